@@ -1,0 +1,13 @@
+# Shared by scripts/run, scripts/test and scripts/bench: the build folders and ccache settings.
+racine=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/tavorel-ccache}
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+jobs=${TAVOREL_JOBS:-$(nproc)}
+
+# construire <dossier> <options cmake...>
+construire() {
+  local dossier=$1; shift
+  cmake -S "$racine" -B "$dossier" -G Ninja "$@" >/dev/null
+  cmake --build "$dossier" --parallel "$jobs"
+}
