@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QSslCertificate>
+#include <QString>
+
+#include <memory>
+
+// One request as the test server received it.
+struct RequeteRecue
+{
+    QString methode;
+    QString chemin;   // the path as received, the bar still written %7C: "/app/tl/bloc/app%7Csession"
+    QString point;    // the decoded endpoint path after "/app/": "tl/bloc/app|session"
+    QList<QPair<QString, QString>> requete; // decoded query items, in order
+    QList<QPair<QString, QString>> champs;  // decoded form fields of the body, in order
+    QByteArray corps;                       // the raw body
+    QMap<QString, QString> entetes;         // header names lower-cased
+
+    QString champ(const QString &nom) const;     // a form field, empty when absent
+    bool aChamp(const QString &nom) const;
+    QString parametre(const QString &nom) const; // a query item, empty when absent
+    bool aParametre(const QString &nom) const;
+    QString entete(const QString &nom) const;    // any case
+};
+
+// What the server must do, instead of its normal answer, for the next matching requests.
+struct Panne
+{
+    QString point;      // the endpoint path it applies to ("tl/bloc/app|session"); empty: any
+    QString action;     // when not empty, only requests whose "action" field equals it
+    int statut = 0;     // an HTTP status (500 answers an HTML error page naming contents/method/line)
+    QString erreur;     // answer {"ok":false,"erreur":erreur} with status 200
+    QByteArray corps;   // answer this raw body (with `statut`, or 200)
+    QString typeContenu;
+    QString location;   // Location header of a 3xx
+    int delaiMs = 0;    // wait this long before answering
+    bool coupure = false; // close the connection without answering
+    int fois = 1;       // how many matching requests it applies to; -1: all of them
+};
+
+// The HTTPS test server (tests/serveur-essai) as a child process. It listens on 127.0.0.1 on an
+// ephemeral port with a certificate made at start-up; demarrer() adds that certificate to the
+// trust of this process (certificate checks stay on).
+class ServeurEssai
+{
+public:
+    // `fixtures`: the folder of JSON fixtures that seed its state (the project's by default).
+    explicit ServeurEssai(const QString &fixtures = {});
+    ~ServeurEssai();
+    ServeurEssai(const ServeurEssai &) = delete;
+    ServeurEssai &operator=(const ServeurEssai &) = delete;
+
+    bool demarrer();
+    void arreter();
+
+    QString adresse() const; // "127.0.0.1:<port>", the value a user types as the server address
+    quint16 port() const;
+    QSslCertificate certificat() const;
+
+    void panne(const Panne &p);
+    void effacerPannes();
+
+    QList<RequeteRecue> journal() const;
+    void effacerJournal();
+
+    // Back to the fixtures: state reseeded, log and failures cleared.
+    void reinitialiser();
+
+    // The server's in-memory state, for tests to read or change (keys are the fixtures' names).
+    QJsonValue etat(const QString &cle) const;
+    void definir(const QString &cle, const QJsonValue &valeur);
+
+private:
+    struct Prive;
+    std::unique_ptr<Prive> d;
+};
