@@ -2,6 +2,8 @@
 racine=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/tavorel-ccache}
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+# Relative paths let a fresh clone in another folder reuse the cache.
+export CCACHE_BASEDIR="$racine" CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 jobs=${TAVOREL_JOBS:-$(nproc)}
 
