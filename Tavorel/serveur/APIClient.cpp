@@ -15,6 +15,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QTextBoundaryFinder>
 #include <QTimer>
@@ -166,17 +167,23 @@ QCoro::Task<ReponseEnvoi> APIClient::executer(RequeteHTTP requete)
         brute = m_reseau->get(requete.requete);
     else
         brute = m_reseau->sendCustomRequest(requete.requete, requete.methode);
-    std::unique_ptr<QNetworkReply, decltype([](QNetworkReply *r) { r->deleteLater(); })> reply(
-        brute);
+    // The manager owns its replies: should it go first, the guard must not touch a dead one.
+    const QPointer<QNetworkReply> reply(brute);
+    const auto liberer = qScopeGuard([reply] {
+        if (reply)
+            reply->deleteLater();
+    });
 
     // Whatever the traffic, a request does not outlive this limit.
     QTimer limite;
     limite.setSingleShot(true);
-    QObject::connect(&limite, &QTimer::timeout, reply.get(), &QNetworkReply::abort);
+    QObject::connect(&limite, &QTimer::timeout, reply.data(), &QNetworkReply::abort);
     limite.start(m_delais.ressource);
 
-    co_await reply.get();
+    co_await reply.data();
     limite.stop();
+    if (!reply)
+        throw APIError::networkError(QNetworkReply::OperationCanceledError, false);
 
     const QVariant statut = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError code = reply->error();
@@ -248,13 +255,14 @@ QJsonValue APIClient::jsonReponse(const QByteArray &corps)
         throw APIError::serveur(*erreur);
     }
     // Some server texts carry the euro sign as an HTML entity.
-    QByteArray octets = corps;
     static const QByteArray entite = QByteArrayLiteral("&euro;");
+    std::optional<QJsonValue> json;
     if (corps.contains(entite)) {
         QString texte = QString::fromUtf8(corps); // invalid sequences become U+FFFD
-        octets = texte.replace(QString::fromLatin1(entite), QStringLiteral("€")).toUtf8();
+        json = valeurJson(texte.replace(QString::fromLatin1(entite), QStringLiteral("€")).toUtf8());
+    } else {
+        json = valeurJson(corps);
     }
-    const auto json = valeurJson(octets);
     if (!json)
         throw APIError::decodingError(QStringLiteral("réponse non JSON"));
     return *json;
