@@ -28,8 +28,8 @@ std::optional<QString> EnveloppeReponse::erreurDe(const QByteArray &corps)
     // with "{" and holds the literal false (JSON has no escaped form of it), so many replies are
     // settled without parsing them.
     qsizetype i = 0;
-    while (i < corps.size() && (corps[i] == ' ' || corps[i] == '\t' || corps[i] == '\n' ||
-                                corps[i] == '\r'))
+    while (i < corps.size() &&
+           (corps[i] == ' ' || corps[i] == '\t' || corps[i] == '\n' || corps[i] == '\r'))
         ++i;
     if (i == corps.size() || corps[i] != '{' || !corps.contains("false"))
         return std::nullopt;

@@ -56,8 +56,7 @@ std::optional<QJsonValue> valeurJson(const QByteArray &octets)
 {
     QJsonParseError erreur;
     const QJsonDocument doc =
-        QJsonDocument::fromJson(QByteArrayLiteral("[") + octets + QByteArrayLiteral("]"),
-                                &erreur);
+        QJsonDocument::fromJson(QByteArrayLiteral("[") + octets + QByteArrayLiteral("]"), &erreur);
     if (erreur.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1)
         return std::nullopt;
     return doc.array().first();
@@ -338,8 +337,7 @@ QCoro::Task<ResultatConnexion> APIClient::connexion(QString identifiant, QString
     Formulaire champs;
     champs.insert(QStringLiteral("login"), identifiant);
     champs.insert(QStringLiteral("password"), motDePasse);
-    champs.insert(QStringLiteral("souvenir"),
-                  resterConnecte ? QStringLiteral("on") : QString());
+    champs.insert(QStringLiteral("souvenir"), resterConnecte ? QStringLiteral("on") : QString());
     if (resultat.societe)
         champs.insert(QStringLiteral("societe"), QString::number(*resultat.societe));
     const ReponseEnvoi login =
