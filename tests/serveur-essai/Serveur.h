@@ -101,7 +101,7 @@ struct Contexte
 {
     const Demande &demande;
     Etat &etat;
-    QString cookie;     // the session cookie's value
+    QString cookie;      // the session cookie's value
     QJsonObject session; // {"login", "societe"}
     QJsonObject compte;  // the user's fixture entry
 
@@ -114,7 +114,11 @@ using Traitement = std::function<Reponse(Contexte &)>;
 class Registre
 {
 public:
-    enum class Acces { Libre, Session };
+    enum class Acces
+    {
+        Libre,
+        Session
+    };
 
     static Registre &global();
 

@@ -28,15 +28,16 @@ void marquerBrouillon(Etat &etat, const QString &table, qint64 id, const QString
     QJsonArray liste = etat.liste(QStringLiteral("brouillons"));
     for (qsizetype i = 0; i < liste.size(); ++i) {
         QJsonObject b = liste.at(i).toObject();
-        if (b.value(QStringLiteral("table")).toString() == table
-            && b.value(QStringLiteral("id")).toInteger(-1) == id) {
+        if (b.value(QStringLiteral("table")).toString() == table &&
+            b.value(QStringLiteral("id")).toInteger(-1) == id) {
             b.insert(QStringLiteral("etat"), marque);
             liste.replace(i, b);
             etat.definir(QStringLiteral("brouillons"), liste);
             return;
         }
     }
-    liste.append(QJsonObject{{QStringLiteral("table"), table}, {QStringLiteral("id"), id},
+    liste.append(QJsonObject{{QStringLiteral("table"), table},
+                             {QStringLiteral("id"), id},
                              {QStringLiteral("etat"), marque}});
     etat.definir(QStringLiteral("brouillons"), liste);
 }
@@ -45,9 +46,9 @@ std::optional<QJsonObject> brouillonOuvert(const Etat &etat, const QString &tabl
 {
     for (const QJsonValue &v : etat.liste(QStringLiteral("brouillons"))) {
         const QJsonObject b = v.toObject();
-        if (b.value(QStringLiteral("table")).toString() == table
-            && b.value(QStringLiteral("id")).toInteger(-1) == id
-            && b.value(QStringLiteral("etat")).toString() == QLatin1String("brouillon"))
+        if (b.value(QStringLiteral("table")).toString() == table &&
+            b.value(QStringLiteral("id")).toInteger(-1) == id &&
+            b.value(QStringLiteral("etat")).toString() == QLatin1String("brouillon"))
             return b;
     }
     return std::nullopt;
@@ -58,7 +59,8 @@ const Inscription inscription([](Registre &r) {
     r.ajouter(QStringLiteral("tl/bloc/app|ping"), {}, [](Contexte &c) {
         const QJsonObject signatures = c.etat.objet(QStringLiteral("signatures"));
         QJsonObject tables;
-        for (const QString &t : c.demande.parametre(QStringLiteral("tables")).split(u',', Qt::SkipEmptyParts))
+        for (const QString &t :
+             c.demande.parametre(QStringLiteral("tables")).split(u',', Qt::SkipEmptyParts))
             if (signatures.contains(t))
                 tables.insert(t, signatures.value(t));
         return Reponse::json(QJsonObject{{QStringLiteral("tables"), tables}});
@@ -95,13 +97,14 @@ const Inscription inscription([](Registre &r) {
                             {QStringLiteral("fiche"), *fiche}});
     });
 
-    // A new draft: a record with a new Id (and a Code when "prefixesCode" names the table's prefix),
-    // holding the initial fields sent.
+    // A new draft: a record with a new Id (and a Code when "prefixesCode" names the table's
+    // prefix), holding the initial fields sent.
     r.ajouter(QStringLiteral("tl/bloc/app|brouillon"), {}, [](Contexte &c) {
         const QString table = c.demande.champ(QStringLiteral("table"));
         if (table.isEmpty())
             return Reponse::erreur(QStringLiteral("Table inconnue."));
-        QJsonObject fiche = champsFiche(c.demande, {QStringLiteral("societe"), QStringLiteral("table")});
+        QJsonObject fiche =
+            champsFiche(c.demande, {QStringLiteral("societe"), QStringLiteral("table")});
         const qint64 id = c.etat.nouvelId();
         fiche.insert(QStringLiteral("Id"), id);
         const QJsonValue prefixe = c.etat.objet(QStringLiteral("prefixesCode")).value(table);
@@ -125,8 +128,10 @@ const Inscription inscription([](Registre &r) {
     });
 
     // Releasing and abandoning both drop the draft record; the state says which it was.
-    for (const auto &[point, marque] : {std::pair{QStringLiteral("tl/bloc/app|brouillon-liberer"), QStringLiteral("libere")},
-                                        std::pair{QStringLiteral("tl/bloc/app|brouillon-abandonner"), QStringLiteral("abandonne")}}) {
+    for (const auto &[point, marque] :
+         {std::pair{QStringLiteral("tl/bloc/app|brouillon-liberer"), QStringLiteral("libere")},
+          std::pair{QStringLiteral("tl/bloc/app|brouillon-abandonner"),
+                    QStringLiteral("abandonne")}}) {
         r.ajouter(point, {}, [marque](Contexte &c) {
             const QString table = c.demande.champ(QStringLiteral("table"));
             const qint64 id = entier(c.demande.champ(QStringLiteral("id")));
