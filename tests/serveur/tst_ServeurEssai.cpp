@@ -238,14 +238,18 @@ private Q_SLOTS:
         serveur.effacerPannes();
         serveur.effacerJournal();
 
+        // A connection made first, so that the time-out counts only the server's wait.
+        QCOMPARE(
+            envoyer(QStringLiteral("tl/session/login-societe-admin"), "login=a&password=b").statut,
+            200);
         Panne lente;
         lente.delaiMs = 3000;
         serveur.panne(lente);
-        QCOMPARE(
-            envoyer(QStringLiteral("tl/session/login-societe-admin"), "login=a&password=b", {}, 300)
-                .erreur,
-            QNetworkReply::OperationCanceledError);
-        QCOMPARE(serveur.journal().size(), 1);
+        QCOMPARE(envoyer(QStringLiteral("tl/session/login-societe-admin"), "login=a&password=b", {},
+                         1000)
+                     .erreur,
+                 QNetworkReply::OperationCanceledError);
+        QCOMPARE(serveur.journal().size(), 2);
     }
 
     void certificatInconnuRefuse()

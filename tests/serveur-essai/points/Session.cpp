@@ -40,6 +40,12 @@ QString jeton()
 }
 
 const Inscription inscription([](Registre &r) {
+    // The application's front page, which a reachability check asks for.
+    r.ajouter(
+        QString(), {},
+        [](Contexte &) { return Reponse::html("<html><body>Tavorel</body></html>", 200); },
+        Registre::Acces::Libre);
+
     // The company login: which company do these credentials open? Accounts without one get the
     // plain page of a server that does not know the question.
     r.ajouter(
