@@ -266,6 +266,15 @@ void ServeurEssai::expirerSessions(const QString &login)
     d->commande(c);
 }
 
+QString ServeurEssai::ouvrirSession(const QString &login, qint64 societe)
+{
+    QJsonObject c{{QStringLiteral("commande"), QStringLiteral("ouvrirSession")},
+                  {QStringLiteral("login"), login}};
+    if (societe > 0)
+        c.insert(QStringLiteral("societe"), societe);
+    return d->commande(c).value(QStringLiteral("cookie")).toString();
+}
+
 QJsonObject ServeurEssai::commande(const QJsonObject &c)
 {
     return d->commande(c);

@@ -1,6 +1,7 @@
 #include "Serveur.h"
 
 #include <QJsonDocument>
+#include <QRandomGenerator>
 
 #include <algorithm>
 
@@ -251,6 +252,14 @@ void Etat::ouvrirSession(const QString &cookie, const QJsonObject &session)
     m_donnees.insert(QStringLiteral("sessions"), s);
 }
 
+QString Etat::nouveauJeton()
+{
+    QByteArray octets(24, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(octets.data()),
+                                          octets.size() / 4);
+    return QString::fromLatin1(octets.toHex());
+}
+
 void Etat::fermerSession(const QString &cookie)
 {
     QJsonObject s = objet(QStringLiteral("sessions"));
@@ -450,6 +459,22 @@ QJsonObject Serveur::commande(const QJsonObject &c)
     } else if (nom == QLatin1String("definir")) {
         m_etat.definir(c.value(QStringLiteral("cle")).toString(),
                        c.value(QStringLiteral("valeur")));
+    } else if (nom == QLatin1String("ouvrirSession")) {
+        // A session as the login exchange would open it, for tests that start logged in.
+        const QString login = c.value(QStringLiteral("login")).toString();
+        const auto compte = m_etat.utilisateur(login);
+        if (!compte)
+            return QJsonObject{{QStringLiteral("ok"), false},
+                               {QStringLiteral("erreur"), QStringLiteral("utilisateur inconnu")}};
+        const QJsonValue societe = c.value(QStringLiteral("societe"));
+        const QString jeton = Etat::nouveauJeton();
+        m_etat.ouvrirSession(
+            jeton,
+            QJsonObject{{QStringLiteral("login"), login},
+                        {QStringLiteral("societe"),
+                         societe.isDouble() ? societe : compte->value(QStringLiteral("societe"))}});
+        r.insert(QStringLiteral("cookie"),
+                 QString(QLatin1String(Etat::cookieSession) + QLatin1Char('=') + jeton));
     } else if (nom == QLatin1String("expirerSessions")) {
         m_etat.expirerSessions(c.value(QStringLiteral("login")).toString());
     } else {

@@ -85,6 +85,8 @@ public:
     static constexpr const char *cookieSession = "TLSESSION";
     std::optional<QJsonObject> session(const QString &cookie) const;
     void ouvrirSession(const QString &cookie, const QJsonObject &session);
+    // A new session cookie value: random, never reused.
+    static QString nouveauJeton();
     void fermerSession(const QString &cookie);
     void expirerSessions(const QString &login = {});
     // The user of the fixtures with this login ("utilisateurs" → list).

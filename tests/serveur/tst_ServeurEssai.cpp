@@ -137,6 +137,14 @@ private Q_SLOTS:
                      .value(QStringLiteral("erreur"))
                      .toString(),
                  QStringLiteral("session"));
+
+        // A session opened through the control channel, without the login exchange.
+        const QByteArray autre = serveur.ouvrirSession(QStringLiteral("paul")).toLatin1();
+        QCOMPARE(envoyer(QStringLiteral("tl/bloc/app|session"), QByteArray(), autre)
+                     .json()
+                     .value(QStringLiteral("id"))
+                     .toInt(),
+                 42);
     }
 
     void identifiantsRefuses()

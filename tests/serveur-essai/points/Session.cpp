@@ -2,8 +2,6 @@
 
 #include "Serveur.h"
 
-#include <QRandomGenerator>
-
 namespace {
 
 const QString login = QStringLiteral("login");
@@ -29,14 +27,6 @@ bool peutOuvrir(const QJsonObject &compte, qint64 societe)
         if (v.toObject().value(QStringLiteral("id")).toInteger(-1) == societe)
             return true;
     return false;
-}
-
-QString jeton()
-{
-    QByteArray octets(24, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(octets.data()),
-                                          octets.size() / 4);
-    return QString::fromLatin1(octets.toHex());
 }
 
 const Inscription inscription([](Registre &r) {
@@ -74,7 +64,7 @@ const Inscription inscription([](Registre &r) {
                 if (!ok || !peutOuvrir(*compte, societe))
                     return Reponse::texte("Non");
             }
-            const QString cookie = jeton();
+            const QString cookie = Etat::nouveauJeton();
             c.etat.ouvrirSession(cookie, QJsonObject{{login, c.demande.champ(login)},
                                                      {QStringLiteral("societe"), societe}});
             Reponse rep = Reponse::texte("Oui\n");
@@ -84,7 +74,7 @@ const Inscription inscription([](Registre &r) {
             // "Stay connected" gets a second, long-lived cookie, as the application server does.
             if (c.demande.champ(QStringLiteral("souvenir")) == QLatin1String("on"))
                 rep.entetes.append(
-                    {"Set-Cookie", "TLSOUVENIR=" + jeton().toLatin1() +
+                    {"Set-Cookie", "TLSOUVENIR=" + Etat::nouveauJeton().toLatin1() +
                                        "; Path=/; Max-Age=2592000; Secure; HttpOnly"});
             return rep;
         },
