@@ -21,6 +21,16 @@ QJsonObject champsFiche(const Demande &d, const QStringList &reserves)
     return o;
 }
 
+std::optional<QJsonObject> ficheParCode(const Etat &etat, const QString &table, const QString &code)
+{
+    if (code.isEmpty())
+        return std::nullopt;
+    for (const QJsonValue &v : etat.fiches(table))
+        if (v.toObject().value(QStringLiteral("Code")).toString() == code)
+            return v.toObject();
+    return std::nullopt;
+}
+
 // Drafts: "brouillons" → list of {"table", "id", "etat"} with etat brouillon, valide, libere or
 // abandonne, so that tests can see what became of each draft.
 void marquerBrouillon(Etat &etat, const QString &table, qint64 id, const QString &marque)
@@ -80,8 +90,10 @@ const Inscription inscription([](Registre &r) {
         const Demande &d = c.demande;
         const QString table = d.champ(QStringLiteral("table"));
         const QString phase = d.champ(QStringLiteral("phase"));
-        const qint64 id = entier(d.champ(QStringLiteral("id")));
-        auto fiche = c.etat.fiche(table, id);
+        // A record is named by its id, or by its code when no id is sent.
+        auto fiche = d.aChamp(QStringLiteral("id"))
+                         ? c.etat.fiche(table, entier(d.champ(QStringLiteral("id"))))
+                         : ficheParCode(c.etat, table, d.champ(QStringLiteral("code")));
         if (!fiche)
             return Reponse::erreur(QStringLiteral("Fiche introuvable."));
         const QJsonObject champs = champsFiche(
