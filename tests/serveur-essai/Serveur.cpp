@@ -446,7 +446,11 @@ QJsonObject Serveur::commande(const QJsonObject &c)
     } else if (nom == QLatin1String("effacerJournal")) {
         m_journal.clear();
     } else if (nom == QLatin1String("panne")) {
-        m_pannes.append(PanneServeur::depuisJson(c.value(QStringLiteral("panne")).toObject()));
+        // A failure for no request at all is dropped; a negative count plays it forever.
+        const PanneServeur p =
+            PanneServeur::depuisJson(c.value(QStringLiteral("panne")).toObject());
+        if (p.fois != 0)
+            m_pannes.append(p);
     } else if (nom == QLatin1String("effacerPannes")) {
         m_pannes.clear();
     } else if (nom == QLatin1String("reinitialiser")) {
