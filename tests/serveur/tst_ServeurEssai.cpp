@@ -42,9 +42,9 @@ class tst_ServeurEssai : public QObject
                                  QUrl::StrictMode);
     }
 
+    // A null form sends a GET, any other a form POST.
     Recu envoyer(const QString &point, const QByteArray &formulaire = {},
-                 const QByteArray &cookie = {}, int delaiMs = 0,
-                 QNetworkAccessManager *nam = nullptr)
+                 const QByteArray &cookie = {}, int delaiMs = 0)
     {
         QNetworkRequest requete(url(point));
         requete.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
@@ -58,7 +58,7 @@ class tst_ServeurEssai : public QObject
             requete.setRawHeader("Cookie", cookie);
         if (delaiMs > 0)
             requete.setTransferTimeout(delaiMs);
-        QNetworkAccessManager *n = nam ? nam : reseau.get();
+        QNetworkAccessManager *n = reseau.get();
         QNetworkReply *reponse = nullptr;
         if (formulaire.isNull()) {
             reponse = n->get(requete);
