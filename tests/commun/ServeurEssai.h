@@ -43,6 +43,9 @@ struct Panne
     bool coupure = false; // close the connection without answering
                           // (Qt sends the request again up to three times when a kept-alive or new
                           // connection closes before any answer: give `fois` -1 to see the failure)
+    // Send the status, the headers and half of the body, then close: the client sees the reply
+    // break off (Qt does not send again a request whose reply had begun).
+    bool coupureDansReponse = false;
     int fois = 1;       // how many matching requests it applies to; -1: all of them
 };
 
@@ -81,6 +84,9 @@ public:
     // Ends the sessions opened at login (those of one login, or all): their cookies no longer
     // open anything, as when the server's sessions time out.
     void expirerSessions(const QString &login = {});
+    // Opens a session for a login of the fixtures, as the login exchange would (for its
+    // company, or `societe` when greater than 0); returns the cookie string to send.
+    QString ouvrirSession(const QString &login, qint64 societe = 0);
     // Any command of the server's control channel ({"commande": ...}); returns its answer.
     QJsonObject commande(const QJsonObject &c);
 
