@@ -132,7 +132,12 @@ TresorerieAnnuelle TresorerieAnnuelle::calculer(int annee,
         }
     }
 
-    QCollator collateur{QLocale()};
+    // The "C" locale compares code points and ignores the numeric mode: a session without a
+    // locale of its own sorts as the French users of the application expect.
+    const QLocale locale = QLocale().language() == QLocale::C
+        ? QLocale(QLocale::French, QLocale::France)
+        : QLocale();
+    QCollator collateur{locale};
     collateur.setNumericMode(true);
     collateur.setCaseSensitivity(Qt::CaseInsensitive);
 
