@@ -5,7 +5,7 @@
 #include <cmath>
 
 namespace {
-// An amount too large to be held to the cent is no amount: nothing unbookable is kept.
+// An amount that is not a number is no amount: nothing unbookable is kept.
 double montantSaisi(double montant)
 {
     const double a = SaisieCompta::arrondi(montant);

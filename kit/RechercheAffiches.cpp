@@ -1,7 +1,7 @@
 #include "RechercheAffiches.h"
 
-#include "Blancs.h"
 #include "DecodageStrict.h"
+#include "Normalisation.h"
 #include "Reglages.h"
 
 #include <QHash>
@@ -146,19 +146,21 @@ const QStringList &typesIMDb()
 
 QString hoteIMDb()
 {
-    return Blancs::rogner(Reglages::texte(QString::fromLatin1(cleHoteIMDb),
-                                          QString::fromLatin1(hoteIMDbParDefaut)));
+    const QString hote = Reglages::texte(QString::fromLatin1(cleHoteIMDb),
+                                         QString::fromLatin1(hoteIMDbParDefaut));
+    return Normalisation::sansBlancs(hote).toString();
 }
 
 QString domaineWikipedia()
 {
-    return Blancs::rogner(Reglages::texte(QString::fromLatin1(cleDomaineWikipedia),
-                                          QString::fromLatin1(domaineWikipediaParDefaut)));
+    const QString domaine = Reglages::texte(QString::fromLatin1(cleDomaineWikipedia),
+                                            QString::fromLatin1(domaineWikipediaParDefaut));
+    return Normalisation::sansBlancs(domaine).toString();
 }
 
 std::optional<QUrl> urlIMDb(const QString &titre)
 {
-    const QString t = Blancs::rogner(titre).toLower();
+    const QString t = Normalisation::sansBlancs(titre).toString().toLower();
     if (t.isEmpty())
         return std::nullopt;
     // A path segment: "/", "?", "&", "=", "+" and "#" are encoded with everything a path does

@@ -1,7 +1,8 @@
 #include "SaisieCompta.h"
 
-#include "Blancs.h"
 #include "FilmFormat.h"
+#include "FormatMonnaie.h"
+#include "Normalisation.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -36,8 +37,7 @@ QChar premier(const QString &t) { return t.isEmpty() ? QChar() : t.front(); }
 
 double arrondi(double montant)
 {
-    // TODO(kit-formats): the shared cents helper replaces this once merged.
-    return std::round(montant * 100) / 100;
+    return FormatMonnaie::arrondi(montant);
 }
 
 double solde(const QList<LigneSaisie> &lignes)
@@ -59,7 +59,7 @@ bool estEquilibree(const QList<LigneSaisie> &lignes)
 QList<CompteCompta> comptesCorrespondants(const QString &texte, const QList<CompteCompta> &comptes,
                                           qsizetype longueur)
 {
-    QString t = Blancs::rogner(texte);
+    QString t = Normalisation::sansBlancs(texte).toString();
     if (longueur > 0 && longueur < t.size())
         t.truncate(longueur);
     if (t.isEmpty())
@@ -136,7 +136,7 @@ QString appliquerCompte(const CompteCompta &compte, qsizetype ligne, QList<Ligne
     return compte.compte;
 }
 
-QString json(const QList<LigneSaisie> &lignes, QCalendar calendrier)
+QString json(const QList<LigneSaisie> &lignes)
 {
     // The texts are escaped by Qt's writer; the numbers are appended by hand so that they are
     // written to the cent and without locale.
@@ -152,7 +152,7 @@ QString json(const QList<LigneSaisie> &lignes, QCalendar calendrier)
             {u"compte"_s, l.compte},
             {u"piece"_s, l.piece},
             {u"libelle"_s, l.libelle},
-            {u"echeance"_s, texteDate(l.echeance, calendrier)},
+            {u"echeance"_s, texteDate(l.echeance)},
             {u"analytique"_s, l.analytique},
         };
         QByteArray objet = QJsonDocument(textes).toJson(QJsonDocument::Compact);
@@ -166,10 +166,7 @@ QString json(const QList<LigneSaisie> &lignes, QCalendar calendrier)
     return QString::fromUtf8(texte);
 }
 
-QString texteDate(std::optional<QDate> date, QCalendar calendrier)
-{
-    return FilmFormat::texteDate(date, calendrier);
-}
+QString texteDate(std::optional<QDate> date) { return FilmFormat::texteDate(date); }
 
 QList<Periode> periodes(const QList<Mouvement> &mouvements, bool parMois)
 {

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -64,7 +65,7 @@ private Q_SLOTS:
         QCOMPARE(l.credit(), 12.35);
         l.setDebit(std::nan(""));
         QCOMPARE(l.debit(), 0.0);
-        l.setDebit(1e308);
+        l.setDebit(-std::numeric_limits<double>::infinity());
         QCOMPARE(l.debit(), 0.0);
     }
 
