@@ -40,7 +40,10 @@ QStringList lignes(const QString &texte)
     return resultat;
 }
 
-QString texte(const QStringList &lignes) { return lignes.join(u'\r'); }
+QString texte(const QStringList &lignes)
+{
+    return lignes.join(u'\r');
+}
 
 QList<Paire> paires(const QString &texte)
 {

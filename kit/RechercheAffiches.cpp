@@ -37,8 +37,8 @@ bool formatAffiche(Taille t)
 std::optional<QUrl> urlWeb(const QString &texte)
 {
     const QUrl url(texte, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty()
-        || (url.scheme() != "https"_L1 && url.scheme() != "http"_L1))
+    if (!url.isValid() || url.host().isEmpty() ||
+        (url.scheme() != "https"_L1 && url.scheme() != "http"_L1))
         return std::nullopt;
     return url;
 }
@@ -110,9 +110,10 @@ std::optional<AfficheCandidate> candidatIMDb(const EntreeIMDb &e)
     // The image service resizes on request: what follows the mark names the size wanted.
     const QString prefixe = url.left(marque + 5);
     const auto vignette = urlWeb(prefixe + "UY300_.jpg"_L1);
-    const auto image = t.hauteur <= hauteurMaximale
-        ? urlWeb(url)
-        : urlWeb(prefixe + u"SY"_s + QString::number(hauteurMaximale) + "_.jpg"_L1);
+    const auto image =
+        t.hauteur <= hauteurMaximale
+            ? urlWeb(url)
+            : urlWeb(prefixe + u"SY"_s + QString::number(hauteurMaximale) + "_.jpg"_L1);
     if (!vignette || !image)
         return std::nullopt;
     AfficheCandidate c;
@@ -146,8 +147,8 @@ const QStringList &typesIMDb()
 
 QString hoteIMDb()
 {
-    const QString hote = Reglages::texte(QString::fromLatin1(cleHoteIMDb),
-                                         QString::fromLatin1(hoteIMDbParDefaut));
+    const QString hote =
+        Reglages::texte(QString::fromLatin1(cleHoteIMDb), QString::fromLatin1(hoteIMDbParDefaut));
     return Normalisation::sansBlancs(hote).toString();
 }
 
@@ -169,8 +170,7 @@ std::optional<QUrl> urlIMDb(const QString &titre)
     QUrl url;
     url.setScheme(u"https"_s);
     url.setHost(hoteIMDb(), QUrl::StrictMode);
-    url.setPath(u"/suggestion/x/"_s + QString::fromLatin1(segment) + ".json"_L1,
-                QUrl::StrictMode);
+    url.setPath(u"/suggestion/x/"_s + QString::fromLatin1(segment) + ".json"_L1, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
         return std::nullopt;
     return url;

@@ -18,8 +18,7 @@ namespace SaisieCompta {
 namespace {
 
 // Numbers on the wire never depend on the locale: shortest form that reads back exactly.
-template <typename Nombre>
-QByteArray nombreJson(Nombre n)
+template <typename Nombre> QByteArray nombreJson(Nombre n)
 {
     char tampon[32];
     const auto [fin, erreur] = std::to_chars(tampon, tampon + sizeof tampon, n);
@@ -29,9 +28,15 @@ QByteArray nombreJson(Nombre n)
 }
 
 // Net amount of a line, credit minus debit, to the cent.
-double net(const LigneSaisie &l) { return arrondi(l.credit() - l.debit()); }
+double net(const LigneSaisie &l)
+{
+    return arrondi(l.credit() - l.debit());
+}
 
-QChar premier(const QString &t) { return t.isEmpty() ? QChar() : t.front(); }
+QChar premier(const QString &t)
+{
+    return t.isEmpty() ? QChar() : t.front();
+}
 
 } // namespace
 
@@ -124,9 +129,8 @@ QString appliquerCompte(const CompteCompta &compte, qsizetype ligne, QList<Ligne
         return reference;
     }
 
-    if (contrepartieAuto && !reference.isEmpty()
-        && premier(compte.compte) != premier(reference) && soldeAutres != 0
-        && l.debit() + l.credit() == 0) {
+    if (contrepartieAuto && !reference.isEmpty() && premier(compte.compte) != premier(reference) &&
+        soldeAutres != 0 && l.debit() + l.credit() == 0) {
         if (soldeAutres > 0)
             l.setDebit(soldeAutres);
         else
@@ -145,14 +149,12 @@ QString json(const QList<LigneSaisie> &lignes)
         const QByteArray debit = nombreJson(l.debit() + 0.0);
         const QByteArray credit = nombreJson(l.credit() + 0.0);
         const QByteArray id = nombreJson(l.idServeur);
-        if (debit.isEmpty() || credit.isEmpty() || id.isEmpty() || !std::isfinite(l.debit())
-            || !std::isfinite(l.credit()))
+        if (debit.isEmpty() || credit.isEmpty() || id.isEmpty() || !std::isfinite(l.debit()) ||
+            !std::isfinite(l.credit()))
             return u"[]"_s;
         const QJsonObject textes{
-            {u"compte"_s, l.compte},
-            {u"piece"_s, l.piece},
-            {u"libelle"_s, l.libelle},
-            {u"echeance"_s, texteDate(l.echeance)},
+            {u"compte"_s, l.compte},         {u"piece"_s, l.piece},
+            {u"libelle"_s, l.libelle},       {u"echeance"_s, texteDate(l.echeance)},
             {u"analytique"_s, l.analytique},
         };
         QByteArray objet = QJsonDocument(textes).toJson(QJsonDocument::Compact);
@@ -166,7 +168,10 @@ QString json(const QList<LigneSaisie> &lignes)
     return QString::fromUtf8(texte);
 }
 
-QString texteDate(std::optional<QDate> date) { return FilmFormat::texteDate(date); }
+QString texteDate(std::optional<QDate> date)
+{
+    return FilmFormat::texteDate(date);
+}
 
 QList<Periode> periodes(const QList<Mouvement> &mouvements, bool parMois)
 {

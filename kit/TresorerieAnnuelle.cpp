@@ -85,8 +85,7 @@ double TresorerieAnnuelle::Ligne::total() const
     return double(somme) / 100;
 }
 
-TresorerieAnnuelle TresorerieAnnuelle::calculer(int annee,
-                                                const QList<MouvementBanque> &mouvements,
+TresorerieAnnuelle TresorerieAnnuelle::calculer(int annee, const QList<MouvementBanque> &mouvements,
                                                 const QList<TiersBanque> &tiers,
                                                 double soldeInitial)
 {
@@ -133,9 +132,8 @@ TresorerieAnnuelle TresorerieAnnuelle::calculer(int annee,
 
     // The "C" locale compares code points and ignores the numeric mode: a session without a
     // locale of its own sorts as the French users of the application expect.
-    const QLocale locale = QLocale().language() == QLocale::C
-        ? QLocale(QLocale::French, QLocale::France)
-        : QLocale();
+    const QLocale locale =
+        QLocale().language() == QLocale::C ? QLocale(QLocale::French, QLocale::France) : QLocale();
     QCollator collateur{locale};
     collateur.setNumericMode(true);
     collateur.setCaseSensitivity(Qt::CaseInsensitive);
