@@ -226,7 +226,7 @@ std::optional<QUrl> Coordonnees::Entree::url() const
 
 size_t qHash(const Coordonnees::Entree &entree, size_t seed) noexcept
 {
-    return qHashMulti(seed, entree.libelle, entree.valeur, entree.genre);
+    return qHashMulti(seed, entree.libelle, entree.valeur, int(entree.genre));
 }
 
 size_t qHash(const Coordonnees &coordonnees, size_t seed) noexcept
