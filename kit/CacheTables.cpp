@@ -142,10 +142,10 @@ QString CacheTables::ecrireFichier(const std::shared_ptr<Disque> &disque, const 
     QMutexLocker verrou(&disque->verrou);
     if (sequence < disque->plancher || disque->ecrit.value(table) > sequence)
         return {};
-    if (!QDir().mkpath(dossier))
-        return QStringLiteral("création du dossier %1 impossible").arg(dossier);
-    if (QFileInfo(dossier).permissions() != dossierPrive)
-        QFile::setPermissions(dossier, dossierPrive);
+    if (!QFileInfo::exists(dossier)) {
+        if (!QDir().mkpath(dossier) || !QFile::setPermissions(dossier, dossierPrive))
+            return QStringLiteral("création du dossier %1 impossible").arg(dossier);
+    }
     // Written aside and renamed in one step: a reader or a crash never sees half a file.
     QSaveFile fichier(dossier + u'/' + table + QStringLiteral(".json"));
     if (!fichier.open(QIODevice::WriteOnly))
