@@ -189,14 +189,14 @@ void Contact::calculerCles()
     cleRecherche = Normalisation::cle(texte);
 }
 
-std::optional<Contact> Contact::depuisJson(const QJsonValue &valeur)
+std::optional<Contact> Contact::depuisJSON(const QJsonValue &valeur)
 {
     if (!valeur.isObject())
         return std::nullopt;
-    return depuisJson(valeur.toObject());
+    return depuisJSON(valeur.toObject());
 }
 
-std::optional<Contact> Contact::depuisJson(const QJsonObject &objet)
+std::optional<Contact> Contact::depuisJSON(const QJsonObject &objet)
 {
     const auto id = entierExact(objet.value(kId));
     if (!id)

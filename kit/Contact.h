@@ -72,8 +72,8 @@ struct Contact
 
     // Lenient: only an integer "Id" is required; every other missing, null or mistyped key takes
     // its default. Absent when the object has no usable "Id".
-    static std::optional<Contact> depuisJson(const QJsonObject &objet);
-    static std::optional<Contact> depuisJson(const QJsonValue &valeur);
+    static std::optional<Contact> depuisJSON(const QJsonObject &objet);
+    static std::optional<Contact> depuisJSON(const QJsonValue &valeur);
     // The sixteen stored keys, the derived keys left out.
     QJsonObject versJson() const;
 

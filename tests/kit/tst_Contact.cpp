@@ -60,7 +60,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, ligne);
         QFETCH(Supplement, supplement);
-        const auto contact = Contact::depuisJson(objet(ligne.constData()));
+        const auto contact = Contact::depuisJSON(objet(ligne.constData()));
         QVERIFY(contact);
         QCOMPARE(contact->supplement, supplement);
     }
@@ -92,7 +92,7 @@ private Q_SLOTS:
         QFETCH(bool, lisible);
         QFETCH(qint64, id);
         QFETCH(qint64, idSociete);
-        const auto contact = Contact::depuisJson(objet(ligne.constData()));
+        const auto contact = Contact::depuisJSON(objet(ligne.constData()));
         QCOMPARE(contact.has_value(), lisible);
         if (contact) {
             QCOMPARE(contact->id, id);
@@ -102,7 +102,7 @@ private Q_SLOTS:
 
     void champsParDefaut()
     {
-        const auto c = Contact::depuisJson(
+        const auto c = Contact::depuisJSON(
             objet(R"({"Id":4,"Nom":"Dupont","Prénom":null,"Est Une Société":"oui","Type":["A"]})"));
         QVERIFY(c);
         QCOMPARE(c->nom, QStringLiteral("Dupont"));
@@ -110,12 +110,12 @@ private Q_SLOTS:
         QCOMPARE(c->type, QString());
         QCOMPARE(c->estUneSociete, false);
         QVERIFY(c->supplement.isEmpty());
-        QCOMPARE(Contact::depuisJson(QJsonValue(12)), std::nullopt);
+        QCOMPARE(Contact::depuisJSON(QJsonValue(12)), std::nullopt);
     }
 
     void allerRetour()
     {
-        const auto lu = Contact::depuisJson(objet(R"({"Id":12,"Code":"C1","Nom":"Élodie Martin",
+        const auto lu = Contact::depuisJSON(objet(R"({"Id":12,"Code":"C1","Nom":"Élodie Martin",
             "Prénom":"Élodie","NomDeFamille":"Martin","Adresse":"1 rue A\n2e étage",
             "Code Postal":"75001","Ville":"Paris","Pays":"France","Fonction":"Gérante",
             "Téléphones":"Mobile\t06 12\r\neMail\te@m.fr","Type":"Client","Est Une Société":true,
@@ -124,7 +124,7 @@ private Q_SLOTS:
         const QJsonObject ecrit = lu->versJson();
         QVERIFY(!ecrit.contains("cleRecherche"));
         QCOMPARE(ecrit.size(), 16);
-        const auto relu = Contact::depuisJson(ecrit);
+        const auto relu = Contact::depuisJSON(ecrit);
         QCOMPARE(relu, lu);
         QCOMPARE(qHash(*relu), qHash(*lu));
         QCOMPARE(lu->supplement, (Supplement{{"I-Note", "x"}, {"Rang", "2"}}));
