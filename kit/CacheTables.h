@@ -211,13 +211,14 @@ QCoro::Task<std::optional<T>> CacheTables::lire(QString table)
             co_return it->comme<T>();
         const Marque avant = marque(table);
         const QString fichier = chemin(table);
-        std::optional<T> valeur = co_await QtConcurrent::run(
-            [fichier]() -> std::optional<T> {
-                const QByteArray octets = lireFichier(fichier);
-                if (octets.isNull())
-                    return std::nullopt;
-                return decoder<T>(octets);
-            });
+        // Named rather than temporary: g++ 12 destroys the temporaries of a co_await twice.
+        const QFuture<std::optional<T>> lecture = QtConcurrent::run([fichier]() -> std::optional<T> {
+            const QByteArray octets = lireFichier(fichier);
+            if (octets.isNull())
+                return std::nullopt;
+            return decoder<T>(octets);
+        });
+        std::optional<T> valeur = co_await lecture;
         if (!garde)
             co_return std::nullopt;
         // Written, replaced or reset while the file was decoded: look again.
@@ -247,12 +248,13 @@ QCoro::Task<void> CacheTables::ecrirePartage(std::shared_ptr<const T> valeur, QS
     const quint64 epoque = m_epoque;
     m_ecritures.insert(table, sequence);
     changer(table);
-    const QString erreur = co_await QtConcurrent::run(
+    const QFuture<QString> ecriture = QtConcurrent::run(
         [disque = m_disque, dossier = m_dossier, table, sequence, valeur]() {
             const QByteArray octets =
                 QJsonDocument(valeur->versJson()).toJson(QJsonDocument::Compact);
             return ecrireFichier(disque, dossier, table, sequence, octets);
         });
+    const QString erreur = co_await ecriture;
     if (!erreur.isEmpty())
         throw Erreur(Erreur::Cas::fichier, erreur);
     // The memory copy follows the file, unless a newer write or a reset came meanwhile.
@@ -277,7 +279,7 @@ QCoro::Task<T> CacheTables::charger(QString table, bool complet, Recuperation<T>
             if (complet && !en_cours.complet) {
                 // A full load never takes an incremental result: wait for it to end, then load.
                 try {
-                    co_await QFuture<Entree>(en_cours.tache);
+                    co_await en_cours.tache;
                 } catch (...) {
                 }
                 if (!garde)
@@ -285,7 +287,7 @@ QCoro::Task<T> CacheTables::charger(QString table, bool complet, Recuperation<T>
                 retirerChargement(table, en_cours.id);
                 continue;
             }
-            const Entree resultat = co_await QFuture<Entree>(en_cours.tache);
+            const Entree resultat = co_await en_cours.tache;
             if (!resultat.est<T>())
                 throw Erreur(Erreur::Cas::typeIncompatible);
             co_return resultat.comme<T>();
@@ -302,7 +304,7 @@ QCoro::Task<T> CacheTables::charger(QString table, bool complet, Recuperation<T>
 
         Entree resultat;
         try {
-            resultat = co_await QFuture<Entree>(tache);
+            resultat = co_await tache;
         } catch (...) {
             if (garde)
                 retirerChargement(table, id);

@@ -94,7 +94,8 @@ public:
     Porte() { m_promesse.start(); }
     QCoro::Task<void> passer()
     {
-        co_await QFuture<void>(m_promesse.future());
+        const QFuture<void> ouverte = m_promesse.future();
+        co_await ouverte;
     }
     void ouvrir()
     {
@@ -351,9 +352,11 @@ private Q_SLOTS:
         auto incremental = m_cache->charger<Copie>(
             table, false,
             recuperation(appels, porteIncrementale, copie(H1, {1}), incrementalEchoue));
+        QTRY_COMPARE(appels.size(), 1);
         auto complet =
             m_cache->charger<Copie>(table, true, recuperation(appels, porteComplete, copie(H2, {2})));
-        // The full call has not fetched yet: it waits for the incremental load.
+        // The full call does not fetch yet: it waits for the incremental load.
+        QTest::qWait(20);
         QCOMPARE(appels.size(), 1);
         porteComplete.ouvrir();
         porteIncrementale.ouvrir();
