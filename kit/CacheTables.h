@@ -92,8 +92,9 @@ public:
     template <SnapshotTable T>
     QCoro::Task<T> charger(QString table, bool complet, Recuperation<T> recuperation);
 
-    // Logout: drops every running load (their callers receive Annulation) and every memory copy.
-    // The files stay, so the same user on the same server finds them again.
+    // Logout: drops every running load (their callers receive Annulation once the fetch returns;
+    // nothing is written) and every memory copy. The files stay, so the same user on the same
+    // server finds them again.
     void reinitialiser();
     // The same operation under the name the session service uses.
     void vider() { reinitialiser(); }
