@@ -262,6 +262,9 @@ template <SnapshotTable T> QCoro::Task<void> CacheTables::remplacer(T valeur, QS
 template <SnapshotTable T>
 QCoro::Task<T> CacheTables::charger(QString table, bool complet, Recuperation<T> recuperation)
 {
+    // A name that can never be written is refused before anything goes to the network.
+    if (!nomValide(table))
+        throw Erreur(Erreur::Cas::fichier, QStringLiteral("nom de table invalide"));
     const QPointer<CacheTables> garde(this);
     for (;;) {
         if (const auto it = m_chargements.constFind(table); it != m_chargements.cend()) {
