@@ -2,6 +2,7 @@
 
 #include "APIClient.h"
 #include "APIError.h"
+#include "CacheStore.h"
 #include "KeychainService.h"
 #include "PopupService.h"
 #include "Reconnexion.h"
@@ -233,4 +234,6 @@ QCoro::Task<> AuthService::deconnecter()
     Reglages::ecrire(cleSociete, 0);
     enregistrerUtilisateur(std::nullopt);
     PopupService::shared().vider();
+    // Running table loads are dropped and the tables leave memory; their files stay on disk.
+    CacheStore::shared().tables().vider();
 }
