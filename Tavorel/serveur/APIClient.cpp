@@ -1,0 +1,356 @@
+#include "APIClient.h"
+
+#include "CookieHeader.h"
+#include "DecodageJson.h"
+#include "EnveloppeReponse.h"
+#include "KeychainService.h"
+#include "Reglages.h"
+#include "UrlServeur.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTextBoundaryFinder>
+#include <QTimer>
+
+#include <QCoroNetworkReply>
+
+namespace {
+
+// The manager's jar: the session cookie is the one we keep ourselves and write in each request;
+// nothing the server sets is stored or sent back on our behalf.
+class JarreRefusee : public QNetworkCookieJar
+{
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl &) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
+    bool insertCookie(const QNetworkCookie &) override { return false; }
+    bool updateCookie(const QNetworkCookie &) override { return false; }
+};
+
+APIClient *&instance()
+{
+    static APIClient *client = nullptr;
+    return client;
+}
+
+std::optional<QString> utf8Strict(const QByteArray &octets)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString texte = utf8.decode(octets);
+    if (utf8.hasError())
+        return std::nullopt;
+    return texte;
+}
+
+// The whole body as one JSON value, scalars and null included; none when it is not JSON.
+std::optional<QJsonValue> valeurJson(const QByteArray &octets)
+{
+    QJsonParseError erreur;
+    const QJsonDocument doc =
+        QJsonDocument::fromJson(QByteArrayLiteral("[") + octets + QByteArrayLiteral("]"),
+                                &erreur);
+    if (erreur.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1)
+        return std::nullopt;
+    return doc.array().first();
+}
+
+// The reply of the company login: "ok" required boolean, "societe" optional integer.
+struct SocieteConnexion
+{
+    bool ok = false;
+    std::optional<qint64> societe;
+
+    static std::optional<SocieteConnexion> depuisJSON(const QJsonValue &json)
+    {
+        if (!json.isObject())
+            return std::nullopt;
+        const QJsonObject o = json.toObject();
+        const QJsonValue ok = o.value(QLatin1String("ok"));
+        if (!ok.isBool())
+            return std::nullopt;
+        SocieteConnexion s;
+        s.ok = ok.toBool();
+        const QJsonValue societe = o.value(QLatin1String("societe"));
+        if (!societe.isNull() && !societe.isUndefined()) {
+            const auto n = DecodageJson::entier64(societe);
+            if (!n)
+                return std::nullopt;
+            s.societe = n;
+        }
+        return s;
+    }
+};
+
+} // namespace
+
+APIClient &APIClient::shared()
+{
+    if (!instance())
+        instance() = new APIClient;
+    return *instance();
+}
+
+void APIClient::reinitialiserShared()
+{
+    if (instance())
+        instance()->deleteLater();
+    instance() = new APIClient;
+}
+
+APIClient::APIClient(QObject *parent)
+    : QObject(parent), m_reseau(new QNetworkAccessManager(this)),
+      m_memo(std::make_unique<MemoLectures>())
+{
+    m_reseau->setCookieJar(new JarreRefusee(m_reseau));
+    m_reseau->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    m_reseau->setAutoDeleteReplies(false);
+}
+
+APIClient::~APIClient() = default;
+
+RequeteHTTP APIClient::construireRequete(const APIEndpoint &point,
+                                         const std::optional<Formulaire> &champs,
+                                         const std::optional<QString> &cookies) const
+{
+    std::optional<qint64> societe;
+    if (!champs || !champs->contains(QStringLiteral("societe"))) {
+        const qint64 stockee = Reglages::entier(QStringLiteral("tl_societe_session"), 0);
+        if (stockee > 0)
+            societe = stockee;
+    }
+    const QUrl url = point.url(urlServeur(), societe);
+
+    QNetworkRequest requete(url);
+    requete.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    requete.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    requete.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    requete.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+    requete.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+
+    int delai = m_delais.normal;
+    if (point.cas() == APIEndpoint::Cas::liste)
+        delai = m_delais.liste;
+    else if (point.cas() == APIEndpoint::Cas::ia || point.cas() == APIEndpoint::Cas::scanAchat)
+        delai = m_delais.long_;
+    requete.setTransferTimeout(delai);
+
+    requete.setRawHeader("X-TL-App", "mac");
+    requete.setRawHeader("Accept-Language", "fr-FR");
+    if (cookies && !cookies->isEmpty())
+        requete.setRawHeader("Cookie", cookies->toUtf8());
+
+    RequeteHTTP r{requete, point.methode(), std::nullopt};
+    if (champs) {
+        r.requete.setRawHeader("Content-Type", "application/x-www-form-urlencoded; charset=utf-8");
+        r.corps = EncodageFormulaire::corps(*champs);
+    }
+    return r;
+}
+
+QCoro::Task<ReponseEnvoi> APIClient::executer(RequeteHTTP requete)
+{
+    QNetworkReply *brute = nullptr;
+    if (requete.corps)
+        brute = m_reseau->sendCustomRequest(requete.requete, requete.methode, *requete.corps);
+    else if (requete.methode == "GET")
+        brute = m_reseau->get(requete.requete);
+    else
+        brute = m_reseau->sendCustomRequest(requete.requete, requete.methode);
+    std::unique_ptr<QNetworkReply, decltype([](QNetworkReply *r) { r->deleteLater(); })> reply(
+        brute);
+
+    // Whatever the traffic, a request does not outlive this limit.
+    QTimer limite;
+    limite.setSingleShot(true);
+    QObject::connect(&limite, &QTimer::timeout, reply.get(), &QNetworkReply::abort);
+    limite.start(m_delais.ressource);
+
+    co_await reply.get();
+    limite.stop();
+
+    const QVariant statut = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError code = reply->error();
+    // Codes below 200 are the transfer's own (connection, TLS, time-out, cancellation, proxy);
+    // the others only restate an HTTP status, which the status rule reads below. A reply cut
+    // after its headers is a transfer failure too.
+    const bool echecTransfert = code != QNetworkReply::NoError &&
+                                (code < QNetworkReply::ContentAccessDenied ||
+                                 code == QNetworkReply::ProtocolFailure || !statut.isValid());
+    if (echecTransfert)
+        throw APIError::networkError(code, APIError::echecAvantEnvoi(code), reply->errorString());
+    if (!statut.isValid())
+        throw APIError::invalidResponse();
+
+    ReponseEnvoi r;
+    r.corps = reply->readAll();
+    r.reponse.statut = statut.toInt();
+    r.reponse.url = reply->url();
+    for (const auto &paire : reply->rawHeaderPairs())
+        r.reponse.entetes.append({paire.first, paire.second});
+
+    const int s = r.reponse.statut;
+    if (s >= 200 && s <= 299)
+        co_return r;
+    if ((s >= 300 && s <= 399) || s == 401 || s == 403)
+        throw APIError::sessionExpired();
+    throw APIError::httpError(s, texteErreurHTML(r.corps));
+}
+
+QCoro::Task<ReponseEnvoi> APIClient::envoyer(APIEndpoint point, std::optional<Formulaire> champs)
+{
+    const auto cookies = KeychainService::shared().lire(QStringLiteral("tl_session_cookies"));
+    RequeteHTTP requete = construireRequete(point, champs, cookies);
+
+    const auto cle = MemoLectures::cle(point, requete.requete.url(), champs);
+    if (cle) {
+        if (auto memorisee = m_memo->lire(*cle))
+            co_return std::move(*memorisee);
+    }
+    if (const auto prefixe = MemoLectures::prefixeEffacement(point, champs))
+        m_memo->invalider(*prefixe);
+
+    ReponseEnvoi r = co_await executer(std::move(requete));
+
+    const auto erreur = EnveloppeReponse::erreurDe(r.corps);
+    if (erreur && *erreur == QLatin1String("session"))
+        throw APIError::sessionExpired();
+    if (cle && !erreur && r.reponse.statut >= 200 && r.reponse.statut <= 299)
+        m_memo->ecrire(*cle, r.corps, r.reponse);
+    co_return r;
+}
+
+QCoro::Task<QString> APIClient::texte(APIEndpoint point, std::optional<Formulaire> champs)
+{
+    const ReponseEnvoi r = co_await envoyer(std::move(point), std::move(champs));
+    const auto texte = utf8Strict(r.corps);
+    if (!texte)
+        throw APIError::invalidResponse();
+    co_return texte->trimmed();
+}
+
+QJsonValue APIClient::jsonReponse(const QByteArray &corps)
+{
+    if (const auto erreur = EnveloppeReponse::erreurDe(corps)) {
+        if (*erreur == QLatin1String("session"))
+            throw APIError::sessionExpired();
+        if (*erreur == QLatin1String("droits"))
+            throw APIError::acces(QStringLiteral("droits insuffisants"));
+        throw APIError::serveur(*erreur);
+    }
+    // Some server texts carry the euro sign as an HTML entity.
+    QByteArray octets = corps;
+    static const QByteArray entite = QByteArrayLiteral("&euro;");
+    if (corps.contains(entite)) {
+        QString texte = QString::fromUtf8(corps); // invalid sequences become U+FFFD
+        octets = texte.replace(QString::fromLatin1(entite), QStringLiteral("€")).toUtf8();
+    }
+    const auto json = valeurJson(octets);
+    if (!json)
+        throw APIError::decodingError(QStringLiteral("réponse non JSON"));
+    return *json;
+}
+
+std::optional<QString> APIClient::element(const QString &tag, const QString &texte)
+{
+    const QString ouvrant = u'<' + tag + u'>';
+    const QString fermant = QStringLiteral("</") + tag + u'>';
+    const qsizetype debut = texte.indexOf(ouvrant);
+    if (debut < 0)
+        return std::nullopt;
+    const qsizetype interieur = debut + ouvrant.size();
+    const qsizetype fin = texte.indexOf(fermant, interieur);
+    if (fin < 0)
+        return std::nullopt;
+    QString r = texte.mid(interieur, fin - interieur);
+    r.replace(QStringLiteral("&apos;"), QStringLiteral("'"));
+    r.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    return r;
+}
+
+QString APIClient::texteErreurHTML(const QByteArray &corps)
+{
+    const QString texte = utf8Strict(corps).value_or(QString::fromLatin1(corps));
+
+    if (const auto contenu = element(QStringLiteral("contents"), texte)) {
+        QStringList parties{*contenu};
+        if (const auto methode = element(QStringLiteral("method"), texte))
+            parties.append(QStringLiteral("dans ") + *methode);
+        if (const auto ligne = element(QStringLiteral("line"), texte))
+            parties.append(QStringLiteral("ligne ") + *ligne);
+        return parties.join(u' ');
+    }
+
+    static const QRegularExpression balise(QStringLiteral("<[^>]+>"));
+    QString sansBalises = QString(texte).replace(balise, QStringLiteral(" ")).trimmed();
+    // 200 characters as the reader counts them: an accent or an emoji is not cut in two.
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, sansBalises);
+    int compte = 0;
+    qsizetype position = 0;
+    while (compte < 200) {
+        const qsizetype suivante = graphemes.toNextBoundary();
+        if (suivante < 0)
+            break;
+        position = suivante;
+        ++compte;
+    }
+    return compte < 200 ? sansBalises : sansBalises.left(position);
+}
+
+QCoro::Task<ResultatConnexion> APIClient::connexion(QString identifiant, QString motDePasse,
+                                                    bool resterConnecte)
+{
+    Formulaire champsSociete;
+    champsSociete.insert(QStringLiteral("login"), identifiant);
+    champsSociete.insert(QStringLiteral("password"), motDePasse);
+    const ReponseEnvoi premiere = co_await executer(
+        construireRequete(APIEndpoint::societeConnexion(), champsSociete, std::nullopt));
+
+    ResultatConnexion resultat;
+    if (const auto json = valeurJson(premiere.corps)) {
+        if (const auto s = SocieteConnexion::depuisJSON(*json)) {
+            if (!s->ok || !s->societe || *s->societe <= 0)
+                throw APIError::identifiantsRefuses();
+            resultat.societe = s->societe;
+        } else if (json->isObject() || json->isArray()) {
+            throw APIError::invalidResponse();
+        }
+        // A bare JSON scalar counts as no JSON at all: the server named no company.
+    }
+
+    Formulaire champs;
+    champs.insert(QStringLiteral("login"), identifiant);
+    champs.insert(QStringLiteral("password"), motDePasse);
+    champs.insert(QStringLiteral("souvenir"),
+                  resterConnecte ? QStringLiteral("on") : QString());
+    if (resultat.societe)
+        champs.insert(QStringLiteral("societe"), QString::number(*resultat.societe));
+    const ReponseEnvoi login =
+        co_await executer(construireRequete(APIEndpoint::login(), champs, std::nullopt));
+
+    if (utf8Strict(login.corps).value_or(QString()).trimmed() != QLatin1String("Oui"))
+        throw APIError::identifiantsRefuses();
+
+    QList<CookieHeader::Cookie> cookies;
+    for (const auto &[nom, valeur] : login.reponse.entetes) {
+        if (nom.compare("set-cookie", Qt::CaseInsensitive) != 0)
+            continue;
+        // Qt joins repeated Set-Cookie fields with line feeds; parseCookies reads them all.
+        const QList<QNetworkCookie> lus = QNetworkCookie::parseCookies(valeur);
+        for (const QNetworkCookie &c : lus)
+            cookies.append({QString::fromUtf8(c.name()), QString::fromUtf8(c.value())});
+    }
+    resultat.cookies = CookieHeader::fusionner(std::nullopt, cookies);
+    if (resultat.cookies.isEmpty())
+        throw APIError::invalidResponse();
+    co_return resultat;
+}

@@ -1,0 +1,202 @@
+#include "KeychainService.h"
+
+#include <QStringDecoder>
+#include <QtGlobal>
+
+#include <libsecret/secret.h>
+
+namespace {
+
+const SecretSchema *schema()
+{
+    static const SecretSchema s = {
+        KeychainService::service,
+        SECRET_SCHEMA_NONE,
+        {
+            {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+            {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+        },
+        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    };
+    return &s;
+}
+
+class StockageMemoire : public KeychainService::Stockage
+{
+public:
+    std::optional<QByteArray> lire(const QString &compte) override
+    {
+        if (auto it = m_valeurs.constFind(compte); it != m_valeurs.cend())
+            return *it;
+        return std::nullopt;
+    }
+    void enregistrer(const QString &compte, const QByteArray &valeur) override
+    {
+        m_valeurs.insert(compte, valeur);
+    }
+    void supprimer(const QString &compte) override { m_valeurs.remove(compte); }
+
+private:
+    QHash<QString, QByteArray> m_valeurs;
+};
+
+// The Secret Service of the session (gnome-keyring, KWallet...). Called under the store's lock.
+// When it cannot be reached, the secrets of this run stay in memory: never in a file.
+class StockageSecretService : public KeychainService::Stockage
+{
+public:
+    std::optional<QByteArray> lire(const QString &compte) override
+    {
+        if (m_secours)
+            return m_secours->lire(compte);
+        const QByteArray c = compte.toUtf8();
+        GError *erreur = nullptr;
+        SecretValue *valeur = secret_password_lookup_binary_sync(
+            schema(), nullptr, &erreur, "service", KeychainService::service, "account",
+            c.constData(), nullptr);
+        if (erreur) {
+            passerEnMemoire(erreur);
+            return m_secours->lire(compte);
+        }
+        if (!valeur)
+            return std::nullopt;
+        gsize longueur = 0;
+        const gchar *donnees = secret_value_get(valeur, &longueur);
+        QByteArray octets(donnees, static_cast<qsizetype>(longueur));
+        secret_value_unref(valeur);
+        return octets;
+    }
+
+    void enregistrer(const QString &compte, const QByteArray &octets) override
+    {
+        if (m_secours) {
+            m_secours->enregistrer(compte, octets);
+            return;
+        }
+        const QByteArray c = compte.toUtf8();
+        const QByteArray libelle = QByteArrayLiteral("Tavorel (") + c + ')';
+        SecretValue *valeur = secret_value_new(octets.constData(), octets.size(), "text/plain");
+        GError *erreur = nullptr;
+        secret_password_store_binary_sync(schema(), SECRET_COLLECTION_DEFAULT,
+                                          libelle.constData(), valeur, nullptr, &erreur,
+                                          "service", KeychainService::service, "account",
+                                          c.constData(), nullptr);
+        secret_value_unref(valeur);
+        if (erreur) {
+            passerEnMemoire(erreur);
+            m_secours->enregistrer(compte, octets);
+        }
+    }
+
+    void supprimer(const QString &compte) override
+    {
+        if (m_secours) {
+            m_secours->supprimer(compte);
+            return;
+        }
+        const QByteArray c = compte.toUtf8();
+        GError *erreur = nullptr;
+        secret_password_clear_sync(schema(), nullptr, &erreur, "service",
+                                   KeychainService::service, "account", c.constData(), nullptr);
+        if (erreur) {
+            passerEnMemoire(erreur);
+            m_secours->supprimer(compte);
+        }
+    }
+
+private:
+    void passerEnMemoire(GError *erreur)
+    {
+        // The message names the D-Bus failure, never a key's value.
+        qWarning("Trousseau indisponible (%s) : les identifiants restent en mémoire jusqu'à la "
+                 "fermeture du programme.",
+                 erreur->message);
+        g_error_free(erreur);
+        m_secours = std::make_unique<StockageMemoire>();
+    }
+
+    std::unique_ptr<StockageMemoire> m_secours;
+};
+
+std::unique_ptr<KeychainService> &instance()
+{
+    static std::unique_ptr<KeychainService> k;
+    return k;
+}
+
+std::mutex &verrouInstance()
+{
+    static std::mutex m;
+    return m;
+}
+
+} // namespace
+
+std::unique_ptr<KeychainService::Stockage> KeychainService::stockageSecretService()
+{
+    return std::make_unique<StockageSecretService>();
+}
+
+std::unique_ptr<KeychainService::Stockage> KeychainService::stockageMemoire()
+{
+    return std::make_unique<StockageMemoire>();
+}
+
+KeychainService &KeychainService::shared()
+{
+    std::lock_guard garde(verrouInstance());
+    if (!instance())
+        instance() = std::make_unique<KeychainService>(stockageSecretService());
+    return *instance();
+}
+
+void KeychainService::reinitialiserShared(std::unique_ptr<Stockage> stockage)
+{
+    std::lock_guard garde(verrouInstance());
+    instance() = std::make_unique<KeychainService>(std::move(stockage));
+}
+
+KeychainService::KeychainService(std::unique_ptr<Stockage> stockage)
+    : m_stockage(std::move(stockage))
+{
+}
+
+std::optional<QString> KeychainService::lire(const QString &cle)
+{
+    std::lock_guard garde(m_verrou);
+    if (m_clesLues.contains(cle)) {
+        if (auto it = m_valeursSession.constFind(cle); it != m_valeursSession.cend())
+            return *it;
+        return std::nullopt;
+    }
+    const auto octets = m_stockage->lire(cle);
+    if (!octets)
+        return std::nullopt; // asked again next time
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString texte = utf8.decode(*octets);
+    m_clesLues.insert(cle);
+    if (utf8.hasError()) {
+        m_valeursSession.remove(cle);
+        return std::nullopt;
+    }
+    m_valeursSession.insert(cle, texte);
+    return texte;
+}
+
+void KeychainService::enregistrer(const QString &cle, const QString &valeur)
+{
+    std::lock_guard garde(m_verrou);
+    m_valeursSession.insert(cle, valeur);
+    m_clesLues.insert(cle);
+    m_stockage->supprimer(cle);
+    m_stockage->enregistrer(cle, valeur.toUtf8());
+}
+
+void KeychainService::supprimer(const QString &cle)
+{
+    std::lock_guard garde(m_verrou);
+    m_valeursSession.remove(cle);
+    m_clesLues.insert(cle);
+    m_stockage->supprimer(cle);
+}

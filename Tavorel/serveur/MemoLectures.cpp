@@ -1,0 +1,165 @@
+#include "MemoLectures.h"
+
+#include "UtilisateurSession.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+
+QString actionDe(const std::optional<Formulaire> &champs)
+{
+    return champs ? champs->value(QStringLiteral("action")) : QString();
+}
+
+bool actionMemorisable(const QString &action)
+{
+    return action == QLatin1String("liste") || action == QLatin1String("champs") ||
+           action == QLatin1String("logo");
+}
+
+constexpr QFileDevice::Permissions fichierPrive = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions dossierPrive =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+} // namespace
+
+MemoLectures::MemoLectures(const QString &dossier) : m_dossier(dossier)
+{
+}
+
+QString MemoLectures::dossierParDefaut()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/Tavorel/Lectures");
+}
+
+std::optional<QString> MemoLectures::cle(const APIEndpoint &point, const QUrl &url,
+                                         const std::optional<Formulaire> &champs)
+{
+    using C = APIEndpoint::Cas;
+    const C cas = point.cas();
+    const bool memorise = cas == C::champs || cas == C::popup || cas == C::listes ||
+                          (cas == C::etat && actionMemorisable(actionDe(champs)));
+    if (!memorise)
+        return std::nullopt;
+
+    const auto utilisateur = UtilisateurSession::enregistre();
+    const QString partieUtilisateur =
+        utilisateur ? QString::number(utilisateur->id) : QString();
+    // Names and values are encoded: written raw, {a: "1&b=2"} and {a: "1", b: "2"} would share
+    // a key and one would be answered with the other's reply.
+    QByteArray formulaire;
+    if (champs) {
+        for (auto it = champs->cbegin(); it != champs->cend(); ++it) {
+            if (!formulaire.isEmpty())
+                formulaire += '&';
+            formulaire += EncodageFormulaire::composant(it.key()) + '=' +
+                          EncodageFormulaire::composant(it.value());
+        }
+    }
+    return point.chemin() + u'|' + partieUtilisateur + u'|' +
+           (url.isEmpty() ? QString() : url.toString(QUrl::FullyEncoded)) + u'|' +
+           QString::fromLatin1(formulaire);
+}
+
+std::optional<ReponseEnvoi> MemoLectures::lire(const QString &cle)
+{
+    const QDateTime maintenant = this->maintenant();
+    if (auto it = m_memoire.find(cle); it != m_memoire.end()) {
+        if (it->date.secsTo(maintenant) < validiteSecondes)
+            return ReponseEnvoi{it->corps, it->reponse};
+        m_memoire.erase(it);
+        return std::nullopt;
+    }
+
+    const QString chemin = fichier(cle);
+    const QFileInfo info(chemin);
+    if (!info.isFile())
+        return std::nullopt;
+    const QDateTime date = info.lastModified();
+    if (!date.isValid() || date.secsTo(maintenant) >= validiteSecondes)
+        return std::nullopt;
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray contenu = f.readAll();
+    const qsizetype finLigne = contenu.indexOf('\n');
+    if (finLigne < 0)
+        return std::nullopt;
+    // Another key with the same digest, or a damaged file.
+    if (QString::fromUtf8(contenu.left(finLigne)) != cle)
+        return std::nullopt;
+
+    Entree e{date, contenu.mid(finLigne + 1),
+             ReponseHTTP{200, QUrl(QStringLiteral("https://memo")), {}}};
+    m_memoire.insert(cle, e);
+    return ReponseEnvoi{e.corps, e.reponse};
+}
+
+void MemoLectures::ecrire(const QString &cle, const QByteArray &corps, const ReponseHTTP &reponse)
+{
+    m_memoire.insert(cle, Entree{maintenant(), corps, reponse});
+
+    if (!QDir().mkpath(m_dossier))
+        return;
+    QFile::setPermissions(m_dossier, dossierPrive);
+    QSaveFile f(fichier(cle));
+    if (!f.open(QIODevice::WriteOnly))
+        return;
+    f.setPermissions(fichierPrive);
+    f.write(cle.toUtf8());
+    f.write("\n", 1);
+    f.write(corps);
+    f.commit(); // the file is replaced whole, or left as it was
+}
+
+std::optional<QString> MemoLectures::prefixeEffacement(const APIEndpoint &point,
+                                                       const std::optional<Formulaire> &champs)
+{
+    if (point.cas() == APIEndpoint::Cas::parametrage)
+        return QString();
+    if (point.cas() == APIEndpoint::Cas::etat) {
+        const QString action = actionDe(champs);
+        if (!actionMemorisable(action) && action != QLatin1String("donnees"))
+            return point.chemin();
+    }
+    return std::nullopt;
+}
+
+void MemoLectures::invalider(const QString &prefixe)
+{
+    for (auto it = m_memoire.begin(); it != m_memoire.end();) {
+        if (it.key().startsWith(prefixe))
+            it = m_memoire.erase(it);
+        else
+            ++it;
+    }
+    QDir(m_dossier).removeRecursively();
+}
+
+QString MemoLectures::fichier(const QString &cle) const
+{
+    const QByteArray empreinte =
+        QCryptographicHash::hash(cle.toUtf8(), QCryptographicHash::Sha256);
+    return m_dossier + u'/' + hexadecimal(empreinte) + QStringLiteral(".memo");
+}
+
+QString MemoLectures::hexadecimal(const QByteArray &octets)
+{
+    return QString::fromLatin1(octets.toHex());
+}
+
+void MemoLectures::definirHorloge(std::function<QDateTime()> horloge)
+{
+    m_horloge = std::move(horloge);
+}
+
+QDateTime MemoLectures::maintenant() const
+{
+    return m_horloge ? m_horloge() : QDateTime::currentDateTimeUtc();
+}

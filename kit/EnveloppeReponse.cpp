@@ -1,0 +1,35 @@
+#include "EnveloppeReponse.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+std::optional<EnveloppeReponse> EnveloppeReponse::depuisJSON(const QJsonValue &json)
+{
+    if (!json.isObject())
+        return std::nullopt;
+    const QJsonObject o = json.toObject();
+    EnveloppeReponse e;
+    const QJsonValue ok = o.value(QLatin1String("ok"));
+    if (ok.isBool())
+        e.ok = ok.toBool();
+    else if (!ok.isNull() && !ok.isUndefined())
+        return std::nullopt;
+    const QJsonValue erreur = o.value(QLatin1String("erreur"));
+    if (erreur.isString())
+        e.erreur = erreur.toString();
+    else if (!erreur.isNull() && !erreur.isUndefined())
+        return std::nullopt;
+    return e;
+}
+
+std::optional<QString> EnveloppeReponse::erreurDe(const QByteArray &corps)
+{
+    QJsonParseError erreurAnalyse;
+    const QJsonDocument doc = QJsonDocument::fromJson(corps, &erreurAnalyse);
+    if (erreurAnalyse.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    const auto e = depuisJSON(doc.object());
+    if (!e || !e->ok || *e->ok)
+        return std::nullopt;
+    return e->erreur.value_or(QStringLiteral("inconnue"));
+}
