@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QMap>
@@ -40,6 +41,8 @@ struct Panne
     QString location;   // Location header of a 3xx
     int delaiMs = 0;    // wait this long before answering
     bool coupure = false; // close the connection without answering
+                          // (Qt sends the request again up to three times when a kept-alive or new
+                          // connection closes before any answer: give `fois` -1 to see the failure)
     int fois = 1;       // how many matching requests it applies to; -1: all of them
 };
 
@@ -74,6 +77,12 @@ public:
     // The server's in-memory state, for tests to read or change (keys are the fixtures' names).
     QJsonValue etat(const QString &cle) const;
     void definir(const QString &cle, const QJsonValue &valeur);
+
+    // Ends the sessions opened at login (those of one login, or all): their cookies no longer
+    // open anything, as when the server's sessions time out.
+    void expirerSessions(const QString &login = {});
+    // Any command of the server's control channel ({"commande": ...}); returns its answer.
+    QJsonObject commande(const QJsonObject &c);
 
 private:
     struct Prive;
