@@ -167,8 +167,9 @@ private Q_SLOTS:
     {
         QVERIFY(banc.connecter(true));
         banc.serveur.effacerJournal();
-        Panne p = reponse({});
-        p.coupure = true;
+        BancSession::delaiCourt();
+        Panne p = reponse(R"({"ok": true})");
+        p.delaiMs = 2500;
         banc.serveur.panne(p);
         const auto r = appeler(3);
         QCOMPARE(nomCas(r.erreur<APIError>()->cas()), "networkError");

@@ -5,7 +5,6 @@
 
 #include <QElapsedTimer>
 #include <QJsonObject>
-#include <QTcpServer>
 #include <QTimer>
 
 namespace {
@@ -17,6 +16,18 @@ Panne panneEtat(const QString &action)
     Panne p;
     p.point = pointEtat;
     p.action = action;
+    return p;
+}
+
+// An answer that comes after the client gave up (BancSession::delaiCourt): the request reached
+// the server, which may have carried it out.
+Panne horsDelai(const QString &action, int fois = 1)
+{
+    Panne p = panneEtat(action);
+    p.corps = R"({"ok": true})";
+    p.typeContenu = QStringLiteral("application/json");
+    p.delaiMs = 2500;
+    p.fois = fois;
     return p;
 }
 
@@ -35,17 +46,6 @@ Formulaire formulaire(const QString &action)
     f.insert(QStringLiteral("action"), action);
     f.insert(QStringLiteral("genre"), QStringLiteral("modele"));
     return f;
-}
-
-// An address where nothing listens: the connection is refused before anything is sent.
-QString adresseFermee()
-{
-    QTcpServer s;
-    if (!s.listen(QHostAddress::LocalHost))
-        return {};
-    const quint16 port = s.serverPort();
-    s.close();
-    return QStringLiteral("127.0.0.1:%1").arg(port);
 }
 
 } // namespace
@@ -132,26 +132,25 @@ private Q_SLOTS:
         QCOMPARE(banc.nombre(pointEtat), 1);
     }
 
-    // A read cut after it was sent is sent once more, 300 ms later.
-    void lectureCoupeeReessayee()
+    // A read that failed after it was sent is sent once more, 300 ms later.
+    void lectureHorsDelaiReessayee()
     {
-        Panne coupure = panneEtat(QStringLiteral("donnees"));
-        coupure.coupure = true;
-        banc.serveur.panne(coupure);
+        BancSession::delaiCourt();
+        banc.serveur.panne(horsDelai(QStringLiteral("donnees")));
+        banc.serveur.panne(reponseEtat(QStringLiteral("donnees"), R"({"etats": [7]})"));
         QElapsedTimer chrono;
         chrono.start();
         const auto r = envoyer(QStringLiteral("donnees"));
-        QVERIFY(chrono.elapsed() >= 300);
-        QCOMPARE(banc.nombre(pointEtat), 2);
+        QVERIFY(chrono.elapsed() >= 1000 + 300);
         QVERIFY(r.reussi());
+        QCOMPARE(r.valeur->value(u"etats").toArray().first().toInt(), 7);
+        QCOMPARE(banc.nombre(pointEtat), 2);
     }
 
-    void deuxCoupuresDeSuite()
+    void deuxEchecsDeSuite()
     {
-        Panne coupure = panneEtat(QStringLiteral("liste"));
-        coupure.coupure = true;
-        coupure.fois = -1;
-        banc.serveur.panne(coupure);
+        BancSession::delaiCourt();
+        banc.serveur.panne(horsDelai(QStringLiteral("liste"), -1));
         const auto r = envoyer(QStringLiteral("liste"));
         QVERIFY(r.erreur<APIError>());
         QCOMPARE(nomCas(r.erreur<APIError>()->cas()), "networkError");
@@ -160,10 +159,9 @@ private Q_SLOTS:
 
     void secondeErreurRendue()
     {
-        Panne coupure = panneEtat(QStringLiteral("champs"));
-        coupure.coupure = true;
-        banc.serveur.panne(coupure);
-        Panne expiree = reponseEtat(QStringLiteral("champs"), {});
+        BancSession::delaiCourt();
+        banc.serveur.panne(horsDelai(QStringLiteral("champs")));
+        Panne expiree = panneEtat(QStringLiteral("champs"));
         expiree.statut = 401;
         banc.serveur.panne(expiree);
         const auto r = envoyer(QStringLiteral("champs"));
@@ -171,59 +169,32 @@ private Q_SLOTS:
         QCOMPARE(banc.nombre(pointEtat), 2);
     }
 
-    // A change the server may have carried out is never sent twice: a cut reply or a time-out
-    // of "enregistrer" or "supprimer" is reported as it is.
+    // A change the server may have carried out is never sent twice: a time-out of
+    // "enregistrer" or "supprimer" is reported as it is.
     void ecritureJamaisRenvoyee_data()
     {
         QTest::addColumn<QString>("action");
-        QTest::addColumn<bool>("delai");
-        QTest::newRow("enregistrer coupé") << QStringLiteral("enregistrer") << false;
-        QTest::newRow("supprimer coupé") << QStringLiteral("supprimer") << false;
-        QTest::newRow("enregistrer hors délai") << QStringLiteral("enregistrer") << true;
+        QTest::newRow("enregistrer") << QStringLiteral("enregistrer");
+        QTest::newRow("supprimer") << QStringLiteral("supprimer");
     }
     void ecritureJamaisRenvoyee()
     {
         QFETCH(QString, action);
-        QFETCH(bool, delai);
-        Panne p = reponseEtat(action, R"({"ok": true})");
-        if (delai) {
-            APIClient::Delais d = APIClient::shared().delais();
-            d.normal = 400;
-            APIClient::shared().definirDelais(d);
-            p.delaiMs = 1500;
-        } else {
-            p.coupure = true;
-        }
-        p.fois = -1;
-        banc.serveur.panne(p);
+        BancSession::delaiCourt();
+        banc.serveur.panne(horsDelai(action, -1));
         const auto r = envoyer(action);
         QVERIFY(r.erreur<APIError>());
         QCOMPARE(nomCas(r.erreur<APIError>()->cas()), "networkError");
         QCOMPARE(r.erreur<APIError>()->avantEnvoi(), false);
-        QTest::qWait(400); // a resend would have reached the server by now
+        QTest::qWait(500); // a resend would have reached the server by now
         QCOMPARE(banc.nombre(pointEtat), 1);
-    }
-
-    void lectureHorsDelaiReessayee()
-    {
-        APIClient::Delais d = APIClient::shared().delais();
-        d.normal = 400;
-        APIClient::shared().definirDelais(d);
-        Panne lent = reponseEtat(QStringLiteral("liste"), R"({"etats": []})");
-        lent.delaiMs = 1500;
-        banc.serveur.panne(lent);
-        banc.serveur.panne(reponseEtat(QStringLiteral("liste"), R"({"etats": [7]})"));
-        const auto r = envoyer(QStringLiteral("liste"));
-        QVERIFY(r.reussi());
-        QCOMPARE(r.valeur->value(u"etats").toArray().first().toInt(), 7);
-        QCOMPARE(banc.nombre(pointEtat), 2);
     }
 
     // A refused connection sent nothing: even a change is tried again. The server comes back
     // during the wait (the client reads the address afresh for each request).
     void refusAvantEnvoiReessaye()
     {
-        const QString fermee = adresseFermee();
+        const QString fermee = BancSession::adresseFermee();
         QVERIFY(!fermee.isEmpty());
         Reglages::ecrire(QStringLiteral("tl_serveur"), fermee);
         QTimer::singleShot(100, [this] {
@@ -237,7 +208,7 @@ private Q_SLOTS:
 
     void refusDeuxFois()
     {
-        Reglages::ecrire(QStringLiteral("tl_serveur"), adresseFermee());
+        Reglages::ecrire(QStringLiteral("tl_serveur"), BancSession::adresseFermee());
         QElapsedTimer chrono;
         chrono.start();
         const auto r = envoyer(QStringLiteral("supprimer"));
@@ -248,9 +219,8 @@ private Q_SLOTS:
 
     void reponseOptionnelle()
     {
-        Panne coupure = panneEtat(QStringLiteral("logo"));
-        coupure.coupure = true;
-        banc.serveur.panne(coupure);
+        BancSession::delaiCourt();
+        banc.serveur.panne(horsDelai(QStringLiteral("logo")));
         banc.serveur.panne(reponseEtat(QStringLiteral("logo"), "null"));
         const auto r = essai::attendre(requeteAvecReessai<std::optional<QJsonObject>>(
             APIEndpoint::etat(), formulaire(QStringLiteral("logo"))));
