@@ -38,8 +38,7 @@ const char *CacheTables::Erreur::what() const noexcept
 
 CacheTables::CacheTables(QString dossier, QObject *parent)
     : QObject(parent), m_dossier(std::move(dossier)), m_disque(std::make_shared<Disque>())
-{
-}
+{}
 
 CacheTables::~CacheTables() = default;
 
@@ -122,7 +121,8 @@ void CacheTables::effacerDossier()
     m_disque->plancher = ++m_sequence;
     QDir dossier(m_dossier);
     if (dossier.exists() && !dossier.removeRecursively())
-        throw Erreur(Erreur::Cas::fichier, QStringLiteral("suppression de %1 impossible").arg(m_dossier));
+        throw Erreur(Erreur::Cas::fichier,
+                     QStringLiteral("suppression de %1 impossible").arg(m_dossier));
 }
 
 QByteArray CacheTables::lireFichier(const QString &chemin)
@@ -142,10 +142,10 @@ QString CacheTables::ecrireFichier(const std::shared_ptr<Disque> &disque, const 
     QMutexLocker verrou(&disque->verrou);
     if (sequence < disque->plancher || disque->ecrit.value(table) > sequence)
         return {};
-    if (!QDir().mkpath(dossier))
-        return QStringLiteral("création du dossier %1 impossible").arg(dossier);
-    if (QFileInfo(dossier).permissions() != dossierPrive)
-        QFile::setPermissions(dossier, dossierPrive);
+    if (!QFileInfo::exists(dossier)) {
+        if (!QDir().mkpath(dossier) || !QFile::setPermissions(dossier, dossierPrive))
+            return QStringLiteral("création du dossier %1 impossible").arg(dossier);
+    }
     // Written aside and renamed in one step: a reader or a crash never sees half a file.
     QSaveFile fichier(dossier + u'/' + table + QStringLiteral(".json"));
     if (!fichier.open(QIODevice::WriteOnly))

@@ -1,7 +1,6 @@
 #include "SynchronisationTable.h"
 
-#include <QDateTime>
-#include <QTimeZone>
+#include "Horodatage.h"
 
 namespace SynchronisationTable {
 
@@ -9,12 +8,10 @@ std::optional<QString> curseurValide(const std::optional<QString> &curseur)
 {
     if (!curseur || curseur->size() != 14)
         return std::nullopt;
-    static const QTimeZone paris(QByteArrayLiteral("Europe/Paris"));
-    QDateTime date = QDateTime::fromString(*curseur, QStringLiteral("yyyyMMddHHmmss"));
-    if (!date.isValid())
-        return std::nullopt;
-    date.setTimeZone(paris);
-    if (date.toTimeZone(paris).toString(QStringLiteral("yyyyMMddHHmmss")) != *curseur)
+    const std::optional<QDateTime> date = Horodatage::date(*curseur);
+    // Only a stamp that writes back unchanged is trusted: the lenient reading carries 30 February
+    // or hour 24 into the next unit, and moves a time skipped by summer time.
+    if (!date || Horodatage::texte(*date) != *curseur)
         return std::nullopt;
     return curseur;
 }

@@ -1,5 +1,10 @@
 #include "CacheStore.h"
 
+#include "APIError.h"
+#include "MemoLectures.h"
+#include "UrlServeur.h"
+#include "UtilisateurSession.h"
+
 #include <QCryptographicHash>
 #include <QStandardPaths>
 
@@ -11,8 +16,7 @@ CacheStore &CacheStore::shared()
 
 CacheStore::CacheStore(const QString &dossier, QObject *parent)
     : QObject(parent), m_tables(new CacheTables(dossier, this))
-{
-}
+{}
 
 QString CacheStore::dossierParDefaut()
 {
@@ -24,17 +28,19 @@ QString CacheStore::dossierParDefaut()
 
 std::optional<QString> CacheStore::portee()
 {
-    return std::nullopt;
+    const std::optional<UtilisateurSession> utilisateur = UtilisateurSession::enregistre();
+    if (!utilisateur)
+        return std::nullopt;
+    return urlServeur().toString() + u'\n' + QString::number(utilisateur->id);
 }
 
 QString CacheStore::cle(const QString &nom, const QString &portee)
 {
     const QByteArray texte = (portee + u'\n' + nom).toUtf8();
-    return QString::fromLatin1(
-        QCryptographicHash::hash(texte, QCryptographicHash::Sha256).toHex());
+    return MemoLectures::hexadecimal(QCryptographicHash::hash(texte, QCryptographicHash::Sha256));
 }
 
 void CacheStore::sessionExpiree()
 {
-    throw Annulation();
+    throw APIError::sessionExpired();
 }
