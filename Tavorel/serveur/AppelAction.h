@@ -15,9 +15,9 @@ template <typename T>
 QCoro::Task<T> appelAction(APIEndpoint point, qint64 societe, QString action,
                            Formulaire parametres = {})
 {
-    Formulaire champs = std::move(parametres);
-    champs.insert(QStringLiteral("societe"), QString::number(societe));
-    champs.insert(QStringLiteral("action"), action);
+    std::optional<Formulaire> champs(std::move(parametres));
+    champs->insert(QStringLiteral("societe"), QString::number(societe));
+    champs->insert(QStringLiteral("action"), action);
     co_return co_await avecReconnexion([point, champs] {
         return APIClient::shared().requeteDecodee<T>(point, champs);
     });

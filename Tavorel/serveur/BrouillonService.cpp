@@ -48,9 +48,9 @@ QCoro::Task<BrouillonReponse> BrouillonService::brouillon(qint64 societe, QStrin
 {
     tracePerf(QStringLiteral("BrouillonService.brouillon BEGIN societe=") %
               QString::number(societe) % QStringLiteral(" table=") % table);
-    Formulaire form = std::move(champs);
-    form.insert(QStringLiteral("societe"), QString::number(societe));
-    form.insert(QStringLiteral("table"), table);
+    std::optional<Formulaire> form(std::move(champs));
+    form->insert(QStringLiteral("societe"), QString::number(societe));
+    form->insert(QStringLiteral("table"), table);
     BrouillonReponse r = co_await avecReconnexion([form] {
         return APIClient::shared().requeteDecodee<BrouillonReponse>(APIEndpoint::brouillon(),
                                                                     form);
@@ -67,7 +67,7 @@ QCoro::Task<BrouillonReponse> BrouillonService::valider(qint64 societe, QString 
                                                         std::optional<qint64> id,
                                                         std::optional<QString> code)
 {
-    const Formulaire form = formulaireBrouillon(societe, table, id, code);
+    const std::optional<Formulaire> form = formulaireBrouillon(societe, table, id, code);
     BrouillonReponse r = co_await avecReconnexion([form] {
         return APIClient::shared().requeteDecodee<BrouillonReponse>(
             APIEndpoint::brouillonValider(), form);
@@ -80,7 +80,7 @@ QCoro::Task<BrouillonReponse> BrouillonService::valider(qint64 societe, QString 
 QCoro::Task<> BrouillonService::terminer(APIEndpoint point, qint64 societe, QString table,
                                          std::optional<qint64> id, std::optional<QString> code)
 {
-    const Formulaire form = formulaireBrouillon(societe, table, id, code);
+    const std::optional<Formulaire> form = formulaireBrouillon(societe, table, id, code);
     const ReponseEnvoi r = co_await avecReconnexion(
         [point, form] { return APIClient::shared().envoyer(point, form); });
     if (const std::optional<QString> erreur = EnveloppeReponse::erreurDe(r.corps))

@@ -182,8 +182,9 @@ CommandeService &CommandeService::shared()
 QCoro::Task<CommandeService::Reponse> CommandeService::executer(APIEndpoint point,
                                                                 Formulaire parametres)
 {
-    Reponse r = co_await avecReconnexion([point, parametres] {
-        return APIClient::shared().requeteDecodee<Reponse>(point, parametres);
+    const std::optional<Formulaire> form(std::move(parametres));
+    Reponse r = co_await avecReconnexion([point, form] {
+        return APIClient::shared().requeteDecodee<Reponse>(point, form);
     });
     if (r.ok != true)
         throw APIError::serveur(r.erreur.value_or(QStringLiteral("action impossible")));
@@ -207,8 +208,9 @@ CommandeService::envoyerMail(qint64 societe, QString table, qint64 id, QString m
         form.insert(QStringLiteral("corpsMail"), brouillon->corps);
     }
     const APIEndpoint point = brouillon ? APIEndpoint::mailPersonnalise() : APIEndpoint::mail();
-    const ReponseMail r = co_await avecReconnexion([point, form] {
-        return APIClient::shared().requeteDecodee<ReponseMail>(point, form);
+    const std::optional<Formulaire> champs(std::move(form));
+    const ReponseMail r = co_await avecReconnexion([point, champs] {
+        return APIClient::shared().requeteDecodee<ReponseMail>(point, champs);
     });
     if (r.ok != true)
         throw APIError::serveur(r.erreur.value_or(QStringLiteral("envoi impossible")));
@@ -223,8 +225,10 @@ QCoro::Task<CommandeService::Apercu> CommandeService::apercuMail(qint64 societe,
     form.insert(QStringLiteral("table"), table);
     form.insert(QStringLiteral("id"), QString::number(id));
     form.insert(QStringLiteral("modele"), modele);
-    ReponseApercuMail r = co_await avecReconnexion([form] {
-        return APIClient::shared().requeteDecodee<ReponseApercuMail>(APIEndpoint::mailApercu(), form);
+    const std::optional<Formulaire> champs(std::move(form));
+    ReponseApercuMail r = co_await avecReconnexion([champs] {
+        return APIClient::shared().requeteDecodee<ReponseApercuMail>(APIEndpoint::mailApercu(),
+                                                                     champs);
     });
     if (r.ok != true || !r.destinataires)
         throw APIError::serveur(r.erreur.value_or(QStringLiteral("aperçu impossible")));

@@ -60,7 +60,7 @@ QCoro::Task<FichePageReponse> FichePageService::page(Phase phase, qint64 societe
                                                      std::optional<qint64> id, QString code,
                                                      QString top, Formulaire champs)
 {
-    const Formulaire form =
+    const std::optional<Formulaire> form =
         formulaire(phase, societe, table, id, code, top, std::move(champs));
     FichePageReponse r = co_await avecReconnexion([form] {
         return APIClient::shared().requeteDecodee<FichePageReponse>(APIEndpoint::page(), form);

@@ -32,12 +32,14 @@ QCoro::Task<> patienter();
 template <typename T>
 QCoro::Task<T> requeteAvecReessai(APIEndpoint point, Formulaire champs)
 {
+    // Passed as the client's own parameter type: see Reconnexion.h on g++ 12.
+    const std::optional<Formulaire> form(std::move(champs));
     try {
-        co_return co_await APIClient::shared().requeteDecodee<T>(point, champs);
+        co_return co_await APIClient::shared().requeteDecodee<T>(point, form);
     } catch (const APIError &e) {
-        if (!RequeteAvecReessai::peutReessayer(e, champs))
+        if (!RequeteAvecReessai::peutReessayer(e, *form))
             throw;
     }
     co_await RequeteAvecReessai::patienter();
-    co_return co_await APIClient::shared().requeteDecodee<T>(point, champs);
+    co_return co_await APIClient::shared().requeteDecodee<T>(point, form);
 }

@@ -88,7 +88,7 @@ class tst_AuthService : public QObject
                                                                motDePasse, resterConnecte));
     }
 
-    bool reconnecter()
+    bool reconnexion()
     {
         auto r = essai::attendre(AuthService::shared().reconnecter());
         return r.reussi() && *r.valeur;
@@ -230,7 +230,7 @@ private Q_SLOTS:
         if (!passe)
             KeychainService::shared().supprimer(clePasse);
         banc.serveur.effacerJournal();
-        QCOMPARE(reconnecter(), attendu);
+        QCOMPARE(reconnexion(), attendu);
         QCOMPARE(banc.nombre(pointLogin), attendu ? 1 : 0);
         if (!attendu)
             QVERIFY(banc.serveur.journal().isEmpty());
@@ -243,7 +243,7 @@ private Q_SLOTS:
         QVERIFY(banc.connecter(true));
         QVERIFY(banc.connecter(false));
         banc.serveur.effacerJournal();
-        QVERIFY(!reconnecter());
+        QVERIFY(!reconnexion());
         QVERIFY(banc.serveur.journal().isEmpty());
     }
 
@@ -252,7 +252,7 @@ private Q_SLOTS:
         QVERIFY(banc.connecter(true));
         const Stockage avant = Stockage::lire();
         banc.serveur.panne(panne(pointLogin, 0, "Non"));
-        QVERIFY(!reconnecter());
+        QVERIFY(!reconnexion());
         QCOMPARE(Stockage::lire(), avant);
     }
 
@@ -263,13 +263,14 @@ private Q_SLOTS:
         QVERIFY(b.demarrer());
         QVERIFY(banc.connecter(true));
         Reglages::ecrire(QStringLiteral("tl_serveur"), b.adresse());
-        QVERIFY(!reconnecter());
+        QVERIFY(!reconnexion());
         QVERIFY(b.journal().isEmpty());
 
         // The same server typed another way is the same server.
-        Reglages::ecrire(QStringLiteral("tl_serveur"),
-                         QStringLiteral("HTTPS://") + banc.serveur.adresse() + QStringLiteral("/admin"));
-        QVERIFY(reconnecter());
+        const QString autreForme =
+            QStringLiteral("HTTPS://") + banc.serveur.adresse() + QStringLiteral("/admin");
+        Reglages::ecrire(QStringLiteral("tl_serveur"), autreForme);
+        QVERIFY(reconnexion());
     }
 
     // A failed login on server B, then an expired session: the password of A never reaches B.

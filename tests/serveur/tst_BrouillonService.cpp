@@ -298,14 +298,16 @@ private Q_SLOTS:
         QCOMPARE(fiche.texte(QStringLiteral("Désignation")), QStringLiteral("Sucre 1 kg"));
         QCOMPARE(cree.valeur->table, t);
 
-        const QString code = fiche.texte(QStringLiteral("Code"));
+        // The exact parameter types: g++ 12 mishandles converted arguments of coroutines.
+        const std::optional<QString> code = fiche.texte(QStringLiteral("Code"));
+        const std::optional<qint64> id = fiche.id();
         bool reussi = false;
         if (fin == 0)
-            reussi = essai::attendre(s.valider(3, t, fiche.id(), code)).reussi();
+            reussi = essai::attendre(s.valider(3, t, id, code)).reussi();
         else
             reussi = essai::attendre(s.terminer(fin == 1 ? APIEndpoint::brouillonLiberer()
                                                          : APIEndpoint::brouillonAbandonner(),
-                                                3, t, fiche.id(), code))
+                                                3, t, id, code))
                          .reussi();
         QVERIFY(reussi);
         const QJsonArray brouillons = banc.serveur.etat(QStringLiteral("brouillons")).toArray();
@@ -313,7 +315,7 @@ private Q_SLOTS:
         QCOMPARE(brouillons.first().toObject().value(u"etat").toString(), etat);
 
         // Once settled, the draft cannot be validated again.
-        const auto encore = essai::attendre(s.valider(3, t, fiche.id(), code));
+        const auto encore = essai::attendre(s.valider(3, t, id, code));
         QCOMPARE(encore.erreur<APIError>()->errorDescription(), QStringLiteral("Brouillon introuvable."));
     }
 

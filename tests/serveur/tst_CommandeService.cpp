@@ -310,7 +310,7 @@ private Q_SLOTS:
 
         const auto envoi = essai::attendre(s.envoyerMail(
             3, QStringLiteral("Factures"), c.facture, QStringLiteral("Envoi de facture"),
-            QStringList({"a@x.example", "b@x.example"}), std::nullopt));
+            std::optional<QStringList>(QStringList({"a@x.example", "b@x.example"})), std::nullopt));
         QCOMPARE(*envoi.valeur, (CommandeService::Envoi{2, QStringLiteral("2 messages envoyés.")}));
 
         QVERIFY(essai::attendre(s.reglementAchat(3, 501, QStringLiteral("512100"))).reussi());

@@ -31,7 +31,7 @@ class tst_PingService : public QObject
     Q_OBJECT
 
     BancSession banc;
-    QDateTime horloge = QDateTime(QDate(2026, 3, 2), QTime(10, 0), QTimeZone::UTC);
+    QDateTime horloge = QDateTime(QDate(2026, 3, 2), QTime(10, 0), QTimeZone::utc());
 
     QHash<QString, bool> pinguer(PingService &service, const QByteArray &reponse,
                                  qint64 societe = 3)
