@@ -18,7 +18,8 @@ QCoro::Task<T> appelAction(APIEndpoint point, qint64 societe, QString action,
     std::optional<Formulaire> champs(std::move(parametres));
     champs->insert(QStringLiteral("societe"), QString::number(societe));
     champs->insert(QStringLiteral("action"), action);
-    co_return co_await avecReconnexion([point, champs] {
+    const auto envoi = [point, champs] {
         return APIClient::shared().requeteDecodee<T>(point, champs);
-    });
+    };
+    co_return co_await avecReconnexion(envoi);
 }

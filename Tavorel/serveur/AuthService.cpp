@@ -192,10 +192,11 @@ QCoro::Task<bool> AuthService::reconnecter()
 
 QCoro::Task<UtilisateurSession> AuthService::session(qint64 societe)
 {
-    co_return co_await avecReconnexion([societe] {
+    const auto envoi = [societe] {
         return APIClient::shared().requeteDecodee<UtilisateurSession>(
             APIEndpoint::sessionSociete(societe));
-    });
+    };
+    co_return co_await avecReconnexion(envoi);
 }
 
 QCoro::Task<std::optional<UtilisateurSession>> AuthService::sessionCourante()
@@ -205,9 +206,10 @@ QCoro::Task<std::optional<UtilisateurSession>> AuthService::sessionCourante()
 
     bool horsDePortee = false;
     try {
-        UtilisateurSession u = co_await avecReconnexion([] {
+        const auto envoi = [] {
             return APIClient::shared().requeteDecodee<UtilisateurSession>(APIEndpoint::session());
-        });
+        };
+        UtilisateurSession u = co_await avecReconnexion(envoi);
         enregistrerUtilisateur(u);
         co_return u;
     } catch (const APIError &e) {

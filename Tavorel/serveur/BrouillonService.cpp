@@ -51,10 +51,11 @@ QCoro::Task<BrouillonReponse> BrouillonService::brouillon(qint64 societe, QStrin
     std::optional<Formulaire> form(std::move(champs));
     form->insert(QStringLiteral("societe"), QString::number(societe));
     form->insert(QStringLiteral("table"), table);
-    BrouillonReponse r = co_await avecReconnexion([form] {
+    const auto envoi = [form] {
         return APIClient::shared().requeteDecodee<BrouillonReponse>(APIEndpoint::brouillon(),
                                                                     form);
-    });
+    };
+    BrouillonReponse r = co_await avecReconnexion(envoi);
     tracePerf(QStringLiteral("BrouillonService.brouillon END ok=") %
               (r.ok ? QStringLiteral("true") : QStringLiteral("false")) %
               QStringLiteral(" fiche=") % QString::number(r.fiche ? r.fiche->id() : -1));
@@ -68,10 +69,11 @@ QCoro::Task<BrouillonReponse> BrouillonService::valider(qint64 societe, QString 
                                                         std::optional<QString> code)
 {
     const std::optional<Formulaire> form = formulaireBrouillon(societe, table, id, code);
-    BrouillonReponse r = co_await avecReconnexion([form] {
+    const auto envoi = [form] {
         return APIClient::shared().requeteDecodee<BrouillonReponse>(
             APIEndpoint::brouillonValider(), form);
-    });
+    };
+    BrouillonReponse r = co_await avecReconnexion(envoi);
     if (!r.ok)
         throw APIError::serveur(r.erreur.value_or(QStringLiteral("brouillon")));
     co_return r;
@@ -81,8 +83,8 @@ QCoro::Task<> BrouillonService::terminer(APIEndpoint point, qint64 societe, QStr
                                          std::optional<qint64> id, std::optional<QString> code)
 {
     const std::optional<Formulaire> form = formulaireBrouillon(societe, table, id, code);
-    const ReponseEnvoi r = co_await avecReconnexion(
-        [point, form] { return APIClient::shared().envoyer(point, form); });
+    const auto envoi = [point, form] { return APIClient::shared().envoyer(point, form); };
+    const ReponseEnvoi r = co_await avecReconnexion(envoi);
     if (const std::optional<QString> erreur = EnveloppeReponse::erreurDe(r.corps))
         throw APIError::serveur(*erreur);
 }

@@ -183,9 +183,10 @@ QCoro::Task<CommandeService::Reponse> CommandeService::executer(APIEndpoint poin
                                                                 Formulaire parametres)
 {
     const std::optional<Formulaire> form(std::move(parametres));
-    Reponse r = co_await avecReconnexion([point, form] {
+    const auto envoi = [point, form] {
         return APIClient::shared().requeteDecodee<Reponse>(point, form);
-    });
+    };
+    Reponse r = co_await avecReconnexion(envoi);
     if (r.ok != true)
         throw APIError::serveur(r.erreur.value_or(QStringLiteral("action impossible")));
     co_return r;
@@ -209,9 +210,10 @@ CommandeService::envoyerMail(qint64 societe, QString table, qint64 id, QString m
     }
     const APIEndpoint point = brouillon ? APIEndpoint::mailPersonnalise() : APIEndpoint::mail();
     const std::optional<Formulaire> champs(std::move(form));
-    const ReponseMail r = co_await avecReconnexion([point, champs] {
+    const auto envoi = [point, champs] {
         return APIClient::shared().requeteDecodee<ReponseMail>(point, champs);
-    });
+    };
+    const ReponseMail r = co_await avecReconnexion(envoi);
     if (r.ok != true)
         throw APIError::serveur(r.erreur.value_or(QStringLiteral("envoi impossible")));
     co_return Envoi{r.envoyes.value_or(0), sansBlancs(r.message.value_or(QString()))};
@@ -226,10 +228,11 @@ QCoro::Task<CommandeService::Apercu> CommandeService::apercuMail(qint64 societe,
     form.insert(QStringLiteral("id"), QString::number(id));
     form.insert(QStringLiteral("modele"), modele);
     const std::optional<Formulaire> champs(std::move(form));
-    ReponseApercuMail r = co_await avecReconnexion([champs] {
+    const auto envoi = [champs] {
         return APIClient::shared().requeteDecodee<ReponseApercuMail>(APIEndpoint::mailApercu(),
                                                                      champs);
-    });
+    };
+    ReponseApercuMail r = co_await avecReconnexion(envoi);
     if (r.ok != true || !r.destinataires)
         throw APIError::serveur(r.erreur.value_or(QStringLiteral("aperçu impossible")));
     co_return Apercu{std::move(*r.destinataires), sansBlancs(r.erreur.value_or(QString())),

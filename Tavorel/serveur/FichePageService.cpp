@@ -62,9 +62,10 @@ QCoro::Task<FichePageReponse> FichePageService::page(Phase phase, qint64 societe
 {
     const std::optional<Formulaire> form =
         formulaire(phase, societe, table, id, code, top, std::move(champs));
-    FichePageReponse r = co_await avecReconnexion([form] {
+    const auto envoi = [form] {
         return APIClient::shared().requeteDecodee<FichePageReponse>(APIEndpoint::page(), form);
-    });
+    };
+    FichePageReponse r = co_await avecReconnexion(envoi);
     if (!r.ok)
         throw APIError::serveur(r.erreur.value_or(QStringLiteral("page")));
     if (!r.fiche)

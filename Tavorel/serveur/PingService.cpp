@@ -75,9 +75,9 @@ bool PingService::estComplet(const QString &stocke, const QString &nouveau)
 QCoro::Task<QHash<QString, bool>> PingService::ping(qint64 societe, QStringList tables)
 {
     std::optional<Reponse> reponse;
+    const APIEndpoint point = APIEndpoint::ping(societe, tables);
     try {
-        reponse = co_await APIClient::shared().requeteDecodee<std::optional<Reponse>>(
-            APIEndpoint::ping(societe, tables));
+        reponse = co_await APIClient::shared().requeteDecodee<std::optional<Reponse>>(point);
     } catch (...) {
         co_return {};
     }

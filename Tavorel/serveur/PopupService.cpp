@@ -25,9 +25,9 @@ QCoro::Task<Popups> PopupService::popups(qint64 societe, QString table)
     if (const auto it = m_cache.find(k); it != m_cache.end())
         co_return it->second;
     try {
-        Popups p = co_await avecReconnexion([societe, table] {
-            return APIClient::shared().requeteDecodee<Popups>(APIEndpoint::popup(societe, table));
-        });
+        const APIEndpoint point = APIEndpoint::popup(societe, table);
+    const auto envoi = [point] { return APIClient::shared().requeteDecodee<Popups>(point); };
+        Popups p = co_await avecReconnexion(envoi);
         m_cache.insert_or_assign(k, p);
         co_return p;
     } catch (...) {

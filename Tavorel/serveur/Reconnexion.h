@@ -11,10 +11,9 @@
 // called a second time, with the same form, only when AuthService::reconnecter() succeeded; the
 // second outcome stands whatever it is. A refused re-login gives sessionExpired; every other
 // error of the first request passes unchanged. Two requests that expire together each re-log in.
-// `envoi` must capture by value: it is kept in this coroutine's frame across the awaits.
-// Captured forms are kept as std::optional<Formulaire>, the client's own parameter type: g++ 12
-// destroys twice a temporary made by converting an argument of a coroutine (a Formulaire into
-// the optional), which frees the map under the running request.
+// `envoi` must capture by value: it is kept in this coroutine's frame across the awaits. Pass
+// it as a named variable, never as a lambda written in the call: g++ 12 destroys a temporary
+// argument of a coroutine twice, which frees the captured form under the running request.
 template <typename Envoi>
 auto avecReconnexion(Envoi envoi) -> std::invoke_result_t<Envoi &>
 {

@@ -32,7 +32,6 @@ QCoro::Task<> patienter();
 template <typename T>
 QCoro::Task<T> requeteAvecReessai(APIEndpoint point, Formulaire champs)
 {
-    // Passed as the client's own parameter type: see Reconnexion.h on g++ 12.
     const std::optional<Formulaire> form(std::move(champs));
     try {
         co_return co_await APIClient::shared().requeteDecodee<T>(point, form);

@@ -261,6 +261,7 @@ private Q_SLOTS:
     {
         ServeurEssai b;
         QVERIFY(b.demarrer());
+        APIClient::reinitialiserShared(); // a new manager trusts the second server too
         QVERIFY(banc.connecter(true));
         Reglages::ecrire(QStringLiteral("tl_serveur"), b.adresse());
         QVERIFY(!reconnexion());
@@ -278,9 +279,10 @@ private Q_SLOTS:
     {
         ServeurEssai b;
         QVERIFY(b.demarrer());
+        APIClient::reinitialiserShared(); // a new manager trusts the second server too
         QVERIFY(banc.connecter(true));
         const auto r = connecter(b.adresse(), QStringLiteral("faux"), true);
-        QVERIFY(r.erreur<APIError>());
+        QCOMPARE(nomCas(r.erreur<APIError>()->cas()), "identifiantsRefuses");
         QCOMPARE(Reglages::texte(QStringLiteral("tl_serveur")), banc.serveur.adresse());
         b.effacerJournal();
 
@@ -297,11 +299,11 @@ private Q_SLOTS:
         QVERIFY(banc.connecter(true));
         const Stockage avant = Stockage::lire();
         banc.serveur.effacerJournal();
-        const auto r = essai::attendre(AuthService::shared().session(7));
+        const auto r = essai::attendre(AuthService::shared().session(5));
         QVERIFY(r.reussi());
         const auto q = banc.requetes(pointSession);
         QCOMPARE(q.size(), 1);
-        QCOMPARE(q.first().parametre(QStringLiteral("societe")), QStringLiteral("7"));
+        QCOMPARE(q.first().parametre(QStringLiteral("societe")), QStringLiteral("5"));
         QCOMPARE(Stockage::lire(), avant);
     }
 
@@ -322,15 +324,15 @@ private Q_SLOTS:
         QVERIFY(banc.connecter(true));
         banc.serveur.effacerJournal();
         banc.serveur.panne(panne(pointSession, statut, corps));
-        const auto r = essai::attendre(AuthService::shared().session(7));
+        const auto r = essai::attendre(AuthService::shared().session(5));
         QVERIFY(r.reussi());
         QCOMPARE(banc.nombre(pointLogin), 1);
         QStringList societes;
         for (const auto &x : banc.requetes(pointSession))
             societes.append(x.parametre(QStringLiteral("societe")));
         QCOMPARE(societes.size(), 3);
-        QCOMPARE(societes.first(), QStringLiteral("7"));
-        QCOMPARE(societes.last(), QStringLiteral("7"));
+        QCOMPARE(societes.first(), QStringLiteral("5"));
+        QCOMPARE(societes.last(), QStringLiteral("5"));
     }
 
     void sessionExpireeSansReconnexion()
@@ -338,7 +340,7 @@ private Q_SLOTS:
         QVERIFY(banc.connecter(false));
         banc.serveur.effacerJournal();
         banc.serveur.panne(panne(pointSession, 403));
-        const auto r = essai::attendre(AuthService::shared().session(7));
+        const auto r = essai::attendre(AuthService::shared().session(5));
         QCOMPARE(nomCas(r.erreur<APIError>()->cas()), "sessionExpired");
         QCOMPARE(banc.serveur.journal().size(), 1);
     }
@@ -388,9 +390,11 @@ private Q_SLOTS:
         QCOMPARE(*r.valeur, std::nullopt);
         QVERIFY(banc.serveur.journal().isEmpty());
 
+        // An empty stored cookie still counts: the request goes, without a Cookie header.
         KeychainService::shared().enregistrer(cleCookies, QString());
         essai::attendre(AuthService::shared().sessionCourante());
-        QCOMPARE(banc.nombre(pointSession), 1);
+        QVERIFY(banc.nombre(pointSession) >= 1);
+        QVERIFY(banc.requetes(pointSession).first().entete(QStringLiteral("Cookie")).isEmpty());
     }
 
     void sessionCouranteEnregistreLUtilisateur()

@@ -192,7 +192,9 @@ private Q_SLOTS:
         banc.serveur.panne(p);
         QCOMPARE(demander(3, QStringLiteral("Factures")), Popups::vide());
         QCOMPARE(PopupService::shared().taille(), 0);
-        // Nothing was kept: the next call asks again.
+        // Nothing was kept: the next call asks again (past the client's reply cache, which
+        // keeps any 2xx reply without an error text).
+        APIClient::shared().memoLectures().invalider(QString());
         banc.serveur.panne(reponsePopup(avecModele(QStringLiteral("F"))));
         QCOMPARE(demander(3, QStringLiteral("Factures")).impressionsWP, QStringList({"F"}));
         QCOMPARE(banc.nombre(pointPopup), 2);
@@ -220,6 +222,7 @@ private Q_SLOTS:
     {
         ServeurEssai autre;
         QVERIFY(autre.demarrer());
+        APIClient::reinitialiserShared(); // a new manager trusts the second server too
         banc.serveur.panne(reponsePopup(avecModele(QStringLiteral("Modèle de A"))));
         QCOMPARE(demander(3, QStringLiteral("Factures")).impressionsWP,
                  QStringList({"Modèle de A"}));

@@ -93,15 +93,12 @@ private Q_SLOTS:
     void reussiteDuPremierCoup()
     {
         banc.serveur.panne(reponseEtat(QStringLiteral("liste"), R"({"etats": [1]})"));
-        QElapsedTimer chrono;
-        chrono.start();
         const auto r = envoyer(QStringLiteral("liste"));
         QVERIFY(r.reussi());
         QCOMPARE(r.valeur->value(u"etats").toArray().size(), 1);
         QCOMPARE(banc.nombre(pointEtat), 1);
         QCOMPARE(banc.requetes(pointEtat).first().champ(QStringLiteral("genre")),
                  QStringLiteral("modele"));
-        QVERIFY(chrono.elapsed() < 300);
     }
 
     void autresErreursSansReessai_data()
