@@ -26,7 +26,7 @@ QCoro::Task<Popups> PopupService::popups(qint64 societe, QString table)
         co_return it->second;
     try {
         const APIEndpoint point = APIEndpoint::popup(societe, table);
-    const auto envoi = [point] { return APIClient::shared().requeteDecodee<Popups>(point); };
+        const auto envoi = [point] { return APIClient::shared().requeteDecodee<Popups>(point); };
         Popups p = co_await avecReconnexion(envoi);
         m_cache.insert_or_assign(k, p);
         co_return p;

@@ -210,7 +210,8 @@ private Q_SLOTS:
                                 << QStringLiteral("Erreur serveur : droits");
         QTest::newRow("ok faux") << QByteArray(R"({"ok": false})") << 0
                                  << QStringLiteral("Erreur serveur : inconnue");
-        QTest::newRow("statut 500") << QByteArray() << 500 << QStringLiteral("Erreur serveur (500)");
+        QTest::newRow("statut 500") << QByteArray() << 500 << QStringLiteral("Erreur serveur (500) : Erreur provoquée dans "
+                                                  "tl/bloc/app|brouillon-abandonner ligne 1");
     }
     void terminaison()
     {

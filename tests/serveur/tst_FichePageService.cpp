@@ -76,7 +76,8 @@ private Q_SLOTS:
         banc.serveur.panne(reponse(R"({"ok": true, "fiche": {"Id": 1}})"));
         QVERIFY(page(id, code, top, f, FichePageService::Phase::page).reussi());
         QStringList envoyes;
-        for (const auto &c : banc.requetes(pointPage).first().champs)
+        const auto requetes = banc.requetes(pointPage);
+        for (const auto &c : requetes.first().champs)
             envoyes.append(c.first + u'=' + c.second);
         envoyes.sort();
         QCOMPARE(envoyes, champs);

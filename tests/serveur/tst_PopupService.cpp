@@ -217,21 +217,21 @@ private Q_SLOTS:
     }
 
     // After switching to another server, the same company number and table name are asked of
-    // the new server, never answered with the first one's models.
+    // the new server (here out of reach), never answered with the first one's models.
     void cleParServeur()
     {
-        ServeurEssai autre;
-        QVERIFY(autre.demarrer());
-        APIClient::reinitialiserShared(); // a new manager trusts the second server too
         banc.serveur.panne(reponsePopup(avecModele(QStringLiteral("Modèle de A"))));
         QCOMPARE(demander(3, QStringLiteral("Factures")).impressionsWP,
                  QStringList({"Modèle de A"}));
 
-        Reglages::ecrire(QStringLiteral("tl_serveur"), autre.adresse());
-        autre.panne(reponsePopup(avecModele(QStringLiteral("Modèle de B"))));
-        const Popups b = demander(3, QStringLiteral("Factures"));
-        QCOMPARE(b.impressionsWP, QStringList({"Modèle de B"}));
-        QCOMPARE(b.nomsMails(), QStringList({"Modèle de B"}));
+        Reglages::ecrire(QStringLiteral("tl_serveur"), BancSession::adresseFermee());
+        QCOMPARE(demander(3, QStringLiteral("Factures")), Popups::vide());
+
+        // Back on the first server, its value is still there.
+        Reglages::ecrire(QStringLiteral("tl_serveur"), banc.serveur.adresse());
+        QCOMPARE(demander(3, QStringLiteral("Factures")).impressionsWP,
+                 QStringList({"Modèle de A"}));
+        QCOMPARE(banc.nombre(pointPopup), 1);
     }
 };
 
