@@ -61,7 +61,7 @@ private Q_SLOTS:
         QTest::newRow("sans identifiants") << std::optional<qint64>() << "" << ""
                                            << QStringList({"code=c", "id=i", "phase=page",
                                                            "prix=12,5", "societe=3",
-                                                           "table=Produits", "top=o"});
+                                                           "table=Produits", "top=t"});
     }
     void formulaire()
     {
