@@ -1,0 +1,227 @@
+#include "FormatMonnaie.h"
+
+#include "LectureNombre.h"
+#include "Normalisation.h"
+
+#include <QRegularExpression>
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+int decimalesUtiles(int decimales)
+{
+    // A double holds 15 significant decimals; more would only print noise.
+    return qBound(0, decimales, 15);
+}
+
+struct Motif
+{
+    bool trouve = false;
+    QString avant;
+    QString chiffres;
+    QString apres;
+};
+
+// The digit pattern of a part: from the first "#" or "0" to the last one.
+Motif lireMotif(const QString &partie)
+{
+    const auto estChiffre = [](QChar c) { return c == u'#' || c == u'0'; };
+    qsizetype premier = -1;
+    qsizetype dernier = -1;
+    for (qsizetype i = 0; i < partie.size(); ++i) {
+        if (estChiffre(partie.at(i))) {
+            if (premier < 0)
+                premier = i;
+            dernier = i;
+        }
+    }
+    if (premier < 0)
+        return {};
+    return {true, partie.left(premier), partie.sliced(premier, dernier - premier + 1),
+            partie.sliced(dernier + 1)};
+}
+
+} // namespace
+
+const FormatMonnaie &FormatMonnaie::parDefaut()
+{
+    static const FormatMonnaie euro;
+    return euro;
+}
+
+FormatMonnaie FormatMonnaie::creer(int decimales, const QString &prefixe, const QString &suffixe,
+                                   bool groupement, const QLocale &locale,
+                                   const std::optional<QString> &negatifPrefixe,
+                                   const std::optional<QString> &negatifSuffixe,
+                                   const std::optional<QString> &zero)
+{
+    FormatMonnaie f;
+    f.decimales = decimales;
+    f.prefixe = prefixe;
+    f.suffixe = suffixe;
+    f.groupement = groupement;
+    f.locale = locale;
+    f.negatifPrefixe = negatifPrefixe.value_or(QStringLiteral("-") + prefixe);
+    f.negatifSuffixe = negatifSuffixe.value_or(suffixe);
+    f.zero = zero;
+    return f;
+}
+
+FormatMonnaie FormatMonnaie::depuisMonnaie(QStringView monnaie, const QLocale &locale)
+{
+    QString texte = monnaie.toString();
+    // "&amp;" last, so that an escaped entity ("&amp;euro;") stays as written.
+    texte.replace(QLatin1StringView("&euro;"), QStringLiteral("€"));
+    texte.replace(QLatin1StringView("&nbsp;"), QStringLiteral(" "));
+    texte.replace(QLatin1StringView("&pound;"), QStringLiteral("£"));
+    texte.replace(QLatin1StringView("&yen;"), QStringLiteral("¥"));
+    texte.replace(QLatin1StringView("&amp;"), QStringLiteral("&"));
+    const QStringList parties = texte.split(u';');
+    const Motif positif = lireMotif(parties.first());
+    if (!positif.trouve)
+        return parDefaut();
+    const QStringList morceaux = positif.chiffres.split(u'.');
+    const int decimales = morceaux.size() >= 2 ? int(qMin<qsizetype>(morceaux.at(1).size(), 15)) : 0;
+    const bool groupement = positif.chiffres.contains(u' ') || positif.chiffres.contains(u',');
+    std::optional<QString> negatifPrefixe;
+    std::optional<QString> negatifSuffixe;
+    if (parties.size() >= 2) {
+        const Motif negatif = lireMotif(parties.at(1));
+        if (negatif.trouve) {
+            negatifPrefixe = negatif.avant;
+            negatifSuffixe = negatif.apres;
+        }
+    }
+    std::optional<QString> zero;
+    if (parties.size() >= 3 && !lireMotif(parties.at(2)).trouve)
+        zero = parties.at(2);
+    return creer(decimales, positif.avant, positif.apres, groupement, locale, negatifPrefixe,
+                 negatifSuffixe, zero);
+}
+
+FormatMonnaie FormatMonnaie::avecDecimales(int nouvelles) const
+{
+    FormatMonnaie f = *this;
+    f.decimales = nouvelles;
+    return f;
+}
+
+double FormatMonnaie::arrondi(double montant, int decimales)
+{
+    static constexpr double puissances[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double f = puissances[decimalesUtiles(decimales)];
+    const double p = montant * f;
+    if (!std::isfinite(p))
+        return montant;
+    // std::round is half away from zero on the exact value of p.
+    return std::round(p) / f;
+}
+
+QString FormatMonnaie::chiffres(double valeurAbsolue) const
+{
+    const int d = decimalesUtiles(decimales);
+    char tampon[400];
+    const auto [fin, erreur] = std::to_chars(tampon, tampon + sizeof tampon, valeurAbsolue,
+                                             std::chars_format::fixed, d);
+    if (erreur != std::errc())
+        return QString::number(valeurAbsolue);
+    if (!std::isfinite(valeurAbsolue))
+        return QLatin1StringView(tampon, fin - tampon).toString();
+    const char *point = std::find(tampon, fin, '.');
+    const char *debutEntier = tampon;
+    QString texte;
+    if (*debutEntier == '-') {
+        texte += locale.negativeSign();
+        ++debutEntier;
+    }
+    const qsizetype entiers = point - debutEntier;
+    const QString separateur = groupement ? locale.groupSeparator() : QString();
+    texte.reserve(entiers + entiers / 3 * separateur.size() + d + 2);
+    for (qsizetype i = 0; i < entiers; ++i) {
+        if (i > 0 && !separateur.isEmpty() && (entiers - i) % 3 == 0)
+            texte += separateur;
+        texte += QLatin1Char(debutEntier[i]);
+    }
+    if (point != fin) {
+        texte += locale.decimalPoint();
+        texte += QLatin1StringView(point + 1, fin - point - 1);
+    }
+    return texte;
+}
+
+QString FormatMonnaie::texte(double montant, bool videSiZero) const
+{
+    const double r = arrondi(montant, decimales);
+    if (r == 0) {
+        if (videSiZero)
+            return QString();
+        if (zero)
+            return *zero;
+    }
+    // A negative amount that rounds to zero is shown as a zero, never "-0,00".
+    if (r < 0)
+        return negatifPrefixe + chiffres(-r) + negatifSuffixe;
+    return prefixe + chiffres(r == 0 ? 0.0 : r) + suffixe;
+}
+
+QString FormatMonnaie::nombre(double montant, bool videSiZero) const
+{
+    // Rounded by the same helper as the display, so an edit field never shows another value
+    // than the list, and -0.001 is not written "-0,00".
+    const double r = arrondi(montant, decimales);
+    if (videSiZero && r == 0)
+        return QString();
+    if (r < 0)
+        return QLatin1Char('-') + chiffres(-r);
+    return chiffres(r == 0 ? 0.0 : r);
+}
+
+QString FormatMonnaie::nombreSaisie(double montant) const
+{
+    QString t = nombre(montant, true);
+    t.removeIf([](QChar c) { return c.isSpace(); });
+    return t;
+}
+
+std::optional<double> FormatMonnaie::montant(QStringView saisie) const
+{
+    QString t = saisie.toString();
+    if (!suffixe.isEmpty())
+        t.remove(suffixe);
+    if (!prefixe.isEmpty())
+        t.remove(prefixe);
+    t.removeIf([](QChar c) { return c == u' ' || c == u'\u202F' || c == u'\u00A0'; });
+    t.replace(u',', u'.');
+    const std::optional<double> lu = LectureNombre::decimal(t);
+    if (!lu)
+        return std::nullopt;
+    return arrondi(*lu, decimales);
+}
+
+std::optional<double> FormatMonnaie::pourcentageAcompte(QStringView texte)
+{
+    const QString cle = Normalisation::cle(texte);
+    if (!cle.contains(u"acompte") && !cle.contains(u"commande"))
+        return std::nullopt;
+    // One compiled expression per thread: matching may run on several threads at once.
+    thread_local const QRegularExpression pourcentage(
+        QStringLiteral("\\d+(?:[.,]\\d+)?\\s*%"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpressionMatch m = pourcentage.match(texte);
+    if (!m.hasMatch())
+        return std::nullopt;
+    QString nombre;
+    for (const QChar c : m.capturedView()) {
+        if ((c >= u'0' && c <= u'9') || c == u'.')
+            nombre += c;
+        else if (c == u',')
+            nombre += u'.';
+    }
+    const std::optional<double> lu = LectureNombre::decimal(nombre);
+    if (!lu || *lu <= 0 || *lu >= 100)
+        return std::nullopt;
+    return lu;
+}

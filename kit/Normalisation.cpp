@@ -1,0 +1,120 @@
+#include "Normalisation.h"
+
+#include <QChar>
+
+namespace {
+
+void ajouterPoint(QString &sortie, char32_t c)
+{
+    if (QChar::requiresSurrogates(c)) {
+        sortie += QChar(QChar::highSurrogate(c));
+        sortie += QChar(QChar::lowSurrogate(c));
+    } else {
+        sortie += QChar(char16_t(c));
+    }
+}
+
+bool estHangul(char32_t c) { return c >= 0xAC00 && c <= 0xD7A3; }
+
+// Folds one code point into `sortie`. Canonical decompositions lose their combining marks (the
+// diacritics), wide and narrow forms become their ordinary forms; compatibility forms such as
+// ligatures are left whole. `recomposer` is set when a decomposition left several pieces, which
+// must then be put back together.
+void plier(char32_t c, QString &sortie, bool &recomposer)
+{
+    if (c < 0x80) {
+        sortie += QChar(char16_t(c >= 'A' && c <= 'Z' ? c + 32 : c));
+        return;
+    }
+    const auto etiquette = QChar::decompositionTag(c);
+    if (!estHangul(c)
+        && (etiquette == QChar::Canonical || etiquette == QChar::Wide
+            || etiquette == QChar::Narrow)) {
+        const QString d = QChar::decomposition(c);
+        const qsizetype avant = sortie.size();
+        for (qsizetype i = 0; i < d.size(); ++i) {
+            char32_t p = d.at(i).unicode();
+            if (d.at(i).isHighSurrogate() && i + 1 < d.size() && d.at(i + 1).isLowSurrogate()) {
+                p = QChar::surrogateToUcs4(d.at(i), d.at(i + 1));
+                ++i;
+            }
+            plier(p, sortie, recomposer);
+        }
+        if (sortie.size() - avant > 1)
+            recomposer = true;
+        return;
+    }
+    if (QChar::category(c) == QChar::Mark_NonSpacing)
+        return;
+    ajouterPoint(sortie, QChar::toLower(QChar::toCaseFolded(c)));
+}
+
+} // namespace
+
+namespace Normalisation {
+
+QString cle(QStringView texte)
+{
+    const qsizetype n = texte.size();
+    const char16_t *u = reinterpret_cast<const char16_t *>(texte.data());
+    qsizetype i = 0;
+    while (i < n && u[i] < 0x80)
+        ++i;
+    // Most texts are plain ASCII: lower-case them in one pass.
+    QString sortie(n, Qt::Uninitialized);
+    char16_t *o = reinterpret_cast<char16_t *>(sortie.data());
+    for (qsizetype j = 0; j < i; ++j)
+        o[j] = (u[j] >= 'A' && u[j] <= 'Z') ? char16_t(u[j] + 32) : u[j];
+    if (i == n)
+        return sortie;
+    sortie.truncate(i);
+    sortie.reserve(n + 8);
+    bool recomposer = false;
+    for (; i < n; ++i) {
+        char32_t c = u[i];
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(u[i + 1])) {
+            c = QChar::surrogateToUcs4(char16_t(c), u[i + 1]);
+            ++i;
+        }
+        plier(c, sortie, recomposer);
+    }
+    if (recomposer)
+        sortie = sortie.normalized(QString::NormalizationForm_C);
+    return sortie;
+}
+
+QStringView sansBlancs(QStringView texte)
+{
+    qsizetype debut = 0;
+    qsizetype fin = texte.size();
+    const auto blanc = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (debut < fin && blanc(texte.at(debut)))
+        ++debut;
+    while (fin > debut && blanc(texte.at(fin - 1)))
+        --fin;
+    return texte.sliced(debut, fin - debut);
+}
+
+QString lettre(QStringView texte)
+{
+    const QString c = cle(texte);
+    const QStringView t = sansBlancs(c);
+    if (!t.isEmpty()) {
+        const char16_t p = t.at(0).unicode();
+        if (p >= 'a' && p <= 'z')
+            return QString(QChar(char16_t(p - 32)));
+        if (p >= 'A' && p <= 'Z')
+            return QString(QChar(p));
+    }
+    return QStringLiteral("#");
+}
+
+} // namespace Normalisation
+
+QMap<QString, QString> avecChamp(const QString &cle, const QString &valeur,
+                                 const QMap<QString, QString> &dans)
+{
+    QMap<QString, QString> copie = dans;
+    copie.insert(cle, valeur);
+    return copie;
+}
