@@ -62,7 +62,7 @@ Resultat<T> attendre(QCoro::Task<T> &&tache, int delaiMs = 30000)
 {
     auto r = std::make_shared<Resultat<T>>();
     auto enveloppe = detail::enveloppe<T>(std::move(tache), r);
-    QTest::qWaitFor([&] { return r->fini; }, delaiMs);
+    (void)QTest::qWaitFor([&] { return r->fini; }, delaiMs);
     return *r;
 }
 

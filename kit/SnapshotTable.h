@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <concepts>
+#include <optional>
+
+// A snapshot is a plain value holding a local copy of a server table. It writes itself to a JSON
+// object with its own keys and reads itself back (absent when the object does not fit), and it
+// carries `horodatage`, the server's cursor of the data it holds, exactly as the server sent it.
+// The table cache looks at nothing else inside it.
+template <typename T>
+concept SnapshotTable = std::copyable<T> && requires(const T &t, const QJsonObject &objet) {
+    { t.horodatage } -> std::convertible_to<QString>;
+    { t.versJson() } -> std::same_as<QJsonObject>;
+    { T::depuisJson(objet) } -> std::same_as<std::optional<T>>;
+};
+
+// Optional fast path for large snapshots: built by hand from the parsed tree of the cache file
+// (an object or an array at the top), absent when the tree does not fit. The cache tries it first
+// and falls back to depuisJson().
+template <typename T>
+concept DecodageRapide = requires(const QJsonValue &arbre) {
+    { T::depuisJSON(arbre) } -> std::same_as<std::optional<T>>;
+};
+
+// Dates inside cache files: ISO 8601 internet date-time in UTC with whole seconds
+// (2024-03-07T13:30:05Z), the one form every snapshot type writes and reads.
+namespace DateSnapshot {
+
+QString texte(const QDateTime &date);
+// Absent for anything but a valid ISO 8601 date-time text.
+std::optional<QDateTime> date(const QJsonValue &valeur);
+
+} // namespace DateSnapshot
