@@ -1,0 +1,24 @@
+#pragma once
+
+#include "APIClient.h"
+#include "APIEndpoint.h"
+#include "Formulaire.h"
+#include "Reconnexion.h"
+
+#include <QCoroTask>
+
+// Asks the server to perform one named action and decodes its answer as T. The form gets the
+// fields "societe" (the company number in decimal) and "action", replacing any of the caller's
+// own; the caller's map is left as it was. An expired session is renewed once and the same form
+// sent again. Keeps nothing, shows nothing, logs nothing.
+template <typename T>
+QCoro::Task<T> appelAction(APIEndpoint point, qint64 societe, QString action,
+                           Formulaire parametres = {})
+{
+    Formulaire champs = std::move(parametres);
+    champs.insert(QStringLiteral("societe"), QString::number(societe));
+    champs.insert(QStringLiteral("action"), action);
+    co_return co_await avecReconnexion([point, champs] {
+        return APIClient::shared().requeteDecodee<T>(point, champs);
+    });
+}

@@ -1,0 +1,239 @@
+#include "AuthService.h"
+
+#include "APIClient.h"
+#include "APIError.h"
+#include "CacheStore.h"
+#include "KeychainService.h"
+#include "PopupService.h"
+#include "Reconnexion.h"
+#include "Reglages.h"
+#include "UrlServeur.h"
+#include "UtilisateurEnregistre.h"
+
+namespace {
+
+const QString cleServeur = QStringLiteral("tl_serveur");
+const QString cleSociete = QStringLiteral("tl_societe_session");
+const QString cleCookies = QStringLiteral("tl_session_cookies");
+const QString cleLogin = QStringLiteral("tl_login");
+const QString clePasse = QStringLiteral("tl_passe");
+
+std::optional<QString> texteReglage(const QString &cle)
+{
+    const QVariant v = Reglages::valeur(cle);
+    return v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
+}
+
+std::optional<qint64> entierReglage(const QString &cle)
+{
+    return Reglages::contient(cle) ? std::optional<qint64>(Reglages::entier(cle)) : std::nullopt;
+}
+
+// The stored session as a login attempt finds it, so that a failed attempt can put it back.
+struct EtatStocke
+{
+    std::optional<QString> serveur;
+    std::optional<QString> cookies;
+    std::optional<qint64> societe;
+    std::optional<QString> login;
+    std::optional<QString> serveurIdentifiants;
+    std::optional<QString> passe;
+
+    static EtatStocke lire()
+    {
+        KeychainService &k = KeychainService::shared();
+        EtatStocke e;
+        e.serveur = texteReglage(cleServeur);
+        e.cookies = k.lire(cleCookies);
+        e.societe = entierReglage(cleSociete);
+        e.login = k.lire(cleLogin);
+        e.serveurIdentifiants = k.lire(AuthService::cleServeurIdentifiants);
+        e.passe = k.lire(clePasse);
+        return e;
+    }
+};
+
+void poserReglage(const QString &cle, const std::optional<QString> &v)
+{
+    if (v)
+        Reglages::ecrire(cle, *v);
+    else
+        Reglages::supprimer(cle);
+}
+
+void poserReglage(const QString &cle, const std::optional<qint64> &v)
+{
+    if (v)
+        Reglages::ecrire(cle, *v);
+    else
+        Reglages::supprimer(cle);
+}
+
+void poserSecret(const QString &cle, const std::optional<QString> &v)
+{
+    if (v)
+        KeychainService::shared().enregistrer(cle, *v);
+    else
+        KeychainService::shared().supprimer(cle);
+}
+
+// Puts back what the attempt changed, item by item, unless something else (another login that
+// ran meanwhile) has written the item since: its value is then the newer one and stays.
+void restaurer(const EtatStocke &avant, const EtatStocke &ecrit)
+{
+    const EtatStocke maintenant = EtatStocke::lire();
+    const auto remettre = [](const auto &a, const auto &e, const auto &m, auto poser) {
+        if (e != a && m == e)
+            poser(a);
+    };
+    remettre(avant.serveur, ecrit.serveur, maintenant.serveur,
+             [](const auto &v) { poserReglage(cleServeur, v); });
+    remettre(avant.cookies, ecrit.cookies, maintenant.cookies,
+             [](const auto &v) { poserSecret(cleCookies, v); });
+    remettre(avant.societe, ecrit.societe, maintenant.societe,
+             [](const auto &v) { poserReglage(cleSociete, v); });
+    remettre(avant.login, ecrit.login, maintenant.login,
+             [](const auto &v) { poserSecret(cleLogin, v); });
+    remettre(avant.serveurIdentifiants, ecrit.serveurIdentifiants, maintenant.serveurIdentifiants,
+             [](const auto &v) { poserSecret(AuthService::cleServeurIdentifiants, v); });
+    remettre(avant.passe, ecrit.passe, maintenant.passe,
+             [](const auto &v) { poserSecret(clePasse, v); });
+}
+
+} // namespace
+
+AuthService &AuthService::shared()
+{
+    static AuthService *const instance = new AuthService;
+    return *instance;
+}
+
+QCoro::Task<UtilisateurSession> AuthService::connecter(QString serveur, QString identifiant,
+                                                       QString motDePasse, bool resterConnecte)
+{
+    const std::optional<QUrl> base = normaliserServeur(serveur);
+    if (!base)
+        throw APIError::invalidURL();
+
+    // The client sends the login exchange and the session request to the stored address with
+    // the stored cookie and company, so they are written before; a failure puts them back, and
+    // the previous session's cookie and credentials are never left paired with this server.
+    const EtatStocke avant = EtatStocke::lire();
+    EtatStocke ecrit = avant;
+    ecrit.serveur = serveur;
+    Reglages::ecrire(cleServeur, serveur);
+
+    ResultatConnexion connexion;
+    try {
+        connexion = co_await APIClient::shared().connexion(identifiant, motDePasse,
+                                                          resterConnecte);
+    } catch (...) {
+        restaurer(avant, ecrit);
+        throw;
+    }
+
+    KeychainService &keychain = KeychainService::shared();
+    ecrit.cookies = connexion.cookies;
+    keychain.enregistrer(cleCookies, connexion.cookies);
+    ecrit.societe = connexion.societe.value_or(0);
+    Reglages::ecrire(cleSociete, *ecrit.societe);
+    ecrit.login = identifiant;
+    keychain.enregistrer(cleLogin, identifiant);
+    ecrit.serveurIdentifiants = base->toString();
+    keychain.enregistrer(cleServeurIdentifiants, *ecrit.serveurIdentifiants);
+    if (resterConnecte) {
+        ecrit.passe = motDePasse;
+        keychain.enregistrer(clePasse, motDePasse);
+    } else {
+        ecrit.passe.reset();
+        keychain.supprimer(clePasse);
+    }
+
+    UtilisateurSession utilisateur;
+    try {
+        utilisateur =
+            co_await APIClient::shared().requeteDecodee<UtilisateurSession>(APIEndpoint::session());
+    } catch (...) {
+        restaurer(avant, ecrit);
+        throw;
+    }
+
+    enregistrerUtilisateur(utilisateur);
+    // Popup lists belong to a server and a user: a new session starts without them.
+    PopupService::shared().vider();
+    co_return utilisateur;
+}
+
+QCoro::Task<bool> AuthService::reconnecter()
+{
+    KeychainService &keychain = KeychainService::shared();
+    const std::optional<QString> login = keychain.lire(cleLogin);
+    if (!login)
+        co_return false;
+    const std::optional<QString> passe = keychain.lire(clePasse);
+    if (!passe)
+        co_return false;
+    const QString serveur = texteReglage(cleServeur).value_or(hoteServeurParDefaut());
+
+    // The password goes only to the server it was typed for: the address in use may have
+    // changed since (another login tried elsewhere), and nothing may send it there.
+    const std::optional<QUrl> base = normaliserServeur(serveur);
+    const std::optional<QString> serveurIdentifiants = keychain.lire(cleServeurIdentifiants);
+    if (!base || !serveurIdentifiants || *serveurIdentifiants != base->toString())
+        co_return false;
+
+    try {
+        co_await connecter(serveur, *login, *passe, true);
+    } catch (...) {
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<UtilisateurSession> AuthService::session(qint64 societe)
+{
+    co_return co_await avecReconnexion([societe] {
+        return APIClient::shared().requeteDecodee<UtilisateurSession>(
+            APIEndpoint::sessionSociete(societe));
+    });
+}
+
+QCoro::Task<std::optional<UtilisateurSession>> AuthService::sessionCourante()
+{
+    if (!KeychainService::shared().lire(cleCookies))
+        co_return std::nullopt;
+
+    bool horsDePortee = false;
+    try {
+        UtilisateurSession u = co_await avecReconnexion([] {
+            return APIClient::shared().requeteDecodee<UtilisateurSession>(APIEndpoint::session());
+        });
+        enregistrerUtilisateur(u);
+        co_return u;
+    } catch (const APIError &e) {
+        horsDePortee = e.est(APIError::Cas::networkError);
+    } catch (...) {
+    }
+    if (horsDePortee)
+        co_return utilisateurEnregistre();
+    co_return std::nullopt;
+}
+
+QCoro::Task<> AuthService::deconnecter()
+{
+    try {
+        co_await APIClient::shared().texte(APIEndpoint::deconnexion());
+    } catch (...) {
+        // Logging out goes on locally whatever the server says.
+    }
+    KeychainService &keychain = KeychainService::shared();
+    keychain.supprimer(cleCookies);
+    keychain.supprimer(cleLogin);
+    keychain.supprimer(clePasse);
+    keychain.supprimer(cleServeurIdentifiants);
+    Reglages::ecrire(cleSociete, 0);
+    enregistrerUtilisateur(std::nullopt);
+    PopupService::shared().vider();
+    // Running table loads are dropped and the tables leave memory; their files stay on disk.
+    CacheStore::shared().tables().vider();
+}

@@ -1,0 +1,88 @@
+#include "BrouillonService.h"
+
+#include "APIClient.h"
+#include "APIError.h"
+#include "EnveloppeReponse.h"
+#include "Reconnexion.h"
+#include "TracePerf.h"
+
+#include <QJsonObject>
+
+std::optional<BrouillonReponse> BrouillonReponse::depuisJSON(const QJsonValue &json)
+{
+    if (!json.isObject())
+        return std::nullopt;
+    const QJsonObject o = json.toObject();
+    BrouillonReponse r;
+    r.ok = o.value(u"ok").isBool() && o.value(u"ok").toBool();
+    if (o.value(u"erreur").isString())
+        r.erreur = o.value(u"erreur").toString();
+    r.reuse = o.value(u"reuse").isBool() && o.value(u"reuse").toBool();
+    r.table = o.value(u"table").toString();
+    r.fiche = LigneBrute::depuisJSON(o.value(u"fiche"));
+    return r;
+}
+
+BrouillonService &BrouillonService::shared()
+{
+    static BrouillonService *const instance = new BrouillonService;
+    return *instance;
+}
+
+Formulaire BrouillonService::formulaireBrouillon(qint64 societe, const QString &table,
+                                                 std::optional<qint64> id,
+                                                 const std::optional<QString> &code)
+{
+    Formulaire f;
+    f.insert(QStringLiteral("societe"), QString::number(societe));
+    f.insert(QStringLiteral("table"), table);
+    if (id)
+        f.insert(QStringLiteral("id"), QString::number(*id));
+    if (code && !code->isEmpty())
+        f.insert(QStringLiteral("code"), *code);
+    return f;
+}
+
+QCoro::Task<BrouillonReponse> BrouillonService::brouillon(qint64 societe, QString table,
+                                                          Formulaire champs)
+{
+    tracePerf(QStringLiteral("BrouillonService.brouillon BEGIN societe=") %
+              QString::number(societe) % QStringLiteral(" table=") % table);
+    Formulaire form = std::move(champs);
+    form.insert(QStringLiteral("societe"), QString::number(societe));
+    form.insert(QStringLiteral("table"), table);
+    BrouillonReponse r = co_await avecReconnexion([form] {
+        return APIClient::shared().requeteDecodee<BrouillonReponse>(APIEndpoint::brouillon(),
+                                                                    form);
+    });
+    tracePerf(QStringLiteral("BrouillonService.brouillon END ok=") %
+              (r.ok ? QStringLiteral("true") : QStringLiteral("false")) %
+              QStringLiteral(" fiche=") % QString::number(r.fiche ? r.fiche->id() : -1));
+    if (!r.ok)
+        throw APIError::serveur(r.erreur.value_or(QStringLiteral("brouillon")));
+    co_return r;
+}
+
+QCoro::Task<BrouillonReponse> BrouillonService::valider(qint64 societe, QString table,
+                                                        std::optional<qint64> id,
+                                                        std::optional<QString> code)
+{
+    const Formulaire form = formulaireBrouillon(societe, table, id, code);
+    BrouillonReponse r = co_await avecReconnexion([form] {
+        return APIClient::shared().requeteDecodee<BrouillonReponse>(
+            APIEndpoint::brouillonValider(), form);
+    });
+    if (!r.ok)
+        throw APIError::serveur(r.erreur.value_or(QStringLiteral("brouillon")));
+    co_return r;
+}
+
+QCoro::Task<> BrouillonService::terminer(APIEndpoint point, qint64 societe, QString table,
+                                         std::optional<qint64> id, std::optional<QString> code)
+{
+    const Formulaire form = formulaireBrouillon(societe, table, id, code);
+    const ReponseEnvoi r = co_await avecReconnexion(
+        [point, form] { return APIClient::shared().envoyer(point, form); });
+    if (const std::optional<QString> erreur = EnveloppeReponse::erreurDe(r.corps))
+        throw APIError::serveur(*erreur);
+}

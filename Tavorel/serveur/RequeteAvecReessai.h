@@ -1,0 +1,43 @@
+#pragma once
+
+#include "APIClient.h"
+#include "APIEndpoint.h"
+#include "APIError.h"
+#include "Formulaire.h"
+
+#include <QCoroTask>
+
+#include <chrono>
+
+namespace RequeteAvecReessai {
+
+// The report and template actions that only read: sending one of them twice changes nothing.
+bool estLecture(const Formulaire &champs);
+
+// Whether a failed first attempt may be sent again: only after a failed transfer, and only when
+// the server cannot have acted on it — a read, or a failure before anything was sent (name
+// resolution, refused connection, TLS handshake). A time-out or a cut reply of "enregistrer" or
+// "supprimer" may have been carried out: sending it again could do it twice.
+bool peutReessayer(const APIError &erreur, const Formulaire &champs);
+
+inline constexpr std::chrono::milliseconds attente{300};
+// The wait between the two attempts, on a precise monotonic timer (a coarse one may end early).
+QCoro::Task<> patienter();
+
+} // namespace RequeteAvecReessai
+
+// The typed request of the report and template services, tried once more 300 ms after a failed
+// transfer when that is safe (see peutReessayer). Never re-logs in: an expired session goes back
+// to the caller like any other error. At most two requests and one wait per call.
+template <typename T>
+QCoro::Task<T> requeteAvecReessai(APIEndpoint point, Formulaire champs)
+{
+    try {
+        co_return co_await APIClient::shared().requeteDecodee<T>(point, champs);
+    } catch (const APIError &e) {
+        if (!RequeteAvecReessai::peutReessayer(e, champs))
+            throw;
+    }
+    co_await RequeteAvecReessai::patienter();
+    co_return co_await APIClient::shared().requeteDecodee<T>(point, champs);
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "APIClient.h"
+#include "Attente.h"
+#include "AuthService.h"
+#include "KeychainService.h"
+#include "Reglages.h"
+#include "ServeurEssai.h"
+
+#include <QSettings>
+#include <QTcpServer>
+
+// The test server with a client pointed at it: user defaults emptied, "tl_serveur" set to the
+// server, secrets in memory, a fresh HTTP client with an empty reply cache.
+class BancSession
+{
+public:
+    ServeurEssai serveur;
+
+    bool demarrer()
+    {
+        if (!serveur.demarrer())
+            return false;
+        remettreAZero();
+        return true;
+    }
+
+    void remettreAZero()
+    {
+        serveur.reinitialiser();
+        Reglages::ouvrir()->clear();
+        Reglages::ecrire(QStringLiteral("tl_serveur"), serveur.adresse());
+        KeychainService::reinitialiserShared(KeychainService::stockageMemoire());
+        APIClient::reinitialiserShared();
+        APIClient::shared().memoLectures().invalider(QString());
+    }
+
+    // An account of the test server's fixtures (company 3).
+    static inline const QString identifiant = QStringLiteral("marie.durand");
+    static inline const QString motDePasse = QStringLiteral("essai-marie");
+
+    // Logs in to the test server; the journal then holds the three login requests.
+    bool connecter(bool resterConnecte)
+    {
+        auto r = essai::attendre(AuthService::shared().connecter(serveur.adresse(), identifiant,
+                                                                 motDePasse, resterConnecte));
+        return r.reussi();
+    }
+
+    // A short transfer time-out, so that a late answer fails quickly: a test that plays a
+    // server answering later than this sees the time-out of the request.
+    static void delaiCourt(int ms = 1000)
+    {
+        APIClient::Delais d = APIClient::shared().delais();
+        d.normal = ms;
+        APIClient::shared().definirDelais(d);
+    }
+
+    // An address where nothing listens: a connection there is refused before anything is sent.
+    static QString adresseFermee()
+    {
+        QTcpServer s;
+        if (!s.listen(QHostAddress::LocalHost))
+            return {};
+        const quint16 port = s.serverPort();
+        s.close();
+        return QStringLiteral("127.0.0.1:%1").arg(port);
+    }
+
+    // The requests the server received for one endpoint path ("tl/bloc/app|session").
+    QList<RequeteRecue> requetes(const QString &point) const
+    {
+        QList<RequeteRecue> r;
+        for (const RequeteRecue &q : serveur.journal()) {
+            if (q.point == point)
+                r.append(q);
+        }
+        return r;
+    }
+
+    qsizetype nombre(const QString &point) const { return requetes(point).size(); }
+
+    static std::optional<QString> secret(const QString &cle)
+    {
+        return KeychainService::shared().lire(cle);
+    }
+};

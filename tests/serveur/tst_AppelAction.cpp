@@ -1,0 +1,203 @@
+#include "AppelAction.h"
+#include "Attente.h"
+#include "BancSession.h"
+#include "EnvironnementEssai.h"
+
+#include <QJsonObject>
+
+namespace {
+
+const QString pointCompta = QStringLiteral("tl/bloc/app|compta");
+const QString pointLogin = QStringLiteral("tl/session/login-ok-admin");
+
+Panne reponse(const QByteArray &corps, int statut = 0)
+{
+    Panne p;
+    p.point = pointCompta;
+    p.corps = corps;
+    p.statut = statut;
+    p.typeContenu = QStringLiteral("application/json");
+    if (statut >= 300 && statut < 400)
+        p.location = QStringLiteral("https://127.0.0.1/connexion");
+    return p;
+}
+
+} // namespace
+
+class tst_AppelAction : public QObject
+{
+    Q_OBJECT
+
+    BancSession banc;
+
+    essai::Resultat<QJsonObject> appeler(qint64 societe, const Formulaire &champs = {})
+    {
+        return essai::attendre(appelAction<QJsonObject>(APIEndpoint::compta(), societe,
+                                                        QStringLiteral("comptes"), champs));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(banc.demarrer()); }
+    void init() { banc.remettreAZero(); }
+
+    void champsDeLAction_data()
+    {
+        QTest::addColumn<qint64>("societe");
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("zero") << qint64(0) << QStringLiteral("0");
+        QTest::newRow("negatif") << qint64(-5) << QStringLiteral("-5");
+        QTest::newRow("milliers") << qint64(1234) << QStringLiteral("1234");
+    }
+    void champsDeLAction()
+    {
+        QFETCH(qint64, societe);
+        QFETCH(QString, texte);
+        Formulaire champs;
+        champs.insert(QStringLiteral("societe"), QStringLiteral("99"));
+        champs.insert(QStringLiteral("action"), QStringLiteral("autre"));
+        champs.insert(QStringLiteral("compte"), QStringLiteral("512 000+"));
+        const Formulaire copie = champs;
+        banc.serveur.panne(reponse(R"({"ok": true})"));
+        QVERIFY(appeler(societe, champs).reussi());
+        QCOMPARE(champs, copie);
+        const auto q = banc.requetes(pointCompta);
+        QCOMPARE(q.size(), 1);
+        QCOMPARE(q.first().methode, QStringLiteral("POST"));
+        QCOMPARE(q.first().champs.size(), 3);
+        QCOMPARE(q.first().champ(QStringLiteral("societe")), texte);
+        QCOMPARE(q.first().champ(QStringLiteral("action")), QStringLiteral("comptes"));
+        QCOMPARE(q.first().champ(QStringLiteral("compte")), QStringLiteral("512 000+"));
+        QVERIFY(!q.first().aParametre(QStringLiteral("societe")));
+    }
+
+    void formulaireVide()
+    {
+        banc.serveur.panne(reponse(R"({"ok": true})"));
+        QVERIFY(appeler(3).reussi());
+        const auto q = banc.requetes(pointCompta);
+        QCOMPARE(q.first().champs.size(), 2);
+    }
+
+    // An expired session, by status or by the reply's text: one re-login, then the same form
+    // once more, whose outcome stands.
+    void reconnexionUnique_data()
+    {
+        QTest::addColumn<QByteArray>("corps");
+        QTest::addColumn<int>("statut");
+        QTest::addColumn<bool>("secondeExpiree");
+        const QByteArray session = R"({"ok": false, "erreur": "session"})";
+        QTest::newRow("401") << QByteArray() << 401 << false;
+        QTest::newRow("302") << QByteArray() << 302 << false;
+        QTest::newRow("texte session") << session << 0 << false;
+        QTest::newRow("expirée deux fois") << session << 0 << true;
+    }
+    void reconnexionUnique()
+    {
+        QFETCH(QByteArray, corps);
+        QFETCH(int, statut);
+        QFETCH(bool, secondeExpiree);
+        QVERIFY(banc.connecter(true));
+        banc.serveur.effacerJournal();
+        banc.serveur.panne(reponse(corps, statut));
+        banc.serveur.panne(secondeExpiree ? reponse(corps, statut)
+                                          : reponse(R"({"ok": true, "n": 2})"));
+        Formulaire champs;
+        champs.insert(QStringLiteral("compte"), QStringLiteral("411"));
+        const auto r = appeler(7, champs);
+        if (secondeExpiree) {
+            QCOMPARE(nomCas(r.erreur<APIError>()->cas()), "sessionExpired");
+        } else {
+            QVERIFY(r.reussi());
+            QCOMPARE(r.valeur->value(u"n").toInt(), 2);
+        }
+        const auto q = banc.requetes(pointCompta);
+        QCOMPARE(q.size(), 2);
+        QCOMPARE(banc.nombre(pointLogin), 1);
+        QCOMPARE(q.at(1).champs, q.at(0).champs);
+        QCOMPARE(q.at(1).champ(QStringLiteral("societe")), QStringLiteral("7"));
+        // The second request carries the new session's cookie.
+        QCOMPARE(q.at(1).entete(QStringLiteral("Cookie")),
+                 BancSession::secret(QStringLiteral("tl_session_cookies")).value_or(QString()));
+    }
+
+    void reconnexionRefusee()
+    {
+        QVERIFY(banc.connecter(false)); // no password kept: no silent re-login
+        banc.serveur.effacerJournal();
+        banc.serveur.panne(reponse({}, 401));
+        const auto r = appeler(3);
+        QCOMPARE(nomCas(r.erreur<APIError>()->cas()), "sessionExpired");
+        QCOMPARE(banc.nombre(pointCompta), 1);
+        QCOMPARE(banc.nombre(pointLogin), 0);
+    }
+
+    void autresErreursTelles_data()
+    {
+        QTest::addColumn<QByteArray>("corps");
+        QTest::addColumn<int>("statut");
+        QTest::addColumn<QString>("cas");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("droits") << QByteArray(R"({"ok": false, "erreur": "droits"})") << 0
+                                << "acces" << QStringLiteral("Accès refusé : droits insuffisants");
+        QTest::newRow("indecodable") << QByteArray("<html/>") << 0 << "decodingError"
+                                     << QStringLiteral(
+                                            "Réponse inattendue du serveur (bloc app non déployé ?)");
+        QTest::newRow("statut 500") << QByteArray() << 500 << "httpError"
+                                    << QStringLiteral("Erreur serveur (500)");
+    }
+    void autresErreursTelles()
+    {
+        QFETCH(QByteArray, corps);
+        QFETCH(int, statut);
+        QFETCH(QString, cas);
+        QFETCH(QString, message);
+        QVERIFY(banc.connecter(true));
+        banc.serveur.effacerJournal();
+        banc.serveur.panne(reponse(corps, statut));
+        const auto r = appeler(3);
+        QVERIFY(r.erreur<APIError>());
+        QCOMPARE(QString::fromUtf8(nomCas(r.erreur<APIError>()->cas())), cas);
+        if (statut != 500)
+            QCOMPARE(r.erreur<APIError>()->errorDescription(), message);
+        QCOMPARE(banc.nombre(pointCompta), 1);
+        QCOMPARE(banc.nombre(pointLogin), 0);
+    }
+
+    void erreurReseauSansReconnexion()
+    {
+        QVERIFY(banc.connecter(true));
+        banc.serveur.effacerJournal();
+        BancSession::delaiCourt();
+        Panne p = reponse(R"({"ok": true})");
+        p.delaiMs = 2500;
+        banc.serveur.panne(p);
+        const auto r = appeler(3);
+        QCOMPARE(nomCas(r.erreur<APIError>()->cas()), "networkError");
+        QCOMPARE(banc.nombre(pointCompta), 1);
+        QCOMPARE(banc.nombre(pointLogin), 0);
+    }
+
+    // Two calls that find the session expired together each log in again and each repeat once.
+    void deuxExpirationsSimultanees()
+    {
+        QVERIFY(banc.connecter(true));
+        banc.serveur.effacerJournal();
+        Panne expiree = reponse({}, 401);
+        expiree.fois = 2;
+        banc.serveur.panne(expiree);
+        Panne ok = reponse(R"({"ok": true})");
+        ok.fois = 2;
+        banc.serveur.panne(ok);
+        auto a = appelAction<QJsonObject>(APIEndpoint::compta(), 3, QStringLiteral("comptes"), {});
+        auto b = appelAction<QJsonObject>(APIEndpoint::compta(), 3, QStringLiteral("comptes"), {});
+        const auto ra = essai::attendre(std::move(a));
+        const auto rb = essai::attendre(std::move(b));
+        QVERIFY(ra.reussi());
+        QVERIFY(rb.reussi());
+        QCOMPARE(banc.nombre(pointCompta), 4);
+        QCOMPARE(banc.nombre(pointLogin), 2);
+    }
+};
+
+TAVOREL_ESSAI_MAIN(tst_AppelAction)
+#include "tst_AppelAction.moc"
