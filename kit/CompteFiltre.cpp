@@ -1,0 +1,38 @@
+#include "CompteFiltre.h"
+
+#include "TexteFiltre.h"
+
+CompteFiltre::CompteFiltre(const QString &filtre)
+{
+    const QString f = TexteFiltre::rogner(filtre);
+    if (f.isEmpty())
+        return;
+    const qsizetype chevron = f.indexOf(u'>');
+    if (chevron >= 0) {
+        forme = Forme::intervalle;
+        bas = TexteFiltre::rogner(QStringView(f).first(chevron)).toLower();
+        haut = TexteFiltre::rogner(QStringView(f).sliced(chevron + 1)).toLower();
+        return;
+    }
+    forme = Forme::prefixes;
+    // A filter of "|" alone matches nothing; a part of blanks alone is no prefix either.
+    for (const QString &partie : f.split(u'|', Qt::SkipEmptyParts)) {
+        const QString prefixe = TexteFiltre::rogner(partie).toLower();
+        if (!prefixe.isEmpty())
+            prefixes.append(prefixe);
+    }
+}
+
+bool CompteFiltre::correspond(const QString &compte) const
+{
+    if (forme == Forme::tout)
+        return true;
+    const QString c = compte.toLower();
+    if (forme == Forme::intervalle)
+        return !(c < bas) && (!(c > haut) || c.startsWith(haut));
+    for (const QString &prefixe : prefixes) {
+        if (c.startsWith(prefixe))
+            return true;
+    }
+    return false;
+}
