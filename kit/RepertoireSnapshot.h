@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Contact.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The whole company directory as the client holds it: every contact, sorted, with the server's
+// cursor and the dates of the last synchronisation and of the last full load. Kept by the table
+// cache under the contact service's key.
+struct RepertoireSnapshot
+{
+    QString horodatage;
+    QList<Contact> contacts;
+    QDateTime dateSynchro;
+    std::optional<QDateTime> dateComplete;
+
+    // A whole reload is due when the directory was never loaded whole, or more than seven days
+    // lie between that load and `maintenant` (either way: a clock set back counts too).
+    bool completPerime(const QDateTime &maintenant) const;
+
+    // The cache file's form: "horodatage", "contacts" and "dateSynchro" required, "dateComplete"
+    // left out when absent. A contact that does not read makes the whole snapshot unreadable.
+    QJsonObject versJson() const;
+    static std::optional<RepertoireSnapshot> depuisJson(const QJsonObject &objet);
+
+    bool operator==(const RepertoireSnapshot &) const = default;
+};
