@@ -1,0 +1,140 @@
+#include "FilmFormat.h"
+
+#include "Blancs.h"
+#include "EntierDecimal.h"
+
+#include <QRegularExpression>
+
+#include <limits>
+
+namespace FilmFormat {
+
+namespace {
+
+// Hours are unbounded, so the sum is checked: an absurd duration is unreadable, not wrapped.
+std::optional<qint64> total(qint64 heures, qint64 minutes, qint64 secondes)
+{
+    qint64 h = 0;
+    if (__builtin_mul_overflow(heures, qint64(3600), &h))
+        return std::nullopt;
+    qint64 s = 0;
+    if (__builtin_add_overflow(h, minutes * 60 + secondes, &s))
+        return std::nullopt;
+    return s;
+}
+
+} // namespace
+
+QStringList lignes(const QString &texte)
+{
+    // CR LF is matched first so that a Windows line end is one break, not two.
+    static const QRegularExpression fin(QStringLiteral("\r\n|\r|\n"));
+    QStringList resultat;
+    for (const QStringView morceau : QStringView(texte).split(fin)) {
+        const QStringView l = Blancs::rogner(morceau);
+        if (!l.isEmpty())
+            resultat.append(l.toString());
+    }
+    return resultat;
+}
+
+QString texte(const QStringList &lignes) { return lignes.join(u'\r'); }
+
+QList<Paire> paires(const QString &texte)
+{
+    QList<Paire> resultat;
+    for (const QString &l : lignes(texte)) {
+        const qsizetype tab = l.indexOf(u'\t');
+        if (tab < 0)
+            resultat.append({l, QString()});
+        else
+            resultat.append({l.left(tab), l.mid(tab + 1)});
+    }
+    return resultat;
+}
+
+QString texte(const QList<Paire> &paires)
+{
+    QStringList l;
+    l.reserve(paires.size());
+    for (const auto &[libelle, valeur] : paires)
+        l.append(libelle + u'\t' + valeur);
+    return l.join(u'\r');
+}
+
+QString duree(qint64 secondes)
+{
+    if (secondes <= 0)
+        return {};
+    return QStringLiteral("%1:%2")
+        .arg(secondes / 3600)
+        .arg((secondes / 60) % 60, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<qint64> secondes(const QString &saisie)
+{
+    const QString t = Blancs::rogner(saisie).toLower().replace(u'h', u':');
+    if (t.isEmpty())
+        return 0;
+    if (const auto minutes = EntierDecimal::lire(t)) {
+        if (*minutes < 0)
+            return std::nullopt;
+        qint64 s = 0;
+        if (__builtin_mul_overflow(*minutes, qint64(60), &s))
+            return std::nullopt;
+        return s;
+    }
+    const QList<QStringView> morceaux = QStringView(t).split(u':');
+    if (morceaux.size() != 2 && morceaux.size() != 3)
+        return std::nullopt;
+    qint64 valeurs[3] = {0, 0, 0};
+    for (qsizetype i = 0; i < morceaux.size(); ++i) {
+        if (morceaux[i].isEmpty())
+            continue;
+        const auto v = EntierDecimal::lire(morceaux[i]);
+        if (!v || *v < 0)
+            return std::nullopt;
+        valeurs[i] = *v;
+    }
+    if (valeurs[1] > 59 || valeurs[2] > 59)
+        return std::nullopt;
+    return total(valeurs[0], valeurs[1], valeurs[2]);
+}
+
+std::optional<QDate> date(const QString &texte, QCalendar calendrier)
+{
+    QList<qint64> nombres;
+    for (const QStringView morceau : QStringView(texte).left(10).split(u'-', Qt::SkipEmptyParts)) {
+        if (const auto n = EntierDecimal::lire(morceau))
+            nombres.append(*n);
+    }
+    if (nombres.size() != 3 || nombres[0] <= 0)
+        return std::nullopt;
+    // Ten characters hold at most a ten-digit number: beyond the calendar's int fields there is
+    // no date to build.
+    constexpr qint64 plafond = std::numeric_limits<int>::max();
+    if (nombres[0] > plafond || nombres[1] > plafond || nombres[2] > plafond)
+        return std::nullopt;
+    const QDate debutAnnee = calendrier.dateFromParts(int(nombres[0]), 1, 1);
+    if (!debutAnnee.isValid())
+        return std::nullopt;
+    // Months and days beyond their range carry over, as the lenient calendar does.
+    const QDate resultat =
+        debutAnnee.addMonths(int(nombres[1]) - 1, calendrier).addDays(nombres[2] - 1);
+    if (!resultat.isValid())
+        return std::nullopt;
+    return resultat;
+}
+
+QString texteDate(std::optional<QDate> date, QCalendar calendrier)
+{
+    if (!date || !date->isValid())
+        return {};
+    const QCalendar::YearMonthDay p = calendrier.partsFromDate(*date);
+    return QStringLiteral("%1-%2-%3")
+        .arg(p.year, 4, 10, QLatin1Char('0'))
+        .arg(p.month, 2, 10, QLatin1Char('0'))
+        .arg(p.day, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace FilmFormat

@@ -1,0 +1,56 @@
+#include "EnvironnementEssai.h"
+#include "NomsFilms.h"
+
+using namespace Qt::StringLiterals;
+
+class tst_NomsFilms : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void plusFrequentsDabord()
+    {
+        const NomsFilms n({u"Jean Dupont *\rAnne Martin"_s, u"Jean Dupont\r\nBruno Aubert"_s});
+        QStringList noms;
+        for (const auto &nom : n.noms)
+            noms.append(nom.nom);
+        // Same count: plain text order.
+        QCOMPARE(noms, (QStringList{u"Jean Dupont"_s, u"Anne Martin"_s, u"Bruno Aubert"_s}));
+        QCOMPARE(n.noms.first().pli, u"jean dupont"_s);
+    }
+
+    void marqueSeule()
+    {
+        const NomsFilms n({u" * \rÉlodie Prévost  *"_s});
+        QCOMPARE(n.noms.size(), 1);
+        QCOMPARE(n.noms.first().nom, u"Élodie Prévost"_s);
+        QCOMPARE(n.noms.first().pli, u"elodie prevost"_s);
+    }
+
+    void suggestions_data()
+    {
+        QTest::addColumn<QString>("saisie");
+        QTest::addColumn<qsizetype>("limite");
+        QTest::addColumn<QStringList>("attendu");
+        QTest::newRow("debut de mot")
+            << u"pi"_s << qsizetype(12)
+            << QStringList{u"Marie-Pia Rolland"_s, u"Pia Morel"_s, u"Sophie Piron"_s};
+        QTest::newRow("un caractere") << u"p"_s << qsizetype(12) << QStringList();
+        QTest::newRow("accents et casse") << u"  ÉL "_s << qsizetype(12)
+                                          << QStringList{u"Élodie Prévost"_s};
+        QTest::newRow("limite") << u"pi"_s << qsizetype(2)
+                                << QStringList{u"Marie-Pia Rolland"_s, u"Pia Morel"_s};
+        QTest::newRow("milieu de mot") << u"ore"_s << qsizetype(12) << QStringList();
+    }
+    void suggestions()
+    {
+        QFETCH(QString, saisie);
+        QFETCH(qsizetype, limite);
+        QFETCH(QStringList, attendu);
+        const NomsFilms n({u"Marie-Pia Rolland\rPia Morel\rSophie Piron\rAna Lopez\r"
+                           "Élodie Prévost"_s});
+        QCOMPARE(n.suggestions(saisie, limite), attendu);
+    }
+};
+
+TAVOREL_ESSAI_MAIN(tst_NomsFilms)
+#include "tst_NomsFilms.moc"
