@@ -2,9 +2,16 @@
 #include "DecodageJson.h"
 #include "EnvironnementEssai.h"
 #include "KeychainService.h"
+#include "Attente.h"
 #include "Reglages.h"
+#include "ServeurEssai.h"
+#include "UtilisateurSession.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QSslConfiguration>
 
 Q_DECLARE_METATYPE(APIEndpoint)
 
@@ -48,6 +55,24 @@ std::optional<T> decoder(const QByteArray &corps)
     return DecodeurReponse<T>::decoder(APIClient::jsonReponse(corps));
 }
 
+template <typename T>
+std::optional<APIError> erreurDe(const essai::Resultat<T> &r)
+{
+    if (!r.fini)
+        return APIError::networkError(QNetworkReply::TimeoutError, false, QStringLiteral("attente"));
+    return r.template erreur<APIError>();
+}
+
+// The case of the error a task ended with, "aucune" when it succeeded.
+template <typename T>
+QByteArray casFinal(const essai::Resultat<T> &r)
+{
+    if (r.reussi())
+        return "aucune";
+    const auto e = erreurDe(r);
+    return e ? QByteArray(nomCas(e->cas())) : QByteArray("autre exception");
+}
+
 APIError::Cas casDe(const std::function<void()> &f)
 {
     try {
@@ -63,10 +88,52 @@ APIError::Cas casDe(const std::function<void()> &f)
 class tst_APIClient : public QObject
 {
     Q_OBJECT
+
+    ServeurEssai m_serveur;
+
+    // A fresh client and keychain on the test server, nobody logged in, no reply kept.
+    void preparer()
+    {
+        m_serveur.reinitialiser();
+        Reglages::ecrire(s("tl_serveur"), m_serveur.adresse());
+        Reglages::supprimer(s("tl_societe_session"));
+        UtilisateurSession::enregistrer(std::nullopt);
+        KeychainService::reinitialiserShared(KeychainService::stockageMemoire());
+        QDir(MemoLectures::dossierParDefaut()).removeRecursively();
+        APIClient::reinitialiserShared();
+    }
+
+    // Logs in as the session service would, and keeps what it keeps.
+    bool seConnecter()
+    {
+        const auto r = essai::attendre(
+            APIClient::shared().connexion(s("marie.durand"), s("essai-marie"), false));
+        if (!r.reussi())
+            return false;
+        KeychainService::shared().enregistrer(s("tl_session_cookies"), r.valeur->cookies);
+        Reglages::ecrire(s("tl_societe_session"), r.valeur->societe.value_or(0));
+        m_serveur.effacerJournal();
+        return true;
+    }
+
+    Panne panne(const char *point)
+    {
+        Panne p;
+        p.point = s(point);
+        return p;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
         KeychainService::reinitialiserShared(KeychainService::stockageMemoire());
+        Reglages::ecrire(s("tl_serveur"), s("https://gestion.exemple.fr/admin2/"));
+        QVERIFY(m_serveur.demarrer());
+    }
+
+    void cleanup()
+    {
+        m_serveur.effacerPannes();
         Reglages::ecrire(s("tl_serveur"), s("https://gestion.exemple.fr/admin2/"));
     }
 
@@ -273,6 +340,389 @@ private Q_SLOTS:
         // Beyond the range of a double the parser refuses the whole reply.
         QCOMPARE(casDe([] { decoder<Article>("{\"nom\": \"x\", \"stock\": -1e400}"); }),
                  APIError::Cas::decodingError);
+    }
+
+    void getEtPostAtteignentLeServeur()
+    {
+        preparer();
+        QVERIFY(seConnecter());
+        const auto u = essai::attendre(
+            APIClient::shared().requeteDecodee<UtilisateurSession>(APIEndpoint::session()));
+        QVERIFY(u.reussi());
+        QCOMPARE(u.valeur->id, 17);
+        QCOMPARE(u.valeur->societe.nom, s("Atelier Durand"));
+
+        Formulaire champs;
+        champs.insert(s("societe"), s("3"));
+        champs.insert(s("table"), s("Produits"));
+        champs.insert(s("phase"), s("page-debut"));
+        champs.insert(s("id"), s("1"));
+        champs.insert(s("Nom"), s("a b+c/é&d=e"));
+        const auto page = essai::attendre(APIClient::shared().envoyer(APIEndpoint::page(), champs));
+        QVERIFY(page.reussi());
+        QCOMPARE(page.valeur->reponse.statut, 200);
+
+        const QList<RequeteRecue> j = m_serveur.journal();
+        QCOMPARE(j.size(), 2);
+        const QString cookies = *KeychainService::shared().lire(s("tl_session_cookies"));
+        QCOMPARE(j[0].methode, s("GET"));
+        QCOMPARE(j[0].chemin, s("/app/tl/bloc/app%7Csession"));
+        QCOMPARE(j[0].requete, (QList<QPair<QString, QString>>{{s("societe"), s("3")}}));
+        QCOMPARE(j[0].corps, QByteArray());
+        QVERIFY(j[0].entete(s("Content-Type")).isEmpty());
+        QCOMPARE(j[0].entete(s("Cookie")), cookies);
+        QCOMPARE(j[0].entete(s("X-TL-App")), s("mac"));
+        QCOMPARE(j[0].entete(s("Accept-Language")), s("fr-FR"));
+
+        QCOMPARE(j[1].methode, s("POST"));
+        QCOMPARE(j[1].chemin, s("/app/tl/bloc/app%7Cpage"));
+        QVERIFY(j[1].requete.isEmpty()); // the company travels in the body
+        QVERIFY(j[1].corps.contains("Nom=a%20b%2Bc%2F%C3%A9%26d%3De"));
+        QCOMPARE(j[1].champ(s("Nom")), s("a b+c/é&d=e"));
+        QCOMPARE(j[1].entete(s("Content-Type")),
+                 s("application/x-www-form-urlencoded; charset=utf-8"));
+        QCOMPARE(j[1].entete(s("Cookie")), cookies);
+    }
+
+    void statuts_data()
+    {
+        QTest::addColumn<int>("statut");
+        QTest::addColumn<QByteArray>("cas");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("302") << 302 << QByteArray("sessionExpired")
+                             << s("Votre session a expiré, reconnectez-vous");
+        QTest::newRow("401") << 401 << QByteArray("sessionExpired")
+                             << s("Votre session a expiré, reconnectez-vous");
+        QTest::newRow("403") << 403 << QByteArray("sessionExpired")
+                             << s("Votre session a expiré, reconnectez-vous");
+        QTest::newRow("500") << 500 << QByteArray("httpError")
+                             << s("Erreur serveur (500) : Erreur provoquée dans "
+                                  "tl/bloc/app|session ligne 1");
+        QTest::newRow("404") << 404 << QByteArray("httpError")
+                             << s("Erreur serveur (404) : Erreur provoquée dans "
+                                  "tl/bloc/app|session ligne 1");
+    }
+    void statuts()
+    {
+        QFETCH(int, statut);
+        QFETCH(QByteArray, cas);
+        QFETCH(QString, message);
+        preparer();
+        QVERIFY(seConnecter());
+        Panne p = panne("tl/bloc/app|session");
+        p.statut = statut;
+        p.location = statut == 302 ? s("https://127.0.0.1:1/ailleurs") : QString();
+        m_serveur.panne(p);
+        const auto r = essai::attendre(APIClient::shared().envoyer(APIEndpoint::session()));
+        QCOMPARE(casFinal(r), cas);
+        QCOMPARE(erreurDe(r)->errorDescription(), message);
+        // A redirect is never followed: the server saw one request.
+        QCOMPARE(m_serveur.journal().size(), 1);
+    }
+
+    void enveloppeSessionExpiree()
+    {
+        preparer();
+        // No cookie: the server answers {"ok": false, "erreur": "session"} with status 200.
+        const auto r = essai::attendre(APIClient::shared().envoyer(APIEndpoint::session()));
+        QCOMPARE(casFinal(r), QByteArray("sessionExpired"));
+        // Another error text is the caller's to read.
+        QVERIFY(seConnecter());
+        Panne droits = panne("tl/bloc/app|session");
+        droits.erreur = s("droits");
+        m_serveur.panne(droits);
+        const auto d = essai::attendre(APIClient::shared().envoyer(APIEndpoint::session()));
+        QVERIFY(d.reussi());
+        m_serveur.panne(droits);
+        const auto t = essai::attendre(
+            APIClient::shared().requeteDecodee<UtilisateurSession>(APIEndpoint::session()));
+        QCOMPARE(erreurDe(t)->errorDescription(), s("Accès refusé : droits insuffisants"));
+    }
+
+    void memoSansTransfert()
+    {
+        preparer();
+        QVERIFY(seConnecter());
+        const auto premiere =
+            essai::attendre(APIClient::shared().envoyer(APIEndpoint::popup(3, s("Produits"))));
+        QVERIFY(premiere.reussi());
+        // From now on the server would cut every popup request: the kept reply answers.
+        Panne coupure = panne("tl/bloc/app|popup");
+        coupure.coupure = true;
+        coupure.fois = -1;
+        m_serveur.panne(coupure);
+        const auto seconde =
+            essai::attendre(APIClient::shared().envoyer(APIEndpoint::popup(3, s("Produits"))));
+        QVERIFY(seconde.reussi());
+        QCOMPARE(seconde.valeur->corps, premiere.valeur->corps);
+        QCOMPARE(seconde.valeur->reponse, premiere.valeur->reponse);
+        QCOMPARE(m_serveur.journal().size(), 1);
+
+        // After a relaunch, the file answers.
+        APIClient::reinitialiserShared();
+        const auto relance =
+            essai::attendre(APIClient::shared().envoyer(APIEndpoint::popup(3, s("Produits"))));
+        QVERIFY(relance.reussi());
+        QCOMPARE(relance.valeur->corps, premiere.valeur->corps);
+        QCOMPARE(relance.valeur->reponse.url, QUrl(s("https://memo")));
+        QCOMPARE(m_serveur.journal().size(), 1);
+
+        // A settings change clears everything before it is sent, even when it then fails.
+        const auto parametrage =
+            essai::attendre(APIClient::shared().envoyer(APIEndpoint::parametrage()));
+        QVERIFY(!QFileInfo::exists(MemoLectures::dossierParDefaut()));
+        m_serveur.effacerPannes();
+        m_serveur.effacerJournal();
+        QVERIFY(essai::attendre(APIClient::shared().envoyer(APIEndpoint::popup(3, s("Produits"))))
+                    .reussi());
+        QCOMPARE(m_serveur.journal().size(), 1);
+    }
+
+    void erreurNonMemorisee()
+    {
+        preparer();
+        QVERIFY(seConnecter());
+        Panne p = panne("tl/bloc/app|popup");
+        p.erreur = s("verrou");
+        m_serveur.panne(p);
+        QVERIFY(essai::attendre(APIClient::shared().envoyer(APIEndpoint::popup(3, s("Produits"))))
+                    .reussi());
+        QVERIFY(essai::attendre(APIClient::shared().envoyer(APIEndpoint::popup(3, s("Produits"))))
+                    .reussi());
+        QCOMPARE(m_serveur.journal().size(), 2);
+    }
+
+    void lenteurEtCoupure()
+    {
+        preparer();
+        APIClient::shared().definirDelais({400, 400, 400, 900'000});
+        Panne lente = panne("tl/bloc/app|session");
+        lente.delaiMs = 3000;
+        m_serveur.panne(lente);
+        const auto r = essai::attendre(APIClient::shared().envoyer(APIEndpoint::session()));
+        QCOMPARE(casFinal(r), QByteArray("networkError"));
+        QCOMPARE(erreurDe(r)->avantEnvoi(), false);
+        QCOMPARE(erreurDe(r)->errorDescription(), s("Erreur réseau — vérifiez votre connexion"));
+
+        m_serveur.effacerPannes();
+        Panne coupure = panne("tl/bloc/app|session");
+        coupure.coupure = true;
+        coupure.fois = -1;
+        m_serveur.panne(coupure);
+        const auto c = essai::attendre(APIClient::shared().envoyer(APIEndpoint::session()));
+        QCOMPARE(casFinal(c), QByteArray("networkError"));
+        QCOMPARE(erreurDe(c)->avantEnvoi(), false);
+    }
+
+    void limiteDeDureeTotale()
+    {
+        preparer();
+        // The transfer time-out alone would wait: the whole-request limit cuts it.
+        APIClient::shared().definirDelais({60'000, 60'000, 60'000, 500});
+        Panne lente = panne("tl/bloc/app|session");
+        lente.delaiMs = 4000;
+        m_serveur.panne(lente);
+        QElapsedTimer chrono;
+        chrono.start();
+        const auto r = essai::attendre(APIClient::shared().envoyer(APIEndpoint::session()));
+        QCOMPARE(casFinal(r), QByteArray("networkError"));
+        QVERIFY(chrono.elapsed() < 3500);
+    }
+
+    void certificatNonReconnu()
+    {
+        preparer();
+        const QSslConfiguration avant = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration systeme = avant;
+        systeme.setCaCertificates(QSslConfiguration::systemCaCertificates());
+        QSslConfiguration::setDefaultConfiguration(systeme);
+        APIClient::reinitialiserShared(); // a kept-alive connection would skip the handshake
+        const auto r = essai::attendre(APIClient::shared().envoyer(APIEndpoint::session()));
+        QSslConfiguration::setDefaultConfiguration(avant);
+        APIClient::reinitialiserShared();
+        QCOMPARE(casFinal(r), QByteArray("networkError"));
+        QCOMPARE(erreurDe(r)->codeReseau(), QNetworkReply::SslHandshakeFailedError);
+        QVERIFY(erreurDe(r)->avantEnvoi());
+        QVERIFY(m_serveur.journal().isEmpty());
+    }
+
+    void serveurInjoignable()
+    {
+        preparer();
+        Reglages::ecrire(s("tl_serveur"), s("127.0.0.1:1"));
+        const auto r = essai::attendre(APIClient::shared().envoyer(APIEndpoint::session()));
+        QCOMPARE(casFinal(r), QByteArray("networkError"));
+        QCOMPARE(erreurDe(r)->codeReseau(), QNetworkReply::ConnectionRefusedError);
+        QVERIFY(erreurDe(r)->avantEnvoi());
+    }
+
+    void reponsesHostiles_data()
+    {
+        QTest::addColumn<QByteArray>("corps");
+        QTest::newRow("pas du json") << QByteArray("<html><body>Maintenance</body></html>");
+        QTest::newRow("mauvais type")
+            << QByteArray(R"({"id": "17", "societe": {"id": 3, "nom": "A"}})");
+        QTest::newRow("nombre immense")
+            << QByteArray(R"({"id": 1e300, "societe": {"id": 3, "nom": "A"}})");
+        QTest::newRow("utf8 invalide")
+            << QByteArray("{\"id\": 17, \"societe\": {\"id\": 3, \"nom\": \"\xc3\x28\"}}");
+        QTest::newRow("tronque") << QByteArray(R"({"id": 17, "societe": {"id": 3, "nom")");
+        QTest::newRow("blancs") << QByteArray(" \n ");
+    }
+    void reponsesHostiles()
+    {
+        QFETCH(QByteArray, corps);
+        preparer();
+        QVERIFY(seConnecter());
+        UtilisateurSession connu;
+        connu.id = 17;
+        UtilisateurSession::enregistrer(connu);
+        const auto cookies = KeychainService::shared().lire(s("tl_session_cookies"));
+        Panne p = panne("tl/bloc/app|session");
+        p.corps = corps;
+        p.typeContenu = s("application/json");
+        m_serveur.panne(p);
+        const auto r = essai::attendre(
+            APIClient::shared().requeteDecodee<UtilisateurSession>(APIEndpoint::session()));
+        QCOMPARE(casFinal(r), QByteArray("decodingError"));
+        QCOMPARE(erreurDe(r)->errorDescription(),
+                 s("Réponse inattendue du serveur (bloc app non déployé ?)"));
+        // Nothing kept was touched.
+        QCOMPARE(KeychainService::shared().lire(s("tl_session_cookies")), cookies);
+        QCOMPARE(UtilisateurSession::enregistre(), std::optional(connu));
+    }
+
+    void corpsVide()
+    {
+        preparer();
+        QVERIFY(seConnecter());
+        Panne p = panne("tl/bloc/app|session");
+        p.statut = 204;
+        m_serveur.panne(p);
+        const auto r = essai::attendre(
+            APIClient::shared().requeteDecodee<UtilisateurSession>(APIEndpoint::session()));
+        QCOMPARE(casFinal(r), QByteArray("decodingError"));
+    }
+
+    void texte()
+    {
+        preparer();
+        Panne p = panne("tl/session/deconnexion-admin");
+        p.corps = " Oui\r\n";
+        m_serveur.panne(p);
+        const auto r = essai::attendre(APIClient::shared().texte(APIEndpoint::deconnexion()));
+        QVERIFY(r.reussi());
+        QCOMPARE(*r.valeur, s("Oui"));
+        p.corps = "O\xffui";
+        m_serveur.panne(p);
+        const auto mauvais = essai::attendre(APIClient::shared().texte(APIEndpoint::deconnexion()));
+        QCOMPARE(casFinal(mauvais), QByteArray("invalidResponse"));
+    }
+
+    void connexion()
+    {
+        preparer();
+        Reglages::ecrire(s("tl_societe_session"), 9);
+        KeychainService::shared().enregistrer(s("tl_session_cookies"), s("ANCIEN=1"));
+        const auto r = essai::attendre(
+            APIClient::shared().connexion(s("marie.durand"), s("essai-marie"), false));
+        QVERIFY(r.reussi());
+        QVERIFY(r.valeur->cookies.startsWith(s("TLSESSION=")));
+        QVERIFY(!r.valeur->cookies.contains(u';'));
+        QCOMPARE(r.valeur->societe.value_or(-1), 3);
+        // Stores nothing itself.
+        QCOMPARE(KeychainService::shared().lire(s("tl_session_cookies")),
+                 std::optional<QString>(s("ANCIEN=1")));
+
+        const QList<RequeteRecue> j = m_serveur.journal();
+        QCOMPARE(j.size(), 2);
+        QCOMPARE(j[0].chemin, s("/app/tl/session/login-societe-admin"));
+        QCOMPARE(j[0].champs.size(), 2);
+        QCOMPARE(j[1].chemin, s("/app/tl/session/login-ok-admin"));
+        QCOMPARE(j[1].champ(s("societe")), s("3"));
+        QVERIFY(j[1].aChamp(s("souvenir")));
+        QCOMPARE(j[1].champ(s("souvenir")), QString());
+        for (const RequeteRecue &q : j) {
+            QVERIFY(q.requete.isEmpty());
+            QVERIFY(q.entete(s("Cookie")).isEmpty());
+            QCOMPARE(q.entete(s("X-TL-App")), s("mac"));
+        }
+    }
+
+    void connexionResterConnecteSansSociete()
+    {
+        preparer();
+        // This account's server answers the company login with a plain page: no company.
+        const auto r =
+            essai::attendre(APIClient::shared().connexion(s("paul"), s("essai paul+1"), true));
+        QVERIFY(r.reussi());
+        QVERIFY(!r.valeur->societe.has_value());
+        const QStringList cookies = r.valeur->cookies.split(s("; "));
+        QCOMPARE(cookies.size(), 2);
+        QVERIFY(cookies[0].startsWith(s("TLSESSION=")));
+        QVERIFY(cookies[1].startsWith(s("TLSOUVENIR=")));
+        const RequeteRecue login = m_serveur.journal().last();
+        QCOMPARE(login.champ(s("souvenir")), s("on"));
+        QCOMPARE(login.champ(s("password")), s("essai paul+1"));
+        QVERIFY(!login.aChamp(s("societe")));
+    }
+
+    void connexionRefusee_data()
+    {
+        QTest::addColumn<QByteArray>("societe"); // company login reply ("" : the server's own)
+        QTest::addColumn<QByteArray>("login");   // login reply ("" : the server's own)
+        QTest::addColumn<QString>("motDePasse");
+        QTest::addColumn<QByteArray>("cas");
+        QTest::addColumn<int>("requetes");
+        const QString bon = s("essai-marie");
+        QTest::newRow("societe 0") << QByteArray(R"({"ok": true, "societe": 0})") << QByteArray()
+                                   << bon << QByteArray("identifiantsRefuses") << 1;
+        QTest::newRow("sans societe") << QByteArray(R"({"ok": true})") << QByteArray() << bon
+                                      << QByteArray("identifiantsRefuses") << 1;
+        QTest::newRow("ok faux") << QByteArray(R"({"ok": false, "societe": 3})") << QByteArray()
+                                 << bon << QByteArray("identifiantsRefuses") << 1;
+        QTest::newRow("sans ok") << QByteArray(R"({"societe": 3})") << QByteArray() << bon
+                                 << QByteArray("invalidResponse") << 1;
+        QTest::newRow("tableau") << QByteArray("[]") << QByteArray() << bon
+                                 << QByteArray("invalidResponse") << 1;
+        QTest::newRow("societe immense") << QByteArray(R"({"ok": true, "societe": 1e300})")
+                                         << QByteArray() << bon << QByteArray("invalidResponse")
+                                         << 1;
+        QTest::newRow("nombre nu, suite") << QByteArray("3") << QByteArray() << bon
+                                          << QByteArray("aucune") << 2;
+        QTest::newRow("mauvais mot de passe") << QByteArray() << QByteArray() << s("x")
+                                              << QByteArray("identifiantsRefuses") << 1;
+        QTest::newRow("oui minuscule") << QByteArray() << QByteArray("oui") << bon
+                                       << QByteArray("identifiantsRefuses") << 2;
+        QTest::newRow("Oui sans cookie") << QByteArray() << QByteArray(" Oui\n") << bon
+                                         << QByteArray("invalidResponse") << 2;
+    }
+    void connexionRefusee()
+    {
+        QFETCH(QByteArray, societe);
+        QFETCH(QByteArray, login);
+        QFETCH(QString, motDePasse);
+        QFETCH(QByteArray, cas);
+        QFETCH(int, requetes);
+        preparer();
+        if (!societe.isEmpty()) {
+            Panne p = panne("tl/session/login-societe-admin");
+            p.corps = societe;
+            m_serveur.panne(p);
+        }
+        if (!login.isEmpty()) {
+            Panne p = panne("tl/session/login-ok-admin");
+            p.corps = login;
+            m_serveur.panne(p);
+        }
+        const auto r = essai::attendre(
+            APIClient::shared().connexion(s("marie.durand"), motDePasse, false));
+        QCOMPARE(casFinal(r), cas);
+        QCOMPARE(m_serveur.journal().size(), requetes);
+        if (r.reussi()) {
+            QVERIFY(!r.valeur->societe.has_value());
+            QVERIFY(!m_serveur.journal().last().aChamp(s("societe")));
+        }
     }
 
     void partageReinitialisable()
