@@ -4,6 +4,8 @@
 #include "LectureNombre.h"
 #include "Normalisation.h"
 
+#include <QVarLengthArray>
+
 #include <vector>
 
 using Op = CritereListe::Operateur;
@@ -42,13 +44,17 @@ constexpr Libelle libelles[] = {
     {Op::estVide, u"est vide"},
 };
 
-// Numbers are typed the French way: "1 234,50".
+// Numbers are typed the French way: "1 234,50". Cleaned on the stack: this runs for every row.
 std::optional<double> lireNombre(QStringView texte)
 {
-    QString t = texte.toString();
-    t.replace(u',', u'.');
-    t.removeIf([](QChar c) { return c == u' ' || c == u'\u202F'; });
-    return LectureNombre::decimal(t);
+    QVarLengthArray<QChar, 64> propre;
+    for (const QChar c : texte) {
+        if (c == u',')
+            propre.append(u'.');
+        else if (c != u' ' && c != u'\u202F')
+            propre.append(c);
+    }
+    return LectureNombre::decimal(QStringView(propre.data(), propre.size()));
 }
 
 bool vrai(QStringView v)
@@ -182,7 +188,10 @@ public:
         }
         bool trouve = false;
         if (!m_alternatives.empty()) {
-            const QString cle = Normalisation::cle(v);
+            // One buffer per thread: an evaluator may be shared by the threads of a filtering
+            // pass, and a fresh key per row would cost an allocation each.
+            thread_local QString cle;
+            Normalisation::cleDans(v, cle);
             for (const Alternative &a : m_alternatives) {
                 if (a.joker ? a.motif.correspondCle(cle) : cle == a.cle) {
                     trouve = true;

@@ -2,6 +2,8 @@
 
 #include <QChar>
 
+#include <array>
+
 namespace {
 
 void ajouterPoint(QString &sortie, char32_t c)
@@ -49,11 +51,31 @@ void plier(char32_t c, QString &sortie, bool &recomposer)
     ajouterPoint(sortie, QChar::toLower(QChar::toCaseFolded(c)));
 }
 
+// Latin letters with accents are most of the non-ASCII text of French data. Their folded forms
+// are computed once, so the common case skips the decomposition, which allocates.
+constexpr char32_t FIN_LATIN = 0x250;
+constexpr char16_t LENT = 0xFFFF;
+
+const std::array<char16_t, FIN_LATIN> &latin()
+{
+    static const std::array<char16_t, FIN_LATIN> table = [] {
+        std::array<char16_t, FIN_LATIN> t{};
+        for (char32_t c = 0; c < FIN_LATIN; ++c) {
+            QString s;
+            bool recomposer = false;
+            plier(c, s, recomposer);
+            t[c] = s.size() == 1 && !recomposer ? s.at(0).unicode() : LENT;
+        }
+        return t;
+    }();
+    return table;
+}
+
 } // namespace
 
 namespace Normalisation {
 
-QString cle(QStringView texte)
+void cleDans(QStringView texte, QString &sortie)
 {
     const qsizetype n = texte.size();
     const char16_t *u = reinterpret_cast<const char16_t *>(texte.data());
@@ -61,17 +83,21 @@ QString cle(QStringView texte)
     while (i < n && u[i] < 0x80)
         ++i;
     // Most texts are plain ASCII: lower-case them in one pass.
-    QString sortie(n, Qt::Uninitialized);
+    sortie.resize(i);
     char16_t *o = reinterpret_cast<char16_t *>(sortie.data());
     for (qsizetype j = 0; j < i; ++j)
         o[j] = (u[j] >= 'A' && u[j] <= 'Z') ? char16_t(u[j] + 32) : u[j];
     if (i == n)
-        return sortie;
-    sortie.truncate(i);
+        return;
     sortie.reserve(n + 8);
     bool recomposer = false;
+    const auto &table = latin();
     for (; i < n; ++i) {
         char32_t c = u[i];
+        if (c < FIN_LATIN && table[c] != LENT) {
+            sortie += QChar(table[c]);
+            continue;
+        }
         if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(u[i + 1])) {
             c = QChar::surrogateToUcs4(char16_t(c), u[i + 1]);
             ++i;
@@ -80,6 +106,12 @@ QString cle(QStringView texte)
     }
     if (recomposer)
         sortie = sortie.normalized(QString::NormalizationForm_C);
+}
+
+QString cle(QStringView texte)
+{
+    QString sortie;
+    cleDans(texte, sortie);
     return sortie;
 }
 

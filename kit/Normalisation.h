@@ -12,6 +12,8 @@ namespace Normalisation {
 // The text folded for case, diacritics and width (French rules), then lower-cased. Nothing else
 // changes: blanks, punctuation, digits and ligatures (œ, ﬁ) stay as they are.
 QString cle(QStringView texte);
+// The same key written into `sortie`, whose storage is reused: for loops over many rows.
+void cleDans(QStringView texte, QString &sortie);
 
 // One-character heading of a text: its first folded letter upper-cased when it is an ASCII
 // letter A to Z, "#" for anything else (empty text, digit, punctuation, other letters).
