@@ -38,8 +38,7 @@ const char *CacheTables::Erreur::what() const noexcept
 
 CacheTables::CacheTables(QString dossier, QObject *parent)
     : QObject(parent), m_dossier(std::move(dossier)), m_disque(std::make_shared<Disque>())
-{
-}
+{}
 
 CacheTables::~CacheTables() = default;
 
@@ -122,7 +121,8 @@ void CacheTables::effacerDossier()
     m_disque->plancher = ++m_sequence;
     QDir dossier(m_dossier);
     if (dossier.exists() && !dossier.removeRecursively())
-        throw Erreur(Erreur::Cas::fichier, QStringLiteral("suppression de %1 impossible").arg(m_dossier));
+        throw Erreur(Erreur::Cas::fichier,
+                     QStringLiteral("suppression de %1 impossible").arg(m_dossier));
 }
 
 QByteArray CacheTables::lireFichier(const QString &chemin)

@@ -44,7 +44,8 @@ public:
     class Erreur : public std::exception
     {
     public:
-        enum class Cas {
+        enum class Cas
+        {
             curseurInvalide,  // the loaded snapshot's cursor fails the cursor rule
             typeIncompatible, // the load joined holds another snapshot type
             fichier,          // the file system refused a write or a deletion
@@ -74,18 +75,15 @@ public:
 
     // The table's snapshot from memory, else from its file (then kept in memory); absent when
     // there is none of type T or the file does not decode. Never fails; creates nothing.
-    template <SnapshotTable T>
-    QCoro::Task<std::optional<T>> lire(QString table);
+    template <SnapshotTable T> QCoro::Task<std::optional<T>> lire(QString table);
 
     // Writes the file, then keeps the value in memory. Throws Erreur(fichier) when the folder or
     // the file cannot be written; the previous file and memory copy then stay.
-    template <SnapshotTable T>
-    QCoro::Task<void> ecrire(T valeur, QString table);
+    template <SnapshotTable T> QCoro::Task<void> ecrire(T valeur, QString table);
 
     // Like ecrire(), after dropping the table's running load so that it can no longer overwrite
     // the value written here (its callers receive Annulation).
-    template <SnapshotTable T>
-    QCoro::Task<void> remplacer(T valeur, QString table);
+    template <SnapshotTable T> QCoro::Task<void> remplacer(T valeur, QString table);
 
     // Refreshes the table through `recuperation`, sharing one load per table: an incremental call
     // joins any running load; a full call joins a full load, and waits for an incremental one to
@@ -113,13 +111,8 @@ private:
         const std::type_info *type = nullptr;
         std::shared_ptr<const void> valeur;
 
-        template <typename T>
-        bool est() const
-        {
-            return type && *type == typeid(T);
-        }
-        template <typename T>
-        const T &comme() const
+        template <typename T> bool est() const { return type && *type == typeid(T); }
+        template <typename T> const T &comme() const
         {
             return *static_cast<const T *>(valeur.get());
         }
@@ -157,8 +150,7 @@ private:
     static QString ecrireFichier(const std::shared_ptr<Disque> &disque, const QString &dossier,
                                  const QString &table, quint64 sequence, const QByteArray &octets);
 
-    template <SnapshotTable T>
-    static std::optional<T> decoder(const QByteArray &octets);
+    template <SnapshotTable T> static std::optional<T> decoder(const QByteArray &octets);
 
     template <SnapshotTable T>
     QCoro::Task<void> ecrirePartage(std::shared_ptr<const T> valeur, QString table);
@@ -170,15 +162,14 @@ private:
     QString m_dossier;
     QHash<QString, Entree> m_memoire;
     QHash<QString, Chargement> m_chargements;
-    QHash<QString, quint64> m_versions;   // bumped on every change of a memory entry
-    QHash<QString, quint64> m_ecritures;  // sequence of the newest write started per table
+    QHash<QString, quint64> m_versions;  // bumped on every change of a memory entry
+    QHash<QString, quint64> m_ecritures; // sequence of the newest write started per table
     quint64 m_sequence = 0;
-    quint64 m_epoque = 0;                 // bumped by reinitialiser()
+    quint64 m_epoque = 0; // bumped by reinitialiser()
     std::shared_ptr<Disque> m_disque;
 };
 
-template <SnapshotTable T>
-std::optional<T> CacheTables::decoder(const QByteArray &octets)
+template <SnapshotTable T> std::optional<T> CacheTables::decoder(const QByteArray &octets)
 {
     try {
         QJsonParseError erreur;
@@ -186,8 +177,8 @@ std::optional<T> CacheTables::decoder(const QByteArray &octets)
         if (erreur.error != QJsonParseError::NoError)
             return std::nullopt;
         if constexpr (DecodageRapide<T>) {
-            const QJsonValue arbre = document.isObject() ? QJsonValue(document.object())
-                                                         : QJsonValue(document.array());
+            const QJsonValue arbre =
+                document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
             if (auto valeur = T::depuisJSON(arbre))
                 return valeur;
         }
@@ -200,8 +191,7 @@ std::optional<T> CacheTables::decoder(const QByteArray &octets)
     }
 }
 
-template <SnapshotTable T>
-QCoro::Task<std::optional<T>> CacheTables::lire(QString table)
+template <SnapshotTable T> QCoro::Task<std::optional<T>> CacheTables::lire(QString table)
 {
     if (!nomValide(table))
         co_return std::nullopt;
@@ -212,12 +202,13 @@ QCoro::Task<std::optional<T>> CacheTables::lire(QString table)
         const Marque avant = marque(table);
         const QString fichier = chemin(table);
         // Named rather than temporary: g++ 12 destroys the temporaries of a co_await twice.
-        const QFuture<std::optional<T>> lecture = QtConcurrent::run([fichier]() -> std::optional<T> {
-            const QByteArray octets = lireFichier(fichier);
-            if (octets.isNull())
-                return std::nullopt;
-            return decoder<T>(octets);
-        });
+        const QFuture<std::optional<T>> lecture =
+            QtConcurrent::run([fichier]() -> std::optional<T> {
+                const QByteArray octets = lireFichier(fichier);
+                if (octets.isNull())
+                    return std::nullopt;
+                return decoder<T>(octets);
+            });
         std::optional<T> valeur = co_await lecture;
         if (!garde)
             co_return std::nullopt;
@@ -230,8 +221,7 @@ QCoro::Task<std::optional<T>> CacheTables::lire(QString table)
     }
 }
 
-template <SnapshotTable T>
-QCoro::Task<void> CacheTables::ecrire(T valeur, QString table)
+template <SnapshotTable T> QCoro::Task<void> CacheTables::ecrire(T valeur, QString table)
 {
     co_await ecrirePartage(std::make_shared<const T>(std::move(valeur)), std::move(table));
 }
@@ -248,8 +238,8 @@ QCoro::Task<void> CacheTables::ecrirePartage(std::shared_ptr<const T> valeur, QS
     const quint64 epoque = m_epoque;
     m_ecritures.insert(table, sequence);
     changer(table);
-    const QFuture<QString> ecriture = QtConcurrent::run(
-        [disque = m_disque, dossier = m_dossier, table, sequence, valeur]() {
+    const QFuture<QString> ecriture =
+        QtConcurrent::run([disque = m_disque, dossier = m_dossier, table, sequence, valeur]() {
             const QByteArray octets =
                 QJsonDocument(valeur->versJson()).toJson(QJsonDocument::Compact);
             return ecrireFichier(disque, dossier, table, sequence, octets);
@@ -262,8 +252,7 @@ QCoro::Task<void> CacheTables::ecrirePartage(std::shared_ptr<const T> valeur, QS
         installer(table, Entree{&typeid(T), std::move(valeur)});
 }
 
-template <SnapshotTable T>
-QCoro::Task<void> CacheTables::remplacer(T valeur, QString table)
+template <SnapshotTable T> QCoro::Task<void> CacheTables::remplacer(T valeur, QString table)
 {
     abandonnerChargement(table);
     co_await ecrire(std::move(valeur), std::move(table));

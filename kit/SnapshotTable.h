@@ -13,18 +13,28 @@
 // carries `horodatage`, the server's cursor of the data it holds, exactly as the server sent it.
 // The table cache looks at nothing else inside it.
 template <typename T>
-concept SnapshotTable = std::copyable<T> && requires(const T &t, const QJsonObject &objet) {
-    { t.horodatage } -> std::convertible_to<QString>;
-    { t.versJson() } -> std::same_as<QJsonObject>;
-    { T::depuisJson(objet) } -> std::same_as<std::optional<T>>;
+concept SnapshotTable = std::copyable<T> && requires(const T &t, const QJsonObject &objet)
+{
+    {
+        t.horodatage
+        } -> std::convertible_to<QString>;
+    {
+        t.versJson()
+        } -> std::same_as<QJsonObject>;
+    {
+        T::depuisJson(objet)
+        } -> std::same_as<std::optional<T>>;
 };
 
 // Optional fast path for large snapshots: built by hand from the parsed tree of the cache file
 // (an object or an array at the top), absent when the tree does not fit. The cache tries it first
 // and falls back to depuisJson().
 template <typename T>
-concept DecodageRapide = requires(const QJsonValue &arbre) {
-    { T::depuisJSON(arbre) } -> std::same_as<std::optional<T>>;
+concept DecodageRapide = requires(const QJsonValue &arbre)
+{
+    {
+        T::depuisJSON(arbre)
+        } -> std::same_as<std::optional<T>>;
 };
 
 // Dates inside cache files: ISO 8601 internet date-time in UTC with whole seconds

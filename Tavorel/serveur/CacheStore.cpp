@@ -16,8 +16,7 @@ CacheStore &CacheStore::shared()
 
 CacheStore::CacheStore(const QString &dossier, QObject *parent)
     : QObject(parent), m_tables(new CacheTables(dossier, this))
-{
-}
+{}
 
 QString CacheStore::dossierParDefaut()
 {

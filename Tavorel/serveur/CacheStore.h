@@ -44,19 +44,18 @@ public:
 
     // The cached table of this session; absent without session, without copy, or when the
     // session changed while it was read.
-    template <SnapshotTable T>
-    QCoro::Task<std::optional<T>> lire(QString nom);
+    template <SnapshotTable T> QCoro::Task<std::optional<T>> lire(QString nom);
 
     // Replaces the table of this session (a running load of it is dropped). Does nothing without
     // session; a write failure is swallowed: the next refresh repairs the table.
-    template <SnapshotTable T>
-    QCoro::Task<void> ecrire(T valeur, QString nom);
+    template <SnapshotTable T> QCoro::Task<void> ecrire(T valeur, QString nom);
 
     // Refreshes the table of this session through the cache's shared load. Throws
     // APIError::sessionExpired without session, Annulation when the session changes meanwhile,
     // else what CacheTables::charger throws.
     template <SnapshotTable T>
-    QCoro::Task<T> synchroniser(QString nom, bool complet, CacheTables::Recuperation<T> recuperation);
+    QCoro::Task<T> synchroniser(QString nom, bool complet,
+                                CacheTables::Recuperation<T> recuperation);
 
 private:
     [[noreturn]] static void sessionExpiree();
@@ -64,8 +63,7 @@ private:
     CacheTables *m_tables;
 };
 
-template <SnapshotTable T>
-QCoro::Task<std::optional<T>> CacheStore::lire(QString nom)
+template <SnapshotTable T> QCoro::Task<std::optional<T>> CacheStore::lire(QString nom)
 {
     const std::optional<QString> avant = portee();
     if (!avant)
@@ -77,8 +75,7 @@ QCoro::Task<std::optional<T>> CacheStore::lire(QString nom)
     co_return valeur;
 }
 
-template <SnapshotTable T>
-QCoro::Task<void> CacheStore::ecrire(T valeur, QString nom)
+template <SnapshotTable T> QCoro::Task<void> CacheStore::ecrire(T valeur, QString nom)
 {
     const std::optional<QString> scope = portee();
     if (!scope)
@@ -99,9 +96,9 @@ QCoro::Task<T> CacheStore::synchroniser(QString nom, bool complet,
     const QPointer<CacheStore> garde(this);
     // The fetch runs only for the session it was asked for, and its reply is dropped when the
     // session changed while it waited on the network.
-    CacheTables::Recuperation<T> bornee =
-        [scope, recuperation = std::move(recuperation)](
-            std::optional<T> precedent, std::optional<QString> curseur) -> QCoro::Task<T> {
+    CacheTables::Recuperation<T> bornee = [scope, recuperation = std::move(recuperation)](
+                                              std::optional<T> precedent,
+                                              std::optional<QString> curseur) -> QCoro::Task<T> {
         if (portee() != scope)
             throw Annulation();
         T valeur = co_await recuperation(std::move(precedent), std::move(curseur));

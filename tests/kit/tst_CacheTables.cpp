@@ -1,4 +1,5 @@
 #include "CacheTables.h"
+#include "DecodageJson.h"
 
 #include "Attente.h"
 #include "EnvironnementEssai.h"
@@ -40,7 +41,7 @@ struct Copie
             return std::nullopt;
         Copie c{objet.value(QStringLiteral("horodatage")).toString(), {}, *date};
         for (const QJsonValue &v : objet.value(QStringLiteral("ids")).toArray())
-            c.ids.append(v.toInteger());
+            c.ids.append(DecodageJson::entier64Ou(v));
         return c;
     }
 };
@@ -64,7 +65,8 @@ struct CopieRapide
     QJsonObject versJson() const { return {{QStringLiteral("horodatage"), horodatage}}; }
     static std::optional<CopieRapide> depuisJson(const QJsonObject &o)
     {
-        return CopieRapide{o.value(QStringLiteral("horodatage")).toString(), QStringLiteral("typé")};
+        return CopieRapide{o.value(QStringLiteral("horodatage")).toString(),
+                           QStringLiteral("typé")};
     }
     static std::optional<CopieRapide> depuisJSON(const QJsonValue &arbre)
     {
@@ -118,14 +120,15 @@ struct Appel
 CacheTables::Recuperation<Copie> recuperation(QList<Appel> &appels, Porte &porte, Copie resultat,
                                               bool echoue = false)
 {
-    return [&appels, &porte, resultat, echoue](std::optional<Copie> precedent,
-                                               std::optional<QString> curseur) -> QCoro::Task<Copie> {
-        appels.append(Appel{precedent.has_value(), curseur});
-        co_await porte.passer();
-        if (echoue)
-            throw std::runtime_error("réseau");
-        co_return resultat;
-    };
+    return
+        [&appels, &porte, resultat, echoue](std::optional<Copie> precedent,
+                                            std::optional<QString> curseur) -> QCoro::Task<Copie> {
+            appels.append(Appel{precedent.has_value(), curseur});
+            co_await porte.passer();
+            if (echoue)
+                throw std::runtime_error("réseau");
+            co_return resultat;
+        };
 }
 
 int mode(const QString &chemin)
@@ -136,8 +139,7 @@ int mode(const QString &chemin)
     return int(etat.st_mode & 07777);
 }
 
-template <typename T>
-std::optional<T> lireMaintenant(CacheTables &cache, const QString &nom)
+template <typename T> std::optional<T> lireMaintenant(CacheTables &cache, const QString &nom)
 {
     auto r = essai::attendre(cache.lire<T>(nom));
     return r.valeur ? *r.valeur : std::nullopt;
@@ -323,16 +325,16 @@ private Q_SLOTS:
         QList<Appel> appels;
         Porte porte;
         porte.ouvrir();
-        QVERIFY(essai::attendre(m_cache->charger<Copie>(table, false,
-                                                        recuperation(appels, porte, copie(H2, {2}))))
+        QVERIFY(essai::attendre(m_cache->charger<Copie>(
+                                    table, false, recuperation(appels, porte, copie(H2, {2}))))
                     .reussi());
         QCOMPARE(appels.size(), 1);
         QCOMPARE(appels[0].avecPrecedent, delta);
         QCOMPARE(appels[0].curseur, delta ? std::optional(curseur) : std::nullopt);
 
         // A full load gives neither, whatever is cached.
-        QVERIFY(essai::attendre(m_cache->charger<Copie>(table, true,
-                                                        recuperation(appels, porte, copie(H3, {3}))))
+        QVERIFY(essai::attendre(m_cache->charger<Copie>(
+                                    table, true, recuperation(appels, porte, copie(H3, {3}))))
                     .reussi());
         QVERIFY(!appels[1].avecPrecedent);
         QCOMPARE(appels[1].curseur, std::nullopt);
@@ -353,8 +355,8 @@ private Q_SLOTS:
             table, false,
             recuperation(appels, porteIncrementale, copie(H1, {1}), incrementalEchoue));
         QTRY_COMPARE(appels.size(), 1);
-        auto complet =
-            m_cache->charger<Copie>(table, true, recuperation(appels, porteComplete, copie(H2, {2})));
+        auto complet = m_cache->charger<Copie>(table, true,
+                                               recuperation(appels, porteComplete, copie(H2, {2})));
         // The full call does not fetch yet: it waits for the incremental load.
         QTest::qWait(20);
         QCOMPARE(appels.size(), 1);
@@ -403,8 +405,7 @@ private Q_SLOTS:
         Porte porte;
         auto a = m_cache->charger<Copie>(table, false,
                                          recuperation(appels, porte, copie(H1, {1}), true));
-        auto b = m_cache->charger<Copie>(table, false,
-                                         recuperation(appels, porte, copie(H1, {1})));
+        auto b = m_cache->charger<Copie>(table, false, recuperation(appels, porte, copie(H1, {1})));
         porte.ouvrir();
         QVERIFY(essai::attendre(std::move(a)).erreur<std::runtime_error>());
         QVERIFY(essai::attendre(std::move(b)).erreur<std::runtime_error>());
@@ -412,8 +413,8 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(fichier()));
         // The table is idle again: the next call fetches.
         porte.ouvrir();
-        QVERIFY(essai::attendre(m_cache->charger<Copie>(table, false,
-                                                        recuperation(appels, porte, copie(H1, {1}))))
+        QVERIFY(essai::attendre(m_cache->charger<Copie>(
+                                    table, false, recuperation(appels, porte, copie(H1, {1}))))
                     .reussi());
         QCOMPARE(appels.size(), 2);
     }
@@ -453,7 +454,8 @@ private Q_SLOTS:
         auto chargement =
             m_cache->charger<Copie>(table, false, recuperation(appels, porte, copie(H1, {1})));
         auto autre = m_cache->charger<AutreCopie>(
-            table, false, [](std::optional<AutreCopie>, std::optional<QString>) -> QCoro::Task<AutreCopie> {
+            table, false,
+            [](std::optional<AutreCopie>, std::optional<QString>) -> QCoro::Task<AutreCopie> {
                 co_return AutreCopie{H1};
             });
         porte.ouvrir();

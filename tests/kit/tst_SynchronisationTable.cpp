@@ -43,7 +43,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<std::optional<QString>>("curseur");
         QTest::addColumn<bool>("valide");
-        QTest::newRow("7 mars 2024 14:30:05") << std::optional(QStringLiteral("20240307143005")) << true;
+        QTest::newRow("7 mars 2024 14:30:05")
+            << std::optional(QStringLiteral("20240307143005")) << true;
         QTest::newRow("absent") << std::optional<QString>() << false;
         QTest::newRow("vide") << std::optional(QString()) << false;
         QTest::newRow("13 chiffres") << std::optional(QStringLiteral("2024030714300")) << false;
@@ -56,7 +57,8 @@ private Q_SLOTS:
             << std::optional(QStringLiteral("20240331023000")) << false;
         QTest::newRow("27 octobre 02:30, heure doublée")
             << std::optional(QStringLiteral("20241027023000")) << true;
-        QTest::newRow("29 février bissextile") << std::optional(QStringLiteral("20240229000000")) << true;
+        QTest::newRow("29 février bissextile")
+            << std::optional(QStringLiteral("20240229000000")) << true;
     }
     void curseurValide()
     {
@@ -71,17 +73,18 @@ private Q_SLOTS:
         QTest::addColumn<QList<Ligne>>("delta");
         QTest::addColumn<bool>("remplacer");
         QTest::addColumn<QList<Ligne>>("attendu");
-        const QList<Ligne> trois{{1, QStringLiteral("A")}, {2, QStringLiteral("B")},
-                                 {3, QStringLiteral("C")}};
+        const QList<Ligne> trois{
+            {1, QStringLiteral("A")}, {2, QStringLiteral("B")}, {3, QStringLiteral("C")}};
         QTest::newRow("modifiée, supprimée, ajoutée")
             << trois
-            << QList<Ligne>{{2, QStringLiteral("B2")}, {3, QStringLiteral("x3")},
+            << QList<Ligne>{{2, QStringLiteral("B2")},
+                            {3, QStringLiteral("x3")},
                             {4, QStringLiteral("D")}}
             << false
-            << QList<Ligne>{{1, QStringLiteral("A")}, {2, QStringLiteral("B2")},
-                            {4, QStringLiteral("D")}};
-        QTest::newRow("remplacer par un delta vide") << trois << QList<Ligne>{} << true
-                                                     << QList<Ligne>{};
+            << QList<Ligne>{
+                   {1, QStringLiteral("A")}, {2, QStringLiteral("B2")}, {4, QStringLiteral("D")}};
+        QTest::newRow("remplacer par un delta vide")
+            << trois << QList<Ligne>{} << true << QList<Ligne>{};
         QTest::newRow("remplacer garde le delta")
             << trois << QList<Ligne>{{5, QStringLiteral("E")}, {6, QStringLiteral("x6")}} << true
             << QList<Ligne>{{5, QStringLiteral("E")}};
@@ -89,19 +92,21 @@ private Q_SLOTS:
             << trois << QList<Ligne>{{9, QStringLiteral("x9")}} << false << trois;
         QTest::newRow("X majuscule n'est pas une suppression")
             << trois << QList<Ligne>{{1, QStringLiteral("X1")}} << false
-            << QList<Ligne>{{1, QStringLiteral("X1")}, {2, QStringLiteral("B")},
-                            {3, QStringLiteral("C")}};
+            << QList<Ligne>{
+                   {1, QStringLiteral("X1")}, {2, QStringLiteral("B")}, {3, QStringLiteral("C")}};
         QTest::newRow("doublon du cache: la dernière gagne")
             << QList<Ligne>{{1, QStringLiteral("ancienne")}, {1, QStringLiteral("récente")}}
             << QList<Ligne>{} << false << QList<Ligne>{{1, QStringLiteral("récente")}};
         QTest::newRow("supprimée puis renvoyée")
             << trois << QList<Ligne>{{2, QStringLiteral("x2")}, {2, QStringLiteral("B3")}} << false
-            << QList<Ligne>{{1, QStringLiteral("A")}, {2, QStringLiteral("B3")},
-                            {3, QStringLiteral("C")}};
+            << QList<Ligne>{
+                   {1, QStringLiteral("A")}, {2, QStringLiteral("B3")}, {3, QStringLiteral("C")}};
         QTest::newRow("envoyée deux fois: la dernière version")
             << trois << QList<Ligne>{{4, QStringLiteral("D")}, {4, QStringLiteral("D2")}} << false
-            << QList<Ligne>{{1, QStringLiteral("A")}, {2, QStringLiteral("B")},
-                            {3, QStringLiteral("C")}, {4, QStringLiteral("D2")}};
+            << QList<Ligne>{{1, QStringLiteral("A")},
+                            {2, QStringLiteral("B")},
+                            {3, QStringLiteral("C")},
+                            {4, QStringLiteral("D2")}};
     }
     void fusion()
     {
@@ -123,7 +128,8 @@ private Q_SLOTS:
             cache, delta, false, [](const QString &) { return false; },
             [](const QString &ligne) { return ligne.left(1); });
         r.sort();
-        QCOMPARE(r, (QList<QString>{QStringLiteral("a1"), QStringLiteral("b2"), QStringLiteral("c1")}));
+        QCOMPARE(
+            r, (QList<QString>{QStringLiteral("a1"), QStringLiteral("b2"), QStringLiteral("c1")}));
     }
 };
 

@@ -87,7 +87,8 @@ private Q_SLOTS:
     void cleHacheeDeLaPortee()
     {
         const QString cle = CacheStore::cle(nom, QStringLiteral("https://a.example/app/\n7"));
-        QCOMPARE(cle, QStringLiteral("904e329412c591beeeb92ce1a342ca309e1615beb866fc2d3d4cedbb8aa18d6d"));
+        QCOMPARE(cle, QStringLiteral(
+                          "904e329412c591beeeb92ce1a342ca309e1615beb866fc2d3d4cedbb8aa18d6d"));
         QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(cle).hasMatch());
     }
 
@@ -133,15 +134,16 @@ private Q_SLOTS:
         connecter(QStringLiteral("a.example"), 7);
         ecrire(Liste{QStringLiteral("20240307143005"), {QStringLiteral("un")}});
         std::optional<QString> curseurRecu;
-        const auto r = essai::attendre(m_store->synchroniser<Liste>(
-            nom, false,
-            [&](std::optional<Liste> precedent, std::optional<QString> curseur) -> QCoro::Task<Liste> {
-                curseurRecu = curseur;
-                Liste l = *precedent;
-                l.horodatage = QStringLiteral("20240308090000");
-                l.lignes.append(QStringLiteral("deux"));
-                co_return l;
-            }));
+        const auto r = essai::attendre(
+            m_store->synchroniser<Liste>(nom, false,
+                                         [&](std::optional<Liste> precedent,
+                                             std::optional<QString> curseur) -> QCoro::Task<Liste> {
+                                             curseurRecu = curseur;
+                                             Liste l = *precedent;
+                                             l.horodatage = QStringLiteral("20240308090000");
+                                             l.lignes.append(QStringLiteral("deux"));
+                                             co_return l;
+                                         }));
         QVERIFY(r.reussi());
         QCOMPARE(curseurRecu, QStringLiteral("20240307143005"));
         QCOMPARE(lire(), (Liste{QStringLiteral("20240308090000"),

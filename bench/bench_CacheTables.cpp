@@ -1,0 +1,242 @@
+// Writing then reading back a 20,000-contact snapshot through the table cache, against reading
+// and parsing the same file with the fastest JSON parser installed.
+#include "CacheTables.h"
+#include "DecodageJson.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QTemporaryDir>
+
+#include <QCoroTask>
+
+#include <benchmark/benchmark.h>
+
+#ifdef TAVOREL_AVEC_SIMDJSON
+#include <simdjson.h>
+#endif
+
+namespace {
+
+constexpr int nombreContacts = 20000;
+
+// The fields a directory row carries, as texts and numbers of realistic length.
+struct Fiche
+{
+    qint64 id = 0;
+    QString code, nom, prenom, societe, adresse, codePostal, ville, pays, telephones, email, type,
+        modification;
+    bool estUneSociete = false;
+    double encours = 0;
+};
+
+struct Annuaire
+{
+    QString horodatage;
+    QList<Fiche> fiches;
+    QDateTime dateSynchro;
+
+    QJsonObject versJson() const
+    {
+        QJsonArray tableau;
+        for (const Fiche &f : fiches) {
+            tableau.append(QJsonObject{
+                {QStringLiteral("Id"), f.id},
+                {QStringLiteral("Code"), f.code},
+                {QStringLiteral("Nom"), f.nom},
+                {QStringLiteral("Prénom"), f.prenom},
+                {QStringLiteral("Société"), f.societe},
+                {QStringLiteral("Adresse"), f.adresse},
+                {QStringLiteral("Code Postal"), f.codePostal},
+                {QStringLiteral("Ville"), f.ville},
+                {QStringLiteral("Pays"), f.pays},
+                {QStringLiteral("Téléphones"), f.telephones},
+                {QStringLiteral("Email"), f.email},
+                {QStringLiteral("Type"), f.type},
+                {QStringLiteral("Modification"), f.modification},
+                {QStringLiteral("Est Une Société"), f.estUneSociete},
+                {QStringLiteral("Encours"), f.encours},
+            });
+        }
+        return {{QStringLiteral("horodatage"), horodatage},
+                {QStringLiteral("contacts"), tableau},
+                {QStringLiteral("dateSynchro"), DateSnapshot::texte(dateSynchro)}};
+    }
+
+    static std::optional<Annuaire> depuisJson(const QJsonObject &o)
+    {
+        const auto date = DateSnapshot::date(o.value(QStringLiteral("dateSynchro")));
+        if (!date || !o.value(QStringLiteral("horodatage")).isString())
+            return std::nullopt;
+        Annuaire a{o.value(QStringLiteral("horodatage")).toString(), {}, *date};
+        const QJsonArray tableau = o.value(QStringLiteral("contacts")).toArray();
+        a.fiches.reserve(tableau.size());
+        for (const QJsonValue &v : tableau) {
+            const QJsonObject f = v.toObject();
+            const auto id = DecodageJson::entier64(f.value(QStringLiteral("Id")));
+            if (!id)
+                return std::nullopt;
+            a.fiches.append(Fiche{
+                *id,
+                f.value(QStringLiteral("Code")).toString(),
+                f.value(QStringLiteral("Nom")).toString(),
+                f.value(QStringLiteral("Prénom")).toString(),
+                f.value(QStringLiteral("Société")).toString(),
+                f.value(QStringLiteral("Adresse")).toString(),
+                f.value(QStringLiteral("Code Postal")).toString(),
+                f.value(QStringLiteral("Ville")).toString(),
+                f.value(QStringLiteral("Pays")).toString(),
+                f.value(QStringLiteral("Téléphones")).toString(),
+                f.value(QStringLiteral("Email")).toString(),
+                f.value(QStringLiteral("Type")).toString(),
+                f.value(QStringLiteral("Modification")).toString(),
+                f.value(QStringLiteral("Est Une Société")).toBool(),
+                f.value(QStringLiteral("Encours")).toDouble(),
+            });
+        }
+        return a;
+    }
+};
+
+Annuaire annuaire()
+{
+    Annuaire a{QStringLiteral("20240307143005"), {}, QDateTime::currentDateTimeUtc()};
+    a.fiches.reserve(nombreContacts);
+    for (int i = 0; i < nombreContacts; ++i) {
+        const QString n = QString::number(i);
+        a.fiches.append(Fiche{
+            i + 1,
+            QStringLiteral("C") + n,
+            QStringLiteral("Durand-Lefèvre ") + n,
+            QStringLiteral("Hélène"),
+            QStringLiteral("Établissements Martin & Fils ") + n,
+            QStringLiteral("12 rue de la République, bâtiment B"),
+            QStringLiteral("69002"),
+            QStringLiteral("Lyon"),
+            QStringLiteral("France"),
+            QStringLiteral("04 78 12 34 56 / 06 12 34 56 78"),
+            QStringLiteral("contact") + n + QStringLiteral("@exemple.fr"),
+            QStringLiteral("Client, Prospect"),
+            QStringLiteral("20240307143005"),
+            i % 3 == 0,
+            i * 1.25,
+        });
+    }
+    return a;
+}
+
+template <typename T> T attendre(QCoro::Task<T> &&tache)
+{
+    return QCoro::waitFor(std::move(tache));
+}
+
+struct Banc
+{
+    QTemporaryDir racine;
+    Annuaire donnees = annuaire();
+    QString dossier() const { return racine.path() + QStringLiteral("/Tables"); }
+    QString fichier() const { return dossier() + QStringLiteral("/annuaire.json"); }
+};
+
+Banc &banc()
+{
+    static Banc b;
+    return b;
+}
+
+const QString table = QStringLiteral("annuaire");
+
+// The whole round trip: encode and write atomically, then a fresh cache (no memory copy) reads
+// and decodes the file.
+void ecrireEtRelire(benchmark::State &etat)
+{
+    Banc &b = banc();
+    for (auto _ : etat) {
+        CacheTables cache(b.dossier());
+        attendre(cache.ecrire(b.donnees, table));
+        cache.reinitialiser();
+        auto relu = attendre(cache.lire<Annuaire>(table));
+        if (!relu || relu->fiches.size() != nombreContacts)
+            etat.SkipWithError("relecture incomplète");
+        benchmark::DoNotOptimize(relu);
+    }
+    etat.SetBytesProcessed(etat.iterations() * QFileInfo(b.fichier()).size());
+}
+BENCHMARK(ecrireEtRelire)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void ecrireSeulement(benchmark::State &etat)
+{
+    Banc &b = banc();
+    CacheTables cache(b.dossier());
+    for (auto _ : etat)
+        attendre(cache.ecrire(b.donnees, table));
+}
+BENCHMARK(ecrireSeulement)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void relireSeulement(benchmark::State &etat)
+{
+    Banc &b = banc();
+    CacheTables cache(b.dossier());
+    attendre(cache.ecrire(b.donnees, table));
+    for (auto _ : etat) {
+        cache.reinitialiser();
+        benchmark::DoNotOptimize(attendre(cache.lire<Annuaire>(table)));
+    }
+}
+BENCHMARK(relireSeulement)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Qt's parser alone on the same file, to tell parsing from building the rows.
+void analyseQt(benchmark::State &etat)
+{
+    Banc &b = banc();
+    CacheTables cache(b.dossier());
+    attendre(cache.ecrire(b.donnees, table));
+    for (auto _ : etat) {
+        QFile f(b.fichier());
+        f.open(QIODevice::ReadOnly);
+        const QJsonDocument d = QJsonDocument::fromJson(f.readAll());
+        benchmark::DoNotOptimize(d.object().value(QStringLiteral("contacts")).toArray().size());
+    }
+}
+BENCHMARK(analyseQt)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#ifdef TAVOREL_AVEC_SIMDJSON
+// The reference: read the file and parse it with simdjson.
+void lectureSimdjson(benchmark::State &etat)
+{
+    Banc &b = banc();
+    CacheTables cache(b.dossier());
+    attendre(cache.ecrire(b.donnees, table));
+    const std::string chemin = QFile::encodeName(b.fichier()).toStdString();
+    simdjson::dom::parser analyseur;
+    for (auto _ : etat) {
+        simdjson::padded_string octets;
+        if (simdjson::padded_string::load(chemin).get(octets)) {
+            etat.SkipWithError("lecture");
+            break;
+        }
+        simdjson::dom::element racine;
+        if (analyseur.parse(octets).get(racine)) {
+            etat.SkipWithError("analyse");
+            break;
+        }
+        simdjson::dom::array contacts;
+        if (racine["contacts"].get_array().get(contacts) || contacts.size() != nombreContacts)
+            etat.SkipWithError("contenu");
+        benchmark::DoNotOptimize(contacts);
+    }
+}
+BENCHMARK(lectureSimdjson)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
