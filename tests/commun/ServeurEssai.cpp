@@ -51,11 +51,26 @@ RequeteRecue lireRequete(const QJsonObject &o)
 
 } // namespace
 
-QString RequeteRecue::champ(const QString &nom) const { return valeurDe(champs, nom); }
-bool RequeteRecue::aChamp(const QString &nom) const { return contient(champs, nom); }
-QString RequeteRecue::parametre(const QString &nom) const { return valeurDe(requete, nom); }
-bool RequeteRecue::aParametre(const QString &nom) const { return contient(requete, nom); }
-QString RequeteRecue::entete(const QString &nom) const { return entetes.value(nom.toLower()); }
+QString RequeteRecue::champ(const QString &nom) const
+{
+    return valeurDe(champs, nom);
+}
+bool RequeteRecue::aChamp(const QString &nom) const
+{
+    return contient(champs, nom);
+}
+QString RequeteRecue::parametre(const QString &nom) const
+{
+    return valeurDe(requete, nom);
+}
+bool RequeteRecue::aParametre(const QString &nom) const
+{
+    return contient(requete, nom);
+}
+QString RequeteRecue::entete(const QString &nom) const
+{
+    return entetes.value(nom.toLower());
+}
 
 struct ServeurEssai::Prive
 {
@@ -77,8 +92,8 @@ struct ServeurEssai::Prive
                 tampon.remove(0, fin + 1);
                 return l;
             }
-            if (echeance.hasExpired()
-                || !processus.waitForReadyRead(static_cast<int>(std::max<qint64>(1, echeance.remainingTime())))) {
+            if (echeance.hasExpired() || !processus.waitForReadyRead(static_cast<int>(
+                                             std::max<qint64>(1, echeance.remainingTime())))) {
                 tampon += processus.readAllStandardOutput();
                 if (!tampon.contains('\n'))
                     return std::nullopt;
@@ -106,8 +121,7 @@ struct ServeurEssai::Prive
     }
 };
 
-ServeurEssai::ServeurEssai(const QString &fixtures)
-    : d(std::make_unique<Prive>())
+ServeurEssai::ServeurEssai(const QString &fixtures) : d(std::make_unique<Prive>())
 {
     d->fixtures = fixtures.isEmpty() ? QStringLiteral(TAVOREL_FIXTURES_SERVEUR) : fixtures;
     d->processus.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -124,7 +138,8 @@ bool ServeurEssai::demarrer()
         return d->port != 0;
     d->tampon.clear();
     d->port = 0;
-    d->processus.start(QStringLiteral(TAVOREL_SERVEUR_ESSAI), {QStringLiteral("--fixtures"), d->fixtures});
+    d->processus.start(QStringLiteral(TAVOREL_SERVEUR_ESSAI),
+                       {QStringLiteral("--fixtures"), d->fixtures});
     if (!d->processus.waitForStarted(10000)) {
         qWarning("ServeurEssai: démarrage impossible : %s", qPrintable(d->processus.errorString()));
         return false;
@@ -176,9 +191,15 @@ QString ServeurEssai::adresse() const
     return QStringLiteral("127.0.0.1:") + QString::number(d->port);
 }
 
-quint16 ServeurEssai::port() const { return d->port; }
+quint16 ServeurEssai::port() const
+{
+    return d->port;
+}
 
-QSslCertificate ServeurEssai::certificat() const { return d->certificat; }
+QSslCertificate ServeurEssai::certificat() const
+{
+    return d->certificat;
+}
 
 void ServeurEssai::panne(const Panne &p)
 {
@@ -194,7 +215,8 @@ void ServeurEssai::panne(const Panne &p)
         {QStringLiteral("coupure"), p.coupure},
         {QStringLiteral("fois"), p.fois},
     };
-    d->commande({{QStringLiteral("commande"), QStringLiteral("panne")}, {QStringLiteral("panne"), o}});
+    d->commande(
+        {{QStringLiteral("commande"), QStringLiteral("panne")}, {QStringLiteral("panne"), o}});
 }
 
 void ServeurEssai::effacerPannes()
@@ -223,7 +245,9 @@ void ServeurEssai::reinitialiser()
 
 QJsonValue ServeurEssai::etat(const QString &cle) const
 {
-    return d->commande({{QStringLiteral("commande"), QStringLiteral("etat")}, {QStringLiteral("cle"), cle}})
+    return d
+        ->commande(
+            {{QStringLiteral("commande"), QStringLiteral("etat")}, {QStringLiteral("cle"), cle}})
         .value(QStringLiteral("valeur"));
 }
 
@@ -240,6 +264,15 @@ void ServeurEssai::expirerSessions(const QString &login)
     if (!login.isEmpty())
         c.insert(QStringLiteral("login"), login);
     d->commande(c);
+}
+
+QString ServeurEssai::ouvrirSession(const QString &login, qint64 societe)
+{
+    QJsonObject c{{QStringLiteral("commande"), QStringLiteral("ouvrirSession")},
+                  {QStringLiteral("login"), login}};
+    if (societe > 0)
+        c.insert(QStringLiteral("societe"), societe);
+    return d->commande(c).value(QStringLiteral("cookie")).toString();
 }
 
 QJsonObject ServeurEssai::commande(const QJsonObject &c)

@@ -81,6 +81,9 @@ public:
     // Ends the sessions opened at login (those of one login, or all): their cookies no longer
     // open anything, as when the server's sessions time out.
     void expirerSessions(const QString &login = {});
+    // Opens a session for a login of the fixtures, as the login exchange would (for its
+    // company, or `societe` when greater than 0); returns the cookie string to send.
+    QString ouvrirSession(const QString &login, qint64 societe = 0);
     // Any command of the server's control channel ({"commande": ...}); returns its answer.
     QJsonObject commande(const QJsonObject &c);
 

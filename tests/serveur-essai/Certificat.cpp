@@ -52,7 +52,8 @@ Certificat Certificat::fabriquer()
         return {};
     }
     octets[0] &= 0x7f;
-    std::unique_ptr<BIGNUM, decltype(&BN_free)> bn(BN_bin2bn(octets, sizeof octets, nullptr), BN_free);
+    std::unique_ptr<BIGNUM, decltype(&BN_free)> bn(BN_bin2bn(octets, sizeof octets, nullptr),
+                                                   BN_free);
     if (!bn || !BN_to_ASN1_INTEGER(bn.get(), X509_get_serialNumber(x.get()))) {
         signalerErreur("le numéro de série");
         return {};
@@ -68,11 +69,11 @@ Certificat Certificat::fabriquer()
     X509_set_issuer_name(x.get(), nom);
     X509_set_pubkey(x.get(), c.cle.get());
     // Self-signed and trusted as its own authority by the tests, like `openssl req -x509` makes it.
-    if (!ajouterExtension(x.get(), NID_basic_constraints, "critical,CA:TRUE")
-        || !ajouterExtension(x.get(), NID_key_usage, "critical,digitalSignature,keyCertSign")
-        || !ajouterExtension(x.get(), NID_ext_key_usage, "serverAuth")
-        || !ajouterExtension(x.get(), NID_subject_key_identifier, "hash")
-        || !ajouterExtension(x.get(), NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost")) {
+    if (!ajouterExtension(x.get(), NID_basic_constraints, "critical,CA:TRUE") ||
+        !ajouterExtension(x.get(), NID_key_usage, "critical,digitalSignature,keyCertSign") ||
+        !ajouterExtension(x.get(), NID_ext_key_usage, "serverAuth") ||
+        !ajouterExtension(x.get(), NID_subject_key_identifier, "hash") ||
+        !ajouterExtension(x.get(), NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost")) {
         signalerErreur("les extensions");
         return {};
     }

@@ -1,6 +1,7 @@
 #include "Serveur.h"
 
 #include <QJsonDocument>
+#include <QRandomGenerator>
 
 #include <algorithm>
 
@@ -36,11 +37,26 @@ QString echapperHtml(const QString &t)
 
 // --- Demande
 
-QString Demande::champ(const QString &nom) const { return valeurDe(champs, nom); }
-bool Demande::aChamp(const QString &nom) const { return contient(champs, nom); }
-QString Demande::parametre(const QString &nom) const { return valeurDe(requete, nom); }
-bool Demande::aParametre(const QString &nom) const { return contient(requete, nom); }
-QString Demande::entete(const QString &nom) const { return entetes.value(nom.toLower()); }
+QString Demande::champ(const QString &nom) const
+{
+    return valeurDe(champs, nom);
+}
+bool Demande::aChamp(const QString &nom) const
+{
+    return contient(champs, nom);
+}
+QString Demande::parametre(const QString &nom) const
+{
+    return valeurDe(requete, nom);
+}
+bool Demande::aParametre(const QString &nom) const
+{
+    return contient(requete, nom);
+}
+QString Demande::entete(const QString &nom) const
+{
+    return entetes.value(nom.toLower());
+}
 
 QString Demande::cookie(const QString &nom) const
 {
@@ -57,13 +73,13 @@ QString Demande::cookie(const QString &nom) const
 QString Demande::action() const
 {
     return aChamp(QStringLiteral("action")) ? champ(QStringLiteral("action"))
-                                           : parametre(QStringLiteral("action"));
+                                            : parametre(QStringLiteral("action"));
 }
 
 qint64 Demande::societe() const
 {
     const QString t = aChamp(QStringLiteral("societe")) ? champ(QStringLiteral("societe"))
-                                                       : parametre(QStringLiteral("societe"));
+                                                        : parametre(QStringLiteral("societe"));
     bool ok = false;
     const qint64 n = t.toLongLong(&ok);
     return ok ? n : 0;
@@ -139,23 +155,21 @@ Reponse Reponse::pageErreur(int statut, const QString &contents, const QString &
     // The application server reports an error as a page whose items name the error, the method
     // and the line where it happened.
     const QString page =
-        QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Erreur ")
-        + QString::number(statut)
-        + QStringLiteral("</title></head>\n<body><h1>Erreur du serveur d'application</h1>\n<error>\n")
-        + QStringLiteral("<contents>") + echapperHtml(contents) + QStringLiteral("</contents>\n")
-        + QStringLiteral("<method>") + echapperHtml(method) + QStringLiteral("</method>\n")
-        + QStringLiteral("<line>") + echapperHtml(line) + QStringLiteral("</line>\n")
-        + QStringLiteral("</error>\n</body></html>\n");
+        QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Erreur ") +
+        QString::number(statut) +
+        QStringLiteral(
+            "</title></head>\n<body><h1>Erreur du serveur d'application</h1>\n<error>\n") +
+        QStringLiteral("<contents>") + echapperHtml(contents) + QStringLiteral("</contents>\n") +
+        QStringLiteral("<method>") + echapperHtml(method) + QStringLiteral("</method>\n") +
+        QStringLiteral("<line>") + echapperHtml(line) + QStringLiteral("</line>\n") +
+        QStringLiteral("</error>\n</body></html>\n");
     return html(page.toUtf8(), statut);
 }
 
 // --- Etat
 
-Etat::Etat(QJsonObject fixtures)
-    : m_fixtures(std::move(fixtures))
-    , m_donnees(m_fixtures)
-{
-}
+Etat::Etat(QJsonObject fixtures) : m_fixtures(std::move(fixtures)), m_donnees(m_fixtures)
+{}
 
 void Etat::definir(const QString &cle, const QJsonValue &valeur)
 {
@@ -238,6 +252,14 @@ void Etat::ouvrirSession(const QString &cookie, const QJsonObject &session)
     m_donnees.insert(QStringLiteral("sessions"), s);
 }
 
+QString Etat::nouveauJeton()
+{
+    QByteArray octets(24, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(octets.data()),
+                                          octets.size() / 4);
+    return QString::fromLatin1(octets.toHex());
+}
+
 void Etat::fermerSession(const QString &cookie)
 {
     QJsonObject s = objet(QStringLiteral("sessions"));
@@ -249,7 +271,8 @@ void Etat::expirerSessions(const QString &login)
 {
     QJsonObject s = objet(QStringLiteral("sessions"));
     for (const QString &cle : s.keys())
-        if (login.isEmpty() || s.value(cle).toObject().value(QStringLiteral("login")).toString() == login)
+        if (login.isEmpty() ||
+            s.value(cle).toObject().value(QStringLiteral("login")).toString() == login)
             s.remove(cle);
     m_donnees.insert(QStringLiteral("sessions"), s);
 }
@@ -324,10 +347,8 @@ PanneServeur PanneServeur::depuisJson(const QJsonObject &o)
 
 // --- Serveur
 
-Serveur::Serveur(QJsonObject fixtures)
-    : m_etat(std::move(fixtures))
-{
-}
+Serveur::Serveur(QJsonObject fixtures) : m_etat(std::move(fixtures))
+{}
 
 std::optional<PanneServeur> Serveur::pannePour(const Demande &d)
 {
@@ -363,7 +384,7 @@ Serveur::Issue Serveur::traiter(const Demande &demande)
         r.statut = panne->statut ? panne->statut : 200;
         r.corps = panne->corps;
         r.type = panne->typeContenu.isEmpty() ? QByteArray("text/plain; charset=utf-8")
-                                             : panne->typeContenu.toUtf8();
+                                              : panne->typeContenu.toUtf8();
     } else if (!panne->erreur.isEmpty()) {
         r = Reponse::erreur(panne->erreur);
         if (panne->statut)
@@ -401,8 +422,9 @@ Reponse Serveur::repondre(const Demande &d)
     if (entree->acces == Registre::Acces::Session) {
         c.cookie = d.cookie(QString::fromLatin1(Etat::cookieSession));
         const auto session = m_etat.session(c.cookie);
-        const auto compte = session ? m_etat.utilisateur(session->value(QStringLiteral("login")).toString())
-                                    : std::nullopt;
+        const auto compte =
+            session ? m_etat.utilisateur(session->value(QStringLiteral("login")).toString())
+                    : std::nullopt;
         if (!session || !compte)
             return Reponse::erreur(QStringLiteral("session"));
         c.session = *session;
@@ -424,7 +446,11 @@ QJsonObject Serveur::commande(const QJsonObject &c)
     } else if (nom == QLatin1String("effacerJournal")) {
         m_journal.clear();
     } else if (nom == QLatin1String("panne")) {
-        m_pannes.append(PanneServeur::depuisJson(c.value(QStringLiteral("panne")).toObject()));
+        // A failure for no request at all is dropped; a negative count plays it forever.
+        const PanneServeur p =
+            PanneServeur::depuisJson(c.value(QStringLiteral("panne")).toObject());
+        if (p.fois != 0)
+            m_pannes.append(p);
     } else if (nom == QLatin1String("effacerPannes")) {
         m_pannes.clear();
     } else if (nom == QLatin1String("reinitialiser")) {
@@ -432,14 +458,33 @@ QJsonObject Serveur::commande(const QJsonObject &c)
         m_journal.clear();
         m_pannes.clear();
     } else if (nom == QLatin1String("etat")) {
-        r.insert(QStringLiteral("valeur"), m_etat.valeur(c.value(QStringLiteral("cle")).toString()));
+        r.insert(QStringLiteral("valeur"),
+                 m_etat.valeur(c.value(QStringLiteral("cle")).toString()));
     } else if (nom == QLatin1String("definir")) {
-        m_etat.definir(c.value(QStringLiteral("cle")).toString(), c.value(QStringLiteral("valeur")));
+        m_etat.definir(c.value(QStringLiteral("cle")).toString(),
+                       c.value(QStringLiteral("valeur")));
+    } else if (nom == QLatin1String("ouvrirSession")) {
+        // A session as the login exchange would open it, for tests that start logged in.
+        const QString login = c.value(QStringLiteral("login")).toString();
+        const auto compte = m_etat.utilisateur(login);
+        if (!compte)
+            return QJsonObject{{QStringLiteral("ok"), false},
+                               {QStringLiteral("erreur"), QStringLiteral("utilisateur inconnu")}};
+        const QJsonValue societe = c.value(QStringLiteral("societe"));
+        const QString jeton = Etat::nouveauJeton();
+        m_etat.ouvrirSession(
+            jeton,
+            QJsonObject{{QStringLiteral("login"), login},
+                        {QStringLiteral("societe"),
+                         societe.isDouble() ? societe : compte->value(QStringLiteral("societe"))}});
+        r.insert(QStringLiteral("cookie"),
+                 QString(QLatin1String(Etat::cookieSession) + QLatin1Char('=') + jeton));
     } else if (nom == QLatin1String("expirerSessions")) {
         m_etat.expirerSessions(c.value(QStringLiteral("login")).toString());
     } else {
-        r = QJsonObject{{QStringLiteral("ok"), false},
-                        {QStringLiteral("erreur"), QString(QStringLiteral("commande inconnue : ") + nom)}};
+        r = QJsonObject{
+            {QStringLiteral("ok"), false},
+            {QStringLiteral("erreur"), QString(QStringLiteral("commande inconnue : ") + nom)}};
     }
     return r;
 }

@@ -85,6 +85,8 @@ public:
     static constexpr const char *cookieSession = "TLSESSION";
     std::optional<QJsonObject> session(const QString &cookie) const;
     void ouvrirSession(const QString &cookie, const QJsonObject &session);
+    // A new session cookie value: random, never reused.
+    static QString nouveauJeton();
     void fermerSession(const QString &cookie);
     void expirerSessions(const QString &login = {});
     // The user of the fixtures with this login ("utilisateurs" → list).
@@ -101,7 +103,7 @@ struct Contexte
 {
     const Demande &demande;
     Etat &etat;
-    QString cookie;     // the session cookie's value
+    QString cookie;      // the session cookie's value
     QJsonObject session; // {"login", "societe"}
     QJsonObject compte;  // the user's fixture entry
 
@@ -114,7 +116,11 @@ using Traitement = std::function<Reponse(Contexte &)>;
 class Registre
 {
 public:
-    enum class Acces { Libre, Session };
+    enum class Acces
+    {
+        Libre,
+        Session
+    };
 
     static Registre &global();
 

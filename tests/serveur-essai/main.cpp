@@ -89,9 +89,11 @@ Demande lireDemande(const httplib::Request &req)
     for (const auto &[nom, valeur] : req.headers) {
         const QString cle = QString::fromStdString(nom).toLower();
         const QString v = QString::fromStdString(valeur);
-        d.entetes.insert(cle, d.entetes.contains(cle) ? d.entetes.value(cle) + QStringLiteral(", ") + v : v);
+        d.entetes.insert(
+            cle, d.entetes.contains(cle) ? d.entetes.value(cle) + QStringLiteral(", ") + v : v);
     }
-    if (d.entete(QStringLiteral("content-type")).startsWith(QLatin1String("application/x-www-form-urlencoded")))
+    if (d.entete(QStringLiteral("content-type"))
+            .startsWith(QLatin1String("application/x-www-form-urlencoded")))
         d.champs = paires(d.corps);
     return d;
 }
@@ -110,9 +112,9 @@ void couper(const httplib::Request &req)
             continue;
         sockaddr_in local{}, distant{};
         socklen_t n1 = sizeof local, n2 = sizeof distant;
-        if (::getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr *>(&local), &n1) != 0
-            || ::getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr *>(&distant), &n2) != 0
-            || local.sin_family != AF_INET || distant.sin_family != AF_INET)
+        if (::getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr *>(&local), &n1) != 0 ||
+            ::getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr *>(&distant), &n2) != 0 ||
+            local.sin_family != AF_INET || distant.sin_family != AF_INET)
             continue;
         if (ntohs(local.sin_port) == req.local_port && ntohs(distant.sin_port) == req.remote_port) {
             ::shutdown(static_cast<int>(fd), SHUT_RDWR);
@@ -130,14 +132,16 @@ QJsonObject chargerFixtures(const QString &dossier, bool &ok)
         return etat;
     const QDir d(dossier);
     if (!d.exists()) {
-        std::fprintf(stderr, "serveur-essai: dossier de fixtures introuvable : %s\n", qPrintable(dossier));
+        std::fprintf(stderr, "serveur-essai: dossier de fixtures introuvable : %s\n",
+                     qPrintable(dossier));
         ok = false;
         return etat;
     }
     for (const QString &nom : d.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
         QFile f(d.filePath(nom));
         if (!f.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "serveur-essai: lecture impossible : %s\n", qPrintable(f.fileName()));
+            std::fprintf(stderr, "serveur-essai: lecture impossible : %s\n",
+                         qPrintable(f.fileName()));
             ok = false;
             continue;
         }
@@ -252,18 +256,21 @@ int main(int argc, char **argv)
     while (!https.is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
-    ecrireLigne(QJsonObject{{QStringLiteral("port"), port},
-                            {QStringLiteral("certificat"), QFile::decodeName(g_fichierCertificat)}});
+    ecrireLigne(
+        QJsonObject{{QStringLiteral("port"), port},
+                    {QStringLiteral("certificat"), QFile::decodeName(g_fichierCertificat)}});
 
     std::string ligne;
     while (std::getline(std::cin, ligne)) {
         if (ligne.empty())
             continue;
         QJsonParseError erreur;
-        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(ligne), &erreur);
+        const QJsonDocument doc =
+            QJsonDocument::fromJson(QByteArray::fromStdString(ligne), &erreur);
         if (!doc.isObject()) {
-            ecrireLigne(QJsonObject{{QStringLiteral("ok"), false},
-                                    {QStringLiteral("erreur"), QStringLiteral("commande illisible")}});
+            ecrireLigne(
+                QJsonObject{{QStringLiteral("ok"), false},
+                            {QStringLiteral("erreur"), QStringLiteral("commande illisible")}});
             continue;
         }
         if (doc.object().value(QStringLiteral("commande")).toString() == QLatin1String("arreter")) {

@@ -37,15 +37,18 @@ class tst_ServeurEssai : public QObject
         // Written as the client writes it: the bar of the path percent-encoded.
         QByteArray chemin = point.toUtf8();
         chemin.replace('|', "%7C");
-        return QUrl::fromEncoded("https://127.0.0.1:" + QByteArray::number(serveur.port()) + "/app/" + chemin,
+        return QUrl::fromEncoded("https://127.0.0.1:" + QByteArray::number(serveur.port()) +
+                                     "/app/" + chemin,
                                  QUrl::StrictMode);
     }
 
-    Recu envoyer(const QString &point, const QByteArray &formulaire = {}, const QByteArray &cookie = {},
-                 int delaiMs = 0, QNetworkAccessManager *nam = nullptr)
+    // A null form sends a GET, any other a form POST.
+    Recu envoyer(const QString &point, const QByteArray &formulaire = {},
+                 const QByteArray &cookie = {}, int delaiMs = 0)
     {
         QNetworkRequest requete(url(point));
-        requete.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        requete.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::ManualRedirectPolicy);
         // Like the client, no cookie jar: only the cookie string given here is sent.
         requete.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
         requete.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
@@ -55,13 +58,14 @@ class tst_ServeurEssai : public QObject
             requete.setRawHeader("Cookie", cookie);
         if (delaiMs > 0)
             requete.setTransferTimeout(delaiMs);
-        QNetworkAccessManager *n = nam ? nam : reseau.get();
+        QNetworkAccessManager *n = reseau.get();
         QNetworkReply *reponse = nullptr;
         if (formulaire.isNull()) {
             reponse = n->get(requete);
         } else {
-            requete.setHeader(QNetworkRequest::ContentTypeHeader,
-                              QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8"));
+            requete.setHeader(
+                QNetworkRequest::ContentTypeHeader,
+                QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8"));
             reponse = n->post(requete, formulaire);
         }
         const bool fini = QTest::qWaitFor([&] { return reponse->isFinished(); }, 20000);
@@ -75,7 +79,8 @@ class tst_ServeurEssai : public QObject
                 r.corps = reponse->readAll();
             r.erreur = reponse->error();
             r.location = reponse->rawHeader("Location");
-            r.cookies = reponse->header(QNetworkRequest::SetCookieHeader).value<QList<QNetworkCookie>>();
+            r.cookies =
+                reponse->header(QNetworkRequest::SetCookieHeader).value<QList<QNetworkCookie>>();
         }
         reponse->deleteLater();
         return r;
@@ -115,15 +120,31 @@ private Q_SLOTS:
         const Recu session = envoyer(QStringLiteral("tl/bloc/app|session"), QByteArray(), cookie);
         QCOMPARE(session.statut, 200);
         QCOMPARE(session.json().value(QStringLiteral("id")).toInt(), 17);
-        QCOMPARE(session.json().value(QStringLiteral("societe")).toObject().value(QStringLiteral("id")).toInt(), 3);
+        QCOMPARE(session.json()
+                     .value(QStringLiteral("societe"))
+                     .toObject()
+                     .value(QStringLiteral("id"))
+                     .toInt(),
+                 3);
 
         // The same request without the cookie, then after the server expired the sessions.
         QCOMPARE(envoyer(QStringLiteral("tl/bloc/app|session")).json(),
-                 (QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("erreur"), QStringLiteral("session")}}));
+                 (QJsonObject{{QStringLiteral("ok"), false},
+                              {QStringLiteral("erreur"), QStringLiteral("session")}}));
         serveur.expirerSessions();
         QCOMPARE(envoyer(QStringLiteral("tl/bloc/app|session"), QByteArray(), cookie)
-                     .json().value(QStringLiteral("erreur")).toString(),
+                     .json()
+                     .value(QStringLiteral("erreur"))
+                     .toString(),
                  QStringLiteral("session"));
+
+        // A session opened through the control channel, without the login exchange.
+        const QByteArray autre = serveur.ouvrirSession(QStringLiteral("paul")).toLatin1();
+        QCOMPARE(envoyer(QStringLiteral("tl/bloc/app|session"), QByteArray(), autre)
+                     .json()
+                     .value(QStringLiteral("id"))
+                     .toInt(),
+                 42);
     }
 
     void identifiantsRefuses()
@@ -137,7 +158,8 @@ private Q_SLOTS:
                                      "login=paul&password=essai+paul+1&souvenir=");
         QCOMPARE(mauvais.corps, QByteArray("Non"));
         QVERIFY(mauvais.cookies.isEmpty());
-        QCOMPARE(envoyer(QStringLiteral("tl/session/login-societe-admin"), "login=paul&password=x").json(),
+        QCOMPARE(envoyer(QStringLiteral("tl/session/login-societe-admin"), "login=paul&password=x")
+                     .json(),
                  (QJsonObject{{QStringLiteral("ok"), false}}));
     }
 
@@ -145,8 +167,8 @@ private Q_SLOTS:
     {
         const QByteArray cookie = seConnecter();
         serveur.effacerJournal();
-        envoyer(QStringLiteral("tl/bloc/app|page"), "societe=3&table=Produits&phase=page&Nom=Caf%C3%A9%20%26%20th%C3%A9",
-                cookie);
+        envoyer(QStringLiteral("tl/bloc/app|page"),
+                "societe=3&table=Produits&phase=page&Nom=Caf%C3%A9%20%26%20th%C3%A9", cookie);
         const QList<RequeteRecue> j = serveur.journal();
         QCOMPARE(j.size(), 1);
         const RequeteRecue &r = j.first();
@@ -193,7 +215,10 @@ private Q_SLOTS:
         const QByteArray cookie = seConnecter();
         serveur.panne(panne);
         // Another endpoint is not touched by it.
-        QCOMPARE(envoyer(QStringLiteral("tl/bloc/app|popup?societe=3&table=Produits"), QByteArray(), cookie).statut, 200);
+        QCOMPARE(envoyer(QStringLiteral("tl/bloc/app|popup?societe=3&table=Produits"), QByteArray(),
+                         cookie)
+                     .statut,
+                 200);
 
         const Recu r = envoyer(QStringLiteral("tl/bloc/app|session"), QByteArray(), cookie);
         QCOMPARE(r.statut, statut);
@@ -201,7 +226,10 @@ private Q_SLOTS:
         QCOMPARE(r.location, panne.location.toUtf8());
         // Played once, then the server answers normally again.
         QCOMPARE(envoyer(QStringLiteral("tl/bloc/app|session"), QByteArray(), cookie)
-                     .json().value(QStringLiteral("id")).toInt(), 17);
+                     .json()
+                     .value(QStringLiteral("id"))
+                     .toInt(),
+                 17);
     }
 
     void coupureEtLenteur()
@@ -211,24 +239,31 @@ private Q_SLOTS:
         coupure.coupure = true;
         coupure.fois = -1; // Qt sends a request again when the connection closes before any answer
         serveur.panne(coupure);
-        const Recu coupe = envoyer(QStringLiteral("tl/session/login-societe-admin"), "login=a&password=b");
+        const Recu coupe =
+            envoyer(QStringLiteral("tl/session/login-societe-admin"), "login=a&password=b");
         QCOMPARE(coupe.statut, 0);
         QCOMPARE(coupe.erreur, QNetworkReply::RemoteHostClosedError);
         serveur.effacerPannes();
         serveur.effacerJournal();
 
+        // A connection made first, so that the time-out counts only the server's wait.
+        QCOMPARE(
+            envoyer(QStringLiteral("tl/session/login-societe-admin"), "login=a&password=b").statut,
+            200);
         Panne lente;
         lente.delaiMs = 3000;
         serveur.panne(lente);
-        QCOMPARE(envoyer(QStringLiteral("tl/session/login-societe-admin"), "login=a&password=b", {}, 300).erreur,
+        QCOMPARE(envoyer(QStringLiteral("tl/session/login-societe-admin"), "login=a&password=b", {},
+                         1000)
+                     .erreur,
                  QNetworkReply::OperationCanceledError);
-        QCOMPARE(serveur.journal().size(), 1);
+        QCOMPARE(serveur.journal().size(), 2);
     }
 
     void certificatInconnuRefuse()
     {
-        // A fresh manager (a kept-alive connection would skip the handshake) and a trust made of the
-        // system's authorities only.
+        // A fresh manager (a kept-alive connection would skip the handshake) and a trust made of
+        // the system's authorities only.
         QNetworkAccessManager autre;
         QNetworkRequest requete(url(QStringLiteral("tl/bloc/app|session")));
         QSslConfiguration conf = QSslConfiguration::defaultConfiguration();

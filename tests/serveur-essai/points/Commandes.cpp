@@ -30,15 +30,16 @@ QString prochainNumero(Etat &etat, const QString &table)
     t.insert(QStringLiteral("suivant"), suivant + 1);
     tout.insert(table, t);
     etat.definir(QStringLiteral("numerotation"), tout);
-    return t.value(QStringLiteral("prefixe")).toString()
-           + QStringLiteral("%1").arg(suivant, 4, 10, QLatin1Char('0'));
+    return t.value(QStringLiteral("prefixe")).toString() +
+           QStringLiteral("%1").arg(suivant, 4, 10, QLatin1Char('0'));
 }
 
 bool numeroPris(const Etat &etat, const QString &table, const QString &n, qint64 saufId)
 {
     for (const QJsonValue &v : etat.fiches(table)) {
         const QJsonObject o = v.toObject();
-        if (o.value(numero).toString() == n && o.value(QStringLiteral("Id")).toInteger(-1) != saufId)
+        if (o.value(numero).toString() == n &&
+            o.value(QStringLiteral("Id")).toInteger(-1) != saufId)
             return true;
     }
     return false;
@@ -109,71 +110,77 @@ const Inscription inscription([](Registre &r) {
 
     // The state of a document for its conversion: "conversions" → id → reply when the fixtures
     // give one, else made from the document's lines, nothing converted yet.
-    r.ajouter(QStringLiteral("tl/bloc/app|conversion"), QStringLiteral("preparer"), [](Contexte &c) {
-        const Demande &d = c.demande;
-        const QString id = d.champ(QStringLiteral("id"));
-        const QJsonValue donnee = c.etat.objet(QStringLiteral("conversions")).value(id);
-        if (donnee.isObject())
-            return Reponse::json(donnee);
-        const auto fiche = c.etat.fiche(d.champ(QStringLiteral("table")), entier(id));
-        if (!fiche)
-            return Reponse::erreur(QStringLiteral("Document introuvable."));
-        QJsonArray lignes;
-        for (const QJsonValue &v : fiche->value(QStringLiteral("lignes")).toArray()) {
-            const QJsonObject l = v.toObject();
-            const double q = l.value(QStringLiteral("Quantité")).toDouble();
-            lignes.append(QJsonObject{{QStringLiteral("Id"), l.value(QStringLiteral("Id"))},
-                                      {QStringLiteral("Référence"), l.value(QStringLiteral("Référence"))},
-                                      {QStringLiteral("Texte"), l.value(QStringLiteral("Texte"))},
-                                      {QStringLiteral("Quantité"), q},
-                                      {QStringLiteral("commandee"), 0},
-                                      {QStringLiteral("livree"), 0},
-                                      {QStringLiteral("facturee"), 0},
-                                      {QStringLiteral("reste"), q},
-                                      {QStringLiteral("livraison"), QString()}});
-        }
-        return Reponse::json(QJsonObject{{QStringLiteral("lignes"), lignes},
-                                         {QStringLiteral("types"), c.etat.liste(QStringLiteral("typesAchat"))},
-                                         {QStringLiteral("type"), 0},
-                                         {QStringLiteral("complementaires"), QJsonArray()},
-                                         {QStringLiteral("achats"), QJsonArray()},
-                                         {QStringLiteral("commandes"), QJsonArray()},
-                                         {QStringLiteral("livraisons"), QJsonArray()},
-                                         {QStringLiteral("factures"), QJsonArray()}});
-    });
+    r.ajouter(
+        QStringLiteral("tl/bloc/app|conversion"), QStringLiteral("preparer"), [](Contexte &c) {
+            const Demande &d = c.demande;
+            const QString id = d.champ(QStringLiteral("id"));
+            const QJsonValue donnee = c.etat.objet(QStringLiteral("conversions")).value(id);
+            if (donnee.isObject())
+                return Reponse::json(donnee);
+            const auto fiche = c.etat.fiche(d.champ(QStringLiteral("table")), entier(id));
+            if (!fiche)
+                return Reponse::erreur(QStringLiteral("Document introuvable."));
+            QJsonArray lignes;
+            for (const QJsonValue &v : fiche->value(QStringLiteral("lignes")).toArray()) {
+                const QJsonObject l = v.toObject();
+                const double q = l.value(QStringLiteral("Quantité")).toDouble();
+                lignes.append(
+                    QJsonObject{{QStringLiteral("Id"), l.value(QStringLiteral("Id"))},
+                                {QStringLiteral("Référence"), l.value(QStringLiteral("Référence"))},
+                                {QStringLiteral("Texte"), l.value(QStringLiteral("Texte"))},
+                                {QStringLiteral("Quantité"), q},
+                                {QStringLiteral("commandee"), 0},
+                                {QStringLiteral("livree"), 0},
+                                {QStringLiteral("facturee"), 0},
+                                {QStringLiteral("reste"), q},
+                                {QStringLiteral("livraison"), QString()}});
+            }
+            return Reponse::json(
+                QJsonObject{{QStringLiteral("lignes"), lignes},
+                            {QStringLiteral("types"), c.etat.liste(QStringLiteral("typesAchat"))},
+                            {QStringLiteral("type"), 0},
+                            {QStringLiteral("complementaires"), QJsonArray()},
+                            {QStringLiteral("achats"), QJsonArray()},
+                            {QStringLiteral("commandes"), QJsonArray()},
+                            {QStringLiteral("livraisons"), QJsonArray()},
+                            {QStringLiteral("factures"), QJsonArray()}});
+        });
 
     // Each kind asked with "1" becomes a new, unnumbered document copied from the source; a
     // purchase given a type becomes a purchase of that type.
-    r.ajouter(QStringLiteral("tl/bloc/app|conversion"), QStringLiteral("convertir"), [](Contexte &c) {
-        const Demande &d = c.demande;
-        const QString table = d.champ(QStringLiteral("table"));
-        const qint64 id = entier(d.champ(QStringLiteral("id")));
-        const auto source = c.etat.fiche(table, id);
-        if (!source)
-            return Reponse::erreur(QStringLiteral("Document introuvable."));
-        const auto creer = [&](const QString &cible) {
-            QJsonObject copie = *source;
-            const qint64 nouveau = c.etat.nouvelId();
-            copie.insert(QStringLiteral("Id"), nouveau);
-            copie.insert(numero, QString());
-            copie.insert(QStringLiteral("Origine"), id);
-            copie.insert(QStringLiteral("Date"), d.champ(QStringLiteral("date")));
-            c.etat.ecrireFiche(cible, copie);
-            return nouveau;
-        };
-        QJsonObject crees;
-        const std::pair<const char *, const char *> sortes[] = {
-            {"commande", "Commandes"}, {"livraison", "Livraisons"}, {"facture", "Factures"},
-            {"avoir", "Avoirs"}, {"devis", "Devis"}};
-        for (const auto &[champ, cible] : sortes)
-            if (d.champ(QLatin1String(champ)) == QLatin1String("1"))
-                crees.insert(QLatin1String(champ), creer(QString::fromUtf8(cible)));
-        if (table == QLatin1String("Achats") && entier(d.champ(QStringLiteral("type")), 0) > 0)
-            crees.insert(QStringLiteral("achat"), creer(QStringLiteral("Achats")));
-        if (crees.isEmpty())
-            return Reponse::erreur(QStringLiteral("Aucune conversion demandée."));
-        return Reponse::ok(crees);
-    });
+    r.ajouter(
+        QStringLiteral("tl/bloc/app|conversion"), QStringLiteral("convertir"), [](Contexte &c) {
+            const Demande &d = c.demande;
+            const QString table = d.champ(QStringLiteral("table"));
+            const qint64 id = entier(d.champ(QStringLiteral("id")));
+            const auto source = c.etat.fiche(table, id);
+            if (!source)
+                return Reponse::erreur(QStringLiteral("Document introuvable."));
+            const auto creer = [&](const QString &cible) {
+                QJsonObject copie = *source;
+                const qint64 nouveau = c.etat.nouvelId();
+                copie.insert(QStringLiteral("Id"), nouveau);
+                copie.insert(numero, QString());
+                copie.insert(QStringLiteral("Origine"), id);
+                copie.insert(QStringLiteral("Date"), d.champ(QStringLiteral("date")));
+                c.etat.ecrireFiche(cible, copie);
+                return nouveau;
+            };
+            QJsonObject crees;
+            const std::pair<const char *, const char *> sortes[] = {{"commande", "Commandes"},
+                                                                    {"livraison", "Livraisons"},
+                                                                    {"facture", "Factures"},
+                                                                    {"avoir", "Avoirs"},
+                                                                    {"devis", "Devis"}};
+            for (const auto &[champ, cible] : sortes)
+                if (d.champ(QLatin1String(champ)) == QLatin1String("1"))
+                    crees.insert(QLatin1String(champ), creer(QString::fromUtf8(cible)));
+            if (table == QLatin1String("Achats") && entier(d.champ(QStringLiteral("type")), 0) > 0)
+                crees.insert(QStringLiteral("achat"), creer(QStringLiteral("Achats")));
+            if (crees.isEmpty())
+                return Reponse::erreur(QStringLiteral("Aucune conversion demandée."));
+            return Reponse::ok(crees);
+        });
 
     // Sent mails are kept in "mailsEnvoyes"; one mail per address, one when none is given.
     const auto envoyer = [](Contexte &c) {
@@ -183,7 +190,8 @@ const Inscription inscription([](Registre &r) {
                          {QStringLiteral("modele"), d.champ(QStringLiteral("modele"))}};
         qint64 nombre = 1;
         if (d.aChamp(QStringLiteral("adresses"))) {
-            const QStringList adresses = d.champ(QStringLiteral("adresses")).split(u',', Qt::SkipEmptyParts);
+            const QStringList adresses =
+                d.champ(QStringLiteral("adresses")).split(u',', Qt::SkipEmptyParts);
             if (adresses.isEmpty())
                 return Reponse::erreur(QStringLiteral("Aucun destinataire."));
             mail.insert(QStringLiteral("adresses"), QJsonArray::fromStringList(adresses));
@@ -197,7 +205,8 @@ const Inscription inscription([](Registre &r) {
         return Reponse::ok({{QStringLiteral("envoyes"), nombre},
                             {QStringLiteral("message"),
                              nombre == 1 ? QStringLiteral("1 message envoyé.")
-                                         : QString(QString::number(nombre) + QStringLiteral(" messages envoyés."))}});
+                                         : QString(QString::number(nombre) +
+                                                   QStringLiteral(" messages envoyés."))}});
     };
     r.ajouter(QStringLiteral("tl/bloc/app|mail"), {}, envoyer);
     r.ajouter(QStringLiteral("tl/bloc/app|mail-personnalise"), {}, envoyer);
@@ -206,17 +215,20 @@ const Inscription inscription([](Registre &r) {
     // model and the document's number.
     r.ajouter(QStringLiteral("tl/bloc/app|mail-apercu"), {}, [](Contexte &c) {
         const Demande &d = c.demande;
-        const auto fiche = c.etat.fiche(d.champ(QStringLiteral("table")), entier(d.champ(QStringLiteral("id"))));
+        const auto fiche =
+            c.etat.fiche(d.champ(QStringLiteral("table")), entier(d.champ(QStringLiteral("id"))));
         if (!fiche)
             return Reponse::erreur(QStringLiteral("Document introuvable."));
-        const QString objet = d.champ(QStringLiteral("modele")) + QStringLiteral(" ")
-                              + fiche->value(numero).toString();
+        const QString objet = d.champ(QStringLiteral("modele")) + QStringLiteral(" ") +
+                              fiche->value(numero).toString();
         return Reponse::ok(
             {{QStringLiteral("destinataires"), c.etat.liste(QStringLiteral("destinatairesMail"))},
              {QStringLiteral("adresses"), true},
              {QStringLiteral("brouillon"),
-              QJsonObject{{QStringLiteral("objet"), objet.trimmed()},
-                          {QStringLiteral("corps"), QStringLiteral("Bonjour,\n\nVeuillez trouver ci-joint votre document.\n")}}}});
+              QJsonObject{
+                  {QStringLiteral("objet"), objet.trimmed()},
+                  {QStringLiteral("corps"),
+                   QStringLiteral("Bonjour,\n\nVeuillez trouver ci-joint votre document.\n")}}}});
     });
 });
 

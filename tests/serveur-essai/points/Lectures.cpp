@@ -5,7 +5,8 @@
 
 namespace {
 
-const QStringList reserves{QStringLiteral("societe"), QStringLiteral("action"), QStringLiteral("genre")};
+const QStringList reserves{QStringLiteral("societe"), QStringLiteral("action"),
+                           QStringLiteral("genre")};
 
 QJsonObject champsEnvoyes(const Demande &d)
 {
@@ -33,12 +34,15 @@ Reponse definitions(const Contexte &c)
 const Inscription inscription([](Registre &r) {
     // "listes" → list name → its values.
     r.ajouter(QStringLiteral("tl/bloc/app|listes"), QStringLiteral("liste"), [](Contexte &c) {
-        const QJsonValue valeurs = c.etat.objet(QStringLiteral("listes")).value(c.demande.champ(QStringLiteral("nom")));
-        return Reponse::ok({{QStringLiteral("valeurs"), valeurs.isArray() ? valeurs : QJsonArray()}});
+        const QJsonValue valeurs =
+            c.etat.objet(QStringLiteral("listes")).value(c.demande.champ(QStringLiteral("nom")));
+        return Reponse::ok(
+            {{QStringLiteral("valeurs"), valeurs.isArray() ? valeurs : QJsonArray()}});
     });
     r.ajouter(QStringLiteral("tl/bloc/app|listes"), QStringLiteral("noms"), [](Contexte &c) {
-        return Reponse::ok({{QStringLiteral("noms"),
-                             QJsonArray::fromStringList(c.etat.objet(QStringLiteral("listes")).keys())}});
+        return Reponse::ok(
+            {{QStringLiteral("noms"),
+              QJsonArray::fromStringList(c.etat.objet(QStringLiteral("listes")).keys())}});
     });
     // The company's filter preferences, null when it has none.
     r.ajouter(QStringLiteral("tl/bloc/app|listes"), QStringLiteral("prefs"), [](Contexte &c) {
@@ -48,7 +52,8 @@ const Inscription inscription([](Registre &r) {
 
     // "champs" → table → the table's field list.
     r.ajouter(QStringLiteral("tl/bloc/app|champs"), {}, [](Contexte &c) {
-        const QJsonValue v = c.etat.objet(QStringLiteral("champs")).value(c.demande.parametre(QStringLiteral("table")));
+        const QJsonValue v = c.etat.objet(QStringLiteral("champs"))
+                                 .value(c.demande.parametre(QStringLiteral("table")));
         if (v.isObject())
             return Reponse::json(v);
         return Reponse::ok({{QStringLiteral("champs"), QJsonArray()}});
@@ -86,9 +91,12 @@ const Inscription inscription([](Registre &r) {
     });
     // "champsEtats" → table → {"champs", "formules"}.
     r.ajouter(QStringLiteral("tl/bloc/app|etat"), QStringLiteral("champs"), [](Contexte &c) {
-        const QJsonObject o = c.etat.objet(QStringLiteral("champsEtats")).value(c.demande.champ(QStringLiteral("table"))).toObject();
-        return Reponse::ok({{QStringLiteral("champs"), o.value(QStringLiteral("champs")).toArray()},
-                            {QStringLiteral("formules"), o.value(QStringLiteral("formules")).toArray()}});
+        const QJsonObject o = c.etat.objet(QStringLiteral("champsEtats"))
+                                  .value(c.demande.champ(QStringLiteral("table")))
+                                  .toObject();
+        return Reponse::ok(
+            {{QStringLiteral("champs"), o.value(QStringLiteral("champs")).toArray()},
+             {QStringLiteral("formules"), o.value(QStringLiteral("formules")).toArray()}});
     });
     // The company's data for templates; null when the fixtures give none.
     r.ajouter(QStringLiteral("tl/bloc/app|etat"), QStringLiteral("logo"), [](Contexte &c) {
@@ -97,7 +105,8 @@ const Inscription inscription([](Registre &r) {
     });
     // "donneesEtats" → report name → its data.
     r.ajouter(QStringLiteral("tl/bloc/app|etat"), QStringLiteral("donnees"), [](Contexte &c) {
-        const QJsonValue v = c.etat.objet(QStringLiteral("donneesEtats")).value(c.demande.champ(QStringLiteral("nom")));
+        const QJsonValue v = c.etat.objet(QStringLiteral("donneesEtats"))
+                                 .value(c.demande.champ(QStringLiteral("nom")));
         if (v.isObject())
             return Reponse::json(v);
         return Reponse::ok({{QStringLiteral("lignes"), QJsonArray()}});
@@ -107,8 +116,8 @@ const Inscription inscription([](Registre &r) {
     // Changes are kept in "parametrageModifie" so that tests can see them.
     r.ajouter(QStringLiteral("tl/bloc/app|parametrage"), {}, [](Contexte &c) {
         const QString action = c.demande.champ(QStringLiteral("action"));
-        if (action.contains(QLatin1String("enregistrer")) || action == QLatin1String("nouveau")
-            || action == QLatin1String("dupliquer") || action == QLatin1String("supprimer")) {
+        if (action.contains(QLatin1String("enregistrer")) || action == QLatin1String("nouveau") ||
+            action == QLatin1String("dupliquer") || action == QLatin1String("supprimer")) {
             QJsonArray liste = c.etat.liste(QStringLiteral("parametrageModifie"));
             QJsonObject entree = champsEnvoyes(c.demande);
             entree.insert(QStringLiteral("action"), action);

@@ -21,6 +21,16 @@ QJsonObject champsFiche(const Demande &d, const QStringList &reserves)
     return o;
 }
 
+std::optional<QJsonObject> ficheParCode(const Etat &etat, const QString &table, const QString &code)
+{
+    if (code.isEmpty())
+        return std::nullopt;
+    for (const QJsonValue &v : etat.fiches(table))
+        if (v.toObject().value(QStringLiteral("Code")).toString() == code)
+            return v.toObject();
+    return std::nullopt;
+}
+
 // Drafts: "brouillons" → list of {"table", "id", "etat"} with etat brouillon, valide, libere or
 // abandonne, so that tests can see what became of each draft.
 void marquerBrouillon(Etat &etat, const QString &table, qint64 id, const QString &marque)
@@ -28,15 +38,16 @@ void marquerBrouillon(Etat &etat, const QString &table, qint64 id, const QString
     QJsonArray liste = etat.liste(QStringLiteral("brouillons"));
     for (qsizetype i = 0; i < liste.size(); ++i) {
         QJsonObject b = liste.at(i).toObject();
-        if (b.value(QStringLiteral("table")).toString() == table
-            && b.value(QStringLiteral("id")).toInteger(-1) == id) {
+        if (b.value(QStringLiteral("table")).toString() == table &&
+            b.value(QStringLiteral("id")).toInteger(-1) == id) {
             b.insert(QStringLiteral("etat"), marque);
             liste.replace(i, b);
             etat.definir(QStringLiteral("brouillons"), liste);
             return;
         }
     }
-    liste.append(QJsonObject{{QStringLiteral("table"), table}, {QStringLiteral("id"), id},
+    liste.append(QJsonObject{{QStringLiteral("table"), table},
+                             {QStringLiteral("id"), id},
                              {QStringLiteral("etat"), marque}});
     etat.definir(QStringLiteral("brouillons"), liste);
 }
@@ -45,9 +56,9 @@ std::optional<QJsonObject> brouillonOuvert(const Etat &etat, const QString &tabl
 {
     for (const QJsonValue &v : etat.liste(QStringLiteral("brouillons"))) {
         const QJsonObject b = v.toObject();
-        if (b.value(QStringLiteral("table")).toString() == table
-            && b.value(QStringLiteral("id")).toInteger(-1) == id
-            && b.value(QStringLiteral("etat")).toString() == QLatin1String("brouillon"))
+        if (b.value(QStringLiteral("table")).toString() == table &&
+            b.value(QStringLiteral("id")).toInteger(-1) == id &&
+            b.value(QStringLiteral("etat")).toString() == QLatin1String("brouillon"))
             return b;
     }
     return std::nullopt;
@@ -58,7 +69,8 @@ const Inscription inscription([](Registre &r) {
     r.ajouter(QStringLiteral("tl/bloc/app|ping"), {}, [](Contexte &c) {
         const QJsonObject signatures = c.etat.objet(QStringLiteral("signatures"));
         QJsonObject tables;
-        for (const QString &t : c.demande.parametre(QStringLiteral("tables")).split(u',', Qt::SkipEmptyParts))
+        for (const QString &t :
+             c.demande.parametre(QStringLiteral("tables")).split(u',', Qt::SkipEmptyParts))
             if (signatures.contains(t))
                 tables.insert(t, signatures.value(t));
         return Reponse::json(QJsonObject{{QStringLiteral("tables"), tables}});
@@ -78,8 +90,10 @@ const Inscription inscription([](Registre &r) {
         const Demande &d = c.demande;
         const QString table = d.champ(QStringLiteral("table"));
         const QString phase = d.champ(QStringLiteral("phase"));
-        const qint64 id = entier(d.champ(QStringLiteral("id")));
-        auto fiche = c.etat.fiche(table, id);
+        // A record is named by its id, or by its code when no id is sent.
+        auto fiche = d.aChamp(QStringLiteral("id"))
+                         ? c.etat.fiche(table, entier(d.champ(QStringLiteral("id"))))
+                         : ficheParCode(c.etat, table, d.champ(QStringLiteral("code")));
         if (!fiche)
             return Reponse::erreur(QStringLiteral("Fiche introuvable."));
         const QJsonObject champs = champsFiche(
@@ -95,13 +109,14 @@ const Inscription inscription([](Registre &r) {
                             {QStringLiteral("fiche"), *fiche}});
     });
 
-    // A new draft: a record with a new Id (and a Code when "prefixesCode" names the table's prefix),
-    // holding the initial fields sent.
+    // A new draft: a record with a new Id (and a Code when "prefixesCode" names the table's
+    // prefix), holding the initial fields sent.
     r.ajouter(QStringLiteral("tl/bloc/app|brouillon"), {}, [](Contexte &c) {
         const QString table = c.demande.champ(QStringLiteral("table"));
         if (table.isEmpty())
             return Reponse::erreur(QStringLiteral("Table inconnue."));
-        QJsonObject fiche = champsFiche(c.demande, {QStringLiteral("societe"), QStringLiteral("table")});
+        QJsonObject fiche =
+            champsFiche(c.demande, {QStringLiteral("societe"), QStringLiteral("table")});
         const qint64 id = c.etat.nouvelId();
         fiche.insert(QStringLiteral("Id"), id);
         const QJsonValue prefixe = c.etat.objet(QStringLiteral("prefixesCode")).value(table);
@@ -125,8 +140,10 @@ const Inscription inscription([](Registre &r) {
     });
 
     // Releasing and abandoning both drop the draft record; the state says which it was.
-    for (const auto &[point, marque] : {std::pair{QStringLiteral("tl/bloc/app|brouillon-liberer"), QStringLiteral("libere")},
-                                        std::pair{QStringLiteral("tl/bloc/app|brouillon-abandonner"), QStringLiteral("abandonne")}}) {
+    for (const auto &[point, marque] :
+         {std::pair{QStringLiteral("tl/bloc/app|brouillon-liberer"), QStringLiteral("libere")},
+          std::pair{QStringLiteral("tl/bloc/app|brouillon-abandonner"),
+                    QStringLiteral("abandonne")}}) {
         r.ajouter(point, {}, [marque](Contexte &c) {
             const QString table = c.demande.champ(QStringLiteral("table"));
             const qint64 id = entier(c.demande.champ(QStringLiteral("id")));
