@@ -36,7 +36,8 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, valeur);
         QFETCH(QString, attendu);
-        const auto l = LigneBrute::depuisJSON(json(("{\"c\": " + valeur + "}").constData()));
+        const QByteArray objet = QByteArray("{\"c\": ") + valeur + QByteArray("}");
+        const auto l = LigneBrute::depuisJSON(json(objet.constData()));
         QVERIFY(l);
         QCOMPARE(l->texte(QStringLiteral("c")), attendu);
     }

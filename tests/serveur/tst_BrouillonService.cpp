@@ -5,6 +5,8 @@
 #include "TracePerf.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 
 namespace {
 
@@ -267,6 +269,52 @@ private Q_SLOTS:
         QCOMPARE(q.size(), 2);
         QCOMPARE(q.at(1).champs, q.at(0).champs);
         QCOMPARE(banc.nombre(pointLogin), 1);
+    }
+
+    // The whole life of a draft on the server: created with its Id and Code, then validated,
+    // released or abandoned.
+    void cycleSurLeServeur_data()
+    {
+        QTest::addColumn<int>("fin"); // 0 valider, 1 libérer, 2 abandonner
+        QTest::addColumn<QString>("etat");
+        QTest::newRow("validé") << 0 << "valide";
+        QTest::newRow("libéré") << 1 << "libere";
+        QTest::newRow("abandonné") << 2 << "abandonne";
+    }
+    void cycleSurLeServeur()
+    {
+        QFETCH(int, fin);
+        QFETCH(QString, etat);
+        QVERIFY(banc.connecter(true));
+        BrouillonService &s = BrouillonService::shared();
+        const QString t = QStringLiteral("Produits");
+        Formulaire champs;
+        champs.insert(QStringLiteral("Désignation"), QStringLiteral("Sucre 1 kg"));
+        const auto cree = essai::attendre(s.brouillon(3, t, champs));
+        QVERIFY(cree.reussi());
+        const LigneBrute fiche = *cree.valeur->fiche;
+        QVERIFY(fiche.id() > 0);
+        QCOMPARE(fiche.texte(QStringLiteral("Code")), QStringLiteral("P") + QString::number(fiche.id()));
+        QCOMPARE(fiche.texte(QStringLiteral("Désignation")), QStringLiteral("Sucre 1 kg"));
+        QCOMPARE(cree.valeur->table, t);
+
+        const QString code = fiche.texte(QStringLiteral("Code"));
+        bool reussi = false;
+        if (fin == 0)
+            reussi = essai::attendre(s.valider(3, t, fiche.id(), code)).reussi();
+        else
+            reussi = essai::attendre(s.terminer(fin == 1 ? APIEndpoint::brouillonLiberer()
+                                                         : APIEndpoint::brouillonAbandonner(),
+                                                3, t, fiche.id(), code))
+                         .reussi();
+        QVERIFY(reussi);
+        const QJsonArray brouillons = banc.serveur.etat(QStringLiteral("brouillons")).toArray();
+        QCOMPARE(brouillons.size(), 1);
+        QCOMPARE(brouillons.first().toObject().value(u"etat").toString(), etat);
+
+        // Once settled, the draft cannot be validated again.
+        const auto encore = essai::attendre(s.valider(3, t, fiche.id(), code));
+        QCOMPARE(encore.erreur<APIError>()->errorDescription(), QStringLiteral("Brouillon introuvable."));
     }
 
     void reconnexionRefusee()

@@ -149,6 +149,50 @@ private Q_SLOTS:
         QCOMPARE(banc.nombre(pointLogin), 1);
     }
 
+    // The server lays the sent fields over its record; only the save phase keeps them.
+    void surLeServeur()
+    {
+        QVERIFY(banc.connecter(true));
+        FichePageService &s = FichePageService::shared();
+        Formulaire champs;
+        champs.insert(QStringLiteral("Prix"), QStringLiteral("5,2"));
+        const QString t = QStringLiteral("Produits");
+        const auto debut = essai::attendre(
+            s.page(FichePageService::Phase::debut, 3, t, 201, QStringLiteral("P201"), {}, champs));
+        QCOMPARE(debut.valeur->fiche->texte(QStringLiteral("Prix")), QStringLiteral("4.9"));
+        const auto calcul = essai::attendre(
+            s.page(FichePageService::Phase::page, 3, t, 201, QStringLiteral("P201"), {}, champs));
+        QCOMPARE(calcul.valeur->fiche->texte(QStringLiteral("Prix")), QStringLiteral("5,2"));
+        QCOMPARE(calcul.valeur->phase, QStringLiteral("page"));
+        const auto relu = essai::attendre(
+            s.page(FichePageService::Phase::debut, 3, t, 201, {}, {}, {}));
+        QCOMPARE(relu.valeur->fiche->texte(QStringLiteral("Prix")), QStringLiteral("4.9"));
+        QVERIFY(essai::attendre(s.page(FichePageService::Phase::enregistrer, 3, t, 201, {}, {},
+                                       champs))
+                    .reussi());
+        const auto garde = essai::attendre(
+            s.page(FichePageService::Phase::debut, 3, t, 201, {}, {}, {}));
+        QCOMPARE(garde.valeur->fiche->texte(QStringLiteral("Prix")), QStringLiteral("5,2"));
+
+        const auto absente = essai::attendre(
+            s.page(FichePageService::Phase::debut, 3, t, 999, {}, {}, {}));
+        QCOMPARE(absente.erreur<APIError>()->errorDescription(), QStringLiteral("Fiche introuvable."));
+    }
+
+    // The server ended the session: the page request logs in again and goes through.
+    void sessionTermineeParLeServeur()
+    {
+        QVERIFY(banc.connecter(true));
+        banc.serveur.expirerSessions();
+        banc.serveur.effacerJournal();
+        const auto r = essai::attendre(FichePageService::shared().page(
+            FichePageService::Phase::debut, 3, QStringLiteral("Produits"), 202, {}, {}, {}));
+        QVERIFY(r.reussi());
+        QCOMPARE(r.valeur->fiche->texte(QStringLiteral("Code")), QStringLiteral("P202"));
+        QCOMPARE(banc.nombre(pointPage), 2);
+        QCOMPARE(banc.nombre(pointLogin), 1);
+    }
+
     void reconnexionRefusee()
     {
         banc.serveur.panne(reponse({}, 403));

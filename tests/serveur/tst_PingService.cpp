@@ -3,6 +3,8 @@
 #include "EnvironnementEssai.h"
 #include "PingService.h"
 
+#include <QJsonObject>
+
 namespace {
 
 const QString pointPing = QStringLiteral("tl/bloc/app|ping");
@@ -105,6 +107,25 @@ private Q_SLOTS:
                 QVERIFY2(r.isEmpty(), p.signature);
             }
         }
+    }
+
+    // The server's own signatures: the first ping only stores them, a change is then reported.
+    void surLeServeur()
+    {
+        QVERIFY(banc.connecter(true));
+        PingService service;
+        const QStringList t = {QStringLiteral("Factures"), QStringLiteral("Devis")};
+        auto r = essai::attendre(service.ping(3, t));
+        QVERIFY(r.valeur->isEmpty());
+        QCOMPARE(service.signatures().size(), 2);
+        QJsonObject signatures = banc.serveur.etat(QStringLiteral("signatures")).toObject();
+        signatures.insert(QStringLiteral("Factures"), QStringLiteral("20261214170000|8"));
+        signatures.insert(QStringLiteral("Devis"), QStringLiteral("20261215120000|12"));
+        banc.serveur.definir(QStringLiteral("signatures"), signatures);
+        r = essai::attendre(service.ping(3, t));
+        QCOMPARE(r.valeur->size(), 2);
+        QCOMPARE(r.valeur->value(QStringLiteral("Factures")), true);
+        QCOMPARE(r.valeur->value(QStringLiteral("Devis")), false);
     }
 
     void requete()

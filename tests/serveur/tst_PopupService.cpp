@@ -144,6 +144,17 @@ private Q_SLOTS:
         QCOMPARE(cleMailDefaut(3, 4), QStringLiteral("mailDefaut..3.4"));
     }
 
+    void surLeServeur()
+    {
+        QVERIFY(banc.connecter(true));
+        const Popups p = demander(3, QStringLiteral("Factures"));
+        QCOMPARE(p.table, qint64(7));
+        QCOMPARE(p.entreesImpression(true),
+                 QStringList({"📄 Facture", "📄 Facture sans logo", "📋 Relevé de factures"}));
+        QCOMPARE(p.nomsMails(), QStringList({"Envoi de facture", "Relance", "Vœux"}));
+        QCOMPARE(p.recherches.size(), 1);
+    }
+
     void cacheParSocieteEtTable()
     {
         banc.serveur.panne(reponsePopup(avecModele(QStringLiteral("Facture")), -1));
