@@ -4,20 +4,20 @@
 
 CompteFiltre::CompteFiltre(const QString &filtre)
 {
-    const QString f = TexteFiltre::rogner(filtre);
+    const QString f = TexteFiltre::sansBlancs(filtre);
     if (f.isEmpty())
         return;
     const qsizetype chevron = f.indexOf(u'>');
     if (chevron >= 0) {
         forme = Forme::intervalle;
-        bas = TexteFiltre::rogner(QStringView(f).first(chevron)).toLower();
-        haut = TexteFiltre::rogner(QStringView(f).sliced(chevron + 1)).toLower();
+        bas = TexteFiltre::sansBlancs(QStringView(f).first(chevron)).toLower();
+        haut = TexteFiltre::sansBlancs(QStringView(f).sliced(chevron + 1)).toLower();
         return;
     }
     forme = Forme::prefixes;
     // A filter of "|" alone matches nothing; a part of blanks alone is no prefix either.
     for (const QString &partie : f.split(u'|', Qt::SkipEmptyParts)) {
-        const QString prefixe = TexteFiltre::rogner(partie).toLower();
+        const QString prefixe = TexteFiltre::sansBlancs(partie).toLower();
         if (!prefixe.isEmpty())
             prefixes.append(prefixe);
     }

@@ -70,7 +70,7 @@ std::optional<std::pair<QString, QString>> FiltresCompta::bornes() const
 
 std::optional<QDate> FiltresCompta::date(const QString &texte, QDate reference)
 {
-    const QString t = TexteFiltre::rogner(texte);
+    const QString t = TexteFiltre::sansBlancs(texte);
     static const QRegularExpression separateurs(u"[/.\\-]"_s);
     QList<qint64> nombres;
     for (const QString &partie : t.split(separateurs, Qt::SkipEmptyParts)) {
@@ -183,8 +183,8 @@ PredicatLigne FiltresCompta::predicat() const
     Regles r{bornes(),
              echeance ? std::optional<QString>(texteJour(*echeance)) : std::nullopt,
              {},
-             TexteFiltre::rogner(lettrage).toLower(),
-             LectureNombre::entier(TexteFiltre::rogner(releve)),
+             TexteFiltre::sansBlancs(lettrage).toLower(),
+             LectureNombre::entier(TexteFiltre::sansBlancs(releve)),
              CompteFiltre(compte),
              MotifRecherche(piece),
              MotifRecherche(libelle),
@@ -195,7 +195,7 @@ PredicatLigne FiltresCompta::predicat() const
              transferees};
     for (const QString &partie : journal.split(u'|', Qt::SkipEmptyParts)) {
         // A code of blanks alone would keep only the entries without a journal.
-        const QString code = TexteFiltre::rogner(partie).toLower();
+        const QString code = TexteFiltre::sansBlancs(partie).toLower();
         if (!code.isEmpty())
             r.journaux.append(code);
     }

@@ -81,7 +81,7 @@ DefFiltre::Regle regleMotif(const QString &colonne)
             const QString celluleCle = cle(cellule);
             for (const QString &partie : v.split(u'|', Qt::SkipEmptyParts)) {
                 // A part of blanks alone would let every row through: it counts as no part.
-                const QString prefixe = TexteFiltre::rogner(cle(partie));
+                const QString prefixe = TexteFiltre::sansBlancs(cle(partie));
                 if (!prefixe.isEmpty() && celluleCle.startsWith(prefixe))
                     return true;
             }

@@ -59,7 +59,7 @@ QStringList PrefsFiltres::listeSites() const
 {
     QStringList liste;
     for (const QString &partie : sites.split(u',', Qt::SkipEmptyParts)) {
-        const QString site = TexteFiltre::rogner(partie);
+        const QString site = TexteFiltre::sansBlancs(partie);
         if (!site.isEmpty())
             liste.append(site);
     }

@@ -1,6 +1,7 @@
 #include "TexteFiltre.h"
 
 #include "LectureNombre.h"
+#include "Normalisation.h"
 
 namespace TexteFiltre {
 
@@ -20,6 +21,11 @@ QString rogner(QStringView texte)
     while (fin > debut && blanc(texte[fin - 1]))
         --fin;
     return texte.sliced(debut, fin - debut).toString();
+}
+
+QString sansBlancs(QStringView texte)
+{
+    return Normalisation::sansBlancs(texte).toString();
 }
 
 double nombreOuZero(QStringView texte)

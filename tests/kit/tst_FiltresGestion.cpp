@@ -368,7 +368,7 @@ private Q_SLOTS:
             << avec(avec(produit, u"Référence"_s, u"VIS-3"_s), u"Code Barre"_s, u"3760001"_s)
             << true;
         QTest::newRow("texte de blancs")
-            << u"Produits"_s << ValeursFiltres{{u"designation"_s, u" \t "_s}} << prefs()
+            << u"Produits"_s << ValeursFiltres{{u"designation"_s, u" \t\u00a0"_s}} << prefs()
             << avec(produit, u"Désignation"_s, u"Clou"_s) << true;
         QTest::newRow("devis saisis manuellement")
             << u"Devis"_s << ValeursFiltres{{u"etat"_s, u"∅"_s}} << prefs()
