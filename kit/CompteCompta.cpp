@@ -7,9 +7,9 @@ using namespace Qt::StringLiterals;
 CompteCompta CompteCompta::depuisJson(const QJsonValue &v)
 {
     const QJsonObject o = DecodageStrict::objet(v);
-    return {DecodageStrict::entier64(o, "id"_L1),      DecodageStrict::texte(o, "compte"_L1),
-            DecodageStrict::texte(o, "libelle"_L1),    DecodageStrict::nombre(o, "taux"_L1),
-            DecodageStrict::nombre(o, "solde"_L1),     DecodageStrict::texte(o, "journal"_L1)};
+    return {DecodageStrict::entier64(o, "id"_L1),   DecodageStrict::texte(o, "compte"_L1),
+            DecodageStrict::texte(o, "libelle"_L1), DecodageStrict::nombre(o, "taux"_L1),
+            DecodageStrict::nombre(o, "solde"_L1),  DecodageStrict::texte(o, "journal"_L1)};
 }
 
 size_t qHash(const CompteCompta &c, size_t seed) noexcept

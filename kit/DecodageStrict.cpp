@@ -4,12 +4,13 @@
 
 #include <cmath>
 
-ErreurDecodage::ErreurDecodage(const QString &detail)
-    : std::runtime_error(detail.toStdString())
-{
-}
+ErreurDecodage::ErreurDecodage(const QString &detail) : std::runtime_error(detail.toStdString())
+{}
 
-QString ErreurDecodage::detail() const { return QString::fromStdString(what()); }
+QString ErreurDecodage::detail() const
+{
+    return QString::fromStdString(what());
+}
 
 namespace DecodageStrict {
 

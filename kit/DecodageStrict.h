@@ -38,8 +38,7 @@ std::optional<QJsonArray> tableauFacultatif(const QJsonObject &o, QLatin1String 
 std::optional<QJsonObject> objetFacultatif(const QJsonObject &o, QLatin1String cle);
 
 // A JSON array whose every element decodes with T::depuisJson.
-template <typename T>
-QList<T> liste(const QJsonValue &v)
+template <typename T> QList<T> liste(const QJsonValue &v)
 {
     if (!v.isArray())
         throw ErreurDecodage(QStringLiteral("tableau attendu"));

@@ -1,7 +1,9 @@
 #include "FilmFormat.h"
 
-#include "Blancs.h"
-#include "EntierDecimal.h"
+#include "Chiffres.h"
+#include "LectureNombre.h"
+#include "Normalisation.h"
+#include "TexteJour.h"
 
 #include <QRegularExpression>
 
@@ -31,14 +33,17 @@ QStringList lignes(const QString &texte)
     static const QRegularExpression fin(QStringLiteral("\r\n|\r|\n"));
     QStringList resultat;
     for (const QStringView morceau : QStringView(texte).split(fin)) {
-        const QStringView l = Blancs::rogner(morceau);
+        const QStringView l = Normalisation::sansBlancs(morceau);
         if (!l.isEmpty())
             resultat.append(l.toString());
     }
     return resultat;
 }
 
-QString texte(const QStringList &lignes) { return lignes.join(u'\r'); }
+QString texte(const QStringList &lignes)
+{
+    return lignes.join(u'\r');
+}
 
 QList<Paire> paires(const QString &texte)
 {
@@ -66,17 +71,19 @@ QString duree(qint64 secondes)
 {
     if (secondes <= 0)
         return {};
-    return QStringLiteral("%1:%2")
-        .arg(secondes / 3600)
-        .arg((secondes / 60) % 60, 2, 10, QLatin1Char('0'));
+    QString texte;
+    Chiffres::ajouter(texte, secondes / 3600, 0);
+    texte += u':';
+    Chiffres::ajouter(texte, (secondes / 60) % 60, 2);
+    return texte;
 }
 
 std::optional<qint64> secondes(const QString &saisie)
 {
-    const QString t = Blancs::rogner(saisie).toLower().replace(u'h', u':');
+    const QString t = Normalisation::sansBlancs(saisie).toString().toLower().replace(u'h', u':');
     if (t.isEmpty())
         return 0;
-    if (const auto minutes = EntierDecimal::lire(t)) {
+    if (const auto minutes = LectureNombre::entier(t)) {
         if (*minutes < 0)
             return std::nullopt;
         qint64 s = 0;
@@ -91,7 +98,7 @@ std::optional<qint64> secondes(const QString &saisie)
     for (qsizetype i = 0; i < morceaux.size(); ++i) {
         if (morceaux[i].isEmpty())
             continue;
-        const auto v = EntierDecimal::lire(morceaux[i]);
+        const auto v = LectureNombre::entier(morceaux[i]);
         if (!v || *v < 0)
             return std::nullopt;
         valeurs[i] = *v;
@@ -101,11 +108,11 @@ std::optional<qint64> secondes(const QString &saisie)
     return total(valeurs[0], valeurs[1], valeurs[2]);
 }
 
-std::optional<QDate> date(const QString &texte, QCalendar calendrier)
+std::optional<QDate> date(const QString &texte)
 {
     QList<qint64> nombres;
     for (const QStringView morceau : QStringView(texte).left(10).split(u'-', Qt::SkipEmptyParts)) {
-        if (const auto n = EntierDecimal::lire(morceau))
+        if (const auto n = LectureNombre::entier(morceau))
             nombres.append(*n);
     }
     if (nombres.size() != 3 || nombres[0] <= 0)
@@ -115,26 +122,20 @@ std::optional<QDate> date(const QString &texte, QCalendar calendrier)
     constexpr qint64 plafond = std::numeric_limits<int>::max();
     if (nombres[0] > plafond || nombres[1] > plafond || nombres[2] > plafond)
         return std::nullopt;
-    const QDate debutAnnee = calendrier.dateFromParts(int(nombres[0]), 1, 1);
+    const QDate debutAnnee(int(nombres[0]), 1, 1);
     if (!debutAnnee.isValid())
         return std::nullopt;
-    // Months and days beyond their range carry over, as the lenient calendar does.
-    const QDate resultat =
-        debutAnnee.addMonths(int(nombres[1]) - 1, calendrier).addDays(nombres[2] - 1);
+    const QDate resultat = debutAnnee.addMonths(int(nombres[1]) - 1).addDays(nombres[2] - 1);
     if (!resultat.isValid())
         return std::nullopt;
     return resultat;
 }
 
-QString texteDate(std::optional<QDate> date, QCalendar calendrier)
+QString texteDate(std::optional<QDate> date)
 {
     if (!date || !date->isValid())
         return {};
-    const QCalendar::YearMonthDay p = calendrier.partsFromDate(*date);
-    return QStringLiteral("%1-%2-%3")
-        .arg(p.year, 4, 10, QLatin1Char('0'))
-        .arg(p.month, 2, 10, QLatin1Char('0'))
-        .arg(p.day, 2, 10, QLatin1Char('0'));
+    return texteJour(*date);
 }
 
 } // namespace FilmFormat

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCalendar>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -30,10 +29,11 @@ QString duree(qint64 secondes);
 // A typed running time: minutes ("105"), or h:mm, h:mm:ss, with "h" standing for ":" ("1h45").
 std::optional<qint64> secondes(const QString &saisie);
 
-// A date text beginning with year, month and day separated by "-" (a time may follow). The
-// calendar is lenient: 2024-02-30 is 1 March 2024, month 13 is January of the next year.
-std::optional<QDate> date(const QString &texte, QCalendar calendrier = QCalendar());
-// "yyyy-MM-dd" of the date in the calendar, "" when absent.
-QString texteDate(std::optional<QDate> date, QCalendar calendrier = QCalendar());
+// A date text beginning with year, month and day separated by "-" (a time may follow). Days and
+// months beyond their range carry over: 2024-02-30 is 1 March 2024, month 13 is January of the
+// next year.
+std::optional<QDate> date(const QString &texte);
+// "yyyy-MM-dd" of the date, "" when absent.
+QString texteDate(std::optional<QDate> date);
 
 } // namespace FilmFormat

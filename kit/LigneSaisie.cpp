@@ -5,7 +5,7 @@
 #include <cmath>
 
 namespace {
-// An amount too large to be held to the cent is no amount: nothing unbookable is kept.
+// An amount that is not a number is no amount: nothing unbookable is kept.
 double montantSaisi(double montant)
 {
     const double a = SaisieCompta::arrondi(montant);
@@ -20,15 +20,20 @@ LigneSaisie::LigneSaisie(qint64 idServeur, const QString &compte, const QString 
     : idServeur(idServeur), compte(compte), piece(piece), libelle(libelle), echeance(echeance),
       analytique(analytique), lettrage(lettrage), releve(releve), m_debit(montantSaisi(debit)),
       m_credit(montantSaisi(credit))
-{
-}
+{}
 
-void LigneSaisie::setDebit(double montant) { m_debit = montantSaisi(montant); }
-void LigneSaisie::setCredit(double montant) { m_credit = montantSaisi(montant); }
+void LigneSaisie::setDebit(double montant)
+{
+    m_debit = montantSaisi(montant);
+}
+void LigneSaisie::setCredit(double montant)
+{
+    m_credit = montantSaisi(montant);
+}
 
 bool LigneSaisie::operator==(const LigneSaisie &autre) const
 {
-    return idServeur == autre.idServeur && compte == autre.compte && piece == autre.piece
-        && libelle == autre.libelle && m_debit == autre.m_debit && m_credit == autre.m_credit
-        && echeance == autre.echeance && analytique == autre.analytique;
+    return idServeur == autre.idServeur && compte == autre.compte && piece == autre.piece &&
+           libelle == autre.libelle && m_debit == autre.m_debit && m_credit == autre.m_credit &&
+           echeance == autre.echeance && analytique == autre.analytique;
 }

@@ -12,11 +12,20 @@ PieceBanque PieceBanque::depuisJson(const QJsonValue &v)
     return {DecodageStrict::texte(o, "nom"_L1)};
 }
 
-QJsonObject PieceBanque::versJson() const { return {{u"nom"_s, nom}}; }
+QJsonObject PieceBanque::versJson() const
+{
+    return {{u"nom"_s, nom}};
+}
 
-size_t qHash(const PieceBanque &p, size_t seed) noexcept { return qHash(p.nom, seed); }
+size_t qHash(const PieceBanque &p, size_t seed) noexcept
+{
+    return qHash(p.nom, seed);
+}
 
-QString MouvementBanque::tiers() const { return credit > 0 ? client : fournisseur; }
+QString MouvementBanque::tiers() const
+{
+    return credit > 0 ? client : fournisseur;
+}
 
 bool MouvementBanque::pieceManquante() const
 {

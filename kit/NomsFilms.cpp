@@ -1,7 +1,7 @@
 #include "NomsFilms.h"
 
-#include "Blancs.h"
 #include "FilmFormat.h"
+#include "Normalisation.h"
 #include "Pliage.h"
 
 #include <QHash>
@@ -15,7 +15,7 @@ NomsFilms::NomsFilms(const QStringList &textes)
         for (QString ligne : FilmFormat::lignes(texte)) {
             if (ligne.endsWith(u'*')) {
                 ligne.chop(1);
-                ligne = Blancs::rogner(ligne);
+                ligne = Normalisation::sansBlancs(ligne).toString();
             }
             if (!ligne.isEmpty())
                 ++occurrences[ligne];
@@ -35,7 +35,7 @@ NomsFilms::NomsFilms(const QStringList &textes)
 
 QStringList NomsFilms::suggestions(const QString &saisie, qsizetype limite) const
 {
-    const QString t = Pliage::casseEtAccents(Blancs::rogner(saisie));
+    const QString t = Pliage::casseEtAccents(Normalisation::sansBlancs(saisie).toString());
     if (Pliage::caracteres(t) < 2)
         return {};
     const QString apresEspace = u' ' + t;

@@ -1,7 +1,7 @@
 #include "RechercheAffiches.h"
 
-#include "Blancs.h"
 #include "DecodageStrict.h"
+#include "Normalisation.h"
 #include "Reglages.h"
 
 #include <QHash>
@@ -37,8 +37,8 @@ bool formatAffiche(Taille t)
 std::optional<QUrl> urlWeb(const QString &texte)
 {
     const QUrl url(texte, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty()
-        || (url.scheme() != "https"_L1 && url.scheme() != "http"_L1))
+    if (!url.isValid() || url.host().isEmpty() ||
+        (url.scheme() != "https"_L1 && url.scheme() != "http"_L1))
         return std::nullopt;
     return url;
 }
@@ -110,9 +110,10 @@ std::optional<AfficheCandidate> candidatIMDb(const EntreeIMDb &e)
     // The image service resizes on request: what follows the mark names the size wanted.
     const QString prefixe = url.left(marque + 5);
     const auto vignette = urlWeb(prefixe + "UY300_.jpg"_L1);
-    const auto image = t.hauteur <= hauteurMaximale
-        ? urlWeb(url)
-        : urlWeb(prefixe + u"SY"_s + QString::number(hauteurMaximale) + "_.jpg"_L1);
+    const auto image =
+        t.hauteur <= hauteurMaximale
+            ? urlWeb(url)
+            : urlWeb(prefixe + u"SY"_s + QString::number(hauteurMaximale) + "_.jpg"_L1);
     if (!vignette || !image)
         return std::nullopt;
     AfficheCandidate c;
@@ -146,19 +147,21 @@ const QStringList &typesIMDb()
 
 QString hoteIMDb()
 {
-    return Blancs::rogner(Reglages::texte(QString::fromLatin1(cleHoteIMDb),
-                                          QString::fromLatin1(hoteIMDbParDefaut)));
+    const QString hote =
+        Reglages::texte(QString::fromLatin1(cleHoteIMDb), QString::fromLatin1(hoteIMDbParDefaut));
+    return Normalisation::sansBlancs(hote).toString();
 }
 
 QString domaineWikipedia()
 {
-    return Blancs::rogner(Reglages::texte(QString::fromLatin1(cleDomaineWikipedia),
-                                          QString::fromLatin1(domaineWikipediaParDefaut)));
+    const QString domaine = Reglages::texte(QString::fromLatin1(cleDomaineWikipedia),
+                                            QString::fromLatin1(domaineWikipediaParDefaut));
+    return Normalisation::sansBlancs(domaine).toString();
 }
 
 std::optional<QUrl> urlIMDb(const QString &titre)
 {
-    const QString t = Blancs::rogner(titre).toLower();
+    const QString t = Normalisation::sansBlancs(titre).toString().toLower();
     if (t.isEmpty())
         return std::nullopt;
     // A path segment: "/", "?", "&", "=", "+" and "#" are encoded with everything a path does
@@ -167,8 +170,7 @@ std::optional<QUrl> urlIMDb(const QString &titre)
     QUrl url;
     url.setScheme(u"https"_s);
     url.setHost(hoteIMDb(), QUrl::StrictMode);
-    url.setPath(u"/suggestion/x/"_s + QString::fromLatin1(segment) + ".json"_L1,
-                QUrl::StrictMode);
+    url.setPath(u"/suggestion/x/"_s + QString::fromLatin1(segment) + ".json"_L1, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
         return std::nullopt;
     return url;

@@ -7,8 +7,7 @@ using namespace Qt::StringLiterals;
 
 RegleBanque::RegleBanque(const QString &motif, const QString &categorie, const QString &tiers)
     : motif(motif), categorie(categorie), tiers(tiers)
-{
-}
+{}
 
 bool RegleBanque::correspond(const QString &libelle) const
 {

@@ -1,7 +1,8 @@
 #include "SaisieCompta.h"
 
-#include "Blancs.h"
 #include "FilmFormat.h"
+#include "FormatMonnaie.h"
+#include "Normalisation.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,8 +18,7 @@ namespace SaisieCompta {
 namespace {
 
 // Numbers on the wire never depend on the locale: shortest form that reads back exactly.
-template <typename Nombre>
-QByteArray nombreJson(Nombre n)
+template <typename Nombre> QByteArray nombreJson(Nombre n)
 {
     char tampon[32];
     const auto [fin, erreur] = std::to_chars(tampon, tampon + sizeof tampon, n);
@@ -28,16 +28,21 @@ QByteArray nombreJson(Nombre n)
 }
 
 // Net amount of a line, credit minus debit, to the cent.
-double net(const LigneSaisie &l) { return arrondi(l.credit() - l.debit()); }
+double net(const LigneSaisie &l)
+{
+    return arrondi(l.credit() - l.debit());
+}
 
-QChar premier(const QString &t) { return t.isEmpty() ? QChar() : t.front(); }
+QChar premier(const QString &t)
+{
+    return t.isEmpty() ? QChar() : t.front();
+}
 
 } // namespace
 
 double arrondi(double montant)
 {
-    // TODO(kit-formats): the shared cents helper replaces this once merged.
-    return std::round(montant * 100) / 100;
+    return FormatMonnaie::arrondi(montant);
 }
 
 double solde(const QList<LigneSaisie> &lignes)
@@ -59,7 +64,7 @@ bool estEquilibree(const QList<LigneSaisie> &lignes)
 QList<CompteCompta> comptesCorrespondants(const QString &texte, const QList<CompteCompta> &comptes,
                                           qsizetype longueur)
 {
-    QString t = Blancs::rogner(texte);
+    QString t = Normalisation::sansBlancs(texte).toString();
     if (longueur > 0 && longueur < t.size())
         t.truncate(longueur);
     if (t.isEmpty())
@@ -124,9 +129,8 @@ QString appliquerCompte(const CompteCompta &compte, qsizetype ligne, QList<Ligne
         return reference;
     }
 
-    if (contrepartieAuto && !reference.isEmpty()
-        && premier(compte.compte) != premier(reference) && soldeAutres != 0
-        && l.debit() + l.credit() == 0) {
+    if (contrepartieAuto && !reference.isEmpty() && premier(compte.compte) != premier(reference) &&
+        soldeAutres != 0 && l.debit() + l.credit() == 0) {
         if (soldeAutres > 0)
             l.setDebit(soldeAutres);
         else
@@ -136,7 +140,7 @@ QString appliquerCompte(const CompteCompta &compte, qsizetype ligne, QList<Ligne
     return compte.compte;
 }
 
-QString json(const QList<LigneSaisie> &lignes, QCalendar calendrier)
+QString json(const QList<LigneSaisie> &lignes)
 {
     // The texts are escaped by Qt's writer; the numbers are appended by hand so that they are
     // written to the cent and without locale.
@@ -145,14 +149,12 @@ QString json(const QList<LigneSaisie> &lignes, QCalendar calendrier)
         const QByteArray debit = nombreJson(l.debit() + 0.0);
         const QByteArray credit = nombreJson(l.credit() + 0.0);
         const QByteArray id = nombreJson(l.idServeur);
-        if (debit.isEmpty() || credit.isEmpty() || id.isEmpty() || !std::isfinite(l.debit())
-            || !std::isfinite(l.credit()))
+        if (debit.isEmpty() || credit.isEmpty() || id.isEmpty() || !std::isfinite(l.debit()) ||
+            !std::isfinite(l.credit()))
             return u"[]"_s;
         const QJsonObject textes{
-            {u"compte"_s, l.compte},
-            {u"piece"_s, l.piece},
-            {u"libelle"_s, l.libelle},
-            {u"echeance"_s, texteDate(l.echeance, calendrier)},
+            {u"compte"_s, l.compte},         {u"piece"_s, l.piece},
+            {u"libelle"_s, l.libelle},       {u"echeance"_s, texteDate(l.echeance)},
             {u"analytique"_s, l.analytique},
         };
         QByteArray objet = QJsonDocument(textes).toJson(QJsonDocument::Compact);
@@ -166,9 +168,9 @@ QString json(const QList<LigneSaisie> &lignes, QCalendar calendrier)
     return QString::fromUtf8(texte);
 }
 
-QString texteDate(std::optional<QDate> date, QCalendar calendrier)
+QString texteDate(std::optional<QDate> date)
 {
-    return FilmFormat::texteDate(date, calendrier);
+    return FilmFormat::texteDate(date);
 }
 
 QList<Periode> periodes(const QList<Mouvement> &mouvements, bool parMois)

@@ -3,7 +3,6 @@
 #include "CompteCompta.h"
 #include "LigneSaisie.h"
 
-#include <QCalendar>
 #include <QList>
 #include <QString>
 
@@ -54,10 +53,10 @@ QString appliquerCompte(const CompteCompta &compte, qsizetype ligne, QList<Ligne
                         const QString &reference, bool contrepartieAuto);
 
 // The compact JSON array of the lines sent with an entry ("lignes" form field).
-QString json(const QList<LigneSaisie> &lignes, QCalendar calendrier = QCalendar());
+QString json(const QList<LigneSaisie> &lignes);
 
-// "yyyy-MM-dd" of the date in the calendar, "" when absent.
-QString texteDate(std::optional<QDate> date, QCalendar calendrier = QCalendar());
+// "yyyy-MM-dd" of the date, "" when absent.
+QString texteDate(std::optional<QDate> date);
 
 // Totals per month (`parMois`) or per year with the running balance, most recent first.
 QList<Periode> periodes(const QList<Mouvement> &mouvements, bool parMois);

@@ -1,12 +1,13 @@
 #include "TresorerieAnnuelle.h"
 
-#include "EntierDecimal.h"
+#include "DecodageJson.h"
+#include "FormatMonnaie.h"
+#include "LectureNombre.h"
 
 #include <QCollator>
 #include <QHash>
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -15,13 +16,11 @@ namespace {
 
 using Centimes = std::array<qint64, 12>;
 
-// TODO(kit-formats): the shared cents helper replaces this one once merged.
+// Whole cents of an amount, rounded by the money rounding; an amount beyond the 64-bit range
+// of cents (or not a number) counts as nothing.
 qint64 centimes(double montant)
 {
-    const double c = std::round(montant * 100);
-    if (!std::isfinite(c) || c <= -0x1p63 || c >= 0x1p63)
-        return 0;
-    return static_cast<qint64>(c);
+    return DecodageJson::entier64(FormatMonnaie::arrondi(montant * 100, 0)).value_or(0);
 }
 
 // Amounts come from the server: sums saturate rather than overflow.
@@ -51,10 +50,10 @@ int moisDe(const QString &date, int annee)
     const QList<QStringView> morceaux = QStringView(date).left(10).split(u'-', Qt::SkipEmptyParts);
     if (morceaux.size() != 3)
         return -1;
-    const auto a = EntierDecimal::lire(morceaux[0]);
+    const auto a = LectureNombre::entier(morceaux[0]);
     if (!a || *a != annee)
         return -1;
-    const auto m = EntierDecimal::lire(morceaux[1]);
+    const auto m = LectureNombre::entier(morceaux[1]);
     if (!m || *m < 1 || *m > 12)
         return -1;
     return int(*m - 1);
@@ -86,8 +85,7 @@ double TresorerieAnnuelle::Ligne::total() const
     return double(somme) / 100;
 }
 
-TresorerieAnnuelle TresorerieAnnuelle::calculer(int annee,
-                                                const QList<MouvementBanque> &mouvements,
+TresorerieAnnuelle TresorerieAnnuelle::calculer(int annee, const QList<MouvementBanque> &mouvements,
                                                 const QList<TiersBanque> &tiers,
                                                 double soldeInitial)
 {
@@ -134,9 +132,8 @@ TresorerieAnnuelle TresorerieAnnuelle::calculer(int annee,
 
     // The "C" locale compares code points and ignores the numeric mode: a session without a
     // locale of its own sorts as the French users of the application expect.
-    const QLocale locale = QLocale().language() == QLocale::C
-        ? QLocale(QLocale::French, QLocale::France)
-        : QLocale();
+    const QLocale locale =
+        QLocale().language() == QLocale::C ? QLocale(QLocale::French, QLocale::France) : QLocale();
     QCollator collateur{locale};
     collateur.setNumericMode(true);
     collateur.setCaseSensitivity(Qt::CaseInsensitive);

@@ -101,7 +101,8 @@ private Q_SLOTS:
 
     void tiersEtFactures()
     {
-        const auto t = TiersBanque::depuisJson(QJsonObject{{u"code"_s, u"C1"_s}, {u"nom"_s, u"A"_s}});
+        const auto t =
+            TiersBanque::depuisJson(QJsonObject{{u"code"_s, u"C1"_s}, {u"nom"_s, u"A"_s}});
         QCOMPARE(t, (TiersBanque{u"C1"_s, u"A"_s}));
         QCOMPARE(TiersBanque::depuisJson(t.versJson()), t);
         QVERIFY_THROWS_EXCEPTION(ErreurDecodage,
@@ -110,9 +111,8 @@ private Q_SLOTS:
             QJsonObject{{u"code"_s, u"C1"_s}, {u"total"_s, 120}, {u"solde"_s, 20.5}});
         QCOMPARE(f.solde, 20.5);
         QVERIFY_THROWS_EXCEPTION(
-            ErreurDecodage,
-            FactureBanque::depuisJson(QJsonObject{
-                {u"code"_s, u"C1"_s}, {u"total"_s, u"120"_s}, {u"solde"_s, 20.5}}));
+            ErreurDecodage, FactureBanque::depuisJson(QJsonObject{
+                                {u"code"_s, u"C1"_s}, {u"total"_s, u"120"_s}, {u"solde"_s, 20.5}}));
     }
 
     void tiers_data()

@@ -35,8 +35,8 @@ private Q_SLOTS:
             << u"pi"_s << qsizetype(12)
             << QStringList{u"Marie-Pia Rolland"_s, u"Pia Morel"_s, u"Sophie Piron"_s};
         QTest::newRow("un caractere") << u"p"_s << qsizetype(12) << QStringList();
-        QTest::newRow("accents et casse") << u"  ÉL "_s << qsizetype(12)
-                                          << QStringList{u"Élodie Prévost"_s};
+        QTest::newRow("accents et casse")
+            << u"  ÉL "_s << qsizetype(12) << QStringList{u"Élodie Prévost"_s};
         QTest::newRow("limite") << u"pi"_s << qsizetype(2)
                                 << QStringList{u"Marie-Pia Rolland"_s, u"Pia Morel"_s};
         QTest::newRow("milieu de mot") << u"ore"_s << qsizetype(12) << QStringList();

@@ -19,11 +19,10 @@ QString texte(const std::optional<QUrl> &url)
 }
 
 QByteArray entreeIMDb(const char *qid, int largeur, int hauteur,
-                      const char *url = "https://m.media-amazon.com/images/M/abc._V1_.jpg")
+                      const char *url = "https://m.media-amazon.com/images/M/MV5BMjE@._V1_.jpg")
 {
-    const QJsonObject image{{u"imageUrl"_s, QString::fromLatin1(url)},
-                            {u"width"_s, largeur},
-                            {u"height"_s, hauteur}};
+    const QJsonObject image{
+        {u"imageUrl"_s, QString::fromLatin1(url)}, {u"width"_s, largeur}, {u"height"_s, hauteur}};
     const QJsonObject entree{{u"l"_s, u"Titre"_s},
                              {u"y"_s, 2001},
                              {u"qid"_s, QString::fromLatin1(qid)},
@@ -33,7 +32,10 @@ QByteArray entreeIMDb(const char *qid, int largeur, int hauteur,
 
 // moc reads raw strings as plain ones: a "//" inside would start a comment for it, so the JSON
 // fixtures write "/" in addresses as the JSON escape "\/".
-QByteArray reponseIMDb(const QByteArray &entrees) { return "{\"d\": [" + entrees + "]}"; }
+QByteArray reponseIMDb(const QByteArray &entrees)
+{
+    return "{\"d\": [" + entrees + "]}";
+}
 
 AfficheCandidate candidat(const QString &image, int hauteur, std::optional<int> annee)
 {
@@ -73,13 +75,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("attendu");
         QTest::newRow("blancs seuls") << u" \t "_s << u"<aucune>"_s;
         QTest::newRow("casse et blancs")
-            << u" Le Grand Bleu \t"_s << u"https://v3.sg.media-imdb.com/suggestion/x/le%20grand%20bleu.json"_s;
+            << u" Le Grand Bleu \t"_s
+            << u"https://v3.sg.media-imdb.com/suggestion/x/le%20grand%20bleu.json"_s;
         QTest::newRow("barre et question")
             << u"AC/DC?"_s << u"https://v3.sg.media-imdb.com/suggestion/x/ac%2Fdc%3F.json"_s;
         QTest::newRow("delimiteurs")
-            << u"a&b=c+d#e%"_s << u"https://v3.sg.media-imdb.com/suggestion/x/a%26b%3Dc%2Bd%23e%25.json"_s;
-        QTest::newRow("accents") << u"Été"_s
-                                 << u"https://v3.sg.media-imdb.com/suggestion/x/%C3%A9t%C3%A9.json"_s;
+            << u"a&b=c+d#e%"_s
+            << u"https://v3.sg.media-imdb.com/suggestion/x/a%26b%3Dc%2Bd%23e%25.json"_s;
+        QTest::newRow("accents")
+            << u"Été"_s << u"https://v3.sg.media-imdb.com/suggestion/x/%C3%A9t%C3%A9.json"_s;
         QTest::newRow("permis dans un chemin")
             << u"l'an:2,(x)"_s << u"https://v3.sg.media-imdb.com/suggestion/x/l'an:2,(x).json"_s;
     }
@@ -95,7 +99,8 @@ private Q_SLOTS:
 
     void hotesReglables()
     {
-        Reglages::ecrire(QString::fromLatin1(RechercheAffiches::cleHoteIMDb), u"imdb.exemple.org"_s);
+        Reglages::ecrire(QString::fromLatin1(RechercheAffiches::cleHoteIMDb),
+                         u"imdb.exemple.org"_s);
         Reglages::ecrire(QString::fromLatin1(RechercheAffiches::cleDomaineWikipedia),
                          u"wiki.exemple.org"_s);
         QCOMPARE(texte(RechercheAffiches::urlIMDb(u"x"_s)),
@@ -134,8 +139,7 @@ private Q_SLOTS:
     void urlInfosImages()
     {
         QVERIFY(!RechercheAffiches::urlInfosImages({}, u"en"_s));
-        const auto url =
-            RechercheAffiches::urlInfosImages({u"A_b.jpg"_s, u"C&d.png"_s}, u"en"_s);
+        const auto url = RechercheAffiches::urlInfosImages({u"A_b.jpg"_s, u"C&d.png"_s}, u"en"_s);
         QVERIFY(url);
         QCOMPARE(url->host(), u"en.wikipedia.org"_s);
         const QUrlQuery q(*url);
@@ -153,7 +157,8 @@ private Q_SLOTS:
         QTest::newRow("telefilm") << reponseIMDb(entreeIMDb("tvMovie", 300, 400)) << 1;
         QTest::newRow("serie") << reponseIMDb(entreeIMDb("tvSeries", 300, 400)) << 0;
         QTest::newRow("sans type")
-            << reponseIMDb(R"({"i": {"imageUrl": "https:\/\/a/b._V1_.jpg", "width": 300, "height": 400}})")
+            << reponseIMDb(
+                   R"({"i": {"imageUrl": "https:\/\/a/b._V1_.jpg", "width": 300, "height": 400}})")
             << 0;
         QTest::newRow("149 de large") << reponseIMDb(entreeIMDb("movie", 149, 200)) << 0;
         QTest::newRow("rapport 0.55") << reponseIMDb(entreeIMDb("movie", 550, 1000)) << 1;
@@ -174,22 +179,25 @@ private Q_SLOTS:
         QTest::newRow("d objet") << QByteArray(R"({"d": {}})") << 0;
         QTest::newRow("entree texte") << QByteArray(R"({"d": ["x"]})") << 0;
         QTest::newRow("nulls facultatifs")
-            << reponseIMDb(R"({"l": null, "y": null, "qid": "movie", "i": {"imageUrl": "https:\/\/a/b._V1_.jpg", "width": 300, "height": 400}})")
+            << reponseIMDb(
+                   R"({"l": null, "y": null, "qid": "movie", "i": {"imageUrl": "https:\/\/a/b._V1_.jpg", "width": 300, "height": 400}})")
             << 1;
         // One faulty entry spoils the whole reply.
         QTest::newRow("image sans hauteur")
-            << reponseIMDb(entreeIMDb("movie", 300, 400) + R"(, {"qid": "movie", "i": {"imageUrl": "u", "width": 3}})")
+            << reponseIMDb(entreeIMDb("movie", 300, 400) +
+                           R"(, {"qid": "movie", "i": {"imageUrl": "u", "width": 3}})")
             << 0;
         QTest::newRow("annee en texte")
             << reponseIMDb(entreeIMDb("movie", 300, 400) + R"(, {"y": "2001"})") << 0;
         QTest::newRow("annee fractionnaire")
             << reponseIMDb(entreeIMDb("movie", 300, 400) + R"(, {"y": 2001.5})") << 0;
-        QTest::newRow("largeur immense") << reponseIMDb(entreeIMDb("movie", 300, 400)
-                                                        + R"(, {"i": {"imageUrl": "u", "width": 1e300, "height": 1}})")
-                                         << 0;
+        QTest::newRow("largeur immense")
+            << reponseIMDb(entreeIMDb("movie", 300, 400) +
+                           R"(, {"i": {"imageUrl": "u", "width": 1e300, "height": 1}})")
+            << 0;
         QTest::newRow("types melanges")
-            << reponseIMDb(entreeIMDb("short", 300, 400) + ", " + entreeIMDb("video", 600, 800)
-                           + ", " + entreeIMDb("tvSeries", 300, 400))
+            << reponseIMDb(entreeIMDb("short", 300, 400) + ", " + entreeIMDb("video", 600, 800) +
+                           ", " + entreeIMDb("tvSeries", 300, 400))
             << 2;
     }
     void candidatsIMDb()
@@ -201,18 +209,22 @@ private Q_SLOTS:
 
     void candidatIMDbRedimensionne()
     {
-        const Candidats petit = RechercheAffiches::candidatsIMDb(reponseIMDb(entreeIMDb("movie", 1000, 1500)));
+        const Candidats petit =
+            RechercheAffiches::candidatsIMDb(reponseIMDb(entreeIMDb("movie", 1000, 1500)));
         QCOMPARE(petit.size(), 1);
-        QCOMPARE(petit[0].image.toString(), u"https://m.media-amazon.com/images/M/abc._V1_.jpg"_s);
-        QCOMPARE(petit[0].vignette.toString(), u"https://m.media-amazon.com/images/M/abc._V1_UY300_.jpg"_s);
+        QCOMPARE(petit[0].image.toString(), u"https://m.media-amazon.com/images/M/MV5BMjE@._V1_.jpg"_s);
+        QCOMPARE(petit[0].vignette.toString(),
+                 u"https://m.media-amazon.com/images/M/MV5BMjE@._V1_UY300_.jpg"_s);
         QCOMPARE(petit[0].largeur, 1000);
         QCOMPARE(petit[0].hauteur, 1500);
         QCOMPARE(petit[0].titre, u"Titre"_s);
         QCOMPARE(petit[0].annee, 2001);
         QCOMPARE(petit[0].source, u"IMDb"_s);
 
-        const Candidats grand = RechercheAffiches::candidatsIMDb(reponseIMDb(entreeIMDb("movie", 2000, 3000)));
-        QCOMPARE(grand[0].image.toString(), u"https://m.media-amazon.com/images/M/abc._V1_SY1500_.jpg"_s);
+        const Candidats grand =
+            RechercheAffiches::candidatsIMDb(reponseIMDb(entreeIMDb("movie", 2000, 3000)));
+        QCOMPARE(grand[0].image.toString(),
+                 u"https://m.media-amazon.com/images/M/MV5BMjE@._V1_SY1500_.jpg"_s);
         QCOMPARE(grand[0].largeur, 1000);
         QCOMPARE(grand[0].hauteur, 1500);
     }
@@ -238,10 +250,10 @@ private Q_SLOTS:
         QTest::newRow("sans pages") << QByteArray(R"({"query": {}})");
         QTest::newRow("page sans titre")
             << QByteArray(R"({"query": {"pages": {"1": {"pageprops": {"page_image": "a.jpg"}}}}})");
-        QTest::newRow("propriete non textuelle")
-            << QByteArray(R"({"query": {"pages": {"1": {"title": "t", "pageprops": {"page_image": "a.jpg", "n": 1}}}}})");
-        QTest::newRow("index en texte")
-            << QByteArray(R"({"query": {"pages": {"1": {"title": "t", "index": "1", "pageprops": {"page_image": "a.jpg"}}}}})");
+        QTest::newRow("propriete non textuelle") << QByteArray(
+            R"({"query": {"pages": {"1": {"title": "t", "pageprops": {"page_image": "a.jpg", "n": 1}}}}})");
+        QTest::newRow("index en texte") << QByteArray(
+            R"({"query": {"pages": {"1": {"title": "t", "index": "1", "pageprops": {"page_image": "a.jpg"}}}}})");
         QTest::newRow("pages tableau") << QByteArray(R"({"query": {"pages": []}})");
         QTest::newRow("tronque") << QByteArray("{\"query\": {\"pages\": {\"1\": {\"title\": ");
     }
@@ -303,12 +315,12 @@ private Q_SLOTS:
         QTest::newRow("pas du json") << QByteArray("\xff\xfe");
         QTest::newRow("normalisation incomplete")
             << QByteArray(R"({"query": {"normalized": [{"from": "a"}], "pages": {}}})");
-        QTest::newRow("info sans largeur")
-            << QByteArray(R"({"query": {"pages": {"1": {"title": "File:a.jpg", "imageinfo": [{"url": "https:\/\/u.org/a.jpg", "height": 400}]}}}})");
-        QTest::newRow("vignette nombre")
-            << QByteArray(R"({"query": {"pages": {"1": {"title": "File:a.jpg", "imageinfo": [{"url": "https:\/\/u.org/a.jpg", "width": 300, "height": 400, "thumburl": 3}]}}}})");
-        QTest::newRow("hauteur infinie")
-            << QByteArray(R"({"query": {"pages": {"1": {"title": "File:a.jpg", "imageinfo": [{"url": "https:\/\/u.org/a.jpg", "width": 300, "height": 1e999}]}}}})");
+        QTest::newRow("info sans largeur") << QByteArray(
+            R"({"query": {"pages": {"1": {"title": "File:a.jpg", "imageinfo": [{"url": "https:\/\/u.org/a.jpg", "height": 400}]}}}})");
+        QTest::newRow("vignette nombre") << QByteArray(
+            R"({"query": {"pages": {"1": {"title": "File:a.jpg", "imageinfo": [{"url": "https:\/\/u.org/a.jpg", "width": 300, "height": 400, "thumburl": 3}]}}}})");
+        QTest::newRow("hauteur infinie") << QByteArray(
+            R"({"query": {"pages": {"1": {"title": "File:a.jpg", "imageinfo": [{"url": "https:\/\/u.org/a.jpg", "width": 300, "height": 1e999}]}}}})");
     }
     void candidatsWikipediaIllisibles()
     {
@@ -335,9 +347,9 @@ private Q_SLOTS:
             << c << std::optional<int>()
             << QStringList{u"https://a/1998"_s, u"https://a/sans"_s, u"https://a/1999"_s,
                            u"https://a/2000"_s, u"https://a/2001"_s};
-        QTest::newRow("doublons")
-            << Candidats{candidat(u"https://a/x"_s, 300, 1), candidat(u"https://a/x"_s, 900, 2)}
-            << std::optional<int>() << QStringList{u"https://a/x"_s};
+        QTest::newRow("doublons") << Candidats{candidat(u"https://a/x"_s, 300, 1),
+                                               candidat(u"https://a/x"_s, 900, 2)}
+                                  << std::optional<int>() << QStringList{u"https://a/x"_s};
     }
     void trier()
     {

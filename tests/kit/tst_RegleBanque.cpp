@@ -12,8 +12,8 @@ class tst_RegleBanque : public QObject
 private Q_SLOTS:
     void identiteParDecodage()
     {
-        const QJsonObject o{{u"motif"_s, u"EDF"_s}, {u"categorie"_s, u"Énergie"_s},
-                            {u"tiers"_s, u"F9"_s}};
+        const QJsonObject o{
+            {u"motif"_s, u"EDF"_s}, {u"categorie"_s, u"Énergie"_s}, {u"tiers"_s, u"F9"_s}};
         const RegleBanque a = RegleBanque::depuisJson(o);
         const RegleBanque b = RegleBanque::depuisJson(o);
         QVERIFY(a != b);

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -28,8 +29,8 @@ CompteCompta compte(const QString &numero, double taux = 0, const QString &libel
 
 QJsonObject compteJson()
 {
-    return QJsonObject{{u"id"_s, 7},        {u"compte"_s, u"44571"_s}, {u"libelle"_s, u"TVA"_s},
-                       {u"taux"_s, 20},     {u"solde"_s, -12.5},      {u"journal"_s, u"VT"_s}};
+    return QJsonObject{{u"id"_s, 7},    {u"compte"_s, u"44571"_s}, {u"libelle"_s, u"TVA"_s},
+                       {u"taux"_s, 20}, {u"solde"_s, -12.5},       {u"journal"_s, u"VT"_s}};
 }
 
 } // namespace
@@ -64,7 +65,7 @@ private Q_SLOTS:
         QCOMPARE(l.credit(), 12.35);
         l.setDebit(std::nan(""));
         QCOMPARE(l.debit(), 0.0);
-        l.setDebit(1e308);
+        l.setDebit(-std::numeric_limits<double>::infinity());
         QCOMPARE(l.debit(), 0.0);
     }
 
@@ -73,9 +74,9 @@ private Q_SLOTS:
         QTest::addColumn<Lignes>("lignes");
         QTest::addColumn<double>("solde");
         QTest::addColumn<bool>("equilibree");
-        QTest::newRow("equilibree") << Lignes{ligne(u"411"_s, 120, 0), ligne(u"706"_s, 0, 100),
-                                              ligne(u"44571"_s, 0, 20)}
-                                    << 0.0 << true;
+        QTest::newRow("equilibree")
+            << Lignes{ligne(u"411"_s, 120, 0), ligne(u"706"_s, 0, 100), ligne(u"44571"_s, 0, 20)}
+            << 0.0 << true;
         QTest::newRow("aucune ligne") << Lignes{} << 0.0 << false;
         QTest::newRow("montants nuls")
             << Lignes{ligne(u"411"_s, 0, 0), ligne(u"706"_s, 0, 0)} << 0.0 << false;
@@ -88,7 +89,8 @@ private Q_SLOTS:
         QTest::newRow("99.999 tenu pour 100")
             << Lignes{ligne(u"411"_s, 100, 0), ligne(u"706"_s, 0, 99.999)} << 0.0 << true;
         QTest::newRow("fractions de centime")
-            << Lignes{ligne(u"411"_s, 0.004, 0), ligne(u"411"_s, 0.004, 0), ligne(u"706"_s, 0, 0.01)}
+            << Lignes{ligne(u"411"_s, 0.004, 0), ligne(u"411"_s, 0.004, 0),
+                      ligne(u"706"_s, 0, 0.01)}
             << 0.01 << false;
         QTest::newRow("sous le centime partout")
             << Lignes{ligne(u"411"_s, 0.004, 0), ligne(u"706"_s, 0, 0.001)} << 0.0 << false;
@@ -160,11 +162,11 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("attendu");
         const Comptes trois{compte(u"401"_s), compte(u"4010"_s), compte(u"4011"_s)};
         QTest::newRow("exact seul") << u"401"_s << qsizetype(0) << trois << QStringList{u"401"_s};
-        QTest::newRow("prefixe")
-            << u"40"_s << qsizetype(0) << Comptes{compte(u"4010"_s), compte(u"401"_s)}
-            << QStringList{u"4010"_s, u"401"_s};
-        QTest::newRow("blancs rognes") << u" 401\t"_s << qsizetype(0) << trois
-                                       << QStringList{u"401"_s};
+        QTest::newRow("prefixe") << u"40"_s << qsizetype(0)
+                                 << Comptes{compte(u"4010"_s), compte(u"401"_s)}
+                                 << QStringList{u"4010"_s, u"401"_s};
+        QTest::newRow("blancs rognes")
+            << u" 401\t"_s << qsizetype(0) << trois << QStringList{u"401"_s};
         QTest::newRow("coupe a la longueur")
             << u"4011"_s << qsizetype(3) << trois << QStringList{u"401"_s};
         QTest::newRow("vide") << u"  "_s << qsizetype(0) << trois << QStringList{};
@@ -227,8 +229,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("attendu");
         QTest::newRow("solde repris") << u"706"_s << true << 0.0 << u"411"_s << 150.0 << u"411"_s;
         QTest::newRow("meme classe") << u"4111"_s << true << 0.0 << u"411"_s << 0.0 << u"4111"_s;
-        QTest::newRow("sans automatisme") << u"706"_s << false << 0.0 << u"411"_s << 0.0
-                                          << u"706"_s;
+        QTest::newRow("sans automatisme")
+            << u"706"_s << false << 0.0 << u"411"_s << 0.0 << u"706"_s;
         QTest::newRow("ligne deja chiffree")
             << u"706"_s << true << 3.0 << u"411"_s << 0.0 << u"706"_s;
         QTest::newRow("sans reference") << u"706"_s << true << 0.0 << QString() << 0.0 << u"706"_s;
@@ -242,7 +244,8 @@ private Q_SLOTS:
         QFETCH(double, credit);
         QFETCH(QString, attendu);
         Lignes l{ligne(u"411"_s, 150, 0), ligne({}, montantLigne, 0)};
-        QCOMPARE(SaisieCompta::appliquerCompte(compte(numero), 1, l, reference, automatique), attendu);
+        QCOMPARE(SaisieCompta::appliquerCompte(compte(numero), 1, l, reference, automatique),
+                 attendu);
         QCOMPARE(l[1].credit(), credit);
     }
 
@@ -289,8 +292,8 @@ private Q_SLOTS:
 
     void egaliteDeLignes()
     {
-        const LigneSaisie a(1, u"411"_s, u"P"_s, u"L"_s, 10, 0, QDate(2024, 1, 1), u"X"_s,
-                            u"AA"_s, 3);
+        const LigneSaisie a(1, u"411"_s, u"P"_s, u"L"_s, 10, 0, QDate(2024, 1, 1), u"X"_s, u"AA"_s,
+                            3);
         LigneSaisie b(1, u"411"_s, u"P"_s, u"L"_s, 10, 0, QDate(2024, 1, 1), u"X"_s, u"BB"_s, 4);
         QVERIFY(a.id != b.id);
         QCOMPARE(a, b);
@@ -306,9 +309,8 @@ private Q_SLOTS:
                                   << Periodes{{u"01/2024"_s, 0.1, 0.0, 299.9},
                                               {u"12/2023"_s, 0.0, 200.0, 300.0},
                                               {u"11/2023"_s, 100.0, 200.0, 100.0}};
-        QTest::newRow("par annee") << false
-                                   << Periodes{{u"2024"_s, 0.1, 0.0, 299.9},
-                                               {u"2023"_s, 100.0, 400.0, 300.0}};
+        QTest::newRow("par annee")
+            << false << Periodes{{u"2024"_s, 0.1, 0.0, 299.9}, {u"2023"_s, 100.0, 400.0, 300.0}};
     }
     void periodes()
     {

@@ -24,10 +24,10 @@ private Q_SLOTS:
             << QStringList{u"B1"_s};
         QTest::newRow("un mot absent")
             << u"PRLV ÉNERGIE PLUS"_s
-            << ListeTiers{{u"E2"_s, u"Energie Verte"_s}, {u"E1"_s, u"Energie Plus"_s}}
-            << Factures{} << 0.0 << QStringList{u"E1"_s};
-        QTest::newRow("nom trop court") << u"LU LU LU"_s << ListeTiers{{u"L"_s, u"Lu"_s}}
-                                        << Factures{} << 0.0 << QStringList{};
+            << ListeTiers{{u"E2"_s, u"Energie Verte"_s}, {u"E1"_s, u"Energie Plus"_s}} << Factures{}
+            << 0.0 << QStringList{u"E1"_s};
+        QTest::newRow("nom trop court")
+            << u"LU LU LU"_s << ListeTiers{{u"L"_s, u"Lu"_s}} << Factures{} << 0.0 << QStringList{};
         QTest::newRow("coupe aux blancs seulement")
             << u"CB PATISSERIE BEL AIR"_s << ListeTiers{{u"P"_s, u"Pâtisserie Bel-Air"_s}}
             << Factures{} << 0.0 << QStringList{};
@@ -41,21 +41,20 @@ private Q_SLOTS:
             << u"VIR"_s << ListeTiers{} << Factures{{u"C9"_s, 300, 100}} << 100.0
             << QStringList{u"C9"_s};
         QTest::newRow("un centime d'ecart")
-            << u"VIR"_s << ListeTiers{} << Factures{{u"C9"_s, 100.02, 0}} << 100.0
-            << QStringList{};
-        QTest::newRow("montant nul") << u"VIR"_s << ListeTiers{} << Factures{{u"C9"_s, 0, 0}}
-                                     << 0.0 << QStringList{};
+            << u"VIR"_s << ListeTiers{} << Factures{{u"C9"_s, 100.02, 0}} << 100.0 << QStringList{};
+        QTest::newRow("montant nul")
+            << u"VIR"_s << ListeTiers{} << Factures{{u"C9"_s, 0, 0}} << 0.0 << QStringList{};
         QTest::newRow("egalite par code")
             << u"VIR DURAND PARIS"_s << ListeTiers{{u"D1"_s, u"Durand Paris"_s}}
             << Factures{{u"A1"_s, 50, 50}} << 50.0 << QStringList{u"A1"_s, u"D1"_s};
-        QTest::newRow("scores cumules")
-            << u"VIR DURAND FRERES"_s
-            << ListeTiers{{u"Z1"_s, u"Durand Frères"_s}, {u"D1"_s, u"Durand"_s},
-                          {u"D1"_s, u"Frères"_s}}
-            << Factures{{u"D1"_s, 50, 50}, {u"A1"_s, 50, 0}} << 50.0
-            << QStringList{u"D1"_s, u"A1"_s, u"Z1"_s};
-        QTest::newRow("rien") << u"VIR"_s << ListeTiers{{u"X"_s, u"Martin"_s}} << Factures{}
-                              << 10.0 << QStringList{};
+        QTest::newRow("scores cumules") << u"VIR DURAND FRERES"_s
+                                        << ListeTiers{{u"Z1"_s, u"Durand Frères"_s},
+                                                      {u"D1"_s, u"Durand"_s},
+                                                      {u"D1"_s, u"Frères"_s}}
+                                        << Factures{{u"D1"_s, 50, 50}, {u"A1"_s, 50, 0}} << 50.0
+                                        << QStringList{u"D1"_s, u"A1"_s, u"Z1"_s};
+        QTest::newRow("rien") << u"VIR"_s << ListeTiers{{u"X"_s, u"Martin"_s}} << Factures{} << 10.0
+                              << QStringList{};
     }
     void tiers()
     {

@@ -35,8 +35,8 @@ QStringList noms(const QList<TresorerieAnnuelle::Ligne> &lignes)
     return n;
 }
 
-const QList<TiersBanque> tiers{{u"C1"_s, u"Client Un"_s}, {u"C1"_s, u"Doublon"_s},
-                               {u"F1"_s, u"Fournisseur Un"_s}};
+const QList<TiersBanque> tiers{
+    {u"C1"_s, u"Client Un"_s}, {u"C1"_s, u"Doublon"_s}, {u"F1"_s, u"Fournisseur Un"_s}};
 
 } // namespace
 
@@ -77,7 +77,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, date);
         QFETCH(int, mois);
-        const auto t = TresorerieAnnuelle::calculer(2024, {mvt(date, 0, 10, {}, u"C1"_s)}, tiers, 0);
+        const auto t =
+            TresorerieAnnuelle::calculer(2024, {mvt(date, 0, 10, {}, u"C1"_s)}, tiers, 0);
         QCOMPARE(t.credits, mois ? enMois(mois, 10) : Mois{});
         QCOMPARE(t.moisActifs[2], mois == 3);
     }
@@ -174,8 +175,8 @@ private Q_SLOTS:
         QCOMPARE(t.soldes[5], -0.8);
         QCOMPARE(t.soldes[6], -0.1);
         QCOMPARE(t.soldes[11], -0.1);
-        QCOMPARE(t.moisActifs, (std::array<bool, 12>{false, false, false, false, false, true,
-                                                      true, false, false, false, false, false}));
+        QCOMPARE(t.moisActifs, (std::array<bool, 12>{false, false, false, false, false, true, true,
+                                                     false, false, false, false, false}));
     }
 
     void ordres()
@@ -195,8 +196,7 @@ private Q_SLOTS:
         for (const auto &c : t.charges)
             charges.append(c.ligne.nom);
         // Highest total first, equal totals by name, a negative total last.
-        QCOMPARE(charges,
-                 (QStringList{u"Loyer"_s, u"Assurance"_s, u"Banque"_s, u"Restaurant"_s}));
+        QCOMPARE(charges, (QStringList{u"Loyer"_s, u"Assurance"_s, u"Banque"_s, u"Restaurant"_s}));
         QCOMPARE(t.charges.last().ligne.total(), -50.0);
     }
 
