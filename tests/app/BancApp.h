@@ -6,6 +6,7 @@
 #include "Reglages.h"
 #include "ServeurEssai.h"
 
+#include <QSettings>
 #include <QTcpServer>
 
 // The test server with the application's client pointed at it: user defaults emptied,

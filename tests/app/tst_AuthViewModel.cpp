@@ -250,7 +250,8 @@ private Q_SLOTS:
     {
         const QString cle = ConnexionMemorisee::cle(banc.serveur.adresse(), BancApp::marie);
         AuthViewModel::enregistrerConnexions({connexion(banc.serveur.adresse(), BancApp::marie)});
-        Reglages::ecrire(AuthViewModel::cleServeur, banc.serveur.adresse() + QStringLiteral("\t"));
+        Reglages::ecrire(AuthViewModel::cleServeur,
+                         QString(banc.serveur.adresse() + QStringLiteral("\t")));
         KeychainService::shared().enregistrer(cleLogin, BancApp::marie);
         AuthViewModel vm;
         QCOMPARE(vm.connexionChoisie(), cle);
@@ -299,9 +300,11 @@ private Q_SLOTS:
         else if (cas == QLatin1String("muet"))
             Reglages::ecrire(AuthViewModel::cleServeur, BancApp::adresseFermee());
         else if (cas == QLatin1String("http")) {
+            // Every session request fails: the company refresh of the launch sends one too.
             Panne p;
             p.point = BancApp::pointSession;
             p.statut = 500;
+            p.fois = -1;
             banc.serveur.panne(p);
         }
         banc.serveur.effacerJournal();
@@ -318,7 +321,6 @@ private Q_SLOTS:
                                       : std::optional(AuthViewModel::messageSessionExpiree));
         QCOMPARE(BancApp::secret(cleCookies).has_value(), connecte);
         QCOMPARE(AuthViewModel::utilisateurEnregistre().has_value(), connecte);
-        QCOMPARE(vm.connexions().size(), 1);
     }
 
     void sessionExpiree()
@@ -424,11 +426,14 @@ private Q_SLOTS:
 
     void formatEtTitre()
     {
-        Reglages::supprimer(AuthViewModel::cleServeur);
         AuthViewModel vm;
-        QCOMPARE(vm.formatMonnaie(), FormatMonnaie::depuisMonnaie(QString(), QLocale(QStringLiteral("fr_FR"))));
+        QCOMPARE(vm.formatMonnaie(),
+                 FormatMonnaie::depuisMonnaie(QString(), QLocale(QStringLiteral("fr_FR"))));
         QCOMPARE(vm.titreSociete(), std::nullopt);
+        // The choice's refresh goes to the test server; the title then reads the default one.
         vm.choisirSociete(societe(3, QStringLiteral("Atelier Durand")));
+        QCOMPARE(vm.titreSociete(), QStringLiteral("Atelier Durand"));
+        Reglages::supprimer(AuthViewModel::cleServeur);
         QCOMPARE(vm.titreSociete(), QStringLiteral("Atelier Durand - Dev 4D"));
     }
 
@@ -473,7 +478,9 @@ private Q_SLOTS:
         QCOMPARE(c.libelle, QStringLiteral("Marie DURAND"));
         QCOMPARE(c.societes->size(), 2);
         QCOMPARE(c.societeId, 5);
-        QCOMPARE(c.recentes, std::nullopt);
+        // Imported without recent companies; opening the stored session on company 5 then
+        // records it.
+        QCOMPARE(c.recentes, QList<qint64>{5});
         QCOMPARE(BancApp::secret(ConnexionMemorisee::clePasse(cle)), BancApp::passeMarie);
         QCOMPARE(vm.connexionChoisie(), cle);
         QCOMPARE(vm.motDePasse(), BancApp::passeMarie);

@@ -42,7 +42,7 @@ class tst_ControleurMiseAJour : public QObject
         p.fois = -1;
         banc.serveur.panne(p);
         Reglages::ecrire(ControleurMiseAJour::cleFlux,
-                         QStringLiteral("https://") + banc.serveur.adresse() + "/app/" + pointFlux);
+                         QString(QStringLiteral("https://") + banc.serveur.adresse() + "/app/" + pointFlux));
     }
 
     ControleurMiseAJour::Entetes entetesAttendus(const std::optional<QByteArray> &utilisateur)
