@@ -46,7 +46,7 @@ QLabel *texteSecondaire(QWidget *parent)
 VueVerificationServeur::VueVerificationServeur(VerificationServeur &etat,
                                                std::function<QWidget *()> contenu,
                                                QWidget *parent)
-    : QWidget(parent), m_etat(etat), m_fabrique(std::move(contenu))
+    : QWidget(parent), m_etat(etat), m_garde(&etat), m_fabrique(std::move(contenu))
 {
     m_pile = new QStackedLayout(this);
     m_pile->setContentsMargins(0, 0, 0, 0);
@@ -105,7 +105,8 @@ VueVerificationServeur::VueVerificationServeur(VerificationServeur &etat,
 VueVerificationServeur::~VueVerificationServeur()
 {
     // Closing the window stops the running check after its current try.
-    m_etat.annuler();
+    if (m_garde)
+        m_garde->annuler();
 }
 
 void VueVerificationServeur::showEvent(QShowEvent *e)

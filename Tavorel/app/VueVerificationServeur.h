@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -35,6 +36,7 @@ private:
     void afficher();
 
     VerificationServeur &m_etat;
+    QPointer<VerificationServeur> m_garde; // the state may go first
     std::function<QWidget *()> m_fabrique;
     QStackedLayout *m_pile = nullptr;
     QWidget *m_attente = nullptr;

@@ -104,7 +104,7 @@ private Q_SLOTS:
         const QString cle = ConnexionMemorisee::cle(banc.serveur.adresse(), BancApp::paul);
         QCOMPARE(vm.connexions().size(), 1);
         QCOMPARE(vm.connexions().first().cle(), cle);
-        QCOMPARE(vm.connexions().first().libelle, QStringLiteral("Paul LEROUX"));
+        QCOMPARE(vm.connexions().first().libelle, QStringLiteral("Paul Leroux"));
         QCOMPARE(vm.connexionChoisie(), cle);
         QCOMPARE(AuthViewModel::chargerConnexions(), vm.connexions());
         const auto passe = rester ? std::optional(BancApp::passePaul) : std::nullopt;
@@ -475,7 +475,7 @@ private Q_SLOTS:
         QCOMPARE(vm.connexions().size(), 1);
         const ConnexionMemorisee c = vm.connexions().first();
         QCOMPARE(c.cle(), cle);
-        QCOMPARE(c.libelle, QStringLiteral("Marie DURAND"));
+        QCOMPARE(c.libelle, QStringLiteral("Marie Durand"));
         QCOMPARE(c.societes->size(), 2);
         QCOMPARE(c.societeId, 5);
         // Imported without recent companies; opening the stored session on company 5 then
