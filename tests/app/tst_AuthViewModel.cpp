@@ -141,7 +141,8 @@ private Q_SLOTS:
         QCOMPARE(vm.societe() ? std::optional(vm.societe()->id) : std::nullopt, attendue);
         QCOMPARE(vm.doitChoisirSociete(), !attendue.has_value());
         QCOMPARE(vm.titreSociete().has_value(), attendue.has_value());
-        QCOMPARE(vm.connexions().first().societeId, voulue);
+        // The company opened becomes the connection's default; without one, the wanted id stays.
+        QCOMPARE(vm.connexions().first().societeId, attendue ? attendue : voulue);
     }
 
     void champsManquants_data()
@@ -361,6 +362,7 @@ private Q_SLOTS:
     {
         AuthViewModel vm;
         QVERIFY(connecter(vm, BancApp::paul, BancApp::passePaul, true));
+        laisserFinir(banc, BancApp::pointSession, 2); // the company refresh of the login
         banc.serveur.effacerJournal();
         QVERIFY(essai::attendre(vm.oublierSession()).reussi());
         QCOMPARE(vm.isAuthenticated(), false);

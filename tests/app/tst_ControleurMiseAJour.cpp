@@ -181,9 +181,10 @@ private Q_SLOTS:
         const auto requetes = banc.requetes(pointFlux);
         QCOMPARE(requetes.size(), 1);
         const RequeteRecue &q = requetes.first();
-        QCOMPARE(q.entete(QStringLiteral("X-Velcour-Utilisateur")), QStringLiteral("compta%2B1"));
-        QCOMPARE(q.entete(QStringLiteral("X-Velcour-Poste")),
-                 ControleurMiseAJour::encoderEntete(ControleurMiseAJour::nomPoste()));
+        // The test server's HTTP library decodes header values: what it shows is the value the
+        // update service reads back (the encoding itself is checked in encoderEntete).
+        QCOMPARE(q.entete(QStringLiteral("X-Velcour-Utilisateur")), QStringLiteral("compta+1"));
+        QCOMPARE(q.entete(QStringLiteral("X-Velcour-Poste")), ControleurMiseAJour::nomPoste());
         QCOMPARE(q.entete(QStringLiteral("Cookie")), QString());
         QCOMPARE(q.entete(QStringLiteral("X-TL-App")), QString());
     }
