@@ -1,6 +1,7 @@
 #include "app/AProposView.h"
 
 #include "app/InfosApplication.h"
+#include "app/Ressources.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -79,6 +80,7 @@ QUrl AProposView::siteEditeur()
 
 AProposView::AProposView(QWidget *parent) : QWidget(parent)
 {
+    assurerRessources();
     setObjectName(QStringLiteral("aPropos"));
     setWindowTitle(QStringLiteral("À propos de Tavorel"));
     setAttribute(Qt::WA_StyledBackground, false);

@@ -1,5 +1,7 @@
 #include "app/GestionDemonstration.h"
 
+#include "app/Ressources.h"
+
 #include "DecodageJson.h"
 #include "FormatMonnaie.h"
 #include "Pliage.h"
@@ -94,6 +96,7 @@ GestionDemonstration::Catalogue GestionDemonstration::lireCatalogue(const QByteA
 const GestionDemonstration::Catalogue &GestionDemonstration::catalogue()
 {
     static const Catalogue c = [] {
+        assurerRessources();
         QFile fichier(QStringLiteral(":/donnees/catalogues-demonstration.json"));
         if (!fichier.open(QIODevice::ReadOnly))
             return Catalogue{};

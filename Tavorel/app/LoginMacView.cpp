@@ -2,6 +2,7 @@
 
 #include "app/AuthViewModel.h"
 #include "app/FenetreAccesseur.h"
+#include "app/Ressources.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -65,6 +66,7 @@ LoginMacView::LoginMacView(bool couleurs, AuthViewModel *viewModel,
     : QWidget(parent), m_couleurs(couleurs), m_viewModel(viewModel),
       m_ouvrirDemo(std::move(ouvrirDemo))
 {
+    assurerRessources();
     setObjectName(QStringLiteral("connexion"));
     construire();
     synchroniser();

@@ -1,5 +1,7 @@
 #include "app/SocieteDemo.h"
 
+#include "app/Ressources.h"
+
 QList<SocieteDemo> SocieteDemo::tous()
 {
     return {SocieteDemo(quentix), SocieteDemo(sports), SocieteDemo(nutrition)};
@@ -74,5 +76,6 @@ QUrl SocieteDemo::urlBackOffice() const
 
 QString SocieteDemo::image() const
 {
+    assurerRessources();
     return QStringLiteral(":/images/demo-") + code() + QStringLiteral(".svg");
 }

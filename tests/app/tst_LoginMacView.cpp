@@ -9,8 +9,10 @@
 #include "CaptureFenetre.h"
 
 #include <QCheckBox>
+#include <QGraphicsEffect>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include <limits>
+
 // Release notes: which notes a user sees, how versions are labelled, and the list view.
 class tst_Nouveaute : public QObject
 {
