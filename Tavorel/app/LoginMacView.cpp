@@ -318,6 +318,9 @@ void LoginMacView::construire()
     m_colonne->addWidget(m_formulaire, 0, Qt::AlignHCenter);
     m_colonne->addStretch(1);
     defilement->setWidget(contenu);
+    // setWidget() makes the content paint its own background; the gradient must show through.
+    contenu->setAutoFillBackground(false);
+    defilement->viewport()->setAutoFillBackground(false);
 
     // Return in the identifier goes to the password; in the password (or the server field) it
     // starts the login.
