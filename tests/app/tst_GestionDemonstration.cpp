@@ -1,0 +1,233 @@
+#include "EnvironnementEssai.h"
+
+#include "app/GestionDemonstration.h"
+#include "app/SocieteDemo.h"
+
+#include "CaptureFenetre.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+
+using Produit = GestionDemonstration::Produit;
+
+// The demonstration: three fixed companies, their catalogue, search and quotes in memory.
+class tst_GestionDemonstration : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void societes()
+    {
+        const QList<SocieteDemo> tous = SocieteDemo::tous();
+        QCOMPARE(tous.size(), 3);
+        QCOMPARE(tous.at(0).id(), 223);
+        QCOMPARE(tous.at(1).code(), QStringLiteral("brisane-sports"));
+        QCOMPARE(tous.at(2).nom(), QStringLiteral("Brisane Nutrition"));
+        QCOMPARE(SocieteDemo::depuisId(222), std::optional<SocieteDemo>(SocieteDemo::nutrition));
+        QVERIFY(!SocieteDemo::depuisId(220));
+        QVERIFY(!SocieteDemo::depuisId(0));
+        const SocieteDemo q = SocieteDemo::quentix;
+        QCOMPARE(q.urlSite().toString(), QStringLiteral("https://quentix.demo.velcour.fr"));
+        QCOMPARE(q.urlBackOffice().toString(),
+                 QStringLiteral("https://quentix.demo.velcour.fr/admin/index"));
+        for (const SocieteDemo &s : tous)
+            QVERIFY2(!QIcon(s.image()).pixmap(44, 44).isNull(), qPrintable(s.image()));
+    }
+
+    // The catalogue carried by the application: a dozen products for each company.
+    void catalogueRessource()
+    {
+        for (const SocieteDemo &s : SocieteDemo::tous()) {
+            const QList<Produit> produits = GestionDemonstration::catalogue().value(s.code());
+            QVERIFY2(produits.size() >= 10, qPrintable(s.code()));
+            QSet<QString> references;
+            for (const Produit &p : produits)
+                references.insert(p.reference);
+            QCOMPARE(references.size(), produits.size());
+        }
+    }
+
+    void lireCatalogue_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<int>("produitsQuentix");
+        QTest::newRow("valide")
+            << QByteArray(R"({"quentix":[{"reference":"A","nom":"a","prix":10.1}],"autre":[]})")
+            << 1;
+        QTest::newRow("prix manquant vide tout")
+            << QByteArray(R"({"quentix":[{"reference":"A","nom":"a","prix":1}],)"
+                          R"("autre":[{"reference":"B","nom":"b"}]})")
+            << 0;
+        QTest::newRow("prix en texte")
+            << QByteArray(R"({"quentix":[{"reference":"A","nom":"a","prix":"1"}]})") << 0;
+        QTest::newRow("prix démesuré")
+            << QByteArray(R"({"quentix":[{"reference":"A","nom":"a","prix":1e300}]})") << 0;
+        QTest::newRow("racine tableau") << QByteArray(R"([])") << 0;
+        QTest::newRow("illisible") << QByteArray("{") << 0;
+    }
+    void lireCatalogue()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(int, produitsQuentix);
+        const auto c = GestionDemonstration::lireCatalogue(json);
+        QCOMPARE(c.value(QStringLiteral("quentix")).size(), produitsQuentix);
+        if (produitsQuentix == 1)
+            QCOMPARE(c.value(QStringLiteral("quentix")).first().prixCentimes, qint64(1010));
+    }
+
+    void totalExact()
+    {
+        const GestionDemonstration::Devis d{1, {{QStringLiteral("A"), QStringLiteral("a"), 1010},
+                                                {QStringLiteral("B"), QStringLiteral("b"), 2020},
+                                                {QStringLiteral("C"), QStringLiteral("c"), 5}}};
+        QCOMPARE(d.totalCentimes(), qint64(3035));
+        QCOMPARE(GestionDemonstration::texteMontant(d.totalCentimes()),
+                 QStringLiteral("30,35 €"));
+    }
+
+    void recherche_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QStringList>("references");
+        QTest::newRow("vide: tout") << QString() << QStringList();
+        QTest::newRow("fin de référence et début du nom")
+            << QStringLiteral("ECR24 Écran") << QStringList{QStringLiteral("QX-ECR24")};
+        QTest::newRow("sans accents ni casse")
+            << QStringLiteral("ecran 27") << QStringList{QStringLiteral("QX-ECR27")};
+        QTest::newRow("rien") << QStringLiteral("zzz") << QStringList();
+    }
+    void recherche()
+    {
+        QFETCH(QString, texte);
+        QFETCH(QStringList, references);
+        GestionDemonstration vue(SocieteDemo::quentix, [] {});
+        auto *champ = vue.findChild<QLineEdit *>(QStringLiteral("rechercheProduit"));
+        QTest::keyClicks(champ, texte);
+        QStringList trouvees;
+        for (const Produit &p : vue.produitsFiltres())
+            trouvees.append(p.reference);
+        if (texte.isEmpty()) {
+            QCOMPARE(trouvees.size(), vue.produits().size());
+            QCOMPARE(trouvees.first(), vue.produits().first().reference);
+        } else {
+            QCOMPARE(trouvees, references);
+        }
+        auto *table = vue.findChild<QTableWidget *>(QStringLiteral("tableProduits"));
+        QCOMPARE(table->rowCount(), trouvees.size());
+    }
+
+    // Select rows, make two quotes, look at the detail and the list; a search that hides the
+    // selection disables the button and leaves those products out.
+    void devis()
+    {
+        bool quitte = false;
+        GestionDemonstration vue(SocieteDemo::sports, [&quitte] { quitte = true; });
+        vue.resize(1000, 700);
+        vue.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&vue));
+        vue.ouvrirAdresse = [](const QUrl &) {};
+
+        auto *table = vue.findChild<QTableWidget *>(QStringLiteral("tableProduits"));
+        auto *bouton = vue.findChild<QPushButton *>(QStringLiteral("boutonCreerDevis"));
+        QVERIFY(!bouton->isEnabled());
+        const QList<Produit> produits = vue.produits();
+
+        // Click the first row, Ctrl+click the third.
+        const QRect r0 = table->visualRect(table->model()->index(0, 1));
+        const QRect r2 = table->visualRect(table->model()->index(2, 1));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, r0.center());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier, r2.center());
+        QCOMPARE(vue.selection(),
+                 (QSet<QString>{produits.at(0).reference, produits.at(2).reference}));
+        QVERIFY(bouton->isEnabled());
+
+        QTest::mouseClick(bouton, Qt::LeftButton);
+        QCOMPARE(vue.devis().size(), 1);
+        QCOMPARE(vue.devis().first().id, 1);
+        QCOMPARE(vue.devis().first().produits, (QList<Produit>{produits.at(0), produits.at(2)}));
+        QCOMPARE(vue.onglet(), QStringLiteral("Devis"));
+        QCOMPARE(vue.detail(), std::optional<int>(1));
+        QDialog *feuille = vue.feuilleDetail();
+        QVERIFY(feuille);
+        QTRY_VERIFY(feuille->isVisible());
+        QCOMPARE(feuille->findChild<QLabel *>(QStringLiteral("totalDevis"))->text(),
+                 GestionDemonstration::texteMontant(produits.at(0).prixCentimes
+                                                    + produits.at(2).prixCentimes));
+        QVERIFY(!essai::capturer(feuille, QStringLiteral("demonstration-devis-detail")).isEmpty());
+
+        // Escape closes the sheet; the quote stays.
+        QTest::keyClick(feuille, Qt::Key_Escape);
+        QTRY_VERIFY(!vue.detail().has_value());
+        QCOMPARE(vue.devis().size(), 1);
+        auto *tableDevis = vue.findChild<QTableWidget *>(QStringLiteral("tableDevis"));
+        QCOMPARE(tableDevis->rowCount(), 1);
+        QCOMPARE(qobject_cast<QPushButton *>(tableDevis->cellWidget(0, 0))->text(),
+                 QStringLiteral("Devis n° 1"));
+        QCOMPARE(tableDevis->item(0, 1)->text(), QStringLiteral("2"));
+        QVERIFY(!essai::capturer(&vue, QStringLiteral("demonstration-devis")).isEmpty());
+
+        // The selection stays: a second press makes quote 2 with the same products.
+        vue.choisirOnglet(QStringLiteral("Produits"));
+        QTest::mouseClick(bouton, Qt::LeftButton);
+        QCOMPARE(vue.devis().size(), 2);
+        QCOMPARE(vue.devis().at(1).id, 2);
+        QCOMPARE(vue.devis().at(1).produits, vue.devis().at(0).produits);
+        vue.fermerDetail();
+        QTRY_VERIFY(!vue.detail().has_value());
+
+        // A search hiding the first selected product leaves it out of the next quote.
+        vue.choisirOnglet(QStringLiteral("Produits"));
+        auto *champ = vue.findChild<QLineEdit *>(QStringLiteral("rechercheProduit"));
+        QTest::keyClicks(champ, produits.at(2).reference);
+        QTest::mouseClick(bouton, Qt::LeftButton);
+        QCOMPARE(vue.devis().at(2).produits, QList<Produit>{produits.at(2)});
+        vue.fermerDetail();
+        QTRY_VERIFY(!vue.detail().has_value());
+        vue.choisirOnglet(QStringLiteral("Produits"));
+        champ->setText(QStringLiteral("aucun produit ne porte ce nom"));
+        QVERIFY(!bouton->isEnabled());
+        QCOMPARE(vue.selection().size(), 2);
+        champ->clear();
+        QCOMPARE(table->selectionModel()->selectedRows().size(), 2);
+
+        // Leaving runs the owner's action.
+        vue.findChild<QAction *>(QStringLiteral("actionQuitterDemonstration"))->trigger();
+        QTRY_VERIFY(quitte);
+    }
+
+    void pageDevisVide()
+    {
+        GestionDemonstration vue(SocieteDemo::nutrition, [] {});
+        vue.resize(1000, 700);
+        vue.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&vue));
+        QVERIFY(!essai::capturer(&vue, QStringLiteral("demonstration-produits")).isEmpty());
+        vue.choisirOnglet(QStringLiteral("Devis"));
+        auto *pile = qobject_cast<QStackedWidget *>(
+            vue.findChild<QWidget *>(QStringLiteral("aucunDevis"))->parentWidget());
+        QVERIFY(pile);
+        QCOMPARE(pile->currentWidget()->objectName(),
+                 QStringLiteral("aucunDevis"));
+        QVERIFY(!essai::capturer(&vue, QStringLiteral("demonstration-aucun-devis")).isEmpty());
+    }
+
+    void liens()
+    {
+        GestionDemonstration vue(SocieteDemo::quentix, [] {});
+        QList<QUrl> ouvertes;
+        vue.ouvrirAdresse = [&ouvertes](const QUrl &u) { ouvertes.append(u); };
+        vue.findChild<QAction *>(QStringLiteral("actionSiteWeb"))->trigger();
+        vue.findChild<QAction *>(QStringLiteral("actionBackOffice"))->trigger();
+        QCOMPARE(ouvertes, (QList<QUrl>{SocieteDemo(SocieteDemo::quentix).urlSite(),
+                                        SocieteDemo(SocieteDemo::quentix).urlBackOffice()}));
+        QCOMPARE(vue.sousTitre(), QStringLiteral("Quentix · Démonstration locale"));
+    }
+};
+
+TAVOREL_ESSAI_MAIN_IHM(tst_GestionDemonstration)
+#include "tst_GestionDemonstration.moc"
