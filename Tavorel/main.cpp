@@ -1,4 +1,5 @@
 #include "app/Demarrage.h"
+#include "app/TavorelApp.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -13,6 +14,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Tavorel"));
     QApplication::setApplicationVersion(QStringLiteral(TAVOREL_VERSION));
 
+    // The shared state objects and the updater exist before the first window.
+    TavorelApp tavorel;
     std::unique_ptr<QWidget> fenetre(creerFenetreDemarrage());
     fenetre->show();
     return app.exec();

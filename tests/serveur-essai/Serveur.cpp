@@ -295,6 +295,14 @@ QJsonObject Contexte::utilisateurSession() const
         for (const QJsonValue &v : u.value(QStringLiteral("societes")).toArray())
             if (v.toObject().value(QStringLiteral("id")).toInteger(-1) == societe)
                 u.insert(QStringLiteral("societe"), v);
+        // What differs from one company to another (tabs, types, currency): the account's
+        // "parSociete" entry for that company, when it has one.
+        const QJsonObject propre = compte.value(QStringLiteral("parSociete"))
+                                       .toObject()
+                                       .value(QString::number(societe))
+                                       .toObject();
+        for (auto it = propre.begin(); it != propre.end(); ++it)
+            u.insert(it.key(), it.value());
     }
     return u;
 }

@@ -1,0 +1,33 @@
+#include "app/TavorelApp.h"
+
+#include "app/AuthViewModel.h"
+#include "app/ControleurMiseAJour.h"
+
+TavorelApp::TavorelApp(QObject *parent)
+    : QObject(parent), m_authVM(std::make_unique<AuthViewModel>())
+{
+    // The updater runs from the start, before any window exists.
+    ControleurMiseAJour::shared();
+}
+
+TavorelApp::~TavorelApp() = default;
+
+ControleurMiseAJour &TavorelApp::miseAJour() const
+{
+    return ControleurMiseAJour::shared();
+}
+
+void TavorelApp::appliquerEntetesMiseAJour(bool connecte)
+{
+    std::optional<QString> identifiant;
+    if (connecte)
+        identifiant = m_authVM->identifiant();
+    miseAJour().setHttpHeaders(ControleurMiseAJour::entetesPoste(identifiant));
+}
+
+void TavorelApp::suivreSession(QObject *contenu)
+{
+    connect(m_authVM.get(), &AuthViewModel::isAuthenticatedChange, contenu,
+            [this](bool connecte) { appliquerEntetesMiseAJour(connecte); });
+    appliquerEntetesMiseAJour(m_authVM->isAuthenticated());
+}

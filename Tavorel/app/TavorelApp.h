@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+class AuthViewModel;
+class ControleurMiseAJour;
+
+// The application: owns the state objects every window shares, each made once and kept until
+// the application ends (a logout clears them, it does not replace them), and starts the updater
+// before any window exists. The scenes receive the objects from here.
+class TavorelApp : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TavorelApp(QObject *parent = nullptr);
+    ~TavorelApp() override;
+
+    AuthViewModel &authVM() const { return *m_authVM; }
+    ControleurMiseAJour &miseAJour() const;
+
+    // The management state (GestionState) and the contact list model (RepertoireViewModel) are
+    // made here too, once they exist; so are the two document window stores, on first use.
+
+    // Rewrites the updater's headers for a login state: the computer always, the login while
+    // connected.
+    void appliquerEntetesMiseAJour(bool connecte);
+    // The main window's content calls this once it is shown: the headers follow every published
+    // login state from now on, the current one first, for as long as `contenu` lives.
+    void suivreSession(QObject *contenu);
+
+private:
+    std::unique_ptr<AuthViewModel> m_authVM;
+};
