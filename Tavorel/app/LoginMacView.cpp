@@ -1,0 +1,527 @@
+#include "app/LoginMacView.h"
+
+#include "app/AuthViewModel.h"
+#include "app/FenetreAccesseur.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QParallelAnimationGroup>
+#include <QProgressBar>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <QCoroTask>
+
+namespace {
+
+QFont fonte(const QFont &base, qreal points, QFont::Weight poids = QFont::Normal)
+{
+    QFont f = base;
+    f.setPointSizeF(points);
+    f.setWeight(poids);
+    return f;
+}
+
+// The login form is drawn at the sizes of its design whatever the desktop's default font size.
+constexpr qreal echelle = 0.75;
+
+QString echapperMenu(QString texte)
+{
+    return texte.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+} // namespace
+
+QLinearGradient LoginMacView::degrade(const QRectF &zone)
+{
+    QLinearGradient g(zone.topLeft(), zone.bottomRight());
+    g.setColorAt(0.0, QColor::fromRgbF(0.66f, 0.30f, 0.95f));
+    g.setColorAt(0.5, QColor::fromRgbF(0.53f, 0.02f, 0.81f));
+    g.setColorAt(1.0, QColor::fromRgbF(0.35f, 0.04f, 0.62f));
+    return g;
+}
+
+void LoginMacView::ajusterFenetre(QWidget *fenetre, QSize taille)
+{
+    ::ajusterFenetre(fenetre, taille);
+}
+
+LoginMacView::LoginMacView(bool couleurs, AuthViewModel *viewModel,
+                           std::function<void(SocieteDemo)> ouvrirDemo, QWidget *parent)
+    : QWidget(parent), m_couleurs(couleurs), m_viewModel(viewModel),
+      m_ouvrirDemo(std::move(ouvrirDemo))
+{
+    setObjectName(QStringLiteral("connexion"));
+    construire();
+    synchroniser();
+    if (viewModel) {
+        // The fields edit the model in place; every change of the model redraws the form.
+        connect(m_identifiant, &QLineEdit::textEdited, viewModel, &AuthViewModel::setIdentifiant);
+        connect(m_motDePasse, &QLineEdit::textEdited, viewModel, &AuthViewModel::setMotDePasse);
+        connect(m_serveur, &QLineEdit::textEdited, viewModel, &AuthViewModel::setServeur);
+        connect(m_resterConnecte, &QCheckBox::toggled, viewModel,
+                &AuthViewModel::setResterConnecte);
+        for (const auto signal :
+             {&AuthViewModel::serveurChange, &AuthViewModel::identifiantChange,
+              &AuthViewModel::motDePasseChange, &AuthViewModel::resterConnecteChange,
+              &AuthViewModel::isLoadingChange, &AuthViewModel::errorChange,
+              &AuthViewModel::connexionsChange, &AuthViewModel::connexionChoisieChange,
+              &AuthViewModel::societeVoulueChange, &AuthViewModel::utilisateurChange})
+            connect(viewModel, signal, this, &LoginMacView::synchroniser);
+    }
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState etat) {
+                // Keys pressed while another application was in front were not seen.
+                if (etat == Qt::ApplicationActive)
+                    definirOptionEnfoncee(QGuiApplication::queryKeyboardModifiers()
+                                          & Qt::AltModifier);
+            });
+}
+
+LoginMacView::~LoginMacView()
+{
+    if (m_observateurTouches)
+        qApp->removeEventFilter(this);
+}
+
+QString LoginMacView::styleTexte(bool secondaire) const
+{
+    if (m_couleurs)
+        return secondaire ? QStringLiteral("color: rgba(255, 255, 255, 230);")
+                          : QStringLiteral("color: white;");
+    return {};
+}
+
+void LoginMacView::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    if (m_couleurs)
+        p.fillRect(rect(), degrade(rect()));
+    else
+        p.fillRect(rect(), palette().color(QPalette::Window).darker(104));
+}
+
+void LoginMacView::construire()
+{
+    auto *racine = new QVBoxLayout(this);
+    racine->setContentsMargins(0, 0, 0, 0);
+    auto *defilement = new QScrollArea(this);
+    defilement->setFrameShape(QFrame::NoFrame);
+    defilement->setWidgetResizable(true);
+    defilement->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    defilement->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    defilement->viewport()->setAutoFillBackground(false);
+    racine->addWidget(defilement);
+
+    auto *contenu = new QWidget(defilement);
+    contenu->setAutoFillBackground(false);
+    m_colonne = new QVBoxLayout(contenu);
+    m_colonne->setContentsMargins(36, 36, 36, 36);
+    m_colonne->setSpacing(28);
+    m_colonne->addStretch(1);
+
+    // Brand picture.
+    m_marque = new QLabel(contenu);
+    m_marque->setObjectName(QStringLiteral("marque"));
+    m_marque->setPixmap(QIcon(QStringLiteral(":/images/Marque.svg"))
+                            .pixmap(QSize(170, 170), devicePixelRatioF()));
+    m_marque->setFixedSize(170, 170);
+    m_marque->setAlignment(Qt::AlignCenter);
+    m_fonduMarque = new QGraphicsOpacityEffect(m_marque);
+    m_fonduMarque->setOpacity(0.0);
+    m_marque->setGraphicsEffect(m_fonduMarque);
+    m_colonne->addWidget(m_marque, 0, Qt::AlignHCenter);
+
+    // Title and subtitle.
+    auto *titres = new QVBoxLayout;
+    titres->setSpacing(6);
+    auto *titre = new QLabel(QStringLiteral("Tavorel"), contenu);
+    titre->setFont(fonte(font(), 34 * echelle, QFont::Bold));
+    titre->setStyleSheet(styleTexte());
+    titre->setAlignment(Qt::AlignHCenter);
+    auto *sousTitre = new QLabel(QStringLiteral("Identifiez-vous"), contenu);
+    sousTitre->setFont(fonte(font(), 22 * echelle, QFont::Medium));
+    sousTitre->setStyleSheet(m_couleurs ? styleTexte(true)
+                                        : QStringLiteral("color: palette(placeholder-text);"));
+    sousTitre->setAlignment(Qt::AlignHCenter);
+    titres->addWidget(titre);
+    titres->addWidget(sousTitre);
+    m_colonne->addLayout(titres);
+
+    // The form column, exactly 400 wide.
+    m_formulaire = new QWidget(contenu);
+    m_formulaire->setObjectName(QStringLiteral("formulaire"));
+    m_formulaire->setFixedWidth(400);
+    m_fonduFormulaire = new QGraphicsOpacityEffect(m_formulaire);
+    m_fonduFormulaire->setOpacity(0.0);
+    m_formulaire->setGraphicsEffect(m_fonduFormulaire);
+    auto *form = new QVBoxLayout(m_formulaire);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setSpacing(16);
+    const QFont fonteChamp = fonte(font(), 20 * echelle);
+
+    const QString styleMenu = QStringLiteral(
+        "QToolButton { background: palette(base); color: palette(text); border: 1px solid "
+        "rgba(128, 128, 128, 140); border-radius: 6px; padding: 6px 10px; }"
+        "QToolButton::menu-indicator { image: none; width: 0; }");
+    m_menuConnexions = new QToolButton(m_formulaire);
+    m_menuConnexions->setObjectName(QStringLiteral("menuConnexions"));
+    m_menuConnexions->setPopupMode(QToolButton::InstantPopup);
+    m_menuConnexions->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_menuConnexions->setIcon(QIcon::fromTheme(QStringLiteral("user-identity")));
+    m_menuConnexions->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_menuConnexions->setStyleSheet(styleMenu);
+    m_menuConnexions->setMenu(new QMenu(m_menuConnexions));
+    form->addWidget(m_menuConnexions);
+    m_menuSocietes = new QToolButton(m_formulaire);
+    m_menuSocietes->setObjectName(QStringLiteral("menuSocietes"));
+    m_menuSocietes->setPopupMode(QToolButton::InstantPopup);
+    m_menuSocietes->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_menuSocietes->setIcon(QIcon::fromTheme(QStringLiteral("go-home")));
+    m_menuSocietes->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_menuSocietes->setStyleSheet(styleMenu);
+    m_menuSocietes->setMenu(new QMenu(m_menuSocietes));
+    form->addWidget(m_menuSocietes);
+
+    const auto champ = [&](const QString &nom, const QString &invite) {
+        auto *c = new QLineEdit(m_formulaire);
+        c->setObjectName(nom);
+        c->setPlaceholderText(invite);
+        c->setAlignment(Qt::AlignCenter);
+        c->setFont(fonteChamp);
+        c->setMinimumHeight(40);
+        form->addWidget(c);
+        return c;
+    };
+    m_identifiant = champ(QStringLiteral("identifiant"), QStringLiteral("Identifiant"));
+    m_motDePasse = champ(QStringLiteral("motDePasse"), QStringLiteral("Mot de passe"));
+    m_motDePasse->setEchoMode(QLineEdit::Password);
+    m_serveur = champ(QStringLiteral("serveur"),
+                      QStringLiteral("Serveur (ex. gestion.mon-entreprise.fr)"));
+    m_serveur->setVisible(false);
+
+    auto *options = new QHBoxLayout;
+    m_resterConnecte = new QCheckBox(QStringLiteral("Rester connecté"), m_formulaire);
+    m_resterConnecte->setObjectName(QStringLiteral("resterConnecte"));
+    m_resterConnecte->setFont(fonte(font(), 15 * echelle));
+    m_resterConnecte->setStyleSheet(styleTexte());
+    m_boutonServeur = new QPushButton(QStringLiteral("Serveur…"), m_formulaire);
+    m_boutonServeur->setObjectName(QStringLiteral("boutonServeur"));
+    m_boutonServeur->setFlat(true);
+    m_boutonServeur->setCursor(Qt::PointingHandCursor);
+    QFont souligne = fonte(font(), 15 * echelle);
+    souligne.setUnderline(true);
+    m_boutonServeur->setFont(souligne);
+    m_boutonServeur->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; padding: 0 6px; %1 }")
+            .arg(m_couleurs ? QStringLiteral("color: rgba(255, 255, 255, 217);")
+                            : QStringLiteral("color: palette(placeholder-text);")));
+    connect(m_boutonServeur, &QPushButton::clicked, this, &LoginMacView::basculerServeur);
+    options->addWidget(m_resterConnecte);
+    options->addStretch();
+    options->addWidget(m_boutonServeur);
+    form->addLayout(options);
+
+    m_erreur = new QLabel(m_formulaire);
+    m_erreur->setObjectName(QStringLiteral("erreur"));
+    // Messages come from the server: never read as rich text.
+    m_erreur->setTextFormat(Qt::PlainText);
+    m_erreur->setWordWrap(true);
+    m_erreur->setFont(fonte(font(), 15 * echelle, QFont::DemiBold));
+    m_erreur->setStyleSheet(m_couleurs ? QStringLiteral("color: rgb(255, 217, 217);") : QString());
+    m_erreur->setVisible(false);
+    form->addWidget(m_erreur);
+
+    form->addSpacing(6);
+    m_seConnecter = new QPushButton(QStringLiteral("Se connecter"), m_formulaire);
+    m_seConnecter->setObjectName(QStringLiteral("seConnecter"));
+    m_seConnecter->setFont(fonte(font(), 18 * echelle, QFont::DemiBold));
+    m_seConnecter->setMinimumHeight(40);
+    m_seConnecter->setDefault(true);
+    m_seConnecter->setStyleSheet(
+        m_couleurs ? QStringLiteral("QPushButton { background: white; color: rgb(107, 13, 179); "
+                                    "border: none; border-radius: 8px; padding: 6px; }"
+                                    "QPushButton:disabled { background: rgba(255, 255, 255, 150); "
+                                    "color: rgba(107, 13, 179, 150); }")
+                   : QStringLiteral("QPushButton { background: gray; color: white; border: none; "
+                                    "border-radius: 8px; padding: 6px; }"
+                                    "QPushButton:disabled { background: lightgray; }"));
+    connect(m_seConnecter, &QPushButton::clicked, this, &LoginMacView::lancerConnexion);
+    form->addWidget(m_seConnecter);
+
+    form->addSpacing(4);
+    m_demonstration = new QPushButton(QStringLiteral("Démonstration"), m_formulaire);
+    m_demonstration->setObjectName(QStringLiteral("demonstration"));
+    m_demonstration->setFont(fonte(font(), 16 * echelle, QFont::DemiBold));
+    m_demonstration->setCursor(Qt::PointingHandCursor);
+    m_demonstration->setStyleSheet(QStringLiteral(
+        "QPushButton { background: rgba(255, 255, 255, 128); color: black; border: none; "
+        "border-radius: 15px; padding: 7px 20px; }"));
+    connect(m_demonstration, &QPushButton::clicked, this, &LoginMacView::basculerDemos);
+    form->addWidget(m_demonstration, 0, Qt::AlignHCenter);
+
+    m_rangDemos = new QWidget(m_formulaire);
+    m_rangDemos->setObjectName(QStringLiteral("demos"));
+    auto *rang = new QHBoxLayout(m_rangDemos);
+    rang->setContentsMargins(0, 0, 0, 0);
+    rang->setSpacing(12);
+    for (const SocieteDemo &societe : SocieteDemo::tous()) {
+        auto *tuile = new QToolButton(m_rangDemos);
+        tuile->setObjectName(QStringLiteral("demo-") + societe.code());
+        tuile->setText(societe.nom());
+        tuile->setIcon(QIcon(societe.image()));
+        tuile->setIconSize(QSize(44, 44));
+        tuile->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        tuile->setAutoRaise(true);
+        tuile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        tuile->setFont(fonte(font(), 12 * echelle, QFont::Medium));
+        tuile->setStyleSheet(QStringLiteral("QToolButton { border: none; %1 }").arg(styleTexte()));
+        connect(tuile, &QToolButton::clicked, this, [this, societe] {
+            if (m_ouvrirDemo)
+                m_ouvrirDemo(societe);
+        });
+        rang->addWidget(tuile);
+        m_tuiles.append(tuile);
+    }
+    m_rangDemos->setVisible(false);
+    form->addWidget(m_rangDemos);
+
+    // Always 44 high, so that the column does not move when loading starts or ends.
+    auto *zoneProgression = new QWidget(m_formulaire);
+    zoneProgression->setFixedHeight(44);
+    auto *rangProgression = new QHBoxLayout(zoneProgression);
+    rangProgression->setContentsMargins(100, 14, 100, 14);
+    m_progression = new QProgressBar(zoneProgression);
+    m_progression->setObjectName(QStringLiteral("progression"));
+    m_progression->setRange(0, 0);
+    m_progression->setTextVisible(false);
+    m_progression->setVisible(false);
+    rangProgression->addWidget(m_progression);
+    form->addWidget(zoneProgression);
+
+    m_colonne->addWidget(m_formulaire, 0, Qt::AlignHCenter);
+    m_colonne->addStretch(1);
+    defilement->setWidget(contenu);
+
+    // Return in the identifier goes to the password; in the password (or the server field) it
+    // starts the login.
+    connect(m_identifiant, &QLineEdit::returnPressed, m_motDePasse,
+            [this] { m_motDePasse->setFocus(Qt::OtherFocusReason); });
+    connect(m_motDePasse, &QLineEdit::returnPressed, this, &LoginMacView::lancerConnexion);
+    connect(m_serveur, &QLineEdit::returnPressed, this, [this] {
+        if (m_seConnecter->isEnabled())
+            lancerConnexion();
+    });
+}
+
+void LoginMacView::basculerServeur()
+{
+    m_serveurVisible = !m_serveurVisible;
+    m_serveur->setVisible(m_serveurVisible);
+    m_boutonServeur->setText(m_serveurVisible ? QStringLiteral("Masquer le serveur")
+                                              : QStringLiteral("Serveur…"));
+    if (m_serveurVisible)
+        m_serveur->setFocus(Qt::OtherFocusReason);
+}
+
+void LoginMacView::basculerDemos()
+{
+    if (QWidget *focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+        focus->clearFocus();
+    m_demosVisibles = !m_demosVisibles;
+    m_rangDemos->setVisible(m_demosVisibles);
+    m_colonne->setSpacing(m_demosVisibles ? 14 : 28);
+}
+
+void LoginMacView::definirOptionEnfoncee(bool enfoncee)
+{
+    if (m_optionEnfoncee == enfoncee)
+        return;
+    m_optionEnfoncee = enfoncee;
+    synchroniser();
+}
+
+bool LoginMacView::eventFilter(QObject *objet, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        auto *touche = static_cast<QKeyEvent *>(event);
+        Qt::KeyboardModifiers m = touche->modifiers();
+        // The event of the Alt key itself carries the state before it.
+        if (touche->key() == Qt::Key_Alt)
+            m.setFlag(Qt::AltModifier, event->type() == QEvent::KeyPress);
+        definirOptionEnfoncee(m & Qt::AltModifier);
+    }
+    return QWidget::eventFilter(objet, event);
+}
+
+void LoginMacView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    apparition();
+}
+
+void LoginMacView::hideEvent(QHideEvent *event)
+{
+    if (m_observateurTouches) {
+        qApp->removeEventFilter(this);
+        m_observateurTouches = false;
+    }
+    QWidget::hideEvent(event);
+}
+
+void LoginMacView::apparition()
+{
+    definirOptionEnfoncee(QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier);
+    if (!m_observateurTouches) {
+        qApp->installEventFilter(this);
+        m_observateurTouches = true;
+    }
+    if (m_identifiant->text().isEmpty())
+        m_identifiant->setFocus(Qt::OtherFocusReason);
+    else
+        m_motDePasse->setFocus(Qt::OtherFocusReason);
+    if (m_apparu)
+        return;
+    m_apparu = true;
+    // The picture and the form fade in once, shortly after the form first shows.
+    auto *groupe = new QParallelAnimationGroup(this);
+    for (QGraphicsOpacityEffect *effet : {m_fonduMarque, m_fonduFormulaire}) {
+        auto *a = new QPropertyAnimation(effet, "opacity", groupe);
+        a->setDuration(450);
+        a->setStartValue(0.0);
+        a->setEndValue(1.0);
+        a->setEasingCurve(QEasingCurve::OutCubic);
+        groupe->addAnimation(a);
+    }
+    // Effects cost a render pass each: they go once the form is fully shown.
+    connect(groupe, &QAbstractAnimation::finished, this, [this] {
+        m_marque->setGraphicsEffect(nullptr);
+        m_formulaire->setGraphicsEffect(nullptr);
+        m_fonduMarque = nullptr;
+        m_fonduFormulaire = nullptr;
+    });
+    QTimer::singleShot(100, groupe, [groupe] {
+        groupe->start(QAbstractAnimation::DeleteWhenStopped);
+    });
+}
+
+void LoginMacView::lancerConnexion()
+{
+    if (!m_viewModel)
+        return;
+    // Not awaited: the form follows the model through its signals.
+    (void)m_viewModel->connecter();
+}
+
+void LoginMacView::synchroniser()
+{
+    AuthViewModel *vm = m_viewModel;
+    if (!vm)
+        return;
+    const auto majTexte = [](QLineEdit *champ, const QString &texte) {
+        if (champ->text() != texte) {
+            const QSignalBlocker blocage(champ);
+            champ->setText(texte);
+        }
+    };
+    majTexte(m_identifiant, vm->identifiant());
+    majTexte(m_motDePasse, vm->motDePasse());
+    majTexte(m_serveur, vm->serveur());
+    if (m_resterConnecte->isChecked() != vm->resterConnecte()) {
+        const QSignalBlocker blocage(m_resterConnecte);
+        m_resterConnecte->setChecked(vm->resterConnecte());
+    }
+
+    m_erreur->setText(vm->texteErreur());
+    m_erreur->setVisible(vm->error().has_value());
+
+    const bool chargement = vm->isLoading();
+    m_seConnecter->setEnabled(!chargement && !vm->identifiant().isEmpty()
+                              && !vm->motDePasse().isEmpty());
+    m_demonstration->setVisible(vm->connexions().isEmpty() || m_optionEnfoncee);
+    m_demonstration->setEnabled(!chargement);
+    for (QToolButton *tuile : std::as_const(m_tuiles))
+        tuile->setEnabled(!chargement);
+    m_progression->setVisible(chargement);
+    remplirMenus();
+}
+
+void LoginMacView::remplirMenus()
+{
+    AuthViewModel *vm = m_viewModel;
+    const QList<ConnexionMemorisee> &connexions = vm->connexions();
+
+    // Connection menu.
+    m_menuConnexions->setVisible(!connexions.isEmpty());
+    const std::optional<EntreeConnexion> choisie = vm->entreeChoisie();
+    m_menuConnexions->setText(choisie ? choisie->titre() : QStringLiteral("Nouvelle connexion"));
+    QMenu *menu = m_menuConnexions->menu();
+    menu->clear();
+    QAction *nouvelle = menu->addAction(QStringLiteral("Nouvelle connexion"));
+    connect(nouvelle, &QAction::triggered, this, [this] {
+        if (m_viewModel)
+            m_viewModel->choisir(std::nullopt);
+    });
+    menu->addSeparator();
+    for (const EntreeConnexion &entree : AuthViewModel::entrees(connexions)) {
+        QAction *a = menu->addAction(echapperMenu(entree.titre()));
+        a->setCheckable(true);
+        a->setChecked(choisie && choisie->id() == entree.id());
+        connect(a, &QAction::triggered, this, [this, entree] {
+            if (!m_viewModel)
+                return;
+            m_viewModel->choisir(entree.connexion);
+            if (entree.societe)
+                m_viewModel->setSocieteVoulue(entree.societe->id);
+        });
+    }
+    if (vm->connexionChoisie()) {
+        for (const ConnexionMemorisee &c : connexions) {
+            if (c.cle() != *vm->connexionChoisie())
+                continue;
+            menu->addSeparator();
+            QAction *oublier = menu->addAction(
+                echapperMenu(QStringLiteral("Oublier « ") + c.libelle + QStringLiteral(" »")));
+            connect(oublier, &QAction::triggered, this, [this, c] {
+                if (m_viewModel)
+                    m_viewModel->oublier(c);
+            });
+            break;
+        }
+    }
+
+    // Company menu, only when the chosen connection offers a choice.
+    const QList<UtilisateurSession::Societe> societes = vm->societesConnexion();
+    m_menuSocietes->setVisible(societes.size() >= 2);
+    QString titreSociete = QStringLiteral("Société…");
+    QMenu *menuSocietes = m_menuSocietes->menu();
+    menuSocietes->clear();
+    for (const UtilisateurSession::Societe &s : societes) {
+        const bool voulue = vm->societeVoulue() == s.id;
+        if (voulue && titreSociete == QStringLiteral("Société…"))
+            titreSociete = s.nom;
+        QAction *a = menuSocietes->addAction(echapperMenu(s.nom));
+        a->setCheckable(true);
+        a->setChecked(voulue);
+        const qint64 id = s.id;
+        connect(a, &QAction::triggered, this, [this, id] {
+            if (m_viewModel)
+                m_viewModel->setSocieteVoulue(id);
+        });
+    }
+    m_menuSocietes->setText(titreSociete);
+}

@@ -1,0 +1,219 @@
+#include "EnvironnementEssai.h"
+
+#include "app/AuthViewModel.h"
+#include "app/LoginMacView.h"
+#include "app/NouveautesFenetre.h"
+#include "app/NouveautesView.h"
+
+#include "BancApp.h"
+#include "CaptureFenetre.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+// The login form driven like a user would, against the test server.
+class tst_LoginMacView : public QObject
+{
+    Q_OBJECT
+
+    BancApp banc;
+
+    template <typename T>
+    static T *enfant(QWidget &vue, const char *nom)
+    {
+        T *w = vue.findChild<T *>(QLatin1String(nom));
+        if (!w)
+            qFatal("pas de %s", nom);
+        return w;
+    }
+
+    static void montrer(QWidget &vue)
+    {
+        vue.resize(560, 740);
+        vue.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&vue));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(banc.demarrer()); }
+    void init() { banc.remettreAZero(); }
+
+    // Type the identifier, Return, the password, Return: the session opens and the password
+    // field empties; the address typed in the server field is the one used.
+    void connexionAuClavier()
+    {
+        Reglages::supprimer(QStringLiteral("tl_serveur"));
+        AuthViewModel vm;
+        LoginMacView vue(true, &vm, [](SocieteDemo) {});
+        montrer(vue);
+
+        auto *identifiant = enfant<QLineEdit>(vue, "identifiant");
+        auto *motDePasse = enfant<QLineEdit>(vue, "motDePasse");
+        auto *serveur = enfant<QLineEdit>(vue, "serveur");
+        auto *seConnecter = enfant<QPushButton>(vue, "seConnecter");
+        QVERIFY(!serveur->isVisible());
+        QTest::mouseClick(enfant<QPushButton>(vue, "boutonServeur"), Qt::LeftButton);
+        QVERIFY(serveur->isVisible());
+        QCOMPARE(enfant<QPushButton>(vue, "boutonServeur")->text(),
+                 QStringLiteral("Masquer le serveur"));
+        serveur->selectAll();
+        QTest::keyClicks(serveur, banc.serveur.adresse());
+        QCOMPARE(vm.serveur(), banc.serveur.adresse());
+
+        QVERIFY(!seConnecter->isEnabled());
+        QTest::keyClicks(identifiant, BancApp::marie);
+        QTest::keyClick(identifiant, Qt::Key_Return);
+        QVERIFY(motDePasse->hasFocus() || !QApplication::focusWidget());
+        QTest::keyClicks(motDePasse, BancApp::passeMarie);
+        QCOMPARE(vm.identifiant(), BancApp::marie);
+        QCOMPARE(vm.motDePasse(), BancApp::passeMarie);
+        QVERIFY(seConnecter->isEnabled());
+        QTRY_VERIFY(!vue.findChild<QGraphicsEffect *>());
+        QVERIFY(!essai::capturer(&vue, QStringLiteral("connexion")).isEmpty());
+
+        QTest::keyClick(motDePasse, Qt::Key_Return);
+        QTRY_VERIFY(vm.isAuthenticated());
+        QVERIFY(!vm.isLoading());
+        QCOMPARE(motDePasse->text(), QString());
+        QCOMPARE(vm.utilisateur()->id, qint64(17));
+        QCOMPARE(banc.nombre(BancApp::pointLogin), 1);
+    }
+
+    void refus()
+    {
+        AuthViewModel vm;
+        LoginMacView vue(true, &vm, [](SocieteDemo) {});
+        montrer(vue);
+        auto *erreur = enfant<QLabel>(vue, "erreur");
+        QVERIFY(!erreur->isVisible());
+        QTest::keyClicks(enfant<QLineEdit>(vue, "identifiant"), BancApp::marie);
+        QTest::keyClicks(enfant<QLineEdit>(vue, "motDePasse"), QStringLiteral("<b>faux</b>"));
+        QTest::mouseClick(enfant<QPushButton>(vue, "seConnecter"), Qt::LeftButton);
+        QTRY_VERIFY(erreur->isVisible());
+        QTRY_VERIFY(!vm.isLoading());
+        QCOMPARE(erreur->text(), QStringLiteral("Vos identifiants n'ont pas été reconnus"));
+        QCOMPARE(erreur->textFormat(), Qt::PlainText);
+        QVERIFY(!vm.isAuthenticated());
+        QCOMPARE(enfant<QLineEdit>(vue, "motDePasse")->text(), QStringLiteral("<b>faux</b>"));
+        QVERIFY(!essai::capturer(&vue, QStringLiteral("connexion-refusee")).isEmpty());
+    }
+
+    // The button tests the texts as typed; Return in the password field always asks the model.
+    void boutonSelonChamps_data()
+    {
+        QTest::addColumn<QString>("identifiant");
+        QTest::addColumn<QString>("motDePasse");
+        QTest::addColumn<bool>("actif");
+        QTest::newRow("vides") << QString() << QString() << false;
+        QTest::newRow("sans mot de passe") << BancApp::marie << QString() << false;
+        QTest::newRow("sans identifiant") << QString() << QStringLiteral("x") << false;
+        QTest::newRow("identifiant de blancs") << QStringLiteral("   ") << QStringLiteral("x")
+                                               << true;
+    }
+    void boutonSelonChamps()
+    {
+        QFETCH(QString, identifiant);
+        QFETCH(QString, motDePasse);
+        QFETCH(bool, actif);
+        AuthViewModel vm;
+        LoginMacView vue(false, &vm, [](SocieteDemo) {});
+        montrer(vue);
+        QTest::keyClicks(enfant<QLineEdit>(vue, "identifiant"), identifiant);
+        QTest::keyClicks(enfant<QLineEdit>(vue, "motDePasse"), motDePasse);
+        QCOMPARE(enfant<QPushButton>(vue, "seConnecter")->isEnabled(), actif);
+        QTest::keyClick(enfant<QLineEdit>(vue, "motDePasse"), Qt::Key_Return);
+        if (identifiant.trimmed().isEmpty() || motDePasse.isEmpty()) {
+            QCOMPARE(enfant<QLabel>(vue, "erreur")->text(),
+                     AuthViewModel::messageChampsManquants);
+            QCOMPARE(banc.nombre(BancApp::pointLogin), 0);
+        }
+    }
+
+    // Without remembered connections the "Démonstration" button is there; a tile opens its
+    // company.
+    void demonstration()
+    {
+        AuthViewModel vm;
+        QList<SocieteDemo> ouvertes;
+        LoginMacView vue(true, &vm, [&ouvertes](SocieteDemo s) { ouvertes.append(s); });
+        montrer(vue);
+        auto *bouton = enfant<QPushButton>(vue, "demonstration");
+        QVERIFY(bouton->isVisible());
+        QVERIFY(!enfant<QWidget>(vue, "demos")->isVisible());
+        QTest::mouseClick(bouton, Qt::LeftButton);
+        QVERIFY(enfant<QWidget>(vue, "demos")->isVisible());
+        QTRY_VERIFY(!vue.findChild<QGraphicsEffect *>());
+        QVERIFY(!essai::capturer(&vue, QStringLiteral("connexion-demonstration")).isEmpty());
+        QTest::mouseClick(enfant<QToolButton>(vue, "demo-brisane-sports"), Qt::LeftButton);
+        QCOMPARE(ouvertes, QList<SocieteDemo>{SocieteDemo::sports});
+    }
+
+    // With a remembered connection the button shows only while Alt is held; the menus show the
+    // connection and its two companies.
+    void connexionMemorisee()
+    {
+        {
+            AuthViewModel vm;
+            vm.setIdentifiant(BancApp::marie);
+            vm.setMotDePasse(BancApp::passeMarie);
+            auto r = essai::attendre(vm.connecter());
+            QVERIFY(r.reussi());
+            QVERIFY(vm.isAuthenticated());
+            essai::attendre(vm.deconnecter());
+        }
+        AuthViewModel vm;
+        QVERIFY(!vm.connexions().isEmpty());
+        LoginMacView vue(true, &vm, [](SocieteDemo) {});
+        montrer(vue);
+        auto *bouton = enfant<QPushButton>(vue, "demonstration");
+        QVERIFY(!bouton->isVisible());
+        QTest::keyPress(&vue, Qt::Key_Alt, Qt::NoModifier);
+        QVERIFY(bouton->isVisible());
+        QTest::keyRelease(&vue, Qt::Key_Alt, Qt::AltModifier);
+        QVERIFY(!bouton->isVisible());
+
+        auto *menu = enfant<QToolButton>(vue, "menuConnexions");
+        QVERIFY(menu->isVisible());
+        QVERIFY(menu->text() != QStringLiteral("Nouvelle connexion"));
+        QStringList items;
+        for (QAction *a : menu->menu()->actions())
+            items.append(a->text());
+        QCOMPARE(items.first(), QStringLiteral("Nouvelle connexion"));
+        QVERIFY(items.last().startsWith(QStringLiteral("Oublier « ")));
+        auto *societes = enfant<QToolButton>(vue, "menuSocietes");
+        QCOMPARE(societes->isVisible(), vm.societesConnexion().size() >= 2);
+        QTRY_VERIFY(!vue.findChild<QGraphicsEffect *>());
+        QVERIFY(!essai::capturer(&vue, QStringLiteral("connexion-memorisee")).isEmpty());
+
+        // "Nouvelle connexion": the menu says so and offers nothing to forget.
+        menu->menu()->actions().first()->trigger();
+        QCOMPARE(menu->text(), QStringLiteral("Nouvelle connexion"));
+        QVERIFY(!menu->menu()->actions().last()->text().startsWith(QStringLiteral("Oublier")));
+    }
+
+    // The release notes window follows the session user's tabs.
+    void fenetreNouveautes()
+    {
+        AuthViewModel vm;
+        NouveautesFenetre sansSession(&vm);
+        for (const Nouveaute &n : sansSession.vue()->notes())
+            QVERIFY(n.onglets.isEmpty());
+        vm.setIdentifiant(BancApp::marie);
+        vm.setMotDePasse(BancApp::passeMarie);
+        QVERIFY(essai::attendre(vm.connecter()).reussi());
+        bool devis = false;
+        for (const Nouveaute &n : sansSession.vue()->notes())
+            devis = devis || n.onglets.contains(QStringLiteral("Devis"));
+        QVERIFY(devis);
+        sansSession.resize(620, 480);
+        sansSession.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sansSession));
+        QVERIFY(!essai::capturer(&sansSession, QStringLiteral("nouveautes-fenetre")).isEmpty());
+    }
+};
+
+TAVOREL_ESSAI_MAIN_IHM(tst_LoginMacView)
+#include "tst_LoginMacView.moc"
