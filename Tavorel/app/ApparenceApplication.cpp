@@ -43,7 +43,6 @@ void peindre(QWidget *contenu, bool couleurs)
     const QColor t = teinte(couleurs);
     for (auto groupe : {QPalette::Active, QPalette::Inactive}) {
         p.setColor(groupe, QPalette::Highlight, t);
-        p.setColor(groupe, QPalette::Accent, t);
     }
     contenu->setPalette(p);
     contenu->setAutoFillBackground(true);

@@ -10,6 +10,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QMetaEnum>
+#include "app/LoginMacView.h"
+
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -40,11 +43,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        QLinearGradient g(rect().topLeft(), rect().bottomRight());
-        g.setColorAt(0.0, QColor(0x2b, 0x4c, 0x7e));
-        g.setColorAt(0.5, QColor(0x3a, 0x6e, 0xa5));
-        g.setColorAt(1.0, QColor(0x5f, 0x9e, 0xc9));
-        p.fillRect(rect(), g);
+        p.fillRect(rect(), LoginMacView::degrade(rect()));
     }
 };
 

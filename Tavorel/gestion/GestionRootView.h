@@ -4,6 +4,7 @@
 #include "app/Nouveaute.h"
 #include "app/SocieteDemo.h"
 
+#include <QDialog>
 #include <QPointer>
 #include <QWidget>
 
@@ -12,7 +13,7 @@
 
 class AuthViewModel;
 class GestionState;
-class QDialog;
+
 class QStackedLayout;
 
 // The content of the main window once the server answered. In this order of precedence it
