@@ -115,7 +115,7 @@ private Q_SLOTS:
         QTRY_COMPARE(racine->ecran(), Ecran::gestion);
         QCOMPARE(qobject_cast<QLabel *>(racine->vueCourante())->text(), u"gestion"_qs);
         QTRY_VERIFY(!fenetre.quitterALaFermeture());
-        QCOMPARE(Reglages::entier(GestionRootView::cleNouveautesVues), 1000726);
+        QCOMPARE(Reglages::entier(GestionRootView::cleNouveautesVues), qint64(1000726));
         if (!racine->nouveautes().isEmpty()) {
             QVERIFY(racine->feuilleNouveautes());
             racine->feuilleNouveautes()->accept();
