@@ -1,10 +1,7 @@
 #include "app/Demarrage.h"
-#include "app/TavorelApp.h"
 
 #include <QApplication>
-#include <QWidget>
-
-#include <memory>
+#include <QIcon>
 
 int main(int argc, char **argv)
 {
@@ -13,10 +10,11 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Tavorel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tavorel"));
     QApplication::setApplicationVersion(QStringLiteral(TAVOREL_VERSION));
+    if (QIcon::themeName().isEmpty())
+        QIcon::setThemeName(QStringLiteral("breeze"));
+    QIcon::setFallbackThemeName(QStringLiteral("breeze"));
 
-    // The shared state objects and the updater exist before the first window.
-    TavorelApp tavorel;
-    std::unique_ptr<QWidget> fenetre(creerFenetreDemarrage());
-    fenetre->show();
+    Demarrage demarrage;
+    demarrage.ouvrir();
     return app.exec();
 }

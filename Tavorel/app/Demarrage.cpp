@@ -1,12 +1,149 @@
 #include "app/Demarrage.h"
 
-#include <QLabel>
+#include "app/ApparenceApplication.h"
+#include "app/AuthViewModel.h"
+#include "app/ControleurMiseAJour.h"
+#include "app/FenetreGestion.h"
+#include "app/GestionCommands.h"
+#include "app/GestionDemonstration.h"
+#include "app/LoginMacView.h"
+#include "app/Preferences.h"
+#include "app/Scenes.h"
+#include "app/TavorelApp.h"
+#include "app/VerificationServeur.h"
+#include "app/VueVerificationServeur.h"
+#include "commun/RegistreFenetres.h"
+#include "commun/ValeursFocalisees.h"
+#include "gestion/GestionRootView.h"
+#include "gestion/GestionState.h"
 
-QWidget *creerFenetreDemarrage()
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The management view comes with its own tabs and lists; until then the window says whose
+// company is open.
+QWidget *creerGestionProvisoire(AuthViewModel &auth)
 {
-    auto *fenetre = new QLabel(QStringLiteral("Tavorel démarre…"));
-    fenetre->setAlignment(Qt::AlignCenter);
-    fenetre->setWindowTitle(QStringLiteral("Tavorel"));
-    fenetre->resize(560, 740);
+    auto *w = new QWidget;
+    auto *l = new QVBoxLayout(w);
+    auto *titre = new QLabel(auth.titreSociete().value_or(QStringLiteral("Gestion")));
+    titre->setTextFormat(Qt::PlainText);
+    QFont f = titre->font();
+    f.setPointSizeF(f.pointSizeF() * 1.6);
+    f.setBold(true);
+    titre->setFont(f);
+    auto *texte = new QLabel(QStringLiteral("Bientôt disponible"));
+    texte->setEnabled(false);
+    l->addStretch();
+    l->addWidget(titre, 0, Qt::AlignHCenter);
+    l->addWidget(texte, 0, Qt::AlignHCenter);
+    l->addStretch();
+    QObject::connect(&auth, &AuthViewModel::societeChange, titre, [titre, &auth] {
+        titre->setText(auth.titreSociete().value_or(QStringLiteral("Gestion")));
+    });
+    return w;
+}
+
+// The company chooser of a user with several companies, until the company window brings its
+// own: the companies offered, one click picks one.
+QWidget *creerChoixSociete(AuthViewModel &auth)
+{
+    auto *w = new QWidget;
+    w->setAutoFillBackground(true);
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(16, 16, 16, 16);
+    auto *titre = new QLabel(QStringLiteral("Choisissez une société"));
+    QFont f = titre->font();
+    f.setBold(true);
+    titre->setFont(f);
+    auto *liste = new QListWidget;
+    for (const auto &s : auth.societesDisponibles()) {
+        auto *item = new QListWidgetItem(s.nom, liste);
+        item->setData(Qt::UserRole, s.id);
+    }
+    auto *choisir = new QPushButton(QStringLiteral("Choisir"));
+    choisir->setDefault(true);
+    choisir->setEnabled(false);
+    l->addWidget(titre);
+    l->addWidget(liste);
+    l->addWidget(choisir, 0, Qt::AlignRight);
+    const auto valider = [&auth, liste] {
+        auto *item = liste->currentItem();
+        if (!item)
+            return;
+        for (const auto &s : auth.societesDisponibles())
+            if (s.id == item->data(Qt::UserRole).toLongLong())
+                auth.choisirSociete(s);
+    };
+    QObject::connect(liste, &QListWidget::currentItemChanged, choisir,
+                     [choisir](QListWidgetItem *i) { choisir->setEnabled(i != nullptr); });
+    QObject::connect(liste, &QListWidget::itemActivated, w, valider);
+    QObject::connect(choisir, &QPushButton::clicked, w, valider);
+    return w;
+}
+
+} // namespace
+
+Demarrage::Demarrage(QObject *parent)
+    : QObject(parent), m_app(std::make_unique<TavorelApp>()),
+      m_gestion(std::make_unique<GestionState>())
+{
+    auto &registre = RegistreFenetres::shared();
+    m_commandes = std::make_unique<GestionCommands>(m_app->authVM(), *m_gestion, registre);
+    m_commandes->rechercherMisesAJour = [this] { m_app->miseAJour().checkForUpdates(); };
+
+    ContexteScenes c;
+    c.auth = &m_app->authVM();
+    c.gestion = m_gestion.get();
+    auto *maj = &m_app->miseAJour();
+    c.miseAJour.verifierAuto = [maj] { return maj->automaticallyChecksForUpdates(); };
+    c.miseAJour.setVerifierAuto = [maj](bool v) { maj->setAutomaticallyChecksForUpdates(v); };
+    c.miseAJour.installerAuto = [maj] { return maj->automaticallyDownloadsUpdates(); };
+    c.miseAJour.setInstallerAuto = [maj](bool v) { maj->setAutomaticallyDownloadsUpdates(v); };
+    c.miseAJour.rechercher = [maj] { maj->checkForUpdates(); };
+    c.fenetreGestion = [this] { return creerFenetreGestion(); };
+    declarerScenes(registre, c);
+}
+
+Demarrage::~Demarrage() = default;
+
+QWidget *Demarrage::ouvrir()
+{
+    return RegistreFenetres::shared().ouvrir(QStringLiteral("gestion"));
+}
+
+QWidget *Demarrage::creerFenetreGestion()
+{
+    auto &auth = m_app->authVM();
+    auto *fenetre = new FenetreGestion;
+    m_commandes->installer(fenetre);
+    // The menu bar knows the main window is in front by this value.
+    ValeursFenetre::de(fenetre)->publierFenetreActive(FenetreActive::gestion);
+
+    auto *verification = new VerificationServeur(auth, m_app->miseAJour(), fenetre);
+    connect(verification, &VerificationServeur::quitterDemande, qApp, &QCoreApplication::quit);
+
+    GestionRootView::Vues vues;
+    vues.connexion = [&auth](std::function<void(SocieteDemo)> ouvrirDemo) -> QWidget * {
+        return new LoginMacView(Preferences::shared().couleurs(), &auth, std::move(ouvrirDemo));
+    };
+    vues.gestion = [&auth] { return creerGestionProvisoire(auth); };
+    vues.choixSociete = [&auth] { return creerChoixSociete(auth); };
+    vues.demonstration = [](SocieteDemo societe, std::function<void()> quitter) -> QWidget * {
+        return new GestionDemonstration(societe, std::move(quitter));
+    };
+    auto *porte = new VueVerificationServeur(*verification, [this, &auth, vues] {
+        auto *racine = new GestionRootView(auth, *m_gestion, vues);
+        // The updater's headers follow the login state while the content lives.
+        m_app->suivreSession(racine);
+        return racine;
+    });
+    fenetre->setCentralWidget(porte);
+    ApparenceApplication::appliquer(porte);
     return fenetre;
 }

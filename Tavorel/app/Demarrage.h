@@ -1,6 +1,36 @@
 #pragma once
 
+#include <QObject>
+
+#include <memory>
+
+class GestionCommands;
+class GestionState;
+class TavorelApp;
 class QWidget;
 
-// The first window of the application until the login and management windows take its place.
-QWidget *creerFenetreDemarrage();
+// What lives from the start of the application to its end: the shared objects, the declared
+// windows and the menu bar. ouvrir() shows the main window, whose server gate checks the
+// server before the login form or the management view appears.
+class Demarrage : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Demarrage(QObject *parent = nullptr);
+    ~Demarrage() override;
+
+    // Opens the main window (brought to the front when open).
+    QWidget *ouvrir();
+
+    TavorelApp &application() const { return *m_app; }
+    GestionState &gestion() const { return *m_gestion; }
+    GestionCommands &commandes() const { return *m_commandes; }
+
+private:
+    QWidget *creerFenetreGestion();
+
+    std::unique_ptr<TavorelApp> m_app;
+    std::unique_ptr<GestionState> m_gestion;
+    std::unique_ptr<GestionCommands> m_commandes;
+};

@@ -1,0 +1,97 @@
+#include "app/ApparenceApplication.h"
+
+#include "app/Preferences.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QPalette>
+#include <QPointer>
+#include <QStyle>
+#include <QWidget>
+
+namespace ApparenceApplication {
+
+QLinearGradient degradeClair()
+{
+    QLinearGradient g(0, 0, 0, 1);
+    g.setCoordinateMode(QGradient::ObjectMode);
+    g.setColorAt(0.0, QColor::fromRgbF(0.965f, 0.969f, 0.976f));
+    g.setColorAt(0.55, QColor::fromRgbF(0.902f, 0.910f, 0.925f));
+    g.setColorAt(1.0, QColor::fromRgbF(0.847f, 0.859f, 0.878f));
+    return g;
+}
+
+QColor teinte(bool couleurs)
+{
+    if (!couleurs)
+        return QColor(0x8e, 0x8e, 0x93);
+    return QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+}
+
+bool estSombre(const QPalette &palette)
+{
+    return palette.color(QPalette::Window).lightness() < 128;
+}
+
+namespace {
+
+void peindre(QWidget *contenu, bool couleurs)
+{
+    QPalette p = QApplication::palette();
+    if (!estSombre(p))
+        p.setBrush(QPalette::Window, QBrush(degradeClair()));
+    const QColor t = teinte(couleurs);
+    for (auto groupe : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(groupe, QPalette::Highlight, t);
+    }
+    contenu->setPalette(p);
+    contenu->setAutoFillBackground(true);
+}
+
+} // namespace
+
+void appliquer(QWidget *contenu)
+{
+    if (!contenu)
+        return;
+    peindre(contenu, Preferences::shared().couleurs());
+    QObject::connect(&Preferences::shared(), &Preferences::couleursChange, contenu,
+                     [c = QPointer<QWidget>(contenu)](bool couleurs) {
+                         if (c)
+                             peindre(c, couleurs);
+                     });
+}
+
+} // namespace ApparenceApplication
+
+namespace {
+
+void peindreListe(QAbstractItemView *vue, bool couleurs)
+{
+    vue->setAlternatingRowColors(false);
+    QPalette p = vue->palette();
+    if (couleurs) {
+        p.setColor(QPalette::Base, Qt::transparent);
+        vue->viewport()->setAutoFillBackground(false);
+    } else {
+        // Light whatever the system's scheme: text dark on white.
+        p = QApplication::style()->standardPalette();
+        p.setColor(QPalette::Base, Qt::white);
+        vue->viewport()->setAutoFillBackground(true);
+    }
+    vue->setPalette(p);
+}
+
+} // namespace
+
+void fondListe(QAbstractItemView *vue)
+{
+    if (!vue)
+        return;
+    peindreListe(vue, Preferences::shared().couleurs());
+    QObject::connect(&Preferences::shared(), &Preferences::couleursChange, vue,
+                     [v = QPointer<QAbstractItemView>(vue)](bool couleurs) {
+                         if (v)
+                             peindreListe(v, couleurs);
+                     });
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <functional>
+
+// The main window. The user never closes it while it shows the management view: a close
+// request only beeps. While it shows the login form, a close request quits the application.
+// The root view switches between the two with setQuitterALaFermeture().
+class FenetreGestion : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit FenetreGestion(QWidget *parent = nullptr);
+
+    bool quitterALaFermeture() const { return m_quitter; }
+    void setQuitterALaFermeture(bool quitter) { m_quitter = quitter; }
+
+    // What a close request does with the flag set (the application quits; tests replace it).
+    std::function<void()> quitter;
+    // What it does without (the system beep; tests replace it).
+    std::function<void()> refuser;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool m_quitter = false;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/PreferencesView.h"
+
+#include <QSize>
+
+#include <functional>
+
+class AuthViewModel;
+class GestionState;
+class RegistreFenetres;
+
+// What the scenes hand to the windows they build.
+struct ContexteScenes
+{
+    AuthViewModel *auth = nullptr;
+    GestionState *gestion = nullptr;
+    ReglagesMiseAJour miseAJour;
+    // The main window, made once (it is never closed).
+    std::function<QWidget *()> fenetreGestion;
+};
+
+// Declares every window of the application in the registry: the main window "gestion", the
+// tool windows opened by id, the preferences ("preferences"), and the record windows opened by
+// value. A window whose content is not there yet says so.
+void declarerScenes(RegistreFenetres &registre, const ContexteScenes &contexte);
+
+// The main window's first size: the management size when a session cookie is stored (even an
+// empty one), else the login size.
+QSize tailleInitialeGestion();

@@ -1,0 +1,116 @@
+#include "commun/ValeursFocalisees.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace {
+const char *const nomObjet = "tl_valeursFenetre";
+}
+
+ValeursFenetre::ValeursFenetre(QWidget *fenetre) : QObject(fenetre)
+{
+    setObjectName(QString::fromLatin1(nomObjet));
+}
+
+ValeursFenetre *ValeursFenetre::de(QWidget *fenetre)
+{
+    if (!fenetre)
+        return nullptr;
+    QWidget *haut = fenetre->window();
+    if (auto *v = trouver(haut))
+        return v;
+    auto *v = new ValeursFenetre(haut);
+    // A window that publishes while already in front must be followed from now on.
+    if (ValeursFocalisees::fenetreCle() == haut)
+        Q_EMIT ValeursFocalisees::shared().change();
+    return v;
+}
+
+ValeursFenetre *ValeursFenetre::trouver(const QWidget *fenetre)
+{
+    if (!fenetre)
+        return nullptr;
+    return fenetre->window()->findChild<ValeursFenetre *>(QString::fromLatin1(nomObjet),
+                                                          Qt::FindDirectChildrenOnly);
+}
+
+void ValeursFenetre::publierFenetreActive(std::optional<FenetreActive> valeur)
+{
+    m_fenetreActive = valeur;
+    Q_EMIT change();
+}
+
+void ValeursFenetre::publierNouveauLocal(std::optional<NouveauLocal> valeur)
+{
+    m_nouveauLocal = std::move(valeur);
+    Q_EMIT change();
+}
+
+void ValeursFenetre::publierTraitements(std::optional<ActionsTraitement> valeur)
+{
+    m_traitements = std::move(valeur);
+    Q_EMIT change();
+}
+
+ValeursFocalisees::ValeursFocalisees()
+{
+    QObject::connect(qApp, &QApplication::focusChanged, this,
+                     [this] { suivre(fenetreCle()); });
+    // change() of the followed window is forwarded; the followed window is looked up again on
+    // every change of ours, since a window may start publishing after it came to the front.
+    QObject::connect(this, &ValeursFocalisees::change, this, [this] {
+        auto *v = ValeursFenetre::trouver(fenetreCle());
+        if (v != m_suivies) {
+            QObject::disconnect(m_connexion);
+            m_suivies = v;
+            if (v)
+                m_connexion = QObject::connect(v, &ValeursFenetre::change, this,
+                                               &ValeursFocalisees::change);
+        }
+    });
+}
+
+ValeursFocalisees &ValeursFocalisees::shared()
+{
+    static auto *instance = new ValeursFocalisees;
+    return *instance;
+}
+
+void ValeursFocalisees::suivre(QWidget *)
+{
+    Q_EMIT change();
+}
+
+QWidget *ValeursFocalisees::fenetreCle()
+{
+    auto &s = shared();
+    if (s.m_forceeActive)
+        return s.m_forcee.data();
+    return QApplication::activeWindow();
+}
+
+void ValeursFocalisees::forcerFenetreCle(QWidget *fenetre)
+{
+    auto &s = shared();
+    s.m_forcee = fenetre ? fenetre->window() : nullptr;
+    s.m_forceeActive = true;
+    Q_EMIT s.change();
+}
+
+std::optional<FenetreActive> ValeursFocalisees::fenetreActive()
+{
+    const auto *v = ValeursFenetre::trouver(fenetreCle());
+    return v ? v->fenetreActive() : std::nullopt;
+}
+
+std::optional<NouveauLocal> ValeursFocalisees::nouveauLocal()
+{
+    const auto *v = ValeursFenetre::trouver(fenetreCle());
+    return v ? v->nouveauLocal() : std::nullopt;
+}
+
+std::optional<ActionsTraitement> ValeursFocalisees::traitements()
+{
+    const auto *v = ValeursFenetre::trouver(fenetreCle());
+    return v ? v->traitements() : std::nullopt;
+}

@@ -1,0 +1,147 @@
+#include "CaptureFenetre.h"
+#include "EnvironnementEssai.h"
+
+#include "commun/RegistreFenetres.h"
+
+#include <QLabel>
+#include <QUuid>
+
+namespace {
+
+struct FenetreEssai
+{
+    qint64 id = 0;
+    std::optional<QUuid> instance;
+    bool operator==(const FenetreEssai &) const = default;
+};
+
+struct AutreValeur
+{
+    qint64 id = 0;
+    bool operator==(const AutreValeur &) const = default;
+};
+
+QWidget *contenu(const QString &texte)
+{
+    auto *l = new QLabel(texte);
+    l->setMinimumSize(200, 100);
+    return l;
+}
+
+} // namespace
+
+class tst_RegistreFenetres : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void idOuvertRameneLaFenetre()
+    {
+        auto &r = RegistreFenetres::shared();
+        int fabrications = 0;
+        r.declarer(QStringLiteral("essai"), {QStringLiteral("Essai"), QSize(640, 480)}, [&] {
+            ++fabrications;
+            return contenu(QStringLiteral("essai"));
+        });
+        QWidget *a = r.ouvrir(QStringLiteral("essai"));
+        QVERIFY(a);
+        QWidget *b = r.ouvrir(QStringLiteral("essai"));
+        QCOMPARE(b, a);
+        QCOMPARE(fabrications, 1);
+        QCOMPARE(a->windowTitle(), QStringLiteral("Essai"));
+        QCOMPARE(a->size(), QSize(640, 480));
+        QCOMPARE(r.fenetre(QStringLiteral("essai")), a);
+
+        // Closed, it is made again.
+        QPointer<QWidget> garde(a);
+        a->close();
+        QTRY_VERIFY(garde.isNull());
+        QCOMPARE(r.fenetre(QStringLiteral("essai")), nullptr);
+        QWidget *c = r.ouvrir(QStringLiteral("essai"));
+        QVERIFY(c);
+        QCOMPARE(fabrications, 2);
+        c->close();
+    }
+
+    void idInconnu()
+    {
+        QCOMPARE(RegistreFenetres::shared().ouvrir(QStringLiteral("inconnu")), nullptr);
+        QCOMPARE(RegistreFenetres::shared().ouvrir(AutreValeur{1}), nullptr);
+    }
+
+    void valeurEgaleRameneInstanceNouvelleOuvre()
+    {
+        auto &r = RegistreFenetres::shared();
+        QList<FenetreEssai> faites;
+        r.declarerGroupe<FenetreEssai>({QStringLiteral("Devis"), QSize(500, 400)},
+                                       [&](const FenetreEssai &v) {
+                                           faites.append(v);
+                                           return contenu(QString::number(v.id));
+                                       });
+        QWidget *a = r.ouvrir(FenetreEssai{12, std::nullopt});
+        QCOMPARE(r.ouvrir(FenetreEssai{12, std::nullopt}), a);
+        QWidget *autre = r.ouvrir(FenetreEssai{13, std::nullopt});
+        QVERIFY(autre != a);
+
+        // Two fresh instances on one record: two more windows.
+        const QUuid u1 = QUuid::createUuid();
+        const QUuid u2 = QUuid::createUuid();
+        QWidget *i1 = r.ouvrir(FenetreEssai{12, u1});
+        QWidget *i2 = r.ouvrir(FenetreEssai{12, u2});
+        QVERIFY(i1 != a && i2 != a && i1 != i2);
+        QCOMPARE(r.ouvrir(FenetreEssai{12, u1}), i1);
+        QCOMPARE(faites.size(), 4);
+        QCOMPARE(r.fenetres<FenetreEssai>().size(), 4);
+
+        QPointer<QWidget> garde(i1);
+        i1->close();
+        QTRY_VERIFY(garde.isNull());
+        QCOMPARE(r.fenetres<FenetreEssai>().size(), 3);
+        for (auto *f : r.fenetres<FenetreEssai>())
+            f->close();
+    }
+
+    void bientotDisponible()
+    {
+        auto &r = RegistreFenetres::shared();
+        r.declarer(QStringLiteral("banque"), {QStringLiteral("Banque"), QSize(1320, 780)});
+        QWidget *f = r.ouvrir(QStringLiteral("banque"));
+        QVERIFY(f);
+        QCOMPARE(f->windowTitle(), QStringLiteral("Banque"));
+        // A small window, whatever the size of the window to come.
+        QVERIFY(f->width() < 500);
+        QStringList textes;
+        for (auto *l : f->findChildren<QLabel *>())
+            textes.append(l->text());
+        QVERIFY2(textes.contains(QStringLiteral("Bientôt disponible")), qPrintable(textes.join(u'|')));
+        QVERIFY(!essai::capturer(f, QStringLiteral("bientot-disponible")).isEmpty());
+        f->close();
+
+        r.declarerGroupe<AutreValeur>({QStringLiteral("Remise"), QSize(860, 760)});
+        QWidget *g = r.ouvrir(AutreValeur{3});
+        QVERIFY(g);
+        QCOMPARE(g->windowTitle(), QStringLiteral("Remise"));
+        QCOMPARE(r.ouvrir(AutreValeur{3}), g);
+        g->close();
+    }
+
+    void tailles()
+    {
+        auto &r = RegistreFenetres::shared();
+        r.declarer(QStringLiteral("fixe"), {QStringLiteral("Fixe"), QSize(), false, true},
+                   [] { return contenu(QStringLiteral("fixe")); });
+        QWidget *f = r.ouvrir(QStringLiteral("fixe"));
+        QCOMPARE(f->minimumSize(), f->maximumSize());
+        f->close();
+
+        r.declarer(QStringLiteral("min"), {QStringLiteral("Min"), QSize(50, 50), true},
+                   [] { return contenu(QStringLiteral("min")); });
+        QWidget *m = r.ouvrir(QStringLiteral("min"));
+        // Never smaller than the content needs, even when asked for less.
+        QVERIFY(m->width() >= 200 && m->height() >= 100);
+        m->close();
+    }
+};
+
+TAVOREL_ESSAI_MAIN_IHM(tst_RegistreFenetres)
+#include "tst_RegistreFenetres.moc"

@@ -1,0 +1,165 @@
+#include "EnvironnementEssai.h"
+
+#include "../app/BancApp.h"
+
+#include "app/AuthViewModel.h"
+#include "app/FenetreGestion.h"
+#include "app/InfosApplication.h"
+#include "app/LoginMacView.h"
+#include "gestion/GestionRootView.h"
+#include "gestion/GestionState.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QSignalSpy>
+
+using Ecran = GestionRootView::Ecran;
+
+// The main window's content driven through the session model against the test server.
+class tst_GestionRootView : public QObject
+{
+    Q_OBJECT
+
+    BancApp banc;
+
+    static void capturer(QWidget *w, const QString &nom)
+    {
+        QDir d(QCoreApplication::applicationDirPath());
+        d.mkpath(u"captures"_qs);
+        QVERIFY(w->grab().save(d.filePath(u"captures/"_qs + nom + u".png"_qs)));
+    }
+
+    static GestionRootView::Vues vues()
+    {
+        GestionRootView::Vues v;
+        v.connexion = [](std::function<void(SocieteDemo)>) { return new QLabel(u"connexion"_qs); };
+        v.gestion = [] { return new QLabel(u"gestion"_qs); };
+        v.choixSociete = [] { return new QLabel(u"choix"_qs); };
+        v.demonstration = [](SocieteDemo, std::function<void()>) { return new QLabel(u"demo"_qs); };
+        return v;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(banc.demarrer()); }
+    void init() { banc.remettreAZero(); }
+
+    void precedence_data()
+    {
+        QTest::addColumn<bool>("demo");
+        QTest::addColumn<bool>("verification");
+        QTest::addColumn<bool>("authentifie");
+        QTest::addColumn<bool>("choisir");
+        QTest::addColumn<Ecran>("ecran");
+        QTest::newRow("démonstration d'abord") << true << true << true << true << Ecran::demonstration;
+        QTest::newRow("démonstration sans session") << true << false << false << false << Ecran::demonstration;
+        QTest::newRow("vérification") << false << true << true << false << Ecran::ouvertureSession;
+        QTest::newRow("gestion") << false << false << true << false << Ecran::gestion;
+        QTest::newRow("choix de société") << false << false << true << true << Ecran::choixSociete;
+        QTest::newRow("connexion") << false << false << false << false << Ecran::connexion;
+    }
+
+    void precedence()
+    {
+        QFETCH(bool, demo);
+        QFETCH(bool, verification);
+        QFETCH(bool, authentifie);
+        QFETCH(bool, choisir);
+        QFETCH(Ecran, ecran);
+        QCOMPARE(GestionRootView::ecranPour(demo, verification, authentifie, choisir), ecran);
+    }
+
+    void parcoursDeSession()
+    {
+        AuthViewModel auth;
+        GestionState gestion;
+        FenetreGestion fenetre;
+        int refus = 0, sorties = 0;
+        fenetre.refuser = [&] { ++refus; };
+        fenetre.quitter = [&] { ++sorties; };
+        GestionRootView::Vues v = vues();
+        v.connexion = [&auth](std::function<void(SocieteDemo)> demo) -> QWidget * {
+            return new LoginMacView(true, &auth, std::move(demo));
+        };
+        auto *racine = new GestionRootView(auth, gestion, v);
+        fenetre.setCentralWidget(racine);
+
+        // Nothing stored: the launch's check is still to run.
+        QCOMPARE(racine->ecran(), Ecran::ouvertureSession);
+        fenetre.resize(560, 740);
+        capturer(&fenetre, u"ouverture-session"_qs);
+
+        fenetre.show();
+        QTRY_COMPARE(racine->ecran(), Ecran::connexion);
+        QTRY_VERIFY(fenetre.quitterALaFermeture());
+        QTRY_COMPARE(fenetre.size(), QSize(560, 740));
+        capturer(&fenetre, u"connexion"_qs);
+        fenetre.close();
+        QCOMPARE(sorties, 1);
+        QVERIFY(fenetre.isVisible());
+
+        // A demonstration wins over the login form, with the management layout.
+        racine->ouvrirDemonstration(SocieteDemo::quentix);
+        QCOMPARE(racine->ecran(), Ecran::demonstration);
+        QVERIFY(!racine->afficheConnexion());
+        racine->quitterDemonstration();
+        QCOMPARE(racine->ecran(), Ecran::connexion);
+
+        // Release notes newer than the stored build show once the session is open.
+        InfosApplication::definirPourEssai(u"1.0.7"_qs, u"1000726"_qs);
+        Reglages::ecrire(GestionRootView::cleNouveautesVues, 1000700);
+
+        auth.setIdentifiant(BancApp::paul);
+        auth.setMotDePasse(BancApp::passePaul);
+        QVERIFY(essai::attendre(auth.connecter()).reussi());
+        QTRY_COMPARE(racine->ecran(), Ecran::gestion);
+        QCOMPARE(qobject_cast<QLabel *>(racine->vueCourante())->text(), u"gestion"_qs);
+        QTRY_VERIFY(!fenetre.quitterALaFermeture());
+        QCOMPARE(Reglages::entier(GestionRootView::cleNouveautesVues), qint64(1000726));
+        if (!racine->nouveautes().isEmpty()) {
+            QVERIFY(racine->feuilleNouveautes());
+            racine->feuilleNouveautes()->accept();
+            QVERIFY(racine->nouveautes().isEmpty());
+        }
+        InfosApplication::restaurerPourEssai();
+
+        fenetre.close();
+        QCOMPARE(refus, 1);
+        QCOMPARE(sorties, 1);
+
+        // The demonstration wins over the management view too.
+        racine->ouvrirDemonstration(SocieteDemo::sports);
+        QCOMPARE(racine->ecran(), Ecran::demonstration);
+        racine->quitterDemonstration();
+
+        QSignalSpy remise(&gestion, &GestionState::reinitialise);
+        QVERIFY(essai::attendre(auth.deconnecter()).reussi());
+        QCOMPARE(racine->ecran(), Ecran::connexion);
+        QVERIFY(remise.size() >= 1);
+        QTRY_VERIFY(fenetre.quitterALaFermeture());
+    }
+
+    // A stored session opens at once, then the server refuses it: back to the login form.
+    void sessionRefuseeParLeServeur()
+    {
+        AuthViewModel premiere;
+        premiere.setIdentifiant(BancApp::paul);
+        premiere.setMotDePasse(BancApp::passePaul);
+        premiere.setResterConnecte(false);
+        QVERIFY(essai::attendre(premiere.connecter()).reussi());
+        banc.serveur.expirerSessions();
+
+        AuthViewModel auth;
+        GestionState gestion;
+        FenetreGestion fenetre;
+        auto *racine = new GestionRootView(auth, gestion, vues());
+        fenetre.setCentralWidget(racine);
+        QCOMPARE(racine->ecran(), Ecran::gestion);
+        fenetre.show();
+        QTRY_COMPARE(racine->ecran(), Ecran::connexion);
+        QCOMPARE(auth.texteErreur(), AuthViewModel::messageSessionExpiree);
+    }
+};
+
+TAVOREL_ESSAI_MAIN_IHM(tst_GestionRootView)
+#include "tst_GestionRootView.moc"
