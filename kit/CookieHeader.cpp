@@ -7,7 +7,10 @@
 namespace CookieHeader {
 
 namespace {
-bool blanc(QChar c) { return c == u' ' || c == u'\t'; }
+bool blanc(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
 
 QString sansBlancs(const QString &t)
 {
@@ -42,9 +45,8 @@ QString construire(const QMap<QString, QString> &cookies)
     // Code-point order: QString compares UTF-16 units, which puts characters beyond U+FFFF
     // before U+E000..U+FFFF.
     QStringList noms = cookies.keys();
-    std::sort(noms.begin(), noms.end(), [](const QString &a, const QString &b) {
-        return a.toUcs4() < b.toUcs4();
-    });
+    std::sort(noms.begin(), noms.end(),
+              [](const QString &a, const QString &b) { return a.toUcs4() < b.toUcs4(); });
     QStringList paires;
     paires.reserve(noms.size());
     for (const QString &nom : std::as_const(noms))

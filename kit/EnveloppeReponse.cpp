@@ -24,6 +24,15 @@ std::optional<EnveloppeReponse> EnveloppeReponse::depuisJSON(const QJsonValue &j
 
 std::optional<QString> EnveloppeReponse::erreurDe(const QByteArray &corps)
 {
+    // Every reply goes through here, large lists included: an object whose "ok" is false starts
+    // with "{" and holds the literal false (JSON has no escaped form of it), so many replies are
+    // settled without parsing them.
+    qsizetype i = 0;
+    while (i < corps.size() &&
+           (corps[i] == ' ' || corps[i] == '\t' || corps[i] == '\n' || corps[i] == '\r'))
+        ++i;
+    if (i == corps.size() || corps[i] != '{' || !corps.contains("false"))
+        return std::nullopt;
     QJsonParseError erreurAnalyse;
     const QJsonDocument doc = QJsonDocument::fromJson(corps, &erreurAnalyse);
     if (erreurAnalyse.error != QJsonParseError::NoError || !doc.isObject())

@@ -34,8 +34,14 @@ std::optional<QStringList> textes(const QJsonValue &v)
     return liste;
 }
 
-bool blanc(QChar c) { return c == u' ' || c == u'\t'; }
-bool separateurMot(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+bool blanc(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+bool separateurMot(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
 
 QString sansBlancs(const QString &t)
 {
@@ -78,8 +84,8 @@ QByteArray texteJson(const QJsonValue &v)
 
 } // namespace
 
-std::optional<UtilisateurSession::Societe> UtilisateurSession::Societe::depuisJSON(
-    const QJsonValue &json)
+std::optional<UtilisateurSession::Societe>
+UtilisateurSession::Societe::depuisJSON(const QJsonValue &json)
 {
     if (!json.isObject())
         return std::nullopt;

@@ -15,6 +15,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QTextBoundaryFinder>
 #include <QTimer>
@@ -55,8 +56,7 @@ std::optional<QJsonValue> valeurJson(const QByteArray &octets)
 {
     QJsonParseError erreur;
     const QJsonDocument doc =
-        QJsonDocument::fromJson(QByteArrayLiteral("[") + octets + QByteArrayLiteral("]"),
-                                &erreur);
+        QJsonDocument::fromJson(QByteArrayLiteral("[") + octets + QByteArrayLiteral("]"), &erreur);
     if (erreur.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1)
         return std::nullopt;
     return doc.array().first();
@@ -166,17 +166,23 @@ QCoro::Task<ReponseEnvoi> APIClient::executer(RequeteHTTP requete)
         brute = m_reseau->get(requete.requete);
     else
         brute = m_reseau->sendCustomRequest(requete.requete, requete.methode);
-    std::unique_ptr<QNetworkReply, decltype([](QNetworkReply *r) { r->deleteLater(); })> reply(
-        brute);
+    // The manager owns its replies: should it go first, the guard must not touch a dead one.
+    const QPointer<QNetworkReply> reply(brute);
+    const auto liberer = qScopeGuard([reply] {
+        if (reply)
+            reply->deleteLater();
+    });
 
     // Whatever the traffic, a request does not outlive this limit.
     QTimer limite;
     limite.setSingleShot(true);
-    QObject::connect(&limite, &QTimer::timeout, reply.get(), &QNetworkReply::abort);
+    QObject::connect(&limite, &QTimer::timeout, reply.data(), &QNetworkReply::abort);
     limite.start(m_delais.ressource);
 
-    co_await reply.get();
+    co_await reply.data();
     limite.stop();
+    if (!reply)
+        throw APIError::networkError(QNetworkReply::OperationCanceledError, false);
 
     const QVariant statut = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError code = reply->error();
@@ -248,13 +254,14 @@ QJsonValue APIClient::jsonReponse(const QByteArray &corps)
         throw APIError::serveur(*erreur);
     }
     // Some server texts carry the euro sign as an HTML entity.
-    QByteArray octets = corps;
     static const QByteArray entite = QByteArrayLiteral("&euro;");
+    std::optional<QJsonValue> json;
     if (corps.contains(entite)) {
         QString texte = QString::fromUtf8(corps); // invalid sequences become U+FFFD
-        octets = texte.replace(QString::fromLatin1(entite), QStringLiteral("€")).toUtf8();
+        json = valeurJson(texte.replace(QString::fromLatin1(entite), QStringLiteral("€")).toUtf8());
+    } else {
+        json = valeurJson(corps);
     }
-    const auto json = valeurJson(octets);
     if (!json)
         throw APIError::decodingError(QStringLiteral("réponse non JSON"));
     return *json;
@@ -330,8 +337,7 @@ QCoro::Task<ResultatConnexion> APIClient::connexion(QString identifiant, QString
     Formulaire champs;
     champs.insert(QStringLiteral("login"), identifiant);
     champs.insert(QStringLiteral("password"), motDePasse);
-    champs.insert(QStringLiteral("souvenir"),
-                  resterConnecte ? QStringLiteral("on") : QString());
+    champs.insert(QStringLiteral("souvenir"), resterConnecte ? QStringLiteral("on") : QString());
     if (resultat.societe)
         champs.insert(QStringLiteral("societe"), QString::number(*resultat.societe));
     const ReponseEnvoi login =

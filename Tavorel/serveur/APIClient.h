@@ -28,8 +28,8 @@ struct RequeteHTTP
 // What the login exchange gives the session service to keep.
 struct ResultatConnexion
 {
-    QString cookies;                // the "Cookie" header text of the session, never empty
-    std::optional<qint64> societe;  // the company named by the company login
+    QString cookies;               // the "Cookie" header text of the session, never empty
+    std::optional<qint64> societe; // the company named by the company login
 
     bool operator==(const ResultatConnexion &) const = default;
 };
@@ -48,8 +48,8 @@ public:
     struct Delais
     {
         int normal = 60'000;
-        int liste = 180'000;   // APIEndpoint::liste
-        int long_ = 115'000;   // ia and scanAchat
+        int liste = 180'000;     // APIEndpoint::liste
+        int long_ = 115'000;     // ia and scanAchat
         int ressource = 900'000; // whole-request limit, whatever the traffic
     };
 
@@ -90,8 +90,7 @@ public:
     // The request for `point` on the stored server: URL with the session's company unless the
     // form carries one, method, time-out, fixed headers, Cookie when given and not empty, form
     // body when fields are given (even none). Throws APIError::invalidURL.
-    RequeteHTTP construireRequete(const APIEndpoint &point,
-                                  const std::optional<Formulaire> &champs,
+    RequeteHTTP construireRequete(const APIEndpoint &point, const std::optional<Formulaire> &champs,
                                   const std::optional<QString> &cookies) const;
 
     // Sends the request, waits for the whole body, applies the status rule.

@@ -12,7 +12,7 @@
 // The requests without payload: name, path. They are POST with a form body (deconnexion and
 // session are GET), 60 s time-out except ia and scanAchat (115 s).
 #define TAVOREL_POINTS_SIMPLES(X)                                                                  \
-    X(societeConnexion, "tl/session/login-societe-admin")                                         \
+    X(societeConnexion, "tl/session/login-societe-admin")                                          \
     X(login, "tl/session/login-ok-admin")                                                          \
     X(deconnexion, "tl/session/deconnexion-admin")                                                 \
     X(session, "tl/bloc/app|session")                                                              \
@@ -71,7 +71,8 @@
 class APIEndpoint
 {
 public:
-    enum class Cas {
+    enum class Cas
+    {
         // reads with parameters
         sessionSociete,
         repertoire,
@@ -109,11 +110,17 @@ public:
                               const QString &modele);
 
 #define TAVOREL_FABRIQUE(nom, chemin)                                                              \
-    static APIEndpoint nom() { return APIEndpoint(Cas::nom); }
+    static APIEndpoint nom()                                                                       \
+    {                                                                                              \
+        return APIEndpoint(Cas::nom);                                                              \
+    }
     TAVOREL_POINTS_SIMPLES(TAVOREL_FABRIQUE)
 #undef TAVOREL_FABRIQUE
 
-    Cas cas() const { return m_cas; }
+    Cas cas() const
+    {
+        return m_cas;
+    }
     bool avecParametres() const;
 
     // "tl/bloc/app|liste", "enregistrer"... (the bar is encoded only in the URL).
@@ -132,7 +139,8 @@ public:
     bool operator==(const APIEndpoint &) const = default;
 
 private:
-    explicit APIEndpoint(Cas cas) : m_cas(cas) {}
+    explicit APIEndpoint(Cas cas) : m_cas(cas)
+    {}
 
     Cas m_cas;
     qint64 m_societe = 0;

@@ -1,8 +1,7 @@
 #include "APIError.h"
 
 APIError::APIError(Cas cas) : m_cas(cas)
-{
-}
+{}
 
 APIError APIError::httpError(int statusCode, const QString &detail)
 {
@@ -53,7 +52,7 @@ APIError APIError::serveur(const QString &texte)
     {                                                                                              \
         APIError e(Cas::nom);                                                                      \
         e.m_what = e.errorDescription().toUtf8();                                                  \
-        return e;                                                                            \
+        return e;                                                                                  \
     }
 TAVOREL_CAS_SIMPLE(invalidURL)
 TAVOREL_CAS_SIMPLE(invalidResponse)
@@ -62,7 +61,10 @@ TAVOREL_CAS_SIMPLE(identifiantsRefuses)
 #undef TAVOREL_CAS_SIMPLE
 
 namespace {
-bool blanc(QChar c) { return c == u' ' || c == u'\t'; }
+bool blanc(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
 
 // A server text that already reads as a sentence for the user is shown as it stands.
 QString messageServeur(const QString &texte)

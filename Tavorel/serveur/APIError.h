@@ -10,7 +10,8 @@
 class APIError : public std::exception
 {
 public:
-    enum class Cas {
+    enum class Cas
+    {
         httpError,
         decodingError,
         networkError,
@@ -41,12 +42,12 @@ public:
     Cas cas() const { return m_cas; }
     bool est(Cas c) const { return m_cas == c; }
 
-    int statusCode() const { return m_statusCode; }         // httpError
-    const QString &detail() const { return m_detail; }      // httpError
-    const QString &texte() const { return m_texte; }        // acces, serveur
-    const QString &cause() const { return m_cause; }        // decodingError, networkError
+    int statusCode() const { return m_statusCode; }    // httpError
+    const QString &detail() const { return m_detail; } // httpError
+    const QString &texte() const { return m_texte; }   // acces, serveur
+    const QString &cause() const { return m_cause; }   // decodingError, networkError
     QNetworkReply::NetworkError codeReseau() const { return m_codeReseau; } // networkError
-    bool avantEnvoi() const { return m_avantEnvoi; }        // networkError
+    bool avantEnvoi() const { return m_avantEnvoi; }                        // networkError
 
     // The message shown to the user; never empty.
     QString errorDescription() const;

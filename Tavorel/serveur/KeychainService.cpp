@@ -17,7 +17,14 @@ const SecretSchema *schema()
             {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
             {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
         },
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        0,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
     };
     return &s;
 }
@@ -78,10 +85,9 @@ public:
         const QByteArray libelle = QByteArrayLiteral("Tavorel (") + c + ')';
         SecretValue *valeur = secret_value_new(octets.constData(), octets.size(), "text/plain");
         GError *erreur = nullptr;
-        secret_password_store_binary_sync(schema(), SECRET_COLLECTION_DEFAULT,
-                                          libelle.constData(), valeur, nullptr, &erreur,
-                                          "service", KeychainService::service, "account",
-                                          c.constData(), nullptr);
+        secret_password_store_binary_sync(
+            schema(), SECRET_COLLECTION_DEFAULT, libelle.constData(), valeur, nullptr, &erreur,
+            "service", KeychainService::service, "account", c.constData(), nullptr);
         secret_value_unref(valeur);
         if (erreur) {
             passerEnMemoire(erreur);
@@ -97,8 +103,8 @@ public:
         }
         const QByteArray c = compte.toUtf8();
         GError *erreur = nullptr;
-        secret_password_clear_sync(schema(), nullptr, &erreur, "service",
-                                   KeychainService::service, "account", c.constData(), nullptr);
+        secret_password_clear_sync(schema(), nullptr, &erreur, "service", KeychainService::service,
+                                   "account", c.constData(), nullptr);
         if (erreur) {
             passerEnMemoire(erreur);
             m_secours->supprimer(compte);
@@ -159,8 +165,7 @@ void KeychainService::reinitialiserShared(std::unique_ptr<Stockage> stockage)
 
 KeychainService::KeychainService(std::unique_ptr<Stockage> stockage)
     : m_stockage(std::move(stockage))
-{
-}
+{}
 
 std::optional<QString> KeychainService::lire(const QString &cle)
 {

@@ -29,8 +29,7 @@ constexpr QFileDevice::Permissions dossierPrive =
 } // namespace
 
 MemoLectures::MemoLectures(const QString &dossier) : m_dossier(dossier)
-{
-}
+{}
 
 QString MemoLectures::dossierParDefaut()
 {
@@ -49,8 +48,7 @@ std::optional<QString> MemoLectures::cle(const APIEndpoint &point, const QUrl &u
         return std::nullopt;
 
     const auto utilisateur = UtilisateurSession::enregistre();
-    const QString partieUtilisateur =
-        utilisateur ? QString::number(utilisateur->id) : QString();
+    const QString partieUtilisateur = utilisateur ? QString::number(utilisateur->id) : QString();
     // Names and values are encoded: written raw, {a: "1&b=2"} and {a: "1", b: "2"} would share
     // a key and one would be answered with the other's reply.
     QByteArray formulaire;
@@ -144,8 +142,7 @@ void MemoLectures::invalider(const QString &prefixe)
 
 QString MemoLectures::fichier(const QString &cle) const
 {
-    const QByteArray empreinte =
-        QCryptographicHash::hash(cle.toUtf8(), QCryptographicHash::Sha256);
+    const QByteArray empreinte = QCryptographicHash::hash(cle.toUtf8(), QCryptographicHash::Sha256);
     return m_dossier + u'/' + hexadecimal(empreinte) + QStringLiteral(".memo");
 }
 

@@ -15,15 +15,13 @@
 // APIError::decodingError). Missing keys take their defaults; every number that becomes an
 // integer goes through DecodageJson. A type that cannot carry the function specialises
 // DecodeurReponse instead.
-template <typename T>
-struct DecodeurReponse
+template <typename T> struct DecodeurReponse
 {
     static std::optional<T> decoder(const QJsonValue &json) { return T::depuisJSON(json); }
 };
 
 // An optional reply: JSON null gives none, anything else must decode as T.
-template <typename T>
-struct DecodeurReponse<std::optional<T>>
+template <typename T> struct DecodeurReponse<std::optional<T>>
 {
     static std::optional<std::optional<T>> decoder(const QJsonValue &json)
     {
@@ -37,14 +35,12 @@ struct DecodeurReponse<std::optional<T>>
 };
 
 // The JSON itself, for callers that read it their own way.
-template <>
-struct DecodeurReponse<QJsonValue>
+template <> struct DecodeurReponse<QJsonValue>
 {
     static std::optional<QJsonValue> decoder(const QJsonValue &json) { return json; }
 };
 
-template <>
-struct DecodeurReponse<QJsonObject>
+template <> struct DecodeurReponse<QJsonObject>
 {
     static std::optional<QJsonObject> decoder(const QJsonValue &json)
     {
@@ -54,8 +50,7 @@ struct DecodeurReponse<QJsonObject>
     }
 };
 
-template <>
-struct DecodeurReponse<QJsonArray>
+template <> struct DecodeurReponse<QJsonArray>
 {
     static std::optional<QJsonArray> decoder(const QJsonValue &json)
     {

@@ -42,11 +42,13 @@ QThreadPool &file()
 // keeps a FIFO planted at the path from blocking the worker.
 void ajouter(const QByteArray &fichier, const QByteArray &ligne)
 {
-    const int fd = ::open(fichier.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK |
-                                                   O_CLOEXEC);
+    const int fd =
+        ::open(fichier.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return;
-    struct stat etat{};
+    struct stat etat
+    {
+    };
     if (::fstat(fd, &etat) != 0 || !S_ISREG(etat.st_mode) || etat.st_uid != ::geteuid()) {
         ::close(fd);
         return;
@@ -71,8 +73,7 @@ QByteArray ligne(qint64 ecouleMs, const QString &message)
 {
     char nombre[32];
     std::snprintf(nombre, sizeof nombre, "%5lld", static_cast<long long>(ecouleMs));
-    return QByteArrayLiteral("[t+") + nombre + QByteArrayLiteral("ms] ") + message.toUtf8() +
-           '\n';
+    return QByteArrayLiteral("[t+") + nombre + QByteArrayLiteral("ms] ") + message.toUtf8() + '\n';
 }
 
 void definirFichier(const QString &c)

@@ -17,12 +17,10 @@ private Q_SLOTS:
             << std::optional<QString>(QStringLiteral(" a=1; b=2 ;;c"))
             << Carte{{QStringLiteral("a"), QStringLiteral("1")},
                      {QStringLiteral("b"), QStringLiteral("2")}};
-        QTest::newRow("le dernier gagne")
-            << std::optional<QString>(QStringLiteral("a=1; a=2"))
-            << Carte{{QStringLiteral("a"), QStringLiteral("2")}};
-        QTest::newRow("egal dans la valeur")
-            << std::optional<QString>(QStringLiteral("x==y"))
-            << Carte{{QStringLiteral("x"), QStringLiteral("=y")}};
+        QTest::newRow("le dernier gagne") << std::optional<QString>(QStringLiteral("a=1; a=2"))
+                                          << Carte{{QStringLiteral("a"), QStringLiteral("2")}};
+        QTest::newRow("egal dans la valeur") << std::optional<QString>(QStringLiteral("x==y"))
+                                             << Carte{{QStringLiteral("x"), QStringLiteral("=y")}};
         QTest::newRow("nom vide") << std::optional<QString>(QStringLiteral("=v")) << Carte{};
         QTest::newRow("tabulation, pas de saut de ligne")
             << std::optional<QString>(QStringLiteral("\ta=1\t;\nb=2"))
@@ -48,8 +46,8 @@ private Q_SLOTS:
         // U+1F600 sorts after U+FFFD by code point, though its first UTF-16 unit is smaller.
         const QString emoji = QString::fromUcs4(U"\U0001F600");
         const QString remplacement = QString::fromUcs4(U"\uFFFD");
-        QCOMPARE(CookieHeader::construire({{emoji, QStringLiteral("1")},
-                                           {remplacement, QStringLiteral("2")}}),
+        QCOMPARE(CookieHeader::construire(
+                     {{emoji, QStringLiteral("1")}, {remplacement, QStringLiteral("2")}}),
                  remplacement + QStringLiteral("=2; ") + emoji + QStringLiteral("=1"));
     }
 
@@ -65,20 +63,18 @@ private Q_SLOTS:
         QTest::newRow("valeur vide retire")
             << std::optional<QString>(QStringLiteral("S=old; U=1"))
             << Cookies{{QStringLiteral("U"), {}}} << QStringLiteral("S=old");
-        QTest::newRow("ordre des noms")
-            << std::optional<QString>()
-            << Cookies{{QStringLiteral("b"), QStringLiteral("2")},
-                       {QStringLiteral("a"), QStringLiteral("1")}}
-            << QStringLiteral("a=1; b=2");
+        QTest::newRow("ordre des noms") << std::optional<QString>()
+                                        << Cookies{{QStringLiteral("b"), QStringLiteral("2")},
+                                                   {QStringLiteral("a"), QStringLiteral("1")}}
+                                        << QStringLiteral("a=1; b=2");
         QTest::newRow("un vide plus tard retire le precedent")
             << std::optional<QString>()
             << Cookies{{QStringLiteral("a"), QStringLiteral("1")}, {QStringLiteral("a"), {}}}
             << QString();
-        QTest::newRow("casse distincte")
-            << std::optional<QString>()
-            << Cookies{{QStringLiteral("a"), QStringLiteral("1")},
-                       {QStringLiteral("A"), QStringLiteral("2")}}
-            << QStringLiteral("A=2; a=1");
+        QTest::newRow("casse distincte") << std::optional<QString>()
+                                         << Cookies{{QStringLiteral("a"), QStringLiteral("1")},
+                                                    {QStringLiteral("A"), QStringLiteral("2")}}
+                                         << QStringLiteral("A=2; a=1");
     }
     void fusionner()
     {

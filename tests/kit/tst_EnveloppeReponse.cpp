@@ -10,12 +10,14 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("corps");
         QTest::addColumn<std::optional<QString>>("attendu");
         const auto aucun = std::optional<QString>();
-        QTest::newRow("ok faux sans texte") << QByteArray(R"({"ok": false})")
-                                            << std::optional<QString>(QStringLiteral("inconnue"));
-        QTest::newRow("texte vide") << QByteArray(R"({"ok": false, "erreur": ""})")
-                                    << std::optional<QString>(QString());
+        QTest::newRow("ok faux sans texte")
+            << QByteArray(R"({"ok": false})") << std::optional<QString>(QStringLiteral("inconnue"));
+        QTest::newRow("texte vide")
+            << QByteArray(R"({"ok": false, "erreur": ""})") << std::optional<QString>(QString());
         QTest::newRow("session") << QByteArray(R"({"ok": false, "erreur": "session", "x": 1})")
                                  << std::optional<QString>(QStringLiteral("session"));
+        QTest::newRow("blancs devant") << QByteArray(" \r\n\t{\"ok\": false}")
+                                       << std::optional<QString>(QStringLiteral("inconnue"));
         QTest::newRow("ok vrai") << QByteArray(R"({"ok": true, "erreur": "x"})") << aucun;
         QTest::newRow("sans ok") << QByteArray(R"({"erreur": "session"})") << aucun;
         QTest::newRow("ok texte") << QByteArray(R"({"ok": "false"})") << aucun;

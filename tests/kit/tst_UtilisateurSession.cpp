@@ -51,9 +51,19 @@ private Q_SLOTS:
     void clesDansLOrdre()
     {
         const QByteArray json = complet().versOctets();
-        const QList<QByteArray> cles = {"id", "nom", "prenom", "nomDeFamille", "email",
-                                        "velcour", "societe", "societes", "droits", "onglets",
-                                        "types", "monnaie", "comptabiliteSociete"};
+        const QList<QByteArray> cles = {"id",
+                                        "nom",
+                                        "prenom",
+                                        "nomDeFamille",
+                                        "email",
+                                        "velcour",
+                                        "societe",
+                                        "societes",
+                                        "droits",
+                                        "onglets",
+                                        "types",
+                                        "monnaie",
+                                        "comptabiliteSociete"};
         qsizetype position = 0;
         for (const QByteArray &cle : cles) {
             const qsizetype trouve = json.indexOf(QByteArray('"' + cle + "\":"), position);
@@ -67,8 +77,10 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("json");
         QTest::newRow("sans id") << QByteArray(R"({"societe": {"id": 1, "nom": "A"}})");
         QTest::newRow("id texte") << QByteArray(R"({"id": "7", "societe": {"id": 1, "nom": "A"}})");
-        QTest::newRow("id decimal") << QByteArray(R"({"id": 7.5, "societe": {"id": 1, "nom": "A"}})");
-        QTest::newRow("id immense") << QByteArray(R"({"id": 1e300, "societe": {"id": 1, "nom": "A"}})");
+        QTest::newRow("id decimal")
+            << QByteArray(R"({"id": 7.5, "societe": {"id": 1, "nom": "A"}})");
+        QTest::newRow("id immense")
+            << QByteArray(R"({"id": 1e300, "societe": {"id": 1, "nom": "A"}})");
         QTest::newRow("sans societe") << QByteArray(R"({"id": 7})");
         QTest::newRow("societe sans nom") << QByteArray(R"({"id": 7, "societe": {"id": 1}})");
         QTest::newRow("societe id immense")
@@ -127,9 +139,9 @@ private Q_SLOTS:
                                 << QStringLiteral("Abc");
         QTest::newRow("le mot deplace garde sa casse")
             << QStringLiteral("ABC DEF") << QString() << QString() << QStringLiteral("DEF Abc");
-        QTest::newRow("trait d'union") << QString() << QStringLiteral("Ghi")
-                                       << QStringLiteral("ABC-DEF")
-                                       << QStringLiteral("Ghi Abc-def");
+        QTest::newRow("trait d'union")
+            << QString() << QStringLiteral("Ghi") << QStringLiteral("ABC-DEF")
+            << QStringLiteral("Ghi Abc-def");
         QTest::newRow("plusieurs mots") << QStringLiteral("GHI DE ABC Def") << QString()
                                         << QString() << QStringLiteral("Def Ghi De Abc");
         QTest::newRow("accents") << QString() << QString() << QStringLiteral("ÉLODIE")

@@ -1,8 +1,8 @@
 #include "APIClient.h"
+#include "Attente.h"
 #include "DecodageJson.h"
 #include "EnvironnementEssai.h"
 #include "KeychainService.h"
-#include "Attente.h"
 #include "Reglages.h"
 #include "ServeurEssai.h"
 #include "UtilisateurSession.h"
@@ -20,7 +20,10 @@ namespace {
 using F = std::optional<Formulaire>;
 using Cookies = std::optional<QString>;
 
-QString s(const char *t) { return QString::fromUtf8(t); }
+QString s(const char *t)
+{
+    return QString::fromUtf8(t);
+}
 
 F formulaire(std::initializer_list<std::pair<const char *, const char *>> champs)
 {
@@ -49,23 +52,21 @@ struct Article
     bool operator==(const Article &) const = default;
 };
 
-template <typename T>
-std::optional<T> decoder(const QByteArray &corps)
+template <typename T> std::optional<T> decoder(const QByteArray &corps)
 {
     return DecodeurReponse<T>::decoder(APIClient::jsonReponse(corps));
 }
 
-template <typename T>
-std::optional<APIError> erreurDe(const essai::Resultat<T> &r)
+template <typename T> std::optional<APIError> erreurDe(const essai::Resultat<T> &r)
 {
     if (!r.fini)
-        return APIError::networkError(QNetworkReply::TimeoutError, false, QStringLiteral("attente"));
+        return APIError::networkError(QNetworkReply::TimeoutError, false,
+                                      QStringLiteral("attente"));
     return r.template erreur<APIError>();
 }
 
 // The case of the error a task ended with, "aucune" when it succeeded.
-template <typename T>
-QByteArray casFinal(const essai::Resultat<T> &r)
+template <typename T> QByteArray casFinal(const essai::Resultat<T> &r)
 {
     if (r.reussi())
         return "aucune";
@@ -143,7 +144,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("encode");
         QTest::newRow("exemple") << s("a b+c/é&d=e") << QByteArray("a%20b%2Bc%2F%C3%A9%26d%3De");
         QTest::newRow("gardes") << s("AZaz09-._~!'()*") << QByteArray("AZaz09-._~!'()*");
-        QTest::newRow("reserves") << s("+&=?/:@;$,#%") << QByteArray("%2B%26%3D%3F%2F%3A%40%3B%24%2C%23%25");
+        QTest::newRow("reserves") << s("+&=?/:@;$,#%")
+                                  << QByteArray("%2B%26%3D%3F%2F%3A%40%3B%24%2C%23%25");
         QTest::newRow("controles") << s("\r\n\t") << QByteArray("%0D%0A%09");
         QTest::newRow("hors BMP") << QString::fromUcs4(U"\U0001F600") << QByteArray("%F0%9F%98%80");
         QTest::newRow("vide") << QString() << QByteArray();
@@ -175,8 +177,9 @@ private Q_SLOTS:
         const QString base = s("https://gestion.exemple.fr/app/");
         const auto sansCorps = std::optional<QByteArray>();
         QTest::newRow("session, societe stockee")
-            << APIEndpoint::session() << F() << 12 << Cookies() << base + s("tl/bloc/app%7Csession?societe=12")
-            << QByteArray("GET") << sansCorps << 60000;
+            << APIEndpoint::session() << F() << 12 << Cookies()
+            << base + s("tl/bloc/app%7Csession?societe=12") << QByteArray("GET") << sansCorps
+            << 60000;
         QTest::newRow("societe dans le formulaire")
             << APIEndpoint::page() << formulaire({{"societe", "4"}, {"action", "x"}}) << 12
             << Cookies(s("a=1")) << base + s("tl/bloc/app%7Cpage") << QByteArray("POST")
@@ -184,12 +187,12 @@ private Q_SLOTS:
         QTest::newRow("formulaire vide") << APIEndpoint::page() << F(Formulaire()) << 0 << Cookies()
                                          << base + s("tl/bloc/app%7Cpage") << QByteArray("POST")
                                          << std::optional<QByteArray>(QByteArray()) << 60000;
-        QTest::newRow("societe negative") << APIEndpoint::page() << F() << -5 << Cookies()
-                                          << base + s("tl/bloc/app%7Cpage") << QByteArray("POST")
-                                          << sansCorps << 60000;
-        QTest::newRow("societe absente") << APIEndpoint::deconnexion() << F() << -99 << Cookies()
-                                         << base + s("tl/session/deconnexion-admin")
-                                         << QByteArray("GET") << sansCorps << 60000;
+        QTest::newRow("societe negative")
+            << APIEndpoint::page() << F() << -5 << Cookies() << base + s("tl/bloc/app%7Cpage")
+            << QByteArray("POST") << sansCorps << 60000;
+        QTest::newRow("societe absente")
+            << APIEndpoint::deconnexion() << F() << -99 << Cookies()
+            << base + s("tl/session/deconnexion-admin") << QByteArray("GET") << sansCorps << 60000;
         QTest::newRow("login") << APIEndpoint::login() << formulaire({{"login", "m"}}) << 12
                                << Cookies() << base + s("tl/session/login-ok-admin")
                                << QByteArray("POST") << std::optional<QByteArray>("login=m")
@@ -203,9 +206,9 @@ private Q_SLOTS:
         QTest::newRow("ia") << APIEndpoint::ia() << F() << 0 << Cookies(s(""))
                             << base + s("tl/bloc/app%7Cia") << QByteArray("POST") << sansCorps
                             << 115000;
-        QTest::newRow("scanAchat") << APIEndpoint::scanAchat() << F() << 0 << Cookies()
-                                   << base + s("tl/bloc/app%7Cscan-achat") << QByteArray("POST")
-                                   << sansCorps << 115000;
+        QTest::newRow("scanAchat")
+            << APIEndpoint::scanAchat() << F() << 0 << Cookies()
+            << base + s("tl/bloc/app%7Cscan-achat") << QByteArray("POST") << sansCorps << 115000;
     }
     void construireRequete()
     {
@@ -246,9 +249,15 @@ private Q_SLOTS:
     {
         APIClient client;
         client.definirDelais({100, 200, 300, 400});
-        QCOMPARE(client.construireRequete(APIEndpoint::page(), F(), Cookies()).requete.transferTimeout(), 100);
-        QCOMPARE(client.construireRequete(APIEndpoint::liste(1, s("x")), F(), Cookies()).requete.transferTimeout(), 200);
-        QCOMPARE(client.construireRequete(APIEndpoint::ia(), F(), Cookies()).requete.transferTimeout(), 300);
+        QCOMPARE(
+            client.construireRequete(APIEndpoint::page(), F(), Cookies()).requete.transferTimeout(),
+            100);
+        QCOMPARE(client.construireRequete(APIEndpoint::liste(1, s("x")), F(), Cookies())
+                     .requete.transferTimeout(),
+                 200);
+        QCOMPARE(
+            client.construireRequete(APIEndpoint::ia(), F(), Cookies()).requete.transferTimeout(),
+            300);
     }
 
     void adresseServeurRelueAChaqueRequete()
@@ -277,21 +286,23 @@ private Q_SLOTS:
         QTest::newRow("session") << QByteArray(R"({"ok": false, "erreur": "session"})")
                                  << int(APIError::Cas::sessionExpired)
                                  << s("Votre session a expiré, reconnectez-vous");
-        QTest::newRow("session entouree") << QByteArray(R"({"ok": false, "erreur": " session"})")
-                                          << int(APIError::Cas::serveur)
-                                          << s("Erreur serveur :  session");
+        QTest::newRow("session entouree")
+            << QByteArray(R"({"ok": false, "erreur": " session"})") << int(APIError::Cas::serveur)
+            << s("Erreur serveur :  session");
         QTest::newRow("vide") << QByteArray() << int(APIError::Cas::decodingError)
                               << s("Réponse inattendue du serveur (bloc app non déployé ?)");
         QTest::newRow("html") << QByteArray("<html>erreur</html>")
                               << int(APIError::Cas::decodingError)
                               << s("Réponse inattendue du serveur (bloc app non déployé ?)");
-        QTest::newRow("deux valeurs") << QByteArray("1,2") << int(APIError::Cas::decodingError)
-                                      << s("Réponse inattendue du serveur (bloc app non déployé ?)");
-        QTest::newRow("crochet injecte") << QByteArray("1],[2") << int(APIError::Cas::decodingError)
-                                         << s("Réponse inattendue du serveur (bloc app non déployé ?)");
-        QTest::newRow("utf8 invalide") << QByteArray("{\"nom\": \"a\xff\"}")
-                                       << int(APIError::Cas::decodingError)
-                                       << s("Réponse inattendue du serveur (bloc app non déployé ?)");
+        QTest::newRow("deux valeurs")
+            << QByteArray("1,2") << int(APIError::Cas::decodingError)
+            << s("Réponse inattendue du serveur (bloc app non déployé ?)");
+        QTest::newRow("crochet injecte")
+            << QByteArray("1],[2") << int(APIError::Cas::decodingError)
+            << s("Réponse inattendue du serveur (bloc app non déployé ?)");
+        QTest::newRow("utf8 invalide")
+            << QByteArray("{\"nom\": \"a\xff\"}") << int(APIError::Cas::decodingError)
+            << s("Réponse inattendue du serveur (bloc app non déployé ?)");
     }
     void erreursDeLEnveloppe()
     {
@@ -685,17 +696,17 @@ private Q_SLOTS:
                                  << QByteArray("invalidResponse") << 1;
         QTest::newRow("tableau") << QByteArray("[]") << QByteArray() << bon
                                  << QByteArray("invalidResponse") << 1;
-        QTest::newRow("societe immense") << QByteArray(R"({"ok": true, "societe": 1e300})")
-                                         << QByteArray() << bon << QByteArray("invalidResponse")
-                                         << 1;
-        QTest::newRow("nombre nu, suite") << QByteArray("3") << QByteArray() << bon
-                                          << QByteArray("aucune") << 2;
-        QTest::newRow("mauvais mot de passe") << QByteArray() << QByteArray() << s("x")
-                                              << QByteArray("identifiantsRefuses") << 1;
-        QTest::newRow("oui minuscule") << QByteArray() << QByteArray("oui") << bon
-                                       << QByteArray("identifiantsRefuses") << 2;
-        QTest::newRow("Oui sans cookie") << QByteArray() << QByteArray(" Oui\n") << bon
-                                         << QByteArray("invalidResponse") << 2;
+        QTest::newRow("societe immense")
+            << QByteArray(R"({"ok": true, "societe": 1e300})") << QByteArray() << bon
+            << QByteArray("invalidResponse") << 1;
+        QTest::newRow("nombre nu, suite")
+            << QByteArray("3") << QByteArray() << bon << QByteArray("aucune") << 2;
+        QTest::newRow("mauvais mot de passe")
+            << QByteArray() << QByteArray() << s("x") << QByteArray("identifiantsRefuses") << 1;
+        QTest::newRow("oui minuscule")
+            << QByteArray() << QByteArray("oui") << bon << QByteArray("identifiantsRefuses") << 2;
+        QTest::newRow("Oui sans cookie")
+            << QByteArray() << QByteArray(" Oui\n") << bon << QByteArray("invalidResponse") << 2;
     }
     void connexionRefusee()
     {
@@ -715,8 +726,8 @@ private Q_SLOTS:
             p.corps = login;
             m_serveur.panne(p);
         }
-        const auto r = essai::attendre(
-            APIClient::shared().connexion(s("marie.durand"), motDePasse, false));
+        const auto r =
+            essai::attendre(APIClient::shared().connexion(s("marie.durand"), motDePasse, false));
         QCOMPARE(casFinal(r), cas);
         QCOMPARE(m_serveur.journal().size(), requetes);
         if (r.reussi()) {

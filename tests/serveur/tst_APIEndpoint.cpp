@@ -7,7 +7,10 @@ Q_DECLARE_METATYPE(APIEndpoint)
 
 namespace {
 const QUrl base(QStringLiteral("https://serveur.exemple.fr/app/"));
-QString s(const char *t) { return QString::fromUtf8(t); }
+QString s(const char *t)
+{
+    return QString::fromUtf8(t);
+}
 } // namespace
 
 class tst_APIEndpoint : public QObject
@@ -19,32 +22,32 @@ private Q_SLOTS:
         QTest::addColumn<APIEndpoint>("point");
         QTest::addColumn<QString>("chemin");
         QTest::addColumn<QByteArray>("methode");
-        QTest::newRow("sessionSociete") << APIEndpoint::sessionSociete(3) << s("tl/bloc/app|session")
-                                        << QByteArray("GET");
+        QTest::newRow("sessionSociete")
+            << APIEndpoint::sessionSociete(3) << s("tl/bloc/app|session") << QByteArray("GET");
         QTest::newRow("session") << APIEndpoint::session() << s("tl/bloc/app|session")
                                  << QByteArray("GET");
-        QTest::newRow("deconnexion") << APIEndpoint::deconnexion()
-                                     << s("tl/session/deconnexion-admin") << QByteArray("GET");
+        QTest::newRow("deconnexion")
+            << APIEndpoint::deconnexion() << s("tl/session/deconnexion-admin") << QByteArray("GET");
         QTest::newRow("login") << APIEndpoint::login() << s("tl/session/login-ok-admin")
                                << QByteArray("POST");
-        QTest::newRow("societeConnexion") << APIEndpoint::societeConnexion()
-                                          << s("tl/session/login-societe-admin")
-                                          << QByteArray("POST");
+        QTest::newRow("societeConnexion")
+            << APIEndpoint::societeConnexion() << s("tl/session/login-societe-admin")
+            << QByteArray("POST");
         QTest::newRow("sousListe") << APIEndpoint::sousListe(1, 2, s("adresses"))
                                    << s("tl/bloc/app|sous-liste") << QByteArray("GET");
         QTest::newRow("documentVente") << APIEndpoint::documentVente(1, s("Factures"), 2)
                                        << s("tl/bloc/app|document-vente") << QByteArray("GET");
         QTest::newRow("apercu") << APIEndpoint::apercu(1, s("t"), s("c"), s("m"))
                                 << s("tl/bloc/app|apercu") << QByteArray("GET");
-        QTest::newRow("enregistrer") << APIEndpoint::enregistrer() << s("enregistrer")
-                                     << QByteArray("POST");
+        QTest::newRow("enregistrer")
+            << APIEndpoint::enregistrer() << s("enregistrer") << QByteArray("POST");
         QTest::newRow("motDePasseClient") << APIEndpoint::motDePasseClient()
                                           << s("tl/bloc/app|client-password") << QByteArray("POST");
-        QTest::newRow("scanAchat") << APIEndpoint::scanAchat() << s("tl/bloc/app|scan-achat")
-                                   << QByteArray("POST");
-        QTest::newRow("brouillonAbandonner") << APIEndpoint::brouillonAbandonner()
-                                             << s("tl/bloc/app|brouillon-abandonner")
-                                             << QByteArray("POST");
+        QTest::newRow("scanAchat")
+            << APIEndpoint::scanAchat() << s("tl/bloc/app|scan-achat") << QByteArray("POST");
+        QTest::newRow("brouillonAbandonner")
+            << APIEndpoint::brouillonAbandonner() << s("tl/bloc/app|brouillon-abandonner")
+            << QByteArray("POST");
     }
     void cheminsEtMethodes()
     {
@@ -66,18 +69,25 @@ private Q_SLOTS:
             << Parametres{{s("societe"), s("4")}, {s("depuis"), s("20240101120000")}};
         QTest::newRow("liste apres sans limite")
             << APIEndpoint::liste(4, s("Factures"), s("x"), 10)
-            << Parametres{{s("societe"), s("4")}, {s("onglet"), s("Factures")}, {s("depuis"), s("x")}};
+            << Parametres{
+                   {s("societe"), s("4")}, {s("onglet"), s("Factures")}, {s("depuis"), s("x")}};
         QTest::newRow("liste limite sans apres")
             << APIEndpoint::liste(4, s("Factures"), std::nullopt, std::nullopt, 500)
-            << Parametres{{s("societe"), s("4")}, {s("onglet"), s("Factures")},
-                          {s("limite"), s("500")}, {s("apres"), s("0")}};
+            << Parametres{{s("societe"), s("4")},
+                          {s("onglet"), s("Factures")},
+                          {s("limite"), s("500")},
+                          {s("apres"), s("0")}};
         QTest::newRow("ping") << APIEndpoint::ping(-2, {s("clients"), s("articles")})
-                              << Parametres{{s("societe"), s("-2")}, {s("tables"), s("clients,articles")}};
+                              << Parametres{{s("societe"), s("-2")},
+                                            {s("tables"), s("clients,articles")}};
         QTest::newRow("fiche") << APIEndpoint::fiche(1, 9007199254740993)
-                               << Parametres{{s("societe"), s("1")}, {s("id"), s("9007199254740993")}};
+                               << Parametres{{s("societe"), s("1")},
+                                             {s("id"), s("9007199254740993")}};
         QTest::newRow("apercu") << APIEndpoint::apercu(1, s("t"), s("c"), s("m"))
-                                << Parametres{{s("societe"), s("1")}, {s("table"), s("t")},
-                                              {s("code"), s("c")}, {s("modele"), s("m")}};
+                                << Parametres{{s("societe"), s("1")},
+                                              {s("table"), s("t")},
+                                              {s("code"), s("c")},
+                                              {s("modele"), s("m")}};
         QTest::newRow("sans payload") << APIEndpoint::page() << Parametres{};
     }
     void parametres()
@@ -99,21 +109,24 @@ private Q_SLOTS:
         QTest::newRow("societe de la lecture gagne")
             << APIEndpoint::sessionSociete(7) << std::optional<qint64>(12)
             << s("https://serveur.exemple.fr/app/tl/bloc/app%7Csession?societe=7");
-        QTest::newRow("societe ajoutee") << APIEndpoint::session() << std::optional<qint64>(12)
-                                         << s("https://serveur.exemple.fr/app/tl/bloc/app%7Csession?societe=12");
+        QTest::newRow("societe ajoutee")
+            << APIEndpoint::session() << std::optional<qint64>(12)
+            << s("https://serveur.exemple.fr/app/tl/bloc/app%7Csession?societe=12");
         QTest::newRow("societe zero") << APIEndpoint::session() << std::optional<qint64>(0)
                                       << s("https://serveur.exemple.fr/app/tl/bloc/app%7Csession");
         QTest::newRow("societe negative") << APIEndpoint::page() << std::optional<qint64>(-3)
                                           << s("https://serveur.exemple.fr/app/tl/bloc/app%7Cpage");
-        QTest::newRow("login jamais") << APIEndpoint::login() << std::optional<qint64>(12)
-                                      << s("https://serveur.exemple.fr/app/tl/session/login-ok-admin");
+        QTest::newRow("login jamais")
+            << APIEndpoint::login() << std::optional<qint64>(12)
+            << s("https://serveur.exemple.fr/app/tl/session/login-ok-admin");
         QTest::newRow("societeConnexion jamais")
             << APIEndpoint::societeConnexion() << std::optional<qint64>(12)
             << s("https://serveur.exemple.fr/app/tl/session/login-societe-admin");
         QTest::newRow("enregistrer") << APIEndpoint::enregistrer() << aucune
                                      << s("https://serveur.exemple.fr/app/enregistrer");
         QTest::newRow("ping") << APIEndpoint::ping(2, {s("clients"), s("articles")}) << aucune
-                              << s("https://serveur.exemple.fr/app/tl/bloc/app%7Cping?societe=2&tables=clients,articles");
+                              << s("https://serveur.exemple.fr/app/tl/bloc/"
+                                   "app%7Cping?societe=2&tables=clients,articles");
         QTest::newRow("valeurs encodees")
             << APIEndpoint::apercu(1, s("a b"), s("x&y=z"), s("1+1é#")) << aucune
             << s("https://serveur.exemple.fr/app/tl/bloc/app%7Capercu?societe=1&table=a%20b"

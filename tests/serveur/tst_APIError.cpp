@@ -10,16 +10,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<APIError>("erreur");
         QTest::addColumn<QString>("message");
-        QTest::newRow("http sans detail") << APIError::httpError(500, {})
-                                          << QStringLiteral("Erreur serveur (500)");
+        QTest::newRow("http sans detail")
+            << APIError::httpError(500, {}) << QStringLiteral("Erreur serveur (500)");
         QTest::newRow("http avec detail") << APIError::httpError(500, QStringLiteral("x"))
                                           << QStringLiteral("Erreur serveur (500) : x");
         QTest::newRow("decodage") << APIError::decodingError(QStringLiteral("cause cachée"))
                                   << QStringLiteral(
                                          "Réponse inattendue du serveur (bloc app non déployé ?)");
-        QTest::newRow("reseau")
-            << APIError::networkError(QNetworkReply::TimeoutError, false, QStringLiteral("délai"))
-            << QStringLiteral("Erreur réseau — vérifiez votre connexion");
+        QTest::newRow("reseau") << APIError::networkError(QNetworkReply::TimeoutError, false,
+                                                          QStringLiteral("délai"))
+                                << QStringLiteral("Erreur réseau — vérifiez votre connexion");
         QTest::newRow("acces") << APIError::acces(QStringLiteral("droits insuffisants"))
                                << QStringLiteral("Accès refusé : droits insuffisants");
         QTest::newRow("serveur phrase")
@@ -85,9 +85,8 @@ private Q_SLOTS:
                                  << QStringLiteral("l'a \"b\" &amp;");
         QTest::newRow("capitales")
             << QByteArray("<CONTENTS>Erreur</CONTENTS>") << QStringLiteral("Erreur");
-        QTest::newRow("balise non fermee")
-            << QByteArray("<p>Oups <contents>jamais fermé</p>")
-            << QStringLiteral("Oups  jamais fermé");
+        QTest::newRow("balise non fermee") << QByteArray("<p>Oups <contents>jamais fermé</p>")
+                                           << QStringLiteral("Oups  jamais fermé");
         QTest::newRow("latin1") << QByteArray("<h1>Donn\xe9\x65s</h1>")
                                 << QStringLiteral("Données");
         QTest::newRow("vide") << QByteArray() << QString();

@@ -45,8 +45,10 @@ private Q_SLOTS:
         QCOMPARE(k.lire(QStringLiteral("tl_login")), std::optional<QString>());
         QCOMPARE(c->lectures.load(), 2);
         c->valeurs.insert(QStringLiteral("tl_login"), "marie");
-        QCOMPARE(k.lire(QStringLiteral("tl_login")), std::optional<QString>(QStringLiteral("marie")));
-        QCOMPARE(k.lire(QStringLiteral("tl_login")), std::optional<QString>(QStringLiteral("marie")));
+        QCOMPARE(k.lire(QStringLiteral("tl_login")),
+                 std::optional<QString>(QStringLiteral("marie")));
+        QCOMPARE(k.lire(QStringLiteral("tl_login")),
+                 std::optional<QString>(QStringLiteral("marie")));
         QCOMPARE(c->lectures.load(), 3);
     }
 
@@ -56,7 +58,8 @@ private Q_SLOTS:
         c->refuse = true;
         KeychainService k{std::unique_ptr<KeychainService::Stockage>(c)};
         k.enregistrer(QStringLiteral("tl_passe"), QStringLiteral("s3cr€t"));
-        QCOMPARE(k.lire(QStringLiteral("tl_passe")), std::optional<QString>(QStringLiteral("s3cr€t")));
+        QCOMPARE(k.lire(QStringLiteral("tl_passe")),
+                 std::optional<QString>(QStringLiteral("s3cr€t")));
         QCOMPARE(c->lectures.load(), 0);
         QVERIFY(c->valeurs.isEmpty());
     }
@@ -92,7 +95,8 @@ private Q_SLOTS:
         k.enregistrer(QStringLiteral("tl_passe|h|marie"), QStringLiteral("3"));
         QCOMPARE(c->valeurs.size(), 2);
         QCOMPARE(c->valeurs.value(QStringLiteral("tl_passe|h|marie")), QByteArray("3"));
-        QCOMPARE(k.lire(QStringLiteral("tl_passe|h|Marie")), std::optional<QString>(QStringLiteral("1")));
+        QCOMPARE(k.lire(QStringLiteral("tl_passe|h|Marie")),
+                 std::optional<QString>(QStringLiteral("1")));
     }
 
     void stockageMemoire()

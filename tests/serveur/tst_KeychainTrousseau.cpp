@@ -21,10 +21,7 @@ private Q_SLOTS:
         m_cle = QStringLiteral("tl_essai_") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     }
 
-    void cleanupTestCase()
-    {
-        KeychainService::stockageSecretService()->supprimer(m_cle);
-    }
+    void cleanupTestCase() { KeychainService::stockageSecretService()->supprimer(m_cle); }
 
     void enregistrerLireSupprimer()
     {

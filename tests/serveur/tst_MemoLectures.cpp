@@ -28,7 +28,9 @@ const QUrl url(QStringLiteral("https://h.fr/app/tl/bloc/app%7Cetat?societe=2"));
 
 int mode(const QString &chemin)
 {
-    struct stat etat{};
+    struct stat etat
+    {
+    };
     if (::stat(QFile::encodeName(chemin).constData(), &etat) != 0)
         return -1;
     return static_cast<int>(etat.st_mode & 07777);
@@ -70,23 +72,25 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("prefixe");
         const auto aucun = std::optional<QString>();
         const auto etat = std::optional<QString>(QStringLiteral("tl/bloc/app|etat"));
-        QTest::newRow("champs") << APIEndpoint::champs(1, QStringLiteral("t")) << F() << true << aucun;
-        QTest::newRow("popup") << APIEndpoint::popup(1, QStringLiteral("t")) << F() << true << aucun;
+        QTest::newRow("champs") << APIEndpoint::champs(1, QStringLiteral("t")) << F() << true
+                                << aucun;
+        QTest::newRow("popup") << APIEndpoint::popup(1, QStringLiteral("t")) << F() << true
+                               << aucun;
         QTest::newRow("listes") << APIEndpoint::listes() << formulaire({{"action", "x"}}) << true
                                 << aucun;
-        QTest::newRow("etat liste") << APIEndpoint::etat() << formulaire({{"action", "liste"}})
-                                    << true << aucun;
-        QTest::newRow("etat logo") << APIEndpoint::etat() << formulaire({{"action", "logo"}})
-                                   << true << aucun;
-        QTest::newRow("etat donnees") << APIEndpoint::etat()
-                                      << formulaire({{"action", "donnees"}}) << false << aucun;
+        QTest::newRow("etat liste")
+            << APIEndpoint::etat() << formulaire({{"action", "liste"}}) << true << aucun;
+        QTest::newRow("etat logo")
+            << APIEndpoint::etat() << formulaire({{"action", "logo"}}) << true << aucun;
+        QTest::newRow("etat donnees")
+            << APIEndpoint::etat() << formulaire({{"action", "donnees"}}) << false << aucun;
         QTest::newRow("etat enregistrer")
             << APIEndpoint::etat() << formulaire({{"action", "enregistrer"}}) << false << etat;
         QTest::newRow("etat sans action") << APIEndpoint::etat() << F() << false << etat;
         QTest::newRow("etat action en capitales")
             << APIEndpoint::etat() << formulaire({{"action", "Liste"}}) << false << etat;
-        QTest::newRow("parametrage") << APIEndpoint::parametrage() << F() << false
-                                     << std::optional<QString>(QString());
+        QTest::newRow("parametrage")
+            << APIEndpoint::parametrage() << F() << false << std::optional<QString>(QString());
         QTest::newRow("page") << APIEndpoint::page() << formulaire({{"action", "liste"}}) << false
                               << aucun;
     }
@@ -125,9 +129,8 @@ private Q_SLOTS:
         QTest::newRow("& dans une valeur")
             << formulaire({{"action", "liste"}, {"a", "1&b=2"}})
             << formulaire({{"action", "liste"}, {"a", "1"}, {"b", "2"}});
-        QTest::newRow("= dans un nom")
-            << formulaire({{"action", "liste"}, {"a=b", "c"}})
-            << formulaire({{"action", "liste"}, {"a", "b=c"}});
+        QTest::newRow("= dans un nom") << formulaire({{"action", "liste"}, {"a=b", "c"}})
+                                       << formulaire({{"action", "liste"}, {"a", "b=c"}});
     }
     void formulairesDifferentsClesDifferentes()
     {
@@ -243,7 +246,8 @@ private Q_SLOTS:
 
     void hexadecimal()
     {
-        QCOMPARE(MemoLectures::hexadecimal(QByteArray("\x00\xAB\x0f", 3)), QStringLiteral("00ab0f"));
+        QCOMPARE(MemoLectures::hexadecimal(QByteArray("\x00\xAB\x0f", 3)),
+                 QStringLiteral("00ab0f"));
     }
 };
 

@@ -37,8 +37,8 @@ private Q_SLOTS:
         QTest::newRow("negatif") << qint64(-12) << QStringLiteral("x")
                                  << QByteArray("[t+  -12ms] x\n");
         QTest::newRow("vide") << qint64(7) << QString() << QByteArray("[t+    7ms] \n");
-        QTest::newRow("accent, saut de ligne") << qint64(1) << QStringLiteral("é\nf")
-                                               << QByteArray("[t+    1ms] \xc3\xa9\nf\n");
+        QTest::newRow("accent, saut de ligne")
+            << qint64(1) << QStringLiteral("é\nf") << QByteArray("[t+    1ms] \xc3\xa9\nf\n");
     }
     void ligne()
     {
@@ -61,7 +61,8 @@ private Q_SLOTS:
         const QList<QByteArray> lignes = contenu(fichier).split('\n');
         QCOMPARE(lignes.size(), 51);
         QCOMPARE(lignes.first(), QByteArray("[t+    0ms] \xc3\xa9v\xc3\xa8nement 0"));
-        static const QRegularExpression forme(QStringLiteral("^\\[t\\+ {0,4}\\d+ms\\] évènement (\\d+)$"));
+        static const QRegularExpression forme(
+            QStringLiteral("^\\[t\\+ {0,4}\\d+ms\\] évènement (\\d+)$"));
         for (int i = 0; i < 50; ++i) {
             const auto m = forme.match(QString::fromUtf8(lignes.at(i)));
             QVERIFY2(m.hasMatch(), lignes.at(i).constData());
@@ -83,7 +84,8 @@ private Q_SLOTS:
         f.close();
         tracePerf(QStringLiteral("écrit"));
         TracePerf::attendreEcritures();
-        QVERIFY(contenu(fichier).endsWith("ms] \xc3\xa9" "crit\n"));
+        QVERIFY(contenu(fichier).endsWith("ms] \xc3\xa9"
+                                          "crit\n"));
         QVERIFY(!contenu(fichier).contains("perdu"));
     }
 

@@ -24,6 +24,13 @@ private Q_SLOTS:
                                       << QStringLiteral("https://gestion.exemple.fr/app/");
         QTest::newRow("port et chemin") << QStringLiteral("10.0.0.2:8443/societe")
                                         << QStringLiteral("https://10.0.0.2:8443/societe/app/");
+        QTest::newRow("souligne") << QStringLiteral("mon_serveur.local")
+                                  << QStringLiteral("https://mon_serveur.local/app/");
+        QTest::newRow("ipv6") << QStringLiteral("[::1]:8443")
+                              << QStringLiteral("https://[::1]:8443/app/");
+        QTest::newRow("nom de domaine accentue")
+            << QStringLiteral("café.exemple.fr")
+            << QStringLiteral("https://xn--caf-dma.exemple.fr/app/");
         QTest::newRow("vide") << QString() << QString();
         QTest::newRow("blancs") << QStringLiteral("   ") << QString();
         QTest::newRow("blanc dedans") << QStringLiteral("gestion exemple.fr") << QString();
