@@ -20,8 +20,9 @@ struct Ligne
 const std::vector<Ligne> &lignes()
 {
     static const std::vector<Ligne> l = [] {
-        const char *noms[] = {"Éric Martin", "SARL Les Ateliers du Château", "Hélène Lefèvre",
-                              "Garage de l'Église", "Marché de Besançon", "Jérôme Dubois",
+        const char *noms[] = {"Éric Martin",         "SARL Les Ateliers du Château",
+                              "Hélène Lefèvre",      "Garage de l'Église",
+                              "Marché de Besançon",  "Jérôme Dubois",
                               "Boulangerie Lenôtre", "Cécile Marchand"};
         std::vector<Ligne> v;
         v.reserve(50000);
@@ -83,8 +84,8 @@ void BM_CritereListe_sansPreparation(benchmark::State &etat)
     for (auto _ : etat) {
         gardees = 0;
         for (const Ligne &ligne : l)
-            gardees += c[0].correspond(ligne.nom) && c[1].correspond(ligne.montant)
-                && c[2].correspond(ligne.date);
+            gardees += c[0].correspond(ligne.nom) && c[1].correspond(ligne.montant) &&
+                       c[2].correspond(ligne.date);
         benchmark::DoNotOptimize(gardees);
     }
     etat.counters["lignes gardees"] = double(gardees);

@@ -18,17 +18,18 @@ namespace {
 const QStringList &textes()
 {
     static const QStringList liste = [] {
-        const char *prenoms[] = {"Éric", "Hélène", "François", "Zoé", "Jérôme", "Anaïs", "Marc",
-                                 "Julie", "Loïc", "Cécile", "Thomas", "Agnès"};
-        const char *noms[] = {"Martin", "LEFÈVRE", "Dubois", "Benoît", "Girard", "Moreau",
-                              "Fournier", "Lemaître", "Rousseau", "Mercier", "Faure", "Châtelain"};
-        const char *societes[] = {"SARL Les Ateliers du Château", "Boulangerie Pâtisserie Lenôtre",
-                                  "ÉTABLISSEMENTS GÉRARD & FILS", "Menuiserie Brûlé",
+        const char *prenoms[] = {"Éric", "Hélène", "François", "Zoé",    "Jérôme", "Anaïs",
+                                 "Marc", "Julie",  "Loïc",     "Cécile", "Thomas", "Agnès"};
+        const char *noms[] = {"Martin",   "LEFÈVRE",  "Dubois",   "Benoît",  "Girard", "Moreau",
+                              "Fournier", "Lemaître", "Rousseau", "Mercier", "Faure",  "Châtelain"};
+        const char *societes[] = {"SARL Les Ateliers du Château",  "Boulangerie Pâtisserie Lenôtre",
+                                  "ÉTABLISSEMENTS GÉRARD & FILS",  "Menuiserie Brûlé",
                                   "Cabinet d'expertise comptable", "Garage de l'Église"};
         const char *rues[] = {"rue de l'Église", "avenue Général-de-Gaulle", "place du Marché",
-                              "chemin des Prés", "boulevard Saint-Honoré", "allée des Œillets"};
-        const char *villes[] = {"Saint-Étienne", "Besançon", "Orléans", "Nîmes", "Angoulême",
-                                "Lyon", "Paris", "Évreux", "Périgueux", "Montréal-la-Cluse"};
+                              "chemin des Prés", "boulevard Saint-Honoré",   "allée des Œillets"};
+        const char *villes[] = {
+            "Saint-Étienne", "Besançon", "Orléans", "Nîmes",     "Angoulême",
+            "Lyon",          "Paris",    "Évreux",  "Périgueux", "Montréal-la-Cluse"};
         QStringList l;
         l.reserve(100000);
         quint32 graine = 12345;
@@ -39,25 +40,28 @@ const QStringList &textes()
         for (int i = 0; i < 100000; ++i) {
             switch (i % 6) {
             case 0:
-                l.append(QString::fromUtf8(prenoms[tirer(12)]) + u' '
-                         + QString::fromUtf8(noms[tirer(12)]));
+                l.append(QString::fromUtf8(prenoms[tirer(12)]) + u' ' +
+                         QString::fromUtf8(noms[tirer(12)]));
                 break;
             case 1:
                 l.append(QString::fromUtf8(societes[tirer(6)]));
                 break;
             case 2:
-                l.append(QString::number(tirer(200) + 1) + u' ' + QString::fromUtf8(rues[tirer(6)]));
+                l.append(QString::number(tirer(200) + 1) + u' ' +
+                         QString::fromUtf8(rues[tirer(6)]));
                 break;
             case 3:
-                l.append(QString::number(10000 + tirer(89999)) + u' '
-                         + QString::fromUtf8(villes[tirer(10)]));
+                l.append(QString::number(10000 + tirer(89999)) + u' ' +
+                         QString::fromUtf8(villes[tirer(10)]));
                 break;
             case 4:
                 l.append(QStringLiteral("contact%1@exemple-%2.fr").arg(tirer(1000)).arg(tirer(50)));
                 break;
             default:
                 l.append(QStringLiteral("06 %1 %2 %3 %4")
-                             .arg(tirer(90) + 10).arg(tirer(90) + 10).arg(tirer(90) + 10)
+                             .arg(tirer(90) + 10)
+                             .arg(tirer(90) + 10)
+                             .arg(tirer(90) + 10)
                              .arg(tirer(90) + 10));
             }
         }

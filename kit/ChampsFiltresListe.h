@@ -11,8 +11,8 @@
 // The columns of a list that its filter bar can use.
 struct ChampsFiltresListe
 {
-    QStringList dates;         // date columns, in column order
-    QStringList textes;        // number and reference columns offered as text filters
+    QStringList dates;          // date columns, in column order
+    QStringList textes;         // number and reference columns offered as text filters
     bool aModification = false; // a column titled exactly "Modification" (the change stamp)
 
     bool operator==(const ChampsFiltresListe &) const = default;

@@ -147,13 +147,20 @@ public:
             if (!x || !m_y)
                 return false;
             switch (m_op) {
-            case Op::est: return *x == *m_y;
-            case Op::superieur: return *x > *m_y;
-            case Op::inferieur: return *x < *m_y;
-            case Op::superieurEgal: return *x >= *m_y;
-            case Op::inferieurEgal: return *x <= *m_y;
-            case Op::entre: return *x >= *m_y && *x <= *m_z;
-            default: return true;
+            case Op::est:
+                return *x == *m_y;
+            case Op::superieur:
+                return *x > *m_y;
+            case Op::inferieur:
+                return *x < *m_y;
+            case Op::superieurEgal:
+                return *x >= *m_y;
+            case Op::inferieurEgal:
+                return *x <= *m_y;
+            case Op::entre:
+                return *x >= *m_y && *x <= *m_z;
+            default:
+                return true;
             }
         }
         case Genre::date: {
@@ -162,11 +169,16 @@ public:
                 return false;
             // "yyyy-MM-dd" texts: text order is date order.
             switch (m_op) {
-            case Op::est: return d == m_valeur10;
-            case Op::avantLe: return d <= QStringView(m_valeur);
-            case Op::apresLe: return d >= QStringView(m_valeur);
-            case Op::duAu: return QStringView(m_valeur) <= d && d <= QStringView(m_valeur2);
-            default: return true;
+            case Op::est:
+                return d == m_valeur10;
+            case Op::avantLe:
+                return d <= QStringView(m_valeur);
+            case Op::apresLe:
+                return d >= QStringView(m_valeur);
+            case Op::duAu:
+                return QStringView(m_valeur) <= d && d <= QStringView(m_valeur2);
+            default:
+                return true;
             }
         }
         case Genre::heure: {
@@ -174,11 +186,16 @@ public:
             if (!h || !m_l)
                 return false;
             switch (m_op) {
-            case Op::le: return *h / 60 == *m_l / 60;
-            case Op::avant: return *h <= *m_l;
-            case Op::apres: return *h >= *m_l;
-            case Op::entre: return *h >= *m_l && *h <= *m_m;
-            default: return true;
+            case Op::le:
+                return *h / 60 == *m_l / 60;
+            case Op::avant:
+                return *h <= *m_l;
+            case Op::apres:
+                return *h >= *m_l;
+            case Op::entre:
+                return *h >= *m_l && *h <= *m_m;
+            default:
+                return true;
             }
         }
         case Genre::booleen:
@@ -308,8 +325,8 @@ std::optional<qint64> CritereListe::secondes(QStringView texte)
             qint64 heures = 0;
             qint64 minutes = 0;
             // Pieces are not range-checked, but a huge one must not overflow.
-            if (qMulOverflow(*h, qint64(3600), &heures) || qMulOverflow(*m, qint64(60), &minutes)
-                || qAddOverflow(heures, minutes, &total))
+            if (qMulOverflow(*h, qint64(3600), &heures) || qMulOverflow(*m, qint64(60), &minutes) ||
+                qAddOverflow(heures, minutes, &total))
                 return std::nullopt;
             if (morceaux.size() >= 3) {
                 if (const auto s = LectureNombre::entier(morceaux.at(2))) {
@@ -349,9 +366,9 @@ const QList<CritereListe::Operateur> &CritereListe::tousLesOperateurs()
 
 const QList<CritereListe::Operateur> &CritereListe::operateurs(Genre genre)
 {
-    static const QList<Operateur> texte{Op::est,           Op::contient,      Op::commencePar,
-                                        Op::finitPar,      Op::nEstPas,       Op::neContientPas,
-                                        Op::neCommencePasPar, Op::neFinitPasPar, Op::estVide};
+    static const QList<Operateur> texte{
+        Op::est,           Op::contient,         Op::commencePar,   Op::finitPar, Op::nEstPas,
+        Op::neContientPas, Op::neCommencePasPar, Op::neFinitPasPar, Op::estVide};
     static const QList<Operateur> nombre{Op::est,           Op::superieur,     Op::inferieur,
                                          Op::superieurEgal, Op::inferieurEgal, Op::entre,
                                          Op::estVide};
@@ -359,11 +376,16 @@ const QList<CritereListe::Operateur> &CritereListe::operateurs(Genre genre)
     static const QList<Operateur> heure{Op::le, Op::entre, Op::avant, Op::apres, Op::estVide};
     static const QList<Operateur> booleen{Op::vrai, Op::faux};
     switch (genre) {
-    case Genre::texte: return texte;
-    case Genre::nombre: return nombre;
-    case Genre::date: return date;
-    case Genre::heure: return heure;
-    case Genre::booleen: return booleen;
+    case Genre::texte:
+        return texte;
+    case Genre::nombre:
+        return nombre;
+    case Genre::date:
+        return date;
+    case Genre::heure:
+        return heure;
+    case Genre::booleen:
+        return booleen;
     }
     return texte;
 }
@@ -380,6 +402,6 @@ bool CritereListe::aDeuxValeurs(Operateur o)
 
 bool CritereListe::estNegatif(Operateur o)
 {
-    return o == Op::nEstPas || o == Op::neContientPas || o == Op::neCommencePasPar
-        || o == Op::neFinitPasPar;
+    return o == Op::nEstPas || o == Op::neContientPas || o == Op::neCommencePasPar ||
+           o == Op::neFinitPasPar;
 }

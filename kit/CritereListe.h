@@ -14,12 +14,39 @@
 // evaluated locally against the cell texts of cached rows.
 struct CritereListe
 {
-    enum class Genre { texte, nombre, date, heure, booleen };
+    enum class Genre
+    {
+        texte,
+        nombre,
+        date,
+        heure,
+        booleen
+    };
 
-    enum class Operateur {
-        est, contient, commencePar, finitPar, nEstPas, neContientPas, neCommencePasPar,
-        neFinitPasPar, superieur, inferieur, superieurEgal, inferieurEgal, entre, avantLe,
-        apresLe, duAu, le, avant, apres, vrai, faux, estVide
+    enum class Operateur
+    {
+        est,
+        contient,
+        commencePar,
+        finitPar,
+        nEstPas,
+        neContientPas,
+        neCommencePasPar,
+        neFinitPasPar,
+        superieur,
+        inferieur,
+        superieurEgal,
+        inferieurEgal,
+        entre,
+        avantLe,
+        apresLe,
+        duAu,
+        le,
+        avant,
+        apres,
+        vrai,
+        faux,
+        estVide
     };
 
     QUuid id;
@@ -56,11 +83,11 @@ struct CritereListe
 
     static QString libelle(Operateur operateur);
     static std::optional<Operateur> operateurDepuisLibelle(QStringView libelle);
-    static const QList<Operateur> &tousLesOperateurs(); // the 22, in order
+    static const QList<Operateur> &tousLesOperateurs();     // the 22, in order
     static const QList<Operateur> &operateurs(Genre genre); // offered, the default first
-    static bool sansValeur(Operateur operateur);    // vrai, faux, estVide
-    static bool aDeuxValeurs(Operateur operateur);  // entre, duAu
-    static bool estNegatif(Operateur operateur);    // the four "ne … pas"
+    static bool sansValeur(Operateur operateur);            // vrai, faux, estVide
+    static bool aDeuxValeurs(Operateur operateur);          // entre, duAu
+    static bool estNegatif(Operateur operateur);            // the four "ne … pas"
 };
 
 inline size_t qHash(const CritereListe &c, size_t graine = 0) noexcept

@@ -51,7 +51,10 @@ bool MotifRecherche::correspond(QStringView texte) const
 {
     if (m_tout)
         return true;
-    return correspondCle(Normalisation::cle(texte));
+    // One buffer per thread: a pattern is tried against every row of a list.
+    thread_local QString cle;
+    Normalisation::cleDans(texte, cle);
+    return correspondCle(cle);
 }
 
 bool CritereRecherche::correspond(QStringView texte, QStringView motif)

@@ -14,7 +14,7 @@ struct FiltresListe
 {
     PeriodeListe periode;
     bool periodeActive = false;
-    QString champDate;             // empty: chosen from the list's columns
+    QString champDate; // empty: chosen from the list's columns
     QDate debut;
     QDate fin;
     QMap<QString, QString> textes; // column title -> typed text

@@ -5,7 +5,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -83,7 +85,8 @@ FormatMonnaie FormatMonnaie::depuisMonnaie(QStringView monnaie, const QLocale &l
     if (!positif.trouve)
         return parDefaut();
     const QStringList morceaux = positif.chiffres.split(u'.');
-    const int decimales = morceaux.size() >= 2 ? int(qMin<qsizetype>(morceaux.at(1).size(), 15)) : 0;
+    const int decimales =
+        morceaux.size() >= 2 ? int(qMin<qsizetype>(morceaux.at(1).size(), INT_MAX)) : 0;
     const bool groupement = positif.chiffres.contains(u' ') || positif.chiffres.contains(u',');
     std::optional<QString> negatifPrefixe;
     std::optional<QString> negatifSuffixe;
@@ -120,12 +123,14 @@ double FormatMonnaie::arrondi(double montant, int decimales)
     return std::round(p) / f;
 }
 
-QString FormatMonnaie::chiffres(double valeurAbsolue) const
+QString FormatMonnaie::chiffres(double valeur) const
 {
+    // Also turns -0.0 into 0: a zero is never written with a sign.
+    const double valeurAbsolue = std::fabs(valeur);
     const int d = decimalesUtiles(decimales);
     char tampon[400];
-    const auto [fin, erreur] = std::to_chars(tampon, tampon + sizeof tampon, valeurAbsolue,
-                                             std::chars_format::fixed, d);
+    const auto [fin, erreur] =
+        std::to_chars(tampon, tampon + sizeof tampon, valeurAbsolue, std::chars_format::fixed, d);
     if (erreur != std::errc())
         return QString::number(valeurAbsolue);
     if (!std::isfinite(valeurAbsolue))
@@ -133,10 +138,6 @@ QString FormatMonnaie::chiffres(double valeurAbsolue) const
     const char *point = std::find(tampon, fin, '.');
     const char *debutEntier = tampon;
     QString texte;
-    if (*debutEntier == '-') {
-        texte += locale.negativeSign();
-        ++debutEntier;
-    }
     const qsizetype entiers = point - debutEntier;
     const QString separateur = groupement ? locale.groupSeparator() : QString();
     texte.reserve(entiers + entiers / 3 * separateur.size() + d + 2);
@@ -164,7 +165,7 @@ QString FormatMonnaie::texte(double montant, bool videSiZero) const
     // A negative amount that rounds to zero is shown as a zero, never "-0,00".
     if (r < 0)
         return negatifPrefixe + chiffres(-r) + negatifSuffixe;
-    return prefixe + chiffres(r == 0 ? 0.0 : r) + suffixe;
+    return prefixe + chiffres(r) + suffixe;
 }
 
 QString FormatMonnaie::nombre(double montant, bool videSiZero) const
@@ -176,7 +177,7 @@ QString FormatMonnaie::nombre(double montant, bool videSiZero) const
         return QString();
     if (r < 0)
         return QLatin1Char('-') + chiffres(-r);
-    return chiffres(r == 0 ? 0.0 : r);
+    return chiffres(r);
 }
 
 QString FormatMonnaie::nombreSaisie(double montant) const
@@ -208,8 +209,7 @@ std::optional<double> FormatMonnaie::pourcentageAcompte(QStringView texte)
         return std::nullopt;
     // One compiled expression per thread: matching may run on several threads at once.
     thread_local const QRegularExpression pourcentage(
-        QStringLiteral("\\d+(?:[.,]\\d+)?\\s*%"),
-        QRegularExpression::UseUnicodePropertiesOption);
+        QStringLiteral("\\d+(?:[.,]\\d+)?\\s*%"), QRegularExpression::UseUnicodePropertiesOption);
     const QRegularExpressionMatch m = pourcentage.match(texte);
     if (!m.hasMatch())
         return std::nullopt;

@@ -10,14 +10,14 @@
 // changed once built. A default-constructed format is the euro format (parDefaut()).
 struct FormatMonnaie
 {
-    int decimales = 2;                    // digits after the separator, minimum and maximum
-    QString prefixe;                      // before a positive or zero amount
+    int decimales = 2; // digits after the separator, minimum and maximum (0-15 are shown)
+    QString prefixe;   // before a positive or zero amount
     QString suffixe = QStringLiteral(" €"); // after a positive or zero amount
-    bool groupement = true;               // digits grouped by three with the locale's separator
+    bool groupement = true;                 // digits grouped by three with the locale's separator
     QLocale locale = QLocale(QLocale::French, QLocale::France);
     QString negatifPrefixe = QStringLiteral("-"); // before a negative amount, written unsigned
     QString negatifSuffixe = QStringLiteral(" €");
-    std::optional<QString> zero;          // whole text of an amount that rounds to zero
+    std::optional<QString> zero; // whole text of an amount that rounds to zero
 
     bool operator==(const FormatMonnaie &) const = default;
 
@@ -42,9 +42,10 @@ struct FormatMonnaie
     // are; decimals are clamped to 0-15.
     static double arrondi(double montant, int decimales = 2);
 
-    // The digits of a non-negative amount with the locale's separators, exactly `decimales`
-    // decimals, grouped when asked (the number formatter of the format).
-    QString chiffres(double valeurAbsolue) const;
+    // The digits of the absolute value with the locale's separators, exactly `decimales`
+    // decimals, grouped when asked (the number formatter of the format). Not rounded here:
+    // callers round with arrondi() first.
+    QString chiffres(double valeur) const;
 
     // Display text: rounded, then the zero text or the positive/negative forms.
     QString texte(double montant, bool videSiZero = false) const;

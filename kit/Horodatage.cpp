@@ -79,8 +79,8 @@ std::optional<QDateTime> date(QStringView texte)
         return std::nullopt;
     // Days beyond the month and hours, minutes, seconds beyond their range carry over, as the
     // server's own calendar does (31 February is 2 or 3 March, hour 24 is the next midnight).
-    const qint64 secondes = nombre(t.sliced(8, 2)) * 3600LL + nombre(t.sliced(10, 2)) * 60LL
-        + nombre(t.sliced(12, 2));
+    const qint64 secondes =
+        nombre(t.sliced(8, 2)) * 3600LL + nombre(t.sliced(10, 2)) * 60LL + nombre(t.sliced(12, 2));
     const QDate jourCivil = premier.addDays(jour - 1 + secondes / 86400);
     if (!jourCivil.isValid())
         return std::nullopt;

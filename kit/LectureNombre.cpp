@@ -20,7 +20,10 @@ bool copieAscii(QStringView texte, QVarLengthArray<char, 64> &sortie)
     return true;
 }
 
-bool chiffre(char c) { return c >= '0' && c <= '9'; }
+bool chiffre(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 } // namespace
 

@@ -16,7 +16,10 @@ void ajouterPoint(QString &sortie, char32_t c)
     }
 }
 
-bool estHangul(char32_t c) { return c >= 0xAC00 && c <= 0xD7A3; }
+bool estHangul(char32_t c)
+{
+    return c >= 0xAC00 && c <= 0xD7A3;
+}
 
 // Folds one code point into `sortie`. Canonical decompositions lose their combining marks (the
 // diacritics), wide and narrow forms become their ordinary forms; compatibility forms such as
@@ -29,9 +32,8 @@ void plier(char32_t c, QString &sortie, bool &recomposer)
         return;
     }
     const auto etiquette = QChar::decompositionTag(c);
-    if (!estHangul(c)
-        && (etiquette == QChar::Canonical || etiquette == QChar::Wide
-            || etiquette == QChar::Narrow)) {
+    if (!estHangul(c) &&
+        (etiquette == QChar::Canonical || etiquette == QChar::Wide || etiquette == QChar::Narrow)) {
         const QString d = QChar::decomposition(c);
         const qsizetype avant = sortie.size();
         for (qsizetype i = 0; i < d.size(); ++i) {

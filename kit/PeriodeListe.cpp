@@ -69,8 +69,7 @@ std::optional<std::pair<QDate, QDate>> PeriodeListe::intervalle(QDate t) const
         return std::pair{premier, premier.addYears(1).addDays(-1)};
     }
     case Cas::trimestre: {
-        const auto premier =
-            plusMois(QDate(t.year(), t.month(), 1), 3 * n - (t.month() - 1) % 3);
+        const auto premier = plusMois(QDate(t.year(), t.month(), 1), 3 * n - (t.month() - 1) % 3);
         if (!premier)
             return std::nullopt;
         return std::pair{*premier, premier->addMonths(3).addDays(-1)};

@@ -13,8 +13,19 @@
 class PeriodeListe
 {
 public:
-    enum class Cas { annee, trimestre, mois, semaine, jour, moisRecent, derniersJours, toutes,
-                     personnalisee, recents };
+    enum class Cas
+    {
+        annee,
+        trimestre,
+        mois,
+        semaine,
+        jour,
+        moisRecent,
+        derniersJours,
+        toutes,
+        personnalisee,
+        recents
+    };
 
     static PeriodeListe annee(int n) { return {Cas::annee, n}; }
     static PeriodeListe trimestre(int n) { return {Cas::trimestre, n}; }

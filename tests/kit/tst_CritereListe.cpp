@@ -70,10 +70,10 @@ private Q_SLOTS:
 
     void operateursParGenre()
     {
-        QCOMPARE(CritereListe::operateurs(Genre::texte),
-                 (QList<Op>{Op::est, Op::contient, Op::commencePar, Op::finitPar, Op::nEstPas,
-                            Op::neContientPas, Op::neCommencePasPar, Op::neFinitPasPar,
-                            Op::estVide}));
+        QCOMPARE(
+            CritereListe::operateurs(Genre::texte),
+            (QList<Op>{Op::est, Op::contient, Op::commencePar, Op::finitPar, Op::nEstPas,
+                       Op::neContientPas, Op::neCommencePasPar, Op::neFinitPasPar, Op::estVide}));
         QCOMPARE(CritereListe::operateurs(Genre::nombre),
                  (QList<Op>{Op::est, Op::superieur, Op::inferieur, Op::superieurEgal,
                             Op::inferieurEgal, Op::entre, Op::estVide}));

@@ -20,8 +20,8 @@ private Q_SLOTS:
         QTest::newRow("parties sans chevauchement") << QString("ab") << QString("ab@b") << false;
         QTest::newRow("début et fin") << QString("abxyz") << QString("ab@yz") << true;
         QTest::newRow("trois parties") << QString("ab-mn-yz") << QString("ab@mn@yz") << true;
-        QTest::newRow("trois parties dans le désordre") << QString("ab-yz-mn") << QString("ab@mn@yz")
-                                                        << false;
+        QTest::newRow("trois parties dans le désordre")
+            << QString("ab-yz-mn") << QString("ab@mn@yz") << false;
         QTest::newRow("jokers doublés") << QString("axxb") << QString("a@@b") << true;
         QTest::newRow("joker seul") << QString() << QString("@") << true;
         QTest::newRow("jokers seuls") << QString("x") << QString("@@") << true;

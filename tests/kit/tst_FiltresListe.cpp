@@ -107,27 +107,27 @@ private Q_SLOTS:
         ligne("horodatage avec séparateurs", "modification", "", "2024-03-07", false);
         ligne("horodatage vide", "modification", "", "", false);
         ligne("sans colonne de date", "aucune", "1999-01-01", "19990101000000", true);
-        QTest::newRow("période inactive") << QString("date") << false << d << f << rien << rien
-                                          << QString("1999-01-01") << rien << QString("FA-1")
-                                          << true;
-        QTest::newRow("fin avant début") << QString("date") << true << f << d << rien << rien
-                                         << QString("2024-03-07") << rien << QString("FA-1")
-                                         << false;
-        QTest::newRow("colonne choisie") << QString("date") << true << d << f
-                                         << QString("Échéance") << rien << QString("1999-01-01")
-                                         << rien << QString("FA-1") << true;
-        QTest::newRow("numéro joker") << QString("aucune") << true << d << f << rien
-                                      << QString("fa@12") << rien << rien << QString("FA-2024-12")
-                                      << true;
-        QTest::newRow("autre numéro") << QString("aucune") << true << d << f << rien
-                                      << QString("fa@12") << rien << rien << QString("AV-2024-12")
-                                      << false;
-        QTest::newRow("filtre blanc ignoré") << QString("aucune") << true << d << f << rien
-                                             << QString(" \t ") << rien << rien
-                                             << QString("AV-2024-12") << true;
-        QTest::newRow("filtre suivi de CR LF") << QString("aucune") << true << d << f << rien
-                                               << QString("fa\r\n") << rien << rien
-                                               << QString("FA-2024-12") << true;
+        QTest::newRow("période inactive")
+            << QString("date") << false << d << f << rien << rien << QString("1999-01-01") << rien
+            << QString("FA-1") << true;
+        QTest::newRow("fin avant début")
+            << QString("date") << true << f << d << rien << rien << QString("2024-03-07") << rien
+            << QString("FA-1") << false;
+        QTest::newRow("colonne choisie")
+            << QString("date") << true << d << f << QString("Échéance") << rien
+            << QString("1999-01-01") << rien << QString("FA-1") << true;
+        QTest::newRow("numéro joker")
+            << QString("aucune") << true << d << f << rien << QString("fa@12") << rien << rien
+            << QString("FA-2024-12") << true;
+        QTest::newRow("autre numéro")
+            << QString("aucune") << true << d << f << rien << QString("fa@12") << rien << rien
+            << QString("AV-2024-12") << false;
+        QTest::newRow("filtre blanc ignoré")
+            << QString("aucune") << true << d << f << rien << QString(" \t ") << rien << rien
+            << QString("AV-2024-12") << true;
+        QTest::newRow("filtre suivi de CR LF")
+            << QString("aucune") << true << d << f << rien << QString("fa\r\n") << rien << rien
+            << QString("FA-2024-12") << true;
     }
     void predicat()
     {
@@ -203,8 +203,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("attendu"); // empty: none
         QTest::newRow("aucune") << QStringList() << QString();
         QTest::newRow("Date") << QStringList{"Échéance", "Date"} << QString("Date");
-        QTest::newRow("Date Livraison") << QStringList{"Échéance", "Date Livraison"}
-                                        << QString("Date Livraison");
+        QTest::newRow("Date Livraison")
+            << QStringList{"Échéance", "Date Livraison"} << QString("Date Livraison");
         QTest::newRow("première") << QStringList{"Échéance", "Créée"} << QString("Échéance");
     }
     void colonneDate()

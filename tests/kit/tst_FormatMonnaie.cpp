@@ -77,16 +77,19 @@ private Q_SLOTS:
         QTest::newRow("demi-centime") << QString() << 0.005 << false << QString("0,01 €");
         QTest::newRow("texte du zéro") << QString("# ##0.00 &euro;;(# ##0.00 &euro;);néant") << 0.0
                                        << false << QString("néant");
-        QTest::newRow("zéro vide prioritaire") << QString("# ##0.00 &euro;;(# ##0.00 &euro;);néant")
-                                               << 0.0 << true << QString();
+        QTest::newRow("zéro vide prioritaire")
+            << QString("# ##0.00 &euro;;(# ##0.00 &euro;);néant") << 0.0 << true << QString();
         QTest::newRow("forme négative") << QString("# ##0.00 &euro;;(# ##0.00 &euro;);néant")
                                         << -1234.5 << false << groupe("(1_234,50 €)");
         QTest::newRow("zéro texte vide") << QString("0.00;;") << 0.0 << false << QString();
-        QTest::newRow("sans groupement") << QString("0.00;;") << 1234.5 << false << QString("1234,50");
+        QTest::newRow("sans groupement")
+            << QString("0.00;;") << 1234.5 << false << QString("1234,50");
         QTest::newRow("crédit") << QString("0.00;-0.00 CR") << -5.0 << false << QString("-5,00 CR");
         QTest::newRow("dollar") << QString("$#,##0.00") << -3.0 << false << QString("-$3,00");
-        QTest::newRow("sans décimales") << QString("#,##0 €") << 1234.5 << false
-                                        << groupe("1_235 €");
+        QTest::newRow("décimales bornées à l'affichage")
+            << QString("0.00000000000000000000") << 1.5 << false << QString("1,500000000000000");
+        QTest::newRow("sans décimales")
+            << QString("#,##0 €") << 1234.5 << false << groupe("1_235 €");
     }
     void texte()
     {
@@ -101,7 +104,8 @@ private Q_SLOTS:
 
     void autreLocale()
     {
-        const FormatMonnaie f = FormatMonnaie::depuisMonnaie(u"$#,##0.00", QLocale(QLocale::English, QLocale::UnitedStates));
+        const FormatMonnaie f = FormatMonnaie::depuisMonnaie(
+            u"$#,##0.00", QLocale(QLocale::English, QLocale::UnitedStates));
         QCOMPARE(f.texte(1234.5), QString("$1,234.50"));
     }
 
@@ -134,12 +138,15 @@ private Q_SLOTS:
                                  << QString("¥") << true << QString("-£ ") << QString("¥")
                                  << QString("absent");
         // The escaped entity stays, and its ";" cuts the description like any other.
-        QTest::newRow("entité échappée") << QString("0 &amp;euro;") << 0 << QString()
-                                         << QString(" &euro") << false << QString("-")
-                                         << QString(" &euro") << QString("absent");
-        QTest::newRow("troisième partie à chiffres") << QString("0;0;0") << 0 << QString()
-                                                     << QString() << false << QString()
-                                                     << QString() << QString("absent");
+        QTest::newRow("entité échappée")
+            << QString("0 &amp;euro;") << 0 << QString() << QString(" &euro") << false
+            << QString("-") << QString(" &euro") << QString("absent");
+        QTest::newRow("vingt décimales")
+            << QString("0.00000000000000000000") << 20 << QString() << QString() << false
+            << QString("-") << QString() << QString("absent");
+        QTest::newRow("troisième partie à chiffres")
+            << QString("0;0;0") << 0 << QString() << QString() << false << QString() << QString()
+            << QString("absent");
     }
     void lecture()
     {

@@ -18,15 +18,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reecrit");
         QTest::newRow("hiver") << QString("20240307143005") << QString("2024-03-07T13:30:05Z")
                                << QString("20240307143005");
-        QTest::newRow("blancs autour") << QString(" \t20240307143005\u00A0 ")
-                                       << QString("2024-03-07T13:30:05Z") << QString("20240307143005");
+        QTest::newRow("blancs autour")
+            << QString(" \t20240307143005\u00A0 ") << QString("2024-03-07T13:30:05Z")
+            << QString("20240307143005");
         QTest::newRow("saut de ligne") << QString("20240307143005\n") << QString() << QString();
         QTest::newRow("CR LF") << QString("20240307143005\r\n") << QString() << QString();
         QTest::newRow("13 chiffres") << QString("2024030714300") << QString() << QString();
         QTest::newRow("séparateurs") << QString("2024-03-07 14:30:05") << QString() << QString();
         QTest::newRow("lettre") << QString("2024030714300a") << QString() << QString();
-        QTest::newRow("chiffres pleine chasse") << QString("２０２４０３０７１４３００５") << QString()
-                                                << QString();
+        QTest::newRow("chiffres pleine chasse")
+            << QString("２０２４０３０７１４３００５") << QString() << QString();
         QTest::newRow("mois 13") << QString("20241307143005") << QString() << QString();
         QTest::newRow("mois 0") << QString("20240007143005") << QString() << QString();
         QTest::newRow("jour 0") << QString("20240300143005") << QString() << QString();
@@ -40,10 +41,12 @@ private Q_SLOTS:
                                   << QString("20240102000000");
         QTest::newRow("99:99:99") << QString("20240307999999") << QString("2024-03-11T03:40:39Z")
                                   << QString("20240311044039");
-        QTest::newRow("heure sautée") << QString("20240331023000") << QString("2024-03-31T01:30:00Z")
-                                      << QString("20240331033000");
-        QTest::newRow("heure répétée") << QString("20241027023000") << QString("2024-10-27T00:30:00Z")
-                                       << QString("20241027023000");
+        QTest::newRow("heure sautée")
+            << QString("20240331023000") << QString("2024-03-31T01:30:00Z")
+            << QString("20240331033000");
+        QTest::newRow("heure répétée")
+            << QString("20241027023000") << QString("2024-10-27T00:30:00Z")
+            << QString("20241027023000");
         QTest::newRow("été") << QString("20240701023000") << QString("2024-07-01T00:30:00Z")
                              << QString("20240701023000");
     }

@@ -19,7 +19,8 @@ private Q_SLOTS:
         QTest::newRow("demi-chasse") << QString("ｱｲ") << QString("アイ");
         QTest::newRow("ligatures gardées") << QString("Œuvre ﬁnale Æ") << QString("œuvre ﬁnale æ");
         QTest::newRow("forme décomposée") << QString("e\u0301te\u0301") << QString("ete");
-        QTest::newRow("ponctuation et chiffres") << QString("N° 12-B, Rue") << QString("n° 12-b, rue");
+        QTest::newRow("ponctuation et chiffres")
+            << QString("N° 12-B, Rue") << QString("n° 12-b, rue");
         QTest::newRow("espace insécable gardée") << QString("1\u00A0000") << QString("1\u00A0000");
         QTest::newRow("grec") << QString("ΆΣ") << QString("ασ");
         QTest::newRow("i pointé") << QString("İstanbul") << QString("istanbul");

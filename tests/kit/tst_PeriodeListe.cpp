@@ -19,58 +19,58 @@ private Q_SLOTS:
         QTest::addColumn<QDate>("fin");
         using P = PeriodeListe;
         const QDate mercredi(2024, 3, 13);
-        QTest::newRow("semaine en cours") << P::semaine(0) << mercredi << QDate(2024, 3, 11)
-                                          << QDate(2024, 3, 17);
-        QTest::newRow("semaine précédente") << P::semaine(-1) << mercredi << QDate(2024, 3, 4)
-                                            << QDate(2024, 3, 10);
-        QTest::newRow("semaine un dimanche") << P::semaine(0) << QDate(2024, 3, 17)
-                                             << QDate(2024, 3, 11) << QDate(2024, 3, 17);
-        QTest::newRow("semaine un lundi") << P::semaine(0) << QDate(2024, 3, 11)
-                                          << QDate(2024, 3, 11) << QDate(2024, 3, 17);
-        QTest::newRow("semaine à cheval sur deux mois") << P::semaine(0) << QDate(2024, 3, 1)
-                                                        << QDate(2024, 2, 26) << QDate(2024, 3, 3);
-        QTest::newRow("semaine suivante sur l'année") << P::semaine(1) << QDate(2024, 12, 30)
-                                                      << QDate(2025, 1, 6) << QDate(2025, 1, 12);
-        QTest::newRow("trimestre en cours") << P::trimestre(0) << QDate(2024, 5, 20)
-                                            << QDate(2024, 4, 1) << QDate(2024, 6, 30);
-        QTest::newRow("trimestre précédent") << P::trimestre(-1) << QDate(2024, 5, 20)
-                                             << QDate(2024, 1, 1) << QDate(2024, 3, 31);
-        QTest::newRow("trimestre suivant") << P::trimestre(1) << QDate(2024, 5, 20)
-                                           << QDate(2024, 7, 1) << QDate(2024, 9, 30);
-        QTest::newRow("trimestre suivant en fin d'année") << P::trimestre(1) << QDate(2024, 11, 30)
-                                                          << QDate(2025, 1, 1) << QDate(2025, 3, 31);
-        QTest::newRow("mois précédent un 31") << P::mois(-1) << QDate(2024, 3, 31)
-                                              << QDate(2024, 2, 1) << QDate(2024, 2, 29);
-        QTest::newRow("mois suivant un 31 janvier") << P::mois(1) << QDate(2024, 1, 31)
-                                                    << QDate(2024, 2, 1) << QDate(2024, 2, 29);
-        QTest::newRow("février non bissextile") << P::mois(0) << QDate(2023, 2, 15)
-                                                << QDate(2023, 2, 1) << QDate(2023, 2, 28);
-        QTest::newRow("mois précédent en janvier") << P::mois(-1) << QDate(2024, 1, 15)
-                                                   << QDate(2023, 12, 1) << QDate(2023, 12, 31);
-        QTest::newRow("mois récent") << P::moisRecent(1) << QDate(2024, 3, 31) << QDate(2024, 2, 1)
-                                     << QDate(2024, 2, 29);
+        QTest::newRow("semaine en cours")
+            << P::semaine(0) << mercredi << QDate(2024, 3, 11) << QDate(2024, 3, 17);
+        QTest::newRow("semaine précédente")
+            << P::semaine(-1) << mercredi << QDate(2024, 3, 4) << QDate(2024, 3, 10);
+        QTest::newRow("semaine un dimanche")
+            << P::semaine(0) << QDate(2024, 3, 17) << QDate(2024, 3, 11) << QDate(2024, 3, 17);
+        QTest::newRow("semaine un lundi")
+            << P::semaine(0) << QDate(2024, 3, 11) << QDate(2024, 3, 11) << QDate(2024, 3, 17);
+        QTest::newRow("semaine à cheval sur deux mois")
+            << P::semaine(0) << QDate(2024, 3, 1) << QDate(2024, 2, 26) << QDate(2024, 3, 3);
+        QTest::newRow("semaine suivante sur l'année")
+            << P::semaine(1) << QDate(2024, 12, 30) << QDate(2025, 1, 6) << QDate(2025, 1, 12);
+        QTest::newRow("trimestre en cours")
+            << P::trimestre(0) << QDate(2024, 5, 20) << QDate(2024, 4, 1) << QDate(2024, 6, 30);
+        QTest::newRow("trimestre précédent")
+            << P::trimestre(-1) << QDate(2024, 5, 20) << QDate(2024, 1, 1) << QDate(2024, 3, 31);
+        QTest::newRow("trimestre suivant")
+            << P::trimestre(1) << QDate(2024, 5, 20) << QDate(2024, 7, 1) << QDate(2024, 9, 30);
+        QTest::newRow("trimestre suivant en fin d'année")
+            << P::trimestre(1) << QDate(2024, 11, 30) << QDate(2025, 1, 1) << QDate(2025, 3, 31);
+        QTest::newRow("mois précédent un 31")
+            << P::mois(-1) << QDate(2024, 3, 31) << QDate(2024, 2, 1) << QDate(2024, 2, 29);
+        QTest::newRow("mois suivant un 31 janvier")
+            << P::mois(1) << QDate(2024, 1, 31) << QDate(2024, 2, 1) << QDate(2024, 2, 29);
+        QTest::newRow("février non bissextile")
+            << P::mois(0) << QDate(2023, 2, 15) << QDate(2023, 2, 1) << QDate(2023, 2, 28);
+        QTest::newRow("mois précédent en janvier")
+            << P::mois(-1) << QDate(2024, 1, 15) << QDate(2023, 12, 1) << QDate(2023, 12, 31);
+        QTest::newRow("mois récent")
+            << P::moisRecent(1) << QDate(2024, 3, 31) << QDate(2024, 2, 1) << QDate(2024, 2, 29);
         QTest::newRow("0 derniers jours") << P::derniersJours(0) << QDate(2024, 3, 31)
                                           << QDate(2024, 3, 31) << QDate(2024, 3, 31);
         QTest::newRow("1 dernier jour") << P::derniersJours(1) << QDate(2024, 3, 31)
                                         << QDate(2024, 3, 31) << QDate(2024, 3, 31);
         QTest::newRow("30 derniers jours") << P::derniersJours(30) << QDate(2024, 3, 31)
                                            << QDate(2024, 3, 2) << QDate(2024, 3, 31);
-        QTest::newRow("aujourd'hui") << P::jour(0) << QDate(2024, 3, 31) << QDate(2024, 3, 31)
-                                     << QDate(2024, 3, 31);
+        QTest::newRow("aujourd'hui")
+            << P::jour(0) << QDate(2024, 3, 31) << QDate(2024, 3, 31) << QDate(2024, 3, 31);
         QTest::newRow("demain") << P::jour(1) << QDate(2024, 2, 29) << QDate(2024, 3, 1)
                                 << QDate(2024, 3, 1);
-        QTest::newRow("année précédente") << P::annee(-1) << QDate(2024, 1, 1) << QDate(2023, 1, 1)
-                                          << QDate(2023, 12, 31);
+        QTest::newRow("année précédente")
+            << P::annee(-1) << QDate(2024, 1, 1) << QDate(2023, 1, 1) << QDate(2023, 12, 31);
         QTest::newRow("récents") << P::recents() << QDate(2024, 3, 3) << QDate(2024, 2, 26)
                                  << QDate(2024, 3, 3);
         QTest::newRow("toutes") << P::toutes() << mercredi << QDate() << QDate();
         QTest::newRow("personnalisée") << P::personnalisee() << mercredi << QDate() << QDate();
         QTest::newRow("année hors limites") << P::annee(INT_MAX) << mercredi << QDate() << QDate();
         QTest::newRow("mois hors limites") << P::mois(INT_MIN) << mercredi << QDate() << QDate();
-        QTest::newRow("trimestre hors limites") << P::trimestre(INT_MAX) << mercredi << QDate()
-                                                << QDate();
-        QTest::newRow("mois récent hors limites") << P::moisRecent(INT_MIN) << mercredi << QDate()
-                                                  << QDate();
+        QTest::newRow("trimestre hors limites")
+            << P::trimestre(INT_MAX) << mercredi << QDate() << QDate();
+        QTest::newRow("mois récent hors limites")
+            << P::moisRecent(INT_MIN) << mercredi << QDate() << QDate();
     }
     void intervalle()
     {
