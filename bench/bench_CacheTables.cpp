@@ -201,6 +201,28 @@ void analyseQt(benchmark::State &etat)
 }
 BENCHMARK(analyseQt)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Building the JSON text alone, to tell encoding from the atomic write.
+void encodageQt(benchmark::State &etat)
+{
+    Banc &b = banc();
+    for (auto _ : etat) {
+        const QByteArray octets =
+            QJsonDocument(b.donnees.versJson()).toJson(QJsonDocument::Compact);
+        benchmark::DoNotOptimize(octets.size());
+    }
+}
+BENCHMARK(encodageQt)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Building the rows from an already parsed document, the snapshot's own decoding.
+void constructionDesLignes(benchmark::State &etat)
+{
+    Banc &b = banc();
+    const QJsonObject objet = b.donnees.versJson();
+    for (auto _ : etat)
+        benchmark::DoNotOptimize(Annuaire::depuisJson(objet));
+}
+BENCHMARK(constructionDesLignes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 #ifdef TAVOREL_AVEC_SIMDJSON
 // The reference: read the file and parse it with simdjson.
 void lectureSimdjson(benchmark::State &etat)

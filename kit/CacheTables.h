@@ -92,8 +92,9 @@ public:
     template <SnapshotTable T>
     QCoro::Task<T> charger(QString table, bool complet, Recuperation<T> recuperation);
 
-    // Logout: drops every running load (their callers receive Annulation) and every memory copy.
-    // The files stay, so the same user on the same server finds them again.
+    // Logout: drops every running load (their callers receive Annulation once the fetch returns;
+    // nothing is written) and every memory copy. The files stay, so the same user on the same
+    // server finds them again.
     void reinitialiser();
     // The same operation under the name the session service uses.
     void vider() { reinitialiser(); }
@@ -261,6 +262,9 @@ template <SnapshotTable T> QCoro::Task<void> CacheTables::remplacer(T valeur, QS
 template <SnapshotTable T>
 QCoro::Task<T> CacheTables::charger(QString table, bool complet, Recuperation<T> recuperation)
 {
+    // A name that can never be written is refused before anything goes to the network.
+    if (!nomValide(table))
+        throw Erreur(Erreur::Cas::fichier, QStringLiteral("nom de table invalide"));
     const QPointer<CacheTables> garde(this);
     for (;;) {
         if (const auto it = m_chargements.constFind(table); it != m_chargements.cend()) {

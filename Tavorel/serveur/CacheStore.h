@@ -33,8 +33,8 @@ public:
 
     CacheTables &tables() { return *m_tables; }
 
-    // $XDG_DATA_HOME/Tavorel/Tables; empty when the platform gives no data folder (the cache then
-    // keeps tables in memory only, every write failing quietly).
+    // $XDG_DATA_HOME/Tavorel/Tables; empty when the platform gives no data folder: every write
+    // of the cache then fails (and a refresh with it), reads find nothing.
     static QString dossierParDefaut();
 
     // Server base address, a line feed and the stored session user's id; absent without user.

@@ -292,6 +292,21 @@ private Q_SLOTS:
         QCOMPARE(QDir(m_dossier).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
+    void laDerniereEcritureGagne()
+    {
+        // Writes encode in parallel: an older one that finishes later must not land after.
+        QList<qint64> beaucoup;
+        for (qint64 i = 0; i < 50000; ++i)
+            beaucoup.append(i);
+        auto ancienne = m_cache->ecrire(copie(H1, beaucoup), table);
+        auto recente = m_cache->ecrire(copie(H2, {2}), table);
+        QVERIFY(essai::attendre(std::move(recente)).reussi());
+        QVERIFY(essai::attendre(std::move(ancienne)).reussi());
+        QCOMPARE(lireMaintenant<Copie>(*m_cache, table), copie(H2, {2}));
+        CacheTables autre(m_dossier);
+        QCOMPARE(lireMaintenant<Copie>(autre, table), copie(H2, {2}));
+    }
+
     void deuxAppelsUnSeulChargement()
     {
         QList<Appel> appels;
