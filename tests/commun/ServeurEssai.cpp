@@ -213,6 +213,7 @@ void ServeurEssai::panne(const Panne &p)
         {QStringLiteral("location"), p.location},
         {QStringLiteral("delaiMs"), p.delaiMs},
         {QStringLiteral("coupure"), p.coupure},
+        {QStringLiteral("coupureDansReponse"), p.coupureDansReponse},
         {QStringLiteral("fois"), p.fois},
     };
     d->commande(

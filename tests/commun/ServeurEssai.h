@@ -43,6 +43,9 @@ struct Panne
     bool coupure = false; // close the connection without answering
                           // (Qt sends the request again up to three times when a kept-alive or new
                           // connection closes before any answer: give `fois` -1 to see the failure)
+    // Send the status, the headers and half of the body, then close: the client sees the reply
+    // break off (Qt does not send again a request whose reply had begun).
+    bool coupureDansReponse = false;
     int fois = 1;       // how many matching requests it applies to; -1: all of them
 };
 

@@ -341,6 +341,7 @@ PanneServeur PanneServeur::depuisJson(const QJsonObject &o)
     p.location = o.value(QStringLiteral("location")).toString();
     p.delaiMs = o.value(QStringLiteral("delaiMs")).toInt();
     p.coupure = o.value(QStringLiteral("coupure")).toBool();
+    p.coupureDansReponse = o.value(QStringLiteral("coupureDansReponse")).toBool();
     p.fois = o.value(QStringLiteral("fois")).toInt(1);
     return p;
 }
@@ -379,6 +380,7 @@ Serveur::Issue Serveur::traiter(const Demande &demande)
     }
     issue.delaiMs = panne->delaiMs;
     issue.coupure = panne->coupure;
+    issue.coupureDansReponse = panne->coupureDansReponse;
     Reponse &r = issue.reponse;
     if (!panne->corps.isEmpty()) {
         r.statut = panne->statut ? panne->statut : 200;

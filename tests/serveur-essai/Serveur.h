@@ -157,6 +157,7 @@ struct PanneServeur
     QString location;
     int delaiMs = 0;
     bool coupure = false;
+    bool coupureDansReponse = false;
     int fois = 1;
 
     static PanneServeur depuisJson(const QJsonObject &o);
@@ -172,6 +173,7 @@ public:
     {
         int delaiMs = 0;
         bool coupure = false;
+        bool coupureDansReponse = false; // headers and half the body, then the connection closes
         Reponse reponse;
     };
     Issue traiter(const Demande &demande);

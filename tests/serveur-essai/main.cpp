@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -240,6 +241,19 @@ int main(int argc, char **argv)
         res.status = r.statut;
         for (const auto &[nom, valeur] : r.entetes)
             res.set_header(nom.toStdString(), valeur.toStdString());
+        if (issue.coupureDansReponse) {
+            // The announced length is never reached: the library closes the connection when
+            // the provider gives up.
+            auto corps = std::make_shared<std::string>(r.corps.toStdString());
+            if (corps->size() < 16)
+                corps->resize(16, ' ');
+            res.set_content_provider(corps->size(), r.type.toStdString(),
+                                     [corps](size_t, size_t, httplib::DataSink &puits) {
+                                         puits.write(corps->data(), corps->size() / 2);
+                                         return false;
+                                     });
+            return;
+        }
         res.set_content(r.corps.toStdString(), r.type.toStdString());
     };
     https.Get(".*", traiter);

@@ -246,6 +246,16 @@ private Q_SLOTS:
         serveur.effacerPannes();
         serveur.effacerJournal();
 
+        // Cut once the reply has begun: no second sending, the failure shows at once.
+        Panne enCours;
+        enCours.coupureDansReponse = true;
+        serveur.panne(enCours);
+        QCOMPARE(
+            envoyer(QStringLiteral("tl/session/login-societe-admin"), "login=a&password=b").erreur,
+            QNetworkReply::RemoteHostClosedError);
+        QCOMPARE(serveur.journal().size(), 1);
+        serveur.effacerJournal();
+
         // A connection made first, so that the time-out counts only the server's wait.
         QCOMPARE(
             envoyer(QStringLiteral("tl/session/login-societe-admin"), "login=a&password=b").statut,
