@@ -4,7 +4,9 @@
 #include "ConversionCommande.h"
 #include "EnvironnementEssai.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
@@ -275,6 +277,48 @@ private Q_SLOTS:
         QCOMPARE(nomCas(e.erreur<APIError>()->cas()), "sessionExpired");
         QCOMPARE(banc.nombre(QStringLiteral("tl/bloc/app|numero")), 1);
         QCOMPARE(banc.nombre(pointLogin), 0);
+    }
+
+    // Against the server's own handlers: number a quote, convert it, mail the invoice, pay a
+    // purchase.
+    void surLeServeur()
+    {
+        QVERIFY(banc.connecter(true));
+        CommandeService &s = CommandeService::shared();
+        Formulaire f;
+        f.insert(QStringLiteral("societe"), QStringLiteral("3"));
+        f.insert(QStringLiteral("action"), QStringLiteral("numeroter"));
+        f.insert(QStringLiteral("table"), QStringLiteral("Devis"));
+        f.insert(QStringLiteral("id"), QStringLiteral("301"));
+        QVERIFY(essai::attendre(s.executer(APIEndpoint::numero(), f)).reussi());
+        const auto deja = essai::attendre(s.executer(APIEndpoint::numero(), f));
+        QCOMPARE(deja.erreur<APIError>()->errorDescription(),
+                 QStringLiteral("Le document est déjà numéroté."));
+
+        Formulaire conv;
+        conv.insert(QStringLiteral("societe"), QStringLiteral("3"));
+        conv.insert(QStringLiteral("action"), QStringLiteral("convertir"));
+        conv.insert(QStringLiteral("table"), QStringLiteral("Devis"));
+        conv.insert(QStringLiteral("id"), QStringLiteral("301"));
+        conv.insert(QStringLiteral("commande"), QStringLiteral("1"));
+        conv.insert(QStringLiteral("facture"), QStringLiteral("1"));
+        const auto r = essai::attendre(s.executer(APIEndpoint::conversion(), conv));
+        QVERIFY(r.reussi());
+        const CommandeService::Crees c = CommandeService::Crees::depuis(*r.valeur);
+        QVERIFY(c.commande > 0 && c.facture > 0);
+        QCOMPARE(c.livraison + c.avoir + c.devis + c.achat, qint64(0));
+
+        const auto envoi = essai::attendre(s.envoyerMail(
+            3, QStringLiteral("Factures"), c.facture, QStringLiteral("Envoi de facture"),
+            QStringList({"a@x.example", "b@x.example"}), std::nullopt));
+        QCOMPARE(*envoi.valeur, (CommandeService::Envoi{2, QStringLiteral("2 messages envoyés.")}));
+
+        QVERIFY(essai::attendre(s.reglementAchat(3, 501, QStringLiteral("512100"))).reussi());
+        const QJsonArray reglements = banc.serveur.etat(QStringLiteral("reglementsAchat")).toArray();
+        QCOMPARE(reglements.size(), 1);
+        QCOMPARE(reglements.first().toObject().value(u"compte").toString(), QStringLiteral("512100"));
+        const auto absent = essai::attendre(s.reglementAchat(3, 999, QStringLiteral("512100")));
+        QCOMPARE(absent.erreur<APIError>()->errorDescription(), QStringLiteral("Achat introuvable."));
     }
 
     void conversion_data()
