@@ -9,7 +9,10 @@
 #include <QJsonArray>
 
 #include <charconv>
+#include <type_traits>
 #include <cmath>
+
+static_assert(std::is_nothrow_move_constructible_v<Contact>);
 
 namespace {
 

@@ -103,4 +103,8 @@ private:
     void calculerCles();
 };
 
+// Every member is relocatable: lists of contacts grow and shift by moving bytes.
+Q_DECLARE_TYPEINFO(Contact, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(Coordonnees::Entree, Q_RELOCATABLE_TYPE);
+
 size_t qHash(const Contact &contact, size_t seed = 0) noexcept;

@@ -114,8 +114,11 @@ QList<Contact> filtrer(const QList<Contact> &contacts, const QString &texte,
     if (mots.empty() && !avecType)
         return contacts;
 
-    QList<Contact> resultat;
-    for (const Contact &contact : contacts) {
+    // Matches are found first and copied once: no regrowth, and a search that keeps every
+    // contact hands back the shared list itself.
+    std::vector<qsizetype> gardes;
+    for (qsizetype i = 0; i < contacts.size(); ++i) {
+        const Contact &contact = contacts[i];
         // A type not even found in the text cannot be one of its parts.
         if (avecType && (!contact.type.contains(*type) || !contact.types().contains(*type)))
             continue;
@@ -123,8 +126,14 @@ QList<Contact> filtrer(const QList<Contact> &contacts, const QString &texte,
             return m.indexIn(contact.cleRecherche) >= 0;
         });
         if (tous)
-            resultat.append(contact);
+            gardes.push_back(i);
     }
+    if (qsizetype(gardes.size()) == contacts.size())
+        return contacts;
+    QList<Contact> resultat;
+    resultat.reserve(qsizetype(gardes.size()));
+    for (qsizetype i : gardes)
+        resultat.append(contacts[i]);
     return resultat;
 }
 
