@@ -143,11 +143,13 @@ QString appliquerCompte(const CompteCompta &compte, qsizetype ligne, QList<Ligne
 QString json(const QList<LigneSaisie> &lignes)
 {
     // The texts are escaped by Qt's writer; the numbers are appended by hand so that they are
-    // written to the cent and without locale.
+    // written without locale.
     QByteArray texte = "[";
     for (const LigneSaisie &l : lignes) {
-        const QByteArray debit = nombreJson(l.debit() + 0.0);
-        const QByteArray credit = nombreJson(l.credit() + 0.0);
+        // Lines hold cents already; rounding again here keeps the rule in the one place that
+        // writes what the server books.
+        const QByteArray debit = nombreJson(arrondi(l.debit()) + 0.0);
+        const QByteArray credit = nombreJson(arrondi(l.credit()) + 0.0);
         const QByteArray id = nombreJson(l.idServeur);
         if (debit.isEmpty() || credit.isEmpty() || id.isEmpty() || !std::isfinite(l.debit()) ||
             !std::isfinite(l.credit()))

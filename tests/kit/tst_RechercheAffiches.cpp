@@ -212,7 +212,8 @@ private Q_SLOTS:
         const Candidats petit =
             RechercheAffiches::candidatsIMDb(reponseIMDb(entreeIMDb("movie", 1000, 1500)));
         QCOMPARE(petit.size(), 1);
-        QCOMPARE(petit[0].image.toString(), u"https://m.media-amazon.com/images/M/MV5BMjE@._V1_.jpg"_s);
+        QCOMPARE(petit[0].image.toString(),
+                 u"https://m.media-amazon.com/images/M/MV5BMjE@._V1_.jpg"_s);
         QCOMPARE(petit[0].vignette.toString(),
                  u"https://m.media-amazon.com/images/M/MV5BMjE@._V1_UY300_.jpg"_s);
         QCOMPARE(petit[0].largeur, 1000);
@@ -327,6 +328,32 @@ private Q_SLOTS:
         QFETCH(QByteArray, reponse);
         QVERIFY(RechercheAffiches::candidatsWikipedia(reponse, {{u"t"_s, u"a.jpg"_s}}, u"en"_s)
                     .isEmpty());
+    }
+
+    // Every cut of well-formed replies is read without harm: no candidate or a sound one.
+    void repliesTronquees()
+    {
+        const QByteArray imdb = reponseIMDb(entreeIMDb("movie", 300, 400));
+        const QByteArray wikipedia = R"({"query": {"normalized": [{"from": "File:a_b.jpg",
+            "to": "File:a b.jpg"}], "pages": {"1": {"title": "File:a b.jpg", "index": 1,
+            "pageprops": {"page_image": "a_b.jpg"}, "imageinfo": [{"url": "https:\/\/u.org\/a.jpg",
+            "width": 300, "height": 400, "thumburl": "https:\/\/u.org\/t.jpg"}]}}}})";
+        for (qsizetype n = 0; n <= wikipedia.size(); ++n) {
+            const QByteArray w = wikipedia.left(n);
+            RechercheAffiches::imagesWikipedia(w);
+            for (const auto &c :
+                 RechercheAffiches::candidatsWikipedia(w, {{u"t"_s, u"a_b.jpg"_s}}, u"en"_s))
+                QVERIFY(c.image.isValid());
+        }
+        for (qsizetype n = 0; n <= imdb.size(); ++n) {
+            for (const auto &c : RechercheAffiches::candidatsIMDb(imdb.left(n)))
+                QVERIFY(c.image.isValid());
+        }
+        QCOMPARE(RechercheAffiches::candidatsIMDb(imdb).size(), 1);
+        QCOMPARE(RechercheAffiches::imagesWikipedia(wikipedia).size(), 1);
+        QCOMPARE(RechercheAffiches::candidatsWikipedia(wikipedia, {{u"t"_s, u"a_b.jpg"_s}}, u"en"_s)
+                     .size(),
+                 1);
     }
 
     void trier_data()
