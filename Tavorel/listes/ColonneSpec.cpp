@@ -171,7 +171,7 @@ ColonneSpec::Colonnes ColonneSpec::sousColonnes(const QString &table,
         const QString minuscule = champ.nom.toLower();
         if (pris.contains(minuscule))
             continue;
-        const auto g = genre(champ.nom, champ.type);
+        const auto g = genreDuChamp(champ.nom, champ.type);
         if (!g)
             continue;
         pris.insert(minuscule);
@@ -201,7 +201,7 @@ ColonneSpec::Colonnes ColonneSpec::sousColonnes(const QString &table,
     return {colonnes, autres};
 }
 
-std::optional<ColonneSpec::Genre> ColonneSpec::genre(const QString &champ, int typeCode)
+std::optional<ColonneSpec::Genre> ColonneSpec::genreDuChamp(const QString &champ, int typeCode)
 {
     const QString nom = champ.toLower();
     switch (typeCode) {

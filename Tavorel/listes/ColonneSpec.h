@@ -82,7 +82,7 @@ struct ColonneSpec
                                  const QList<SousChamp> &sousChamps);
 
     // The column kind of a server field from its name and type code; none when it has no column.
-    static std::optional<Genre> genre(const QString &champ, int typeCode);
+    static std::optional<Genre> genreDuChamp(const QString &champ, int typeCode);
     static const QSet<QString> &champsExclus();
     static const QHash<QString, QStringList> &colonnesRecherche();
     static QList<TriCle> triParDefaut(const QString &onglet);

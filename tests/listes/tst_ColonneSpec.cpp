@@ -6,6 +6,7 @@
 #include "LigneBrute.h"
 #include "Reglages.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -168,7 +169,7 @@ private Q_SLOTS:
         QFETCH(QString, champ);
         QFETCH(int, code);
         QFETCH(std::optional<G>, attendu);
-        QCOMPARE(ColonneSpec::genre(champ, code), attendu);
+        QCOMPARE(ColonneSpec::genreDuChamp(champ, code), attendu);
     }
 
     void colonnesSupplementaires()
