@@ -85,14 +85,53 @@ QList<SousChamp> SousChamp::detectes(const QMap<QString, QChar> &dans)
     return champs;
 }
 
-bool SousChamp::precede(const SousChamp &a, const SousChamp &b)
+namespace {
+
+// Natural order: runs of digits compare as numbers, the text between them by the collator with
+// case ignored. Done by hand because the collator's numeric mode needs ICU, which Qt may lack.
+int comparerNaturel(QStringView a, QStringView b)
 {
     // The collator is not thread-safe to share; one per thread keeps the sort usable anywhere.
-    thread_local const QCollator ordre = [] {
+    thread_local const QCollator texte = [] {
         QCollator c;
-        c.setNumericMode(true);
         c.setCaseSensitivity(Qt::CaseInsensitive);
         return c;
     }();
-    return ordre.compare(a.cle(), b.cle()) < 0;
+    const auto morceau = [](QStringView s, qsizetype debut) {
+        const bool chiffres = s.at(debut).isDigit();
+        qsizetype fin = debut;
+        while (fin < s.size() && s.at(fin).isDigit() == chiffres)
+            ++fin;
+        return s.mid(debut, fin - debut);
+    };
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        QStringView ma = morceau(a, i), mb = morceau(b, j);
+        i += ma.size();
+        j += mb.size();
+        if (ma.front().isDigit() && mb.front().isDigit()) {
+            while (ma.size() > 1 && ma.front() == u'0')
+                ma = ma.mid(1);
+            while (mb.size() > 1 && mb.front() == u'0')
+                mb = mb.mid(1);
+            if (ma.size() != mb.size())
+                return ma.size() < mb.size() ? -1 : 1;
+            if (const int c = ma.compare(mb); c != 0)
+                return c;
+        } else if (const int c = texte.compare(ma, mb); c != 0) {
+            return c;
+        }
+    }
+    if (i < a.size())
+        return 1;
+    if (j < b.size())
+        return -1;
+    return 0;
+}
+
+} // namespace
+
+bool SousChamp::precede(const SousChamp &a, const SousChamp &b)
+{
+    return comparerNaturel(a.cle(), b.cle()) < 0;
 }

@@ -74,8 +74,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("titres");
         QTest::newRow("largeurs invalides")
             << QByteArray(R"([{"titre":"A","largeur":0},{"titre":"B","largeur":-3},)"
-                          R"({"titre":"C","largeur":12},{"titre":"D","largeur":1e999}])")
+                          R"({"titre":"C","largeur":12}])")
             << QStringList{"C"};
+        // JSON has no infinity: such a width makes the stored value unreadable.
+        QTest::newRow("largeur infinie")
+            << QByteArray(R"([{"titre":"C","largeur":12},{"titre":"D","largeur":1e999}])")
+            << QStringList{};
         QTest::newRow("pas un tableau") << QByteArray(R"({"titre":"A"})") << QStringList{};
         QTest::newRow("entrée malformée")
             << QByteArray(R"([{"titre":"A","largeur":10},{"titre":3,"largeur":10}])")
