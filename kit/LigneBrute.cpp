@@ -5,7 +5,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLocale>
-#include <QTimeZone>
+
 
 #include <cmath>
 
@@ -80,7 +80,7 @@ std::optional<QDateTime> LigneBrute::dateDepuisTexte(const QString &texte)
     const QDate jour(parties[0], parties[1], parties[2]);
     if (!jour.isValid())
         return std::nullopt;
-    return QDateTime(jour, QTime(0, 0), QTimeZone::UTC);
+    return QDateTime(jour, QTime(0, 0), Qt::UTC);
 }
 
 QString LigneBrute::dureeDepuisNombre(double secondes)

@@ -33,7 +33,7 @@ std::optional<qint64> lireCle(QByteArrayView t)
     bool negatif = false;
     if (!t.isEmpty() && (t.front() == '+' || t.front() == '-')) {
         negatif = t.front() == '-';
-        t = t.mid(1);
+        t = t.sliced(1);
     }
     if (t.isEmpty())
         return std::nullopt;

@@ -38,7 +38,7 @@ class tst_ListeService : public QObject
 
     BancSession banc;
     // 16 December 2026, 10:00 in Paris.
-    const QDateTime horloge = QDateTime(QDate(2026, 12, 16), QTime(9, 0), QTimeZone::UTC);
+    const QDateTime horloge = QDateTime(QDate(2026, 12, 16), QTime(9, 0), Qt::UTC);
 
     ListeService &service()
     {

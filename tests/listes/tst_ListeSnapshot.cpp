@@ -10,8 +10,8 @@ ListeReponse reponse(const char *json)
     return *ListeReponse::depuisJSON(QJsonDocument::fromJson(json).object());
 }
 
-const QDateTime hier(QDate(2026, 12, 15), QTime(8, 0), QTimeZone::UTC);
-const QDateTime maintenant(QDate(2026, 12, 16), QTime(9, 30), QTimeZone::UTC);
+const QDateTime hier(QDate(2026, 12, 15), QTime(8, 0), Qt::UTC);
+const QDateTime maintenant(QDate(2026, 12, 16), QTime(9, 30), Qt::UTC);
 
 } // namespace
 
