@@ -110,7 +110,7 @@ struct Donnees
             deltaJson.append(ligne(g, 1 + qint64(g.bounded(nombreLignes))));
         for (int i = 0; i < 20; ++i) {
             QJsonObject o = ligne(g, 1 + qint64(g.bounded(nombreLignes)));
-            o.insert(QStringLiteral("Code"), QStringLiteral("x") + o.value(u"Code").toString());
+            o.insert(QStringLiteral("Code"), QString(u'x' + o.value(u"Code").toString()));
             deltaJson.append(o);
         }
         delta = *ListeReponse::depuisJSON(QJsonObject{

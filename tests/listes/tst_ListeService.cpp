@@ -94,8 +94,8 @@ private Q_SLOTS:
         // Stored as loaded.
         auto lu = essai::attendre(
             CacheStore::shared().lire<ListeSnapshot>(ListeService::cleListe(3, produits)));
-        QVERIFY(lu.reussi());
-        QCOMPARE(*lu.valeur, s);
+        QVERIFY(lu.reussi() && *lu.valeur);
+        QCOMPARE(**lu.valeur, s);
     }
 
     void sansProgressionPasDApercu()

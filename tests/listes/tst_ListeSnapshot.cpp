@@ -96,9 +96,10 @@ private Q_SLOTS:
                 "noms": [{"Id": -4, "Nom": "Moins"}], "libelles": []})"),
             std::nullopt, hier);
         const QByteArray octets = s.versOctets();
-        QCOMPARE(ListeSnapshot::depuisOctets(octets), s);
-        QCOMPARE(ListeSnapshot::depuisJSON(QJsonDocument::fromJson(octets).object()), s);
-        QCOMPARE(ListeSnapshot::depuisJson(s.versJson()), s);
+        const std::optional<ListeSnapshot> attendu = s;
+        QCOMPARE(ListeSnapshot::depuisOctets(octets), attendu);
+        QCOMPARE(ListeSnapshot::depuisJSON(QJsonDocument::fromJson(octets).object()), attendu);
+        QCOMPARE(ListeSnapshot::depuisJson(s.versJson()), attendu);
         QCOMPARE(QJsonDocument::fromJson(octets).object().value(u"dateSynchro").toString(),
                  QStringLiteral("2026-12-15T08:00:00Z"));
     }
