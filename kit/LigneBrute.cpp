@@ -7,6 +7,7 @@
 #include <QLocale>
 
 
+#include <charconv>
 #include <cmath>
 
 LigneBrute::Valeur LigneBrute::Valeur::depuisJSON(const QJsonValue &json)
@@ -53,8 +54,14 @@ QString LigneBrute::texteNombre(double d)
         return QString::number(*n);
     if (std::isfinite(d) && std::trunc(d) == d)
         return QString::number(d, 'f', 0);
-    // %g rule on the shortest digits: fixed from 0.0001 up, "1e-05" below, never the locale.
-    return QString::number(d, 'g', QLocale::FloatingPointShortest);
+    // The shortest digits that read back as the same double, fixed from 0.0001 up and in exponent
+    // form below ("1e-05"), never in the user's locale. Qt's own shortest form writes 0.0001 as
+    // "1e-04".
+    char tampon[64];
+    const bool petit = std::fabs(d) < 0.0001;
+    const auto r = std::to_chars(tampon, tampon + sizeof tampon, d,
+                                 petit ? std::chars_format::scientific : std::chars_format::fixed);
+    return QString::fromLatin1(tampon, r.ptr - tampon);
 }
 
 qint64 LigneBrute::entierTronque(double d)

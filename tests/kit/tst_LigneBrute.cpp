@@ -153,15 +153,12 @@ private Q_SLOTS:
         QFETCH(QString, lecteur);
         QFETCH(QString, colonne);
         QFETCH(QString, attendu);
-        const auto l = LigneBrute::depuisJSON(json(R"({"Code": "A12", "Montant": 12.5,
-            "Texte12": "12", "Actif": true, "Un": 1, "Oui": "Oui", "Date": "2024-03-05",
-            "Horaire": "2024-03-05T10:00:00Z", "Zero": "0000-00-00 00:00:00",
-            "Francaise": "05/03/2024", "Courte": "2024-3-5 et plus", "Quatre-vingt-dix": 90,
-            "Longue": 90000, "Negative": -5, "Réf": "R1",
-            "Infos": "Couleur	Rouge
-sans tabulation
- Taille 	 42 
-	vide"})"));
+        const auto l = LigneBrute::depuisJSON(json(R"({"Code": "A12", "Montant": 12.5,)"
+            R"( "Texte12": "12", "Actif": true, "Un": 1, "Oui": "Oui", "Date": "2024-03-05",)"
+            R"( "Horaire": "2024-03-05T10:00:00Z", "Zero": "0000-00-00 00:00:00",)"
+            R"( "Francaise": "05/03/2024", "Courte": "2024-3-5 et plus", "Quatre-vingt-dix": 90,)"
+            R"( "Longue": 90000, "Negative": -5, "Réf": "R1",)"
+            R"( "Infos": "Couleur\tRouge\r\nsans tabulation\n Taille \t 42 \n\tvide"})"));
         QVERIFY(l);
         QString lu;
         if (lecteur == u"code")

@@ -35,9 +35,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("ligne");
         QTest::newRow("types") << QByteArray(
-            R"({"Id": 42, "Code": "x12", "Prix": 12.5, "Petit": 0.00001, "Actif": true,
-                "Non": false, "Vide": null, "Liste": [1, 2], "Texte": "Déjà \"vu\"\n",
-                "Données": {"Prix": 3, "Nom": "é"}})");
+            R"({"Id": 42, "Code": "x12", "Prix": 12.5, "Petit": 0.00001, "Actif": true,)"
+            R"( "Non": false, "Vide": null, "Liste": [1, 2], "Texte": "Déjà \u0022vu\u0022\n",)"
+            R"( "Données": {"Prix": 3, "Nom": "é"}})");
         QTest::newRow("id texte") << QByteArray(R"({"Id": "42"})");
         QTest::newRow("id fractionnaire") << QByteArray(R"({"Id": -12.9})");
         QTest::newRow("id hors limites") << QByteArray(R"({"Id": 1e300})");

@@ -152,30 +152,30 @@ private Q_SLOTS:
         QTest::addColumn<int>("cas");
         QTest::addColumn<QString>("message");
         const QString invalide = QStringLiteral("Réponse serveur invalide");
-        QTest::newRow("sans ok") << QByteArray(R"({"horodatage": "20261216100000",
-            "complet": true, "fiches": [], "noms": [], "libelles": []})")
+        QTest::newRow("sans ok") << QByteArray(R"({"horodatage": "20261216100000",)"
+            R"( "complet": true, "fiches": [], "noms": [], "libelles": []})")
                                  << int(APIError::Cas::serveur)
                                  << QStringLiteral("Erreur serveur : liste");
-        QTest::newRow("sans horodatage") << QByteArray(R"({"ok": true, "complet": true,
-            "fiches": [], "noms": [], "libelles": []})")
+        QTest::newRow("sans horodatage") << QByteArray(R"({"ok": true, "complet": true,)"
+            R"( "fiches": [], "noms": [], "libelles": []})")
                                          << int(APIError::Cas::invalidResponse) << invalide;
-        QTest::newRow("horodatage court") << QByteArray(R"({"ok": true,
-            "horodatage": "2026121610000", "complet": true, "fiches": [], "noms": [],
-            "libelles": []})") << int(APIError::Cas::invalidResponse) << invalide;
-        QTest::newRow("31 fevrier") << QByteArray(R"({"ok": true,
-            "horodatage": "20260231100000", "complet": true, "fiches": [], "noms": [],
-            "libelles": []})") << int(APIError::Cas::invalidResponse) << invalide;
-        QTest::newRow("sans complet") << QByteArray(R"({"ok": true,
-            "horodatage": "20261216100000", "fiches": [], "noms": [], "libelles": []})")
+        QTest::newRow("horodatage court") << QByteArray(R"({"ok": true,)"
+            R"( "horodatage": "2026121610000", "complet": true, "fiches": [], "noms": [],)"
+            R"( "libelles": []})") << int(APIError::Cas::invalidResponse) << invalide;
+        QTest::newRow("31 fevrier") << QByteArray(R"({"ok": true,)"
+            R"( "horodatage": "20260231100000", "complet": true, "fiches": [], "noms": [],)"
+            R"( "libelles": []})") << int(APIError::Cas::invalidResponse) << invalide;
+        QTest::newRow("sans complet") << QByteArray(R"({"ok": true,)"
+            R"( "horodatage": "20261216100000", "fiches": [], "noms": [], "libelles": []})")
                                       << int(APIError::Cas::invalidResponse) << invalide;
-        QTest::newRow("premiere partielle") << QByteArray(R"({"ok": true,
-            "horodatage": "20261216100000", "complet": false, "fiches": [], "noms": [],
-            "libelles": []})") << int(APIError::Cas::invalidResponse) << invalide;
-        QTest::newRow("sans libelles") << QByteArray(R"({"ok": true,
-            "horodatage": "20261216100000", "complet": true, "fiches": [], "noms": []})")
+        QTest::newRow("premiere partielle") << QByteArray(R"({"ok": true,)"
+            R"( "horodatage": "20261216100000", "complet": false, "fiches": [], "noms": [],)"
+            R"( "libelles": []})") << int(APIError::Cas::invalidResponse) << invalide;
+        QTest::newRow("sans libelles") << QByteArray(R"({"ok": true,)"
+            R"( "horodatage": "20261216100000", "complet": true, "fiches": [], "noms": []})")
                                        << int(APIError::Cas::decodingError) << QString();
-        QTest::newRow("refus") << QByteArray(R"({"ok": false, "erreur": "Onglet fermé",
-            "fiches": [], "noms": [], "libelles": []})") << int(APIError::Cas::serveur)
+        QTest::newRow("refus") << QByteArray(R"({"ok": false, "erreur": "Onglet fermé",)"
+            R"( "fiches": [], "noms": [], "libelles": []})") << int(APIError::Cas::serveur)
                                << QStringLiteral("Erreur serveur : Onglet fermé");
     }
     void controlesDeLaReponse()
@@ -195,9 +195,9 @@ private Q_SLOTS:
     // A page that brings rows but no larger id would be asked for again and again.
     void curseurQuiNAvancePas()
     {
-        banc.serveur.panne(reponseListe(R"({"ok": true, "horodatage": "20261216100000",
-            "complet": true, "suite": true, "fiches": [{"Id": 5}, {"Id": 9}], "noms": [],
-            "libelles": []})", -1));
+        banc.serveur.panne(reponseListe(R"({"ok": true, "horodatage": "20261216100000",)"
+            R"( "complet": true, "suite": true, "fiches": [{"Id": 5}, {"Id": 9}], "noms": [],)"
+            R"( "libelles": []})", -1));
         auto r = essai::attendre(service().charger(3, produits));
         const auto e = r.erreur<APIError>();
         QVERIFY(e);
@@ -208,9 +208,9 @@ private Q_SLOTS:
     void pageRefusee()
     {
         banc.serveur.definir(QStringLiteral("listesPage"), 15);
-        banc.serveur.panne(reponseListe(R"({"ok": true, "horodatage": "20261216100000",
-            "complet": true, "suite": true, "fiches": [{"Id": 5}], "noms": [],
-            "libelles": []})"));
+        banc.serveur.panne(reponseListe(R"({"ok": true, "horodatage": "20261216100000",)"
+            R"( "complet": true, "suite": true, "fiches": [{"Id": 5}], "noms": [],)"
+            R"( "libelles": []})"));
         banc.serveur.panne(reponseListe(R"({"fiches": [], "noms": [], "libelles": []})"));
         auto r = essai::attendre(service().charger(3, produits));
         const auto e = r.erreur<APIError>();

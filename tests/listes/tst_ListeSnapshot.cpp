@@ -35,18 +35,18 @@ private Q_SLOTS:
     void construireSurUneBase()
     {
         ListeSnapshot base = ListeSnapshot::construire(
-            reponse(R"({"ok": true, "horodatage": "20261215080000", "complet": true,
-                "fiches": [{"Id": 1, "Code": "A"}, {"Id": 2, "Code": "B"}, {"Id": 3, "Code": "x3"}],
-                "noms": [{"Id": 10, "Nom": "Dupont"}], "libelles": []})"),
+            reponse(R"({"ok": true, "horodatage": "20261215080000", "complet": true,)"
+            R"( "fiches": [{"Id": 1, "Code": "A"}, {"Id": 2, "Code": "B"}, {"Id": 3, "Code": "x3"}],)"
+            R"( "noms": [{"Id": 10, "Nom": "Dupont"}], "libelles": []})"),
             std::nullopt, hier);
         QCOMPARE(base.lignes.taille(), 2);
         QCOMPARE(base.dateComplet, hier);
 
         const ListeSnapshot delta = ListeSnapshot::construire(
-            reponse(R"({"ok": true, "horodatage": "20261216090000", "complet": false,
-                "fiches": [{"Id": 2, "Code": "x2"}, {"Id": 4, "Code": "D"}],
-                "noms": [{"Id": 11, "Nom": 12}],
-                "libelles": [{"Id": 5, "Zèbre": "z", "Id Produit": 3, "Ancre": "a"}]})"),
+            reponse(R"({"ok": true, "horodatage": "20261216090000", "complet": false,)"
+            R"( "fiches": [{"Id": 2, "Code": "x2"}, {"Id": 4, "Code": "D"}],)"
+            R"( "noms": [{"Id": 11, "Nom": 12}],)"
+            R"( "libelles": [{"Id": 5, "Zèbre": "z", "Id Produit": 3, "Ancre": "a"}]})"),
             base, maintenant);
         QCOMPARE(delta.lignes.taille(), 2);
         QCOMPARE(delta.horodatage, QStringLiteral("20261216090000"));
@@ -57,8 +57,8 @@ private Q_SLOTS:
 
         // A complete reply during an incremental load replaces everything.
         const ListeSnapshot complet = ListeSnapshot::construire(
-            reponse(R"({"ok": true, "horodatage": "20261216090000", "complet": true,
-                "fiches": [{"Id": 9}], "noms": [], "libelles": []})"),
+            reponse(R"({"ok": true, "horodatage": "20261216090000", "complet": true,)"
+            R"( "fiches": [{"Id": 9}], "noms": [], "libelles": []})"),
             base, maintenant);
         QCOMPARE(complet.lignes.taille(), 1);
         QVERIFY(complet.noms.isEmpty());
@@ -68,21 +68,21 @@ private Q_SLOTS:
     void apercuEtPages()
     {
         ListeSnapshot s = ListeSnapshot::construire(
-            reponse(R"({"ok": true, "horodatage": "20261215080000", "complet": true,
-                "fiches": [{"Id": 1}], "noms": [{"Id": 7, "Nom": "Page"}], "libelles": []})"),
+            reponse(R"({"ok": true, "horodatage": "20261215080000", "complet": true,)"
+            R"( "fiches": [{"Id": 1}], "noms": [{"Id": 7, "Nom": "Page"}], "libelles": []})"),
             std::nullopt, hier);
         const ListeSnapshot apercu = ListeSnapshot::construire(
-            reponse(R"({"ok": true, "horodatage": "20261215080000", "complet": false,
-                "fiches": [{"Id": 1}, {"Id": 8}], "noms": [{"Id": 7, "Nom": "Apercu"},
-                {"Id": 8, "Nom": "Huit"}], "libelles": []})"),
+            reponse(R"({"ok": true, "horodatage": "20261215080000", "complet": false,)"
+            R"( "fiches": [{"Id": 1}, {"Id": 8}], "noms": [{"Id": 7, "Nom": "Apercu"},)"
+            R"( {"Id": 8, "Nom": "Huit"}], "libelles": []})"),
             std::nullopt, hier);
         const ListeSnapshot vue = s.avecApercu(apercu);
         QCOMPARE(vue.lignes.taille(), 2);
         QCOMPARE(vue.lignes.id(1), qint64(8));
         QCOMPARE(vue.noms, (QMap<qint64, QString>{{7, "Page"}, {8, "Huit"}}));
 
-        s.ajouterPage(reponse(R"({"ok": true, "fiches": [{"Id": 1}, {"Id": 2, "Code": "x"}],
-            "noms": [], "libelles": []})"));
+        s.ajouterPage(reponse(R"({"ok": true, "fiches": [{"Id": 1}, {"Id": 2, "Code": "x"}],)"
+            R"( "noms": [], "libelles": []})"));
         QCOMPARE(s.lignes.taille(), 2); // no check against rows already there
     }
 
@@ -90,10 +90,10 @@ private Q_SLOTS:
     void formeStockee()
     {
         ListeSnapshot s = ListeSnapshot::construire(
-            reponse(R"({"ok": true, "horodatage": "20261215080000", "complet": true,
-                "fiches": [{"Id": 1, "Désignation": "Thé \"vert\"\t", "Prix": 0.1, "N": null,
-                "Actif": false, "Données": {"a": {"b": [1]}}}, {"Id": 2, "Grand": 1e300}],
-                "noms": [{"Id": -4, "Nom": "Moins"}], "libelles": []})"),
+            reponse(R"({"ok": true, "horodatage": "20261215080000", "complet": true,)"
+            R"( "fiches": [{"Id": 1, "Désignation": "Thé \u0022vert\u0022\t", "Prix": 0.1, "N": null,)"
+            R"( "Actif": false, "Données": {"a": {"b": [1]}}}, {"Id": 2, "Grand": 1e300}],)"
+            R"( "noms": [{"Id": -4, "Nom": "Moins"}], "libelles": []})"),
             std::nullopt, hier);
         const QByteArray octets = s.versOctets();
         const std::optional<ListeSnapshot> attendu = s;
@@ -122,9 +122,9 @@ private Q_SLOTS:
         QFETCH(bool, lue);
         QFETCH(bool, stricte);
         const QByteArray fichier =
-            QStringLiteral(R"({"horodatage": "20261215080000", "lignes": [], "noms": {"%1": "n"},
-                "libelles": {}, "dateSynchro": "2026-12-15T08:00:00Z",
-                "dateComplet": "2026-12-15T08:00:00Z"})")
+            QStringLiteral(R"({"horodatage": "20261215080000", "lignes": [], "noms": {"%1": "n"},)"
+            R"( "libelles": {}, "dateSynchro": "2026-12-15T08:00:00Z",)"
+            R"( "dateComplet": "2026-12-15T08:00:00Z"})")
                 .arg(cle)
                 .toUtf8();
         const auto rapide = ListeSnapshot::depuisOctets(fichier);
@@ -137,11 +137,11 @@ private Q_SLOTS:
 
     void fichierIncomplet()
     {
-        QVERIFY(!ListeSnapshot::depuisOctets(R"({"horodatage": "x", "lignes": [], "noms": {},
-            "libelles": {}, "dateSynchro": "2026-12-15T08:00:00Z"})"));
-        QVERIFY(!ListeSnapshot::depuisOctets(R"({"horodatage": "x", "lignes": [1], "noms": {},
-            "libelles": {}, "dateSynchro": "2026-12-15T08:00:00Z",
-            "dateComplet": "2026-12-15T08:00:00Z"})"));
+        QVERIFY(!ListeSnapshot::depuisOctets(R"({"horodatage": "x", "lignes": [], "noms": {},)"
+            R"( "libelles": {}, "dateSynchro": "2026-12-15T08:00:00Z"})"));
+        QVERIFY(!ListeSnapshot::depuisOctets(R"({"horodatage": "x", "lignes": [1], "noms": {},)"
+            R"( "libelles": {}, "dateSynchro": "2026-12-15T08:00:00Z",)"
+            R"( "dateComplet": "2026-12-15T08:00:00Z"})"));
         QVERIFY(!ListeSnapshot::depuisOctets("{\"horodatage\": "));
     }
 };
