@@ -23,16 +23,23 @@ constexpr qint64 dureeApercu = 2592000; // 30 days
 
 QCoro::Task<ListeReponse> demander(APIEndpoint point)
 {
-    co_return co_await avecReconnexion([point]() -> QCoro::Task<ListeReponse> {
-        co_return co_await APIClient::shared().requeteDecodee<ListeReponse>(point);
-    });
+    const auto envoi = [point]() -> QCoro::Task<ListeReponse> {
+        QCoro::Task<ListeReponse> requete = APIClient::shared().requeteDecodee<ListeReponse>(point);
+        co_return co_await std::move(requete);
+    };
+    QCoro::Task<ListeReponse> tache = avecReconnexion(envoi);
+    co_return co_await std::move(tache);
 }
 
 QCoro::Task<std::optional<ListeReponse>> demanderApercu(APIEndpoint point)
 {
-    co_return co_await avecReconnexion([point]() -> QCoro::Task<std::optional<ListeReponse>> {
-        co_return co_await APIClient::shared().requeteDecodee<std::optional<ListeReponse>>(point);
-    });
+    const auto envoi = [point]() -> QCoro::Task<std::optional<ListeReponse>> {
+        QCoro::Task<std::optional<ListeReponse>> requete =
+            APIClient::shared().requeteDecodee<std::optional<ListeReponse>>(point);
+        co_return co_await std::move(requete);
+    };
+    QCoro::Task<std::optional<ListeReponse>> tache = avecReconnexion(envoi);
+    co_return co_await std::move(tache);
 }
 
 [[noreturn]] void refus(const ListeReponse &r)
@@ -65,6 +72,7 @@ qint64 plusGrandId(const TableLignes &t, qint64 depart)
 template <typename F> QCoro::Task<ListeSnapshot> surReserve(F travail)
 {
     const QFuture<ListeSnapshot> f = QtConcurrent::run(std::move(travail));
+    // Named: see recuperer().
     co_return co_await f;
 }
 
@@ -106,11 +114,14 @@ QCoro::Task<ListeSnapshot> ListeService::charger(qint64 societe, QString onglet,
         -> QCoro::Task<ListeSnapshot> {
         if (!garde)
             throw Annulation();
-        co_return co_await garde->recuperer(societe, onglet, progression, std::move(precedent),
-                                            std::move(curseur));
+        QCoro::Task<ListeSnapshot> tache = garde->recuperer(societe, onglet, progression,
+                                                            std::move(precedent),
+                                                            std::move(curseur));
+        co_return co_await std::move(tache);
     };
-    co_return co_await CacheStore::shared().synchroniser<ListeSnapshot>(
+    QCoro::Task<ListeSnapshot> chargement = CacheStore::shared().synchroniser<ListeSnapshot>(
         cleListe(societe, onglet), complet, std::move(recuperation));
+    co_return co_await std::move(chargement);
 }
 
 QCoro::Task<ListeSnapshot> ListeService::recuperer(qint64 societe, QString onglet,
@@ -124,23 +135,30 @@ QCoro::Task<ListeSnapshot> ListeService::recuperer(qint64 societe, QString ongle
     if (precedent && curseur) {
         const auto date = Horodatage::date(*curseur);
         const QString depuis = Horodatage::texte(date->addSecs(-recouvrement));
-        const ListeReponse r = co_await demander(APIEndpoint::liste(societe, onglet, depuis));
+        // Named, never temporaries: g++ 12 destroys the temporaries of a co_await twice.
+        const APIEndpoint point = APIEndpoint::liste(societe, onglet, depuis);
+        QCoro::Task<ListeReponse> envoi = demander(point);
+        const ListeReponse r = co_await std::move(envoi);
         verifierPremiere(r, true);
-        co_return co_await surReserve([r, base = std::move(precedent), maintenant]() {
-            return ListeSnapshot::construire(r, base, maintenant);
-        });
+        QCoro::Task<ListeSnapshot> fusion =
+            surReserve([r, base = std::move(precedent), maintenant]() {
+                return ListeSnapshot::construire(r, base, maintenant);
+            });
+        co_return co_await std::move(fusion);
     }
 
     std::optional<ListeSnapshot> apercu;
     if (progression) {
         try {
             const QString depuis = Horodatage::texte(maintenant.addSecs(-dureeApercu));
-            const std::optional<ListeReponse> r =
-                co_await demanderApercu(APIEndpoint::liste(societe, onglet, depuis));
+            const APIEndpoint point = APIEndpoint::liste(societe, onglet, depuis);
+            QCoro::Task<std::optional<ListeReponse>> envoi = demanderApercu(point);
+            const std::optional<ListeReponse> r = co_await std::move(envoi);
             if (r && r->ok && !r->fiches.estVide()) {
-                apercu = co_await surReserve([r, maintenant]() {
+                QCoro::Task<ListeSnapshot> construction = surReserve([r, maintenant]() {
                     return ListeSnapshot::construire(*r, std::nullopt, maintenant);
                 });
+                apercu = co_await std::move(construction);
                 progression(*apercu);
             }
         } catch (const APIError &) {
@@ -148,12 +166,15 @@ QCoro::Task<ListeSnapshot> ListeService::recuperer(qint64 societe, QString ongle
         }
     }
 
-    const ListeReponse premiere = co_await demander(
-        APIEndpoint::liste(societe, onglet, std::nullopt, qint64(0), taillePage));
+    const APIEndpoint pointPremiere =
+        APIEndpoint::liste(societe, onglet, std::nullopt, qint64(0), taillePage);
+    QCoro::Task<ListeReponse> envoiPremiere = demander(pointPremiere);
+    const ListeReponse premiere = co_await std::move(envoiPremiere);
     verifierPremiere(premiere, false);
-    ListeSnapshot resultat = co_await surReserve([premiere, maintenant]() {
+    QCoro::Task<ListeSnapshot> construction = surReserve([premiere, maintenant]() {
         return ListeSnapshot::construire(premiere, std::nullopt, maintenant);
     });
+    ListeSnapshot resultat = co_await std::move(construction);
     qint64 apres = plusGrandId(premiere.fiches, 0);
     bool suite = !premiere.fiches.estVide() && premiere.suite.value_or(false);
     while (suite) {
@@ -161,8 +182,10 @@ QCoro::Task<ListeSnapshot> ListeService::recuperer(qint64 societe, QString ongle
             throw Annulation();
         if (progression)
             progression(resultat.avecApercu(apercu));
-        const ListeReponse page = co_await demander(
-            APIEndpoint::liste(societe, onglet, std::nullopt, apres, taillePage));
+        const APIEndpoint pointPage =
+            APIEndpoint::liste(societe, onglet, std::nullopt, apres, taillePage);
+        QCoro::Task<ListeReponse> envoiPage = demander(pointPage);
+        const ListeReponse page = co_await std::move(envoiPage);
         if (!page.ok)
             refus(page);
         const qint64 suivant = plusGrandId(page.fiches, apres);
@@ -170,10 +193,12 @@ QCoro::Task<ListeSnapshot> ListeService::recuperer(qint64 societe, QString ongle
         // A page that brings rows yet does not move the cursor would be asked for again forever.
         if (suite && suivant == apres)
             throw APIError::invalidResponse();
-        resultat = co_await surReserve([resultat = std::move(resultat), page]() mutable {
-            resultat.ajouterPage(page);
-            return resultat;
-        });
+        QCoro::Task<ListeSnapshot> ajout =
+            surReserve([resultat = std::move(resultat), page]() mutable {
+                resultat.ajouterPage(page);
+                return resultat;
+            });
+        resultat = co_await std::move(ajout);
         apres = suivant;
     }
     co_return resultat;
@@ -184,7 +209,9 @@ QCoro::Task<ListeSnapshot> ListeService::enregistrer(ListeSnapshot snapshot, QSe
 {
     ListeSnapshot copie = snapshot.sans(ids);
     try {
-        co_await CacheStore::shared().ecrire<ListeSnapshot>(copie, cleListe(societe, onglet));
+        QCoro::Task<void> ecriture =
+            CacheStore::shared().ecrire<ListeSnapshot>(copie, cleListe(societe, onglet));
+        co_await std::move(ecriture);
     } catch (...) {
         // The pruned rows are shown anyway; the next load repairs the stored copy.
     }
