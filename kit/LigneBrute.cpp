@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QLocale>
 
+
+#include <charconv>
 #include <cmath>
 
 LigneBrute::Valeur LigneBrute::Valeur::depuisJSON(const QJsonValue &json)
@@ -39,13 +41,140 @@ QString LigneBrute::Valeur::texte() const
         const double d = m_json.toDouble();
         if (static_cast<double>(entier) == d && (entier != 0 || d == 0))
             return QString::number(entier);
-        if (const auto n = DecodageJson::entier64(d))
-            return QString::number(*n);
-        if (std::isfinite(d) && std::trunc(d) == d)
-            return QString::number(d, 'f', 0);
-        return QString::number(d, 'g', QLocale::FloatingPointShortest);
+        return texteNombre(d);
     }
     return QString();
+}
+
+QString LigneBrute::texteNombre(double d)
+{
+    if (std::isnan(d))
+        return QStringLiteral("nan");
+    if (const auto n = DecodageJson::entier64(d))
+        return QString::number(*n);
+    if (std::isfinite(d) && std::trunc(d) == d)
+        return QString::number(d, 'f', 0);
+    // The shortest digits that read back as the same double, fixed from 0.0001 up and in exponent
+    // form below ("1e-05"), never in the user's locale. Qt's own shortest form writes 0.0001 as
+    // "1e-04".
+    char tampon[64];
+    const bool petit = std::fabs(d) < 0.0001;
+    const auto r = std::to_chars(tampon, tampon + sizeof tampon, d,
+                                 petit ? std::chars_format::scientific : std::chars_format::fixed);
+    return QString::fromLatin1(tampon, r.ptr - tampon);
+}
+
+qint64 LigneBrute::entierTronque(double d)
+{
+    if (!std::isfinite(d))
+        return 0;
+    return DecodageJson::entier64(std::trunc(d)).value_or(0);
+}
+
+std::optional<QDateTime> LigneBrute::dateDepuisTexte(const QString &texte)
+{
+    if (texte.size() < 10 || texte.startsWith(QLatin1String("0000")))
+        return std::nullopt;
+    QList<int> parties;
+    for (const QStringView piece : QStringView(texte).left(10).split(u'-', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int n = piece.toInt(&ok);
+        if (ok)
+            parties.append(n);
+    }
+    if (parties.size() != 3)
+        return std::nullopt;
+    const QDate jour(parties[0], parties[1], parties[2]);
+    if (!jour.isValid())
+        return std::nullopt;
+    return QDateTime(jour, QTime(0, 0), Qt::UTC);
+}
+
+QString LigneBrute::dureeDepuisNombre(double secondes)
+{
+    const qint64 s = entierTronque(secondes);
+    if (s <= 0)
+        return QString();
+    return QString::asprintf("%02lld:%02lld", s / 3600, (s % 3600) / 60);
+}
+
+namespace {
+
+bool estBlanc(QChar c)
+{
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+QStringView rogner(QStringView t)
+{
+    while (!t.isEmpty() && estBlanc(t.front()))
+        t = t.mid(1);
+    while (!t.isEmpty() && estBlanc(t.back()))
+        t.chop(1);
+    return t;
+}
+
+} // namespace
+
+QString LigneBrute::infoDans(const QString &infos, const QString &cle)
+{
+    const QString voulue = cle.toLower();
+    qsizetype debut = 0;
+    const qsizetype n = infos.size();
+    while (debut < n) {
+        qsizetype fin = debut;
+        while (fin < n && infos[fin] != u'\n' && infos[fin] != u'\r')
+            ++fin;
+        const QStringView ligne = QStringView(infos).mid(debut, fin - debut);
+        debut = fin + 1;
+        const qsizetype tab = ligne.indexOf(u'\t');
+        if (tab < 0)
+            continue;
+        if (rogner(ligne.left(tab)).toString().toLower() == voulue)
+            return rogner(ligne.mid(tab + 1)).toString();
+    }
+    return QString();
+}
+
+std::optional<LigneBrute::Valeur> LigneBrute::valeur(const QString &colonne) const
+{
+    auto it = colonnes.constFind(colonne);
+    if (it == colonnes.cend()) {
+        const QString compose = colonne.normalized(QString::NormalizationForm_C);
+        if (compose != colonne)
+            it = colonnes.constFind(compose);
+    }
+    if (it == colonnes.cend())
+        return std::nullopt;
+    return *it;
+}
+
+double LigneBrute::nombre(const QString &colonne) const
+{
+    const auto v = valeur(colonne);
+    return v ? v->nombre() : 0;
+}
+
+bool LigneBrute::booleen(const QString &colonne) const
+{
+    const auto v = valeur(colonne);
+    return v && v->booleen();
+}
+
+std::optional<QDateTime> LigneBrute::date(const QString &colonne) const
+{
+    return dateDepuisTexte(texte(colonne));
+}
+
+QString LigneBrute::duree(const QString &colonne) const
+{
+    const auto v = valeur(colonne);
+    return v && v->estNombre() ? dureeDepuisNombre(v->nombre()) : QString();
+}
+
+QString LigneBrute::info(const QString &cle) const
+{
+    return infoDans(texte(QStringLiteral("Infos")), cle);
 }
 
 std::optional<LigneBrute> LigneBrute::depuisJSON(const QJsonValue &json)
@@ -55,7 +184,8 @@ std::optional<LigneBrute> LigneBrute::depuisJSON(const QJsonValue &json)
     LigneBrute l;
     const QJsonObject o = json.toObject();
     for (auto it = o.begin(); it != o.end(); ++it)
-        l.colonnes.insert(it.key(), Valeur::depuisJSON(it.value()));
+        l.colonnes.insert(it.key().normalized(QString::NormalizationForm_C),
+                          Valeur::depuisJSON(it.value()));
     return l;
 }
 
@@ -86,15 +216,13 @@ qint64 LigneBrute::id() const
     const qint64 entier = j.toInteger(0);
     if (static_cast<double>(entier) == d && (entier != 0 || d == 0))
         return entier;
-    if (!std::isfinite(d))
-        return 0;
-    return DecodageJson::entier64(std::trunc(d)).value_or(0);
+    return entierTronque(d);
 }
 
 QString LigneBrute::texte(const QString &colonne) const
 {
-    const auto it = colonnes.constFind(colonne);
-    return it == colonnes.cend() ? QString() : it->texte();
+    const auto v = valeur(colonne);
+    return v ? v->texte() : QString();
 }
 
 std::optional<LigneBrute::Valeur> LigneBrute::donnee(const QString &cle) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -35,6 +36,24 @@ concept DecodageRapide = requires(const QJsonValue &arbre)
     {
         T::depuisJSON(arbre)
         } -> std::same_as<std::optional<T>>;
+};
+
+// Fastest path for the largest snapshots: read straight from the file's bytes with a parser of
+// their own, and written straight to bytes (the same text as versJson()). Tried before the others.
+template <typename T>
+concept DecodageOctets = requires(const QByteArray &octets)
+{
+    {
+        T::depuisOctets(octets)
+        } -> std::same_as<std::optional<T>>;
+};
+
+template <typename T>
+concept EncodageOctets = requires(const T &t)
+{
+    {
+        t.versOctets()
+        } -> std::same_as<QByteArray>;
 };
 
 // Dates inside cache files: ISO 8601 internet date-time in UTC with whole seconds

@@ -1,0 +1,219 @@
+#include "listes/ListeService.h"
+
+#include "APIClient.h"
+#include "APIError.h"
+#include "Annulation.h"
+#include "CacheStore.h"
+#include "Horodatage.h"
+#include "Normalisation.h"
+#include "Reconnexion.h"
+#include "SynchronisationTable.h"
+#include "UrlServeur.h"
+
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
+
+namespace {
+
+constexpr qint64 taillePage = 20000;
+constexpr qint64 recouvrement = 3600;   // seconds re-read before the cursor
+constexpr qint64 dureeApercu = 2592000; // 30 days
+
+QCoro::Task<ListeReponse> demander(APIEndpoint point)
+{
+    const auto envoi = [point]() -> QCoro::Task<ListeReponse> {
+        QCoro::Task<ListeReponse> requete = APIClient::shared().requeteDecodee<ListeReponse>(point);
+        co_return co_await std::move(requete);
+    };
+    QCoro::Task<ListeReponse> tache = avecReconnexion(envoi);
+    co_return co_await std::move(tache);
+}
+
+QCoro::Task<std::optional<ListeReponse>> demanderApercu(APIEndpoint point)
+{
+    const auto envoi = [point]() -> QCoro::Task<std::optional<ListeReponse>> {
+        QCoro::Task<std::optional<ListeReponse>> requete =
+            APIClient::shared().requeteDecodee<std::optional<ListeReponse>>(point);
+        co_return co_await std::move(requete);
+    };
+    QCoro::Task<std::optional<ListeReponse>> tache = avecReconnexion(envoi);
+    co_return co_await std::move(tache);
+}
+
+[[noreturn]] void refus(const ListeReponse &r)
+{
+    throw APIError::serveur(r.erreur.value_or(QStringLiteral("liste")));
+}
+
+void verifierPremiere(const ListeReponse &r, bool avecBase)
+{
+    if (!r.ok)
+        refus(r);
+    if (!SynchronisationTable::curseurValide(r.horodatage))
+        throw APIError::invalidResponse();
+    if (!r.complet)
+        throw APIError::invalidResponse();
+    // A full load must start from the whole list.
+    if (!avecBase && !*r.complet)
+        throw APIError::invalidResponse();
+}
+
+qint64 plusGrandId(const TableLignes &t, qint64 depart)
+{
+    qint64 m = depart;
+    for (qsizetype i = 0; i < t.taille(); ++i)
+        m = std::max(m, t.id(i));
+    return m;
+}
+
+// Merging tens of thousands of rows is kept off the main thread.
+template <typename F> QCoro::Task<ListeSnapshot> surReserve(F travail)
+{
+    const QFuture<ListeSnapshot> f = QtConcurrent::run(std::move(travail));
+    // Named: see recuperer().
+    co_return co_await f;
+}
+
+} // namespace
+
+ListeService &ListeService::shared()
+{
+    static ListeService *const instance = new ListeService;
+    return *instance;
+}
+
+ListeService::ListeService(QObject *parent) : QObject(parent) {}
+
+QDateTime ListeService::maintenant() const
+{
+    return m_horloge ? m_horloge() : QDateTime::currentDateTimeUtc();
+}
+
+QString ListeService::cleListe(qint64 societe, const QString &onglet)
+{
+    QString hote = urlServeur().host().toLower();
+    if (hote.isEmpty())
+        hote = hoteServeurParDefaut().toLower();
+    QString nom = Normalisation::cle(onglet);
+    for (QChar &c : nom) {
+        if (c.isSpace())
+            c = u'-';
+    }
+    return QStringLiteral("liste-") % hote % u'-' % QString::number(societe) % u'-' % nom;
+}
+
+QCoro::Task<ListeSnapshot> ListeService::charger(qint64 societe, QString onglet, bool complet,
+                                                 Progression progression)
+{
+    const QPointer<ListeService> garde(this);
+    CacheTables::Recuperation<ListeSnapshot> recuperation =
+        [garde, societe, onglet, progression](std::optional<ListeSnapshot> precedent,
+                                              std::optional<QString> curseur)
+        -> QCoro::Task<ListeSnapshot> {
+        if (!garde)
+            throw Annulation();
+        QCoro::Task<ListeSnapshot> tache = garde->recuperer(societe, onglet, progression,
+                                                            std::move(precedent),
+                                                            std::move(curseur));
+        co_return co_await std::move(tache);
+    };
+    QCoro::Task<ListeSnapshot> chargement = CacheStore::shared().synchroniser<ListeSnapshot>(
+        cleListe(societe, onglet), complet, std::move(recuperation));
+    co_return co_await std::move(chargement);
+}
+
+QCoro::Task<ListeSnapshot> ListeService::recuperer(qint64 societe, QString onglet,
+                                                   Progression progression,
+                                                   std::optional<ListeSnapshot> precedent,
+                                                   std::optional<QString> curseur)
+{
+    const QPointer<ListeService> garde(this);
+    const QDateTime maintenant = this->maintenant();
+
+    if (precedent && curseur) {
+        const auto date = Horodatage::date(*curseur);
+        const QString depuis = Horodatage::texte(date->addSecs(-recouvrement));
+        // Named, never temporaries: g++ 12 destroys the temporaries of a co_await twice.
+        const APIEndpoint point = APIEndpoint::liste(societe, onglet, depuis);
+        QCoro::Task<ListeReponse> envoi = demander(point);
+        const ListeReponse r = co_await std::move(envoi);
+        verifierPremiere(r, true);
+        QCoro::Task<ListeSnapshot> fusion =
+            surReserve([r, base = std::move(precedent), maintenant]() {
+                return ListeSnapshot::construire(r, base, maintenant);
+            });
+        co_return co_await std::move(fusion);
+    }
+
+    std::optional<ListeSnapshot> apercu;
+    if (progression) {
+        try {
+            const QString depuis = Horodatage::texte(maintenant.addSecs(-dureeApercu));
+            const APIEndpoint point = APIEndpoint::liste(societe, onglet, depuis);
+            QCoro::Task<std::optional<ListeReponse>> envoi = demanderApercu(point);
+            const std::optional<ListeReponse> r = co_await std::move(envoi);
+            if (r && r->ok && !r->fiches.estVide()) {
+                QCoro::Task<ListeSnapshot> construction = surReserve([r, maintenant]() {
+                    return ListeSnapshot::construire(*r, std::nullopt, maintenant);
+                });
+                apercu = co_await std::move(construction);
+                progression(*apercu);
+            }
+        } catch (const APIError &) {
+            // The preview only shortens the wait; the pages follow anyway.
+        }
+    }
+
+    const APIEndpoint pointPremiere =
+        APIEndpoint::liste(societe, onglet, std::nullopt, qint64(0), taillePage);
+    QCoro::Task<ListeReponse> envoiPremiere = demander(pointPremiere);
+    const ListeReponse premiere = co_await std::move(envoiPremiere);
+    verifierPremiere(premiere, false);
+    QCoro::Task<ListeSnapshot> construction = surReserve([premiere, maintenant]() {
+        return ListeSnapshot::construire(premiere, std::nullopt, maintenant);
+    });
+    ListeSnapshot resultat = co_await std::move(construction);
+    qint64 apres = plusGrandId(premiere.fiches, 0);
+    bool suite = !premiere.fiches.estVide() && premiere.suite.value_or(false);
+    while (suite) {
+        if (!garde)
+            throw Annulation();
+        if (progression)
+            progression(resultat.avecApercu(apercu));
+        const APIEndpoint pointPage =
+            APIEndpoint::liste(societe, onglet, std::nullopt, apres, taillePage);
+        QCoro::Task<ListeReponse> envoiPage = demander(pointPage);
+        const ListeReponse page = co_await std::move(envoiPage);
+        if (!page.ok)
+            refus(page);
+        const qint64 suivant = plusGrandId(page.fiches, apres);
+        suite = !page.fiches.estVide() && page.suite.value_or(false);
+        // A page that brings rows yet does not move the cursor would be asked for again forever.
+        if (suite && suivant == apres)
+            throw APIError::invalidResponse();
+        QCoro::Task<ListeSnapshot> ajout =
+            surReserve([resultat = std::move(resultat), page]() mutable {
+                resultat.ajouterPage(page);
+                return resultat;
+            });
+        resultat = co_await std::move(ajout);
+        apres = suivant;
+    }
+    co_return resultat;
+}
+
+QCoro::Task<ListeSnapshot> ListeService::enregistrer(ListeSnapshot snapshot, QSet<qint64> ids,
+                                                     qint64 societe, QString onglet)
+{
+    ListeSnapshot copie = snapshot.sans(ids);
+    try {
+        QCoro::Task<void> ecriture =
+            CacheStore::shared().ecrire<ListeSnapshot>(copie, cleListe(societe, onglet));
+        co_await std::move(ecriture);
+    } catch (...) {
+        // The pruned rows are shown anyway; the next load repairs the stored copy.
+    }
+    co_return copie;
+}

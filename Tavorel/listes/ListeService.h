@@ -1,0 +1,50 @@
+#pragma once
+
+#include "listes/ListeSnapshot.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <functional>
+
+// Brings one management tab's rows from the server into its cached snapshot: a full load (a
+// 30-day preview for the impatient list, then pages of 20000 rows walked by the largest id) when
+// nothing usable is cached, else the rows changed since the cursor minus one hour. Loads of one
+// tab are shared through the table cache; merging runs on the thread pool.
+class ListeService : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Called from the loading task with what can be shown so far; must only hand it over.
+    using Progression = std::function<void(const ListeSnapshot &)>;
+
+    static ListeService &shared();
+    explicit ListeService(QObject *parent = nullptr);
+
+    // The tab's new snapshot, also stored. Throws APIError, Annulation or CacheTables::Erreur.
+    QCoro::Task<ListeSnapshot> charger(qint64 societe, QString onglet, bool complet = false,
+                                       Progression progression = {});
+
+    // The snapshot without the rows of `ids`, stored as such (a failed write is ignored).
+    QCoro::Task<ListeSnapshot> enregistrer(ListeSnapshot snapshot, QSet<qint64> ids,
+                                           qint64 societe, QString onglet);
+
+    // "liste-<host>-<company>-<folded tab name>", the cache name every reader of a tab builds.
+    static QString cleListe(qint64 societe, const QString &onglet);
+
+    // Tests set the clock; the real one otherwise.
+    void definirHorloge(std::function<QDateTime()> horloge) { m_horloge = std::move(horloge); }
+
+private:
+    QDateTime maintenant() const;
+    QCoro::Task<ListeSnapshot> recuperer(qint64 societe, QString onglet, Progression progression,
+                                         std::optional<ListeSnapshot> precedent,
+                                         std::optional<QString> curseur);
+
+    std::function<QDateTime()> m_horloge;
+};

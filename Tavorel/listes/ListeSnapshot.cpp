@@ -1,0 +1,394 @@
+#include "listes/ListeSnapshot.h"
+
+#include "SynchronisationTable.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+
+#include <simdjson.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+const QString cleHorodatage = QStringLiteral("horodatage");
+const QString cleLignes = QStringLiteral("lignes");
+const QString cleNoms = QStringLiteral("noms");
+const QString cleLibelles = QStringLiteral("libelles");
+const QString cleDateSynchro = QStringLiteral("dateSynchro");
+const QString cleDateComplet = QStringLiteral("dateComplet");
+
+std::optional<TableLignes> tableDepuis(const QJsonValue &v)
+{
+    if (!v.isArray())
+        return std::nullopt;
+    return TableLignes::depuisJSON(v.toArray());
+}
+
+// A decimal id key of "noms" and "libelles": optional sign, digits, inside 64 bits.
+std::optional<qint64> lireCle(QByteArrayView t)
+{
+    bool negatif = false;
+    if (!t.isEmpty() && (t.front() == '+' || t.front() == '-')) {
+        negatif = t.front() == '-';
+        t = t.sliced(1);
+    }
+    if (t.isEmpty())
+        return std::nullopt;
+    quint64 n = 0;
+    const quint64 borne = negatif ? quint64(std::numeric_limits<qint64>::max()) + 1
+                                  : quint64(std::numeric_limits<qint64>::max());
+    for (const char c : t) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        const auto chiffre = quint64(c - '0');
+        if (n > (borne - chiffre) / 10)
+            return std::nullopt;
+        n = n * 10 + chiffre;
+    }
+    return negatif ? qint64(0 - n) : qint64(n);
+}
+
+// `strict`: a key that is not an id fails the whole map instead of being skipped.
+std::optional<QMap<qint64, QString>> carteDepuis(const QJsonValue &v, bool strict)
+{
+    if (!v.isObject())
+        return std::nullopt;
+    QMap<qint64, QString> r;
+    const QJsonObject o = v.toObject();
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        if (!it.value().isString())
+            return std::nullopt;
+        const auto id = lireCle(QByteArrayView(it.key().toUtf8()));
+        if (!id) {
+            if (strict)
+                return std::nullopt;
+            continue;
+        }
+        r.insert(*id, it.value().toString());
+    }
+    return r;
+}
+
+std::optional<ListeSnapshot> depuisObjet(const QJsonObject &o, bool strict)
+{
+    if (!o.value(cleHorodatage).isString())
+        return std::nullopt;
+    auto lignes = tableDepuis(o.value(cleLignes));
+    auto noms = carteDepuis(o.value(cleNoms), strict);
+    auto libelles = carteDepuis(o.value(cleLibelles), strict);
+    const auto synchro = DateSnapshot::date(o.value(cleDateSynchro));
+    const auto complet = DateSnapshot::date(o.value(cleDateComplet));
+    if (!lignes || !noms || !libelles || !synchro || !complet)
+        return std::nullopt;
+    return ListeSnapshot{o.value(cleHorodatage).toString(), std::move(*lignes), std::move(*noms),
+                         std::move(*libelles), *synchro, *complet};
+}
+
+bool avantEnPointsDeCode(const QString &a, const QString &b)
+{
+    return a.toUcs4() < b.toUcs4();
+}
+
+void ecrireTexte(QByteArray &sortie, const QString &texte)
+{
+    sortie += QJsonDocument(QJsonArray{texte}).toJson(QJsonDocument::Compact).chopped(1).mid(1);
+}
+
+void ecrireCarte(QByteArray &sortie, const QMap<qint64, QString> &carte)
+{
+    sortie += '{';
+    bool premier = true;
+    for (auto it = carte.begin(); it != carte.end(); ++it) {
+        if (!premier)
+            sortie += ',';
+        premier = false;
+        sortie += '"';
+        sortie += QByteArray::number(it.key());
+        sortie += "\":";
+        ecrireTexte(sortie, it.value());
+    }
+    sortie += '}';
+}
+
+} // namespace
+
+std::optional<ListeReponse> ListeReponse::depuisJSON(const QJsonValue &json)
+{
+    if (!json.isObject())
+        return std::nullopt;
+    const QJsonObject o = json.toObject();
+    auto fiches = tableDepuis(o.value(u"fiches"));
+    auto noms = tableDepuis(o.value(u"noms"));
+    auto libelles = tableDepuis(o.value(u"libelles"));
+    if (!fiches || !noms || !libelles)
+        return std::nullopt;
+    ListeReponse r;
+    r.ok = o.value(u"ok").toBool(false);
+    const auto texte = [&](QStringView cle) -> std::optional<QString> {
+        const QJsonValue v = o.value(cle);
+        return v.isString() ? std::optional(v.toString()) : std::nullopt;
+    };
+    const auto booleen = [&](QStringView cle) -> std::optional<bool> {
+        const QJsonValue v = o.value(cle);
+        return v.isBool() ? std::optional(v.toBool()) : std::nullopt;
+    };
+    r.erreur = texte(u"erreur");
+    r.horodatage = texte(u"horodatage");
+    r.complet = booleen(u"complet");
+    r.suite = booleen(u"suite");
+    r.fiches = std::move(*fiches);
+    r.noms = std::move(*noms);
+    r.libelles = std::move(*libelles);
+    return r;
+}
+
+ListeSnapshot ListeSnapshot::construire(const ListeReponse &reponse,
+                                        const std::optional<ListeSnapshot> &base,
+                                        const QDateTime &maintenant)
+{
+    const bool complet = reponse.complet.value_or(!base);
+    ListeSnapshot s;
+    s.lignes = TableLignes::fusion(base ? base->lignes : TableLignes(), reponse.fiches, complet,
+                                   &ListeSnapshot::estALaCorbeille);
+    s.horodatage = reponse.horodatage.value_or(base ? base->horodatage : QString());
+    if (!complet && base) {
+        s.noms = base->noms;
+        s.libelles = base->libelles;
+    }
+    s.dateSynchro = maintenant;
+    s.dateComplet = complet || !base ? maintenant : base->dateComplet;
+    s.appliquerNoms(reponse);
+    return s;
+}
+
+void ListeSnapshot::appliquerNoms(const ListeReponse &reponse)
+{
+    const TableLignes &n = reponse.noms;
+    const int nom = n.colonne(u"Nom");
+    for (qsizetype i = 0; i < n.taille(); ++i)
+        noms.insert(n.id(i), n.texte(i, nom));
+
+    const TableLignes &l = reponse.libelles;
+    for (qsizetype i = 0; i < l.taille(); ++i) {
+        const LigneBrute ligne = l.ligne(i);
+        QStringList titres = ligne.colonnes.keys();
+        std::sort(titres.begin(), titres.end(), avantEnPointsDeCode);
+        QString libelle;
+        for (const QString &t : titres) {
+            const LigneBrute::Valeur v = ligne.colonnes.value(t);
+            if (t != u"Id" && v.estTexte()) {
+                libelle = v.texte();
+                break;
+            }
+        }
+        libelles.insert(l.id(i), libelle);
+    }
+}
+
+void ListeSnapshot::ajouterPage(const ListeReponse &page)
+{
+    lignes = TableLignes::concatener(lignes, page.fiches, [](const TableLignes &t, qsizetype i) {
+        return !estALaCorbeille(t, i);
+    });
+    appliquerNoms(page);
+}
+
+ListeSnapshot ListeSnapshot::avecApercu(const std::optional<ListeSnapshot> &apercu) const
+{
+    ListeSnapshot copie = *this;
+    if (!apercu)
+        return copie;
+    QSet<qint64> ids;
+    ids.reserve(lignes.taille());
+    for (qsizetype i = 0; i < lignes.taille(); ++i)
+        ids.insert(lignes.id(i));
+    copie.lignes = TableLignes::concatener(
+        lignes, apercu->lignes,
+        [&ids](const TableLignes &t, qsizetype i) { return !ids.contains(t.id(i)); });
+    for (auto it = apercu->noms.begin(); it != apercu->noms.end(); ++it) {
+        if (!copie.noms.contains(it.key()))
+            copie.noms.insert(it.key(), it.value());
+    }
+    for (auto it = apercu->libelles.begin(); it != apercu->libelles.end(); ++it) {
+        if (!copie.libelles.contains(it.key()))
+            copie.libelles.insert(it.key(), it.value());
+    }
+    return copie;
+}
+
+ListeSnapshot ListeSnapshot::sans(const QSet<qint64> &ids) const
+{
+    ListeSnapshot copie = *this;
+    copie.lignes = lignes.filtree(
+        [&ids](const TableLignes &t, qsizetype i) { return !ids.contains(t.id(i)); });
+    return copie;
+}
+
+QByteArray ListeSnapshot::versOctets() const
+{
+    QByteArray sortie;
+    sortie.reserve(lignes.memoire() + 1024);
+    sortie += "{\"horodatage\":";
+    ecrireTexte(sortie, horodatage);
+    sortie += ",\"lignes\":";
+    lignes.ecrireJson(sortie);
+    sortie += ",\"noms\":";
+    ecrireCarte(sortie, noms);
+    sortie += ",\"libelles\":";
+    ecrireCarte(sortie, libelles);
+    sortie += ",\"dateSynchro\":";
+    ecrireTexte(sortie, DateSnapshot::texte(dateSynchro));
+    sortie += ",\"dateComplet\":";
+    ecrireTexte(sortie, DateSnapshot::texte(dateComplet));
+    sortie += '}';
+    return sortie;
+}
+
+QJsonObject ListeSnapshot::versJson() const
+{
+    return QJsonDocument::fromJson(versOctets()).object();
+}
+
+std::optional<ListeSnapshot> ListeSnapshot::depuisJson(const QJsonObject &objet)
+{
+    return depuisObjet(objet, true);
+}
+
+std::optional<ListeSnapshot> ListeSnapshot::depuisJSON(const QJsonValue &arbre)
+{
+    if (!arbre.isObject())
+        return std::nullopt;
+    return depuisObjet(arbre.toObject(), false);
+}
+
+namespace {
+
+using namespace simdjson;
+
+QByteArrayView vue(std::string_view s)
+{
+    return QByteArrayView(s.data(), qsizetype(s.size()));
+}
+
+bool remplirValeur(TableLignes::Constructeur &c, int colonne, dom::element v)
+{
+    switch (v.type()) {
+    case dom::element_type::STRING:
+        c.texte(colonne, vue(std::string_view(v)));
+        return true;
+    case dom::element_type::INT64:
+        c.nombre(colonne, double(int64_t(v)));
+        return true;
+    case dom::element_type::UINT64:
+        c.nombre(colonne, double(uint64_t(v)));
+        return true;
+    case dom::element_type::DOUBLE:
+        c.nombre(colonne, double(v));
+        return true;
+    case dom::element_type::BOOL:
+        c.booleen(colonne, bool(v));
+        return true;
+    case dom::element_type::OBJECT: {
+        const std::string texte = minify(v);
+        c.objet(colonne, vue(texte));
+        return true;
+    }
+    default:
+        c.vide(colonne);
+        return true;
+    }
+}
+
+std::optional<QMap<qint64, QString>> carteRapide(dom::element v)
+{
+    dom::object o;
+    if (v.get_object().get(o))
+        return std::nullopt;
+    QMap<qint64, QString> r;
+    for (dom::key_value_pair champ : o) {
+        std::string_view texte;
+        if (champ.value.get_string().get(texte))
+            return std::nullopt;
+        if (const auto id = lireCle(vue(champ.key)))
+            r.insert(*id, QString::fromUtf8(vue(texte)));
+    }
+    return r;
+}
+
+std::optional<QDateTime> dateRapide(dom::element v)
+{
+    std::string_view texte;
+    if (v.get_string().get(texte))
+        return std::nullopt;
+    return DateSnapshot::date(QJsonValue(QString::fromUtf8(vue(texte))));
+}
+
+} // namespace
+
+std::optional<ListeSnapshot> ListeSnapshot::depuisOctets(const QByteArray &octets)
+{
+    // One parser per worker thread: its buffers are reused from one file to the next.
+    thread_local dom::parser parseur;
+    dom::element racine;
+    if (parseur.parse(octets.constData(), std::size_t(octets.size())).get(racine))
+        return std::nullopt;
+    dom::object o;
+    if (racine.get_object().get(o))
+        return std::nullopt;
+    dom::element horodatage, lignes, noms, libelles, synchro, complet;
+    if (o["horodatage"].get(horodatage) || o["lignes"].get(lignes) || o["noms"].get(noms) ||
+        o["libelles"].get(libelles) || o["dateSynchro"].get(synchro) ||
+        o["dateComplet"].get(complet))
+        return std::nullopt;
+    std::string_view texteHorodatage;
+    if (horodatage.get_string().get(texteHorodatage))
+        return std::nullopt;
+    dom::array tableau;
+    if (lignes.get_array().get(tableau))
+        return std::nullopt;
+
+    ListeSnapshot s;
+    s.horodatage = QString::fromUtf8(vue(texteHorodatage));
+    auto cartes = carteRapide(noms);
+    auto cartes2 = carteRapide(libelles);
+    const auto dateS = dateRapide(synchro);
+    const auto dateC = dateRapide(complet);
+    if (!cartes || !cartes2 || !dateS || !dateC)
+        return std::nullopt;
+
+    TableLignes::Constructeur c;
+    const std::size_t n = tableau.size();
+    c.reserver(qsizetype(n), qsizetype(n) * 48, qsizetype(octets.size() / 2));
+    // Titles repeat on every row: the raw key's bytes are looked up before any conversion.
+    std::vector<std::pair<std::string_view, int>> recents;
+    for (dom::element ligne : tableau) {
+        dom::object objet;
+        if (ligne.get_object().get(objet))
+            return std::nullopt;
+        std::size_t k = 0;
+        for (dom::key_value_pair champ : objet) {
+            int colonne;
+            if (k < recents.size() && recents[k].first == champ.key) {
+                colonne = recents[k].second;
+            } else {
+                colonne = c.colonneUtf8(vue(champ.key));
+                if (k < recents.size())
+                    recents[k] = {champ.key, colonne};
+                else
+                    recents.emplace_back(champ.key, colonne);
+            }
+            ++k;
+            remplirValeur(c, colonne, champ.value);
+        }
+        c.finirLigne();
+    }
+    s.lignes = c.finir();
+    s.noms = std::move(*cartes);
+    s.libelles = std::move(*cartes2);
+    s.dateSynchro = *dateS;
+    s.dateComplet = *dateC;
+    return s;
+}

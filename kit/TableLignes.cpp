@@ -1,0 +1,564 @@
+#include "TableLignes.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+namespace {
+
+const QString titreId = QStringLiteral("Id");
+const QString titreCode = QStringLiteral("Code");
+
+void ecrireTexteJson(QByteArray &sortie, QByteArrayView utf8)
+{
+    static const char hex[] = "0123456789abcdef";
+    sortie += '"';
+    const char *p = utf8.data();
+    const char *fin = p + utf8.size();
+    const char *bloc = p;
+    for (; p < fin; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        sortie.append(bloc, p - bloc);
+        bloc = p + 1;
+        switch (c) {
+        case '"': sortie += "\\\""; break;
+        case '\\': sortie += "\\\\"; break;
+        case '\n': sortie += "\\n"; break;
+        case '\r': sortie += "\\r"; break;
+        case '\t': sortie += "\\t"; break;
+        default:
+            sortie += "\\u00";
+            sortie += hex[c >> 4];
+            sortie += hex[c & 15];
+        }
+    }
+    sortie.append(bloc, fin - bloc);
+    sortie += '"';
+}
+
+void ecrireNombreJson(QByteArray &sortie, double d)
+{
+    // JSON has no NaN nor infinity: such a number is written as null.
+    if (!std::isfinite(d)) {
+        sortie += "null";
+        return;
+    }
+    char tampon[32];
+    const auto r = std::to_chars(tampon, tampon + sizeof tampon, d);
+    sortie.append(tampon, r.ptr - tampon);
+}
+
+} // namespace
+
+TableLignes::TableLignes() : d(std::make_shared<const Stockage>()) {}
+
+int TableLignes::colonne(QStringView titre) const
+{
+    if (const auto it = d->index.constFind(titre.toString()); it != d->index.cend())
+        return *it;
+    const QString compose = titre.toString().normalized(QString::NormalizationForm_C);
+    return d->index.value(compose, -1);
+}
+
+const TableLignes::Cellule *TableLignes::cellule(qsizetype ligne, int colonne) const
+{
+    if (colonne < 0 || ligne < 0 || ligne >= taille())
+        return nullptr;
+    const auto c = quint32(colonne);
+    const Cellule *p = d->cellules.data() + d->debuts[std::size_t(ligne)];
+    const Cellule *fin = d->cellules.data() + d->debuts[std::size_t(ligne) + 1];
+    for (; p < fin; ++p) {
+        if (p->colonne == c)
+            return p;
+    }
+    return nullptr;
+}
+
+LigneBrute::Valeur TableLignes::versValeur(const Cellule &c) const
+{
+    switch (c.cas) {
+    case Cas::texte:
+        return LigneBrute::Valeur::depuisJSON(QString::fromUtf8(
+            d->arene.constData() + c.texte.debut, qsizetype(c.texte.longueur)));
+    case Cas::nombre:
+        return LigneBrute::Valeur::depuisJSON(c.nombre);
+    case Cas::booleen:
+        return LigneBrute::Valeur::depuisJSON(c.booleen);
+    case Cas::objet: {
+        const QJsonDocument doc = QJsonDocument::fromJson(
+            d->arene.mid(qsizetype(c.texte.debut), qsizetype(c.texte.longueur)));
+        return LigneBrute::Valeur::depuisJSON(doc.object());
+    }
+    case Cas::vide:
+        break;
+    }
+    return {};
+}
+
+std::optional<LigneBrute::Valeur> TableLignes::valeur(qsizetype ligne, int colonne) const
+{
+    const Cellule *c = cellule(ligne, colonne);
+    if (!c)
+        return std::nullopt;
+    return versValeur(*c);
+}
+
+QString TableLignes::texte(qsizetype ligne, int colonne) const
+{
+    const Cellule *c = cellule(ligne, colonne);
+    if (!c)
+        return QString();
+    switch (c->cas) {
+    case Cas::texte:
+        return QString::fromUtf8(d->arene.constData() + c->texte.debut,
+                                 qsizetype(c->texte.longueur));
+    case Cas::nombre:
+        return LigneBrute::texteNombre(c->nombre);
+    case Cas::booleen:
+        return c->booleen ? QStringLiteral("Oui") : QString();
+    default:
+        return QString();
+    }
+}
+
+QByteArrayView TableLignes::utf8(qsizetype ligne, int colonne) const
+{
+    const Cellule *c = cellule(ligne, colonne);
+    if (!c || c->cas != Cas::texte)
+        return {};
+    return QByteArrayView(d->arene.constData() + c->texte.debut, qsizetype(c->texte.longueur));
+}
+
+double TableLignes::nombre(qsizetype ligne, int colonne) const
+{
+    const Cellule *c = cellule(ligne, colonne);
+    return c && c->cas == Cas::nombre ? c->nombre : 0;
+}
+
+bool TableLignes::booleen(qsizetype ligne, int colonne) const
+{
+    const Cellule *c = cellule(ligne, colonne);
+    return c && c->cas == Cas::booleen && c->booleen;
+}
+
+bool TableLignes::codeCommencePar(qsizetype ligne, char car) const
+{
+    const QByteArrayView code = utf8(ligne, d->colonneCode);
+    return !code.isEmpty() && code.front() == car;
+}
+
+LigneBrute TableLignes::ligne(qsizetype ligne) const
+{
+    LigneBrute r;
+    const std::size_t i = std::size_t(ligne);
+    for (quint32 k = d->debuts[i]; k < d->debuts[i + 1]; ++k) {
+        const Cellule &c = d->cellules[k];
+        r.colonnes.insert(d->titres.at(qsizetype(c.colonne)), versValeur(c));
+    }
+    return r;
+}
+
+QList<LigneBrute> TableLignes::lignes() const
+{
+    QList<LigneBrute> r;
+    r.reserve(taille());
+    for (qsizetype i = 0; i < taille(); ++i)
+        r.append(ligne(i));
+    return r;
+}
+
+std::optional<TableLignes> TableLignes::depuisJSON(const QJsonArray &lignes)
+{
+    Constructeur c;
+    for (const QJsonValue &l : lignes) {
+        if (!l.isObject())
+            return std::nullopt;
+        const QJsonObject o = l.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            c.valeur(c.colonne(it.key()), it.value());
+        c.finirLigne();
+    }
+    return c.finir();
+}
+
+TableLignes TableLignes::depuis(const QList<LigneBrute> &lignes)
+{
+    Constructeur c;
+    for (const LigneBrute &l : lignes) {
+        for (auto it = l.colonnes.begin(); it != l.colonnes.end(); ++it)
+            c.valeur(c.colonne(it.key()), it->json());
+        c.finirLigne();
+    }
+    return c.finir();
+}
+
+QJsonArray TableLignes::versJson() const
+{
+    QByteArray texte;
+    ecrireJson(texte);
+    return QJsonDocument::fromJson(texte).array();
+}
+
+void TableLignes::ecrireJson(QByteArray &sortie) const
+{
+    std::vector<QByteArray> titres;
+    titres.reserve(std::size_t(d->titres.size()));
+    for (const QString &t : d->titres) {
+        QByteArray b;
+        ecrireTexteJson(b, t.toUtf8());
+        b += ':';
+        titres.push_back(std::move(b));
+    }
+    sortie += '[';
+    for (std::size_t i = 0; i < d->ids.size(); ++i) {
+        if (i)
+            sortie += ',';
+        sortie += '{';
+        for (quint32 k = d->debuts[i]; k < d->debuts[i + 1]; ++k) {
+            const Cellule &c = d->cellules[k];
+            if (k != d->debuts[i])
+                sortie += ',';
+            sortie += titres[c.colonne];
+            switch (c.cas) {
+            case Cas::texte:
+                ecrireTexteJson(sortie, QByteArrayView(d->arene.constData() + c.texte.debut,
+                                                       qsizetype(c.texte.longueur)));
+                break;
+            case Cas::nombre:
+                ecrireNombreJson(sortie, c.nombre);
+                break;
+            case Cas::booleen:
+                sortie += c.booleen ? "true" : "false";
+                break;
+            case Cas::objet:
+                sortie.append(d->arene.constData() + c.texte.debut, qsizetype(c.texte.longueur));
+                break;
+            case Cas::vide:
+                sortie += "null";
+                break;
+            }
+        }
+        sortie += '}';
+    }
+    sortie += ']';
+}
+
+TableLignes
+TableLignes::filtree(const std::function<bool(const TableLignes &, qsizetype)> &garder) const
+{
+    Constructeur c(*this);
+    for (qsizetype i = 0; i < taille(); ++i) {
+        if (garder(*this, i))
+            c.copierLigne(*this, i, nullptr, 0);
+    }
+    return c.finir();
+}
+
+TableLignes
+TableLignes::fusion(const TableLignes &base, const TableLignes &delta, bool remplacer,
+                    const std::function<bool(const TableLignes &, qsizetype)> &supprimee)
+{
+    // The last word of the delta on each id: the row that stays, or -1 when it is removed.
+    std::unordered_map<qint64, qsizetype> finDelta;
+    finDelta.reserve(std::size_t(delta.taille()));
+    for (qsizetype i = 0; i < delta.taille(); ++i)
+        finDelta[delta.id(i)] = supprimee(delta, i) ? -1 : i;
+
+    Constructeur c(base);
+    const std::vector<quint32> corr = c.correspondance(delta);
+    const quint32 decalage = c.ajouterArene(delta);
+    const auto poserDelta = [&](qint64 id) {
+        const auto it = finDelta.find(id);
+        if (it->second >= 0)
+            c.copierLigne(delta, it->second, &corr, decalage);
+        // Placed once: later sightings of the id are skipped.
+        it->second = -2;
+    };
+
+    if (!remplacer) {
+        // Later base rows win over earlier ones of the same id; most ids appear once.
+        std::unordered_map<qint64, qsizetype> dernier;
+        dernier.reserve(std::size_t(base.taille()));
+        for (qsizetype i = 0; i < base.taille(); ++i)
+            dernier[base.id(i)] = i;
+        for (qsizetype i = 0; i < base.taille(); ++i) {
+            const qint64 id = base.id(i);
+            const auto p = dernier.find(id);
+            if (p->second < 0)
+                continue;
+            if (const auto it = finDelta.find(id); it != finDelta.end()) {
+                if (it->second != -2)
+                    poserDelta(id);
+            } else {
+                c.copierLigne(base, p->second, nullptr, 0);
+            }
+            p->second = -1;
+        }
+    }
+    for (qsizetype i = 0; i < delta.taille(); ++i) {
+        const auto it = finDelta.find(delta.id(i));
+        if (it->second != -2)
+            poserDelta(delta.id(i));
+    }
+    return c.finir();
+}
+
+TableLignes
+TableLignes::concatener(const TableLignes &base, const TableLignes &suite,
+                        const std::function<bool(const TableLignes &, qsizetype)> &garder)
+{
+    Constructeur c(base);
+    const std::vector<quint32> corr = c.correspondance(suite);
+    const quint32 decalage = c.ajouterArene(suite);
+    for (qsizetype i = 0; i < base.taille(); ++i)
+        c.copierLigne(base, i, nullptr, 0);
+    for (qsizetype i = 0; i < suite.taille(); ++i) {
+        if (garder(suite, i))
+            c.copierLigne(suite, i, &corr, decalage);
+    }
+    return c.finir();
+}
+
+qsizetype TableLignes::memoire() const
+{
+    qsizetype titres = 0;
+    for (const QString &t : d->titres)
+        titres += t.size() * 2 + 64;
+    return qsizetype(d->cellules.capacity() * sizeof(Cellule) +
+                     d->debuts.capacity() * sizeof(quint32) +
+                     d->ids.capacity() * sizeof(qint64)) +
+           d->arene.capacity() + titres;
+}
+
+bool TableLignes::operator==(const TableLignes &autre) const
+{
+    if (d == autre.d)
+        return true;
+    if (taille() != autre.taille())
+        return false;
+    for (qsizetype i = 0; i < taille(); ++i) {
+        if (ligne(i) != autre.ligne(i))
+            return false;
+    }
+    return true;
+}
+
+// --- Constructeur ---
+
+TableLignes::Constructeur::Constructeur() : s(std::make_shared<TableLignes::Stockage>()) {}
+
+TableLignes::Constructeur::Constructeur(const TableLignes &base)
+    : s(std::make_shared<TableLignes::Stockage>())
+{
+    s->titres = base.d->titres;
+    s->index = base.d->index;
+    s->arene = base.d->arene;
+    s->colonneId = base.d->colonneId;
+    s->colonneCode = base.d->colonneCode;
+    s->cellules.reserve(base.d->cellules.size());
+    s->ids.reserve(base.d->ids.size());
+    s->debuts.reserve(base.d->debuts.size());
+}
+
+int TableLignes::Constructeur::colonne(QStringView titre)
+{
+    const QString compose = titre.toString().normalized(QString::NormalizationForm_C);
+    if (const auto it = s->index.constFind(compose); it != s->index.cend())
+        return *it;
+    const int n = int(s->titres.size());
+    s->titres.append(compose);
+    s->index.insert(compose, n);
+    if (compose == titreId)
+        s->colonneId = n;
+    else if (compose == titreCode)
+        s->colonneCode = n;
+    return n;
+}
+
+int TableLignes::Constructeur::colonneUtf8(QByteArrayView titre)
+{
+    if (const auto it = m_brutes.constFind(titre.toByteArray()); it != m_brutes.cend())
+        return *it;
+    const int n = colonne(QString::fromUtf8(titre));
+    m_brutes.insert(titre.toByteArray(), n);
+    return n;
+}
+
+quint32 TableLignes::Constructeur::placer(QByteArrayView octets)
+{
+    const auto debut = quint32(s->arene.size());
+    s->arene.append(octets.data(), octets.size());
+    return debut;
+}
+
+void TableLignes::Constructeur::texte(int colonne, QByteArrayView utf8)
+{
+    Cellule c;
+    c.colonne = quint32(colonne);
+    c.cas = Cas::texte;
+    c.texte.debut = placer(utf8);
+    c.texte.longueur = quint32(utf8.size());
+    s->cellules.push_back(c);
+}
+
+void TableLignes::Constructeur::texte(int colonne, QStringView t)
+{
+    texte(colonne, QByteArrayView(t.toUtf8()));
+}
+
+void TableLignes::Constructeur::nombre(int colonne, double valeur)
+{
+    Cellule c;
+    c.colonne = quint32(colonne);
+    c.cas = Cas::nombre;
+    c.nombre = valeur;
+    s->cellules.push_back(c);
+}
+
+void TableLignes::Constructeur::booleen(int colonne, bool valeur)
+{
+    Cellule c;
+    c.colonne = quint32(colonne);
+    c.cas = Cas::booleen;
+    c.booleen = valeur;
+    s->cellules.push_back(c);
+}
+
+void TableLignes::Constructeur::objet(int colonne, QByteArrayView json)
+{
+    Cellule c;
+    c.colonne = quint32(colonne);
+    c.cas = Cas::objet;
+    c.texte.debut = placer(json);
+    c.texte.longueur = quint32(json.size());
+    s->cellules.push_back(c);
+}
+
+void TableLignes::Constructeur::vide(int colonne)
+{
+    Cellule c;
+    c.colonne = quint32(colonne);
+    s->cellules.push_back(c);
+}
+
+void TableLignes::Constructeur::valeur(int colonne, const QJsonValue &json)
+{
+    switch (json.type()) {
+    case QJsonValue::String:
+        texte(colonne, QByteArrayView(json.toString().toUtf8()));
+        break;
+    case QJsonValue::Double:
+        nombre(colonne, json.toDouble());
+        break;
+    case QJsonValue::Bool:
+        booleen(colonne, json.toBool());
+        break;
+    case QJsonValue::Object:
+        objet(colonne, QJsonDocument(json.toObject()).toJson(QJsonDocument::Compact));
+        break;
+    default:
+        vide(colonne);
+    }
+}
+
+void TableLignes::Constructeur::finirLigne()
+{
+    // A title sent twice in one object keeps its last value, as a map would; rare, so it is
+    // only looked for through one stamp per column.
+    const std::size_t debut = m_debutLigne;
+    std::size_t fin = s->cellules.size();
+    ++m_tampon;
+    if (m_vus.size() < std::size_t(s->titres.size()))
+        m_vus.resize(std::size_t(s->titres.size()), 0);
+    bool double_ = false;
+    for (std::size_t k = debut; k < fin; ++k) {
+        quint32 &vu = m_vus[s->cellules[k].colonne];
+        double_ = double_ || vu == m_tampon;
+        vu = m_tampon;
+    }
+    if (double_) {
+        for (std::size_t i = fin; i-- > debut + 1;) {
+            for (std::size_t j = debut; j < i; ++j) {
+                if (s->cellules[j].colonne == s->cellules[i].colonne) {
+                    s->cellules.erase(s->cellules.begin() + std::ptrdiff_t(j));
+                    --fin;
+                    --i;
+                    break;
+                }
+            }
+        }
+    }
+    qint64 id = 0;
+    if (s->colonneId >= 0) {
+        for (std::size_t k = debut; k < fin; ++k) {
+            const Cellule &c = s->cellules[k];
+            if (int(c.colonne) == s->colonneId && c.cas == Cas::nombre)
+                id = LigneBrute::entierTronque(c.nombre);
+        }
+    }
+    s->ids.push_back(id);
+    s->debuts.push_back(quint32(fin));
+    m_debutLigne = fin;
+}
+
+std::vector<quint32> TableLignes::Constructeur::correspondance(const TableLignes &source)
+{
+    std::vector<quint32> r;
+    r.reserve(std::size_t(source.d->titres.size()));
+    for (const QString &t : source.d->titres)
+        r.push_back(quint32(colonne(t)));
+    return r;
+}
+
+quint32 TableLignes::Constructeur::ajouterArene(const TableLignes &source)
+{
+    return placer(QByteArrayView(source.d->arene));
+}
+
+void TableLignes::Constructeur::copierLigne(const TableLignes &source, qsizetype ligne,
+                                            const std::vector<quint32> *correspondance,
+                                            quint32 decalage)
+{
+    const std::size_t i = std::size_t(ligne);
+    const Cellule *debut = source.d->cellules.data() + source.d->debuts[i];
+    const Cellule *fin = source.d->cellules.data() + source.d->debuts[i + 1];
+    if (!correspondance && decalage == 0) {
+        s->cellules.insert(s->cellules.end(), debut, fin);
+    } else {
+        for (const Cellule *p = debut; p < fin; ++p) {
+            Cellule c = *p;
+            if (correspondance)
+                c.colonne = (*correspondance)[c.colonne];
+            if (c.cas == Cas::texte || c.cas == Cas::objet)
+                c.texte.debut += decalage;
+            s->cellules.push_back(c);
+        }
+    }
+    s->ids.push_back(source.d->ids[i]);
+    m_debutLigne = s->cellules.size();
+    s->debuts.push_back(quint32(m_debutLigne));
+}
+
+void TableLignes::Constructeur::reserver(qsizetype lignes, qsizetype cellules, qsizetype octets)
+{
+    s->ids.reserve(std::size_t(lignes));
+    s->debuts.reserve(std::size_t(lignes) + 1);
+    s->cellules.reserve(std::size_t(cellules));
+    s->arene.reserve(octets);
+}
+
+TableLignes TableLignes::Constructeur::finir()
+{
+    TableLignes t;
+    t.d = std::move(s);
+    s = std::make_shared<TableLignes::Stockage>();
+    m_brutes.clear();
+    m_debutLigne = 0;
+    return t;
+}

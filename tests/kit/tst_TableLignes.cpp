@@ -1,0 +1,142 @@
+#include "EnvironnementEssai.h"
+#include "TableLignes.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+TableLignes table(const char *json)
+{
+    return *TableLignes::depuisJSON(QJsonDocument::fromJson(json).array());
+}
+
+QList<qint64> ids(const TableLignes &t)
+{
+    QList<qint64> r;
+    for (qsizetype i = 0; i < t.taille(); ++i)
+        r.append(t.id(i));
+    return r;
+}
+
+bool corbeille(const TableLignes &t, qsizetype i)
+{
+    return t.codeCommencePar(i, 'x');
+}
+
+} // namespace
+
+class tst_TableLignes : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    // The packed row reads exactly as the general row made of the same JSON.
+    void memesLecturesQueLaLigne_data()
+    {
+        QTest::addColumn<QByteArray>("ligne");
+        QTest::newRow("types") << QByteArray(
+            R"({"Id": 42, "Code": "x12", "Prix": 12.5, "Petit": 0.00001, "Actif": true,)"
+            R"( "Non": false, "Vide": null, "Liste": [1, 2], "Texte": "Déjà \u0022vu\u0022\n",)"
+            R"( "Données": {"Prix": 3, "Nom": "é"}})");
+        QTest::newRow("id texte") << QByteArray(R"({"Id": "42"})");
+        QTest::newRow("id fractionnaire") << QByteArray(R"({"Id": -12.9})");
+        QTest::newRow("id hors limites") << QByteArray(R"({"Id": 1e300})");
+        QTest::newRow("titre repete") << QByteArray(R"({"Id": 1, "Id": 2})");
+    }
+    void memesLecturesQueLaLigne()
+    {
+        QFETCH(QByteArray, ligne);
+        const QJsonValue json = QJsonDocument::fromJson("[" + ligne + "]").array().at(0);
+        const LigneBrute attendue = *LigneBrute::depuisJSON(json);
+        const TableLignes t = *TableLignes::depuisJSON(QJsonArray{json});
+        QCOMPARE(t.taille(), 1);
+        QCOMPARE(t.id(0), attendue.id());
+        QCOMPARE(t.ligne(0), attendue);
+        for (auto it = attendue.colonnes.begin(); it != attendue.colonnes.end(); ++it) {
+            QCOMPARE(t.texte(0, it.key()), it->texte());
+            QCOMPARE(t.nombre(0, t.colonne(it.key())), it->nombre());
+        }
+        // Written and read back: the same row.
+        QByteArray ecrit;
+        t.ecrireJson(ecrit);
+        const auto relue = TableLignes::depuisJSON(QJsonDocument::fromJson(ecrit).array());
+        QVERIFY(relue);
+        QCOMPARE(relue->ligne(0), attendue);
+    }
+
+    void titresComposes()
+    {
+        const TableLignes t = table("[{\"Re\\u0301f\": \"A\"}, {\"R\\u00e9f\": \"B\"}]");
+        QCOMPARE(t.colonnes().size(), 1);
+        QCOMPARE(t.texte(1, QStringLiteral("Re\u0301f")), QStringLiteral("B"));
+        QCOMPARE(t.texte(0, QStringLiteral("R\u00e9f")), QStringLiteral("A"));
+    }
+
+    void fusion_data()
+    {
+        QTest::addColumn<QByteArray>("base");
+        QTest::addColumn<QByteArray>("delta");
+        QTest::addColumn<bool>("remplacer");
+        QTest::addColumn<QList<qint64>>("attendus");
+        QTest::addColumn<QString>("texteDe2");
+        const QByteArray base = R"([{"Id": 1, "T": "a"}, {"Id": 2, "T": "b"}, {"Id": 3}])";
+        QTest::newRow("remplace et ajoute")
+            << base << QByteArray(R"([{"Id": 2, "T": "B", "Autre": 1}, {"Id": 4}])") << false
+            << QList<qint64>{1, 2, 3, 4} << "B";
+        QTest::newRow("corbeille retire")
+            << base << QByteArray(R"([{"Id": 2, "Code": "x2"}])") << false
+            << QList<qint64>{1, 3} << "";
+        QTest::newRow("X majuscule garde")
+            << base << QByteArray(R"([{"Id": 2, "Code": "X2", "T": "c"}])") << false
+            << QList<qint64>{1, 2, 3} << "c";
+        QTest::newRow("retire puis revient")
+            << base << QByteArray(R"([{"Id": 2, "Code": "x2"}, {"Id": 2, "T": "d"}])") << false
+            << QList<qint64>{1, 2, 3} << "d";
+        QTest::newRow("remplacement complet")
+            << base << QByteArray(R"([{"Id": 2, "T": "e"}, {"Id": 9, "Code": "x9"}])") << true
+            << QList<qint64>{2} << "e";
+        QTest::newRow("doublon de la base")
+            << QByteArray(R"([{"Id": 2, "T": "v"}, {"Id": 2, "T": "w"}])") << QByteArray("[]")
+            << false << QList<qint64>{2} << "w";
+    }
+    void fusion()
+    {
+        QFETCH(QByteArray, base);
+        QFETCH(QByteArray, delta);
+        QFETCH(bool, remplacer);
+        QFETCH(QList<qint64>, attendus);
+        QFETCH(QString, texteDe2);
+        const TableLignes r = TableLignes::fusion(table(base), table(delta), remplacer, corbeille);
+        QList<qint64> lus = ids(r);
+        std::sort(lus.begin(), lus.end());
+        QCOMPARE(lus, attendus);
+        for (qsizetype i = 0; i < r.taille(); ++i) {
+            if (r.id(i) == 2)
+                QCOMPARE(r.texte(i, QStringLiteral("T")), texteDe2);
+        }
+    }
+
+    void concatenerEtFiltrer()
+    {
+        const TableLignes a = table(R"([{"Id": 1, "T": "a"}])");
+        const TableLignes b = table(R"([{"Id": 2, "U": "b"}, {"Id": 3, "Code": "x3"}])");
+        const TableLignes c =
+            TableLignes::concatener(a, b, [](const TableLignes &t, qsizetype i) {
+                return !corbeille(t, i);
+            });
+        QCOMPARE(ids(c), (QList<qint64>{1, 2}));
+        QCOMPARE(c.texte(1, QStringLiteral("U")), QStringLiteral("b"));
+        QCOMPARE(c.texte(0, QStringLiteral("T")), QStringLiteral("a"));
+        const TableLignes f =
+            c.filtree([](const TableLignes &t, qsizetype i) { return t.id(i) != 1; });
+        QCOMPARE(ids(f), QList<qint64>{2});
+        QCOMPARE(f.texte(0, QStringLiteral("U")), QStringLiteral("b"));
+        // The source tables are left as they were.
+        QCOMPARE(ids(a), QList<qint64>{1});
+    }
+
+    void nonObjetRefuse() { QVERIFY(!TableLignes::depuisJSON(QJsonArray{1})); }
+};
+
+TAVOREL_ESSAI_MAIN(tst_TableLignes)
+#include "tst_TableLignes.moc"

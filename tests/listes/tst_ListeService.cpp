@@ -1,0 +1,262 @@
+#include "../serveur/BancSession.h"
+#include "APIError.h"
+#include "Annulation.h"
+#include "CacheStore.h"
+#include "EnvironnementEssai.h"
+#include "listes/ListeService.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+
+const QString pointListe = QStringLiteral("tl/bloc/app|liste");
+const QString produits = QStringLiteral("Produits");
+
+Panne reponseListe(const QByteArray &corps, int fois = 1)
+{
+    Panne p;
+    p.point = pointListe;
+    p.corps = corps;
+    p.typeContenu = QStringLiteral("application/json");
+    p.fois = fois;
+    return p;
+}
+
+QList<QPair<QString, QString>> parametres(const RequeteRecue &r)
+{
+    return r.requete;
+}
+
+using Items = QList<QPair<QString, QString>>;
+
+} // namespace
+
+class tst_ListeService : public QObject
+{
+    Q_OBJECT
+
+    BancSession banc;
+    // 16 December 2026, 10:00 in Paris.
+    const QDateTime horloge = QDateTime(QDate(2026, 12, 16), QTime(9, 0), Qt::UTC);
+
+    ListeService &service()
+    {
+        ListeService::shared().definirHorloge([this] { return horloge; });
+        return ListeService::shared();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(banc.demarrer()); }
+    void init()
+    {
+        banc.remettreAZero();
+        CacheStore::shared().tables().effacerDossier();
+        QVERIFY(banc.connecter(false));
+        banc.serveur.effacerJournal();
+    }
+
+    void cleListe()
+    {
+        Reglages::ecrire(QStringLiteral("tl_serveur"), QStringLiteral("Gestion.Example.FR"));
+        QCOMPARE(ListeService::cleListe(3, QStringLiteral("Plan comptable")),
+                 QStringLiteral("liste-gestion.example.fr-3-plan-comptable"));
+        QCOMPARE(ListeService::cleListe(3, QStringLiteral("Réglements")),
+                 QStringLiteral("liste-gestion.example.fr-3-reglements"));
+    }
+
+    // Preview, then pages of the server's size walked by the largest id; the trash stays out.
+    void chargementComplet()
+    {
+        banc.serveur.definir(QStringLiteral("listesPage"), 15);
+        QList<qsizetype> progres;
+        auto r = essai::attendre(service().charger(
+            3, produits, false,
+            [&progres](const ListeSnapshot &s) { progres.append(s.lignes.taille()); }));
+        QVERIFY(r.reussi());
+        const ListeSnapshot &s = *r.valeur;
+        QCOMPARE(s.lignes.taille(), 38);
+        QCOMPARE(s.horodatage, QStringLiteral("20261216100000"));
+        QCOMPARE(s.noms.value(101), QStringLiteral("Atelier Dupuis"));
+        QCOMPARE(s.libelles, (QMap<qint64, QString>{{5, QStringLiteral("CA")}}));
+        // The preview holds the rows of the last 30 days; then one call before each page.
+        QCOMPARE(progres, (QList<qsizetype>{22, 35, 38}));
+
+        const QList<RequeteRecue> q = banc.requetes(pointListe);
+        QCOMPARE(q.size(), 4);
+        QCOMPARE(parametres(q.at(0)), (Items{{"societe", "3"}, {"onglet", produits},
+                                              {"depuis", "20261116100000"}}));
+        QCOMPARE(parametres(q.at(1)), (Items{{"societe", "3"}, {"onglet", produits},
+                                              {"limite", "20000"}, {"apres", "0"}}));
+        QCOMPARE(q.at(2).parametre(QStringLiteral("apres")), QStringLiteral("15"));
+        QCOMPARE(q.at(3).parametre(QStringLiteral("apres")), QStringLiteral("30"));
+
+        // Stored as loaded.
+        auto lu = essai::attendre(
+            CacheStore::shared().lire<ListeSnapshot>(ListeService::cleListe(3, produits)));
+        QVERIFY(lu.reussi() && *lu.valeur);
+        QCOMPARE(**lu.valeur, s);
+    }
+
+    void sansProgressionPasDApercu()
+    {
+        QVERIFY(essai::attendre(service().charger(3, produits)).reussi());
+        QCOMPARE(banc.nombre(pointListe), 1);
+        QCOMPARE(banc.requetes(pointListe).at(0).parametre(QStringLiteral("apres")),
+                 QStringLiteral("0"));
+    }
+
+    // The rows changed since the cursor minus one hour are merged into the stored ones.
+    void chargementIncremental()
+    {
+        QVERIFY(essai::attendre(service().charger(3, produits)).reussi());
+        QJsonObject onglets = banc.serveur.etat(QStringLiteral("listesOnglets")).toObject();
+        QJsonArray lignes = onglets.value(produits).toArray();
+        QJsonObject trois = lignes.at(2).toObject();
+        trois.insert(QStringLiteral("Désignation"), QStringLiteral("Renommé"));
+        trois.insert(QStringLiteral("Modification"), QStringLiteral("20261216093000"));
+        lignes.replace(2, trois);
+        QJsonObject quatre = lignes.at(3).toObject();
+        quatre.insert(QStringLiteral("Code"), QStringLiteral("xP0004"));
+        quatre.insert(QStringLiteral("Modification"), QStringLiteral("20261216090000"));
+        lignes.replace(3, quatre);
+        onglets.insert(produits, lignes);
+        banc.serveur.definir(QStringLiteral("listesOnglets"), onglets);
+        banc.serveur.definir(QStringLiteral("listesHorodatage"), QStringLiteral("20261216110000"));
+        banc.serveur.effacerJournal();
+
+        bool progres = false;
+        auto r = essai::attendre(service().charger(
+            3, produits, false, [&progres](const ListeSnapshot &) { progres = true; }));
+        QVERIFY(r.reussi());
+        QVERIFY(!progres);
+        const QList<RequeteRecue> q = banc.requetes(pointListe);
+        QCOMPARE(q.size(), 1);
+        QCOMPARE(parametres(q.at(0)), (Items{{"societe", "3"}, {"onglet", produits},
+                                              {"depuis", "20261216090000"}}));
+        const ListeSnapshot &s = *r.valeur;
+        QCOMPARE(s.horodatage, QStringLiteral("20261216110000"));
+        QCOMPARE(s.lignes.taille(), 37);
+        for (qsizetype i = 0; i < s.lignes.taille(); ++i) {
+            QVERIFY(s.lignes.id(i) != 4);
+            if (s.lignes.id(i) == 3)
+                QCOMPARE(s.lignes.texte(i, QStringLiteral("Désignation")),
+                         QStringLiteral("Renommé"));
+        }
+        QCOMPARE(s.noms.size(), 3);
+    }
+
+    void controlesDeLaReponse_data()
+    {
+        QTest::addColumn<QByteArray>("corps");
+        QTest::addColumn<int>("cas");
+        QTest::addColumn<QString>("message");
+        const QString invalide = QStringLiteral("Réponse serveur invalide");
+        QTest::newRow("sans ok") << QByteArray(R"({"horodatage": "20261216100000",)"
+            R"( "complet": true, "fiches": [], "noms": [], "libelles": []})")
+                                 << int(APIError::Cas::serveur)
+                                 << QStringLiteral("Erreur serveur : liste");
+        QTest::newRow("sans horodatage") << QByteArray(R"({"ok": true, "complet": true,)"
+            R"( "fiches": [], "noms": [], "libelles": []})")
+                                         << int(APIError::Cas::invalidResponse) << invalide;
+        QTest::newRow("horodatage court") << QByteArray(R"({"ok": true,)"
+            R"( "horodatage": "2026121610000", "complet": true, "fiches": [], "noms": [],)"
+            R"( "libelles": []})") << int(APIError::Cas::invalidResponse) << invalide;
+        QTest::newRow("31 fevrier") << QByteArray(R"({"ok": true,)"
+            R"( "horodatage": "20260231100000", "complet": true, "fiches": [], "noms": [],)"
+            R"( "libelles": []})") << int(APIError::Cas::invalidResponse) << invalide;
+        QTest::newRow("sans complet") << QByteArray(R"({"ok": true,)"
+            R"( "horodatage": "20261216100000", "fiches": [], "noms": [], "libelles": []})")
+                                      << int(APIError::Cas::invalidResponse) << invalide;
+        QTest::newRow("premiere partielle") << QByteArray(R"({"ok": true,)"
+            R"( "horodatage": "20261216100000", "complet": false, "fiches": [], "noms": [],)"
+            R"( "libelles": []})") << int(APIError::Cas::invalidResponse) << invalide;
+        QTest::newRow("sans libelles") << QByteArray(R"({"ok": true,)"
+            R"( "horodatage": "20261216100000", "complet": true, "fiches": [], "noms": []})")
+                                       << int(APIError::Cas::decodingError) << QString();
+        QTest::newRow("refus") << QByteArray(R"({"ok": false, "erreur": "Onglet fermé",)"
+            R"( "fiches": [], "noms": [], "libelles": []})") << int(APIError::Cas::serveur)
+                               << QStringLiteral("Erreur serveur : Onglet fermé");
+    }
+    void controlesDeLaReponse()
+    {
+        QFETCH(QByteArray, corps);
+        QFETCH(int, cas);
+        QFETCH(QString, message);
+        banc.serveur.panne(reponseListe(corps));
+        auto r = essai::attendre(service().charger(3, produits));
+        const auto e = r.erreur<APIError>();
+        QVERIFY(e);
+        QCOMPARE(nomCas(e->cas()), nomCas(APIError::Cas(cas)));
+        if (!message.isEmpty())
+            QCOMPARE(e->errorDescription(), message);
+    }
+
+    // A page that brings rows but no larger id would be asked for again and again.
+    void curseurQuiNAvancePas()
+    {
+        banc.serveur.panne(reponseListe(R"({"ok": true, "horodatage": "20261216100000",)"
+            R"( "complet": true, "suite": true, "fiches": [{"Id": 5}, {"Id": 9}], "noms": [],)"
+            R"( "libelles": []})", -1));
+        auto r = essai::attendre(service().charger(3, produits));
+        const auto e = r.erreur<APIError>();
+        QVERIFY(e);
+        QCOMPARE(nomCas(e->cas()), nomCas(APIError::Cas::invalidResponse));
+        QCOMPARE(banc.nombre(pointListe), 2);
+    }
+
+    void pageRefusee()
+    {
+        banc.serveur.definir(QStringLiteral("listesPage"), 15);
+        banc.serveur.panne(reponseListe(R"({"ok": true, "horodatage": "20261216100000",)"
+            R"( "complet": true, "suite": true, "fiches": [{"Id": 5}], "noms": [],)"
+            R"( "libelles": []})"));
+        banc.serveur.panne(reponseListe(R"({"fiches": [], "noms": [], "libelles": []})"));
+        auto r = essai::attendre(service().charger(3, produits));
+        const auto e = r.erreur<APIError>();
+        QVERIFY(e);
+        QCOMPARE(e->errorDescription(), QStringLiteral("Erreur serveur : liste"));
+        auto lu = essai::attendre(
+            CacheStore::shared().lire<ListeSnapshot>(ListeService::cleListe(3, produits)));
+        QVERIFY(lu.reussi());
+        QVERIFY(!*lu.valeur);
+    }
+
+    // Two loads of one tab share the requests and the result.
+    void chargementsPartages()
+    {
+        auto a = service().charger(3, produits);
+        auto b = service().charger(3, produits);
+        auto ra = essai::attendre(std::move(a));
+        auto rb = essai::attendre(std::move(b));
+        QVERIFY(ra.reussi());
+        QVERIFY(rb.reussi());
+        QCOMPARE(*ra.valeur, *rb.valeur);
+        QCOMPARE(banc.nombre(pointListe), 1);
+    }
+
+    // Rows removed while a reload runs: the reload is dropped and the pruned copy stays stored.
+    void chargementAnnule()
+    {
+        auto premier = essai::attendre(service().charger(3, produits));
+        QVERIFY(premier.reussi());
+        Panne lente;
+        lente.point = pointListe;
+        lente.delaiMs = 400;
+        banc.serveur.panne(lente);
+        auto rechargement = service().charger(3, produits, true);
+        auto retrait = essai::attendre(
+            service().enregistrer(*premier.valeur, {1, 2}, 3, produits));
+        QVERIFY(retrait.reussi());
+        QCOMPARE(retrait.valeur->lignes.taille(), 36);
+        auto r = essai::attendre(std::move(rechargement));
+        QVERIFY(r.erreur<Annulation>());
+        auto lu = essai::attendre(
+            CacheStore::shared().lire<ListeSnapshot>(ListeService::cleListe(3, produits)));
+        QVERIFY(lu.reussi() && *lu.valeur);
+        QCOMPARE(**lu.valeur, *retrait.valeur);
+    }
+};
+
+TAVOREL_ESSAI_MAIN(tst_ListeService)
+#include "tst_ListeService.moc"
