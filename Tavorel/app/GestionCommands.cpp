@@ -228,7 +228,7 @@ QStringList GestionCommands::ongletsActivite(const std::optional<QStringList> &o
 
 QString GestionCommands::titreOnglet(const QString &onglet)
 {
-    return onglet == QLatin1String("Détail") ? QStringLiteral("Détail facturé") : onglet;
+    return onglet == QStringView(u"Détail") ? QStringLiteral("Détail facturé") : onglet;
 }
 
 void GestionCommands::installer(QMainWindow *fenetre)
@@ -250,9 +250,13 @@ void GestionCommands::reconstruireActivite()
     if (onglets == m_ongletsActivite && !m_menuActivite->actions().isEmpty())
         return;
     m_ongletsActivite = onglets;
+    // QMenu::clear() already deletes the actions it owns; remove them and delete them later
+    // instead, since this runs from signals that an action of the menu may have started.
     const auto anciennes = m_menuActivite->actions();
-    m_menuActivite->clear();
-    qDeleteAll(anciennes);
+    for (QAction *a : anciennes) {
+        m_menuActivite->removeAction(a);
+        a->deleteLater();
+    }
     for (const auto &onglet : onglets) {
         auto *a = new QAction(echapper(titreOnglet(onglet)), m_menuActivite);
         a->setData(onglet);
@@ -305,20 +309,20 @@ void GestionCommands::nouveau()
     if (!peutCreer(m_auth.isAuthenticated(), onglet, true, creationsEnCours ? creationsEnCours() : 0))
         return;
     const QUuid instance = QUuid::createUuid();
-    if (onglet == QLatin1String("Répertoire")) {
+    if (onglet == QStringView(u"Répertoire")) {
         m_fenetres.ouvrir(FenetreNouvelleFicheRepertoire{instance, std::nullopt});
     } else if (onglet == QLatin1String("Produits")) {
         m_fenetres.ouvrir(FenetreProduit{0, instance});
     } else if (onglet == QLatin1String("Films")) {
         m_fenetres.ouvrir(FenetreFilm{0, instance});
-    } else if (onglet == QLatin1String("Comptabilité")) {
+    } else if (onglet == QStringView(u"Comptabilité")) {
         const QString journal = m_gestion.compta().journal;
         m_fenetres.ouvrir(FenetreEcriture{
             0, journal.contains(QLatin1Char('|')) ? QString() : journal, instance});
     } else if (onglet == QLatin1String("Plan comptable")) {
         m_fenetres.ouvrir(FenetreCompte{0, instance});
-    } else if (onglet.startsWith(QLatin1String("Réglements"))) {
-        m_fenetres.ouvrir(onglet == QLatin1String("Réglements") ? QStringLiteral("reglements")
+    } else if (onglet.startsWith(QStringView(u"Réglements"))) {
+        m_fenetres.ouvrir(onglet == QStringView(u"Réglements") ? QStringLiteral("reglements")
                                                                : QStringLiteral("paiements"));
     } else {
         m_fenetres.ouvrir(FenetreDevis{0, instance, onglet});

@@ -163,10 +163,12 @@ private Q_SLOTS:
         if (operation == 0)
             reussi = essai::attendre(s.valider(3, t, id, code)).reussi();
         else
-            reussi = essai::attendre(s.terminer(operation == 1 ? APIEndpoint::brouillonLiberer()
-                                                               : APIEndpoint::brouillonAbandonner(),
-                                                3, t, id, code))
-                         .reussi();
+        {
+            // A named endpoint: g++ 12 destroys a temporary argument of a coroutine twice.
+            const APIEndpoint fin = operation == 1 ? APIEndpoint::brouillonLiberer()
+                                                   : APIEndpoint::brouillonAbandonner();
+            reussi = essai::attendre(s.terminer(fin, 3, t, id, code)).reussi();
+        }
         QVERIFY(reussi);
         const auto q = banc.requetes(point);
         QCOMPARE(q.size(), 1);
