@@ -173,6 +173,10 @@ private:
 template <SnapshotTable T> std::optional<T> CacheTables::decoder(const QByteArray &octets)
 {
     try {
+        if constexpr (DecodageOctets<T>) {
+            if (auto valeur = T::depuisOctets(octets))
+                return valeur;
+        }
         QJsonParseError erreur;
         const QJsonDocument document = QJsonDocument::fromJson(octets, &erreur);
         if (erreur.error != QJsonParseError::NoError)
@@ -241,8 +245,11 @@ QCoro::Task<void> CacheTables::ecrirePartage(std::shared_ptr<const T> valeur, QS
     changer(table);
     const QFuture<QString> ecriture =
         QtConcurrent::run([disque = m_disque, dossier = m_dossier, table, sequence, valeur]() {
-            const QByteArray octets =
-                QJsonDocument(valeur->versJson()).toJson(QJsonDocument::Compact);
+            QByteArray octets;
+            if constexpr (EncodageOctets<T>)
+                octets = valeur->versOctets();
+            else
+                octets = QJsonDocument(valeur->versJson()).toJson(QJsonDocument::Compact);
             return ecrireFichier(disque, dossier, table, sequence, octets);
         });
     const QString erreur = co_await ecriture;

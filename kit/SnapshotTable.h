@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -35,6 +37,26 @@ concept DecodageRapide = requires(const QJsonValue &arbre)
     {
         T::depuisJSON(arbre)
         } -> std::same_as<std::optional<T>>;
+};
+
+// Byte-level fast paths for the largest snapshots, skipping the QJson tree altogether: reading
+// straight from the file's bytes (absent when they do not fit; the cache then falls back to the
+// paths above) and writing the file's JSON text by hand. Both must agree with versJson() and
+// depuisJson(): a file written by one road reads the same through the other.
+template <typename T>
+concept DecodageOctets = requires(QByteArrayView octets)
+{
+    {
+        T::depuisOctets(octets)
+        } -> std::same_as<std::optional<T>>;
+};
+
+template <typename T>
+concept EncodageOctets = requires(const T &t)
+{
+    {
+        t.versOctets()
+        } -> std::same_as<QByteArray>;
 };
 
 // Dates inside cache files: ISO 8601 internet date-time in UTC with whole seconds
