@@ -301,6 +301,8 @@ QByteArray RepertoireSnapshot::versOctets() const
 
 std::optional<RepertoireSnapshot> RepertoireSnapshot::depuisOctets(QByteArrayView octets)
 {
+    if (octets.isEmpty())
+        return std::nullopt;
     // The parser copies the bytes into its own padded buffer and checks the UTF-8 as it goes.
     simdjson::dom::parser analyseur;
     simdjson::dom::element racine;
