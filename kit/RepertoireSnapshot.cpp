@@ -315,8 +315,8 @@ std::optional<RepertoireSnapshot> RepertoireSnapshot::depuisOctets(QByteArrayVie
     std::string_view horodatage;
     simdjson::dom::array contacts;
     simdjson::dom::element dateSynchro;
-    if (objet["horodatage"].get_string().get(horodatage) || objet["contacts"].get_array().get(contacts)
-        || objet["dateSynchro"].get(dateSynchro))
+    if (objet["horodatage"].get_string().get(horodatage)
+        || objet["contacts"].get_array().get(contacts) || objet["dateSynchro"].get(dateSynchro))
         return std::nullopt;
     RepertoireSnapshot s;
     s.horodatage = texteDe(horodatage);

@@ -96,8 +96,9 @@ private Q_SLOTS:
     // A lone surrogate cannot go to UTF-8: the file stays valid with U+FFFD in its place.
     void surrogateIsole()
     {
-        const RepertoireSnapshot s =
-            snapshot({fiche(1, QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") + QChar(0xDC00))});
+        const QString nom =
+            QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") + QChar(0xDC00);
+        const RepertoireSnapshot s = snapshot({fiche(1, nom)});
         const auto lu = RepertoireSnapshot::depuisOctets(s.versOctets());
         QVERIFY(lu);
         QCOMPARE(lu->contacts.first().nom, QStringLiteral("a\uFFFDb\uFFFD"));
