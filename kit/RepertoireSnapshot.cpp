@@ -304,7 +304,8 @@ std::optional<RepertoireSnapshot> RepertoireSnapshot::depuisOctets(QByteArrayVie
     if (octets.isEmpty())
         return std::nullopt;
     // The parser copies the bytes into its own padded buffer and checks the UTF-8 as it goes.
-    simdjson::dom::parser analyseur;
+    // One per worker thread: growing a fresh one costs more than the parse itself.
+    thread_local simdjson::dom::parser analyseur;
     simdjson::dom::element racine;
     if (analyseur.parse(reinterpret_cast<const uint8_t *>(octets.data()), size_t(octets.size()))
             .get(racine))
