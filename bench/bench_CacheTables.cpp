@@ -2,6 +2,7 @@
 // and parsing the same file with the fastest JSON parser installed.
 #include "CacheTables.h"
 #include "DecodageJson.h"
+#include "RepertoireSnapshot.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -222,6 +223,125 @@ void constructionDesLignes(benchmark::State &etat)
         benchmark::DoNotOptimize(Annuaire::depuisJson(objet));
 }
 BENCHMARK(constructionDesLignes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The directory snapshot itself, through its byte-level hooks, and the same value through the
+// QJson road alone (a wrapper that hides the hooks) to show what they save.
+RepertoireSnapshot repertoire()
+{
+    RepertoireSnapshot s;
+    s.horodatage = QStringLiteral("20240307143005");
+    s.dateSynchro = QDateTime::currentDateTimeUtc();
+    s.dateComplete = s.dateSynchro;
+    s.contacts.reserve(nombreContacts);
+    for (const Fiche &f : banc().donnees.fiches) {
+        QMap<QString, QString> supplement{{QStringLiteral("Email"), f.email},
+                                          {QStringLiteral("Société"), f.societe}};
+        s.contacts.append(Contact(f.id, f.code, f.nom, f.prenom, f.nom, f.adresse, f.codePostal,
+                                  f.ville, f.pays, QString(), f.telephones, f.type,
+                                  f.estUneSociete, 0, f.modification, std::move(supplement)));
+    }
+    return s;
+}
+
+const RepertoireSnapshot &leRepertoire()
+{
+    static const RepertoireSnapshot s = repertoire();
+    return s;
+}
+
+struct RepertoireQt
+{
+    RepertoireSnapshot s;
+    QString horodatage;
+    QJsonObject versJson() const { return s.versJson(); }
+    static std::optional<RepertoireQt> depuisJson(const QJsonObject &o)
+    {
+        auto s = RepertoireSnapshot::depuisJson(o);
+        if (!s)
+            return std::nullopt;
+        QString h = s->horodatage;
+        return RepertoireQt{std::move(*s), std::move(h)};
+    }
+};
+
+const QString tableRepertoire = QStringLiteral("repertoire");
+
+QString fichierRepertoire()
+{
+    return banc().dossier() + QStringLiteral("/repertoire.json");
+}
+
+template <typename T> void ecrireEtRelireRepertoire(benchmark::State &etat, const T &valeur)
+{
+    Banc &b = banc();
+    for (auto _ : etat) {
+        CacheTables cache(b.dossier());
+        attendre(cache.ecrire(valeur, tableRepertoire));
+        cache.reinitialiser();
+        auto relu = attendre(cache.lire<T>(tableRepertoire));
+        if (!relu)
+            etat.SkipWithError("relecture impossible");
+        benchmark::DoNotOptimize(relu);
+    }
+    etat.SetBytesProcessed(etat.iterations() * QFileInfo(fichierRepertoire()).size());
+}
+
+void repertoireEcrireEtRelire(benchmark::State &etat)
+{
+    ecrireEtRelireRepertoire(etat, leRepertoire());
+}
+BENCHMARK(repertoireEcrireEtRelire)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void repertoireEcrireEtRelireParQt(benchmark::State &etat)
+{
+    ecrireEtRelireRepertoire(etat, RepertoireQt{leRepertoire(), leRepertoire().horodatage});
+}
+BENCHMARK(repertoireEcrireEtRelireParQt)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void repertoireRelireSeulement(benchmark::State &etat)
+{
+    Banc &b = banc();
+    CacheTables cache(b.dossier());
+    attendre(cache.ecrire(leRepertoire(), tableRepertoire));
+    for (auto _ : etat) {
+        cache.reinitialiser();
+        benchmark::DoNotOptimize(attendre(cache.lire<RepertoireSnapshot>(tableRepertoire)));
+    }
+}
+BENCHMARK(repertoireRelireSeulement)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void repertoireEcrireSeulement(benchmark::State &etat)
+{
+    Banc &b = banc();
+    CacheTables cache(b.dossier());
+    for (auto _ : etat)
+        attendre(cache.ecrire(leRepertoire(), tableRepertoire));
+}
+BENCHMARK(repertoireEcrireSeulement)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#ifdef TAVOREL_AVEC_SIMDJSON
+// The reference for the directory: simdjson reading and parsing the very file the cache wrote.
+void repertoireLectureSimdjson(benchmark::State &etat)
+{
+    Banc &b = banc();
+    CacheTables cache(b.dossier());
+    attendre(cache.ecrire(leRepertoire(), tableRepertoire));
+    const std::string chemin = QFile::encodeName(fichierRepertoire()).toStdString();
+    simdjson::dom::parser analyseur;
+    for (auto _ : etat) {
+        simdjson::padded_string octets;
+        simdjson::dom::element racine;
+        simdjson::dom::array contacts;
+        if (simdjson::padded_string::load(chemin).get(octets) || analyseur.parse(octets).get(racine)
+            || racine["contacts"].get_array().get(contacts) || contacts.size() != nombreContacts) {
+            etat.SkipWithError("lecture");
+            break;
+        }
+        benchmark::DoNotOptimize(contacts);
+    }
+}
+BENCHMARK(repertoireLectureSimdjson)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
 
 #ifdef TAVOREL_AVEC_SIMDJSON
 // The reference: read the file and parse it with simdjson.

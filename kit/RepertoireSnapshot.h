@@ -2,6 +2,8 @@
 
 #include "Contact.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
@@ -27,6 +29,14 @@ struct RepertoireSnapshot
     // left out when absent. A contact that does not read makes the whole snapshot unreadable.
     QJsonObject versJson() const;
     static std::optional<RepertoireSnapshot> depuisJson(const QJsonObject &objet);
+
+    // The same file without the QJson tree, for directories of tens of thousands of contacts:
+    // versOctets() writes the text versJson() would (compact, keys in another order), and
+    // depuisOctets() reads what depuisJson() reads. It is absent, and the cache falls back to
+    // depuisJson(), for malformed bytes and for the rare forms it leaves to the slow road
+    // (a contact with columns outside the stored keys, integers beyond 64 bits).
+    QByteArray versOctets() const;
+    static std::optional<RepertoireSnapshot> depuisOctets(QByteArrayView octets);
 
     bool operator==(const RepertoireSnapshot &) const = default;
 };
