@@ -12,16 +12,12 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include "app/Ressources.h"
+
 #include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
-
-static void initialiserRessources()
-{
-    // The resources live in a static library: make sure its registration is linked in.
-    Q_INIT_RESOURCE(resources);
-}
 
 const QHash<QString, QString> &ColonneSpec::tablesServeur()
 {
@@ -527,7 +523,7 @@ QString ColonneSpec::ressourceColonnes(const QString &onglet)
 
 QByteArray ColonneSpec::jeuParDefaut(const QString &onglet)
 {
-    initialiserRessources();
+    assurerRessources();
     QFile f(ressourceColonnes(onglet));
     if (!f.open(QIODevice::ReadOnly))
         return {};
