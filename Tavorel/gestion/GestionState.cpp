@@ -56,7 +56,8 @@ template <typename Map> bool entreeDiffere(const Map &avant, const Map &apres, c
 
 } // namespace
 
-std::optional<GestionState::ValeurListe> GestionState::ValeurListe::depuisJSON(const QJsonValue &json)
+std::optional<GestionState::ValeurListe>
+GestionState::ValeurListe::depuisJSON(const QJsonValue &json)
 {
     const QJsonObject o = json.toObject();
     const QJsonValue code = o.value(u"code"_s);
@@ -66,10 +67,8 @@ std::optional<GestionState::ValeurListe> GestionState::ValeurListe::depuisJSON(c
     return ValeurListe{code.toString(), libelle.toString()};
 }
 
-GestionState::GestionState(QObject *parent)
-    : QObject(parent), m_compta(QDate::currentDate())
-{
-}
+GestionState::GestionState(QObject *parent) : QObject(parent), m_compta(QDate::currentDate())
+{}
 
 void GestionState::setOngletActif(const QString &onglet)
 {

@@ -1,0 +1,572 @@
+#include "../serveur/BancSession.h"
+#include "EnvironnementEssai.h"
+
+#include "FiltresGestion.h"
+
+#include "app/AuthViewModel.h"
+#include "gestion/GestionState.h"
+#include "listes/FiltresOngletView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QSignalSpy>
+
+namespace {
+
+using Colonnes = QList<QStringList>;
+using Seulement = std::optional<QSet<QString>>;
+using Valeurs = QList<GestionState::ValeurListe>;
+
+const QString pointListes = QStringLiteral("tl/bloc/app|listes");
+
+PrefsFiltres prefs(bool archives, const QString &sites = {}, bool encaisses = false,
+                   std::optional<bool> titres = std::nullopt)
+{
+    PrefsFiltres p(archives, sites, encaisses);
+    p.titres = titres;
+    return p;
+}
+
+Colonnes idsDe(const QList<QList<DefFiltre>> &colonnes)
+{
+    Colonnes r;
+    for (const auto &c : colonnes) {
+        QStringList ids;
+        for (const DefFiltre &f : c)
+            ids.append(f.id);
+        r.append(ids);
+    }
+    return r;
+}
+
+// The controls the bar shows, column by column, by their names.
+Colonnes controlesAffiches(const FiltresOngletView &vue)
+{
+    Colonnes r;
+    const QLayout *rangee = vue.layout();
+    for (int i = 0; i < rangee->count(); ++i) {
+        const QWidget *colonne = rangee->itemAt(i)->widget();
+        if (!colonne)
+            continue;
+        QStringList ids;
+        for (int j = 0; j < colonne->layout()->count(); ++j)
+            ids.append(colonne->layout()->itemAt(j)->widget()->objectName());
+        r.append(ids);
+    }
+    return r;
+}
+
+DefFiltre filtre(const QString &onglet, const QString &id)
+{
+    for (const DefFiltre &f : FiltresGestion::definitions(onglet, QDate::currentDate())) {
+        if (f.id == id)
+            return f;
+    }
+    qFatal("filtre inconnu");
+}
+
+QStringList elements(const QComboBox *menu)
+{
+    QStringList r;
+    for (int i = 0; i < menu->count(); ++i)
+        r.append(menu->itemData(i).isValid() ? menu->itemText(i) : QStringLiteral("—"));
+    return r;
+}
+
+} // namespace
+
+class tst_FiltresOngletView : public QObject
+{
+    Q_OBJECT
+
+    BancSession banc;
+
+    // A logged-in session with company 3 chosen.
+    std::unique_ptr<AuthViewModel> authAvecSociete()
+    {
+        auto auth = std::make_unique<AuthViewModel>();
+        auth->choisirSociete({3, QStringLiteral("Société d'essai")});
+        return auth;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(banc.demarrer()); }
+    void init()
+    {
+        banc.remettreAZero();
+        QVERIFY(banc.connecter(false));
+        banc.serveur.effacerJournal();
+    }
+
+    void disposition_data()
+    {
+        QTest::addColumn<QString>("onglet");
+        QTest::addColumn<Seulement>("seulement");
+        QTest::addColumn<QSet<QString>>("sauf");
+        QTest::addColumn<PrefsFiltres>("preferences");
+        QTest::addColumn<ValeursFiltres>("valeurs");
+        QTest::addColumn<Colonnes>("attendu");
+
+        const Seulement tous;
+        const PrefsFiltres aucune;
+        const ValeursFiltres defauts;
+        QTest::newRow("Produits") << "Produits" << tous << QSet<QString>() << aucune << defauts
+                                  << Colonnes{{"reference", "designation"},
+                                              {"famille", "fabricant"},
+                                              {"stock", "online", "enAvant", "catalogue"}};
+        QTest::newRow("Produits, une famille choisie")
+            << "Produits" << tous << QSet<QString>() << aucune << ValeursFiltres{{"famille", "3"}}
+            << Colonnes{{"reference", "designation"},
+                        {"famille", "sousFamille", "fabricant"},
+                        {"stock", "online", "enAvant", "catalogue"}};
+        QTest::newRow("Produits, sans famille")
+            << "Produits" << tous << QSet<QString>() << aucune << ValeursFiltres{{"famille", "0"}}
+            << Colonnes{{"reference", "designation"},
+                        {"famille", "fabricant"},
+                        {"stock", "online", "enAvant", "catalogue"}};
+        QTest::newRow("SAV, barre principale")
+            << "SAV" << tous << FiltresOngletView::filtresRestreints("SAV") << aucune << defauts
+            << Colonnes{{"statut", "depuis", "enCours", "garantie"}};
+        QTest::newRow("SAV, barre restreinte")
+            << "SAV" << Seulement(FiltresOngletView::filtresRestreints("SAV")) << QSet<QString>()
+            << aucune << defauts << Colonnes{{"divers", "technicien"}};
+        QTest::newRow("Devis sans archives")
+            << "Devis" << tous << QSet<QString>() << aucune << defauts << Colonnes{{"etat"}};
+        QTest::newRow("Devis avec archives") << "Devis" << tous << QSet<QString>() << prefs(true)
+                                             << defauts << Colonnes{{"etat", "archives"}};
+        QTest::newRow("Achats de type 8")
+            << "Achats" << tous << QSet<QString>() << aucune << ValeursFiltres{{"type", "8"}}
+            << Colonnes{{"type", "nonSoldees", "echues"}};
+        QTest::newRow("Achats d'un autre type")
+            << "Achats" << tous << QSet<QString>() << aucune << ValeursFiltres{{"type", "2"}}
+            << Colonnes{{"type", "nonConvertis"}};
+        QTest::newRow("Détail, cinq filtres en colonnes de quatre")
+            << "Détail" << tous << QSet<QString>() << prefs(false, {}, false, true) << defauts
+            << Colonnes{{"reference", "designation", "representant", "intervenant"}, {"parution"}};
+        QTest::newRow("Rédactionnels, plusieurs sites")
+            << "Rédactionnels" << tous << QSet<QString>() << prefs(false, "A, B") << defauts
+            << Colonnes{{"menus", "online", "offline", "site"}, {"categorie"}};
+        QTest::newRow("Rédactionnels, un seul site")
+            << "Rédactionnels" << tous << QSet<QString>() << prefs(false, "A") << defauts
+            << Colonnes{{"menus", "online", "offline", "categorie"}};
+        QTest::newRow("onglet sans filtres")
+            << "Répertoire" << tous << QSet<QString>() << aucune << defauts << Colonnes{};
+        QTest::newRow("restreinte à rien") << "Factures" << Seulement(QSet<QString>())
+                                           << QSet<QString>() << aucune << defauts << Colonnes{};
+    }
+    void disposition()
+    {
+        QFETCH(QString, onglet);
+        QFETCH(Seulement, seulement);
+        QFETCH(QSet<QString>, sauf);
+        QFETCH(PrefsFiltres, preferences);
+        QFETCH(ValeursFiltres, valeurs);
+        QFETCH(Colonnes, attendu);
+
+        GestionState g;
+        g.setPrefsFiltres(preferences);
+        if (!valeurs.isEmpty())
+            g.setFiltresOnglet({{onglet, valeurs}});
+        FiltresOngletView vue(&g, nullptr, onglet, seulement, sauf);
+
+        QCOMPARE(idsDe(vue.colonnes()), attendu);
+        QCOMPARE(controlesAffiches(vue), attendu);
+    }
+
+    // The controls follow the state: a change of values or preferences that shows or hides a
+    // filter lays the bar out again.
+    void dispositionSuitLEtat()
+    {
+        GestionState g;
+        FiltresOngletView vue(&g, nullptr, QStringLiteral("Devis"));
+        QCOMPARE(controlesAffiches(vue), Colonnes({{"etat"}}));
+        g.setPrefsFiltres(prefs(true));
+        QCOMPARE(controlesAffiches(vue), Colonnes({{"etat", "archives"}}));
+    }
+
+    void champsTexte_data()
+    {
+        QTest::addColumn<QString>("onglet");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<int>("largeur");
+        QTest::addColumn<QString>("aide");
+        const QString motif =
+            QStringLiteral("Commence par… ; « @texte@ » = contient ; « a|b » = l'un ou l'autre");
+        QTest::newRow("désignation des produits") << "Produits"
+                                                  << "designation" << 260 << motif;
+        QTest::newRow("désignation du détail") << "Détail"
+                                               << "designation" << 200 << motif;
+        QTest::newRow("fabricant") << "Produits"
+                                   << "fabricant" << 260 << motif;
+        QTest::newRow("référence") << "Produits"
+                                   << "reference" << 200 << motif;
+        QTest::newRow("parution") << "Détail"
+                                  << "parution" << 60 << "Numéro, ou « 3-5 » pour un intervalle";
+        QTest::newRow("autre") << "SAV"
+                               << "divers" << 150 << motif;
+    }
+    void champsTexte()
+    {
+        QFETCH(QString, onglet);
+        QFETCH(QString, id);
+        QFETCH(int, largeur);
+        QFETCH(QString, aide);
+
+        GestionState g;
+        g.setPrefsFiltres(prefs(false, {}, false, true));
+        FiltresOngletView vue(&g, nullptr, onglet);
+        const auto *champ = vue.findChild<QWidget *>(id)->findChild<QLineEdit *>();
+        QVERIFY(champ);
+        QCOMPARE(champ->width(), largeur);
+        QCOMPARE(champ->toolTip(), aide);
+        QCOMPARE(vue.findChild<QWidget *>(id)->findChild<QLabel *>()->text(),
+                 filtre(onglet, id).libelle + QStringLiteral(" :"));
+    }
+
+    // Fixed entries, a separator, the server list, then a stored value that is in none of them.
+    void menuDeFamille()
+    {
+        GestionState g;
+        g.setListesFiltres({{QStringLiteral("Familles Produits"),
+                             Valeurs{{"1", "Alimentaire"}, {"2", "Boissons"}}}});
+        FiltresOngletView vue(&g, nullptr, QStringLiteral("Produits"));
+        auto *menu = vue.findChild<QWidget *>("famille")->findChild<QComboBox *>();
+        QCOMPARE(elements(menu), QStringList({"Toutes", "Sans", "—", "Alimentaire", "Boissons"}));
+        QCOMPARE(menu->currentText(), QStringLiteral("Toutes"));
+
+        g.setFiltresOnglet({{QStringLiteral("Produits"), {{QStringLiteral("famille"), "9"}}}});
+        menu = vue.findChild<QWidget *>("famille")->findChild<QComboBox *>();
+        QCOMPARE(elements(menu),
+                 QStringList({"Toutes", "Sans", "—", "Alimentaire", "Boissons", "9"}));
+        QCOMPARE(menu->currentText(), QStringLiteral("9"));
+
+        Q_EMIT menu->activated(menu->findText(QStringLiteral("Boissons")));
+        QCOMPARE(g.filtresOnglet()[QStringLiteral("Produits")][QStringLiteral("famille")],
+                 QStringLiteral("2"));
+        menu = vue.findChild<QWidget *>("famille")->findChild<QComboBox *>();
+        QCOMPARE(menu->currentText(), QStringLiteral("Boissons"));
+        QCOMPARE(elements(menu), QStringList({"Toutes", "Sans", "—", "Alimentaire", "Boissons"}));
+    }
+
+    void options_data()
+    {
+        QTest::addColumn<QString>("onglet");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<ValeursFiltres>("valeurs");
+        QTest::addColumn<QStringList>("attendu");
+        QTest::newRow("liste du serveur")
+            << "Produits"
+            << "famille" << ValeursFiltres() << QStringList({"1:Alimentaire", "2:Boissons"});
+        QTest::newRow("liste dépendante")
+            << "Produits"
+            << "sousFamille" << ValeursFiltres{{"famille", "1"}} << QStringList({"11:Épicerie"});
+        QTest::newRow("liste dépendante sans famille")
+            << "Produits"
+            << "sousFamille" << ValeursFiltres() << QStringList();
+        QTest::newRow("thèmes nommés par le libellé de la catégorie")
+            << "Rédactionnels"
+            << "theme" << ValeursFiltres{{"categorie", "4"}} << QStringList({"t1:Été"});
+        QTest::newRow("liste vide remplacée par la colonne de repli")
+            << "Devis"
+            << "etat" << ValeursFiltres() << QStringList({"Accepté:Accepté"});
+        QTest::newRow("valeurs distinctes")
+            << "Factures"
+            << "representant" << ValeursFiltres() << QStringList({"Léa:Léa"});
+        QTest::newRow("sites") << "Rédactionnels"
+                               << "site" << ValeursFiltres()
+                               << QStringList({"Boutique:Boutique", "Magazine:Magazine"});
+    }
+    void options()
+    {
+        QFETCH(QString, onglet);
+        QFETCH(QString, id);
+        QFETCH(ValeursFiltres, valeurs);
+        QFETCH(QStringList, attendu);
+
+        GestionState g;
+        g.setPrefsFiltres(prefs(false, QStringLiteral(" Boutique,, Magazine ,")));
+        g.setListesFiltres({
+            {QStringLiteral("Familles Produits"), Valeurs{{"1", "Alimentaire"}, {"2", "Boissons"}}},
+            {QStringLiteral("Familles Produits1"), Valeurs{{"11", "Épicerie"}}},
+            {QStringLiteral("Rédactionnel Catégories"), Valeurs{{"4", "Voyages"}}},
+            {QStringLiteral("Rédactionnel Thèmes Voyages"), Valeurs{{"t1", "Été"}}},
+            {QStringLiteral("Etats Devis"), Valeurs{}},
+        });
+        g.setDistincts(
+            {{QStringLiteral("Devis"), {{QStringLiteral("Etat"), {"Accepté"}}}},
+             {QStringLiteral("Factures"), {{QStringLiteral("N-Id Représentant"), {"Léa"}}}}});
+        if (!valeurs.isEmpty())
+            g.setFiltresOnglet({{onglet, valeurs}});
+        FiltresOngletView vue(&g, nullptr, onglet);
+
+        QStringList obtenu;
+        for (const EntreeFiltre &e : vue.options(filtre(onglet, id)))
+            obtenu.append(e.code + u':' + e.libelle);
+        QCOMPARE(obtenu, attendu);
+    }
+
+    void changerAppliqueLesLiens_data()
+    {
+        QTest::addColumn<QString>("onglet");
+        QTest::addColumn<ValeursFiltres>("avant");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("valeur");
+        QTest::addColumn<ValeursFiltres>("attendu");
+        QTest::newRow("famille vide la sous-famille")
+            << "Produits" << ValeursFiltres{{"famille", "1"}, {"sousFamille", "11"}} << "famille"
+            << "2" << ValeursFiltres{{"famille", "2"}, {"sousFamille", ""}};
+        QTest::newRow("catégorie vide thème et rubrique")
+            << "Rédactionnels" << ValeursFiltres{{"theme", "t"}, {"rubrique", "r"}} << "categorie"
+            << "4" << ValeursFiltres{{"categorie", "4"}, {"theme", ""}, {"rubrique", ""}};
+        QTest::newRow("offline exclut online et menus")
+            << "Rédactionnels" << ValeursFiltres{{"online", "1"}, {"menus", "1"}} << "offline"
+            << "1" << ValeursFiltres{{"offline", "1"}, {"online", "0"}, {"menus", "0"}};
+        QTest::newRow("menus exclut offline")
+            << "Rédactionnels" << ValeursFiltres{{"offline", "1"}} << "menus"
+            << "1" << ValeursFiltres{{"offline", "0"}, {"menus", "1"}};
+        QTest::newRow("décocher online ne touche rien")
+            << "Rédactionnels" << ValeursFiltres{{"offline", "0"}} << "online"
+            << "0" << ValeursFiltres{{"offline", "0"}, {"online", "0"}};
+        QTest::newRow("une affiche toujours cochée")
+            << "Films" << ValeursFiltres{{"avecAffiche", "1"}, {"sansAffiche", "0"}}
+            << "avecAffiche"
+            << "0" << ValeursFiltres{{"avecAffiche", "0"}, {"sansAffiche", "1"}};
+        QTest::newRow("les deux affiches cochées")
+            << "Films" << ValeursFiltres{{"avecAffiche", "0"}, {"sansAffiche", "1"}}
+            << "avecAffiche"
+            << "1" << ValeursFiltres{{"avecAffiche", "1"}, {"sansAffiche", "1"}};
+    }
+    void changerAppliqueLesLiens()
+    {
+        QFETCH(QString, onglet);
+        QFETCH(ValeursFiltres, avant);
+        QFETCH(QString, id);
+        QFETCH(QString, valeur);
+        QFETCH(ValeursFiltres, attendu);
+
+        GestionState g;
+        g.setFiltresOnglet({{onglet, avant}});
+        FiltresOngletView vue(&g, nullptr, onglet);
+        vue.changer(filtre(onglet, id), valeur);
+        QCOMPARE(g.filtresOnglet().value(onglet), attendu);
+    }
+
+    // A first change starts from the defaults; typing and checking write at once; the active
+    // tab's reduction goes.
+    void lesControlesEcriventDansLEtat()
+    {
+        GestionState g;
+        g.setOngletActif(QStringLiteral("Produits"));
+        g.setReductions({{QStringLiteral("Produits"), {1, 2}}});
+        FiltresOngletView vue(&g, nullptr, QStringLiteral("Produits"));
+        QVERIFY(g.filtresOnglet().isEmpty());
+
+        auto *champ = vue.findChild<QWidget *>("designation")->findChild<QLineEdit *>();
+        QTest::keyClicks(champ, QStringLiteral("vis"));
+        QCOMPARE(g.filtresOnglet().value(QStringLiteral("Produits")),
+                 ValeursFiltres({{"reference", ""},
+                                 {"designation", "vis"},
+                                 {"famille", ""},
+                                 {"sousFamille", ""},
+                                 {"fabricant", ""},
+                                 {"stock", "0"},
+                                 {"online", "1"},
+                                 {"enAvant", "0"},
+                                 {"catalogue", "1"}}));
+        QVERIFY(g.reductions().isEmpty());
+        QCOMPARE(champ->text(), QStringLiteral("vis"));
+
+        auto *enLigne = vue.findChild<QCheckBox *>("online");
+        QVERIFY(enLigne->isChecked());
+        enLigne->click();
+        QCOMPARE(g.filtresOnglet()[QStringLiteral("Produits")][QStringLiteral("online")],
+                 QStringLiteral("0"));
+        QVERIFY(!enLigne->isChecked());
+
+        // A second bar of the same tab shows the same values.
+        FiltresOngletView autre(&g, nullptr, QStringLiteral("Produits"));
+        QCOMPARE(autre.findChild<QWidget *>("designation")->findChild<QLineEdit *>()->text(),
+                 QStringLiteral("vis"));
+        QVERIFY(!autre.findChild<QCheckBox *>("online")->isChecked());
+    }
+
+    void libelle()
+    {
+        GestionState g;
+        g.setListesFiltres(
+            {{QStringLiteral("Rédactionnel Catégories"), Valeurs{{"4", "Voyages"}}}});
+        FiltresOngletView vue(&g, nullptr, QStringLiteral("Rédactionnels"));
+        QCOMPARE(vue.libelle(QStringLiteral("categorie"), QStringLiteral("4")),
+                 QStringLiteral("Voyages"));
+        QCOMPARE(vue.libelle(QStringLiteral("categorie"), QStringLiteral("5")),
+                 QStringLiteral("5"));
+        // Fixed entries are not searched.
+        QCOMPARE(vue.libelle(QStringLiteral("categorie"), QStringLiteral("0")),
+                 QStringLiteral("0"));
+        QCOMPARE(vue.libelle(QStringLiteral("inconnu"), QStringLiteral("4")), QStringLiteral("4"));
+    }
+
+    void listesRequises()
+    {
+        GestionState g;
+        g.setListesFiltres(
+            {{QStringLiteral("Rédactionnel Catégories"), Valeurs{{"4", "Voyages"}}}});
+        g.setFiltresOnglet(
+            {{QStringLiteral("Rédactionnels"),
+              {{QStringLiteral("categorie"), "4"}, {QStringLiteral("theme"), "t1"}}}});
+        FiltresOngletView vue(&g, nullptr, QStringLiteral("Rédactionnels"));
+        QList<ListeServeurFiltre> attendu{{QStringLiteral("Rédactionnel Catégories"), true},
+                                          {QStringLiteral("Rédactionnel Thèmes Voyages"), true},
+                                          {QStringLiteral("Rédactionnel Rubriques 4-t1"), true}};
+        QCOMPARE(vue.listesRequises(), attendu);
+    }
+
+    // The company's preferences replace the stored ones only when they differ.
+    void preferencesDuServeur_data()
+    {
+        QTest::addColumn<QJsonValue>("serveur");
+        QTest::addColumn<PrefsFiltres>("avant");
+        QTest::addColumn<PrefsFiltres>("apres");
+        QTest::addColumn<int>("changements");
+        const PrefsFiltres aucune;
+        const QJsonObject archives{{"archives", true}, {"sites", "A,B"}, {"encaisses", false}};
+        QTest::newRow("différentes") << QJsonValue(archives) << aucune << prefs(true, "A,B") << 1;
+        QTest::newRow("les mêmes")
+            << QJsonValue(archives) << prefs(true, "A,B") << prefs(true, "A,B") << 0;
+        QTest::newRow("aucune") << QJsonValue() << prefs(true) << prefs(true) << 0;
+        QTest::newRow("clé obligatoire absente")
+            << QJsonValue(QJsonObject{{"archives", true}, {"sites", ""}}) << aucune << aucune << 0;
+    }
+    void preferencesDuServeur()
+    {
+        QFETCH(QJsonValue, serveur);
+        QFETCH(PrefsFiltres, avant);
+        QFETCH(PrefsFiltres, apres);
+        QFETCH(int, changements);
+
+        banc.serveur.definir(QStringLiteral("prefsFiltres"), serveur);
+        const auto auth = authAvecSociete();
+        GestionState g;
+        g.setPrefsFiltres(avant);
+        QSignalSpy spy(&g, &GestionState::prefsFiltresChange);
+        FiltresOngletView vue(&g, auth.get(), QStringLiteral("Devis"));
+        QVERIFY(essai::attendre(vue.chargerPrefs()).reussi());
+
+        QCOMPARE(g.prefsFiltres(), apres);
+        QCOMPARE(spy.size(), changements);
+        const auto q = banc.requetes(pointListes);
+        QCOMPARE(q.size(), 1);
+        QCOMPARE(q[0].champs,
+                 (QList<QPair<QString, QString>>{{"action", "prefs"}, {"societe", "3"}}));
+    }
+
+    void preferencesEnEchec_data()
+    {
+        QTest::addColumn<int>("statut");
+        QTest::addColumn<QString>("erreur");
+        QTest::newRow("erreur du serveur") << 0 << "Base indisponible.";
+        QTest::newRow("statut 500") << 500 << "";
+        QTest::newRow("session refusée") << 0 << "droits";
+    }
+    void preferencesEnEchec()
+    {
+        QFETCH(int, statut);
+        QFETCH(QString, erreur);
+        Panne p;
+        p.point = pointListes;
+        p.action = QStringLiteral("prefs");
+        p.statut = statut;
+        p.erreur = erreur;
+        banc.serveur.panne(p);
+
+        const auto auth = authAvecSociete();
+        GestionState g;
+        QSignalSpy spy(&g, &GestionState::prefsFiltresChange);
+        FiltresOngletView vue(&g, auth.get(), QStringLiteral("Réglements"));
+        QVERIFY(essai::attendre(vue.chargerPrefs()).reussi());
+        QCOMPARE(spy.size(), 0);
+        QVERIFY(g.filtresOnglet().isEmpty());
+    }
+
+    void sansSocieteOuSansFiltresRienNEstDemande_data()
+    {
+        QTest::addColumn<bool>("societe");
+        QTest::addColumn<QString>("onglet");
+        QTest::newRow("sans société") << false << "Devis";
+        QTest::newRow("onglet sans filtres") << true << "Répertoire";
+    }
+    void sansSocieteOuSansFiltresRienNEstDemande()
+    {
+        QFETCH(bool, societe);
+        QFETCH(QString, onglet);
+        const auto auth = societe ? authAvecSociete() : std::make_unique<AuthViewModel>();
+        banc.serveur.effacerJournal();
+        GestionState g;
+        FiltresOngletView vue(&g, auth.get(), onglet);
+        QVERIFY(essai::attendre(vue.chargerPrefs()).reussi());
+        QVERIFY(essai::attendre(vue.chargerListes()).reussi());
+        QCOMPARE(banc.nombre(pointListes), 0);
+    }
+
+    // A company that shows cashed payments opens "Réglements" with them checked, unless the user
+    // already set that tab's filters.
+    void encaissesParDefaut_data()
+    {
+        QTest::addColumn<bool>("dejaChoisis");
+        QTest::newRow("onglet jamais touché") << false;
+        QTest::newRow("filtres déjà choisis") << true;
+    }
+    void encaissesParDefaut()
+    {
+        QFETCH(bool, dejaChoisis);
+        const auto auth = authAvecSociete();
+        GestionState g;
+        const ValeursFiltres choisis{{QStringLiteral("mode"), QStringLiteral("CHQ")}};
+        if (dejaChoisis)
+            g.setFiltresOnglet({{QStringLiteral("Réglements"), choisis}});
+        FiltresOngletView vue(&g, auth.get(), QStringLiteral("Réglements"));
+        QVERIFY(essai::attendre(vue.chargerPrefs()).reussi());
+
+        QVERIFY(g.prefsFiltres().encaisses);
+        QCOMPARE(g.filtresOnglet().value(QStringLiteral("Réglements")),
+                 dejaChoisis ? choisis : ValeursFiltres({{"mode", ""}, {"encaisses", "1"}}));
+        QCOMPARE(vue.findChild<QCheckBox *>("encaisses")->isChecked(), !dejaChoisis);
+    }
+
+    // Shown, the bar asks for the preferences and then, one after the other, for the lists its
+    // menus need; the menus fill as the lists arrive.
+    void affichageChargeLesListes()
+    {
+        const auto auth = authAvecSociete();
+        GestionState g;
+        g.setFiltresOnglet({{QStringLiteral("Produits"), {{QStringLiteral("famille"), "1"}}}});
+        FiltresOngletView vue(&g, auth.get(), QStringLiteral("Produits"));
+        vue.show();
+        QTRY_COMPARE(g.listesFiltres().size(), 2);
+        QTRY_VERIFY(g.prefsFiltres().archives);
+
+        QStringList demandes;
+        for (const RequeteRecue &q : banc.requetes(pointListes)) {
+            if (q.champ(QStringLiteral("action")) == u"liste")
+                demandes.append(q.champ(QStringLiteral("nom")) + u'/' +
+                                q.champ(QStringLiteral("genre")));
+        }
+        QCOMPARE(demandes, QStringList({"Familles Produits/table", "Familles Produits1/table"}));
+        auto *sousFamille = vue.findChild<QWidget *>("sousFamille")->findChild<QComboBox *>();
+        QCOMPARE(elements(sousFamille), QStringList({"Toutes", "Sans", "—", "Épicerie", "Frais"}));
+
+        // Another family names another sub-family list: it is asked for in turn.
+        auto *famille = vue.findChild<QWidget *>("famille")->findChild<QComboBox *>();
+        Q_EMIT famille->activated(famille->findText(QStringLiteral("Boissons")));
+        QTRY_VERIFY(g.listesFiltres().contains(QStringLiteral("Familles Produits2")));
+        QCOMPARE(g.filtresOnglet()[QStringLiteral("Produits")][QStringLiteral("sousFamille")],
+                 QString());
+    }
+};
+
+TAVOREL_ESSAI_MAIN_IHM(tst_FiltresOngletView)
+#include "tst_FiltresOngletView.moc"
