@@ -1,18 +1,63 @@
 #pragma once
 
+#include "CritereListe.h"
+#include "DefFiltre.h"
 #include "FiltresCompta.h"
+#include "PrefsFiltres.h"
+#include "listes/SousChamp.h"
 
+#include <QCoroTask>
+#include <QHash>
+#include <QJsonValue>
+#include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
-// The state of the management window shared by every window: for now the active tab and the
-// accounting filters, which the menu bar reads and writes. One per application, main thread.
+#include <optional>
+
+// The ids selected in the directory list and in the active tab's list.
+struct SelectionGestion
+{
+    QSet<qint64> repertoire;
+    QSet<qint64> liste;
+
+    bool operator==(const SelectionGestion &) const = default;
+};
+
+// The state of the management window shared by every window: the active tab, the accounting
+// filters, each tab's quick filters, criteria, reductions and selections, and the server value
+// lists the filter menus show. One per application, main thread.
 class GestionState : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString ongletActif READ ongletActif WRITE setOngletActif NOTIFY ongletActifChange)
+    Q_PROPERTY(bool selectionNonVide READ selectionNonVide NOTIFY selectionNonVideChange)
 
 public:
+    // One entry of a server value list.
+    struct ValeurListe
+    {
+        QString code;
+        QString libelle;
+
+        bool operator==(const ValeurListe &) const = default;
+
+        // Both keys required, as texts; other keys ignored.
+        static std::optional<ValeurListe> depuisJSON(const QJsonValue &json);
+    };
+
+    // Tab → (filter id → value), the values the user chose in each tab's filter bar.
+    using FiltresOnglets = QHash<QString, ValeursFiltres>;
+    using ListesFiltres = QHash<QString, QList<ValeurListe>>;
+    // Tab → (column → distinct texts of the tab's rows).
+    using Distincts = QHash<QString, QHash<QString, QStringList>>;
+    using CriteresOnglets = QHash<QString, QList<CritereListe>>;
+    using Reductions = QHash<QString, QSet<qint64>>;
+    using IdsAffiches = QHash<QString, QList<qint64>>;
+    using SousChampsParNom = QHash<QString, QList<SousChamp>>;
+
     explicit GestionState(QObject *parent = nullptr);
 
     QString ongletActif() const { return m_ongletActif; }
@@ -21,16 +66,92 @@ public:
     const FiltresCompta &compta() const { return m_compta; }
     void setCompta(const FiltresCompta &filtres);
 
-    // At logout: the searches of the session are dropped; the active tab and the accounting
-    // filters stay.
+    // A tab without an entry was never changed and reads its defaults. Storing a map whose
+    // active tab's entry differs (appearing or disappearing included) drops that tab's reduction.
+    const FiltresOnglets &filtresOnglet() const { return m_filtresOnglet; }
+    void setFiltresOnglet(const FiltresOnglets &filtres);
+
+    const PrefsFiltres &prefsFiltres() const { return m_prefsFiltres; }
+    void setPrefsFiltres(const PrefsFiltres &prefs);
+
+    const ListesFiltres &listesFiltres() const { return m_listesFiltres; }
+    void setListesFiltres(const ListesFiltres &listes);
+    // The server and company the lists of `listesFiltres` came from: address "|" company.
+    QString origineListes() const { return m_origineListes; }
+
+    // Makes sure `listesFiltres` holds the list `nom` of the company's server; a list already
+    // there is not asked again. The cache is emptied when the server or company changed, and a
+    // reply that arrives after such a change is dropped. Never throws: a failed request leaves
+    // the list absent, so a later call asks again.
+    QCoro::Task<> valeursListe(QString nom, bool table, qint64 societe);
+
+    const Distincts &distincts() const { return m_distincts; }
+    void setDistincts(const Distincts &distincts);
+
+    // Storing criteria that differ for the active tab (an absent entry differs from an empty
+    // list) drops that tab's reduction.
+    const CriteresOnglets &criteresListe() const { return m_criteresListe; }
+    void setCriteresListe(const CriteresOnglets &criteres);
+
+    // A tab with an entry shows only the records whose id is in its set.
+    const Reductions &reductions() const { return m_reductions; }
+    void setReductions(const Reductions &reductions);
+    // Removes the active tab's entry, when it has one.
+    void retirerReduction();
+
+    const SelectionGestion &selections() const { return m_selections; }
+    void selectionnerRepertoire(const QSet<qint64> &ids);
+    void selectionnerListe(const QSet<qint64> &ids);
+    // Whether the active tab's selection (the directory's for "Répertoire") is not empty.
+    bool selectionCouranteNonVide() const;
+    // The value of selectionCouranteNonVide() as last published.
+    bool selectionNonVide() const { return m_selectionNonVide; }
+
+    // Tab → ids of the rows its list shows now, in display order; no entry: no row.
+    const IdsAffiches &idsAffiches() const { return m_idsAffiches; }
+    void setIdsAffiches(const IdsAffiches &ids);
+
+    // Server table → its free fields; tab or table → the free fields found in its rows.
+    const SousChampsParNom &sousChamps() const { return m_sousChamps; }
+    void setSousChamps(const SousChampsParNom &sousChamps);
+    const SousChampsParNom &sousChampsDetectes() const { return m_sousChampsDetectes; }
+    void setSousChampsDetectes(const SousChampsParNom &sousChamps);
+
+    // At logout: the searches of the session are dropped (criteria included); the active tab,
+    // the accounting filters, the quick filters and the value lists stay.
     void reinitialiser();
 
 Q_SIGNALS:
     void ongletActifChange(const QString &onglet);
     void comptaChange();
+    void filtresOngletChange();
+    void prefsFiltresChange();
+    void listesFiltresChange();
+    void distinctsChange();
+    void criteresListeChange();
+    void reductionsChange();
+    void selectionsChange();
+    void selectionNonVideChange(bool nonVide);
+    void idsAffichesChange();
+    void sousChampsChange();
+    void sousChampsDetectesChange();
     void reinitialise();
 
 private:
+    void actualiserSelectionNonVide();
+
     QString m_ongletActif = QStringLiteral("Répertoire");
     FiltresCompta m_compta;
+    FiltresOnglets m_filtresOnglet;
+    PrefsFiltres m_prefsFiltres;
+    ListesFiltres m_listesFiltres;
+    QString m_origineListes;
+    Distincts m_distincts;
+    CriteresOnglets m_criteresListe;
+    Reductions m_reductions;
+    SelectionGestion m_selections;
+    bool m_selectionNonVide = false;
+    IdsAffiches m_idsAffiches;
+    SousChampsParNom m_sousChamps;
+    SousChampsParNom m_sousChampsDetectes;
 };
