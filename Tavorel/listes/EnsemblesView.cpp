@@ -320,6 +320,11 @@ void EnsemblesView::doubleClic(const QSet<QUuid> &ids)
     }
 }
 
+QSize EnsemblesView::minimumSizeHint() const
+{
+    return QWidget::minimumSizeHint().expandedTo(QSize(420, 320));
+}
+
 void EnsemblesView::keyPressEvent(QKeyEvent *event)
 {
     // Keys the focused child does not use come here; Escape closes the window.

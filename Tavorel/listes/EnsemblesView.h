@@ -78,6 +78,9 @@ public:
     // A double click: starts renaming when exactly one set is given.
     void doubleClic(const QSet<QUuid> &ids);
 
+    // Never smaller than 420 × 320, whatever the content asks.
+    QSize minimumSizeHint() const override;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
