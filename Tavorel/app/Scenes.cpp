@@ -6,6 +6,7 @@
 #include "app/NouveautesFenetre.h"
 #include "commun/FenetresValeurs.h"
 #include "commun/RegistreFenetres.h"
+#include "listes/EnsemblesView.h"
 
 #include "AuthService.h"
 #include "KeychainService.h"
@@ -67,7 +68,10 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
     id("remplacer", QStringLiteral("Rechercher et remplacer"), QSize(900, 720));
     id("ia", QStringLiteral("Assistant IA"), QSize(900, 760));
     id("tresorerie", QStringLiteral("Trésorerie"), QSize(1440, 800));
-    id("ensembles", QStringLiteral("Sélections mémorisées"), QSize(460, 440), {}, true);
+    id("ensembles", QStringLiteral("Sélections mémorisées"), QSize(460, 440),
+       c.gestion ? habille([auth, g = c.gestion] { return new EnsemblesView(*g, auth); })
+                 : RegistreFenetres::Fabrique(),
+       true);
     r.declarerGroupe<FenetreFilm>({QStringLiteral("Film"), QSize(1100, 900)});
     r.declarerGroupe<FenetreEcriture>({QStringLiteral("Écriture"), QSize(1400, 640)});
     r.declarerGroupe<FenetreCompte>({QStringLiteral("Compte"), QSize(1000, 680)});
