@@ -84,35 +84,77 @@ QPixmap imageOmbree(const QString &fichier, int cote, int rayon, int decalage, q
     return QPixmap::fromImage(image);
 }
 
-// The framed label of the two drop-down menus: a symbol, the title centred on one line, and the
-// up-and-down chevron on the right, on the text background with a thin gray outline.
-QToolButton *creerMenu(const QString &nom, const QString &symbole, QWidget *parent)
+// One line of text, centred, cut with an ellipsis when the room is too short.
+class TitreUneLigne : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::Text));
+        p.drawText(rect(), Qt::AlignCenter,
+                   fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+    }
+};
+
+// The framed label of the two drop-down menus: a symbol, the title centred on one line in the
+// room left, and the up-and-down chevron on the right, on the text background with a thin gray
+// outline. The button keeps the title as its text (for accessibility) but draws only its frame;
+// the row of labels above it shows the rest and lets every click through.
+QToolButton *creerMenu(const QString &nom, const QString &symbole, const QFont &fonte,
+                       QWidget *parent)
 {
     auto *bouton = new QToolButton(parent);
     bouton->setObjectName(nom);
     bouton->setPopupMode(QToolButton::InstantPopup);
-    bouton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    const QColor secondaire = bouton->palette().color(QPalette::PlaceholderText);
-    bouton->setIcon(Icones::icone(symbole, secondaire));
-    bouton->setIconSize(QSize(16, 16));
+    bouton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    QPixmap rien(1, 1);
+    rien.fill(Qt::transparent);
+    bouton->setIcon(QIcon(rien));
     bouton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    bouton->setMinimumHeight(32);
     bouton->setStyleSheet(QStringLiteral(
-        "QToolButton { background: palette(base); color: palette(text); border: 1px solid "
-        "rgba(128, 128, 128, 140); border-radius: 6px; padding: 6px 28px 6px 10px; }"
-        "QToolButton::menu-indicator { image: none; width: 0; }"));
+        "QToolButton { background: palette(base); border: 1px solid rgba(128, 128, 128, 140); "
+        "border-radius: 6px; }"
+        "QToolButton::menu-indicator { image: none; width: 0; }"
+        "QLabel { background: transparent; border: none; color: palette(text); }"));
+    const QColor secondaire = bouton->palette().color(QPalette::PlaceholderText);
+
+    auto *rang = new QHBoxLayout(bouton);
+    rang->setContentsMargins(10, 6, 10, 6);
+    rang->setSpacing(8);
+    auto *icone = new QLabel(bouton);
+    icone->setPixmap(Icones::icone(symbole, secondaire).pixmap(QSize(18, 18),
+                                                               bouton->devicePixelRatioF()));
+    auto *titre = new TitreUneLigne(bouton);
+    titre->setObjectName(QStringLiteral("titre"));
+    titre->setTextFormat(Qt::PlainText);
+    titre->setFont(fonte);
+    titre->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto *chevron = new QLabel(bouton);
-    chevron->setObjectName(QStringLiteral("chevron"));
     chevron->setPixmap(Icones::icone(QStringLiteral("chevron.up.chevron.down"), secondaire)
                            .pixmap(QSize(12, 12), bouton->devicePixelRatioF()));
-    chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
-    chevron->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-    auto *rang = new QHBoxLayout(bouton);
-    rang->setContentsMargins(10, 0, 10, 0);
-    rang->addStretch();
+    for (QLabel *l : {icone, static_cast<QLabel *>(titre), chevron})
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    rang->addWidget(icone);
+    rang->addWidget(titre, 1);
     rang->addWidget(chevron);
+    bouton->setFixedHeight(QFontMetrics(fonte).height() + 2 * 6 + 2);
     bouton->setMenu(new QMenu(bouton));
     return bouton;
+}
+
+// The menu's title, on its button and on the label that shows it.
+void definirTitreMenu(QToolButton *bouton, const QString &titre)
+{
+    bouton->setText(echapperMenu(titre));
+    bouton->setToolTip(titre);
+    if (auto *l = bouton->findChild<QLabel *>(QStringLiteral("titre")))
+        l->setText(titre);
 }
 
 } // namespace
@@ -247,10 +289,10 @@ void LoginMacView::construire()
     const QFont fonteChamp = fonte(font(), 20 * echelle);
 
     m_menuConnexions = creerMenu(QStringLiteral("menuConnexions"),
-                                 QStringLiteral("person.crop.circle"), m_formulaire);
+                                 QStringLiteral("person.crop.circle"), fonteChamp, m_formulaire);
     form->addWidget(m_menuConnexions);
     m_menuSocietes = creerMenu(QStringLiteral("menuSocietes"), QStringLiteral("building.2"),
-                               m_formulaire);
+                               fonteChamp, m_formulaire);
     form->addWidget(m_menuSocietes);
 
     const auto champ = [&](const QString &nom, const QString &invite) {
@@ -551,7 +593,8 @@ void LoginMacView::remplirMenus()
     // Connection menu.
     m_menuConnexions->setVisible(!connexions.isEmpty());
     const std::optional<EntreeConnexion> choisie = vm->entreeChoisie();
-    m_menuConnexions->setText(choisie ? choisie->titre() : QStringLiteral("Nouvelle connexion"));
+    definirTitreMenu(m_menuConnexions,
+                     choisie ? choisie->titre() : QStringLiteral("Nouvelle connexion"));
     QMenu *menu = m_menuConnexions->menu();
     menu->clear();
     QAction *nouvelle = menu->addAction(QStringLiteral("Nouvelle connexion"));
@@ -606,5 +649,5 @@ void LoginMacView::remplirMenus()
                 m_viewModel->setSocieteVoulue(id);
         });
     }
-    m_menuSocietes->setText(titreSociete);
+    definirTitreMenu(m_menuSocietes, titreSociete);
 }
