@@ -302,6 +302,11 @@ void LoginMacView::construire()
         c->setAlignment(Qt::AlignCenter);
         c->setFont(fonteChamp);
         c->setMinimumHeight(40);
+        // Rounded-border fields, the focus shown by a ring in the accent colour.
+        c->setStyleSheet(QStringLiteral(
+            "QLineEdit { background: palette(base); color: palette(text); border: 1px solid "
+            "rgba(128, 128, 128, 140); border-radius: 6px; padding: 2px 8px; }"
+            "QLineEdit:focus { border: 2px solid palette(highlight); padding: 1px 7px; }"));
         form->addWidget(c);
         return c;
     };
@@ -402,11 +407,19 @@ void LoginMacView::construire()
     auto *zoneProgression = new QWidget(m_formulaire);
     zoneProgression->setFixedHeight(44);
     auto *rangProgression = new QHBoxLayout(zoneProgression);
-    rangProgression->setContentsMargins(100, 14, 100, 14);
+    rangProgression->setContentsMargins(100, 19, 100, 19);
     m_progression = new QProgressBar(zoneProgression);
     m_progression->setObjectName(QStringLiteral("progression"));
     m_progression->setRange(0, 0);
     m_progression->setTextVisible(false);
+    m_progression->setFixedHeight(6);
+    m_progression->setStyleSheet(
+        m_couleurs ? QStringLiteral("QProgressBar { background: rgba(255, 255, 255, 60); border: "
+                                    "none; border-radius: 3px; }"
+                                    "QProgressBar::chunk { background: white; border-radius: 3px; }")
+                   : QStringLiteral("QProgressBar { background: rgba(128, 128, 128, 60); border: "
+                                    "none; border-radius: 3px; }"
+                                    "QProgressBar::chunk { background: gray; border-radius: 3px; }"));
     m_progression->setVisible(false);
     rangProgression->addWidget(m_progression);
     form->addWidget(zoneProgression);

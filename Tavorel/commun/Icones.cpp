@@ -54,14 +54,13 @@ class MoteurSymbole : public QIconEngine
 public:
     MoteurSymbole(QString fichier, std::optional<QColor> couleur)
         : m_fichier(std::move(fichier)), m_couleur(couleur)
-    {
-    }
+    {}
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
     {
         const qreal echelle = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-        painter->drawPixmap(rect, scaledPixmap((QSizeF(rect.size()) * echelle).toSize(), mode,
-                                               state, echelle));
+        painter->drawPixmap(
+            rect, scaledPixmap((QSizeF(rect.size()) * echelle).toSize(), mode, state, echelle));
     }
 
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override

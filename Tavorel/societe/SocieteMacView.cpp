@@ -1,5 +1,6 @@
 #include "societe/SocieteMacView.h"
 
+#include "app/ApparenceApplication.h"
 #include "app/AuthViewModel.h"
 #include "commun/Icones.h"
 
@@ -49,8 +50,8 @@ public:
         if (!index.data(roleEnCours).toBool())
             return;
         const bool choisie = option.state & QStyle::State_Selected;
-        const QColor teinte = option.palette.color(
-            choisie ? QPalette::HighlightedText : QPalette::Highlight);
+        const QColor teinte =
+            option.palette.color(choisie ? QPalette::HighlightedText : QPalette::Highlight);
         const QRect zone(option.rect.right() - 22, option.rect.center().y() - 7, 14, 14);
         Icones::icone(QStringLiteral("checkmark"), teinte).paint(painter, zone);
     }
@@ -95,9 +96,8 @@ void SocieteMacView::construire()
     colonne->setContentsMargins(16, 16, 16, 16);
     colonne->setSpacing(10);
 
-    auto *titre = new QLabel(m_obligatoire ? QStringLiteral("Choisissez une société")
-                                           : QStringLiteral("Société"),
-                             this);
+    auto *titre = new QLabel(
+        m_obligatoire ? QStringLiteral("Choisissez une société") : QStringLiteral("Société"), this);
     titre->setObjectName(QStringLiteral("titre"));
     QFont f = titre->font();
     f.setBold(true);
@@ -119,6 +119,7 @@ void SocieteMacView::construire()
     m_liste->setSelectionMode(QAbstractItemView::SingleSelection);
     m_liste->setItemDelegate(new DelegueSociete(m_liste));
     m_liste->setUniformItemSizes(true);
+    fondListe(m_liste);
     connect(m_liste, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
         if (m_remplissage || !item)
             return;
@@ -138,9 +139,8 @@ void SocieteMacView::construire()
     colonne->addWidget(m_liste, 1);
 
     auto *boutons = new QHBoxLayout;
-    auto *gauche = new QPushButton(m_obligatoire ? QStringLiteral("Déconnexion")
-                                                 : QStringLiteral("Annuler"),
-                                   this);
+    auto *gauche = new QPushButton(
+        m_obligatoire ? QStringLiteral("Déconnexion") : QStringLiteral("Annuler"), this);
     gauche->setObjectName(m_obligatoire ? QStringLiteral("deconnexion")
                                         : QStringLiteral("annuler"));
     gauche->setAutoDefault(false);

@@ -12,12 +12,13 @@
 
 namespace essai {
 
-// Whether something under `fenetre` is still fading or moving: a running animation, or an
-// opacity effect not yet fully opaque (an entrance that has not started counts too).
+// Whether something under `fenetre` is still fading or moving: a running animation that will
+// end (a busy indicator turns for ever), or an opacity effect not yet fully opaque (an entrance
+// that has not started counts too).
 inline bool animationEnCours(const QWidget *fenetre)
 {
     for (const auto *a : fenetre->findChildren<QAbstractAnimation *>()) {
-        if (a->state() == QAbstractAnimation::Running)
+        if (a->state() == QAbstractAnimation::Running && a->totalDuration() >= 0)
             return true;
     }
     for (const auto *e : fenetre->findChildren<QGraphicsOpacityEffect *>()) {
@@ -40,8 +41,8 @@ inline QString capturer(QWidget *fenetre, const QString &nom)
     QDir dossier(QCoreApplication::applicationDirPath());
     if (!dossier.mkpath(QStringLiteral("captures")))
         return {};
-    const QString chemin = dossier.filePath(QStringLiteral("captures/") + nom
-                                            + QStringLiteral(".png"));
+    const QString chemin =
+        dossier.filePath(QStringLiteral("captures/") + nom + QStringLiteral(".png"));
     return fenetre->grab().save(chemin) ? chemin : QString();
 }
 

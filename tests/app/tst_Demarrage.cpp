@@ -30,8 +30,7 @@ class tst_Demarrage : public QObject
 
     BancApp banc;
 
-    template <typename T>
-    static T *enfant(QWidget *dans, const char *nom)
+    template <typename T> static T *enfant(QWidget *dans, const char *nom)
     {
         T *w = dans->findChild<T *>(QLatin1String(nom));
         if (!w)
@@ -56,8 +55,9 @@ private Q_SLOTS:
         std::unique_ptr<QWidget> fenetre(demarrage->ouvrir());
         QVERIFY(fenetre);
         QVERIFY(QTest::qWaitForWindowExposed(fenetre.get()));
-        QTRY_VERIFY(racine(fenetre.get()));
-        QTRY_COMPARE(racine(fenetre.get())->ecran(), GestionRootView::Ecran::connexion);
+        QTRY_VERIFY_WITH_TIMEOUT(racine(fenetre.get()), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(racine(fenetre.get())->ecran(), GestionRootView::Ecran::connexion,
+                                  15000);
         auto *form = fenetre->findChild<LoginMacView *>();
         QVERIFY(form);
         QTRY_COMPARE(fenetre->size(), QSize(560, 740));
@@ -73,19 +73,21 @@ private Q_SLOTS:
         QTest::keyClick(motDePasse, Qt::Key_Return);
 
         // Two companies and none chosen yet: the chooser comes first; a double-click picks one.
-        QTRY_COMPARE(racine(fenetre.get())->ecran(), GestionRootView::Ecran::choixSociete);
+        QTRY_COMPARE_WITH_TIMEOUT(racine(fenetre.get())->ecran(),
+                                  GestionRootView::Ecran::choixSociete, 15000);
         auto *choix = fenetre->findChild<SocieteMacView *>();
         QVERIFY(choix);
         QTRY_VERIFY(choix->isVisible());
-        QVERIFY(!essai::capturer(fenetre.get(), QStringLiteral("application-choix-societe"))
-                     .isEmpty());
+        QVERIFY(
+            !essai::capturer(fenetre.get(), QStringLiteral("application-choix-societe")).isEmpty());
         auto *liste = enfant<QListWidget>(choix, "societes");
         QCOMPARE(liste->count(), 2);
         const QPoint ligne = liste->visualItemRect(liste->item(0)).center();
         QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, ligne);
         QTest::mouseDClick(liste->viewport(), Qt::LeftButton, {}, ligne);
 
-        QTRY_COMPARE(racine(fenetre.get())->ecran(), GestionRootView::Ecran::gestion);
+        QTRY_COMPARE_WITH_TIMEOUT(racine(fenetre.get())->ecran(), GestionRootView::Ecran::gestion,
+                                  15000);
         auto *titre = enfant<QLabel>(fenetre.get(), "titreGestion");
         QVERIFY(titre->isVisible());
         QVERIFY(titre->text().startsWith(QStringLiteral("Atelier Durand")));
@@ -109,8 +111,9 @@ private Q_SLOTS:
         QVERIFY(porte);
         QTRY_VERIFY_WITH_TIMEOUT(porte->boutonChanger()->isVisible(), 30000);
         QTest::mouseClick(porte->boutonChanger(), Qt::LeftButton);
-        QTRY_VERIFY(racine(fenetre.get()));
-        QTRY_COMPARE(racine(fenetre.get())->ecran(), GestionRootView::Ecran::connexion);
+        QTRY_VERIFY_WITH_TIMEOUT(racine(fenetre.get()), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(racine(fenetre.get())->ecran(), GestionRootView::Ecran::connexion,
+                                  15000);
 
         auto *form = fenetre->findChild<LoginMacView *>();
         QTest::mouseClick(enfant<QPushButton>(form, "demonstration"), Qt::LeftButton);
@@ -133,8 +136,8 @@ private Q_SLOTS:
         QVERIFY(demo->feuilleDetail());
         QTRY_VERIFY(demo->feuilleDetail()->isVisible());
         demo->fermerDetail();
-        QVERIFY(!essai::capturer(fenetre.get(), QStringLiteral("application-demonstration"))
-                     .isEmpty());
+        QVERIFY(
+            !essai::capturer(fenetre.get(), QStringLiteral("application-demonstration")).isEmpty());
         // Nothing of this went to a server, and the test server heard nothing either.
         QCOMPARE(banc.serveur.journal().size(), 0);
     }

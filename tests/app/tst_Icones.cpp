@@ -21,8 +21,8 @@ struct Trace
 
 Trace tracer(const QIcon &icone, const QColor &couleur)
 {
-    const QImage image = icone.pixmap(QSize(24, 24)).toImage().convertToFormat(
-        QImage::Format_ARGB32);
+    const QImage image =
+        icone.pixmap(QSize(24, 24)).toImage().convertToFormat(QImage::Format_ARGB32);
     Trace t;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
@@ -30,8 +30,8 @@ Trace tracer(const QIcon &icone, const QColor &couleur)
             if (c.alpha() < 128)
                 continue;
             ++t.peints;
-            if (qAbs(c.red() - couleur.red()) > 2 || qAbs(c.green() - couleur.green()) > 2
-                || qAbs(c.blue() - couleur.blue()) > 2)
+            if (qAbs(c.red() - couleur.red()) > 2 || qAbs(c.green() - couleur.green()) > 2 ||
+                qAbs(c.blue() - couleur.blue()) > 2)
                 t.couleurJuste = false;
         }
     }

@@ -41,8 +41,7 @@ class tst_SocieteMacView : public QObject
         return n;
     }
 
-    template <typename T>
-    static T *enfant(QWidget &vue, const char *nom)
+    template <typename T> static T *enfant(QWidget &vue, const char *nom)
     {
         return vue.findChild<T *>(QLatin1String(nom));
     }
