@@ -373,7 +373,8 @@ void LoginMacView::construire()
     m_demonstration->setCursor(Qt::PointingHandCursor);
     m_demonstration->setStyleSheet(QStringLiteral(
         "QPushButton { background: rgba(255, 255, 255, 128); color: black; border: none; "
-        "border-radius: 15px; padding: 7px 20px; }"));
+        "border-radius: 15px; padding: 7px 20px; }"
+        "QPushButton:disabled { color: rgba(0, 0, 0, 110); }"));
     connect(m_demonstration, &QPushButton::clicked, this, &LoginMacView::basculerDemos);
     form->addWidget(m_demonstration, 0, Qt::AlignHCenter);
 

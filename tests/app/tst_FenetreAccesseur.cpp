@@ -72,11 +72,14 @@ private Q_SLOTS:
             QCOMPARE(fenetre.geometry(), avant);
             return;
         }
-        // Centred on the screen's available area.
+        // Centred on the screen's available area (the platform may shift a window larger than
+        // its screen by its frame's width).
         const QPointF centre = QRectF(fenetre.screen()->availableGeometry()).center();
         const QPoint coin(qRound(centre.x() - demandee.width() * 0.5),
                           qRound(centre.y() - demandee.height() * 0.5));
-        QTRY_COMPARE(fenetre.geometry(), QRect(coin, demandee));
+        QTRY_COMPARE(fenetre.size(), demandee);
+        QTRY_VERIFY2((fenetre.pos() - coin).manhattanLength() <= 4,
+                     qPrintable(QStringLiteral("%1,%2").arg(fenetre.x()).arg(fenetre.y())));
     }
 };
 

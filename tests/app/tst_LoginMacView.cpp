@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QGraphicsEffect>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
