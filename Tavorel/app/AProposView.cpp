@@ -2,6 +2,7 @@
 
 #include "app/InfosApplication.h"
 #include "app/Ressources.h"
+#include "commun/Icones.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -42,7 +43,7 @@ QWidget *ligneAtout(const QString &icone, const QString &titre, const QString &d
     auto *symbole = new QLabel(ligne);
     symbole->setFixedWidth(26);
     symbole->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    symbole->setPixmap(QIcon::fromTheme(icone).pixmap(20, 20));
+    symbole->setPixmap(Icones::icone(icone, Qt::white).pixmap(20, 20));
     rang->addWidget(symbole, 0, Qt::AlignTop);
     auto *textes = new QVBoxLayout;
     textes->setSpacing(2);
@@ -118,15 +119,15 @@ AProposView::AProposView(QWidget *parent) : QWidget(parent)
     auto *colCarte = new QVBoxLayout(carte);
     colCarte->setContentsMargins(16, 16, 16, 16);
     colCarte->setSpacing(12);
-    colCarte->addWidget(ligneAtout(QStringLiteral("view-financial-list"),
+    colCarte->addWidget(ligneAtout(QStringLiteral("cart.fill"),
                                    QStringLiteral("Gestion commerciale"),
                                    QStringLiteral("Clients, devis, commandes, factures, règlements"),
                                    carte));
-    colCarte->addWidget(ligneAtout(QStringLiteral("office-chart-bar"),
+    colCarte->addWidget(ligneAtout(QStringLiteral("chart.bar.doc.horizontal.fill"),
                                    QStringLiteral("Comptabilité"),
                                    QStringLiteral("Écritures, plan comptable, journaux, encaissements"),
                                    carte));
-    colCarte->addWidget(ligneAtout(QStringLiteral("internet-web-browser"),
+    colCarte->addWidget(ligneAtout(QStringLiteral("globe"),
                                    QStringLiteral("Site internet"),
                                    QStringLiteral("Pages, produits, actualités, médias"), carte));
     colonne->addWidget(carte);

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QPainter>
 #include <QPalette>
 #include <QPointer>
 #include <QStyle>
@@ -35,17 +36,44 @@ bool estSombre(const QPalette &palette)
 
 namespace {
 
+// Paints the light gradient behind the content. The gradient stays out of the palette: styles
+// derive the colours of tabs, buttons and frames from the window colour, and a gradient brush
+// has none (they would come out black).
+class FondDegradeClair : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *objet, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto *w = static_cast<QWidget *>(objet);
+            QPainter p(w);
+            if (estSombre(w->palette()))
+                p.fillRect(w->rect(), w->palette().window());
+            else
+                p.fillRect(w->rect(), QBrush(degradeClair()));
+        }
+        return false;
+    }
+};
+
 void peindre(QWidget *contenu, bool couleurs)
 {
     QPalette p = QApplication::palette();
-    if (!estSombre(p))
-        p.setBrush(QPalette::Window, QBrush(degradeClair()));
     const QColor t = teinte(couleurs);
     for (auto groupe : {QPalette::Active, QPalette::Inactive}) {
         p.setColor(groupe, QPalette::Highlight, t);
     }
     contenu->setPalette(p);
-    contenu->setAutoFillBackground(true);
+    contenu->setAutoFillBackground(false);
+    // Once per content, however often the preference changes.
+    const char *marque = "tl.fondDegradeClair";
+    if (!contenu->property(marque).toBool()) {
+        contenu->setProperty(marque, true);
+        contenu->installEventFilter(new FondDegradeClair(contenu));
+    }
+    contenu->update();
 }
 
 } // namespace

@@ -16,11 +16,10 @@
 #include "commun/ValeursFocalisees.h"
 #include "gestion/GestionRootView.h"
 #include "gestion/GestionState.h"
+#include "societe/SocieteMacView.h"
 
 #include <QApplication>
 #include <QLabel>
-#include <QListWidget>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -30,8 +29,10 @@ namespace {
 QWidget *creerGestionProvisoire(AuthViewModel &auth)
 {
     auto *w = new QWidget;
+    w->setObjectName(QStringLiteral("gestionProvisoire"));
     auto *l = new QVBoxLayout(w);
     auto *titre = new QLabel(auth.titreSociete().value_or(QStringLiteral("Gestion")));
+    titre->setObjectName(QStringLiteral("titreGestion"));
     titre->setTextFormat(Qt::PlainText);
     QFont f = titre->font();
     f.setPointSizeF(f.pointSizeF() * 1.6);
@@ -46,44 +47,6 @@ QWidget *creerGestionProvisoire(AuthViewModel &auth)
     QObject::connect(&auth, &AuthViewModel::societeChange, titre, [titre, &auth] {
         titre->setText(auth.titreSociete().value_or(QStringLiteral("Gestion")));
     });
-    return w;
-}
-
-// The company chooser of a user with several companies, until the company window brings its
-// own: the companies offered, one click picks one.
-QWidget *creerChoixSociete(AuthViewModel &auth)
-{
-    auto *w = new QWidget;
-    w->setAutoFillBackground(true);
-    auto *l = new QVBoxLayout(w);
-    l->setContentsMargins(16, 16, 16, 16);
-    auto *titre = new QLabel(QStringLiteral("Choisissez une société"));
-    QFont f = titre->font();
-    f.setBold(true);
-    titre->setFont(f);
-    auto *liste = new QListWidget;
-    for (const auto &s : auth.societesDisponibles()) {
-        auto *item = new QListWidgetItem(s.nom, liste);
-        item->setData(Qt::UserRole, s.id);
-    }
-    auto *choisir = new QPushButton(QStringLiteral("Choisir"));
-    choisir->setDefault(true);
-    choisir->setEnabled(false);
-    l->addWidget(titre);
-    l->addWidget(liste);
-    l->addWidget(choisir, 0, Qt::AlignRight);
-    const auto valider = [&auth, liste] {
-        auto *item = liste->currentItem();
-        if (!item)
-            return;
-        for (const auto &s : auth.societesDisponibles())
-            if (s.id == item->data(Qt::UserRole).toLongLong())
-                auth.choisirSociete(s);
-    };
-    QObject::connect(liste, &QListWidget::currentItemChanged, choisir,
-                     [choisir](QListWidgetItem *i) { choisir->setEnabled(i != nullptr); });
-    QObject::connect(liste, &QListWidget::itemActivated, w, valider);
-    QObject::connect(choisir, &QPushButton::clicked, w, valider);
     return w;
 }
 
@@ -133,7 +96,7 @@ QWidget *Demarrage::creerFenetreGestion()
         return new LoginMacView(Preferences::shared().couleurs(), &auth, std::move(ouvrirDemo));
     };
     vues.gestion = [&auth] { return creerGestionProvisoire(auth); };
-    vues.choixSociete = [&auth] { return creerChoixSociete(auth); };
+    vues.choixSociete = [&auth] { return new SocieteMacView(&auth, true); };
     vues.demonstration = [](SocieteDemo societe, std::function<void()> quitter) -> QWidget * {
         return new GestionDemonstration(societe, std::move(quitter));
     };

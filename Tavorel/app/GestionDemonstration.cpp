@@ -1,6 +1,7 @@
 #include "app/GestionDemonstration.h"
 
 #include "app/Ressources.h"
+#include "commun/Icones.h"
 
 #include "DecodageJson.h"
 #include "FormatMonnaie.h"
@@ -165,7 +166,7 @@ void GestionDemonstration::construire()
     auto *espace = new QWidget(barre);
     espace->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     barre->addWidget(espace);
-    QAction *site = barre->addAction(QIcon::fromTheme(QStringLiteral("internet-web-browser")),
+    QAction *site = barre->addAction(Icones::icone(QStringLiteral("globe")),
                                      QStringLiteral("Site web"));
     site->setObjectName(QStringLiteral("actionSiteWeb"));
     connect(site, &QAction::triggered, this, [this] { ouvrirAdresse(m_societe.urlSite()); });
@@ -180,10 +181,11 @@ void GestionDemonstration::construire()
     boutonSociete->setText(m_societe.nom());
     boutonSociete->setMenu(menuSociete);
     boutonSociete->setPopupMode(QToolButton::InstantPopup);
-    boutonSociete->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    boutonSociete->setIcon(Icones::icone(m_societe.symbole()));
+    boutonSociete->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     barre->addWidget(boutonSociete);
 
-    QAction *quitterAction = barre->addAction(QIcon::fromTheme(QStringLiteral("system-log-out")),
+    QAction *quitterAction = barre->addAction(Icones::icone(QStringLiteral("rectangle.portrait.and.arrow.right")),
                                               QStringLiteral("Quitter la démonstration"));
     quitterAction->setObjectName(QStringLiteral("actionQuitterDemonstration"));
     connect(quitterAction, &QAction::triggered, this,
@@ -256,7 +258,8 @@ void GestionDemonstration::construire()
     auto *colVide = new QVBoxLayout(vide);
     colVide->addStretch();
     auto *icone = new QLabel(vide);
-    icone->setPixmap(QIcon::fromTheme(QStringLiteral("text-x-generic")).pixmap(48, 48));
+    icone->setPixmap(Icones::icone(QStringLiteral("doc.text"), palette().color(QPalette::PlaceholderText))
+                         .pixmap(48, 48));
     icone->setAlignment(Qt::AlignCenter);
     auto *titreVide = new QLabel(QStringLiteral("Aucun devis"), vide);
     QFont fonte = titreVide->font();

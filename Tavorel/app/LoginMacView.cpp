@@ -3,6 +3,7 @@
 #include "app/AuthViewModel.h"
 #include "app/FenetreAccesseur.h"
 #include "app/Ressources.h"
+#include "commun/Icones.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,9 +17,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
-#include <QParallelAnimationGroup>
 #include <QProgressBar>
-#include <QPropertyAnimation>
+#include <QVariantAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -43,6 +43,118 @@ constexpr qreal echelle = 0.75;
 QString echapperMenu(QString texte)
 {
     return texte.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+// A square picture with its drop shadow baked in: black at `opacite`, blurred over about
+// `rayon` points and moved `decalage` points down. The pixmap is `cote` + 2 × `rayon` wide and
+// high, the picture in its middle, so that the shadow is never cut.
+QPixmap imageOmbree(const QString &fichier, int cote, int rayon, int decalage, qreal opacite,
+                    qreal dpr)
+{
+    const int marge = rayon;
+    const QSize total(cote + 2 * marge, cote + 2 * marge);
+    QImage image((QSizeF(total) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    const QPixmap dessin = QIcon(fichier).pixmap(QSize(cote, cote), dpr);
+    if (dessin.isNull())
+        return QPixmap::fromImage(image);
+
+    // The shadow: the picture's shape in black, blurred by shrinking it and blowing it up again.
+    QImage ombre(image.size(), QImage::Format_ARGB32_Premultiplied);
+    ombre.setDevicePixelRatio(dpr);
+    ombre.fill(Qt::transparent);
+    {
+        QPainter p(&ombre);
+        p.drawPixmap(QPointF(marge, marge + decalage), dessin);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(QRectF(QPointF(0, 0), QSizeF(total)), QColor(0, 0, 0));
+    }
+    const int reduction = qMax(1, rayon / 2);
+    ombre = ombre.scaled(ombre.size() / reduction, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .scaled(ombre.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    ombre.setDevicePixelRatio(dpr);
+
+    QPainter p(&image);
+    p.setOpacity(opacite);
+    p.drawImage(QPointF(0, 0), ombre);
+    p.setOpacity(1.0);
+    p.drawPixmap(QPointF(marge, marge), dessin);
+    p.end();
+    return QPixmap::fromImage(image);
+}
+
+// One line of text, centred, cut with an ellipsis when the room is too short.
+class TitreUneLigne : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::Text));
+        p.drawText(rect(), Qt::AlignCenter,
+                   fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+    }
+};
+
+// The framed label of the two drop-down menus: a symbol, the title centred on one line in the
+// room left, and the up-and-down chevron on the right, on the text background with a thin gray
+// outline. The button keeps the title as its text (for accessibility) but draws only its frame;
+// the row of labels above it shows the rest and lets every click through.
+QToolButton *creerMenu(const QString &nom, const QString &symbole, const QFont &fonte,
+                       QWidget *parent)
+{
+    auto *bouton = new QToolButton(parent);
+    bouton->setObjectName(nom);
+    bouton->setPopupMode(QToolButton::InstantPopup);
+    bouton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    QPixmap rien(1, 1);
+    rien.fill(Qt::transparent);
+    bouton->setIcon(QIcon(rien));
+    bouton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    bouton->setStyleSheet(QStringLiteral(
+        "QToolButton { background: palette(base); border: 1px solid rgba(128, 128, 128, 140); "
+        "border-radius: 6px; }"
+        "QToolButton::menu-indicator { image: none; width: 0; }"
+        "QLabel { background: transparent; border: none; color: palette(text); }"));
+    const QColor secondaire = bouton->palette().color(QPalette::PlaceholderText);
+
+    auto *rang = new QHBoxLayout(bouton);
+    rang->setContentsMargins(10, 6, 10, 6);
+    rang->setSpacing(8);
+    auto *icone = new QLabel(bouton);
+    icone->setPixmap(Icones::icone(symbole, secondaire).pixmap(QSize(18, 18),
+                                                               bouton->devicePixelRatioF()));
+    auto *titre = new TitreUneLigne(bouton);
+    titre->setObjectName(QStringLiteral("titre"));
+    titre->setTextFormat(Qt::PlainText);
+    titre->setFont(fonte);
+    titre->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto *chevron = new QLabel(bouton);
+    chevron->setPixmap(Icones::icone(QStringLiteral("chevron.up.chevron.down"), secondaire)
+                           .pixmap(QSize(12, 12), bouton->devicePixelRatioF()));
+    for (QLabel *l : {icone, static_cast<QLabel *>(titre), chevron})
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    rang->addWidget(icone);
+    rang->addWidget(titre, 1);
+    rang->addWidget(chevron);
+    bouton->setFixedHeight(QFontMetrics(fonte).height() + 2 * 6 + 2);
+    bouton->setMenu(new QMenu(bouton));
+    return bouton;
+}
+
+// The menu's title, on its button and on the label that shows it.
+void definirTitreMenu(QToolButton *bouton, const QString &titre)
+{
+    bouton->setText(echapperMenu(titre));
+    bouton->setToolTip(titre);
+    if (auto *l = bouton->findChild<QLabel *>(QStringLiteral("titre")))
+        l->setText(titre);
 }
 
 } // namespace
@@ -139,10 +251,10 @@ void LoginMacView::construire()
     // Brand picture.
     m_marque = new QLabel(contenu);
     m_marque->setObjectName(QStringLiteral("marque"));
-    m_marque->setPixmap(QIcon(QStringLiteral(":/images/Marque.svg"))
-                            .pixmap(QSize(170, 170), devicePixelRatioF()));
-    m_marque->setFixedSize(170, 170);
+    // 170 wide, with room for its shadow around it.
+    m_marque->setFixedSize(170 + 2 * 12, 170 + 2 * 12);
     m_marque->setAlignment(Qt::AlignCenter);
+    dessinerMarque(0.85);
     m_fonduMarque = new QGraphicsOpacityEffect(m_marque);
     m_fonduMarque->setOpacity(0.0);
     m_marque->setGraphicsEffect(m_fonduMarque);
@@ -176,27 +288,11 @@ void LoginMacView::construire()
     form->setSpacing(16);
     const QFont fonteChamp = fonte(font(), 20 * echelle);
 
-    const QString styleMenu = QStringLiteral(
-        "QToolButton { background: palette(base); color: palette(text); border: 1px solid "
-        "rgba(128, 128, 128, 140); border-radius: 6px; padding: 6px 10px; }"
-        "QToolButton::menu-indicator { image: none; width: 0; }");
-    m_menuConnexions = new QToolButton(m_formulaire);
-    m_menuConnexions->setObjectName(QStringLiteral("menuConnexions"));
-    m_menuConnexions->setPopupMode(QToolButton::InstantPopup);
-    m_menuConnexions->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_menuConnexions->setIcon(QIcon::fromTheme(QStringLiteral("user-identity")));
-    m_menuConnexions->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_menuConnexions->setStyleSheet(styleMenu);
-    m_menuConnexions->setMenu(new QMenu(m_menuConnexions));
+    m_menuConnexions = creerMenu(QStringLiteral("menuConnexions"),
+                                 QStringLiteral("person.crop.circle"), fonteChamp, m_formulaire);
     form->addWidget(m_menuConnexions);
-    m_menuSocietes = new QToolButton(m_formulaire);
-    m_menuSocietes->setObjectName(QStringLiteral("menuSocietes"));
-    m_menuSocietes->setPopupMode(QToolButton::InstantPopup);
-    m_menuSocietes->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_menuSocietes->setIcon(QIcon::fromTheme(QStringLiteral("go-home")));
-    m_menuSocietes->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_menuSocietes->setStyleSheet(styleMenu);
-    m_menuSocietes->setMenu(new QMenu(m_menuSocietes));
+    m_menuSocietes = creerMenu(QStringLiteral("menuSocietes"), QStringLiteral("building.2"),
+                               fonteChamp, m_formulaire);
     form->addWidget(m_menuSocietes);
 
     const auto champ = [&](const QString &nom, const QString &invite) {
@@ -206,6 +302,11 @@ void LoginMacView::construire()
         c->setAlignment(Qt::AlignCenter);
         c->setFont(fonteChamp);
         c->setMinimumHeight(40);
+        // Rounded-border fields, the focus shown by a ring in the accent colour.
+        c->setStyleSheet(QStringLiteral(
+            "QLineEdit { background: palette(base); color: palette(text); border: 1px solid "
+            "rgba(128, 128, 128, 140); border-radius: 6px; padding: 2px 8px; }"
+            "QLineEdit:focus { border: 2px solid palette(highlight); padding: 1px 7px; }"));
         form->addWidget(c);
         return c;
     };
@@ -272,7 +373,8 @@ void LoginMacView::construire()
     m_demonstration->setCursor(Qt::PointingHandCursor);
     m_demonstration->setStyleSheet(QStringLiteral(
         "QPushButton { background: rgba(255, 255, 255, 128); color: black; border: none; "
-        "border-radius: 15px; padding: 7px 20px; }"));
+        "border-radius: 15px; padding: 7px 20px; }"
+        "QPushButton:disabled { color: rgba(0, 0, 0, 110); }"));
     connect(m_demonstration, &QPushButton::clicked, this, &LoginMacView::basculerDemos);
     form->addWidget(m_demonstration, 0, Qt::AlignHCenter);
 
@@ -285,8 +387,8 @@ void LoginMacView::construire()
         auto *tuile = new QToolButton(m_rangDemos);
         tuile->setObjectName(QStringLiteral("demo-") + societe.code());
         tuile->setText(societe.nom());
-        tuile->setIcon(QIcon(societe.image()));
-        tuile->setIconSize(QSize(44, 44));
+        tuile->setIcon(QIcon(imageOmbree(societe.image(), 44, 2, 2, 0.25, devicePixelRatioF())));
+        tuile->setIconSize(QSize(44 + 2 * 2, 44 + 2 * 2));
         tuile->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         tuile->setAutoRaise(true);
         tuile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -306,16 +408,30 @@ void LoginMacView::construire()
     auto *zoneProgression = new QWidget(m_formulaire);
     zoneProgression->setFixedHeight(44);
     auto *rangProgression = new QHBoxLayout(zoneProgression);
-    rangProgression->setContentsMargins(100, 14, 100, 14);
+    rangProgression->setContentsMargins(100, 19, 100, 19);
     m_progression = new QProgressBar(zoneProgression);
     m_progression->setObjectName(QStringLiteral("progression"));
     m_progression->setRange(0, 0);
     m_progression->setTextVisible(false);
+    m_progression->setFixedHeight(6);
+    m_progression->setStyleSheet(
+        m_couleurs ? QStringLiteral("QProgressBar { background: rgba(255, 255, 255, 60); border: "
+                                    "none; border-radius: 3px; }"
+                                    "QProgressBar::chunk { background: white; border-radius: 3px; }")
+                   : QStringLiteral("QProgressBar { background: rgba(128, 128, 128, 60); border: "
+                                    "none; border-radius: 3px; }"
+                                    "QProgressBar::chunk { background: gray; border-radius: 3px; }"));
     m_progression->setVisible(false);
     rangProgression->addWidget(m_progression);
     form->addWidget(zoneProgression);
 
-    m_colonne->addWidget(m_formulaire, 0, Qt::AlignHCenter);
+    // The form slides up into place at its entrance: its frame moves the room above it below it.
+    m_glissiere = new QWidget(contenu);
+    m_glissiere->setObjectName(QStringLiteral("glissiere"));
+    auto *glisse = new QVBoxLayout(m_glissiere);
+    glisse->setContentsMargins(0, 16, 0, 0);
+    glisse->addWidget(m_formulaire);
+    m_colonne->addWidget(m_glissiere, 0, Qt::AlignHCenter);
     m_colonne->addStretch(1);
     defilement->setWidget(contenu);
     // setWidget() makes the content paint its own background; the gradient must show through.
@@ -402,26 +518,44 @@ void LoginMacView::apparition()
     if (m_apparu)
         return;
     m_apparu = true;
-    // The picture and the form fade in once, shortly after the form first shows.
-    auto *groupe = new QParallelAnimationGroup(this);
-    for (QGraphicsOpacityEffect *effet : {m_fonduMarque, m_fonduFormulaire}) {
-        auto *a = new QPropertyAnimation(effet, "opacity", groupe);
-        a->setDuration(450);
-        a->setStartValue(0.0);
-        a->setEndValue(1.0);
-        a->setEasingCurve(QEasingCurve::OutCubic);
-        groupe->addAnimation(a);
-    }
+    // Once, shortly after the form first shows: the picture grows from 85 % while fading in,
+    // the form slides up 16 points while fading in.
+    auto *entree = new QVariantAnimation(this);
+    entree->setDuration(450);
+    entree->setStartValue(0.0);
+    entree->setEndValue(1.0);
+    entree->setEasingCurve(QEasingCurve::OutCubic);
+    connect(entree, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &v) { placerEntree(v.toDouble()); });
     // Effects cost a render pass each: they go once the form is fully shown.
-    connect(groupe, &QAbstractAnimation::finished, this, [this] {
+    connect(entree, &QAbstractAnimation::finished, this, [this] {
+        placerEntree(1.0);
         m_marque->setGraphicsEffect(nullptr);
         m_formulaire->setGraphicsEffect(nullptr);
         m_fonduMarque = nullptr;
         m_fonduFormulaire = nullptr;
     });
-    QTimer::singleShot(100, groupe, [groupe] {
-        groupe->start(QAbstractAnimation::DeleteWhenStopped);
+    QTimer::singleShot(100, entree, [entree] {
+        entree->start(QAbstractAnimation::DeleteWhenStopped);
     });
+}
+
+void LoginMacView::placerEntree(qreal t)
+{
+    if (m_fonduMarque)
+        m_fonduMarque->setOpacity(t);
+    if (m_fonduFormulaire)
+        m_fonduFormulaire->setOpacity(t);
+    dessinerMarque(0.85 + 0.15 * t);
+    const int decalage = qRound(16 * (1.0 - t));
+    m_glissiere->layout()->setContentsMargins(0, decalage, 0, 16 - decalage);
+}
+
+void LoginMacView::dessinerMarque(qreal echelleMarque)
+{
+    m_marque->setPixmap(imageOmbree(QStringLiteral(":/images/Marque.svg"),
+                                    qRound(170 * echelleMarque), 12, 6, 0.25,
+                                    devicePixelRatioF()));
 }
 
 void LoginMacView::lancerConnexion()
@@ -473,7 +607,8 @@ void LoginMacView::remplirMenus()
     // Connection menu.
     m_menuConnexions->setVisible(!connexions.isEmpty());
     const std::optional<EntreeConnexion> choisie = vm->entreeChoisie();
-    m_menuConnexions->setText(choisie ? choisie->titre() : QStringLiteral("Nouvelle connexion"));
+    definirTitreMenu(m_menuConnexions,
+                     choisie ? choisie->titre() : QStringLiteral("Nouvelle connexion"));
     QMenu *menu = m_menuConnexions->menu();
     menu->clear();
     QAction *nouvelle = menu->addAction(QStringLiteral("Nouvelle connexion"));
@@ -528,5 +663,5 @@ void LoginMacView::remplirMenus()
                 m_viewModel->setSocieteVoulue(id);
         });
     }
-    m_menuSocietes->setText(titreSociete);
+    definirTitreMenu(m_menuSocietes, titreSociete);
 }

@@ -64,6 +64,9 @@ private:
     void basculerServeur();
     void basculerDemos();
     void apparition();
+    // The entrance at progress t (0 hidden, 1 in place).
+    void placerEntree(qreal t);
+    void dessinerMarque(qreal echelle);
     QString styleTexte(bool secondaire = false) const;
 
     bool m_couleurs;
@@ -79,6 +82,7 @@ private:
     QVBoxLayout *m_colonne = nullptr;
     QLabel *m_marque = nullptr;
     QWidget *m_formulaire = nullptr;
+    QWidget *m_glissiere = nullptr;
     QGraphicsOpacityEffect *m_fonduMarque = nullptr;
     QGraphicsOpacityEffect *m_fonduFormulaire = nullptr;
     QToolButton *m_menuConnexions = nullptr;

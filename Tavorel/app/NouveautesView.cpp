@@ -1,5 +1,7 @@
 #include "app/NouveautesView.h"
 
+#include "commun/Icones.h"
+
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
@@ -131,8 +133,8 @@ void NouveautesView::remplir()
     col->setContentsMargins(14, 10, 14, 10);
     col->setSpacing(4);
 
-    const QIcon etincelle = QIcon::fromTheme(QStringLiteral("starred"),
-                                             QIcon::fromTheme(QStringLiteral("emblem-new")));
+    const QIcon etincelle =
+        Icones::icone(QStringLiteral("sparkle"), palette().color(QPalette::Highlight));
     QFont fonteSection = font();
     fonteSection.setBold(true);
     QFont legende = font();

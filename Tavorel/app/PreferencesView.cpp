@@ -2,6 +2,7 @@
 
 #include "app/InfosApplication.h"
 #include "app/Preferences.h"
+#include "commun/Icones.h"
 
 #include "Normalisation.h"
 
@@ -233,9 +234,9 @@ PreferencesView::PreferencesView(ReglagesMiseAJour miseAJour, QWidget *parent)
     : QTabWidget(parent), m_miseAJour(std::move(miseAJour))
 {
     setWindowTitle(QStringLiteral("Préférences"));
-    addTab(creerGeneral(), QIcon::fromTheme(QStringLiteral("preferences-system")),
+    addTab(creerGeneral(), Icones::icone(QStringLiteral("gearshape")),
            QStringLiteral("Général"));
-    addTab(new ReglagePolices, QIcon::fromTheme(QStringLiteral("preferences-desktop-font")),
+    addTab(new ReglagePolices, Icones::icone(QStringLiteral("textformat")),
            QStringLiteral("Polices"));
 }
 

@@ -1,6 +1,7 @@
 #include "app/VueVerificationServeur.h"
 
 #include "app/VerificationServeur.h"
+#include "commun/Icones.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -64,9 +65,9 @@ VueVerificationServeur::VueVerificationServeur(VerificationServeur &etat,
     QVBoxLayout *echec = nullptr;
     m_injoignable = colonne(this, echec);
     auto *icone = new QLabel(m_injoignable);
-    const QIcon symbole = QIcon::fromTheme(QStringLiteral("network-wireless-disconnected"),
-                                           style()->standardIcon(QStyle::SP_MessageBoxWarning));
-    icone->setPixmap(symbole.pixmap(40, 40));
+    icone->setPixmap(Icones::icone(QStringLiteral("wifi.exclamationmark"),
+                                   palette().color(QPalette::PlaceholderText))
+                         .pixmap(40, 40));
     icone->setAlignment(Qt::AlignCenter);
     echec->addWidget(icone);
     auto *titre = new QLabel(VerificationServeur::texteTitreInjoignable(), m_injoignable);

@@ -8,6 +8,7 @@
 #include "Reglages.h"
 
 #include <QDialog>
+#include <QFrame>
 #include <QLabel>
 #include <QListWidget>
 #include <QMetaEnum>
@@ -17,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedLayout>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -45,6 +47,32 @@ protected:
         QPainter p(this);
         p.fillRect(rect(), LoginMacView::degrade(rect()));
     }
+};
+
+// A gradient with one panel centred on it, as large as the room allows up to its maximum size.
+class FondCentre : public FondDegrade
+{
+public:
+    FondCentre(QWidget *panneau, QSize maximum) : m_panneau(panneau), m_maximum(maximum)
+    {
+        panneau->setParent(this);
+    }
+
+    QSize sizeHint() const override { return m_panneau->sizeHint(); }
+    QSize minimumSizeHint() const override { return m_panneau->minimumSizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        const QSize taille =
+            m_maximum.boundedTo(size()).expandedTo(m_panneau->minimumSizeHint());
+        m_panneau->setGeometry(
+            QStyle::alignedRect(layoutDirection(), Qt::AlignCenter, taille, rect()));
+    }
+
+private:
+    QWidget *m_panneau;
+    QSize m_maximum;
 };
 
 const QSize tailleConnexion(560, 740);
@@ -236,15 +264,18 @@ QWidget *GestionRootView::creerVue(Ecran e)
             return m_vues.gestion();
         break;
     case Ecran::choixSociete: {
-        auto *fond = new FondDegrade;
-        auto *l = new QVBoxLayout(fond);
-        l->setContentsMargins(8, 8, 8, 8);
         QWidget *choix = m_vues.choixSociete ? m_vues.choixSociete() : nullptr;
         if (!choix)
             break;
-        choix->setMaximumSize(440, 560);
-        l->addWidget(choix, 0, Qt::AlignCenter);
-        return fond;
+        // The chooser on a rounded panel of the window's colour, centred on the gradient.
+        auto *cadre = new QFrame;
+        cadre->setObjectName(QStringLiteral("cadreChoixSociete"));
+        cadre->setStyleSheet(QStringLiteral(
+            "#cadreChoixSociete { background: palette(window); border-radius: 14px; }"));
+        auto *lc = new QVBoxLayout(cadre);
+        lc->setContentsMargins(8, 8, 8, 8);
+        lc->addWidget(choix);
+        return new FondCentre(cadre, QSize(440, 560));
     }
     case Ecran::connexion:
         if (m_vues.connexion)

@@ -180,13 +180,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("serveur");
         QTest::addColumn<QString>("passe");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("coupure");
+        const QString reseau = QStringLiteral("Erreur réseau — vérifiez votre connexion");
         QTest::newRow("mauvais mot de passe")
             << QString() << QStringLiteral("faux")
-            << QStringLiteral("Vos identifiants n'ont pas été reconnus");
-        QTest::newRow("serveur muet") << BancApp::adresseFermee() << BancApp::passeMarie
-                                      << QStringLiteral("Erreur réseau — vérifiez votre connexion");
+            << QStringLiteral("Vos identifiants n'ont pas été reconnus") << false;
+        QTest::newRow("serveur muet") << BancApp::adresseFermee() << BancApp::passeMarie << reseau
+                                      << false;
+        QTest::newRow("connexion coupée sans réponse")
+            << QString() << BancApp::passeMarie << reseau << true;
         QTest::newRow("adresse inutilisable") << QStringLiteral("deux mots") << BancApp::passeMarie
-                                              << QStringLiteral("Adresse du serveur invalide");
+                                              << QStringLiteral("Adresse du serveur invalide")
+                                              << false;
     }
 
     void echecs()
@@ -194,6 +199,13 @@ private Q_SLOTS:
         QFETCH(QString, serveur);
         QFETCH(QString, passe);
         QFETCH(QString, message);
+        QFETCH(bool, coupure);
+        if (coupure) {
+            Panne p;
+            p.coupure = true;
+            p.fois = -1;
+            banc.serveur.panne(p);
+        }
         AuthViewModel vm;
         QVERIFY(!connecter(vm, BancApp::marie, passe, true, serveur));
         QCOMPARE(vm.error(), message);

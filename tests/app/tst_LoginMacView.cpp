@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QGraphicsEffect>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -82,6 +83,52 @@ private Q_SLOTS:
         QCOMPARE(motDePasse->text(), QString());
         QCOMPARE(vm.utilisateur()->id, qint64(17));
         QCOMPARE(banc.nombre(BancApp::pointLogin), 1);
+    }
+
+    // The entrance: picture and form hidden, the form 16 lower; then both in place, opaque, with
+    // no effect left behind. The form column keeps its height throughout.
+    void entree()
+    {
+        AuthViewModel vm;
+        LoginMacView vue(true, &vm, [](SocieteDemo) {});
+        auto *glissiere = enfant<QWidget>(vue, "glissiere");
+        QCOMPARE(glissiere->layout()->contentsMargins(), QMargins(0, 16, 0, 0));
+        const auto *fondu =
+            qobject_cast<QGraphicsOpacityEffect *>(enfant<QWidget>(vue, "formulaire")->graphicsEffect());
+        QVERIFY(fondu);
+        QCOMPARE(fondu->opacity(), 0.0);
+        montrer(vue);
+        QTRY_VERIFY(!vue.findChild<QGraphicsEffect *>());
+        QCOMPARE(glissiere->layout()->contentsMargins(), QMargins(0, 0, 0, 16));
+        QCOMPARE(enfant<QWidget>(vue, "formulaire")->width(), 400);
+    }
+
+    // While the login runs: the indicator shows, the buttons wait, the fields stay usable, and
+    // the column does not move.
+    void chargement()
+    {
+        Panne lente;
+        lente.delaiMs = 1500;
+        lente.fois = -1;
+        banc.serveur.panne(lente);
+        AuthViewModel vm;
+        LoginMacView vue(true, &vm, [](SocieteDemo) {});
+        montrer(vue);
+        QTest::keyClicks(enfant<QLineEdit>(vue, "identifiant"), BancApp::marie);
+        QTest::keyClicks(enfant<QLineEdit>(vue, "motDePasse"), BancApp::passeMarie);
+        auto *seConnecter = enfant<QPushButton>(vue, "seConnecter");
+        QTRY_VERIFY(!vue.findChild<QGraphicsEffect *>());
+        const int hauteur = seConnecter->y();
+        QTest::mouseClick(seConnecter, Qt::LeftButton);
+        QVERIFY(vm.isLoading());
+        QVERIFY(enfant<QWidget>(vue, "progression")->isVisible());
+        QVERIFY(!seConnecter->isEnabled());
+        QVERIFY(!enfant<QPushButton>(vue, "demonstration")->isEnabled());
+        QVERIFY(enfant<QLineEdit>(vue, "identifiant")->isEnabled());
+        QCOMPARE(seConnecter->y(), hauteur);
+        QVERIFY(!essai::capturer(&vue, QStringLiteral("connexion-en-cours")).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(vm.isAuthenticated(), 15000);
+        QVERIFY(!enfant<QWidget>(vue, "progression")->isVisible());
     }
 
     void refus()

@@ -1,4 +1,5 @@
 #include "BancApp.h"
+#include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
 
 #include "app/AuthViewModel.h"
@@ -232,7 +233,7 @@ private Q_SLOTS:
         QVERIFY(vue.boutonReessayer()->isVisible());
         QVERIFY(vue.boutonReessayer()->isDefault());
         QCOMPARE(construits, 0);
-        vue.grab().save(QStringLiteral("verification-injoignable.png"));
+        QVERIFY(!essai::capturer(&vue, QStringLiteral("verification-injoignable")).isEmpty());
 
         QTest::mouseClick(vue.boutonQuitter(), Qt::LeftButton);
         QCOMPARE(quitter.size(), 1);

@@ -1,6 +1,7 @@
 #include "EnvironnementEssai.h"
 
 #include "../app/BancApp.h"
+#include "../app/CaptureFenetre.h"
 
 #include "app/AuthViewModel.h"
 #include "app/FenetreGestion.h"
@@ -8,10 +9,10 @@
 #include "app/LoginMacView.h"
 #include "gestion/GestionRootView.h"
 #include "gestion/GestionState.h"
+#include "societe/SocieteMacView.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 
 using Ecran = GestionRootView::Ecran;
@@ -22,13 +23,6 @@ class tst_GestionRootView : public QObject
     Q_OBJECT
 
     BancApp banc;
-
-    static void capturer(QWidget *w, const QString &nom)
-    {
-        QDir d(QCoreApplication::applicationDirPath());
-        d.mkpath(u"captures"_qs);
-        QVERIFY(w->grab().save(d.filePath(u"captures/"_qs + nom + u".png"_qs)));
-    }
 
     static GestionRootView::Vues vues()
     {
@@ -87,13 +81,13 @@ private Q_SLOTS:
         // Nothing stored: the launch's check is still to run.
         QCOMPARE(racine->ecran(), Ecran::ouvertureSession);
         fenetre.resize(560, 740);
-        capturer(&fenetre, u"ouverture-session"_qs);
+        QVERIFY(!essai::capturer(&fenetre, u"racine-ouverture-session"_qs).isEmpty());
 
         fenetre.show();
         QTRY_COMPARE(racine->ecran(), Ecran::connexion);
         QTRY_VERIFY(fenetre.quitterALaFermeture());
         QTRY_COMPARE(fenetre.size(), QSize(560, 740));
-        capturer(&fenetre, u"connexion"_qs);
+        QVERIFY(!essai::capturer(&fenetre, u"racine-connexion"_qs).isEmpty());
         fenetre.close();
         QCOMPARE(sorties, 1);
         QVERIFY(fenetre.isVisible());
@@ -158,6 +152,49 @@ private Q_SLOTS:
         fenetre.show();
         QTRY_COMPARE(racine->ecran(), Ecran::connexion);
         QCOMPARE(auth.texteErreur(), AuthViewModel::messageSessionExpiree);
+    }
+
+    // Logged in without a company in use: the company choice fills the window until one is
+    // chosen, then the management view comes; logging out from it returns to the login form.
+    void choixDeSociete()
+    {
+        {
+            AuthViewModel premiere;
+            premiere.setIdentifiant(BancApp::marie);
+            premiere.setMotDePasse(BancApp::passeMarie);
+            QVERIFY(essai::attendre(premiere.connecter()).reussi());
+        }
+        Reglages::ecrire(AuthViewModel::cleSociete, 0);
+
+        AuthViewModel auth;
+        GestionState gestion;
+        FenetreGestion fenetre;
+        GestionRootView::Vues v = vues();
+        v.choixSociete = [&auth] { return new SocieteMacView(&auth, true); };
+        auto *racine = new GestionRootView(auth, gestion, v);
+        fenetre.setCentralWidget(racine);
+        QCOMPARE(racine->ecran(), Ecran::choixSociete);
+        QVERIFY(racine->afficheConnexion());
+        fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+        QTRY_COMPARE(fenetre.size(), QSize(560, 740));
+        auto *choix = racine->findChild<SocieteMacView *>();
+        QVERIFY(choix);
+        QTRY_VERIFY(choix->isVisible());
+        QVERIFY(choix->width() <= 440);
+        QCOMPARE(choix->filtrees().size(), 2);
+        QVERIFY(!essai::capturer(&fenetre, u"racine-choix-societe"_qs).isEmpty());
+
+        choix->definirSelection(5);
+        QTest::mouseClick(choix->findChild<QPushButton *>(u"valider"_qs), Qt::LeftButton);
+        QCOMPARE(racine->ecran(), Ecran::gestion);
+        QCOMPARE(auth.societe()->id, qint64(5));
+        QTRY_COMPARE(fenetre.size(), QSize(1440, 900));
+        if (racine->feuilleNouveautes())
+            racine->feuilleNouveautes()->accept();
+
+        QVERIFY(essai::attendre(auth.deconnecter()).reussi());
+        QCOMPARE(racine->ecran(), Ecran::connexion);
     }
 };
 

@@ -1,0 +1,147 @@
+#include "EnvironnementEssai.h"
+
+#include "app/AuthViewModel.h"
+#include "app/Demarrage.h"
+#include "app/GestionDemonstration.h"
+#include "app/LoginMacView.h"
+#include "app/TavorelApp.h"
+#include "app/VueVerificationServeur.h"
+#include "gestion/GestionRootView.h"
+#include "societe/SocieteMacView.h"
+
+#include "BancApp.h"
+#include "CaptureFenetre.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include <memory>
+
+// The application as it starts: the main window, its server gate, the login form, and what
+// comes after it, driven with the keyboard and the mouse.
+class tst_Demarrage : public QObject
+{
+    Q_OBJECT
+
+    BancApp banc;
+
+    template <typename T> static T *enfant(QWidget *dans, const char *nom)
+    {
+        T *w = dans->findChild<T *>(QLatin1String(nom));
+        if (!w)
+            qFatal("pas de %s", nom);
+        return w;
+    }
+
+    static GestionRootView *racine(QWidget *fenetre)
+    {
+        return fenetre->findChild<GestionRootView *>();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(banc.demarrer()); }
+    void init() { banc.remettreAZero(); }
+
+    // Nothing stored: the gate lets the login form through; the identifier, Return, the
+    // password, Return open the session; a company chosen, the management view's placeholder.
+    void connexionJusquALaGestion()
+    {
+        auto demarrage = std::make_unique<Demarrage>();
+        std::unique_ptr<QWidget> fenetre(demarrage->ouvrir());
+        QVERIFY(fenetre);
+        QVERIFY(QTest::qWaitForWindowExposed(fenetre.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(racine(fenetre.get()), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(racine(fenetre.get())->ecran(), GestionRootView::Ecran::connexion,
+                                  15000);
+        auto *form = fenetre->findChild<LoginMacView *>();
+        QVERIFY(form);
+        QTRY_COMPARE(fenetre->size(), QSize(560, 740));
+        QVERIFY(!essai::capturer(fenetre.get(), QStringLiteral("application-connexion")).isEmpty());
+
+        auto *identifiant = enfant<QLineEdit>(form, "identifiant");
+        QTRY_VERIFY(identifiant->hasFocus());
+        QTest::keyClicks(identifiant, BancApp::marie);
+        QTest::keyClick(identifiant, Qt::Key_Return);
+        auto *motDePasse = enfant<QLineEdit>(form, "motDePasse");
+        QVERIFY(motDePasse->hasFocus());
+        QTest::keyClicks(motDePasse, BancApp::passeMarie);
+        QTest::keyClick(motDePasse, Qt::Key_Return);
+
+        // Two companies and none chosen yet: the chooser comes first; a double-click picks one.
+        QTRY_COMPARE_WITH_TIMEOUT(racine(fenetre.get())->ecran(),
+                                  GestionRootView::Ecran::choixSociete, 15000);
+        auto *choix = fenetre->findChild<SocieteMacView *>();
+        QVERIFY(choix);
+        QTRY_VERIFY(choix->isVisible());
+        QVERIFY(
+            !essai::capturer(fenetre.get(), QStringLiteral("application-choix-societe")).isEmpty());
+        auto *liste = enfant<QListWidget>(choix, "societes");
+        QCOMPARE(liste->count(), 2);
+        const QPoint ligne = liste->visualItemRect(liste->item(0)).center();
+        QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, ligne);
+        QTest::mouseDClick(liste->viewport(), Qt::LeftButton, {}, ligne);
+
+        QTRY_COMPARE_WITH_TIMEOUT(racine(fenetre.get())->ecran(), GestionRootView::Ecran::gestion,
+                                  15000);
+        auto *titre = enfant<QLabel>(fenetre.get(), "titreGestion");
+        QVERIFY(titre->isVisible());
+        QVERIFY(titre->text().startsWith(QStringLiteral("Atelier Durand")));
+        QTRY_COMPARE(fenetre->size(), QSize(1440, 900));
+        QCOMPARE(banc.nombre(BancApp::pointLogin), 1);
+        // Release notes may be up over the management view: they do not block the capture.
+        if (QDialog *notes = racine(fenetre.get())->feuilleNouveautes())
+            notes->accept();
+        QVERIFY(!essai::capturer(fenetre.get(), QStringLiteral("application-gestion")).isEmpty());
+    }
+
+    // No server answers: the gate gives up, "Changer de connexion" leads to the login form,
+    // where a demonstration company opens without any server and makes a quote.
+    void demonstrationSansServeur()
+    {
+        Reglages::ecrire(AuthViewModel::cleServeur, BancApp::adresseFermee());
+        auto demarrage = std::make_unique<Demarrage>();
+        std::unique_ptr<QWidget> fenetre(demarrage->ouvrir());
+        QVERIFY(QTest::qWaitForWindowExposed(fenetre.get()));
+        auto *porte = fenetre->findChild<VueVerificationServeur *>();
+        QVERIFY(porte);
+        QTRY_VERIFY_WITH_TIMEOUT(porte->boutonChanger()->isVisible(), 30000);
+        QTest::mouseClick(porte->boutonChanger(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(racine(fenetre.get()), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(racine(fenetre.get())->ecran(), GestionRootView::Ecran::connexion,
+                                  15000);
+
+        auto *form = fenetre->findChild<LoginMacView *>();
+        QTest::mouseClick(enfant<QPushButton>(form, "demonstration"), Qt::LeftButton);
+        QTest::mouseClick(enfant<QToolButton>(form, "demo-quentix"), Qt::LeftButton);
+        QCOMPARE(racine(fenetre.get())->ecran(), GestionRootView::Ecran::demonstration);
+
+        auto *demo = fenetre->findChild<GestionDemonstration *>();
+        QVERIFY(demo);
+        QTRY_VERIFY(demo->isVisible());
+        QCOMPARE(demo->societe(), SocieteDemo(SocieteDemo::quentix));
+        auto *table = enfant<QTableWidget>(demo, "tableProduits");
+        QVERIFY(table->rowCount() >= 2);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualRect(table->model()->index(0, 1)).center());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          table->visualRect(table->model()->index(1, 1)).center());
+        QTest::mouseClick(enfant<QPushButton>(demo, "boutonCreerDevis"), Qt::LeftButton);
+        QCOMPARE(demo->devis().size(), 1);
+        QCOMPARE(demo->devis().first().produits.size(), 2);
+        QVERIFY(demo->feuilleDetail());
+        QTRY_VERIFY(demo->feuilleDetail()->isVisible());
+        demo->fermerDetail();
+        QVERIFY(
+            !essai::capturer(fenetre.get(), QStringLiteral("application-demonstration")).isEmpty());
+        // Nothing of this went to a server, and the test server heard nothing either.
+        QCOMPARE(banc.serveur.journal().size(), 0);
+    }
+};
+
+TAVOREL_ESSAI_MAIN_IHM(tst_Demarrage)
+#include "tst_Demarrage.moc"

@@ -1,0 +1,87 @@
+#include "EnvironnementEssai.h"
+
+#include "app/FenetreAccesseur.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+// The window helpers: the state handed to the window's action once per change, and the resize
+// centred on the screen that leaves a window within 2 points alone.
+class tst_FenetreAccesseur : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // A, A, B, A: the action runs for A, B and A, each time with the view's window.
+    void suiteDEtats()
+    {
+        QWidget fenetre;
+        auto *vue = new QWidget(&fenetre);
+        QList<int> recus;
+        QList<QWidget *> fenetres;
+        FenetreAccesseur<int> accesseur([&](QWidget *f, const int &etat) {
+            recus.append(etat);
+            fenetres.append(f);
+        });
+        for (int etat : {1, 1, 2, 1})
+            accesseur.transmettreMaintenant(vue, etat);
+        QCOMPARE(recus, (QList<int>{1, 2, 1}));
+        QCOMPARE(fenetres, (QList<QWidget *>{&fenetre, &fenetre, &fenetre}));
+        QCOMPARE(accesseur.dernier(), std::optional<int>(1));
+    }
+
+    // The queued step runs once the event loop turns, and not at all for a view gone meanwhile.
+    void etapeDifferee()
+    {
+        QList<bool> recus;
+        FenetreAccesseur<bool> accesseur([&](QWidget *, const bool &etat) { recus.append(etat); });
+        QWidget fenetre;
+        accesseur.transmettre(&fenetre, true);
+        QVERIFY(recus.isEmpty());
+        QTRY_COMPARE(recus, QList<bool>{true});
+
+        auto *partie = new QWidget;
+        accesseur.transmettre(partie, false);
+        delete partie;
+        QTest::qWait(20);
+        QCOMPARE(recus, QList<bool>{true});
+    }
+
+    void ajuster_data()
+    {
+        QTest::addColumn<QSize>("demandee");
+        QTest::addColumn<bool>("change");
+        QTest::newRow("identique") << QSize(560, 740) << false;
+        QTest::newRow("deux points de plus") << QSize(562, 738) << false;
+        QTest::newRow("trois points en largeur") << QSize(563, 740) << true;
+        QTest::newRow("trois points en hauteur") << QSize(560, 737) << true;
+        QTest::newRow("gestion") << QSize(1440, 900) << true;
+    }
+    void ajuster()
+    {
+        QFETCH(QSize, demandee);
+        QFETCH(bool, change);
+        QWidget fenetre;
+        fenetre.setGeometry(10, 20, 560, 740);
+        fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+        const QRect avant = fenetre.geometry();
+        ajusterFenetre(&fenetre, demandee);
+        if (!change) {
+            QTest::qWait(250);
+            QCOMPARE(fenetre.geometry(), avant);
+            return;
+        }
+        // Centred on the screen's available area (the platform may shift a window larger than
+        // its screen by its frame's width).
+        const QPointF centre = QRectF(fenetre.screen()->availableGeometry()).center();
+        const QPoint coin(qRound(centre.x() - demandee.width() * 0.5),
+                          qRound(centre.y() - demandee.height() * 0.5));
+        QTRY_COMPARE(fenetre.size(), demandee);
+        QTRY_VERIFY2((fenetre.pos() - coin).manhattanLength() <= 4,
+                     qPrintable(QStringLiteral("%1,%2").arg(fenetre.x()).arg(fenetre.y())));
+    }
+};
+
+TAVOREL_ESSAI_MAIN_IHM(tst_FenetreAccesseur)
+#include "tst_FenetreAccesseur.moc"
