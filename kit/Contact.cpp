@@ -185,9 +185,18 @@ void Contact::calculerCles()
     cleTri = Normalisation::cle(nom);
     QString texte = nom + QLatin1Char(' ') + prenom + QLatin1Char(' ') + ville + QLatin1Char(' ')
                     + codePostal + QLatin1Char(' ') + fonction;
-    for (const Coordonnees::Entree &e : Coordonnees(telephones).entrees) {
-        if (e.genre != Coordonnees::Genre::autre)
-            texte += QLatin1Char(' ') + e.valeur;
+    // The entries as Coordonnees cuts them, read in place rather than copied out.
+    // Without a TAB there is no entry: the text is not cut at all.
+    const bool avecEntrees = telephones.contains(u'\t');
+    for (QStringView ligne : avecEntrees ? Coordonnees::lignes(telephones) : QList<QStringView>()) {
+        const qsizetype tab = ligne.indexOf(u'\t');
+        if (tab < 0)
+            continue;
+        const QStringView valeur = Normalisation::sansBlancs(ligne.mid(tab + 1));
+        if (!valeur.isEmpty()
+            && Coordonnees::genre(Normalisation::sansBlancs(ligne.left(tab)))
+                   != Coordonnees::Genre::autre)
+            texte += QLatin1Char(' ') + valeur;
     }
     cleRecherche = Normalisation::cle(texte);
 }

@@ -84,28 +84,41 @@ void cleDans(QStringView texte, QString &sortie)
     qsizetype i = 0;
     while (i < n && u[i] < 0x80)
         ++i;
-    // Most texts are plain ASCII: lower-case them in one pass.
-    sortie.resize(i);
+    // Most texts are plain ASCII: lower-case them in one pass. The room for the rest is made at
+    // once, so that a text with accents does not reallocate after its ASCII beginning.
+    sortie.resize(i == n ? n : n + 8);
     char16_t *o = reinterpret_cast<char16_t *>(sortie.data());
     for (qsizetype j = 0; j < i; ++j)
         o[j] = (u[j] >= 'A' && u[j] <= 'Z') ? char16_t(u[j] + 32) : u[j];
     if (i == n)
         return;
-    sortie.reserve(n + 8);
+    // Written through a pointer into room made ahead: appending one QChar at a time costs more
+    // than the folding itself. The rare code points outside the table go through plier(), which
+    // appends, and the room is made again after them.
     bool recomposer = false;
     const auto &table = latin();
+    qsizetype ecrits = i;
     for (; i < n; ++i) {
         char32_t c = u[i];
         if (c < FIN_LATIN && table[c] != LENT) {
-            sortie += QChar(table[c]);
+            if (ecrits == sortie.size()) {
+                sortie.resize(ecrits + (n - i) + 8);
+                o = reinterpret_cast<char16_t *>(sortie.data());
+            }
+            o[ecrits++] = table[c];
             continue;
         }
         if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(u[i + 1])) {
             c = QChar::surrogateToUcs4(char16_t(c), u[i + 1]);
             ++i;
         }
+        sortie.resize(ecrits);
         plier(c, sortie, recomposer);
+        ecrits = sortie.size();
+        sortie.resize(ecrits + (n - i) + 8);
+        o = reinterpret_cast<char16_t *>(sortie.data());
     }
+    sortie.resize(ecrits);
     if (recomposer)
         sortie = sortie.normalized(QString::NormalizationForm_C);
 }

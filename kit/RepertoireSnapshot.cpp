@@ -7,8 +7,12 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
+#include <unordered_map>
 
 static_assert(SnapshotTable<RepertoireSnapshot>);
 
@@ -65,101 +69,186 @@ static_assert(EncodageOctets<RepertoireSnapshot>);
 
 namespace {
 
+// The file's bytes, written through a pointer into room made ahead of each piece: growing a
+// QByteArray one character at a time costs more than the conversion itself.
+class Tampon
+{
+public:
+    explicit Tampon(qsizetype taille)
+    {
+        m_octets.resize(std::max<qsizetype>(taille, 64));
+        m_p = m_octets.data();
+        m_fin = m_p + m_octets.size();
+    }
+
+    // At least `n` more bytes can be written at ecrire().
+    char *place(qsizetype n)
+    {
+        if (m_fin - m_p < n) {
+            const qsizetype ecrits = m_p - m_octets.data();
+            m_octets.resize(std::max(m_octets.size() * 2, ecrits + n));
+            m_p = m_octets.data() + ecrits;
+            m_fin = m_octets.data() + m_octets.size();
+        }
+        return m_p;
+    }
+    void avancer(char *p) { m_p = p; }
+
+    void ajouter(const char *octets, qsizetype n)
+    {
+        char *p = place(n);
+        std::memcpy(p, octets, size_t(n));
+        m_p = p + n;
+    }
+    void ajouter(char c) { *place(1) = c; ++m_p; }
+    template <qsizetype N> void ajouter(const char (&litteral)[N]) { ajouter(litteral, N - 1); }
+
+    QByteArray finir() &&
+    {
+        m_octets.truncate(m_p - m_octets.data());
+        return std::move(m_octets);
+    }
+
+private:
+    QByteArray m_octets;
+    char *m_p = nullptr;
+    char *m_fin = nullptr;
+};
+
 // A JSON string of the UTF-16 text, in UTF-8: quotes, backslashes and control characters
 // escaped, a lone surrogate written as U+FFFD so that the file always stays valid UTF-8.
-void ecrireTexte(QByteArray &sortie, QStringView texte)
+void ecrireTexte(Tampon &sortie, QStringView texte)
 {
     static constexpr char hex[] = "0123456789abcdef";
-    sortie.append('"');
     const qsizetype n = texte.size();
     const char16_t *u = texte.utf16();
+    // Six bytes per unit at worst (an escaped control character), and the quotes.
+    char *p = sortie.place(6 * n + 2);
+    *p++ = '"';
     for (qsizetype i = 0; i < n; ++i) {
         const char32_t c = u[i];
         if (c < 0x80) {
-            if (c == u'"' || c == u'\\') {
-                sortie.append('\\');
-                sortie.append(char(c));
-            } else if (c < 0x20) {
-                const char echappe[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
-                sortie.append(echappe, sizeof echappe);
+            if (c >= 0x20 && c != u'"' && c != u'\\') {
+                *p++ = char(c);
+            } else if (c >= 0x20) {
+                *p++ = '\\';
+                *p++ = char(c);
             } else {
-                sortie.append(char(c));
+                const char echappe[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
+                std::memcpy(p, echappe, sizeof echappe);
+                p += sizeof echappe;
             }
         } else if (c < 0x800) {
-            const char octets[] = {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
-            sortie.append(octets, 2);
+            *p++ = char(0xC0 | (c >> 6));
+            *p++ = char(0x80 | (c & 0x3F));
         } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && u[i + 1] >= 0xDC00
                    && u[i + 1] <= 0xDFFF) {
-            const char32_t p = 0x10000 + ((c - 0xD800) << 10) + (char32_t(u[i + 1]) - 0xDC00);
+            const char32_t q = 0x10000 + ((c - 0xD800) << 10) + (char32_t(u[i + 1]) - 0xDC00);
             ++i;
-            const char octets[] = {char(0xF0 | (p >> 18)), char(0x80 | ((p >> 12) & 0x3F)),
-                                   char(0x80 | ((p >> 6) & 0x3F)), char(0x80 | (p & 0x3F))};
-            sortie.append(octets, 4);
+            *p++ = char(0xF0 | (q >> 18));
+            *p++ = char(0x80 | ((q >> 12) & 0x3F));
+            *p++ = char(0x80 | ((q >> 6) & 0x3F));
+            *p++ = char(0x80 | (q & 0x3F));
         } else {
             const char32_t v = (c >= 0xD800 && c <= 0xDFFF) ? 0xFFFD : c;
-            const char octets[] = {char(0xE0 | (v >> 12)), char(0x80 | ((v >> 6) & 0x3F)),
-                                   char(0x80 | (v & 0x3F))};
-            sortie.append(octets, 3);
+            *p++ = char(0xE0 | (v >> 12));
+            *p++ = char(0x80 | ((v >> 6) & 0x3F));
+            *p++ = char(0x80 | (v & 0x3F));
         }
     }
-    sortie.append('"');
+    *p++ = '"';
+    sortie.avancer(p);
 }
 
-void ecrireCle(QByteArray &sortie, const char *cle)
+void ecrireEntier(Tampon &sortie, qint64 n)
 {
-    sortie.append('"');
-    sortie.append(cle);
-    sortie.append("\":");
+    char *p = sortie.place(24);
+    sortie.avancer(std::to_chars(p, p + 24, n).ptr);
 }
 
-void ecrireContact(QByteArray &sortie, const Contact &c)
+void ecrireContact(Tampon &sortie, const Contact &c)
 {
-    sortie.append("{\"Id\":");
-    sortie.append(QByteArray::number(c.id));
-    const std::pair<const char *, const QString *> textes[] = {
-        {"Code", &c.code},
-        {"Nom", &c.nom},
-        {"Prénom", &c.prenom},
-        {"NomDeFamille", &c.nomDeFamille},
-        {"Adresse", &c.adresse},
-        {"Code Postal", &c.codePostal},
-        {"Ville", &c.ville},
-        {"Pays", &c.pays},
-        {"Fonction", &c.fonction},
-        {"Téléphones", &c.telephones},
-        {"Type", &c.type},
-        {"Modification", &c.modification},
+    // The keys with their quotes and colons, so that each is one copy.
+    sortie.ajouter("{\"Id\":");
+    ecrireEntier(sortie, c.id);
+    const std::pair<std::string_view, const QString *> textes[] = {
+        {",\"Code\":", &c.code},
+        {",\"Nom\":", &c.nom},
+        {",\"Prénom\":", &c.prenom},
+        {",\"NomDeFamille\":", &c.nomDeFamille},
+        {",\"Adresse\":", &c.adresse},
+        {",\"Code Postal\":", &c.codePostal},
+        {",\"Ville\":", &c.ville},
+        {",\"Pays\":", &c.pays},
+        {",\"Fonction\":", &c.fonction},
+        {",\"Téléphones\":", &c.telephones},
+        {",\"Type\":", &c.type},
+        {",\"Modification\":", &c.modification},
     };
     for (const auto &[cle, texte] : textes) {
-        sortie.append(',');
-        ecrireCle(sortie, cle);
+        sortie.ajouter(cle.data(), qsizetype(cle.size()));
         ecrireTexte(sortie, *texte);
     }
-    sortie.append(',');
-    ecrireCle(sortie, "Est Une Société");
-    sortie.append(c.estUneSociete ? "true" : "false");
-    sortie.append(',');
-    ecrireCle(sortie, "Id Société");
-    sortie.append(QByteArray::number(c.idSociete));
-    sortie.append(',');
-    ecrireCle(sortie, "_supplement");
-    sortie.append('{');
+    if (c.estUneSociete)
+        sortie.ajouter(",\"Est Une Société\":true,\"Id Société\":");
+    else
+        sortie.ajouter(",\"Est Une Société\":false,\"Id Société\":");
+    ecrireEntier(sortie, c.idSociete);
+    sortie.ajouter(",\"_supplement\":{");
     bool premier = true;
     for (auto it = c.supplement.begin(); it != c.supplement.end(); ++it) {
         if (!premier)
-            sortie.append(',');
+            sortie.ajouter(',');
         premier = false;
         ecrireTexte(sortie, it.key());
-        sortie.append(':');
+        sortie.ajouter(':');
         ecrireTexte(sortie, it.value());
     }
-    sortie.append("}}");
+    sortie.ajouter("}}");
 }
 
+// The bytes were checked as UTF-8 by the parser. Plain ASCII, most of a French directory's
+// fields, is widened in place without the general decoder.
 QString texteDe(std::string_view v)
 {
-    return QString::fromUtf8(v.data(), qsizetype(v.size()));
+    const qsizetype n = qsizetype(v.size());
+    if (n == 0)
+        return {};
+    const auto *octets = reinterpret_cast<const unsigned char *>(v.data());
+    unsigned char ou = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        ou |= octets[i];
+    if (ou >= 0x80)
+        return QString::fromUtf8(v.data(), n);
+    QString texte(n, Qt::Uninitialized);
+    char16_t *u = reinterpret_cast<char16_t *>(texte.data());
+    for (qsizetype i = 0; i < n; ++i)
+        u[i] = octets[i];
+    return texte;
 }
+
+// Towns, countries, types, first names and the free columns' names repeat from one contact to
+// the next: each distinct text is made once per file and shared by every contact that has it.
+class Recueil
+{
+public:
+    QString texte(std::string_view v)
+    {
+        if (v.empty())
+            return {};
+        if (const auto it = m_textes.find(v); it != m_textes.end())
+            return it->second;
+        QString t = texteDe(v);
+        // A field that turns out to be unique per contact stops being recorded.
+        if (m_textes.size() < 4096)
+            m_textes.emplace(v, t);
+        return t;
+    }
+
+private:
+    // The views point into the parser's document, alive for the whole decoding.
+    std::unordered_map<std::string_view, QString> m_textes;
+};
 
 // An integer as Contact::depuisJSON() takes it: a JSON number that is whole and inside qint64
 // once read as a double (the range check every decoder shares), then exact to the last digit.
@@ -181,83 +270,123 @@ std::optional<qint64> entierExact(const simdjson::dom::element &e)
     }
 }
 
-QString texteOu(const simdjson::dom::element &e)
+std::string_view vueOu(const simdjson::dom::element &e)
 {
     std::string_view v;
     if (e.get_string().get(v))
         return {};
-    return texteDe(v);
+    return v;
 }
 
 // Absent when the contact has no usable "Id", or when it needs the slow road (columns outside
 // the stored keys with no "_supplement" to take them).
 enum class Lecture { ok, illisible, lente };
 
-Lecture lireContact(const simdjson::dom::element &e, std::optional<Contact> &sortie)
+// The keys in the order versOctets() writes them: each is looked for at its place first.
+enum Champ {
+    cId, cCode, cNom, cPrenom, cNomDeFamille, cAdresse, cCodePostal, cVille, cPays, cFonction,
+    cTelephones, cType, cModification, cEstUneSociete, cIdSociete, cSupplement, nombreChamps
+};
+constexpr std::string_view nomsChamps[nombreChamps] = {
+    "Id",       "Code",       "Nom",  "Prénom",       "NomDeFamille",    "Adresse",
+    "Code Postal", "Ville",   "Pays", "Fonction",     "Téléphones",      "Type",
+    "Modification", "Est Une Société", "Id Société", "_supplement"};
+
+int champ(std::string_view cle, std::size_t position)
+{
+    if (position < nombreChamps && nomsChamps[position] == cle)
+        return int(position);
+    for (int i = 0; i < nombreChamps; ++i) {
+        if (nomsChamps[i] == cle)
+            return i;
+    }
+    return -1;
+}
+
+struct Recueils
+{
+    Recueil prenoms, codesPostaux, villes, pays, fonctions, types, colonnes;
+};
+
+Lecture lireContact(const simdjson::dom::element &e, Recueils &recueils,
+                    std::optional<Contact> &sortie)
 {
     simdjson::dom::object objet;
     if (e.get_object().get(objet))
         return Lecture::illisible;
     std::optional<qint64> id;
-    QString champs[12];
+    QString textes[nombreChamps];
     bool estUneSociete = false;
     qint64 idSociete = 0;
     QMap<QString, QString> supplement;
     bool autresColonnes = false;
-    static constexpr std::string_view noms[12] = {
-        "Code",    "Nom",  "Prénom",   "NomDeFamille", "Adresse", "Code Postal",
-        "Ville",   "Pays", "Fonction", "Téléphones",   "Type",    "Modification"};
+    std::size_t position = 0;
     for (const auto paire : objet) {
-        const std::string_view cle = paire.key;
         const simdjson::dom::element valeur = paire.value;
-        if (cle == "Id") {
+        switch (const int c = champ(paire.key, position++)) {
+        case cId:
             id = entierExact(valeur);
-            continue;
-        }
-        if (cle == "Est Une Société") {
+            break;
+        case cEstUneSociete: {
             bool b = false;
             estUneSociete = !valeur.get_bool().get(b) && b;
-            continue;
+            break;
         }
-        if (cle == "Id Société") {
+        case cIdSociete:
             idSociete = entierExact(valeur).value_or(0);
-            continue;
-        }
-        if (cle == "_supplement") {
+            break;
+        case cSupplement: {
             supplement.clear();
             simdjson::dom::object libres;
             if (valeur.get_object().get(libres))
-                continue;
+                break;
             for (const auto libre : libres) {
                 std::string_view texte;
                 if (libre.value.get_string().get(texte)) {
                     supplement.clear();
                     break;
                 }
-                supplement.insert(texteDe(libre.key), texteDe(texte));
+                supplement.insert(recueils.colonnes.texte(libre.key), texteDe(texte));
             }
-            continue;
+            break;
         }
-        bool stockee = false;
-        for (int i = 0; i < 12; ++i) {
-            if (cle == noms[i]) {
-                champs[i] = texteOu(valeur);
-                stockee = true;
-                break;
-            }
-        }
-        if (!stockee)
+        case cPrenom:
+            textes[c] = recueils.prenoms.texte(vueOu(valeur));
+            break;
+        case cCodePostal:
+            textes[c] = recueils.codesPostaux.texte(vueOu(valeur));
+            break;
+        case cVille:
+            textes[c] = recueils.villes.texte(vueOu(valeur));
+            break;
+        case cPays:
+            textes[c] = recueils.pays.texte(vueOu(valeur));
+            break;
+        case cFonction:
+            textes[c] = recueils.fonctions.texte(vueOu(valeur));
+            break;
+        case cType:
+            textes[c] = recueils.types.texte(vueOu(valeur));
+            break;
+        case -1:
             autresColonnes = true;
+            break;
+        default:
+            textes[c] = texteDe(vueOu(valeur));
+            break;
+        }
     }
     if (!id)
         return Lecture::illisible;
     if (supplement.isEmpty() && autresColonnes)
         return Lecture::lente;
-    sortie.emplace(*id, std::move(champs[0]), std::move(champs[1]), std::move(champs[2]),
-                   std::move(champs[3]), std::move(champs[4]), std::move(champs[5]),
-                   std::move(champs[6]), std::move(champs[7]), std::move(champs[8]),
-                   std::move(champs[9]), std::move(champs[10]), estUneSociete, idSociete,
-                   std::move(champs[11]), std::move(supplement));
+    sortie.emplace(*id, std::move(textes[cCode]), std::move(textes[cNom]),
+                   std::move(textes[cPrenom]), std::move(textes[cNomDeFamille]),
+                   std::move(textes[cAdresse]), std::move(textes[cCodePostal]),
+                   std::move(textes[cVille]), std::move(textes[cPays]),
+                   std::move(textes[cFonction]), std::move(textes[cTelephones]),
+                   std::move(textes[cType]), estUneSociete, idSociete,
+                   std::move(textes[cModification]), std::move(supplement));
     return Lecture::ok;
 }
 
@@ -273,30 +402,34 @@ std::optional<QDateTime> dateDe(const simdjson::dom::element &e)
 
 QByteArray RepertoireSnapshot::versOctets() const
 {
-    QByteArray sortie;
-    // A contact takes some 300 bytes: one allocation for most directories.
-    sortie.reserve(256 + contacts.size() * 320);
-    sortie.append('{');
-    ecrireCle(sortie, "horodatage");
+    // The texts' length in UTF-16 units plus the keys: close to the size of mostly Latin text,
+    // so that the buffer seldom grows.
+    qsizetype estimation = 256;
+    for (const Contact &c : contacts) {
+        estimation += 240 + c.code.size() + c.nom.size() + c.prenom.size() + c.nomDeFamille.size()
+                      + c.adresse.size() + c.codePostal.size() + c.ville.size() + c.pays.size()
+                      + c.fonction.size() + c.telephones.size() + c.type.size()
+                      + c.modification.size();
+        for (auto it = c.supplement.begin(); it != c.supplement.end(); ++it)
+            estimation += 6 + it.key().size() + it.value().size();
+    }
+    Tampon sortie(estimation + estimation / 16);
+    sortie.ajouter("{\"horodatage\":");
     ecrireTexte(sortie, horodatage);
-    sortie.append(',');
-    ecrireCle(sortie, "dateSynchro");
+    sortie.ajouter(",\"dateSynchro\":");
     ecrireTexte(sortie, DateSnapshot::texte(dateSynchro));
     if (dateComplete) {
-        sortie.append(',');
-        ecrireCle(sortie, "dateComplete");
+        sortie.ajouter(",\"dateComplete\":");
         ecrireTexte(sortie, DateSnapshot::texte(*dateComplete));
     }
-    sortie.append(',');
-    ecrireCle(sortie, "contacts");
-    sortie.append('[');
+    sortie.ajouter(",\"contacts\":[");
     for (qsizetype i = 0; i < contacts.size(); ++i) {
         if (i > 0)
-            sortie.append(',');
+            sortie.ajouter(',');
         ecrireContact(sortie, contacts.at(i));
     }
-    sortie.append("]}");
-    return sortie;
+    sortie.ajouter("]}");
+    return std::move(sortie).finir();
 }
 
 std::optional<RepertoireSnapshot> RepertoireSnapshot::depuisOctets(QByteArrayView octets)
@@ -332,9 +465,10 @@ std::optional<RepertoireSnapshot> RepertoireSnapshot::depuisOctets(QByteArrayVie
             return std::nullopt;
     }
     s.contacts.reserve(qsizetype(contacts.size()));
+    Recueils recueils;
     for (const simdjson::dom::element e : contacts) {
         std::optional<Contact> contact;
-        if (lireContact(e, contact) != Lecture::ok)
+        if (lireContact(e, recueils, contact) != Lecture::ok)
             return std::nullopt;
         s.contacts.append(std::move(*contact));
     }

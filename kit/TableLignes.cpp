@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -13,45 +14,110 @@ namespace {
 const QString titreId = QStringLiteral("Id");
 const QString titreCode = QStringLiteral("Code");
 
-void ecrireTexteJson(QByteArray &sortie, QByteArrayView utf8)
+constexpr char hexa[] = "0123456789abcdef";
+
+// Whether one of the eight bytes of `x` must be escaped in a JSON string: below 0x20, '"' or '\'.
+inline bool aEchapper(quint64 x)
 {
-    static const char hex[] = "0123456789abcdef";
-    sortie += '"';
-    const char *p = utf8.data();
-    const char *fin = p + utf8.size();
-    const char *bloc = p;
-    for (; p < fin; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (c >= 0x20 && c != '"' && c != '\\')
-            continue;
-        sortie.append(bloc, p - bloc);
-        bloc = p + 1;
-        switch (c) {
-        case '"': sortie += "\\\""; break;
-        case '\\': sortie += "\\\\"; break;
-        case '\n': sortie += "\\n"; break;
-        case '\r': sortie += "\\r"; break;
-        case '\t': sortie += "\\t"; break;
-        default:
-            sortie += "\\u00";
-            sortie += hex[c >> 4];
-            sortie += hex[c & 15];
-        }
-    }
-    sortie.append(bloc, fin - bloc);
-    sortie += '"';
+    constexpr quint64 uns = 0x0101010101010101ULL;
+    constexpr quint64 hauts = 0x8080808080808080ULL;
+    const auto nul = [](quint64 v) { return (v - uns) & ~v & hauts; };
+    const quint64 controle = (x - uns * 0x20) & ~x & hauts;
+    return (controle | nul(x ^ (uns * '"')) | nul(x ^ (uns * '\\'))) != 0;
 }
 
-void ecrireNombreJson(QByteArray &sortie, double d)
+// A JSON string of UTF-8 bytes written at `p`, which has room for 6 bytes per input byte and
+// the quotes; returns the end. Runs of eight plain bytes are copied as one word.
+char *ecrireTexteJson(char *p, QByteArrayView utf8)
+{
+    const char *s = utf8.data();
+    const char *fin = s + utf8.size();
+    *p++ = '"';
+    while (s < fin) {
+        if (fin - s >= 8) {
+            quint64 mot;
+            std::memcpy(&mot, s, 8);
+            if (!aEchapper(mot)) {
+                std::memcpy(p, s, 8);
+                p += 8;
+                s += 8;
+                continue;
+            }
+        }
+        // A byte at a time until the next word: one of these needs escaping, or the text ends.
+        const char *borne = std::min(fin, s + 8);
+        for (; s < borne; ++s) {
+            const auto c = static_cast<unsigned char>(*s);
+            if (c >= 0x20 && c != '"' && c != '\\') {
+                *p++ = char(c);
+                continue;
+            }
+            *p++ = '\\';
+            switch (c) {
+            case '"': *p++ = '"'; break;
+            case '\\': *p++ = '\\'; break;
+            case '\n': *p++ = 'n'; break;
+            case '\r': *p++ = 'r'; break;
+            case '\t': *p++ = 't'; break;
+            default:
+                *p++ = 'u';
+                *p++ = '0';
+                *p++ = '0';
+                *p++ = hexa[c >> 4];
+                *p++ = hexa[c & 15];
+            }
+        }
+    }
+    *p++ = '"';
+    return p;
+}
+
+void ecrireTexteJson(QByteArray &sortie, QByteArrayView utf8)
+{
+    const qsizetype debut = sortie.size();
+    sortie.resize(debut + 6 * utf8.size() + 2);
+    char *fin = ecrireTexteJson(sortie.data() + debut, utf8);
+    sortie.truncate(fin - sortie.constData());
+}
+
+// At most this many bytes for a number.
+constexpr qsizetype tailleNombre = 32;
+
+// The shortest text that reads back as the same double, exactly as std::to_chars writes it.
+// Whole numbers below 2^53 whose plain digits are not longer than their exponent form (to_chars
+// takes the shorter of the two, the plain one on a tie) are written digit by digit: most numbers
+// of a list are such amounts, quantities and ids.
+char *ecrireNombreJson(char *p, double d)
 {
     // JSON has no NaN nor infinity: such a number is written as null.
     if (!std::isfinite(d)) {
-        sortie += "null";
-        return;
+        std::memcpy(p, "null", 4);
+        return p + 4;
     }
-    char tampon[32];
-    const auto r = std::to_chars(tampon, tampon + sizeof tampon, d);
-    sortie.append(tampon, r.ptr - tampon);
+    const double absolu = std::fabs(d);
+    if (absolu >= 1 && absolu < 9007199254740992.0 && absolu == std::floor(absolu)) {
+        auto n = quint64(absolu);
+        char chiffres[20];
+        int longueur = 0;
+        for (; n != 0; n /= 10)
+            chiffres[19 - longueur++] = char('0' + n % 10);
+        int zeros = 0;
+        while (chiffres[19 - zeros] == '0')
+            ++zeros;
+        const int significatifs = longueur - zeros;
+        // "d.ddde+XX": the exponent is below 16, two digits.
+        const int exposant = significatifs + (significatifs > 1 ? 1 : 0) + 4;
+        if (longueur <= exposant) {
+            if (d < 0)
+                *p++ = '-';
+            std::memcpy(p, chiffres + 20 - longueur, size_t(longueur));
+            return p + longueur;
+        }
+    } else if (d == 0 && !std::signbit(d)) {
+        *p = '0';
+        return p + 1;
+    }
+    return std::to_chars(p, p + tailleNombre, d).ptr;
 }
 
 } // namespace
@@ -207,46 +273,84 @@ QJsonArray TableLignes::versJson() const
 
 void TableLignes::ecrireJson(QByteArray &sortie) const
 {
+    // Each title once as its JSON key with the colon and the comma before it.
     std::vector<QByteArray> titres;
     titres.reserve(std::size_t(d->titres.size()));
     for (const QString &t : d->titres) {
-        QByteArray b;
+        QByteArray b(1, ',');
         ecrireTexteJson(b, t.toUtf8());
         b += ':';
         titres.push_back(std::move(b));
     }
-    sortie += '[';
+    // Straight from the arena into one buffer: room is made ahead of each cell (growing rarely,
+    // from an estimate of the whole), the pointer is written to, and the size set once at the end.
+    qsizetype ecrits = sortie.size();
+    qsizetype cles = 0;
+    for (const Cellule &c : d->cellules)
+        cles += titres[c.colonne].size() + 8;
+    sortie.resize(ecrits + cles + d->arene.size() + qsizetype(d->ids.size()) * 4 + 16);
+    char *p = sortie.data() + ecrits;
+    char *limite = sortie.data() + sortie.size();
+    const auto place = [&](qsizetype n) {
+        if (limite - p >= n)
+            return;
+        ecrits = p - sortie.data();
+        sortie.resize(std::max(sortie.size() * 3 / 2, ecrits + n));
+        p = sortie.data() + ecrits;
+        limite = sortie.data() + sortie.size();
+    };
+    const char *arene = d->arene.constData();
+    place(1);
+    *p++ = '[';
     for (std::size_t i = 0; i < d->ids.size(); ++i) {
+        place(2);
         if (i)
-            sortie += ',';
-        sortie += '{';
+            *p++ = ',';
+        *p++ = '{';
         for (quint32 k = d->debuts[i]; k < d->debuts[i + 1]; ++k) {
             const Cellule &c = d->cellules[k];
-            if (k != d->debuts[i])
-                sortie += ',';
-            sortie += titres[c.colonne];
+            const QByteArray &titre = titres[c.colonne];
+            // The first cell of a row has no comma before it.
+            const qsizetype saut = k == d->debuts[i] ? 1 : 0;
+            const qsizetype valeur = c.cas == Cas::texte || c.cas == Cas::objet
+                                         ? 6 * qsizetype(c.texte.longueur) + 2
+                                         : tailleNombre;
+            place(titre.size() + valeur);
+            std::memcpy(p, titre.constData() + saut, size_t(titre.size() - saut));
+            p += titre.size() - saut;
             switch (c.cas) {
             case Cas::texte:
-                ecrireTexteJson(sortie, QByteArrayView(d->arene.constData() + c.texte.debut,
-                                                       qsizetype(c.texte.longueur)));
+                p = ecrireTexteJson(p, QByteArrayView(arene + c.texte.debut,
+                                                      qsizetype(c.texte.longueur)));
                 break;
             case Cas::nombre:
-                ecrireNombreJson(sortie, c.nombre);
+                p = ecrireNombreJson(p, c.nombre);
                 break;
             case Cas::booleen:
-                sortie += c.booleen ? "true" : "false";
+                if (c.booleen) {
+                    std::memcpy(p, "true", 4);
+                    p += 4;
+                } else {
+                    std::memcpy(p, "false", 5);
+                    p += 5;
+                }
                 break;
             case Cas::objet:
-                sortie.append(d->arene.constData() + c.texte.debut, qsizetype(c.texte.longueur));
+                std::memcpy(p, arene + c.texte.debut, c.texte.longueur);
+                p += c.texte.longueur;
                 break;
             case Cas::vide:
-                sortie += "null";
+                std::memcpy(p, "null", 4);
+                p += 4;
                 break;
             }
         }
-        sortie += '}';
+        place(1);
+        *p++ = '}';
     }
-    sortie += ']';
+    place(1);
+    *p++ = ']';
+    sortie.truncate(p - sortie.constData());
 }
 
 TableLignes

@@ -92,9 +92,31 @@ bool avantEnPointsDeCode(const QString &a, const QString &b)
     return a.toUcs4() < b.toUcs4();
 }
 
+// A JSON string of the text: quotes, backslashes and control characters escaped, the rest as
+// UTF-8 (a lone surrogate becomes a replacement character).
 void ecrireTexte(QByteArray &sortie, const QString &texte)
 {
-    sortie += QJsonDocument(QJsonArray{texte}).toJson(QJsonDocument::Compact).chopped(1).mid(1);
+    static constexpr char hex[] = "0123456789abcdef";
+    const QByteArray utf8 = texte.toUtf8();
+    sortie += '"';
+    const char *bloc = utf8.constData();
+    const char *fin = bloc + utf8.size();
+    for (const char *p = bloc; p < fin; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        sortie.append(bloc, p - bloc);
+        bloc = p + 1;
+        if (c == '"' || c == '\\') {
+            sortie += '\\';
+            sortie += char(c);
+        } else {
+            const char echappe[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+            sortie.append(echappe, sizeof echappe);
+        }
+    }
+    sortie.append(bloc, fin - bloc);
+    sortie += '"';
 }
 
 void ecrireCarte(QByteArray &sortie, const QMap<qint64, QString> &carte)
@@ -229,8 +251,8 @@ ListeSnapshot ListeSnapshot::sans(const QSet<qint64> &ids) const
 
 QByteArray ListeSnapshot::versOctets() const
 {
+    // The rows make nearly all of the text: they size the buffer themselves.
     QByteArray sortie;
-    sortie.reserve(lignes.memoire() + 1024);
     sortie += "{\"horodatage\":";
     ecrireTexte(sortie, horodatage);
     sortie += ",\"lignes\":";

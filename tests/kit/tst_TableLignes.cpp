@@ -3,6 +3,9 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+
+#include <charconv>
 
 namespace {
 
@@ -62,6 +65,59 @@ private Q_SLOTS:
         const auto relue = TableLignes::depuisJSON(QJsonDocument::fromJson(ecrit).array());
         QVERIFY(relue);
         QCOMPARE(relue->ligne(0), attendue);
+    }
+
+    // The written text of a number is the shortest one std::to_chars gives, whichever road
+    // the writer takes for it.
+    void nombresEcrits_data()
+    {
+        QTest::addColumn<double>("nombre");
+        QTest::newRow("zéro") << 0.0;
+        QTest::newRow("zéro négatif") << -0.0;
+        QTest::newRow("entier") << 1234.0;
+        QTest::newRow("mille") << 1000.0;
+        QTest::newRow("cent mille") << 100000.0; // 1e+05 is shorter
+        QTest::newRow("négatif") << -120000.0;
+        QTest::newRow("2^53 - 1") << 9007199254740991.0;
+        QTest::newRow("2^53") << 9007199254740992.0;
+        QTest::newRow("fraction") << 12.34;
+        QTest::newRow("petit") << 0.00001;
+        QTest::newRow("immense") << 1e300;
+    }
+    void nombresEcrits()
+    {
+        QFETCH(double, nombre);
+        TableLignes::Constructeur c;
+        c.nombre(c.colonne(u"N"), nombre);
+        c.finirLigne();
+        QByteArray ecrit;
+        c.finir().ecrireJson(ecrit);
+        char attendu[32];
+        const auto fin = std::to_chars(attendu, attendu + sizeof attendu, nombre).ptr;
+        QCOMPARE(ecrit, QByteArray("[{\"N\":" + QByteArray(attendu, fin - attendu) + "}]"));
+    }
+
+    // Characters that need escaping, alone, at the edges of and inside long runs of plain text.
+    void textesEchappes()
+    {
+        const QStringList textes = {
+            QStringLiteral("\""), QStringLiteral("abcdefg\\"), QStringLiteral("abcdefgh\u0001"),
+            QStringLiteral("\tabcdefghijklmnop\"qrstuvwxyz\n"), QStringLiteral("éèàç12345678\r"),
+            QString(QChar(0)) + QStringLiteral("abcdefghijklmnopqrstuvwxyz") + QChar(0x1f)};
+        TableLignes::Constructeur c;
+        for (const QString &t : textes) {
+            c.texte(c.colonne(u"T"), QStringView(t));
+            c.finirLigne();
+        }
+        const TableLignes table = c.finir();
+        QByteArray ecrit;
+        table.ecrireJson(ecrit);
+        QJsonParseError erreur;
+        const QJsonArray lu = QJsonDocument::fromJson(ecrit, &erreur).array();
+        QCOMPARE(erreur.error, QJsonParseError::NoError);
+        QCOMPARE(lu.size(), textes.size());
+        for (qsizetype i = 0; i < textes.size(); ++i)
+            QCOMPARE(lu.at(i).toObject().value(u"T").toString(), textes.at(i));
     }
 
     void titresComposes()
