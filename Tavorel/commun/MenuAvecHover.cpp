@@ -63,14 +63,20 @@ void MenuAvecHover::paintEvent(QPaintEvent *)
         p.setBrush(fond);
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
     }
-    if (m_label.icone.isNull())
+    p.setOpacity(m_label.opacite);
+    if (m_label.icone.isNull()) {
+        // Without its picture the control would be invisible: its title stands in.
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                 QPalette::ButtonText));
+        p.drawText(rect().adjusted(2, 0, -2, 0), Qt::AlignCenter,
+                   fontMetrics().elidedText(m_label.titre, Qt::ElideRight, width() - 4));
         return;
+    }
     const int h = std::clamp(qRound(m_label.hauteur), 1, height());
     QSize taille = m_label.icone.actualSize(QSize(width(), h));
     if (taille.isEmpty())
         taille = QSize(h, h);
     QRect cible(QPoint(), taille);
     cible.moveCenter(rect().center());
-    p.setOpacity(m_label.opacite);
     m_label.icone.paint(&p, cible, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
 }

@@ -3,6 +3,7 @@
 #include "listes/MenuModeles.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
@@ -129,6 +130,30 @@ private Q_SLOTS:
         const auto entrees = bouton->menuContenu()->actions();
         entrees.at(1)->trigger();
         QCOMPARE(choisis, QStringList{"Devis détaillé"});
+    }
+
+    // A rounded highlight under the mouse, none elsewhere nor when inactive; the corners stay
+    // clear.
+    void survol_data()
+    {
+        QTest::addColumn<bool>("actif");
+        QTest::newRow("actif") << true;
+        QTest::newRow("inactif") << false;
+    }
+    void survol()
+    {
+        QFETCH(bool, actif);
+        auto bouton = creer(actif, false);
+        bouton->show();
+        QVERIFY(QTest::qWaitForWindowExposed(bouton.get()));
+        // Wherever the pointer really is.
+        bouton->setAttribute(Qt::WA_UnderMouse, false);
+        const QImage repos = bouton->grab().toImage();
+        bouton->setAttribute(Qt::WA_UnderMouse, true);
+        const QImage survole = bouton->grab().toImage();
+        survole.save(QStringLiteral(QT_TESTCASE_BUILDDIR "/MenuIcone-survol.png"));
+        QCOMPARE(survole.pixelColor(22, 29) != repos.pixelColor(22, 29), actif);
+        QCOMPARE(survole.pixelColor(0, 0), repos.pixelColor(0, 0));
     }
 
     void inactifSansMenu()
