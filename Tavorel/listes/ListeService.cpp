@@ -4,12 +4,16 @@
 #include "APIError.h"
 #include "Annulation.h"
 #include "CacheStore.h"
+#include "DecodageJson.h"
 #include "Horodatage.h"
 #include "Normalisation.h"
 #include "Reconnexion.h"
 #include "SynchronisationTable.h"
 #include "UrlServeur.h"
+#include "listes/ChampsReponse.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -216,4 +220,60 @@ QCoro::Task<ListeSnapshot> ListeService::enregistrer(ListeSnapshot snapshot, QSe
         // The pruned rows are shown anyway; the next load repairs the stored copy.
     }
     co_return copie;
+}
+
+std::optional<ListeService::Copies> ListeService::Copies::depuisJSON(const QJsonValue &json)
+{
+    if (!json.isObject())
+        return std::nullopt;
+    const QJsonValue ids = json.toObject().value(QLatin1String("ids"));
+    Copies c;
+    if (ids.isUndefined() || ids.isNull())
+        return c;
+    if (!ids.isArray())
+        return std::nullopt;
+    QList<qint64> liste;
+    for (const QJsonValue &v : ids.toArray()) {
+        const std::optional<qint64> id = DecodageJson::entier64(v);
+        if (!id)
+            return std::nullopt;
+        liste.append(*id);
+    }
+    c.ids = std::move(liste);
+    return c;
+}
+
+QCoro::Task<QList<SousChamp>> ListeService::champs(qint64 societe, QString table)
+{
+    const APIEndpoint point = APIEndpoint::champs(societe, table);
+    const auto envoi = [point]() -> QCoro::Task<ChampsReponse> {
+        QCoro::Task<ChampsReponse> requete =
+            APIClient::shared().requeteDecodee<ChampsReponse>(point);
+        co_return co_await std::move(requete);
+    };
+    QCoro::Task<ChampsReponse> tache = avecReconnexion(envoi);
+    const ChampsReponse r = co_await std::move(tache);
+    co_return SousChamp::depuis(r.infos, r.donnees);
+}
+
+QCoro::Task<QList<qint64>> ListeService::dupliquer(qint64 societe, QString table,
+                                                   QList<qint64> ids)
+{
+    QStringList textes;
+    textes.reserve(ids.size());
+    for (const qint64 id : std::as_const(ids))
+        textes.append(QString::number(id));
+    Formulaire form;
+    form.insert(QStringLiteral("societe"), QString::number(societe));
+    form.insert(QStringLiteral("table"), table);
+    form.insert(QStringLiteral("ids"), textes.join(u','));
+    const std::optional<Formulaire> champs(std::move(form));
+    const APIEndpoint point = APIEndpoint::dupliquer();
+    const auto envoi = [point, champs]() -> QCoro::Task<Copies> {
+        QCoro::Task<Copies> requete = APIClient::shared().requeteDecodee<Copies>(point, champs);
+        co_return co_await std::move(requete);
+    };
+    QCoro::Task<Copies> tache = avecReconnexion(envoi);
+    const Copies r = co_await std::move(tache);
+    co_return r.ids.value_or(QList<qint64>());
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "listes/ListeSnapshot.h"
+#include "listes/SousChamp.h"
 
 #include <QDateTime>
+#include <QJsonValue>
+#include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -10,6 +13,7 @@
 #include <QCoroTask>
 
 #include <functional>
+#include <optional>
 
 // Brings one management tab's rows from the server into its cached snapshot: a full load (a
 // 30-day preview for the impatient list, then pages of 20000 rows walked by the largest id) when
@@ -23,6 +27,16 @@ public:
     // Called from the loading task with what can be shown so far; must only hand it over.
     using Progression = std::function<void(const ListeSnapshot &)>;
 
+    // The reply of "tl/bloc/app|dupliquer": the ids of the new copies. An "ids" that is not a
+    // list of whole numbers makes the reply undecodable.
+    struct Copies
+    {
+        std::optional<QList<qint64>> ids;
+
+        static std::optional<Copies> depuisJSON(const QJsonValue &json);
+        bool operator==(const Copies &) const = default;
+    };
+
     static ListeService &shared();
     explicit ListeService(QObject *parent = nullptr);
 
@@ -33,6 +47,15 @@ public:
     // The snapshot without the rows of `ids`, stored as such (a failed write is ignored).
     QCoro::Task<ListeSnapshot> enregistrer(ListeSnapshot snapshot, QSet<qint64> ids,
                                            qint64 societe, QString onglet);
+
+    // The free fields of a server table ("Répertoire", "Produits"...): those of its "infos" rows,
+    // then of its "donnees" rows, in reply order, unsorted. The client's reply cache may answer.
+    // Re-logs in once on an expired session; throws APIError.
+    QCoro::Task<QList<SousChamp>> champs(qint64 societe, QString table);
+
+    // Copies the records `ids` of `table` on the server; the ids of the copies, none when the
+    // reply gives none. Re-logs in once on an expired session; throws APIError.
+    QCoro::Task<QList<qint64>> dupliquer(qint64 societe, QString table, QList<qint64> ids);
 
     // "liste-<host>-<company>-<folded tab name>", the cache name every reader of a tab builds.
     static QString cleListe(qint64 societe, const QString &onglet);

@@ -4,13 +4,19 @@
 #include "CacheStore.h"
 #include "EnvironnementEssai.h"
 #include "listes/ListeService.h"
+#include "listes/SousChamp.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace {
 
 const QString pointListe = QStringLiteral("tl/bloc/app|liste");
+const QString pointChamps = QStringLiteral("tl/bloc/app|champs");
+const QString pointDupliquer = QStringLiteral("tl/bloc/app|dupliquer");
+const QString pointLogin = QStringLiteral("tl/session/login-ok-admin");
 const QString produits = QStringLiteral("Produits");
 
 Panne reponseListe(const QByteArray &corps, int fois = 1)
@@ -29,6 +35,24 @@ QList<QPair<QString, QString>> parametres(const RequeteRecue &r)
 }
 
 using Items = QList<QPair<QString, QString>>;
+
+Panne reponse(const QString &point, const QByteArray &corps, int statut = 0)
+{
+    Panne p;
+    p.point = point;
+    p.corps = corps;
+    p.statut = statut;
+    p.typeContenu = QStringLiteral("application/json");
+    return p;
+}
+
+QStringList decrire(const QList<SousChamp> &champs)
+{
+    QStringList l;
+    for (const SousChamp &s : champs)
+        l.append(s.cle() % u':' % s.type);
+    return l;
+}
 
 } // namespace
 
@@ -255,6 +279,214 @@ private Q_SLOTS:
             CacheStore::shared().lire<ListeSnapshot>(ListeService::cleListe(3, produits)));
         QVERIFY(lu.reussi() && *lu.valeur);
         QCOMPARE(**lu.valeur, *retrait.valeur);
+    }
+
+    // Infos rows then Données rows, in reply order; no duplicate removed across rows.
+    void champs()
+    {
+        auto r = essai::attendre(service().champs(3, QStringLiteral("Répertoire")));
+        QVERIFY(r.reussi());
+        QCOMPARE(decrire(*r.valeur),
+                 (QStringList{"I-secteur:T", "I-effectif:N", "I-relance:D", "I-secteur:T",
+                              "D-effectif:N", "D-actif:B"}));
+        const QList<RequeteRecue> q = banc.requetes(pointChamps);
+        QCOMPARE(q.size(), 1);
+        QCOMPARE(q.first().methode, QStringLiteral("GET"));
+        QCOMPARE(parametres(q.first()), (Items{{"societe", "3"}, {"table", "Répertoire"}}));
+        QVERIFY(q.first().champs.isEmpty());
+
+        // Kept by the reply cache.
+        auto encore = essai::attendre(service().champs(3, QStringLiteral("Répertoire")));
+        QVERIFY(encore.reussi());
+        QCOMPARE(*encore.valeur, *r.valeur);
+        QCOMPARE(banc.nombre(pointChamps), 1);
+    }
+
+    void champsReponses_data()
+    {
+        QTest::addColumn<QByteArray>("corps");
+        QTest::addColumn<QStringList>("attendu");
+        QTest::newRow("sans listes") << QByteArray(R"({"ok": true, "table": "Produits"})")
+                                     << QStringList();
+        QTest::newRow("sans ok") << QByteArray(R"({"infos": [{"Texte": "a\tTnom"}]})")
+                                 << QStringList{"I-nom:T"};
+        QTest::newRow("listes d'un autre type")
+            << QByteArray(R"({"ok": true, "table": 4, "infos": "Tnom", "donnees": [1, 2]})")
+            << QStringList();
+        QTest::newRow("ligne sans Texte")
+            << QByteArray(R"({"infos": [{"Id": 1}, {"Texte": "a\tNpoids"}], "donnees": null})")
+            << QStringList{"I-poids:N"};
+        QTest::newRow("Texte nombre")
+            << QByteArray(R"({"donnees": [{"Texte": 12}]})") << QStringList{"D-2:1"};
+    }
+    void champsReponses()
+    {
+        QFETCH(QByteArray, corps);
+        QFETCH(QStringList, attendu);
+        banc.serveur.panne(reponse(pointChamps, corps));
+        auto r = essai::attendre(service().champs(3, QStringLiteral("Produits")));
+        QVERIFY(r.reussi());
+        QCOMPARE(decrire(*r.valeur), attendu);
+    }
+
+    void champsEchecs_data()
+    {
+        QTest::addColumn<QByteArray>("corps");
+        QTest::addColumn<int>("statut");
+        QTest::addColumn<QString>("cas");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("refus") << QByteArray(R"({"ok": false, "erreur": "Table fermée"})") << 0
+                               << "serveur" << QStringLiteral("Erreur serveur : Table fermée");
+        QTest::newRow("refus sans texte") << QByteArray(R"({"ok": false})") << 0 << "serveur"
+                                          << QStringLiteral("Erreur serveur : inconnue");
+        QTest::newRow("droits") << QByteArray(R"({"ok": false, "erreur": "droits"})") << 0
+                                << "acces" << QStringLiteral("Accès refusé : droits insuffisants");
+        QTest::newRow("liste") << QByteArray("[]") << 0 << "decodingError"
+                               << QStringLiteral(
+                                      "Réponse inattendue du serveur (bloc app non déployé ?)");
+        QTest::newRow("page") << QByteArray("<html/>") << 0 << "decodingError"
+                              << QStringLiteral(
+                                     "Réponse inattendue du serveur (bloc app non déployé ?)");
+        QTest::newRow("500") << QByteArray() << 500 << "httpError" << QString();
+    }
+    void champsEchecs()
+    {
+        QFETCH(QByteArray, corps);
+        QFETCH(int, statut);
+        QFETCH(QString, cas);
+        QFETCH(QString, message);
+        banc.serveur.panne(reponse(pointChamps, corps, statut));
+        auto r = essai::attendre(service().champs(3, QStringLiteral("Répertoire")));
+        const auto e = r.erreur<APIError>();
+        QVERIFY(e);
+        QCOMPARE(QString::fromUtf8(nomCas(e->cas())), cas);
+        if (!message.isEmpty())
+            QCOMPARE(e->errorDescription(), message);
+        QCOMPARE(banc.nombre(pointChamps), 1);
+        // A refusal is not kept: the next call asks again.
+        if (cas != u"decodingError") {
+            QVERIFY(essai::attendre(service().champs(3, QStringLiteral("Répertoire"))).reussi());
+            QCOMPARE(banc.nombre(pointChamps), 2);
+        }
+    }
+
+    // An expired session: one silent re-login, the same request once more.
+    void reconnexion_data()
+    {
+        QTest::addColumn<bool>("duplication");
+        QTest::newRow("champs") << false;
+        QTest::newRow("dupliquer") << true;
+    }
+    void reconnexion()
+    {
+        QFETCH(bool, duplication);
+        banc.remettreAZero();
+        QVERIFY(banc.connecter(true));
+        banc.serveur.expirerSessions();
+        banc.serveur.effacerJournal();
+        const QString point = duplication ? pointDupliquer : pointChamps;
+        if (duplication) {
+            auto r = essai::attendre(service().dupliquer(3, produits, {201}));
+            QVERIFY(r.reussi());
+            QCOMPARE(r.valeur->size(), 1);
+        } else {
+            auto r = essai::attendre(service().champs(3, QStringLiteral("Répertoire")));
+            QVERIFY(r.reussi());
+            QCOMPARE(r.valeur->size(), 6);
+        }
+        const auto q = banc.requetes(point);
+        QCOMPARE(q.size(), 2);
+        QCOMPARE(q.at(1).champs, q.at(0).champs);
+        QCOMPARE(q.at(1).requete, q.at(0).requete);
+        QCOMPARE(banc.nombre(pointLogin), 1);
+    }
+
+    void reconnexionRefusee()
+    {
+        // Logged in without keeping the password: no silent re-login is possible.
+        banc.serveur.expirerSessions();
+        banc.serveur.effacerJournal();
+        auto r = essai::attendre(service().dupliquer(3, produits, {201}));
+        QCOMPARE(nomCas(r.erreur<APIError>()->cas()), "sessionExpired");
+        QCOMPARE(banc.nombre(pointDupliquer), 1);
+        QCOMPARE(banc.nombre(pointLogin), 0);
+        QCOMPARE(banc.serveur.etat(QStringLiteral("fiches")).toObject().value(produits)
+                     .toArray().size(), 2);
+    }
+
+    void dupliquer_data()
+    {
+        QTest::addColumn<QList<qint64>>("ids");
+        QTest::addColumn<QString>("envoye");
+        QTest::addColumn<int>("copies");
+        QTest::newRow("deux") << QList<qint64>{201, 202} << QStringLiteral("201,202") << 2;
+        QTest::newRow("un absent") << QList<qint64>{12, 202} << QStringLiteral("12,202") << 1;
+        QTest::newRow("aucun") << QList<qint64>{} << QString() << 0;
+    }
+    void dupliquer()
+    {
+        QFETCH(QList<qint64>, ids);
+        QFETCH(QString, envoye);
+        QFETCH(int, copies);
+        auto r = essai::attendre(service().dupliquer(3, produits, ids));
+        QVERIFY(r.reussi());
+        QCOMPARE(r.valeur->size(), copies);
+
+        const auto q = banc.requetes(pointDupliquer);
+        QCOMPARE(q.size(), 1);
+        QCOMPARE(q.first().methode, QStringLiteral("POST"));
+        QCOMPARE(q.first().champs,
+                 (Items{{"ids", envoye}, {"societe", "3"}, {"table", produits}}));
+        QCOMPARE(banc.serveur.etat(QStringLiteral("duplications")).toArray().last().toObject()
+                     .value(u"ids").toString(), envoye);
+        // The copies the server made are the ids answered.
+        const QJsonArray fiches =
+            banc.serveur.etat(QStringLiteral("fiches")).toObject().value(produits).toArray();
+        QCOMPARE(fiches.size(), 2 + copies);
+        for (const qint64 id : std::as_const(*r.valeur)) {
+            const bool trouve = std::any_of(fiches.begin(), fiches.end(), [id](const QJsonValue &v) {
+                return v.toObject().value(u"Id").toInteger() == id;
+            });
+            QVERIFY(trouve);
+        }
+    }
+
+    void dupliquerReponses_data()
+    {
+        QTest::addColumn<QByteArray>("corps");
+        QTest::addColumn<QList<qint64>>("attendu");
+        QTest::addColumn<QString>("cas");
+        QTest::newRow("sans ids") << QByteArray(R"({"ok": true})") << QList<qint64>{} << QString();
+        QTest::newRow("ids null") << QByteArray(R"({"ok": true, "ids": null})") << QList<qint64>{}
+                                  << QString();
+        QTest::newRow("ids") << QByteArray(R"({"ok": true, "ids": [1001, 9007199254740991]})")
+                             << QList<qint64>{1001, 9007199254740991} << QString();
+        QTest::newRow("ids texte") << QByteArray(R"({"ok": true, "ids": "1001"})")
+                                   << QList<qint64>{} << "decodingError";
+        QTest::newRow("id decimal") << QByteArray(R"({"ok": true, "ids": [1001.5]})")
+                                    << QList<qint64>{} << "decodingError";
+        QTest::newRow("id hors bornes") << QByteArray(R"({"ok": true, "ids": [1e300]})")
+                                        << QList<qint64>{} << "decodingError";
+        QTest::newRow("refus") << QByteArray(R"({"ok": false, "erreur": "Copie refusée."})")
+                               << QList<qint64>{} << "serveur";
+    }
+    void dupliquerReponses()
+    {
+        QFETCH(QByteArray, corps);
+        QFETCH(QList<qint64>, attendu);
+        QFETCH(QString, cas);
+        banc.serveur.panne(reponse(pointDupliquer, corps));
+        auto r = essai::attendre(service().dupliquer(3, produits, {201}));
+        if (cas.isEmpty()) {
+            QVERIFY(r.reussi());
+            QCOMPARE(*r.valeur, attendu);
+        } else {
+            const auto e = r.erreur<APIError>();
+            QVERIFY(e);
+            QCOMPARE(QString::fromUtf8(nomCas(e->cas())), cas);
+            if (cas == u"serveur")
+                QCOMPARE(e->errorDescription(), QStringLiteral("Copie refusée."));
+        }
     }
 };
 

@@ -8,7 +8,18 @@
 // with the names and labels of `listesNoms` and `listesLibelles`. "depuis" keeps the rows stamped
 // at or after it and answers "complet" false; "apres" and "limite" walk the rows by Id, cut also
 // at `listesPage` rows when that key is set. The reply's timestamp is `listesHorodatage`.
+//
+// "tl/bloc/app|dupliquer": copies the records "ids" of `fiches` → "table" under new ids and
+// answers those ids; ids without a record are skipped. Every request is kept in `duplications`
+// as {"table", "ids"} (the field as received).
 namespace {
+
+void consigner(Etat &etat, const QString &cle, const QJsonObject &entree)
+{
+    QJsonArray liste = etat.liste(cle);
+    liste.append(entree);
+    etat.definir(cle, liste);
+}
 
 const Inscription inscription([](Registre &r) {
     r.ajouter(QStringLiteral("tl/bloc/app|liste"), {}, [](Contexte &c) {
@@ -53,6 +64,30 @@ const Inscription inscription([](Registre &r) {
             {QStringLiteral("libelles"),
              c.etat.objet(QStringLiteral("listesLibelles")).value(onglet).toArray()},
         });
+    });
+
+    r.ajouter(QStringLiteral("tl/bloc/app|dupliquer"), {}, [](Contexte &c) {
+        const QString table = c.demande.champ(QStringLiteral("table"));
+        const QString ids = c.demande.champ(QStringLiteral("ids"));
+        consigner(c.etat, QStringLiteral("duplications"),
+                  {{QStringLiteral("table"), table}, {QStringLiteral("ids"), ids}});
+        if (table.isEmpty())
+            return Reponse::erreur(QStringLiteral("Table inconnue."));
+        QJsonArray copies;
+        for (const QString &texte : ids.split(u',', Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const qint64 id = texte.toLongLong(&ok);
+            const std::optional<QJsonObject> fiche =
+                ok ? c.etat.fiche(table, id) : std::optional<QJsonObject>();
+            if (!fiche)
+                continue;
+            QJsonObject copie = *fiche;
+            const qint64 nouveau = c.etat.nouvelId();
+            copie.insert(QStringLiteral("Id"), nouveau);
+            c.etat.ecrireFiche(table, copie);
+            copies.append(nouveau);
+        }
+        return Reponse::ok({{QStringLiteral("ids"), copies}});
     });
 });
 

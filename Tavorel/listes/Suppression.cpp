@@ -1,0 +1,179 @@
+#include "listes/Suppression.h"
+
+#include "APIEndpoint.h"
+#include "APIError.h"
+#include "AppelAction.h"
+#include "repertoire/RepertoireService.h"
+
+#include <QJsonObject>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <algorithm>
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::optional<QString> &erreurStockee()
+{
+    static std::optional<QString> erreur;
+    return erreur;
+}
+
+// The message of a failed deletion, as the user reads it.
+QString messageDe(std::exception_ptr echec)
+{
+    try {
+        std::rethrow_exception(echec);
+    } catch (const APIError &e) {
+        return e.errorDescription();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return u"Suppression impossible"_s;
+}
+
+void retenir(std::exception_ptr echec)
+{
+    if (!erreurStockee())
+        erreurStockee() = messageDe(echec);
+}
+
+// QMessageBox has no format setting for its informative text, which Qt would read as rich text
+// when it looks like some: server messages are shown as they are written.
+void informatifEnClair(QMessageBox &boite, const QString &texte)
+{
+    boite.setInformativeText(texte);
+    if (auto *label = boite.findChild<QLabel *>(u"qt_msgbox_informativelabel"_s))
+        label->setTextFormat(Qt::PlainText);
+}
+
+} // namespace
+
+std::optional<Suppression::Reponse> Suppression::Reponse::depuisJSON(const QJsonValue &json)
+{
+    if (!json.isObject())
+        return std::nullopt;
+    const QJsonObject o = json.toObject();
+    Reponse r;
+    const QJsonValue ok = o.value("ok"_L1);
+    if (ok.isBool())
+        r.ok = ok.toBool();
+    else if (!ok.isUndefined() && !ok.isNull())
+        return std::nullopt;
+    const QJsonValue erreur = o.value("erreur"_L1);
+    if (erreur.isString())
+        r.erreur = erreur.toString();
+    else if (!erreur.isUndefined() && !erreur.isNull())
+        return std::nullopt;
+    return r;
+}
+
+std::optional<QString> Suppression::derniereErreur()
+{
+    return erreurStockee();
+}
+
+QString Suppression::texteConfirmation(int nombre, const QString &libelle)
+{
+    if (nombre == 1)
+        return u"Supprimer 1 "_s % libelle % u" ?"_s;
+    return u"Supprimer "_s % QString::number(nombre) % u' ' % libelle % u"s ?"_s;
+}
+
+QString Suppression::texteEchecs(int nombre)
+{
+    const bool pluriel = nombre >= 2;
+    return QString::number(nombre) % u" fiche"_s % (pluriel ? u"s n'ont"_s : u" n'a"_s) %
+           u" pas pu être supprimée"_s % (pluriel ? u"s"_s : QString());
+}
+
+bool Suppression::confirmer(int nombre, const QString &libelle, QWidget *parent)
+{
+    if (nombre < 1)
+        return false;
+    QMessageBox boite(parent);
+    boite.setIcon(QMessageBox::Warning);
+    boite.setTextFormat(Qt::PlainText);
+    boite.setText(texteConfirmation(nombre, libelle));
+    informatifEnClair(boite, u"Les fiches passent à la corbeille (code préfixé « x »), comme dans "
+                             u"4D et l'admin web."_s);
+    QPushButton *supprimer = boite.addButton(u"Supprimer"_s, QMessageBox::DestructiveRole);
+    QPushButton *annuler = boite.addButton(u"Annuler"_s, QMessageBox::RejectRole);
+    boite.setDefaultButton(supprimer);
+    boite.setEscapeButton(annuler);
+    boite.exec();
+    return boite.clickedButton() == supprimer;
+}
+
+QCoro::Task<int> Suppression::mettreALaCorbeille(QString post, QStringList codes)
+{
+    erreurStockee().reset();
+    int echecs = 0;
+    for (const QString &code : std::as_const(codes)) {
+        std::exception_ptr echec;
+        try {
+            QCoro::Task<> suppression = RepertoireService::shared().supprimer(post, code);
+            co_await std::move(suppression);
+        } catch (...) {
+            echec = std::current_exception();
+        }
+        if (echec) {
+            ++echecs;
+            retenir(echec);
+        }
+    }
+    co_return echecs;
+}
+
+QCoro::Task<int> Suppression::supprimerReglements(QSet<qint64> ids, bool achats, qint64 societe)
+{
+    erreurStockee().reset();
+    // An empty "ids" field is not "no payment" to every server: nothing is sent for nothing.
+    if (ids.isEmpty())
+        co_return 0;
+    QList<qint64> tries(ids.cbegin(), ids.cend());
+    std::sort(tries.begin(), tries.end());
+    QStringList textes;
+    for (const qint64 id : std::as_const(tries))
+        textes.append(QString::number(id));
+    Formulaire champs;
+    champs.insert(u"ids"_s, textes.join(u','));
+    champs.insert(u"achats"_s, achats ? u"1"_s : u"0"_s);
+
+    const int tous = int(ids.size());
+    std::exception_ptr echec;
+    std::optional<Reponse> reponse;
+    // Named, never temporaries: g++ 12 destroys the temporary arguments of a coroutine twice.
+    const APIEndpoint point = APIEndpoint::reglements();
+    const QString action = u"supprimer"_s;
+    try {
+        QCoro::Task<Reponse> appel = appelAction<Reponse>(point, societe, action, champs);
+        reponse = co_await std::move(appel);
+    } catch (...) {
+        echec = std::current_exception();
+    }
+    if (echec) {
+        retenir(echec);
+        co_return tous;
+    }
+    if (reponse->ok.value_or(false))
+        co_return 0;
+    erreurStockee() = reponse->erreur;
+    co_return tous;
+}
+
+void Suppression::signalerEchecs(int nombre, QWidget *parent)
+{
+    QMessageBox boite(parent);
+    boite.setIcon(QMessageBox::Warning);
+    boite.setTextFormat(Qt::PlainText);
+    boite.setText(texteEchecs(nombre));
+    informatifEnClair(boite, erreurStockee().value_or(QString()));
+    boite.setStandardButtons(QMessageBox::Ok);
+    boite.exec();
+}
