@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -31,6 +32,14 @@ QList<QWidget *> lignes(const CriteresView &vue)
             r.append(w);
     }
     return r;
+}
+
+// The way to look at the editor drawn offscreen: <build folder>/captures/<nom>.png.
+void capturer(QWidget *w, const QString &nom)
+{
+    QDir d(QCoreApplication::applicationDirPath());
+    d.mkpath(QStringLiteral("captures"));
+    QVERIFY(w->grab().save(d.filePath(QStringLiteral("captures/") + nom + QStringLiteral(".png"))));
 }
 
 QStringList textes(const QComboBox *menu)
@@ -370,6 +379,24 @@ private Q_SLOTS:
         QCOMPARE(lignes(vue).size(), 0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(vue.findChildren<QWidget *>("critere").isEmpty());
+    }
+
+    void apparence()
+    {
+        GestionState g;
+        const QString onglet = QStringLiteral("Factures");
+        g.setCriteresListe(
+            {{onglet,
+              {CritereListe::creer(QStringLiteral("nom"), Genre::texte, Op::contient,
+                                   QStringLiteral("Dupont")),
+               CritereListe::creer(QStringLiteral("Montant HT"), Genre::nombre, Op::entre,
+                                   QStringLiteral("100"), QStringLiteral("250,50")),
+               CritereListe::creer(QStringLiteral("Date"), Genre::date, Op::duAu,
+                                   QStringLiteral("2024-01-01"), QStringLiteral("2024-03-31")),
+               CritereListe::creer(QStringLiteral("Numéro"), Genre::texte, Op::estVide)}}});
+        CriteresView vue(&g, onglet);
+        vue.show();
+        capturer(&vue, QStringLiteral("criteres-factures"));
     }
 
     // Each tab edits its own criteria only.

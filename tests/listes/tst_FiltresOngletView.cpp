@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLayout>
@@ -67,6 +68,14 @@ DefFiltre filtre(const QString &onglet, const QString &id)
             return f;
     }
     qFatal("filtre inconnu");
+}
+
+// The way to look at a bar drawn offscreen: <build folder>/captures/<nom>.png.
+void capturer(QWidget *w, const QString &nom)
+{
+    QDir d(QCoreApplication::applicationDirPath());
+    d.mkpath(QStringLiteral("captures"));
+    QVERIFY(w->grab().save(d.filePath(QStringLiteral("captures/") + nom + QStringLiteral(".png"))));
 }
 
 QStringList elements(const QComboBox *menu)
@@ -175,6 +184,23 @@ private Q_SLOTS:
 
         QCOMPARE(idsDe(vue.colonnes()), attendu);
         QCOMPARE(controlesAffiches(vue), attendu);
+    }
+
+    void apparence()
+    {
+        GestionState g;
+        g.setListesFiltres({{QStringLiteral("Familles Produits"),
+                             Valeurs{{"1", "Alimentaire"}, {"2", "Boissons"}}}});
+        g.setFiltresOnglet(
+            {{QStringLiteral("Produits"),
+              {{QStringLiteral("famille"), "1"}, {QStringLiteral("reference"), "AB"}}}});
+        FiltresOngletView vue(&g, nullptr, QStringLiteral("Produits"));
+        vue.show();
+        capturer(&vue, QStringLiteral("filtres-produits"));
+        FiltresOngletView sav(&g, nullptr, QStringLiteral("SAV"), std::nullopt,
+                              FiltresOngletView::filtresRestreints(QStringLiteral("SAV")));
+        sav.show();
+        capturer(&sav, QStringLiteral("filtres-sav"));
     }
 
     // The controls follow the state: a change of values or preferences that shows or hides a
