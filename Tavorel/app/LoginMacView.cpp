@@ -21,6 +21,7 @@
 #include <QVariantAnimation>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyleOption>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -83,6 +84,29 @@ QPixmap imageOmbree(const QString &fichier, int cote, int rayon, int decalage, q
     p.end();
     return QPixmap::fromImage(image);
 }
+
+// A field whose text is centred. Qt hides the placeholder of a centred field that has the focus,
+// and the form gives the focus to an empty field at once: the placeholder is drawn here then.
+class ChampCentre : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QLineEdit::paintEvent(event);
+        if (!hasFocus() || !text().isEmpty() || placeholderText().isEmpty())
+            return;
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::PlaceholderText));
+        QStyleOptionFrame option;
+        initStyleOption(&option);
+        const QRect zone = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+        p.drawText(zone, Qt::AlignCenter,
+                   fontMetrics().elidedText(placeholderText(), Qt::ElideRight, zone.width()));
+    }
+};
 
 // One line of text, centred, cut with an ellipsis when the room is too short.
 class TitreUneLigne : public QLabel
@@ -296,7 +320,7 @@ void LoginMacView::construire()
     form->addWidget(m_menuSocietes);
 
     const auto champ = [&](const QString &nom, const QString &invite) {
-        auto *c = new QLineEdit(m_formulaire);
+        auto *c = new ChampCentre(m_formulaire);
         c->setObjectName(nom);
         c->setPlaceholderText(invite);
         c->setAlignment(Qt::AlignCenter);
