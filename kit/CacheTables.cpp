@@ -130,7 +130,18 @@ QByteArray CacheTables::lireFichier(const QString &chemin)
     QFile fichier(chemin);
     if (!fichier.open(QIODevice::ReadOnly))
         return {};
-    QByteArray octets = fichier.readAll();
+    // Room is left after the bytes: the decoders' parser reads in wide blocks and takes a buffer
+    // with that much spare room in place, instead of copying the whole file first.
+    const qint64 taille = fichier.size();
+    QByteArray octets;
+    octets.reserve(taille + OctetsSnapshot::marge);
+    octets.resize(taille);
+    if (fichier.read(octets.data(), taille) != taille || !fichier.atEnd()) {
+        // Changed while read: take what is there now.
+        if (!fichier.seek(0))
+            return {};
+        octets = fichier.readAll();
+    }
     if (fichier.error() != QFileDevice::NoError)
         return {};
     return octets;

@@ -147,6 +147,7 @@ private:
     bool chargementCourant(const QString &table, const QUuid &id) const;
 
     // Worker side, on copies.
+    // A file's bytes, with OctetsSnapshot::marge bytes of spare room after them.
     static QByteArray lireFichier(const QString &chemin);
     static QString ecrireFichier(const std::shared_ptr<Disque> &disque, const QString &dossier,
                                  const QString &table, quint64 sequence, const QByteArray &octets);

@@ -432,15 +432,20 @@ QByteArray RepertoireSnapshot::versOctets() const
     return std::move(sortie).finir();
 }
 
-std::optional<RepertoireSnapshot> RepertoireSnapshot::depuisOctets(QByteArrayView octets)
+std::optional<RepertoireSnapshot> RepertoireSnapshot::depuisOctets(const QByteArray &octets)
 {
     if (octets.isEmpty())
         return std::nullopt;
-    // The parser copies the bytes into its own padded buffer and checks the UTF-8 as it goes.
+    // The parser checks the UTF-8 as it goes. It reads the bytes in place when they have its
+    // padding after them (the cache's reads do), else from a padded copy.
     // One per worker thread: growing a fresh one costs more than the parse itself.
     thread_local simdjson::dom::parser analyseur;
+    static_assert(OctetsSnapshot::marge >= qsizetype(simdjson::SIMDJSON_PADDING));
+    const bool enPlace = OctetsSnapshot::margeApres(octets, qsizetype(simdjson::SIMDJSON_PADDING));
     simdjson::dom::element racine;
-    if (analyseur.parse(reinterpret_cast<const uint8_t *>(octets.data()), size_t(octets.size()))
+    if (analyseur
+            .parse(reinterpret_cast<const uint8_t *>(octets.constData()), size_t(octets.size()),
+                   !enPlace)
             .get(racine))
         return std::nullopt;
     simdjson::dom::object objet;

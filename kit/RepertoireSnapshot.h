@@ -36,7 +36,7 @@ struct RepertoireSnapshot
     // depuisJson(), for malformed bytes and for the rare forms it leaves to the slow road
     // (a contact with columns outside the stored keys, integers beyond 64 bits).
     QByteArray versOctets() const;
-    static std::optional<RepertoireSnapshot> depuisOctets(QByteArrayView octets);
+    static std::optional<RepertoireSnapshot> depuisOctets(const QByteArray &octets);
 
     bool operator==(const RepertoireSnapshot &) const = default;
 };

@@ -26,3 +26,13 @@ std::optional<QDateTime> date(const QJsonValue &valeur)
 }
 
 } // namespace DateSnapshot
+
+namespace OctetsSnapshot {
+
+bool margeApres(const QByteArray &octets, qsizetype n)
+{
+    // data_ptr() only hands out the storage's bookkeeping here: nothing is written or detached.
+    return const_cast<QByteArray &>(octets).data_ptr().freeSpaceAtEnd() >= n;
+}
+
+} // namespace OctetsSnapshot

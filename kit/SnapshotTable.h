@@ -57,6 +57,16 @@ concept EncodageOctets = requires(const T &t)
         } -> std::same_as<QByteArray>;
 };
 
+// The bytes the cache hands to depuisOctets() come with spare room after them, so that a parser
+// that reads past the end in wide blocks can take them in place rather than copy the whole file.
+namespace OctetsSnapshot {
+
+constexpr qsizetype marge = 64;
+// Whether at least `n` bytes of the array's own storage follow its last byte.
+bool margeApres(const QByteArray &octets, qsizetype n);
+
+} // namespace OctetsSnapshot
+
 // Dates inside cache files: ISO 8601 internet date-time in UTC with whole seconds
 // (2024-03-07T13:30:05Z), the one form every snapshot type writes and reads.
 namespace DateSnapshot {

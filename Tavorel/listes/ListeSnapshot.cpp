@@ -352,10 +352,12 @@ std::optional<QDateTime> dateRapide(dom::element v)
 
 std::optional<ListeSnapshot> ListeSnapshot::depuisOctets(const QByteArray &octets)
 {
-    // One parser per worker thread: its buffers are reused from one file to the next.
+    // One parser per worker thread: its buffers are reused from one file to the next. The bytes
+    // are read in place when they have the parser's padding after them (the cache's reads do).
     thread_local dom::parser parseur;
+    const bool enPlace = OctetsSnapshot::margeApres(octets, qsizetype(SIMDJSON_PADDING));
     dom::element racine;
-    if (parseur.parse(octets.constData(), std::size_t(octets.size())).get(racine))
+    if (parseur.parse(octets.constData(), std::size_t(octets.size()), !enPlace).get(racine))
         return std::nullopt;
     dom::object o;
     if (racine.get_object().get(o))
