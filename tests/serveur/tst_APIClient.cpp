@@ -503,7 +503,7 @@ private Q_SLOTS:
         QCOMPARE(m_serveur.journal().size(), 2);
     }
 
-    void reponseIlliseNonGardee()
+    void reponseIlisibleNonGardee()
     {
         // A kept read whose body cannot be decoded must not keep failing for half an hour.
         preparer();
