@@ -235,6 +235,13 @@ QCoro::Task<ReponseEnvoi> APIClient::envoyer(APIEndpoint point, std::optional<Fo
     co_return r;
 }
 
+void APIClient::oublierLecture(const APIEndpoint &point, const std::optional<Formulaire> &champs)
+{
+    const RequeteHTTP requete = construireRequete(point, champs, std::nullopt);
+    if (const auto cle = MemoLectures::cle(point, requete.requete.url(), champs))
+        m_memo->oublier(*cle);
+}
+
 QCoro::Task<QString> APIClient::texte(APIEndpoint point, std::optional<Formulaire> champs)
 {
     const ReponseEnvoi r = co_await envoyer(std::move(point), std::move(champs));

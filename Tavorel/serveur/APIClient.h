@@ -93,6 +93,9 @@ public:
     RequeteHTTP construireRequete(const APIEndpoint &point, const std::optional<Formulaire> &champs,
                                   const std::optional<QString> &cookies) const;
 
+    // Forgets the kept reply of this request, if any.
+    void oublierLecture(const APIEndpoint &point, const std::optional<Formulaire> &champs);
+
     // Sends the request, waits for the whole body, applies the status rule.
     QCoro::Task<ReponseEnvoi> executer(RequeteHTTP requete);
 
@@ -116,10 +119,20 @@ private:
 template <typename T>
 QCoro::Task<T> APIClient::requeteDecodee(APIEndpoint point, std::optional<Formulaire> champs)
 {
+    const APIEndpoint pointEnvoye = point;
+    const std::optional<Formulaire> champsEnvoyes = champs;
     const ReponseEnvoi r = co_await envoyer(std::move(point), std::move(champs));
-    const QJsonValue json = jsonReponse(r.corps);
-    auto valeur = DecodeurReponse<T>::decoder(json);
-    if (!valeur)
+    std::optional<T> valeur;
+    try {
+        valeur = DecodeurReponse<T>::decoder(jsonReponse(r.corps));
+    } catch (...) {
+        oublierLecture(pointEnvoye, champsEnvoyes);
+        throw;
+    }
+    if (!valeur) {
+        // A kept reply that cannot be read would fail the same way for half an hour.
+        oublierLecture(pointEnvoye, champsEnvoyes);
         throw APIError::decodingError(QStringLiteral("réponse non conforme au type attendu"));
+    }
     co_return std::move(*valeur);
 }

@@ -140,6 +140,12 @@ void MemoLectures::invalider(const QString &prefixe)
     QDir(m_dossier).removeRecursively();
 }
 
+void MemoLectures::oublier(const QString &cle)
+{
+    m_memoire.remove(cle);
+    QFile::remove(fichier(cle));
+}
+
 QString MemoLectures::fichier(const QString &cle) const
 {
     const QByteArray empreinte = QCryptographicHash::hash(cle.toUtf8(), QCryptographicHash::Sha256);

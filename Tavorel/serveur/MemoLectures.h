@@ -45,6 +45,8 @@ public:
                                                     const std::optional<Formulaire> &champs);
     // Drops the entries in memory whose key begins with `prefixe`, and every file.
     void invalider(const QString &prefixe);
+    // Drops one entry, in memory and on disk.
+    void oublier(const QString &cle);
 
     QString fichier(const QString &cle) const;
 

@@ -503,6 +503,28 @@ private Q_SLOTS:
         QCOMPARE(m_serveur.journal().size(), 2);
     }
 
+    void reponseIlisibleNonGardee()
+    {
+        // A kept read whose body cannot be decoded must not keep failing for half an hour.
+        preparer();
+        QVERIFY(seConnecter());
+        Panne p = panne("tl/bloc/app|popup");
+        p.corps = QByteArrayLiteral("[1, 2]");
+        m_serveur.panne(p);
+        const auto echec = essai::attendre(
+            APIClient::shared().requeteDecodee<QJsonObject>(APIEndpoint::popup(3, s("Produits"))));
+        QCOMPARE(casFinal(echec), QByteArray("decodingError"));
+        const auto suivante = essai::attendre(
+            APIClient::shared().requeteDecodee<QJsonObject>(APIEndpoint::popup(3, s("Produits"))));
+        QVERIFY(suivante.reussi());
+        QCOMPARE(m_serveur.journal().size(), 2);
+        // A good reply is kept as before.
+        QVERIFY(essai::attendre(APIClient::shared().requeteDecodee<QJsonObject>(
+                                    APIEndpoint::popup(3, s("Produits"))))
+                    .reussi());
+        QCOMPARE(m_serveur.journal().size(), 2);
+    }
+
     void lenteurEtCoupure()
     {
         preparer();
