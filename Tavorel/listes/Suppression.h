@@ -9,7 +9,6 @@
 
 #include <optional>
 
-class QMessageBox;
 class QWidget;
 
 // The steps every window that deletes records goes through: confirmation, deletion on the
