@@ -19,8 +19,9 @@ class QWidget;
 // screen, the stored column layout applied once and the header menu installed.
 //
 // It lives as a child of its table. Create it once the table is built: the table's horizontal
-// header becomes an EnteteGrille (its settings are carried over) and its item delegate a
-// DelegueGrille. Main thread only.
+// header becomes an EnteteGrille (its settings are carried over), its item delegate a
+// DelegueGrille and its palette's highlight transparent (the delegate paints the selection).
+// Main thread only.
 class GrilleTable : public QObject
 {
     Q_OBJECT

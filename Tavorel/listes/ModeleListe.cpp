@@ -180,7 +180,7 @@ void ModeleListe::afficher(const ListeSnapshot &snapshot, std::vector<qsizetype>
     }
 
     // 2. The rows kept now read the new snapshot; their contents may have changed with it.
-    const bool autreSnapshot = !(&snapshot == &m_snapshot);
+    const bool autreSnapshot = &snapshot != &m_snapshot;
     if (autreSnapshot) {
         for (qsizetype &l : m_lignes)
             l = nouveaux.value(avant.id(l));
