@@ -1,0 +1,102 @@
+#pragma once
+
+#include "listes/ColonneSpec.h"
+#include "listes/ListeSnapshot.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// The rows of one list as a table model: a snapshot, the columns shown and the rows shown, given
+// as row numbers of the snapshot in display order (the caller filters and sorts; the model never
+// copies a row). Cell texts are made when the view asks for them, so only for the rows on screen.
+// Main thread only.
+class ModeleListe : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Role
+    {
+        // Cells: the row's "Id" (qint64).
+        RoleId = Qt::UserRole + 1,
+        // Cells: the snapshot row number shown there (qsizetype).
+        RoleLigne,
+        // Header: the column's key.
+        RoleCle,
+    };
+
+    // A tab's own reading of some cells, tried before the column's kind: a text, or none to let
+    // the kind decide (linked codes, stock texts...).
+    using TexteParticulier = std::function<std::optional<QString>(const ListeSnapshot &, qsizetype,
+                                                                  const ColonneSpec &)>;
+
+    explicit ModeleListe(QObject *parent = nullptr);
+
+    // The columns shown, in order. A different list resets the model.
+    void setColonnes(const QList<ColonneSpec> &colonnes);
+    const QList<ColonneSpec> &colonnes() const { return m_colonnes; }
+
+    // Installs a snapshot and the rows shown (row numbers of that snapshot, display order).
+    // Rows are followed by their id: a few rows leaving or arriving and reordering keep the view's
+    // selection and current row; a large change resets the model.
+    void afficher(const ListeSnapshot &snapshot, std::vector<qsizetype> lignes);
+    // New rows shown over the same snapshot (after a filter or a sort).
+    void afficher(std::vector<qsizetype> lignes);
+
+    const ListeSnapshot &snapshot() const { return m_snapshot; }
+    const std::vector<qsizetype> &lignes() const { return m_lignes; }
+    // The snapshot row shown at a position; -1 outside.
+    qsizetype ligneSnapshot(int rang) const;
+    qint64 id(int rang) const;
+    // The position of the row with this id; -1 when it is not shown.
+    int rangDe(qint64 id) const;
+    // The positions of the rows shown whose id is in the set, ascending (a selection by ids).
+    QList<int> rangsDe(const QSet<qint64> &ids) const;
+
+    void setTexteParticulier(TexteParticulier f);
+
+    // The text of a cell of the snapshot under a column of this model.
+    QString texteCellule(qsizetype ligne, int colonne) const;
+    // Where the column's cells sit: its centre flag first, else its kind and key.
+    Qt::Alignment alignement(int colonne) const;
+
+    // The header title of a column.
+    static QString titreEntete(const ColonneSpec &colonne);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+private:
+    // What a column reads of the snapshot, worked out once per snapshot and column list.
+    struct Lecture
+    {
+        int colonne = -1; // the key's column in the rows; "Infos"/"Données" for sub-fields
+        int maximum = -1; // range columns: the maximum column
+        QString sousCle;  // "I-"/"D-" keys without their prefix
+        Qt::Alignment alignement;
+    };
+
+    void preparerLectures();
+    void remplacerLignes(std::vector<qsizetype> lignes, bool memeSnapshot);
+    QString texteSelonGenre(qsizetype ligne, int colonne) const;
+    QString texteLie(qsizetype ligne, const std::vector<int> &cles,
+                     const QMap<qint64, QString> &textes) const;
+
+    ListeSnapshot m_snapshot;
+    QList<ColonneSpec> m_colonnes;
+    QStringList m_titres;
+    std::vector<Lecture> m_lectures;
+    std::vector<qsizetype> m_lignes;
+    std::vector<int> m_clesNoms;
+    std::vector<int> m_clesLibelles;
+    TexteParticulier m_particulier;
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+// Rows of a generated management list, shared by the list benchmarks: about 40 columns with
+// French titles, texts, numbers, nulls, booleans, an "Infos" text and a "Données" object.
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QString>
+#include <QStringList>
+
+namespace generateur {
+
+inline const QStringList titresTextes = {
+    "Code",        "Désignation", "Référence",    "Catégorie",      "Famille",
+    "Fournisseur", "Unité",       "Marque",       "Couleur",        "Taille",
+    "Emplacement", "Code barre",  "Remarque",     "Pays d'origine", "Nom Client",
+    "Ville",       "Code Postal", "Représentant", "État",           "Mode de règlement"};
+inline const QStringList titresNombres = {
+    "Id Client",         "Id Fournisseur", "Id Représentant", "Montant HT euros",
+    "Montant TTC euros", "Prix d'achat",   "Prix de vente",   "Stock",
+    "Stock minimum",     "Poids",          "Remise",          "Taux TVA",
+    "Quantité",          "Marge"};
+inline const QStringList titresBooleens = {"En vente", "Est Une Société"};
+
+inline QString mot(QRandomGenerator &g, int longueur)
+{
+    static const QString lettres = QStringLiteral("abcdeéèfghijklmnopqrstuvwxyzàç ");
+    QString r;
+    for (int i = 0; i < longueur; ++i)
+        r += lettres.at(int(g.bounded(lettres.size())));
+    return r;
+}
+
+inline QJsonObject ligne(QRandomGenerator &g, qint64 id)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("Id"), id);
+    o.insert(QStringLiteral("Date"),
+             QStringLiteral("2026-%1-12").arg(1 + id % 12, 2, 10, QLatin1Char('0')));
+    for (const QString &t : titresTextes) {
+        if (g.bounded(8) == 0)
+            o.insert(t, QJsonValue::Null);
+        else
+            o.insert(t, mot(g, 4 + int(g.bounded(14))));
+    }
+    for (const QString &t : titresNombres) {
+        if (g.bounded(10) == 0)
+            o.insert(t, QJsonValue::Null);
+        else if (g.bounded(2))
+            o.insert(t, qint64(g.bounded(100000)));
+        else
+            o.insert(t, double(g.bounded(1000000)) / 100);
+    }
+    for (const QString &t : titresBooleens)
+        o.insert(t, g.bounded(2) == 1);
+    o.insert(
+        QStringLiteral("Infos"),
+        QStringLiteral("Couleur\t%1\nTaille\t%2\nGarantie\t2 ans").arg(mot(g, 6)).arg(id % 50));
+    o.insert(QStringLiteral("Données"),
+             QJsonObject{{QStringLiteral("Table"), 4}, {QStringLiteral("Mode"), mot(g, 5)}});
+    return o;
+}
+
+} // namespace generateur
