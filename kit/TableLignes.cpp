@@ -113,6 +113,28 @@ char *ecrireNombreJson(char *p, double d)
             std::memcpy(p, chiffres + 20 - longueur, size_t(longueur));
             return p + longueur;
         }
+    } else if (absolu > 1 && absolu < 1e9) {
+        // Amounts with a few decimals: the fewest decimals that read back as the same double are
+        // the shortest text, and from 1 up the plain form is the shorter one. Below 1e9 a step of
+        // 10^-4 is far above the double's own step, so that the decimals are found exactly.
+        double echelle = 10;
+        for (int decimales = 1; decimales <= 4; ++decimales, echelle *= 10) {
+            const double entier = std::nearbyint(absolu * echelle);
+            if (entier / echelle != absolu)
+                continue;
+            auto n = quint64(entier);
+            char chiffres[24];
+            int longueur = 0;
+            for (; n != 0 || longueur <= decimales; n /= 10) {
+                if (longueur == decimales)
+                    chiffres[23 - longueur++] = '.';
+                chiffres[23 - longueur++] = char('0' + n % 10);
+            }
+            if (d < 0)
+                *p++ = '-';
+            std::memcpy(p, chiffres + 24 - longueur, size_t(longueur));
+            return p + longueur;
+        }
     } else if (d == 0 && !std::signbit(d)) {
         *p = '0';
         return p + 1;

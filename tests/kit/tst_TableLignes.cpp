@@ -81,6 +81,11 @@ private Q_SLOTS:
         QTest::newRow("2^53 - 1") << 9007199254740991.0;
         QTest::newRow("2^53") << 9007199254740992.0;
         QTest::newRow("fraction") << 12.34;
+        QTest::newRow("montant") << -1234.56;
+        QTest::newRow("quatre décimales") << 1.0001;
+        QTest::newRow("cinq décimales") << 1.00001;
+        QTest::newRow("près du milliard") << 999999999.99;
+        QTest::newRow("tiers") << 100.0 / 3;
         QTest::newRow("petit") << 0.00001;
         QTest::newRow("immense") << 1e300;
     }
