@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char **argv)
 {
@@ -13,6 +15,13 @@ int main(int argc, char **argv)
     if (QIcon::themeName().isEmpty())
         QIcon::setThemeName(QStringLiteral("breeze"));
     QIcon::setFallbackThemeName(QStringLiteral("breeze"));
+
+    // Qt's own texts (standard buttons, text field menus, key names such as "Maj") in French,
+    // like the rest of the application.
+    QTranslator traductionQt;
+    if (traductionQt.load(QStringLiteral("qtbase_fr"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&traductionQt);
 
     Demarrage demarrage;
     demarrage.ouvrir();
