@@ -3,6 +3,7 @@
 #include "ChampRecherche.h"
 #include "TexteJour.h"
 
+#include "commun/Icones.h"
 #include "gestion/GestionState.h"
 #include "listes/ColonneSpec.h"
 #include "repertoire/ColonnesRepertoire.h"
@@ -112,7 +113,7 @@ public:
         m_retirer = new QToolButton;
         m_retirer->setObjectName(u"retirer"_s);
         m_retirer->setAutoRaise(true);
-        m_retirer->setIcon(QIcon::fromTheme(u"list-remove"_s));
+        m_retirer->setIcon(Icones::icone(u"minus.circle"_s));
         if (m_retirer->icon().isNull())
             m_retirer->setText(u"−"_s);
         m_retirer->setToolTip(u"Retirer ce critère"_s);

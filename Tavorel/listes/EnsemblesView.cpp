@@ -1,6 +1,7 @@
 #include "listes/EnsemblesView.h"
 
 #include "app/AuthViewModel.h"
+#include "commun/Icones.h"
 #include "gestion/GestionState.h"
 
 #include <QAction>
@@ -141,8 +142,7 @@ EnsemblesView::EnsemblesView(GestionState &gestion, AuthViewModel *auth, Ensembl
     }
     m_supprimer = new QPushButton;
     m_supprimer->setObjectName(QStringLiteral("supprimer"));
-    m_supprimer->setIcon(QIcon::fromTheme(QStringLiteral("user-trash"),
-                                          QIcon::fromTheme(QStringLiteral("edit-delete"))));
+    m_supprimer->setIcon(Icones::icone(QStringLiteral("trash")));
     if (m_supprimer->icon().isNull())
         m_supprimer->setText(QStringLiteral("Supprimer"));
     m_supprimer->setAccessibleName(QStringLiteral("Supprimer"));

@@ -1,5 +1,7 @@
 #include "listes/EnteteGrille.h"
 
+#include "commun/Icones.h"
+
 #include <QAbstractItemModel>
 #include <QHelpEvent>
 #include <QPainter>
@@ -11,36 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Header symbols → freedesktop icon names found in the installed themes.
-const QHash<QString, QString> &nomsIcones()
-{
-    static const QHash<QString, QString> table = {
-        {u"checkmark.square"_s, u"checkbox"_s},
-        {u"checkmark.circle"_s, u"emblem-checked"_s},
-        {u"archivebox"_s, u"archive-insert"_s},
-        {u"globe"_s, u"globe"_s},
-        {u"exclamationmark.triangle"_s, u"emblem-warning"_s},
-        {u"bell"_s, u"notifications"_s},
-        {u"trash"_s, u"delete"_s},
-        {u"shippingbox"_s, u"package-x-generic"_s},
-        {u"book.closed"_s, u"bookmarks"_s},
-        {u"barcode"_s, u"view-barcode"_s},
-        {u"tag"_s, u"tag"_s},
-        {u"cube.box"_s, u"package"_s},
-        {u"wrench.and.screwdriver"_s, u"tools"_s},
-        {u"pin"_s, u"pin"_s},
-        {u"star"_s, u"rating"_s},
-        {u"phone"_s, u"call-start"_s},
-        {u"square.on.square"_s, u"edit-copy"_s},
-        {u"calendar.badge.clock"_s, u"view-calendar-time-spent"_s},
-        {u"magnifyingglass"_s, u"edit-find"_s},
-        {u"eye.slash"_s, u"view-hidden"_s},
-        {u"list.bullet.indent"_s, u"format-indent-more"_s},
-        {u"link"_s, u"link"_s},
-    };
-    return table;
-}
-
 // 12 points in the list's 15-point text.
 constexpr int coteIcone = 14;
 
@@ -51,10 +23,7 @@ EnteteGrille::EnteteGrille(QWidget *parent) : QHeaderView(Qt::Horizontal, parent
 
 QIcon EnteteGrille::icone(const QString &symbole)
 {
-    const QString nom = nomsIcones().value(symbole);
-    if (nom.isEmpty())
-        return {};
-    return QIcon::fromTheme(nom);
+    return Icones::icone(symbole);
 }
 
 void EnteteGrille::ajouterSymboles(const QHash<QString, QString> &symboles)

@@ -1,5 +1,7 @@
 #include "listes/MenuModelesDoc.h"
 
+#include "commun/Icones.h"
+
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QIconEngine>
@@ -116,8 +118,7 @@ void MenuModelesDoc::remplir(QMenu &menu) const
 
     if (!etats.isEmpty()) {
         menu.addSeparator();
-        const QIcon tableau =
-            QIcon::fromTheme(u"table"_s, QIcon::fromTheme(u"x-office-spreadsheet"_s));
+        const QIcon tableau = Icones::icone(u"tablecells"_s);
         for (const EtatSpec &etat : etats) {
             QAction *entree = menu.addAction(tableau, texteMenu(etat.nom));
             QObject::connect(entree, &QAction::triggered, &menu, [ouvrir = ouvrirEtat, etat] {

@@ -2,6 +2,7 @@
 
 #include "app/SocieteDemo.h"
 #include "commun/Icones.h"
+#include "listes/ColonneSpec.h"
 
 #include "CaptureFenetre.h"
 
@@ -46,7 +47,7 @@ class tst_Icones : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // Every symbol the shell names has a drawing that paints something, in the colour asked.
+    // Every symbol the windows name has a drawing that paints something, in the colour asked.
     void symboles_data()
     {
         QTest::addColumn<QString>("symbole");
@@ -65,6 +66,12 @@ private Q_SLOTS:
                             u"textformat"_qs};
         for (const SocieteDemo &s : SocieteDemo::tous())
             noms.append(s.symbole());
+        // The lists: column header symbols and their buttons.
+        noms += ColonneSpec::symbolesBooleens().values();
+        noms += {u"checkmark.square"_qs, u"trash"_qs, u"minus.circle"_qs, u"tablecells"_qs};
+        // And any other drawing of the table.
+        noms += Icones::symboles();
+        noms.removeDuplicates();
         for (const QString &n : noms)
             QTest::newRow(qPrintable(n)) << n;
     }

@@ -366,6 +366,7 @@ private Q_SLOTS:
 
         auto *bouton = lignes(vue).at(0)->findChild<QToolButton *>("retirer");
         QCOMPARE(bouton->toolTip(), QStringLiteral("Retirer ce critère"));
+        QVERIFY(!bouton->icon().isNull());
         bouton->click();
         QCOMPARE(g.criteresListe()[onglet].size(), 1);
         QCOMPARE(g.criteresListe()[onglet][0].id, ids.second);

@@ -147,6 +147,7 @@ private Q_SLOTS:
         grille->setIcones({{u"Actif"_s, u"globe"_s}, {u"Ville"_s, u"globe"_s}});
         QTRY_COMPARE(grille->entete()->symbole(0), u"globe"_s);
         QCOMPARE(grille->entete()->symbole(1), u"checkmark.square"_s);
+        QVERIFY(!EnteteGrille::icone(u"checkmark.square"_s).isNull());
         QVERIFY(EnteteGrille::icone(u"symbole.inconnu"_s).isNull());
     }
 
