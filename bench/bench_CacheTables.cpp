@@ -14,6 +14,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <exception>
+#include <optional>
+#include <type_traits>
+
 #ifdef TAVOREL_AVEC_SIMDJSON
 #include <simdjson.h>
 #endif
@@ -127,9 +131,38 @@ Annuaire annuaire()
     return a;
 }
 
+// What a task gave: its value, or the exception it threw.
+template <typename T> struct Issue
+{
+    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> valeur;
+    std::exception_ptr erreur;
+};
+
+template <typename T> QCoro::Task<> recueillir(QCoro::Task<T> tache, Issue<T> *issue)
+{
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(tache);
+            issue->valeur = true;
+        } else {
+            issue->valeur.emplace(co_await std::move(tache));
+        }
+    } catch (...) {
+        issue->erreur = std::current_exception();
+    }
+}
+
+// Awaits a task from outside any coroutine. QCoro::waitFor never returns when the task it awaits
+// throws, so it awaits a wrapper that cannot, and the failure is thrown here.
 template <typename T> T attendre(QCoro::Task<T> &&tache)
 {
-    return QCoro::waitFor(std::move(tache));
+    Issue<T> issue;
+    QCoro::Task<> enveloppe = recueillir(std::move(tache), &issue);
+    QCoro::waitFor(std::move(enveloppe));
+    if (issue.erreur)
+        std::rethrow_exception(issue.erreur);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*issue.valeur);
 }
 
 struct Banc
