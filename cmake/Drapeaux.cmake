@@ -20,3 +20,39 @@ function(tavorel_sources cible)
     target_sources(${cible} PRIVATE ${fichiers})
   endforeach()
 endfunction()
+
+# One library per folder of the application. tavorel_bibliotheque(<dossier> DEPEND <libs>...)
+# makes Tavorel<Dossier> from Tavorel/<dossier>/, public over the libraries its files may
+# include; its files include each other's headers as "<dossier>/Type.h". The folders and their
+# dependencies are recorded so that the inclusion test holds every file to this graph.
+function(tavorel_bibliotheque dossier)
+  cmake_parse_arguments(A "" "" "DEPEND;PRIVE" ${ARGN})
+  tavorel_nom_bibliotheque(${dossier} cible)
+  add_library(${cible})
+  tavorel_sources(${cible} ${CMAKE_CURRENT_SOURCE_DIR}/${dossier})
+  target_include_directories(${cible} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${cible} PUBLIC ${A_DEPEND} PRIVATE tavorel_drapeaux ${A_PRIVE})
+  target_precompile_headers(${cible} REUSE_FROM tavorel_pch_ihm)
+  tavorel_noter_dependances(${dossier} ${A_DEPEND})
+endfunction()
+
+# Tavorel + the folder's name with a capital: session -> TavorelSession.
+function(tavorel_nom_bibliotheque dossier sortie)
+  string(SUBSTRING ${dossier} 0 1 initiale)
+  string(SUBSTRING ${dossier} 1 -1 reste)
+  string(TOUPPER ${initiale} initiale)
+  set(${sortie} Tavorel${initiale}${reste} PARENT_SCOPE)
+endfunction()
+
+# Records "<dossier>: <dossiers it depends on>" for the inclusion test.
+function(tavorel_noter_dependances dossier)
+  set(dossiers "")
+  foreach(b IN LISTS ARGN)
+    if(b MATCHES "^Tavorel(.+)$")
+      string(TOLOWER ${CMAKE_MATCH_1} d)
+      list(APPEND dossiers ${d})
+    endif()
+  endforeach()
+  list(JOIN dossiers "," dossiers)
+  set_property(GLOBAL APPEND PROPERTY TAVOREL_GRAPHE "${dossier}:${dossiers}")
+endfunction()

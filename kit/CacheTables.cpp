@@ -170,3 +170,5 @@ QString CacheTables::ecrireFichier(const std::shared_ptr<Disque> &disque, const 
     disque->ecrit.insert(table, sequence);
     return {};
 }
+
+#include "moc_CacheTables.cpp"

@@ -1,7 +1,7 @@
 #include "app/AProposView.h"
 
-#include "app/InfosApplication.h"
-#include "app/Ressources.h"
+#include "session/InfosApplication.h"
+#include "session/Ressources.h"
 #include "commun/Icones.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -171,3 +171,5 @@ void AProposView::paintEvent(QPaintEvent *)
     degrade.setColorAt(1.0, QColor::fromRgbF(0.78f, 0.42f, 0.88f));
     p.fillRect(rect(), degrade);
 }
+
+#include "moc_AProposView.cpp"

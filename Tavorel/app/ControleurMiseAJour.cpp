@@ -291,3 +291,5 @@ int ControleurMiseAJour::comparerVersions(const QString &a, const QString &b)
     }
     return 0;
 }
+
+#include "moc_ControleurMiseAJour.cpp"

@@ -1,13 +1,13 @@
 #include "app/Demarrage.h"
 
-#include "app/ApparenceApplication.h"
-#include "app/AuthViewModel.h"
+#include "session/ApparenceApplication.h"
+#include "session/AuthViewModel.h"
 #include "app/ControleurMiseAJour.h"
 #include "app/FenetreGestion.h"
 #include "app/GestionCommands.h"
 #include "app/GestionDemonstration.h"
 #include "app/LoginMacView.h"
-#include "app/Preferences.h"
+#include "session/Preferences.h"
 #include "app/Scenes.h"
 #include "app/TavorelApp.h"
 #include "app/VerificationServeur.h"
@@ -15,7 +15,7 @@
 #include "commun/RegistreFenetres.h"
 #include "commun/ValeursFocalisees.h"
 #include "gestion/GestionRootView.h"
-#include "gestion/GestionState.h"
+#include "session/GestionState.h"
 #include "societe/SocieteMacView.h"
 
 #include <QApplication>
@@ -97,6 +97,7 @@ QWidget *Demarrage::creerFenetreGestion()
     };
     vues.gestion = [&auth] { return creerGestionProvisoire(auth); };
     vues.choixSociete = [&auth] { return new SocieteMacView(&auth, true); };
+    vues.fenetre = &FenetreGestion::suivreConnexion;
     vues.demonstration = [](SocieteDemo societe, std::function<void()> quitter) -> QWidget * {
         return new GestionDemonstration(societe, std::move(quitter));
     };
@@ -110,3 +111,5 @@ QWidget *Demarrage::creerFenetreGestion()
     ApparenceApplication::appliquer(porte);
     return fenetre;
 }
+
+#include "moc_Demarrage.cpp"

@@ -21,3 +21,5 @@ void FenetreGestion::closeEvent(QCloseEvent *event)
         refuser();
     }
 }
+
+#include "moc_FenetreGestion.cpp"

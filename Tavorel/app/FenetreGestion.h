@@ -16,6 +16,12 @@ public:
 
     bool quitterALaFermeture() const { return m_quitter; }
     void setQuitterALaFermeture(bool quitter) { m_quitter = quitter; }
+    // The root view's window hook: sets the flag when `fenetre` is a FenetreGestion.
+    static void suivreConnexion(QWidget *fenetre, bool connexion)
+    {
+        if (auto *f = qobject_cast<FenetreGestion *>(fenetre))
+            f->setQuitterALaFermeture(connexion);
+    }
 
     // What a close request does with the flag set (the application quits; tests replace it).
     std::function<void()> quitter;

@@ -1,11 +1,11 @@
 #include "app/GestionCommands.h"
 
-#include "app/AuthViewModel.h"
+#include "session/AuthViewModel.h"
 #include "commun/FenetresValeurs.h"
 #include "commun/Notifications.h"
 #include "commun/RegistreFenetres.h"
 #include "commun/ValeursFocalisees.h"
-#include "gestion/GestionState.h"
+#include "session/GestionState.h"
 
 #include <QAction>
 #include <QApplication>
@@ -328,3 +328,5 @@ void GestionCommands::nouveau()
         m_fenetres.ouvrir(FenetreDevis{0, instance, onglet});
     }
 }
+
+#include "moc_GestionCommands.cpp"

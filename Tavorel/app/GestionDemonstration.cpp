@@ -1,6 +1,6 @@
 #include "app/GestionDemonstration.h"
 
-#include "app/Ressources.h"
+#include "session/Ressources.h"
 #include "commun/Icones.h"
 
 #include "DecodageJson.h"
@@ -503,3 +503,5 @@ void GestionDemonstration::quitterDemonstration()
         },
         Qt::QueuedConnection);
 }
+
+#include "moc_GestionDemonstration.cpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SocieteDemo.h"
+#include "session/SocieteDemo.h"
 
 #include <QHash>
 #include <QList>

@@ -1,8 +1,9 @@
 #include "app/LoginMacView.h"
 
-#include "app/AuthViewModel.h"
-#include "app/FenetreAccesseur.h"
-#include "app/Ressources.h"
+#include "session/ApparenceApplication.h"
+#include "session/AuthViewModel.h"
+#include "commun/FenetreAccesseur.h"
+#include "session/Ressources.h"
 #include "commun/Icones.h"
 
 #include <QApplication>
@@ -185,11 +186,7 @@ void definirTitreMenu(QToolButton *bouton, const QString &titre)
 
 QLinearGradient LoginMacView::degrade(const QRectF &zone)
 {
-    QLinearGradient g(zone.topLeft(), zone.bottomRight());
-    g.setColorAt(0.0, QColor::fromRgbF(0.66f, 0.30f, 0.95f));
-    g.setColorAt(0.5, QColor::fromRgbF(0.53f, 0.02f, 0.81f));
-    g.setColorAt(1.0, QColor::fromRgbF(0.35f, 0.04f, 0.62f));
-    return g;
+    return ApparenceApplication::degradeConnexion(zone);
 }
 
 void LoginMacView::ajusterFenetre(QWidget *fenetre, QSize taille)
@@ -689,3 +686,5 @@ void LoginMacView::remplirMenus()
     }
     definirTitreMenu(m_menuSocietes, titreSociete);
 }
+
+#include "moc_LoginMacView.cpp"

@@ -1,8 +1,8 @@
 #include "app/NouveautesFenetre.h"
 
-#include "app/AuthViewModel.h"
-#include "app/Nouveaute.h"
-#include "app/NouveautesView.h"
+#include "session/AuthViewModel.h"
+#include "session/Nouveaute.h"
+#include "session/NouveautesView.h"
 
 #include <QVBoxLayout>
 
@@ -30,3 +30,5 @@ void NouveautesFenetre::actualiser()
         onglets = m_authVM->utilisateur()->onglets;
     m_vue->definirNotes(Nouveaute::aAfficher(0, onglets));
 }
+
+#include "moc_NouveautesFenetre.cpp"

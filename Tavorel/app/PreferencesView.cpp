@@ -1,7 +1,7 @@
 #include "app/PreferencesView.h"
 
-#include "app/InfosApplication.h"
-#include "app/Preferences.h"
+#include "session/InfosApplication.h"
+#include "session/Preferences.h"
 #include "commun/Icones.h"
 
 #include "Normalisation.h"
@@ -328,3 +328,5 @@ QWidget *PreferencesView::creerGeneral()
     });
     return page;
 }
+
+#include "moc_PreferencesView.cpp"

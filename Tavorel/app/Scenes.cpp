@@ -1,8 +1,8 @@
 #include "app/Scenes.h"
 
 #include "app/AProposView.h"
-#include "app/ApparenceApplication.h"
-#include "app/AuthViewModel.h"
+#include "session/ApparenceApplication.h"
+#include "session/AuthViewModel.h"
 #include "app/NouveautesFenetre.h"
 #include "commun/FenetresValeurs.h"
 #include "commun/RegistreFenetres.h"

@@ -1,6 +1,6 @@
 #include "app/TavorelApp.h"
 
-#include "app/AuthViewModel.h"
+#include "session/AuthViewModel.h"
 #include "app/ControleurMiseAJour.h"
 
 TavorelApp::TavorelApp(QObject *parent)
@@ -31,3 +31,5 @@ void TavorelApp::suivreSession(QObject *contenu)
             [this](bool connecte) { appliquerEntetesMiseAJour(connecte); });
     appliquerEntetesMiseAJour(m_authVM->isAuthenticated());
 }
+
+#include "moc_TavorelApp.cpp"

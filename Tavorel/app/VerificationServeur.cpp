@@ -1,6 +1,6 @@
 #include "app/VerificationServeur.h"
 
-#include "app/AuthViewModel.h"
+#include "session/AuthViewModel.h"
 #include "app/ControleurMiseAJour.h"
 
 #include "Reglages.h"
@@ -119,3 +119,5 @@ void VerificationServeur::annuler()
 {
     m_annule = true;
 }
+
+#include "moc_VerificationServeur.cpp"

@@ -142,3 +142,5 @@ void VueVerificationServeur::afficher()
         break;
     }
 }
+
+#include "moc_VueVerificationServeur.cpp"

@@ -80,3 +80,5 @@ void MenuAvecHover::paintEvent(QPaintEvent *)
     cible.moveCenter(rect().center());
     m_label.icone.paint(&p, cible, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
 }
+
+#include "moc_MenuAvecHover.cpp"

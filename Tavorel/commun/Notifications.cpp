@@ -41,3 +41,5 @@ bool Notifications::poster(const QString &nom, bool complet)
         return false;
     return true;
 }
+
+#include "moc_Notifications.cpp"

@@ -165,3 +165,5 @@ void amenerAuPremierPlan(QWidget *fenetre)
     fenetre->raise();
     fenetre->activateWindow();
 }
+
+#include "moc_RegistreFenetres.cpp"

@@ -114,3 +114,5 @@ std::optional<ActionsTraitement> ValeursFocalisees::traitements()
     const auto *v = ValeursFenetre::trouver(fenetreCle());
     return v ? v->traitements() : std::nullopt;
 }
+
+#include "moc_ValeursFocalisees.cpp"

@@ -1,9 +1,9 @@
 #include "gestion/GestionRootView.h"
 
-#include "app/AuthViewModel.h"
-#include "app/FenetreGestion.h"
-#include "app/NouveautesView.h"
-#include "gestion/GestionState.h"
+#include "session/ApparenceApplication.h"
+#include "session/AuthViewModel.h"
+#include "session/NouveautesView.h"
+#include "session/GestionState.h"
 
 #include "Reglages.h"
 
@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMetaEnum>
-#include "app/LoginMacView.h"
 
 #include <QPainter>
 #include <QProgressBar>
@@ -45,7 +44,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.fillRect(rect(), LoginMacView::degrade(rect()));
+        p.fillRect(rect(), ApparenceApplication::degradeConnexion(rect()));
     }
 };
 
@@ -190,8 +189,8 @@ void GestionRootView::actualiser()
 
 void GestionRootView::configurerFenetre(QWidget *fenetre, bool connexion)
 {
-    if (auto *fg = qobject_cast<FenetreGestion *>(fenetre))
-        fg->setQuitterALaFermeture(connexion);
+    if (m_vues.fenetre)
+        m_vues.fenetre(fenetre, connexion);
     for (auto *barre : fenetre->findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly))
         barre->setVisible(!connexion);
     if (connexion)
@@ -287,3 +286,5 @@ QWidget *GestionRootView::creerVue(Ecran e)
     vide->setAlignment(Qt::AlignCenter);
     return vide;
 }
+
+#include "moc_GestionRootView.cpp"

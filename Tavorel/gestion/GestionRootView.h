@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/FenetreAccesseur.h"
-#include "app/Nouveaute.h"
-#include "app/SocieteDemo.h"
+#include "commun/FenetreAccesseur.h"
+#include "session/Nouveaute.h"
+#include "session/SocieteDemo.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -39,6 +39,9 @@ public:
         std::function<QWidget *()> gestion;
         std::function<QWidget *()> choixSociete;
         std::function<QWidget *(SocieteDemo societe, std::function<void()> quitter)> demonstration;
+        // Told the hosting window and whether the login layout applies (the main window
+        // quits on close then); may be empty.
+        std::function<void(QWidget *fenetre, bool connexion)> fenetre;
     };
 
     GestionRootView(AuthViewModel &auth, GestionState &gestion, Vues vues,

@@ -146,3 +146,5 @@ void BarreTotaux::paintEvent(QPaintEvent *)
         p.fillRect(c.trait, 0, 1, height(), trait);
     }
 }
+
+#include "moc_BarreTotaux.cpp"

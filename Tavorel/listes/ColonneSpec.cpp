@@ -12,7 +12,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 
-#include "app/Ressources.h"
+#include "session/Ressources.h"
 
 #include <algorithm>
 #include <cmath>

@@ -194,3 +194,5 @@ void MenuEntete::memoriser()
     const bool memorise = ColonnesStore::memoriser(ColonnesStore::dispositionDe(m_table), m_ecran);
     ColonnesStore::confirmerMemorisation(memorise, m_table->window());
 }
+
+#include "moc_ColonnesStore.cpp"

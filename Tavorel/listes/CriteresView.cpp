@@ -4,9 +4,9 @@
 #include "TexteJour.h"
 
 #include "commun/Icones.h"
-#include "gestion/GestionState.h"
+#include "session/GestionState.h"
 #include "listes/ColonneSpec.h"
-#include "repertoire/ColonnesRepertoire.h"
+#include "listes/ColonnesRepertoire.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -438,3 +438,5 @@ void CriteresView::rafraichir()
         ligne->show();
     }
 }
+
+#include "moc_CriteresView.cpp"

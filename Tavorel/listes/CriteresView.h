@@ -2,7 +2,7 @@
 
 #include "CritereListe.h"
 
-#include "listes/SousChamp.h"
+#include "SousChamp.h"
 
 #include <QDate>
 #include <QHash>

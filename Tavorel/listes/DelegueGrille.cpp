@@ -33,3 +33,5 @@ void DelegueGrille::paint(QPainter *painter, const QStyleOptionViewItem &option,
     }
     QStyledItemDelegate::paint(painter, o, index);
 }
+
+#include "moc_DelegueGrille.cpp"

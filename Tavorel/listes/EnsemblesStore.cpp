@@ -166,3 +166,5 @@ EnsemblesStore::Lecture EnsemblesStore::decoder(const QVariant &stocke)
     }
     return l;
 }
+
+#include "moc_EnsemblesStore.cpp"

@@ -1,8 +1,8 @@
 #include "listes/EnsemblesView.h"
 
-#include "app/AuthViewModel.h"
+#include "session/AuthViewModel.h"
 #include "commun/Icones.h"
-#include "gestion/GestionState.h"
+#include "session/GestionState.h"
 
 #include <QAction>
 #include <QFontDatabase>
@@ -416,3 +416,5 @@ void EnsemblesView::actualiserBoutons()
         b->setEnabled(coches >= 2);
     m_supprimer->setEnabled(!m_choisis.isEmpty());
 }
+
+#include "moc_EnsemblesView.cpp"

@@ -87,3 +87,5 @@ bool EnteteGrille::viewportEvent(QEvent *event)
     }
     return QHeaderView::viewportEvent(event);
 }
+
+#include "moc_EnteteGrille.cpp"

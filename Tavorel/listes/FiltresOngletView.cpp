@@ -6,8 +6,8 @@
 #include "FiltresGestion.h"
 #include "RequeteDecodee.h"
 
-#include "app/AuthViewModel.h"
-#include "gestion/GestionState.h"
+#include "session/AuthViewModel.h"
+#include "session/GestionState.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -541,3 +541,5 @@ void FiltresOngletView::choisir(const QString &id, const QString &valeur)
     if (const auto filtre = definition(id))
         changer(*filtre, valeur);
 }
+
+#include "moc_FiltresOngletView.cpp"

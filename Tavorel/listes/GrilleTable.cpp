@@ -4,7 +4,7 @@
 #include "listes/DelegueGrille.h"
 #include "listes/EnteteGrille.h"
 
-#include "app/ApparenceApplication.h"
+#include "session/ApparenceApplication.h"
 
 #include <QEvent>
 #include <QPaintEvent>
@@ -236,3 +236,5 @@ void GrilleTable::appliquerDisposition()
     }
     placerTraits();
 }
+
+#include "moc_GrilleTable.cpp"

@@ -277,3 +277,5 @@ QCoro::Task<QList<qint64>> ListeService::dupliquer(qint64 societe, QString table
     const Copies r = co_await std::move(tache);
     co_return r.ids.value_or(QList<qint64>());
 }
+
+#include "moc_ListeService.cpp"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "listes/ListeSnapshot.h"
-#include "listes/SousChamp.h"
+#include "SousChamp.h"
 
 #include <QDateTime>
 #include <QJsonValue>

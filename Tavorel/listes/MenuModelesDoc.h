@@ -1,6 +1,6 @@
 #pragma once
 
-#include "etats/EtatSpec.h"
+#include "EtatSpec.h"
 
 #include <QIcon>
 #include <QList>

@@ -423,3 +423,5 @@ QVariant ModeleListe::headerData(int section, Qt::Orientation orientation, int r
         return {};
     }
 }
+
+#include "moc_ModeleListe.cpp"

@@ -3,7 +3,7 @@
 #include "APIEndpoint.h"
 #include "APIError.h"
 #include "AppelAction.h"
-#include "repertoire/RepertoireService.h"
+#include "Corbeille.h"
 
 #include <QJsonObject>
 #include <QLabel>
@@ -117,7 +117,7 @@ QCoro::Task<int> Suppression::mettreALaCorbeille(QString post, QStringList codes
     for (const QString &code : std::as_const(codes)) {
         std::exception_ptr echec;
         try {
-            QCoro::Task<> suppression = RepertoireService::shared().supprimer(post, code);
+            QCoro::Task<> suppression = Corbeille::deplacer(post, code);
             co_await std::move(suppression);
         } catch (...) {
             echec = std::current_exception();

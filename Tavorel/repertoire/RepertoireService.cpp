@@ -1,11 +1,6 @@
 #include "repertoire/RepertoireService.h"
 
-#include "APIClient.h"
-#include "APIEndpoint.h"
-#include "APIError.h"
-#include "EnveloppeReponse.h"
-#include "Formulaire.h"
-#include "Reconnexion.h"
+#include "Corbeille.h"
 
 RepertoireService &RepertoireService::shared()
 {
@@ -15,23 +10,8 @@ RepertoireService &RepertoireService::shared()
 
 QCoro::Task<> RepertoireService::supprimer(QString post, QString code)
 {
-    Formulaire form;
-    form.insert(QStringLiteral("post"), post);
-    form.insert(QStringLiteral("code"), code);
-    form.insert(QStringLiteral("action"), QStringLiteral("supprimer"));
-    const std::optional<Formulaire> champs(std::move(form));
-    const APIEndpoint point = APIEndpoint::enregistrer();
-    // The client already turns the envelope text "session" into sessionExpired, the one error
-    // that leads to a second attempt; any other refusal carries the server's message.
-    const auto envoi = [point, champs]() -> QCoro::Task<> {
-        QCoro::Task<ReponseEnvoi> requete = APIClient::shared().envoyer(point, champs);
-        const ReponseEnvoi r = co_await std::move(requete);
-        const int statut = r.reponse.statut;
-        if (statut < 200 || statut > 299)
-            throw APIError::httpError(statut, QString());
-        if (const auto erreur = EnveloppeReponse::erreurDe(r.corps))
-            throw APIError::serveur(*erreur);
-    };
-    QCoro::Task<> tache = avecReconnexion(envoi);
+    QCoro::Task<> tache = Corbeille::deplacer(std::move(post), std::move(code));
     co_await std::move(tache);
 }
+
+#include "moc_RepertoireService.cpp"

@@ -367,3 +367,5 @@ QCoro::Task<ResultatConnexion> APIClient::connexion(QString identifiant, QString
         throw APIError::invalidResponse();
     co_return resultat;
 }
+
+#include "moc_APIClient.cpp"

@@ -239,3 +239,5 @@ QCoro::Task<> AuthService::deconnecter()
     // Running table loads are dropped and the tables leave memory; their files stay on disk.
     CacheStore::shared().tables().vider();
 }
+
+#include "moc_AuthService.cpp"

@@ -88,3 +88,5 @@ QCoro::Task<> BrouillonService::terminer(APIEndpoint point, qint64 societe, QStr
     if (const std::optional<QString> erreur = EnveloppeReponse::erreurDe(r.corps))
         throw APIError::serveur(*erreur);
 }
+
+#include "moc_BrouillonService.cpp"

@@ -44,3 +44,5 @@ void CacheStore::sessionExpiree()
 {
     throw APIError::sessionExpired();
 }
+
+#include "moc_CacheStore.cpp"

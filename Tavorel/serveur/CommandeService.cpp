@@ -247,3 +247,5 @@ QCoro::Task<> CommandeService::reglementAchat(qint64 societe, qint64 id, QString
     form.insert(QStringLiteral("compte"), compte);
     co_await executer(APIEndpoint::reglementAchat(), form);
 }
+
+#include "moc_CommandeService.cpp"

@@ -72,3 +72,5 @@ QCoro::Task<FichePageReponse> FichePageService::page(Phase phase, qint64 societe
         throw APIError::invalidResponse();
     co_return r;
 }
+
+#include "moc_FichePageService.cpp"

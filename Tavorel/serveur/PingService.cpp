@@ -109,3 +109,5 @@ QCoro::Task<QHash<QString, bool>> PingService::ping(qint64 societe, QStringList 
     Reglages::ecrire(cleSignatures, carte);
     co_return resultat;
 }
+
+#include "moc_PingService.cpp"

@@ -34,3 +34,5 @@ QCoro::Task<Popups> PopupService::popups(qint64 societe, QString table)
     }
     co_return Popups::vide();
 }
+
+#include "moc_PopupService.cpp"

@@ -1,7 +1,7 @@
 #include "societe/SocieteMacView.h"
 
-#include "app/ApparenceApplication.h"
-#include "app/AuthViewModel.h"
+#include "session/ApparenceApplication.h"
+#include "session/AuthViewModel.h"
 #include "commun/Icones.h"
 
 #include "Normalisation.h"
@@ -265,3 +265,5 @@ void SocieteMacView::showEvent(QShowEvent *event)
     selectionnerCourante();
     m_champRecherche->setFocus(Qt::OtherFocusReason);
 }
+
+#include "moc_SocieteMacView.cpp"

@@ -1,7 +1,7 @@
 #include "EnvironnementEssai.h"
 
 #include "app/AProposView.h"
-#include "app/InfosApplication.h"
+#include "session/InfosApplication.h"
 
 #include "CaptureFenetre.h"
 

@@ -1,7 +1,7 @@
 #include "BancApp.h"
 #include "EnvironnementEssai.h"
 
-#include "app/AuthViewModel.h"
+#include "session/AuthViewModel.h"
 #include "app/ControleurMiseAJour.h"
 #include "app/TavorelApp.h"
 

@@ -1,6 +1,6 @@
 #include "EnvironnementEssai.h"
 
-#include "app/AuthViewModel.h"
+#include "session/AuthViewModel.h"
 #include "app/Demarrage.h"
 #include "app/GestionDemonstration.h"
 #include "app/LoginMacView.h"

@@ -2,14 +2,14 @@
 
 #include "BancApp.h"
 
-#include "app/AuthViewModel.h"
+#include "session/AuthViewModel.h"
 #include "app/GestionCommands.h"
 #include "app/Scenes.h"
 #include "commun/FenetresValeurs.h"
 #include "commun/Notifications.h"
 #include "commun/RegistreFenetres.h"
 #include "commun/ValeursFocalisees.h"
-#include "gestion/GestionState.h"
+#include "session/GestionState.h"
 
 #include <QAction>
 #include <QLabel>

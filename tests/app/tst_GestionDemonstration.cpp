@@ -1,7 +1,7 @@
 #include "EnvironnementEssai.h"
 
 #include "app/GestionDemonstration.h"
-#include "app/SocieteDemo.h"
+#include "session/SocieteDemo.h"
 
 #include "CaptureFenetre.h"
 

@@ -1,6 +1,6 @@
 #include "EnvironnementEssai.h"
 
-#include "app/SocieteDemo.h"
+#include "session/SocieteDemo.h"
 #include "commun/Icones.h"
 #include "listes/ColonneSpec.h"
 

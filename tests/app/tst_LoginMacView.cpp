@@ -1,9 +1,9 @@
 #include "EnvironnementEssai.h"
 
-#include "app/AuthViewModel.h"
+#include "session/AuthViewModel.h"
 #include "app/LoginMacView.h"
 #include "app/NouveautesFenetre.h"
-#include "app/NouveautesView.h"
+#include "session/NouveautesView.h"
 
 #include "BancApp.h"
 #include "CaptureFenetre.h"

@@ -1,7 +1,7 @@
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
 
-#include "app/Preferences.h"
+#include "session/Preferences.h"
 #include "app/PreferencesView.h"
 
 #include "Reglages.h"

@@ -2,7 +2,7 @@
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
 
-#include "app/AuthViewModel.h"
+#include "session/AuthViewModel.h"
 #include "app/ControleurMiseAJour.h"
 #include "app/VerificationServeur.h"
 #include "app/VueVerificationServeur.h"

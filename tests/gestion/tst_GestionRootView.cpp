@@ -1,14 +1,14 @@
 #include "EnvironnementEssai.h"
 
-#include "../app/BancApp.h"
-#include "../app/CaptureFenetre.h"
+#include "BancApp.h"
+#include "CaptureFenetre.h"
 
-#include "app/AuthViewModel.h"
+#include "session/AuthViewModel.h"
 #include "app/FenetreGestion.h"
-#include "app/InfosApplication.h"
+#include "session/InfosApplication.h"
 #include "app/LoginMacView.h"
 #include "gestion/GestionRootView.h"
-#include "gestion/GestionState.h"
+#include "session/GestionState.h"
 #include "societe/SocieteMacView.h"
 
 #include <QLabel>
@@ -31,6 +31,7 @@ class tst_GestionRootView : public QObject
         v.gestion = [] { return new QLabel(u"gestion"_qs); };
         v.choixSociete = [] { return new QLabel(u"choix"_qs); };
         v.demonstration = [](SocieteDemo, std::function<void()>) { return new QLabel(u"demo"_qs); };
+        v.fenetre = &FenetreGestion::suivreConnexion;
         return v;
     }
 

@@ -1,6 +1,6 @@
 #include "EnvironnementEssai.h"
 
-#include "gestion/GestionState.h"
+#include "session/GestionState.h"
 #include "listes/CriteresView.h"
 
 #include <QComboBox>

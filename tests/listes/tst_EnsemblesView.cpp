@@ -1,9 +1,7 @@
 #include "EnvironnementEssai.h"
 
-#include "app/AuthViewModel.h"
-#include "app/Scenes.h"
-#include "commun/RegistreFenetres.h"
-#include "gestion/GestionState.h"
+#include "session/AuthViewModel.h"
+#include "session/GestionState.h"
 #include "listes/EnsemblesView.h"
 
 #include "KeychainService.h"
@@ -334,23 +332,6 @@ private Q_SLOTS:
         QCOMPARE(b.lignes(), (QStringList{u"Liste 1|1"_qs, u"Liste 2|1"_qs}));
         QVERIFY(Reglages::contient(u"ensembles."_qs + adresse + u"|12.Factures"_qs));
         QVERIFY(Reglages::contient(u"ensembles."_qs + adresse + u"|0.Factures"_qs));
-    }
-
-    // The registry opens this window for "ensembles", once; Escape closes it.
-    void fenetreEtEchap()
-    {
-        GestionState gestion;
-        ContexteScenes c;
-        c.gestion = &gestion;
-        declarerScenes(RegistreFenetres::shared(), c);
-        QPointer<QWidget> f = RegistreFenetres::shared().ouvrir(u"ensembles"_qs);
-        QVERIFY(qobject_cast<EnsemblesView *>(f));
-        QCOMPARE(RegistreFenetres::shared().ouvrir(u"ensembles"_qs), f.data());
-        QCOMPARE(f->windowTitle(), u"Sélections mémorisées"_qs);
-        QVERIFY(f->minimumWidth() >= 420);
-        QVERIFY(f->minimumHeight() >= 320);
-        QTest::keyClick(f->findChild<QTreeWidget *>(u"liste"_qs), Qt::Key_Escape);
-        QTRY_VERIFY(f.isNull());
     }
 };
 

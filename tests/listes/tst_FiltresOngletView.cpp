@@ -1,10 +1,10 @@
-#include "../serveur/BancSession.h"
+#include "BancSession.h"
 #include "EnvironnementEssai.h"
 
 #include "FiltresGestion.h"
 
-#include "app/AuthViewModel.h"
-#include "gestion/GestionState.h"
+#include "session/AuthViewModel.h"
+#include "session/GestionState.h"
 #include "listes/FiltresOngletView.h"
 
 #include <QCheckBox>

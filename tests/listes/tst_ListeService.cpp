@@ -1,10 +1,10 @@
-#include "../serveur/BancSession.h"
+#include "BancSession.h"
 #include "APIError.h"
 #include "Annulation.h"
 #include "CacheStore.h"
 #include "EnvironnementEssai.h"
 #include "listes/ListeService.h"
-#include "listes/SousChamp.h"
+#include "SousChamp.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #include "EnvironnementEssai.h"
 
-#include "listes/SousChamp.h"
+#include "SousChamp.h"
 
 #include "LigneBrute.h"
 

@@ -1,4 +1,4 @@
-#include "../serveur/BancSession.h"
+#include "BancSession.h"
 #include "APIError.h"
 #include "EnvironnementEssai.h"
 #include "repertoire/RepertoireService.h"

@@ -1,9 +1,9 @@
 #include "EnvironnementEssai.h"
 
-#include "../app/BancApp.h"
-#include "../app/CaptureFenetre.h"
+#include "BancApp.h"
+#include "CaptureFenetre.h"
 
-#include "app/AuthViewModel.h"
+#include "session/AuthViewModel.h"
 #include "societe/SocieteMacView.h"
 
 #include <QLineEdit>

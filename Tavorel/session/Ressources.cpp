@@ -1,4 +1,4 @@
-#include "app/Ressources.h"
+#include "session/Ressources.h"
 
 #include <QtCore/qglobal.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ConnexionMemorisee.h"
+#include "session/ConnexionMemorisee.h"
 
 #include <optional>
 

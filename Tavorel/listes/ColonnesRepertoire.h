@@ -1,7 +1,7 @@
 #pragma once
 
 #include "listes/ColonneSpec.h"
-#include "listes/SousChamp.h"
+#include "SousChamp.h"
 
 #include <QList>
 #include <QSet>

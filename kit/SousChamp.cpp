@@ -1,4 +1,4 @@
-#include "listes/SousChamp.h"
+#include "SousChamp.h"
 
 #include "LigneBrute.h"
 

@@ -1,6 +1,6 @@
-#include "app/EntreeConnexion.h"
+#include "session/EntreeConnexion.h"
 
-#include "app/AuthViewModel.h"
+#include "session/AuthViewModel.h"
 
 #include <QRegularExpression>
 

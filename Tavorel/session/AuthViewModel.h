@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ConnexionMemorisee.h"
-#include "app/EntreeConnexion.h"
+#include "session/ConnexionMemorisee.h"
+#include "session/EntreeConnexion.h"
 
 #include "FormatMonnaie.h"
 #include "UtilisateurSession.h"

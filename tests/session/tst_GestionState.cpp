@@ -1,7 +1,7 @@
-#include "../serveur/BancSession.h"
+#include "BancSession.h"
 #include "EnvironnementEssai.h"
 
-#include "gestion/GestionState.h"
+#include "session/GestionState.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

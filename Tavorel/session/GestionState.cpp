@@ -1,4 +1,4 @@
-#include "gestion/GestionState.h"
+#include "session/GestionState.h"
 
 #include "APIEndpoint.h"
 #include "APIError.h"
@@ -241,3 +241,5 @@ void GestionState::reinitialiser()
     setCriteresListe({});
     Q_EMIT reinitialise();
 }
+
+#include "moc_GestionState.cpp"

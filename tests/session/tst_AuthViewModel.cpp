@@ -1,7 +1,7 @@
 #include "BancApp.h"
 #include "EnvironnementEssai.h"
 
-#include "app/AuthViewModel.h"
+#include "session/AuthViewModel.h"
 
 #include "AuthService.h"
 #include "UrlServeur.h"

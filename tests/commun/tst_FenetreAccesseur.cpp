@@ -1,6 +1,6 @@
 #include "EnvironnementEssai.h"
 
-#include "app/FenetreAccesseur.h"
+#include "commun/FenetreAccesseur.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,6 +1,6 @@
-#include "app/Nouveaute.h"
+#include "session/Nouveaute.h"
 
-#include "app/InfosApplication.h"
+#include "session/InfosApplication.h"
 
 QString Nouveaute::id() const
 {

@@ -4,7 +4,7 @@
 #include "DefFiltre.h"
 #include "FiltresCompta.h"
 #include "PrefsFiltres.h"
-#include "listes/SousChamp.h"
+#include "SousChamp.h"
 
 #include <QCoroTask>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "app/NouveautesView.h"
+#include "session/NouveautesView.h"
 
 #include "commun/Icones.h"
 
@@ -179,3 +179,5 @@ void NouveautesView::remplir()
     defilement->setWidget(liste);
     pile->addWidget(defilement);
 }
+
+#include "moc_NouveautesView.cpp"

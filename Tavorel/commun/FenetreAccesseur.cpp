@@ -1,4 +1,4 @@
-#include "app/FenetreAccesseur.h"
+#include "commun/FenetreAccesseur.h"
 
 #include <QGuiApplication>
 #include <QPropertyAnimation>

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QGradient>
+#include <QRectF>
 
 class QAbstractItemView;
 class QWidget;
@@ -18,6 +19,9 @@ void appliquer(QWidget *contenu);
 
 // Top to bottom: (0.965, 0.969, 0.976), (0.902, 0.910, 0.925) at 55 %, (0.847, 0.859, 0.878).
 QLinearGradient degradeClair();
+// The background of the login-side screens: three purples, top left to bottom right, over the
+// given rectangle.
+QLinearGradient degradeConnexion(const QRectF &zone);
 // The tint of controls for the colour preference.
 QColor teinte(bool couleurs);
 // Whether a palette is a dark colour scheme.

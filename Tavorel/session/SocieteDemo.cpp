@@ -1,6 +1,6 @@
-#include "app/SocieteDemo.h"
+#include "session/SocieteDemo.h"
 
-#include "app/Ressources.h"
+#include "session/Ressources.h"
 
 QList<SocieteDemo> SocieteDemo::tous()
 {

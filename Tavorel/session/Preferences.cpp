@@ -1,4 +1,4 @@
-#include "app/Preferences.h"
+#include "session/Preferences.h"
 
 #include "Reglages.h"
 
@@ -40,3 +40,5 @@ void Preferences::setPolices(const QString &valeur)
     Reglages::ecrire(clePolices, valeur);
     Q_EMIT policesChange(valeur);
 }
+
+#include "moc_Preferences.cpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Nouveaute.h"
+#include "session/Nouveaute.h"
 
 #include <QWidget>
 

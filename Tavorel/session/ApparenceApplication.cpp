@@ -1,6 +1,6 @@
-#include "app/ApparenceApplication.h"
+#include "session/ApparenceApplication.h"
 
-#include "app/Preferences.h"
+#include "session/Preferences.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -11,6 +11,15 @@
 #include <QWidget>
 
 namespace ApparenceApplication {
+
+QLinearGradient degradeConnexion(const QRectF &zone)
+{
+    QLinearGradient g(zone.topLeft(), zone.bottomRight());
+    g.setColorAt(0.0, QColor::fromRgbF(0.66f, 0.30f, 0.95f));
+    g.setColorAt(0.5, QColor::fromRgbF(0.53f, 0.02f, 0.81f));
+    g.setColorAt(1.0, QColor::fromRgbF(0.35f, 0.04f, 0.62f));
+    return g;
+}
 
 QLinearGradient degradeClair()
 {

@@ -1,6 +1,6 @@
-#include "app/ConnexionMemorisee.h"
+#include "session/ConnexionMemorisee.h"
 
-#include "app/AuthViewModel.h"
+#include "session/AuthViewModel.h"
 
 #include <QJsonArray>
 

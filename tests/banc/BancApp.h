@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../serveur/BancSession.h"
+#include "BancSession.h"
 
 // The session bench under the names the application's tests use: both fixture accounts and the
 // login endpoints.

@@ -1,4 +1,4 @@
-#include "app/AuthViewModel.h"
+#include "session/AuthViewModel.h"
 
 #include "APIError.h"
 #include "AuthService.h"
@@ -664,3 +664,5 @@ QCoro::Task<> AuthViewModel::changerConnexion(EntreeConnexion entree)
     if (!m_motDePasse.isEmpty())
         co_await connecter();
 }
+
+#include "moc_AuthViewModel.cpp"

@@ -1,4 +1,4 @@
-#include "repertoire/ColonnesRepertoire.h"
+#include "listes/ColonnesRepertoire.h"
 
 #include "listes/ChampsParTable.h"
 

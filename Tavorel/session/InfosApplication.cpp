@@ -1,4 +1,4 @@
-#include "app/InfosApplication.h"
+#include "session/InfosApplication.h"
 
 #include <limits>
 

@@ -1,8 +1,8 @@
 #include "EnvironnementEssai.h"
 
-#include "app/InfosApplication.h"
-#include "app/Nouveaute.h"
-#include "app/NouveautesView.h"
+#include "session/InfosApplication.h"
+#include "session/Nouveaute.h"
+#include "session/NouveautesView.h"
 
 #include "CaptureFenetre.h"
 
