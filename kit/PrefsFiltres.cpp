@@ -1,6 +1,6 @@
 #include "PrefsFiltres.h"
 
-#include "TexteFiltre.h"
+#include "Normalisation.h"
 
 PrefsFiltres::PrefsFiltres(bool archives, QString sites, bool encaisses)
     : archives(archives), sites(std::move(sites)), encaisses(encaisses)
@@ -59,7 +59,7 @@ QStringList PrefsFiltres::listeSites() const
 {
     QStringList liste;
     for (const QString &partie : sites.split(u',', Qt::SkipEmptyParts)) {
-        const QString site = TexteFiltre::sansBlancs(partie);
+        const QString site = Normalisation::sansBlancs(partie).toString();
         if (!site.isEmpty())
             liste.append(site);
     }

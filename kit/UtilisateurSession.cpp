@@ -1,6 +1,7 @@
 #include "UtilisateurSession.h"
 
 #include "DecodageJson.h"
+#include "Normalisation.h"
 #include "Reglages.h"
 
 #include <QJsonArray>
@@ -34,24 +35,9 @@ std::optional<QStringList> textes(const QJsonValue &v)
     return liste;
 }
 
-bool blanc(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
 bool separateurMot(QChar c)
 {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
-}
-
-QString sansBlancs(const QString &t)
-{
-    qsizetype debut = 0;
-    qsizetype fin = t.size();
-    while (debut < fin && blanc(t.at(debut)))
-        ++debut;
-    while (fin > debut && blanc(t.at(fin - 1)))
-        --fin;
-    return t.mid(debut, fin - debut);
 }
 
 // First character of every word upper case, the others lower case.
@@ -196,8 +182,8 @@ std::optional<UtilisateurSession> UtilisateurSession::depuisOctets(const QByteAr
 QString UtilisateurSession::nomComplet() const
 {
     QStringList parties;
-    const QString p = sansBlancs(prenom);
-    const QString n = sansBlancs(capitaliser(nomDeFamille));
+    const QString p = Normalisation::sansBlancs(prenom).toString();
+    const QString n = Normalisation::sansBlancs(capitaliser(nomDeFamille)).toString();
     if (!p.isEmpty())
         parties.append(p);
     if (!n.isEmpty())
