@@ -7,23 +7,15 @@
 #include "commun/ValeursFocalisees.h"
 #include "session/GestionState.h"
 
+#include "TacheDetachee.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 
-#include <QCoroTask>
-
 namespace {
-
-QCoro::Task<> lancer(QCoro::Task<> tache)
-{
-    try {
-        co_await std::move(tache);
-    } catch (...) {
-    }
-}
 
 QString echapper(const QString &texte)
 {
@@ -91,7 +83,7 @@ GestionCommands::GestionCommands(AuthViewModel &auth, GestionState &gestion,
     fichier->addActions({apercu, imprimer, mail});
 
     connect(nouveauItem, &QAction::triggered, this, &GestionCommands::nouveau);
-    connect(m_deconnexion, &QAction::triggered, this, [this] { lancer(m_auth.deconnecter()); });
+    connect(m_deconnexion, &QAction::triggered, this, [this] { lancerDetache(m_auth.deconnecter()); });
     connect(fermer, &QAction::triggered, this, [] {
         // As the window's close button would: a record window's close guard still asks.
         QWidget *f = ValeursFocalisees::fenetreCle();
