@@ -4,6 +4,7 @@
 #include "commun/FenetresValeurs.h"
 #include "commun/Notifications.h"
 #include "commun/RegistreFenetres.h"
+#include "commun/TexteMenu.h"
 #include "commun/ValeursFocalisees.h"
 #include "session/GestionState.h"
 
@@ -14,16 +15,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-
-namespace {
-
-QString echapper(const QString &texte)
-{
-    QString t = texte;
-    return t.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
-} // namespace
 
 GestionCommands::GestionCommands(AuthViewModel &auth, GestionState &gestion,
                                  RegistreFenetres &fenetres, QObject *parent)
@@ -250,7 +241,7 @@ void GestionCommands::reconstruireActivite()
         a->deleteLater();
     }
     for (const auto &onglet : onglets) {
-        auto *a = new QAction(echapper(titreOnglet(onglet)), m_menuActivite);
+        auto *a = new QAction(texteMenu(titreOnglet(onglet)), m_menuActivite);
         a->setData(onglet);
         a->setShortcutContext(Qt::ApplicationShortcut);
         if (const auto c = Raccourcis::pourOnglet(onglet))
@@ -266,11 +257,11 @@ void GestionCommands::actualiser()
     const auto local = ValeursFocalisees::nouveauLocal();
     auto *nouveauItem = m_actions.value(Commande::nouveau);
     if (local) {
-        nouveauItem->setText(echapper(local->libelle));
+        nouveauItem->setText(texteMenu(local->libelle));
         nouveauItem->setEnabled(local->actif);
     } else {
         const QString onglet = m_gestion.ongletActif();
-        nouveauItem->setText(echapper(libelleNouveau(onglet)));
+        nouveauItem->setText(texteMenu(libelleNouveau(onglet)));
         nouveauItem->setEnabled(peutCreer(authentifie, onglet, m_auth.societe().has_value(),
                                           creationsEnCours ? creationsEnCours() : 0));
     }
