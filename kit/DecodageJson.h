@@ -17,6 +17,10 @@ std::optional<int> entier32(double d);
 std::optional<qint64> entier64(const QJsonValue &v);
 std::optional<int> entier32(const QJsonValue &v);
 
+// Lenient optional readings: absent for a missing, null or mistyped value, never a failure.
+std::optional<QString> texte(const QJsonValue &v);
+std::optional<bool> booleen(const QJsonValue &v);
+
 // Lenient readings: the default for a missing, null or mistyped value.
 qint64 entier64Ou(const QJsonValue &v, qint64 defaut = 0);
 int entier32Ou(const QJsonValue &v, int defaut = 0);

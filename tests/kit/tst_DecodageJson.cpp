@@ -1,6 +1,9 @@
 #include "DecodageJson.h"
 #include "EnvironnementEssai.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 #include <cmath>
 #include <limits>
 
@@ -40,6 +43,45 @@ private Q_SLOTS:
         QCOMPARE(DecodageJson::entier32Ou(QJsonValue(), 3), 3);
         QCOMPARE(DecodageJson::texteOu(QJsonValue(12), QStringLiteral("d")), QStringLiteral("d"));
         QCOMPARE(DecodageJson::booleenOu(QJsonValue(1), true), true);
+    }
+
+    // Only a value of the right JSON type is read; anything else is absent, never a failure. An
+    // empty text and false are values, not absence.
+    void lecturesFacultatives_data()
+    {
+        QTest::addColumn<QJsonValue>("valeur");
+        QTest::addColumn<std::optional<QString>>("texte");
+        QTest::addColumn<std::optional<bool>>("booleen");
+        QTest::addColumn<std::optional<qint64>>("entier");
+        const std::optional<QString> pasDeTexte;
+        const std::optional<bool> pasDeBooleen;
+        const std::optional<qint64> pasDEntier;
+        QTest::newRow("absente") << QJsonValue(QJsonValue::Undefined) << pasDeTexte << pasDeBooleen
+                                 << pasDEntier;
+        QTest::newRow("null") << QJsonValue() << pasDeTexte << pasDeBooleen << pasDEntier;
+        QTest::newRow("texte") << QJsonValue(QStringLiteral("Été")) << std::optional(QStringLiteral("Été"))
+                               << pasDeBooleen << pasDEntier;
+        QTest::newRow("texte vide") << QJsonValue(QString()) << std::optional(QString())
+                                    << pasDeBooleen << pasDEntier;
+        QTest::newRow("texte d'un nombre") << QJsonValue(QStringLiteral("12")) << std::optional(QStringLiteral("12"))
+                                          << pasDeBooleen << pasDEntier;
+        QTest::newRow("faux") << QJsonValue(false) << pasDeTexte << std::optional(false) << pasDEntier;
+        QTest::newRow("vrai") << QJsonValue(true) << pasDeTexte << std::optional(true) << pasDEntier;
+        QTest::newRow("zéro") << QJsonValue(0) << pasDeTexte << pasDeBooleen << std::optional<qint64>(0);
+        QTest::newRow("tableau") << QJsonValue(QJsonArray{QStringLiteral("a")}) << pasDeTexte
+                                 << pasDeBooleen << pasDEntier;
+        QTest::newRow("objet") << QJsonValue(QJsonObject{{QStringLiteral("ok"), true}})
+                               << pasDeTexte << pasDeBooleen << pasDEntier;
+    }
+    void lecturesFacultatives()
+    {
+        QFETCH(QJsonValue, valeur);
+        QFETCH(std::optional<QString>, texte);
+        QFETCH(std::optional<bool>, booleen);
+        QFETCH(std::optional<qint64>, entier);
+        QCOMPARE(DecodageJson::texte(valeur), texte);
+        QCOMPARE(DecodageJson::booleen(valeur), booleen);
+        QCOMPARE(DecodageJson::entier64(valeur), entier);
     }
 };
 
