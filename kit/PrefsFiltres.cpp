@@ -21,7 +21,7 @@ std::optional<bool> booleenFacultatif(const QJsonObject &objet, const QString &c
 }
 } // namespace
 
-std::optional<PrefsFiltres> PrefsFiltres::depuisJson(const QJsonValue &json)
+std::optional<PrefsFiltres> PrefsFiltres::depuisJSON(const QJsonValue &json)
 {
     if (!json.isObject())
         return std::nullopt;

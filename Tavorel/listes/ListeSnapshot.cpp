@@ -267,12 +267,14 @@ QJsonObject ListeSnapshot::versJson() const
     return QJsonDocument::fromJson(versOctets()).object();
 }
 
-std::optional<ListeSnapshot> ListeSnapshot::depuisJson(const QJsonObject &objet)
+std::optional<ListeSnapshot> ListeSnapshot::depuisJSON(const QJsonValue &json)
 {
-    return depuisObjet(objet, true);
+    if (!json.isObject())
+        return std::nullopt;
+    return depuisObjet(json.toObject(), true);
 }
 
-std::optional<ListeSnapshot> ListeSnapshot::depuisJSON(const QJsonValue &arbre)
+std::optional<ListeSnapshot> ListeSnapshot::depuisArbre(const QJsonValue &arbre)
 {
     if (!arbre.isObject())
         return std::nullopt;
