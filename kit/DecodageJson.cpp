@@ -37,6 +37,14 @@ std::optional<int> entier32(const QJsonValue &v)
     return entier32(v.toDouble());
 }
 
+std::optional<qint64> entier64Exact(const QJsonValue &v)
+{
+    const auto n = entier64(v);
+    if (!n)
+        return std::nullopt;
+    return v.toInteger(*n);
+}
+
 std::optional<QString> texte(const QJsonValue &v)
 {
     if (!v.isString())

@@ -11,15 +11,6 @@ namespace {
 
 const QString cleUtilisateur = QStringLiteral("tl_utilisateur");
 
-// A whole number in range, exact even beyond 2^53 when the JSON held an integer.
-std::optional<qint64> entier(const QJsonValue &v)
-{
-    const auto n = DecodageJson::entier64(v);
-    if (!n)
-        return std::nullopt;
-    return v.toInteger(*n);
-}
-
 // A list of texts, or none when one element is not a text.
 std::optional<QStringList> textes(const QJsonValue &v)
 {
@@ -76,7 +67,7 @@ UtilisateurSession::Societe::depuisJSON(const QJsonValue &json)
     if (!json.isObject())
         return std::nullopt;
     const QJsonObject o = json.toObject();
-    const auto id = entier(o.value(QLatin1String("id")));
+    const auto id = DecodageJson::entier64Exact(o.value(QLatin1String("id")));
     const QJsonValue nom = o.value(QLatin1String("nom"));
     if (!id || !nom.isString())
         return std::nullopt;
@@ -94,7 +85,7 @@ std::optional<UtilisateurSession> UtilisateurSession::depuisJSON(const QJsonValu
     if (!json.isObject())
         return std::nullopt;
     const QJsonObject o = json.toObject();
-    const auto id = entier(o.value(QLatin1String("id")));
+    const auto id = DecodageJson::entier64Exact(o.value(QLatin1String("id")));
     const auto societe = Societe::depuisJSON(o.value(QLatin1String("societe")));
     if (!id || !societe)
         return std::nullopt;

@@ -2,6 +2,7 @@
 #include "EnvironnementEssai.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cmath>
@@ -37,6 +38,19 @@ private Q_SLOTS:
         if (ok32)
             QCOMPARE(*DecodageJson::entier32(QJsonValue(nombre)), static_cast<int>(nombre));
     }
+    // A JSON integer beyond 2^53 keeps every digit through entier64Exact, not through a double.
+    void entierExact()
+    {
+        const QJsonArray a =
+            QJsonDocument::fromJson("[9007199254740993, 1.5, \"12\", -9223372036854775808]").array();
+        QCOMPARE(DecodageJson::entier64Exact(a.at(0)), std::optional<qint64>(9007199254740993LL));
+        QCOMPARE(DecodageJson::entier64(a.at(0)), std::optional<qint64>(9007199254740992LL));
+        QCOMPARE(DecodageJson::entier64Exact(a.at(1)), std::nullopt);
+        QCOMPARE(DecodageJson::entier64Exact(a.at(2)), std::nullopt);
+        QCOMPARE(DecodageJson::entier64Exact(a.at(3)),
+                 std::optional<qint64>(std::numeric_limits<qint64>::min()));
+    }
+
     void lecturesIndulgentes()
     {
         QCOMPARE(DecodageJson::entier64Ou(QJsonValue(QStringLiteral("12")), 7), 7);
