@@ -215,8 +215,8 @@ std::optional<Contact> Contact::depuisJSON(const QJsonObject &objet)
                    texte(kAdresse), texte(kCodePostal), texte(kVille), texte(kPays),
                    texte(kFonction), texte(kTelephones), texte(kType),
                    DecodageJson::booleenOu(objet.value(kEstUneSociete)),
-                   DecodageJson::entier64Exact(objet.value(kIdSociete)).value_or(0), texte(kModification),
-                   std::move(supplement));
+                   DecodageJson::entier64Exact(objet.value(kIdSociete)).value_or(0),
+                   texte(kModification), std::move(supplement));
 }
 
 QJsonObject Contact::versJson() const

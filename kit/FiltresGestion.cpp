@@ -36,7 +36,9 @@ PredicatLigne predicat(const QString &onglet, const ValeursFiltres &valeurs,
     QList<Garde> gardes;
     for (const DefFiltre &d : definitions(onglet, aujourdhui)) {
         const auto choisi = valeurs.constFind(d.id);
-        const QString valeur = Normalisation::sansBlancsUnicode(choisi != valeurs.cend() ? *choisi : d.defaut).toString();
+        const QString valeur =
+            Normalisation::sansBlancsUnicode(choisi != valeurs.cend() ? *choisi : d.defaut)
+                .toString();
         // `visible` reads the values as chosen: a default never reveals a dependent filter.
         const bool offert = !d.visible || d.visible(valeurs, prefs);
         // An empty text or menu filters nothing; a checkbox always applies its rule.

@@ -74,7 +74,8 @@ GestionCommands::GestionCommands(AuthViewModel &auth, GestionState &gestion,
     fichier->addActions({apercu, imprimer, mail});
 
     connect(nouveauItem, &QAction::triggered, this, &GestionCommands::nouveau);
-    connect(m_deconnexion, &QAction::triggered, this, [this] { lancerDetache(m_auth.deconnecter()); });
+    connect(m_deconnexion, &QAction::triggered, this,
+            [this] { lancerDetache(m_auth.deconnecter()); });
     connect(fermer, &QAction::triggered, this, [] {
         // As the window's close button would: a record window's close guard still asks.
         QWidget *f = ValeursFocalisees::fenetreCle();

@@ -236,8 +236,8 @@ QUrl APIEndpoint::url(const QUrl &base, std::optional<qint64> societe) const
         for (const auto &[nom, valeur] : std::as_const(items)) {
             if (!requete.isEmpty())
                 requete += '&';
-            requete += EncodagePourcent::itemRequete(nom) + '=' +
-                       EncodagePourcent::itemRequete(valeur);
+            requete +=
+                EncodagePourcent::itemRequete(nom) + '=' + EncodagePourcent::itemRequete(valeur);
         }
         url.setQuery(QString::fromLatin1(requete), QUrl::StrictMode);
     }

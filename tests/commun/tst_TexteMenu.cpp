@@ -22,8 +22,8 @@ private Q_SLOTS:
         QTest::newRow("entouré de blancs") << u"A & B"_s << u"A && B"_s;
         QTest::newRow("déjà doublé") << u"A&&B"_s << u"A&&&&B"_s;
         QTest::newRow("au bout") << u"&R&"_s << u"&&R&&"_s;
-        QTest::newRow("accents et guillemets") << u"Oublier « Été & Cie »"_s
-                                               << u"Oublier « Été && Cie »"_s;
+        QTest::newRow("accents et guillemets")
+            << u"Oublier « Été & Cie »"_s << u"Oublier « Été && Cie »"_s;
     }
     void texteMenu()
     {

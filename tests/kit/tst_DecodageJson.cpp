@@ -42,7 +42,8 @@ private Q_SLOTS:
     void entierExact()
     {
         const QJsonArray a =
-            QJsonDocument::fromJson("[9007199254740993, 1.5, \"12\", -9223372036854775808]").array();
+            QJsonDocument::fromJson("[9007199254740993, 1.5, \"12\", -9223372036854775808]")
+                .array();
         QCOMPARE(DecodageJson::entier64Exact(a.at(0)), std::optional<qint64>(9007199254740993LL));
         QCOMPARE(DecodageJson::entier64(a.at(0)), std::optional<qint64>(9007199254740992LL));
         QCOMPARE(DecodageJson::entier64Exact(a.at(1)), std::nullopt);
@@ -73,15 +74,20 @@ private Q_SLOTS:
         QTest::newRow("absente") << QJsonValue(QJsonValue::Undefined) << pasDeTexte << pasDeBooleen
                                  << pasDEntier;
         QTest::newRow("null") << QJsonValue() << pasDeTexte << pasDeBooleen << pasDEntier;
-        QTest::newRow("texte") << QJsonValue(QStringLiteral("Été")) << std::optional(QStringLiteral("Été"))
-                               << pasDeBooleen << pasDEntier;
-        QTest::newRow("texte vide") << QJsonValue(QString()) << std::optional(QString())
-                                    << pasDeBooleen << pasDEntier;
-        QTest::newRow("texte d'un nombre") << QJsonValue(QStringLiteral("12")) << std::optional(QStringLiteral("12"))
-                                          << pasDeBooleen << pasDEntier;
-        QTest::newRow("faux") << QJsonValue(false) << pasDeTexte << std::optional(false) << pasDEntier;
-        QTest::newRow("vrai") << QJsonValue(true) << pasDeTexte << std::optional(true) << pasDEntier;
-        QTest::newRow("zéro") << QJsonValue(0) << pasDeTexte << pasDeBooleen << std::optional<qint64>(0);
+        QTest::newRow("texte") << QJsonValue(QStringLiteral("Été"))
+                               << std::optional(QStringLiteral("Été")) << pasDeBooleen
+                               << pasDEntier;
+        QTest::newRow("texte vide")
+            << QJsonValue(QString()) << std::optional(QString()) << pasDeBooleen << pasDEntier;
+        QTest::newRow("texte d'un nombre")
+            << QJsonValue(QStringLiteral("12")) << std::optional(QStringLiteral("12"))
+            << pasDeBooleen << pasDEntier;
+        QTest::newRow("faux") << QJsonValue(false) << pasDeTexte << std::optional(false)
+                              << pasDEntier;
+        QTest::newRow("vrai") << QJsonValue(true) << pasDeTexte << std::optional(true)
+                              << pasDEntier;
+        QTest::newRow("zéro") << QJsonValue(0) << pasDeTexte << pasDeBooleen
+                              << std::optional<qint64>(0);
         QTest::newRow("tableau") << QJsonValue(QJsonArray{QStringLiteral("a")}) << pasDeTexte
                                  << pasDeBooleen << pasDEntier;
         QTest::newRow("objet") << QJsonValue(QJsonObject{{QStringLiteral("ok"), true}})

@@ -66,8 +66,8 @@ private Q_SLOTS:
         QTest::newRow("espaces et tabulations")
             << QString(" \t a b\t ") << QString("a b") << QString("a b");
         QTest::newRow("que des blancs") << QString(" \t ") << QString() << QString();
-        QTest::newRow("insécables") << QString("\u00A0a b\u202F") << QString("\u00A0a b\u202F")
-                                    << QString("a b");
+        QTest::newRow("insécables")
+            << QString("\u00A0a b\u202F") << QString("\u00A0a b\u202F") << QString("a b");
         QTest::newRow("insécable sous une espace")
             << QString(" \u00A0a\u00A0 ") << QString("\u00A0a\u00A0") << QString("a");
         QTest::newRow("espace idéographique")
