@@ -211,7 +211,7 @@ CommandeService::envoyerMail(qint64 societe, QString table, qint64 id, QString m
     const ReponseMail r = co_await avecReconnexion(envoi);
     if (r.ok != true)
         throw APIError::serveur(r.erreur.value_or(QStringLiteral("envoi impossible")));
-    // The server's messages may end with a line break: every Unicode blank goes, line breaks too.
+    // Wider than Normalisation::sansBlancs: line breaks and every Unicode blank go at both ends.
     co_return Envoi{r.envoyes.value_or(0), r.message.value_or(QString()).trimmed()};
 }
 
