@@ -69,8 +69,9 @@ struct Annuaire
                 {QStringLiteral("dateSynchro"), DateSnapshot::texte(dateSynchro)}};
     }
 
-    static std::optional<Annuaire> depuisJson(const QJsonObject &o)
+    static std::optional<Annuaire> depuisJSON(const QJsonValue &json)
     {
+        const QJsonObject o = json.toObject();
         const auto date = DateSnapshot::date(o.value(QStringLiteral("dateSynchro")));
         if (!date || !o.value(QStringLiteral("horodatage")).isString())
             return std::nullopt;
@@ -253,7 +254,7 @@ void constructionDesLignes(benchmark::State &etat)
     Banc &b = banc();
     const QJsonObject objet = b.donnees.versJson();
     for (auto _ : etat)
-        benchmark::DoNotOptimize(Annuaire::depuisJson(objet));
+        benchmark::DoNotOptimize(Annuaire::depuisJSON(objet));
 }
 BENCHMARK(constructionDesLignes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -287,9 +288,9 @@ struct RepertoireQt
     RepertoireSnapshot s;
     QString horodatage;
     QJsonObject versJson() const { return s.versJson(); }
-    static std::optional<RepertoireQt> depuisJson(const QJsonObject &o)
+    static std::optional<RepertoireQt> depuisJSON(const QJsonValue &json)
     {
-        auto s = RepertoireSnapshot::depuisJson(o);
+        auto s = RepertoireSnapshot::depuisJSON(json);
         if (!s)
             return std::nullopt;
         QString h = s->horodatage;

@@ -156,7 +156,7 @@ void OuvrirSnapshotLecteurQt(benchmark::State &state)
     Donnees &d = donnees();
     for (auto _ : state) {
         const QJsonDocument doc = QJsonDocument::fromJson(lire(d.fichier));
-        auto s = ListeSnapshot::depuisJSON(doc.object());
+        auto s = ListeSnapshot::depuisArbre(doc.object());
         if (!s || s->lignes.taille() != nombreLignes)
             state.SkipWithError("lecture");
         benchmark::DoNotOptimize(s);

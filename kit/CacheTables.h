@@ -185,12 +185,12 @@ template <SnapshotTable T> std::optional<T> CacheTables::decoder(const QByteArra
         if constexpr (DecodageRapide<T>) {
             const QJsonValue arbre =
                 document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
-            if (auto valeur = T::depuisJSON(arbre))
+            if (auto valeur = T::depuisArbre(arbre))
                 return valeur;
         }
         if (!document.isObject())
             return std::nullopt;
-        return T::depuisJson(document.object());
+        return T::depuisJSON(document.object());
     } catch (...) {
         // A file that makes the decoder throw is a file we cannot read, nothing more.
         return std::nullopt;

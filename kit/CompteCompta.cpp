@@ -4,7 +4,7 @@
 
 using namespace Qt::StringLiterals;
 
-CompteCompta CompteCompta::depuisJson(const QJsonValue &v)
+CompteCompta CompteCompta::depuisJSON(const QJsonValue &v)
 {
     const QJsonObject o = DecodageStrict::objet(v);
     return {DecodageStrict::entier64(o, "id"_L1),   DecodageStrict::texte(o, "compte"_L1),

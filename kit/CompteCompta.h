@@ -17,7 +17,7 @@ struct CompteCompta
     double solde = 0;
     QString journal;
 
-    static CompteCompta depuisJson(const QJsonValue &v);
+    static CompteCompta depuisJSON(const QJsonValue &v);
 
     bool operator==(const CompteCompta &) const = default;
 };

@@ -1,23 +1,23 @@
 #include "CompteFiltre.h"
 
-#include "TexteFiltre.h"
+#include "Normalisation.h"
 
 CompteFiltre::CompteFiltre(const QString &filtre)
 {
-    const QString f = TexteFiltre::sansBlancs(filtre);
+    const QString f = Normalisation::sansBlancs(filtre).toString();
     if (f.isEmpty())
         return;
     const qsizetype chevron = f.indexOf(u'>');
     if (chevron >= 0) {
         forme = Forme::intervalle;
-        bas = TexteFiltre::sansBlancs(QStringView(f).first(chevron)).toLower();
-        haut = TexteFiltre::sansBlancs(QStringView(f).sliced(chevron + 1)).toLower();
+        bas = Normalisation::sansBlancs(QStringView(f).first(chevron)).toString().toLower();
+        haut = Normalisation::sansBlancs(QStringView(f).sliced(chevron + 1)).toString().toLower();
         return;
     }
     forme = Forme::prefixes;
     // A filter of "|" alone matches nothing; a part of blanks alone is no prefix either.
     for (const QString &partie : f.split(u'|', Qt::SkipEmptyParts)) {
-        const QString prefixe = TexteFiltre::sansBlancs(partie).toLower();
+        const QString prefixe = Normalisation::sansBlancs(partie).toString().toLower();
         if (!prefixe.isEmpty())
             prefixes.append(prefixe);
     }

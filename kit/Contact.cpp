@@ -93,16 +93,6 @@ QMap<QString, QString> lireColonnesLibres(const QJsonObject &objet)
     return resultat;
 }
 
-// A whole number in range, taken from the value itself so that JSON integers beyond 2^53 keep
-// every digit; absent for anything else.
-std::optional<qint64> entierExact(const QJsonValue &valeur)
-{
-    const auto entier = DecodageJson::entier64(valeur);
-    if (!entier)
-        return std::nullopt;
-    return valeur.toInteger(*entier);
-}
-
 } // namespace
 
 Contact::ValeurLibre Contact::ValeurLibre::lire(const QJsonValue &valeur)
@@ -116,7 +106,7 @@ Contact::ValeurLibre Contact::ValeurLibre::lire(const QJsonValue &valeur)
     case QJsonValue::Double:
         v.m_genre = Genre::nombre;
         v.m_nombre = valeur.toDouble();
-        v.m_entier = entierExact(valeur);
+        v.m_entier = DecodageJson::entier64Exact(valeur);
         break;
     case QJsonValue::String:
         v.m_genre = Genre::texte;
@@ -210,7 +200,7 @@ std::optional<Contact> Contact::depuisJSON(const QJsonValue &valeur)
 
 std::optional<Contact> Contact::depuisJSON(const QJsonObject &objet)
 {
-    const auto id = entierExact(objet.value(kId));
+    const auto id = DecodageJson::entier64Exact(objet.value(kId));
     if (!id)
         return std::nullopt;
     const auto texte = [&objet](const QString &cle) {
@@ -225,8 +215,8 @@ std::optional<Contact> Contact::depuisJSON(const QJsonObject &objet)
                    texte(kAdresse), texte(kCodePostal), texte(kVille), texte(kPays),
                    texte(kFonction), texte(kTelephones), texte(kType),
                    DecodageJson::booleenOu(objet.value(kEstUneSociete)),
-                   entierExact(objet.value(kIdSociete)).value_or(0), texte(kModification),
-                   std::move(supplement));
+                   DecodageJson::entier64Exact(objet.value(kIdSociete)).value_or(0),
+                   texte(kModification), std::move(supplement));
 }
 
 QJsonObject Contact::versJson() const

@@ -1,28 +1,12 @@
 #include "CookieHeader.h"
 
+#include "Normalisation.h"
+
 #include <QStringList>
 
 #include <algorithm>
 
 namespace CookieHeader {
-
-namespace {
-bool blanc(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
-
-QString sansBlancs(const QString &t)
-{
-    qsizetype debut = 0;
-    qsizetype fin = t.size();
-    while (debut < fin && blanc(t.at(debut)))
-        ++debut;
-    while (fin > debut && blanc(t.at(fin - 1)))
-        --fin;
-    return t.mid(debut, fin - debut);
-}
-} // namespace
 
 QMap<QString, QString> analyser(const std::optional<QString> &entete)
 {
@@ -31,7 +15,7 @@ QMap<QString, QString> analyser(const std::optional<QString> &entete)
         return cookies;
     const QStringList morceaux = entete->split(u';', Qt::SkipEmptyParts);
     for (const QString &brut : morceaux) {
-        const QString morceau = sansBlancs(brut);
+        const QString morceau = Normalisation::sansBlancs(brut).toString();
         const qsizetype egal = morceau.indexOf(u'=');
         if (egal <= 0)
             continue; // no "=", or an empty name

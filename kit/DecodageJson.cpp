@@ -37,6 +37,28 @@ std::optional<int> entier32(const QJsonValue &v)
     return entier32(v.toDouble());
 }
 
+std::optional<qint64> entier64Exact(const QJsonValue &v)
+{
+    const auto n = entier64(v);
+    if (!n)
+        return std::nullopt;
+    return v.toInteger(*n);
+}
+
+std::optional<QString> texte(const QJsonValue &v)
+{
+    if (!v.isString())
+        return std::nullopt;
+    return v.toString();
+}
+
+std::optional<bool> booleen(const QJsonValue &v)
+{
+    if (!v.isBool())
+        return std::nullopt;
+    return v.toBool();
+}
+
 qint64 entier64Ou(const QJsonValue &v, qint64 defaut) { return entier64(v).value_or(defaut); }
 int entier32Ou(const QJsonValue &v, int defaut) { return entier32(v).value_or(defaut); }
 
@@ -47,12 +69,12 @@ double nombreOu(const QJsonValue &v, double defaut)
 
 QString texteOu(const QJsonValue &v, const QString &defaut)
 {
-    return v.isString() ? v.toString() : defaut;
+    return texte(v).value_or(defaut);
 }
 
 bool booleenOu(const QJsonValue &v, bool defaut)
 {
-    return v.isBool() ? v.toBool() : defaut;
+    return booleen(v).value_or(defaut);
 }
 
 } // namespace DecodageJson

@@ -16,6 +16,12 @@ std::optional<int> entier32(double d);
 // A JSON number that is a whole number in range; absent for any other value (texts included).
 std::optional<qint64> entier64(const QJsonValue &v);
 std::optional<int> entier32(const QJsonValue &v);
+// The same, taken from the value itself so that a JSON integer beyond 2^53 keeps every digit.
+std::optional<qint64> entier64Exact(const QJsonValue &v);
+
+// Lenient optional readings: absent for a missing, null or mistyped value, never a failure.
+std::optional<QString> texte(const QJsonValue &v);
+std::optional<bool> booleen(const QJsonValue &v);
 
 // Lenient readings: the default for a missing, null or mistyped value.
 qint64 entier64Ou(const QJsonValue &v, qint64 defaut = 0);

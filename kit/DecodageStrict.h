@@ -37,7 +37,7 @@ std::optional<int> entier32Facultatif(const QJsonObject &o, QLatin1String cle);
 std::optional<QJsonArray> tableauFacultatif(const QJsonObject &o, QLatin1String cle);
 std::optional<QJsonObject> objetFacultatif(const QJsonObject &o, QLatin1String cle);
 
-// A JSON array whose every element decodes with T::depuisJson.
+// A JSON array whose every element decodes with T::depuisJSON.
 template <typename T> QList<T> liste(const QJsonValue &v)
 {
     if (!v.isArray())
@@ -46,7 +46,7 @@ template <typename T> QList<T> liste(const QJsonValue &v)
     QList<T> resultat;
     resultat.reserve(tableau.size());
     for (const QJsonValue &element : tableau)
-        resultat.append(T::depuisJson(element));
+        resultat.append(T::depuisJSON(element));
     return resultat;
 }
 

@@ -4,7 +4,7 @@
 
 using namespace Qt::StringLiterals;
 
-FactureBanque FactureBanque::depuisJson(const QJsonValue &v)
+FactureBanque FactureBanque::depuisJSON(const QJsonValue &v)
 {
     const QJsonObject o = DecodageStrict::objet(v);
     return {DecodageStrict::texte(o, "code"_L1), DecodageStrict::nombre(o, "total"_L1),

@@ -12,5 +12,5 @@ struct FactureBanque
     // Amount still due.
     double solde = 0;
 
-    static FactureBanque depuisJson(const QJsonValue &v);
+    static FactureBanque depuisJSON(const QJsonValue &v);
 };

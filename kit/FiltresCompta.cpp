@@ -3,6 +3,7 @@
 #include "CompteFiltre.h"
 #include "CritereRecherche.h"
 #include "LectureNombre.h"
+#include "Normalisation.h"
 #include "TexteFiltre.h"
 #include "TexteJour.h"
 
@@ -70,7 +71,7 @@ std::optional<std::pair<QString, QString>> FiltresCompta::bornes() const
 
 std::optional<QDate> FiltresCompta::date(const QString &texte, QDate reference)
 {
-    const QString t = TexteFiltre::sansBlancs(texte);
+    const QString t = Normalisation::sansBlancs(texte).toString();
     static const QRegularExpression separateurs(u"[/.\\-]"_s);
     QList<qint64> nombres;
     for (const QString &partie : t.split(separateurs, Qt::SkipEmptyParts)) {
@@ -183,8 +184,8 @@ PredicatLigne FiltresCompta::predicat() const
     Regles r{bornes(),
              echeance ? std::optional<QString>(texteJour(*echeance)) : std::nullopt,
              {},
-             TexteFiltre::sansBlancs(lettrage).toLower(),
-             LectureNombre::entier(TexteFiltre::sansBlancs(releve)),
+             Normalisation::sansBlancs(lettrage).toString().toLower(),
+             LectureNombre::entier(Normalisation::sansBlancs(releve).toString()),
              CompteFiltre(compte),
              MotifRecherche(piece),
              MotifRecherche(libelle),
@@ -195,7 +196,7 @@ PredicatLigne FiltresCompta::predicat() const
              transferees};
     for (const QString &partie : journal.split(u'|', Qt::SkipEmptyParts)) {
         // A code of blanks alone would keep only the entries without a journal.
-        const QString code = TexteFiltre::sansBlancs(partie).toLower();
+        const QString code = Normalisation::sansBlancs(partie).toString().toLower();
         if (!code.isEmpty())
             r.journaux.append(code);
     }

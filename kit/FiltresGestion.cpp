@@ -36,7 +36,9 @@ PredicatLigne predicat(const QString &onglet, const ValeursFiltres &valeurs,
     QList<Garde> gardes;
     for (const DefFiltre &d : definitions(onglet, aujourdhui)) {
         const auto choisi = valeurs.constFind(d.id);
-        const QString valeur = TexteFiltre::rogner(choisi != valeurs.cend() ? *choisi : d.defaut);
+        const QString valeur =
+            Normalisation::sansBlancsUnicode(choisi != valeurs.cend() ? *choisi : d.defaut)
+                .toString();
         // `visible` reads the values as chosen: a default never reveals a dependent filter.
         const bool offert = !d.visible || d.visible(valeurs, prefs);
         // An empty text or menu filters nothing; a checkbox always applies its rule.
@@ -81,7 +83,7 @@ DefFiltre::Regle regleMotif(const QString &colonne)
             const QString celluleCle = cle(cellule);
             for (const QString &partie : v.split(u'|', Qt::SkipEmptyParts)) {
                 // A part of blanks alone would let every row through: it counts as no part.
-                const QString prefixe = TexteFiltre::sansBlancs(cle(partie));
+                const QString prefixe = Normalisation::sansBlancs(cle(partie)).toString();
                 if (!prefixe.isEmpty() && celluleCle.startsWith(prefixe))
                     return true;
             }

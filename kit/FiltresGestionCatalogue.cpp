@@ -87,7 +87,7 @@ DefFiltre::Regle regleEchues(QDate aujourdhui)
 // Détail: an issue number, or a range "a-b" of issues.
 double numeroParution(const QString &texte)
 {
-    return TexteFiltre::nombreOuZero(TexteFiltre::sansBlancs(texte));
+    return TexteFiltre::nombreOuZero(Normalisation::sansBlancs(texte).toString());
 }
 
 DefFiltre::Regle regleParution()

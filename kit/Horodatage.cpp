@@ -1,14 +1,9 @@
 #include "Horodatage.h"
 
 #include "Chiffres.h"
+#include "Normalisation.h"
 
 namespace {
-
-// Spaces, tabs and the other horizontal spaces; line breaks are not blanks here.
-bool blancHorizontal(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
 
 int nombre(QStringView chiffres)
 {
@@ -57,13 +52,7 @@ const QTimeZone &zone()
 
 std::optional<QDateTime> date(QStringView texte)
 {
-    qsizetype debut = 0;
-    qsizetype fin = texte.size();
-    while (debut < fin && blancHorizontal(texte.at(debut)))
-        ++debut;
-    while (fin > debut && blancHorizontal(texte.at(fin - 1)))
-        --fin;
-    const QStringView t = texte.sliced(debut, fin - debut);
+    const QStringView t = Normalisation::sansBlancsUnicode(texte);
     if (t.size() != 14)
         return std::nullopt;
     for (const QChar c : t)

@@ -1,6 +1,7 @@
 #include "LigneBrute.h"
 
 #include "DecodageJson.h"
+#include "Normalisation.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -98,24 +99,6 @@ QString LigneBrute::dureeDepuisNombre(double secondes)
     return QString::asprintf("%02lld:%02lld", s / 3600, (s % 3600) / 60);
 }
 
-namespace {
-
-bool estBlanc(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QStringView rogner(QStringView t)
-{
-    while (!t.isEmpty() && estBlanc(t.front()))
-        t = t.mid(1);
-    while (!t.isEmpty() && estBlanc(t.back()))
-        t.chop(1);
-    return t;
-}
-
-} // namespace
-
 QString LigneBrute::infoDans(const QString &infos, const QString &cle)
 {
     const QString voulue = cle.toLower();
@@ -130,8 +113,8 @@ QString LigneBrute::infoDans(const QString &infos, const QString &cle)
         const qsizetype tab = ligne.indexOf(u'\t');
         if (tab < 0)
             continue;
-        if (rogner(ligne.left(tab)).toString().toLower() == voulue)
-            return rogner(ligne.mid(tab + 1)).toString();
+        if (Normalisation::sansBlancsUnicode(ligne.left(tab)).toString().toLower() == voulue)
+            return Normalisation::sansBlancsUnicode(ligne.mid(tab + 1)).toString();
     }
     return QString();
 }

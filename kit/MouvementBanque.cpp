@@ -6,7 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-PieceBanque PieceBanque::depuisJson(const QJsonValue &v)
+PieceBanque PieceBanque::depuisJSON(const QJsonValue &v)
 {
     const QJsonObject o = DecodageStrict::objet(v);
     return {DecodageStrict::texte(o, "nom"_L1)};
@@ -32,7 +32,7 @@ bool MouvementBanque::pieceManquante() const
     return pieces.isEmpty() && categoriesAvecPiece().contains(categorie);
 }
 
-MouvementBanque MouvementBanque::depuisJson(const QJsonValue &v)
+MouvementBanque MouvementBanque::depuisJSON(const QJsonValue &v)
 {
     const QJsonObject o = DecodageStrict::objet(v);
     MouvementBanque m;

@@ -11,7 +11,7 @@ struct PieceBanque
 {
     QString nom;
 
-    static PieceBanque depuisJson(const QJsonValue &v);
+    static PieceBanque depuisJSON(const QJsonValue &v);
     QJsonObject versJson() const;
 
     bool operator==(const PieceBanque &) const = default;
@@ -42,7 +42,7 @@ struct MouvementBanque
     // A category that calls for a receipt, compared exactly, and no receipt attached.
     bool pieceManquante() const;
 
-    static MouvementBanque depuisJson(const QJsonValue &v);
+    static MouvementBanque depuisJSON(const QJsonValue &v);
     QJsonObject versJson() const;
 
     bool operator==(const MouvementBanque &) const = default;

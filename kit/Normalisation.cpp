@@ -130,16 +130,28 @@ QString cle(QStringView texte)
     return sortie;
 }
 
-QStringView sansBlancs(QStringView texte)
+namespace {
+template <typename Blanc> QStringView rogner(QStringView texte, Blanc blanc)
 {
     qsizetype debut = 0;
     qsizetype fin = texte.size();
-    const auto blanc = [](QChar c) { return c == u' ' || c == u'\t'; };
     while (debut < fin && blanc(texte.at(debut)))
         ++debut;
     while (fin > debut && blanc(texte.at(fin - 1)))
         --fin;
     return texte.sliced(debut, fin - debut);
+}
+} // namespace
+
+QStringView sansBlancs(QStringView texte)
+{
+    return rogner(texte, [](QChar c) { return c == u' ' || c == u'\t'; });
+}
+
+QStringView sansBlancsUnicode(QStringView texte)
+{
+    return rogner(texte,
+                  [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; });
 }
 
 QString lettre(QStringView texte)

@@ -19,8 +19,12 @@ void cleDans(QStringView texte, QString &sortie);
 // letter A to Z, "#" for anything else (empty text, digit, punctuation, other letters).
 QString lettre(QStringView texte);
 
-// Blanks trimmed by the model: spaces and tabs at both ends, never line breaks.
+// Blanks trimmed by the model: ASCII spaces and tabs at both ends; no-break spaces and line
+// breaks stay.
 QStringView sansBlancs(QStringView texte);
+// Wider: tabs and every Unicode space separator (no-break and narrow no-break spaces included) at
+// both ends; line breaks stay. For texts pasted from elsewhere or typed with a French keyboard.
+QStringView sansBlancsUnicode(QStringView texte);
 
 } // namespace Normalisation
 

@@ -1,6 +1,6 @@
 #include "PrefsFiltres.h"
 
-#include "TexteFiltre.h"
+#include "Normalisation.h"
 
 PrefsFiltres::PrefsFiltres(bool archives, QString sites, bool encaisses)
     : archives(archives), sites(std::move(sites)), encaisses(encaisses)
@@ -21,7 +21,7 @@ std::optional<bool> booleenFacultatif(const QJsonObject &objet, const QString &c
 }
 } // namespace
 
-std::optional<PrefsFiltres> PrefsFiltres::depuisJson(const QJsonValue &json)
+std::optional<PrefsFiltres> PrefsFiltres::depuisJSON(const QJsonValue &json)
 {
     if (!json.isObject())
         return std::nullopt;
@@ -59,7 +59,7 @@ QStringList PrefsFiltres::listeSites() const
 {
     QStringList liste;
     for (const QString &partie : sites.split(u',', Qt::SkipEmptyParts)) {
-        const QString site = TexteFiltre::sansBlancs(partie);
+        const QString site = Normalisation::sansBlancs(partie).toString();
         if (!site.isEmpty())
             liste.append(site);
     }

@@ -26,7 +26,7 @@ struct PrefsFiltres
     // Absent unless "archives", "sites" and "encaisses" are present with their JSON types; the
     // three optional keys are read when present (null counts as absent), a mistyped one refuses
     // the whole object.
-    static std::optional<PrefsFiltres> depuisJson(const QJsonValue &json);
+    static std::optional<PrefsFiltres> depuisJSON(const QJsonValue &json);
     // The three required keys always, the optional ones only when present.
     QJsonObject versJson() const;
 

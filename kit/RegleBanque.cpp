@@ -24,7 +24,7 @@ std::optional<RegleBanque> RegleBanque::proposee(const QList<RegleBanque> &regle
     return std::nullopt;
 }
 
-RegleBanque RegleBanque::depuisJson(const QJsonValue &v)
+RegleBanque RegleBanque::depuisJSON(const QJsonValue &v)
 {
     const QJsonObject o = DecodageStrict::objet(v);
     return {DecodageStrict::texte(o, "motif"_L1), DecodageStrict::texte(o, "categorie"_L1),

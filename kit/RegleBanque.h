@@ -26,7 +26,7 @@ struct RegleBanque
     static std::optional<RegleBanque> proposee(const QList<RegleBanque> &regles,
                                                const QString &libelle);
 
-    static RegleBanque depuisJson(const QJsonValue &v);
+    static RegleBanque depuisJSON(const QJsonValue &v);
     // Without `id`.
     QJsonObject versJson() const;
 

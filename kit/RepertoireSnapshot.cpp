@@ -37,8 +37,11 @@ QJsonObject RepertoireSnapshot::versJson() const
     return objet;
 }
 
-std::optional<RepertoireSnapshot> RepertoireSnapshot::depuisJson(const QJsonObject &objet)
+std::optional<RepertoireSnapshot> RepertoireSnapshot::depuisJSON(const QJsonValue &json)
 {
+    if (!json.isObject())
+        return std::nullopt;
+    const QJsonObject objet = json.toObject();
     const QJsonValue horodatage = objet.value(QStringLiteral("horodatage"));
     const QJsonValue contacts = objet.value(QStringLiteral("contacts"));
     const auto dateSynchro = DateSnapshot::date(objet.value(QStringLiteral("dateSynchro")));

@@ -28,12 +28,12 @@ struct RepertoireSnapshot
     // The cache file's form: "horodatage", "contacts" and "dateSynchro" required, "dateComplete"
     // left out when absent. A contact that does not read makes the whole snapshot unreadable.
     QJsonObject versJson() const;
-    static std::optional<RepertoireSnapshot> depuisJson(const QJsonObject &objet);
+    static std::optional<RepertoireSnapshot> depuisJSON(const QJsonValue &json);
 
     // The same file without the QJson tree, for directories of tens of thousands of contacts:
     // versOctets() writes the text versJson() would (compact, keys in another order), and
-    // depuisOctets() reads what depuisJson() reads. It is absent, and the cache falls back to
-    // depuisJson(), for malformed bytes and for the rare forms it leaves to the slow road
+    // depuisOctets() reads what depuisJSON() reads. It is absent, and the cache falls back to
+    // depuisJSON(), for malformed bytes and for the rare forms it leaves to the slow road
     // (a contact with columns outside the stored keys, integers beyond 64 bits).
     QByteArray versOctets() const;
     static std::optional<RepertoireSnapshot> depuisOctets(const QByteArray &octets);

@@ -15,7 +15,7 @@
 // carries `horodatage`, the server's cursor of the data it holds, exactly as the server sent it.
 // The table cache looks at nothing else inside it.
 template <typename T>
-concept SnapshotTable = std::copyable<T> && requires(const T &t, const QJsonObject &objet)
+concept SnapshotTable = std::copyable<T> && requires(const T &t, const QJsonValue &json)
 {
     {
         t.horodatage
@@ -24,18 +24,18 @@ concept SnapshotTable = std::copyable<T> && requires(const T &t, const QJsonObje
         t.versJson()
         } -> std::same_as<QJsonObject>;
     {
-        T::depuisJson(objet)
+        T::depuisJSON(json)
         } -> std::same_as<std::optional<T>>;
 };
 
 // Optional fast path for large snapshots: built by hand from the parsed tree of the cache file
 // (an object or an array at the top), absent when the tree does not fit. The cache tries it first
-// and falls back to depuisJson().
+// and falls back to depuisJSON().
 template <typename T>
 concept DecodageRapide = requires(const QJsonValue &arbre)
 {
     {
-        T::depuisJSON(arbre)
+        T::depuisArbre(arbre)
         } -> std::same_as<std::optional<T>>;
 };
 

@@ -7,13 +7,6 @@
 // cells or values typed by the user, so every reading is strict and never throws.
 namespace TexteFiltre {
 
-// The text without its blanks at both ends: spaces, tabs and the other Unicode space
-// separators (no-break spaces included); line breaks stay. For the chosen values of quick filters.
-QString rogner(QStringView texte);
-
-// The text without the model's blanks at both ends: spaces and tabs only.
-QString sansBlancs(QStringView texte);
-
 // The text read as a number with every "," taken as "." (French decimal commas); 0 when it does
 // not read (see LectureNombre::decimal).
 double nombreOuZero(QStringView texte);

@@ -4,7 +4,7 @@
 
 using namespace Qt::StringLiterals;
 
-TiersBanque TiersBanque::depuisJson(const QJsonValue &v)
+TiersBanque TiersBanque::depuisJSON(const QJsonValue &v)
 {
     const QJsonObject o = DecodageStrict::objet(v);
     return {DecodageStrict::texte(o, "code"_L1), DecodageStrict::texte(o, "nom"_L1)};

@@ -11,7 +11,7 @@ struct TiersBanque
     QString code;
     QString nom;
 
-    static TiersBanque depuisJson(const QJsonValue &v);
+    static TiersBanque depuisJSON(const QJsonValue &v);
     QJsonObject versJson() const;
 
     bool operator==(const TiersBanque &) const = default;

@@ -1,6 +1,7 @@
 #include "UtilisateurSession.h"
 
 #include "DecodageJson.h"
+#include "Normalisation.h"
 #include "Reglages.h"
 
 #include <QJsonArray>
@@ -9,15 +10,6 @@
 namespace {
 
 const QString cleUtilisateur = QStringLiteral("tl_utilisateur");
-
-// A whole number in range, exact even beyond 2^53 when the JSON held an integer.
-std::optional<qint64> entier(const QJsonValue &v)
-{
-    const auto n = DecodageJson::entier64(v);
-    if (!n)
-        return std::nullopt;
-    return v.toInteger(*n);
-}
 
 // A list of texts, or none when one element is not a text.
 std::optional<QStringList> textes(const QJsonValue &v)
@@ -34,24 +26,9 @@ std::optional<QStringList> textes(const QJsonValue &v)
     return liste;
 }
 
-bool blanc(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
 bool separateurMot(QChar c)
 {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
-}
-
-QString sansBlancs(const QString &t)
-{
-    qsizetype debut = 0;
-    qsizetype fin = t.size();
-    while (debut < fin && blanc(t.at(debut)))
-        ++debut;
-    while (fin > debut && blanc(t.at(fin - 1)))
-        --fin;
-    return t.mid(debut, fin - debut);
 }
 
 // First character of every word upper case, the others lower case.
@@ -90,7 +67,7 @@ UtilisateurSession::Societe::depuisJSON(const QJsonValue &json)
     if (!json.isObject())
         return std::nullopt;
     const QJsonObject o = json.toObject();
-    const auto id = entier(o.value(QLatin1String("id")));
+    const auto id = DecodageJson::entier64Exact(o.value(QLatin1String("id")));
     const QJsonValue nom = o.value(QLatin1String("nom"));
     if (!id || !nom.isString())
         return std::nullopt;
@@ -108,7 +85,7 @@ std::optional<UtilisateurSession> UtilisateurSession::depuisJSON(const QJsonValu
     if (!json.isObject())
         return std::nullopt;
     const QJsonObject o = json.toObject();
-    const auto id = entier(o.value(QLatin1String("id")));
+    const auto id = DecodageJson::entier64Exact(o.value(QLatin1String("id")));
     const auto societe = Societe::depuisJSON(o.value(QLatin1String("societe")));
     if (!id || !societe)
         return std::nullopt;
@@ -196,8 +173,8 @@ std::optional<UtilisateurSession> UtilisateurSession::depuisOctets(const QByteAr
 QString UtilisateurSession::nomComplet() const
 {
     QStringList parties;
-    const QString p = sansBlancs(prenom);
-    const QString n = sansBlancs(capitaliser(nomDeFamille));
+    const QString p = Normalisation::sansBlancs(prenom).toString();
+    const QString n = Normalisation::sansBlancs(capitaliser(nomDeFamille)).toString();
     if (!p.isEmpty())
         parties.append(p);
     if (!n.isEmpty())

@@ -4,34 +4,17 @@
 #include "commun/FenetresValeurs.h"
 #include "commun/Notifications.h"
 #include "commun/RegistreFenetres.h"
+#include "commun/TexteMenu.h"
 #include "commun/ValeursFocalisees.h"
 #include "session/GestionState.h"
+
+#include "TacheDetachee.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-
-#include <QCoroTask>
-
-namespace {
-
-QCoro::Task<> lancer(QCoro::Task<> tache)
-{
-    try {
-        co_await std::move(tache);
-    } catch (...) {
-    }
-}
-
-QString echapper(const QString &texte)
-{
-    QString t = texte;
-    return t.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
-} // namespace
 
 GestionCommands::GestionCommands(AuthViewModel &auth, GestionState &gestion,
                                  RegistreFenetres &fenetres, QObject *parent)
@@ -91,7 +74,8 @@ GestionCommands::GestionCommands(AuthViewModel &auth, GestionState &gestion,
     fichier->addActions({apercu, imprimer, mail});
 
     connect(nouveauItem, &QAction::triggered, this, &GestionCommands::nouveau);
-    connect(m_deconnexion, &QAction::triggered, this, [this] { lancer(m_auth.deconnecter()); });
+    connect(m_deconnexion, &QAction::triggered, this,
+            [this] { lancerDetache(m_auth.deconnecter()); });
     connect(fermer, &QAction::triggered, this, [] {
         // As the window's close button would: a record window's close guard still asks.
         QWidget *f = ValeursFocalisees::fenetreCle();
@@ -258,7 +242,7 @@ void GestionCommands::reconstruireActivite()
         a->deleteLater();
     }
     for (const auto &onglet : onglets) {
-        auto *a = new QAction(echapper(titreOnglet(onglet)), m_menuActivite);
+        auto *a = new QAction(texteMenu(titreOnglet(onglet)), m_menuActivite);
         a->setData(onglet);
         a->setShortcutContext(Qt::ApplicationShortcut);
         if (const auto c = Raccourcis::pourOnglet(onglet))
@@ -274,11 +258,11 @@ void GestionCommands::actualiser()
     const auto local = ValeursFocalisees::nouveauLocal();
     auto *nouveauItem = m_actions.value(Commande::nouveau);
     if (local) {
-        nouveauItem->setText(echapper(local->libelle));
+        nouveauItem->setText(texteMenu(local->libelle));
         nouveauItem->setEnabled(local->actif);
     } else {
         const QString onglet = m_gestion.ongletActif();
-        nouveauItem->setText(echapper(libelleNouveau(onglet)));
+        nouveauItem->setText(texteMenu(libelleNouveau(onglet)));
         nouveauItem->setEnabled(peutCreer(authentifie, onglet, m_auth.societe().has_value(),
                                           creationsEnCours ? creationsEnCours() : 0));
     }

@@ -5,6 +5,7 @@
 #include "commun/FenetreAccesseur.h"
 #include "session/Ressources.h"
 #include "commun/Icones.h"
+#include "commun/TexteMenu.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,11 +42,6 @@ QFont fonte(const QFont &base, qreal points, QFont::Weight poids = QFont::Normal
 
 // The login form is drawn at the sizes of its design whatever the desktop's default font size.
 constexpr qreal echelle = 0.75;
-
-QString echapperMenu(QString texte)
-{
-    return texte.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
 
 // A square picture with its drop shadow baked in: black at `opacite`, blurred over about
 // `rayon` points and moved `decalage` points down. The pixmap is `cote` + 2 × `rayon` wide and
@@ -176,7 +172,7 @@ QToolButton *creerMenu(const QString &nom, const QString &symbole, const QFont &
 // The menu's title, on its button and on the label that shows it.
 void definirTitreMenu(QToolButton *bouton, const QString &titre)
 {
-    bouton->setText(echapperMenu(titre));
+    bouton->setText(texteMenu(titre));
     bouton->setToolTip(titre);
     if (auto *l = bouton->findChild<QLabel *>(QStringLiteral("titre")))
         l->setText(titre);
@@ -639,7 +635,7 @@ void LoginMacView::remplirMenus()
     });
     menu->addSeparator();
     for (const EntreeConnexion &entree : AuthViewModel::entrees(connexions)) {
-        QAction *a = menu->addAction(echapperMenu(entree.titre()));
+        QAction *a = menu->addAction(texteMenu(entree.titre()));
         a->setCheckable(true);
         a->setChecked(choisie && choisie->id() == entree.id());
         connect(a, &QAction::triggered, this, [this, entree] {
@@ -656,7 +652,7 @@ void LoginMacView::remplirMenus()
                 continue;
             menu->addSeparator();
             QAction *oublier = menu->addAction(
-                echapperMenu(QStringLiteral("Oublier « ") + c.libelle + QStringLiteral(" »")));
+                texteMenu(QStringLiteral("Oublier « ") + c.libelle + QStringLiteral(" »")));
             connect(oublier, &QAction::triggered, this, [this, c] {
                 if (m_viewModel)
                     m_viewModel->oublier(c);
@@ -675,7 +671,7 @@ void LoginMacView::remplirMenus()
         const bool voulue = vm->societeVoulue() == s.id;
         if (voulue && titreSociete == QStringLiteral("Société…"))
             titreSociete = s.nom;
-        QAction *a = menuSocietes->addAction(echapperMenu(s.nom));
+        QAction *a = menuSocietes->addAction(texteMenu(s.nom));
         a->setCheckable(true);
         a->setChecked(voulue);
         const qint64 id = s.id;

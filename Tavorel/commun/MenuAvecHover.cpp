@@ -1,5 +1,7 @@
 #include "commun/MenuAvecHover.h"
 
+#include "commun/TexteMenu.h"
+
 #include <QEvent>
 #include <QMenu>
 #include <QPainter>
@@ -27,8 +29,7 @@ MenuAvecHover::MenuAvecHover(Contenu contenu, Label label, std::function<void()>
 void MenuAvecHover::definirLabel(Label label)
 {
     m_label = std::move(label);
-    // Doubled "&": a title must not become a keyboard mnemonic.
-    setText(QString(m_label.titre).replace(u'&', QStringLiteral("&&")));
+    setText(texteMenu(m_label.titre));
     setAccessibleName(m_label.titre);
     setIcon(m_label.icone);
     update();

@@ -6,6 +6,7 @@
 #include "session/GestionState.h"
 
 #include "Reglages.h"
+#include "TacheDetachee.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -21,18 +22,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include <QCoroTask>
-
 namespace {
-
-// Work started from the view: its failure must not escape into the event loop.
-QCoro::Task<> lancer(QCoro::Task<> tache)
-{
-    try {
-        co_await std::move(tache);
-    } catch (...) {
-    }
-}
 
 // The login side's background: a diagonal gradient filling the screen.
 class FondDegrade : public QWidget
@@ -151,7 +141,7 @@ void GestionRootView::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!m_restaurationLancee) {
         m_restaurationLancee = true;
-        lancer(m_auth.restaurerSession());
+        lancerDetache(m_auth.restaurerSession());
     }
     m_accesseur.transmettre(this, afficheConnexion());
 }

@@ -1,5 +1,7 @@
 #include "listes/ChampsReponse.h"
 
+#include "DecodageJson.h"
+
 #include <QJsonObject>
 
 using namespace Qt::StringLiterals;
@@ -19,10 +21,8 @@ std::optional<ChampsReponse> ChampsReponse::depuisJSON(const QJsonValue &json)
         return std::nullopt;
     const QJsonObject o = json.toObject();
     ChampsReponse r;
-    if (const QJsonValue ok = o.value("ok"_L1); ok.isBool())
-        r.ok = ok.toBool();
-    if (const QJsonValue table = o.value("table"_L1); table.isString())
-        r.table = table.toString();
+    r.ok = DecodageJson::booleen(o.value("ok"_L1));
+    r.table = DecodageJson::texte(o.value("table"_L1));
     r.infos = lignes(o.value("infos"_L1));
     r.donnees = lignes(o.value("donnees"_L1));
     return r;

@@ -532,28 +532,7 @@ QByteArray ColonneSpec::jeuParDefaut(const QString &onglet)
 
 QString infoDeLigne(const LigneBrute &ligne, const QString &cle)
 {
-    const QString voulue = cle.toLower();
-    const QString infos = ligne.texte(u"Infos"_s);
-    const auto blanc = [](QChar c) {
-        return c == u'\t' || c.category() == QChar::Separator_Space;
-    };
-    const auto rogner = [&blanc](QStringView t) {
-        while (!t.isEmpty() && blanc(t.front()))
-            t = t.mid(1);
-        while (!t.isEmpty() && blanc(t.back()))
-            t.chop(1);
-        return t;
-    };
-    for (const QStringView brute : QStringView(infos).tokenize(u'\n')) {
-        for (const QStringView ligneInfos : brute.tokenize(u'\r', Qt::SkipEmptyParts)) {
-            const qsizetype tab = ligneInfos.indexOf(u'\t');
-            if (tab < 0)
-                continue;
-            if (rogner(ligneInfos.left(tab)).toString().toLower() == voulue)
-                return rogner(ligneInfos.mid(tab + 1)).toString();
-        }
-    }
-    return {};
+    return ligne.info(cle);
 }
 
 bool estVrai(const LigneBrute &ligne, const QString &cle)

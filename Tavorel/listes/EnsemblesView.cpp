@@ -4,6 +4,8 @@
 #include "commun/Icones.h"
 #include "session/GestionState.h"
 
+#include "Normalisation.h"
+
 #include <QAction>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -20,23 +22,6 @@
 namespace {
 
 constexpr int roleId = Qt::UserRole + 1;
-
-// Spaces and tabs, not line breaks.
-bool estBlanc(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QString rogner(const QString &texte)
-{
-    qsizetype debut = 0;
-    qsizetype fin = texte.size();
-    while (debut < fin && estBlanc(texte.at(debut)))
-        ++debut;
-    while (fin > debut && estBlanc(texte.at(fin - 1)))
-        --fin;
-    return texte.mid(debut, fin - debut);
-}
 
 QString nomOnglet(const QString &onglet)
 {
@@ -242,7 +227,7 @@ void EnsemblesView::commencerRenommage(const Ensemble &ensemble)
 
 void EnsemblesView::renommer(const QUuid &id)
 {
-    const QString nom = rogner(m_nomEdite);
+    const QString nom = Normalisation::sansBlancsUnicode(m_nomEdite).toString();
     // Left before the store redraws the list, so the field is not made again.
     m_enEdition.reset();
     if (!nom.isEmpty()) {

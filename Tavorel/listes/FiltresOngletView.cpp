@@ -28,7 +28,7 @@ template <> struct DecodeurReponse<PrefsFiltres>
 {
     static std::optional<PrefsFiltres> decoder(const QJsonValue &json)
     {
-        return PrefsFiltres::depuisJson(json);
+        return PrefsFiltres::depuisJSON(json);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "listes/ListeSnapshot.h"
 
+#include "DecodageJson.h"
 #include "SynchronisationTable.h"
 
 #include <QJsonArray>
@@ -149,18 +150,10 @@ std::optional<ListeReponse> ListeReponse::depuisJSON(const QJsonValue &json)
         return std::nullopt;
     ListeReponse r;
     r.ok = o.value(u"ok").toBool(false);
-    const auto texte = [&](QStringView cle) -> std::optional<QString> {
-        const QJsonValue v = o.value(cle);
-        return v.isString() ? std::optional(v.toString()) : std::nullopt;
-    };
-    const auto booleen = [&](QStringView cle) -> std::optional<bool> {
-        const QJsonValue v = o.value(cle);
-        return v.isBool() ? std::optional(v.toBool()) : std::nullopt;
-    };
-    r.erreur = texte(u"erreur");
-    r.horodatage = texte(u"horodatage");
-    r.complet = booleen(u"complet");
-    r.suite = booleen(u"suite");
+    r.erreur = DecodageJson::texte(o.value(u"erreur"));
+    r.horodatage = DecodageJson::texte(o.value(u"horodatage"));
+    r.complet = DecodageJson::booleen(o.value(u"complet"));
+    r.suite = DecodageJson::booleen(o.value(u"suite"));
     r.fiches = std::move(*fiches);
     r.noms = std::move(*noms);
     r.libelles = std::move(*libelles);
@@ -274,12 +267,14 @@ QJsonObject ListeSnapshot::versJson() const
     return QJsonDocument::fromJson(versOctets()).object();
 }
 
-std::optional<ListeSnapshot> ListeSnapshot::depuisJson(const QJsonObject &objet)
+std::optional<ListeSnapshot> ListeSnapshot::depuisJSON(const QJsonValue &json)
 {
-    return depuisObjet(objet, true);
+    if (!json.isObject())
+        return std::nullopt;
+    return depuisObjet(json.toObject(), true);
 }
 
-std::optional<ListeSnapshot> ListeSnapshot::depuisJSON(const QJsonValue &arbre)
+std::optional<ListeSnapshot> ListeSnapshot::depuisArbre(const QJsonValue &arbre)
 {
     if (!arbre.isObject())
         return std::nullopt;

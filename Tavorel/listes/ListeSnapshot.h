@@ -62,10 +62,10 @@ struct ListeSnapshot
 
     // Stored form: one JSON object with the six keys, dates in ISO 8601 UTC.
     QJsonObject versJson() const;
-    static std::optional<ListeSnapshot> depuisJson(const QJsonObject &objet);
+    static std::optional<ListeSnapshot> depuisJSON(const QJsonValue &json);
     // Readers of a stored file that skip the general decoder: from Qt's parsed tree, and straight
     // from the file's bytes (the one the cache uses).
-    static std::optional<ListeSnapshot> depuisJSON(const QJsonValue &arbre);
+    static std::optional<ListeSnapshot> depuisArbre(const QJsonValue &arbre);
     static std::optional<ListeSnapshot> depuisOctets(const QByteArray &octets);
     // The stored form written straight to bytes, the same text versJson() gives.
     QByteArray versOctets() const;

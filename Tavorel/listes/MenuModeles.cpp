@@ -1,18 +1,10 @@
 #include "listes/MenuModeles.h"
 
+#include "commun/TexteMenu.h"
+
 #include <QMenu>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Names are shown verbatim: an "&" must not turn into a mnemonic.
-QString texteMenu(const QString &texte)
-{
-    return QString(texte).replace(u'&', u"&&"_s);
-}
-
-} // namespace
 
 void MenuModeles::remplir(QMenu &menu) const
 {

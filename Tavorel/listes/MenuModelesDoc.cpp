@@ -1,6 +1,7 @@
 #include "listes/MenuModelesDoc.h"
 
 #include "commun/Icones.h"
+#include "commun/TexteMenu.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -13,11 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString texteMenu(const QString &texte)
-{
-    return QString(texte).replace(u'&', u"&&"_s);
-}
 
 constexpr QSizeF taille4D(18, 12);
 

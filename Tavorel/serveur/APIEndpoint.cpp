@@ -1,55 +1,13 @@
 #include "APIEndpoint.h"
 
 #include "APIError.h"
+#include "EncodagePourcent.h"
 
 namespace {
 
 QString nombre(qint64 n)
 {
     return QString::number(n);
-}
-
-// Path characters kept as they are: letters, digits and - . _ ~ ! $ & ' ( ) * + , ; = : @ /.
-// The bar of "tl/bloc/app|liste" becomes %7C.
-QByteArray encoderChemin(const QString &chemin)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    static const QByteArray gardes = QByteArrayLiteral("-._~!$&'()*+,;=:@/");
-    QByteArray r;
-    for (const char c : chemin.toUtf8()) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-            gardes.contains(c)) {
-            r += c;
-        } else {
-            const auto o = static_cast<unsigned char>(c);
-            r += '%';
-            r += hex[o >> 4];
-            r += hex[o & 0xF];
-        }
-    }
-    return r;
-}
-
-// Query items: everything that could end or change an item ("&", "=", "+", "#", "%"), blanks,
-// controls and non-ASCII characters are encoded; "," stays, so a table list reads
-// "clients,articles".
-QByteArray encoderRequete(const QString &texte)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    static const QByteArray gardes = QByteArrayLiteral("-._~!$'()*,;:@/?");
-    QByteArray r;
-    for (const char c : texte.toUtf8()) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-            gardes.contains(c)) {
-            r += c;
-        } else {
-            const auto o = static_cast<unsigned char>(c);
-            r += '%';
-            r += hex[o >> 4];
-            r += hex[o & 0xF];
-        }
-    }
-    return r;
 }
 
 } // namespace
@@ -258,7 +216,7 @@ QUrl APIEndpoint::url(const QUrl &base, std::optional<qint64> societe) const
     QByteArray chemin = base.path(QUrl::FullyEncoded).toUtf8();
     if (!chemin.endsWith('/'))
         chemin += '/';
-    chemin += encoderChemin(this->chemin());
+    chemin += EncodagePourcent::chemin(this->chemin());
 
     Parametres items = parametres();
     const bool aSociete = std::any_of(items.cbegin(), items.cend(), [](const auto &i) {
@@ -278,7 +236,8 @@ QUrl APIEndpoint::url(const QUrl &base, std::optional<qint64> societe) const
         for (const auto &[nom, valeur] : std::as_const(items)) {
             if (!requete.isEmpty())
                 requete += '&';
-            requete += encoderRequete(nom) + '=' + encoderRequete(valeur);
+            requete +=
+                EncodagePourcent::itemRequete(nom) + '=' + EncodagePourcent::itemRequete(valeur);
         }
         url.setQuery(QString::fromLatin1(requete), QUrl::StrictMode);
     }

@@ -2,6 +2,7 @@
 
 #include "APIClient.h"
 #include "APIError.h"
+#include "DecodageJson.h"
 #include "EnveloppeReponse.h"
 #include "Reconnexion.h"
 #include "TracePerf.h"
@@ -14,10 +15,9 @@ std::optional<BrouillonReponse> BrouillonReponse::depuisJSON(const QJsonValue &j
         return std::nullopt;
     const QJsonObject o = json.toObject();
     BrouillonReponse r;
-    r.ok = o.value(u"ok").isBool() && o.value(u"ok").toBool();
-    if (o.value(u"erreur").isString())
-        r.erreur = o.value(u"erreur").toString();
-    r.reuse = o.value(u"reuse").isBool() && o.value(u"reuse").toBool();
+    r.ok = DecodageJson::booleenOu(o.value(u"ok"));
+    r.erreur = DecodageJson::texte(o.value(u"erreur"));
+    r.reuse = DecodageJson::booleenOu(o.value(u"reuse"));
     r.table = o.value(u"table").toString();
     r.fiche = LigneBrute::depuisJSON(o.value(u"fiche"));
     return r;

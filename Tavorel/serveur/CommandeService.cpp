@@ -47,11 +47,6 @@ std::optional<Booleen> booleen(const QJsonObject &o, QStringView cle)
     return Booleen(v.toBool());
 }
 
-QString sansBlancs(const QString &t)
-{
-    return t.trimmed();
-}
-
 // The reply of the mail request.
 struct ReponseMail
 {
@@ -216,7 +211,8 @@ CommandeService::envoyerMail(qint64 societe, QString table, qint64 id, QString m
     const ReponseMail r = co_await avecReconnexion(envoi);
     if (r.ok != true)
         throw APIError::serveur(r.erreur.value_or(QStringLiteral("envoi impossible")));
-    co_return Envoi{r.envoyes.value_or(0), sansBlancs(r.message.value_or(QString()))};
+    // Wider than Normalisation::sansBlancs: line breaks and every Unicode blank go at both ends.
+    co_return Envoi{r.envoyes.value_or(0), r.message.value_or(QString()).trimmed()};
 }
 
 QCoro::Task<CommandeService::Apercu> CommandeService::apercuMail(qint64 societe, QString table,
@@ -235,7 +231,7 @@ QCoro::Task<CommandeService::Apercu> CommandeService::apercuMail(qint64 societe,
     ReponseApercuMail r = co_await avecReconnexion(envoi);
     if (r.ok != true || !r.destinataires)
         throw APIError::serveur(r.erreur.value_or(QStringLiteral("aperçu impossible")));
-    co_return Apercu{std::move(*r.destinataires), sansBlancs(r.erreur.value_or(QString())),
+    co_return Apercu{std::move(*r.destinataires), r.erreur.value_or(QString()).trimmed(),
                      r.adresses.value_or(false), std::move(r.brouillon)};
 }
 

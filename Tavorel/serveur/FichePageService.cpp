@@ -2,6 +2,7 @@
 
 #include "APIClient.h"
 #include "APIError.h"
+#include "DecodageJson.h"
 #include "Reconnexion.h"
 
 #include <QJsonObject>
@@ -12,9 +13,8 @@ std::optional<FichePageReponse> FichePageReponse::depuisJSON(const QJsonValue &j
         return std::nullopt;
     const QJsonObject o = json.toObject();
     FichePageReponse r;
-    r.ok = o.value(u"ok").isBool() && o.value(u"ok").toBool();
-    if (o.value(u"erreur").isString())
-        r.erreur = o.value(u"erreur").toString();
+    r.ok = DecodageJson::booleenOu(o.value(u"ok"));
+    r.erreur = DecodageJson::texte(o.value(u"erreur"));
     r.table = o.value(u"table").toString();
     r.phase = o.value(u"phase").toString();
     r.fiche = LigneBrute::depuisJSON(o.value(u"fiche"));

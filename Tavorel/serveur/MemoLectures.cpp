@@ -51,15 +51,7 @@ std::optional<QString> MemoLectures::cle(const APIEndpoint &point, const QUrl &u
     const QString partieUtilisateur = utilisateur ? QString::number(utilisateur->id) : QString();
     // Names and values are encoded: written raw, {a: "1&b=2"} and {a: "1", b: "2"} would share
     // a key and one would be answered with the other's reply.
-    QByteArray formulaire;
-    if (champs) {
-        for (auto it = champs->cbegin(); it != champs->cend(); ++it) {
-            if (!formulaire.isEmpty())
-                formulaire += '&';
-            formulaire += EncodageFormulaire::composant(it.key()) + '=' +
-                          EncodageFormulaire::composant(it.value());
-        }
-    }
+    const QByteArray formulaire = champs ? EncodageFormulaire::corps(*champs) : QByteArray();
     return point.chemin() + u'|' + partieUtilisateur + u'|' +
            (url.isEmpty() ? QString() : url.toString(QUrl::FullyEncoded)) + u'|' +
            QString::fromLatin1(formulaire);

@@ -47,8 +47,7 @@ std::optional<Popups> Popups::depuisJSON(const QJsonValue &json)
         return std::nullopt;
     const QJsonObject o = json.toObject();
     Popups p;
-    if (o.value(u"ok").isBool())
-        p.ok = o.value(u"ok").toBool();
+    p.ok = DecodageJson::booleen(o.value(u"ok"));
     p.table = DecodageJson::entier64Ou(o.value(u"table"));
     p.impressionsWP = lireTextes(o.value(u"impressionsWP"));
     p.impressionsScripts = lireTextes(o.value(u"impressionsScripts"));

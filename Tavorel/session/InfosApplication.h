@@ -18,9 +18,6 @@ std::optional<QString> build();
 void definirPourEssai(std::optional<QString> versionCourte, std::optional<QString> build);
 void restaurerPourEssai();
 
-// A text that is an optional "+" or "-" then decimal digits only, within 64 bits; none else.
-std::optional<qint64> entierDecimal(const QString &texte);
-
 } // namespace InfosApplication
 
 // The build number modulo 100, sign kept; 0 when the build is unknown or not a whole number.

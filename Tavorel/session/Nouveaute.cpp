@@ -2,6 +2,8 @@
 
 #include "session/InfosApplication.h"
 
+#include "LectureNombre.h"
+
 QString Nouveaute::id() const
 {
     return QString::number(build) + QLatin1Char('|') + texte;
@@ -12,7 +14,7 @@ qint64 Nouveaute::buildActuel()
     const auto texte = InfosApplication::build();
     if (!texte)
         return 0;
-    return InfosApplication::entierDecimal(*texte).value_or(0);
+    return LectureNombre::entier(*texte).value_or(0);
 }
 
 QList<Nouveaute> Nouveaute::selection(const QList<Nouveaute> &notes, qint64 depuis,

@@ -5,6 +5,7 @@
 #include "commun/Icones.h"
 
 #include "Normalisation.h"
+#include "TacheDetachee.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -17,8 +18,6 @@
 #include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
-
-#include <QCoroTask>
 
 namespace {
 
@@ -63,15 +62,6 @@ public:
         return t;
     }
 };
-
-// Work started from a button: its failure must not escape into the event loop.
-QCoro::Task<> lancer(QCoro::Task<> tache)
-{
-    try {
-        co_await std::move(tache);
-    } catch (...) {
-    }
-}
 
 } // namespace
 
@@ -250,7 +240,7 @@ void SocieteMacView::valider()
 void SocieteMacView::deconnecter()
 {
     if (m_authVM)
-        lancer(m_authVM->deconnecter());
+        lancerDetache(m_authVM->deconnecter());
 }
 
 void SocieteMacView::selectionnerCourante()

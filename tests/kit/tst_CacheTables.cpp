@@ -33,8 +33,9 @@ struct Copie
                 {QStringLiteral("ids"), tableau},
                 {QStringLiteral("date"), DateSnapshot::texte(date)}};
     }
-    static std::optional<Copie> depuisJson(const QJsonObject &objet)
+    static std::optional<Copie> depuisJSON(const QJsonValue &json)
     {
+        const QJsonObject objet = json.toObject();
         const auto date = DateSnapshot::date(objet.value(QStringLiteral("date")));
         if (!objet.value(QStringLiteral("horodatage")).isString() ||
             !objet.value(QStringLiteral("ids")).isArray() || !date)
@@ -51,9 +52,9 @@ struct AutreCopie
 {
     QString horodatage;
     QJsonObject versJson() const { return {{QStringLiteral("horodatage"), horodatage}}; }
-    static std::optional<AutreCopie> depuisJson(const QJsonObject &o)
+    static std::optional<AutreCopie> depuisJSON(const QJsonValue &json)
     {
-        return AutreCopie{o.value(QStringLiteral("horodatage")).toString()};
+        return AutreCopie{json.toObject().value(QStringLiteral("horodatage")).toString()};
     }
 };
 
@@ -63,12 +64,12 @@ struct CopieRapide
     QString horodatage;
     QString origine;
     QJsonObject versJson() const { return {{QStringLiteral("horodatage"), horodatage}}; }
-    static std::optional<CopieRapide> depuisJson(const QJsonObject &o)
+    static std::optional<CopieRapide> depuisJSON(const QJsonValue &json)
     {
-        return CopieRapide{o.value(QStringLiteral("horodatage")).toString(),
+        return CopieRapide{json.toObject().value(QStringLiteral("horodatage")).toString(),
                            QStringLiteral("typé")};
     }
-    static std::optional<CopieRapide> depuisJSON(const QJsonValue &arbre)
+    static std::optional<CopieRapide> depuisArbre(const QJsonValue &arbre)
     {
         if (!arbre.isObject() || !arbre.toObject().value(QStringLiteral("horodatage")).isString())
             return std::nullopt;

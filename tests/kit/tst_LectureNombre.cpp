@@ -1,6 +1,8 @@
 #include "EnvironnementEssai.h"
 #include "LectureNombre.h"
 
+#include <limits>
+
 class tst_LectureNombre : public QObject
 {
     Q_OBJECT
@@ -57,6 +59,14 @@ private Q_SLOTS:
         QTest::newRow("décimal") << QString("1.5") << false << qint64(0);
         QTest::newRow("plus moins") << QString("+-7") << false << qint64(0);
         QTest::newRow("vide") << QString() << false << qint64(0);
+        QTest::newRow("minimum") << QString("-9223372036854775808") << true
+                                 << std::numeric_limits<qint64>::min();
+        QTest::newRow("zéros devant") << QString("007") << true << qint64(7);
+        QTest::newRow("moins seul") << QString("-") << false << qint64(0);
+        QTest::newRow("plus seul") << QString("+") << false << qint64(0);
+        QTest::newRow("exposant") << QString("1e3") << false << qint64(0);
+        QTest::newRow("blanc devant") << QString(" 1") << false << qint64(0);
+        QTest::newRow("chiffres arabes") << QString("١٢") << false << qint64(0);
     }
     void entier()
     {

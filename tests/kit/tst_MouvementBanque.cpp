@@ -41,20 +41,20 @@ class tst_MouvementBanque : public QObject
 private Q_SLOTS:
     void decodage()
     {
-        const MouvementBanque m = MouvementBanque::depuisJson(mouvementJson());
+        const MouvementBanque m = MouvementBanque::depuisJSON(mouvementJson());
         QCOMPARE(m.id, 12);
         QCOMPARE(m.code, u"M12"_s);
         QCOMPARE(m.debit, 42.5);
         QCOMPARE(m.fournisseur, u"F01"_s);
         QCOMPARE(m.pieces, QList<PieceBanque>{PieceBanque{u"ticket.pdf"_s}});
-        QCOMPARE(MouvementBanque::depuisJson(m.versJson()), m);
+        QCOMPARE(MouvementBanque::depuisJSON(m.versJson()), m);
     }
 
     void piecesVides()
     {
         QJsonObject o = mouvementJson();
         o[u"pieces"_s] = QJsonArray();
-        QVERIFY(MouvementBanque::depuisJson(o).pieces.isEmpty());
+        QVERIFY(MouvementBanque::depuisJSON(o).pieces.isEmpty());
     }
 
     // Any faulty key fails the whole record: nothing is guessed for a bank movement.
@@ -84,7 +84,7 @@ private Q_SLOTS:
             o.remove(cle);
         else
             o[cle] = valeur;
-        QVERIFY_THROWS_EXCEPTION(ErreurDecodage, MouvementBanque::depuisJson(o));
+        QVERIFY_THROWS_EXCEPTION(ErreurDecodage, MouvementBanque::depuisJSON(o));
     }
 
     void listeStricte()
@@ -102,16 +102,16 @@ private Q_SLOTS:
     void tiersEtFactures()
     {
         const auto t =
-            TiersBanque::depuisJson(QJsonObject{{u"code"_s, u"C1"_s}, {u"nom"_s, u"A"_s}});
+            TiersBanque::depuisJSON(QJsonObject{{u"code"_s, u"C1"_s}, {u"nom"_s, u"A"_s}});
         QCOMPARE(t, (TiersBanque{u"C1"_s, u"A"_s}));
-        QCOMPARE(TiersBanque::depuisJson(t.versJson()), t);
+        QCOMPARE(TiersBanque::depuisJSON(t.versJson()), t);
         QVERIFY_THROWS_EXCEPTION(ErreurDecodage,
-                                 TiersBanque::depuisJson(QJsonObject{{u"code"_s, u"C1"_s}}));
-        const auto f = FactureBanque::depuisJson(
+                                 TiersBanque::depuisJSON(QJsonObject{{u"code"_s, u"C1"_s}}));
+        const auto f = FactureBanque::depuisJSON(
             QJsonObject{{u"code"_s, u"C1"_s}, {u"total"_s, 120}, {u"solde"_s, 20.5}});
         QCOMPARE(f.solde, 20.5);
         QVERIFY_THROWS_EXCEPTION(
-            ErreurDecodage, FactureBanque::depuisJson(QJsonObject{
+            ErreurDecodage, FactureBanque::depuisJSON(QJsonObject{
                                 {u"code"_s, u"C1"_s}, {u"total"_s, u"120"_s}, {u"solde"_s, 20.5}}));
     }
 

@@ -55,6 +55,39 @@ private Q_SLOTS:
         QCOMPARE(Normalisation::lettre(texte), attendu);
     }
 
+    // The model's blanks are ASCII spaces and tabs; the Unicode reading also drops no-break
+    // spaces. Neither touches line breaks nor blanks inside the text.
+    void sansBlancs_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QString>("sansBlancs");
+        QTest::addColumn<QString>("sansBlancsUnicode");
+        QTest::newRow("vide") << QString() << QString() << QString();
+        QTest::newRow("espaces et tabulations")
+            << QString(" \t a b\t ") << QString("a b") << QString("a b");
+        QTest::newRow("que des blancs") << QString(" \t ") << QString() << QString();
+        QTest::newRow("insécables")
+            << QString("\u00A0a b\u202F") << QString("\u00A0a b\u202F") << QString("a b");
+        QTest::newRow("insécable sous une espace")
+            << QString(" \u00A0a\u00A0 ") << QString("\u00A0a\u00A0") << QString("a");
+        QTest::newRow("espace idéographique")
+            << QString("\u3000a\u3000") << QString("\u3000a\u3000") << QString("a");
+        QTest::newRow("fins de ligne gardées")
+            << QString("\na\r\n") << QString("\na\r\n") << QString("\na\r\n");
+        QTest::newRow("fin de ligne sous une espace")
+            << QString(" \na ") << QString("\na") << QString("\na");
+        QTest::newRow("séparateur de ligne gardé")
+            << QString("\u2028a") << QString("\u2028a") << QString("\u2028a");
+    }
+    void sansBlancs()
+    {
+        QFETCH(QString, texte);
+        QFETCH(QString, sansBlancs);
+        QFETCH(QString, sansBlancsUnicode);
+        QCOMPARE(Normalisation::sansBlancs(texte).toString(), sansBlancs);
+        QCOMPARE(Normalisation::sansBlancsUnicode(texte).toString(), sansBlancsUnicode);
+    }
+
     void avecChampRemplace()
     {
         const QMap<QString, QString> dans{{"a", "1"}, {"b", "3"}};

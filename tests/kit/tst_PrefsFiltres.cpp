@@ -36,17 +36,17 @@ private Q_SLOTS:
         QFETCH(QByteArray, json);
         QFETCH(bool, lu);
         const QJsonDocument doc = QJsonDocument::fromJson(json);
-        const auto prefs = PrefsFiltres::depuisJson(doc.isArray() ? QJsonValue(doc.array())
+        const auto prefs = PrefsFiltres::depuisJSON(doc.isArray() ? QJsonValue(doc.array())
                                                                   : QJsonValue(doc.object()));
         QCOMPARE(prefs.has_value(), lu);
         // What is read comes back the same through its JSON form.
         if (prefs)
-            QCOMPARE(PrefsFiltres::depuisJson(prefs->versJson()), prefs);
+            QCOMPARE(PrefsFiltres::depuisJSON(prefs->versJson()), prefs);
     }
 
     void champs()
     {
-        const auto p = PrefsFiltres::depuisJson(
+        const auto p = PrefsFiltres::depuisJSON(
             QJsonDocument::fromJson(
                 R"({"archives":true,"sites":" A , ,B,","encaisses":false,"titres":false})")
                 .object());

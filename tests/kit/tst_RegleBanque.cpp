@@ -14,8 +14,8 @@ private Q_SLOTS:
     {
         const QJsonObject o{
             {u"motif"_s, u"EDF"_s}, {u"categorie"_s, u"Énergie"_s}, {u"tiers"_s, u"F9"_s}};
-        const RegleBanque a = RegleBanque::depuisJson(o);
-        const RegleBanque b = RegleBanque::depuisJson(o);
+        const RegleBanque a = RegleBanque::depuisJSON(o);
+        const RegleBanque b = RegleBanque::depuisJSON(o);
         QVERIFY(a != b);
         QVERIFY(!a.id.isNull());
         RegleBanque copie = a;
@@ -36,9 +36,9 @@ private Q_SLOTS:
     {
         QVERIFY_THROWS_EXCEPTION(
             ErreurDecodage,
-            RegleBanque::depuisJson(QJsonObject{{u"motif"_s, u"EDF"_s}, {u"categorie"_s, u"x"_s}}));
+            RegleBanque::depuisJSON(QJsonObject{{u"motif"_s, u"EDF"_s}, {u"categorie"_s, u"x"_s}}));
         QVERIFY_THROWS_EXCEPTION(ErreurDecodage,
-                                 RegleBanque::depuisJson(QJsonObject{{u"motif"_s, u"EDF"_s},
+                                 RegleBanque::depuisJSON(QJsonObject{{u"motif"_s, u"EDF"_s},
                                                                      {u"categorie"_s, u"x"_s},
                                                                      {u"tiers"_s, QJsonValue()}}));
     }

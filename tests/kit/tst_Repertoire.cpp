@@ -211,20 +211,20 @@ private Q_SLOTS:
         s.contacts = {Contact::depuisJSON(s.contacts.first().versJson()).value()};
         const QByteArray octets = QJsonDocument(s.versJson()).toJson(QJsonDocument::Compact);
         QVERIFY(octets.contains("\"dateSynchro\":\"2024-03-01T08:00:00Z\""));
-        QCOMPARE(RepertoireSnapshot::depuisJson(QJsonDocument::fromJson(octets).object()), s);
+        QCOMPARE(RepertoireSnapshot::depuisJSON(QJsonDocument::fromJson(octets).object()), s);
 
         s.dateComplete.reset();
         QVERIFY(!s.versJson().contains("dateComplete"));
-        QCOMPARE(RepertoireSnapshot::depuisJson(s.versJson()), s);
+        QCOMPARE(RepertoireSnapshot::depuisJSON(s.versJson()), s);
 
         for (const char *cle : {"horodatage", "contacts", "dateSynchro"}) {
             QJsonObject incomplet = s.versJson();
             incomplet.remove(QLatin1StringView(cle));
-            QCOMPARE(RepertoireSnapshot::depuisJson(incomplet), std::nullopt);
+            QCOMPARE(RepertoireSnapshot::depuisJSON(incomplet), std::nullopt);
         }
         QJsonObject contactIllisible = s.versJson();
         contactIllisible["contacts"] = QJsonArray{QJsonObject{{"Nom", "sans id"}}};
-        QCOMPARE(RepertoireSnapshot::depuisJson(contactIllisible), std::nullopt);
+        QCOMPARE(RepertoireSnapshot::depuisJSON(contactIllisible), std::nullopt);
     }
 
     void chargementParLeCache()

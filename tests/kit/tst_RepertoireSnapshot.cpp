@@ -41,7 +41,7 @@ std::optional<RepertoireSnapshot> parQt(const QByteArray &octets)
     const QJsonDocument document = QJsonDocument::fromJson(octets, &erreur);
     if (erreur.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
-    return RepertoireSnapshot::depuisJson(document.object());
+    return RepertoireSnapshot::depuisJSON(document.object());
 }
 
 QByteArray texteQt(const RepertoireSnapshot &s)

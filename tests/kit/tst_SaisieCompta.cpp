@@ -326,7 +326,7 @@ private Q_SLOTS:
 
     void compteDecodage()
     {
-        const CompteCompta c = CompteCompta::depuisJson(compteJson());
+        const CompteCompta c = CompteCompta::depuisJSON(compteJson());
         QCOMPARE(c, (CompteCompta{7, u"44571"_s, u"TVA"_s, 20, -12.5, u"VT"_s}));
     }
 
@@ -350,7 +350,7 @@ private Q_SLOTS:
             o.remove(cle);
         else
             o[cle] = valeur;
-        QVERIFY_THROWS_EXCEPTION(ErreurDecodage, CompteCompta::depuisJson(o));
+        QVERIFY_THROWS_EXCEPTION(ErreurDecodage, CompteCompta::depuisJSON(o));
         QVERIFY_THROWS_EXCEPTION(ErreurDecodage,
                                  DecodageStrict::liste<CompteCompta>(QJsonArray{compteJson(), o}));
     }

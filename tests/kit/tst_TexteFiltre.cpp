@@ -28,14 +28,6 @@ private Q_SLOTS:
         QFETCH(double, valeur);
         QCOMPARE(TexteFiltre::nombreOuZero(texte), valeur);
     }
-
-    void rogner()
-    {
-        // Spaces, tabs and no-break spaces go; line breaks stay.
-        QCOMPARE(TexteFiltre::rogner(u" \t\u00a0a b\u202f "_s), u"a b"_s);
-        QCOMPARE(TexteFiltre::rogner(u"\na\r\n"_s), u"\na\r\n"_s);
-        QCOMPARE(TexteFiltre::rogner(u"   "_s), QString());
-    }
 };
 
 TAVOREL_ESSAI_MAIN(tst_TexteFiltre)

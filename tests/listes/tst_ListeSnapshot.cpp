@@ -98,8 +98,8 @@ private Q_SLOTS:
         const QByteArray octets = s.versOctets();
         const std::optional<ListeSnapshot> attendu = s;
         QCOMPARE(ListeSnapshot::depuisOctets(octets), attendu);
-        QCOMPARE(ListeSnapshot::depuisJSON(QJsonDocument::fromJson(octets).object()), attendu);
-        QCOMPARE(ListeSnapshot::depuisJson(s.versJson()), attendu);
+        QCOMPARE(ListeSnapshot::depuisArbre(QJsonDocument::fromJson(octets).object()), attendu);
+        QCOMPARE(ListeSnapshot::depuisJSON(s.versJson()), attendu);
         QCOMPARE(QJsonDocument::fromJson(octets).object().value(u"dateSynchro").toString(),
                  QStringLiteral("2026-12-15T08:00:00Z"));
     }
@@ -130,8 +130,8 @@ private Q_SLOTS:
         const auto rapide = ListeSnapshot::depuisOctets(fichier);
         QVERIFY(rapide);
         QCOMPARE(rapide->noms.size(), lue ? 1 : 0);
-        QCOMPARE(ListeSnapshot::depuisJSON(QJsonDocument::fromJson(fichier).object()), rapide);
-        QCOMPARE(bool(ListeSnapshot::depuisJson(QJsonDocument::fromJson(fichier).object())),
+        QCOMPARE(ListeSnapshot::depuisArbre(QJsonDocument::fromJson(fichier).object()), rapide);
+        QCOMPARE(bool(ListeSnapshot::depuisJSON(QJsonDocument::fromJson(fichier).object())),
                  stricte);
     }
 

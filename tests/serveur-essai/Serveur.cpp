@@ -337,7 +337,7 @@ bool Registre::connait(const QString &point) const
 
 // --- PanneServeur
 
-PanneServeur PanneServeur::depuisJson(const QJsonObject &o)
+PanneServeur PanneServeur::depuisJSON(const QJsonObject &o)
 {
     PanneServeur p;
     p.point = o.value(QStringLiteral("point")).toString();
@@ -458,7 +458,7 @@ QJsonObject Serveur::commande(const QJsonObject &c)
     } else if (nom == QLatin1String("panne")) {
         // A failure for no request at all is dropped; a negative count plays it forever.
         const PanneServeur p =
-            PanneServeur::depuisJson(c.value(QStringLiteral("panne")).toObject());
+            PanneServeur::depuisJSON(c.value(QStringLiteral("panne")).toObject());
         if (p.fois != 0)
             m_pannes.append(p);
     } else if (nom == QLatin1String("effacerPannes")) {

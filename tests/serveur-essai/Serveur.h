@@ -160,7 +160,7 @@ struct PanneServeur
     bool coupureDansReponse = false;
     int fois = 1;
 
-    static PanneServeur depuisJson(const QJsonObject &o);
+    static PanneServeur depuisJSON(const QJsonObject &o);
 };
 
 class Serveur

@@ -138,25 +138,6 @@ private Q_SLOTS:
         Reglages::ecrire(s("tl_serveur"), s("https://gestion.exemple.fr/admin2/"));
     }
 
-    void encodageFormulaire_data()
-    {
-        QTest::addColumn<QString>("texte");
-        QTest::addColumn<QByteArray>("encode");
-        QTest::newRow("exemple") << s("a b+c/é&d=e") << QByteArray("a%20b%2Bc%2F%C3%A9%26d%3De");
-        QTest::newRow("gardes") << s("AZaz09-._~!'()*") << QByteArray("AZaz09-._~!'()*");
-        QTest::newRow("reserves") << s("+&=?/:@;$,#%")
-                                  << QByteArray("%2B%26%3D%3F%2F%3A%40%3B%24%2C%23%25");
-        QTest::newRow("controles") << s("\r\n\t") << QByteArray("%0D%0A%09");
-        QTest::newRow("hors BMP") << QString::fromUcs4(U"\U0001F600") << QByteArray("%F0%9F%98%80");
-        QTest::newRow("vide") << QString() << QByteArray();
-    }
-    void encodageFormulaire()
-    {
-        QFETCH(QString, texte);
-        QFETCH(QByteArray, encode);
-        QCOMPARE(EncodageFormulaire::composant(texte), encode);
-    }
-
     void corpsFormulaire()
     {
         QCOMPARE(EncodageFormulaire::corps(*formulaire({{"b", "1 2"}, {"a é", ""}})),

@@ -26,8 +26,9 @@ struct Liste
         return {{QStringLiteral("horodatage"), horodatage},
                 {QStringLiteral("lignes"), QJsonValue::fromVariant(lignes)}};
     }
-    static std::optional<Liste> depuisJson(const QJsonObject &o)
+    static std::optional<Liste> depuisJSON(const QJsonValue &json)
     {
+        const QJsonObject o = json.toObject();
         if (!o.value(QStringLiteral("horodatage")).isString())
             return std::nullopt;
         return Liste{o.value(QStringLiteral("horodatage")).toString(),
