@@ -136,9 +136,9 @@ void GestionState::setPrefsFiltres(const PrefsFiltres &prefs)
 
 QCoro::Task<> GestionState::chargerPrefsFiltres(QString onglet, qint64 societe)
 {
-    const auto jeton = m_tachePrefs.demarrer();
     if (FiltresGestion::definitions(onglet, QDate::currentDate()).isEmpty())
         co_return;
+    m_societePrefs = societe;
 
     QPointer<GestionState> moi(this);
     std::optional<ReponsePrefs> reponse;
@@ -151,7 +151,7 @@ QCoro::Task<> GestionState::chargerPrefsFiltres(QString onglet, qint64 societe)
         // Without the company's preferences the bars keep the ones they have.
         co_return;
     }
-    if (!jeton || !moi || !reponse->prefs)
+    if (!moi || moi->m_societePrefs != societe || !reponse->prefs)
         co_return;
 
     const PrefsFiltres &prefs = *reponse->prefs;

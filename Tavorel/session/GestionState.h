@@ -6,8 +6,6 @@
 #include "PrefsFiltres.h"
 #include "SousChamp.h"
 
-#include "commun/TacheCle.h"
-
 #include <QCoroTask>
 #include <QHash>
 #include <QJsonValue>
@@ -84,7 +82,7 @@ public:
     // from the stored ones. A company that usually shows cashed payments opens "Réglements"
     // with them, until that tab's filters are set: the rule applies when `onglet` is that tab.
     // A tab without quick filters asks nothing. Never throws: a failure changes nothing, and a
-    // reply overtaken by a later call is dropped.
+    // reply that arrives once a later call asked for another company is dropped.
     QCoro::Task<> chargerPrefsFiltres(QString onglet, qint64 societe);
 
     const ListesFiltres &listesFiltres() const { return m_listesFiltres; }
@@ -169,6 +167,6 @@ private:
     IdsAffiches m_idsAffiches;
     SousChampsParNom m_sousChamps;
     SousChampsParNom m_sousChampsDetectes;
-    // Only the latest call of chargerPrefsFiltres installs its reply.
-    TacheCle m_tachePrefs;
+    // The company of the latest chargerPrefsFiltres call: a reply for another one is dropped.
+    qint64 m_societePrefs = 0;
 };

@@ -411,7 +411,7 @@ private Q_SLOTS:
         QCOMPARE(banc.nombre(pointListes), 0);
     }
 
-    // A reply overtaken by a later call (another company) is dropped.
+    // A reply that arrives once a later call asked for another company is dropped.
     void prefsReponseTardiveIgnoree()
     {
         banc.serveur.definir(QStringLiteral("prefsFiltres"),
