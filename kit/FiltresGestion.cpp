@@ -30,6 +30,33 @@ ValeursFiltres valeursParDefaut(const QString &onglet)
     return valeurs;
 }
 
+ValeursFiltres choisir(ValeursFiltres valeurs, const QString &id, const QString &valeur)
+{
+    valeurs.insert(id, valeur);
+    const bool coche = valeur == un;
+    if (id == u"famille")
+        valeurs.insert(QStringLiteral("sousFamille"), QString());
+    if (id == u"categorie") {
+        valeurs.insert(QStringLiteral("theme"), QString());
+        valeurs.insert(QStringLiteral("rubrique"), QString());
+    }
+    if (id == u"theme")
+        valeurs.insert(QStringLiteral("rubrique"), QString());
+    if (id == u"online" && coche)
+        valeurs.insert(QStringLiteral("offline"), QStringLiteral("0"));
+    if (id == u"offline" && coche) {
+        valeurs.insert(QStringLiteral("online"), QStringLiteral("0"));
+        valeurs.insert(QStringLiteral("menus"), QStringLiteral("0"));
+    }
+    if (id == u"menus" && coche)
+        valeurs.insert(QStringLiteral("offline"), QStringLiteral("0"));
+    if (id == u"avecAffiche" && valeur == u"0")
+        valeurs.insert(QStringLiteral("sansAffiche"), un);
+    if (id == u"sansAffiche" && valeur == u"0")
+        valeurs.insert(QStringLiteral("avecAffiche"), un);
+    return valeurs;
+}
+
 PredicatLigne predicat(const QString &onglet, const ValeursFiltres &valeurs,
                        const PrefsFiltres &prefs, QDate aujourdhui)
 {

@@ -15,6 +15,11 @@ QList<DefFiltre> definitions(const QString &onglet, QDate aujourdhui);
 // Filter id → default value of the tab's definitions, for today.
 ValeursFiltres valeursParDefaut(const QString &onglet);
 
+// The values once `valeur` is chosen for the filter `id`, with the filters tied to it reset: a
+// sub-list whose parent changed is emptied, and boxes that exclude each other are unchecked
+// ("Films" always keeps one of its two poster boxes checked).
+ValeursFiltres choisir(ValeursFiltres valeurs, const QString &id, const QString &valeur);
+
 // The row predicate of a tab: the definitions, values and preferences are settled once here, so
 // the result only runs the kept rules on each row. Safe to call from any thread.
 PredicatLigne predicat(const QString &onglet, const ValeursFiltres &valeurs,

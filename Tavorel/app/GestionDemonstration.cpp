@@ -1,20 +1,14 @@
 #include "app/GestionDemonstration.h"
 
-#include "session/Ressources.h"
 #include "commun/Icones.h"
 
-#include "DecodageJson.h"
 #include "FormatMonnaie.h"
 #include "Pliage.h"
 
 #include <QDesktopServices>
 #include <QDialog>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,27 +20,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace {
 
 const QString ongletProduits = QStringLiteral("Produits");
 const QString ongletDevis = QStringLiteral("Devis");
-
-std::optional<GestionDemonstration::Produit> lireProduit(const QJsonValue &valeur)
-{
-    const QJsonObject o = valeur.toObject();
-    if (!valeur.isObject() || !o.value(QLatin1String("reference")).isString()
-        || !o.value(QLatin1String("nom")).isString() || !o.value(QLatin1String("prix")).isDouble())
-        return std::nullopt;
-    // Prices are written with cents; whole cents keep every sum exact.
-    const auto centimes
-        = DecodageJson::entier64(std::round(o.value(QLatin1String("prix")).toDouble() * 100.0));
-    if (!centimes)
-        return std::nullopt;
-    return GestionDemonstration::Produit{o.value(QLatin1String("reference")).toString(),
-                                         o.value(QLatin1String("nom")).toString(), *centimes};
-}
 
 QString texteDevis(int id)
 {
@@ -69,41 +46,6 @@ qint64 GestionDemonstration::Devis::totalCentimes() const
     for (const Produit &p : produits)
         total += p.prixCentimes;
     return total;
-}
-
-GestionDemonstration::Catalogue GestionDemonstration::lireCatalogue(const QByteArray &json)
-{
-    QJsonParseError erreur;
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &erreur);
-    if (erreur.error != QJsonParseError::NoError || !doc.isObject())
-        return {};
-    Catalogue catalogue;
-    const QJsonObject racine = doc.object();
-    for (auto it = racine.begin(); it != racine.end(); ++it) {
-        if (!it.value().isArray())
-            return {};
-        QList<Produit> produits;
-        for (const QJsonValue &v : it.value().toArray()) {
-            const auto p = lireProduit(v);
-            if (!p)
-                return {};
-            produits.append(*p);
-        }
-        catalogue.insert(it.key(), produits);
-    }
-    return catalogue;
-}
-
-const GestionDemonstration::Catalogue &GestionDemonstration::catalogue()
-{
-    static const Catalogue c = [] {
-        assurerRessources();
-        QFile fichier(QStringLiteral(":/donnees/catalogues-demonstration.json"));
-        if (!fichier.open(QIODevice::ReadOnly))
-            return Catalogue{};
-        return lireCatalogue(fichier.readAll());
-    }();
-    return c;
 }
 
 QString GestionDemonstration::texteMontant(qint64 centimes)
@@ -138,7 +80,7 @@ GestionDemonstration::~GestionDemonstration() = default;
 
 QList<GestionDemonstration::Produit> GestionDemonstration::produits() const
 {
-    return catalogue().value(m_societe.code());
+    return m_societe.produits();
 }
 
 QList<GestionDemonstration::Produit> GestionDemonstration::produitsFiltres() const

@@ -27,14 +27,7 @@ class GestionDemonstration : public QWidget
     Q_OBJECT
 
 public:
-    struct Produit
-    {
-        QString reference; // unique within a company
-        QString nom;
-        qint64 prixCentimes = 0; // price before tax; cents keep sums exact
-
-        bool operator==(const Produit &) const = default;
-    };
+    using Produit = ProduitDemonstration;
 
     struct Devis
     {
@@ -45,15 +38,6 @@ public:
         bool operator==(const Devis &) const = default;
     };
 
-    // Company code → its products, in the file's order.
-    using Catalogue = QHash<QString, QList<Produit>>;
-
-    // The catalogues of the application's resource, read once; empty when the resource is
-    // missing or any product in it is malformed.
-    static const Catalogue &catalogue();
-    // A catalogue file: one object of company codes, each an array of products with exactly the
-    // keys "reference", "nom" and "prix" (a number). Any fault empties the whole catalogue.
-    static Catalogue lireCatalogue(const QByteArray &json);
     // The one display of an amount of the demonstration.
     static QString texteMontant(qint64 centimes);
 

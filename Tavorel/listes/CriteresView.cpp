@@ -261,9 +261,17 @@ CriteresView::CriteresView(GestionState *gestion, const QString &onglet, QWidget
     m_pile->setSpacing(6);
     m_pile->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     if (m_gestion) {
-        for (auto signal : {&GestionState::criteresListeChange, &GestionState::sousChampsChange,
-                            &GestionState::sousChampsDetectesChange})
-            connect(m_gestion.data(), signal, this, &CriteresView::rafraichir);
+        const auto siCetOnglet = [this](const QString &nom) {
+            if (nom == m_onglet)
+                rafraichir();
+        };
+        connect(m_gestion.data(), &GestionState::criteresListeChange, this, siCetOnglet);
+        connect(m_gestion.data(), &GestionState::sousChampsDetectesChange, this, siCetOnglet);
+        connect(m_gestion.data(), &GestionState::sousChampsChange, this,
+                [this](const QString &table) {
+                    if (table == tableServeur(m_onglet))
+                        rafraichir();
+                });
     }
     rafraichir();
 }
@@ -317,12 +325,15 @@ QList<CriteresView::Champ> CriteresView::champsCriteres(const QString &onglet,
     return r;
 }
 
+QString CriteresView::tableServeur(const QString &onglet)
+{
+    return onglet == u"Répertoire" ? onglet : ColonneSpec::tablesServeur().value(onglet);
+}
+
 QList<CriteresView::Champ> CriteresView::champs(const QString &onglet, const GestionState &gestion)
 {
-    const QString table =
-        onglet == u"Répertoire" ? onglet : ColonneSpec::tablesServeur().value(onglet);
-    const QList<SousChamp> libres =
-        gestion.sousChamps().value(table) + gestion.sousChampsDetectes().value(onglet);
+    const QList<SousChamp> libres = gestion.sousChamps().value(tableServeur(onglet)) +
+                                    gestion.sousChampsDetectes().value(onglet);
     return champsCriteres(onglet, libres);
 }
 
@@ -336,9 +347,7 @@ void CriteresView::ajouterCritere(GestionState *gestion, const QString &onglet)
     CritereListe c = CritereListe::creer(liste.first().cle, liste.first().genre);
     if (c.genre == Genre::date)
         c.valeur = c.valeur2 = texteDate(QDate::currentDate());
-    GestionState::CriteresOnglets tous = gestion->criteresListe();
-    tous[onglet].append(c);
-    gestion->setCriteresListe(tous);
+    gestion->definirCriteres(onglet, gestion->criteresListe().value(onglet) << c);
 }
 
 QList<CritereListe> CriteresView::criteres() const
@@ -350,9 +359,7 @@ void CriteresView::setCriteres(const QList<CritereListe> &criteres)
 {
     if (!m_gestion)
         return;
-    GestionState::CriteresOnglets tous = m_gestion->criteresListe();
-    tous.insert(m_onglet, criteres);
-    m_gestion->setCriteresListe(tous);
+    m_gestion->definirCriteres(m_onglet, criteres);
 }
 
 template <typename F> void CriteresView::modifier(const QUuid &id, F &&f)

@@ -68,6 +68,8 @@ public:
 private:
     class Ligne;
 
+    // The name under which GestionState keeps the tab's server free fields.
+    static QString tableServeur(const QString &onglet);
     void rafraichir();
     template <typename F> void modifier(const QUuid &id, F &&f);
 

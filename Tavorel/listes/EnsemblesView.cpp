@@ -147,7 +147,10 @@ EnsemblesView::EnsemblesView(GestionState &gestion, AuthViewModel *auth, Ensembl
 
     connect(&m_gestion, &GestionState::ongletActifChange, this, &EnsemblesView::changementOnglet);
     connect(&m_gestion, &GestionState::selectionsChange, this, &EnsemblesView::actualiserBoutons);
-    connect(&m_gestion, &GestionState::idsAffichesChange, this, &EnsemblesView::actualiserBoutons);
+    connect(&m_gestion, &GestionState::idsAffichesChange, this, [this](const QString &o) {
+        if (o == onglet())
+            actualiserBoutons();
+    });
     connect(&m_store, &EnsemblesStore::cacheChange, this, &EnsemblesView::actualiser);
     if (m_auth)
         connect(m_auth, &AuthViewModel::societeChange, this, &EnsemblesView::actualiser);
@@ -269,9 +272,7 @@ void EnsemblesView::afficher(const QList<Ensemble> &ensembles)
     QSet<qint64> u;
     for (const Ensemble &e : ensembles)
         u.unite(e.ids);
-    GestionState::Reductions r = m_gestion.reductions();
-    r.insert(onglet(), u);
-    m_gestion.setReductions(r);
+    m_gestion.definirReduction(onglet(), u);
 }
 
 QMenu *EnsemblesView::menuContextuel(const QSet<QUuid> &ids)

@@ -1,10 +1,6 @@
 #include "listes/FiltresOngletView.h"
 
-#include "APIEndpoint.h"
-#include "APIError.h"
-#include "AppelAction.h"
 #include "FiltresGestion.h"
-#include "RequeteDecodee.h"
 
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
@@ -22,15 +18,6 @@
 #include <variant>
 
 using namespace Qt::StringLiterals;
-
-// The preferences reply: an object with the keys of PrefsFiltres.
-template <> struct DecodeurReponse<PrefsFiltres>
-{
-    static std::optional<PrefsFiltres> decoder(const QJsonValue &json)
-    {
-        return PrefsFiltres::depuisJSON(json);
-    }
-};
 
 namespace {
 
@@ -73,9 +60,17 @@ FiltresOngletView::FiltresOngletView(GestionState *gestion, AuthViewModel *authV
     m_rangee->addStretch(1);
 
     if (m_gestion) {
-        for (auto signal : {&GestionState::filtresOngletChange, &GestionState::prefsFiltresChange,
-                            &GestionState::listesFiltresChange, &GestionState::distinctsChange})
-            connect(m_gestion, signal, this, &FiltresOngletView::rafraichir);
+        const auto siCetOnglet = [this](const QString &onglet) {
+            if (onglet == m_onglet)
+                rafraichir();
+        };
+        connect(m_gestion, &GestionState::filtresOngletChange, this, siCetOnglet);
+        connect(m_gestion, &GestionState::distinctsChange, this, siCetOnglet);
+        connect(m_gestion, &GestionState::prefsFiltresChange, this, &FiltresOngletView::rafraichir);
+        connect(m_gestion, &GestionState::listesFiltresChange, this, [this](const QString &nom) {
+            if (lit(nom))
+                rafraichir();
+        });
     }
     if (m_authVM) {
         // The value lists of another company are other lists: ask again for them too.
@@ -101,13 +96,8 @@ QSet<QString> FiltresOngletView::filtresRestreints(const QString &onglet)
 
 ValeursFiltres FiltresOngletView::valeurs() const
 {
-    if (m_gestion) {
-        const auto &tous = m_gestion->filtresOnglet();
-        const auto it = tous.constFind(m_onglet);
-        if (it != tous.cend())
-            return *it;
-    }
-    return FiltresGestion::valeursParDefaut(m_onglet);
+    return m_gestion ? m_gestion->valeursFiltres(m_onglet)
+                     : FiltresGestion::valeursParDefaut(m_onglet);
 }
 
 QList<DefFiltre> FiltresOngletView::definitions() const
@@ -159,41 +149,8 @@ QString FiltresOngletView::valeur(const DefFiltre &filtre) const
 
 void FiltresOngletView::changer(const DefFiltre &filtre, const QString &valeur)
 {
-    if (!m_gestion)
-        return;
-    ValeursFiltres v = valeurs();
-    const QString &id = filtre.id;
-    v.insert(id, valeur);
-    // The filters tied to this one: a sub-list whose parent changed, or boxes that exclude each
-    // other ("Films" always keeps one of its two poster boxes checked).
-    const auto mettre = [&v](const QString &cle, const QString &valeurLiee) {
-        v.insert(cle, valeurLiee);
-    };
-    const bool coche = valeur == u"1";
-    if (id == u"famille")
-        mettre(u"sousFamille"_s, {});
-    if (id == u"categorie") {
-        mettre(u"theme"_s, {});
-        mettre(u"rubrique"_s, {});
-    }
-    if (id == u"theme")
-        mettre(u"rubrique"_s, {});
-    if (id == u"online" && coche)
-        mettre(u"offline"_s, u"0"_s);
-    if (id == u"offline" && coche) {
-        mettre(u"online"_s, u"0"_s);
-        mettre(u"menus"_s, u"0"_s);
-    }
-    if (id == u"menus" && coche)
-        mettre(u"offline"_s, u"0"_s);
-    if (id == u"avecAffiche" && valeur == u"0")
-        mettre(u"sansAffiche"_s, u"1"_s);
-    if (id == u"sansAffiche" && valeur == u"0")
-        mettre(u"avecAffiche"_s, u"1"_s);
-
-    GestionState::FiltresOnglets tous = m_gestion->filtresOnglet();
-    tous.insert(m_onglet, v);
-    m_gestion->setFiltresOnglet(tous);
+    if (m_gestion)
+        m_gestion->definirValeurFiltre(m_onglet, filtre.id, valeur);
 }
 
 QList<EntreeFiltre> FiltresOngletView::options(const DefFiltre &filtre) const
@@ -263,6 +220,19 @@ QString FiltresOngletView::libelle(const QString &id, const QString &code) const
     return code;
 }
 
+bool FiltresOngletView::lit(const QString &nom) const
+{
+    // The labels of dependent lists read their parents' lists, shown or not.
+    for (const DefFiltre &f : FiltresGestion::definitions(m_onglet, QDate::currentDate())) {
+        const auto *s = f.liste ? std::get_if<ListeFiltre::Serveur>(&f.liste->cas) : nullptr;
+        if (s && s->liste.nom == nom)
+            return true;
+    }
+    const QList<ListeServeurFiltre> requises = listesRequises();
+    return std::any_of(requises.cbegin(), requises.cend(),
+                       [&nom](const ListeServeurFiltre &l) { return l.nom == nom; });
+}
+
 QList<ListeServeurFiltre> FiltresOngletView::listesRequises() const
 {
     QList<ListeServeurFiltre> r;
@@ -291,39 +261,11 @@ qint64 FiltresOngletView::societe() const
 
 QCoro::Task<> FiltresOngletView::chargerPrefs()
 {
-    const auto jeton = m_tachePrefs.demarrer();
     if (!m_authVM || !m_authVM->societe() || !m_gestion)
         co_return;
-    if (FiltresGestion::definitions(m_onglet, QDate::currentDate()).isEmpty())
-        co_return;
-
-    QPointer<FiltresOngletView> moi(this);
     const QString onglet = m_onglet;
-    std::optional<PrefsFiltres> prefs;
-    try {
-        prefs = co_await appelAction<std::optional<PrefsFiltres>>(APIEndpoint::listes(), societe(),
-                                                                  u"prefs"_s);
-    } catch (const APIError &) {
-        // Without the company's preferences the bar keeps the ones it has.
-        co_return;
-    }
-    if (!jeton || !moi || !moi->m_gestion || !prefs)
-        co_return;
-
-    GestionState *gestion = moi->m_gestion;
-    if (*prefs != gestion->prefsFiltres())
-        gestion->setPrefsFiltres(*prefs);
-    // A company that usually shows cashed payments opens "Réglements" with them, until the user
-    // sets that tab's filters.
-    const QString reglements = u"Réglements"_s;
-    if (onglet == reglements && prefs->encaisses &&
-        !gestion->filtresOnglet().contains(reglements)) {
-        ValeursFiltres v = FiltresGestion::valeursParDefaut(reglements);
-        v.insert(u"encaisses"_s, u"1"_s);
-        GestionState::FiltresOnglets tous = gestion->filtresOnglet();
-        tous.insert(reglements, v);
-        gestion->setFiltresOnglet(tous);
-    }
+    const qint64 id = societe();
+    co_await m_gestion->chargerPrefsFiltres(onglet, id);
 }
 
 QCoro::Task<> FiltresOngletView::chargerListes()
@@ -355,7 +297,6 @@ void FiltresOngletView::showEvent(QShowEvent *event)
 void FiltresOngletView::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    m_tachePrefs.annuler();
     m_tacheListes.annuler();
     m_clePrefs.reset();
     m_cleListes.reset();

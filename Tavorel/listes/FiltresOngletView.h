@@ -26,8 +26,8 @@ class QLineEdit;
 // The quick filters of one tab above its list: text fields, menus and check boxes taken from
 // the tab's catalogue (FiltresGestion). The values live in GestionState::filtresOnglet, so every
 // bar of a tab shows and changes the same values, and the list reads them there; the bar filters
-// nothing itself. While shown it asks the server for the company's filter preferences and for
-// the value lists its menus need.
+// nothing itself and follows only its own tab's changes. While shown it has GestionState ask the
+// server for the company's filter preferences and for the value lists its menus need.
 class FiltresOngletView : public QWidget
 {
     Q_OBJECT
@@ -62,9 +62,11 @@ public:
     QString libelle(const QString &id, const QString &code) const;
     // The server value lists the shown menus need, in order.
     QList<ListeServeurFiltre> listesRequises() const;
+    // Whether the bar shows or names anything from the server value list `nom`.
+    bool lit(const QString &nom) const;
 
-    // The company's filter preferences, installed when they differ from the stored ones.
-    // Failures change nothing. Run each time the bar is shown and on a change of company.
+    // Has the state ask for the company's filter preferences (GestionState::chargerPrefsFiltres).
+    // Run each time the bar is shown and on a change of company.
     QCoro::Task<> chargerPrefs();
     // The required value lists, one after the other. Run each time the bar is shown and when
     // the required lists change.
@@ -108,7 +110,6 @@ private:
     QList<QStringList> m_disposition;
     QHash<QString, Controle> m_controles;
 
-    TacheCle m_tachePrefs;
     TacheCle m_tacheListes;
     std::optional<QString> m_clePrefs;
     std::optional<QString> m_cleListes;

@@ -5,23 +5,22 @@
 #include "AppelAction.h"
 #include "Corbeille.h"
 
+#include <QCoreApplication>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
+#include <coroutine>
 #include <exception>
+#include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-std::optional<QString> &erreurStockee()
-{
-    static std::optional<QString> erreur;
-    return erreur;
-}
 
 // The message of a failed deletion, as the user reads it.
 QString messageDe(std::exception_ptr echec)
@@ -37,11 +36,32 @@ QString messageDe(std::exception_ptr echec)
     return u"Suppression impossible"_s;
 }
 
-void retenir(std::exception_ptr echec)
+// Awaits the end of a dialog opened with open(): its answer, or its destruction with its parent
+// window. The coroutine resumes from the event loop, never inside the dialog's own signal.
+class FinDialogue
 {
-    if (!erreurStockee())
-        erreurStockee() = messageDe(echec);
-}
+public:
+    explicit FinDialogue(QDialog *dialogue) : m_dialogue(dialogue) {}
+
+    bool await_ready() const noexcept { return !m_dialogue; }
+    void await_suspend(std::coroutine_handle<> suite)
+    {
+        auto reprise = std::make_shared<bool>(false);
+        const auto reprendre = [suite, reprise] {
+            if (!std::exchange(*reprise, true))
+                suite.resume();
+        };
+        QObject *contexte = QCoreApplication::instance();
+        QObject::connect(m_dialogue.data(), &QDialog::finished, contexte, reprendre,
+                         Qt::QueuedConnection);
+        QObject::connect(m_dialogue.data(), &QObject::destroyed, contexte, reprendre,
+                         Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept {}
+
+private:
+    QPointer<QDialog> m_dialogue;
+};
 
 // QMessageBox has no format setting for its informative text, which Qt would read as rich text
 // when it looks like some: server messages are shown as they are written.
@@ -73,11 +93,6 @@ std::optional<Suppression::Reponse> Suppression::Reponse::depuisJSON(const QJson
     return r;
 }
 
-std::optional<QString> Suppression::derniereErreur()
-{
-    return erreurStockee();
-}
-
 QString Suppression::texteConfirmation(int nombre, const QString &libelle)
 {
     if (nombre == 1)
@@ -92,28 +107,32 @@ QString Suppression::texteEchecs(int nombre)
            u" pas pu être supprimée"_s % (pluriel ? u"s"_s : QString());
 }
 
-bool Suppression::confirmer(int nombre, const QString &libelle, QWidget *parent)
+QCoro::Task<bool> Suppression::confirmer(int nombre, QString libelle, QWidget *parent)
 {
     if (nombre < 1)
-        return false;
-    QMessageBox boite(parent);
-    boite.setIcon(QMessageBox::Warning);
-    boite.setTextFormat(Qt::PlainText);
-    boite.setText(texteConfirmation(nombre, libelle));
-    informatifEnClair(boite, u"Les fiches passent à la corbeille (code préfixé « x »), comme dans "
-                             u"4D et l'admin web."_s);
-    QPushButton *supprimer = boite.addButton(u"Supprimer"_s, QMessageBox::DestructiveRole);
-    QPushButton *annuler = boite.addButton(u"Annuler"_s, QMessageBox::RejectRole);
-    boite.setDefaultButton(supprimer);
-    boite.setEscapeButton(annuler);
-    boite.exec();
-    return boite.clickedButton() == supprimer;
+        co_return false;
+    QPointer<QMessageBox> boite = new QMessageBox(parent);
+    boite->setIcon(QMessageBox::Warning);
+    boite->setTextFormat(Qt::PlainText);
+    boite->setText(texteConfirmation(nombre, libelle));
+    informatifEnClair(*boite, u"Les fiches passent à la corbeille (code préfixé « x »), comme "
+                              u"dans 4D et l'admin web."_s);
+    QPushButton *supprimer = boite->addButton(u"Supprimer"_s, QMessageBox::DestructiveRole);
+    QPushButton *annuler = boite->addButton(u"Annuler"_s, QMessageBox::RejectRole);
+    boite->setDefaultButton(supprimer);
+    boite->setEscapeButton(annuler);
+    boite->open();
+    co_await FinDialogue(boite);
+    if (!boite)
+        co_return false;
+    const bool confirme = boite->clickedButton() == supprimer;
+    boite->deleteLater();
+    co_return confirme;
 }
 
-QCoro::Task<int> Suppression::mettreALaCorbeille(QString post, QStringList codes)
+QCoro::Task<Suppression::Bilan> Suppression::mettreALaCorbeille(QString post, QStringList codes)
 {
-    erreurStockee().reset();
-    int echecs = 0;
+    Bilan bilan;
     for (const QString &code : std::as_const(codes)) {
         std::exception_ptr echec;
         try {
@@ -123,19 +142,20 @@ QCoro::Task<int> Suppression::mettreALaCorbeille(QString post, QStringList codes
             echec = std::current_exception();
         }
         if (echec) {
-            ++echecs;
-            retenir(echec);
+            ++bilan.echecs;
+            if (!bilan.premiereErreur)
+                bilan.premiereErreur = messageDe(echec);
         }
     }
-    co_return echecs;
+    co_return bilan;
 }
 
-QCoro::Task<int> Suppression::supprimerReglements(QSet<qint64> ids, bool achats, qint64 societe)
+QCoro::Task<Suppression::Bilan> Suppression::supprimerReglements(QSet<qint64> ids, bool achats,
+                                                                 qint64 societe)
 {
-    erreurStockee().reset();
     // An empty "ids" field is not "no payment" to every server: nothing is sent for nothing.
     if (ids.isEmpty())
-        co_return 0;
+        co_return Bilan{};
     QList<qint64> tries(ids.cbegin(), ids.cend());
     std::sort(tries.begin(), tries.end());
     QStringList textes;
@@ -157,23 +177,23 @@ QCoro::Task<int> Suppression::supprimerReglements(QSet<qint64> ids, bool achats,
     } catch (...) {
         echec = std::current_exception();
     }
-    if (echec) {
-        retenir(echec);
-        co_return tous;
-    }
+    if (echec)
+        co_return Bilan{tous, messageDe(echec)};
     if (reponse->ok.value_or(false))
-        co_return 0;
-    erreurStockee() = reponse->erreur;
-    co_return tous;
+        co_return Bilan{};
+    co_return Bilan{tous, reponse->erreur};
 }
 
-void Suppression::signalerEchecs(int nombre, QWidget *parent)
+QCoro::Task<> Suppression::signalerEchecs(Bilan bilan, QWidget *parent)
 {
-    QMessageBox boite(parent);
-    boite.setIcon(QMessageBox::Warning);
-    boite.setTextFormat(Qt::PlainText);
-    boite.setText(texteEchecs(nombre));
-    informatifEnClair(boite, erreurStockee().value_or(QString()));
-    boite.setStandardButtons(QMessageBox::Ok);
-    boite.exec();
+    QPointer<QMessageBox> boite = new QMessageBox(parent);
+    boite->setIcon(QMessageBox::Warning);
+    boite->setTextFormat(Qt::PlainText);
+    boite->setText(texteEchecs(bilan.echecs));
+    informatifEnClair(*boite, bilan.premiereErreur.value_or(QString()));
+    boite->setStandardButtons(QMessageBox::Ok);
+    boite->open();
+    co_await FinDialogue(boite);
+    if (boite)
+        boite->deleteLater();
 }

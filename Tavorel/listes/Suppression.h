@@ -30,8 +30,15 @@ public:
         bool operator==(const Reponse &) const = default;
     };
 
-    // The first failure's message of the last deletion run (cleared when a run starts).
-    static std::optional<QString> derniereErreur();
+    // What a deletion run could not do: the number of records not deleted and, when known, the
+    // first failure's message.
+    struct Bilan
+    {
+        int echecs = 0;
+        std::optional<QString> premiereErreur;
+
+        bool operator==(const Bilan &) const = default;
+    };
 
     // "Supprimer 1 fiche ?", "Supprimer 3 tarif fournisseurs ?": the plural adds "s" to the
     // whole name.
@@ -39,22 +46,22 @@ public:
     // "1 fiche n'a pas pu être supprimée", "2 fiches n'ont pas pu être supprimées".
     static QString texteEchecs(int nombre);
 
-    // Asks, in a modal warning, whether to delete `nombre` records named `libelle` ("fiche",
-    // "groupe", "adresse"...); true only when the user chose "Supprimer". Below 1: false at
-    // once, nothing shown. Runs its own event loop: call it from an event handler, never from
-    // inside a coroutine.
-    static bool confirmer(int nombre, const QString &libelle, QWidget *parent = nullptr);
+    // Asks, in a warning modal to the parent's window, whether to delete `nombre` records named
+    // `libelle` ("fiche", "groupe", "adresse"...); true only when the user chose "Supprimer".
+    // Below 1: false at once, nothing shown. The box is opened with open() and awaited; false
+    // when it goes with its parent before an answer.
+    static QCoro::Task<bool> confirmer(int nombre, QString libelle, QWidget *parent = nullptr);
 
     // Moves the records `codes` of the table `post` to the server's trash, one request after
-    // the other; a failure does not stop the others. The number of failures.
-    static QCoro::Task<int> mettreALaCorbeille(QString post, QStringList codes);
+    // the other; a failure does not stop the others.
+    static QCoro::Task<Bilan> mettreALaCorbeille(QString post, QStringList codes);
 
     // Deletes the payments `ids` of company `societe` (made to suppliers when `achats`) in one
-    // request; all or nothing: the number of failures is 0 or the number of ids. No ids: no
-    // request, 0.
-    static QCoro::Task<int> supprimerReglements(QSet<qint64> ids, bool achats, qint64 societe);
+    // request; all or nothing: the failures are 0 or the number of ids. No ids: no request, no
+    // failure.
+    static QCoro::Task<Bilan> supprimerReglements(QSet<qint64> ids, bool achats, qint64 societe);
 
-    // Tells, in a modal alert, how many records could not be deleted, with the stored message.
-    // Same rule as confirmer() about coroutines.
-    static void signalerEchecs(int nombre, QWidget *parent = nullptr);
+    // Tells, in an alert modal to the parent's window, how many records could not be deleted,
+    // with the first failure's message; done when the alert is closed.
+    static QCoro::Task<> signalerEchecs(Bilan bilan, QWidget *parent = nullptr);
 };

@@ -3,6 +3,7 @@
 #include "APIEndpoint.h"
 #include "APIError.h"
 #include "AppelAction.h"
+#include "FiltresGestion.h"
 #include "Reglages.h"
 #include "UrlServeur.h"
 
@@ -44,14 +45,31 @@ QString origine(qint64 societe)
     return serveur + u'|' + QString::number(societe);
 }
 
-// An absent entry differs from any present one, an empty one included.
-template <typename Map> bool entreeDiffere(const Map &avant, const Map &apres, const QString &cle)
+// The reply of the action "prefs": the company's preferences, or null when it has none.
+struct ReponsePrefs
 {
-    const auto a = avant.constFind(cle);
-    const auto b = apres.constFind(cle);
-    if ((a == avant.cend()) != (b == apres.cend()))
-        return true;
-    return a != avant.cend() && *a != *b;
+    std::optional<PrefsFiltres> prefs;
+
+    static std::optional<ReponsePrefs> depuisJSON(const QJsonValue &json)
+    {
+        if (json.isNull())
+            return ReponsePrefs{};
+        auto prefs = PrefsFiltres::depuisJSON(json);
+        if (!prefs)
+            return std::nullopt;
+        return ReponsePrefs{std::move(prefs)};
+    }
+};
+
+// Stores `valeur` under `cle`; false when the entry held it already (an absent entry differs
+// from any present one, an empty one included).
+template <typename Map, typename V> bool remplacer(Map &map, const QString &cle, const V &valeur)
+{
+    const auto it = map.constFind(cle);
+    if (it != map.cend() && *it == valeur)
+        return false;
+    map.insert(cle, valeur);
+    return true;
 }
 
 } // namespace
@@ -87,14 +105,25 @@ void GestionState::setCompta(const FiltresCompta &filtres)
     Q_EMIT comptaChange();
 }
 
-void GestionState::setFiltresOnglet(const FiltresOnglets &filtres)
+ValeursFiltres GestionState::valeursFiltres(const QString &onglet) const
 {
-    if (filtres == m_filtresOnglet)
+    const auto it = m_filtresOnglet.constFind(onglet);
+    return it != m_filtresOnglet.cend() ? *it : FiltresGestion::valeursParDefaut(onglet);
+}
+
+void GestionState::definirValeursFiltres(const QString &onglet, const ValeursFiltres &valeurs)
+{
+    if (!remplacer(m_filtresOnglet, onglet, valeurs))
         return;
-    const FiltresOnglets avant = std::exchange(m_filtresOnglet, filtres);
-    Q_EMIT filtresOngletChange();
-    if (entreeDiffere(avant, m_filtresOnglet, m_ongletActif))
+    Q_EMIT filtresOngletChange(onglet);
+    if (onglet == m_ongletActif)
         retirerReduction();
+}
+
+void GestionState::definirValeurFiltre(const QString &onglet, const QString &id,
+                                       const QString &valeur)
+{
+    definirValeursFiltres(onglet, FiltresGestion::choisir(valeursFiltres(onglet), id, valeur));
 }
 
 void GestionState::setPrefsFiltres(const PrefsFiltres &prefs)
@@ -105,12 +134,40 @@ void GestionState::setPrefsFiltres(const PrefsFiltres &prefs)
     Q_EMIT prefsFiltresChange();
 }
 
-void GestionState::setListesFiltres(const ListesFiltres &listes)
+QCoro::Task<> GestionState::chargerPrefsFiltres(QString onglet, qint64 societe)
 {
-    if (listes == m_listesFiltres)
-        return;
-    m_listesFiltres = listes;
-    Q_EMIT listesFiltresChange();
+    if (FiltresGestion::definitions(onglet, QDate::currentDate()).isEmpty())
+        co_return;
+    m_societePrefs = societe;
+
+    QPointer<GestionState> moi(this);
+    std::optional<ReponsePrefs> reponse;
+    // Named, never temporaries: g++ 12 destroys the temporary arguments of a coroutine twice.
+    const APIEndpoint point = APIEndpoint::listes();
+    const QString action = u"prefs"_s;
+    try {
+        reponse = co_await appelAction<ReponsePrefs>(point, societe, action);
+    } catch (const APIError &) {
+        // Without the company's preferences the bars keep the ones they have.
+        co_return;
+    }
+    if (!moi || moi->m_societePrefs != societe || !reponse->prefs)
+        co_return;
+
+    const PrefsFiltres &prefs = *reponse->prefs;
+    moi->setPrefsFiltres(prefs);
+    const QString reglements = u"Réglements"_s;
+    if (onglet == reglements && prefs.encaisses && !moi->m_filtresOnglet.contains(reglements)) {
+        ValeursFiltres v = FiltresGestion::valeursParDefaut(reglements);
+        v.insert(u"encaisses"_s, u"1"_s);
+        moi->definirValeursFiltres(reglements, v);
+    }
+}
+
+void GestionState::definirListeFiltre(const QString &nom, const QList<ValeurListe> &valeurs)
+{
+    if (remplacer(m_listesFiltres, nom, valeurs))
+        Q_EMIT listesFiltresChange(nom);
 }
 
 QCoro::Task<> GestionState::valeursListe(QString nom, bool table, qint64 societe)
@@ -118,10 +175,10 @@ QCoro::Task<> GestionState::valeursListe(QString nom, bool table, qint64 societe
     const QString o = origine(societe);
     if (o != m_origineListes) {
         m_origineListes = o;
-        if (!m_listesFiltres.isEmpty()) {
-            m_listesFiltres.clear();
-            Q_EMIT listesFiltresChange();
-        }
+        const QStringList noms = m_listesFiltres.keys();
+        m_listesFiltres.clear();
+        for (const QString &n : noms)
+            Q_EMIT listesFiltresChange(n);
     }
     if (m_listesFiltres.contains(nom))
         co_return;
@@ -140,43 +197,35 @@ QCoro::Task<> GestionState::valeursListe(QString nom, bool table, qint64 societe
     }
     if (!moi || moi->m_origineListes != o)
         co_return;
-    moi->m_listesFiltres.insert(nom, std::move(reponse->valeurs));
-    Q_EMIT moi->listesFiltresChange();
+    moi->definirListeFiltre(nom, reponse->valeurs);
 }
 
-void GestionState::setDistincts(const Distincts &distincts)
+void GestionState::definirDistincts(const QString &onglet,
+                                    const QHash<QString, QStringList> &distincts)
 {
-    if (distincts == m_distincts)
-        return;
-    m_distincts = distincts;
-    Q_EMIT distinctsChange();
+    if (remplacer(m_distincts, onglet, distincts))
+        Q_EMIT distinctsChange(onglet);
 }
 
-void GestionState::setCriteresListe(const CriteresOnglets &criteres)
+void GestionState::definirCriteres(const QString &onglet, const QList<CritereListe> &criteres)
 {
-    if (criteres == m_criteresListe)
+    if (!remplacer(m_criteresListe, onglet, criteres))
         return;
-    const CriteresOnglets avant = std::exchange(m_criteresListe, criteres);
-    Q_EMIT criteresListeChange();
-    if (entreeDiffere(avant, m_criteresListe, m_ongletActif))
+    Q_EMIT criteresListeChange(onglet);
+    if (onglet == m_ongletActif)
         retirerReduction();
 }
 
-void GestionState::setReductions(const Reductions &reductions)
+void GestionState::definirReduction(const QString &onglet, const QSet<qint64> &ids)
 {
-    if (reductions == m_reductions)
-        return;
-    m_reductions = reductions;
-    Q_EMIT reductionsChange();
+    if (remplacer(m_reductions, onglet, ids))
+        Q_EMIT reductionsChange(onglet);
 }
 
-void GestionState::retirerReduction()
+void GestionState::retirerReduction(const QString &onglet)
 {
-    if (!m_reductions.contains(m_ongletActif))
-        return;
-    Reductions r = m_reductions;
-    r.remove(m_ongletActif);
-    setReductions(r);
+    if (m_reductions.remove(onglet))
+        Q_EMIT reductionsChange(onglet);
 }
 
 void GestionState::selectionnerRepertoire(const QSet<qint64> &ids)
@@ -212,33 +261,31 @@ void GestionState::actualiserSelectionNonVide()
     Q_EMIT selectionNonVideChange(nonVide);
 }
 
-void GestionState::setIdsAffiches(const IdsAffiches &ids)
+void GestionState::definirIdsAffiches(const QString &onglet, const QList<qint64> &ids)
 {
-    if (ids == m_idsAffiches)
-        return;
-    m_idsAffiches = ids;
-    Q_EMIT idsAffichesChange();
+    if (remplacer(m_idsAffiches, onglet, ids))
+        Q_EMIT idsAffichesChange(onglet);
 }
 
-void GestionState::setSousChamps(const SousChampsParNom &sousChamps)
+void GestionState::definirSousChamps(const QString &table, const QList<SousChamp> &sousChamps)
 {
-    if (sousChamps == m_sousChamps)
-        return;
-    m_sousChamps = sousChamps;
-    Q_EMIT sousChampsChange();
+    if (remplacer(m_sousChamps, table, sousChamps))
+        Q_EMIT sousChampsChange(table);
 }
 
-void GestionState::setSousChampsDetectes(const SousChampsParNom &sousChamps)
+void GestionState::definirSousChampsDetectes(const QString &nom, const QList<SousChamp> &sousChamps)
 {
-    if (sousChamps == m_sousChampsDetectes)
-        return;
-    m_sousChampsDetectes = sousChamps;
-    Q_EMIT sousChampsDetectesChange();
+    if (remplacer(m_sousChampsDetectes, nom, sousChamps))
+        Q_EMIT sousChampsDetectesChange(nom);
 }
 
 void GestionState::reinitialiser()
 {
-    setCriteresListe({});
+    const CriteresOnglets avant = std::exchange(m_criteresListe, {});
+    for (auto it = avant.cbegin(); it != avant.cend(); ++it)
+        Q_EMIT criteresListeChange(it.key());
+    if (avant.contains(m_ongletActif))
+        retirerReduction();
     Q_EMIT reinitialise();
 }
 

@@ -66,16 +66,27 @@ public:
     const FiltresCompta &compta() const { return m_compta; }
     void setCompta(const FiltresCompta &filtres);
 
-    // A tab without an entry was never changed and reads its defaults. Storing a map whose
-    // active tab's entry differs (appearing or disappearing included) drops that tab's reduction.
+    // A tab without an entry was never changed and reads its defaults. A change of the active
+    // tab's entry (its first storing included) drops that tab's reduction.
     const FiltresOnglets &filtresOnglet() const { return m_filtresOnglet; }
-    void setFiltresOnglet(const FiltresOnglets &filtres);
+    // The tab's stored values, else its defaults.
+    ValeursFiltres valeursFiltres(const QString &onglet) const;
+    void definirValeursFiltres(const QString &onglet, const ValeursFiltres &valeurs);
+    // Chooses one filter's value, starting from valeursFiltres(onglet), with the resets the
+    // choice implies for the filters tied to it.
+    void definirValeurFiltre(const QString &onglet, const QString &id, const QString &valeur);
 
     const PrefsFiltres &prefsFiltres() const { return m_prefsFiltres; }
     void setPrefsFiltres(const PrefsFiltres &prefs);
+    // Asks the server for the company's filter preferences and installs them when they differ
+    // from the stored ones. A company that usually shows cashed payments opens "Réglements"
+    // with them, until that tab's filters are set: the rule applies when `onglet` is that tab.
+    // A tab without quick filters asks nothing. Never throws: a failure changes nothing, and a
+    // reply that arrives once a later call asked for another company is dropped.
+    QCoro::Task<> chargerPrefsFiltres(QString onglet, qint64 societe);
 
     const ListesFiltres &listesFiltres() const { return m_listesFiltres; }
-    void setListesFiltres(const ListesFiltres &listes);
+    void definirListeFiltre(const QString &nom, const QList<ValeurListe> &valeurs);
     // The server and company the lists of `listesFiltres` came from: address "|" company.
     QString origineListes() const { return m_origineListes; }
 
@@ -86,18 +97,19 @@ public:
     QCoro::Task<> valeursListe(QString nom, bool table, qint64 societe);
 
     const Distincts &distincts() const { return m_distincts; }
-    void setDistincts(const Distincts &distincts);
+    void definirDistincts(const QString &onglet, const QHash<QString, QStringList> &distincts);
 
     // Storing criteria that differ for the active tab (an absent entry differs from an empty
     // list) drops that tab's reduction.
     const CriteresOnglets &criteresListe() const { return m_criteresListe; }
-    void setCriteresListe(const CriteresOnglets &criteres);
+    void definirCriteres(const QString &onglet, const QList<CritereListe> &criteres);
 
     // A tab with an entry shows only the records whose id is in its set.
     const Reductions &reductions() const { return m_reductions; }
-    void setReductions(const Reductions &reductions);
+    void definirReduction(const QString &onglet, const QSet<qint64> &ids);
+    void retirerReduction(const QString &onglet);
     // Removes the active tab's entry, when it has one.
-    void retirerReduction();
+    void retirerReduction() { retirerReduction(m_ongletActif); }
 
     const SelectionGestion &selections() const { return m_selections; }
     void selectionnerRepertoire(const QSet<qint64> &ids);
@@ -109,13 +121,13 @@ public:
 
     // Tab → ids of the rows its list shows now, in display order; no entry: no row.
     const IdsAffiches &idsAffiches() const { return m_idsAffiches; }
-    void setIdsAffiches(const IdsAffiches &ids);
+    void definirIdsAffiches(const QString &onglet, const QList<qint64> &ids);
 
     // Server table → its free fields; tab or table → the free fields found in its rows.
     const SousChampsParNom &sousChamps() const { return m_sousChamps; }
-    void setSousChamps(const SousChampsParNom &sousChamps);
+    void definirSousChamps(const QString &table, const QList<SousChamp> &sousChamps);
     const SousChampsParNom &sousChampsDetectes() const { return m_sousChampsDetectes; }
-    void setSousChampsDetectes(const SousChampsParNom &sousChamps);
+    void definirSousChampsDetectes(const QString &nom, const QList<SousChamp> &sousChamps);
 
     // At logout: the searches of the session are dropped (criteria included); the active tab,
     // the accounting filters, the quick filters and the value lists stay.
@@ -124,17 +136,18 @@ public:
 Q_SIGNALS:
     void ongletActifChange(const QString &onglet);
     void comptaChange();
-    void filtresOngletChange();
+    // The signals of the per-tab maps name the entry that changed: a view follows only its own.
+    void filtresOngletChange(const QString &onglet);
     void prefsFiltresChange();
-    void listesFiltresChange();
-    void distinctsChange();
-    void criteresListeChange();
-    void reductionsChange();
+    void listesFiltresChange(const QString &nom);
+    void distinctsChange(const QString &onglet);
+    void criteresListeChange(const QString &onglet);
+    void reductionsChange(const QString &onglet);
     void selectionsChange();
     void selectionNonVideChange(bool nonVide);
-    void idsAffichesChange();
-    void sousChampsChange();
-    void sousChampsDetectesChange();
+    void idsAffichesChange(const QString &onglet);
+    void sousChampsChange(const QString &table);
+    void sousChampsDetectesChange(const QString &nom);
     void reinitialise();
 
 private:
@@ -154,4 +167,6 @@ private:
     IdsAffiches m_idsAffiches;
     SousChampsParNom m_sousChamps;
     SousChampsParNom m_sousChampsDetectes;
+    // The company of the latest chargerPrefsFiltres call: a reply for another one is dropped.
+    qint64 m_societePrefs = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "session/Ressources.h"
 
+#include <QFile>
+
 QList<SocieteDemo> SocieteDemo::tous()
 {
     return {SocieteDemo(quentix), SocieteDemo(sports), SocieteDemo(nutrition)};
@@ -78,4 +80,16 @@ QString SocieteDemo::image() const
 {
     assurerRessources();
     return QStringLiteral(":/images/demo-") + code() + QStringLiteral(".svg");
+}
+
+QList<ProduitDemonstration> SocieteDemo::produits() const
+{
+    static const CatalogueDemonstration catalogue = [] {
+        assurerRessources();
+        QFile fichier(QStringLiteral(":/donnees/catalogues-demonstration.json"));
+        if (!fichier.open(QIODevice::ReadOnly))
+            return CatalogueDemonstration();
+        return CatalogueDemonstration::lire(fichier.readAll());
+    }();
+    return catalogue.produits(code());
 }

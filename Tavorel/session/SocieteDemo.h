@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CatalogueDemonstration.h"
+
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -32,6 +34,9 @@ public:
     QUrl urlBackOffice() const;
     // The picture of the login tile (":/images/demo-" + code + ".svg").
     QString image() const;
+    // The company's products in the catalogue the application carries, read once; none when
+    // the resource is missing or malformed.
+    QList<ProduitDemonstration> produits() const;
 
     bool operator==(const SocieteDemo &) const = default;
 

@@ -43,41 +43,13 @@ private Q_SLOTS:
     void catalogueRessource()
     {
         for (const SocieteDemo &s : SocieteDemo::tous()) {
-            const QList<Produit> produits = GestionDemonstration::catalogue().value(s.code());
+            const QList<Produit> produits = s.produits();
             QVERIFY2(produits.size() >= 10, qPrintable(s.code()));
             QSet<QString> references;
             for (const Produit &p : produits)
                 references.insert(p.reference);
             QCOMPARE(references.size(), produits.size());
         }
-    }
-
-    void lireCatalogue_data()
-    {
-        QTest::addColumn<QByteArray>("json");
-        QTest::addColumn<int>("produitsQuentix");
-        QTest::newRow("valide")
-            << QByteArray(R"({"quentix":[{"reference":"A","nom":"a","prix":10.1}],"autre":[]})")
-            << 1;
-        QTest::newRow("prix manquant vide tout")
-            << QByteArray(R"({"quentix":[{"reference":"A","nom":"a","prix":1}],)"
-                          R"("autre":[{"reference":"B","nom":"b"}]})")
-            << 0;
-        QTest::newRow("prix en texte")
-            << QByteArray(R"({"quentix":[{"reference":"A","nom":"a","prix":"1"}]})") << 0;
-        QTest::newRow("prix démesuré")
-            << QByteArray(R"({"quentix":[{"reference":"A","nom":"a","prix":1e300}]})") << 0;
-        QTest::newRow("racine tableau") << QByteArray(R"([])") << 0;
-        QTest::newRow("illisible") << QByteArray("{") << 0;
-    }
-    void lireCatalogue()
-    {
-        QFETCH(QByteArray, json);
-        QFETCH(int, produitsQuentix);
-        const auto c = GestionDemonstration::lireCatalogue(json);
-        QCOMPARE(c.value(QStringLiteral("quentix")).size(), produitsQuentix);
-        if (produitsQuentix == 1)
-            QCOMPARE(c.value(QStringLiteral("quentix")).first().prixCentimes, qint64(1010));
     }
 
     void totalExact()

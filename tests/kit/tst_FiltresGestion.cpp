@@ -490,6 +490,60 @@ private Q_SLOTS:
         QCOMPARE(p(espion), false);
         QCOMPARE(lues, QStringList{u"Online"_s});
     }
+
+    // A choice resets the filters tied to it and leaves the others as they were.
+    void choisir_data()
+    {
+        QTest::addColumn<ValeursFiltres>("avant");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("valeur");
+        QTest::addColumn<ValeursFiltres>("attendu");
+        QTest::newRow("famille vide la sous-famille")
+            << ValeursFiltres{{u"famille"_s, u"1"_s}, {u"sousFamille"_s, u"11"_s}} << u"famille"_s
+            << u"2"_s << ValeursFiltres{{u"famille"_s, u"2"_s}, {u"sousFamille"_s, u""_s}};
+        QTest::newRow("catégorie vide thème et rubrique")
+            << ValeursFiltres{{u"theme"_s, u"t"_s}, {u"rubrique"_s, u"r"_s}} << u"categorie"_s
+            << u"4"_s
+            << ValeursFiltres{
+                   {u"categorie"_s, u"4"_s}, {u"theme"_s, u""_s}, {u"rubrique"_s, u""_s}};
+        QTest::newRow("thème vide la rubrique")
+            << ValeursFiltres{{u"categorie"_s, u"4"_s}, {u"rubrique"_s, u"r"_s}} << u"theme"_s
+            << u"t"_s
+            << ValeursFiltres{
+                   {u"categorie"_s, u"4"_s}, {u"theme"_s, u"t"_s}, {u"rubrique"_s, u""_s}};
+        QTest::newRow("offline exclut online et menus")
+            << ValeursFiltres{{u"online"_s, u"1"_s}, {u"menus"_s, u"1"_s}} << u"offline"_s << u"1"_s
+            << ValeursFiltres{{u"offline"_s, u"1"_s}, {u"online"_s, u"0"_s}, {u"menus"_s, u"0"_s}};
+        QTest::newRow("online exclut offline")
+            << ValeursFiltres{{u"offline"_s, u"1"_s}} << u"online"_s << u"1"_s
+            << ValeursFiltres{{u"offline"_s, u"0"_s}, {u"online"_s, u"1"_s}};
+        QTest::newRow("menus exclut offline")
+            << ValeursFiltres{{u"offline"_s, u"1"_s}} << u"menus"_s << u"1"_s
+            << ValeursFiltres{{u"offline"_s, u"0"_s}, {u"menus"_s, u"1"_s}};
+        QTest::newRow("décocher online ne touche rien")
+            << ValeursFiltres{{u"offline"_s, u"0"_s}} << u"online"_s << u"0"_s
+            << ValeursFiltres{{u"offline"_s, u"0"_s}, {u"online"_s, u"0"_s}};
+        QTest::newRow("une affiche toujours cochée")
+            << ValeursFiltres{{u"avecAffiche"_s, u"1"_s}, {u"sansAffiche"_s, u"0"_s}}
+            << u"avecAffiche"_s << u"0"_s
+            << ValeursFiltres{{u"avecAffiche"_s, u"0"_s}, {u"sansAffiche"_s, u"1"_s}};
+        QTest::newRow("l'autre affiche toujours cochée")
+            << ValeursFiltres{{u"avecAffiche"_s, u"0"_s}, {u"sansAffiche"_s, u"1"_s}}
+            << u"sansAffiche"_s << u"0"_s
+            << ValeursFiltres{{u"avecAffiche"_s, u"1"_s}, {u"sansAffiche"_s, u"0"_s}};
+        QTest::newRow("les deux affiches cochées")
+            << ValeursFiltres{{u"avecAffiche"_s, u"0"_s}, {u"sansAffiche"_s, u"1"_s}}
+            << u"avecAffiche"_s << u"1"_s
+            << ValeursFiltres{{u"avecAffiche"_s, u"1"_s}, {u"sansAffiche"_s, u"1"_s}};
+    }
+    void choisir()
+    {
+        QFETCH(ValeursFiltres, avant);
+        QFETCH(QString, id);
+        QFETCH(QString, valeur);
+        QFETCH(ValeursFiltres, attendu);
+        QCOMPARE(FiltresGestion::choisir(avant, id, valeur), attendu);
+    }
 };
 
 TAVOREL_ESSAI_MAIN(tst_FiltresGestion)

@@ -111,10 +111,10 @@ private Q_SLOTS:
     void champsLibresDeLEtat()
     {
         GestionState g;
-        g.setSousChamps({{QStringLiteral("Factures"),
-                          {{SousChamp::Prefixe::infos, QStringLiteral("Couleur"), 'T'}}}});
-        g.setSousChampsDetectes({{QStringLiteral("Factures"),
-                                  {{SousChamp::Prefixe::donnees, QStringLiteral("Lot"), 'T'}}}});
+        g.definirSousChamps(QStringLiteral("Factures"),
+                            {{SousChamp::Prefixe::infos, QStringLiteral("Couleur"), 'T'}});
+        g.definirSousChampsDetectes(QStringLiteral("Factures"),
+                                    {{SousChamp::Prefixe::donnees, QStringLiteral("Lot"), 'T'}});
         const auto champs = CriteresView::champs(QStringLiteral("Factures"), g);
         QCOMPARE(champs.last().cle, QStringLiteral("D-Lot"));
         QCOMPARE(champs[champs.size() - 2].cle, QStringLiteral("I-Couleur"));
@@ -206,8 +206,8 @@ private Q_SLOTS:
 
         GestionState g;
         CriteresView vue(&g, QStringLiteral("Factures"));
-        g.setCriteresListe(
-            {{QStringLiteral("Factures"), {CritereListe::creer(champ, genre, operateur)}}});
+        g.definirCriteres(QStringLiteral("Factures"),
+                          {CritereListe::creer(champ, genre, operateur)});
         QWidget *ligne = lignes(vue).at(0);
 
         QStringList obtenus;
@@ -268,7 +268,7 @@ private Q_SLOTS:
         CriteresView vue(&g, onglet);
         const CritereListe c =
             CritereListe::creer(avantChamp, avantGenre, avantOperateur, avantValeur, avantValeur);
-        g.setCriteresListe({{onglet, {c}}});
+        g.definirCriteres(onglet, {c});
 
         auto *menu = lignes(vue).at(0)->findChild<QComboBox *>("champ");
         if (menu->findData(choix) >= 0)
@@ -292,8 +292,8 @@ private Q_SLOTS:
         GestionState g;
         const QString onglet = QStringLiteral("Factures");
         CriteresView vue(&g, onglet);
-        g.setCriteresListe(
-            {{onglet, {CritereListe::creer(QStringLiteral("Montant HT"), Genre::nombre)}}});
+        g.definirCriteres(onglet,
+                          {CritereListe::creer(QStringLiteral("Montant HT"), Genre::nombre)});
         QWidget *ligne = lignes(vue).at(0);
 
         QTest::keyClicks(qobject_cast<QLineEdit *>(visible(ligne, "valeur")),
@@ -328,9 +328,8 @@ private Q_SLOTS:
         GestionState g;
         const QString onglet = QStringLiteral("Factures");
         CriteresView vue(&g, onglet);
-        g.setCriteresListe({{onglet,
-                             {CritereListe::creer(QStringLiteral("Date"), Genre::date, Op::est,
-                                                  QStringLiteral("2024-13-45"))}}});
+        g.definirCriteres(onglet, {CritereListe::creer(QStringLiteral("Date"), Genre::date, Op::est,
+                                                       QStringLiteral("2024-13-45"))});
         auto *date = qobject_cast<QDateEdit *>(visible(lignes(vue).at(0), "valeur"));
         QCOMPARE(date->date(), QDate::currentDate());
         QCOMPARE(g.criteresListe()[onglet][0].valeur, QStringLiteral("2024-13-45"));
@@ -343,8 +342,7 @@ private Q_SLOTS:
         GestionState g;
         const QString onglet = QStringLiteral("Factures");
         CriteresView vue(&g, onglet);
-        g.setCriteresListe(
-            {{onglet, {CritereListe::creer(QStringLiteral("I-Ancien"), Genre::texte)}}});
+        g.definirCriteres(onglet, {CritereListe::creer(QStringLiteral("I-Ancien"), Genre::texte)});
         auto *menu = lignes(vue).at(0)->findChild<QComboBox *>("champ");
         QCOMPARE(menu->itemText(0), QStringLiteral("I-Ancien"));
         QCOMPARE(menu->currentIndex(), 0);
@@ -362,7 +360,7 @@ private Q_SLOTS:
         CriteresView::ajouterCritere(&g, onglet);
         const auto ids =
             std::pair(g.criteresListe()[onglet][0].id, g.criteresListe()[onglet][1].id);
-        g.setReductions({{onglet, {5}}});
+        g.definirReduction(onglet, {5});
 
         auto *bouton = lignes(vue).at(0)->findChild<QToolButton *>("retirer");
         QCOMPARE(bouton->toolTip(), QStringLiteral("Retirer ce critère"));
@@ -386,15 +384,15 @@ private Q_SLOTS:
     {
         GestionState g;
         const QString onglet = QStringLiteral("Factures");
-        g.setCriteresListe(
-            {{onglet,
-              {CritereListe::creer(QStringLiteral("nom"), Genre::texte, Op::contient,
-                                   QStringLiteral("Dupont")),
-               CritereListe::creer(QStringLiteral("Montant HT"), Genre::nombre, Op::entre,
-                                   QStringLiteral("100"), QStringLiteral("250,50")),
-               CritereListe::creer(QStringLiteral("Date"), Genre::date, Op::duAu,
-                                   QStringLiteral("2024-01-01"), QStringLiteral("2024-03-31")),
-               CritereListe::creer(QStringLiteral("Numéro"), Genre::texte, Op::estVide)}}});
+        g.definirCriteres(
+            onglet,
+            {CritereListe::creer(QStringLiteral("nom"), Genre::texte, Op::contient,
+                                 QStringLiteral("Dupont")),
+             CritereListe::creer(QStringLiteral("Montant HT"), Genre::nombre, Op::entre,
+                                 QStringLiteral("100"), QStringLiteral("250,50")),
+             CritereListe::creer(QStringLiteral("Date"), Genre::date, Op::duAu,
+                                 QStringLiteral("2024-01-01"), QStringLiteral("2024-03-31")),
+             CritereListe::creer(QStringLiteral("Numéro"), Genre::texte, Op::estVide)});
         CriteresView vue(&g, onglet);
         vue.show();
         capturer(&vue, QStringLiteral("criteres-factures"));

@@ -73,7 +73,7 @@ struct Banc
     void memoriserListes(const QList<QList<qint64>> &listes)
     {
         for (const auto &ids : listes) {
-            gestion.setIdsAffiches({{gestion.ongletActif(), ids}});
+            gestion.definirIdsAffiches(gestion.ongletActif(), ids);
             bouton("memoriserListe")->click();
         }
     }
@@ -155,7 +155,7 @@ private Q_SLOTS:
     {
         Banc b;
         QVERIFY(!b.bouton("memoriserListe")->isEnabled());
-        b.gestion.setIdsAffiches({{u"Devis"_qs, {1}}}); // another tab's rows
+        b.gestion.definirIdsAffiches(u"Devis"_qs, {1}); // another tab's rows
         QVERIFY(!b.bouton("memoriserListe")->isEnabled());
         b.memoriserListes({{1, 2}, {2, 3}, {4}});
         QCOMPARE(b.noms(), (QStringList{u"Liste 1"_qs, u"Liste 2"_qs, u"Liste 3"_qs}));
@@ -212,7 +212,8 @@ private Q_SLOTS:
     void afficher()
     {
         Banc b;
-        b.gestion.setReductions({{u"Devis"_qs, {42}}, {factures, {1}}});
+        b.gestion.definirReduction(u"Devis"_qs, {42});
+        b.gestion.definirReduction(factures, {1});
         b.memoriserListes({{1, 2}, {3}, {8}});
         QVERIFY(!b.bouton("afficher")->isEnabled());
         b.cliquer(0);

@@ -179,7 +179,7 @@ private Q_SLOTS:
         GestionState g;
         g.setPrefsFiltres(preferences);
         if (!valeurs.isEmpty())
-            g.setFiltresOnglet({{onglet, valeurs}});
+            g.definirValeursFiltres(onglet, valeurs);
         FiltresOngletView vue(&g, nullptr, onglet, seulement, sauf);
 
         QCOMPARE(idsDe(vue.colonnes()), attendu);
@@ -189,11 +189,10 @@ private Q_SLOTS:
     void apparence()
     {
         GestionState g;
-        g.setListesFiltres({{QStringLiteral("Familles Produits"),
-                             Valeurs{{"1", "Alimentaire"}, {"2", "Boissons"}}}});
-        g.setFiltresOnglet(
-            {{QStringLiteral("Produits"),
-              {{QStringLiteral("famille"), "1"}, {QStringLiteral("reference"), "AB"}}}});
+        g.definirListeFiltre(QStringLiteral("Familles Produits"),
+                             Valeurs{{"1", "Alimentaire"}, {"2", "Boissons"}});
+        g.definirValeursFiltres(QStringLiteral("Produits"), {{QStringLiteral("famille"), "1"},
+                                                             {QStringLiteral("reference"), "AB"}});
         FiltresOngletView vue(&g, nullptr, QStringLiteral("Produits"));
         vue.show();
         capturer(&vue, QStringLiteral("filtres-produits"));
@@ -257,14 +256,14 @@ private Q_SLOTS:
     void menuDeFamille()
     {
         GestionState g;
-        g.setListesFiltres({{QStringLiteral("Familles Produits"),
-                             Valeurs{{"1", "Alimentaire"}, {"2", "Boissons"}}}});
+        g.definirListeFiltre(QStringLiteral("Familles Produits"),
+                             Valeurs{{"1", "Alimentaire"}, {"2", "Boissons"}});
         FiltresOngletView vue(&g, nullptr, QStringLiteral("Produits"));
         auto *menu = vue.findChild<QWidget *>("famille")->findChild<QComboBox *>();
         QCOMPARE(elements(menu), QStringList({"Toutes", "Sans", "—", "Alimentaire", "Boissons"}));
         QCOMPARE(menu->currentText(), QStringLiteral("Toutes"));
 
-        g.setFiltresOnglet({{QStringLiteral("Produits"), {{QStringLiteral("famille"), "9"}}}});
+        g.definirValeursFiltres(QStringLiteral("Produits"), {{QStringLiteral("famille"), "9"}});
         menu = vue.findChild<QWidget *>("famille")->findChild<QComboBox *>();
         QCOMPARE(elements(menu),
                  QStringList({"Toutes", "Sans", "—", "Alimentaire", "Boissons", "9"}));
@@ -315,18 +314,17 @@ private Q_SLOTS:
 
         GestionState g;
         g.setPrefsFiltres(prefs(false, QStringLiteral(" Boutique,, Magazine ,")));
-        g.setListesFiltres({
-            {QStringLiteral("Familles Produits"), Valeurs{{"1", "Alimentaire"}, {"2", "Boissons"}}},
-            {QStringLiteral("Familles Produits1"), Valeurs{{"11", "Épicerie"}}},
-            {QStringLiteral("Rédactionnel Catégories"), Valeurs{{"4", "Voyages"}}},
-            {QStringLiteral("Rédactionnel Thèmes Voyages"), Valeurs{{"t1", "Été"}}},
-            {QStringLiteral("Etats Devis"), Valeurs{}},
-        });
-        g.setDistincts(
-            {{QStringLiteral("Devis"), {{QStringLiteral("Etat"), {"Accepté"}}}},
-             {QStringLiteral("Factures"), {{QStringLiteral("N-Id Représentant"), {"Léa"}}}}});
+        g.definirListeFiltre(QStringLiteral("Familles Produits"),
+                             Valeurs{{"1", "Alimentaire"}, {"2", "Boissons"}});
+        g.definirListeFiltre(QStringLiteral("Familles Produits1"), Valeurs{{"11", "Épicerie"}});
+        g.definirListeFiltre(QStringLiteral("Rédactionnel Catégories"), Valeurs{{"4", "Voyages"}});
+        g.definirListeFiltre(QStringLiteral("Rédactionnel Thèmes Voyages"), Valeurs{{"t1", "Été"}});
+        g.definirListeFiltre(QStringLiteral("Etats Devis"), Valeurs{});
+        g.definirDistincts(QStringLiteral("Devis"), {{QStringLiteral("Etat"), {"Accepté"}}});
+        g.definirDistincts(QStringLiteral("Factures"),
+                           {{QStringLiteral("N-Id Représentant"), {"Léa"}}});
         if (!valeurs.isEmpty())
-            g.setFiltresOnglet({{onglet, valeurs}});
+            g.definirValeursFiltres(onglet, valeurs);
         FiltresOngletView vue(&g, nullptr, onglet);
 
         QStringList obtenu;
@@ -335,59 +333,13 @@ private Q_SLOTS:
         QCOMPARE(obtenu, attendu);
     }
 
-    void changerAppliqueLesLiens_data()
-    {
-        QTest::addColumn<QString>("onglet");
-        QTest::addColumn<ValeursFiltres>("avant");
-        QTest::addColumn<QString>("id");
-        QTest::addColumn<QString>("valeur");
-        QTest::addColumn<ValeursFiltres>("attendu");
-        QTest::newRow("famille vide la sous-famille")
-            << "Produits" << ValeursFiltres{{"famille", "1"}, {"sousFamille", "11"}} << "famille"
-            << "2" << ValeursFiltres{{"famille", "2"}, {"sousFamille", ""}};
-        QTest::newRow("catégorie vide thème et rubrique")
-            << "Rédactionnels" << ValeursFiltres{{"theme", "t"}, {"rubrique", "r"}} << "categorie"
-            << "4" << ValeursFiltres{{"categorie", "4"}, {"theme", ""}, {"rubrique", ""}};
-        QTest::newRow("offline exclut online et menus")
-            << "Rédactionnels" << ValeursFiltres{{"online", "1"}, {"menus", "1"}} << "offline"
-            << "1" << ValeursFiltres{{"offline", "1"}, {"online", "0"}, {"menus", "0"}};
-        QTest::newRow("menus exclut offline")
-            << "Rédactionnels" << ValeursFiltres{{"offline", "1"}} << "menus"
-            << "1" << ValeursFiltres{{"offline", "0"}, {"menus", "1"}};
-        QTest::newRow("décocher online ne touche rien")
-            << "Rédactionnels" << ValeursFiltres{{"offline", "0"}} << "online"
-            << "0" << ValeursFiltres{{"offline", "0"}, {"online", "0"}};
-        QTest::newRow("une affiche toujours cochée")
-            << "Films" << ValeursFiltres{{"avecAffiche", "1"}, {"sansAffiche", "0"}}
-            << "avecAffiche"
-            << "0" << ValeursFiltres{{"avecAffiche", "0"}, {"sansAffiche", "1"}};
-        QTest::newRow("les deux affiches cochées")
-            << "Films" << ValeursFiltres{{"avecAffiche", "0"}, {"sansAffiche", "1"}}
-            << "avecAffiche"
-            << "1" << ValeursFiltres{{"avecAffiche", "1"}, {"sansAffiche", "1"}};
-    }
-    void changerAppliqueLesLiens()
-    {
-        QFETCH(QString, onglet);
-        QFETCH(ValeursFiltres, avant);
-        QFETCH(QString, id);
-        QFETCH(QString, valeur);
-        QFETCH(ValeursFiltres, attendu);
-
-        GestionState g;
-        g.setFiltresOnglet({{onglet, avant}});
-        FiltresOngletView vue(&g, nullptr, onglet);
-        vue.changer(filtre(onglet, id), valeur);
-        QCOMPARE(g.filtresOnglet().value(onglet), attendu);
-    }
-
     // A first change starts from the defaults; typing and checking write at once; the active
     // tab's reduction goes.
     void lesControlesEcriventDansLEtat()
     {
         GestionState g;
         g.setOngletActif(QStringLiteral("Produits"));
-        g.setReductions({{QStringLiteral("Produits"), {1, 2}}});
+        g.definirReduction(QStringLiteral("Produits"), {1, 2});
         FiltresOngletView vue(&g, nullptr, QStringLiteral("Produits"));
         QVERIFY(g.filtresOnglet().isEmpty());
 
@@ -420,11 +372,39 @@ private Q_SLOTS:
         QVERIFY(!autre.findChild<QCheckBox *>("online")->isChecked());
     }
 
+    // A bar follows only its own tab: another tab's values, distinct texts or unrelated value
+    // lists leave its controls as they are; its own tab's change sets them to the stored value.
+    void suitSeulementSonOnglet()
+    {
+        GestionState g;
+        g.definirListeFiltre(QStringLiteral("Familles Produits"),
+                             Valeurs{{"1", "Alimentaire"}, {"2", "Boissons"}});
+        FiltresOngletView vue(&g, nullptr, QStringLiteral("Produits"));
+        auto *menu = vue.findChild<QWidget *>("famille")->findChild<QComboBox *>();
+        auto *champ = vue.findChild<QWidget *>("designation")->findChild<QLineEdit *>();
+        // Shown but not yet stored, as while the user is still choosing.
+        menu->setCurrentIndex(menu->findText(QStringLiteral("Boissons")));
+        champ->setText(QStringLiteral("en cours"));
+
+        g.definirValeursFiltres(QStringLiteral("Devis"), {{QStringLiteral("etat"), "x"}});
+        g.definirDistincts(QStringLiteral("Devis"), {{QStringLiteral("Etat"), {"Accepté"}}});
+        g.definirListeFiltre(QStringLiteral("Etats Devis"), Valeurs{{"a", "Accepté"}});
+        QCOMPARE(menu->currentText(), QStringLiteral("Boissons"));
+        QCOMPARE(champ->text(), QStringLiteral("en cours"));
+
+        g.definirListeFiltre(QStringLiteral("Familles Produits"),
+                             Valeurs{{"1", "Alimentaire"}, {"2", "Boissons"}, {"3", "Frais"}});
+        QCOMPARE(menu->currentText(), QStringLiteral("Toutes"));
+        QCOMPARE(elements(menu).size(), 6);
+        champ->setText(QStringLiteral("en cours"));
+        g.definirValeurFiltre(QStringLiteral("Produits"), QStringLiteral("reference"), "AB");
+        QCOMPARE(champ->text(), QString());
+    }
+
     void libelle()
     {
         GestionState g;
-        g.setListesFiltres(
-            {{QStringLiteral("Rédactionnel Catégories"), Valeurs{{"4", "Voyages"}}}});
+        g.definirListeFiltre(QStringLiteral("Rédactionnel Catégories"), Valeurs{{"4", "Voyages"}});
         FiltresOngletView vue(&g, nullptr, QStringLiteral("Rédactionnels"));
         QCOMPARE(vue.libelle(QStringLiteral("categorie"), QStringLiteral("4")),
                  QStringLiteral("Voyages"));
@@ -439,83 +419,15 @@ private Q_SLOTS:
     void listesRequises()
     {
         GestionState g;
-        g.setListesFiltres(
-            {{QStringLiteral("Rédactionnel Catégories"), Valeurs{{"4", "Voyages"}}}});
-        g.setFiltresOnglet(
-            {{QStringLiteral("Rédactionnels"),
-              {{QStringLiteral("categorie"), "4"}, {QStringLiteral("theme"), "t1"}}}});
+        g.definirListeFiltre(QStringLiteral("Rédactionnel Catégories"), Valeurs{{"4", "Voyages"}});
+        g.definirValeursFiltres(
+            QStringLiteral("Rédactionnels"),
+            {{QStringLiteral("categorie"), "4"}, {QStringLiteral("theme"), "t1"}});
         FiltresOngletView vue(&g, nullptr, QStringLiteral("Rédactionnels"));
         QList<ListeServeurFiltre> attendu{{QStringLiteral("Rédactionnel Catégories"), true},
                                           {QStringLiteral("Rédactionnel Thèmes Voyages"), true},
                                           {QStringLiteral("Rédactionnel Rubriques 4-t1"), true}};
         QCOMPARE(vue.listesRequises(), attendu);
-    }
-
-    // The company's preferences replace the stored ones only when they differ.
-    void preferencesDuServeur_data()
-    {
-        QTest::addColumn<QJsonValue>("serveur");
-        QTest::addColumn<PrefsFiltres>("avant");
-        QTest::addColumn<PrefsFiltres>("apres");
-        QTest::addColumn<int>("changements");
-        const PrefsFiltres aucune;
-        const QJsonObject archives{{"archives", true}, {"sites", "A,B"}, {"encaisses", false}};
-        QTest::newRow("différentes") << QJsonValue(archives) << aucune << prefs(true, "A,B") << 1;
-        QTest::newRow("les mêmes")
-            << QJsonValue(archives) << prefs(true, "A,B") << prefs(true, "A,B") << 0;
-        QTest::newRow("aucune") << QJsonValue() << prefs(true) << prefs(true) << 0;
-        QTest::newRow("clé obligatoire absente")
-            << QJsonValue(QJsonObject{{"archives", true}, {"sites", ""}}) << aucune << aucune << 0;
-    }
-    void preferencesDuServeur()
-    {
-        QFETCH(QJsonValue, serveur);
-        QFETCH(PrefsFiltres, avant);
-        QFETCH(PrefsFiltres, apres);
-        QFETCH(int, changements);
-
-        banc.serveur.definir(QStringLiteral("prefsFiltres"), serveur);
-        const auto auth = authAvecSociete();
-        GestionState g;
-        g.setPrefsFiltres(avant);
-        QSignalSpy spy(&g, &GestionState::prefsFiltresChange);
-        FiltresOngletView vue(&g, auth.get(), QStringLiteral("Devis"));
-        QVERIFY(essai::attendre(vue.chargerPrefs()).reussi());
-
-        QCOMPARE(g.prefsFiltres(), apres);
-        QCOMPARE(spy.size(), changements);
-        const auto q = banc.requetes(pointListes);
-        QCOMPARE(q.size(), 1);
-        QCOMPARE(q[0].champs,
-                 (QList<QPair<QString, QString>>{{"action", "prefs"}, {"societe", "3"}}));
-    }
-
-    void preferencesEnEchec_data()
-    {
-        QTest::addColumn<int>("statut");
-        QTest::addColumn<QString>("erreur");
-        QTest::newRow("erreur du serveur") << 0 << "Base indisponible.";
-        QTest::newRow("statut 500") << 500 << "";
-        QTest::newRow("session refusée") << 0 << "droits";
-    }
-    void preferencesEnEchec()
-    {
-        QFETCH(int, statut);
-        QFETCH(QString, erreur);
-        Panne p;
-        p.point = pointListes;
-        p.action = QStringLiteral("prefs");
-        p.statut = statut;
-        p.erreur = erreur;
-        banc.serveur.panne(p);
-
-        const auto auth = authAvecSociete();
-        GestionState g;
-        QSignalSpy spy(&g, &GestionState::prefsFiltresChange);
-        FiltresOngletView vue(&g, auth.get(), QStringLiteral("Réglements"));
-        QVERIFY(essai::attendre(vue.chargerPrefs()).reussi());
-        QCOMPARE(spy.size(), 0);
-        QVERIFY(g.filtresOnglet().isEmpty());
     }
 
     void sansSocieteOuSansFiltresRienNEstDemande_data()
@@ -553,7 +465,7 @@ private Q_SLOTS:
         GestionState g;
         const ValeursFiltres choisis{{QStringLiteral("mode"), QStringLiteral("CHQ")}};
         if (dejaChoisis)
-            g.setFiltresOnglet({{QStringLiteral("Réglements"), choisis}});
+            g.definirValeursFiltres(QStringLiteral("Réglements"), choisis);
         FiltresOngletView vue(&g, auth.get(), QStringLiteral("Réglements"));
         QVERIFY(essai::attendre(vue.chargerPrefs()).reussi());
 
@@ -569,7 +481,7 @@ private Q_SLOTS:
     {
         const auto auth = authAvecSociete();
         GestionState g;
-        g.setFiltresOnglet({{QStringLiteral("Produits"), {{QStringLiteral("famille"), "1"}}}});
+        g.definirValeursFiltres(QStringLiteral("Produits"), {{QStringLiteral("famille"), "1"}});
         FiltresOngletView vue(&g, auth.get(), QStringLiteral("Produits"));
         vue.show();
         QTRY_COMPARE(g.listesFiltres().size(), 2);

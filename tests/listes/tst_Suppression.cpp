@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -44,10 +45,27 @@ QString sansMnemonique(QString texte)
     return texte.remove(u'&');
 }
 
-// The stored message, "(aucune)" when there is none.
-QString erreur()
+using Bilan = Suppression::Bilan;
+
+// The first failure's message, "(aucune)" when there is none.
+QString erreur(const Bilan &bilan)
 {
-    return Suppression::derniereErreur().value_or(QStringLiteral("(aucune)"));
+    return bilan.premiereErreur.value_or(QStringLiteral("(aucune)"));
+}
+
+// Awaits the confirmation, as a window would.
+std::optional<bool> confirmation(int nombre, const QString &libelle)
+{
+    const QString nomme = libelle;
+    auto r = essai::attendre(Suppression::confirmer(nombre, nomme));
+    return r.reussi() ? r.valeur : std::nullopt;
+}
+
+// Awaits the failure report until its alert is closed.
+bool rapport(const Bilan &bilan)
+{
+    const Bilan b = bilan;
+    return essai::attendre(Suppression::signalerEchecs(b)).reussi();
 }
 
 // Answers the next message box that shows: clicks the button of that title, or "Échap" presses
@@ -102,16 +120,16 @@ class tst_Suppression : public QObject
 
     BancSession banc;
 
-    int corbeille(const QStringList &codes)
+    Bilan corbeille(const QStringList &codes)
     {
         auto r = essai::attendre(Suppression::mettreALaCorbeille(repertoire, codes));
-        return r.reussi() ? *r.valeur : -1;
+        return r.reussi() ? *r.valeur : Bilan{-1, {}};
     }
 
-    int reglements(const QSet<qint64> &ids, bool achats = false)
+    Bilan reglements(const QSet<qint64> &ids, bool achats = false)
     {
         auto r = essai::attendre(Suppression::supprimerReglements(ids, achats, 3));
-        return r.reussi() ? *r.valeur : -1;
+        return r.reussi() ? *r.valeur : Bilan{-1, {}};
     }
 
     QStringList codes() const
@@ -124,11 +142,10 @@ class tst_Suppression : public QObject
         return l;
     }
 
-    // Leaves a stored message behind, as an earlier failed run would.
+    // An earlier failed run, whose message must not reach the next one.
     void laisserUneErreur()
     {
-        QCOMPARE(corbeille({QStringLiteral("Z1")}), 1);
-        QVERIFY(Suppression::derniereErreur());
+        QCOMPARE(corbeille({QStringLiteral("Z1")}).echecs, 1);
         banc.serveur.effacerJournal();
     }
 
@@ -177,7 +194,7 @@ private Q_SLOTS:
         QFETCH(bool, confirme);
         QCOMPARE(Suppression::texteConfirmation(nombre, libelle), texte);
         const auto vu = repondre(reponse);
-        QCOMPARE(Suppression::confirmer(nombre, libelle), confirme);
+        QCOMPARE(confirmation(nombre, libelle), std::optional<bool>(confirme));
         QVERIFY(vu->vue);
         QCOMPARE(vu->texte, texte);
         QCOMPARE(vu->informatif, texteCorbeille);
@@ -195,14 +212,55 @@ private Q_SLOTS:
         QTest::newRow("zero") << 0;
         QTest::newRow("negatif") << -2;
     }
+    // Nothing to delete: answered at once, before any box could be opened (open() would have
+    // shown it before the first suspension).
     void confirmerSansFiche()
     {
         QFETCH(int, nombre);
-        const auto vu = repondre(QStringLiteral("Supprimer"));
-        QVERIFY(!Suppression::confirmer(nombre, QStringLiteral("fiche")));
-        QTest::qWait(50);
-        QVERIFY(!vu->vue);
-        delete vu->minuteur;
+        const QString libelle = QStringLiteral("fiche");
+        QCoro::Task<bool> tache = Suppression::confirmer(nombre, libelle);
+        QVERIFY(tache.isReady());
+        const auto fenetres = QApplication::topLevelWidgets();
+        QVERIFY(std::none_of(fenetres.cbegin(), fenetres.cend(),
+                             [](QWidget *w) { return qobject_cast<QMessageBox *>(w); }));
+        const auto r = essai::attendre(std::move(tache));
+        QVERIFY(r.reussi());
+        QCOMPARE(*r.valeur, false);
+    }
+
+    // The box is modal to its parent's window and awaited, with no loop of its own: the call
+    // returns at once with the box open; a parent closed under it answers "no".
+    void confirmerNeBloquePas()
+    {
+        QWidget fenetre;
+        fenetre.show();
+        const QString libelle = QStringLiteral("fiche");
+        QCoro::Task<bool> tache = Suppression::confirmer(2, libelle, &fenetre);
+        QVERIFY(!tache.isReady());
+        QMessageBox *boite = fenetre.findChild<QMessageBox *>();
+        QVERIFY(boite);
+        QVERIFY(boite->isVisible());
+        QCOMPARE(boite->windowModality(), Qt::WindowModal);
+
+        QPushButton *supprimer = nullptr;
+        for (QAbstractButton *b : boite->buttons())
+            if (sansMnemonique(b->text()) == u"Supprimer")
+                supprimer = qobject_cast<QPushButton *>(b);
+        QVERIFY(supprimer);
+        supprimer->click();
+        const auto r = essai::attendre(std::move(tache));
+        QVERIFY(r.reussi());
+        QCOMPARE(*r.valeur, true);
+        QTRY_VERIFY(!fenetre.findChild<QMessageBox *>());
+
+        auto parent = std::make_unique<QWidget>();
+        parent->show();
+        auto abandon = Suppression::confirmer(1, libelle, parent.get());
+        QVERIFY(parent->findChild<QMessageBox *>());
+        parent.reset();
+        const auto r2 = essai::attendre(std::move(abandon));
+        QVERIFY(r2.reussi());
+        QCOMPARE(*r2.valeur, false);
     }
 
     void texteEchecs_data()
@@ -224,9 +282,10 @@ private Q_SLOTS:
     // Sequential and tolerant: every code is tried, the first failure's message is kept.
     void corbeilleEchecs()
     {
-        QCOMPARE(
-            corbeille({QStringLiteral("C101"), QStringLiteral("C998"), QStringLiteral("C999")}), 2);
-        QCOMPARE(erreur(), QStringLiteral("Fiche C998 introuvable."));
+        const Bilan bilan =
+            corbeille({QStringLiteral("C101"), QStringLiteral("C998"), QStringLiteral("C999")});
+        QCOMPARE(bilan.echecs, 2);
+        QCOMPARE(erreur(bilan), QStringLiteral("Fiche C998 introuvable."));
         QCOMPARE(codes(), (QStringList{"xC101", "C102"}));
         const auto q = banc.requetes(pointEnregistrer);
         QCOMPARE(q.size(), 3);
@@ -238,7 +297,7 @@ private Q_SLOTS:
 
         // The report shows the count and that message, as plain text.
         const auto vu = repondre(QStringLiteral("OK"));
-        Suppression::signalerEchecs(2);
+        QVERIFY(rapport(bilan));
         QVERIFY(vu->vue);
         QCOMPARE(vu->texte, QStringLiteral("2 fiches n'ont pas pu être supprimées"));
         QCOMPARE(vu->informatif, QStringLiteral("Fiche C998 introuvable."));
@@ -248,16 +307,14 @@ private Q_SLOTS:
     void corbeilleReussie()
     {
         laisserUneErreur();
-        QCOMPARE(corbeille({QStringLiteral("C101"), QStringLiteral("C102")}), 0);
-        QCOMPARE(erreur(), QStringLiteral("(aucune)"));
+        QCOMPARE(corbeille({QStringLiteral("C101"), QStringLiteral("C102")}), Bilan{});
         QCOMPARE(codes(), (QStringList{"xC101", "xC102"}));
     }
 
     void corbeilleVide()
     {
         laisserUneErreur();
-        QCOMPARE(corbeille({}), 0);
-        QCOMPARE(erreur(), QStringLiteral("(aucune)"));
+        QCOMPARE(corbeille({}), Bilan{});
         QVERIFY(banc.serveur.journal().isEmpty());
     }
 
@@ -268,9 +325,10 @@ private Q_SLOTS:
         p.point = pointEnregistrer;
         p.erreur = QStringLiteral("<b>Fiche</b> verrouillée.");
         banc.serveur.panne(p);
-        QCOMPARE(corbeille({QStringLiteral("C101")}), 1);
+        const Bilan bilan = corbeille({QStringLiteral("C101")});
+        QCOMPARE(bilan.echecs, 1);
         const auto vu = repondre(QStringLiteral("OK"));
-        Suppression::signalerEchecs(1);
+        QVERIFY(rapport(bilan));
         QCOMPARE(vu->texte, QStringLiteral("1 fiche n'a pas pu être supprimée"));
         QCOMPARE(vu->informatif, QStringLiteral("<b>Fiche</b> verrouillée."));
         QCOMPARE(vu->formatInformatif, Qt::PlainText);
@@ -283,8 +341,9 @@ private Q_SLOTS:
         QVERIFY(banc.connecter(false));
         banc.serveur.expirerSessions();
         banc.serveur.effacerJournal();
-        QCOMPARE(corbeille({QStringLiteral("C101"), QStringLiteral("C102")}), 2);
-        QCOMPARE(erreur(), QStringLiteral("Votre session a expiré, reconnectez-vous"));
+        const Bilan bilan = corbeille({QStringLiteral("C101"), QStringLiteral("C102")});
+        QCOMPARE(bilan.echecs, 2);
+        QCOMPARE(erreur(bilan), QStringLiteral("Votre session a expiré, reconnectez-vous"));
         QCOMPARE(banc.nombre(pointEnregistrer), 2);
         QCOMPARE(codes(), (QStringList{"C101", "C102"}));
     }
@@ -292,7 +351,7 @@ private Q_SLOTS:
     void corbeilleReconnexion()
     {
         banc.serveur.expirerSessions();
-        QCOMPARE(corbeille({QStringLiteral("C101"), QStringLiteral("C102")}), 0);
+        QCOMPARE(corbeille({QStringLiteral("C101"), QStringLiteral("C102")}), Bilan{});
         QCOMPARE(banc.nombre(pointEnregistrer), 3);
         QCOMPARE(codes(), (QStringList{"xC101", "xC102"}));
     }
@@ -309,8 +368,7 @@ private Q_SLOTS:
         QFETCH(bool, achats);
         QFETCH(QString, texteAchats);
         laisserUneErreur();
-        QCOMPARE(reglements({12, 3, 7}, achats), 0);
-        QCOMPARE(erreur(), QStringLiteral("(aucune)"));
+        QCOMPARE(reglements({12, 3, 7}, achats), Bilan{});
         const auto q = banc.requetes(pointReglements);
         QCOMPARE(q.size(), 1);
         QCOMPARE(q.first().methode, QStringLiteral("POST"));
@@ -329,9 +387,8 @@ private Q_SLOTS:
     void reglementsSansIds()
     {
         laisserUneErreur();
-        QCOMPARE(reglements({}), 0);
-        QCOMPARE(reglements({}, true), 0);
-        QCOMPARE(erreur(), QStringLiteral("(aucune)"));
+        QCOMPARE(reglements({}), Bilan{});
+        QCOMPARE(reglements({}, true), Bilan{});
         QVERIFY(banc.serveur.journal().isEmpty());
         QVERIFY(banc.serveur.etat(QStringLiteral("reglementsSupprimes")).toArray().isEmpty());
     }
@@ -366,20 +423,21 @@ private Q_SLOTS:
         p.statut = statut;
         p.typeContenu = QStringLiteral("application/json");
         banc.serveur.panne(p);
-        QCOMPARE(reglements({1, 2, 3}), 3);
+        const Bilan bilan = reglements({1, 2, 3});
+        QCOMPARE(bilan.echecs, 3);
         if (message.isEmpty())
-            QCOMPARE(erreur(), QStringLiteral("(aucune)"));
+            QCOMPARE(erreur(bilan), QStringLiteral("(aucune)"));
         else if (message == u"*")
-            QVERIFY(Suppression::derniereErreur() && !Suppression::derniereErreur()->isEmpty());
+            QVERIFY(bilan.premiereErreur && !bilan.premiereErreur->isEmpty());
         else
-            QCOMPARE(erreur(), message);
+            QCOMPARE(erreur(bilan), message);
         QCOMPARE(banc.nombre(pointReglements), 1);
     }
 
     void reglementsReconnexion()
     {
         banc.serveur.expirerSessions();
-        QCOMPARE(reglements({5}), 0);
+        QCOMPARE(reglements({5}), Bilan{});
         QCOMPARE(banc.nombre(pointReglements), 2);
         QCOMPARE(banc.serveur.etat(QStringLiteral("reglementsSupprimes")).toArray().size(), 1);
     }

@@ -3,6 +3,8 @@
 
 #include "session/GestionState.h"
 
+#include "FiltresGestion.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -46,6 +48,10 @@ private Q_SLOTS:
                                                    << "Factures" << true;
         QTest::newRow("filtres d'un autre onglet") << "filtres"
                                                    << "Devis" << false;
+        QTest::newRow("un filtre de l'onglet actif") << "valeur"
+                                                     << "Factures" << true;
+        QTest::newRow("un filtre d'un autre onglet") << "valeur"
+                                                     << "Devis" << false;
         QTest::newRow("critères de l'onglet actif") << "criteres"
                                                     << "Factures" << true;
         QTest::newRow("critères d'un autre onglet") << "criteres"
@@ -59,48 +65,135 @@ private Q_SLOTS:
 
         GestionState g;
         g.setOngletActif(QStringLiteral("Factures"));
-        g.setReductions({{QStringLiteral("Factures"), {1, 2}}, {QStringLiteral("Devis"), {3}}});
+        g.definirReduction(QStringLiteral("Factures"), {1, 2});
+        g.definirReduction(QStringLiteral("Devis"), {3});
         QSignalSpy reductions(&g, &GestionState::reductionsChange);
 
         if (quoi == u"filtres")
-            g.setFiltresOnglet({{onglet, {{QStringLiteral("nonSoldees"), QStringLiteral("1")}}}});
+            g.definirValeursFiltres(onglet, {{QStringLiteral("nonSoldees"), QStringLiteral("1")}});
+        else if (quoi == u"valeur")
+            g.definirValeurFiltre(onglet, QStringLiteral("nonSoldees"), QStringLiteral("1"));
         else
-            g.setCriteresListe({{onglet, {critere(QStringLiteral("Nom"))}}});
+            g.definirCriteres(onglet, {critere(QStringLiteral("Nom"))});
 
         QCOMPARE(g.reductions().contains(QStringLiteral("Factures")), !retiree);
         QCOMPARE(g.reductions().value(QStringLiteral("Devis")), QSet<qint64>({3}));
         QCOMPARE(reductions.size(), retiree ? 1 : 0);
+        if (retiree)
+            QCOMPARE(reductions.at(0).at(0).toString(), QStringLiteral("Factures"));
     }
 
     // An absent entry differs from an empty one; an equal entry changes nothing.
     void entreeVideOuEgale()
     {
         GestionState g;
-        g.setOngletActif(QStringLiteral("Factures"));
-        const GestionState::Reductions r{{QStringLiteral("Factures"), {1}}};
+        const QString factures = QStringLiteral("Factures");
+        g.setOngletActif(factures);
 
-        g.setReductions(r);
-        g.setCriteresListe({{QStringLiteral("Factures"), {}}});
+        g.definirReduction(factures, {1});
+        g.definirCriteres(factures, {});
         QVERIFY(g.reductions().isEmpty());
 
-        const auto criteres = g.criteresListe();
-        g.setReductions(r);
-        GestionState::CriteresOnglets autres = criteres;
-        autres.insert(QStringLiteral("Devis"), {critere(QStringLiteral("Nom"))});
-        g.setCriteresListe(autres);
-        QCOMPARE(g.reductions(), r);
+        g.definirReduction(factures, {1});
+        QSignalSpy criteres(&g, &GestionState::criteresListeChange);
+        g.definirCriteres(factures, {});
+        QCOMPARE(criteres.size(), 0);
+        g.definirCriteres(QStringLiteral("Devis"), {critere(QStringLiteral("Nom"))});
+        QCOMPARE(g.reductions().value(factures), QSet<qint64>({1}));
 
-        g.setFiltresOnglet({{QStringLiteral("Factures"), {}}});
+        g.definirValeursFiltres(factures, {});
         QVERIFY(g.reductions().isEmpty());
-        g.setReductions(r);
-        g.setFiltresOnglet({});
-        QVERIFY(g.reductions().isEmpty());
+        g.definirReduction(factures, {1});
+        QSignalSpy filtres(&g, &GestionState::filtresOngletChange);
+        g.definirValeursFiltres(factures, {});
+        QCOMPARE(filtres.size(), 0);
+        QCOMPARE(g.reductions().value(factures), QSet<qint64>({1}));
+    }
+
+    // Each per-tab map names the entry it changed, and only that one: a view of another tab
+    // hears nothing.
+    void signauxNommentLOnglet_data()
+    {
+        QTest::addColumn<QString>("quoi");
+        QTest::newRow("valeurs des filtres") << "filtres";
+        QTest::newRow("un filtre") << "valeur";
+        QTest::newRow("critères") << "criteres";
+        QTest::newRow("réduction") << "reduction";
+        QTest::newRow("réduction retirée") << "retrait";
+        QTest::newRow("ids affichés") << "ids";
+        QTest::newRow("valeurs distinctes") << "distincts";
+        QTest::newRow("champs libres") << "sousChamps";
+        QTest::newRow("champs libres détectés") << "detectes";
+    }
+    void signauxNommentLOnglet()
+    {
+        QFETCH(QString, quoi);
+        const QString a = QStringLiteral("Devis");
+        const QString b = QStringLiteral("Factures");
+
+        GestionState g;
+        g.definirReduction(a, {9});
+        QList<QString> entendus;
+        const auto ecouter = [&](auto signal) {
+            QObject::connect(&g, signal, &g,
+                             [&entendus](const QString &nom) { entendus.append(nom); });
+        };
+        ecouter(&GestionState::filtresOngletChange);
+        ecouter(&GestionState::criteresListeChange);
+        ecouter(&GestionState::reductionsChange);
+        ecouter(&GestionState::idsAffichesChange);
+        ecouter(&GestionState::distinctsChange);
+        ecouter(&GestionState::sousChampsChange);
+        ecouter(&GestionState::sousChampsDetectesChange);
+
+        const SousChamp libre{SousChamp::Prefixe::infos, QStringLiteral("Couleur"), u'T'};
+        if (quoi == u"filtres")
+            g.definirValeursFiltres(a, {{QStringLiteral("etat"), QStringLiteral("x")}});
+        else if (quoi == u"valeur")
+            g.definirValeurFiltre(a, QStringLiteral("etat"), QStringLiteral("x"));
+        else if (quoi == u"criteres")
+            g.definirCriteres(a, {critere(QStringLiteral("Nom"))});
+        else if (quoi == u"reduction")
+            g.definirReduction(a, {1, 2});
+        else if (quoi == u"retrait")
+            g.retirerReduction(a);
+        else if (quoi == u"ids")
+            g.definirIdsAffiches(a, {3, 1});
+        else if (quoi == u"distincts")
+            g.definirDistincts(a, {{QStringLiteral("Etat"), {QStringLiteral("Accepté")}}});
+        else if (quoi == u"sousChamps")
+            g.definirSousChamps(a, {libre});
+        else
+            g.definirSousChampsDetectes(a, {libre});
+
+        QCOMPARE(entendus, QList<QString>{a});
+        QVERIFY(!entendus.contains(b));
+    }
+
+    // A filter choice starts from the tab's defaults and applies the resets it implies.
+    void valeurFiltreDepuisLesDefauts()
+    {
+        GestionState g;
+        const QString produits = QStringLiteral("Produits");
+        QCOMPARE(g.valeursFiltres(produits), FiltresGestion::valeursParDefaut(produits));
+        g.definirValeursFiltres(produits, {{QStringLiteral("famille"), QStringLiteral("1")},
+                                           {QStringLiteral("sousFamille"), QStringLiteral("11")}});
+        g.definirValeurFiltre(produits, QStringLiteral("famille"), QStringLiteral("2"));
+        QCOMPARE(g.valeursFiltres(produits),
+                 ValeursFiltres({{QStringLiteral("famille"), QStringLiteral("2")},
+                                 {QStringLiteral("sousFamille"), QString()}}));
+
+        const QString devis = QStringLiteral("Devis");
+        g.definirValeurFiltre(devis, QStringLiteral("etat"), QStringLiteral("Accepté"));
+        ValeursFiltres attendu = FiltresGestion::valeursParDefaut(devis);
+        attendu.insert(QStringLiteral("etat"), QStringLiteral("Accepté"));
+        QCOMPARE(g.filtresOnglet().value(devis), attendu);
     }
 
     void retirerReductionSansEntree()
     {
         GestionState g;
-        g.setReductions({{QStringLiteral("Devis"), {3}}});
+        g.definirReduction(QStringLiteral("Devis"), {3});
         QSignalSpy reductions(&g, &GestionState::reductionsChange);
         g.setOngletActif(QStringLiteral("Factures"));
         g.retirerReduction();
@@ -239,14 +332,145 @@ private Q_SLOTS:
         QCOMPARE(g.listesFiltres().value(QStringLiteral("Familles Produits")).size(), 3);
     }
 
+    // The company's preferences replace the stored ones only when they differ.
+    void prefsDuServeur_data()
+    {
+        QTest::addColumn<QJsonValue>("serveur");
+        QTest::addColumn<PrefsFiltres>("avant");
+        QTest::addColumn<PrefsFiltres>("apres");
+        QTest::addColumn<int>("changements");
+        const PrefsFiltres aucune;
+        const PrefsFiltres archivesAB(true, QStringLiteral("A,B"), false);
+        const QJsonObject archives{{"archives", true}, {"sites", "A,B"}, {"encaisses", false}};
+        QTest::newRow("différentes") << QJsonValue(archives) << aucune << archivesAB << 1;
+        QTest::newRow("les mêmes") << QJsonValue(archives) << archivesAB << archivesAB << 0;
+        QTest::newRow("aucune") << QJsonValue() << archivesAB << archivesAB << 0;
+        QTest::newRow("clé obligatoire absente")
+            << QJsonValue(QJsonObject{{"archives", true}, {"sites", ""}}) << aucune << aucune << 0;
+    }
+    void prefsDuServeur()
+    {
+        QFETCH(QJsonValue, serveur);
+        QFETCH(PrefsFiltres, avant);
+        QFETCH(PrefsFiltres, apres);
+        QFETCH(int, changements);
+
+        banc.serveur.definir(QStringLiteral("prefsFiltres"), serveur);
+        GestionState g;
+        g.setPrefsFiltres(avant);
+        QSignalSpy spy(&g, &GestionState::prefsFiltresChange);
+        QVERIFY(essai::attendre(g.chargerPrefsFiltres(QStringLiteral("Devis"), 3)).reussi());
+
+        QCOMPARE(g.prefsFiltres(), apres);
+        QCOMPARE(spy.size(), changements);
+        const auto q = banc.requetes(pointListes);
+        QCOMPARE(q.size(), 1);
+        QCOMPARE(q[0].champs,
+                 (QList<QPair<QString, QString>>{{"action", "prefs"}, {"societe", "3"}}));
+    }
+
+    void prefsEnEchec_data()
+    {
+        QTest::addColumn<int>("statut");
+        QTest::addColumn<QString>("erreur");
+        QTest::newRow("erreur du serveur") << 0 << "Base indisponible.";
+        QTest::newRow("statut 500") << 500 << "";
+        QTest::newRow("session refusée") << 0 << "droits";
+    }
+    void prefsEnEchec()
+    {
+        QFETCH(int, statut);
+        QFETCH(QString, erreur);
+        Panne p;
+        p.point = pointListes;
+        p.action = QStringLiteral("prefs");
+        p.statut = statut;
+        p.erreur = erreur;
+        banc.serveur.panne(p);
+
+        GestionState g;
+        QSignalSpy spy(&g, &GestionState::prefsFiltresChange);
+        QVERIFY(essai::attendre(g.chargerPrefsFiltres(QStringLiteral("Réglements"), 3)).reussi());
+        QCOMPARE(spy.size(), 0);
+        QVERIFY(g.filtresOnglet().isEmpty());
+    }
+
+    // Cashed payments checked by default is a rule of the "Réglements" tab only, and a tab
+    // without quick filters asks nothing.
+    void prefsSelonLOnglet()
+    {
+        banc.serveur.definir(QStringLiteral("prefsFiltres"),
+                             QJsonObject{{"archives", false}, {"sites", ""}, {"encaisses", true}});
+        GestionState g;
+        QVERIFY(essai::attendre(g.chargerPrefsFiltres(QStringLiteral("Devis"), 3)).reussi());
+        QVERIFY(g.prefsFiltres().encaisses);
+        QVERIFY(g.filtresOnglet().isEmpty());
+
+        banc.serveur.effacerJournal();
+        QVERIFY(essai::attendre(g.chargerPrefsFiltres(QStringLiteral("Répertoire"), 3)).reussi());
+        QCOMPARE(banc.nombre(pointListes), 0);
+    }
+
+    // A reply that arrives once a later call asked for another company is dropped.
+    void prefsReponseTardiveIgnoree()
+    {
+        banc.serveur.definir(QStringLiteral("prefsFiltres"),
+                             QJsonObject{{"archives", true}, {"sites", ""}, {"encaisses", false}});
+        Panne lente;
+        lente.point = pointListes;
+        lente.action = QStringLiteral("prefs");
+        lente.delaiMs = 400;
+        lente.corps = R"({"archives": false, "sites": "Tardif", "encaisses": false})";
+        lente.typeContenu = QStringLiteral("application/json");
+        banc.serveur.panne(lente);
+
+        GestionState g;
+        QSignalSpy spy(&g, &GestionState::prefsFiltresChange);
+        auto tardive = g.chargerPrefsFiltres(QStringLiteral("Devis"), 3);
+        QVERIFY(essai::attendre(g.chargerPrefsFiltres(QStringLiteral("Devis"), 4)).reussi());
+        QVERIFY(essai::attendre(std::move(tardive)).reussi());
+        QCOMPARE(g.prefsFiltres(), PrefsFiltres(true, QString(), false));
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(banc.nombre(pointListes), 2);
+    }
+
+    // The value lists name the list that changed; a change of server or company names every
+    // list it drops.
+    void listesNommees()
+    {
+        GestionState g;
+        QSignalSpy listes(&g, &GestionState::listesFiltresChange);
+        QVERIFY(
+            essai::attendre(g.valeursListe(QStringLiteral("Familles Produits"), true, 3)).reussi());
+        QCOMPARE(listes.size(), 1);
+        QCOMPARE(listes.at(0).at(0).toString(), QStringLiteral("Familles Produits"));
+        QVERIFY(essai::attendre(g.valeursListe(QStringLiteral("Statuts SAV"), true, 4)).reussi());
+        QStringList noms;
+        for (const auto &s : std::as_const(listes))
+            noms.append(s.at(0).toString());
+        QCOMPARE(noms,
+                 QStringList({QStringLiteral("Familles Produits"),
+                              QStringLiteral("Familles Produits"), QStringLiteral("Statuts SAV")}));
+    }
+
     void reinitialiserVideLesCriteres()
     {
         GestionState g;
-        g.setCriteresListe({{QStringLiteral("Devis"), {critere(QStringLiteral("Nom"), "a")}}});
-        g.setFiltresOnglet({{QStringLiteral("Devis"), {{QStringLiteral("etat"), "x"}}}});
+        g.setOngletActif(QStringLiteral("Devis"));
+        g.definirCriteres(QStringLiteral("Devis"), {critere(QStringLiteral("Nom"), "a")});
+        g.definirCriteres(QStringLiteral("Factures"), {});
+        g.definirValeursFiltres(QStringLiteral("Devis"), {{QStringLiteral("etat"), "x"}});
+        g.definirReduction(QStringLiteral("Devis"), {1});
+        QSignalSpy criteres(&g, &GestionState::criteresListeChange);
         g.reinitialiser();
         QVERIFY(g.criteresListe().isEmpty());
         QCOMPARE(g.filtresOnglet().size(), 1);
+        QVERIFY(g.reductions().isEmpty());
+        QStringList onglets;
+        for (const auto &s : std::as_const(criteres))
+            onglets.append(s.at(0).toString());
+        onglets.sort();
+        QCOMPARE(onglets, QStringList({QStringLiteral("Devis"), QStringLiteral("Factures")}));
     }
 };
 
