@@ -14,6 +14,10 @@
 // user defaults ("tl_serveur", "tl_societe_session", "tl_utilisateur") and in the keychain
 // ("tl_session_cookies", "tl_login", "tl_passe", and "tl_identifiants_serveur": the server the
 // identifier and password were given for). Main thread; shows and logs nothing.
+//
+// One session generation decides which operation's results may still be stored: a login, a
+// logout and a local abandon each start a new one, and an operation whose generation has passed
+// when its reply comes back stores nothing (a silent re-login stays in the generation it repairs).
 class AuthService : public QObject
 {
     Q_OBJECT
@@ -43,11 +47,26 @@ public:
     // the server out of reach, the stored user. Never throws.
     QCoro::Task<std::optional<UtilisateurSession>> sessionCourante();
 
-    // Closes the session on the server (its failure ignored) and forgets the stored session:
-    // cookie, credentials, company number, user; the table cache's memory is emptied. The server
-    // address, the reply cache and the ping signatures stay. Never throws.
+    // Forgets the stored session at once (cookie, credentials, company number, user; the table
+    // cache's memory is emptied), then closes it on the server with its own cookie, the reply
+    // awaited and ignored: a login made meanwhile is not touched. The server address, the reply
+    // cache and the ping signatures stay. Never throws.
     QCoro::Task<> deconnecter();
+
+    // Forgets the session here only, without asking the server: cookie and stored user. The
+    // credentials stay for a later login.
+    void abandonnerSessionLocale();
+
+    // The current generation. A caller keeps it before awaiting an operation and drops the
+    // result when it has changed meanwhile.
+    quint64 generation() const { return m_generation; }
 
 private:
     AuthService() = default;
+
+    QCoro::Task<UtilisateurSession> connecterDans(quint64 generation, QString serveur,
+                                                  QString identifiant, QString motDePasse,
+                                                  bool resterConnecte);
+
+    quint64 m_generation = 0;
 };
