@@ -215,8 +215,12 @@ QCoro::Task<ReponseEnvoi> APIClient::executer(RequeteHTTP requete)
 
 QCoro::Task<ReponseEnvoi> APIClient::envoyer(APIEndpoint point, std::optional<Formulaire> champs)
 {
+    // The keychain may have to wait for the user before it answers; the client may be gone then.
+    const QPointer<APIClient> soi(this);
     const QString cleCookies = QStringLiteral("tl_session_cookies");
     const std::optional<QString> cookies = co_await KeychainService::shared().lire(cleCookies);
+    if (!soi)
+        throw APIError::networkError(QNetworkReply::OperationCanceledError, false);
     RequeteHTTP requete = construireRequete(point, champs, cookies);
 
     const auto cle = MemoLectures::cle(point, requete.requete.url(), champs);

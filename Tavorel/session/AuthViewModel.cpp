@@ -64,11 +64,9 @@ QCoro::Task<> AuthViewModel::lireSessionStockee()
         else if (m_identifiant.isEmpty() && !m_connexions.isEmpty())
             choix = m_connexions.first();
     }
-    if (choix) {
-        co_await choisirConnexion(*choix);
-        if (!soi)
-            co_return;
-    }
+    // Its password comes when the keychain gives it; the stored session does not wait for it.
+    if (choix)
+        choisir(*choix);
 
     // Opened at once from what is stored; restaurerSession() lets the server confirm it.
     if (avecCookies && !formulaireRempli) {

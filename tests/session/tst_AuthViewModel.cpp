@@ -300,7 +300,8 @@ private Q_SLOTS:
                          QString(banc.serveur.adresse() + QStringLiteral("\t")));
         KeychainService::shared().enregistrer(cleLogin, BancApp::marie);
         AuthViewModel vm;
-        QCOMPARE(vm.connexionChoisie(), cle);
+        // The keychain answers for "tl_passe", never asked yet, on its own thread.
+        QTRY_COMPARE(vm.connexionChoisie(), cle);
         QCOMPARE(vm.connexions().size(), 1);
     }
 
@@ -625,7 +626,7 @@ private Q_SLOTS:
         const auto c = connexion(banc.serveur.adresse(), BancApp::marie);
         AuthViewModel::enregistrerConnexions({c});
         AuthViewModel vm;
-        QCOMPARE(vm.connexionChoisie(), c.cle());
+        QTRY_COMPARE(vm.connexionChoisie(), c.cle());
         for (qint64 id = 1; id <= 7; ++id)
             vm.choisirSociete(societe(id));
         QCOMPARE(vm.connexions().first().recentes, (QList<qint64>{7, 6, 5, 4, 3, 2}));
@@ -799,6 +800,7 @@ private Q_SLOTS:
         AuthViewModel::enregistrerConnexions({c});
         Reglages::supprimer(AuthViewModel::cleServeur);
         AuthViewModel vm;
+        QTRY_VERIFY(vm.entreeChoisie().has_value());
         QCOMPARE(vm.entreeChoisie()->societe->id, 9); // the first connection, its default company
         QCOMPARE(vm.societesConnexion(), s);
         vm.setSocieteVoulue(5);
