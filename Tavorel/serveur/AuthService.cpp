@@ -45,14 +45,14 @@ struct EtatStocke
 
     static QCoro::Task<EtatStocke> lire()
     {
-        KeychainService &k = KeychainService::shared();
         EtatStocke e;
         e.serveur = texteReglage(cleServeur);
-        e.cookies = co_await k.lire(cleCookies);
         e.societe = entierReglage(cleSociete);
-        e.login = co_await k.lire(cleLogin);
-        e.serveurIdentifiants = co_await k.lire(AuthService::cleServeurIdentifiants);
-        e.passe = co_await k.lire(clePasse);
+        e.cookies = co_await KeychainService::shared().lire(cleCookies);
+        e.login = co_await KeychainService::shared().lire(cleLogin);
+        e.serveurIdentifiants =
+            co_await KeychainService::shared().lire(AuthService::cleServeurIdentifiants);
+        e.passe = co_await KeychainService::shared().lire(clePasse);
         co_return e;
     }
 };
@@ -126,8 +126,8 @@ QCoro::Task<UtilisateurSession> AuthService::connecter(QString serveur, QString 
 }
 
 QCoro::Task<UtilisateurSession> AuthService::connecterDans(quint64 generation, QString serveur,
-                                                          QString identifiant, QString motDePasse,
-                                                          bool resterConnecte)
+                                                           QString identifiant, QString motDePasse,
+                                                           bool resterConnecte)
 {
     const std::optional<QUrl> base = normaliserServeur(serveur);
     if (!base)
@@ -148,8 +148,7 @@ QCoro::Task<UtilisateurSession> AuthService::connecterDans(quint64 generation, Q
     std::exception_ptr echec;
     ResultatConnexion connexion;
     try {
-        connexion = co_await APIClient::shared().connexion(identifiant, motDePasse,
-                                                          resterConnecte);
+        connexion = co_await APIClient::shared().connexion(identifiant, motDePasse, resterConnecte);
     } catch (...) {
         echec = std::current_exception();
     }
@@ -201,11 +200,10 @@ QCoro::Task<bool> AuthService::reconnecter()
 {
     // The re-login repairs the current session: a logout meanwhile makes it store nothing.
     const quint64 generation = m_generation;
-    KeychainService &keychain = KeychainService::shared();
-    const std::optional<QString> login = co_await keychain.lire(cleLogin);
+    const std::optional<QString> login = co_await KeychainService::shared().lire(cleLogin);
     if (!login)
         co_return false;
-    const std::optional<QString> passe = co_await keychain.lire(clePasse);
+    const std::optional<QString> passe = co_await KeychainService::shared().lire(clePasse);
     if (!passe)
         co_return false;
     const QString serveur = texteReglage(cleServeur).value_or(hoteServeurParDefaut());
@@ -214,7 +212,7 @@ QCoro::Task<bool> AuthService::reconnecter()
     // changed since (another login tried elsewhere), and nothing may send it there.
     const std::optional<QUrl> base = normaliserServeur(serveur);
     const std::optional<QString> serveurIdentifiants =
-        co_await keychain.lire(cleServeurIdentifiants);
+        co_await KeychainService::shared().lire(cleServeurIdentifiants);
     if (!base || !serveurIdentifiants || *serveurIdentifiants != base->toString())
         co_return false;
 

@@ -10,10 +10,11 @@
 #include <optional>
 
 // The client's session with the company server: login, silent re-login with the stored
-// credentials, the session's user, logout. It keeps nothing in memory; the session lives in the
-// user defaults ("tl_serveur", "tl_societe_session", "tl_utilisateur") and in the keychain
-// ("tl_session_cookies", "tl_login", "tl_passe", and "tl_identifiants_serveur": the server the
-// identifier and password were given for). Main thread; shows and logs nothing.
+// credentials, the session's user, logout. It keeps nothing in memory but the session
+// generation; the session lives in the user defaults ("tl_serveur", "tl_societe_session",
+// "tl_utilisateur") and in the keychain ("tl_session_cookies", "tl_login", "tl_passe", and
+// "tl_identifiants_serveur": the server the identifier and password were given for). Main
+// thread; the keychain is awaited, never waited for. Shows and logs nothing.
 //
 // One session generation decides which operation's results may still be stored: a login, a
 // logout and a local abandon each start a new one, and an operation whose generation has passed
@@ -31,7 +32,8 @@ public:
 
     // Logs in to `serveur` (kept as typed) and returns the session's user. Throws
     // APIError::invalidURL for an unusable address, else the login exchange's or the session
-    // request's error. A failed attempt leaves the stored session as it found it.
+    // request's error (networkError, cancelled, when a logout or another login overtook it). A
+    // failed attempt leaves the stored session as it found it.
     QCoro::Task<UtilisateurSession> connecter(QString serveur, QString identifiant,
                                               QString motDePasse, bool resterConnecte);
 

@@ -163,8 +163,7 @@ private:
     void effacerSessionLocale();
     QCoro::Task<> lireSessionStockee();
     void memoriserSession(const UtilisateurSession &utilisateur,
-                          const std::optional<QString> &login,
-                          const std::optional<QString> &passe);
+                          const std::optional<QString> &login, const std::optional<QString> &passe);
     QCoro::Task<> choisirConnexion(std::optional<ConnexionMemorisee> connexion);
     QCoro::Task<> oublierIdentifiantsSession(QString cle);
 
