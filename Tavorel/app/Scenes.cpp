@@ -9,7 +9,7 @@
 #include "listes/EnsemblesView.h"
 
 #include "AuthService.h"
-#include "KeychainService.h"
+#include "UtilisateurEnregistre.h"
 
 namespace {
 
@@ -25,11 +25,11 @@ RegistreFenetres::Fabrique habille(std::function<QWidget *()> fabrique)
 
 } // namespace
 
+// The stored user goes with the stored cookie; the keychain is not asked here, it may prompt.
 QSize tailleInitialeGestion()
 {
     (void)AuthService::shared();
-    return KeychainService::shared().lire(AuthViewModel::cleCookies) ? QSize(1440, 900)
-                                                                      : QSize(560, 740);
+    return utilisateurEnregistre() ? QSize(1440, 900) : QSize(560, 740);
 }
 
 void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)

@@ -20,6 +20,7 @@
 #include <QTextBoundaryFinder>
 #include <QTimer>
 
+#include <QCoroFuture>
 #include <QCoroNetworkReply>
 
 namespace {
@@ -133,8 +134,8 @@ RequeteHTTP APIClient::construireRequete(const APIEndpoint &point,
                          QNetworkRequest::ManualRedirectPolicy);
     requete.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     requete.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    requete.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::AlwaysNetwork);
+    // The default load policy: a forced one would add "Cache-Control: no-cache" and "Pragma:
+    // no-cache" to every GET. The manager has no cache, so nothing is kept or answered from one.
     requete.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
 
     int delai = m_delais.normal;
@@ -214,7 +215,12 @@ QCoro::Task<ReponseEnvoi> APIClient::executer(RequeteHTTP requete)
 
 QCoro::Task<ReponseEnvoi> APIClient::envoyer(APIEndpoint point, std::optional<Formulaire> champs)
 {
-    const auto cookies = KeychainService::shared().lire(QStringLiteral("tl_session_cookies"));
+    // The keychain may have to wait for the user before it answers; the client may be gone then.
+    const QPointer<APIClient> soi(this);
+    const QString cleCookies = QStringLiteral("tl_session_cookies");
+    const std::optional<QString> cookies = co_await KeychainService::shared().lire(cleCookies);
+    if (!soi)
+        throw APIError::networkError(QNetworkReply::OperationCanceledError, false);
     RequeteHTTP requete = construireRequete(point, champs, cookies);
 
     const auto cle = MemoLectures::cle(point, requete.requete.url(), champs);

@@ -10,6 +10,10 @@
 #include "UrlServeur.h"
 #include "UtilisateurEnregistre.h"
 
+#include <QCoroFuture>
+
+#include <exception>
+
 namespace {
 
 const QString cleServeur = QStringLiteral("tl_serveur");
@@ -39,17 +43,17 @@ struct EtatStocke
     std::optional<QString> serveurIdentifiants;
     std::optional<QString> passe;
 
-    static EtatStocke lire()
+    static QCoro::Task<EtatStocke> lire()
     {
-        KeychainService &k = KeychainService::shared();
         EtatStocke e;
         e.serveur = texteReglage(cleServeur);
-        e.cookies = k.lire(cleCookies);
         e.societe = entierReglage(cleSociete);
-        e.login = k.lire(cleLogin);
-        e.serveurIdentifiants = k.lire(AuthService::cleServeurIdentifiants);
-        e.passe = k.lire(clePasse);
-        return e;
+        e.cookies = co_await KeychainService::shared().lire(cleCookies);
+        e.login = co_await KeychainService::shared().lire(cleLogin);
+        e.serveurIdentifiants =
+            co_await KeychainService::shared().lire(AuthService::cleServeurIdentifiants);
+        e.passe = co_await KeychainService::shared().lire(clePasse);
+        co_return e;
     }
 };
 
@@ -77,11 +81,11 @@ void poserSecret(const QString &cle, const std::optional<QString> &v)
         KeychainService::shared().supprimer(cle);
 }
 
-// Puts back what the attempt changed, item by item, unless something else (another login that
-// ran meanwhile) has written the item since: its value is then the newer one and stays.
-void restaurer(const EtatStocke &avant, const EtatStocke &ecrit)
+// Puts back what the attempt changed, item by item, unless something else (another login or a
+// logout that ran meanwhile) has written the item since: its value is then the newer one and stays.
+QCoro::Task<> restaurer(EtatStocke avant, EtatStocke ecrit)
 {
-    const EtatStocke maintenant = EtatStocke::lire();
+    const EtatStocke maintenant = co_await EtatStocke::lire();
     const auto remettre = [](const auto &a, const auto &e, const auto &m, auto poser) {
         if (e != a && m == e)
             poser(a);
@@ -100,6 +104,12 @@ void restaurer(const EtatStocke &avant, const EtatStocke &ecrit)
              [](const auto &v) { poserSecret(clePasse, v); });
 }
 
+// The error of a login overtaken by a logout or a newer login: it stores nothing more.
+APIError loginPerime()
+{
+    return APIError::networkError(QNetworkReply::OperationCanceledError, false);
+}
+
 } // namespace
 
 AuthService &AuthService::shared()
@@ -111,6 +121,14 @@ AuthService &AuthService::shared()
 QCoro::Task<UtilisateurSession> AuthService::connecter(QString serveur, QString identifiant,
                                                        QString motDePasse, bool resterConnecte)
 {
+    const quint64 generation = ++m_generation;
+    co_return co_await connecterDans(generation, serveur, identifiant, motDePasse, resterConnecte);
+}
+
+QCoro::Task<UtilisateurSession> AuthService::connecterDans(quint64 generation, QString serveur,
+                                                           QString identifiant, QString motDePasse,
+                                                           bool resterConnecte)
+{
     const std::optional<QUrl> base = normaliserServeur(serveur);
     if (!base)
         throw APIError::invalidURL();
@@ -118,18 +136,27 @@ QCoro::Task<UtilisateurSession> AuthService::connecter(QString serveur, QString 
     // The client sends the login exchange and the session request to the stored address with
     // the stored cookie and company, so they are written before; a failure puts them back, and
     // the previous session's cookie and credentials are never left paired with this server.
-    const EtatStocke avant = EtatStocke::lire();
+    const EtatStocke avant = co_await EtatStocke::lire();
+    if (generation != m_generation)
+        throw loginPerime();
     EtatStocke ecrit = avant;
     ecrit.serveur = serveur;
     Reglages::ecrire(cleServeur, serveur);
 
+    // A coroutine cannot await in a catch block: the failure is kept, the state put back, then
+    // the failure thrown again.
+    std::exception_ptr echec;
     ResultatConnexion connexion;
     try {
-        connexion = co_await APIClient::shared().connexion(identifiant, motDePasse,
-                                                          resterConnecte);
+        connexion = co_await APIClient::shared().connexion(identifiant, motDePasse, resterConnecte);
     } catch (...) {
-        restaurer(avant, ecrit);
-        throw;
+        echec = std::current_exception();
+    }
+    if (!echec && generation != m_generation)
+        echec = std::make_exception_ptr(loginPerime());
+    if (echec) {
+        co_await restaurer(avant, ecrit);
+        std::rethrow_exception(echec);
     }
 
     KeychainService &keychain = KeychainService::shared();
@@ -154,8 +181,13 @@ QCoro::Task<UtilisateurSession> AuthService::connecter(QString serveur, QString 
         utilisateur =
             co_await APIClient::shared().requeteDecodee<UtilisateurSession>(APIEndpoint::session());
     } catch (...) {
-        restaurer(avant, ecrit);
-        throw;
+        echec = std::current_exception();
+    }
+    if (!echec && generation != m_generation)
+        echec = std::make_exception_ptr(loginPerime());
+    if (echec) {
+        co_await restaurer(avant, ecrit);
+        std::rethrow_exception(echec);
     }
 
     enregistrerUtilisateur(utilisateur);
@@ -166,11 +198,12 @@ QCoro::Task<UtilisateurSession> AuthService::connecter(QString serveur, QString 
 
 QCoro::Task<bool> AuthService::reconnecter()
 {
-    KeychainService &keychain = KeychainService::shared();
-    const std::optional<QString> login = keychain.lire(cleLogin);
+    // The re-login repairs the current session: a logout meanwhile makes it store nothing.
+    const quint64 generation = m_generation;
+    const std::optional<QString> login = co_await KeychainService::shared().lire(cleLogin);
     if (!login)
         co_return false;
-    const std::optional<QString> passe = keychain.lire(clePasse);
+    const std::optional<QString> passe = co_await KeychainService::shared().lire(clePasse);
     if (!passe)
         co_return false;
     const QString serveur = texteReglage(cleServeur).value_or(hoteServeurParDefaut());
@@ -178,12 +211,13 @@ QCoro::Task<bool> AuthService::reconnecter()
     // The password goes only to the server it was typed for: the address in use may have
     // changed since (another login tried elsewhere), and nothing may send it there.
     const std::optional<QUrl> base = normaliserServeur(serveur);
-    const std::optional<QString> serveurIdentifiants = keychain.lire(cleServeurIdentifiants);
+    const std::optional<QString> serveurIdentifiants =
+        co_await KeychainService::shared().lire(cleServeurIdentifiants);
     if (!base || !serveurIdentifiants || *serveurIdentifiants != base->toString())
         co_return false;
 
     try {
-        co_await connecter(serveur, *login, *passe, true);
+        co_await connecterDans(generation, serveur, *login, *passe, true);
     } catch (...) {
         co_return false;
     }
@@ -201,7 +235,8 @@ QCoro::Task<UtilisateurSession> AuthService::session(qint64 societe)
 
 QCoro::Task<std::optional<UtilisateurSession>> AuthService::sessionCourante()
 {
-    if (!KeychainService::shared().lire(cleCookies))
+    const quint64 generation = m_generation;
+    if (!co_await KeychainService::shared().lire(cleCookies))
         co_return std::nullopt;
 
     bool horsDePortee = false;
@@ -210,24 +245,38 @@ QCoro::Task<std::optional<UtilisateurSession>> AuthService::sessionCourante()
             return APIClient::shared().requeteDecodee<UtilisateurSession>(APIEndpoint::session());
         };
         UtilisateurSession u = co_await avecReconnexion(envoi);
+        // A logout or another login came meanwhile: this user is no longer the session's.
+        if (generation != m_generation)
+            co_return std::nullopt;
         enregistrerUtilisateur(u);
         co_return u;
     } catch (const APIError &e) {
         horsDePortee = e.est(APIError::Cas::networkError);
     } catch (...) {
     }
-    if (horsDePortee)
+    if (horsDePortee && generation == m_generation)
         co_return utilisateurEnregistre();
     co_return std::nullopt;
 }
 
 QCoro::Task<> AuthService::deconnecter()
 {
+    const quint64 generation = ++m_generation;
+    const std::optional<QString> cookies = co_await KeychainService::shared().lire(cleCookies);
+    // A login began while the cookie was read: the stored session is already its own.
+    if (generation != m_generation)
+        co_return;
+
+    // Built before the session is forgotten: the request carries that session's cookie and
+    // company, not what a login made meanwhile has stored.
+    std::optional<RequeteHTTP> requete;
     try {
-        co_await APIClient::shared().texte(APIEndpoint::deconnexion());
+        requete = APIClient::shared().construireRequete(APIEndpoint::deconnexion(), std::nullopt,
+                                                        cookies);
     } catch (...) {
-        // Logging out goes on locally whatever the server says.
+        // No usable address: there is no server to tell.
     }
+
     KeychainService &keychain = KeychainService::shared();
     keychain.supprimer(cleCookies);
     keychain.supprimer(cleLogin);
@@ -238,6 +287,22 @@ QCoro::Task<> AuthService::deconnecter()
     PopupService::shared().vider();
     // Running table loads are dropped and the tables leave memory; their files stay on disk.
     CacheStore::shared().tables().vider();
+
+    if (!requete)
+        co_return;
+    try {
+        RequeteHTTP envoi = std::move(*requete);
+        co_await APIClient::shared().executer(std::move(envoi));
+    } catch (...) {
+        // Logging out went on locally whatever the server says.
+    }
+}
+
+void AuthService::abandonnerSessionLocale()
+{
+    ++m_generation;
+    KeychainService::shared().supprimer(cleCookies);
+    enregistrerUtilisateur(std::nullopt);
 }
 
 #include "moc_AuthService.cpp"

@@ -10,10 +10,15 @@
 #include <optional>
 
 // The client's session with the company server: login, silent re-login with the stored
-// credentials, the session's user, logout. It keeps nothing in memory; the session lives in the
-// user defaults ("tl_serveur", "tl_societe_session", "tl_utilisateur") and in the keychain
-// ("tl_session_cookies", "tl_login", "tl_passe", and "tl_identifiants_serveur": the server the
-// identifier and password were given for). Main thread; shows and logs nothing.
+// credentials, the session's user, logout. It keeps nothing in memory but the session
+// generation; the session lives in the user defaults ("tl_serveur", "tl_societe_session",
+// "tl_utilisateur") and in the keychain ("tl_session_cookies", "tl_login", "tl_passe", and
+// "tl_identifiants_serveur": the server the identifier and password were given for). Main
+// thread; the keychain is awaited, never waited for. Shows and logs nothing.
+//
+// One session generation decides which operation's results may still be stored: a login, a
+// logout and a local abandon each start a new one, and an operation whose generation has passed
+// when its reply comes back stores nothing (a silent re-login stays in the generation it repairs).
 class AuthService : public QObject
 {
     Q_OBJECT
@@ -27,7 +32,8 @@ public:
 
     // Logs in to `serveur` (kept as typed) and returns the session's user. Throws
     // APIError::invalidURL for an unusable address, else the login exchange's or the session
-    // request's error. A failed attempt leaves the stored session as it found it.
+    // request's error (networkError, cancelled, when a logout or another login overtook it). A
+    // failed attempt leaves the stored session as it found it.
     QCoro::Task<UtilisateurSession> connecter(QString serveur, QString identifiant,
                                               QString motDePasse, bool resterConnecte);
 
@@ -43,11 +49,26 @@ public:
     // the server out of reach, the stored user. Never throws.
     QCoro::Task<std::optional<UtilisateurSession>> sessionCourante();
 
-    // Closes the session on the server (its failure ignored) and forgets the stored session:
-    // cookie, credentials, company number, user; the table cache's memory is emptied. The server
-    // address, the reply cache and the ping signatures stay. Never throws.
+    // Forgets the stored session at once (cookie, credentials, company number, user; the table
+    // cache's memory is emptied), then closes it on the server with its own cookie, the reply
+    // awaited and ignored: a login made meanwhile is not touched. The server address, the reply
+    // cache and the ping signatures stay. Never throws.
     QCoro::Task<> deconnecter();
+
+    // Forgets the session here only, without asking the server: cookie and stored user. The
+    // credentials stay for a later login.
+    void abandonnerSessionLocale();
+
+    // The current generation. A caller keeps it before awaiting an operation and drops the
+    // result when it has changed meanwhile.
+    quint64 generation() const { return m_generation; }
 
 private:
     AuthService() = default;
+
+    QCoro::Task<UtilisateurSession> connecterDans(quint64 generation, QString serveur,
+                                                  QString identifiant, QString motDePasse,
+                                                  bool resterConnecte);
+
+    quint64 m_generation = 0;
 };

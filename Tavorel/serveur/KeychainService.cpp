@@ -1,9 +1,13 @@
 #include "KeychainService.h"
 
+#include <QPromise>
 #include <QStringDecoder>
 #include <QtGlobal>
 
 #include <libsecret/secret.h>
+
+#include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -48,8 +52,9 @@ private:
     QHash<QString, QByteArray> m_valeurs;
 };
 
-// The Secret Service of the session (gnome-keyring, KWallet...). Called under the store's lock.
-// When it cannot be reached, the secrets of this run stay in memory: never in a file.
+// The Secret Service of the session (gnome-keyring, KWallet...). Called on the keychain's thread
+// only: its calls wait while the keyring prompts the user. When it cannot be reached or refuses a
+// write (prompt cancelled), the secrets of this run stay in memory: never in a file.
 class StockageSecretService : public KeychainService::Stockage
 {
 public:
@@ -85,11 +90,11 @@ public:
         const QByteArray libelle = QByteArrayLiteral("Tavorel (") + c + ')';
         SecretValue *valeur = secret_value_new(octets.constData(), octets.size(), "text/plain");
         GError *erreur = nullptr;
-        secret_password_store_binary_sync(
+        const gboolean ecrit = secret_password_store_binary_sync(
             schema(), SECRET_COLLECTION_DEFAULT, libelle.constData(), valeur, nullptr, &erreur,
             "service", KeychainService::service, "account", c.constData(), nullptr);
         secret_value_unref(valeur);
-        if (erreur) {
+        if (erreur || !ecrit) {
             passerEnMemoire(erreur);
             m_secours->enregistrer(compte, octets);
         }
@@ -112,18 +117,39 @@ public:
     }
 
 private:
+    // `erreur` may be null: a prompt dismissed can end a write with no error set.
     void passerEnMemoire(GError *erreur)
     {
         // The message names the D-Bus failure, never a key's value.
         qWarning("Trousseau indisponible (%s) : les identifiants restent en mémoire jusqu'à la "
                  "fermeture du programme.",
-                 erreur->message);
-        g_error_free(erreur);
+                 erreur ? erreur->message : "écriture refusée");
+        if (erreur)
+            g_error_free(erreur);
         m_secours = std::make_unique<StockageMemoire>();
     }
 
     std::unique_ptr<StockageMemoire> m_secours;
 };
+
+// Runs `travail` on `fil` and gives its outcome. A promise rather than QtConcurrent::run: waiting
+// on a QtConcurrent future may run a task still queued on the waiting thread, out of turn.
+template <typename Travail>
+auto planifier(QThreadPool &fil, Travail travail) -> QFuture<std::invoke_result_t<Travail &>>
+{
+    using T = std::invoke_result_t<Travail &>;
+    auto promesse = std::make_shared<QPromise<T>>();
+    QFuture<T> futur = promesse->future();
+    promesse->start();
+    fil.start([promesse, travail = std::move(travail)]() mutable {
+        if constexpr (std::is_void_v<T>)
+            travail();
+        else
+            promesse->addResult(travail());
+        promesse->finish();
+    });
+    return futur;
+}
 
 std::unique_ptr<KeychainService> &instance()
 {
@@ -165,43 +191,67 @@ void KeychainService::reinitialiserShared(std::unique_ptr<Stockage> stockage)
 
 KeychainService::KeychainService(std::unique_ptr<Stockage> stockage)
     : m_stockage(std::move(stockage))
-{}
+{
+    // One thread, so the store sees the operations one at a time, in the order asked.
+    m_fil.setMaxThreadCount(1);
+    m_fil.setObjectName(QStringLiteral("Trousseau"));
+}
 
-std::optional<QString> KeychainService::lire(const QString &cle)
+KeychainService::~KeychainService()
+{
+    m_fil.waitForDone();
+}
+
+std::optional<QString> KeychainService::valeurConnue(const QString &cle) const
+{
+    if (auto it = m_valeursSession.constFind(cle); it != m_valeursSession.cend())
+        return *it;
+    return std::nullopt;
+}
+
+QFuture<std::optional<QString>> KeychainService::lire(const QString &cle)
 {
     std::lock_guard garde(m_verrou);
-    if (m_clesLues.contains(cle)) {
-        if (auto it = m_valeursSession.constFind(cle); it != m_valeursSession.cend())
-            return *it;
-        return std::nullopt;
-    }
+    if (m_clesLues.contains(cle))
+        return QtFuture::makeReadyFuture(valeurConnue(cle));
+    return planifier(m_fil, [this, cle] { return lireStockage(cle); });
+}
+
+std::optional<QString> KeychainService::lireStockage(const QString &cle)
+{
+    // Outside the lock: the store may wait for the user, memory must not.
     const auto octets = m_stockage->lire(cle);
+    std::lock_guard garde(m_verrou);
+    // Written or deleted since this read was asked for: memory is the newer value.
+    if (m_clesLues.contains(cle))
+        return valeurConnue(cle);
     if (!octets)
         return std::nullopt; // asked again next time
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString texte = utf8.decode(*octets);
     m_clesLues.insert(cle);
-    if (utf8.hasError()) {
-        m_valeursSession.remove(cle);
+    if (utf8.hasError())
         return std::nullopt;
-    }
     m_valeursSession.insert(cle, texte);
     return texte;
 }
 
-void KeychainService::enregistrer(const QString &cle, const QString &valeur)
+QFuture<void> KeychainService::enregistrer(const QString &cle, const QString &valeur)
 {
+    // Queued under the lock, so that the store's order is memory's order.
     std::lock_guard garde(m_verrou);
     m_valeursSession.insert(cle, valeur);
     m_clesLues.insert(cle);
-    m_stockage->supprimer(cle);
-    m_stockage->enregistrer(cle, valeur.toUtf8());
+    return planifier(m_fil, [this, cle, octets = valeur.toUtf8()] {
+        m_stockage->supprimer(cle);
+        m_stockage->enregistrer(cle, octets);
+    });
 }
 
-void KeychainService::supprimer(const QString &cle)
+QFuture<void> KeychainService::supprimer(const QString &cle)
 {
     std::lock_guard garde(m_verrou);
     m_valeursSession.remove(cle);
     m_clesLues.insert(cle);
-    m_stockage->supprimer(cle);
+    return planifier(m_fil, [this, cle] { m_stockage->supprimer(cle); });
 }

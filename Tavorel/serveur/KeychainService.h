@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QFuture>
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QThreadPool>
 
 #include <memory>
 #include <mutex>
@@ -10,15 +12,19 @@
 
 // The only access to the secret store: one secret per key (the account), all of the service
 // "com.velcour.tavorel", values as UTF-8 text. Once a key is known (read, written or deleted),
-// reads of it are answered from memory. Synchronous, callable from any thread; every operation,
-// store calls included, runs under one lock. Nothing is reported: a value that cannot be read is
-// absent.
+// reads of it are answered from memory at once. Nothing is reported: a value that cannot be read
+// is absent.
+//
+// The store may show the user a prompt (a new keyring's password, a locked keyring) and waits
+// for the answer, so it is called only on the keychain's own thread, one operation at a time in
+// the order they were asked for; the caller gets a future. Memory changes at once, under one
+// lock: a read after a write sees the write. Callable from any thread.
 class KeychainService
 {
 public:
     static constexpr const char *service = "com.velcour.tavorel";
 
-    // Where the secrets live between launches.
+    // Where the secrets live between launches. Its calls may block; they are made on one thread.
     class Stockage
     {
     public:
@@ -29,25 +35,36 @@ public:
         virtual void supprimer(const QString &compte) = 0;
     };
 
-    // The Secret Service of the desktop session (libsecret). When none answers, secrets are
-    // kept in memory for this run only, with one warning; never written to a file.
+    // The Secret Service of the desktop session (libsecret). When none answers or it refuses a
+    // write (a prompt cancelled), secrets are kept in memory for this run only, with one warning;
+    // never written to a file.
     static std::unique_ptr<Stockage> stockageSecretService();
     // Secrets in memory for the life of the object (tests).
     static std::unique_ptr<Stockage> stockageMemoire();
 
     static KeychainService &shared();
-    // Tests: the shared store starts again from nothing on `stockage`.
+    // Tests: the shared store starts again from nothing on `stockage` (the previous one first
+    // finishes its queued operations).
     static void reinitialiserShared(std::unique_ptr<Stockage> stockage);
 
     explicit KeychainService(std::unique_ptr<Stockage> stockage);
+    // Waits for the queued operations.
+    ~KeychainService();
 
-    std::optional<QString> lire(const QString &cle);
-    void enregistrer(const QString &cle, const QString &valeur);
-    void supprimer(const QString &cle);
+    // Finished at once for a known key; else the store's answer, after the operations before it.
+    QFuture<std::optional<QString>> lire(const QString &cle);
+    // Memory now; the future ends once the store has done it.
+    QFuture<void> enregistrer(const QString &cle, const QString &valeur);
+    QFuture<void> supprimer(const QString &cle);
 
 private:
+    std::optional<QString> lireStockage(const QString &cle);
+    std::optional<QString> valeurConnue(const QString &cle) const;
+
     std::mutex m_verrou;
-    std::unique_ptr<Stockage> m_stockage;
+    std::unique_ptr<Stockage> m_stockage; // keychain thread only
     QHash<QString, QString> m_valeursSession;
     QSet<QString> m_clesLues;
+    // Last member: destroyed first, it waits for the operations that use the others.
+    QThreadPool m_fil;
 };

@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <QPointer>
 
+#include <QCoroFuture>
+
 namespace {
 
 // Development servers, told apart in labels and window subtitles. The default server is the
@@ -27,29 +29,52 @@ AuthViewModel::AuthViewModel(QObject *parent) : QObject(parent)
 {
     m_serveur = serveurEnregistre();
     m_connexions = chargerConnexions();
-    m_identifiant = trousseau().lire(cleLogin).value_or(QString());
+    // The keychain may first ask the user to unlock it: the stored session comes when it is
+    // read (at once when the keychain already holds it), the session check showing meanwhile.
+    m_lectureSession = lireSessionStockee();
+}
+
+QCoro::Task<> AuthViewModel::lireSessionStockee()
+{
+    QPointer<AuthViewModel> soi(this);
+    const std::optional<QString> login = co_await trousseau().lire(cleLogin);
+    const std::optional<QString> passe = co_await trousseau().lire(clePasse);
+    const bool avecCookies = (co_await trousseau().lire(cleCookies)).has_value();
+    if (!soi)
+        co_return;
+    // A form filled meanwhile (a connection chosen, an identifier typed, a login) stays as it is.
+    const bool formulaireRempli =
+        m_connexionChoisie || !m_identifiant.isEmpty() || m_isLoading || m_isAuthenticated;
+    if (!formulaireRempli)
+        setIdentifiant(login.value_or(QString()));
 
     // A session stored by a version without remembered connections joins the list.
-    m_utilisateur = utilisateurEnregistre();
-    memoriserSessionCourante();
-    m_utilisateur.reset();
+    if (const auto stocke = utilisateurEnregistre())
+        memoriserSession(*stocke, login, passe);
 
-    const auto trouvee = std::find_if(m_connexions.cbegin(), m_connexions.cend(), [&](const auto &c) {
-        return c.serveur == m_serveur &&
-               c.identifiant.compare(m_identifiant, Qt::CaseInsensitive) == 0;
-    });
-    if (trouvee != m_connexions.cend())
-        choisir(*trouvee);
-    else if (m_identifiant.isEmpty() && !m_connexions.isEmpty())
-        choisir(m_connexions.first());
+    std::optional<ConnexionMemorisee> choix;
+    if (!formulaireRempli) {
+        const auto trouvee =
+            std::find_if(m_connexions.cbegin(), m_connexions.cend(), [&](const auto &c) {
+                return c.serveur == m_serveur &&
+                       c.identifiant.compare(m_identifiant, Qt::CaseInsensitive) == 0;
+            });
+        if (trouvee != m_connexions.cend())
+            choix = *trouvee;
+        else if (m_identifiant.isEmpty() && !m_connexions.isEmpty())
+            choix = m_connexions.first();
+    }
+    // Its password comes when the keychain gives it; the stored session does not wait for it.
+    if (choix)
+        choisir(*choix);
 
     // Opened at once from what is stored; restaurerSession() lets the server confirm it.
-    if (trousseau().lire(cleCookies)) {
+    if (avecCookies && !formulaireRempli) {
         if (auto u = utilisateurEnregistre()) {
-            m_utilisateur = std::move(u);
+            setUtilisateur(u);
             restaurerSociete();
-            m_isAuthenticated = true;
-            m_isCheckingSession = false;
+            setIsAuthenticated(true);
+            setIsCheckingSession(false);
         }
     }
 }
@@ -388,9 +413,19 @@ QCoro::Task<> AuthViewModel::deconnecter()
 
 QCoro::Task<> AuthViewModel::restaurerSession()
 {
-    setIdentifiant(trousseau().lire(cleLogin).value_or(QString()));
+    QPointer<AuthViewModel> soi(this);
+    if (m_lectureSession) {
+        QCoro::Task<> lecture = std::move(*m_lectureSession);
+        m_lectureSession.reset();
+        co_await std::move(lecture);
+    }
+    const std::optional<QString> login = co_await trousseau().lire(cleLogin);
+    const bool avecCookies = (co_await trousseau().lire(cleCookies)).has_value();
+    if (!soi)
+        co_return;
+    setIdentifiant(login.value_or(QString()));
     const std::optional<UtilisateurSession> stocke = utilisateurEnregistre();
-    if (!trousseau().lire(cleCookies) || !stocke) {
+    if (!avecCookies || !stocke) {
         setIsAuthenticated(false);
         setIsCheckingSession(false);
         co_return;
@@ -403,14 +438,19 @@ QCoro::Task<> AuthViewModel::restaurerSession()
     // The interface opens on the stored session; the server's answer comes when it comes.
     setIsCheckingSession(false);
 
-    QPointer<AuthViewModel> soi(this);
+    const quint64 generation = AuthService::shared().generation();
     const std::optional<UtilisateurSession> reponse =
         co_await AuthService::shared().sessionCourante();
     if (!soi)
         co_return;
+    // A logout or another login came before the answer: it is not about the session now open.
+    if (generation != AuthService::shared().generation())
+        co_return;
     if (reponse) {
         setUtilisateur(reponse);
-        memoriserSessionCourante();
+        co_await memoriserSessionCourante();
+        if (!soi)
+            co_return;
         restaurerSociete();
     } else {
         co_await sessionExpiree();
@@ -419,8 +459,7 @@ QCoro::Task<> AuthViewModel::restaurerSession()
 
 void AuthViewModel::effacerSessionLocale()
 {
-    trousseau().supprimer(cleCookies);
-    enregistrerUtilisateur(std::nullopt);
+    AuthService::shared().abandonnerSessionLocale();
 }
 
 QCoro::Task<> AuthViewModel::sessionExpiree()
@@ -473,6 +512,9 @@ void AuthViewModel::choisirSociete(const UtilisateurSession::Societe &societe)
 QCoro::Task<> AuthViewModel::actualiserSociete(qint64 societeId)
 {
     QPointer<AuthViewModel> soi(this);
+    const quint64 generation = AuthService::shared().generation();
+    const std::optional<qint64> utilisateurId =
+        m_utilisateur ? std::optional(m_utilisateur->id) : std::nullopt;
     std::optional<UtilisateurSession> reponse;
     try {
         reponse = co_await AuthService::shared().session(societeId);
@@ -481,8 +523,10 @@ QCoro::Task<> AuthViewModel::actualiserSociete(qint64 societeId)
     }
     if (!soi || !reponse)
         co_return;
-    // The user may have chosen another company meanwhile: this answer is no longer wanted.
-    if (!m_societe || m_societe->id != societeId || !m_utilisateur)
+    // The user may have chosen another company meanwhile, or the session may have changed (a
+    // logout, another login, another user): this answer is no longer wanted.
+    if (generation != AuthService::shared().generation() || !m_societe ||
+        m_societe->id != societeId || !m_utilisateur || m_utilisateur->id != utilisateurId)
         co_return;
     UtilisateurSession u = *m_utilisateur;
     u.onglets = reponse->onglets;
@@ -552,15 +596,23 @@ void AuthViewModel::memoriserConnexion(const QString &identifiant)
     setConnexionChoisie(cle);
 }
 
-void AuthViewModel::memoriserSessionCourante()
+QCoro::Task<> AuthViewModel::memoriserSessionCourante()
 {
-    if (!m_utilisateur)
-        return;
-    const std::optional<QString> login = trousseau().lire(cleLogin);
+    QPointer<AuthViewModel> soi(this);
+    const std::optional<QString> login = co_await trousseau().lire(cleLogin);
+    const std::optional<QString> passe = co_await trousseau().lire(clePasse);
+    if (soi && m_utilisateur)
+        memoriserSession(*m_utilisateur, login, passe);
+}
+
+void AuthViewModel::memoriserSession(const UtilisateurSession &utilisateur,
+                                     const std::optional<QString> &login,
+                                     const std::optional<QString> &passe)
+{
     if (!login || login->isEmpty())
         return;
     const QString adresse = serveurEnregistre();
-    const QString libelle = m_utilisateur->nomComplet() + suffixeServeur(adresse);
+    const QString libelle = utilisateur.nomComplet() + suffixeServeur(adresse);
     const auto cherche = [&](auto &l) {
         return std::find_if(l.begin(), l.end(), [&](const auto &c) {
             return c.serveur == adresse && c.identifiant.compare(*login, Qt::CaseInsensitive) == 0;
@@ -571,17 +623,17 @@ void AuthViewModel::memoriserSessionCourante()
     auto trouvee = cherche(liste);
     if (trouvee != liste.end()) {
         trouvee->libelle = libelle;
-        trouvee->societes = m_utilisateur->societesAccessibles();
+        trouvee->societes = utilisateur.societesAccessibles();
     } else {
         ConnexionMemorisee c;
         c.serveur = adresse;
         c.identifiant = *login;
         c.libelle = libelle;
-        c.societes = m_utilisateur->societesAccessibles();
+        c.societes = utilisateur.societesAccessibles();
         if (const qint64 id = Reglages::entier(cleSociete, 0); id != 0)
             c.societeId = id;
         liste.prepend(c);
-        if (const auto passe = trousseau().lire(clePasse))
+        if (passe)
             trousseau().enregistrer(ConnexionMemorisee::clePasse(c.cle()), *passe);
     }
     setConnexions(liste);
@@ -602,41 +654,56 @@ void AuthViewModel::oublier(const ConnexionMemorisee &connexion)
     }
     setConnexions(liste);
     trousseau().supprimer(ConnexionMemorisee::clePasse(cle));
-
-    // The session's own credentials of that connection go too: a forgotten password must not
-    // stay usable for a silent re-login.
-    if (const auto login = trousseau().lire(cleLogin);
-        login && ConnexionMemorisee::cle(serveurEnregistre(), *login) == cle) {
-        trousseau().supprimer(clePasse);
-        trousseau().supprimer(cleLogin);
-        trousseau().supprimer(AuthService::cleServeurIdentifiants);
-    }
+    oublierIdentifiantsSession(cle);
 
     if (m_connexionChoisie == cle)
         choisir(std::nullopt);
 }
 
+QCoro::Task<> AuthViewModel::oublierIdentifiantsSession(QString cle)
+{
+    // The session's own credentials of that connection go too: a forgotten password must not
+    // stay usable for a silent re-login.
+    const std::optional<QString> login = co_await trousseau().lire(cleLogin);
+    if (login && ConnexionMemorisee::cle(serveurEnregistre(), *login) == cle) {
+        trousseau().supprimer(clePasse);
+        trousseau().supprimer(cleLogin);
+        trousseau().supprimer(AuthService::cleServeurIdentifiants);
+    }
+}
+
 void AuthViewModel::choisir(const std::optional<ConnexionMemorisee> &connexion)
 {
-    if (connexion) {
-        const QString cle = connexion->cle();
-        setConnexionChoisie(cle);
-        setServeur(connexion->serveur);
-        setIdentifiant(connexion->identifiant);
-        setMotDePasse(
-            trousseau().lire(ConnexionMemorisee::clePasse(cle)).value_or(QString()));
-        std::optional<qint64> voulue = connexion->societeId;
-        if (!voulue && connexion->societes && connexion->societes->size() == 1)
-            voulue = connexion->societes->first().id;
-        setSocieteVoulue(voulue);
-    } else {
+    choisirConnexion(connexion);
+}
+
+QCoro::Task<> AuthViewModel::choisirConnexion(std::optional<ConnexionMemorisee> connexion)
+{
+    setError(std::nullopt);
+    if (!connexion) {
         setConnexionChoisie(std::nullopt);
         setServeur(serveurParDefaut());
         setIdentifiant(QString());
         setMotDePasse(QString());
         setSocieteVoulue(std::nullopt);
+        co_return;
     }
-    setError(std::nullopt);
+    const QString cle = connexion->cle();
+    setConnexionChoisie(cle);
+    setServeur(connexion->serveur);
+    setIdentifiant(connexion->identifiant);
+    setMotDePasse(QString());
+    std::optional<qint64> voulue = connexion->societeId;
+    if (!voulue && connexion->societes && connexion->societes->size() == 1)
+        voulue = connexion->societes->first().id;
+    setSocieteVoulue(voulue);
+
+    QPointer<AuthViewModel> soi(this);
+    const QString clePasseConnexion = ConnexionMemorisee::clePasse(cle);
+    const std::optional<QString> passe = co_await trousseau().lire(clePasseConnexion);
+    // Another choice, or a password typed meanwhile, wins over the stored one.
+    if (soi && m_connexionChoisie == cle && m_motDePasse.isEmpty())
+        setMotDePasse(passe.value_or(QString()));
 }
 
 QCoro::Task<> AuthViewModel::changerConnexion(EntreeConnexion entree)
@@ -658,7 +725,9 @@ QCoro::Task<> AuthViewModel::changerConnexion(EntreeConnexion entree)
     co_await deconnecter();
     if (!soi)
         co_return;
-    choisir(entree.connexion);
+    co_await choisirConnexion(entree.connexion);
+    if (!soi)
+        co_return;
     if (entree.societe)
         setSocieteVoulue(entree.societe->id);
     if (!m_motDePasse.isEmpty())

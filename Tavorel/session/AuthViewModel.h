@@ -127,7 +127,7 @@ public:
 
     // --- Remembered connections
     void memoriserConnexion(const QString &identifiant);
-    void memoriserSessionCourante();
+    QCoro::Task<> memoriserSessionCourante();
     void oublier(const ConnexionMemorisee &connexion);
     // Shows a connection in the form; none empties the form for a new connection.
     void choisir(const std::optional<ConnexionMemorisee> &connexion);
@@ -161,6 +161,11 @@ private:
     void setConnexionChoisie(const std::optional<QString> &c);
     void enregistrerSocieteRecente(qint64 id);
     void effacerSessionLocale();
+    QCoro::Task<> lireSessionStockee();
+    void memoriserSession(const UtilisateurSession &utilisateur,
+                          const std::optional<QString> &login, const std::optional<QString> &passe);
+    QCoro::Task<> choisirConnexion(std::optional<ConnexionMemorisee> connexion);
+    QCoro::Task<> oublierIdentifiantsSession(QString cle);
 
     QString m_serveur;
     QString m_identifiant;
@@ -175,4 +180,6 @@ private:
     QList<ConnexionMemorisee> m_connexions;
     std::optional<QString> m_connexionChoisie;
     std::optional<qint64> m_societeVoulue;
+    // The reading of the stored session begun at construction, until restaurerSession() awaits it.
+    std::optional<QCoro::Task<>> m_lectureSession;
 };

@@ -80,8 +80,9 @@ public:
 
     qsizetype nombre(const QString &point) const { return requetes(point).size(); }
 
+    // What the keychain answers now (memory, else its store; waits for the queued operations).
     static std::optional<QString> secret(const QString &cle)
     {
-        return KeychainService::shared().lire(cle);
+        return KeychainService::shared().lire(cle).result();
     }
 };

@@ -356,7 +356,7 @@ private Q_SLOTS:
 
         const QList<RequeteRecue> j = m_serveur.journal();
         QCOMPARE(j.size(), 2);
-        const QString cookies = *KeychainService::shared().lire(s("tl_session_cookies"));
+        const QString cookies = *KeychainService::shared().lire(s("tl_session_cookies")).result();
         QCOMPARE(j[0].methode, s("GET"));
         QCOMPARE(j[0].chemin, s("/app/tl/bloc/app%7Csession"));
         QCOMPARE(j[0].requete, (QList<QPair<QString, QString>>{{s("societe"), s("3")}}));
@@ -374,6 +374,11 @@ private Q_SLOTS:
         QCOMPARE(j[1].entete(s("Content-Type")),
                  s("application/x-www-form-urlencoded; charset=utf-8"));
         QCOMPARE(j[1].entete(s("Cookie")), cookies);
+        // The protocol's default cache policy: no cache headers of the client's own.
+        for (const RequeteRecue &q : j) {
+            QVERIFY2(!q.entetes.contains(s("cache-control")), qPrintable(q.methode));
+            QVERIFY2(!q.entetes.contains(s("pragma")), qPrintable(q.methode));
+        }
     }
 
     void statuts_data()
@@ -591,7 +596,7 @@ private Q_SLOTS:
         UtilisateurSession connu;
         connu.id = 17;
         UtilisateurSession::enregistrer(connu);
-        const auto cookies = KeychainService::shared().lire(s("tl_session_cookies"));
+        const auto cookies = KeychainService::shared().lire(s("tl_session_cookies")).result();
         Panne p = panne("tl/bloc/app|session");
         p.corps = corps;
         p.typeContenu = s("application/json");
@@ -602,7 +607,7 @@ private Q_SLOTS:
         QCOMPARE(erreurDe(r)->errorDescription(),
                  s("Réponse inattendue du serveur (bloc app non déployé ?)"));
         // Nothing kept was touched.
-        QCOMPARE(KeychainService::shared().lire(s("tl_session_cookies")), cookies);
+        QCOMPARE(KeychainService::shared().lire(s("tl_session_cookies")).result(), cookies);
         QCOMPARE(UtilisateurSession::enregistre(), std::optional(connu));
     }
 
@@ -645,7 +650,7 @@ private Q_SLOTS:
         QVERIFY(!r.valeur->cookies.contains(u';'));
         QCOMPARE(r.valeur->societe.value_or(-1), 3);
         // Stores nothing itself.
-        QCOMPARE(KeychainService::shared().lire(s("tl_session_cookies")),
+        QCOMPARE(KeychainService::shared().lire(s("tl_session_cookies")).result(),
                  std::optional<QString>(s("ANCIEN=1")));
 
         const QList<RequeteRecue> j = m_serveur.journal();

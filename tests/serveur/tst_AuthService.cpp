@@ -441,6 +441,56 @@ private Q_SLOTS:
         QCOMPARE(PopupService::shared().taille(), 0);
     }
 
+    // Logging out forgets the session here before it asks the server, and sends the session's
+    // own cookie: a login finished while the logout's answer is slow to come stays.
+    void connexionPendantUneDeconnexionLente()
+    {
+        QVERIFY(banc.connecter(true));
+        const std::optional<QString> ancien = BancSession::secret(cleCookies);
+        QVERIFY(ancien.has_value());
+        Panne lente;
+        lente.point = pointDeconnexion;
+        lente.delaiMs = 3000;
+        banc.serveur.panne(lente);
+        banc.serveur.effacerJournal();
+
+        auto deconnexion = AuthService::shared().deconnecter();
+        QCOMPARE(BancSession::secret(cleCookies), std::nullopt);
+        QCOMPARE(BancSession::secret(cleLogin), std::nullopt);
+        QTRY_COMPARE(banc.nombre(pointDeconnexion), 1);
+        QCOMPARE(banc.requetes(pointDeconnexion).first().entete(QStringLiteral("Cookie")), *ancien);
+
+        const QString paul = QStringLiteral("paul");
+        const auto connexion = essai::attendre(AuthService::shared().connecter(
+            banc.serveur.adresse(), paul, QStringLiteral("essai paul+1"), true));
+        QVERIFY(connexion.reussi());
+        const Stockage apres = Stockage::lire();
+        QCOMPARE(apres.login, paul);
+        QVERIFY(apres.cookies.has_value() && apres.cookies != ancien);
+
+        QVERIFY(essai::attendre(std::move(deconnexion)).reussi());
+        QCOMPARE(Stockage::lire(), apres);
+    }
+
+    // A session check answered after a logout stores nothing: its user is no longer the session's.
+    void sessionCouranteApresDeconnexion()
+    {
+        QVERIFY(banc.connecter(true));
+        Panne lente;
+        lente.point = pointSession;
+        lente.delaiMs = 1500;
+        banc.serveur.panne(lente);
+        banc.serveur.effacerJournal();
+
+        auto verification = AuthService::shared().sessionCourante();
+        QTRY_COMPARE(banc.nombre(pointSession), 1);
+        QVERIFY(essai::attendre(AuthService::shared().deconnecter()).reussi());
+        const auto r = essai::attendre(std::move(verification));
+        QVERIFY(r.reussi());
+        QCOMPARE(*r.valeur, std::nullopt);
+        QVERIFY(!Reglages::contient(QStringLiteral("tl_utilisateur")));
+    }
+
     void popupsViderALaConnexion()
     {
         remplirPopups();

@@ -36,22 +36,22 @@ private Q_SLOTS:
         QCOMPARE(stockage->lire(m_cle), std::optional<QByteArray>((valeur + u'!').toUtf8()));
         {
             KeychainService k(KeychainService::stockageSecretService());
-            QCOMPARE(k.lire(m_cle), std::optional<QString>(valeur + u'!'));
+            QCOMPARE(k.lire(m_cle).result(), std::optional<QString>(valeur + u'!'));
             k.supprimer(m_cle);
         }
         QCOMPARE(stockage->lire(m_cle), std::optional<QByteArray>());
         KeychainService k(KeychainService::stockageSecretService());
-        QCOMPARE(k.lire(m_cle), std::optional<QString>());
+        QCOMPARE(k.lire(m_cle).result(), std::optional<QString>());
     }
 
     void texteVideEtOctetsInvalides()
     {
         auto stockage = KeychainService::stockageSecretService();
         stockage->enregistrer(m_cle, QByteArray());
-        QCOMPARE(KeychainService(KeychainService::stockageSecretService()).lire(m_cle),
+        QCOMPARE(KeychainService(KeychainService::stockageSecretService()).lire(m_cle).result(),
                  std::optional<QString>(QString()));
         stockage->enregistrer(m_cle, QByteArray("\xff\xfe"));
-        QCOMPARE(KeychainService(KeychainService::stockageSecretService()).lire(m_cle),
+        QCOMPARE(KeychainService(KeychainService::stockageSecretService()).lire(m_cle).result(),
                  std::optional<QString>());
         stockage->supprimer(m_cle);
     }
@@ -62,7 +62,7 @@ private Q_SLOTS:
         const QString minuscule = m_cle + QStringLiteral("_a");
         KeychainService k(KeychainService::stockageSecretService());
         k.enregistrer(majuscule, QStringLiteral("1"));
-        k.enregistrer(minuscule, QStringLiteral("2"));
+        k.enregistrer(minuscule, QStringLiteral("2")).waitForFinished();
         auto stockage = KeychainService::stockageSecretService();
         QCOMPARE(stockage->lire(majuscule), std::optional<QByteArray>("1"));
         QCOMPARE(stockage->lire(minuscule), std::optional<QByteArray>("2"));

@@ -3,11 +3,15 @@
 
 #include "session/AuthViewModel.h"
 
+#include "APIClient.h"
 #include "AuthService.h"
+#include "TrousseauInvite.h"
 #include "UrlServeur.h"
 #include "UtilisateurEnregistre.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTimer>
 
 namespace {
 
@@ -230,6 +234,35 @@ private Q_SLOTS:
         QCOMPARE(vm.connexions().size(), 1);
     }
 
+    // A keyring that asks the user something (a new keyring's password) holds the login, not the
+    // window: the event loop runs on until the question is answered, then the login ends.
+    void questionDuTrousseauPendantLaConnexion()
+    {
+        auto *invite = new TrousseauInvite;
+        KeychainService::reinitialiserShared(std::unique_ptr<KeychainService::Stockage>(invite));
+        const auto fin = qScopeGuard([invite] { invite->liberer(); });
+        AuthViewModel vm;
+        vm.setIdentifiant(BancApp::paul);
+        vm.setMotDePasse(BancApp::passePaul);
+        auto connexion = vm.connecter();
+        QTRY_VERIFY(invite->attend());
+
+        bool minuterie = false;
+        QTimer::singleShot(0, [&minuterie] { minuterie = true; });
+        QTRY_VERIFY(minuterie);
+        QVERIFY(vm.isLoading());
+        QVERIFY(!vm.isAuthenticated());
+
+        invite->liberer();
+        QVERIFY(essai::attendre(std::move(connexion)).reussi());
+        QVERIFY(vm.isAuthenticated());
+        // Queued after the login's writes: once read, the store holds them.
+        const QString temoin = QStringLiteral("tl_temoin");
+        (void)KeychainService::shared().lire(temoin).result();
+        QCOMPARE(invite->valeur(cleLogin), BancApp::paul.toUtf8());
+        QCOMPARE(invite->valeur(cleCookies), BancApp::secret(cleCookies)->toUtf8());
+    }
+
     // An address typed with blanks is stored once, trimmed, everywhere: a relaunch finds its
     // connection, adds no second one, and a menu row of that connection does not log out.
     void adresseRogneePartout()
@@ -267,7 +300,8 @@ private Q_SLOTS:
                          QString(banc.serveur.adresse() + QStringLiteral("\t")));
         KeychainService::shared().enregistrer(cleLogin, BancApp::marie);
         AuthViewModel vm;
-        QCOMPARE(vm.connexionChoisie(), cle);
+        // The keychain answers for "tl_passe", never asked yet, on its own thread.
+        QTRY_COMPARE(vm.connexionChoisie(), cle);
         QCOMPARE(vm.connexions().size(), 1);
     }
 
@@ -334,6 +368,39 @@ private Q_SLOTS:
                                       : std::optional(AuthViewModel::messageSessionExpiree));
         QCOMPARE(BancApp::secret(cleCookies).has_value(), connecte);
         QCOMPARE(AuthViewModel::utilisateurEnregistre().has_value(), connecte);
+    }
+
+    // The server's answer to the launch's check, when it comes after a logout, is not installed.
+    void restaurationApresDeconnexion()
+    {
+        {
+            AuthViewModel vm;
+            vm.setSocieteVoulue(3);
+            QVERIFY(connecter(vm, BancApp::marie, BancApp::passeMarie, true));
+        }
+        laisserFinir(banc, BancApp::pointSession, 2);
+        Panne lente;
+        lente.point = BancApp::pointSession;
+        lente.delaiMs = 1500;
+        lente.fois = -1;
+        banc.serveur.panne(lente);
+        banc.serveur.effacerJournal();
+
+        AuthViewModel vm;
+        QVERIFY(vm.isAuthenticated());
+        auto restauration = vm.restaurerSession();
+        // The company refresh and the session check are both on their way.
+        QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(BancApp::pointSession), 2, 10000);
+        QVERIFY(essai::attendre(vm.deconnecter()).reussi());
+        QSignalSpy utilisateur(&vm, &AuthViewModel::utilisateurChange);
+        QVERIFY(essai::attendre(std::move(restauration)).reussi());
+
+        QCOMPARE(utilisateur.size(), 0);
+        QCOMPARE(vm.utilisateur(), std::nullopt);
+        QCOMPARE(vm.isAuthenticated(), false);
+        QCOMPARE(vm.error(), std::nullopt);
+        QCOMPARE(AuthViewModel::utilisateurEnregistre(), std::nullopt);
+        QCOMPARE(BancApp::secret(cleCookies), std::nullopt);
     }
 
     void sessionExpiree()
@@ -438,6 +505,41 @@ private Q_SLOTS:
         QCOMPARE(vm.utilisateur()->monnaie, QStringLiteral("EUR"));
     }
 
+    // A company refresh sent in one session and answered in the next (same user, same company)
+    // is not installed: what it carries belongs to the closed session.
+    void actualisationDUneAutreSession()
+    {
+        AuthViewModel vm;
+        vm.setSocieteVoulue(3);
+        QVERIFY(connecter(vm, BancApp::marie, BancApp::passeMarie, true));
+        laisserFinir(banc, BancApp::pointSession, 2);
+        QCOMPARE(vm.utilisateur()->monnaie, QStringLiteral("EUR"));
+
+        // The late answer carries company 5's user, told apart by its currency.
+        const APIEndpoint autre = APIEndpoint::sessionSociete(5);
+        const auto corps = essai::attendre(APIClient::shared().envoyer(autre));
+        QVERIFY(corps.reussi());
+        Panne tardive;
+        tardive.point = BancApp::pointSession;
+        tardive.corps = corps.valeur->corps;
+        tardive.typeContenu = QStringLiteral("application/json");
+        tardive.delaiMs = 3000;
+        banc.serveur.panne(tardive);
+        banc.serveur.effacerJournal();
+
+        auto actualisation = vm.actualiserSociete(3);
+        QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(BancApp::pointSession), 1, 10000);
+        QVERIFY(essai::attendre(vm.deconnecter()).reussi());
+        vm.setSocieteVoulue(3);
+        QVERIFY(connecter(vm, BancApp::marie, BancApp::passeMarie, true));
+        QCOMPARE(vm.societe()->id, 3);
+        QVERIFY(essai::attendre(std::move(actualisation)).reussi());
+
+        laisserFinir(banc, BancApp::pointSession, 3);
+        QCOMPARE(vm.utilisateur()->monnaie, QStringLiteral("EUR"));
+        QCOMPARE(vm.utilisateur()->onglets, AuthViewModel::utilisateurEnregistre()->onglets);
+    }
+
     void formatEtTitre()
     {
         AuthViewModel vm;
@@ -524,7 +626,7 @@ private Q_SLOTS:
         const auto c = connexion(banc.serveur.adresse(), BancApp::marie);
         AuthViewModel::enregistrerConnexions({c});
         AuthViewModel vm;
-        QCOMPARE(vm.connexionChoisie(), c.cle());
+        QTRY_COMPARE(vm.connexionChoisie(), c.cle());
         for (qint64 id = 1; id <= 7; ++id)
             vm.choisirSociete(societe(id));
         QCOMPARE(vm.connexions().first().recentes, (QList<qint64>{7, 6, 5, 4, 3, 2}));
@@ -698,6 +800,7 @@ private Q_SLOTS:
         AuthViewModel::enregistrerConnexions({c});
         Reglages::supprimer(AuthViewModel::cleServeur);
         AuthViewModel vm;
+        QTRY_VERIFY(vm.entreeChoisie().has_value());
         QCOMPARE(vm.entreeChoisie()->societe->id, 9); // the first connection, its default company
         QCOMPARE(vm.societesConnexion(), s);
         vm.setSocieteVoulue(5);
