@@ -103,7 +103,8 @@ private Q_SLOTS:
         QCOMPARE(p.devicePixelRatio(), 2.0);
     }
 
-    // One sheet of every drawing, to look at.
+    // One sheet of every drawing of the table, to look at: each paints its own cell, in black on
+    // the white sheet, and nothing outside the cells.
     void planche()
     {
         const QStringList noms = Icones::symboles();
@@ -116,6 +117,25 @@ private Q_SLOTS:
         QDir dossier(QCoreApplication::applicationDirPath());
         QVERIFY(dossier.mkpath(u"captures"_qs));
         QVERIFY(image.save(dossier.filePath(u"captures/icones.png"_qs)));
+
+        QVERIFY(!noms.isEmpty());
+        const QImage planche = image.toImage();
+        QList<int> encre(noms.size(), 0);
+        for (int y = 0; y < planche.height(); ++y) {
+            for (int x = 0; x < planche.width(); ++x) {
+                const QColor c = planche.pixelColor(x, y);
+                if (c == QColor(Qt::white))
+                    continue;
+                const int i = (x - 8) / 40;
+                const bool dansUneCase = x >= 8 && (x - 8) % 40 < 32 && y >= 8 && y < 40;
+                QVERIFY2(dansUneCase, qPrintable(u"hors des cases: %1,%2"_qs.arg(x).arg(y)));
+                QVERIFY2(c.red() == c.green() && c.green() == c.blue(),
+                         qPrintable(noms.at(i)));
+                ++encre[i];
+            }
+        }
+        for (int i = 0; i < noms.size(); ++i)
+            QVERIFY2(encre.at(i) > 0, qPrintable(noms.at(i)));
     }
 };
 

@@ -194,6 +194,12 @@ private Q_SLOTS:
 
         vue.setCurrentIndex(1);
         QVERIFY(!essai::capturer(&vue, u"preferences-polices"_qs).isEmpty());
+        // Its picture: the fonts page in place of the general one, its list in view.
+        QVERIFY(!couleurs->isVisible());
+        auto *polices = qobject_cast<ReglagePolices *>(vue.currentWidget());
+        QVERIFY(polices && polices->isVisible());
+        const auto *liste = polices->findChild<QTreeWidget *>();
+        QVERIFY(liste && !liste->visibleRegion().isEmpty());
     }
 };
 

@@ -395,7 +395,27 @@ private Q_SLOTS:
              CritereListe::creer(QStringLiteral("Numéro"), Genre::texte, Op::estVide)});
         CriteresView vue(&g, onglet);
         vue.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&vue));
         capturer(&vue, QStringLiteral("criteres-factures"));
+
+        // What the picture shows: a row per criterion in view, with its values; the two ends
+        // of a range joined by their word; none for "est vide".
+        const QList<QWidget *> rangs = lignes(vue);
+        QCOMPARE(rangs.size(), 4);
+        for (const QWidget *r : rangs)
+            QVERIFY(!r->visibleRegion().isEmpty());
+        QCOMPARE(rangs.at(0)->findChild<QLineEdit *>(QStringLiteral("valeur"))->text(),
+                 QStringLiteral("Dupont"));
+        QCOMPARE(rangs.at(1)->findChild<QLineEdit *>(QStringLiteral("valeur"))->text(),
+                 QStringLiteral("100"));
+        QCOMPARE(rangs.at(1)->findChild<QLineEdit *>(QStringLiteral("valeur2"))->text(),
+                 QStringLiteral("250,50"));
+        QVERIFY(rangs.at(1)->findChild<QLabel *>(QStringLiteral("liaison"))->isVisible());
+        QCOMPARE(rangs.at(2)->findChild<QDateEdit *>(QStringLiteral("valeur"))->date(),
+                 QDate(2024, 1, 1));
+        QCOMPARE(rangs.at(2)->findChild<QDateEdit *>(QStringLiteral("valeur2"))->date(),
+                 QDate(2024, 3, 31));
+        QVERIFY(!rangs.at(3)->findChild<QWidget *>(QStringLiteral("valeur")));
     }
 
     // Each tab edits its own criteria only.

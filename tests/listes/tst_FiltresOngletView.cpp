@@ -195,11 +195,28 @@ private Q_SLOTS:
                                                              {QStringLiteral("reference"), "AB"}});
         FiltresOngletView vue(&g, nullptr, QStringLiteral("Produits"));
         vue.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&vue));
         capturer(&vue, QStringLiteral("filtres-produits"));
-        FiltresOngletView sav(&g, nullptr, QStringLiteral("SAV"), std::nullopt,
-                              FiltresOngletView::filtresRestreints(QStringLiteral("SAV")));
+        // What the picture shows: the bar's columns, the tab's values in view (the reference
+        // typed, the family by its name).
+        QCOMPARE(controlesAffiches(vue), idsDe(vue.colonnes()));
+        const auto *reference = vue.findChild<QWidget *>(QStringLiteral("reference"));
+        QVERIFY(reference && !reference->visibleRegion().isEmpty());
+        QCOMPARE(reference->findChild<QLineEdit *>()->text(), QStringLiteral("AB"));
+        const auto *famille = vue.findChild<QWidget *>(QStringLiteral("famille"));
+        QVERIFY(famille && !famille->visibleRegion().isEmpty());
+        QCOMPARE(famille->findChild<QComboBox *>()->currentText(), QStringLiteral("Alimentaire"));
+
+        const QSet<QString> restreints = FiltresOngletView::filtresRestreints(QStringLiteral("SAV"));
+        FiltresOngletView sav(&g, nullptr, QStringLiteral("SAV"), std::nullopt, restreints);
         sav.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sav));
         capturer(&sav, QStringLiteral("filtres-sav"));
+        // Its picture: the other filters of the tab, none of the restricted ones.
+        QVERIFY(!sav.colonnes().isEmpty());
+        QCOMPARE(controlesAffiches(sav), idsDe(sav.colonnes()));
+        for (const QString &id : restreints)
+            QVERIFY2(!sav.findChild<QWidget *>(id), qPrintable(id));
     }
 
     // The controls follow the state: a change of values or preferences that shows or hides a

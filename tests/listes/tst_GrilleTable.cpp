@@ -100,7 +100,8 @@ private Q_SLOTS:
         liste.modele.afficher(lignes(5), {0, 1, 2, 3, 4});
         liste.modele.setColonnes(colonnes({u"Ville"_s, u"Nom"_s, u"Code"_s, u"Pays"_s}));
         grille->setIcones({{u"Nom"_s, u"checkmark.square"_s}});
-        QTest::qWait(50);
+        // The symbol comes with the deferred pass that would apply a layout again.
+        QTRY_COMPARE(grille->entete()->symbole(1), u"checkmark.square"_s);
         QCOMPARE(liste.largeur(u"Code"_s), 60);
 
         // Another screen applies its own layout, even on the same table.
@@ -114,9 +115,11 @@ private Q_SLOTS:
     {
         QVERIFY(ColonnesStore::memoriser({{u"Code"_s, 150}}, u"Gestion.Vide"_s));
         Liste liste({u"Ville"_s, u"Code"_s});
-        new GrilleTable(&liste.vue);
+        auto *grille = new GrilleTable(&liste.vue);
+        grille->setIcones({{u"Code"_s, u"globe"_s}});
         liste.vue.show();
-        QTest::qWait(50);
+        // The symbol comes with the deferred pass that would apply a layout.
+        QTRY_COMPARE(grille->entete()->symbole(1), u"globe"_s);
         QCOMPARE(liste.ordre(), (QStringList{"Ville", "Code"}));
         QVERIFY(!liste.vue.findChild<MenuEntete *>());
     }

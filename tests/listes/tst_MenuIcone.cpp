@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QTimer>
 
 #include <memory>
@@ -41,6 +42,19 @@ std::shared_ptr<MenuVu> guetterMenu()
     minuteur->start();
     return vu;
 }
+
+// A held-down button opens its menu at once.
+class SansDelai : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *retour) const override
+    {
+        if (hint == SH_ToolButton_PopupDelay)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, retour);
+    }
+};
 
 } // namespace
 
@@ -156,16 +170,34 @@ private Q_SLOTS:
         QCOMPARE(survole.pixelColor(0, 0), repos.pixelColor(0, 0));
     }
 
+    // A disabled button held down opens no menu. The hold delay is set to nothing, and a timer
+    // started after the press with the same zero delay fires after the menu's: once it has, an
+    // enabled button's menu has opened.
+    void inactifSansMenu_data()
+    {
+        QTest::addColumn<bool>("actif");
+        QTest::newRow("actif (témoin)") << true;
+        QTest::newRow("inactif") << false;
+    }
     void inactifSansMenu()
     {
-        auto bouton = creer(false, false);
+        QFETCH(bool, actif);
+        SansDelai style;
+        auto bouton = creer(actif, false);
+        bouton->setStyle(&style);
         bouton->show();
         QVERIFY(QTest::qWaitForWindowExposed(bouton.get()));
         const auto vu = guetterMenu();
         QTest::mousePress(bouton.get(), Qt::LeftButton);
-        QTest::qWait(1200);
+        bool passe = false;
+        QTimer apres;
+        apres.setSingleShot(true);
+        apres.setTimerType(Qt::PreciseTimer);
+        connect(&apres, &QTimer::timeout, [&passe] { passe = true; });
+        apres.start(0);
+        QTRY_VERIFY(passe);
         QTest::mouseRelease(bouton.get(), Qt::LeftButton);
-        QVERIFY(!vu->vu);
+        QCOMPARE(vu->vu, actif);
         delete vu->minuteur;
         QCOMPARE(actions, 0);
     }

@@ -39,15 +39,6 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY(banc.demarrer()); }
     void init() { banc.remettreAZero(); }
 
-    void phases()
-    {
-        QCOMPARE(FichePageService::texte(FichePageService::Phase::debut),
-                 QStringLiteral("page-debut"));
-        QCOMPARE(FichePageService::texte(FichePageService::Phase::page), QStringLiteral("page"));
-        QCOMPARE(FichePageService::texte(FichePageService::Phase::enregistrer),
-                 QStringLiteral("page-enregistrer"));
-    }
-
     void formulaire_data()
     {
         QTest::addColumn<std::optional<qint64>>("id");

@@ -183,7 +183,7 @@ private Q_SLOTS:
         QVERIFY(r.erreur<APIError>());
         QCOMPARE(nomCas(r.erreur<APIError>()->cas()), "networkError");
         QCOMPARE(r.erreur<APIError>()->avantEnvoi(), false);
-        QTest::qWait(500); // a resend would have reached the server by now
+        // A resend would be awaited within the call, so it would be counted by now.
         QCOMPARE(banc.nombre(pointEtat), 1);
     }
 

@@ -10,6 +10,8 @@
 #include "UtilisateurEnregistre.h"
 
 #include <QScopeGuard>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -49,11 +51,15 @@ QList<qint64> ids(const QList<EntreeConnexion> &lignes)
     return r;
 }
 
-// Waits until the running coroutines of the view model have settled (company refreshes).
+// Waits until the running coroutines of the view model have settled (company refreshes): the
+// server got their requests and the client holds no reply any more. A reply is deleted once the
+// coroutine that awaited it has gone past it, and a re-login sends its request before that.
 void laisserFinir(BancApp &banc, const QString &point, qsizetype attendus)
 {
     QTRY_VERIFY_WITH_TIMEOUT(banc.nombre(point) >= attendus, 10000);
-    QTest::qWait(100);
+    const auto *reseau = APIClient::shared().findChild<QNetworkAccessManager *>();
+    QVERIFY(reseau);
+    QTRY_VERIFY_WITH_TIMEOUT(reseau->findChildren<QNetworkReply *>().isEmpty(), 10000);
 }
 
 } // namespace
@@ -500,7 +506,6 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(BancApp::pointSession), 1, 5000);
         vm.choisirSociete(societe(3, QStringLiteral("Atelier Durand")));
         laisserFinir(banc, BancApp::pointSession, 2);
-        QTest::qWait(600);
         QCOMPARE(vm.utilisateur()->onglets, avant);
         QCOMPARE(vm.utilisateur()->monnaie, QStringLiteral("EUR"));
     }

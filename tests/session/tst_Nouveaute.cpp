@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 
 #include <limits>
@@ -213,6 +214,22 @@ private Q_SLOTS:
         vue.show();
         QVERIFY(QTest::qWaitForWindowExposed(&vue));
         QVERIFY(!essai::capturer(&vue, QStringLiteral("nouveautes")).isEmpty());
+
+        // What the picture shows: the window at its size, every note in the scrolled list, the
+        // newest version heading it in view, and the OK button.
+        QCOMPARE(vue.size(), QSize(620, 480));
+        QVERIFY(!vue.notes().isEmpty());
+        const auto *liste = vue.findChild<QScrollArea *>(QStringLiteral("listeNouveautes"));
+        QVERIFY(liste && liste->isVisible());
+        QCOMPARE(vue.findChildren<QWidget *>(QStringLiteral("note")).size(), vue.notes().size());
+        const auto sections = vue.findChildren<QLabel *>(QStringLiteral("section"));
+        QCOMPARE(sections.size(), NouveautesView::versions(vue.notes()).size());
+        QCOMPARE(sections.first()->text(),
+                 NouveautesView::titreSection(NouveautesView::versions(vue.notes()).first()));
+        QVERIFY(!sections.first()->visibleRegion().isEmpty());
+        const auto *ok = vue.findChild<QPushButton *>(QStringLiteral("boutonOK"));
+        QVERIFY(ok && ok->isVisible());
+        QVERIFY(vue.rect().contains(ok->geometry()));
     }
 };
 
