@@ -274,6 +274,32 @@ void EcrireNaif(benchmark::State &state)
 }
 BENCHMARK(EcrireNaif)->Unit(benchmark::kMillisecond);
 
+// One reply row of many columns, with or without one title sent in two spellings that Qt's
+// reader keeps apart ("Réf" composed and decomposed): dropping the repeat must stay linear in
+// the row's width.
+void LigneLargeAvecRepetition(benchmark::State &state)
+{
+    const int colonnes = int(state.range(0));
+    const bool repetition = state.range(1) != 0;
+    QJsonObject o;
+    for (int i = 0; i < colonnes; ++i)
+        o.insert(QStringLiteral("Colonne %1").arg(i), i);
+    o.insert(QStringLiteral("R\u00e9f"), 1);
+    if (repetition)
+        o.insert(QStringLiteral("Re\u0301f"), 2);
+    const QJsonArray lignes{o};
+    for (auto _ : state) {
+        auto t = TableLignes::depuisJSON(lignes);
+        if (!t || t->colonnes().size() != colonnes + 1)
+            state.SkipWithError("lecture");
+        benchmark::DoNotOptimize(t);
+    }
+    state.SetLabel(repetition ? "titre répété" : "sans répétition");
+}
+BENCHMARK(LigneLargeAvecRepetition)
+    ->ArgsProduct({{20000, 80000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)

@@ -2,6 +2,7 @@
 
 #include "DecodageJson.h"
 #include "SnapshotTable.h"
+#include "TexteJson.h"
 
 #include <QJsonArray>
 
@@ -48,7 +49,7 @@ std::optional<RepertoireSnapshot> RepertoireSnapshot::depuisJSON(const QJsonValu
     if (!horodatage.isString() || !contacts.isArray() || !dateSynchro)
         return std::nullopt;
     RepertoireSnapshot s;
-    s.horodatage = horodatage.toString();
+    s.horodatage = TexteJson::sansSurrogatIsole(horodatage.toString());
     s.dateSynchro = *dateSynchro;
     const QJsonValue complete = objet.value(QStringLiteral("dateComplete"));
     if (!complete.isUndefined() && !complete.isNull()) {
@@ -118,49 +119,9 @@ private:
     char *m_fin = nullptr;
 };
 
-// A JSON string of the UTF-16 text, in UTF-8: quotes, backslashes and control characters
-// escaped, a lone surrogate written as U+FFFD so that the file always stays valid UTF-8.
 void ecrireTexte(Tampon &sortie, QStringView texte)
 {
-    static constexpr char hex[] = "0123456789abcdef";
-    const qsizetype n = texte.size();
-    const char16_t *u = texte.utf16();
-    // Six bytes per unit at worst (an escaped control character), and the quotes.
-    char *p = sortie.place(6 * n + 2);
-    *p++ = '"';
-    for (qsizetype i = 0; i < n; ++i) {
-        const char32_t c = u[i];
-        if (c < 0x80) {
-            if (c >= 0x20 && c != u'"' && c != u'\\') {
-                *p++ = char(c);
-            } else if (c >= 0x20) {
-                *p++ = '\\';
-                *p++ = char(c);
-            } else {
-                const char echappe[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
-                std::memcpy(p, echappe, sizeof echappe);
-                p += sizeof echappe;
-            }
-        } else if (c < 0x800) {
-            *p++ = char(0xC0 | (c >> 6));
-            *p++ = char(0x80 | (c & 0x3F));
-        } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && u[i + 1] >= 0xDC00
-                   && u[i + 1] <= 0xDFFF) {
-            const char32_t q = 0x10000 + ((c - 0xD800) << 10) + (char32_t(u[i + 1]) - 0xDC00);
-            ++i;
-            *p++ = char(0xF0 | (q >> 18));
-            *p++ = char(0x80 | ((q >> 12) & 0x3F));
-            *p++ = char(0x80 | ((q >> 6) & 0x3F));
-            *p++ = char(0x80 | (q & 0x3F));
-        } else {
-            const char32_t v = (c >= 0xD800 && c <= 0xDFFF) ? 0xFFFD : c;
-            *p++ = char(0xE0 | (v >> 12));
-            *p++ = char(0x80 | ((v >> 6) & 0x3F));
-            *p++ = char(0x80 | (v & 0x3F));
-        }
-    }
-    *p++ = '"';
-    sortie.avancer(p);
+    sortie.avancer(TexteJson::ecrire(sortie.place(TexteJson::placeMax(texte.size())), texte));
 }
 
 void ecrireEntier(Tampon &sortie, qint64 n)

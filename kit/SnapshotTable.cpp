@@ -4,9 +4,24 @@
 
 namespace DateSnapshot {
 
+namespace {
+
+// The written form has four-digit years: a date with a zone offset can land outside them once
+// in UTC, and Qt then writes an empty text, which would make the whole file unreadable.
+QDateTime dansLesAnnees(const QDateTime &utc)
+{
+    if (utc.date().year() < 1)
+        return QDateTime(QDate(1, 1, 1), QTime(0, 0), QTimeZone::utc());
+    if (utc.date().year() > 9999)
+        return QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), QTimeZone::utc());
+    return utc;
+}
+
+} // namespace
+
 QString texte(const QDateTime &date)
 {
-    QDateTime utc = date.toUTC();
+    QDateTime utc = date.isValid() ? dansLesAnnees(date.toUTC()) : date.toUTC();
     utc.setTime(QTime(utc.time().hour(), utc.time().minute(), utc.time().second()));
     return utc.toString(Qt::ISODate);
 }
@@ -22,7 +37,7 @@ std::optional<QDateTime> date(const QJsonValue &valeur)
     const QDateTime d = QDateTime::fromString(texte, Qt::ISODate);
     if (!d.isValid())
         return std::nullopt;
-    return d.toUTC();
+    return dansLesAnnees(d.toUTC());
 }
 
 } // namespace DateSnapshot

@@ -72,7 +72,9 @@ bool margeApres(const QByteArray &octets, qsizetype n);
 namespace DateSnapshot {
 
 QString texte(const QDateTime &date);
-// Absent for anything but a valid ISO 8601 date-time text.
+// Absent for anything but a valid ISO 8601 date-time text. A date that falls before year 1 or
+// after 9999 in UTC (through its offset) is brought to the nearest end of that range; texte()
+// does the same.
 std::optional<QDateTime> date(const QJsonValue &valeur);
 
 } // namespace DateSnapshot

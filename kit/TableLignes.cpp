@@ -1,5 +1,7 @@
 #include "TableLignes.h"
 
+#include "TexteJson.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -14,79 +16,15 @@ namespace {
 const QString titreId = QStringLiteral("Id");
 const QString titreCode = QStringLiteral("Code");
 
-constexpr char hexa[] = "0123456789abcdef";
-
-// Whether one of the eight bytes of `x` must be escaped in a JSON string: below 0x20, '"' or '\'.
-inline bool aEchapper(quint64 x)
-{
-    constexpr quint64 uns = 0x0101010101010101ULL;
-    constexpr quint64 hauts = 0x8080808080808080ULL;
-    const auto nul = [](quint64 v) { return (v - uns) & ~v & hauts; };
-    const quint64 controle = (x - uns * 0x20) & ~x & hauts;
-    return (controle | nul(x ^ (uns * '"')) | nul(x ^ (uns * '\\'))) != 0;
-}
-
-// A JSON string of UTF-8 bytes written at `p`, which has room for 6 bytes per input byte and
-// the quotes; returns the end. Runs of eight plain bytes are copied as one word.
-char *ecrireTexteJson(char *p, QByteArrayView utf8)
-{
-    const char *s = utf8.data();
-    const char *fin = s + utf8.size();
-    *p++ = '"';
-    while (s < fin) {
-        if (fin - s >= 8) {
-            quint64 mot;
-            std::memcpy(&mot, s, 8);
-            if (!aEchapper(mot)) {
-                std::memcpy(p, s, 8);
-                p += 8;
-                s += 8;
-                continue;
-            }
-        }
-        // A byte at a time until the next word: one of these needs escaping, or the text ends.
-        const char *borne = std::min(fin, s + 8);
-        for (; s < borne; ++s) {
-            const auto c = static_cast<unsigned char>(*s);
-            if (c >= 0x20 && c != '"' && c != '\\') {
-                *p++ = char(c);
-                continue;
-            }
-            *p++ = '\\';
-            switch (c) {
-            case '"': *p++ = '"'; break;
-            case '\\': *p++ = '\\'; break;
-            case '\n': *p++ = 'n'; break;
-            case '\r': *p++ = 'r'; break;
-            case '\t': *p++ = 't'; break;
-            default:
-                *p++ = 'u';
-                *p++ = '0';
-                *p++ = '0';
-                *p++ = hexa[c >> 4];
-                *p++ = hexa[c & 15];
-            }
-        }
-    }
-    *p++ = '"';
-    return p;
-}
-
-void ecrireTexteJson(QByteArray &sortie, QByteArrayView utf8)
-{
-    const qsizetype debut = sortie.size();
-    sortie.resize(debut + 6 * utf8.size() + 2);
-    char *fin = ecrireTexteJson(sortie.data() + debut, utf8);
-    sortie.truncate(fin - sortie.constData());
-}
-
 // At most this many bytes for a number.
 constexpr qsizetype tailleNombre = 32;
 
-// The shortest text that reads back as the same double, exactly as std::to_chars writes it.
-// Whole numbers below 2^53 whose plain digits are not longer than their exponent form (to_chars
-// takes the shorter of the two, the plain one on a tie) are written digit by digit: most numbers
-// of a list are such amounts, quantities and ids.
+// The shortest text that reads back as the same double, exactly as std::to_chars writes it,
+// except for whole numbers beyond 64 bits, which take the exponent form: as plain digits they
+// are integers that the fast reader refuses, and every later read of the file would go the slow
+// way. Whole numbers below 2^53 whose plain digits are not longer than their exponent form
+// (to_chars takes the shorter of the two, the plain one on a tie) are written digit by digit: most
+// numbers of a list are such amounts, quantities and ids.
 char *ecrireNombreJson(char *p, double d)
 {
     // JSON has no NaN nor infinity: such a number is written as null.
@@ -138,8 +76,35 @@ char *ecrireNombreJson(char *p, double d)
     } else if (d == 0 && !std::signbit(d)) {
         *p = '0';
         return p + 1;
+    } else if (absolu >= 9223372036854775808.0) {
+        // Past 2^63 in size the digits may not fit the reader's 64-bit integers.
+        return std::to_chars(p, p + tailleNombre, d, std::chars_format::scientific).ptr;
     }
     return std::to_chars(p, p + tailleNombre, d).ptr;
+}
+
+// The value with every lone surrogate of its keys and texts replaced by U+FFFD.
+QJsonValue sansSurrogatIsole(const QJsonValue &v)
+{
+    switch (v.type()) {
+    case QJsonValue::String:
+        return TexteJson::sansSurrogatIsole(v.toString());
+    case QJsonValue::Array: {
+        QJsonArray r;
+        for (const QJsonValue &e : v.toArray())
+            r.append(sansSurrogatIsole(e));
+        return r;
+    }
+    case QJsonValue::Object: {
+        QJsonObject r;
+        const QJsonObject o = v.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            r.insert(TexteJson::sansSurrogatIsole(it.key()), sansSurrogatIsole(it.value()));
+        return r;
+    }
+    default:
+        return v;
+    }
 }
 
 } // namespace
@@ -150,7 +115,8 @@ int TableLignes::colonne(QStringView titre) const
 {
     if (const auto it = d->index.constFind(titre.toString()); it != d->index.cend())
         return *it;
-    const QString compose = titre.toString().normalized(QString::NormalizationForm_C);
+    const QString compose =
+        TexteJson::sansSurrogatIsole(titre.toString()).normalized(QString::NormalizationForm_C);
     return d->index.value(compose, -1);
 }
 
@@ -300,7 +266,7 @@ void TableLignes::ecrireJson(QByteArray &sortie) const
     titres.reserve(std::size_t(d->titres.size()));
     for (const QString &t : d->titres) {
         QByteArray b(1, ',');
-        ecrireTexteJson(b, t.toUtf8());
+        TexteJson::ajouter(b, QStringView(t));
         b += ':';
         titres.push_back(std::move(b));
     }
@@ -335,15 +301,15 @@ void TableLignes::ecrireJson(QByteArray &sortie) const
             // The first cell of a row has no comma before it.
             const qsizetype saut = k == d->debuts[i] ? 1 : 0;
             const qsizetype valeur = c.cas == Cas::texte || c.cas == Cas::objet
-                                         ? 6 * qsizetype(c.texte.longueur) + 2
+                                         ? TexteJson::placeMax(qsizetype(c.texte.longueur))
                                          : tailleNombre;
             place(titre.size() + valeur);
             std::memcpy(p, titre.constData() + saut, size_t(titre.size() - saut));
             p += titre.size() - saut;
             switch (c.cas) {
             case Cas::texte:
-                p = ecrireTexteJson(p, QByteArrayView(arene + c.texte.debut,
-                                                      qsizetype(c.texte.longueur)));
+                p = TexteJson::ecrire(
+                    p, QByteArrayView(arene + c.texte.debut, qsizetype(c.texte.longueur)));
                 break;
             case Cas::nombre:
                 p = ecrireNombreJson(p, c.nombre);
@@ -494,7 +460,10 @@ TableLignes::Constructeur::Constructeur(const TableLignes &base)
 
 int TableLignes::Constructeur::colonne(QStringView titre)
 {
-    const QString compose = titre.toString().normalized(QString::NormalizationForm_C);
+    // A lone surrogate reads as U+FFFD, as it is written: a title differing from another only
+    // there stays its own column after a round trip through the file.
+    const QString compose =
+        TexteJson::sansSurrogatIsole(titre.toString()).normalized(QString::NormalizationForm_C);
     if (const auto it = s->index.constFind(compose); it != s->index.cend())
         return *it;
     const int n = int(s->titres.size());
@@ -535,7 +504,7 @@ void TableLignes::Constructeur::texte(int colonne, QByteArrayView utf8)
 
 void TableLignes::Constructeur::texte(int colonne, QStringView t)
 {
-    texte(colonne, QByteArrayView(t.toUtf8()));
+    texte(colonne, QByteArrayView(TexteJson::utf8(t)));
 }
 
 void TableLignes::Constructeur::nombre(int colonne, double valeur)
@@ -576,18 +545,26 @@ void TableLignes::Constructeur::vide(int colonne)
 void TableLignes::Constructeur::valeur(int colonne, const QJsonValue &json)
 {
     switch (json.type()) {
-    case QJsonValue::String:
-        texte(colonne, QByteArrayView(json.toString().toUtf8()));
+    case QJsonValue::String: {
+        const QString t = json.toString();
+        texte(colonne, QStringView(t));
         break;
+    }
     case QJsonValue::Double:
         nombre(colonne, json.toDouble());
         break;
     case QJsonValue::Bool:
         booleen(colonne, json.toBool());
         break;
-    case QJsonValue::Object:
-        objet(colonne, QJsonDocument(json.toObject()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Object: {
+        QByteArray texte = QJsonDocument(json.toObject()).toJson(QJsonDocument::Compact);
+        // Qt writes a lone surrogate as a six-character escape, which the fast reader refuses.
+        if (texte.contains("\\ud"))
+            texte =
+                QJsonDocument(sansSurrogatIsole(json).toObject()).toJson(QJsonDocument::Compact);
+        objet(colonne, texte);
         break;
+    }
     default:
         vide(colonne);
     }
@@ -609,16 +586,22 @@ void TableLignes::Constructeur::finirLigne()
         vu = m_tampon;
     }
     if (double_) {
-        for (std::size_t i = fin; i-- > debut + 1;) {
-            for (std::size_t j = debut; j < i; ++j) {
-                if (s->cellules[j].colonne == s->cellules[i].colonne) {
-                    s->cellules.erase(s->cellules.begin() + std::ptrdiff_t(j));
-                    --fin;
-                    --i;
-                    break;
-                }
-            }
+        // One pass from the end keeps each column's last cell, packed towards the end in their
+        // order (the write position never passes the read one), then moved to the row's start.
+        ++m_tampon;
+        std::size_t garde = fin;
+        for (std::size_t k = fin; k-- > debut;) {
+            quint32 &vu = m_vus[s->cellules[k].colonne];
+            if (vu == m_tampon)
+                continue;
+            vu = m_tampon;
+            s->cellules[--garde] = s->cellules[k];
         }
+        const auto base = s->cellules.begin();
+        std::move(base + std::ptrdiff_t(garde), base + std::ptrdiff_t(fin),
+                  base + std::ptrdiff_t(debut));
+        fin = debut + (fin - garde);
+        s->cellules.resize(fin);
     }
     qint64 id = 0;
     if (s->colonneId >= 0) {

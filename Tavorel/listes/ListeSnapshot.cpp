@@ -2,6 +2,7 @@
 
 #include "DecodageJson.h"
 #include "SynchronisationTable.h"
+#include "TexteJson.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -68,7 +69,7 @@ std::optional<QMap<qint64, QString>> carteDepuis(const QJsonValue &v, bool stric
                 return std::nullopt;
             continue;
         }
-        r.insert(*id, it.value().toString());
+        r.insert(*id, TexteJson::sansSurrogatIsole(it.value().toString()));
     }
     return r;
 }
@@ -84,8 +85,12 @@ std::optional<ListeSnapshot> depuisObjet(const QJsonObject &o, bool strict)
     const auto complet = DateSnapshot::date(o.value(cleDateComplet));
     if (!lignes || !noms || !libelles || !synchro || !complet)
         return std::nullopt;
-    return ListeSnapshot{o.value(cleHorodatage).toString(), std::move(*lignes), std::move(*noms),
-                         std::move(*libelles), *synchro, *complet};
+    return ListeSnapshot{TexteJson::sansSurrogatIsole(o.value(cleHorodatage).toString()),
+                         std::move(*lignes),
+                         std::move(*noms),
+                         std::move(*libelles),
+                         *synchro,
+                         *complet};
 }
 
 bool avantEnPointsDeCode(const QString &a, const QString &b)
@@ -93,31 +98,9 @@ bool avantEnPointsDeCode(const QString &a, const QString &b)
     return a.toUcs4() < b.toUcs4();
 }
 
-// A JSON string of the text: quotes, backslashes and control characters escaped, the rest as
-// UTF-8 (a lone surrogate becomes a replacement character).
 void ecrireTexte(QByteArray &sortie, const QString &texte)
 {
-    static constexpr char hex[] = "0123456789abcdef";
-    const QByteArray utf8 = texte.toUtf8();
-    sortie += '"';
-    const char *bloc = utf8.constData();
-    const char *fin = bloc + utf8.size();
-    for (const char *p = bloc; p < fin; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (c >= 0x20 && c != '"' && c != '\\')
-            continue;
-        sortie.append(bloc, p - bloc);
-        bloc = p + 1;
-        if (c == '"' || c == '\\') {
-            sortie += '\\';
-            sortie += char(c);
-        } else {
-            const char echappe[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
-            sortie.append(echappe, sizeof echappe);
-        }
-    }
-    sortie.append(bloc, fin - bloc);
-    sortie += '"';
+    TexteJson::ajouter(sortie, QStringView(texte));
 }
 
 void ecrireCarte(QByteArray &sortie, const QMap<qint64, QString> &carte)
@@ -150,8 +133,15 @@ std::optional<ListeReponse> ListeReponse::depuisJSON(const QJsonValue &json)
         return std::nullopt;
     ListeReponse r;
     r.ok = o.value(u"ok").toBool(false);
-    r.erreur = DecodageJson::texte(o.value(u"erreur"));
-    r.horodatage = DecodageJson::texte(o.value(u"horodatage"));
+    // The cursor is written back to the cache: it holds what the file will give back.
+    const auto texte = [&](QStringView cle) -> std::optional<QString> {
+        auto v = DecodageJson::texte(o.value(cle));
+        if (v)
+            *v = TexteJson::sansSurrogatIsole(*v);
+        return v;
+    };
+    r.erreur = texte(u"erreur");
+    r.horodatage = texte(u"horodatage");
     r.complet = DecodageJson::booleen(o.value(u"complet"));
     r.suite = DecodageJson::booleen(o.value(u"suite"));
     r.fiches = std::move(*fiches);
@@ -380,7 +370,10 @@ std::optional<ListeSnapshot> ListeSnapshot::depuisOctets(const QByteArray &octet
 
     TableLignes::Constructeur c;
     const std::size_t n = tableau.size();
-    c.reserver(qsizetype(n), qsizetype(n) * 48, qsizetype(octets.size() / 2));
+    // Room for 48 cells a row, but never for more cells than the file's bytes can hold (five
+    // each at least: "":0 and a comma), so that a small file of many empty rows asks for little.
+    const qsizetype cellules = std::min(qsizetype(n) * 48, octets.size() / 5);
+    c.reserver(qsizetype(n), cellules, octets.size() / 2);
     // Titles repeat on every row: the raw key's bytes are looked up before any conversion.
     std::vector<std::pair<std::string_view, int>> recents;
     for (dom::element ligne : tableau) {

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 
 #include <charconv>
+#include <cmath>
 
 namespace {
 
@@ -68,7 +69,8 @@ private Q_SLOTS:
     }
 
     // The written text of a number is the shortest one std::to_chars gives, whichever road
-    // the writer takes for it.
+    // the writer takes for it; from 2^63 up in size, the shortest exponent form, so that the
+    // fast reader never meets an integer beyond 64 bits.
     void nombresEcrits_data()
     {
         QTest::addColumn<double>("nombre");
@@ -88,6 +90,12 @@ private Q_SLOTS:
         QTest::newRow("tiers") << 100.0 / 3;
         QTest::newRow("petit") << 0.00001;
         QTest::newRow("immense") << 1e300;
+        QTest::newRow("2^63") << 9223372036854775808.0;
+        QTest::newRow("-2^63") << -9223372036854775808.0;
+        QTest::newRow("2^64") << 18446744073709551616.0;
+        QTest::newRow("-1e19") << -1e19;
+        QTest::newRow("1e21") << 1e21;
+        QTest::newRow("juste sous 2^63") << 9223372036854774784.0;
     }
     void nombresEcrits()
     {
@@ -98,7 +106,11 @@ private Q_SLOTS:
         QByteArray ecrit;
         c.finir().ecrireJson(ecrit);
         char attendu[32];
-        const auto fin = std::to_chars(attendu, attendu + sizeof attendu, nombre).ptr;
+        const auto fin = std::abs(nombre) >= 9223372036854775808.0
+                             ? std::to_chars(attendu, attendu + sizeof attendu, nombre,
+                                             std::chars_format::scientific)
+                                   .ptr
+                             : std::to_chars(attendu, attendu + sizeof attendu, nombre).ptr;
         QCOMPARE(ecrit, QByteArray("[{\"N\":" + QByteArray(attendu, fin - attendu) + "}]"));
     }
 
@@ -123,6 +135,53 @@ private Q_SLOTS:
         QCOMPARE(lu.size(), textes.size());
         for (qsizetype i = 0; i < textes.size(); ++i)
             QCOMPARE(lu.at(i).toObject().value(u"T").toString(), textes.at(i));
+    }
+
+    // A title repeated in one row, however often and between whichever cells, keeps only its
+    // last cell, and the other cells keep their order.
+    void titreRepete()
+    {
+        TableLignes::Constructeur c;
+        const int id = c.colonne(u"Id");
+        const int a = c.colonne(u"A");
+        const int b = c.colonne(u"B");
+        c.nombre(id, 1);
+        c.texte(a, QStringView(u"a1"));
+        c.nombre(id, 2);
+        c.texte(b, QStringView(u"b"));
+        c.texte(a, QStringView(u"a2"));
+        c.nombre(id, 3);
+        c.finirLigne();
+        c.nombre(id, 4);
+        c.finirLigne();
+        const TableLignes t = c.finir();
+        QCOMPARE(t.id(0), qint64(3));
+        QCOMPARE(t.texte(0, u"Id"), QStringLiteral("3"));
+        QCOMPARE(t.texte(0, u"A"), QStringLiteral("a2"));
+        QCOMPARE(t.id(1), qint64(4));
+        QByteArray ecrit;
+        t.ecrireJson(ecrit);
+        QCOMPARE(ecrit, QByteArray(R"([{"B":"b","A":"a2","Id":3},{"Id":4}])"));
+    }
+
+    // A lone surrogate reads as U+FFFD, in titles, texts and objects alike, so that the table
+    // is what its file gives back, and a title that differs from another only there stays apart.
+    void surrogatsIsoles()
+    {
+        const QByteArray json = R"([{"T\ud800": "v\udc00", "T?": "q", "T\ufffd": "r",)"
+                                R"( "O": {"k\ud800": ["w\udfff"]}}])";
+        const TableLignes t = table(json);
+        QCOMPARE(t.colonnes(), (QStringList{"O", "T?", "T\uFFFD"}));
+        QCOMPARE(t.texte(0, u"T?"), QStringLiteral("q"));
+        const LigneBrute::Valeur objet = *t.valeur(0, t.colonne(u"O"));
+        QCOMPARE(objet.json(), QJsonValue(QJsonObject{{"k\uFFFD", QJsonArray{"w\uFFFD"}}}));
+        QByteArray ecrit;
+        t.ecrireJson(ecrit);
+        QVERIFY(!ecrit.contains("\\ud"));
+        const auto relue = TableLignes::depuisJSON(QJsonDocument::fromJson(ecrit).array());
+        QVERIFY(relue);
+        QCOMPARE(*relue, t);
+        QCOMPARE(relue->colonnes(), t.colonnes());
     }
 
     void titresComposes()

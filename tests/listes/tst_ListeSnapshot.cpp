@@ -3,6 +3,8 @@
 
 #include <QJsonDocument>
 
+#include <limits>
+
 namespace {
 
 ListeReponse reponse(const char *json)
@@ -133,6 +135,127 @@ private Q_SLOTS:
         QCOMPARE(ListeSnapshot::depuisArbre(QJsonDocument::fromJson(fichier).object()), rapide);
         QCOMPARE(bool(ListeSnapshot::depuisJSON(QJsonDocument::fromJson(fichier).object())),
                  stricte);
+    }
+
+    // Whole numbers beyond 64 bits are written so that the fast reader takes the file (it
+    // refuses such integers), and read back as the same doubles.
+    void grandsNombresParLaRouteRapide_data()
+    {
+        QTest::addColumn<double>("nombre");
+        QTest::newRow("2^63") << 9223372036854775808.0;
+        QTest::newRow("-2^63") << -9223372036854775808.0;
+        QTest::newRow("2^64") << 18446744073709551616.0;
+        QTest::newRow("-2^64") << -18446744073709551616.0;
+        QTest::newRow("1e20") << 1e20;
+        QTest::newRow("1e21") << 1e21;
+        QTest::newRow("plus grand double") << std::numeric_limits<double>::max();
+    }
+    void grandsNombresParLaRouteRapide()
+    {
+        QFETCH(double, nombre);
+        TableLignes::Constructeur c;
+        c.nombre(c.colonne(u"Id"), 1);
+        c.nombre(c.colonne(u"Grand"), nombre);
+        c.finirLigne();
+        ListeSnapshot s;
+        s.horodatage = QStringLiteral("20261215080000");
+        s.lignes = c.finir();
+        s.dateSynchro = s.dateComplet = hier;
+        const QByteArray octets = s.versOctets();
+        // depuisOctets() is the fast reader; absent, the cache would fall back to Qt's.
+        const auto rapide = ListeSnapshot::depuisOctets(octets);
+        QVERIFY2(rapide, octets.constData());
+        QCOMPARE(rapide->lignes.nombre(0, rapide->lignes.colonne(u"Grand")), nombre);
+        QCOMPARE(rapide, std::optional<ListeSnapshot>(s));
+        QCOMPARE(ListeSnapshot::depuisJSON(QJsonDocument::fromJson(octets).object()), rapide);
+    }
+
+    // A lone surrogate from the server (cursor, titles, texts, names) is U+FFFD in memory, as it
+    // is written: the snapshot reads back equal by both roads, and a title differing from
+    // another only there does not merge with it.
+    void surrogatsIsoles()
+    {
+        const ListeSnapshot s = ListeSnapshot::construire(
+            reponse(
+                R"({"ok": true, "horodatage": "2026\ud800", "complet": true,)"
+                R"( "fiches": [{"Id": 1, "T\udc00": "v\ud800", "T?": "q", "O": {"k\ud800": 1}}],)"
+                R"( "noms": [{"Id": 5, "Nom": "n\ud800"}], "libelles": [{"Id": 6, "L": "l\udfff"}]})"),
+            std::nullopt, hier);
+        QCOMPARE(s.horodatage, QStringLiteral("2026\uFFFD"));
+        QCOMPARE(s.lignes.texte(0, u"T\uFFFD"), QStringLiteral("v\uFFFD"));
+        QCOMPARE(s.lignes.texte(0, u"T?"), QStringLiteral("q"));
+        QCOMPARE(s.noms.value(5), QStringLiteral("n\uFFFD"));
+        QCOMPARE(s.libelles.value(6), QStringLiteral("l\uFFFD"));
+        const QByteArray octets = s.versOctets();
+        const std::optional<ListeSnapshot> attendu = s;
+        QCOMPARE(ListeSnapshot::depuisOctets(octets), attendu);
+        QCOMPARE(ListeSnapshot::depuisJSON(QJsonDocument::fromJson(octets).object()), attendu);
+        QCOMPARE(ListeSnapshot::depuisOctets(octets)->lignes.colonnes(), s.lignes.colonnes());
+    }
+
+    // A stored date that leaves years 1 to 9999 once in UTC is brought back inside them: the
+    // snapshot writes a readable date again and the rows survive the round trip.
+    void dateHorsDesAnnees_data()
+    {
+        QTest::addColumn<QByteArray>("date");
+        QTest::addColumn<QDateTime>("attendue");
+        QTest::newRow("après 9999") << QByteArray("9999-12-31T23:59:59-01:00")
+                                    << QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC);
+        QTest::newRow("avant l'an 1") << QByteArray("0001-01-01T00:30:00+01:00")
+                                      << QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+        QTest::newRow("décalage ordinaire") << QByteArray("2026-12-15T09:00:00+01:00") << hier;
+    }
+    void dateHorsDesAnnees()
+    {
+        QFETCH(QByteArray, date);
+        QFETCH(QDateTime, attendue);
+        const QByteArray fichier =
+            R"({"horodatage": "20261215080000", "lignes": [{"Id": 1}, {"Id": 2}], "noms": {},)"
+            R"( "libelles": {}, "dateSynchro": "2026-12-15T08:00:00Z", "dateComplet": )" +
+            ('"' + date + '"') + "}";
+        const auto lu = ListeSnapshot::depuisOctets(fichier);
+        QVERIFY(lu);
+        QCOMPARE(lu->dateComplet, attendue);
+        QCOMPARE(ListeSnapshot::depuisJSON(QJsonDocument::fromJson(fichier).object()), lu);
+        const QByteArray reecrit = lu->versOctets();
+        QCOMPARE(ListeSnapshot::depuisOctets(reecrit), lu);
+        QCOMPARE(ListeSnapshot::depuisJson(QJsonDocument::fromJson(reecrit).object()), lu);
+        QCOMPARE(ListeSnapshot::depuisOctets(reecrit)->lignes.taille(), 2);
+    }
+
+    // A small file of many empty rows reads without reserving cells for forty columns a row:
+    // the reservation follows the file's length.
+    void beaucoupDeLignesVides()
+    {
+        constexpr int lignes = 100000;
+        QByteArray fichier = R"({"horodatage": "h", "noms": {}, "libelles": {},)"
+                             R"( "dateSynchro": "2026-12-15T08:00:00Z",)"
+                             R"( "dateComplet": "2026-12-15T08:00:00Z", "lignes": [{})";
+        for (int i = 1; i < lignes; ++i)
+            fichier += ",{}";
+        fichier += "]}";
+        const auto lu = ListeSnapshot::depuisOctets(fichier);
+        QVERIFY(lu);
+        QCOMPARE(lu->lignes.taille(), lignes);
+        QVERIFY2(lu->lignes.memoire() < 16 * fichier.size(),
+                 QByteArray::number(lu->lignes.memoire()).constData());
+    }
+
+    // The fast reader sees every repeat of a title that the file holds; the last one wins, as
+    // on Qt's road.
+    void titreRepeteDansLeFichier()
+    {
+        const QByteArray fichier =
+            R"({"horodatage": "h", "noms": {}, "libelles": {},)"
+            R"( "dateSynchro": "2026-12-15T08:00:00Z", "dateComplet": "2026-12-15T08:00:00Z",)"
+            R"( "lignes": [{"Id": 1, "A": "a", "Id": 2, "B": "b", "Id": 3, "A": "z"}]})";
+        const auto lu = ListeSnapshot::depuisOctets(fichier);
+        QVERIFY(lu);
+        QCOMPARE(lu->lignes.id(0), qint64(3));
+        QCOMPARE(lu->lignes.texte(0, u"Id"), QStringLiteral("3"));
+        QCOMPARE(lu->lignes.texte(0, u"A"), QStringLiteral("z"));
+        QCOMPARE(lu->lignes.ligne(0).colonnes.size(), 3);
+        QCOMPARE(ListeSnapshot::depuisJSON(QJsonDocument::fromJson(fichier).object()), lu);
     }
 
     void fichierIncomplet()
