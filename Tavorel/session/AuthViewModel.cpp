@@ -388,7 +388,10 @@ QCoro::Task<> AuthViewModel::deconnecter()
 
 QCoro::Task<> AuthViewModel::restaurerSession()
 {
-    setIdentifiant(trousseau().lire(cleLogin).value_or(QString()));
+    // Without a stored login (after a logout) the form keeps the connection chosen at start-up,
+    // its identifier with its password.
+    if (const std::optional<QString> login = trousseau().lire(cleLogin))
+        setIdentifiant(*login);
     const std::optional<UtilisateurSession> stocke = utilisateurEnregistre();
     if (!trousseau().lire(cleCookies) || !stocke) {
         setIsAuthenticated(false);
