@@ -9,10 +9,12 @@
 #include "app/LoginMacView.h"
 #include "session/Preferences.h"
 #include "app/Scenes.h"
+#include "app/Sortie.h"
 #include "app/TavorelApp.h"
 #include "app/VerificationServeur.h"
 #include "app/VueVerificationServeur.h"
 #include "commun/RegistreFenetres.h"
+#include "commun/TexteSecondaire.h"
 #include "commun/ValeursFocalisees.h"
 #include "gestion/GestionRootView.h"
 #include "session/GestionState.h"
@@ -39,7 +41,8 @@ QWidget *creerGestionProvisoire(AuthViewModel &auth)
     f.setBold(true);
     titre->setFont(f);
     auto *texte = new QLabel(QStringLiteral("Bientôt disponible"));
-    texte->setEnabled(false);
+    texte->setObjectName(QStringLiteral("texteBientot"));
+    rendreSecondaire(texte);
     l->addStretch();
     l->addWidget(titre, 0, Qt::AlignHCenter);
     l->addWidget(texte, 0, Qt::AlignHCenter);
@@ -89,7 +92,7 @@ QWidget *Demarrage::creerFenetreGestion()
     ValeursFenetre::de(fenetre)->publierFenetreActive(FenetreActive::gestion);
 
     auto *verification = new VerificationServeur(auth, m_app->miseAJour(), fenetre);
-    connect(verification, &VerificationServeur::quitterDemande, qApp, &QCoreApplication::quit);
+    connect(verification, &VerificationServeur::quitterDemande, fenetre, [] { Sortie::quitter(); });
 
     GestionRootView::Vues vues;
     vues.connexion = [&auth](std::function<void(SocieteDemo)> ouvrirDemo) -> QWidget * {
@@ -98,15 +101,35 @@ QWidget *Demarrage::creerFenetreGestion()
     vues.gestion = [&auth] { return creerGestionProvisoire(auth); };
     vues.choixSociete = [&auth] { return new SocieteMacView(&auth, true); };
     vues.fenetre = &FenetreGestion::suivreConnexion;
-    vues.demonstration = [](SocieteDemo societe, std::function<void()> quitter) -> QWidget * {
-        return new GestionDemonstration(societe, std::move(quitter));
+    // The window's subtitle: the company in use, or the demonstration's while it shows.
+    auto sousTitreDemo = std::make_shared<QString>();
+    const auto majSousTitre = [fenetre, &auth, sousTitreDemo] {
+        fenetre->setSousTitre(sousTitreDemo->isEmpty() ? auth.texteTitreSociete() : *sousTitreDemo);
     };
-    auto *porte = new VueVerificationServeur(*verification, [this, &auth, vues] {
-        auto *racine = new GestionRootView(auth, *m_gestion, vues);
-        // The updater's headers follow the login state while the content lives.
-        m_app->suivreSession(racine);
-        return racine;
-    });
+    connect(&auth, &AuthViewModel::societeChange, fenetre, majSousTitre);
+    majSousTitre();
+    vues.demonstration = [sousTitreDemo, majSousTitre](SocieteDemo societe,
+                                                       std::function<void()> quitter) -> QWidget * {
+        auto *demo = new GestionDemonstration(societe, std::move(quitter));
+        *sousTitreDemo = demo->sousTitre();
+        majSousTitre();
+        return demo;
+    };
+    auto *porte = new VueVerificationServeur(
+        *verification, [this, &auth, vues, fenetre, sousTitreDemo, majSousTitre] {
+            auto *racine = new GestionRootView(auth, *m_gestion, vues);
+            connect(racine, &GestionRootView::ecranChange, fenetre,
+                    [sousTitreDemo, majSousTitre](GestionRootView::Ecran ecran) {
+                        if (ecran != GestionRootView::Ecran::demonstration &&
+                            !sousTitreDemo->isEmpty()) {
+                            sousTitreDemo->clear();
+                            majSousTitre();
+                        }
+                    });
+            // The updater's headers follow the login state while the content lives.
+            m_app->suivreSession(racine);
+            return racine;
+        });
     fenetre->setCentralWidget(porte);
     ApparenceApplication::appliquer(porte);
     return fenetre;

@@ -6,6 +6,7 @@
 
 // The main window. The user never closes it while it shows the management view: a close
 // request only beeps. While it shows the login form, a close request quits the application.
+// Quitting (Sortie) closes it whatever it shows.
 // The root view switches between the two with setQuitterALaFermeture().
 class FenetreGestion : public QMainWindow
 {
@@ -13,6 +14,11 @@ class FenetreGestion : public QMainWindow
 
 public:
     explicit FenetreGestion(QWidget *parent = nullptr);
+
+    // The subtitle (the company in use, or the demonstration's), shown after the title:
+    // "Gestion — Atelier Durand". Empty: the title alone.
+    QString sousTitre() const { return m_sousTitre; }
+    void setSousTitre(const QString &sousTitre);
 
     bool quitterALaFermeture() const { return m_quitter; }
     void setQuitterALaFermeture(bool quitter) { m_quitter = quitter; }
@@ -33,4 +39,5 @@ protected:
 
 private:
     bool m_quitter = false;
+    QString m_sousTitre;
 };

@@ -1,5 +1,6 @@
 #include "app/GestionCommands.h"
 
+#include "app/Sortie.h"
 #include "session/AuthViewModel.h"
 #include "commun/FenetresValeurs.h"
 #include "commun/Notifications.h"
@@ -54,7 +55,9 @@ GestionCommands::GestionCommands(AuthViewModel &auth, GestionState &gestion,
         Notifications::shared().poster(Notifications::societeOnglet);
     });
     connect(m_societe, &QAction::triggered, this, [this] { m_fenetres.ouvrir(QStringLiteral("societe")); });
-    connect(quitter, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    // Queued: the quit closes the windows, the one whose menu or key started it too.
+    connect(quitter, &QAction::triggered, this, [] { Sortie::quitter(); },
+            Qt::QueuedConnection);
 
     // File menu.
     auto *fichier = new QMenu(QStringLiteral("&Fichier"));

@@ -12,8 +12,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStylePainter>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QToolBar>
@@ -29,6 +32,65 @@ QString texteDevis(int id)
 {
     return QStringLiteral("Devis n° ") + QString::number(id);
 }
+
+// A toolbar button that opens its menu, with a small chevron centred on its right: the style's
+// own arrow sits in the bottom corner, over the text.
+class BoutonMenu : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+
+    // The size of the icon and text as a plain button (the style keeps room for its own arrow
+    // otherwise), and the chevron's.
+    QSize sizeHint() const override
+    {
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        option.features &= ~QStyleOptionToolButton::HasMenu;
+        const QFontMetrics fm = fontMetrics();
+        const QSize texte = fm.size(Qt::TextShowMnemonic, text())
+            + QSize(fm.horizontalAdvance(QLatin1Char(' ')) * 2, 0);
+        const QSize contenu(option.iconSize.width() + 4 + texte.width(),
+                            qMax(option.iconSize.height(), texte.height()));
+        return style()->sizeFromContents(QStyle::CT_ToolButton, &option, contenu, this)
+            + QSize(largeurChevron, 0);
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter p(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        option.features &= ~QStyleOptionToolButton::HasMenu;
+        QStyleOptionToolButton panneau = option;
+        panneau.text.clear();
+        panneau.icon = QIcon();
+        p.drawComplexControl(QStyle::CC_ToolButton, panneau);
+        QStyleOptionToolButton libelle = option;
+        libelle.rect = rect().adjusted(0, 0, -largeurChevron, 0);
+        if (libelle.state & QStyle::State_Sunken)
+            libelle.rect.translate(
+                style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
+                style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
+        p.drawControl(QStyle::CE_ToolButtonLabel, libelle);
+
+        const QPointF centre(width() - largeurChevron / 2.0 - 2, height() / 2.0);
+        QPainterPath chevron;
+        chevron.moveTo(centre + QPointF(-3.5, -1.75));
+        chevron.lineTo(centre + QPointF(0, 1.75));
+        chevron.lineTo(centre + QPointF(3.5, -1.75));
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                      QPalette::ButtonText),
+                      1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(chevron);
+    }
+
+private:
+    static constexpr int largeurChevron = 14;
+};
 
 QTableWidgetItem *cellule(const QString &texte, Qt::Alignment alignement = Qt::AlignLeft)
 {
@@ -69,7 +131,6 @@ GestionDemonstration::GestionDemonstration(SocieteDemo societe, std::function<vo
 {
     ouvrirAdresse = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     setObjectName(QStringLiteral("gestionDemonstration"));
-    setWindowTitle(titre() + QStringLiteral(" — ") + sousTitre());
     setMinimumSize(780, 640);
     construire();
     remplirProduits();
@@ -118,7 +179,7 @@ void GestionDemonstration::construire()
     backOffice->setObjectName(QStringLiteral("actionBackOffice"));
     connect(backOffice, &QAction::triggered, this,
             [this] { ouvrirAdresse(m_societe.urlBackOffice()); });
-    auto *boutonSociete = new QToolButton(barre);
+    auto *boutonSociete = new BoutonMenu(barre);
     boutonSociete->setObjectName(QStringLiteral("menuSociete"));
     boutonSociete->setText(m_societe.nom());
     boutonSociete->setMenu(menuSociete);
@@ -224,12 +285,17 @@ void GestionDemonstration::construire()
     m_tableDevis->setHorizontalHeaderLabels(
         {QStringLiteral("Devis"), QStringLiteral("Articles"), QStringLiteral("Total HT")});
     m_tableDevis->setSelectionMode(QAbstractItemView::NoSelection);
+    m_tableDevis->setFocusPolicy(Qt::NoFocus);
     m_tableDevis->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tableDevis->verticalHeader()->hide();
     m_tableDevis->setShowGrid(false);
+    // Each column as wide as its contents need; the room left stays empty at the right.
+    m_tableDevis->horizontalHeader()->setStretchLastSection(false);
     m_tableDevis->setColumnWidth(0, 160);
-    m_tableDevis->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    m_tableDevis->setColumnWidth(1, 100);
     m_tableDevis->setColumnWidth(2, 140);
+    m_tableDevis->horizontalHeaderItem(1)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_tableDevis->horizontalHeaderItem(2)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_pageDevis->addWidget(m_tableDevis);
     m_pages->addWidget(m_pageDevis);
 }
@@ -290,14 +356,20 @@ void GestionDemonstration::remplirDevis()
     m_tableDevis->setRowCount(static_cast<int>(m_devis.size()));
     for (int i = 0; i < m_devis.size(); ++i) {
         const Devis &d = m_devis.at(i);
-        auto *bouton = new QPushButton(texteDevis(d.id), m_tableDevis);
-        bouton->setFlat(true);
-        bouton->setCursor(Qt::PointingHandCursor);
-        bouton->setStyleSheet(QStringLiteral("text-align: left; padding-left: 6px;"));
+        // A button of its own size at the start of the cell, which opens the quote.
+        auto *cadre = new QWidget(m_tableDevis);
+        auto *rang = new QHBoxLayout(cadre);
+        rang->setContentsMargins(6, 2, 6, 2);
+        auto *bouton = new QPushButton(texteDevis(d.id), cadre);
+        bouton->setObjectName(QStringLiteral("ouvrirDevis"));
+        bouton->setAutoDefault(false);
         const int id = d.id;
         connect(bouton, &QPushButton::clicked, this, [this, id] { ouvrirDetail(id); });
-        m_tableDevis->setCellWidget(i, 0, bouton);
-        m_tableDevis->setItem(i, 1, cellule(QString::number(d.produits.size())));
+        rang->addWidget(bouton);
+        rang->addStretch();
+        m_tableDevis->setCellWidget(i, 0, cadre);
+        m_tableDevis->setRowHeight(i, cadre->sizeHint().height());
+        m_tableDevis->setItem(i, 1, cellule(QString::number(d.produits.size()), Qt::AlignRight));
         m_tableDevis->setItem(i, 2, cellule(texteMontant(d.totalCentimes()), Qt::AlignRight));
     }
     m_pageDevis->setCurrentIndex(m_devis.isEmpty() ? 0 : 1);

@@ -22,7 +22,6 @@
 #include <QProgressBar>
 #include <QVariantAnimation>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStyleOption>
 #include <QTimer>
 #include <QToolButton>
@@ -180,6 +179,59 @@ void definirTitreMenu(QToolButton *bouton, const QString &titre)
 
 } // namespace
 
+// The brand picture, 170 wide with its shadow around it when there is room. It gives up height
+// when the form below needs it (the menus, the server field, the demonstrations, an error), so
+// that the column always fits the window.
+class LoginMacView::Marque : public QWidget
+{
+public:
+    static constexpr int cote = 170;
+    static constexpr int ombre = 12;
+
+    explicit Marque(QWidget *parent) : QWidget(parent)
+    {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Maximum);
+    }
+
+    QSize sizeHint() const override { return {cote + 2 * ombre, cote + 2 * ombre}; }
+    // Down to nothing when everything shows at once (menus, server field, error and
+    // demonstrations).
+    QSize minimumSizeHint() const override { return {cote + 2 * ombre, 0}; }
+
+    // The entrance's scale of the picture (0.85 to 1).
+    void definirEchelle(qreal echelle)
+    {
+        m_echelle = echelle;
+        update();
+    }
+    // The side of the picture as drawn now.
+    int coteDessine() const { return qRound(qMin(cote, height() - 2 * ombre) * m_echelle); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const int c = coteDessine();
+        // Smaller than this it would be a speck: left out.
+        if (c < coteMinimum)
+            return;
+        if (m_cache.isNull() || m_coteCache != c) {
+            m_cache = imageOmbree(QStringLiteral(":/images/Marque.svg"), c, ombre, 6, 0.25,
+                                  devicePixelRatioF());
+            m_coteCache = c;
+        }
+        const QSizeF taille = QSizeF(m_cache.size()) / m_cache.devicePixelRatio();
+        QPainter p(this);
+        p.drawPixmap(QPointF((width() - taille.width()) / 2, (height() - taille.height()) / 2),
+                     m_cache);
+    }
+
+private:
+    static constexpr int coteMinimum = 32;
+    qreal m_echelle = 1.0;
+    QPixmap m_cache;
+    int m_coteCache = 0;
+};
+
 QLinearGradient LoginMacView::degrade(const QRectF &zone)
 {
     return ApparenceApplication::degradeConnexion(zone);
@@ -248,29 +300,18 @@ void LoginMacView::paintEvent(QPaintEvent *)
 
 void LoginMacView::construire()
 {
-    auto *racine = new QVBoxLayout(this);
-    racine->setContentsMargins(0, 0, 0, 0);
-    auto *defilement = new QScrollArea(this);
-    defilement->setFrameShape(QFrame::NoFrame);
-    defilement->setWidgetResizable(true);
-    defilement->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    defilement->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    defilement->viewport()->setAutoFillBackground(false);
-    racine->addWidget(defilement);
-
-    auto *contenu = new QWidget(defilement);
-    contenu->setAutoFillBackground(false);
+    // No scrolling: every state of the form fits the window, the brand picture giving up the
+    // height the rest needs; a column taller than that would make the window taller.
+    QWidget *contenu = this;
     m_colonne = new QVBoxLayout(contenu);
-    m_colonne->setContentsMargins(36, 36, 36, 36);
+    // The stretches above and below centre the column; the margins only count when it is full.
+    m_colonne->setContentsMargins(36, 20, 36, 20);
     m_colonne->setSpacing(28);
     m_colonne->addStretch(1);
 
     // Brand picture.
-    m_marque = new QLabel(contenu);
+    m_marque = new Marque(contenu);
     m_marque->setObjectName(QStringLiteral("marque"));
-    // 170 wide, with room for its shadow around it.
-    m_marque->setFixedSize(170 + 2 * 12, 170 + 2 * 12);
-    m_marque->setAlignment(Qt::AlignCenter);
     dessinerMarque(0.85);
     m_fonduMarque = new QGraphicsOpacityEffect(m_marque);
     m_fonduMarque->setOpacity(0.0);
@@ -450,10 +491,6 @@ void LoginMacView::construire()
     glisse->addWidget(m_formulaire);
     m_colonne->addWidget(m_glissiere, 0, Qt::AlignHCenter);
     m_colonne->addStretch(1);
-    defilement->setWidget(contenu);
-    // setWidget() makes the content paint its own background; the gradient must show through.
-    contenu->setAutoFillBackground(false);
-    defilement->viewport()->setAutoFillBackground(false);
 
     // Return in the identifier goes to the password; in the password (or the server field) it
     // starts the login.
@@ -483,6 +520,7 @@ void LoginMacView::basculerDemos()
     m_demosVisibles = !m_demosVisibles;
     m_rangDemos->setVisible(m_demosVisibles);
     m_colonne->setSpacing(m_demosVisibles ? 14 : 28);
+    m_formulaire->layout()->setSpacing(m_demosVisibles ? 12 : 16);
 }
 
 void LoginMacView::definirOptionEnfoncee(bool enfoncee)
@@ -570,9 +608,7 @@ void LoginMacView::placerEntree(qreal t)
 
 void LoginMacView::dessinerMarque(qreal echelleMarque)
 {
-    m_marque->setPixmap(imageOmbree(QStringLiteral(":/images/Marque.svg"),
-                                    qRound(170 * echelleMarque), 12, 6, 0.25,
-                                    devicePixelRatioF()));
+    m_marque->definirEchelle(echelleMarque);
 }
 
 void LoginMacView::lancerConnexion()

@@ -57,6 +57,8 @@ protected:
     bool eventFilter(QObject *objet, QEvent *event) override;
 
 private:
+    class Marque;
+
     void construire();
     void synchroniser();
     void remplirMenus();
@@ -80,7 +82,7 @@ private:
     bool m_apparu = false;
 
     QVBoxLayout *m_colonne = nullptr;
-    QLabel *m_marque = nullptr;
+    Marque *m_marque = nullptr;
     QWidget *m_formulaire = nullptr;
     QWidget *m_glissiere = nullptr;
     QGraphicsOpacityEffect *m_fonduMarque = nullptr;

@@ -2,12 +2,12 @@
 
 #include "app/VerificationServeur.h"
 #include "commun/Icones.h"
+#include "commun/IndicateurActivite.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QStyle>
@@ -54,10 +54,8 @@ VueVerificationServeur::VueVerificationServeur(VerificationServeur &etat,
 
     QVBoxLayout *attente = nullptr;
     m_attente = colonne(this, attente);
-    auto *roue = new QProgressBar(m_attente);
-    roue->setRange(0, 0); // no known end: the bar turns
-    roue->setTextVisible(false);
-    roue->setMaximumWidth(120);
+    auto *roue = new IndicateurActivite(m_attente);
+    roue->setObjectName(QStringLiteral("roue"));
     attente->addWidget(roue, 0, Qt::AlignHCenter);
     m_texteAttente = texteSecondaire(m_attente);
     attente->addWidget(m_texteAttente);

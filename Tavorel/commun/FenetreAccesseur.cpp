@@ -1,15 +1,33 @@
 #include "commun/FenetreAccesseur.h"
 
 #include <QGuiApplication>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPropertyAnimation>
 #include <QScreen>
 
 #include <cstdlib>
 
+QSize tailleFenetre(const QWidget *fenetre, QSize contenu)
+{
+    const auto *principale = qobject_cast<const QMainWindow *>(fenetre);
+    // menuWidget(), not menuBar(): the latter would make one.
+    const QWidget *barre = principale ? principale->menuWidget() : nullptr;
+    if (!barre || barre->isHidden())
+        return contenu;
+    if (const auto *menus = qobject_cast<const QMenuBar *>(barre);
+        menus && menus->isNativeMenuBar())
+        return contenu;
+    const int hauteur = barre->hasHeightForWidth() ? barre->heightForWidth(contenu.width())
+                                                   : barre->sizeHint().height();
+    return contenu + QSize(0, qMax(0, hauteur));
+}
+
 void ajusterFenetre(QWidget *fenetre, QSize taille, bool anime)
 {
     if (!fenetre)
         return;
+    taille = tailleFenetre(fenetre, taille);
     const QRect actuel = fenetre->geometry();
     if (std::abs(actuel.width() - taille.width()) <= 2
         && std::abs(actuel.height() - taille.height()) <= 2)

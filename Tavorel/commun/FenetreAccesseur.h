@@ -49,7 +49,11 @@ private:
     std::optional<Etat> m_dernier;
 };
 
-// Resizes a top-level window to `taille`, centred on the available area of its screen (the
-// primary screen when it has none), animated. Within 2 points in both directions it is left
-// alone, so that re-applying a layout never makes the window jump.
+// The size of a top-level window whose content is `contenu`: the sizes of the design are those
+// of the content, a main window's menu bar comes on top of them.
+QSize tailleFenetre(const QWidget *fenetre, QSize contenu);
+
+// Resizes a top-level window so that its content is `taille`, centred on the available area of
+// its screen (the primary screen when it has none), animated. Within 2 points in both
+// directions it is left alone, so that re-applying a layout never makes the window jump.
 void ajusterFenetre(QWidget *fenetre, QSize taille, bool anime = true);

@@ -1,5 +1,8 @@
 #include "commun/RegistreFenetres.h"
 
+#include "commun/FenetreAccesseur.h"
+#include "commun/TexteSecondaire.h"
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -113,7 +116,7 @@ QWidget *RegistreFenetres::montrer(QWidget *f, const DescriptionScene &d)
         if (d.minimumContenu)
             f->setMinimumSize(f->minimumSizeHint());
         if (d.taille.isValid())
-            f->resize(d.taille.expandedTo(f->minimumSize()));
+            f->resize(tailleFenetre(f, d.taille).expandedTo(f->minimumSize()));
         else
             f->adjustSize();
     }
@@ -145,8 +148,9 @@ QWidget *RegistreFenetres::creerFenetreBientot(const QString &titre)
     police.setBold(true);
     nom->setFont(police);
     auto *texte = new QLabel(QStringLiteral("Bientôt disponible"));
+    texte->setObjectName(QStringLiteral("texteBientot"));
     texte->setTextFormat(Qt::PlainText);
-    texte->setEnabled(false);
+    rendreSecondaire(texte);
     l->addStretch();
     l->addWidget(nom, 0, Qt::AlignHCenter);
     l->addWidget(texte, 0, Qt::AlignHCenter);

@@ -17,7 +17,9 @@
 struct DescriptionScene
 {
     QString titre;
-    QSize taille;                // first size; invalid: the content's own
+    // First size of the content (a main window's menu bar comes on top); invalid: the
+    // content's own.
+    QSize taille;
     bool minimumContenu = false; // never smaller than what the content needs
     bool tailleFixe = false;     // exactly the content's size, not resizable
     bool aDroite = false;        // first placed at the right edge of the screen, vertically centred

@@ -423,7 +423,10 @@ QCoro::Task<> AuthViewModel::restaurerSession()
     const bool avecCookies = (co_await trousseau().lire(cleCookies)).has_value();
     if (!soi)
         co_return;
-    setIdentifiant(login.value_or(QString()));
+    // Without a stored login (after a logout) the form keeps the connection chosen at start-up,
+    // its identifier with its password.
+    if (login)
+        setIdentifiant(*login);
     const std::optional<UtilisateurSession> stocke = utilisateurEnregistre();
     if (!avecCookies || !stocke) {
         setIsAuthenticated(false);

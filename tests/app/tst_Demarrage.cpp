@@ -2,11 +2,15 @@
 
 #include "session/AuthViewModel.h"
 #include "app/Demarrage.h"
+#include "app/FenetreGestion.h"
+#include "app/GestionCommands.h"
 #include "app/GestionDemonstration.h"
 #include "app/LoginMacView.h"
 #include "app/TavorelApp.h"
 #include "app/VueVerificationServeur.h"
+#include "commun/RegistreFenetres.h"
 #include "gestion/GestionRootView.h"
+#include "session/Nouveaute.h"
 #include "societe/SocieteMacView.h"
 
 #include "BancApp.h"
@@ -16,8 +20,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -43,6 +53,26 @@ class tst_Demarrage : public QObject
         return fenetre->findChild<GestionRootView *>();
     }
 
+    // Runs the application's event loop as main() does, `geste` done from inside it. Returns
+    // exec()'s code: 0 when the application quit, -1 when nothing ended the loop within 15 s.
+    static int executer(std::function<void()> geste)
+    {
+        QTimer::singleShot(0, qApp, std::move(geste));
+        QTimer garde;
+        garde.setSingleShot(true);
+        QObject::connect(&garde, &QTimer::timeout, qApp, [] { QCoreApplication::exit(-1); });
+        garde.start(15000);
+        return QCoreApplication::exec();
+    }
+
+    static bool barreDefilementVisible(QWidget *dans)
+    {
+        for (const QScrollBar *b : dans->findChildren<QScrollBar *>())
+            if (b->isVisible())
+                return true;
+        return false;
+    }
+
 private Q_SLOTS:
     void initTestCase() { QVERIFY(banc.demarrer()); }
     void init() { banc.remettreAZero(); }
@@ -60,7 +90,15 @@ private Q_SLOTS:
                                   15000);
         auto *form = fenetre->findChild<LoginMacView *>();
         QVERIFY(form);
-        QTRY_COMPARE(fenetre->size(), QSize(560, 740));
+        // The form has its 560 × 740; the menu bar comes on top of them, and nothing scrolls.
+        auto *principale = qobject_cast<QMainWindow *>(fenetre.get());
+        QVERIFY(principale);
+        QTRY_COMPARE(principale->centralWidget()->size(), QSize(560, 740));
+        QVERIFY(principale->menuBar()->height() > 0);
+        QCOMPARE(fenetre->height(), 740 + principale->menuBar()->height());
+        QTRY_COMPARE(form->size(), QSize(560, 740));
+        QVERIFY(!barreDefilementVisible(form));
+        QCOMPARE(fenetre->windowTitle(), QStringLiteral("Gestion"));
         QVERIFY(!essai::capturer(fenetre.get(), QStringLiteral("application-connexion")).isEmpty());
 
         auto *identifiant = enfant<QLineEdit>(form, "identifiant");
@@ -90,9 +128,16 @@ private Q_SLOTS:
                                   15000);
         auto *titre = enfant<QLabel>(fenetre.get(), "titreGestion");
         QVERIFY(titre->isVisible());
+        QVERIFY(enfant<QLabel>(fenetre.get(), "texteBientot")->isEnabled());
         QVERIFY(titre->text().startsWith(QStringLiteral("Atelier Durand")));
-        QTRY_COMPARE(fenetre->size(), QSize(1440, 900));
+        QTRY_COMPARE(principale->centralWidget()->size(), QSize(1440, 900));
         QCOMPARE(banc.nombre(BancApp::pointLogin), 1);
+        // The company in use is the window's subtitle, after its title.
+        const QString societe =
+            demarrage->application().authVM().titreSociete().value_or(QString());
+        QVERIFY(societe.startsWith(QStringLiteral("Atelier Durand")));
+        QCOMPARE(fenetre->windowTitle(), QStringLiteral("Gestion — ") + societe);
+        QCOMPARE(fenetre->windowHandle()->title(), fenetre->windowTitle());
         // Release notes may be up over the management view: they do not block the capture.
         if (QDialog *notes = racine(fenetre.get())->feuilleNouveautes())
             notes->accept();
@@ -124,6 +169,8 @@ private Q_SLOTS:
         QVERIFY(demo);
         QTRY_VERIFY(demo->isVisible());
         QCOMPARE(demo->societe(), SocieteDemo(SocieteDemo::quentix));
+        QCOMPARE(fenetre->windowTitle(),
+                 QStringLiteral("Gestion — Quentix · Démonstration locale"));
         auto *table = enfant<QTableWidget>(demo, "tableProduits");
         QVERIFY(table->rowCount() >= 2);
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
@@ -140,6 +187,109 @@ private Q_SLOTS:
             !essai::capturer(fenetre.get(), QStringLiteral("application-demonstration")).isEmpty());
         // Nothing of this went to a server, and the test server heard nothing either.
         QCOMPARE(banc.serveur.journal().size(), 0);
+
+        // Leaving the demonstration takes its subtitle away.
+        demo->findChild<QAction *>(QStringLiteral("actionQuitterDemonstration"))->trigger();
+        QTRY_COMPARE(racine(fenetre.get())->ecran(), GestionRootView::Ecran::connexion);
+        QCOMPARE(fenetre->windowTitle(), QStringLiteral("Gestion"));
+    }
+
+    // After a logout the application starts again on the login form with the remembered
+    // connection whole: identifier, password, and "Se connecter" ready.
+    void redemarrageApresDeconnexion()
+    {
+        {
+            AuthViewModel premiere;
+            premiere.setIdentifiant(BancApp::paul);
+            premiere.setMotDePasse(BancApp::passePaul);
+            QVERIFY(essai::attendre(premiere.connecter()).reussi());
+            QVERIFY(essai::attendre(premiere.deconnecter()).reussi());
+        }
+        auto demarrage = std::make_unique<Demarrage>();
+        std::unique_ptr<QWidget> fenetre(demarrage->ouvrir());
+        QVERIFY(QTest::qWaitForWindowExposed(fenetre.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(racine(fenetre.get()), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(racine(fenetre.get())->ecran(), GestionRootView::Ecran::connexion,
+                                  15000);
+        auto *form = fenetre->findChild<LoginMacView *>();
+        QTRY_VERIFY(!demarrage->application().authVM().isCheckingSession());
+        QCOMPARE(enfant<QLineEdit>(form, "identifiant")->text(), BancApp::paul);
+        QCOMPARE(enfant<QLineEdit>(form, "motDePasse")->text(), BancApp::passePaul);
+        QVERIFY(enfant<QPushButton>(form, "seConnecter")->isEnabled());
+    }
+
+    // The gate's "Quitter" when the server stays silent: every window closes, the event loop
+    // ends.
+    void quitterDepuisLaPorte()
+    {
+        Reglages::ecrire(AuthViewModel::cleServeur, BancApp::adresseFermee());
+        auto demarrage = std::make_unique<Demarrage>();
+        QPointer<QWidget> fenetre = demarrage->ouvrir();
+        QVERIFY(QTest::qWaitForWindowExposed(fenetre));
+        auto *porte = fenetre->findChild<VueVerificationServeur *>();
+        QTRY_VERIFY_WITH_TIMEOUT(porte->boutonQuitter()->isVisible(), 30000);
+        QPointer<QWidget> autre = RegistreFenetres::shared().ouvrir(QStringLiteral("banque"));
+        QVERIFY(autre && autre->isVisible());
+
+        QSignalSpy fin(qApp, &QCoreApplication::aboutToQuit);
+        QCOMPARE(executer([porte] { QTest::mouseClick(porte->boutonQuitter(), Qt::LeftButton); }),
+                 0);
+        QCOMPARE(fin.size(), 1);
+        QVERIFY(!fenetre || !fenetre->isVisible());
+        QVERIFY(!autre || !autre->isVisible());
+        delete fenetre;
+    }
+
+    // In the management view, "Quitter Tavorel" and Ctrl+Q end the application, while the
+    // window's own close button still only beeps.
+    void quitterDepuisLaGestion_data()
+    {
+        QTest::addColumn<bool>("clavier");
+        QTest::newRow("menu") << false;
+        QTest::newRow("Ctrl+Q") << true;
+    }
+
+    void quitterDepuisLaGestion()
+    {
+        QFETCH(bool, clavier);
+        {
+            AuthViewModel premiere;
+            premiere.setIdentifiant(BancApp::paul);
+            premiere.setMotDePasse(BancApp::passePaul);
+            QVERIFY(essai::attendre(premiere.connecter()).reussi());
+        }
+        // No release notes over the view.
+        Reglages::ecrire(GestionRootView::cleNouveautesVues, Nouveaute::buildActuel());
+        auto demarrage = std::make_unique<Demarrage>();
+        QPointer<QWidget> fenetre = demarrage->ouvrir();
+        QVERIFY(QTest::qWaitForWindowActive(fenetre));
+        QTRY_VERIFY_WITH_TIMEOUT(racine(fenetre), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(racine(fenetre)->ecran(), GestionRootView::Ecran::gestion, 15000);
+        QTRY_VERIFY(!qobject_cast<FenetreGestion *>(fenetre.data())->quitterALaFermeture());
+        int refus = 0;
+        qobject_cast<FenetreGestion *>(fenetre.data())->refuser = [&refus] { ++refus; };
+        QVERIFY(!fenetre->close());
+        QCOMPARE(refus, 1);
+        QVERIFY(fenetre->isVisible());
+        QPointer<QWidget> autre = RegistreFenetres::shared().ouvrir(QStringLiteral("banque"));
+        QVERIFY(autre && autre->isVisible());
+        fenetre->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fenetre));
+
+        QSignalSpy fin(qApp, &QCoreApplication::aboutToQuit);
+        QAction *quitter = demarrage->commandes().action(Commande::quitter);
+        QCOMPARE(quitter->text(), QStringLiteral("Quitter Tavorel"));
+        const int code = executer([&] {
+            if (clavier)
+                QTest::keyClick(fenetre, Qt::Key_Q, Qt::ControlModifier);
+            else
+                quitter->trigger();
+        });
+        QCOMPARE(code, 0);
+        QCOMPARE(fin.size(), 1);
+        QVERIFY(!fenetre || !fenetre->isVisible());
+        QVERIFY(!autre || !autre->isVisible());
+        delete fenetre;
     }
 };
 

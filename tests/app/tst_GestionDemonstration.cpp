@@ -7,11 +7,13 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QToolButton>
 
 using Produit = GestionDemonstration::Produit;
 
@@ -138,10 +140,28 @@ private Q_SLOTS:
         QCOMPARE(vue.devis().size(), 1);
         auto *tableDevis = vue.findChild<QTableWidget *>(QStringLiteral("tableDevis"));
         QCOMPARE(tableDevis->rowCount(), 1);
-        QCOMPARE(qobject_cast<QPushButton *>(tableDevis->cellWidget(0, 0))->text(),
-                 QStringLiteral("Devis n° 1"));
+        // The quote's number is a button of its own size, which opens the quote; the columns
+        // keep their widths and leave the room left empty.
+        auto *ouvrir =
+            tableDevis->cellWidget(0, 0)->findChild<QPushButton *>(QStringLiteral("ouvrirDevis"));
+        QVERIFY(ouvrir);
+        QCOMPARE(ouvrir->text(), QStringLiteral("Devis n° 1"));
+        QVERIFY(!ouvrir->isFlat());
+        QVERIFY(ouvrir->styleSheet().isEmpty());
+        QVERIFY(ouvrir->width() < tableDevis->columnWidth(0));
         QCOMPARE(tableDevis->item(0, 1)->text(), QStringLiteral("2"));
+        QVERIFY(tableDevis->columnWidth(1) <= 120);
+        QVERIFY(tableDevis->columnWidth(0) + tableDevis->columnWidth(1) +
+                    tableDevis->columnWidth(2) <
+                tableDevis->viewport()->width());
         QVERIFY(!essai::capturer(&vue, QStringLiteral("demonstration-devis")).isEmpty());
+        QVERIFY(ouvrir->isVisible());
+        QVERIFY(tableDevis->rowHeight(0) >= ouvrir->height());
+        QTest::mouseClick(ouvrir, Qt::LeftButton);
+        QCOMPARE(vue.detail(), std::optional<int>(1));
+        QVERIFY(vue.feuilleDetail());
+        vue.fermerDetail();
+        QTRY_VERIFY(!vue.detail().has_value());
 
         // The selection stays: a second press makes quote 2 with the same products.
         vue.choisirOnglet(QStringLiteral("Produits"));
@@ -186,6 +206,39 @@ private Q_SLOTS:
         QCOMPARE(pile->currentWidget()->objectName(),
                  QStringLiteral("aucunDevis"));
         QVERIFY(!essai::capturer(&vue, QStringLiteral("demonstration-aucun-devis")).isEmpty());
+    }
+
+    // The company menu's chevron sits on the button's right, vertically centred, beside the
+    // name rather than under it.
+    void menuSociete()
+    {
+        GestionDemonstration vue(SocieteDemo::quentix, [] {});
+        vue.resize(1000, 700);
+        vue.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&vue));
+        auto *bouton = vue.findChild<QToolButton *>(QStringLiteral("menuSociete"));
+        QVERIFY(bouton && bouton->isVisible());
+        QVERIFY(!essai::capturer(bouton, QStringLiteral("demonstration-menu-societe")).isEmpty());
+        const QImage image =
+            vue.grab(QRect(bouton->mapTo(&vue, QPoint()), bouton->size())).toImage();
+        const qreal dpr = image.devicePixelRatio();
+        const int fond = vue.palette().color(QPalette::Window).lightness();
+        // The chevron: the dark pixels of the last 16 points, none on the bottom edge's corner.
+        int haut = image.height(), bas = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = image.width() - qRound(16 * dpr); x < image.width(); ++x)
+                if (image.pixelColor(x, y).lightness() < fond - 60) {
+                    haut = qMin(haut, y);
+                    bas = qMax(bas, y);
+                }
+        QVERIFY(bas >= 0);
+        const qreal milieu = (haut + bas) / 2.0 / dpr;
+        QVERIFY2(qAbs(milieu - bouton->height() / 2.0) <= 2, qPrintable(QString::number(milieu)));
+        QVERIFY((bas - haut) / dpr <= 6);
+        // The name is drawn whole, left of the chevron.
+        const QFontMetrics fm(bouton->font());
+        QVERIFY(bouton->width() >=
+                bouton->iconSize().width() + fm.horizontalAdvance(bouton->text()) + 14);
     }
 
     void liens()

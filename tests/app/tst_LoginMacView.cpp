@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 
 // The login form driven like a user would, against the test server.
@@ -241,6 +242,87 @@ private Q_SLOTS:
         menu->menu()->actions().first()->trigger();
         QCOMPARE(menu->text(), QStringLiteral("Nouvelle connexion"));
         QVERIFY(!menu->menu()->actions().last()->text().startsWith(QStringLiteral("Oublier")));
+    }
+
+    // Every state of the form fits the window's 560 × 740 (the view would grow otherwise), down
+    // to the demonstration tiles' names: the brand picture gives up the height the rest needs.
+    void tientDansLaFenetre_data()
+    {
+        QTest::addColumn<int>("memorisees");
+        QTest::addColumn<bool>("alt");
+        QTest::addColumn<bool>("serveur");
+        QTest::addColumn<bool>("demos");
+        QTest::addColumn<bool>("erreur");
+        QTest::newRow("simple") << 0 << false << false << false << false;
+        QTest::newRow("serveur") << 0 << false << true << false << false;
+        QTest::newRow("demonstration") << 0 << false << false << true << false;
+        QTest::newRow("deux connexions, Alt") << 2 << true << false << true << false;
+        QTest::newRow("tout") << 2 << true << true << true << true;
+    }
+
+    void tientDansLaFenetre()
+    {
+        QFETCH(int, memorisees);
+        QFETCH(bool, alt);
+        QFETCH(bool, serveur);
+        QFETCH(bool, demos);
+        QFETCH(bool, erreur);
+        const QList<std::pair<QString, QString>> comptes = {{BancApp::marie, BancApp::passeMarie},
+                                                            {BancApp::paul, BancApp::passePaul}};
+        for (int i = 0; i < memorisees; ++i) {
+            AuthViewModel vm;
+            vm.setIdentifiant(comptes.at(i).first);
+            vm.setMotDePasse(comptes.at(i).second);
+            QVERIFY(essai::attendre(vm.connecter()).reussi());
+            QVERIFY(essai::attendre(vm.deconnecter()).reussi());
+        }
+        AuthViewModel vm;
+        QCOMPARE(vm.connexions().size(), memorisees);
+        LoginMacView vue(true, &vm, [](SocieteDemo) {});
+        montrer(vue);
+        QTRY_VERIFY(!vue.findChild<QGraphicsEffect *>());
+        if (erreur) {
+            vm.setMotDePasse(QStringLiteral("faux"));
+            QVERIFY(essai::attendre(vm.connecter()).reussi());
+            QVERIFY(enfant<QLabel>(vue, "erreur")->isVisible());
+        }
+        if (alt)
+            QTest::keyPress(&vue, Qt::Key_Alt, Qt::NoModifier);
+        if (serveur)
+            QTest::mouseClick(enfant<QPushButton>(vue, "boutonServeur"), Qt::LeftButton);
+        if (demos)
+            QTest::mouseClick(enfant<QPushButton>(vue, "demonstration"), Qt::LeftButton);
+        // The nested layouts settle one level per pass of their posted requests.
+        for (int i = 0; i < 8; ++i)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(enfant<QWidget>(vue, "menuConnexions")->isVisible(), memorisees > 0);
+        QCOMPARE(enfant<QWidget>(vue, "serveur")->isVisible(), serveur);
+        QCOMPARE(enfant<QWidget>(vue, "demos")->isVisible(), demos);
+
+        const QString nom = QStringLiteral("connexion-etat-") +
+                            QString::fromLatin1(QTest::currentDataTag())
+                                .replace(QLatin1String(", "), QLatin1String("-"));
+        QVERIFY(!essai::capturer(&vue, nom).isEmpty());
+        QCOMPARE(vue.size(), QSize(560, 740));
+        for (const QScrollBar *barre : vue.findChildren<QScrollBar *>())
+            QVERIFY2(!barre->isVisible(), qPrintable(barre->objectName()));
+        // Everything shown lies inside the view, the picture still there, each tile at full height.
+        for (QWidget *w : enfant<QWidget>(vue, "formulaire")->findChildren<QWidget *>()) {
+            if (!w->isVisible())
+                continue;
+            const QRect zone(w->mapTo(&vue, QPoint()), w->size());
+            QVERIFY2(vue.rect().contains(zone), qPrintable(w->objectName()));
+        }
+        for (const QToolButton *tuile :
+             enfant<QWidget>(vue, "demos")->findChildren<QToolButton *>())
+            QVERIFY(!tuile->isVisible() || tuile->height() >= tuile->sizeHint().height());
+        // The picture shrinks first; it gives way entirely only when everything shows at once.
+        QVERIFY(enfant<QWidget>(vue, "marque")->height() >= (erreur ? 0 : 64));
+        // The column stays centred: no scroll bar pushed it aside.
+        const QWidget *formulaire = enfant<QWidget>(vue, "formulaire");
+        QCOMPARE(formulaire->mapTo(&vue, QPoint()).x(), (vue.width() - formulaire->width()) / 2);
+        if (alt)
+            QTest::keyRelease(&vue, Qt::Key_Alt, Qt::AltModifier);
     }
 
     // The release notes window follows the session user's tabs.

@@ -3,8 +3,11 @@
 
 #include "commun/RegistreFenetres.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QUuid>
+
+#include <cmath>
 
 namespace {
 
@@ -115,6 +118,25 @@ private Q_SLOTS:
             textes.append(l->text());
         QVERIFY2(textes.contains(QStringLiteral("Bientôt disponible")), qPrintable(textes.join(u'|')));
         QVERIFY(!essai::capturer(f, QStringLiteral("bientot-disponible")).isEmpty());
+        // Readable: the darkest pixel of the text stands out from the window's background by
+        // at least the 4.5 to 1 asked of body text.
+        auto *texte = f->findChild<QLabel *>(QStringLiteral("texteBientot"));
+        QVERIFY(texte && texte->isEnabled());
+        const QImage image = f->grab(texte->geometry()).toImage();
+        QColor encre = Qt::white;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y).lightness() < encre.lightness())
+                    encre = image.pixelColor(x, y);
+        const auto luminance = [](const QColor &c) {
+            const auto lin = [](qreal v) {
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+        };
+        const QColor fond = f->grab(QRect(2, 2, 1, 1)).toImage().pixelColor(0, 0);
+        const qreal contraste = (luminance(fond) + 0.05) / (luminance(encre) + 0.05);
+        QVERIFY2(contraste >= 4.5, qPrintable(QString::number(contraste)));
         f->close();
 
         r.declarerGroupe<AutreValeur>({QStringLiteral("Remise"), QSize(860, 760)});

@@ -6,11 +6,13 @@
 #include "app/ControleurMiseAJour.h"
 #include "app/VerificationServeur.h"
 #include "app/VueVerificationServeur.h"
+#include "commun/IndicateurActivite.h"
 
 #include "AuthService.h"
 #include "UrlServeur.h"
 
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -241,6 +243,13 @@ private Q_SLOTS:
         QTest::mouseClick(vue.boutonReessayer(), Qt::LeftButton);
         QCOMPARE(gate->etat(), Etat::verification);
         QVERIFY(!vue.boutonReessayer()->isVisible());
+        // The wait shows a turning wheel above the host, no bar.
+        auto *roue = vue.findChild<IndicateurActivite *>(QStringLiteral("roue"));
+        QVERIFY(roue && roue->isVisible() && roue->tourne());
+        QVERIFY(!vue.findChild<QProgressBar *>());
+        QVERIFY(!essai::capturer(&vue, QStringLiteral("verification-attente")).isEmpty());
+        QCOMPARE(roue->size(), QSize(32, 32));
+        QCOMPARE(roue->mapTo(&vue, roue->rect().center()).x(), vue.rect().center().x());
         QTRY_COMPARE_WITH_TIMEOUT(gate->etat(), Etat::injoignable, 15000);
 
         QTest::mouseClick(vue.boutonChanger(), Qt::LeftButton);

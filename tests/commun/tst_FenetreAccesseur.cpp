@@ -3,6 +3,8 @@
 #include "commun/FenetreAccesseur.h"
 
 #include <QGuiApplication>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QScreen>
 
 // The window helpers: the state handed to the window's action once per change, and the resize
@@ -80,6 +82,27 @@ private Q_SLOTS:
         QTRY_COMPARE(fenetre.size(), demandee);
         QTRY_VERIFY2((fenetre.pos() - coin).manhattanLength() <= 4,
                      qPrintable(QStringLiteral("%1,%2").arg(fenetre.x()).arg(fenetre.y())));
+    }
+
+    // The size asked is the content's: a main window's menu bar comes on top of it. A window
+    // without one (none made by asking for it) is sized as asked.
+    void barreDeMenus()
+    {
+        QMainWindow fenetre;
+        fenetre.setCentralWidget(new QWidget);
+        fenetre.menuBar()->addMenu(QStringLiteral("&Fichier"));
+        const int barre = tailleFenetre(&fenetre, QSize(560, 740)).height() - 740;
+        QVERIFY(barre > 0);
+        QCOMPARE(tailleFenetre(&fenetre, QSize(560, 740)).width(), 560);
+        fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+        ajusterFenetre(&fenetre, QSize(560, 740));
+        QTRY_COMPARE(fenetre.centralWidget()->size(), QSize(560, 740));
+        QCOMPARE(fenetre.menuBar()->height(), barre);
+
+        QMainWindow sansBarre;
+        QCOMPARE(tailleFenetre(&sansBarre, QSize(560, 740)), QSize(560, 740));
+        QVERIFY(!sansBarre.menuWidget());
     }
 };
 

@@ -443,6 +443,27 @@ private Q_SLOTS:
         QCOMPARE(BancApp::secret(ConnexionMemorisee::clePasse(*choisie)), BancApp::passePaul);
     }
 
+    // Logged out, then the application starts again: the remembered connection shows whole,
+    // identifier and password, and the launch's session check leaves it so.
+    void redemarrageApresDeconnexion()
+    {
+        {
+            AuthViewModel vm;
+            QVERIFY(connecter(vm, BancApp::paul, BancApp::passePaul, true));
+            QVERIFY(essai::attendre(vm.deconnecter()).reussi());
+        }
+        AuthViewModel vm;
+        QVERIFY(vm.connexionChoisie().has_value());
+        QCOMPARE(vm.identifiant(), BancApp::paul);
+        QCOMPARE(vm.motDePasse(), BancApp::passePaul);
+        QVERIFY(essai::attendre(vm.restaurerSession()).reussi());
+        QVERIFY(!vm.isAuthenticated());
+        QCOMPARE(vm.identifiant(), BancApp::paul);
+        QCOMPARE(vm.motDePasse(), BancApp::passePaul);
+        QCOMPARE(vm.connexionChoisie(),
+                 std::optional(ConnexionMemorisee::cle(vm.serveur(), BancApp::paul)));
+    }
+
     void abandonnerSession()
     {
         AuthViewModel vm;
