@@ -219,7 +219,7 @@ private Q_SLOTS:
         QCOMPARE(ListeSnapshot::depuisJSON(QJsonDocument::fromJson(fichier).object()), lu);
         const QByteArray reecrit = lu->versOctets();
         QCOMPARE(ListeSnapshot::depuisOctets(reecrit), lu);
-        QCOMPARE(ListeSnapshot::depuisJson(QJsonDocument::fromJson(reecrit).object()), lu);
+        QCOMPARE(ListeSnapshot::depuisJSON(QJsonDocument::fromJson(reecrit).object()), lu);
         QCOMPARE(ListeSnapshot::depuisOctets(reecrit)->lignes.taille(), 2);
     }
 
