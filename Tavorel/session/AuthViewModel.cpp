@@ -25,7 +25,7 @@ KeychainService &trousseau() { return KeychainService::shared(); }
 
 AuthViewModel::AuthViewModel(QObject *parent) : QObject(parent)
 {
-    m_serveur = serveurEnregistre();
+    m_serveur = serveurCourant().saisi;
     m_connexions = chargerConnexions();
     m_identifiant = trousseau().lire(cleLogin).value_or(QString());
 
@@ -83,13 +83,6 @@ QString AuthViewModel::suffixeServeur(const QString &adresse)
 QString AuthViewModel::serveurParDefaut()
 {
     return hoteServeurParDefaut();
-}
-
-QString AuthViewModel::serveurEnregistre()
-{
-    if (!Reglages::contient(cleServeur))
-        return serveurParDefaut();
-    return Reglages::texte(cleServeur).trimmed();
 }
 
 QList<ConnexionMemorisee> AuthViewModel::chargerConnexions()
@@ -283,7 +276,7 @@ std::optional<QString> AuthViewModel::titreSociete() const
 {
     if (!m_societe)
         return std::nullopt;
-    return m_societe->nom + suffixeServeur(Reglages::texte(cleServeur, serveurParDefaut()));
+    return m_societe->nom + suffixeServeur(serveurCourant().saisi);
 }
 
 std::optional<EntreeConnexion> AuthViewModel::entreeChoisie() const
@@ -559,7 +552,7 @@ void AuthViewModel::memoriserSessionCourante()
     const std::optional<QString> login = trousseau().lire(cleLogin);
     if (!login || login->isEmpty())
         return;
-    const QString adresse = serveurEnregistre();
+    const QString adresse = serveurCourant().saisi;
     const QString libelle = m_utilisateur->nomComplet() + suffixeServeur(adresse);
     const auto cherche = [&](auto &l) {
         return std::find_if(l.begin(), l.end(), [&](const auto &c) {
@@ -606,7 +599,7 @@ void AuthViewModel::oublier(const ConnexionMemorisee &connexion)
     // The session's own credentials of that connection go too: a forgotten password must not
     // stay usable for a silent re-login.
     if (const auto login = trousseau().lire(cleLogin);
-        login && ConnexionMemorisee::cle(serveurEnregistre(), *login) == cle) {
+        login && ConnexionMemorisee::cle(serveurCourant().saisi, *login) == cle) {
         trousseau().supprimer(clePasse);
         trousseau().supprimer(cleLogin);
         trousseau().supprimer(AuthService::cleServeurIdentifiants);
@@ -642,7 +635,7 @@ void AuthViewModel::choisir(const std::optional<ConnexionMemorisee> &connexion)
 QCoro::Task<> AuthViewModel::changerConnexion(EntreeConnexion entree)
 {
     const QString cle = entree.connexion.cle();
-    if (m_connexionChoisie == cle && serveurEnregistre() == entree.connexion.serveur.trimmed()) {
+    if (m_connexionChoisie == cle && serveurCourant().saisi == entree.connexion.serveur.trimmed()) {
         // The row belongs to the open session: only the company changes.
         if (entree.societe && m_utilisateur) {
             for (const auto &s : m_utilisateur->societesAccessibles()) {

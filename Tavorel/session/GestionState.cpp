@@ -3,7 +3,6 @@
 #include "APIEndpoint.h"
 #include "APIError.h"
 #include "AppelAction.h"
-#include "Reglages.h"
 #include "UrlServeur.h"
 
 #include <QDate>
@@ -39,9 +38,7 @@ struct ReponseValeursListe
 // The server the value lists are asked of, as the user stored it, and the company.
 QString origine(qint64 societe)
 {
-    const QString cle = u"tl_serveur"_s;
-    const QString serveur = Reglages::contient(cle) ? Reglages::texte(cle) : hoteServeurParDefaut();
-    return serveur + u'|' + QString::number(societe);
+    return serveurCourant().saisi + u'|' + QString::number(societe);
 }
 
 // An absent entry differs from any present one, an empty one included.
