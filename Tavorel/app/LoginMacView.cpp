@@ -5,6 +5,7 @@
 #include "commun/FenetreAccesseur.h"
 #include "session/Ressources.h"
 #include "commun/Icones.h"
+#include "commun/TexteEnClair.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -177,7 +178,7 @@ QToolButton *creerMenu(const QString &nom, const QString &symbole, const QFont &
 void definirTitreMenu(QToolButton *bouton, const QString &titre)
 {
     bouton->setText(echapperMenu(titre));
-    bouton->setToolTip(titre);
+    bouton->setToolTip(TexteEnClair::riche(titre));
     if (auto *l = bouton->findChild<QLabel *>(QStringLiteral("titre")))
         l->setText(titre);
 }

@@ -1,12 +1,12 @@
 #include "listes/Suppression.h"
 
+#include "commun/Alerte.h"
+
 #include "APIEndpoint.h"
-#include "APIError.h"
 #include "AppelAction.h"
 #include "Corbeille.h"
 
 #include <QJsonObject>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -23,33 +23,10 @@ std::optional<QString> &erreurStockee()
     return erreur;
 }
 
-// The message of a failed deletion, as the user reads it.
-QString messageDe(std::exception_ptr echec)
-{
-    try {
-        std::rethrow_exception(echec);
-    } catch (const APIError &e) {
-        return e.errorDescription();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return u"Suppression impossible"_s;
-}
-
 void retenir(std::exception_ptr echec)
 {
     if (!erreurStockee())
-        erreurStockee() = messageDe(echec);
-}
-
-// QMessageBox has no format setting for its informative text, which Qt would read as rich text
-// when it looks like some: server messages are shown as they are written.
-void informatifEnClair(QMessageBox &boite, const QString &texte)
-{
-    boite.setInformativeText(texte);
-    if (auto *label = boite.findChild<QLabel *>(u"qt_msgbox_informativelabel"_s))
-        label->setTextFormat(Qt::PlainText);
+        erreurStockee() = Alerte::messageEchec(echec);
 }
 
 } // namespace
@@ -98,10 +75,9 @@ bool Suppression::confirmer(int nombre, const QString &libelle, QWidget *parent)
         return false;
     QMessageBox boite(parent);
     boite.setIcon(QMessageBox::Warning);
-    boite.setTextFormat(Qt::PlainText);
-    boite.setText(texteConfirmation(nombre, libelle));
-    informatifEnClair(boite, u"Les fiches passent à la corbeille (code préfixé « x »), comme dans "
-                             u"4D et l'admin web."_s);
+    Alerte::remplir(boite, texteConfirmation(nombre, libelle),
+                    u"Les fiches passent à la corbeille (code préfixé « x »), comme dans "
+                    u"4D et l'admin web."_s);
     QPushButton *supprimer = boite.addButton(u"Supprimer"_s, QMessageBox::DestructiveRole);
     QPushButton *annuler = boite.addButton(u"Annuler"_s, QMessageBox::RejectRole);
     boite.setDefaultButton(supprimer);
@@ -171,9 +147,7 @@ void Suppression::signalerEchecs(int nombre, QWidget *parent)
 {
     QMessageBox boite(parent);
     boite.setIcon(QMessageBox::Warning);
-    boite.setTextFormat(Qt::PlainText);
-    boite.setText(texteEchecs(nombre));
-    informatifEnClair(boite, erreurStockee().value_or(QString()));
+    Alerte::remplir(boite, texteEchecs(nombre), erreurStockee().value_or(QString()));
     boite.setStandardButtons(QMessageBox::Ok);
     boite.exec();
 }
