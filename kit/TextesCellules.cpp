@@ -1,18 +1,17 @@
 #include "TextesCellules.h"
 
-#include <QLocale>
+#include "FormatMonnaie.h"
 
-#include <cmath>
+#include <QLocale>
 
 using namespace Qt::StringLiterals;
 
-QString texteDecimal(double valeur)
+QString texteDecimal(double valeur, bool videSiZero)
 {
-    const QLocale locale;
-    // No "-0" for a value that rounds to zero.
-    const double arrondi = std::round(valeur * 100) / 100;
-    QString t = locale.toString(arrondi == 0 ? 0.0 : valeur, 'f', 2);
-    const QString virgule = locale.decimalPoint();
+    // The zero test and the digits read the same rounded value: 0.004 is "0", -0.005 "-0,01".
+    const FormatMonnaie &format = FormatMonnaie::parDefaut();
+    QString t = format.nombre(valeur, videSiZero);
+    const QString virgule = format.locale.decimalPoint();
     if (t.contains(virgule)) {
         while (t.endsWith(u'0'))
             t.chop(1);
@@ -32,8 +31,10 @@ QString textePlage(const QMap<QString, LigneBrute::Valeur> &valeurs, const QStri
             return 0.0;
         return it->json().toDouble();
     };
-    const double min = nombre(cle);
-    const double max = nombre(QString(cle).replace(u" minimum"_s, u" maximum"_s));
+    // Rounded as they are written, so that the bounds tested are the bounds shown.
+    const double min = FormatMonnaie::arrondi(nombre(cle));
+    const double max =
+        FormatMonnaie::arrondi(nombre(QString(cle).replace(u" minimum"_s, u" maximum"_s)));
     if (min == 0 && max == 0)
         return {};
     if (min > 0 && max > 0)

@@ -9,11 +9,13 @@
 
 #include <optional>
 
-// A decimal number with at most two decimals, trailing zeros dropped, in the user's locale
-// (2.5 → "2,5", 3.0 → "3").
-QString texteDecimal(double valeur);
+// A decimal number rounded to two decimals by the money rule, trailing zeros dropped, written in
+// French whatever the process locale (2.5 → "2,5", 3.0 → "3"). A value that rounds to zero is
+// "0", or "" when `videSiZero`.
+QString texteDecimal(double valeur, bool videSiZero = false);
 
-// The short texts of list cells. Pure, in the user's current locale and time zone.
+// The short texts of list cells. Pure; numbers in French, dates in the user's current locale
+// and time zone.
 namespace TextesCellules {
 
 // The range of a minimum/maximum column pair of a row; `cle` names the minimum column

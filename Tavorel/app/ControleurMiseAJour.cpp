@@ -1,17 +1,12 @@
 #include "app/ControleurMiseAJour.h"
 
 #include "Reglages.h"
+#include "RequeteExterne.h"
 
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QSysInfo>
-#include <QTimer>
 #include <QXmlStreamReader>
-
-#include <QCoroNetworkReply>
 
 namespace {
 
@@ -60,7 +55,7 @@ ControleurMiseAJour::ControleurMiseAJour(QString versionActuelle, QObject *paren
     : QObject(parent),
       m_versionActuelle(versionActuelle.isEmpty() ? QCoreApplication::applicationVersion()
                                                   : std::move(versionActuelle)),
-      m_reseau(new QNetworkAccessManager(this))
+      m_externe(new RequeteExterne(this))
 {
 }
 
@@ -181,32 +176,22 @@ QCoro::Task<ResultatMiseAJour> ControleurMiseAJour::verifier()
     if (!flux)
         co_return ResultatMiseAJour{};
 
-    QNetworkRequest requete(*flux);
-    requete.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
     // The update service gets the two headers and nothing of the company session.
-    requete.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    requete.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    requete.setTransferTimeout(static_cast<int>(m_delai.count()));
-    for (auto it = m_entetes.cbegin(); it != m_entetes.cend(); ++it)
-        requete.setRawHeader(it.key(), it.value());
-
-    QPointer<QNetworkReply> reponse = m_reseau->get(requete);
-    QObject::connect(reponse, &QNetworkReply::downloadProgress, reponse,
-                     [r = reponse.data()](qint64 recu, qint64) {
-                         if (recu > tailleMaxFlux)
-                             r->abort();
-                     });
-    co_await reponse.data();
-    if (!reponse)
-        co_return ResultatMiseAJour{ResultatMiseAJour::Issue::echec, {}, {},
-                                    QStringLiteral("requête interrompue")};
-    reponse->deleteLater();
-    const int statut = reponse->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reponse->error() != QNetworkReply::NoError || statut != 200)
-        co_return ResultatMiseAJour{ResultatMiseAJour::Issue::echec, {}, {},
-                                    reponse->errorString()};
-    co_return lireFlux(reponse->read(tailleMaxFlux), m_versionActuelle);
+    RequeteExterne::Demande demande;
+    demande.url = *flux;
+    demande.entetes = m_entetes;
+    demande.delai = m_delai;
+    demande.tailleMax = tailleMaxFlux;
+    const RequeteExterne::Reponse reponse = co_await m_externe->envoyer(std::move(demande));
+    if (!reponse.aboutie() || reponse.statut != 200) {
+        QString detail = reponse.detail;
+        if (reponse.echec == RequeteExterne::Echec::taille)
+            detail = QStringLiteral("flux trop volumineux");
+        else if (detail.isEmpty())
+            detail = QStringLiteral("statut HTTP %1").arg(reponse.statut);
+        co_return ResultatMiseAJour{ResultatMiseAJour::Issue::echec, {}, {}, detail};
+    }
+    co_return lireFlux(reponse.corps, m_versionActuelle);
 }
 
 ResultatMiseAJour ControleurMiseAJour::lireFlux(const QByteArray &flux,

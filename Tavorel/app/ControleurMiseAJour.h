@@ -10,7 +10,7 @@
 #include <chrono>
 #include <optional>
 
-class QNetworkAccessManager;
+class RequeteExterne;
 
 // What a look at the update feed found; the view shows `message()` and, for a new version,
 // the link (nothing is downloaded or run by the program).
@@ -113,7 +113,7 @@ private:
 
     QString m_versionActuelle;
     Entetes m_entetes;
-    QNetworkAccessManager *m_reseau = nullptr;
+    RequeteExterne *m_externe = nullptr;
     std::chrono::milliseconds m_delai{15000};
     bool m_verificationAutoLancee = false;
     bool m_enCours = false;

@@ -6,6 +6,7 @@
 #include "session/Ressources.h"
 #include "commun/Icones.h"
 #include "commun/TexteMenu.h"
+#include "commun/TexteEnClair.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -172,7 +173,7 @@ QToolButton *creerMenu(const QString &nom, const QString &symbole, const QFont &
 void definirTitreMenu(QToolButton *bouton, const QString &titre)
 {
     bouton->setText(texteMenu(titre));
-    bouton->setToolTip(titre);
+    bouton->setToolTip(TexteEnClair::riche(titre));
     if (auto *l = bouton->findChild<QLabel *>(QStringLiteral("titre")))
         l->setText(titre);
 }

@@ -3,21 +3,14 @@
 #include "session/AuthViewModel.h"
 #include "app/ControleurMiseAJour.h"
 
-#include "Reglages.h"
+#include "RequeteExterne.h"
 #include "UrlServeur.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
-
-#include <QCoroNetworkReply>
 #include <QCoroTimer>
 
 VerificationServeur::VerificationServeur(AuthViewModel &auth, ControleurMiseAJour &miseAJour,
                                          QObject *parent)
-    : QObject(parent), m_auth(auth), m_miseAJour(miseAJour),
-      m_reseau(new QNetworkAccessManager(this))
+    : QObject(parent), m_auth(auth), m_miseAJour(miseAJour), m_externe(new RequeteExterne(this))
 {
 }
 
@@ -33,11 +26,10 @@ void VerificationServeur::setEtat(Etat e)
 
 QString VerificationServeur::hote()
 {
-    const QString h = urlServeur().host();
-    if (!h.isEmpty())
-        return h;
-    const QString stocke = Reglages::texte(AuthViewModel::cleServeur);
-    return stocke.isEmpty() ? hoteServeurParDefaut() : stocke;
+    const Serveur serveur = serveurCourant();
+    if (!serveur.url.host().isEmpty())
+        return serveur.url.host();
+    return serveur.saisi.isEmpty() ? hoteServeurParDefaut() : serveur.saisi;
 }
 
 QString VerificationServeur::texteVerification()
@@ -59,24 +51,13 @@ QString VerificationServeur::texteInjoignable()
 QCoro::Task<bool> VerificationServeur::serveurJoignable()
 {
     // A plain request of its own: no cookie, none of the client's headers.
-    QNetworkRequest requete(urlServeur());
-    requete.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    requete.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    requete.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    const int delai = static_cast<int>(m_reglage.delaiRequete.count());
-    requete.setTransferTimeout(delai);
-
-    QPointer<QNetworkReply> reponse = m_reseau->head(requete);
-    // The whole try is bounded, connection included.
-    QTimer::singleShot(delai, reponse, [r = reponse.data()] { r->abort(); });
-    co_await reponse.data();
-    if (!reponse)
-        co_return false;
-    reponse->deleteLater();
+    RequeteExterne::Demande demande;
+    demande.url = urlServeur();
+    demande.methode = RequeteExterne::Methode::head;
+    demande.delai = m_reglage.delaiRequete;
+    const RequeteExterne::Reponse reponse = co_await m_externe->envoyer(std::move(demande));
     // Any answer below 500 proves the server is there, a 401 or 404 too.
-    const QVariant statut = reponse->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    co_return statut.isValid() && statut.toInt() > 0 && statut.toInt() < 500;
+    co_return reponse.aboutie() && reponse.statut > 0 && reponse.statut < 500;
 }
 
 QCoro::Task<> VerificationServeur::verifier()

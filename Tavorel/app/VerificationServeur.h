@@ -10,7 +10,7 @@
 
 class AuthViewModel;
 class ControleurMiseAJour;
-class QNetworkAccessManager;
+class RequeteExterne;
 
 // The gate in front of the main window's content: nothing is built until the server stored
 // under "tl_serveur" has answered one HEAD request. Up to four tries, 3 s apart, each with a
@@ -73,7 +73,7 @@ private:
 
     AuthViewModel &m_auth;
     ControleurMiseAJour &m_miseAJour;
-    QNetworkAccessManager *m_reseau = nullptr;
+    RequeteExterne *m_externe = nullptr;
     Reglage m_reglage;
     Etat m_etat = Etat::verification;
     bool m_annule = false;

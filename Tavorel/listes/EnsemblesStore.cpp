@@ -8,25 +8,6 @@
 #include <QJsonParseError>
 #include <QStringBuilder>
 
-namespace {
-
-// The server part of the keys: host, port when given, and any path before "/app/".
-QString serveurCle()
-{
-    const QUrl url = urlServeur();
-    QString s = url.host().toLower();
-    if (url.port() != -1)
-        s += u':' + QString::number(url.port());
-    QString chemin = url.path();
-    if (chemin.endsWith(QLatin1String("/app/")))
-        chemin.chop(5);
-    while (chemin.endsWith(u'/'))
-        chemin.chop(1);
-    return s + chemin;
-}
-
-} // namespace
-
 QString EnsemblesStore::valeurBrute(Operation operation)
 {
     switch (operation) {
@@ -64,8 +45,8 @@ EnsemblesStore::EnsemblesStore(QObject *parent) : QObject(parent)
 
 QString EnsemblesStore::cle(qint64 societe, const QString &onglet)
 {
-    return QStringLiteral("ensembles.") % serveurCle() % u'|' % QString::number(societe) % u'.' %
-           onglet;
+    return QStringLiteral("ensembles.") % serveurCourant().cle() % u'|' % QString::number(societe) %
+           u'.' % onglet;
 }
 
 QString EnsemblesStore::cleIllisible(const QString &cle)

@@ -1,6 +1,7 @@
 #include "listes/EnteteGrille.h"
 
 #include "commun/Icones.h"
+#include "commun/TexteEnClair.h"
 
 #include <QAbstractItemModel>
 #include <QHelpEvent>
@@ -81,7 +82,7 @@ bool EnteteGrille::viewportEvent(QEvent *event)
         const auto *aide = static_cast<QHelpEvent *>(event);
         const int logique = logicalIndexAt(aide->pos());
         if (logique >= 0 && !symbole(logique).isEmpty()) {
-            QToolTip::showText(aide->globalPos(), Qt::convertFromPlainText(titre(logique)), this);
+            QToolTip::showText(aide->globalPos(), TexteEnClair::riche(titre(logique)), this);
             return true;
         }
     }

@@ -97,9 +97,7 @@ QDateTime ListeService::maintenant() const
 
 QString ListeService::cleListe(qint64 societe, const QString &onglet)
 {
-    QString hote = urlServeur().host().toLower();
-    if (hote.isEmpty())
-        hote = hoteServeurParDefaut().toLower();
+    const QString hote = serveurCourant().hote();
     QString nom = Normalisation::cle(onglet);
     for (QChar &c : nom) {
         if (c.isSpace())

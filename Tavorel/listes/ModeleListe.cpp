@@ -1,5 +1,6 @@
 #include "listes/ModeleListe.h"
 
+#include "FormatMonnaie.h"
 #include "Horodatage.h"
 #include "LigneBrute.h"
 #include "TextesCellules.h"
@@ -7,7 +8,6 @@
 #include <QColor>
 #include <QGuiApplication>
 #include <QHash>
-#include <QLocale>
 #include <QPalette>
 #include <QSet>
 
@@ -326,7 +326,8 @@ QString ModeleListe::texteSelonGenre(qsizetype ligne, int colonne) const
         return TextesCellules::texteDate(date ? std::optional(date->date()) : std::nullopt);
     }
     case Genre::montant:
-        return estNombre && nombre != 0 ? QLocale().toString(nombre, 'f', 2) : QString();
+        // The money format's rounding and French digits, never the process locale's.
+        return estNombre ? FormatMonnaie::parDefaut().nombre(nombre, true) : QString();
     case Genre::entier: {
         const qint64 entier = estNombre ? LigneBrute::entierTronque(nombre) : 0;
         return entier != 0 ? QString::number(entier) : QString();
@@ -344,12 +345,14 @@ QString ModeleListe::texteSelonGenre(qsizetype ligne, int colonne) const
         const auto moment = Horodatage::date(texte);
         return moment ? TextesCellules::texteHorodatage(moment) : texte;
     }
-    case Genre::taux:
-        return estNombre && nombre != 0 ? texteDecimal(nombre) % u" %"_s : QString();
+    case Genre::taux: {
+        const QString t = estNombre ? texteDecimal(nombre, true) : QString();
+        return t.isEmpty() ? t : t % u" %"_s;
+    }
     case Genre::numero:
         return table.texte(ligne, l.colonne);
     case Genre::nombre:
-        return estNombre && nombre != 0 ? texteDecimal(nombre) : QString();
+        return estNombre ? texteDecimal(nombre, true) : QString();
     case Genre::info:
         return LigneBrute::infoDans(table.texte(ligne, l.colonne), l.sousCle);
     case Genre::donnee: {

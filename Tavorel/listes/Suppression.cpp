@@ -1,13 +1,13 @@
 #include "listes/Suppression.h"
 
+#include "commun/Alerte.h"
+
 #include "APIEndpoint.h"
-#include "APIError.h"
 #include "AppelAction.h"
 #include "Corbeille.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -25,15 +25,7 @@ namespace {
 // The message of a failed deletion, as the user reads it.
 QString messageDe(std::exception_ptr echec)
 {
-    try {
-        std::rethrow_exception(echec);
-    } catch (const APIError &e) {
-        return e.errorDescription();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return u"Suppression impossible"_s;
+    return Alerte::messageEchec(echec);
 }
 
 // Awaits the end of a dialog opened with open(): its answer, or its destruction with its parent
@@ -63,14 +55,6 @@ private:
     QPointer<QDialog> m_dialogue;
 };
 
-// QMessageBox has no format setting for its informative text, which Qt would read as rich text
-// when it looks like some: server messages are shown as they are written.
-void informatifEnClair(QMessageBox &boite, const QString &texte)
-{
-    boite.setInformativeText(texte);
-    if (auto *label = boite.findChild<QLabel *>(u"qt_msgbox_informativelabel"_s))
-        label->setTextFormat(Qt::PlainText);
-}
 
 } // namespace
 
@@ -113,10 +97,9 @@ QCoro::Task<bool> Suppression::confirmer(int nombre, QString libelle, QWidget *p
         co_return false;
     QPointer<QMessageBox> boite = new QMessageBox(parent);
     boite->setIcon(QMessageBox::Warning);
-    boite->setTextFormat(Qt::PlainText);
-    boite->setText(texteConfirmation(nombre, libelle));
-    informatifEnClair(*boite, u"Les fiches passent à la corbeille (code préfixé « x »), comme "
-                              u"dans 4D et l'admin web."_s);
+    Alerte::remplir(*boite, texteConfirmation(nombre, libelle),
+                    u"Les fiches passent à la corbeille (code préfixé « x »), comme dans "
+                    u"4D et l'admin web."_s);
     QPushButton *supprimer = boite->addButton(u"Supprimer"_s, QMessageBox::DestructiveRole);
     QPushButton *annuler = boite->addButton(u"Annuler"_s, QMessageBox::RejectRole);
     boite->setDefaultButton(supprimer);
@@ -188,9 +171,7 @@ QCoro::Task<> Suppression::signalerEchecs(Bilan bilan, QWidget *parent)
 {
     QPointer<QMessageBox> boite = new QMessageBox(parent);
     boite->setIcon(QMessageBox::Warning);
-    boite->setTextFormat(Qt::PlainText);
-    boite->setText(texteEchecs(bilan.echecs));
-    informatifEnClair(*boite, bilan.premiereErreur.value_or(QString()));
+    Alerte::remplir(*boite, texteEchecs(bilan.echecs), bilan.premiereErreur.value_or(QString()));
     boite->setStandardButtons(QMessageBox::Ok);
     boite->open();
     co_await FinDialogue(boite);

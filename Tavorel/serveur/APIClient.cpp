@@ -3,6 +3,7 @@
 #include "CookieHeader.h"
 #include "DecodageJson.h"
 #include "EnveloppeReponse.h"
+#include "JarreRefusee.h"
 #include "KeychainService.h"
 #include "Reglages.h"
 #include "UrlServeur.h"
@@ -24,18 +25,6 @@
 #include <QCoroNetworkReply>
 
 namespace {
-
-// The manager's jar: the session cookie is the one we keep ourselves and write in each request;
-// nothing the server sets is stored or sent back on our behalf.
-class JarreRefusee : public QNetworkCookieJar
-{
-public:
-    using QNetworkCookieJar::QNetworkCookieJar;
-    QList<QNetworkCookie> cookiesForUrl(const QUrl &) const override { return {}; }
-    bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
-    bool insertCookie(const QNetworkCookie &) override { return false; }
-    bool updateCookie(const QNetworkCookie &) override { return false; }
-};
 
 APIClient *&instance()
 {

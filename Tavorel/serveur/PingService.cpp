@@ -52,10 +52,7 @@ QDateTime PingService::maintenant() const
 
 QString PingService::cleSignature(qint64 societe, const QString &table)
 {
-    QString hote = urlServeur().host().toLower();
-    if (hote.isEmpty())
-        hote = hoteServeurParDefaut().toLower();
-    return hote % u'|' % QString::number(societe) % u'|' % table;
+    return serveurCourant().hote() % u'|' % QString::number(societe) % u'|' % table;
 }
 
 bool PingService::estComplet(const QString &stocke, const QString &nouveau)

@@ -35,11 +35,38 @@ std::optional<QUrl> normaliserServeur(const QString &texte)
     return url;
 }
 
+Serveur serveurCourant()
+{
+    const QString cle = QStringLiteral("tl_serveur");
+    Serveur s;
+    s.saisi = Reglages::contient(cle) ? Reglages::texte(cle).trimmed() : hoteServeurParDefaut();
+    const std::optional<QUrl> url = normaliserServeur(s.saisi);
+    s.url =
+        url ? *url
+            : QUrl(QStringLiteral("https://") + hoteServeurParDefaut() + QStringLiteral("/app/"));
+    return s;
+}
+
 QUrl urlServeur()
 {
-    const QVariant stocke = Reglages::valeur(QStringLiteral("tl_serveur"));
-    const QString texte = stocke.isValid() ? stocke.toString() : hoteServeurParDefaut();
-    if (const auto url = normaliserServeur(texte))
-        return *url;
-    return QUrl(QStringLiteral("https://") + hoteServeurParDefaut() + QStringLiteral("/app/"));
+    return serveurCourant().url;
+}
+
+QString Serveur::hote() const
+{
+    const QString h = url.host().toLower();
+    return h.isEmpty() ? hoteServeurParDefaut().toLower() : h;
+}
+
+QString Serveur::cle() const
+{
+    QString s = url.host().toLower();
+    if (url.port() != -1)
+        s += u':' + QString::number(url.port());
+    QString chemin = url.path();
+    if (chemin.endsWith(QLatin1String("/app/")))
+        chemin.chop(5);
+    while (chemin.endsWith(u'/'))
+        chemin.chop(1);
+    return s + chemin;
 }

@@ -27,7 +27,7 @@ KeychainService &trousseau() { return KeychainService::shared(); }
 
 AuthViewModel::AuthViewModel(QObject *parent) : QObject(parent)
 {
-    m_serveur = serveurEnregistre();
+    m_serveur = serveurCourant().saisi;
     m_connexions = chargerConnexions();
     // The keychain may first ask the user to unlock it: the stored session comes when it is
     // read (at once when the keychain already holds it), the session check showing meanwhile.
@@ -108,13 +108,6 @@ QString AuthViewModel::suffixeServeur(const QString &adresse)
 QString AuthViewModel::serveurParDefaut()
 {
     return hoteServeurParDefaut();
-}
-
-QString AuthViewModel::serveurEnregistre()
-{
-    if (!Reglages::contient(cleServeur))
-        return serveurParDefaut();
-    return Reglages::texte(cleServeur).trimmed();
 }
 
 QList<ConnexionMemorisee> AuthViewModel::chargerConnexions()
@@ -308,7 +301,7 @@ std::optional<QString> AuthViewModel::titreSociete() const
 {
     if (!m_societe)
         return std::nullopt;
-    return m_societe->nom + suffixeServeur(Reglages::texte(cleServeur, serveurParDefaut()));
+    return m_societe->nom + suffixeServeur(serveurCourant().saisi);
 }
 
 std::optional<EntreeConnexion> AuthViewModel::entreeChoisie() const
@@ -614,7 +607,7 @@ void AuthViewModel::memoriserSession(const UtilisateurSession &utilisateur,
 {
     if (!login || login->isEmpty())
         return;
-    const QString adresse = serveurEnregistre();
+    const QString adresse = serveurCourant().saisi;
     const QString libelle = utilisateur.nomComplet() + suffixeServeur(adresse);
     const auto cherche = [&](auto &l) {
         return std::find_if(l.begin(), l.end(), [&](const auto &c) {
@@ -668,7 +661,7 @@ QCoro::Task<> AuthViewModel::oublierIdentifiantsSession(QString cle)
     // The session's own credentials of that connection go too: a forgotten password must not
     // stay usable for a silent re-login.
     const std::optional<QString> login = co_await trousseau().lire(cleLogin);
-    if (login && ConnexionMemorisee::cle(serveurEnregistre(), *login) == cle) {
+    if (login && ConnexionMemorisee::cle(serveurCourant().saisi, *login) == cle) {
         trousseau().supprimer(clePasse);
         trousseau().supprimer(cleLogin);
         trousseau().supprimer(AuthService::cleServeurIdentifiants);
@@ -712,7 +705,7 @@ QCoro::Task<> AuthViewModel::choisirConnexion(std::optional<ConnexionMemorisee> 
 QCoro::Task<> AuthViewModel::changerConnexion(EntreeConnexion entree)
 {
     const QString cle = entree.connexion.cle();
-    if (m_connexionChoisie == cle && serveurEnregistre() == entree.connexion.serveur.trimmed()) {
+    if (m_connexionChoisie == cle && serveurCourant().saisi == entree.connexion.serveur.trimmed()) {
         // The row belongs to the open session: only the company changes.
         if (entree.societe && m_utilisateur) {
             for (const auto &s : m_utilisateur->societesAccessibles()) {

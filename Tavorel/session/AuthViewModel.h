@@ -61,8 +61,6 @@ public:
     static QString suffixeServeur(const QString &adresse);
     // The address used when none was ever typed.
     static QString serveurParDefaut();
-    // The "tl_serveur" text trimmed, else the default address: the form every comparison uses.
-    static QString serveurEnregistre();
 
     // --- Remembered connections (stored list)
     static QList<ConnexionMemorisee> chargerConnexions();

@@ -40,9 +40,7 @@ struct ReponseValeursListe
 // The server the value lists are asked of, as the user stored it, and the company.
 QString origine(qint64 societe)
 {
-    const QString cle = u"tl_serveur"_s;
-    const QString serveur = Reglages::contient(cle) ? Reglages::texte(cle) : hoteServeurParDefaut();
-    return serveur + u'|' + QString::number(societe);
+    return serveurCourant().saisi + u'|' + QString::number(societe);
 }
 
 // The reply of the action "prefs": the company's preferences, or null when it has none.

@@ -3,6 +3,7 @@
 #include "session/ApparenceApplication.h"
 #include "session/AuthViewModel.h"
 #include "commun/Icones.h"
+#include "commun/TexteEnClair.h"
 
 #include "Normalisation.h"
 #include "TacheDetachee.h"
@@ -209,7 +210,7 @@ void SocieteMacView::remplir()
         auto *item = new QListWidgetItem(s.nom, m_liste);
         item->setData(roleId, s.id);
         item->setData(roleEnCours, enCours == s.id);
-        item->setToolTip(s.nom);
+        item->setToolTip(TexteEnClair::riche(s.nom));
     }
     m_remplissage = false;
     definirSelection(m_selection);

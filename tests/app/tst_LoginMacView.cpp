@@ -7,6 +7,7 @@
 
 #include "BancApp.h"
 #include "CaptureFenetre.h"
+#include "TexteAffiche.h"
 
 #include <QCheckBox>
 #include <QGraphicsEffect>
@@ -323,6 +324,27 @@ private Q_SLOTS:
         QCOMPARE(formulaire->mapTo(&vue, QPoint()).x(), (vue.width() - formulaire->width()) / 2);
         if (alt)
             QTest::keyRelease(&vue, Qt::Key_Alt, Qt::AltModifier);
+    }
+
+    // A remembered connection whose label and company look like markup: the menu's tooltip
+    // shows them as written.
+    void infobulleEnClair()
+    {
+        ConnexionMemorisee c;
+        c.serveur = banc.serveur.adresse();
+        c.identifiant = BancApp::marie;
+        c.libelle = QStringLiteral("<b>Soc</b>");
+        c.societes = QList<UtilisateurSession::Societe>{{7, QStringLiteral("& <i>x</i>")}};
+        c.societeId = 7;
+        AuthViewModel::enregistrerConnexions({c});
+        AuthViewModel vm;
+        vm.choisir(c);
+        LoginMacView vue(true, &vm, [](SocieteDemo) {});
+        const std::optional<EntreeConnexion> entree = vm.entreeChoisie();
+        QVERIFY(entree);
+        QCOMPARE(entree->titre(), QStringLiteral("<b>Soc</b> & <i>x</i>"));
+        auto *menu = enfant<QToolButton>(vue, "menuConnexions");
+        QCOMPARE(essai::texteAffiche(menu->toolTip()), entree->titre());
     }
 
     // The release notes window follows the session user's tabs.

@@ -35,15 +35,29 @@ private Q_SLOTS:
         QTest::newRow("négatif") << -12.5 << "-12,5";
         QTest::newRow("zéro négatif") << -0.001 << "0";
         QTest::newRow("groupes") << 1234567.0 << QString("1\u202f234\u202f567");
+        QTest::newRow("groupes et décimales") << 1234.567 << QString("1\u202f234,57");
+        QTest::newRow("presque nul") << 0.004 << "0";
+        QTest::newRow("demi-centime négatif") << -0.005 << "-0,01";
+        QTest::newRow("demi-centime") << 1.115 << "1,12";
     }
+    // French digits and the money rounding whatever the process locale; the zero test reads the
+    // rounded value ("" only for what is written "0").
     void decimal()
     {
         QFETCH(double, valeur);
         QFETCH(QString, attendu);
-        QString t = texteDecimal(valeur);
-        // The grouping character differs between locale data versions.
-        t.replace(QChar(0xa0), QChar(0x202f));
-        QCOMPARE(t, attendu);
+        for (const QLocale &locale :
+             {QLocale(QLocale::French, QLocale::France),
+              QLocale(QLocale::English, QLocale::UnitedStates), QLocale::c()}) {
+            QLocale::setDefault(locale);
+            QString t = texteDecimal(valeur);
+            const QString vide = texteDecimal(valeur, true);
+            QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+            // The grouping character differs between locale data versions.
+            t.replace(QChar(0xa0), QChar(0x202f));
+            QCOMPARE(t, attendu);
+            QCOMPARE(vide.isEmpty(), attendu == u"0");
+        }
     }
 
     void plage_data()
@@ -58,6 +72,8 @@ private Q_SLOTS:
         QTest::newRow("les deux") << Valeurs{{mn, v(10)}, {mx, v(20.5)}} << "10 > 20,5";
         QTest::newRow("min négatif") << Valeurs{{mn, v(-5)}, {mx, v(20)}} << "> -5";
         QTest::newRow("textes") << Valeurs{{mn, v(QString("10"))}, {mx, v(true)}} << "";
+        QTest::newRow("bornes presque nulles") << Valeurs{{mn, v(0.004)}, {mx, v(-0.001)}} << "";
+        QTest::newRow("min arrondi au centime") << Valeurs{{mn, v(0.005)}} << "> 0,01";
     }
     void plage()
     {

@@ -50,6 +50,18 @@ std::vector<qsizetype> rangees(std::initializer_list<qsizetype> l)
     return l;
 }
 
+// The text of the one cell of a list of one row and one column.
+QString texteCellule(Genre genre, const QString &cle, const QByteArray &ligne)
+{
+    ListeSnapshot s = snapshot("[" + ligne + "]");
+    s.noms = {{7, u"Martin"_s}, {5, u"Dupont"_s}};
+    s.libelles = {{3, u"Produit trois"_s}};
+    ModeleListe modele;
+    modele.setColonnes({{cle, cle, genre, 80, std::nullopt, false}});
+    modele.afficher(s, rangees({0}));
+    return modele.index(0, 0).data().toString();
+}
+
 QStringList codes(const ModeleListe &m)
 {
     QStringList r;
@@ -226,14 +238,44 @@ private Q_SLOTS:
         QFETCH(QString, cle);
         QFETCH(QByteArray, ligne);
         QFETCH(QString, attendu);
+        QCOMPARE(texteCellule(Genre(genre), cle, ligne), attendu);
+    }
 
-        ListeSnapshot s = snapshot("[" + ligne + "]");
-        s.noms = {{7, u"Martin"_s}, {5, u"Dupont"_s}};
-        s.libelles = {{3, u"Produit trois"_s}};
-        ModeleListe modele;
-        modele.setColonnes({{cle, cle, Genre(genre), 80, std::nullopt, false}});
-        modele.afficher(s, rangees({0}));
-        QCOMPARE(modele.index(0, 0).data().toString(), attendu);
+    // Numbers are written in French, rounded once to the cent, whatever the process locale;
+    // a value that rounds to zero is an empty cell, never "0,00" or "-0,00".
+    void nombresEnFrancais_data()
+    {
+        QTest::addColumn<int>("genre");
+        QTest::addColumn<double>("valeur");
+        QTest::addColumn<QString>("attendu");
+        const auto g = [](Genre genre) { return int(genre); };
+        QTest::newRow("montant groupé") << g(Genre::montant) << 1234.567 << u"1\u202f234,57"_s;
+        QTest::newRow("montant négatif") << g(Genre::montant) << -1234.5 << u"-1\u202f234,50"_s;
+        QTest::newRow("montant presque nul") << g(Genre::montant) << 0.004 << QString();
+        QTest::newRow("montant négatif presque nul") << g(Genre::montant) << -0.004 << QString();
+        QTest::newRow("montant demi-centime négatif") << g(Genre::montant) << -0.005 << u"-0,01"_s;
+        QTest::newRow("montant demi-centime") << g(Genre::montant) << 1.115 << u"1,12"_s;
+        QTest::newRow("nombre groupé") << g(Genre::nombre) << 1234.5 << u"1\u202f234,5"_s;
+        QTest::newRow("nombre presque nul") << g(Genre::nombre) << 0.004 << QString();
+        QTest::newRow("nombre demi-centime négatif") << g(Genre::nombre) << -0.005 << u"-0,01"_s;
+        QTest::newRow("taux") << g(Genre::taux) << 5.5 << u"5,5 %"_s;
+        QTest::newRow("taux presque nul") << g(Genre::taux) << 0.004 << QString();
+    }
+    void nombresEnFrancais()
+    {
+        QFETCH(int, genre);
+        QFETCH(double, valeur);
+        QFETCH(QString, attendu);
+        const QByteArray ligne =
+            R"({"Valeur": )" + QByteArray::number(valeur, 'g', 17) + QByteArrayLiteral("}");
+        for (const QLocale &locale : {QLocale(QLocale::English, QLocale::UnitedStates),
+                                      QLocale(QLocale::German), QLocale::c()}) {
+            QLocale::setDefault(locale);
+            const QString t = texteCellule(Genre(genre), u"Valeur"_s, ligne);
+            QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+            // The grouping character differs between locale data versions.
+            QCOMPARE(QString(t).replace(QChar(0xa0), QChar(0x202f)), attendu);
+        }
     }
 
     void alignement_data()

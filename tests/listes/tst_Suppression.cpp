@@ -1,6 +1,7 @@
 #include "BancSession.h"
 #include "APIError.h"
 #include "EnvironnementEssai.h"
+#include "TexteAffiche.h"
 #include "listes/Suppression.h"
 
 #include <QApplication>
@@ -31,8 +32,8 @@ struct BoiteVue
 {
     bool vue = false;
     QString texte;
-    QString informatif;
-    Qt::TextFormat formatInformatif = Qt::AutoText;
+    QString informatif;     // the informative text as the user reads it
+    QStringList etiquettes; // every label of the box as the user reads it
     QMessageBox::Icon icone = QMessageBox::NoIcon;
     QMap<QString, QMessageBox::ButtonRole> roles;
     QString parDefaut;
@@ -86,9 +87,9 @@ std::shared_ptr<BoiteVue> repondre(const QString &reponse)
             minuteur->deleteLater();
             vu->vue = true;
             vu->texte = boite->text();
-            vu->informatif = boite->informativeText();
-            if (auto *l = boite->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
-                vu->formatInformatif = l->textFormat();
+            vu->informatif = essai::texteAffiche(boite->informativeText());
+            for (const QLabel *l : boite->findChildren<QLabel *>())
+                vu->etiquettes.append(essai::texteAffiche(*l));
             vu->icone = boite->icon();
             for (QAbstractButton *b : boite->buttons())
                 vu->roles.insert(sansMnemonique(b->text()), boite->buttonRole(b));
@@ -301,7 +302,6 @@ private Q_SLOTS:
         QVERIFY(vu->vue);
         QCOMPARE(vu->texte, QStringLiteral("2 fiches n'ont pas pu être supprimées"));
         QCOMPARE(vu->informatif, QStringLiteral("Fiche C998 introuvable."));
-        QCOMPARE(vu->formatInformatif, Qt::PlainText);
     }
 
     void corbeilleReussie()
@@ -331,7 +331,7 @@ private Q_SLOTS:
         QVERIFY(rapport(bilan));
         QCOMPARE(vu->texte, QStringLiteral("1 fiche n'a pas pu être supprimée"));
         QCOMPARE(vu->informatif, QStringLiteral("<b>Fiche</b> verrouillée."));
-        QCOMPARE(vu->formatInformatif, Qt::PlainText);
+        QVERIFY(vu->etiquettes.contains(QStringLiteral("<b>Fiche</b> verrouillée.")));
     }
 
     // A session that cannot be renewed is one more failure, with the session's message.

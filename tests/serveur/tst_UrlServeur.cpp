@@ -52,6 +52,58 @@ private Q_SLOTS:
         QCOMPARE(url->path(), QStringLiteral("/Societe/app/"));
     }
 
+    // Every shape of the server in use, from what is stored under "tl_serveur".
+    void formes_data()
+    {
+        QTest::addColumn<std::optional<QString>>("stocke"); // none: never typed
+        QTest::addColumn<QString>("saisi");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("hote");
+        QTest::addColumn<QString>("cle");
+        const QString d = hoteServeurParDefaut();
+        const QString urlDefaut = QStringLiteral("https://") + d + QStringLiteral("/app/");
+        QTest::newRow("jamais saisi") << std::optional<QString>() << d << urlDefaut << d << d;
+        QTest::newRow("hote") << std::optional(QStringLiteral("gestion.exemple.fr"))
+                              << QStringLiteral("gestion.exemple.fr")
+                              << QStringLiteral("https://gestion.exemple.fr/app/")
+                              << QStringLiteral("gestion.exemple.fr")
+                              << QStringLiteral("gestion.exemple.fr");
+        QTest::newRow("copie du navigateur, blancs")
+            << std::optional(QStringLiteral("  https://Gestion.Exemple.fr/admin2/ "))
+            << QStringLiteral("https://Gestion.Exemple.fr/admin2/")
+            << QStringLiteral("https://gestion.exemple.fr/app/")
+            << QStringLiteral("gestion.exemple.fr") << QStringLiteral("gestion.exemple.fr");
+        QTest::newRow("port et chemin")
+            << std::optional(QStringLiteral("127.0.0.1:8443/Velcour/app"))
+            << QStringLiteral("127.0.0.1:8443/Velcour/app")
+            << QStringLiteral("https://127.0.0.1:8443/Velcour/app/") << QStringLiteral("127.0.0.1")
+            << QStringLiteral("127.0.0.1:8443/Velcour");
+        QTest::newRow("inutilisable") << std::optional(QStringLiteral("pas un serveur"))
+                                      << QStringLiteral("pas un serveur") << urlDefaut << d << d;
+        QTest::newRow("vide") << std::optional(QString()) << QString() << urlDefaut << d << d;
+    }
+    void formes()
+    {
+        QFETCH(std::optional<QString>, stocke);
+        QFETCH(QString, saisi);
+        QFETCH(QString, url);
+        QFETCH(QString, hote);
+        QFETCH(QString, cle);
+        const QString nom = QStringLiteral("tl_serveur");
+        if (stocke)
+            Reglages::ecrire(nom, *stocke);
+        else
+            Reglages::supprimer(nom);
+        const Serveur s = serveurCourant();
+        const QUrl raccourci = urlServeur();
+        Reglages::supprimer(nom);
+        QCOMPARE(s.saisi, saisi);
+        QCOMPARE(s.url.toString(), url);
+        QCOMPARE(s.hote(), hote);
+        QCOMPARE(s.cle(), cle);
+        QCOMPARE(raccourci, QUrl(url));
+    }
+
     void urlServeurParDefaut()
     {
         const QUrl defaut(QStringLiteral("https://") + hoteServeurParDefaut() +

@@ -2,6 +2,7 @@
 
 #include "BancApp.h"
 #include "CaptureFenetre.h"
+#include "TexteAffiche.h"
 
 #include "session/AuthViewModel.h"
 #include "societe/SocieteMacView.h"
@@ -128,6 +129,22 @@ private Q_SLOTS:
         QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, ligne);
         QTest::mouseDClick(liste->viewport(), Qt::LeftButton, {}, ligne);
         QCOMPARE(vm.societe(), std::optional(Societe{3, QStringLiteral("Atelier Durand")}));
+    }
+
+    // A company name that looks like markup is shown as written in its tooltip.
+    void infobulleEnClair()
+    {
+        const QString nom = QStringLiteral("<b>Soc</b> & <i>x</i>");
+        std::optional<UtilisateurSession> u = AuthViewModel::utilisateurEnregistre();
+        QVERIFY(u && !u->societes.isEmpty());
+        u->societes[0].nom = nom;
+        AuthViewModel::enregistrerUtilisateur(u);
+        AuthViewModel vm;
+        SocieteMacView vue(&vm, true);
+        auto *liste = enfant<QListWidget>(vue, "societes");
+        const auto items = liste->findItems(nom, Qt::MatchExactly);
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(essai::texteAffiche(items.first()->toolTip()), nom);
     }
 
     void deconnexion()
