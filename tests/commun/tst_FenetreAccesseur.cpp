@@ -2,6 +2,8 @@
 
 #include "commun/FenetreAccesseur.h"
 
+#include <QPropertyAnimation>
+
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -70,7 +72,8 @@ private Q_SLOTS:
         const QRect avant = fenetre.geometry();
         ajusterFenetre(&fenetre, demandee);
         if (!change) {
-            QTest::qWait(250);
+            // Within two points nothing is started: no animation that could move it later.
+            QVERIFY(!fenetre.findChild<QPropertyAnimation *>());
             QCOMPARE(fenetre.geometry(), avant);
             return;
         }
