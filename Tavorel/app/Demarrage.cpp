@@ -17,6 +17,7 @@
 #include "commun/TexteSecondaire.h"
 #include "commun/ValeursFocalisees.h"
 #include "gestion/GestionRootView.h"
+#include "listes/ChampsParTable.h"
 #include "session/GestionState.h"
 #include "societe/SocieteMacView.h"
 
@@ -62,6 +63,8 @@ Demarrage::Demarrage(QObject *parent)
     auto &registre = RegistreFenetres::shared();
     m_commandes = std::make_unique<GestionCommands>(m_app->authVM(), *m_gestion, registre);
     m_commandes->rechercherMisesAJour = [this] { m_app->miseAJour().checkForUpdates(); };
+    m_gestion->suivre(m_app->authVM());
+    m_gestion->setChampsOnglet(&champsDeLOnglet);
 
     ContexteScenes c;
     c.auth = &m_app->authVM();

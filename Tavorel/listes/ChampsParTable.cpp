@@ -1,5 +1,7 @@
 #include "listes/ChampsParTable.h"
 
+#include "listes/ColonneSpec.h"
+
 using namespace Qt::StringLiterals;
 
 const QHash<QString, QList<ChampTable>> &champsParTable()
@@ -77,4 +79,12 @@ const QHash<QString, QList<ChampTable>> &champsParTable()
      {{u"Id"_s, 4}, {u"Nom"_s, 10}, {u"Adresse"_s, 10}, {u"Code Postal"_s, 10}, {u"Ville"_s, 10}, {u"Pays"_s, 10}, {u"Fonction"_s, 10}, {u"Genre"_s, 10}, {u"Téléphones"_s, 10}, {u"Commentaires"_s, 10}, {u"Activité"_s, 10}, {u"Id Société"_s, 4}, {u"Est Une Société"_s, 1}, {u"Infos"_s, 10}, {u"Secteur Activité"_s, 10}, {u"Groupe"_s, 10}, {u"Modification"_s, 10}, {u"Destinataire"_s, 1}, {u"Code"_s, 10}, {u"Société"_s, 4}, {u"Numéro"_s, 10}, {u"Contact"_s, 10}, {u"Login"_s, 10}, {u"Mot de passe"_s, 10}, {u"Cookie"_s, 10}, {u"Tri"_s, 10}, {u"Type"_s, 10}, {u"Accès"_s, 3}, {u"Id Représentant"_s, 4}, {u"Descriptif"_s, 10}, {u"Création"_s, 10}, {u"Ordre"_s, 4}, {u"Cedex"_s, 10}, {u"Données"_s, 21}, {u"Nom Web"_s, 10}}},
     };
     return table;
+}
+
+QList<QPair<QString, int>> champsDeLOnglet(const QString &onglet)
+{
+    QList<QPair<QString, int>> champs;
+    for (const ChampTable &c : champsParTable().value(ColonneSpec::tablesServeur().value(onglet, onglet)))
+        champs.append({c.nom, c.type});
+    return champs;
 }

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 
 // One field of a server table with the server's numeric type code (1 yes/no, 3-4 whole numbers,
@@ -17,3 +18,7 @@ struct ChampTable
 // The client's own knowledge of the server schema: server table → its fields in table order.
 // The server is never asked for it.
 const QHash<QString, QList<ChampTable>> &champsParTable();
+
+// The (name, type code) pairs of a tab's server table (the tab's own name when the column
+// catalogue names no table for it), in table order; empty for a table not in the catalogue.
+QList<QPair<QString, int>> champsDeLOnglet(const QString &onglet);

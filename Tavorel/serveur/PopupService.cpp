@@ -19,6 +19,12 @@ PopupService::Cle PopupService::cle(qint64 societe, const QString &table)
 
 QCoro::Task<Popups> PopupService::popups(qint64 societe, QString table)
 {
+    std::optional<Popups> p = co_await lire(societe, std::move(table));
+    co_return p ? std::move(*p) : Popups::vide();
+}
+
+QCoro::Task<std::optional<Popups>> PopupService::lire(qint64 societe, QString table)
+{
     // The key is taken before the request: an answer that arrives after a change of session is
     // filed under the session that asked for it.
     const Cle k = cle(societe, table);
@@ -32,7 +38,7 @@ QCoro::Task<Popups> PopupService::popups(qint64 societe, QString table)
         co_return p;
     } catch (...) {
     }
-    co_return Popups::vide();
+    co_return std::nullopt;
 }
 
 #include "moc_PopupService.cpp"

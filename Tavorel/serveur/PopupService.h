@@ -8,6 +8,7 @@
 #include <QCoroTask>
 
 #include <map>
+#include <optional>
 #include <tuple>
 
 // The popup lists of each server table, fetched on first demand and kept for the run. A cached
@@ -24,6 +25,9 @@ public:
 
     // The lists of `table` for company `societe`; re-logs in once on an expired session.
     QCoro::Task<Popups> popups(qint64 societe, QString table);
+    // The same, but absent when the server gave no answer, for callers that must not take a
+    // failure for a table without lists.
+    QCoro::Task<std::optional<Popups>> lire(qint64 societe, QString table);
 
     // Forgets every cached value (login, logout, a saved e-mail model).
     void vider() { m_cache.clear(); }

@@ -1,16 +1,29 @@
 #include "session/GestionState.h"
 
+#include "commun/Alerte.h"
+#include "commun/FinDialogue.h"
+#include "session/AuthViewModel.h"
+
 #include "APIEndpoint.h"
 #include "APIError.h"
 #include "AppelAction.h"
 #include "FiltresGestion.h"
+#include "PopupService.h"
 #include "Reglages.h"
+#include "TacheDetachee.h"
 #include "UrlServeur.h"
+#include "UtilisateurEnregistre.h"
 
+#include <QCoroFuture>
+#include <QCoroTimer>
 #include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMessageBox>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <chrono>
 
 using namespace Qt::StringLiterals;
 
@@ -69,6 +82,11 @@ template <typename Map, typename V> bool remplacer(Map &map, const QString &cle,
     map.insert(cle, valeur);
     return true;
 }
+
+const QString repertoire = u"Répertoire"_s;
+
+// The pause that turns a burst of typing into one filtering pass.
+constexpr std::chrono::milliseconds pauseRecherche{120};
 
 } // namespace
 
@@ -212,18 +230,354 @@ void GestionState::definirCriteres(const QString &onglet, const QList<CritereLis
     Q_EMIT criteresListeChange(onglet);
     if (onglet == m_ongletActif)
         retirerReduction();
+    if (onglet == repertoire)
+        rechercherContacts(false);
+}
+
+void GestionState::setCriteresActifs(const QList<CritereListe> &criteres)
+{
+    definirCriteres(m_ongletActif, criteres);
 }
 
 void GestionState::definirReduction(const QString &onglet, const QSet<qint64> &ids)
 {
-    if (remplacer(m_reductions, onglet, ids))
-        Q_EMIT reductionsChange(onglet);
+    if (!remplacer(m_reductions, onglet, ids))
+        return;
+    Q_EMIT reductionsChange(onglet);
+    if (onglet == repertoire && m_ongletActif == repertoire)
+        rechercherContacts(true);
 }
 
 void GestionState::retirerReduction(const QString &onglet)
 {
-    if (m_reductions.remove(onglet))
-        Q_EMIT reductionsChange(onglet);
+    if (!m_reductions.remove(onglet))
+        return;
+    Q_EMIT reductionsChange(onglet);
+    if (onglet == repertoire && m_ongletActif == repertoire)
+        rechercherContacts(true);
+}
+
+void GestionState::reduireASelection()
+{
+    const QSet<qint64> &selection =
+        m_ongletActif == repertoire ? m_selections.repertoire : m_selections.liste;
+    if (!selection.isEmpty())
+        definirReduction(m_ongletActif, selection);
+}
+
+void GestionState::viderRecherche()
+{
+    if (m_reductions.remove(m_ongletActif))
+        Q_EMIT reductionsChange(m_ongletActif);
+    if (m_ongletActif == repertoire)
+        rechercherContacts(true);
+    setTexte(QString());
+    setCriteresActifs({});
+}
+
+void GestionState::effacerRecherche()
+{
+    FiltresParOnglet filtres = m_filtresParOnglet;
+    filtres.remove(m_ongletActif);
+    definirFiltresParOnglet(filtres);
+    if (m_ongletActif == u"Comptabilité") {
+        FiltresCompta compta(QDate::currentDate());
+        compta.mois = 0;
+        setCompta(compta);
+    } else if (m_ongletActif == u"Plan comptable") {
+        setPlanComptable({});
+    }
+    if (m_filtresOnglet.remove(m_ongletActif)) {
+        Q_EMIT filtresOngletChange(m_ongletActif);
+        retirerReduction();
+    }
+    setCriteresActifs({});
+}
+
+QString GestionState::origineCourante(qint64 societe)
+{
+    const std::optional<UtilisateurSession> u = utilisateurEnregistre();
+    return urlServeur().toString() + u'|' + (u ? QString::number(u->id) : QString()) + u'|'
+           + QString::number(societe);
+}
+
+void GestionState::definirOrigineSession(const QString &origine)
+{
+    if (origine == m_origineSession)
+        return;
+    m_origineSession = origine;
+    Q_EMIT origineSessionChange();
+    const QStringList tables = m_popups.keys();
+    m_popups.clear();
+    for (const QString &t : tables)
+        Q_EMIT popupsChange(t);
+    const Reductions reductions = std::exchange(m_reductions, {});
+    for (auto it = reductions.cbegin(); it != reductions.cend(); ++it)
+        Q_EMIT reductionsChange(it.key());
+    selectionnerRepertoire({});
+    selectionnerListe({});
+    if (reductions.contains(repertoire))
+        rechercherContacts(true);
+}
+
+void GestionState::suivre(const AuthViewModel &auth)
+{
+    for (const auto &c : std::as_const(m_suivi))
+        disconnect(c);
+    m_suivi.clear();
+    const QPointer<const AuthViewModel> a(&auth);
+    const auto actualiser = [this, a] {
+        if (a)
+            definirOrigineSession(origineCourante(a->societe() ? a->societe()->id : 0));
+    };
+    m_suivi.append(connect(&auth, &AuthViewModel::societeChange, this, actualiser));
+    m_suivi.append(connect(&auth, &AuthViewModel::utilisateurChange, this, actualiser));
+    m_suivi.append(connect(&auth, &AuthViewModel::isAuthenticatedChange, this, actualiser));
+    actualiser();
+}
+
+void GestionState::setTexte(const QString &texte)
+{
+    if (texte != m_texte) {
+        m_texte = texte;
+        Q_EMIT texteChange(m_texte);
+        retirerReduction();
+    }
+    rechercherContacts(false);
+}
+
+void GestionState::setTypeFiltre(const QString &type)
+{
+    if (type != m_typeFiltre) {
+        m_typeFiltre = type;
+        Q_EMIT typeFiltreChange(m_typeFiltre);
+        retirerReduction();
+    }
+    rechercherContacts(false);
+}
+
+void GestionState::setMasquerContacts(bool masquer)
+{
+    if (masquer != m_masquerContacts) {
+        m_masquerContacts = masquer;
+        Q_EMIT masquerContactsChange(masquer);
+    }
+    rechercherContacts(false);
+}
+
+void GestionState::setTri(const QList<TriContact> &tri)
+{
+    if (tri != m_tri) {
+        m_tri = tri;
+        Q_EMIT triChange();
+    }
+    rechercherContacts(true);
+}
+
+void GestionState::setTriDemande(const std::optional<TriDemande> &demande)
+{
+    if (demande == m_triDemande)
+        return;
+    m_triDemande = demande;
+    Q_EMIT triDemandeChange();
+}
+
+void GestionState::setTypesParametrage(const QList<TypesParametrage::TypeDoc> &types)
+{
+    if (types == m_typesParametrage)
+        return;
+    m_typesParametrage = types;
+    Q_EMIT typesParametrageChange();
+}
+
+void GestionState::demanderFocusRecherche()
+{
+    Q_EMIT demandeFocusRechercheChange(++m_demandeFocusRecherche);
+}
+
+void GestionState::setListesEnChargement(const QSet<QString> &listes)
+{
+    if (listes == m_listesEnChargement)
+        return;
+    m_listesEnChargement = listes;
+    Q_EMIT listesEnChargementChange();
+}
+
+void GestionState::setPlanComptable(const FiltresPlanComptable &filtres)
+{
+    if (filtres == m_planComptable)
+        return;
+    m_planComptable = filtres;
+    Q_EMIT planComptableChange();
+}
+
+void GestionState::definirFiltresParOnglet(const FiltresParOnglet &filtres)
+{
+    const std::optional<FiltresListe> avant =
+        m_filtresParOnglet.contains(m_ongletActif)
+            ? std::optional(m_filtresParOnglet.value(m_ongletActif))
+            : std::nullopt;
+    const FiltresParOnglet ancien = std::exchange(m_filtresParOnglet, filtres);
+    QSet<QString> onglets(ancien.keyBegin(), ancien.keyEnd());
+    onglets.unite(QSet<QString>(filtres.keyBegin(), filtres.keyEnd()));
+    for (const QString &o : std::as_const(onglets)) {
+        if (ancien.contains(o) != filtres.contains(o) || ancien.value(o) != filtres.value(o))
+            Q_EMIT filtresParOngletChange(o);
+    }
+    const std::optional<FiltresListe> apres =
+        filtres.contains(m_ongletActif) ? std::optional(filtres.value(m_ongletActif))
+                                        : std::nullopt;
+    if (avant != apres)
+        retirerReduction();
+    rechercherContacts(false);
+}
+
+FiltresListe GestionState::filtresActifs() const
+{
+    const auto it = m_filtresParOnglet.constFind(m_ongletActif);
+    return it != m_filtresParOnglet.cend() ? *it : filtresParDefaut(m_ongletActif);
+}
+
+void GestionState::setFiltresActifs(const FiltresListe &filtres)
+{
+    FiltresParOnglet tous = m_filtresParOnglet;
+    tous.insert(m_ongletActif, filtres);
+    definirFiltresParOnglet(tous);
+}
+
+FiltresListe GestionState::filtresParDefaut(const QString &onglet, QDate aujourdhui)
+{
+    static const QStringList dates{u"Factures"_s, u"Devis"_s, u"Commandes"_s, u"Livraisons"_s,
+                                   u"Achats"_s};
+    FiltresListe f = FiltresListe::parDefaut(aujourdhui);
+    if (dates.contains(onglet))
+        return f;
+    f.periode = PeriodeListe::toutes();
+    f.periodeActive = false;
+    if (const auto intervalle = f.periode.intervalle(aujourdhui)) {
+        f.debut = intervalle->first;
+        f.fin = intervalle->second;
+    }
+    return f;
+}
+
+FiltresListe GestionState::filtresParDefaut(const QString &onglet) const
+{
+    return filtresParDefaut(onglet, QDate::currentDate());
+}
+
+ChampsFiltresListe GestionState::champsFiltres(const QString &onglet) const
+{
+    QList<QPair<QString, int>> champs = m_champsOnglet ? m_champsOnglet(onglet)
+                                                      : QList<QPair<QString, int>>();
+    champs.removeIf([&onglet](const QPair<QString, int> &c) {
+        return (onglet == u"Produits" && c.second == 10)
+               || (onglet == u"Détail des achats" && c.first == u"Référence");
+    });
+    return ChampsFiltresListe::depuisColonnes(champs);
+}
+
+QCoro::Task<> GestionState::chargerPopups(qint64 societe, QString table)
+{
+    const QString origine = origineCourante(societe);
+    definirOrigineSession(origine);
+    if (m_popups.contains(table))
+        co_return;
+    QPointer<GestionState> moi(this);
+    std::optional<Popups> lues = co_await PopupService::shared().lire(societe, table);
+    if (!moi || !lues || moi->m_origineSession != origine || moi->m_popups.contains(table))
+        co_return;
+    moi->m_popups.insert(table, std::move(*lues));
+    Q_EMIT moi->popupsChange(table);
+}
+
+void GestionState::setModeleChoisi(const std::optional<ModeleChoisi> &modele)
+{
+    if (modele == m_modeleChoisi)
+        return;
+    m_modeleChoisi = modele;
+    Q_EMIT modeleChoisiChange();
+}
+
+QCoro::Task<> GestionState::traiterModeleChoisi(QWidget *parent)
+{
+    if (!m_modeleChoisi)
+        co_return;
+    const ModeleChoisi modele = *m_modeleChoisi;
+    QPointer<GestionState> moi(this);
+    QPointer<QMessageBox> boite = new QMessageBox(parent);
+    boite->setWindowModality(Qt::WindowModal);
+    Alerte::remplir(*boite, modele.nom,
+                    u"Exécution « "_s + modele.genre + u" » depuis ce poste : bientôt disponible."_s);
+    boite->setStandardButtons(QMessageBox::Ok);
+    boite->open();
+    co_await FinDialogue(boite);
+    if (boite)
+        boite->deleteLater();
+    if (moi)
+        moi->setModeleChoisi(std::nullopt);
+}
+
+void GestionState::chargerContacts(const QList<Contact> &contacts)
+{
+    m_contacts = contacts;
+    QMap<QString, QChar> libres;
+    for (const Contact &c : contacts) {
+        for (auto it = c.supplement.keyBegin(); it != c.supplement.keyEnd(); ++it) {
+            if (it->startsWith(u"I-") || it->startsWith(u"D-"))
+                libres.insert(*it, u'T');
+        }
+    }
+    definirSousChampsDetectes(repertoire, SousChamp::detectes(libres));
+    rechercherContacts(true);
+}
+
+void GestionState::rechercherContacts(bool immediat)
+{
+    const TacheCle::Jeton jeton = m_recherche.demarrer();
+    m_rechercheEnCours = true;
+
+    RechercheContacts r;
+    r.contacts = m_contacts;
+    r.texte = m_texte;
+    r.typeFiltre = m_typeFiltre;
+    r.masquerContacts = m_masquerContacts;
+    r.tri = m_tri;
+    for (const CritereListe &c : m_criteresListe.value(repertoire)) {
+        if (c.estValide())
+            r.criteres.append(c);
+    }
+    const auto filtres = m_filtresParOnglet.constFind(repertoire);
+    const FiltresListe f =
+        filtres != m_filtresParOnglet.cend() ? *filtres : filtresParDefaut(repertoire);
+    r.predicat = f.predicat(champsFiltres(repertoire));
+    if (const auto it = m_reductions.constFind(repertoire); it != m_reductions.cend())
+        r.reduction = *it;
+    lancerDetache(executerRecherche(jeton, std::move(r), immediat));
+}
+
+QCoro::Task<> GestionState::executerRecherche(TacheCle::Jeton jeton, RechercheContacts recherche,
+                                              bool immediat)
+{
+    if (!immediat) {
+        co_await QCoro::sleepFor(pauseRecherche);
+        if (!jeton)
+            co_return;
+    }
+    // The pass runs to its end even when superseded meanwhile; its result is then dropped.
+    QFuture<QList<Contact>> passe =
+        QtConcurrent::run([recherche = std::move(recherche)] { return recherche.executer(); });
+    QList<Contact> trouves = co_await passe;
+    if (!jeton)
+        co_return;
+    m_rechercheEnCours = false;
+    m_resultats = std::move(trouves);
+    Q_EMIT resultatsChange();
+    QSet<qint64> montres;
+    montres.reserve(m_resultats.size());
+    for (const Contact &c : std::as_const(m_resultats))
+        montres.insert(c.id);
+    selectionnerRepertoire(m_selections.repertoire & montres);
 }
 
 void GestionState::selectionnerRepertoire(const QSet<qint64> &ids)
@@ -279,12 +633,23 @@ void GestionState::definirSousChampsDetectes(const QString &nom, const QList<Sou
 
 void GestionState::reinitialiser()
 {
+    definirFiltresParOnglet({});
+    setTexte(QString());
+    reinitialiserContacts();
+    Q_EMIT reinitialise();
+}
+
+void GestionState::reinitialiserContacts()
+{
+    setTypeFiltre(QString());
+    setMasquerContacts(false);
     const CriteresOnglets avant = std::exchange(m_criteresListe, {});
     for (auto it = avant.cbegin(); it != avant.cend(); ++it)
         Q_EMIT criteresListeChange(it.key());
     if (avant.contains(m_ongletActif))
         retirerReduction();
-    Q_EMIT reinitialise();
+    if (avant.contains(repertoire))
+        rechercherContacts(false);
 }
 
 #include "moc_GestionState.cpp"

@@ -1,10 +1,19 @@
 #pragma once
 
+#include "ChampsFiltresListe.h"
+#include "Contact.h"
 #include "CritereListe.h"
 #include "DefFiltre.h"
 #include "FiltresCompta.h"
+#include "FiltresListe.h"
+#include "FiltresPlanComptable.h"
+#include "Popups.h"
 #include "PrefsFiltres.h"
 #include "SousChamp.h"
+#include "commun/TacheCle.h"
+#include "RechercheContacts.h"
+#include "TriContact.h"
+#include "TypesParametrage.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -15,7 +24,13 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
+#include <functional>
 #include <optional>
+#include <utility>
+
+class AuthViewModel;
 
 // The ids selected in the directory list and in the active tab's list.
 struct SelectionGestion
@@ -48,6 +63,31 @@ public:
         static std::optional<ValeurListe> depuisJSON(const QJsonValue &json);
     };
 
+    // The last sort asked of a tab list by the toolbar; `numero` grows with each request, so
+    // that the same key asked again is still a change.
+    struct TriDemande
+    {
+        QString onglet;
+        QString cle;
+        bool descendant = false;
+        int numero = 0;
+
+        bool operator==(const TriDemande &) const = default;
+    };
+
+    // A model or script picked in the toolbar: genre "script", "mail", "tri" or "recherche".
+    struct ModeleChoisi
+    {
+        QString genre;
+        QString nom;
+
+        bool operator==(const ModeleChoisi &) const = default;
+    };
+
+    // The (name, server type code) pairs of the fields of a tab's server table, in table order.
+    // The column catalogue sits above this state: the shell hands it in.
+    using ChampsOnglet = std::function<QList<QPair<QString, int>>(const QString &onglet)>;
+
     // Tab → (filter id → value), the values the user chose in each tab's filter bar.
     using FiltresOnglets = QHash<QString, ValeursFiltres>;
     using ListesFiltres = QHash<QString, QList<ValeurListe>>;
@@ -57,8 +97,102 @@ public:
     using Reductions = QHash<QString, QSet<qint64>>;
     using IdsAffiches = QHash<QString, QList<qint64>>;
     using SousChampsParNom = QHash<QString, QList<SousChamp>>;
+    using FiltresParOnglet = QHash<QString, FiltresListe>;
+    using PopupsParTable = QHash<QString, Popups>;
 
     explicit GestionState(QObject *parent = nullptr);
+
+    // The server, user and company whose records the popups, reductions and selections
+    // name: "address|user id|company". A change drops all three, so that no menu offers
+    // another company's models and no tab is reduced to another company's ids.
+    QString origineSession() const { return m_origineSession; }
+    void definirOrigineSession(const QString &origine);
+    // The origin for the stored server and user and the given company.
+    static QString origineCourante(qint64 societe);
+    // Keeps the origin up to date with the login state's server, user and company.
+    void suivre(const AuthViewModel &auth);
+
+    // The search text of the search field, one for all tabs. A new text drops the active
+    // tab's reduction; any assignment reruns the contact search after a short pause.
+    QString texte() const { return m_texte; }
+    void setTexte(const QString &texte);
+    // The directory's type filter, "" for every type; same rule as the text.
+    QString typeFiltre() const { return m_typeFiltre; }
+    void setTypeFiltre(const QString &type);
+    // Hides the contact persons attached to a company.
+    bool masquerContacts() const { return m_masquerContacts; }
+    void setMasquerContacts(bool masquer);
+    // The directory's sort keys, in order; a change sorts at once.
+    const QList<TriContact> &tri() const { return m_tri; }
+    void setTri(const QList<TriContact> &tri);
+
+    // The item types the toolbar's settings menu offers.
+    const QList<TypesParametrage::TypeDoc> &typesParametrage() const { return m_typesParametrage; }
+    void setTypesParametrage(const QList<TypesParametrage::TypeDoc> &types);
+
+    const std::optional<TriDemande> &triDemande() const { return m_triDemande; }
+    void setTriDemande(const std::optional<TriDemande> &demande);
+
+    // A request counter: each increment asks the search zone to take the focus.
+    int demandeFocusRecherche() const { return m_demandeFocusRecherche; }
+    void demanderFocusRecherche();
+
+    // The tab lists whose loading is in progress.
+    const QSet<QString> &listesEnChargement() const { return m_listesEnChargement; }
+    void setListesEnChargement(const QSet<QString> &listes);
+
+    const FiltresPlanComptable &planComptable() const { return m_planComptable; }
+    void setPlanComptable(const FiltresPlanComptable &filtres);
+
+    // The period and column-text filters of each tab; a tab without entry uses
+    // filtresParDefaut(). A change of the active tab's entry drops its reduction.
+    const FiltresParOnglet &filtresParOnglet() const { return m_filtresParOnglet; }
+    void definirFiltresParOnglet(const FiltresParOnglet &filtres);
+    // The filters of the active tab, read or written.
+    FiltresListe filtresActifs() const;
+    void setFiltresActifs(const FiltresListe &filtres);
+    // The dated lists open on the last 30 days; the others on every period.
+    static FiltresListe filtresParDefaut(const QString &onglet, QDate aujourdhui);
+    FiltresListe filtresParDefaut(const QString &onglet) const;
+
+    // The date and text columns a tab's filters may use, from the catalogue handed in.
+    ChampsFiltresListe champsFiltres(const QString &onglet) const;
+    void setChampsOnglet(ChampsOnglet champs) { m_champsOnglet = std::move(champs); }
+
+    // The popup lists of each server table, loaded once per table for the session's origin.
+    const PopupsParTable &popups() const { return m_popups; }
+    // Asks the server for the lists of `table` unless they are held for this origin. Only an
+    // answer is stored: a failed load leaves the table absent, so the next call asks again.
+    // Never throws.
+    QCoro::Task<> chargerPopups(qint64 societe, QString table);
+
+    const std::optional<ModeleChoisi> &modeleChoisi() const { return m_modeleChoisi; }
+    void setModeleChoisi(const std::optional<ModeleChoisi> &modele);
+    // Runs a picked model: none runs here yet, so the user is told and the choice cleared.
+    // The alert is window-modal on `parent` and awaited.
+    QCoro::Task<> traiterModeleChoisi(QWidget *parent);
+
+    // The active tab's criteria rows, read or written.
+    QList<CritereListe> criteresActifs() const { return m_criteresListe.value(m_ongletActif); }
+    void setCriteresActifs(const QList<CritereListe> &criteres);
+
+    // Limits the active tab to its selection; an empty selection changes nothing.
+    void reduireASelection();
+    // The active tab's reduction, the search text and its criteria, dropped.
+    void viderRecherche();
+    // The search zone's clear button: the active tab's filters and criteria back to defaults.
+    void effacerRecherche();
+
+    // The full contact list and the shown, filtered and sorted one.
+    const QList<Contact> &contacts() const { return m_contacts; }
+    const QList<Contact> &resultats() const { return m_resultats; }
+    // Installs the directory's full list: its free fields are detected and the search reruns.
+    void chargerContacts(const QList<Contact> &contacts);
+    // Cancels the running search and starts another, after a pause for typing-like changes
+    // unless `immediat`. The filtering runs off the main thread; a superseded pass is dropped.
+    void rechercherContacts(bool immediat);
+    // Whether a search was started whose result is not installed yet.
+    bool rechercheEnCours() const { return m_rechercheEnCours; }
 
     QString ongletActif() const { return m_ongletActif; }
     void setOngletActif(const QString &onglet);
@@ -129,9 +263,12 @@ public:
     const SousChampsParNom &sousChampsDetectes() const { return m_sousChampsDetectes; }
     void definirSousChampsDetectes(const QString &nom, const QList<SousChamp> &sousChamps);
 
-    // At logout: the searches of the session are dropped (criteria included); the active tab,
-    // the accounting filters, the quick filters and the value lists stay.
+    // At logout: the tabs' period filters, the search text, the directory's type filter and
+    // its contact-person switch and every criterion are dropped; the active tab, the sort, the
+    // accounting filters, the quick filters and the value lists stay.
     void reinitialiser();
+    // The directory's own search back to its start (type, contact persons, criteria).
+    void reinitialiserContacts();
 
 Q_SIGNALS:
     void ongletActifChange(const QString &onglet);
@@ -149,9 +286,25 @@ Q_SIGNALS:
     void sousChampsChange(const QString &table);
     void sousChampsDetectesChange(const QString &nom);
     void reinitialise();
+    void origineSessionChange();
+    void texteChange(const QString &texte);
+    void typeFiltreChange(const QString &type);
+    void masquerContactsChange(bool masquer);
+    void triChange();
+    void triDemandeChange();
+    void typesParametrageChange();
+    void demandeFocusRechercheChange(int demande);
+    void listesEnChargementChange();
+    void planComptableChange();
+    void filtresParOngletChange(const QString &onglet);
+    void popupsChange(const QString &table);
+    void modeleChoisiChange();
+    void resultatsChange();
 
 private:
     void actualiserSelectionNonVide();
+    QCoro::Task<> executerRecherche(TacheCle::Jeton jeton, RechercheContacts recherche,
+                                    bool immediat);
 
     QString m_ongletActif = QStringLiteral("Répertoire");
     FiltresCompta m_compta;
@@ -169,4 +322,24 @@ private:
     SousChampsParNom m_sousChampsDetectes;
     // The company of the latest chargerPrefsFiltres call: a reply for another one is dropped.
     qint64 m_societePrefs = 0;
+
+    QString m_origineSession;
+    QString m_texte;
+    QString m_typeFiltre;
+    bool m_masquerContacts = false;
+    QList<TriContact> m_tri{TriContact{QStringLiteral("Nom"), TriContact::Ordre::croissant}};
+    std::optional<TriDemande> m_triDemande;
+    QList<TypesParametrage::TypeDoc> m_typesParametrage;
+    int m_demandeFocusRecherche = 0;
+    QSet<QString> m_listesEnChargement;
+    FiltresPlanComptable m_planComptable;
+    FiltresParOnglet m_filtresParOnglet;
+    ChampsOnglet m_champsOnglet;
+    PopupsParTable m_popups;
+    std::optional<ModeleChoisi> m_modeleChoisi;
+    QList<Contact> m_contacts;
+    QList<Contact> m_resultats;
+    TacheCle m_recherche;
+    bool m_rechercheEnCours = false;
+    QList<QMetaObject::Connection> m_suivi;
 };

@@ -4,6 +4,9 @@
 #include "session/GestionState.h"
 
 #include "FiltresGestion.h"
+#include "PopupService.h"
+#include "Reglages.h"
+#include "UtilisateurEnregistre.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -18,6 +21,42 @@ using Valeurs = QList<GestionState::ValeurListe>;
 CritereListe critere(const QString &champ, const QString &valeur = {})
 {
     return CritereListe::creer(champ, CritereListe::Genre::texte, std::nullopt, valeur);
+}
+
+const QString repertoire = QStringLiteral("Répertoire");
+const QString pointPopup = QStringLiteral("tl/bloc/app|popup");
+
+Contact contact(qint64 id, const QString &nom, const QString &type, qint64 idSociete = 0,
+                const QString &ville = {})
+{
+    return Contact(id, QString(), nom, {}, {}, {}, {}, ville, {}, {}, {}, type, idSociete == 0,
+                   idSociete, {}, {});
+}
+
+// Four contacts: one of them a contact person of a company, two in Lyon.
+QList<Contact> annuaire()
+{
+    return {contact(1, QStringLiteral("Martin"), QStringLiteral("Client"), 0,
+                    QStringLiteral("Paris")),
+            contact(2, QStringLiteral("Dupont"), QStringLiteral("Fournisseur"), 0,
+                    QStringLiteral("Lyon")),
+            contact(3, QStringLiteral("Durand"), QStringLiteral("Client"), 1,
+                    QStringLiteral("Lyon")),
+            contact(4, QStringLiteral("Bernard"), QStringLiteral("Client"))};
+}
+
+QList<qint64> ids(const QList<Contact> &contacts)
+{
+    QList<qint64> r;
+    for (const Contact &c : contacts)
+        r.append(c.id);
+    return r;
+}
+
+// Waits for the running contact search to install its result.
+bool rechercheFinie(const GestionState &g)
+{
+    return QTest::qWaitFor([&g] { return !g.rechercheEnCours(); }, 5000);
 }
 
 } // namespace
@@ -453,6 +492,334 @@ private Q_SLOTS:
                               QStringLiteral("Familles Produits"), QStringLiteral("Statuts SAV")}));
     }
 
+
+    // What the directory shows for each search input, sorted on its sort keys by default.
+    void rechercheContacts_data()
+    {
+        QTest::addColumn<QString>("quoi");
+        QTest::addColumn<QList<qint64>>("attendus");
+        QTest::newRow("tout") << "" << QList<qint64>{4, 2, 3, 1};
+        QTest::newRow("texte") << "texte" << QList<qint64>{2, 3};
+        QTest::newRow("type") << "type" << QList<qint64>{4, 3, 1};
+        QTest::newRow("sans les contacts des sociétés") << "masquer" << QList<qint64>{4, 2, 1};
+        QTest::newRow("critère") << "critere" << QList<qint64>{2, 3};
+        QTest::newRow("critère inachevé") << "critereVide" << QList<qint64>{4, 2, 3, 1};
+        QTest::newRow("réduction") << "reduction" << QList<qint64>{2, 1};
+        QTest::newRow("réduction vide") << "reductionVide" << QList<qint64>{};
+        QTest::newRow("tri décroissant") << "tri" << QList<qint64>{1, 3, 2, 4};
+    }
+    void rechercheContacts()
+    {
+        QFETCH(QString, quoi);
+        QFETCH(QList<qint64>, attendus);
+
+        GestionState g;
+        g.chargerContacts(annuaire());
+        if (quoi == u"texte")
+            g.setTexte(QStringLiteral("du"));
+        else if (quoi == u"type")
+            g.setTypeFiltre(QStringLiteral("Client"));
+        else if (quoi == u"masquer")
+            g.setMasquerContacts(true);
+        else if (quoi == u"critere")
+            g.definirCriteres(repertoire, {critere(QStringLiteral("Ville"), "lyon")});
+        else if (quoi == u"critereVide")
+            g.definirCriteres(repertoire, {critere(QStringLiteral("Ville"))});
+        else if (quoi == u"reduction")
+            g.definirReduction(repertoire, {1, 2});
+        else if (quoi == u"reductionVide")
+            g.definirReduction(repertoire, {});
+        else if (quoi == u"tri")
+            g.setTri({{QStringLiteral("Nom"), TriContact::Ordre::decroissant}});
+        QVERIFY(rechercheFinie(g));
+        QCOMPARE(ids(g.resultats()), attendus);
+    }
+
+    // A burst of typing filters once, with the last text; a search started before a newer one
+    // never installs its result.
+    void rafaleUnSeulPassage()
+    {
+        GestionState g;
+        g.chargerContacts(annuaire());
+        QVERIFY(rechercheFinie(g));
+        QSignalSpy resultats(&g, &GestionState::resultatsChange);
+        for (const char *t : {"d", "du", "dur", "dura", "duran"})
+            g.setTexte(QString::fromLatin1(t));
+        QVERIFY(rechercheFinie(g));
+        QCOMPARE(resultats.size(), 1);
+        QCOMPARE(ids(g.resultats()), QList<qint64>{3});
+
+        g.chargerContacts(annuaire().mid(0, 2));
+        g.chargerContacts(annuaire().mid(2));
+        QVERIFY(rechercheFinie(g));
+        QCOMPARE(resultats.size(), 2);
+        QCOMPARE(ids(g.resultats()), QList<qint64>{3});
+    }
+
+    // The directory's selection keeps only the contacts the new search shows.
+    void selectionLimiteeAuxContactsMontres()
+    {
+        GestionState g;
+        g.chargerContacts(annuaire());
+        QVERIFY(rechercheFinie(g));
+        g.selectionnerRepertoire({1, 2});
+        QVERIFY(g.selectionNonVide());
+        g.setTexte(QStringLiteral("du"));
+        QVERIFY(rechercheFinie(g));
+        QCOMPARE(g.selections().repertoire, QSet<qint64>{2});
+        g.setTexte(QStringLiteral("bern"));
+        QVERIFY(rechercheFinie(g));
+        QVERIFY(g.selections().repertoire.isEmpty());
+        QVERIFY(!g.selectionNonVide());
+    }
+
+    // Which assignments drop the active tab's reduction and which start a contact search.
+    void observateurs_data()
+    {
+        QTest::addColumn<QString>("quoi");
+        QTest::addColumn<bool>("retiree");
+        QTest::addColumn<bool>("recherche");
+        QTest::newRow("même texte") << "memeTexte" << false << true;
+        QTest::newRow("nouveau texte") << "texte" << true << true;
+        QTest::newRow("type") << "type" << true << true;
+        QTest::newRow("contacts des sociétés") << "masquer" << false << true;
+        QTest::newRow("tri") << "tri" << false << true;
+        QTest::newRow("filtres de l'onglet actif") << "filtresActifs" << true << true;
+        QTest::newRow("filtres d'un autre onglet") << "filtresAutre" << false << true;
+        QTest::newRow("critères du répertoire") << "criteresRepertoire" << false << true;
+        QTest::newRow("réduction du répertoire hors de son onglet")
+            << "reductionRepertoire" << false << false;
+        QTest::newRow("demande de focus") << "focus" << false << false;
+    }
+    void observateurs()
+    {
+        QFETCH(QString, quoi);
+        QFETCH(bool, retiree);
+        QFETCH(bool, recherche);
+
+        GestionState g;
+        const QString factures = QStringLiteral("Factures");
+        g.setOngletActif(factures);
+        g.definirReduction(factures, {1});
+        QVERIFY(!g.rechercheEnCours());
+
+        FiltresListe f = g.filtresParDefaut(factures);
+        f.textes.insert(QStringLiteral("Numéro"), QStringLiteral("12"));
+        if (quoi == u"memeTexte")
+            g.setTexte(QString());
+        else if (quoi == u"texte")
+            g.setTexte(QStringLiteral("a"));
+        else if (quoi == u"type")
+            g.setTypeFiltre(QStringLiteral("Client"));
+        else if (quoi == u"masquer")
+            g.setMasquerContacts(true);
+        else if (quoi == u"tri")
+            g.setTri({});
+        else if (quoi == u"filtresActifs")
+            g.setFiltresActifs(f);
+        else if (quoi == u"filtresAutre")
+            g.definirFiltresParOnglet({{QStringLiteral("Devis"), f}});
+        else if (quoi == u"criteresRepertoire")
+            g.definirCriteres(repertoire, {});
+        else if (quoi == u"reductionRepertoire")
+            g.definirReduction(repertoire, {2});
+        else
+            g.demanderFocusRecherche();
+
+        QCOMPARE(!g.reductions().contains(factures), retiree);
+        QCOMPARE(g.rechercheEnCours(), recherche);
+        QVERIFY(rechercheFinie(g));
+    }
+
+    void filtresParDefaut_data()
+    {
+        QTest::addColumn<QString>("onglet");
+        QTest::addColumn<bool>("active");
+        QTest::newRow("Devis") << "Devis" << true;
+        QTest::newRow("Achats") << "Achats" << true;
+        QTest::newRow("Produits") << "Produits" << false;
+        QTest::newRow("Répertoire") << "Répertoire" << false;
+    }
+    void filtresParDefaut()
+    {
+        QFETCH(QString, onglet);
+        QFETCH(bool, active);
+        const PeriodeListe periode = active ? PeriodeListe::derniersJours(30) : PeriodeListe::toutes();
+        const QDate jour(2026, 3, 15);
+        const FiltresListe f = GestionState::filtresParDefaut(onglet, jour);
+        QCOMPARE(f.periodeActive, active);
+        QCOMPARE(f.periode, periode);
+        const FiltresListe trenteJours = FiltresListe::parDefaut(jour);
+        const auto bornes = periode.intervalle(jour);
+        QCOMPARE(f.debut, bornes ? bornes->first : trenteJours.debut);
+        QCOMPARE(f.fin, bornes ? bornes->second : trenteJours.fin);
+        QVERIFY(f.textes.isEmpty());
+
+        GestionState g;
+        g.setOngletActif(onglet);
+        QCOMPARE(g.filtresActifs().periodeActive, active);
+    }
+
+    // The clear button puts the tab's filters back; the accounting tab starts from "every
+    // month", while a fresh state shows the current one.
+    void effacerRecherche()
+    {
+        GestionState g;
+        QCOMPARE(g.compta().mois, QDate::currentDate().month());
+        g.setOngletActif(QStringLiteral("Comptabilité"));
+        FiltresListe f = g.filtresActifs();
+        f.periodeActive = true;
+        g.setFiltresActifs(f);
+        g.definirCriteres(QStringLiteral("Comptabilité"), {critere(QStringLiteral("Compte"), "4")});
+        g.effacerRecherche();
+        QCOMPARE(g.compta().mois, 0);
+        QVERIFY(!g.filtresParOnglet().contains(QStringLiteral("Comptabilité")));
+        QCOMPARE(g.criteresActifs(), QList<CritereListe>{});
+        QVERIFY(g.criteresListe().contains(QStringLiteral("Comptabilité")));
+
+        g.setOngletActif(QStringLiteral("Plan comptable"));
+        g.setPlanComptable({QStringLiteral("41"), QStringLiteral("Client"), true});
+        g.effacerRecherche();
+        QCOMPARE(g.planComptable(), FiltresPlanComptable());
+        QVERIFY(rechercheFinie(g));
+    }
+
+    // A reduction takes the active tab's selection, never an empty one; clearing the search
+    // drops it with the text and the criteria.
+    void reduireEtVider()
+    {
+        GestionState g;
+        const QString devis = QStringLiteral("Devis");
+        g.setOngletActif(devis);
+        QSignalSpy reductions(&g, &GestionState::reductionsChange);
+        g.reduireASelection();
+        QCOMPARE(reductions.size(), 0);
+        g.selectionnerListe({5, 6});
+        g.reduireASelection();
+        QCOMPARE(g.reductions().value(devis), QSet<qint64>({5, 6}));
+
+        g.setTexte(QStringLiteral("x"));
+        g.reduireASelection();
+        g.setCriteresActifs({critere(QStringLiteral("Nom"), "a")});
+        g.reduireASelection();
+        g.viderRecherche();
+        QVERIFY(!g.reductions().contains(devis));
+        QCOMPARE(g.texte(), QString());
+        QCOMPARE(g.criteresActifs(), QList<CritereListe>{});
+        QVERIFY(rechercheFinie(g));
+    }
+
+    // A picked model is announced, then cleared; with none, nothing is shown.
+    void modeleChoisi()
+    {
+        GestionState g;
+        QVERIFY(essai::attendre(g.traiterModeleChoisi(nullptr)).reussi());
+        QCOMPARE(g.modeleChoisi(), std::nullopt);
+    }
+
+    // Popups, reductions and selections name one server, user and company: a change of any of
+    // them drops all three, so no menu offers the previous company's models and no tab stays
+    // reduced to its ids.
+    void origineChangee_data()
+    {
+        QTest::addColumn<QString>("quoi");
+        QTest::addColumn<bool>("oublies");
+        QTest::newRow("même session") << "" << false;
+        QTest::newRow("société") << "societe" << true;
+        QTest::newRow("utilisateur") << "utilisateur" << true;
+        QTest::newRow("serveur") << "serveur" << true;
+    }
+    void origineChangee()
+    {
+        QFETCH(QString, quoi);
+        QFETCH(bool, oublies);
+        PopupService::shared().vider();
+        banc.serveur.definir(QStringLiteral("popups"),
+                             QJsonObject{{QStringLiteral("Factures"),
+                                          QJsonObject{{QStringLiteral("impressionsWP"),
+                                                       QJsonArray{QStringLiteral("Facture")}}}}});
+        const QString factures = QStringLiteral("Factures");
+
+        GestionState g;
+        QVERIFY(essai::attendre(g.chargerPopups(3, factures)).reussi());
+        QCOMPARE(g.popups().value(factures).impressionsWP, QStringList{QStringLiteral("Facture")});
+        g.setOngletActif(factures);
+        g.definirReduction(factures, {7});
+        g.selectionnerListe({7});
+        g.selectionnerRepertoire({8});
+        QSignalSpy popups(&g, &GestionState::popupsChange);
+
+        qint64 societe = 3;
+        if (quoi == u"societe") {
+            societe = 4;
+        } else if (quoi == u"utilisateur") {
+            std::optional<UtilisateurSession> u = utilisateurEnregistre();
+            QVERIFY(u);
+            u->id += 1;
+            enregistrerUtilisateur(u);
+        } else if (quoi == u"serveur") {
+            Reglages::ecrire(QStringLiteral("tl_serveur"), BancSession::adresseFermee());
+        }
+        g.definirOrigineSession(GestionState::origineCourante(societe));
+
+        QCOMPARE(g.popups().isEmpty(), oublies);
+        QCOMPARE(g.reductions().isEmpty(), oublies);
+        QCOMPARE(g.selections().liste.isEmpty(), oublies);
+        QCOMPARE(g.selections().repertoire.isEmpty(), oublies);
+        QCOMPARE(g.selectionNonVide(), !oublies);
+        QCOMPARE(popups.size(), oublies ? 1 : 0);
+        QVERIFY(rechercheFinie(g));
+    }
+
+    // Loading the popups of another company starts a new origin; an answer that comes back
+    // after the origin changed is dropped.
+    void popupsSelonLaSociete()
+    {
+        PopupService::shared().vider();
+        const QString devis = QStringLiteral("Devis");
+        GestionState g;
+        QVERIFY(essai::attendre(g.chargerPopups(3, devis)).reussi());
+        g.definirReduction(devis, {1});
+        QVERIFY(essai::attendre(g.chargerPopups(3, devis)).reussi());
+        QCOMPARE(banc.nombre(pointPopup), 1);
+        QVERIFY(g.reductions().contains(devis));
+
+        QVERIFY(essai::attendre(g.chargerPopups(4, devis)).reussi());
+        QCOMPARE(banc.nombre(pointPopup), 2);
+        QVERIFY(g.popups().contains(devis));
+        QVERIFY(g.reductions().isEmpty());
+
+        Panne lente;
+        lente.point = pointPopup;
+        lente.delaiMs = 300;
+        banc.serveur.panne(lente);
+        auto tardive = g.chargerPopups(5, devis);
+        g.definirOrigineSession(GestionState::origineCourante(6));
+        QVERIFY(essai::attendre(std::move(tardive)).reussi());
+        QVERIFY(g.popups().isEmpty());
+    }
+
+    // A failed load stores nothing: the table is asked again, and the answer kept.
+    void popupsEnEchec()
+    {
+        PopupService::shared().vider();
+        const QString devis = QStringLiteral("Devis");
+        Panne echec;
+        echec.point = pointPopup;
+        echec.statut = 500;
+        banc.serveur.panne(echec);
+        GestionState g;
+        QSignalSpy popups(&g, &GestionState::popupsChange);
+        QVERIFY(essai::attendre(g.chargerPopups(3, devis)).reussi());
+        QVERIFY(!g.popups().contains(devis));
+        QCOMPARE(popups.size(), 0);
+
+        QVERIFY(essai::attendre(g.chargerPopups(3, devis)).reussi());
+        QVERIFY(g.popups().contains(devis));
+        QCOMPARE(banc.nombre(pointPopup), 2);
+        QCOMPARE(popups.size(), 1);
+    }
+
     void reinitialiserVideLesCriteres()
     {
         GestionState g;
@@ -461,11 +828,24 @@ private Q_SLOTS:
         g.definirCriteres(QStringLiteral("Factures"), {});
         g.definirValeursFiltres(QStringLiteral("Devis"), {{QStringLiteral("etat"), "x"}});
         g.definirReduction(QStringLiteral("Devis"), {1});
+        g.setFiltresActifs(g.filtresParDefaut(QStringLiteral("Devis")));
+        g.setTexte(QStringLiteral("du"));
+        g.setTypeFiltre(QStringLiteral("Client"));
+        g.setMasquerContacts(true);
+        const QList<TriContact> tri{{QStringLiteral("Ville"), TriContact::Ordre::decroissant}};
+        g.setTri(tri);
         QSignalSpy criteres(&g, &GestionState::criteresListeChange);
         g.reinitialiser();
         QVERIFY(g.criteresListe().isEmpty());
         QCOMPARE(g.filtresOnglet().size(), 1);
         QVERIFY(g.reductions().isEmpty());
+        QVERIFY(g.filtresParOnglet().isEmpty());
+        QCOMPARE(g.texte(), QString());
+        QCOMPARE(g.typeFiltre(), QString());
+        QVERIFY(!g.masquerContacts());
+        QCOMPARE(g.tri(), tri);
+        QCOMPARE(g.ongletActif(), QStringLiteral("Devis"));
+        QVERIFY(rechercheFinie(g));
         QStringList onglets;
         for (const auto &s : std::as_const(criteres))
             onglets.append(s.at(0).toString());
