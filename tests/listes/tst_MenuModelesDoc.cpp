@@ -46,8 +46,9 @@ QAction *entree(const QMenu &menu, const QString &texte)
     return nullptr;
 }
 
-const QList<EtatSpec> deuxEtats{{QStringLiteral("e1"), QStringLiteral("Relevé")},
-                                {QStringLiteral("e2"), QStringLiteral("Échéancier")}};
+const QList<EtatSpec> deuxEtats{
+    {QStringLiteral("e1"), QStringLiteral("Relevé"), QStringLiteral("Factures")},
+    {QStringLiteral("e2"), QStringLiteral("Échéancier"), QStringLiteral("Factures")}};
 
 } // namespace
 

@@ -535,6 +535,32 @@ private Q_SLOTS:
         QCOMPARE(ids(g.resultats()), attendus);
     }
 
+    // The columns a tab's filters may use come from the catalogue the shell hands in, less the
+    // products' long texts and the purchase lines' reference.
+    void champsFiltres_data()
+    {
+        QTest::addColumn<QString>("onglet");
+        QTest::addColumn<QStringList>("textes");
+        QTest::newRow("Devis") << "Devis" << QStringList{"Numéro", "Référence"};
+        QTest::newRow("Produits") << "Produits" << QStringList{"Numéro"};
+        QTest::newRow("Détail des achats") << "Détail des achats" << QStringList{"Numéro"};
+    }
+    void champsFiltres()
+    {
+        QFETCH(QString, onglet);
+        QFETCH(QStringList, textes);
+        GestionState g;
+        QCOMPARE(g.champsFiltres(onglet), ChampsFiltresListe());
+        g.setChampsOnglet([](const QString &) {
+            return QList<QPair<QString, int>>{{QStringLiteral("Date"), 8},
+                                              {QStringLiteral("Référence"), 10},
+                                              {QStringLiteral("Numéro"), 4}};
+        });
+        const ChampsFiltresListe c = g.champsFiltres(onglet);
+        QCOMPARE(c.dates, QStringList{QStringLiteral("Date")});
+        QCOMPARE(c.textes, textes);
+    }
+
     // A burst of typing filters once, with the last text; a search started before a newer one
     // never installs its result.
     void rafaleUnSeulPassage()
