@@ -66,7 +66,9 @@ private Q_SLOTS:
         QCOMPARE(Apercu::depuisReponse(*r),
                  (Apercu{14, {Exemple{7, u"St Etienne"_qs, u"Saint-Étienne"_qs}}}));
         const Reponse vide = *lire(R"({"ok": true})");
-        QCOMPARE(vide, Reponse{true});
+        Reponse attendue;
+        attendue.ok = true;
+        QCOMPARE(vide, attendue);
         QCOMPARE(Apercu::depuisReponse(vide), Apercu{});
     }
 
