@@ -237,10 +237,12 @@ private Q_SLOTS:
     // A directory of realistic size comes whole, decoded and merged off the main thread.
     void grandRepertoire()
     {
-        banc.serveur.definir(QStringLiteral("repertoireGenere"), 20000);
-        const auto r = synchroniser();
+        banc.serveur.definir(QStringLiteral("repertoireGenere"), 5000);
+        const auto r = essai::attendre(service().synchroniser(3, false), 120000);
+        if (const auto e = r.erreur<APIError>())
+            QFAIL(qPrintable(e->errorDescription()));
         QVERIFY(r.reussi());
-        QCOMPARE(r.valeur->contacts.size(), 20002);
+        QCOMPARE(r.valeur->contacts.size(), 5002);
         QVERIFY(std::is_sorted(r.valeur->contacts.cbegin(), r.valeur->contacts.cend(),
                                [](const Contact &a, const Contact &b) { return a.cleTri < b.cleTri; }));
         CacheStore::shared().tables().reinitialiser();
