@@ -2,9 +2,12 @@
 // and parsing the same file with the fastest JSON parser installed.
 #include "CacheTables.h"
 #include "DecodageJson.h"
+#include "Repertoire.h"
 #include "RepertoireSnapshot.h"
+#include "RepertoireSyncReponse.h"
 
 #include <QCoreApplication>
+#include <QJsonDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -14,7 +17,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <exception>
+#include <map>
+#include <string>
 #include <optional>
 #include <type_traits>
 
@@ -274,6 +280,8 @@ RepertoireSnapshot repertoire()
                                   f.ville, f.pays, QString(), f.telephones, f.type,
                                   f.estUneSociete, 0, f.modification, std::move(supplement)));
     }
+    // In the directory's order, as every stored copy is.
+    s.contacts = Repertoire::trier(s.contacts);
     return s;
 }
 
@@ -344,6 +352,15 @@ void repertoireRelireSeulement(benchmark::State &etat)
 }
 BENCHMARK(repertoireRelireSeulement)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The decoding alone, on this thread: the bytes of the stored copy to a snapshot ready to search.
+void repertoireDecodage(benchmark::State &etat)
+{
+    const QByteArray octets = leRepertoire().versOctets();
+    for (auto _ : etat)
+        benchmark::DoNotOptimize(RepertoireSnapshot::depuisOctets(octets));
+}
+BENCHMARK(repertoireDecodage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void repertoireEcrireSeulement(benchmark::State &etat)
 {
     Banc &b = banc();
@@ -352,6 +369,60 @@ void repertoireEcrireSeulement(benchmark::State &etat)
         attendre(cache.ecrire(leRepertoire(), tableRepertoire));
 }
 BENCHMARK(repertoireEcrireSeulement)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// An incremental reply merged into the 20,000 contacts, as the contact service does on the
+// thread pool: the reply's JSON decoded (500 changed contacts, 20 moved to the trash), merged by
+// id and the whole sorted again.
+QByteArray reponseIncrementale()
+{
+    const QList<Contact> &tous = leRepertoire().contacts;
+    QJsonArray fiches;
+    for (int i = 0; i < 520; ++i) {
+        QJsonObject o = tous.at(i * 37).versJson();
+        if (i < 500)
+            o.insert(QStringLiteral("Nom"), QString(QStringLiteral("Renommé ") + QString::number(i)));
+        else
+            o.insert(QStringLiteral("Code"), QString(u'x' + tous.at(i * 37).code));
+        fiches.append(o);
+    }
+    const QJsonObject reponse{{QStringLiteral("ok"), true},
+                              {QStringLiteral("horodatage"), QStringLiteral("20240308090000")},
+                              {QStringLiteral("complet"), false},
+                              {QStringLiteral("fiches"), fiches}};
+    return QJsonDocument(reponse).toJson(QJsonDocument::Compact);
+}
+
+void repertoireFusion(benchmark::State &etat)
+{
+    const std::optional<RepertoireSnapshot> precedent = leRepertoire();
+    const QByteArray octets = reponseIncrementale();
+    const QDateTime maintenant = QDateTime::currentDateTimeUtc();
+    for (auto _ : etat) {
+        const auto reponse =
+            RepertoireSyncReponse::depuisJSON(QJsonDocument::fromJson(octets).object());
+        if (!reponse) {
+            etat.SkipWithError("réponse illisible");
+            break;
+        }
+        const RepertoireSnapshot s = Repertoire::synchroniser(precedent, *reponse, maintenant);
+        if (s.contacts.size() != nombreContacts - 20)
+            etat.SkipWithError("fusion inexacte");
+        benchmark::DoNotOptimize(s);
+    }
+}
+BENCHMARK(repertoireFusion)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The merge alone, the reply already decoded.
+void repertoireFusionSansDecodage(benchmark::State &etat)
+{
+    const std::optional<RepertoireSnapshot> precedent = leRepertoire();
+    const auto reponse =
+        RepertoireSyncReponse::depuisJSON(QJsonDocument::fromJson(reponseIncrementale()).object());
+    const QDateTime maintenant = QDateTime::currentDateTimeUtc();
+    for (auto _ : etat)
+        benchmark::DoNotOptimize(Repertoire::synchroniser(precedent, *reponse, maintenant));
+}
+BENCHMARK(repertoireFusionSansDecodage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef TAVOREL_AVEC_SIMDJSON
 // The reference for the directory: simdjson reading and parsing the very file the cache wrote.
@@ -406,13 +477,53 @@ void lectureSimdjson(benchmark::State &etat)
 BENCHMARK(lectureSimdjson)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
+// The console report, keeping each benchmark's real time per iteration (ms) for the ratios.
+class Releve : public benchmark::ConsoleReporter
+{
+public:
+    std::map<std::string, double> temps;
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        // With repetitions, the fastest run: the one the other programs on the machine
+        // disturbed least.
+        for (const Run &r : runs) {
+            if (r.error_occurred || r.iterations <= 0 || r.run_type != Run::RT_Iteration)
+                continue;
+            const std::string nom = r.run_name.str();
+            const double t = r.GetAdjustedRealTime();
+            if (const auto it = temps.find(nom); it == temps.end() || t < it->second)
+                temps[nom] = t;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    Releve releve;
+    benchmark::RunSpecifiedBenchmarks(&releve);
     benchmark::Shutdown();
+    // Ratios of this run only: the machine's speed cancels out.
+    const auto rapport = [&releve](const char *titre, const char *mesure, const char *reference) {
+        const auto m = releve.temps.find(mesure);
+        const auto r = releve.temps.find(reference);
+        if (m != releve.temps.end() && r != releve.temps.end() && r->second > 0)
+            std::printf("%-52s %6.2f x  (%.2f ms / %.2f ms)\n", titre, m->second / r->second,
+                        m->second, r->second);
+    };
+    rapport("répertoire : ouverture / analyse simdjson", "repertoireRelireSeulement/real_time",
+            "repertoireLectureSimdjson/real_time");
+    rapport("répertoire : décodage seul / analyse simdjson", "repertoireDecodage/real_time",
+            "repertoireLectureSimdjson/real_time");
+    rapport("répertoire : écriture + ouverture / analyse simdjson",
+            "repertoireEcrireEtRelire/real_time", "repertoireLectureSimdjson/real_time");
+    if (const auto f = releve.temps.find("repertoireFusion/real_time"); f != releve.temps.end())
+        std::printf("%-52s %6.2f ms (objectif 20 ms)\n", "répertoire : 500 + 20 fusionnés dans 20 000",
+                    f->second);
     return 0;
 }

@@ -4,11 +4,13 @@
 #include "SynchronisationTable.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringMatcher>
 
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -51,6 +53,57 @@ QChar lettreSection(const Contact &contact)
     return u'#';
 }
 
+bool avant(const Contact &a, const Contact &b)
+{
+    if (const int c = comparerPoints(a.cleTri, b.cleTri))
+        return c < 0;
+    return a.id < b.id;
+}
+
+// The changes of an incremental reply put into a directory already in order, without sorting
+// it again: the untouched contacts keep their order, the changed ones (a few hundred) are sorted
+// and merged in. The same result as merging then sorting the whole; none when the directory is
+// not in order or holds an id twice (a copy edited in place), which the whole sort then repairs.
+std::optional<QList<Contact>> fusionTriee(const QList<Contact> &base, const QList<Contact> &delta)
+{
+    // The last row of an id wins; a deletion is kept as none.
+    std::unordered_map<qint64, const Contact *> changes;
+    changes.reserve(std::size_t(delta.size()));
+    for (const Contact &c : delta)
+        changes[c.id] = estSupprime(c) ? nullptr : &c;
+
+    QSet<qint64> ids;
+    ids.reserve(base.size());
+    for (qsizetype i = 0; i < base.size(); ++i) {
+        if ((i > 0 && !avant(base[i - 1], base[i])) || ids.contains(base[i].id))
+            return std::nullopt;
+        ids.insert(base[i].id);
+    }
+
+    std::vector<const Contact *> nouveaux;
+    nouveaux.reserve(changes.size());
+    for (const auto &[id, c] : changes) {
+        if (c)
+            nouveaux.push_back(c);
+    }
+    std::sort(nouveaux.begin(), nouveaux.end(),
+              [](const Contact *a, const Contact *b) { return avant(*a, *b); });
+
+    QList<Contact> resultat;
+    resultat.reserve(base.size() + qsizetype(nouveaux.size()));
+    auto n = nouveaux.cbegin();
+    for (const Contact &c : base) {
+        if (changes.count(c.id))
+            continue;
+        for (; n != nouveaux.cend() && avant(**n, c); ++n)
+            resultat.append(**n);
+        resultat.append(c);
+    }
+    for (; n != nouveaux.cend(); ++n)
+        resultat.append(**n);
+    return resultat;
+}
+
 } // namespace
 
 namespace Repertoire {
@@ -70,11 +123,17 @@ RepertoireSnapshot synchroniser(const std::optional<RepertoireSnapshot> &precede
 {
     const bool complet = reponse.complet.value_or(!precedent.has_value());
     const QList<Contact> aucun;
-    const QList<Contact> fusion = SynchronisationTable::fusion(
-        precedent ? precedent->contacts : aucun, reponse.fiches.value_or(aucun), complet,
-        estSupprime);
     RepertoireSnapshot s;
-    s.contacts = trier(fusion);
+    std::optional<QList<Contact>> rapide;
+    if (!complet && precedent)
+        rapide = fusionTriee(precedent->contacts, reponse.fiches.value_or(aucun));
+    if (rapide) {
+        s.contacts = std::move(*rapide);
+    } else {
+        s.contacts = trier(SynchronisationTable::fusion(precedent ? precedent->contacts : aucun,
+                                                        reponse.fiches.value_or(aucun), complet,
+                                                        estSupprime));
+    }
     s.horodatage = reponse.horodatage ? *reponse.horodatage
                                       : (precedent ? precedent->horodatage : QString());
     s.dateComplete = complet ? std::optional(maintenant)
@@ -87,13 +146,8 @@ QList<Contact> trier(const QList<Contact> &contacts)
 {
     std::vector<qsizetype> ordre(size_t(contacts.size()));
     std::iota(ordre.begin(), ordre.end(), 0);
-    std::sort(ordre.begin(), ordre.end(), [&contacts](qsizetype i, qsizetype j) {
-        const Contact &a = contacts[i];
-        const Contact &b = contacts[j];
-        if (const int c = comparerPoints(a.cleTri, b.cleTri))
-            return c < 0;
-        return a.id < b.id;
-    });
+    std::sort(ordre.begin(), ordre.end(),
+              [&contacts](qsizetype i, qsizetype j) { return avant(contacts[i], contacts[j]); });
     QList<Contact> resultat;
     resultat.reserve(contacts.size());
     for (qsizetype i : ordre)

@@ -5,6 +5,7 @@
 #include "TexteJson.h"
 
 #include <QJsonArray>
+#include <QThread>
 
 #include <simdjson.h>
 
@@ -13,7 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 static_assert(SnapshotTable<RepertoireSnapshot>);
 
@@ -362,6 +365,49 @@ std::optional<QDateTime> dateDe(const simdjson::dom::element &e)
     return DateSnapshot::date(QJsonValue(texteDe(v)));
 }
 
+// The contacts of a parsed file, in file order. Making a contact (its texts, its folded search
+// and sort keys) costs several times the parse, so a large directory is built in slices on
+// several threads; the parsed document is only read meanwhile. None when one contact does not
+// read here.
+std::optional<QList<Contact>> construireContacts(const std::vector<simdjson::dom::element> &elements)
+{
+    constexpr std::size_t parTranche = 2500;
+    const std::size_t n = elements.size();
+    const std::size_t tranches = std::clamp<std::size_t>(
+        n / parTranche, 1, std::size_t(std::max(1, QThread::idealThreadCount())));
+    std::vector<QList<Contact>> resultats(tranches);
+    // One byte per slice: a vector<bool> would pack the flags that threads write at once.
+    std::vector<char> reussies(tranches, 0);
+    const auto construire = [&](std::size_t t) {
+        const std::size_t debut = n * t / tranches;
+        const std::size_t fin = n * (t + 1) / tranches;
+        QList<Contact> &sortie = resultats[t];
+        sortie.reserve(qsizetype(fin - debut));
+        Recueils recueils;
+        for (std::size_t i = debut; i < fin; ++i) {
+            std::optional<Contact> contact;
+            if (lireContact(elements[i], recueils, contact) != Lecture::ok)
+                return;
+            sortie.append(std::move(*contact));
+        }
+        reussies[t] = 1;
+    };
+    std::vector<std::thread> fils;
+    fils.reserve(tranches - 1);
+    for (std::size_t t = 1; t < tranches; ++t)
+        fils.emplace_back(construire, t);
+    construire(0);
+    for (std::thread &f : fils)
+        f.join();
+    if (std::find(reussies.begin(), reussies.end(), 0) != reussies.end())
+        return std::nullopt;
+    QList<Contact> tous = std::move(resultats[0]);
+    tous.reserve(qsizetype(n));
+    for (std::size_t t = 1; t < tranches; ++t)
+        tous.append(std::move(resultats[t]));
+    return tous;
+}
+
 } // namespace
 
 QByteArray RepertoireSnapshot::versOctets() const
@@ -433,13 +479,13 @@ std::optional<RepertoireSnapshot> RepertoireSnapshot::depuisOctets(const QByteAr
         if (!s.dateComplete)
             return std::nullopt;
     }
-    s.contacts.reserve(qsizetype(contacts.size()));
-    Recueils recueils;
-    for (const simdjson::dom::element e : contacts) {
-        std::optional<Contact> contact;
-        if (lireContact(e, recueils, contact) != Lecture::ok)
-            return std::nullopt;
-        s.contacts.append(std::move(*contact));
-    }
+    std::vector<simdjson::dom::element> elements;
+    elements.reserve(contacts.size());
+    for (const simdjson::dom::element e : contacts)
+        elements.push_back(e);
+    std::optional<QList<Contact>> lus = construireContacts(elements);
+    if (!lus)
+        return std::nullopt;
+    s.contacts = std::move(*lus);
     return s;
 }

@@ -18,8 +18,11 @@
 #include "commun/ValeursFocalisees.h"
 #include "gestion/GestionRootView.h"
 #include "listes/ChampsParTable.h"
+#include "repertoire/RepertoireViewModel.h"
 #include "session/GestionState.h"
 #include "societe/SocieteMacView.h"
+
+#include "TacheDetachee.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -86,6 +89,24 @@ QWidget *Demarrage::ouvrir()
     return RegistreFenetres::shared().ouvrir(QStringLiteral("gestion"));
 }
 
+void Demarrage::brancherRepertoire(GestionRootView::Vues &vues, RepertoireViewModel &repertoire)
+{
+    RepertoireViewModel *const modele = &repertoire;
+    vues.activerSociete = [modele](qint64 societe) {
+        lancerDetache(modele->activerSociete(societe));
+    };
+    vues.reinitialiserRepertoire = [modele] { modele->reinitialiser(); };
+    vues.suivreSessionPerdue = [modele](QObject *contexte, std::function<void()> perdue) {
+        connect(modele, &RepertoireViewModel::sessionPerdueChange, contexte,
+                [modele, perdue](bool estPerdue) {
+                    if (!estPerdue)
+                        return;
+                    modele->setSessionPerdue(false);
+                    perdue();
+                });
+    };
+}
+
 QWidget *Demarrage::creerFenetreGestion()
 {
     auto &auth = m_app->authVM();
@@ -104,6 +125,7 @@ QWidget *Demarrage::creerFenetreGestion()
     vues.gestion = [&auth] { return creerGestionProvisoire(auth); };
     vues.choixSociete = [&auth] { return new SocieteMacView(&auth, true); };
     vues.fenetre = &FenetreGestion::suivreConnexion;
+    brancherRepertoire(vues, m_app->repertoireVM());
     // The window's subtitle: the company in use, or the demonstration's while it shows.
     auto sousTitreDemo = std::make_shared<QString>();
     const auto majSousTitre = [fenetre, &auth, sousTitreDemo] {

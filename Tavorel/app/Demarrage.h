@@ -1,11 +1,14 @@
 #pragma once
 
+#include "gestion/GestionRootView.h"
+
 #include <QObject>
 
 #include <memory>
 
 class GestionCommands;
 class GestionState;
+class RepertoireViewModel;
 class TavorelApp;
 class QWidget;
 
@@ -26,6 +29,9 @@ public:
     TavorelApp &application() const { return *m_app; }
     GestionState &gestion() const { return *m_gestion; }
     GestionCommands &commandes() const { return *m_commandes; }
+
+    // Hands the root view the contact list model's three uses (company, logout, lost session).
+    static void brancherRepertoire(GestionRootView::Vues &vues, RepertoireViewModel &repertoire);
 
 private:
     QWidget *creerFenetreGestion();

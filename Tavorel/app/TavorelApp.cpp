@@ -2,9 +2,11 @@
 
 #include "session/AuthViewModel.h"
 #include "app/ControleurMiseAJour.h"
+#include "repertoire/RepertoireViewModel.h"
 
 TavorelApp::TavorelApp(QObject *parent)
-    : QObject(parent), m_authVM(std::make_unique<AuthViewModel>())
+    : QObject(parent), m_authVM(std::make_unique<AuthViewModel>()),
+      m_repertoireVM(std::make_unique<RepertoireViewModel>())
 {
     // The updater runs from the start, before any window exists.
     ControleurMiseAJour::shared();

@@ -6,6 +6,7 @@
 
 class AuthViewModel;
 class ControleurMiseAJour;
+class RepertoireViewModel;
 
 // The application: owns the state objects every window shares, each made once and kept until
 // the application ends (a logout clears them, it does not replace them), and starts the updater
@@ -19,10 +20,11 @@ public:
     ~TavorelApp() override;
 
     AuthViewModel &authVM() const { return *m_authVM; }
+    RepertoireViewModel &repertoireVM() const { return *m_repertoireVM; }
     ControleurMiseAJour &miseAJour() const;
 
-    // The management state (GestionState) and the contact list model (RepertoireViewModel) are
-    // made here too, once they exist; so are the two document window stores, on first use.
+    // The management state (GestionState) is made here too once it moves up from Demarrage; so
+    // are the two document window stores, on first use.
 
     // Rewrites the updater's headers for a login state: the computer always, the login while
     // connected.
@@ -33,4 +35,5 @@ public:
 
 private:
     std::unique_ptr<AuthViewModel> m_authVM;
+    std::unique_ptr<RepertoireViewModel> m_repertoireVM;
 };

@@ -85,11 +85,16 @@ GestionRootView::GestionRootView(AuthViewModel &auth, GestionState &gestion, Vue
     connect(&m_auth, &AuthViewModel::societeChange, this, &GestionRootView::actualiser);
     connect(&m_auth, &AuthViewModel::utilisateurChange, this, &GestionRootView::actualiser);
     connect(&m_auth, &AuthViewModel::isAuthenticatedChange, this, [this](bool authentifie) {
-        // A logout or a lost session leaves nothing of the session's searches behind.
-        if (!authentifie)
+        // A logout or a lost session leaves nothing of the session's contacts and searches behind.
+        if (!authentifie) {
+            if (m_vues.reinitialiserRepertoire)
+                m_vues.reinitialiserRepertoire();
             m_gestion.reinitialiser();
+        }
         actualiser();
     });
+    if (m_vues.suivreSessionPerdue)
+        m_vues.suivreSessionPerdue(this, [this] { lancerDetache(m_auth.sessionExpiree()); });
     actualiser();
 }
 
@@ -164,6 +169,14 @@ void GestionRootView::actualiser()
         m_pile->addWidget(m_vue);
         m_pile->setCurrentWidget(m_vue);
         Q_EMIT ecranChange(e);
+    }
+    // Keyed on the session's company while the management view shows.
+    const std::optional<qint64> societe =
+        e == Ecran::gestion && m_auth.societe() ? std::optional(m_auth.societe()->id) : std::nullopt;
+    if (societe != m_societeActivee) {
+        m_societeActivee = societe;
+        if (societe && *societe > 0 && m_vues.activerSociete)
+            m_vues.activerSociete(*societe);
     }
     if (e == Ecran::gestion && m_auth.utilisateur()) {
         // Keyed on the user's tabs: a change of tabs (another company) checks again.

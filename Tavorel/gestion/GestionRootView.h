@@ -42,6 +42,13 @@ public:
         // Told the hosting window and whether the login layout applies (the main window
         // quits on close then); may be empty.
         std::function<void(QWidget *fenetre, bool connexion)> fenetre;
+        // The contact list model's three uses, each may be empty: move it to the session's
+        // company while the management view shows; empty it at logout; call `perdue` whenever
+        // it finds the server session expired, for as long as `contexte` lives (the hook clears
+        // the model's flag first).
+        std::function<void(qint64 societe)> activerSociete;
+        std::function<void()> reinitialiserRepertoire;
+        std::function<void(QObject *contexte, std::function<void()> perdue)> suivreSessionPerdue;
     };
 
     GestionRootView(AuthViewModel &auth, GestionState &gestion, Vues vues,
@@ -95,4 +102,6 @@ private:
     std::optional<QStringList> m_ongletsVerifies;
     FenetreAccesseur<bool> m_accesseur;
     bool m_restaurationLancee = false;
+    // The company last handed to the contact list while the management view shows.
+    std::optional<qint64> m_societeActivee;
 };

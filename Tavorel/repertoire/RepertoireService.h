@@ -1,11 +1,24 @@
 #pragma once
 
+#include "Formulaire.h"
+#include "LigneBrute.h"
+#include "RepertoireSnapshot.h"
+#include "repertoire/FicheReponse.h"
+#include "repertoire/SousListeReponse.h"
+
+#include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <QCoroTask>
 
-// The contacts service, as far as the deletion of records needs it. Main thread; keeps nothing.
+#include <functional>
+
+// The contacts service: the directory's synchronisation with its stored copy, a contact's detail
+// and lists, and the generic save and deletion of any record on "enregistrer". Main thread; keeps
+// nothing but its clock. Every request is renewed once after a silent re-login when the session
+// expired.
 class RepertoireService : public QObject
 {
     Q_OBJECT
@@ -14,12 +27,53 @@ public:
     // Created on first use.
     static RepertoireService &shared();
 
+    // "repertoire4-<host>-<company>": the name of the company's directory in the table cache
+    // (which scopes it further to the server address and the user).
+    static QString cleRepertoire(qint64 societe);
+
+    // Brings the company's stored directory up to date and returns it, already written: the
+    // changes since its cursor, or everything when `complet`, when nothing is stored or when the
+    // last whole load is more than seven days old. The reply is decoded and merged on the thread
+    // pool. Throws APIError (invalidResponse for a reply without rows, a valid cursor or
+    // "complet", or an incremental reply with nothing to merge into), Annulation when the
+    // session changes meanwhile, or CacheTables::Erreur.
+    QCoro::Task<RepertoireSnapshot> synchroniser(qint64 societe, bool complet);
+
+    // One contact's record. Throws APIError (decodingError when "fiche" does not read).
+    QCoro::Task<FicheDetail> fiche(qint64 societe, qint64 id);
+
+    // One list of a contact, as the server sent it (its "ok" and "erreur" are the caller's).
+    // "achats" is served from the purchases list of the list service instead, newest first.
+    QCoro::Task<SousListeReponse> sousListe(qint64 societe, qint64 id, QString quoi);
+
+    // The lists of the document tabs `onglets`, one request after the other. Never throws: a
+    // failed or refused list gives its tab title in `echecs`, an empty one is left out.
+    QCoro::Task<DocumentsRepertoire> documents(qint64 societe, qint64 id, QStringList onglets);
+
+    // Writes `champs` into the record `code` of the table `post`; the reply body, trimmed (""
+    // when it is not UTF-8). "post" and "code" come from the arguments, whatever `champs` holds.
+    // Throws APIError: a reply with "ok" false gives serveur with its "erreur" ("inconnue").
+    QCoro::Task<QString> enregistrer(QString post, QString code, Formulaire champs);
+
     // Moves the record `code` of the table `post` ("Répertoire", "Groupes", "Adresses"...) to the
     // server's trash: the bare "enregistrer" with the action "supprimer". A status outside
     // 200-299 throws APIError::httpError, a reply with "ok" false APIError::serveur with its
     // "erreur"; an expired session is renewed once and the request sent again.
     QCoro::Task<> supprimer(QString post, QString code);
 
+    // The order of a contact's purchases: the later "Date" text first (code-point order), then
+    // the larger id. Whether `a` comes before `b`.
+    static bool ordreAchats(const LigneBrute &a, const LigneBrute &b);
+    // The word a document tab asks for: "reglements" for "Réglements", else the title in
+    // lower case.
+    static QString quoiDOnglet(const QString &titre);
+
+    // Tests set the clock; the real one otherwise.
+    void definirHorloge(std::function<QDateTime()> horloge) { m_horloge = std::move(horloge); }
+    QDateTime maintenant() const;
+
 private:
     RepertoireService() = default;
+
+    std::function<QDateTime()> m_horloge;
 };

@@ -15,11 +15,17 @@ QCoro::Task<> deplacer(QString post, QString code)
     form.insert(QStringLiteral("post"), post);
     form.insert(QStringLiteral("code"), code);
     form.insert(QStringLiteral("action"), QStringLiteral("supprimer"));
+    QCoro::Task<QByteArray> tache = envoyer(std::move(form));
+    co_await std::move(tache);
+}
+
+QCoro::Task<QByteArray> envoyer(Formulaire form)
+{
     const std::optional<Formulaire> champs(std::move(form));
     const APIEndpoint point = APIEndpoint::enregistrer();
     // The client already turns the envelope text "session" into sessionExpired, the one error
     // that leads to a second attempt; any other refusal carries the server's message.
-    const auto envoi = [point, champs]() -> QCoro::Task<> {
+    const auto envoi = [point, champs]() -> QCoro::Task<QByteArray> {
         QCoro::Task<ReponseEnvoi> requete = APIClient::shared().envoyer(point, champs);
         const ReponseEnvoi r = co_await std::move(requete);
         const int statut = r.reponse.statut;
@@ -27,9 +33,10 @@ QCoro::Task<> deplacer(QString post, QString code)
             throw APIError::httpError(statut, QString());
         if (const auto erreur = EnveloppeReponse::erreurDe(r.corps))
             throw APIError::serveur(*erreur);
+        co_return r.corps;
     };
-    QCoro::Task<> tache = avecReconnexion(envoi);
-    co_await std::move(tache);
+    QCoro::Task<QByteArray> tache = avecReconnexion(envoi);
+    co_return co_await std::move(tache);
 }
 
 } // namespace Corbeille

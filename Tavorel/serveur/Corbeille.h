@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Formulaire.h"
+
+#include <QByteArray>
 #include <QString>
 
 #include <QCoroTask>
@@ -12,5 +15,11 @@ namespace Corbeille {
 // throws APIError::httpError, a reply with "ok" false APIError::serveur with its "erreur"; an
 // expired session is renewed once and the request sent again. Main thread.
 QCoro::Task<> deplacer(QString post, QString code);
+
+// The bare "enregistrer" with `form` as given (deletions and the generic record save): the reply
+// body once its envelope refused nothing. Every refusal becomes APIError::serveur with its text
+// ("inconnue" when absent), "droits" included; an expired session is renewed once and the same
+// form sent again.
+QCoro::Task<QByteArray> envoyer(Formulaire form);
 
 } // namespace Corbeille

@@ -10,6 +10,7 @@
 #include "app/VueVerificationServeur.h"
 #include "commun/RegistreFenetres.h"
 #include "gestion/GestionRootView.h"
+#include "repertoire/RepertoireViewModel.h"
 #include "session/Nouveaute.h"
 #include "societe/SocieteMacView.h"
 
@@ -132,6 +133,12 @@ private Q_SLOTS:
         QVERIFY(titre->text().startsWith(QStringLiteral("Atelier Durand")));
         QTRY_COMPARE(principale->centralWidget()->size(), QSize(1440, 900));
         QCOMPARE(banc.nombre(BancApp::pointLogin), 1);
+        // The chosen company's directory loads behind the management view.
+        const RepertoireViewModel &repertoire = demarrage->application().repertoireVM();
+        QTRY_VERIFY_WITH_TIMEOUT(repertoire.snapshot() && !repertoire.isSyncing(), 15000);
+        QCOMPARE(repertoire.societeId(),
+                 std::optional(demarrage->application().authVM().societe()->id));
+        QCOMPARE(repertoire.snapshot()->contacts.size(), 2);
         // The company in use is the window's subtitle, after its title.
         const QString societe =
             demarrage->application().authVM().titreSociete().value_or(QString());

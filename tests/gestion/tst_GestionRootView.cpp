@@ -4,10 +4,13 @@
 #include "CaptureFenetre.h"
 
 #include "session/AuthViewModel.h"
+#include "app/Demarrage.h"
 #include "app/FenetreGestion.h"
 #include "session/InfosApplication.h"
 #include "app/LoginMacView.h"
 #include "gestion/GestionRootView.h"
+#include "repertoire/RepertoireViewModel.h"
+#include "CacheStore.h"
 #include "session/GestionState.h"
 #include "societe/SocieteMacView.h"
 
@@ -196,6 +199,44 @@ private Q_SLOTS:
 
         QVERIFY(essai::attendre(auth.deconnecter()).reussi());
         QCOMPARE(racine->ecran(), Ecran::connexion);
+    }
+
+    // The contact list follows the session: loaded for its company once the management view
+    // shows; a lost session found by it ends the session and empties it.
+    void repertoireDeLaSession()
+    {
+        CacheStore::shared().tables().effacerDossier();
+        AuthViewModel auth;
+        GestionState gestion;
+        RepertoireViewModel repertoire;
+        FenetreGestion fenetre;
+        GestionRootView::Vues v = vues();
+        Demarrage::brancherRepertoire(v, repertoire);
+        auto *racine = new GestionRootView(auth, gestion, v);
+        fenetre.setCentralWidget(racine);
+        fenetre.show();
+        QTRY_COMPARE(racine->ecran(), Ecran::connexion);
+
+        auth.setIdentifiant(BancApp::paul);
+        auth.setMotDePasse(BancApp::passePaul);
+        auth.setResterConnecte(false); // no password kept: a re-login is refused
+        QVERIFY(essai::attendre(auth.connecter()).reussi());
+        QTRY_COMPARE(racine->ecran(), Ecran::gestion);
+        QTRY_VERIFY(repertoire.snapshot() && !repertoire.isSyncing());
+        QCOMPARE(repertoire.societeId(), std::optional(auth.societe()->id));
+        QCOMPARE(repertoire.snapshot()->contacts.size(), 2);
+        QCOMPARE(banc.requetes(u"tl/bloc/app|repertoire"_qs).last().parametre(u"societe"_qs),
+                 QString::number(auth.societe()->id));
+        if (racine->feuilleNouveautes())
+            racine->feuilleNouveautes()->accept();
+
+        banc.serveur.expirerSessions();
+        QVERIFY(essai::attendre(repertoire.synchroniser(true)).reussi());
+        QTRY_COMPARE(racine->ecran(), Ecran::connexion);
+        QCOMPARE(auth.texteErreur(), AuthViewModel::messageSessionExpiree);
+        QVERIFY(!repertoire.sessionPerdue());
+        QCOMPARE(repertoire.snapshot(), std::nullopt);
+        QCOMPARE(repertoire.societeId(), std::nullopt);
     }
 };
 

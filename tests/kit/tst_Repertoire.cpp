@@ -125,6 +125,38 @@ private Q_SLOTS:
             QCOMPARE(s.dateComplete, precedent ? precedent->dateComplete : std::nullopt);
     }
 
+    // An incremental reply merged into the stored order gives what a whole sort gives, also
+    // when the stored copy was edited out of order or holds an id twice.
+    void incrementDansLOrdre_data()
+    {
+        QTest::addColumn<QList<Contact>>("base");
+        QTest::addColumn<Ids>("attendus");
+        const QList<Contact> trie = {contact(1, "Alpha"), contact(2, "Bravo"),
+                                     contact(3, "Charlie"), contact(4, "Delta"),
+                                     contact(5, "Echo")};
+        QTest::newRow("dans l'ordre") << trie << Ids{6, 2, 4, 5, 1};
+        QTest::newRow("désordonné")
+            << QList<Contact>{contact(2, "Bravo"), contact(1, "Alpha"), contact(5, "Echo"),
+                              contact(3, "Charlie"), contact(4, "Delta")}
+            << Ids{6, 2, 4, 5, 1};
+        QTest::newRow("id en double")
+            << (trie + QList<Contact>{contact(7, "Foxtrot"), contact(2, "Golf")})
+            << Ids{6, 4, 5, 7, 2, 1};
+    }
+    void incrementDansLOrdre()
+    {
+        QFETCH(QList<Contact>, base);
+        QFETCH(Ids, attendus);
+        // Alpha renamed to the end, a new contact, Charlie trashed, Delta trashed then back under
+        // another name, an unknown id trashed.
+        const QList<Contact> delta = {contact(1, "Zulu"),          contact(6, "Bis"),
+                                      contact(3, "Charlie", "x3"), contact(4, "Delta", "x4"),
+                                      contact(4, "Delta bis"),     contact(99, "Inconnu", "x99")};
+        const RepertoireSnapshot s = Repertoire::synchroniser(cache(base), reponse(false, delta), t1);
+        QCOMPARE(ids(s.contacts), attendus);
+        QCOMPARE(s.contacts.last().nom, QStringLiteral("Zulu"));
+    }
+
     void changementGardeLaNouvelleVersion()
     {
         const auto s = Repertoire::synchroniser(

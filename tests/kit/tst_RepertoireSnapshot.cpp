@@ -181,6 +181,23 @@ private Q_SLOTS:
         QCOMPARE((*lu.valeur)->contacts.first().supplement.value("Remise"), QString("5"));
     }
 
+    // A large directory is read in slices on several threads: the order is kept, and one
+    // unreadable contact far into it still makes the whole file unreadable.
+    void grandRepertoireEnTranches()
+    {
+        QList<Contact> contacts;
+        for (qint64 id = 1; id <= 12000; ++id)
+            contacts.append(fiche(id, "Contact " + QString::number(id)));
+        const RepertoireSnapshot s = snapshot(contacts);
+        const QByteArray octets = s.versOctets();
+        QCOMPARE(RepertoireSnapshot::depuisOctets(octets), s);
+        QByteArray abime = octets;
+        const QByteArray contact = "{\"Id\":11000,";
+        QVERIFY(abime.contains(contact));
+        abime.replace(contact, "{\"Id\":\"11000\",");
+        QCOMPARE(RepertoireSnapshot::depuisOctets(abime), std::nullopt);
+    }
+
     void parLeCache()
     {
         const RepertoireSnapshot s =
