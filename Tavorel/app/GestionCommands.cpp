@@ -7,6 +7,7 @@
 #include "commun/RegistreFenetres.h"
 #include "commun/TexteMenu.h"
 #include "commun/ValeursFocalisees.h"
+#include "gestion/ControleurFermetureFiche.h"
 #include "session/GestionState.h"
 
 #include "TacheDetachee.h"
@@ -80,9 +81,14 @@ GestionCommands::GestionCommands(AuthViewModel &auth, GestionState &gestion,
     connect(m_deconnexion, &QAction::triggered, this,
             [this] { lancerDetache(m_auth.deconnecter()); });
     connect(fermer, &QAction::triggered, this, [] {
-        // As the window's close button would: a record window's close guard still asks.
+        // As the window's close button would: a record window's close guard still asks, and
+        // on Escape an open product suggestion list closes first.
         QWidget *f = ValeursFocalisees::fenetreCle();
-        if (f && ValeursFocalisees::fenetreActive() != FenetreActive::gestion)
+        if (!f || ValeursFocalisees::fenetreActive() == FenetreActive::gestion)
+            return;
+        if (auto *garde = ControleurFermetureFiche::de(f))
+            garde->toucheEchap();
+        else
             f->close();
     });
     // Each processing item reads the window's actions again when chosen.

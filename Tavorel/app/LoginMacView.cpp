@@ -1,5 +1,7 @@
 #include "app/LoginMacView.h"
 
+#include "gestion/BoutonAere.h"
+
 #include "session/ApparenceApplication.h"
 #include "session/AuthViewModel.h"
 #include "commun/FenetreAccesseur.h"
@@ -389,9 +391,10 @@ void LoginMacView::construire()
     souligne.setUnderline(true);
     m_boutonServeur->setFont(souligne);
     m_boutonServeur->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; padding: 0 6px; %1 }")
+        QStringLiteral("QPushButton { border: none; padding: 0; %1 }")
             .arg(m_couleurs ? QStringLiteral("color: rgba(255, 255, 255, 217);")
                             : QStringLiteral("color: palette(placeholder-text);")));
+    BoutonAere::appliquer(m_boutonServeur);
     connect(m_boutonServeur, &QPushButton::clicked, this, &LoginMacView::basculerServeur);
     options->addWidget(m_resterConnecte);
     options->addStretch();
@@ -416,12 +419,13 @@ void LoginMacView::construire()
     m_seConnecter->setDefault(true);
     m_seConnecter->setStyleSheet(
         m_couleurs ? QStringLiteral("QPushButton { background: white; color: rgb(107, 13, 179); "
-                                    "border: none; border-radius: 8px; padding: 6px; }"
+                                    "border: none; border-radius: 8px; padding: 6px 0; }"
                                     "QPushButton:disabled { background: rgba(255, 255, 255, 150); "
                                     "color: rgba(107, 13, 179, 150); }")
                    : QStringLiteral("QPushButton { background: gray; color: white; border: none; "
-                                    "border-radius: 8px; padding: 6px; }"
+                                    "border-radius: 8px; padding: 6px 0; }"
                                     "QPushButton:disabled { background: lightgray; }"));
+    BoutonAere::appliquer(m_seConnecter);
     connect(m_seConnecter, &QPushButton::clicked, this, &LoginMacView::lancerConnexion);
     form->addWidget(m_seConnecter);
 

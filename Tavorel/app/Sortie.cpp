@@ -1,15 +1,51 @@
 #include "app/Sortie.h"
 
 #include "app/FenetreGestion.h"
+#include "gestion/ControleurFermetureFiche.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QWidget>
 
+#include <array>
+#include <memory>
+
 namespace {
 
 bool s_enCours = false;
+// A record window's guard is asking its question on the way out.
+bool s_attente = false;
+
+// Asks the first open guarded window to close through its guard; the quit goes on once it
+// has closed, and stops when its user cancels or its save fails. False when none is left.
+bool demanderAuxFiches()
+{
+    for (ControleurFermetureFiche *garde : ControleurFermetureFiche::gardes()) {
+        const QWidget *fenetre = garde->fenetre();
+        if (!fenetre || !fenetre->isVisible() || garde->fermetureAutorisee())
+            continue;
+        s_attente = true;
+        auto liens = std::make_shared<std::array<QMetaObject::Connection, 2>>();
+        const auto suite = [liens](bool fermee) {
+            for (const auto &l : *liens)
+                QObject::disconnect(l);
+            s_attente = false;
+            if (fermee)
+                QMetaObject::invokeMethod(qApp, [] { Sortie::quitter(); }, Qt::QueuedConnection);
+        };
+        (*liens)[0] = QObject::connect(garde, &ControleurFermetureFiche::demandeTerminee, qApp,
+                                       suite);
+        // A guard that goes away with its window has nothing left to ask.
+        (*liens)[1] = QObject::connect(garde, &QObject::destroyed, qApp, [suite] { suite(true); });
+        garde->demanderFermeture();
+        // Refused at once (a save running, a dialog open on it): the quit stops.
+        if (!garde->demandeEnCours() && !garde->fermetureAutorisee())
+            suite(false);
+        return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -20,7 +56,10 @@ bool Sortie::enCours()
 
 bool Sortie::quitter()
 {
-    if (s_enCours)
+    if (s_enCours || s_attente)
+        return false;
+    // Record windows first, each through its guard, one question at a time.
+    if (demanderAuxFiches())
         return false;
     const QScopedValueRollback garde(s_enCours, true);
 

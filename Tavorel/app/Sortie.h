@@ -7,8 +7,10 @@
 class Sortie
 {
 public:
-    // Closes every window, the main window last, then quits. A window that refuses to close
-    // (a record window whose user cancels its close guard) stops the quit: false then.
+    // Closes every window, the main window last, then quits. Record windows are asked first,
+    // one at a time, through their close guards: false while one asks (the quit goes on by
+    // itself once it has closed), and the quit stops when its user cancels or its save fails.
+    // A window that refuses to close also stops the quit: false then.
     static bool quitter();
     // Whether quitter() is closing the windows.
     static bool enCours();

@@ -54,18 +54,6 @@ class tst_Demarrage : public QObject
         return fenetre->findChild<GestionRootView *>();
     }
 
-    // Runs the application's event loop as main() does, `geste` done from inside it. Returns
-    // exec()'s code: 0 when the application quit, -1 when nothing ended the loop within 15 s.
-    static int executer(std::function<void()> geste)
-    {
-        QTimer::singleShot(0, qApp, std::move(geste));
-        QTimer garde;
-        garde.setSingleShot(true);
-        QObject::connect(&garde, &QTimer::timeout, qApp, [] { QCoreApplication::exit(-1); });
-        garde.start(15000);
-        return QCoreApplication::exec();
-    }
-
     static bool barreDefilementVisible(QWidget *dans)
     {
         for (const QScrollBar *b : dans->findChildren<QScrollBar *>())
@@ -239,7 +227,8 @@ private Q_SLOTS:
         QVERIFY(autre && autre->isVisible());
 
         QSignalSpy fin(qApp, &QCoreApplication::aboutToQuit);
-        QCOMPARE(executer([porte] { QTest::mouseClick(porte->boutonQuitter(), Qt::LeftButton); }),
+        QCOMPARE(essai::executer(
+                     [porte] { QTest::mouseClick(porte->boutonQuitter(), Qt::LeftButton); }),
                  0);
         QCOMPARE(fin.size(), 1);
         QVERIFY(!fenetre || !fenetre->isVisible());
@@ -286,7 +275,7 @@ private Q_SLOTS:
         QSignalSpy fin(qApp, &QCoreApplication::aboutToQuit);
         QAction *quitter = demarrage->commandes().action(Commande::quitter);
         QCOMPARE(quitter->text(), QStringLiteral("Quitter Tavorel"));
-        const int code = executer([&] {
+        const int code = essai::executer([&] {
             if (clavier)
                 QTest::keyClick(fenetre, Qt::Key_Q, Qt::ControlModifier);
             else

@@ -1,0 +1,3 @@
+#include "gestion/SuggestionsProduits.h"
+
+std::function<void()> SuggestionsProduits::fermetureListe;

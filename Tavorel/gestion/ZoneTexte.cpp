@@ -1,0 +1,43 @@
+#include "gestion/ZoneTexte.h"
+
+#include <QScopedValueRollback>
+#include <QTimer>
+
+ZoneTexte::ZoneTexte(QWidget *parent, std::optional<int> hauteur) : QPlainTextEdit(parent)
+{
+    setTabChangesFocus(true);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFocusPolicy(Qt::StrongFocus);
+    QFont f = font();
+    f.setPixelSize(15);
+    setFont(f);
+    document()->setDocumentMargin(4);
+    setObjectName(QStringLiteral("zoneTexte"));
+    setStyleSheet(QStringLiteral("ZoneTexte { background: palette(base); border: 1px solid "
+                                 "palette(mid); border-radius: 4px; }"));
+    if (hauteur)
+        setFixedHeight(*hauteur);
+    connect(this, &QPlainTextEdit::textChanged, this, &ZoneTexte::saisie);
+}
+
+void ZoneTexte::definirTexte(const QString &texte)
+{
+    // The change being handed back is the user's own: the field already shows it.
+    if (m_enSaisie || texte == toPlainText())
+        return;
+    const QScopedValueRollback garde(m_remplacement, true);
+    setPlainText(texte);
+}
+
+void ZoneTexte::saisie()
+{
+    if (m_remplacement)
+        return;
+    m_enSaisie = true;
+    Q_EMIT texteChange(toPlainText());
+    QTimer::singleShot(0, this, [this] { m_enSaisie = false; });
+}
+
+#include "moc_ZoneTexte.cpp"
