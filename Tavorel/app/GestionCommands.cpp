@@ -290,6 +290,8 @@ void GestionCommands::nouveau()
             local->action();
         return;
     }
+    if (creerDansLaGestion && creerDansLaGestion())
+        return;
     if (!m_auth.societe())
         return;
     const QString onglet = m_gestion.ongletActif();

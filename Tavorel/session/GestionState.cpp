@@ -277,6 +277,114 @@ void GestionState::definirSousChampsDetectes(const QString &nom, const QList<Sou
         Q_EMIT sousChampsDetectesChange(nom);
 }
 
+void GestionState::setTexte(const QString &texte)
+{
+    if (texte == m_texte)
+        return;
+    m_texte = texte;
+    retirerReduction();
+    Q_EMIT texteChange(m_texte);
+}
+
+void GestionState::demanderFocusRecherche()
+{
+    Q_EMIT demandeFocusRechercheChange(++m_demandeFocusRecherche);
+}
+
+void GestionState::setTypeFiltre(const QString &type)
+{
+    if (type == m_typeFiltre)
+        return;
+    m_typeFiltre = type;
+    retirerReduction();
+    Q_EMIT typeFiltreChange(m_typeFiltre);
+}
+
+void GestionState::setMasquerContacts(bool masquer)
+{
+    if (masquer == m_masquerContacts)
+        return;
+    m_masquerContacts = masquer;
+    Q_EMIT masquerContactsChange(m_masquerContacts);
+}
+
+FiltresListe GestionState::filtresParDefaut(const QString &onglet, QDate reference)
+{
+    static const QStringList documents = {u"Factures"_s, u"Devis"_s, u"Commandes"_s,
+                                          u"Livraisons"_s, u"Achats"_s};
+    FiltresListe f = FiltresListe::parDefaut(reference);
+    if (!documents.contains(onglet)) {
+        f.periode = PeriodeListe::toutes();
+        f.periodeActive = false;
+        if (const auto i = f.periode.intervalle(reference)) {
+            f.debut = i->first;
+            f.fin = i->second;
+        }
+    }
+    return f;
+}
+
+FiltresListe GestionState::filtresActifs() const
+{
+    const auto it = m_filtresParOnglet.constFind(m_ongletActif);
+    return it != m_filtresParOnglet.cend()
+               ? *it
+               : filtresParDefaut(m_ongletActif, QDate::currentDate());
+}
+
+void GestionState::setFiltresActifs(const FiltresListe &filtres)
+{
+    if (!remplacer(m_filtresParOnglet, m_ongletActif, filtres))
+        return;
+    retirerReduction();
+    Q_EMIT filtresParOngletChange(m_ongletActif);
+}
+
+void GestionState::viderRecherche()
+{
+    retirerReduction();
+    setTexte(QString());
+    definirCriteres(m_ongletActif, {});
+}
+
+void GestionState::effacerRecherche()
+{
+    if (m_filtresParOnglet.remove(m_ongletActif)) {
+        retirerReduction();
+        Q_EMIT filtresParOngletChange(m_ongletActif);
+    }
+    if (m_ongletActif == u"Comptabilité"_s) {
+        FiltresCompta f(QDate::currentDate());
+        f.mois = 0;
+        setCompta(f);
+    }
+    if (m_filtresOnglet.contains(m_ongletActif))
+        definirValeursFiltres(m_ongletActif, {});
+    definirCriteres(m_ongletActif, {});
+}
+
+void GestionState::reduireASelection()
+{
+    const QSet<qint64> &ids = m_ongletActif == u"Répertoire"_s ? m_selections.repertoire
+                                                                 : m_selections.liste;
+    if (!ids.isEmpty())
+        definirReduction(m_ongletActif, ids);
+}
+
+void GestionState::definirPopups(const QString &table, const Popups &popups)
+{
+    if (remplacer(m_popups, table, popups))
+        Q_EMIT popupsChange(table);
+}
+
+void GestionState::setModeleChoisi(const std::optional<std::pair<QString, QString>> &modele)
+{
+    if (modele == m_modeleChoisi)
+        return;
+    m_modeleChoisi = modele;
+    Q_EMIT modeleChoisiChange();
+}
+
 void GestionState::reinitialiser()
 {
     const CriteresOnglets avant = std::exchange(m_criteresListe, {});

@@ -2,9 +2,12 @@
 
 #include "CritereListe.h"
 #include "DefFiltre.h"
+#include "FiltresListe.h"
 #include "FiltresCompta.h"
 #include "PrefsFiltres.h"
 #include "SousChamp.h"
+
+#include "Popups.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -129,6 +132,40 @@ public:
     const SousChampsParNom &sousChampsDetectes() const { return m_sousChampsDetectes; }
     void definirSousChampsDetectes(const QString &nom, const QList<SousChamp> &sousChamps);
 
+    // --- Search zone and toolbar
+    // The search field's text, one for every tab. A new text drops the active tab's reduction.
+    QString texte() const { return m_texte; }
+    void setTexte(const QString &texte);
+    // Each increment asks the search field to take the keyboard focus once.
+    int demandeFocusRecherche() const { return m_demandeFocusRecherche; }
+    void demanderFocusRecherche();
+    // The directory's contact type ("" for every type) and whether contact persons are hidden.
+    QString typeFiltre() const { return m_typeFiltre; }
+    void setTypeFiltre(const QString &type);
+    bool masquerContacts() const { return m_masquerContacts; }
+    void setMasquerContacts(bool masquer);
+    // A tab's period and text filters; without entry its defaults (the last 30 days on the
+    // document tabs, every period elsewhere). A change of the active tab's drops its reduction.
+    static FiltresListe filtresParDefaut(const QString &onglet, QDate reference);
+    FiltresListe filtresActifs() const;
+    void setFiltresActifs(const FiltresListe &filtres);
+    // The toolbar's "Tous": the active tab's reduction, the search text and its criteria go.
+    void viderRecherche();
+    // The search zone's clear button: the active tab's period, text and quick filters and its
+    // criteria go.
+    void effacerRecherche();
+    // Limits the active tab to its selection; an empty selection changes nothing.
+    void reduireASelection();
+    // Server table → its print, mail, script, search and sort models.
+    const QHash<QString, Popups> &popups() const { return m_popups; }
+    void definirPopups(const QString &table, const Popups &popups);
+    // A model the user picked in the toolbar (genre, name), until it is handled.
+    const std::optional<std::pair<QString, QString>> &modeleChoisi() const
+    {
+        return m_modeleChoisi;
+    }
+    void setModeleChoisi(const std::optional<std::pair<QString, QString>> &modele);
+
     // At logout: the searches of the session are dropped (criteria included); the active tab,
     // the accounting filters, the quick filters and the value lists stay.
     void reinitialiser();
@@ -149,6 +186,13 @@ Q_SIGNALS:
     void sousChampsChange(const QString &table);
     void sousChampsDetectesChange(const QString &nom);
     void reinitialise();
+    void texteChange(const QString &texte);
+    void demandeFocusRechercheChange(int demande);
+    void typeFiltreChange(const QString &type);
+    void masquerContactsChange(bool masquer);
+    void filtresParOngletChange(const QString &onglet);
+    void popupsChange(const QString &table);
+    void modeleChoisiChange();
 
 private:
     void actualiserSelectionNonVide();
@@ -167,6 +211,13 @@ private:
     IdsAffiches m_idsAffiches;
     SousChampsParNom m_sousChamps;
     SousChampsParNom m_sousChampsDetectes;
+    QString m_texte;
+    int m_demandeFocusRecherche = 0;
+    QString m_typeFiltre;
+    bool m_masquerContacts = false;
+    QHash<QString, FiltresListe> m_filtresParOnglet;
+    QHash<QString, Popups> m_popups;
+    std::optional<std::pair<QString, QString>> m_modeleChoisi;
     // The company of the latest chargerPrefsFiltres call: a reply for another one is dropped.
     qint64 m_societePrefs = 0;
 };
