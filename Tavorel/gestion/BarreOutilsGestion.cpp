@@ -631,7 +631,7 @@ void BarreOutilsGestion::imprimerParDefaut(const QString &genre)
 
 void BarreOutilsGestion::choisirModele(const QString &nom, const QString &genre)
 {
-    m_gestion.setModeleChoisi(std::pair{genre, nom});
+    m_gestion.setModeleChoisi(GestionState::ModeleChoisi{genre, nom});
 }
 
 void BarreOutilsGestion::ouvrirParametrage()

@@ -12,7 +12,6 @@
 #include "session/GestionState.h"
 #include "session/Preferences.h"
 
-#include "PopupService.h"
 
 #include <QAction>
 #include <QFrame>
@@ -237,21 +236,10 @@ void GestionView::definirEtatRepertoire(const EtatRepertoire &etat)
         m_ligneInfo->definir(etat);
 }
 
-QCoro::Task<> GestionView::chargerPopups()
+void GestionView::chargerPopups()
 {
-    const QString table = BarreOutilsGestion::tablePopups(m_gestion.ongletActif());
-    const qint64 numero = societe();
-    auto jeton = m_tachePopups.demarrer();
-    if (numero == 0 || m_gestion.popups().contains(table))
-        co_return;
-    QPointer<GestionView> moi(this);
-    const Popups popups = co_await PopupService::shared().popups(numero, table);
-    if (!moi || !jeton)
-        co_return;
-    // An empty answer stands for a failure: keeping it would hide the models for good.
-    if (popups == Popups::vide())
-        co_return;
-    m_gestion.definirPopups(table, popups);
+    if (societe() != 0)
+        m_gestion.chargerPopups(societe(), BarreOutilsGestion::tablePopups(m_gestion.ongletActif()));
 }
 
 void GestionView::paintEvent(QPaintEvent *)

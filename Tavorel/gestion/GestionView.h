@@ -5,8 +5,6 @@
 #include "gestion/PiedListe.h"
 #include "gestion/ZoneRecherche.h"
 
-#include "commun/TacheCle.h"
-
 #include <QPointer>
 #include <QWidget>
 
@@ -71,7 +69,7 @@ protected:
 private:
     void actualiserContenu();
     void actualiserOnglets();
-    QCoro::Task<> chargerPopups();
+    void chargerPopups();
 
     AuthViewModel &m_auth;
     GestionState &m_gestion;
@@ -86,5 +84,4 @@ private:
     QPointer<BarreOutilsGestion> m_barre;
     QAction *m_toutSelectionner = nullptr;
     std::optional<QStringList> m_ongletsUtilisateur;
-    TacheCle m_tachePopups;
 };

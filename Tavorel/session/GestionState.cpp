@@ -3,6 +3,7 @@
 #include "APIEndpoint.h"
 #include "APIError.h"
 #include "AppelAction.h"
+#include "PopupService.h"
 #include "FiltresGestion.h"
 #include "Reglages.h"
 #include "UrlServeur.h"
@@ -377,7 +378,20 @@ void GestionState::definirPopups(const QString &table, const Popups &popups)
         Q_EMIT popupsChange(table);
 }
 
-void GestionState::setModeleChoisi(const std::optional<std::pair<QString, QString>> &modele)
+QCoro::Task<> GestionState::chargerPopups(qint64 societe, QString table)
+{
+    if (m_popups.contains(table))
+        co_return;
+    QPointer<GestionState> moi(this);
+    const Popups lues = co_await PopupService::shared().popups(societe, table);
+    // The service answers an empty value for a failure: keeping it would hide the models
+    // for good.
+    if (!moi || lues == Popups::vide() || moi->m_popups.contains(table))
+        co_return;
+    moi->definirPopups(table, lues);
+}
+
+void GestionState::setModeleChoisi(const std::optional<ModeleChoisi> &modele)
 {
     if (modele == m_modeleChoisi)
         return;

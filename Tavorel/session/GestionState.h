@@ -159,12 +159,19 @@ public:
     // Server table → its print, mail, script, search and sort models.
     const QHash<QString, Popups> &popups() const { return m_popups; }
     void definirPopups(const QString &table, const Popups &popups);
-    // A model the user picked in the toolbar (genre, name), until it is handled.
-    const std::optional<std::pair<QString, QString>> &modeleChoisi() const
+    // Asks the server for the lists of `table` unless they are held. Only an answer is
+    // stored: a failed load leaves the table absent, so the next call asks again. Never throws.
+    QCoro::Task<> chargerPopups(qint64 societe, QString table);
+    // A model or script picked in the toolbar: genre "script", "mail", "tri" or "recherche".
+    struct ModeleChoisi
     {
-        return m_modeleChoisi;
-    }
-    void setModeleChoisi(const std::optional<std::pair<QString, QString>> &modele);
+        QString genre;
+        QString nom;
+
+        bool operator==(const ModeleChoisi &) const = default;
+    };
+    const std::optional<ModeleChoisi> &modeleChoisi() const { return m_modeleChoisi; }
+    void setModeleChoisi(const std::optional<ModeleChoisi> &modele);
 
     // At logout: the searches of the session are dropped (criteria included); the active tab,
     // the accounting filters, the quick filters and the value lists stay.
@@ -217,7 +224,7 @@ private:
     bool m_masquerContacts = false;
     QHash<QString, FiltresListe> m_filtresParOnglet;
     QHash<QString, Popups> m_popups;
-    std::optional<std::pair<QString, QString>> m_modeleChoisi;
+    std::optional<ModeleChoisi> m_modeleChoisi;
     // The company of the latest chargerPrefsFiltres call: a reply for another one is dropped.
     qint64 m_societePrefs = 0;
 };

@@ -255,6 +255,10 @@ private Q_SLOTS:
         QCOMPARE(imprimes[0][0].toString(), u"impression"_s);
         QCOMPARE(imprimes[0][1].toString(), u"📄 Devis standard"_s);
         QCOMPARE(imprimes[0][2].toBool(), false);
+        // A chosen model waits in the state for whoever runs it.
+        barre.choisirModele(u"Relance"_s, u"mail"_s);
+        QCOMPARE(gestion.modeleChoisi(), std::optional(GestionState::ModeleChoisi{u"mail"_s,
+                                                                                   u"Relance"_s}));
     }
 
     void urlSite_data()
