@@ -14,50 +14,20 @@
 #include "app/VerificationServeur.h"
 #include "app/VueVerificationServeur.h"
 #include "commun/RegistreFenetres.h"
-#include "commun/TexteSecondaire.h"
 #include "commun/ValeursFocalisees.h"
 #include "gestion/GestionRootView.h"
 #include "listes/ChampsParTable.h"
 #include "repertoire/RepertoireViewModel.h"
+#include "gestion/GestionView.h"
+#include "gestion/BarreOutilsGestion.h"
 #include "session/GestionState.h"
 #include "societe/SocieteMacView.h"
 
 #include "TacheDetachee.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QVBoxLayout>
+#include <QPointer>
 
-namespace {
-
-// The management view comes with its own tabs and lists; until then the window says whose
-// company is open.
-QWidget *creerGestionProvisoire(AuthViewModel &auth)
-{
-    auto *w = new QWidget;
-    w->setObjectName(QStringLiteral("gestionProvisoire"));
-    auto *l = new QVBoxLayout(w);
-    auto *titre = new QLabel(auth.titreSociete().value_or(QStringLiteral("Gestion")));
-    titre->setObjectName(QStringLiteral("titreGestion"));
-    titre->setTextFormat(Qt::PlainText);
-    QFont f = titre->font();
-    f.setPointSizeF(f.pointSizeF() * 1.6);
-    f.setBold(true);
-    titre->setFont(f);
-    auto *texte = new QLabel(QStringLiteral("Bientôt disponible"));
-    texte->setObjectName(QStringLiteral("texteBientot"));
-    rendreSecondaire(texte);
-    l->addStretch();
-    l->addWidget(titre, 0, Qt::AlignHCenter);
-    l->addWidget(texte, 0, Qt::AlignHCenter);
-    l->addStretch();
-    QObject::connect(&auth, &AuthViewModel::societeChange, titre, [titre, &auth] {
-        titre->setText(auth.titreSociete().value_or(QStringLiteral("Gestion")));
-    });
-    return w;
-}
-
-} // namespace
 
 Demarrage::Demarrage(QObject *parent)
     : QObject(parent), m_app(std::make_unique<TavorelApp>()),
@@ -112,6 +82,14 @@ QWidget *Demarrage::creerFenetreGestion()
     auto &auth = m_app->authVM();
     auto *fenetre = new FenetreGestion;
     m_commandes->installer(fenetre);
+    // Ctrl+N in the main window creates what its toolbar's Ajouter creates, when it can.
+    m_commandes->creerDansLaGestion = [fenetre = QPointer<FenetreGestion>(fenetre)] {
+        auto *barre = fenetre ? fenetre->findChild<BarreOutilsGestion *>() : nullptr;
+        if (!barre || !barre->isVisible() || !barre->creationPossible())
+            return false;
+        barre->creer();
+        return true;
+    };
     // The menu bar knows the main window is in front by this value.
     ValeursFenetre::de(fenetre)->publierFenetreActive(FenetreActive::gestion);
 
@@ -122,7 +100,14 @@ QWidget *Demarrage::creerFenetreGestion()
     vues.connexion = [&auth](std::function<void(SocieteDemo)> ouvrirDemo) -> QWidget * {
         return new LoginMacView(Preferences::shared().couleurs(), &auth, std::move(ouvrirDemo));
     };
-    vues.gestion = [&auth] { return creerGestionProvisoire(auth); };
+    // The domains' lists come with their own folders; until then their tabs say so.
+    GestionView::Vues vuesGestion;
+    vuesGestion.barre.choixSociete = [&auth](QWidget *parent) -> QWidget * {
+        return new SocieteMacView(&auth, false, parent);
+    };
+    vues.gestion = [this, &auth, vuesGestion] {
+        return new GestionView(auth, *m_gestion, vuesGestion);
+    };
     vues.choixSociete = [&auth] { return new SocieteMacView(&auth, true); };
     vues.fenetre = &FenetreGestion::suivreConnexion;
     brancherRepertoire(vues, m_app->repertoireVM());

@@ -296,6 +296,8 @@ void GestionCommands::nouveau()
             local->action();
         return;
     }
+    if (creerDansLaGestion && creerDansLaGestion())
+        return;
     if (!m_auth.societe())
         return;
     const QString onglet = m_gestion.ongletActif();

@@ -71,6 +71,9 @@ public:
     std::function<void()> rechercherMisesAJour;
     // The sales-document creations running (a second "Nouveau" waits for them).
     std::function<int()> creationsEnCours;
+    // The main window's own creation (its toolbar's Ajouter); true when it created. Tried
+    // before the menu's creation, which covers the tabs the toolbar does not.
+    std::function<bool()> creerDansLaGestion;
 
     // Re-reads the state and the window in front.
     void actualiser();

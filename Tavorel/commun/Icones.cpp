@@ -96,6 +96,19 @@ constexpr Symbole table[] = {
     {"wifi.exclamationmark", "wifi.exclamationmark"},
     {"wrench.and.screwdriver", "wrench.and.screwdriver"},
     {"xmark.circle", "xmark.circle"},
+    {"archivebox.fill", "archivebox.fill"},
+    {"arrow.up.arrow.down", "arrow.up.arrow.down"},
+    {"chevron.down", "chevron.down"},
+    {"chevron.up", "chevron.up"},
+    {"doc.fill", "doc.fill"},
+    {"eraser.fill", "eraser.fill"},
+    {"minus.circle.fill", "minus.circle.fill"},
+    {"paperplane", "paperplane"},
+    {"plus", "plus"},
+    {"printer", "printer"},
+    {"star.fill", "star.fill"},
+    {"text.magnifyingglass", "text.magnifyingglass"},
+    {"truck.box", "truck.box"},
 };
 
 // Draws a one-colour SVG at any size, recoloured: the drawing gives the shape (its alpha), the

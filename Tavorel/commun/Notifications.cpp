@@ -13,6 +13,11 @@ QStringList Notifications::noms()
             reduireSelection,  toutSelectionner,     supprimerSelection};
 }
 
+void Notifications::posterImpression(const QString &genre, const QString &modele, bool choisi)
+{
+    Q_EMIT imprimerSelectionRecue(genre, modele, choisi);
+}
+
 bool Notifications::poster(const QString &nom, bool complet)
 {
     if (nom == synchroniserListe)
@@ -28,7 +33,7 @@ bool Notifications::poster(const QString &nom, bool complet)
     else if (nom == societeOnglet)
         Q_EMIT societeOngletRecue();
     else if (nom == imprimerSelection)
-        Q_EMIT imprimerSelectionRecue();
+        Q_EMIT imprimerSelectionRecue({}, {}, false);
     else if (nom == dupliquerSelection)
         Q_EMIT dupliquerSelectionRecue();
     else if (nom == reduireSelection)

@@ -31,6 +31,8 @@ public:
     // Posts the notification `nom`; false for a name that is none of the above. `complet` is
     // the object of "tl.synchroniserListe" (true: reload completely) and is ignored otherwise.
     bool poster(const QString &nom, bool complet = false);
+    // Posts "tl.imprimerSelection" with its information.
+    void posterImpression(const QString &genre, const QString &modele, bool choisi);
 
 Q_SIGNALS:
     // "tl.synchroniserListe": open lists reload, completely when `complet` is true.
@@ -41,7 +43,9 @@ Q_SIGNALS:
     void parametrageTypeRecue();
     // "tl.societe.onglet": an open company window switches to the tab asked for.
     void societeOngletRecue();
-    void imprimerSelectionRecue();
+    // "tl.imprimerSelection": `genre` "impression" or "aperçu", `modele` the chosen entry's
+    // label, `choisi` false for a click's default, true for a menu choice.
+    void imprimerSelectionRecue(const QString &genre, const QString &modele, bool choisi);
     void dupliquerSelectionRecue();
     void reduireSelectionRecue();
     void toutSelectionnerRecue();

@@ -487,8 +487,15 @@ QCoro::Task<> GestionState::chargerPopups(qint64 societe, QString table)
     std::optional<Popups> lues = co_await PopupService::shared().lire(societe, table);
     if (!moi || !lues || moi->m_origineSession != origine || moi->m_popups.contains(table))
         co_return;
-    moi->m_popups.insert(table, std::move(*lues));
-    Q_EMIT moi->popupsChange(table);
+    moi->definirPopups(table, *lues);
+}
+
+void GestionState::definirPopups(const QString &table, const Popups &popups)
+{
+    if (m_popups.contains(table) && m_popups.value(table) == popups)
+        return;
+    m_popups.insert(table, popups);
+    Q_EMIT popupsChange(table);
 }
 
 void GestionState::setModeleChoisi(const std::optional<ModeleChoisi> &modele)

@@ -165,6 +165,8 @@ public:
     // answer is stored: a failed load leaves the table absent, so the next call asks again.
     // Never throws.
     QCoro::Task<> chargerPopups(qint64 societe, QString table);
+    // Stores the lists of `table` for the session's current origin.
+    void definirPopups(const QString &table, const Popups &popups);
 
     const std::optional<ModeleChoisi> &modeleChoisi() const { return m_modeleChoisi; }
     void setModeleChoisi(const std::optional<ModeleChoisi> &modele);

@@ -8,9 +8,14 @@
 #include "app/LoginMacView.h"
 #include "app/TavorelApp.h"
 #include "app/VueVerificationServeur.h"
+#include "commun/MenuAvecHover.h"
 #include "commun/RegistreFenetres.h"
+#include "gestion/BarreOutilsGestion.h"
 #include "gestion/GestionRootView.h"
 #include "repertoire/RepertoireViewModel.h"
+#include "gestion/GestionView.h"
+#include "gestion/OngletsGestion.h"
+#include "session/GestionState.h"
 #include "session/Nouveaute.h"
 #include "societe/SocieteMacView.h"
 
@@ -29,7 +34,10 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
+#include <QMenu>
+#include <QAbstractButton>
 
 #include <memory>
 
@@ -115,11 +123,16 @@ private Q_SLOTS:
 
         QTRY_COMPARE_WITH_TIMEOUT(racine(fenetre.get())->ecran(), GestionRootView::Ecran::gestion,
                                   15000);
-        auto *titre = enfant<QLabel>(fenetre.get(), "titreGestion");
-        QVERIFY(titre->isVisible());
-        QVERIFY(enfant<QLabel>(fenetre.get(), "texteBientot")->isEnabled());
-        QVERIFY(titre->text().startsWith(QStringLiteral("Atelier Durand")));
-        QTRY_COMPARE(principale->centralWidget()->size(), QSize(1440, 900));
+        // The management view, with its tabs and the toolbar on the window.
+        auto *vue = fenetre->findChild<GestionView *>();
+        QVERIFY(vue);
+        QTRY_VERIFY(vue->isVisible());
+        QVERIFY(vue->barreOnglets()->bouton(QStringLiteral("Répertoire"))->isChecked());
+        auto *barre = fenetre->findChild<QToolBar *>(QStringLiteral("gestion"));
+        QVERIFY(barre->isVisible());
+        // The toolbar takes its height from the 1440 × 900 under the menu bar.
+        QTRY_COMPARE(principale->centralWidget()->size(), QSize(1440, 900 - barre->height()));
+        QCOMPARE(barre->width(), 1440);
         QCOMPARE(banc.nombre(BancApp::pointLogin), 1);
         // The chosen company's directory loads behind the management view.
         const RepertoireViewModel &repertoire = demarrage->application().repertoireVM();
@@ -286,6 +299,88 @@ private Q_SLOTS:
         QVERIFY(!fenetre || !fenetre->isVisible());
         QVERIFY(!autre || !autre->isVisible());
         delete fenetre;
+    }
+
+    // Through the real application: log in, switch tabs by the bar and by the keyboard, change
+    // company from the toolbar, then log out from it.
+    void parcoursDeLaGestion()
+    {
+        // No release notes over the view.
+        Reglages::ecrire(GestionRootView::cleNouveautesVues, Nouveaute::buildActuel());
+        auto demarrage = std::make_unique<Demarrage>();
+        std::unique_ptr<QWidget> fenetre(demarrage->ouvrir());
+        QVERIFY(QTest::qWaitForWindowActive(fenetre.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(racine(fenetre.get()), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(racine(fenetre.get())->ecran(), GestionRootView::Ecran::connexion,
+                                  15000);
+        auto *form = fenetre->findChild<LoginMacView *>();
+        auto *identifiant = enfant<QLineEdit>(form, "identifiant");
+        QTRY_VERIFY(identifiant->hasFocus());
+        QTest::keyClicks(identifiant, BancApp::marie);
+        QTest::keyClick(identifiant, Qt::Key_Return);
+        QTest::keyClicks(enfant<QLineEdit>(form, "motDePasse"), BancApp::passeMarie);
+        QTest::keyClick(enfant<QLineEdit>(form, "motDePasse"), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(racine(fenetre.get())->ecran(),
+                                  GestionRootView::Ecran::choixSociete, 15000);
+        auto *liste = enfant<QListWidget>(fenetre->findChild<SocieteMacView *>(), "societes");
+        QTRY_COMPARE(liste->count(), 2);
+        const QPoint premiere = liste->visualItemRect(liste->item(0)).center();
+        QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, premiere);
+        QTest::mouseDClick(liste->viewport(), Qt::LeftButton, {}, premiere);
+        QTRY_COMPARE_WITH_TIMEOUT(racine(fenetre.get())->ecran(), GestionRootView::Ecran::gestion,
+                                  15000);
+        auto &auth = demarrage->application().authVM();
+        QCOMPARE(auth.societe()->id, 3);
+        QTRY_VERIFY(fenetre->findChild<GestionView *>());
+        auto *vue = fenetre->findChild<GestionView *>();
+        QTRY_VERIFY(vue->isVisible());
+
+        // By the bar: "Factures" and its list (not offered yet here: its coming-soon page).
+        QAbstractButton *factures = vue->barreOnglets()->bouton(QStringLiteral("Factures"));
+        QVERIFY(factures);
+        QTest::mouseClick(factures, Qt::LeftButton);
+        QTRY_VERIFY(factures->isChecked());
+        QCOMPARE(vue->contenu()->findChild<QLabel *>(QStringLiteral("titreBientot"))->text(),
+                 QStringLiteral("Factures"));
+        // By the keyboard: the "Activité" shortcut of "Devis", then the directory.
+        fenetre->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fenetre.get()));
+        QTest::keyClick(fenetre.get(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(vue->barreOnglets()->bouton(QStringLiteral("Devis"))->isChecked());
+        QTest::keyClick(fenetre.get(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(vue->barreOnglets()->bouton(QStringLiteral("Répertoire"))->isChecked());
+        QVERIFY(vue->ligneInfo());
+
+        // The company item's menu: "Changer de société…" opens the chooser under it.
+        auto *barre = fenetre->findChild<BarreOutilsGestion *>();
+        QVERIFY(barre && barre->isVisible());
+        QMenu menu;
+        barre->remplirMenuSociete(menu);
+        QAction *changer = menu.findChild<QAction *>(QStringLiteral("changerSociete"));
+        QVERIFY(changer);
+        changer->trigger();
+        QTRY_VERIFY(barre->choixSociete() && barre->choixSociete()->isVisible());
+        auto *choix = barre->choixSociete()->findChild<SocieteMacView *>();
+        auto *societes = enfant<QListWidget>(choix, "societes");
+        QTRY_COMPARE(societes->count(), 2);
+        const QPoint seconde = societes->visualItemRect(societes->item(1)).center();
+        QTest::mouseClick(societes->viewport(), Qt::LeftButton, {}, seconde);
+        QTest::mouseDClick(societes->viewport(), Qt::LeftButton, {}, seconde);
+        QTRY_COMPARE(auth.societe()->id, 5);
+        QTRY_VERIFY(!barre->choixSociete());
+        QTRY_VERIFY(fenetre->windowTitle().contains(QStringLiteral("Durand Négoce")));
+        // Company 5 offers "Achats": the bar follows the new session's tabs.
+        QTRY_VERIFY(vue->barreOnglets()->bouton(QStringLiteral("Achats")));
+
+        // The logout item: back to the login form, the server told.
+        auto *deconnexion = barre->findChild<MenuAvecHover *>(QStringLiteral("deconnexion"));
+        QVERIFY(deconnexion);
+        QTest::mouseClick(deconnexion, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(racine(fenetre.get())->ecran(), GestionRootView::Ecran::connexion,
+                                  15000);
+        QTRY_COMPARE(banc.nombre(BancApp::pointDeconnexion), 1);
+        QTRY_VERIFY(!fenetre->findChild<QToolBar *>(QStringLiteral("gestion")) ||
+                    !fenetre->findChild<QToolBar *>(QStringLiteral("gestion"))->isVisible());
     }
 };
 

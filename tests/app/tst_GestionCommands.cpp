@@ -190,6 +190,24 @@ private Q_SLOTS:
         QVERIFY(RegistreFenetres::shared().fenetre(u"paiements"_qs));
         RegistreFenetres::shared().fenetre(u"paiements"_qs)->close();
 
+        // The main window's toolbar creates first when it can; the menu's creation otherwise.
+        int parLaBarre = 0;
+        bool barrePeut = true;
+        c.creerDansLaGestion = [&] {
+            parLaBarre += barrePeut;
+            return barrePeut;
+        };
+        QSignalSpy creees(&RegistreFenetres::shared(), &RegistreFenetres::fenetreCreee);
+        c.nouveau();
+        QCOMPARE(parLaBarre, 1);
+        QCOMPARE(creees.size(), 0);
+        barrePeut = false;
+        c.nouveau();
+        QCOMPARE(parLaBarre, 1);
+        QTRY_VERIFY(RegistreFenetres::shared().fenetre(u"paiements"_qs));
+        RegistreFenetres::shared().fenetre(u"paiements"_qs)->close();
+        c.creerDansLaGestion = {};
+
         QSignalSpy onglet(&Notifications::shared(), &Notifications::societeOngletRecue);
         for (auto *a : c.menus().first()->actions())
             if (a->text() == u"Paramétrage…"_qs)
