@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Contact.h"
 #include "CritereListe.h"
 #include "DefFiltre.h"
 #include "FiltresCompta.h"
 #include "PrefsFiltres.h"
 #include "SousChamp.h"
+#include "TriContact.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -59,6 +61,15 @@ public:
     using SousChampsParNom = QHash<QString, QList<SousChamp>>;
 
     explicit GestionState(QObject *parent = nullptr);
+
+    // The full contact list and the shown, filtered and sorted one.
+    const QList<Contact> &contacts() const { return m_contacts; }
+    const QList<Contact> &resultats() const { return m_resultats; }
+    // Installs the directory's full list.
+    void chargerContacts(const QList<Contact> &contacts);
+    // The directory's sort, first key first; a header click of the list writes it.
+    const QList<TriContact> &tri() const { return m_tri; }
+    void setTri(const QList<TriContact> &tri);
 
     QString ongletActif() const { return m_ongletActif; }
     void setOngletActif(const QString &onglet);
@@ -149,10 +160,15 @@ Q_SIGNALS:
     void sousChampsChange(const QString &table);
     void sousChampsDetectesChange(const QString &nom);
     void reinitialise();
+    void resultatsChange();
+    void triChange();
 
 private:
     void actualiserSelectionNonVide();
 
+    QList<Contact> m_contacts;
+    QList<Contact> m_resultats;
+    QList<TriContact> m_tri{TriContact{QStringLiteral("Nom"), TriContact::Ordre::croissant}};
     QString m_ongletActif = QStringLiteral("Répertoire");
     FiltresCompta m_compta;
     FiltresOnglets m_filtresOnglet;
