@@ -1,5 +1,6 @@
 #include "repertoire/FusionRepertoire.h"
 
+#include "repertoire/IssueAppel.h"
 #include "repertoire/RepertoireService.h"
 
 #include "commun/Alerte.h"
@@ -132,15 +133,11 @@ QCoro::Task<> FusionRepertoire::chargerLiens()
         m_garder = candidats.first().id;
         Q_EMIT change();
     }
-    std::optional<ReponseFusion> reponse;
-    std::exception_ptr echec;
-    try {
-        QCoro::Task<ReponseFusion> appel =
-            RepertoireService::shared().fusion(m_env.societe, u"liens"_s, idsDe(candidats), m_garder);
-        reponse = co_await std::move(appel);
-    } catch (...) {
-        echec = std::current_exception();
-    }
+    QCoro::Task<IssueAppel<ReponseFusion>> appel =
+        issue(RepertoireService::shared().fusion(m_env.societe, u"liens"_s, idsDe(candidats), m_garder));
+    const IssueAppel<ReponseFusion> r = co_await std::move(appel);
+    const std::optional<ReponseFusion> &reponse = r.valeur;
+    const std::exception_ptr echec = r.echec;
     if (!moi || !jeton)
         co_return;
     if (echec) {
@@ -168,15 +165,11 @@ QCoro::Task<> FusionRepertoire::fusionner()
     m_enCours = true;
     m_erreur.reset();
     Q_EMIT change();
-    std::optional<ReponseFusion> reponse;
-    std::exception_ptr echec;
-    try {
-        QCoro::Task<ReponseFusion> appel =
-            RepertoireService::shared().fusion(env.societe, u"fusionner"_s, ids, garder);
-        reponse = co_await std::move(appel);
-    } catch (...) {
-        echec = std::current_exception();
-    }
+    QCoro::Task<IssueAppel<ReponseFusion>> appel =
+        issue(RepertoireService::shared().fusion(env.societe, u"fusionner"_s, ids, garder));
+    const IssueAppel<ReponseFusion> r = co_await std::move(appel);
+    const std::optional<ReponseFusion> &reponse = r.valeur;
+    const std::exception_ptr echec = r.echec;
     if (echec) {
         if (moi) {
             m_erreur = message(echec, u"Fusion impossible"_s);

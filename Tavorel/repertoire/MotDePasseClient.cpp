@@ -1,5 +1,6 @@
 #include "repertoire/MotDePasseClient.h"
 
+#include "repertoire/IssueAppel.h"
 #include "repertoire/RepertoireService.h"
 
 #include "commun/Alerte.h"
@@ -52,15 +53,11 @@ QCoro::Task<> MotDePasseClient::verifier()
 {
     const TacheCle::Jeton jeton = m_verification.demarrer();
     QPointer<MotDePasseClient> moi(this);
-    std::optional<EtatMotDePasse> etat;
-    std::exception_ptr echec;
-    try {
-        QCoro::Task<EtatMotDePasse> appel =
-            RepertoireService::shared().etatMotDePasse(m_societe, m_client.id);
-        etat = co_await std::move(appel);
-    } catch (...) {
-        echec = std::current_exception();
-    }
+    QCoro::Task<IssueAppel<EtatMotDePasse>> appel =
+        issue(RepertoireService::shared().etatMotDePasse(m_societe, m_client.id));
+    const IssueAppel<EtatMotDePasse> r = co_await std::move(appel);
+    const std::optional<EtatMotDePasse> &etat = r.valeur;
+    const std::exception_ptr echec = r.echec;
     if (!moi || !jeton)
         co_return;
     if (echec) {
@@ -93,14 +90,10 @@ QCoro::Task<> MotDePasseClient::enregistrer()
     QPointer<MotDePasseClient> moi(this);
     m_enregistrement = true;
     Q_EMIT change();
-    std::exception_ptr echec;
-    try {
-        QCoro::Task<EtatMotDePasse> appel =
-            RepertoireService::shared().modifierMotDePasse(m_societe, m_client.id, m_passe);
-        co_await std::move(appel);
-    } catch (...) {
-        echec = std::current_exception();
-    }
+    QCoro::Task<IssueAppel<EtatMotDePasse>> appel =
+        issue(RepertoireService::shared().modifierMotDePasse(m_societe, m_client.id, m_passe));
+    const IssueAppel<EtatMotDePasse> r = co_await std::move(appel);
+    const std::exception_ptr echec = r.echec;
     if (!moi)
         co_return;
     m_enregistrement = false;

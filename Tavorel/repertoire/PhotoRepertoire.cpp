@@ -1,5 +1,6 @@
 #include "repertoire/PhotoRepertoire.h"
 
+#include "repertoire/IssueAppel.h"
 #include "repertoire/RepertoireService.h"
 
 #include "commun/Alerte.h"
@@ -121,15 +122,11 @@ QCoro::Task<> PhotoRepertoire::requete(QString action, QMap<QString, QString> ch
     m_enCours = true;
     m_erreur.reset();
     Q_EMIT change();
-    std::optional<ReponsePhoto> reponse;
-    std::exception_ptr echec;
-    try {
-        QCoro::Task<ReponsePhoto> appel =
-            RepertoireService::shared().photo(m_societe, action, m_id, champs);
-        reponse = co_await std::move(appel);
-    } catch (...) {
-        echec = std::current_exception();
-    }
+    QCoro::Task<IssueAppel<ReponsePhoto>> appel =
+        issue(RepertoireService::shared().photo(m_societe, action, m_id, champs));
+    const IssueAppel<ReponsePhoto> r = co_await std::move(appel);
+    const std::optional<ReponsePhoto> &reponse = r.valeur;
+    const std::exception_ptr echec = r.echec;
     if (!moi)
         co_return;
     if (!echec && reponse->ok.value_or(false)) {

@@ -1,5 +1,6 @@
 #include "repertoire/RemplacerEtat.h"
 
+#include "repertoire/IssueAppel.h"
 #include "repertoire/RepertoireService.h"
 
 #include "commun/Alerte.h"
@@ -210,14 +211,10 @@ QCoro::Task<> RemplacerEtat::preparer()
     Q_EMIT change();
     Formulaire champs;
     champs.insert(u"table"_s, *t);
-    std::optional<Remplacement::Reponse> reponse;
-    std::exception_ptr echec;
-    try {
-        QCoro::Task<Remplacement::Reponse> a = appel(societe(), u"champs"_s, champs);
-        reponse = co_await std::move(a);
-    } catch (...) {
-        echec = std::current_exception();
-    }
+    QCoro::Task<IssueAppel<Remplacement::Reponse>> a = issue(appel(societe(), u"champs"_s, champs));
+    const IssueAppel<Remplacement::Reponse> r = co_await std::move(a);
+    const std::optional<Remplacement::Reponse> &reponse = r.valeur;
+    const std::exception_ptr echec = r.echec;
     if (!moi || !jeton)
         co_return;
     if (echec) {
@@ -246,14 +243,10 @@ QCoro::Task<> RemplacerEtat::calculerApercu(bool apresEchec)
         co_return;
     }
     const QString cle = cleApercu();
-    std::optional<Remplacement::Reponse> reponse;
-    std::exception_ptr echec;
-    try {
-        QCoro::Task<Remplacement::Reponse> a = appel(societe(), u"apercu"_s, formulaire());
-        reponse = co_await std::move(a);
-    } catch (...) {
-        echec = std::current_exception();
-    }
+    QCoro::Task<IssueAppel<Remplacement::Reponse>> a = issue(appel(societe(), u"apercu"_s, formulaire()));
+    const IssueAppel<Remplacement::Reponse> r = co_await std::move(a);
+    const std::optional<Remplacement::Reponse> &reponse = r.valeur;
+    const std::exception_ptr echec = r.echec;
     if (!moi || !jeton)
         co_return;
     if (echec) {
@@ -327,14 +320,10 @@ QCoro::Task<> RemplacerEtat::executerRemplacement()
     for (qsizetype debut = 0; debut < ids.size(); debut += tailleLot) {
         Formulaire champs = gel.formulaire;
         champs.insert(u"ids"_s, joindre(ids.mid(debut, tailleLot)));
-        std::optional<Remplacement::Reponse> reponse;
-        std::exception_ptr echec;
-        try {
-            QCoro::Task<Remplacement::Reponse> a = appel(gel.societe, u"remplacer"_s, champs);
-            reponse = co_await std::move(a);
-        } catch (...) {
-            echec = std::current_exception();
-        }
+        QCoro::Task<IssueAppel<Remplacement::Reponse>> a = issue(appel(gel.societe, u"remplacer"_s, champs));
+        const IssueAppel<Remplacement::Reponse> r = co_await std::move(a);
+        const std::optional<Remplacement::Reponse> &reponse = r.valeur;
+        const std::exception_ptr echec = r.echec;
         if (echec) {
             echecTexte = Alerte::messageEchec(echec);
             break;
@@ -394,14 +383,10 @@ QCoro::Task<> RemplacerEtat::annulerRemplacement()
         champs.insert(u"table"_s, gel.table);
         champs.insert(u"champ"_s, gel.champ);
         champs.insert(u"annulation"_s, QString::fromUtf8(Remplacement::lignesJson(lot)));
-        std::optional<Remplacement::Reponse> reponse;
-        std::exception_ptr echec;
-        try {
-            QCoro::Task<Remplacement::Reponse> a = appel(gel.societe, u"annuler"_s, champs);
-            reponse = co_await std::move(a);
-        } catch (...) {
-            echec = std::current_exception();
-        }
+        QCoro::Task<IssueAppel<Remplacement::Reponse>> a = issue(appel(gel.societe, u"annuler"_s, champs));
+        const IssueAppel<Remplacement::Reponse> r = co_await std::move(a);
+        const std::optional<Remplacement::Reponse> &reponse = r.valeur;
+        const std::exception_ptr echec = r.echec;
         if (echec) {
             echecTexte = Alerte::messageEchec(echec);
             break;

@@ -32,7 +32,8 @@ private Q_SLOTS:
         QTest::newRow("copier") << int(QKeySequence::Copy) << -1;
         QTest::newRow("coller") << int(QKeySequence::Paste) << -1;
         QTest::newRow("couper") << int(QKeySequence::Cut) << -1;
-        QTest::newRow("annuler") << int(QKeySequence::Undo) << -1;
+        // The replace window's undo; text fields keep their own Ctrl+Z.
+        QTest::newRow("annuler") << int(QKeySequence::Undo) << int(Commande::annulerRemplacement);
         QTest::newRow("rétablir") << int(QKeySequence::Redo) << -1;
         QTest::newRow("chercher") << int(QKeySequence::Find) << -1;
         QTest::newRow("tout sélectionner") << int(QKeySequence::SelectAll) << int(Commande::toutSelectionner);
