@@ -7,6 +7,8 @@
 #include "commun/FenetresValeurs.h"
 #include "commun/RegistreFenetres.h"
 #include "listes/EnsemblesView.h"
+#include "repertoire/RemplacerView.h"
+#include "session/GestionState.h"
 
 #include "AuthService.h"
 #include "UtilisateurEnregistre.h"
@@ -65,7 +67,22 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
     id("tableau-bord", QStringLiteral("Tableau de bord"), QSize(800, 640));
     id("banque", QStringLiteral("Banque"), QSize(1320, 780));
     id("societe", QStringLiteral("Société"), QSize(1100, 720));
-    id("remplacer", QStringLiteral("Rechercher et remplacer"), QSize(900, 720));
+    id("remplacer", QStringLiteral("Rechercher et remplacer"), QSize(900, 720),
+       c.gestion ? habille([auth, g = c.gestion, s = c.synchroniserRepertoire] {
+           RemplacerEtat::Environnement e;
+           e.gestion = g;
+           e.auth = auth;
+           e.idsRepertoire = [g] {
+               QList<qint64> ids;
+               for (const Contact &contact : g->resultats())
+                   ids.append(contact.id);
+               return ids;
+           };
+           e.synchroniserRepertoire = s;
+           return new RemplacerView(std::move(e));
+       })
+                 : RegistreFenetres::Fabrique(),
+       true);
     id("ia", QStringLiteral("Assistant IA"), QSize(900, 760));
     id("tresorerie", QStringLiteral("Trésorerie"), QSize(1440, 800));
     id("ensembles", QStringLiteral("Sélections mémorisées"), QSize(460, 440),

@@ -4,6 +4,8 @@
 
 #include <QSize>
 
+#include <QCoroTask>
+
 #include <functional>
 
 class AuthViewModel;
@@ -18,6 +20,8 @@ struct ContexteScenes
     ReglagesMiseAJour miseAJour;
     // The main window, made once (it is never closed).
     std::function<QWidget *()> fenetreGestion;
+    // Reloads the directory from the server (the replace window's refresh of "Répertoire").
+    std::function<QCoro::Task<>()> synchroniserRepertoire;
 };
 
 // Declares every window of the application in the registry: the main window "gestion", the

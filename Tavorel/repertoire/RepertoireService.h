@@ -6,7 +6,13 @@
 #include "repertoire/FicheReponse.h"
 #include "repertoire/SousListeReponse.h"
 
+#include "repertoire/EtatMotDePasse.h"
+#include "repertoire/Remplacement.h"
+#include "repertoire/ReponseFusion.h"
+#include "repertoire/ReponsePhoto.h"
+
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -71,6 +77,25 @@ public:
     // Tests set the clock; the real one otherwise.
     void definirHorloge(std::function<QDateTime()> horloge) { m_horloge = std::move(horloge); }
     QDateTime maintenant() const;
+    // The directory's tools. Each is one action of its endpoint through appelAction: the form
+    // gets "societe" and "action", a refusal arrives as the APIError it makes, an expired session
+    // is renewed once.
+
+    // "client-password": "etat" (does client `id` have a password) and "modifier" (sets it).
+    // The password goes only into that request's form.
+    QCoro::Task<EtatMotDePasse> etatMotDePasse(qint64 societe, qint64 id);
+    QCoro::Task<EtatMotDePasse> modifierMotDePasse(qint64 societe, qint64 id, QString passe);
+
+    // "remplacer": `action` is "champs", "apercu", "remplacer" or "annuler"; `champs` carries
+    // "table" and the action's own fields.
+    QCoro::Task<Remplacement::Reponse> remplacer(qint64 societe, QString action, Formulaire champs);
+
+    // "fusion": "liens" or "fusionner" with "ids" (ascending, joined by ",") and "garder".
+    QCoro::Task<ReponseFusion> fusion(qint64 societe, QString action, QList<qint64> ids,
+                                      qint64 garder);
+
+    // "repertoire-photo": "envoyer" (with "format" and "donnees") or "supprimer" of record `id`.
+    QCoro::Task<ReponsePhoto> photo(qint64 societe, QString action, qint64 id, Formulaire champs);
 
 private:
     RepertoireService() = default;

@@ -25,6 +25,18 @@ private Q_SLOTS:
         QCOMPARE(commandes.size(), Raccourcis::table().size());
     }
 
+    // Undo is the replace window's "Annuler le remplacement" on its main key (text fields keep
+    // their own); its other keys (Alt+Backspace) stay free.
+    void annuler()
+    {
+        const auto sequences = QKeySequence::keyBindings(QKeySequence::Undo);
+        QVERIFY(!sequences.isEmpty());
+        QCOMPARE(Raccourcis::sequence(Commande::annulerRemplacement), sequences.first());
+        for (qsizetype i = 1; i < sequences.size(); ++i)
+            for (const auto &e : Raccourcis::table())
+                QVERIFY(e.sequence != sequences.at(i));
+    }
+
     void touchesStandard_data()
     {
         QTest::addColumn<int>("standard");
@@ -32,7 +44,6 @@ private Q_SLOTS:
         QTest::newRow("copier") << int(QKeySequence::Copy) << -1;
         QTest::newRow("coller") << int(QKeySequence::Paste) << -1;
         QTest::newRow("couper") << int(QKeySequence::Cut) << -1;
-        QTest::newRow("annuler") << int(QKeySequence::Undo) << -1;
         QTest::newRow("rétablir") << int(QKeySequence::Redo) << -1;
         QTest::newRow("chercher") << int(QKeySequence::Find) << -1;
         QTest::newRow("tout sélectionner") << int(QKeySequence::SelectAll) << int(Commande::toutSelectionner);

@@ -31,6 +31,13 @@
 
 namespace {
 
+// Where the form's Content-Type waits while the library reads the body (see main).
+const std::string enteteTypeMisDeCote = "X-Serveur-Essai-Type";
+
+} // namespace
+
+namespace {
+
 // Kept in plain buffers so that the signal handler can remove them.
 char g_fichierCertificat[4096];
 char g_dossier[4096];
@@ -87,7 +94,8 @@ Demande lireDemande(const httplib::Request &req)
     if (interrogation >= 0)
         d.requete = paires(cible.mid(interrogation + 1));
     d.corps = QByteArray::fromStdString(req.body);
-    for (const auto &[nom, valeur] : req.headers) {
+    for (const auto &[nomRecu, valeur] : req.headers) {
+        const std::string nom = nomRecu == enteteTypeMisDeCote ? std::string("Content-Type") : nomRecu;
         const QString cle = QString::fromStdString(nom).toLower();
         const QString v = QString::fromStdString(valeur);
         d.entetes.insert(
@@ -225,6 +233,21 @@ int main(int argc, char **argv)
         nettoyer();
         return 1;
     }
+    // The library refuses (413) a form body over 8 kB, a limit fixed when it was built; the
+    // company's server has none (batches of 200 undo lines are larger). The form's type is put
+    // aside before the body is read, so the library keeps the body as it is, and restored in
+    // lireDemande.
+    https.set_pre_routing_handler([](const httplib::Request &req, httplib::Response &) {
+        auto &requete = const_cast<httplib::Request &>(req);
+        const auto it = requete.headers.find("Content-Type");
+        if (it != requete.headers.end() &&
+            it->second.rfind("application/x-www-form-urlencoded", 0) == 0) {
+            const std::string type = it->second;
+            requete.headers.erase(it);
+            requete.headers.emplace(enteteTypeMisDeCote, type);
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     // Slow replies hold a worker each; keep enough of them for the tests that wait on several.
     https.new_task_queue = [] { return new httplib::ThreadPool(32); };
 

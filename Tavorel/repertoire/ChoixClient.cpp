@@ -1,0 +1,293 @@
+#include "repertoire/ChoixClient.h"
+
+#include "commun/Icones.h"
+#include "commun/TexteSecondaire.h"
+
+#include "Normalisation.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QListView>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum Roles
+{
+    roleDetails = Qt::UserRole + 1,
+    roleSociete,
+    roleSurlignee,
+};
+
+// A proposal: symbol, name in medium weight, the details line under it; the highlighted row on
+// the accent colour with white texts.
+class DelegueProposition : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        return QSize(400 - 10 - 8, 44);
+    }
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const bool surlignee = index.data(roleSurlignee).toBool();
+        const QPalette &pal = option.palette;
+        const QRect r = option.rect;
+        if (surlignee) {
+            QPainterPath chemin;
+            chemin.addRoundedRect(QRectF(r), 5, 5);
+            p->fillPath(chemin, pal.color(QPalette::Highlight));
+        }
+        const QColor principal = surlignee ? QColor(Qt::white) : pal.color(QPalette::Text);
+        QColor secondaire = surlignee ? QColor(255, 255, 255, 217) : couleurTexteSecondaire(pal);
+        const QString symbole = index.data(roleSociete).toBool() ? u"building.2"_s : u"person"_s;
+        Icones::icone(symbole, surlignee ? principal : secondaire)
+            .paint(p, QRect(r.left() + 10, r.center().y() - 8, 18, 16));
+        const int x = r.left() + 10 + 18 + 8;
+        const QRect zone(x, r.top() + 5, r.right() - 14 - x, r.height() - 10);
+        QFont nom = option.font;
+        nom.setPointSizeF(14 * 0.75 * 4 / 3);
+        nom.setWeight(QFont::Medium);
+        const QString details = index.data(roleDetails).toString();
+        p->setFont(nom);
+        p->setPen(principal);
+        const QFontMetrics mn(nom);
+        const QRect ligneNom = details.isEmpty() ? zone : QRect(zone.left(), zone.top(), zone.width(), mn.height());
+        p->drawText(ligneNom, Qt::AlignLeft | Qt::AlignVCenter,
+                    mn.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, zone.width()));
+        if (!details.isEmpty()) {
+            QFont petit = option.font;
+            petit.setPointSizeF(12 * 0.75 * 4 / 3);
+            p->setFont(petit);
+            p->setPen(secondaire);
+            const QFontMetrics md(petit);
+            p->drawText(QRect(zone.left(), zone.top() + mn.height() + 1, zone.width(), md.height()),
+                        Qt::AlignLeft | Qt::AlignVCenter,
+                        md.elidedText(details, Qt::ElideRight, zone.width()));
+        }
+        p->restore();
+    }
+};
+
+} // namespace
+
+ChoixClient::ChoixClient(QString nomCourant, QList<Contact> contacts,
+                         std::function<void(const Contact &)> choisir, bool focusInitial,
+                         const QString &invite, QWidget *parent)
+    : QLineEdit(parent), m_nomCourant(std::move(nomCourant)), m_contacts(std::move(contacts)),
+      m_choisir(std::move(choisir)), m_focusInitial(focusInitial)
+{
+    setPlaceholderText(invite);
+    setMinimumWidth(220);
+    setMaximumWidth(360);
+    setText(m_nomCourant);
+    installEventFilter(this);
+
+    // A frameless tool window that never becomes active: the keys stay in the field.
+    m_popup = new QWidget(this, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    m_popup->setAttribute(Qt::WA_ShowWithoutActivating);
+    m_popup->setFocusPolicy(Qt::NoFocus);
+    auto *cadre = new QVBoxLayout(m_popup);
+    cadre->setContentsMargins(5, 5, 5 + 8, 5);
+    m_vue = new QListView(m_popup);
+    m_vue->setFocusPolicy(Qt::NoFocus);
+    m_vue->setFrameShape(QFrame::NoFrame);
+    m_vue->setMouseTracking(true);
+    m_vue->setUniformItemSizes(true);
+    m_vue->setSelectionMode(QAbstractItemView::NoSelection);
+    m_vue->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_vue->setItemDelegate(new DelegueProposition(m_vue));
+    m_modele = new QStandardItemModel(m_vue);
+    m_vue->setModel(m_modele);
+    cadre->addWidget(m_vue);
+
+    connect(m_vue, &QListView::entered, this, [this](const QModelIndex &i) { surligner(i.row()); });
+    connect(m_vue, &QListView::clicked, this, [this](const QModelIndex &i) {
+        if (i.row() >= 0 && i.row() < m_propositions.size())
+            selectionner(m_propositions.at(i.row()));
+    });
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &t) {
+        if (hasFocus())
+            rechercher(t);
+    });
+}
+
+ChoixClient::~ChoixClient() = default;
+
+QList<Contact> ChoixClient::propositions(const QList<Contact> &contacts, const QString &texte,
+                                         const QString &nomCourant)
+{
+    const QString q = Normalisation::cle(Normalisation::sansBlancs(texte));
+    if (q.isEmpty() || texte == nomCourant)
+        return {};
+    QList<Contact> debuts;
+    QList<Contact> contiennent;
+    for (const Contact &c : contacts) {
+        if (c.codeCommenceParX())
+            continue;
+        if (c.cleTri.startsWith(q)) {
+            debuts.append(c);
+            if (debuts.size() >= maximum)
+                break;
+        } else if (contiennent.size() < maximum && c.cleRecherche.contains(q)) {
+            contiennent.append(c);
+        }
+    }
+    debuts.append(contiennent.mid(0, maximum - debuts.size()));
+    return debuts;
+}
+
+QString ChoixClient::details(const Contact &c)
+{
+    QStringList lieu;
+    for (const QString &t : {c.codePostal, c.ville})
+        if (!t.isEmpty())
+            lieu.append(t);
+    QStringList parties;
+    for (const QString &t : {c.prenom, lieu.join(u' '), c.type})
+        if (!t.isEmpty())
+            parties.append(t);
+    return parties.join(u" · "_s);
+}
+
+void ChoixClient::setNomCourant(const QString &nom)
+{
+    m_nomCourant = nom;
+    if (!hasFocus())
+        setText(nom);
+}
+
+void ChoixClient::setContacts(QList<Contact> contacts)
+{
+    m_contacts = std::move(contacts);
+}
+
+bool ChoixClient::ouvert() const
+{
+    return m_popup && m_popup->isVisible();
+}
+
+void ChoixClient::rechercher(const QString &texte)
+{
+    m_propositions = propositions(m_contacts, texte, m_nomCourant);
+    m_surlignee = 0;
+    m_modele->clear();
+    for (const Contact &c : std::as_const(m_propositions)) {
+        auto *item = new QStandardItem(c.nom);
+        item->setData(details(c), roleDetails);
+        item->setData(c.estUneSociete, roleSociete);
+        m_modele->appendRow(item);
+    }
+    if (m_propositions.isEmpty())
+        fermer();
+    else
+        montrer();
+    surligner(0);
+}
+
+void ChoixClient::montrer()
+{
+    const int hauteur = std::min(44 * int(m_propositions.size()) + 10, 360);
+    m_popup->resize(400, hauteur);
+    m_popup->move(mapToGlobal(QPoint(0, height())));
+    m_popup->show();
+}
+
+void ChoixClient::fermer()
+{
+    if (m_popup)
+        m_popup->hide();
+}
+
+void ChoixClient::surligner(int index)
+{
+    if (index < 0 || index >= m_propositions.size())
+        return;
+    m_surlignee = index;
+    for (int i = 0; i < m_modele->rowCount(); ++i)
+        m_modele->item(i)->setData(i == index, roleSurlignee);
+    m_vue->scrollTo(m_modele->index(index, 0));
+}
+
+void ChoixClient::selectionner(const Contact &contact)
+{
+    // setText does not count as typing: no search starts from the chosen name.
+    setText(contact.nom);
+    fermer();
+    m_propositions.clear();
+    m_modele->clear();
+    if (m_choisir)
+        m_choisir(contact);
+}
+
+bool ChoixClient::eventFilter(QObject *objet, QEvent *event)
+{
+    if (objet != this || event->type() != QEvent::KeyPress)
+        return QLineEdit::eventFilter(objet, event);
+    const auto *e = static_cast<QKeyEvent *>(event);
+    const bool montre = ouvert();
+    switch (e->key()) {
+    case Qt::Key_Down:
+        if (montre)
+            surligner(std::min(m_surlignee + 1, int(m_propositions.size()) - 1));
+        else
+            rechercher(text());
+        return true;
+    case Qt::Key_Up:
+        if (!montre)
+            return false;
+        surligner(std::max(m_surlignee - 1, 0));
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (montre && m_surlignee >= 0 && m_surlignee < m_propositions.size()) {
+            selectionner(m_propositions.at(m_surlignee));
+            return true;
+        }
+        return false;
+    case Qt::Key_Escape:
+        if (!montre)
+            return false;
+        fermer();
+        setText(m_nomCourant);
+        return true;
+    default:
+        return QLineEdit::eventFilter(objet, event);
+    }
+}
+
+void ChoixClient::showEvent(QShowEvent *event)
+{
+    QLineEdit::showEvent(event);
+    if (std::exchange(m_montre, true))
+        return;
+    setText(m_nomCourant);
+    if (m_focusInitial)
+        QTimer::singleShot(150, this, [this] { setFocus(Qt::OtherFocusReason); });
+}
+
+void ChoixClient::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    // A click on a proposal within this delay still chooses it.
+    QTimer::singleShot(200, this, [this] {
+        if (hasFocus())
+            return;
+        fermer();
+        setText(m_nomCourant);
+    });
+}
+
+#include "moc_ChoixClient.cpp"

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "repertoire/ModeleRepertoire.h"
+
+#include "listes/PersonnalisationColonnes.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class AuthViewModel;
+class GestionState;
+class GrilleTable;
+class QLabel;
+class QMenu;
+class QTableView;
+
+// The list of the "Répertoire" tab: GestionState's `resultats` in a table dressed by the grid,
+// sorted by `tri` (a header click writes it), its selection that of `selections.repertoire`.
+// It offers the directory's record actions (open, merge, delete, password, park, mail, copy the
+// address) and obeys the selection notifications while its tab is active.
+class ListeRepertoire : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The directory's view model as the list reads and drives it.
+    struct Environnement
+    {
+        GestionState *gestion = nullptr;
+        AuthViewModel *auth = nullptr;
+        std::function<bool()> snapshotPresent;
+        std::function<bool()> synchronisationEnCours;
+        std::function<std::optional<QString>()> erreurSynchronisation;
+        std::function<std::optional<qint64>()> societe;
+        // The whole directory (the merge looks there for contacts not shown).
+        std::function<QList<Contact>()> contactsRepertoire;
+        std::function<QCoro::Task<>()> synchroniser;
+        std::function<QCoro::Task<>(QSet<qint64>)> retirer;
+        ModeleRepertoire::Statut statut;
+        // Loads the free fields of the "Répertoire" table into GestionState; optional.
+        std::function<QCoro::Task<>(qint64)> chargerSousChamps;
+    };
+
+    explicit ListeRepertoire(Environnement environnement, QWidget *parent = nullptr);
+    ~ListeRepertoire() override;
+
+    QTableView *table() const { return m_table; }
+    ModeleRepertoire *modele() const { return m_modele; }
+    GrilleTable *grille() const { return m_grille; }
+    // The centred text over the table, empty when none shows.
+    QString superposition() const;
+
+    // The context menu for these ids (built, not shown).
+    QMenu *menu(const QSet<qint64> &ids, QWidget *parent);
+    // Positions in `resultats` of the selected rows.
+    QList<int> lignesSelectionnees() const;
+    std::optional<Contact> contact(qint64 id) const;
+
+    void toutSelectionner();
+    // Deletes what is shown among `ids`: confirms the number of records that will be sent,
+    // trashes them, removes the deleted ones; on failures reloads and reports them.
+    QCoro::Task<> supprimer(QSet<qint64> ids);
+    void ouvrir(const QSet<qint64> &ids);
+    void ouvrirParc(const Contact &contact);
+    static void copierAdresse(const Contact &contact);
+    void fusionner(const QSet<qint64> &ids);
+    void modifierMotDePasse(const Contact &contact);
+
+    // The view model changed (snapshot, loading, error, company).
+    void actualiserEtat();
+    void statutsChange();
+
+    // The customization shown now (order, widths, visibility).
+    PersonnalisationColonnes personnalisation() const;
+
+protected:
+    bool eventFilter(QObject *objet, QEvent *event) override;
+
+private:
+    void appliquerPersonnalisation();
+    void enregistrerPersonnalisation();
+    void colonnesChange();
+    void selectionVersTable();
+    void selectionDepuisTable();
+    void triVersEntete();
+    void enteteClique(int section);
+    void menuContextuel(const QPoint &position);
+    bool actif() const;
+
+    Environnement m_env;
+    QTableView *m_table = nullptr;
+    ModeleRepertoire *m_modele = nullptr;
+    GrilleTable *m_grille = nullptr;
+    QWidget *m_superposition = nullptr;
+    QLabel *m_symbole = nullptr;
+    QLabel *m_titre = nullptr;
+    QLabel *m_description = nullptr;
+    QPointer<QWidget> m_feuilleMotDePasse;
+    bool m_synchroSelection = false;
+    bool m_application = false;
+    std::optional<qint64> m_societeChargee;
+};
