@@ -70,7 +70,7 @@ BENCHMARK(BM_Creer20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 const QList<Contact> &cinquanteMille()
 {
-    static const QList<Contact> contacts = annuaire(50000);
+    static const QList<Contact> contacts = generateur::annuaire(50000);
     return contacts;
 }
 
