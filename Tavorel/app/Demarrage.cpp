@@ -15,11 +15,13 @@
 #include "app/VueVerificationServeur.h"
 #include "commun/RegistreFenetres.h"
 #include "commun/ValeursFocalisees.h"
-#include "gestion/GestionRootView.h"
-#include "listes/ChampsParTable.h"
-#include "repertoire/RepertoireViewModel.h"
-#include "gestion/GestionView.h"
 #include "gestion/BarreOutilsGestion.h"
+#include "gestion/GestionRootView.h"
+#include "gestion/GestionView.h"
+#include "listes/ChampsParTable.h"
+#include "repertoire/ListeRepertoire.h"
+#include "repertoire/RepertoireViewModel.h"
+#include "repertoire/StatutsClients.h"
 #include "session/GestionState.h"
 #include "societe/SocieteMacView.h"
 
@@ -49,7 +51,23 @@ Demarrage::Demarrage(QObject *parent)
     c.miseAJour.setInstallerAuto = [maj](bool v) { maj->setAutomaticallyDownloadsUpdates(v); };
     c.miseAJour.rechercher = [maj] { maj->checkForUpdates(); };
     c.fenetreGestion = [this] { return creerFenetreGestion(); };
+    RepertoireViewModel *const repertoire = &m_app->repertoireVM();
+    c.synchroniserRepertoire = [repertoire] { return repertoire->synchroniser(); };
     declarerScenes(registre, c);
+
+    // The management state searches the directory the model holds; the client statuses of
+    // the list follow the company's directory.
+    GestionState *const gestion = m_gestion.get();
+    AuthViewModel *const auth = &m_app->authVM();
+    connect(repertoire, &RepertoireViewModel::snapshotChange, gestion, [repertoire, gestion, auth] {
+        const auto &snapshot = repertoire->snapshot();
+        gestion->chargerContacts(snapshot ? snapshot->contacts : QList<Contact>());
+        if (const auto societe = repertoire->societeId()) {
+            const auto &utilisateur = auth->utilisateur();
+            lancerDetache(StatutsClients::shared().charger(
+                *societe, utilisateur ? utilisateur->onglets : QStringList()));
+        }
+    });
 }
 
 Demarrage::~Demarrage() = default;
@@ -102,11 +120,52 @@ QWidget *Demarrage::creerFenetreGestion()
     };
     // The domains' lists come with their own folders; until then their tabs say so.
     GestionView::Vues vuesGestion;
+    RepertoireViewModel *const repertoire = &m_app->repertoireVM();
+    GestionState *const gestion = m_gestion.get();
+    vuesGestion.repertoire = [repertoire, gestion, &auth]() -> QWidget * {
+        ListeRepertoire::Environnement e;
+        e.gestion = gestion;
+        e.auth = &auth;
+        e.snapshotPresent = [repertoire] { return repertoire->snapshot().has_value(); };
+        e.synchronisationEnCours = [repertoire] { return repertoire->isSyncing(); };
+        e.erreurSynchronisation = [repertoire] { return repertoire->error(); };
+        e.societe = [repertoire] { return repertoire->societeId(); };
+        e.contactsRepertoire = [repertoire] {
+            const auto &snapshot = repertoire->snapshot();
+            return snapshot ? snapshot->contacts : QList<Contact>();
+        };
+        e.synchroniser = [repertoire] { return repertoire->synchroniser(); };
+        e.retirer = [repertoire](QSet<qint64> ids) { return repertoire->retirer(std::move(ids)); };
+        e.statut = [](qint64 id) { return StatutsClients::shared().statut(id); };
+        return new ListeRepertoire(std::move(e));
+    };
+    vuesGestion.surveillance = SurveillanceChangements::sourcesSysteme();
+    vuesGestion.synchroniserRepertoire = [repertoire](bool complet) {
+        return repertoire->synchroniser(complet);
+    };
     vuesGestion.barre.choixSociete = [&auth](QWidget *parent) -> QWidget * {
         return new SocieteMacView(&auth, false, parent);
     };
-    vues.gestion = [this, &auth, vuesGestion] {
-        return new GestionView(auth, *m_gestion, vuesGestion);
+    vues.gestion = [this, &auth, vuesGestion, repertoire, gestion] {
+        auto *vue = new GestionView(auth, *m_gestion, vuesGestion);
+        // The status line under the directory: its counts, last synchronisation and error.
+        const auto etat = [vue, repertoire, gestion] {
+            EtatRepertoire e;
+            const auto &snapshot = repertoire->snapshot();
+            e.total = snapshot ? snapshot->contacts.size() : 0;
+            e.affiches = gestion->resultats().size();
+            if (snapshot)
+                e.dateSynchro = snapshot->dateSynchro;
+            e.erreur = repertoire->error().value_or(QString());
+            e.synchronisation = repertoire->isSyncing();
+            vue->definirEtatRepertoire(e);
+        };
+        connect(repertoire, &RepertoireViewModel::snapshotChange, vue, etat);
+        connect(repertoire, &RepertoireViewModel::isSyncingChange, vue, etat);
+        connect(repertoire, &RepertoireViewModel::errorChange, vue, etat);
+        connect(gestion, &GestionState::resultatsChange, vue, etat);
+        etat();
+        return vue;
     };
     vues.choixSociete = [&auth] { return new SocieteMacView(&auth, true); };
     vues.fenetre = &FenetreGestion::suivreConnexion;

@@ -118,6 +118,11 @@ GestionView::GestionView(AuthViewModel &auth, GestionState &gestion, Vues vues, 
     m_onglets->setActif(gestion.ongletActif());
     actualiserContenu();
     chargerPopups();
+
+    if (m_vues.surveillance) {
+        m_surveillance = new SurveillanceChangements(auth, gestion, *m_vues.surveillance, this);
+        m_surveillance->definirSynchroniserRepertoire(m_vues.synchroniserRepertoire);
+    }
 }
 
 GestionView::~GestionView()
@@ -258,6 +263,8 @@ void GestionView::showEvent(QShowEvent *event)
             fenetre->addToolBar(Qt::TopToolBarArea, m_barre);
         m_barre->show();
     }
+    if (m_surveillance)
+        m_surveillance->demarrer();
 }
 
 void GestionView::hideEvent(QHideEvent *event)
@@ -266,6 +273,8 @@ void GestionView::hideEvent(QHideEvent *event)
     // Another screen took the window's content (not the window itself going away).
     if (!event->spontaneous() && m_barre && window()->isVisible())
         m_barre->hide();
+    if (!event->spontaneous() && m_surveillance)
+        m_surveillance->arreter();
 }
 
 #include "moc_GestionView.cpp"

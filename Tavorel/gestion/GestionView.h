@@ -3,6 +3,7 @@
 #include "gestion/BarreOutilsGestion.h"
 #include "gestion/LigneInfo.h"
 #include "gestion/PiedListe.h"
+#include "gestion/SurveillanceChangements.h"
 #include "gestion/ZoneRecherche.h"
 
 #include <QPointer>
@@ -34,6 +35,10 @@ public:
         PiedListe::Fusion fusion;
         ZoneRecherche::Vues recherche;
         BarreOutilsGestion::Vues barre;
+        // The change polling loop runs while the view shows, on these sources; without them
+        // (tests of the view alone) there is none.
+        std::optional<SurveillanceChangements::Sources> surveillance;
+        SurveillanceChangements::SynchroniserRepertoire synchroniserRepertoire;
     };
 
     GestionView(AuthViewModel &auth, GestionState &gestion, Vues vues,
@@ -60,6 +65,7 @@ public:
     QWidget *contenu() const { return m_contenu; }
     LigneInfo *ligneInfo() const { return m_ligneInfo; }
     QAction *actionToutSelectionner() const { return m_toutSelectionner; }
+    SurveillanceChangements *surveillance() const { return m_surveillance; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -83,5 +89,6 @@ private:
     EtatRepertoire m_etatRepertoire;
     QPointer<BarreOutilsGestion> m_barre;
     QAction *m_toutSelectionner = nullptr;
+    SurveillanceChangements *m_surveillance = nullptr;
     std::optional<QStringList> m_ongletsUtilisateur;
 };

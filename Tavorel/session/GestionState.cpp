@@ -104,21 +104,6 @@ GestionState::ValeurListe::depuisJSON(const QJsonValue &json)
 GestionState::GestionState(QObject *parent) : QObject(parent), m_compta(QDate::currentDate())
 {}
 
-void GestionState::chargerContacts(const QList<Contact> &contacts)
-{
-    m_contacts = contacts;
-    m_resultats = contacts;
-    Q_EMIT resultatsChange();
-}
-
-void GestionState::setTri(const QList<TriContact> &tri)
-{
-    if (tri == m_tri)
-        return;
-    m_tri = tri;
-    Q_EMIT triChange();
-}
-
 void GestionState::setOngletActif(const QString &onglet)
 {
     if (onglet == m_ongletActif)

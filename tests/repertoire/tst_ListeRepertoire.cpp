@@ -115,6 +115,8 @@ private Q_SLOTS:
                                  contact(102, u"Garage des Alpes"_s),
                                  contact(103, u"Paul Girard"_s, false, 101,
                                          u"eMail\tpaul@martin.example\nMobile\t06 00 00 00 01"_s)});
+        // The search runs off the main thread; the list draws its results.
+        QTRY_VERIFY(!gestion.rechercheEnCours());
         statuts.clear();
         retraits.clear();
         synchronisations = 0;
@@ -321,6 +323,7 @@ private Q_SLOTS:
         auto *liste = new ListeRepertoire(environnement(), &fenetre);
         fenetre.show();
         gestion.chargerContacts({contact(101, u"Boulangerie Martin"_s), contact(555, u"Fantôme"_s)});
+        QTRY_VERIFY(!gestion.rechercheEnCours());
         auto tache = liste->supprimer({101, 555});
         repondre(u"Supprimer"_s);
         QTRY_VERIFY(boiteOuverte() && boiteOuverte()->text().contains(u"n'a pas pu"_s));
@@ -337,7 +340,7 @@ private Q_SLOTS:
         ListeRepertoire liste(environnement());
         QCOMPARE(liste.superposition(), QString());
         gestion.chargerContacts({});
-        QCOMPARE(liste.superposition(), u"Aucun résultat"_s);
+        QTRY_COMPARE(liste.superposition(), u"Aucun résultat"_s);
         snapshot = false;
         chargement = true;
         liste.actualiserEtat();

@@ -628,6 +628,8 @@ private Q_SLOTS:
         g.setOngletActif(factures);
         g.definirReduction(factures, {1});
         QVERIFY(!g.rechercheEnCours());
+        // An immediate pass over no contact may end before the assignment returns.
+        QSignalSpy resultats(&g, &GestionState::resultatsChange);
 
         FiltresListe f = g.filtresParDefaut(factures);
         f.textes.insert(QStringLiteral("Numéro"), QStringLiteral("12"));
@@ -653,7 +655,7 @@ private Q_SLOTS:
             g.demanderFocusRecherche();
 
         QCOMPARE(!g.reductions().contains(factures), retiree);
-        QCOMPARE(g.rechercheEnCours(), recherche);
+        QCOMPARE(g.rechercheEnCours() || !resultats.isEmpty(), recherche);
         QVERIFY(rechercheFinie(g));
     }
 
