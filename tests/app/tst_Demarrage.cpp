@@ -12,6 +12,7 @@
 #include "commun/RegistreFenetres.h"
 #include "gestion/BarreOutilsGestion.h"
 #include "gestion/GestionRootView.h"
+#include "repertoire/ListeRepertoire.h"
 #include "repertoire/RepertoireViewModel.h"
 #include "gestion/GestionView.h"
 #include "gestion/OngletsGestion.h"
@@ -140,6 +141,11 @@ private Q_SLOTS:
         QCOMPARE(repertoire.societeId(),
                  std::optional(demarrage->application().authVM().societe()->id));
         QCOMPARE(repertoire.snapshot()->contacts.size(), 2);
+        // The directory tab lists them, and the status line counts them.
+        auto *listeContacts = fenetre->findChild<ListeRepertoire *>();
+        QVERIFY(listeContacts);
+        QTRY_COMPARE(listeContacts->table()->model()->rowCount(), 2);
+        QTRY_VERIFY(vue->ligneInfo()->texteCompteur()->text().startsWith(QStringLiteral("2 ")));
         // The company in use is the window's subtitle, after its title.
         const QString societe =
             demarrage->application().authVM().titreSociete().value_or(QString());
