@@ -122,7 +122,7 @@ QWidget *Demarrage::creerFenetreGestion()
     GestionView::Vues vuesGestion;
     RepertoireViewModel *const repertoire = &m_app->repertoireVM();
     GestionState *const gestion = m_gestion.get();
-    vuesGestion.repertoire = [repertoire, gestion, &auth]() -> QWidget * {
+    const auto environnementRepertoire = [repertoire, gestion, &auth] {
         ListeRepertoire::Environnement e;
         e.gestion = gestion;
         e.auth = &auth;
@@ -137,7 +137,13 @@ QWidget *Demarrage::creerFenetreGestion()
         e.synchroniser = [repertoire] { return repertoire->synchroniser(); };
         e.retirer = [repertoire](QSet<qint64> ids) { return repertoire->retirer(std::move(ids)); };
         e.statut = [](qint64 id) { return StatutsClients::shared().statut(id); };
-        return new ListeRepertoire(std::move(e));
+        return e;
+    };
+    vuesGestion.repertoire = [environnementRepertoire]() -> QWidget * {
+        return new ListeRepertoire(environnementRepertoire());
+    };
+    vuesGestion.fusion = [environnementRepertoire](const QSet<qint64> &ids, QWidget *parent) {
+        return ListeRepertoire::feuilleFusion(environnementRepertoire(), ids, parent);
     };
     vuesGestion.surveillance = SurveillanceChangements::sourcesSysteme();
     vuesGestion.synchroniserRepertoire = [repertoire](bool complet) {

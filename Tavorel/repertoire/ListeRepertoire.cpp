@@ -404,30 +404,36 @@ void ListeRepertoire::copierAdresse(const Contact &contact)
 
 void ListeRepertoire::fusionner(const QSet<qint64> &ids)
 {
+    QDialog *feuille = feuilleFusion(m_env, ids, window());
+    feuille->setAttribute(Qt::WA_DeleteOnClose);
+    feuille->open();
+}
+
+QDialog *ListeRepertoire::feuilleFusion(const Environnement &env, const QSet<qint64> &ids,
+                                        QWidget *parent)
+{
     FusionRepertoire::Environnement e;
-    const Environnement env = m_env;
     e.contacts = [env] {
         QList<Contact> l = env.gestion->resultats();
         if (env.contactsRepertoire)
             l.append(env.contactsRepertoire());
         return l;
     };
-    e.societe = m_env.auth && m_env.auth->societe() ? m_env.auth->societe()->id : 0;
-    e.synchroniser = m_env.synchroniser;
-    e.selectionner = [g = QPointer<GestionState>(m_env.gestion)](const QSet<qint64> &ids) {
+    e.societe = env.auth && env.auth->societe() ? env.auth->societe()->id : 0;
+    e.synchroniser = env.synchroniser;
+    e.selectionner = [g = QPointer<GestionState>(env.gestion)](const QSet<qint64> &ids) {
         if (g)
             g->selectionnerRepertoire(ids);
     };
-    e.signaler = [fenetre = QPointer<QWidget>(window())](const QString &titre, const QString &message) {
+    e.signaler = [fenetre = QPointer<QWidget>(parent ? parent->window() : nullptr)](
+                     const QString &titre, const QString &message) {
         auto *boite = new QMessageBox(fenetre);
         boite->setAttribute(Qt::WA_DeleteOnClose);
         Alerte::remplir(*boite, titre, message);
         boite->setStandardButtons(QMessageBox::Ok);
         boite->open();
     };
-    auto *feuille = new FusionRepertoireView(ids, std::move(e), window());
-    feuille->setAttribute(Qt::WA_DeleteOnClose);
-    feuille->open();
+    return new FusionRepertoireView(ids, std::move(e), parent);
 }
 
 void ListeRepertoire::modifierMotDePasse(const Contact &contact)

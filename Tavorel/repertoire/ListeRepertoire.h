@@ -15,6 +15,7 @@
 
 class AuthViewModel;
 class GestionState;
+class QDialog;
 class GrilleTable;
 class QLabel;
 class QMenu;
@@ -70,6 +71,10 @@ public:
     void ouvrirParc(const Contact &contact);
     static void copierAdresse(const Contact &contact);
     void fusionner(const QSet<qint64> &ids);
+    // The merge sheet of `ids`, not yet open; the list's menu and the management view's footer
+    // both open it.
+    static QDialog *feuilleFusion(const Environnement &env, const QSet<qint64> &ids,
+                                  QWidget *parent);
     void modifierMotDePasse(const Contact &contact);
 
     // The view model changed (snapshot, loading, error, company).

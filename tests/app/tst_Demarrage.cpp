@@ -12,6 +12,7 @@
 #include "commun/RegistreFenetres.h"
 #include "gestion/BarreOutilsGestion.h"
 #include "gestion/GestionRootView.h"
+#include "repertoire/FusionRepertoireView.h"
 #include "repertoire/ListeRepertoire.h"
 #include "repertoire/RepertoireViewModel.h"
 #include "gestion/GestionView.h"
@@ -32,6 +33,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTableView>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTimer>
@@ -309,15 +311,13 @@ private Q_SLOTS:
 
     // Through the real application: log in, switch tabs by the bar and by the keyboard, change
     // company from the toolbar, then log out from it.
-    void parcoursDeLaGestion()
+    // Marie logs in and opens the first company (Atelier Durand, number 3); the management view
+    // shows when this returns.
+    void entrerDansLaGestion(QWidget *fenetre)
     {
-        // No release notes over the view.
-        Reglages::ecrire(GestionRootView::cleNouveautesVues, Nouveaute::buildActuel());
-        auto demarrage = std::make_unique<Demarrage>();
-        std::unique_ptr<QWidget> fenetre(demarrage->ouvrir());
-        QVERIFY(QTest::qWaitForWindowActive(fenetre.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(racine(fenetre.get()), 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(racine(fenetre.get())->ecran(), GestionRootView::Ecran::connexion,
+        QVERIFY(QTest::qWaitForWindowActive(fenetre));
+        QTRY_VERIFY_WITH_TIMEOUT(racine(fenetre), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(racine(fenetre)->ecran(), GestionRootView::Ecran::connexion,
                                   15000);
         auto *form = fenetre->findChild<LoginMacView *>();
         auto *identifiant = enfant<QLineEdit>(form, "identifiant");
@@ -326,18 +326,85 @@ private Q_SLOTS:
         QTest::keyClick(identifiant, Qt::Key_Return);
         QTest::keyClicks(enfant<QLineEdit>(form, "motDePasse"), BancApp::passeMarie);
         QTest::keyClick(enfant<QLineEdit>(form, "motDePasse"), Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(racine(fenetre.get())->ecran(),
+        QTRY_COMPARE_WITH_TIMEOUT(racine(fenetre)->ecran(),
                                   GestionRootView::Ecran::choixSociete, 15000);
         auto *liste = enfant<QListWidget>(fenetre->findChild<SocieteMacView *>(), "societes");
         QTRY_COMPARE(liste->count(), 2);
         const QPoint premiere = liste->visualItemRect(liste->item(0)).center();
         QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, premiere);
         QTest::mouseDClick(liste->viewport(), Qt::LeftButton, {}, premiere);
-        QTRY_COMPARE_WITH_TIMEOUT(racine(fenetre.get())->ecran(), GestionRootView::Ecran::gestion,
+        QTRY_COMPARE_WITH_TIMEOUT(racine(fenetre)->ecran(), GestionRootView::Ecran::gestion,
                                   15000);
+        QTRY_VERIFY(fenetre->findChild<GestionView *>());
+        QTRY_VERIFY(fenetre->findChild<GestionView *>()->isVisible());
+    }
+
+    // The user selects two contacts of the directory, merges them from the list's footer
+    // keeping the second: the server merges, the directory reloads, the kept one is selected.
+    void fusionDepuisLeRepertoire()
+    {
+        Reglages::ecrire(GestionRootView::cleNouveautesVues, Nouveaute::buildActuel());
+        auto demarrage = std::make_unique<Demarrage>();
+        std::unique_ptr<QWidget> fenetre(demarrage->ouvrir());
+        entrerDansLaGestion(fenetre.get());
+        if (QTest::currentTestFailed())
+            return;
+        auto *liste = fenetre->findChild<ListeRepertoire *>();
+        QVERIFY(liste);
+        QTableView *table = liste->table();
+        QTRY_COMPARE(table->model()->rowCount(), 2);
+        const auto centre = [table](int ligne) {
+            return table->visualRect(table->model()->index(ligne, 0)).center();
+        };
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, centre(0));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier, centre(1));
+        auto &gestion = demarrage->gestion();
+        QTRY_COMPARE(gestion.selections().repertoire, (QSet<qint64>{101, 102}));
+
+        auto *fusionner = enfant<QPushButton>(fenetre.get(), "fusionner");
+        QTRY_VERIFY(fusionner->isEnabled());
+        banc.serveur.effacerJournal();
+        fusionner->click();
+        FusionRepertoireView *feuille = nullptr;
+        QTRY_VERIFY((feuille = fenetre->findChild<FusionRepertoireView *>()));
+        QTRY_VERIFY(feuille->ligne(102));
+        QTest::mouseClick(feuille->ligne(102), Qt::LeftButton);
+        QTRY_VERIFY(feuille->boutonFusionner()->isEnabled());
+        feuille->boutonFusionner()->click();
+
+        const auto demandes = [this](const QString &point) {
+            QList<RequeteRecue> l;
+            for (const RequeteRecue &r : banc.serveur.journal()) {
+                if (r.point == point)
+                    l.append(r);
+            }
+            return l;
+        };
+        const QString fusion = QStringLiteral("tl/bloc/app|fusion");
+        QTRY_VERIFY_WITH_TIMEOUT(!demandes(fusion).isEmpty() &&
+                                     demandes(fusion).last().champ(QStringLiteral("action")) ==
+                                         QStringLiteral("fusionner"),
+                                 15000);
+        const RequeteRecue envoi = demandes(fusion).last();
+        QCOMPARE(envoi.champ(QStringLiteral("ids")), QStringLiteral("101,102"));
+        QCOMPARE(envoi.champ(QStringLiteral("garder")), QStringLiteral("102"));
+        // The directory is asked again, and the kept record is the selection.
+        QTRY_VERIFY_WITH_TIMEOUT(!demandes(QStringLiteral("tl/bloc/app|repertoire")).isEmpty(),
+                                 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(gestion.selections().repertoire, QSet<qint64>{102}, 15000);
+    }
+
+    void parcoursDeLaGestion()
+    {
+        // No release notes over the view.
+        Reglages::ecrire(GestionRootView::cleNouveautesVues, Nouveaute::buildActuel());
+        auto demarrage = std::make_unique<Demarrage>();
+        std::unique_ptr<QWidget> fenetre(demarrage->ouvrir());
+        entrerDansLaGestion(fenetre.get());
+        if (QTest::currentTestFailed())
+            return;
         auto &auth = demarrage->application().authVM();
         QCOMPARE(auth.societe()->id, 3);
-        QTRY_VERIFY(fenetre->findChild<GestionView *>());
         auto *vue = fenetre->findChild<GestionView *>();
         QTRY_VERIFY(vue->isVisible());
 
