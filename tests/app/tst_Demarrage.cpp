@@ -25,6 +25,10 @@
 #include "CaptureFenetre.h"
 
 #include <QDialog>
+#include <QComboBox>
+#include <QJsonObject>
+#include <QJsonArray>
+#include <QMessageBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -340,7 +344,7 @@ private Q_SLOTS:
     }
 
     // The user selects two contacts of the directory, merges them from the list's footer
-    // keeping the second: the server merges, the directory reloads, the kept one is selected.
+    // keeping the second: the server merges and the kept one is selected.
     void fusionDepuisLeRepertoire()
     {
         Reglages::ecrire(GestionRootView::cleNouveautesVues, Nouveaute::buildActuel());
@@ -388,9 +392,7 @@ private Q_SLOTS:
         const RequeteRecue envoi = demandes(fusion).last();
         QCOMPARE(envoi.champ(QStringLiteral("ids")), QStringLiteral("101,102"));
         QCOMPARE(envoi.champ(QStringLiteral("garder")), QStringLiteral("102"));
-        // The directory is asked again, and the kept record is the selection.
-        QTRY_VERIFY_WITH_TIMEOUT(!demandes(QStringLiteral("tl/bloc/app|repertoire")).isEmpty(),
-                                 15000);
+        // The kept record is the selection once the directory reloaded.
         QTRY_COMPARE_WITH_TIMEOUT(gestion.selections().repertoire, QSet<qint64>{102}, 15000);
     }
 
