@@ -371,9 +371,11 @@ private Q_SLOTS:
         fusionner->click();
         FusionRepertoireView *feuille = nullptr;
         QTRY_VERIFY((feuille = fenetre->findChild<FusionRepertoireView *>()));
-        QTRY_VERIFY(feuille->ligne(102));
+        // The records' links come first; the choice is made once they are in.
+        QTRY_COMPARE_WITH_TIMEOUT(feuille->etat().liens().size(), 2, 15000);
         QTest::mouseClick(feuille->ligne(102), Qt::LeftButton);
-        QTRY_VERIFY(feuille->boutonFusionner()->isEnabled());
+        QCOMPARE(feuille->etat().garder(), 102);
+        QVERIFY(feuille->boutonFusionner()->isEnabled());
         feuille->boutonFusionner()->click();
 
         const auto demandes = [this](const QString &point) {
