@@ -14,6 +14,7 @@
 #include "gestion/GestionRootView.h"
 #include "repertoire/FusionRepertoireView.h"
 #include "repertoire/ListeRepertoire.h"
+#include "repertoire/RemplacerView.h"
 #include "repertoire/RepertoireViewModel.h"
 #include "gestion/GestionView.h"
 #include "gestion/OngletsGestion.h"
@@ -396,6 +397,88 @@ private Q_SLOTS:
         QCOMPARE(envoi.champ(QStringLiteral("garder")), QStringLiteral("102"));
         // The kept record is the selection once the directory reloaded.
         QTRY_COMPARE_WITH_TIMEOUT(gestion.selections().repertoire, QSet<qint64>{102}, 15000);
+    }
+
+    // From the directory's search zone the user replaces a town in every shown record, then
+    // undoes it: each step is confirmed, the server's records change and come back.
+    void remplacerPuisAnnuler()
+    {
+        Reglages::ecrire(GestionRootView::cleNouveautesVues, Nouveaute::buildActuel());
+        auto demarrage = std::make_unique<Demarrage>();
+        std::unique_ptr<QWidget> fenetre(demarrage->ouvrir());
+        entrerDansLaGestion(fenetre.get());
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_COMPARE(demarrage->gestion().resultats().size(), 2);
+        const auto villeServeur = [this](qint64 id) {
+            const QJsonArray fiches = banc.serveur.etat(QStringLiteral("fiches"))
+                                          .toObject()
+                                          .value(QStringLiteral("Répertoire"))
+                                          .toArray();
+            for (const QJsonValue &v : fiches) {
+                if (v.toObject().value(QStringLiteral("Id")).toInteger() == id)
+                    return v.toObject().value(QStringLiteral("Ville")).toString();
+            }
+            return QString();
+        };
+        QCOMPARE(villeServeur(101), QStringLiteral("Lyon"));
+
+        enfant<QAbstractButton>(fenetre.get(), "remplacer")->click();
+        const auto trouver = [] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (!w->isVisible())
+                    continue;
+                if (auto *v = qobject_cast<RemplacerView *>(w))
+                    return v;
+                if (auto *v = w->findChild<RemplacerView *>())
+                    return v;
+            }
+            return static_cast<RemplacerView *>(nullptr);
+        };
+        QTRY_VERIFY(trouver());
+        RemplacerView *vue = trouver();
+        QTRY_VERIFY_WITH_TIMEOUT(vue->choixChamp()->findText(QStringLiteral("Ville")) >= 0, 15000);
+        const int ville = vue->choixChamp()->findText(QStringLiteral("Ville"));
+        vue->choixChamp()->setCurrentIndex(ville);
+        Q_EMIT vue->choixChamp()->activated(ville);
+        vue->choixFiches()->setCurrentIndex(0);
+        Q_EMIT vue->choixFiches()->activated(0);
+        QTest::keyClicks(vue->champChercher(), QStringLiteral("Lyon"));
+        QTest::keyClicks(vue->champRemplacer(), QStringLiteral("Villeurbanne"));
+        QTRY_VERIFY_WITH_TIMEOUT(vue->boutonRemplacer()->isEnabled(), 15000);
+
+        // Each step asks first; the test answers with the question's own button.
+        const auto confirmer = [vue] {
+            // The previous question may still be there, hidden, until it is deleted.
+            const auto visible = [vue]() -> QMessageBox * {
+                for (QMessageBox *b : vue->window()->findChildren<QMessageBox *>()) {
+                    if (b->isVisible())
+                        return b;
+                }
+                return nullptr;
+            };
+            QTRY_VERIFY(visible());
+            QMessageBox *boite = visible();
+            for (QAbstractButton *b : boite->buttons()) {
+                if (boite->buttonRole(b) == QMessageBox::AcceptRole) {
+                    b->click();
+                    return;
+                }
+            }
+            QFAIL("no confirming button");
+        };
+        vue->boutonRemplacer()->click();
+        confirmer();
+        QTRY_COMPARE_WITH_TIMEOUT(villeServeur(101), QStringLiteral("Villeurbanne"), 15000);
+        QCOMPARE(villeServeur(102), QStringLiteral("Annecy"));
+        QTRY_VERIFY(vue->boutonAnnuler()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!vue->etat().enCours(), 15000);
+        QTRY_VERIFY(vue->boutonAnnuler()->isEnabled());
+
+        vue->boutonAnnuler()->click();
+        confirmer();
+        QTRY_COMPARE_WITH_TIMEOUT(villeServeur(101), QStringLiteral("Lyon"), 15000);
+        vue->window()->close();
     }
 
     void parcoursDeLaGestion()
