@@ -47,3 +47,13 @@ std::optional<QString> ChampsFiltresListe::colonneDate() const
             return d;
     return dates.first();
 }
+
+ChampsFiltresListe ChampsFiltresListe::depuisColonnesOnglet(const QString &onglet,
+                                                           QList<QPair<QString, int>> colonnes)
+{
+    colonnes.removeIf([&onglet](const QPair<QString, int> &c) {
+        return (onglet == u"Produits" && c.second == 10)
+               || (onglet == u"Détail des achats" && c.first == u"Référence");
+    });
+    return depuisColonnes(colonnes);
+}

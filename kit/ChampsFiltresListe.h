@@ -19,6 +19,10 @@ struct ChampsFiltresListe
 
     // From (title, server type code) pairs in column order; code 8 marks a date column.
     static ChampsFiltresListe depuisColonnes(const QList<QPair<QString, int>> &colonnes);
+    // The same for a tab's columns, less those its filters never offer (the products' type-10
+    // fields, the purchase detail's "Référence").
+    static ChampsFiltresListe depuisColonnesOnglet(const QString &onglet,
+                                                   QList<QPair<QString, int>> colonnes);
 
     // Numéro, Réf., Référence client... but not N° pièce or Numérotation.
     static bool estNumeroOuReference(QStringView titre);

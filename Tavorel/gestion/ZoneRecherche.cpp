@@ -85,16 +85,7 @@ const QStringList &ZoneRecherche::ongletsCompta()
 
 ChampsFiltresListe ZoneRecherche::champsFiltres(const QString &onglet)
 {
-    const QString table = ColonneSpec::tablesServeur().value(onglet, onglet);
-    QList<QPair<QString, int>> colonnes;
-    for (const ChampTable &c : champsParTable().value(table)) {
-        if (onglet == u"Produits"_s && c.type == 10)
-            continue;
-        if (onglet == u"Détail des achats"_s && c.nom == u"Référence"_s)
-            continue;
-        colonnes.append({c.nom, c.type});
-    }
-    return ChampsFiltresListe::depuisColonnes(colonnes);
+    return ChampsFiltresListe::depuisColonnesOnglet(onglet, champsDeLOnglet(onglet));
 }
 
 void ZoneRecherche::reconstruire()

@@ -25,7 +25,7 @@ public:
     // What a column shows and how it sorts and sizes.
     struct Colonne
     {
-        QString id;    // the customization id: "nom", "cp"… or the spec's key
+        QString id;    // the customization id: "nom", "cp"… or the column's key
         QString titre;
         QString cleTri;
         double minimum = 0;

@@ -468,13 +468,8 @@ FiltresListe GestionState::filtresParDefaut(const QString &onglet) const
 
 ChampsFiltresListe GestionState::champsFiltres(const QString &onglet) const
 {
-    QList<QPair<QString, int>> champs = m_champsOnglet ? m_champsOnglet(onglet)
-                                                      : QList<QPair<QString, int>>();
-    champs.removeIf([&onglet](const QPair<QString, int> &c) {
-        return (onglet == u"Produits" && c.second == 10)
-               || (onglet == u"Détail des achats" && c.first == u"Référence");
-    });
-    return ChampsFiltresListe::depuisColonnes(champs);
+    return ChampsFiltresListe::depuisColonnesOnglet(
+        onglet, m_champsOnglet ? m_champsOnglet(onglet) : QList<QPair<QString, int>>());
 }
 
 QCoro::Task<> GestionState::chargerPopups(qint64 societe, QString table)
