@@ -30,6 +30,17 @@
 #include <QApplication>
 #include <QPointer>
 
+namespace {
+// A synchronisation asked by work that may outlive the shell (a replace undone after its
+// window closed): nothing happens once the directory's model is gone.
+QCoro::Task<> synchroniserSiPresent(QPointer<RepertoireViewModel> repertoire, bool complet)
+{
+    if (!repertoire)
+        co_return;
+    QCoro::Task<> s = repertoire->synchroniser(complet);
+    co_await std::move(s);
+}
+} // namespace
 
 Demarrage::Demarrage(QObject *parent)
     : QObject(parent), m_app(std::make_unique<TavorelApp>()),
@@ -52,7 +63,7 @@ Demarrage::Demarrage(QObject *parent)
     c.miseAJour.rechercher = [maj] { maj->checkForUpdates(); };
     c.fenetreGestion = [this] { return creerFenetreGestion(); };
     RepertoireViewModel *const repertoire = &m_app->repertoireVM();
-    c.synchroniserRepertoire = [repertoire] { return repertoire->synchroniser(); };
+    c.synchroniserRepertoire = [r = QPointer(repertoire)] { return synchroniserSiPresent(r, false); };
     declarerScenes(registre, c);
 
     // The management state searches the directory the model holds; the client statuses of
@@ -134,7 +145,7 @@ QWidget *Demarrage::creerFenetreGestion()
             const auto &snapshot = repertoire->snapshot();
             return snapshot ? snapshot->contacts : QList<Contact>();
         };
-        e.synchroniser = [repertoire] { return repertoire->synchroniser(); };
+        e.synchroniser = [r = QPointer(repertoire)] { return synchroniserSiPresent(r, false); };
         e.retirer = [repertoire](QSet<qint64> ids) { return repertoire->retirer(std::move(ids)); };
         e.statut = [](qint64 id) { return StatutsClients::shared().statut(id); };
         return e;
@@ -146,8 +157,8 @@ QWidget *Demarrage::creerFenetreGestion()
         return ListeRepertoire::feuilleFusion(environnementRepertoire(), ids, parent);
     };
     vuesGestion.surveillance = SurveillanceChangements::sourcesSysteme();
-    vuesGestion.synchroniserRepertoire = [repertoire](bool complet) {
-        return repertoire->synchroniser(complet);
+    vuesGestion.synchroniserRepertoire = [r = QPointer(repertoire)](bool complet) {
+        return synchroniserSiPresent(r, complet);
     };
     vuesGestion.barre.choixSociete = [&auth](QWidget *parent) -> QWidget * {
         return new SocieteMacView(&auth, false, parent);

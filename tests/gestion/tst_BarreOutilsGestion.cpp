@@ -1,4 +1,5 @@
 #include "gestion/BarreOutilsGestion.h"
+#include "EnvironnementEssai.h"
 
 #include "commun/FenetresValeurs.h"
 #include "commun/MenuAvecHover.h"
@@ -431,5 +432,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_BarreOutilsGestion)
+TAVOREL_ESSAI_MAIN_IHM(tst_BarreOutilsGestion)
 #include "tst_BarreOutilsGestion.moc"

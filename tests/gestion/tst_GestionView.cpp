@@ -1,4 +1,5 @@
 #include "gestion/BoutonsSousOnglets.h"
+#include "EnvironnementEssai.h"
 #include "gestion/GestionView.h"
 #include "gestion/LigneInfo.h"
 #include "gestion/OngletsGestion.h"
@@ -58,7 +59,7 @@ class tst_GestionView : public QObject
         auth->setIdentifiant(u"paul"_s);
         auth->setMotDePasse(u"essai paul+1"_s);
         if (!essai::attendre(auth->connecter()).reussi() || !auth->societe())
-            qFatal("connexion impossible");
+            qFatal("connexion impossible : %s", qPrintable(auth->texteErreur()));
         return auth;
     }
 
@@ -478,5 +479,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_GestionView)
+TAVOREL_ESSAI_MAIN_IHM(tst_GestionView)
 #include "tst_GestionView.moc"

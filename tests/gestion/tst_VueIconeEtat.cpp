@@ -1,4 +1,5 @@
 #include "gestion/VueIconeEtat.h"
+#include "EnvironnementEssai.h"
 
 #include <QImage>
 #include <QJsonDocument>
@@ -170,5 +171,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_VueIconeEtat)
+TAVOREL_ESSAI_MAIN_IHM(tst_VueIconeEtat)
 #include "tst_VueIconeEtat.moc"

@@ -1,4 +1,5 @@
 #include "gestion/ChampRechercheBarre.h"
+#include "EnvironnementEssai.h"
 #include "gestion/PersonnaliseeEtTexte.h"
 #include "gestion/PickerPeriodeCompact.h"
 #include "gestion/ZoneRecherche.h"
@@ -263,5 +264,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ZoneRecherche)
+TAVOREL_ESSAI_MAIN_IHM(tst_ZoneRecherche)
 #include "tst_ZoneRecherche.moc"
