@@ -88,21 +88,6 @@ bool estItalique(const QString &style)
            style.contains(u"oblique"_s, Qt::CaseInsensitive);
 }
 
-struct FaceTrouvee
-{
-    QString famille;
-    QString style;
-};
-
-std::optional<FaceTrouvee> faceParPostScript(const QString &ps)
-{
-    for (const FamillePolice &f : famillesInstallees())
-        for (const FacePolice &face : f.membres)
-            if (face.ps == ps)
-                return FaceTrouvee{f.nom, face.style};
-    return std::nullopt;
-}
-
 // The face of an installed family with these traits, its plainest one first; a family that is
 // not installed is written under its own name.
 QString postScriptDe(const QString &nomFamille, bool avecGras, bool avecItalique)
@@ -123,14 +108,6 @@ QString postScriptDe(const QString &nomFamille, bool avecGras, bool avecItalique
             return f.membres.first().ps;
     }
     return QString(nomFamille).remove(u' ');
-}
-
-QString postScript(const QTextCharFormat &format)
-{
-    const QString ps = format.stringProperty(proprietePostScript);
-    if (!ps.isEmpty())
-        return ps;
-    return postScriptDe(famille(format), gras(format), format.fontItalic());
 }
 
 int composante(qreal valeur)
@@ -280,9 +257,9 @@ std::optional<QImage> imageData(const QUrl &url)
 void restaurerPolices(QTextDocument &document, const QStringList &noms)
 {
     QSet<QString> famillesRestaurees;
-    QList<std::optional<FaceTrouvee>> faces;
+    QList<std::optional<Face>> faces;
     for (const QString &nom : noms) {
-        faces.append(faceParPostScript(nom));
+        faces.append(face(nom));
         if (faces.last())
             famillesRestaurees.insert(faces.last()->famille);
     }
@@ -300,8 +277,8 @@ void restaurerPolices(QTextDocument &document, const QStringList &noms)
                     change = true;
                     const int k = composante(fond.blueF());
                     if (k < faces.size() && faces[k]) {
-                        const bool avecGras = gras(f) || estGras(faces[k]->style);
-                        const bool avecItalique = f.fontItalic() || estItalique(faces[k]->style);
+                        const bool avecGras = gras(f) || faces[k]->gras;
+                        const bool avecItalique = f.fontItalic() || faces[k]->italique;
                         nouveau.setFontFamilies(QStringList{faces[k]->famille});
                         nouveau.setFontWeight(avecGras ? QFont::Bold : QFont::Normal);
                         nouveau.setFontItalic(avecItalique);
@@ -336,6 +313,23 @@ void restaurerPolices(QTextDocument &document, const QStringList &noms)
 }
 
 } // namespace
+
+std::optional<Face> face(const QString &postScript)
+{
+    for (const FamillePolice &f : famillesInstallees())
+        for (const FacePolice &m : f.membres)
+            if (m.ps == postScript)
+                return Face{f.nom, m.style, estGras(m.style), estItalique(m.style)};
+    return std::nullopt;
+}
+
+QString postScript(const QTextCharFormat &format)
+{
+    const QString ps = format.stringProperty(proprietePostScript);
+    if (!ps.isEmpty())
+        return ps;
+    return postScriptDe(famille(format), gras(format), format.fontItalic());
+}
 
 const QFont &policeParDefaut()
 {

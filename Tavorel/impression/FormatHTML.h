@@ -5,6 +5,8 @@
 #include <QTextFormat>
 #include <QVariant>
 
+#include <optional>
+
 class QUrl;
 
 class QTextDocument;
@@ -20,6 +22,19 @@ inline constexpr int proprietePostScript = QTextFormat::UserProperty + 1;
 
 // Liberation Sans, 15 points: what is not written in a value.
 const QFont &policeParDefaut();
+
+// An installed face, found by its PostScript name.
+struct Face
+{
+    QString famille;
+    QString style;
+    bool gras = false;
+    bool italique = false;
+};
+std::optional<Face> face(const QString &postScript);
+// The PostScript name a run's font is written with: the face it was read or chosen with, else
+// the face of its family with its bold and italic, else the family's name without blanks.
+QString postScript(const QTextCharFormat &format);
 
 // True when the value holds one of the dialect's tags (any case); otherwise it is plain text.
 bool estHTML(const QString &valeur);
