@@ -202,6 +202,9 @@ const Inscription inscription([](Registre &r) {
             mail.insert(QStringLiteral("corps"), d.champ(QStringLiteral("corpsMail")));
         }
         consigner(c.etat, QStringLiteral("mailsEnvoyes"), mail);
+        // A document listed in "mailsSansEnvoi" reaches nobody, and the server says nothing.
+        if (c.etat.liste(QStringLiteral("mailsSansEnvoi")).contains(mail.value(QStringLiteral("id"))))
+            return Reponse::ok({{QStringLiteral("envoyes"), 0}});
         return Reponse::ok({{QStringLiteral("envoyes"), nombre},
                             {QStringLiteral("message"),
                              nombre == 1 ? QStringLiteral("1 message envoyé.")
@@ -212,7 +215,7 @@ const Inscription inscription([](Registre &r) {
     r.ajouter(QStringLiteral("tl/bloc/app|mail-personnalise"), {}, envoyer);
 
     // The preview proposes the recipients of "destinatairesMail" and a subject naming the
-    // model and the document's number.
+    // model and the document's number; "mailAdresses" false forbids choosing addresses.
     r.ajouter(QStringLiteral("tl/bloc/app|mail-apercu"), {}, [](Contexte &c) {
         const Demande &d = c.demande;
         const auto fiche =
@@ -223,7 +226,8 @@ const Inscription inscription([](Registre &r) {
                               fiche->value(numero).toString();
         return Reponse::ok(
             {{QStringLiteral("destinataires"), c.etat.liste(QStringLiteral("destinatairesMail"))},
-             {QStringLiteral("adresses"), true},
+             {QStringLiteral("adresses"),
+              c.etat.valeur(QStringLiteral("mailAdresses")).toBool(true)},
              {QStringLiteral("brouillon"),
               QJsonObject{
                   {QStringLiteral("objet"), objet.trimmed()},

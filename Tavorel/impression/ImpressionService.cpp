@@ -1,0 +1,209 @@
+#include "impression/ImpressionService.h"
+
+#include "impression/DocumentPDF.h"
+
+#include "APIClient.h"
+#include "APIEndpoint.h"
+#include "APIError.h"
+#include "EnveloppeReponse.h"
+#include "Pliage.h"
+#include "Reconnexion.h"
+#include "commun/Alerte.h"
+#include "commun/FinDialogue.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QUrl>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Beyond this, a page image of A4 weighs more than the printer gains from it.
+constexpr int resolutionMax = 300;
+
+QString sansControles(const QString &texte)
+{
+    QString r;
+    r.reserve(texte.size());
+    for (const QChar c : texte)
+        if (c.category() != QChar::Other_Control && c != QChar::LineSeparator &&
+            c != QChar::ParagraphSeparator)
+            r += c;
+    return r;
+}
+
+// Cut at a character boundary so that the UTF-8 form holds in `octets` bytes.
+QString couperOctets(QString texte, qsizetype octets)
+{
+    while (texte.toUtf8().size() > octets)
+        texte.chop(texte.size() >= 2 && texte.at(texte.size() - 1).isLowSurrogate() ? 2 : 1);
+    return texte;
+}
+
+QString nettoyer(const QString &nom)
+{
+    QString r = sansControles(nom);
+    r.replace(u'/', u'-');
+    r.replace(u':', u'-');
+    r = r.trimmed().left(120);
+    if (r.isEmpty() || r == u"."_s || r == u".."_s)
+        r = u"document"_s;
+    return r;
+}
+
+QString partie(const QString &texte)
+{
+    static const QRegularExpression interdits(uR"([/\\:?*"<>|\r\n\t\x{2028}])"_s);
+    return texte.split(interdits).join(u' ').simplified();
+}
+
+void signalerOuvertureImpossible(const QString &chemin, QWidget *fenetre)
+{
+    auto *boite = new QMessageBox(fenetre);
+    boite->setAttribute(Qt::WA_DeleteOnClose);
+    boite->setIcon(QMessageBox::Warning);
+    Alerte::remplir(*boite, u"Aperçu impossible"_s,
+                    u"Aucune application n'ouvre le fichier "_s + chemin + u'.');
+    boite->setStandardButtons(QMessageBox::Ok);
+    boite->setWindowModality(fenetre ? Qt::WindowModal : Qt::ApplicationModal);
+    boite->open();
+}
+
+} // namespace
+
+QCoro::Task<QByteArray> ImpressionService::apercu(qint64 societe, QString table, QString code,
+                                                  QString modele)
+{
+    const APIEndpoint point = APIEndpoint::apercu(societe, table, code, modele);
+    const auto envoi = [point] { return APIClient::shared().envoyer(point); };
+    const ReponseEnvoi r = co_await avecReconnexion(envoi);
+    if (r.reponse.statut < 200 || r.reponse.statut > 299)
+        throw APIError::httpError(r.reponse.statut, APIClient::texteErreurHTML(r.corps));
+    if (const auto erreur = EnveloppeReponse::erreurDe(r.corps))
+        throw APIError::serveur(*erreur);
+    if (!r.corps.startsWith("%PDF"))
+        throw APIError::serveur(u"réponse non PDF : "_s + APIClient::texteErreurHTML(r.corps));
+    co_return r.corps;
+}
+
+QString ImpressionService::dossierPDF(const QString &dossier)
+{
+    return QDir::homePath() + u"/Tavorel/Documents/PDF/"_s + nettoyer(dossier);
+}
+
+QString ImpressionService::nomFichier(const QString &nom)
+{
+    return couperOctets(nettoyer(nom), 255 - 4) + u".pdf"_s;
+}
+
+QString ImpressionService::ouvrirPDF(const QByteArray &pdf, const QString &dossier,
+                                     const QString &nom, QWidget *fenetre)
+{
+    const QString repertoire = dossierPDF(dossier);
+    if (!QDir().mkpath(repertoire))
+        throw APIError::serveur(u"Le dossier "_s + repertoire + u" n'a pas pu être créé."_s);
+    const QString chemin = repertoire + u'/' + nomFichier(nom);
+    QSaveFile fichier(chemin);
+    if (!fichier.open(QIODevice::WriteOnly) || fichier.write(pdf) != pdf.size() ||
+        !fichier.commit())
+        throw APIError::serveur(u"Le fichier "_s + chemin + u" n'a pas pu être écrit : "_s +
+                                fichier.errorString() + u'.');
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(chemin)))
+        signalerOuvertureImpossible(chemin, fenetre);
+    return chemin;
+}
+
+QString ImpressionService::nomPDF(const QString &table, const QString &code, const QString &nom)
+{
+    QStringList parties;
+    const QString plie = Pliage::casseEtAccents(table);
+    if (!plie.isEmpty())
+        parties.append(plie.left(1).toUpper());
+    const QString codeNet = partie(code);
+    if (!codeNet.isEmpty())
+        parties.append(codeNet);
+    const QString nomNet = partie(nom).left(15).trimmed();
+    if (!nomNet.isEmpty())
+        parties.append(nomNet);
+    return parties.join(u'-');
+}
+
+bool ImpressionService::avecPanneau(bool aucuneImprimante, bool majuscule, bool panneau)
+{
+    return aucuneImprimante || majuscule || panneau;
+}
+
+bool ImpressionService::dessinerPages(QPdfDocument &document, QPrinter &imprimante)
+{
+    QPainter peintre;
+    if (!peintre.begin(&imprimante))
+        return false;
+    const int dpi = std::min(imprimante.resolution(), resolutionMax);
+    const QRectF papier = imprimante.pageLayout().paintRectPixels(imprimante.resolution());
+    const QRectF zone(0, 0, papier.width(), papier.height());
+    for (int i = 0; i < document.pageCount(); ++i) {
+        if (i > 0 && !imprimante.newPage())
+            return false;
+        const QSizeF points = document.pagePointSize(i);
+        if (points.isEmpty())
+            continue;
+        QImage page(
+            QSize(qRound(points.width() * dpi / 72.0), qRound(points.height() * dpi / 72.0)),
+            QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            // QtPdf leaves the page transparent: it is laid on white.
+            QPainter fond(&page);
+            fond.drawImage(0, 0, document.render(i, page.size()));
+        }
+        const bool tourner = (points.width() > points.height()) != (zone.width() > zone.height());
+        const QSizeF taille = tourner ? QSizeF(page.height(), page.width()) : QSizeF(page.size());
+        const QSizeF ajustee = taille.scaled(zone.size(), Qt::KeepAspectRatio);
+        peintre.save();
+        peintre.translate(zone.center());
+        if (tourner)
+            peintre.rotate(90);
+        const QSizeF dessin = tourner ? ajustee.transposed() : ajustee;
+        peintre.drawImage(QRectF(QPointF(-dessin.width() / 2, -dessin.height() / 2), dessin), page);
+        peintre.restore();
+    }
+    return peintre.end();
+}
+
+QCoro::Task<> ImpressionService::imprimerPDF(QByteArray pdf, QString titre, QWidget *fenetre,
+                                             bool panneau)
+{
+    auto document = std::make_unique<QPdfDocument>();
+    if (!DocumentPDF::charger(*document, pdf))
+        throw APIError::serveur(u"PDF illisible"_s);
+    auto imprimante = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    imprimante->setDocName(titre);
+    const bool majuscule = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+    if (avecPanneau(QPrinterInfo::availablePrinterNames().isEmpty(), majuscule, panneau)) {
+        QPointer<QPrintDialog> dialogue = new QPrintDialog(imprimante.get(), fenetre);
+        dialogue->setWindowModality(fenetre ? Qt::WindowModal : Qt::ApplicationModal);
+        dialogue->open();
+        co_await FinDialogue(dialogue);
+        if (!dialogue)
+            co_return;
+        const bool accepte = dialogue->result() == QDialog::Accepted;
+        dialogue->deleteLater();
+        if (!accepte)
+            co_return;
+    }
+    if (!dessinerPages(*document, *imprimante))
+        throw APIError::serveur(u"impression impossible"_s);
+}

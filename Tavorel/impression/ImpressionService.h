@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QString>
+
+class QPdfDocument;
+class QPrinter;
+class QWidget;
+
+// The PDFs of records: fetched from the server's print models, written under
+// ~/Tavorel/Documents/PDF/<dossier>/ and opened in the PDF viewer, or printed. Main thread.
+class ImpressionService
+{
+public:
+    // The server's PDF of one record with one of its print models. Throws APIError: the
+    // envelope's error text, or "réponse non PDF : " and the reply's text when the body is not a
+    // PDF. An expired session is renewed once.
+    static QCoro::Task<QByteArray> apercu(qint64 societe, QString table, QString code,
+                                          QString modele);
+
+    // "~/Tavorel/Documents/PDF/" + the cleaned `dossier`.
+    static QString dossierPDF(const QString &dossier);
+    // `nom` with "/" and ":" as "-", control characters dropped, trimmed, 120 characters at
+    // most, "document" when empty, "." or "..", then ".pdf"; at most 255 bytes.
+    static QString nomFichier(const QString &nom);
+    // Writes the file atomically (replacing one of the same name) and asks the desktop to open
+    // it; when nothing takes it, an alert "Aperçu impossible" names the file. Returns the path.
+    // Throws APIError::serveur when the folder or the file cannot be written (nothing written).
+    static QString ouvrirPDF(const QByteArray &pdf, const QString &dossier, const QString &nom,
+                             QWidget *fenetre = nullptr);
+    // A record's file name: the table's initial, its code and 15 characters of its name, each
+    // cleaned of the characters a file name cannot hold, joined with "-".
+    static QString nomPDF(const QString &table, const QString &code, const QString &nom);
+
+    // Prints the PDF as one job named `titre`. The print dialog (window-modal on `fenetre`) is
+    // shown when no printer is installed, Shift is held or `panneau` asks for it; cancelling it
+    // is not an error. Throws APIError::serveur "PDF illisible" or "impression impossible".
+    static QCoro::Task<> imprimerPDF(QByteArray pdf, QString titre, QWidget *fenetre, bool panneau);
+    // Whether the print dialog comes first.
+    static bool avecPanneau(bool aucuneImprimante, bool majuscule, bool panneau);
+    // Draws every page of `document` on `imprimante`: rendered onto white at the printer's
+    // resolution (300 dpi at most), turned when its orientation differs from the paper's, fitted
+    // and centred. False when the printer cannot be drawn on.
+    static bool dessinerPages(QPdfDocument &document, QPrinter &imprimante);
+};
