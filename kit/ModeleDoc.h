@@ -27,9 +27,9 @@ struct ModeleDoc
     bool repeterEntete = false; // later pages reuse the first page's header band
     double marge = 10;          // mm, left and right
     QMap<QString, double> hauteurs = hauteursParDefaut();
-    QList<ElementModele> elements;
-    std::optional<QString> auteur;
-    std::optional<QString> modification;
+    QList<ElementModele> elements{};
+    std::optional<QString> auteur{};
+    std::optional<QString> modification{};
 
     bool operator==(const ModeleDoc &) const = default;
 

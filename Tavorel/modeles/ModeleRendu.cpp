@@ -1,6 +1,7 @@
 #include "modeles/ModeleRendu.h"
 
 #include "commun/PolicesDocument.h"
+#include "impression/FormatHTML.h"
 
 #include "APIError.h"
 #include "LectureNombre.h"
@@ -12,6 +13,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QtConcurrent>
 
 #include <qpdf/QPDF.hh>
@@ -69,49 +73,101 @@ Qt::Alignment alignement(ElementModele::Aligne a)
     return Qt::AlignLeft;
 }
 
-const QRegularExpression &motifHTML()
-{
-    static const QRegularExpression r(
-        u"<\\s*/?\\s*(?:p|br|b|strong|i|em|u|s|strike|h[1-6]|ul|ol|li|a|span|div|font|table|tr|td|blockquote)(?:\\s|/?>)"_s,
-        QRegularExpression::CaseInsensitiveOption);
-    return r;
-}
+bool estHTML(const QString &t) { return FormatHTML::estHTML(t); }
 
-bool estHTML(const QString &t) { return motifHTML().match(t).hasMatch(); }
-
-// The characters of a rich text, line breaks kept, markup dropped.
+// The characters of a rich text, paragraphs and line breaks as line feeds.
 QString texteBrut(const QString &html)
 {
-    static const QRegularExpression saut(u"<\\s*(br|/p|/div|/li|/h[1-6]|/tr)\\b[^>]*>"_s,
-                                         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression balise(u"<[^>]+>"_s);
-    QString t = html;
-    t.replace(u'\n', u' ');
-    t.replace(saut, u"\n"_s);
-    t.remove(balise);
-    t.replace(u"&nbsp;"_s, u"\u00A0"_s);
-    t.replace(u"&lt;"_s, u"<"_s);
-    t.replace(u"&gt;"_s, u">"_s);
-    t.replace(u"&quot;"_s, u"\""_s);
-    t.replace(u"&#39;"_s, u"'"_s);
-    t.replace(u"&amp;"_s, u"&"_s);
+    QString t = FormatHTML::texteBrut(html);
+    t.replace(u'\u2028', u'\n');
     while (t.endsWith(u'\n'))
         t.chop(1);
     return t;
 }
 
-// A cell or block text, plain or rich, in its fonts.
-TexteRendu attribue(const QString &texte, const QFont &regulier, const QFont &gras,
-                    Qt::Alignment aligne, bool tronque, double interligne)
+// A face picked in the editor that this machine can draw: one the resolver maps by rule or
+// finds installed, not its fallback.
+bool policeExiste(const QString &nom)
 {
-    Q_UNUSED(gras);
+    const QString bas = nom.toLower();
+    return PolicesDocument::famille(nom) != u"Liberation Sans"_s || bas.startsWith(u"helvetica")
+           || bas.startsWith(u"arial") || bas.startsWith(u"liberation");
+}
+
+// A cell or block text, plain or rich, in the template's fonts: bold runs in the bold font,
+// faces picked in the editor kept, sizes scaled from the editor's 15 points when asked,
+// the default colour black, the template's alignment and line spacing over every paragraph.
+TexteRendu attribue(const QString &texte, const QFont &regulier, const QFont &gras,
+                    Qt::Alignment aligne, bool tronque, double interligne, bool echelle = false)
+{
     QString t = texte;
+    t.replace(u'\u202F', u'\u00A0');
+    if (estHTML(t))
+        t = FormatHTML::aplatirListes(t);
     t.replace(u"\r\n"_s, u"\n"_s);
     t.replace(u'\r', u'\n');
     t.replace(u'\u2028', u'\n');
-    if (estHTML(t))
-        t = texteBrut(t);
-    return TexteRendu::simple(t, regulier, aligne, interligne, tronque);
+    if (!estHTML(t))
+        return TexteRendu::simple(t, regulier, aligne, interligne, tronque);
+    if (tronque)
+        return TexteRendu::simple(texteBrut(t), regulier, aligne, interligne, true);
+
+    auto document = std::make_shared<QTextDocument>();
+    QString html = t;
+    html.replace(u'\n', u"<br>"_s);
+    FormatHTML::htmlVersAttribue(html, *document);
+    document->setDefaultFont(regulier);
+    struct Morceau
+    {
+        int debut;
+        int longueur;
+        QTextCharFormat format;
+    };
+    QList<Morceau> morceaux;
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            morceaux.append({it.fragment().position(), it.fragment().length(),
+                             it.fragment().charFormat()});
+    const QFont &parDefaut = FormatHTML::policeParDefaut();
+    for (const Morceau &m : morceaux) {
+        const QTextCharFormat &f = m.format;
+        const bool runGras = f.hasProperty(QTextFormat::FontWeight) && f.fontWeight() > QFont::Medium;
+        QFont choisie = runGras ? gras : regulier;
+        const QString famille = f.fontFamilies().toStringList().value(0, parDefaut.family());
+        if (famille != parDefaut.family()) {
+            const QString nom = f.property(FormatHTML::proprietePostScript).toString();
+            const QString cherche = nom.isEmpty() ? famille : nom;
+            if (policeExiste(cherche)) {
+                QFont nommee = PolicesDocument::police(cherche, choisie.pointSizeF());
+                if (runGras)
+                    nommee.setWeight(QFont::Bold);
+                choisie = nommee;
+            }
+        }
+        const double taille =
+            f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize() : parDefaut.pointSizeF();
+        if (echelle && std::abs(taille - 15) > 0.01)
+            choisie.setPointSizeF(
+                std::max(0.5, std::round(choisie.pointSizeF() * taille / 15 * 2) / 2));
+        if (f.fontItalic())
+            choisie.setItalic(true);
+        QTextCharFormat nouveau;
+        nouveau.setFont(choisie, QTextCharFormat::FontPropertiesAll);
+        const QBrush couleur = f.foreground();
+        nouveau.setForeground(couleur.style() == Qt::NoBrush ? QBrush(Qt::black) : couleur);
+        QTextCursor c(document.get());
+        c.setPosition(m.debut);
+        c.setPosition(m.debut + m.longueur, QTextCursor::KeepAnchor);
+        c.setCharFormat(nouveau);
+    }
+    QTextCursor tout(document.get());
+    tout.select(QTextCursor::Document);
+    QTextBlockFormat paragraphe;
+    paragraphe.setAlignment(aligne);
+    if (interligne != 0)
+        paragraphe.setLineHeight(interligne, QTextBlockFormat::LineDistanceHeight);
+    tout.setBlockFormat(paragraphe);
+    return TexteRendu::riche(std::move(document), texteBrut(t), regulier);
 }
 
 void regle(QPainter &p, double x, double y, double largeur)
@@ -168,7 +224,7 @@ TexteRendu texteBloc(const QString &texte, const ElementModele &b)
 {
     if (estHTML(texte))
         return attribue(texte, fonte(b.police, b.taille), enGras(fonte(b.police, b.taille)),
-                        alignement(b.aligne), false, b.interligne);
+                        alignement(b.aligne), false, b.interligne, true);
     return TexteRendu::simple(texte, policeBloc(b, b.taille), alignement(b.aligne), b.interligne,
                               false);
 }

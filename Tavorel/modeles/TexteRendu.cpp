@@ -61,6 +61,19 @@ TexteRendu TexteRendu::simple(const QString &texte, const QFont &police, Qt::Ali
     return t;
 }
 
+TexteRendu TexteRendu::riche(std::shared_ptr<QTextDocument> document, const QString &brut,
+                             const QFont &police)
+{
+    TexteRendu t;
+    t.m_texte = brut;
+    t.m_police = police;
+    t.m_riche = true;
+    document->documentLayout()->setPaintDevice(&Appareil72::instance());
+    document->setDocumentMargin(0);
+    t.m_document = std::move(document);
+    return t;
+}
+
 QTextDocument &TexteRendu::document(double largeur) const
 {
     auto *self = const_cast<TexteRendu *>(this);
@@ -74,7 +87,10 @@ QTextDocument &TexteRendu::document(double largeur) const
         m_document->setDefaultTextOption(option);
         m_largeur = -1;
     }
-    if (m_largeur != largeur) {
+    if (m_largeur != largeur && m_riche) {
+        m_document->setTextWidth(largeur);
+        m_largeur = largeur;
+    } else if (m_largeur != largeur) {
         QString texte = m_texte;
         if (m_tronque)
             texte = QFontMetricsF(m_police, &Appareil72::instance())

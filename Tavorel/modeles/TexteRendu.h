@@ -31,6 +31,9 @@ public:
     // `tronque`: one line, cut with an ellipsis at the width it is laid out at.
     static TexteRendu simple(const QString &texte, const QFont &police, Qt::Alignment aligne,
                              double interligne, bool tronque);
+    // A rich text already laid out in its fonts and paragraphs; `brut` is its plain text.
+    static TexteRendu riche(std::shared_ptr<QTextDocument> document, const QString &brut,
+                            const QFont &police);
 
     bool estVide() const { return m_texte.isEmpty(); }
     const QString &texte() const { return m_texte; }
@@ -56,6 +59,7 @@ private:
     Qt::Alignment m_aligne = Qt::AlignLeft;
     double m_interligne = 0;
     bool m_tronque = false;
+    bool m_riche = false;
     std::shared_ptr<QTextDocument> m_document;
     mutable double m_largeur = -1;
 };

@@ -168,4 +168,9 @@ QString pdfinfo(const QByteArray &pdf)
     return sortieOutil(u"pdfinfo"_s, {u"-f"_s, u"1"_s, u"-l"_s, u"100"_s}, pdf);
 }
 
+QString pdffonts(const QByteArray &pdf)
+{
+    return sortieOutil(u"pdffonts"_s, {}, pdf);
+}
+
 } // namespace fixtures

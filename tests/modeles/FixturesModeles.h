@@ -14,5 +14,7 @@ QStringList textesPdf(const QByteArray &pdf, QList<QSizeF> *tailles = nullptr);
 // pdftotext's reading of the bytes, and pdfinfo's "Page size" lines.
 QString pdftotext(const QByteArray &pdf);
 QString pdfinfo(const QByteArray &pdf);
+// pdffonts' list of the faces embedded.
+QString pdffonts(const QByteArray &pdf);
 
 } // namespace fixtures

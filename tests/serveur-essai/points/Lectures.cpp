@@ -110,6 +110,8 @@ const Inscription inscription([](Registre &r) {
     });
     // "donneesEtats" → report name → its data.
     r.ajouter(QStringLiteral("tl/bloc/app|etat"), QStringLiteral("donnees"), [](Contexte &c) {
+        if (!c.demande.champ(QStringLiteral("etat")).isEmpty())
+            return Modeles::donnees(c);
         const QJsonValue v = c.etat.objet(QStringLiteral("donneesEtats"))
                                  .value(c.demande.champ(QStringLiteral("nom")));
         if (v.isObject())
