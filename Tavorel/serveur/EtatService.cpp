@@ -47,4 +47,16 @@ QCoro::Task<QList<EtatSpec>> EtatService::chargerListe(qint64 societe)
     co_return reponse.etats;
 }
 
+QCoro::Task<DonneesEtat> EtatService::donnees(qint64 societe, EtatSpec etat,
+                                              std::optional<QList<qint64>> ids, int limite)
+{
+    Formulaire champs;
+    champs.insert(u"societe"_s, QString::number(societe));
+    champs.insert(u"action"_s, u"donnees"_s);
+    champs.insert(u"etat"_s, QString::fromUtf8(etat.requeteDonnees(ids, limite)));
+    const APIEndpoint point = APIEndpoint::etat();
+    const auto envoi = [point, champs] { return requeteAvecReessai<DonneesEtat>(point, champs); };
+    co_return co_await avecReconnexion(envoi);
+}
+
 #include "moc_EtatService.cpp"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DonneesEtat.h"
 #include "EtatSpec.h"
 
 #include <QCoroTask>
@@ -21,6 +22,13 @@ public:
     // reply has none). A failed transfer of this read is tried once more, an expired session
     // renewed once. Throws the APIError; the list then keeps its value.
     QCoro::Task<QList<EtatSpec>> chargerListe(qint64 societe);
+
+    // The rows of a report query over the company's records, limited to the record ids when
+    // given and to `limite` rows when above 0. Retried once after a network failure, an expired
+    // session renewed once. Throws the APIError; an unknown field comes back as a server error
+    // "Champ inconnu : " + its name.
+    QCoro::Task<DonneesEtat> donnees(qint64 societe, EtatSpec etat,
+                                     std::optional<QList<qint64>> ids, int limite);
 
 Q_SIGNALS:
     void etatsChange();

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "DonneesModele.h"
 #include "ModeleDoc.h"
 #include "Popups.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -11,31 +13,53 @@
 
 #include <optional>
 
-// The company's print templates, as the print menus list them. One shared instance on the main
-// thread: the list of one company at a time, the company's own defaults first, then the shared
-// defaults, then the others, each group in the server's order.
+// The print templates of the company and the company's data for them. One shared instance on
+// the main thread. What it holds belongs to one server, company and session: a list or company
+// data loaded under another login, another server or an earlier session is never shown, and of
+// two loads the one started last is the one kept.
 class ModeleService : public QObject
 {
     Q_OBJECT
 
 public:
+    // Why company data are asked: a print needs them whole, the template editor does with what
+    // it gets.
+    enum class Usage { impression, edition };
+
     static ModeleService &shared();
 
-    const QList<ModeleDoc> &modeles() const { return m_modeles; }
-    // The company whose list is held; 0 when none was loaded.
-    qint64 societeChargee() const { return m_societeChargee; }
+    // The list of societeChargee(), own defaults first, then the shared defaults, then the rest.
+    const QList<ModeleDoc> &modeles() const;
+    // The company whose list is held for the current session; 0 when none.
+    qint64 societeChargee() const;
     // "Modèles non lus : " and the reason of the last failed load; none after a success.
     const std::optional<QString> &erreurChargement() const { return m_erreurChargement; }
 
     // Loads the company's list, unless the number is below 1 or, without `forcer`, that
     // company's list is held already. Never throws: a failure is kept in erreurChargement().
     QCoro::Task<> charger(qint64 societe, bool forcer);
+    // Saves (creates or replaces by id) and takes the list the server answers. Throws APIError.
+    QCoro::Task<> enregistrer(qint64 societe, ModeleDoc modele);
+    // Deletes by id and takes the list the server answers. Throws APIError.
+    QCoro::Task<> supprimer(qint64 societe, QString id);
 
+    // The first default template of a table, the company's own before the shared ones.
+    std::optional<ModeleDoc> modeleParDefaut(const QString &table) const;
+    // A copy of the table's default template to start from, else its standard template.
+    ModeleDoc nouveauModele(const QString &table) const;
     // The names of the table's templates, in list order.
     QStringList modelesDeTable(const QString &table) const;
     // The default print choice of a table: "🎨 " and its first template, else "📄 " and the
     // first print model of its popups; none when both are missing.
     std::optional<QString> titreParDefaut(const QString &table, const Popups &popups) const;
+
+    // The company's name, fields, information lines and logo as "S:" values, asked once per
+    // company and session. For a print a failure throws its APIError (a document without the
+    // company's legal mentions must not go out); for the editor it gives empty data. Nothing
+    // is kept after a failure.
+    QCoro::Task<DonneesModele> donneesSociete(qint64 societe, Usage usage);
+    // The company data a reply of the action "logo" gives; none when it is not such a reply.
+    static std::optional<DonneesModele> donneesSocieteDepuisJSON(const QJsonValue &json);
 
     // The display order of a received list.
     static QList<ModeleDoc> ordonner(const QList<ModeleDoc> &modeles);
@@ -45,10 +69,25 @@ Q_SIGNALS:
     void erreurChargementChange();
 
 private:
+    // The server (its key), the company and the session generation something was loaded for.
+    struct Cle
+    {
+        QString serveur;
+        qint64 societe = 0;
+        quint64 generation = 0;
+        bool operator==(const Cle &) const = default;
+    };
+    friend size_t qHash(const Cle &c, size_t graine) { return qHashMulti(graine, c.serveur, c.societe, c.generation); }
+
     ModeleService() = default;
+    static Cle cle(qint64 societe);
+    bool listeCourante() const;
     void setErreur(const std::optional<QString> &erreur);
+    void installer(const Cle &cle, const QList<ModeleDoc> &modeles);
 
     QList<ModeleDoc> m_modeles;
-    qint64 m_societeChargee = 0;
+    std::optional<Cle> m_cleListe;
+    quint64 m_dernierChargement = 0;
     std::optional<QString> m_erreurChargement;
+    QHash<Cle, DonneesModele> m_societes;
 };

@@ -3,8 +3,8 @@
 #include "AppelAction.h"
 #include "DecodageJson.h"
 #include "ListeJson.h"
+#include "OrdreNaturel.h"
 
-#include <QCollator>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -26,9 +26,7 @@ std::optional<std::pair<int, QString>> entierEtNom(const QJsonValue &json, const
 
 template <typename T> void trierParNom(QList<T> &liste)
 {
-    QCollator c{QLocale(QLocale::French, QLocale::France)};
-    c.setNumericMode(true);
-    c.setCaseSensitivity(Qt::CaseInsensitive);
+    const QCollator c = ordreNaturel();
     std::stable_sort(liste.begin(), liste.end(),
                      [&c](const T &a, const T &b) { return c.compare(a.nom, b.nom) < 0; });
 }

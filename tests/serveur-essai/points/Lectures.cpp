@@ -1,6 +1,7 @@
 // Slow-changing reads the client keeps for a while (value lists, field lists, reports) and the
 // settings and report changes that make them stale.
 
+#include "Modeles.h"
 #include "Serveur.h"
 
 namespace {
@@ -61,6 +62,8 @@ const Inscription inscription([](Registre &r) {
 
     r.ajouter(QStringLiteral("tl/bloc/app|etat"), QStringLiteral("liste"), definitions);
     r.ajouter(QStringLiteral("tl/bloc/app|etat"), QStringLiteral("enregistrer"), [](Contexte &c) {
+        if (c.demande.champ(QStringLiteral("genre")) == QLatin1String("modele"))
+            return Modeles::enregistrer(c);
         const QString cle = cleDefinitions(c.demande);
         const QJsonObject definition = champsEnvoyes(c.demande);
         const QString nom = definition.value(QStringLiteral("nom")).toString();
@@ -80,6 +83,8 @@ const Inscription inscription([](Registre &r) {
         return definitions(c);
     });
     r.ajouter(QStringLiteral("tl/bloc/app|etat"), QStringLiteral("supprimer"), [](Contexte &c) {
+        if (c.demande.champ(QStringLiteral("genre")) == QLatin1String("modele"))
+            return Modeles::supprimer(c);
         const QString cle = cleDefinitions(c.demande);
         const QString nom = c.demande.champ(QStringLiteral("nom"));
         QJsonArray liste = c.etat.liste(cle);
@@ -105,6 +110,8 @@ const Inscription inscription([](Registre &r) {
     });
     // "donneesEtats" → report name → its data.
     r.ajouter(QStringLiteral("tl/bloc/app|etat"), QStringLiteral("donnees"), [](Contexte &c) {
+        if (!c.demande.champ(QStringLiteral("etat")).isEmpty())
+            return Modeles::donnees(c);
         const QJsonValue v = c.etat.objet(QStringLiteral("donneesEtats"))
                                  .value(c.demande.champ(QStringLiteral("nom")));
         if (v.isObject())

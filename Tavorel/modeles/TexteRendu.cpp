@@ -1,0 +1,165 @@
+#include "modeles/TexteRendu.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <climits>
+#include <cmath>
+
+Appareil72 &Appareil72::instance()
+{
+    static Appareil72 appareil;
+    return appareil;
+}
+
+int Appareil72::metric(PaintDeviceMetric m) const
+{
+    switch (m) {
+    case PdmDpiX:
+    case PdmDpiY:
+    case PdmPhysicalDpiX:
+    case PdmPhysicalDpiY:
+        return 72;
+    case PdmWidth:
+    case PdmHeight:
+        return 100000;
+    case PdmWidthMM:
+    case PdmHeightMM:
+        return int(100000 * 25.4 / 72);
+    case PdmNumColors:
+        return INT_MAX;
+    case PdmDepth:
+        return 32;
+    case PdmDevicePixelRatio:
+        return 1;
+    case PdmDevicePixelRatioScaled:
+        return int(QPaintDevice::devicePixelRatioFScale());
+    }
+    return 0;
+}
+
+TexteRendu TexteRendu::simple(const QString &texte, const QFont &police, Qt::Alignment aligne,
+                              double interligne, bool tronque)
+{
+    TexteRendu t;
+    t.m_texte = texte;
+    t.m_texte.replace(u'\u202F', u'\u00A0');
+    t.m_texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.m_texte.replace(u'\r', u'\n');
+    t.m_texte.replace(u'\u2028', u'\n');
+    if (tronque)
+        t.m_texte = t.m_texte.section(u'\n', 0, 0);
+    t.m_police = police;
+    t.m_aligne = aligne;
+    t.m_interligne = interligne;
+    t.m_tronque = tronque;
+    return t;
+}
+
+TexteRendu TexteRendu::riche(std::shared_ptr<QTextDocument> document, const QString &brut,
+                             const QFont &police)
+{
+    TexteRendu t;
+    t.m_texte = brut;
+    t.m_police = police;
+    t.m_riche = true;
+    document->documentLayout()->setPaintDevice(&Appareil72::instance());
+    document->setDocumentMargin(0);
+    t.m_document = std::move(document);
+    return t;
+}
+
+QTextDocument &TexteRendu::document(double largeur) const
+{
+    auto *self = const_cast<TexteRendu *>(this);
+    if (!m_document) {
+        self->m_document = std::make_shared<QTextDocument>();
+        m_document->documentLayout()->setPaintDevice(&Appareil72::instance());
+        m_document->setDocumentMargin(0);
+        m_document->setDefaultFont(m_police);
+        QTextOption option(m_aligne);
+        option.setWrapMode(m_tronque ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
+        m_document->setDefaultTextOption(option);
+        m_largeur = -1;
+    }
+    if (m_largeur != largeur && m_riche) {
+        m_document->setTextWidth(largeur);
+        m_largeur = largeur;
+    } else if (m_largeur != largeur) {
+        QString texte = m_texte;
+        if (m_tronque)
+            texte = QFontMetricsF(m_police, &Appareil72::instance())
+                        .elidedText(texte, Qt::ElideRight, largeur);
+        m_document->setPlainText(texte);
+        if (m_interligne != 0) {
+            QTextCursor c(m_document.get());
+            c.select(QTextCursor::Document);
+            QTextBlockFormat f;
+            f.setLineHeight(m_interligne, QTextBlockFormat::LineDistanceHeight);
+            c.mergeBlockFormat(f);
+        }
+        m_document->setTextWidth(largeur);
+        m_largeur = largeur;
+    }
+    return *m_document;
+}
+
+double TexteRendu::hauteur(double largeur) const
+{
+    if (estVide())
+        return 0;
+    return std::ceil(document(std::max(largeur, 1.0)).documentLayout()->documentSize().height()
+                     - 1e-6);
+}
+
+QList<double> TexteRendu::finsDeLignes(double largeur) const
+{
+    QList<double> r;
+    if (estVide())
+        return r;
+    QTextDocument &d = document(std::max(largeur, 1.0));
+    for (QTextBlock b = d.begin(); b.isValid(); b = b.next()) {
+        const QRectF cadre = d.documentLayout()->blockBoundingRect(b);
+        const QTextLayout *l = b.layout();
+        for (int i = 0; i < l->lineCount(); ++i) {
+            const QTextLine ligne = l->lineAt(i);
+            r.append(std::ceil(cadre.top() + ligne.y() + ligne.height() - 1e-6));
+        }
+    }
+    return r;
+}
+
+double TexteRendu::largeurNaturelle() const
+{
+    const QFontMetricsF m(m_police, &Appareil72::instance());
+    double r = 0;
+    for (const QString &ligne : m_texte.split(u'\n'))
+        r = std::max(r, m.horizontalAdvance(ligne));
+    return r;
+}
+
+double TexteRendu::decalage() const
+{
+    if (estVide())
+        return 0;
+    const QFontMetricsF m(m_police, &Appareil72::instance());
+    return std::max(0.0, (m.capHeight() + m.lineSpacing() - 2 * m.ascent()) / 2);
+}
+
+void TexteRendu::dessiner(QPainter &p, const QRectF &r) const
+{
+    if (estVide())
+        return;
+    QTextDocument &d = document(std::max(r.width(), 1.0));
+    p.save();
+    p.translate(r.topLeft());
+    QAbstractTextDocumentLayout::PaintContext contexte;
+    contexte.palette.setColor(QPalette::Text, Qt::black);
+    d.documentLayout()->draw(&p, contexte);
+    p.restore();
+}

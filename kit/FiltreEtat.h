@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <optional>
+
+// A report filter, also a filter of a template's lines block: the column it tests (by id), the
+// comparison and the value.
+struct FiltreEtat
+{
+    QString id;
+    QString colonne;
+    // "=", "#", "contient", "commence", ">", ">=", "<", "<=", "vide", "nonvide".
+    QString op;
+    QString valeur;
+
+    bool operator==(const FiltreEtat &) const = default;
+
+    // All four keys required, texts, the operator among the known ones.
+    static std::optional<FiltreEtat> depuisJSON(const QJsonValue &json);
+    QJsonObject versJSON() const;
+};

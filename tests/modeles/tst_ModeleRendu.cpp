@@ -1,0 +1,312 @@
+#include "Attente.h"
+#include "EnvironnementEssai.h"
+#include "FixturesModeles.h"
+
+#include "modeles/ModeleRendu.h"
+
+#include "APIError.h"
+#include "FormuleModele.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QPainter>
+#include <QPdfDocument>
+
+using namespace Qt::StringLiterals;
+using ModeleRendu::Morceau;
+using Pages = QList<QList<Morceau>>;
+
+Q_DECLARE_METATYPE(ModeleRendu::Lignes)
+Q_DECLARE_METATYPE(ModeleRendu::Morceau)
+
+namespace {
+
+using Genre = EtatLignes::Ligne::Genre;
+
+// A laid-out table of rows (height, break offsets), title 20 pt, inner margin 2 pt.
+ModeleRendu::Lignes table(const QList<std::pair<double, QList<double>>> &rangees)
+{
+    ModeleRendu::Lignes L;
+    L.titre = 20;
+    L.margeContenu = 2;
+    for (const auto &[h, coupes] : rangees)
+        L.rangees.append({{}, Genre::detail, h, coupes});
+    return L;
+}
+
+Morceau m(int n, double de = 0, std::optional<double> a = std::nullopt)
+{
+    return {n, de, a};
+}
+
+QList<double> pas(double debut, double pas, int nombre)
+{
+    QList<double> r;
+    for (int i = 0; i < nombre; ++i)
+        r.append(debut + i * pas);
+    return r;
+}
+
+QByteArray rendre(const ModeleDoc &m, const std::optional<DonneesModele> &d)
+{
+    auto r = essai::attendre(ModeleRendu::pdf(m, d, FormatMonnaie::parDefaut()), 120000);
+    if (!r.reussi())
+        return QByteArray();
+    return *r.valeur;
+}
+
+} // namespace
+
+class tst_ModeleRendu : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    // Page 1000 pt high, no header or footer: 980 pt for the rows under the 20 pt title.
+    void pagination_data()
+    {
+        QTest::addColumn<ModeleRendu::Lignes>("lignes");
+        QTest::addColumn<Pages>("pages");
+        QTest::newRow("sans lignes") << table({}) << Pages{{}};
+        QTest::newRow("tiennent") << table({{500, {}}, {480, {}}})
+                                  << Pages{{m(0), m(1)}};
+        QTest::newRow("ligne sans coupe passe") << table({{500, {}}, {500, {}}})
+                                               << Pages{{m(0)}, {m(1)}};
+        // 480 pt left: offsets up to 476 fit (4 pt of margins).
+        QTest::newRow("coupée à la dernière coupe qui tient")
+            << table({{500, {}}, {904, pas(100, 100, 9)}})
+            << Pages{{m(0), m(1, 0, 400)}, {m(1, 400)}};
+        QTest::newRow("une seule ligne tiendrait : passe entière")
+            << table({{870, {}}, {904, pas(100, 100, 9)}}) << Pages{{m(0)}, {m(1)}};
+        // Too tall for any page: cut on the empty page wherever the last line fits, and the
+        // rest goes on, cut again.
+        QTest::newRow("trop haute pour une page vide")
+            << table({{2404, pas(100, 100, 24)}})
+            << Pages{{m(0, 0, 900)}, {m(0, 900, 1800)}, {m(0, 1800)}};
+        QTest::newRow("trop haute, une seule coupe tient")
+            << table({{1904, {950, 1900}}}) << Pages{{m(0, 0, 950)}, {m(0, 950)}};
+        QTest::newRow("aucune coupe ne tient : entière")
+            << table({{1904, {1500}}}) << Pages{{m(0)}};
+    }
+    void pagination()
+    {
+        QFETCH(ModeleRendu::Lignes, lignes);
+        QFETCH(Pages, pages);
+        QCOMPARE(ModeleRendu::decouperLignes(lignes, 1000, 0, 0, 0), pages);
+    }
+
+    void largeursEtPolices()
+    {
+        ElementModele b = ElementModele::nouveau(ElementModele::Genre::lignes,
+                                                 ElementModele::Bande::corps);
+        b.colonnes = {ColonneEtat::nouvelle({u"A"_s}, u"A"_s, u"texte"_s),
+                      ColonneEtat::nouvelle({u"B"_s}, u"B"_s, u"texte"_s)};
+        b.colonnes[0].largeur = 100;
+        b.colonnes[1].largeur = 300;
+        ModeleRendu::Lignes L = ModeleRendu::disposerLignes(b, std::nullopt,
+                                                            FormatMonnaie::parDefaut(), 500);
+        QCOMPARE(L.largeurs, (QList<double>{125, 375}));
+        QCOMPARE(L.titres[0].police().pointSizeF(), 8.5);
+        QVERIFY(L.titres[0].police().bold());
+        b.police = u"Helvetica"_s;
+        b.valeurs.insert(u"entete.gras"_s, u"0"_s);
+        b.valeurs.insert(u"entete.italique"_s, u"1"_s);
+        L = ModeleRendu::disposerLignes(b, std::nullopt, FormatMonnaie::parDefaut(), 500);
+        QCOMPARE(L.titres[0].police().pointSizeF(), 10.0);
+        QVERIFY(!L.titres[0].police().bold());
+        QVERIFY(L.titres[0].police().italic());
+        QCOMPARE(L.titres[0].police().family(), u"Liberation Sans"_s);
+    }
+
+    void colonnesAutomatiquesEtVides()
+    {
+        ElementModele b = ElementModele::nouveau(ElementModele::Genre::lignes,
+                                                 ElementModele::Bande::corps);
+        b.colonnes = {ColonneEtat::nouvelle({u"Texte"_s}, u"T"_s, u"texte"_s),
+                      ColonneEtat::nouvelle({u"Quantité"_s}, u"Q"_s, u"nombre"_s),
+                      ColonneEtat::nouvelle({u"Vide"_s}, u"Vide"_s, u"texte"_s)};
+        b.colonnes[2].masquerSiVide = true;
+        DonneesEtat d;
+        const auto v = [](const QJsonValue &j) { return LigneBrute::Valeur::depuisJSON(j); };
+        d.lignes = {{v(QString(400, u'x')), v(0), v(u"  "_s)},
+                    {v(u"deux\r\nlignes"_s), v(0.5), v(u"<p> </p>"_s)}};
+        const ModeleRendu::Lignes L =
+            ModeleRendu::disposerLignes(b, d, FormatMonnaie::parDefaut(), 288);
+        QCOMPARE(L.indices, (QList<int>{0, 1}));
+        // 260 and 28 before scaling to the 288 pt table.
+        QCOMPARE(L.largeurs, (QList<double>{260, 28}));
+        QVERIFY(L.rangees[0].cellules[1].estVide());
+        QCOMPARE(L.rangees[0].cellules[1].texte(), QString());
+        QCOMPARE(L.rangees[1].cellules[1].texte(), u"0,5"_s);
+        QCOMPARE(L.rangees[1].cellules[0].texte(), u"deux\nlignes"_s);
+        QCOMPARE(L.rangees[1].cellules[0].finsDeLignes(200).size(), 2);
+    }
+
+    void chiffres()
+    {
+        ModeleDoc m = FormuleModele::modeleStandard(u"Factures"_s);
+        const DonneesModele d = fixtures::document(m, 3);
+        ElementModele montants = m.elements[9];
+        QCOMPARE(montants.genre, ElementModele::Genre::montants);
+        QStringList libelles;
+        for (const auto &r : ModeleRendu::rangeesChiffres(montants, m.table, d,
+                                                          FormatMonnaie::parDefaut()))
+            libelles << r.first().texte;
+        QCOMPARE(libelles, (QStringList{u"Total HT"_s, u"TVA à 5,5 %"_s, u"TVA à 10 %"_s,
+                                        u"TVA à 20 %"_s, u"Total TTC"_s, u"Montant à régler"_s}));
+        QCOMPARE(ModeleRendu::rib(u"FR7630006000011234567890189"_s),
+                 (QStringList{u"30006"_s, u"00001"_s, u"12345678901"_s, u"89"_s}));
+        QVERIFY(!ModeleRendu::rib(u"BE68539007547034"_s));
+        QCOMPARE(ModeleRendu::ibanParGroupes(u"BE68539007547034"_s), u"BE68 5390 0754 7034"_s);
+        QCOMPARE(ModeleRendu::ajusterLargeurs({100, 100, 100}, 250, 10),
+                 (QList<double>{100, 100, 50}));
+        QCOMPARE(ModeleRendu::ajusterLargeurs({100, 100}, 30, 10), (QList<double>{20, 10}));
+        QCOMPARE(ModeleRendu::ajusterLargeurs({10, 10}, 5, 10), (QList<double>{2.5, 2.5}));
+        QCOMPARE(ModeleRendu::ajusterLargeurs({10, 20}, 50, 10), (QList<double>{10, 40}));
+    }
+
+    void modelesStandard_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("titre");
+        QTest::newRow("Factures") << u"Factures"_s << u"FACTURE"_s;
+        QTest::newRow("Devis") << u"Devis"_s << u"DEVIS"_s;
+        QTest::newRow("Commandes") << u"Commandes"_s << u"BON DE COMMANDE"_s;
+        QTest::newRow("Livraisons") << u"Livraisons"_s << u"BON DE LIVRAISON"_s;
+        QTest::newRow("Achats") << u"Achats"_s << u"COMMANDE FOURNISSEUR"_s;
+    }
+    void modelesStandard()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, titre);
+        const ModeleDoc m = FormuleModele::modeleStandard(table);
+        const QByteArray pdf = rendre(m, fixtures::document(m, 12));
+        QVERIFY(pdf.startsWith("%PDF"));
+        QList<QSizeF> tailles;
+        const QStringList pages = fixtures::textesPdf(pdf, &tailles);
+        QCOMPARE(pages.size(), 1);
+        // QtPdf gives the box in single precision.
+        QVERIFY(qAbs(tailles.first().width() - 595.2755905511812) < 1e-3);
+        QVERIFY(qAbs(tailles.first().height() - 841.8897637795277) < 1e-3);
+        // A long title wraps in its block, its second line over the number below it (the
+        // standard template's own geometry): its words are looked for one by one, and the
+        // number only where nothing covers it.
+        QStringList attendus{titre.section(u' ', 0, 0), u"REF-012"_s, u"Velcour Atelier"_s,
+                             u"1 / 1"_s};
+        if (!titre.contains(u"FOURNISSEUR"_s))
+            attendus.append(u"N° F-2025-0001"_s);
+        for (const QString &attendu : attendus)
+            QVERIFY2(pages.first().contains(attendu), qPrintable(attendu + u" : "_s + pages.first()));
+        const QString texte = fixtures::pdftotext(pdf);
+        QVERIFY2(texte.contains(titre.section(u' ', -1)), qPrintable(texte));
+        QVERIFY(texte.contains(u"Durand SA"_s));
+        QVERIFY2(fixtures::pdfinfo(pdf).contains(u"Page    1 size:  595.276 x 841.89 pts (A4)"_s),
+                 qPrintable(fixtures::pdfinfo(pdf)));
+        if (table == u"Factures") {
+            QVERIFY(texte.contains(u"Total TTC"_s));
+            QVERIFY(texte.contains(u"30006"_s));
+            QVERIFY(texte.contains(u"SIRET : 123 456 789 00012"_s));
+            // Page 1 as an image, to look at.
+            QBuffer tampon;
+            tampon.setData(pdf);
+            tampon.open(QIODevice::ReadOnly);
+            QPdfDocument document;
+            document.load(&tampon);
+            QImage image(1190, 1684, QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            p.drawImage(0, 0, document.render(0, image.size()));
+            p.end();
+            QDir dossier(QCoreApplication::applicationDirPath());
+            QVERIFY(dossier.mkpath(u"captures"_s));
+            QVERIFY(image.save(dossier.filePath(u"captures/facture-standard.png"_s)));
+            // The company logo sits at the top left, in its own blue; the rest of the corner is
+            // the white page.
+            const QColor logo = image.pixelColor(241, 113);
+            QVERIFY2(logo.blue() > logo.red() + 60, qPrintable(logo.name()));
+            QCOMPARE(image.pixelColor(10, 10), QColor(Qt::white));
+        }
+    }
+
+    void paysageEtPagesMultiples()
+    {
+        ModeleDoc m = FormuleModele::modeleStandard(u"Factures"_s);
+        m.paysage = true;
+        const QByteArray pdf = rendre(m, fixtures::document(m, 60));
+        QList<QSizeF> tailles;
+        const QStringList pages = fixtures::textesPdf(pdf, &tailles);
+        QVERIFY(pages.size() >= 3);
+        QVERIFY(qAbs(tailles.last().width() - 841.8897637795277) < 1e-3);
+        QVERIFY(qAbs(tailles.last().height() - 595.2755905511812) < 1e-3);
+        // The later pages carry the continuation header with their number and the count.
+        QVERIFY2(pages[1].contains(u"FACTURE N° F-2025-0001 (suite)"_s), qPrintable(pages[1]));
+        QVERIFY(pages[1].contains(u"Page 2 / %1"_s.arg(pages.size())));
+        QVERIFY(pages.last().contains(u"Total TTC"_s));
+        QVERIFY(pages.join(u'\n').contains(u"REF-060"_s));
+    }
+
+    // A row taller than a page is cut between its lines on the empty pages, none lost.
+    void ligneTropHautePourUnePage()
+    {
+        ModeleDoc m = FormuleModele::modeleStandard(u"Factures"_s);
+        const QByteArray pdf = rendre(m, fixtures::document(m, 1, 120));
+        const QStringList pages = fixtures::textesPdf(pdf);
+        QVERIFY(pages.size() >= 2);
+        const QString tout = fixtures::pdftotext(pdf);
+        for (const int n : {1, 60, 119, 120})
+            QVERIFY2(tout.contains(u"ligne %1 de la désignation"_s.arg(n)), qPrintable(QString::number(n)));
+    }
+
+    // A context that cannot be made gives no document, never empty bytes taken for one.
+    void contexteManque()
+    {
+        const ModeleDoc m = FormuleModele::modeleStandard(u"Devis"_s);
+        QBuffer lecture;
+        lecture.setData(QByteArray());
+        lecture.open(QIODevice::ReadOnly);
+        QVERIFY(!ModeleRendu::produire(m, std::nullopt, FormatMonnaie::parDefaut(), lecture));
+        QVERIFY(!ModeleRendu::boitesExactes(QByteArray(), 595, 842));
+        QVERIFY(!ModeleRendu::boitesExactes("%PDF-1.4 tronqué", 595, 842));
+    }
+
+    // A rich text keeps its bold runs and words whatever the block's own style; a plain text
+    // with a "<" that opens no tag stays as it is.
+    void texteRiche()
+    {
+        ModeleDoc m = ModeleDoc::nouveau(u"Devis"_s);
+        ElementModele riche = ElementModele::nouveau(ElementModele::Genre::texte,
+                                                     ElementModele::Bande::enteteP1);
+        riche.l = 150;
+        riche.texte = u"<p>Normal <b>Appuyé</b> <span style=\"color:#ff0000\">Rouge</span></p>"
+                      "<ul><li>Premier point</li></ul>"_s;
+        ElementModele simple = riche;
+        simple.id = u"simple"_s;
+        simple.y = 30;
+        simple.texte = u"Remise < 3 % «Numéro»"_s;
+        m.elements = {riche, simple};
+        DonneesModele d;
+        d.valeurs.insert(u"Numéro"_s, LigneBrute::Valeur::depuisJSON(u"D-7"_s));
+        const QByteArray pdf = rendre(m, d);
+        const QString texte = fixtures::pdftotext(pdf);
+        QVERIFY2(texte.contains(u"Normal Appuyé Rouge"_s), qPrintable(texte));
+        QVERIFY2(texte.contains(u"Premier point"_s), qPrintable(texte));
+        QVERIFY2(texte.contains(u"Remise < 3 % D-7"_s), qPrintable(texte));
+        QVERIFY(!texte.contains(u"<p>"_s));
+        const QString polices = fixtures::pdffonts(pdf);
+        QVERIFY2(polices.contains(u"LiberationSans-Bold"_s), qPrintable(polices));
+        QVERIFY2(polices.contains(u"LiberationSans\n"_s) || polices.contains(u"LiberationSans "_s)
+                     || polices.contains(u"LiberationSans-Regular"_s),
+                 qPrintable(polices));
+    }
+
+    void sansDonnees()
+    {
+        const ModeleDoc m = FormuleModele::modeleStandard(u"Factures"_s);
+        const QByteArray pdf = rendre(m, std::nullopt);
+        const QStringList pages = fixtures::textesPdf(pdf);
+        QCOMPARE(pages.size(), 1);
+        QVERIFY2(pages.first().contains(u"«Adresse de facturation»"_s), qPrintable(pages.first()));
+    }
+};
+
+TAVOREL_ESSAI_MAIN_IHM(tst_ModeleRendu)
+#include "tst_ModeleRendu.moc"
