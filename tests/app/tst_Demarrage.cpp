@@ -495,13 +495,12 @@ private Q_SLOTS:
         auto *vue = fenetre->findChild<GestionView *>();
         QTRY_VERIFY(vue->isVisible());
 
-        // By the bar: "Factures" and its list (not offered yet here: its coming-soon page).
+        // By the bar: "Factures" and its list.
         QAbstractButton *factures = vue->barreOnglets()->bouton(QStringLiteral("Factures"));
         QVERIFY(factures);
         QTest::mouseClick(factures, Qt::LeftButton);
         QTRY_VERIFY(factures->isChecked());
-        QCOMPARE(vue->contenu()->findChild<QLabel *>(QStringLiteral("titreBientot"))->text(),
-                 QStringLiteral("Factures"));
+        QCOMPARE(vue->contenu()->objectName(), QStringLiteral("listeOnglet"));
         // By the keyboard: the "Activité" shortcut of "Devis", then the directory.
         fenetre->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(fenetre.get()));
