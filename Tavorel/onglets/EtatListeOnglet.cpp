@@ -4,6 +4,7 @@
 #include "onglets/TriLignes.h"
 
 #include "listes/ListeService.h"
+#include "listes/ModeleListe.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
 
@@ -36,6 +37,7 @@ QCoro::Task<std::vector<qsizetype>> trierEnFond(TableLignes table, QList<TriCle>
 EtatListeOnglet::EtatListeOnglet(QString onglet, Environnement environnement, QObject *parent)
     : QObject(parent), m_onglet(std::move(onglet)), m_env(std::move(environnement))
 {
+    m_gardeGestion = m_env.gestion;
     m_contexte.onglet = m_onglet;
     m_tri = ColonneSpec::triParDefaut(m_onglet);
     m_pauseRecherche.setSingleShot(true);
@@ -140,7 +142,8 @@ void EtatListeOnglet::choisirTheme(const QString &code)
 EtatListeOnglet::~EtatListeOnglet()
 {
     // A list that goes away while it loads leaves no trace of its loading.
-    marquerChargement(false);
+    if (m_gardeGestion)
+        marquerChargement(false);
 }
 
 ListeService &EtatListeOnglet::service() const
@@ -175,6 +178,26 @@ QList<qint64> EtatListeOnglet::idsAffiches() const
     for (const qsizetype l : m_lignes)
         ids.append(m_snapshot->lignes.id(l));
     return ids;
+}
+
+QList<EtatListeOnglet::FicheImpression>
+EtatListeOnglet::fichesImpression(const QSet<qint64> &ids) const
+{
+    QList<FicheImpression> r;
+    if (!m_snapshot)
+        return r;
+    const TableLignes &t = m_snapshot->lignes;
+    for (const qsizetype l : m_lignes) {
+        const QString code = t.texte(l, u"Code"_s);
+        if (!ids.contains(t.id(l)) || code.isEmpty())
+            continue;
+        FicheImpression f{code, t.texte(l, u"Numéro"_s), ModeleListe::nomLie(*m_snapshot, l), t.id(l)};
+        for (const QString &c : {u"Nom"_s, u"Désignation"_s, u"Titre"_s})
+            if (f.nom.isEmpty())
+                f.nom = t.texte(l, c);
+        r.append(f);
+    }
+    return r;
 }
 
 void EtatListeOnglet::marquerChargement(bool enCours)

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QTimer>
@@ -34,6 +35,17 @@ class EtatListeOnglet : public QObject
     Q_OBJECT
 
 public:
+    // A selected record as grouped printing and mailing take it.
+    struct FicheImpression
+    {
+        QString code;
+        QString numero;
+        QString nom; // linked contact, else "Nom", "Désignation" or "Titre"
+        qint64 id = 0;
+
+        bool operator==(const FicheImpression &) const = default;
+    };
+
     struct Environnement
     {
         GestionState *gestion = nullptr;
@@ -70,6 +82,8 @@ public:
     void trierPar(const QString &cle);
 
     const QSet<qint64> &selection() const { return m_selection; }
+    // The rows shown whose id is in `ids` and that have a code, in display order.
+    QList<FicheImpression> fichesImpression(const QSet<qint64> &ids) const;
     void setSelection(const QSet<qint64> &ids);
 
     bool chargement() const { return m_chargement; }
@@ -122,6 +136,7 @@ private:
 
     QString m_onglet;
     Environnement m_env;
+    QPointer<GestionState> m_gardeGestion;
     PipelineOnglet::Contexte m_contexte;
     std::optional<ListeSnapshot> m_snapshot;
     quint64 m_versionSnapshot = 0;

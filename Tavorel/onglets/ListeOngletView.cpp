@@ -133,7 +133,11 @@ ListeOngletView::ListeOngletView(const QString &onglet, Environnement environnem
     pile->addWidget(m_table, 1);
 
     m_totaux = new BarreTotaux(m_table, this);
-    m_totaux->setFixedHeight(QFontMetrics(f).height() + 8);
+    // Totals of a whole list outgrow the cells they sum: a smaller size keeps them in their column.
+    QFont petite = f;
+    petite.setPointSizeF(f.pointSizeF() * 0.9);
+    m_totaux->setFont(petite);
+    m_totaux->setFixedHeight(QFontMetrics(petite).height() + 8);
     pile->addWidget(m_totaux);
 
     auto *pied = new QWidget(this);
@@ -228,7 +232,8 @@ ListeOngletView::ListeOngletView(const QString &onglet, Environnement environnem
             [this](const QString &genre, const QString &modele, bool choisi) {
                 const QString table = ColonneSpec::tablesServeur().value(m_onglet);
                 if (m_etat->actif() && !table.isEmpty() && m_env.imprimer)
-                    m_env.imprimer(table, idsSelectionnes(), genre, modele, choisi, this);
+                    m_env.imprimer(table, m_etat->fichesImpression(m_etat->selection()), genre,
+                                   modele, choisi, this);
             });
 
     colonnesChange();
@@ -538,7 +543,9 @@ QMenu *ListeOngletView::menu(const QList<qint64> &ids, QWidget *parent)
             const QString g = genre;
             connect(a, &QAction::triggered, this, [this, table, ids, g] {
                 if (m_env.imprimer)
-                    m_env.imprimer(table, ids, g, QString(), false, this);
+                    m_env.imprimer(table,
+                                   m_etat->fichesImpression(QSet<qint64>(ids.cbegin(), ids.cend())),
+                                   g, QString(), false, this);
             });
         }
         m->addSeparator();

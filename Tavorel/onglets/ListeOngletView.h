@@ -32,10 +32,13 @@ public:
     struct Environnement
     {
         EtatListeOnglet::Environnement etat;
-        // Grouped print and mail of the selected records (table, ids, genre, model, chosen);
-        // while unset the menu offers them disabled.
-        std::function<void(const QString &table, const QList<qint64> &ids, const QString &genre,
-                           const QString &modele, bool choisi, QWidget *parent)>
+        // Grouped print and mail of the selected records of a server table ("aperçu",
+        // "impression" or "mail", the model, whether it was chosen); while unset the menu
+        // offers them disabled.
+        std::function<void(const QString &table,
+                           const QList<EtatListeOnglet::FicheImpression> &fiches,
+                           const QString &genre, const QString &modele, bool choisi,
+                           QWidget *parent)>
             imprimer;
     };
 

@@ -5,6 +5,7 @@
 #include "commun/FenetresValeurs.h"
 #include "commun/RegistreFenetres.h"
 #include "gestion/GestionRootView.h"
+#include "gestion/ChampRechercheBarre.h"
 #include "gestion/GestionView.h"
 #include "gestion/OngletsGestion.h"
 #include "gestion/ZoneRecherche.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTableView>
 
@@ -113,7 +115,7 @@ private Q_SLOTS:
                                  15000);
 
         // Search through the search field.
-        auto *champ = vue->zone()->findChild<QLineEdit *>();
+        QLineEdit *champ = vue->zone()->champ();
         QVERIFY(champ);
         QTest::keyClicks(champ, u"caron"_s);
         QTRY_COMPARE(gestion.texte(), u"caron"_s);
@@ -142,12 +144,13 @@ private Q_SLOTS:
         const QPoint ligne0 = table->visualRect(modele->index(0, 1)).center();
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, ligne0);
         QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, ligne0);
-        QWidget *facture = nullptr;
-        QTRY_VERIFY((facture = RegistreFenetres::shared().ouvrir(
-                         FenetreDevis{premier, std::nullopt, u"Factures"_s})));
+        QTRY_COMPARE(RegistreFenetres::shared().fenetres<FenetreDevis>().size(), 1);
+        // The same value brings that window forward: it is the invoice's.
+        QWidget *facture = RegistreFenetres::shared().ouvrir(
+            FenetreDevis{premier, std::nullopt, u"Factures"_s});
+        QCOMPARE(facture, RegistreFenetres::shared().fenetres<FenetreDevis>().first());
         QTRY_VERIFY(facture->isVisible());
         QVERIFY(facture->findChild<QLabel *>(u"texteBientot"_s));
-        QCOMPARE(RegistreFenetres::shared().fenetresGroupe(typeid(FenetreDevis)).size(), 1);
         facture->close();
 
         // Delete the selected row from the context menu's action.

@@ -3,6 +3,7 @@
 
 #include "onglets/EtatListeOnglet.h"
 
+#include "listes/ChampsParTable.h"
 #include "listes/ListeService.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
@@ -90,6 +91,7 @@ private Q_SLOTS:
         auth->choisirSociete(auth->utilisateur()->societes.first());
         QCOMPARE(auth->societe()->id, 3);
         gestion = std::make_unique<GestionState>();
+        gestion->setChampsOnglet(&champsDeLOnglet);
         banc.serveur.effacerJournal();
     }
     void cleanup()
@@ -304,12 +306,13 @@ private Q_SLOTS:
         const auto e = etat(factures);
         lancerDetache(e->afficher());
         QTRY_VERIFY(fini(*e));
-        const QList<qint64> ids = e->idsAffiches();
-        e->setSelection(QSet<qint64>(ids.cbegin(), ids.cend()));
+        const QList<qint64> tous = e->idsAffiches();
+        e->setSelection(QSet<qint64>(tous.cbegin(), tous.cend()));
         QCOMPARE(gestion->selections().liste.size(), 30);
         gestion->setTexte(u"caron"_s);
         QTRY_VERIFY(e->idsAffiches().size() < 30 && !e->idsAffiches().isEmpty());
-        QCOMPARE(e->selection(), QSet<qint64>(e->idsAffiches().cbegin(), e->idsAffiches().cend()));
+        const QList<qint64> affiches = e->idsAffiches();
+        QCOMPARE(e->selection(), QSet<qint64>(affiches.cbegin(), affiches.cend()));
         gestion->setTexte(QString());
         QTRY_COMPARE(e->idsAffiches().size(), 30);
         QVERIFY(e->selection().size() < 30);

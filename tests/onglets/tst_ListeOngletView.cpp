@@ -5,6 +5,7 @@
 #include "onglets/ListeOngletView.h"
 
 #include "listes/BarreTotaux.h"
+#include "listes/ChampsParTable.h"
 #include "listes/ColonnesStore.h"
 #include "listes/ModeleListe.h"
 #include "session/AuthViewModel.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QJsonArray>
 #include <QMenu>
 #include <QMessageBox>
@@ -114,6 +116,7 @@ private Q_SLOTS:
         auth->choisirSociete(auth->utilisateur()->societes.first());
         QCOMPARE(auth->societe()->id, 3);
         gestion = std::make_unique<GestionState>();
+        gestion->setChampsOnglet(&champsDeLOnglet);
         banc.serveur.effacerJournal();
     }
     void cleanup()
@@ -313,6 +316,9 @@ private Q_SLOTS:
             sections.append(b->text() + (b->isChecked() ? u"*"_s : QString()));
         QCOMPARE(sections, (QStringList{u"Menus*"_s, u"Pages"_s, u"Offline"_s}));
         QVERIFY(v->barreThemes()->isHidden());
+        auto *synchro = v->findChild<QLabel *>(u"synchro"_s);
+        QVERIFY(synchro->text().startsWith(u"Synchronisé le "_s));
+        QTRY_VERIFY(synchro->width() >= synchro->sizeHint().width());
         const QString capture = essai::capturer(v.get(), u"liste-redactionnels"_s);
         QVERIFY(!capture.isEmpty());
         QCOMPARE(QImage(capture).size(), v->size() * v->devicePixelRatio());
