@@ -123,11 +123,13 @@ void BM_FrappeContains(benchmark::State &state)
     const Donnees &d = donnees();
     const TableLignes &t = d.snapshot.lignes;
     std::vector<QString> textes;
-    for (qsizetype i = 0; i < nombreLignes; ++i)
-        textes.push_back(Normalisation::cle(t.texte(i, QStringLiteral("Objet")) + u' ' +
-                                            t.texte(i, QStringLiteral("Référence Client")) +
-                                            u' ' + d.snapshot.noms.value(qint64(t.nombre(
-                                                       i, t.colonne(QStringLiteral("Id Client")))))));
+    const int client = t.colonne(QStringLiteral("Id Client"));
+    for (qsizetype i = 0; i < nombreLignes; ++i) {
+        const QString texte = t.texte(i, QStringLiteral("Objet")) + u' ' +
+                              t.texte(i, QStringLiteral("Référence Client")) + u' ' +
+                              d.snapshot.noms.value(qint64(t.nombre(i, client)));
+        textes.push_back(Normalisation::cle(texte));
+    }
     const QString mot = QStringLiteral("mar");
     for (auto _ : state) {
         int n = 0;
