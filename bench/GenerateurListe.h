@@ -2,6 +2,7 @@
 
 // Rows of a generated management list, shared by the list benchmarks: about 40 columns with
 // French titles, texts, numbers, nulls, booleans, an "Infos" text and a "Données" object.
+#include <QDate>
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QString>
@@ -58,6 +59,40 @@ inline QJsonObject ligne(QRandomGenerator &g, qint64 id)
     o.insert(QStringLiteral("Données"),
              QJsonObject{{QStringLiteral("Table"), 4}, {QStringLiteral("Mode"), mot(g, 5)}});
     return o;
+}
+
+// A row of a tab list as the tab benchmarks see it: two years of dates, one of 5,000 clients,
+// a column of 200 distinct values and one of 20,000, amounts as numbers and as French texts
+// ("1 234,50").
+inline QJsonObject ligneOnglet(QRandomGenerator &g, qint64 id)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("Id"), id);
+    const QDate jour = QDate(2025, 1, 1).addDays(g.bounded(730));
+    o.insert(QStringLiteral("Date"), jour.toString(QStringLiteral("yyyy-MM-dd")));
+    const qint64 client = 1 + g.bounded(5000);
+    o.insert(QStringLiteral("Id Client"), client);
+    o.insert(QStringLiteral("Catégorie"), QStringLiteral("catégorie %1").arg(g.bounded(200)));
+    o.insert(QStringLiteral("Référence Client"),
+             QStringLiteral("réf %1 %2").arg(g.bounded(20000)).arg(mot(g, 5)));
+    const double montant = double(g.bounded(10000000)) / 100;
+    o.insert(QStringLiteral("Montant HT"), montant);
+    o.insert(QStringLiteral("Montant TTC"), montant * 1.2);
+    QString texte = QString::number(montant, 'f', 2).replace(u'.', u',');
+    if (texte.size() > 6)
+        texte.insert(texte.size() - 6, u' ');
+    o.insert(QStringLiteral("Montant texte"), texte);
+    o.insert(QStringLiteral("Numéro"), id);
+    o.insert(QStringLiteral("Objet"), mot(g, 6 + int(g.bounded(20))));
+    return o;
+}
+
+// The name of client n of ligneOnglet().
+inline QString nomClient(qint64 n)
+{
+    static const QStringList noms = {"Dupont", "Martin", "Lefèvre", "Moreau", "Girard",
+                                     "Fournier", "Caron", "Vasseur", "Mercier", "Rolland"};
+    return noms.at(int(n % noms.size())) + QStringLiteral(" %1").arg(n);
 }
 
 } // namespace generateur

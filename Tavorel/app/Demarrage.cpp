@@ -19,6 +19,7 @@
 #include "gestion/GestionRootView.h"
 #include "gestion/GestionView.h"
 #include "listes/ChampsParTable.h"
+#include "onglets/ListeOngletView.h"
 #include "repertoire/ListeRepertoire.h"
 #include "repertoire/RepertoireViewModel.h"
 #include "repertoire/StatutsClients.h"
@@ -152,6 +153,21 @@ QWidget *Demarrage::creerFenetreGestion()
     };
     vuesGestion.repertoire = [environnementRepertoire]() -> QWidget * {
         return new ListeRepertoire(environnementRepertoire());
+    };
+    // Every other tab with a column set: its own list; the directory lends its contacts' names.
+    vuesGestion.liste = [repertoire, gestion, &auth](const QString &onglet) -> QWidget * {
+        ListeOngletView::Environnement e;
+        e.etat.gestion = gestion;
+        e.etat.auth = &auth;
+        e.etat.nomsRepertoire = [r = QPointer(repertoire)](qint64 societe) {
+            QMap<qint64, QString> noms;
+            if (!r || r->societeId() != societe || !r->snapshot())
+                return noms;
+            for (const Contact &c : r->snapshot()->contacts)
+                noms.insert(c.id, c.nom);
+            return noms;
+        };
+        return new ListeOngletView(onglet, std::move(e));
     };
     vuesGestion.fusion = [environnementRepertoire](const QSet<qint64> &ids, QWidget *parent) {
         return ListeRepertoire::feuilleFusion(environnementRepertoire(), ids, parent);

@@ -1,10 +1,13 @@
 #include "commun/Alerte.h"
 
+#include "commun/FinDialogue.h"
 #include "commun/TexteEnClair.h"
 
 #include "APIError.h"
 
 #include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 
 namespace Alerte {
 
@@ -33,6 +36,32 @@ void remplir(QMessageBox &boite, const QString &titre, const QString &message)
     // The informative text has no format setting of its own: it always gets the rich-text form
     // that Qt shows literally.
     boite.setInformativeText(TexteEnClair::riche(message));
+}
+
+QCoro::Task<int> demander(Question question, QWidget *parent)
+{
+    QPointer<QMessageBox> boite = new QMessageBox(parent ? parent->window() : nullptr);
+    boite->setIcon(QMessageBox::Warning);
+    boite->setWindowModality(Qt::WindowModal);
+    remplir(*boite, question.titre, question.message);
+    QList<QPushButton *> boutons;
+    for (const QString &texte : std::as_const(question.boutons)) {
+        const auto role = question.destructifs.contains(texte) ? QMessageBox::DestructiveRole
+                          : boutons.isEmpty()                  ? QMessageBox::AcceptRole
+                                                               : QMessageBox::RejectRole;
+        boutons.append(boite->addButton(texte, role));
+    }
+    if (!boutons.isEmpty())
+        boite->setDefaultButton(boutons.first());
+    if (boutons.size() >= 2)
+        boite->setEscapeButton(boutons.last());
+    boite->open();
+    co_await FinDialogue(boite);
+    if (!boite)
+        co_return -1;
+    const int reponse = int(boutons.indexOf(qobject_cast<QPushButton *>(boite->clickedButton())));
+    boite->deleteLater();
+    co_return reponse;
 }
 
 } // namespace Alerte

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
 
 #include <exception>
 
 class QMessageBox;
+class QWidget;
 
 // Alerts show "a short title naming the operation" and a message, both as written: a message
 // from the server that looks like markup is read literally, never rendered.
@@ -19,5 +23,18 @@ QString messageInattendu();
 
 // Sets `titre` as the box's text and `message` as its informative text, both shown as written.
 void remplir(QMessageBox &boite, const QString &titre, const QString &message = {});
+
+// One way to ask: a window-modal warning over `parent`'s window, opened with open() and
+// awaited. `boutons` are the answers, the first the default one; a button whose text is in
+// `destructifs` has the destructive role; the last one answers Escape when there are two or
+// more. The result is the index of the answer, -1 when the box went away unanswered.
+struct Question
+{
+    QString titre;
+    QString message;
+    QStringList boutons{QStringLiteral("OK")};
+    QStringList destructifs;
+};
+QCoro::Task<int> demander(Question question, QWidget *parent);
 
 } // namespace Alerte

@@ -31,6 +31,7 @@ const QList<Entree> &table()
         {Commande::fichePrecedente, QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
         {Commande::ficheSuivante, QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
         {Commande::ficheDerniere, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_PageDown)},
+        {Commande::reglementListe, QKeySequence(Qt::CTRL | Qt::Key_R)},
         {Commande::annulerRemplacement, QKeySequence(Qt::CTRL | Qt::Key_Z)},
     };
     return t;

@@ -51,6 +51,9 @@ enum class Commande {
     fichePrecedente,
     ficheSuivante,
     ficheDerniere,
+    // The payment window of a tab list's footer: receipts under "Factures", supplier payments
+    // under "Achats".
+    reglementListe,
     // The replace window's "Annuler le remplacement" (Ctrl+Z, the standard undo: text fields
     // keep their own, so it acts only outside them).
     annulerRemplacement,

@@ -153,15 +153,41 @@ void ColonnesStore::appliquer(QTableView *table, const QString &ecran)
     }
 }
 
+namespace {
+const char *const proprieteMasquees = "tavorelLargeursMasquees";
+}
+
+void ColonnesStore::suivreLargeursMasquees(QHeaderView *entete)
+{
+    if (!entete || entete->property("tavorelSuiviMasquees").toBool())
+        return;
+    entete->setProperty("tavorelSuiviMasquees", true);
+    // Qt hides a section by sizing it 0 (its former size it keeps to itself); no user resize
+    // goes below the header's minimum.
+    connect(entete, &QHeaderView::sectionResized, entete,
+            [entete](int logique, int ancienne, int nouvelle) {
+                if (nouvelle != 0 || ancienne <= 0)
+                    return;
+                QVariantMap m = entete->property(proprieteMasquees).toMap();
+                m.insert(QString::number(logique), ancienne);
+                entete->setProperty(proprieteMasquees, m);
+            });
+}
+
 ColonnesStore::Disposition ColonnesStore::dispositionDe(const QTableView *table)
 {
     Disposition d;
     if (!table)
         return d;
     const QHeaderView *entete = table->horizontalHeader();
+    const QVariantMap masquees = entete->property(proprieteMasquees).toMap();
     for (int v = 0; v < entete->count(); ++v) {
         const int logique = entete->logicalIndex(v);
-        d.append({titreColonne(table, logique), double(entete->sectionSize(logique))});
+        double largeur = entete->sectionSize(logique);
+        if (entete->isSectionHidden(logique))
+            largeur = masquees.value(QString::number(logique), entete->defaultSectionSize())
+                          .toDouble();
+        d.append({titreColonne(table, logique), largeur});
     }
     return d;
 }

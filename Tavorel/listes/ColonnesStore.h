@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 
+class QHeaderView;
 class QMenu;
 class QTableView;
 class QWidget;
@@ -44,7 +45,11 @@ public:
     // Applies the stored layout of the screen to the table, matching columns by short title.
     static void appliquer(QTableView *table, const QString &ecran);
 
-    // The layout shown by the table: header titles and widths in display order.
+    // Keeps, for each column the header hides, the width it had: a hidden column keeps its
+    // place and its width in the layout dispositionDe() reads.
+    static void suivreLargeursMasquees(QHeaderView *entete);
+    // The layout shown by the table: header titles and widths in display order (a hidden
+    // column at its last width).
     static Disposition dispositionDe(const QTableView *table);
 
 Q_SIGNALS:

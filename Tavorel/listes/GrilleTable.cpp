@@ -106,6 +106,7 @@ GrilleTable::GrilleTable(QTableView *table, const QColor &teinte)
     EnteteGrille *entete = remplacerEntete(table);
     m_traits = new TraitsGrille(table);
     const auto redessiner = [this] { placerTraits(); };
+    ColonnesStore::suivreLargeursMasquees(entete);
     connect(entete, &QHeaderView::sectionResized, this, redessiner);
     connect(entete, &QHeaderView::sectionMoved, this, redessiner);
     connect(entete, &QHeaderView::geometriesChanged, this, redessiner);

@@ -106,10 +106,24 @@ QString ListeService::cleListe(qint64 societe, const QString &onglet)
     return QStringLiteral("liste-") % hote % u'-' % QString::number(societe) % u'-' % nom;
 }
 
+bool ListeService::encoreVoulu(const QString &cle) const
+{
+    const auto it = m_demandeurs.constFind(cle);
+    if (it == m_demandeurs.cend())
+        return false;
+    for (const auto &[numero, voulu] : *it)
+        if (!voulu || voulu())
+            return true;
+    return false;
+}
+
 QCoro::Task<ListeSnapshot> ListeService::charger(qint64 societe, QString onglet, bool complet,
-                                                 Progression progression)
+                                                 Progression progression, Voulu voulu)
 {
     const QPointer<ListeService> garde(this);
+    const QString cle = cleListe(societe, onglet);
+    const quint64 numero = ++m_prochainDemandeur;
+    m_demandeurs[cle].append({numero, std::move(voulu)});
     CacheTables::Recuperation<ListeSnapshot> recuperation =
         [garde, societe, onglet, progression](std::optional<ListeSnapshot> precedent,
                                               std::optional<QString> curseur)
@@ -121,9 +135,24 @@ QCoro::Task<ListeSnapshot> ListeService::charger(qint64 societe, QString onglet,
                                                             std::move(curseur));
         co_return co_await std::move(tache);
     };
-    QCoro::Task<ListeSnapshot> chargement = CacheStore::shared().synchroniser<ListeSnapshot>(
-        cleListe(societe, onglet), complet, std::move(recuperation));
-    co_return co_await std::move(chargement);
+    std::exception_ptr echec;
+    std::optional<ListeSnapshot> resultat;
+    try {
+        QCoro::Task<ListeSnapshot> chargement = CacheStore::shared().synchroniser<ListeSnapshot>(
+            cle, complet, std::move(recuperation));
+        resultat = co_await std::move(chargement);
+    } catch (...) {
+        echec = std::current_exception();
+    }
+    if (garde) {
+        auto &liste = garde->m_demandeurs[cle];
+        liste.removeIf([numero](const auto &d) { return d.first == numero; });
+        if (liste.isEmpty())
+            garde->m_demandeurs.remove(cle);
+    }
+    if (echec)
+        std::rethrow_exception(echec);
+    co_return std::move(*resultat);
 }
 
 QCoro::Task<ListeSnapshot> ListeService::recuperer(qint64 societe, QString onglet,
@@ -179,8 +208,10 @@ QCoro::Task<ListeSnapshot> ListeService::recuperer(qint64 societe, QString ongle
     ListeSnapshot resultat = co_await std::move(construction);
     qint64 apres = plusGrandId(premiere.fiches, 0);
     bool suite = !premiere.fiches.estVide() && premiere.suite.value_or(false);
+    const QString cle = cleListe(societe, onglet);
     while (suite) {
-        if (!garde)
+        // Nobody waits for the rest any more: stop here, storing nothing.
+        if (!garde || !garde->encoreVoulu(cle))
             throw Annulation();
         if (progression)
             progression(resultat.avecApercu(apercu));

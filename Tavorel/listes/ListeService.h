@@ -4,6 +4,7 @@
 #include "SousChamp.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
@@ -40,9 +41,14 @@ public:
     static ListeService &shared();
     explicit ListeService(QObject *parent = nullptr);
 
+    // Whether the caller still wants the load it asked for (its task's token); none: always.
+    using Voulu = std::function<bool()>;
+
     // The tab's new snapshot, also stored. Throws APIError, Annulation or CacheTables::Erreur.
+    // Callers of one tab share its load; once none of them wants it any more, it stops before
+    // its next page and stores nothing.
     QCoro::Task<ListeSnapshot> charger(qint64 societe, QString onglet, bool complet = false,
-                                       Progression progression = {});
+                                       Progression progression = {}, Voulu voulu = {});
 
     // The snapshot without the rows of `ids`, stored as such (a failed write is ignored).
     QCoro::Task<ListeSnapshot> enregistrer(ListeSnapshot snapshot, QSet<qint64> ids,
@@ -65,9 +71,13 @@ public:
 
 private:
     QDateTime maintenant() const;
+    bool encoreVoulu(const QString &cle) const;
     QCoro::Task<ListeSnapshot> recuperer(qint64 societe, QString onglet, Progression progression,
                                          std::optional<ListeSnapshot> precedent,
                                          std::optional<QString> curseur);
 
     std::function<QDateTime()> m_horloge;
+    // Cache name of a tab → the callers waiting for its load, each with its own wish.
+    QHash<QString, QList<std::pair<quint64, Voulu>>> m_demandeurs;
+    quint64 m_prochainDemandeur = 0;
 };

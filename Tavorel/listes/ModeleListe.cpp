@@ -87,6 +87,33 @@ void ModeleListe::setTexteParticulier(TexteParticulier f)
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
+namespace {
+
+QString lien(const TableLignes &table, qsizetype ligne, const std::vector<int> &cles,
+             const QMap<qint64, QString> &textes)
+{
+    for (const int c : cles) {
+        const TableLignes::Cellule *cellule = table.cellule(ligne, c);
+        if (!cellule || cellule->cas != TableLignes::Cas::nombre)
+            continue;
+        const qint64 id = LigneBrute::entierTronque(cellule->nombre);
+        if (id <= 0)
+            continue;
+        return textes.value(id);
+    }
+    return {};
+}
+
+std::vector<int> indicesDe(const TableLignes &table, const QStringList &cles)
+{
+    std::vector<int> r;
+    for (const QString &cle : cles)
+        r.push_back(table.colonne(cle));
+    return r;
+}
+
+} // namespace
+
 void ModeleListe::preparerLectures()
 {
     const TableLignes &table = m_snapshot.lignes;
@@ -108,14 +135,8 @@ void ModeleListe::preparerLectures()
         l.alignement = (c.centre ? Qt::AlignHCenter : ColonneSpec::alignement(c.genre, c.cle)) |
                        Qt::AlignVCenter;
     }
-    const auto indices = [&table](const QStringList &cles) {
-        std::vector<int> r;
-        for (const QString &cle : cles)
-            r.push_back(table.colonne(cle));
-        return r;
-    };
-    m_clesNoms = indices(clesNoms);
-    m_clesLibelles = indices(clesLibelles);
+    m_clesNoms = indicesDe(table, clesNoms);
+    m_clesLibelles = indicesDe(table, clesLibelles);
 }
 
 void ModeleListe::afficher(const ListeSnapshot &snapshot, std::vector<qsizetype> lignes)
@@ -286,17 +307,18 @@ Qt::Alignment ModeleListe::alignement(int colonne) const
 QString ModeleListe::texteLie(qsizetype ligne, const std::vector<int> &cles,
                               const QMap<qint64, QString> &textes) const
 {
-    const TableLignes &table = m_snapshot.lignes;
-    for (const int c : cles) {
-        const TableLignes::Cellule *cellule = table.cellule(ligne, c);
-        if (!cellule || cellule->cas != TableLignes::Cas::nombre)
-            continue;
-        const qint64 id = LigneBrute::entierTronque(cellule->nombre);
-        if (id <= 0)
-            continue;
-        return textes.value(id);
-    }
-    return {};
+    return lien(m_snapshot.lignes, ligne, cles, textes);
+}
+
+QString ModeleListe::nomLie(const ListeSnapshot &snapshot, qsizetype ligne)
+{
+    return lien(snapshot.lignes, ligne, indicesDe(snapshot.lignes, clesNoms), snapshot.noms);
+}
+
+QString ModeleListe::libelleLie(const ListeSnapshot &snapshot, qsizetype ligne)
+{
+    return lien(snapshot.lignes, ligne, indicesDe(snapshot.lignes, clesLibelles),
+                snapshot.libelles);
 }
 
 QString ModeleListe::texteCellule(qsizetype ligne, int colonne) const

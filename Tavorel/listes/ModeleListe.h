@@ -68,6 +68,10 @@ public:
 
     // The header title of a column.
     static QString titreEntete(const ColonneSpec &colonne);
+    // The name of the contact and the label of the record a row points to, as the `nom` and
+    // `libelle` columns show them; empty when none.
+    static QString nomLie(const ListeSnapshot &snapshot, qsizetype ligne);
+    static QString libelleLie(const ListeSnapshot &snapshot, qsizetype ligne);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

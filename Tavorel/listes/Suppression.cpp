@@ -68,22 +68,15 @@ QCoro::Task<bool> Suppression::confirmer(int nombre, QString libelle, QWidget *p
 {
     if (nombre < 1)
         co_return false;
-    QPointer<QMessageBox> boite = new QMessageBox(parent);
-    boite->setIcon(QMessageBox::Warning);
-    Alerte::remplir(*boite, texteConfirmation(nombre, libelle),
-                    u"Les fiches passent à la corbeille (code préfixé « x »), comme dans "
-                    u"4D et l'admin web."_s);
-    QPushButton *supprimer = boite->addButton(u"Supprimer"_s, QMessageBox::DestructiveRole);
-    QPushButton *annuler = boite->addButton(u"Annuler"_s, QMessageBox::RejectRole);
-    boite->setDefaultButton(supprimer);
-    boite->setEscapeButton(annuler);
-    boite->open();
-    co_await FinDialogue(boite);
-    if (!boite)
-        co_return false;
-    const bool confirme = boite->clickedButton() == supprimer;
-    boite->deleteLater();
-    co_return confirme;
+    Alerte::Question q;
+    q.titre = texteConfirmation(nombre, libelle);
+    q.message = u"Les fiches passent à la corbeille (code préfixé « x »), comme dans "
+                u"4D et l'admin web."_s;
+    q.boutons = {u"Supprimer"_s, u"Annuler"_s};
+    q.destructifs = {u"Supprimer"_s};
+    QCoro::Task<int> question = Alerte::demander(q, parent);
+    const int reponse = co_await std::move(question);
+    co_return reponse == 0;
 }
 
 QCoro::Task<Suppression::Bilan> Suppression::mettreALaCorbeille(QString post, QStringList codes)
@@ -142,12 +135,9 @@ QCoro::Task<Suppression::Bilan> Suppression::supprimerReglements(QSet<qint64> id
 
 QCoro::Task<> Suppression::signalerEchecs(Bilan bilan, QWidget *parent)
 {
-    QPointer<QMessageBox> boite = new QMessageBox(parent);
-    boite->setIcon(QMessageBox::Warning);
-    Alerte::remplir(*boite, texteEchecs(bilan.echecs), bilan.premiereErreur.value_or(QString()));
-    boite->setStandardButtons(QMessageBox::Ok);
-    boite->open();
-    co_await FinDialogue(boite);
-    if (boite)
-        boite->deleteLater();
+    Alerte::Question q;
+    q.titre = texteEchecs(bilan.echecs);
+    q.message = bilan.premiereErreur.value_or(QString());
+    QCoro::Task<int> alerte = Alerte::demander(q, parent);
+    co_await std::move(alerte);
 }

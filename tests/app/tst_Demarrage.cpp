@@ -506,13 +506,12 @@ private Q_SLOTS:
         auto *vue = fenetre->findChild<GestionView *>();
         QTRY_VERIFY(vue->isVisible());
 
-        // By the bar: "Factures" and its list (not offered yet here: its coming-soon page).
+        // By the bar: "Factures" and its list.
         QAbstractButton *factures = vue->barreOnglets()->bouton(QStringLiteral("Factures"));
         QVERIFY(factures);
         QTest::mouseClick(factures, Qt::LeftButton);
         QTRY_VERIFY(factures->isChecked());
-        QCOMPARE(vue->contenu()->findChild<QLabel *>(QStringLiteral("titreBientot"))->text(),
-                 QStringLiteral("Factures"));
+        QCOMPARE(vue->contenu()->objectName(), QStringLiteral("listeOnglet"));
 
         // The invoices change on the server: a later tick of the loop pings them and tells the
         // lists to catch up (the cursor moved on: not a complete reload).

@@ -120,6 +120,23 @@ private Q_SLOTS:
         QCOMPARE(t.largeur(QString("N°")), 20.0); // raised to the minimum
     }
 
+    // A hidden column is stored at the width it had, so it keeps its place when read back.
+    void colonneMasqueeGardeSaPlace()
+    {
+        Tableau t({QString("Date"), QString("Client"), QString("HT")});
+        ColonnesStore::suivreLargeursMasquees(t.vue.horizontalHeader());
+        t.vue.setColumnWidth(1, 150);
+        t.vue.setColumnHidden(1, true);
+        QCOMPARE(t.largeur(QString("Client")), 150.0);
+        QVERIFY(ColonnesStore::memoriser(ColonnesStore::dispositionDe(&t.vue),
+                                         QString("Gestion.Masquee")));
+        const Disposition lue = ColonnesStore::disposition(QString("Gestion.Masquee"));
+        QCOMPARE(lue.size(), 3);
+        QCOMPARE(lue.at(1), (ColonnesStore::ColonneEnregistree{QString("Client"), 150}));
+        t.vue.setColumnHidden(1, false);
+        QCOMPARE(t.vue.columnWidth(1), 150);
+    }
+
     void sansReordonnancement()
     {
         ColonnesStore::memoriser({{QString("Client"), 150}, {QString("Date"), 80}},

@@ -281,6 +281,42 @@ private Q_SLOTS:
         QCOMPARE(**lu.valeur, *retrait.valeur);
     }
 
+    void chargementAbandonne_data()
+    {
+        QTest::addColumn<bool>("autreDemandeur");
+        QTest::newRow("plus personne") << false;
+        QTest::newRow("un autre l'attend") << true;
+    }
+
+    // A shared load stops before its next page once none of its callers wants it, and stores
+    // nothing; while another caller waits for it, it goes on.
+    void chargementAbandonne()
+    {
+        QFETCH(bool, autreDemandeur);
+        banc.serveur.definir(QStringLiteral("listesPage"), 15);
+        bool voulu = true;
+        QCoro::Task<ListeSnapshot> a = service().charger(
+            3, produits, false, [&voulu](const ListeSnapshot &) { voulu = false; },
+            [&voulu] { return voulu; });
+        std::optional<QCoro::Task<ListeSnapshot>> b;
+        if (autreDemandeur)
+            b.emplace(service().charger(3, produits));
+        auto ra = essai::attendre(std::move(a));
+        if (autreDemandeur) {
+            QVERIFY(ra.reussi());
+            QVERIFY(essai::attendre(std::move(*b)).reussi());
+            QCOMPARE(banc.requetes(pointListe).size(), 4);
+            return;
+        }
+        QVERIFY(ra.erreur<Annulation>());
+        // The preview and the first page; no page after the caller gave up.
+        QCOMPARE(banc.requetes(pointListe).size(), 2);
+        auto lu = essai::attendre(
+            CacheStore::shared().lire<ListeSnapshot>(ListeService::cleListe(3, produits)));
+        QVERIFY(lu.reussi());
+        QVERIFY(!*lu.valeur);
+    }
+
     // Infos rows then Données rows, in reply order; no duplicate removed across rows.
     void champs()
     {

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 # Writes the fixtures of "tl/bloc/app|liste" (listesOnglets, listesNoms, listesLibelles,
-# listesHorodatage): 40 products, two in the trash, stamped in November and December 2026.
+# listesHorodatage): 40 products, two in the trash, stamped in November and December 2026; 30
+# invoices (one without a code), 12 quotes, 7 discount rules (one expired), 7 editorial pages.
 import json, random, os
 ici = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
 random.seed(5)
@@ -18,9 +19,49 @@ for i in range(1, 41):
 def ecrire(nom, valeur):
     with open(os.path.join(ici, nom + ".json"), "w") as f:
         json.dump(valeur, f, ensure_ascii=False, indent=1)
-ecrire("listesOnglets", {"Produits": rows})
+# The other tabs draw from a generator of their own, so the products above never change.
+autre = random.Random(13)
+clients = [{"Id": 200 + i, "Nom": n} for i, n in enumerate(
+    ["Boulangerie Mercier", "Garage Rolland", "Éditions Vasseur", "Pharmacie Caron",
+     "Hôtel des Pins", "Café Lambert"])]
+def document(prefixe, i, base):
+    jour = 1 + i % 28
+    mois = 10 + i % 3
+    ht = round(autre.uniform(20, 4000), 2)
+    return {"Id": base + i, "Code": "%s%05d" % (prefixe, base + i), "Numéro": base + i,
+            "Date": "2026-%02d-%02d" % (mois, jour), "Id Client": clients[i % 6]["Id"],
+            "Référence Client": autre.choice(["Maintenance annuelle", "Fournitures de bureau",
+                                              "Étude préalable", "Réparation vitrine",
+                                              "Livraison pain"]),
+            "Montant HT": ht, "Montant TTC": round(ht * 1.2, 2), "Marge": round(ht * 0.3, 2),
+            "Solde": 0 if i % 3 else round(ht * 1.2, 2), "Etat": "",
+            "Echéance": "2027-01-%02d" % jour,
+            "Modification": "2026%02d%02d%02d0000" % (mois, jour, 8 + i % 10)}
+factures = [document("F", i, 800) for i in range(1, 31)]
+factures[4]["Code"] = ""  # a row the server never coded
+devis = [document("D", i, 500) for i in range(1, 13)]
+devis[0]["Référence Client"] = "Atelier Morin"      # 2 November: before the last 30 days
+devis[1]["Référence Client"] = "Chantier Beaulieu"  # 3 December
+remises = [{"Id": 900 + i, "Code": "R%03d" % i, "Référence": "R%03d" % i,
+            "Libellé": "Remise %d" % i, "Taux": 5 * i, "Ordre": 13 - i,
+            "Non cumulable": i % 2 == 0, "Date Début": "2026-01-01", "Date Fin": "2026-12-31" if i != 3 else "2025-06-30",
+            "Modification": "2026120%d090000" % (1 + i % 9)} for i in range(1, 8)]
+redactionnels = []
+for i, (titre, menu, online, typ, cat) in enumerate([
+        ("Accueil", "Accueil", True, "", 0), ("Nos produits", "Produits", True, "", 0),
+        ("Mentions légales", "", True, "", 0), ("Lettre de décembre", "", False, "mailing", 0),
+        ("Promotions d'hiver", "", True, "", 4), ("Brouillon", "", False, "", 0),
+        ("Contact", "Contact", True, "", 0)]):
+    redactionnels.append({"Id": 700 + i, "Code": "W%03d" % i, "Titre": titre, "Menu": menu,
+                          "Online": online, "Type": typ, "Catégorie": cat, "Thème": 0,
+                          "Expiration": "", "Date Création": "2026-11-%02d" % (1 + i),
+                          "Référence": "W%03d" % i,
+                          "Modification": "2026111%d100000" % i})
+ecrire("listesOnglets", {"Produits": rows, "Factures": factures, "Devis": devis,
+                         "Remises": remises, "Rédactionnels": redactionnels})
 ecrire("listesNoms", {"Produits": [{"Id": 100, "Nom": "Fournil SARL"},
                                    {"Id": 101, "Nom": "Atelier Dupuis"},
-                                   {"Id": 102, "Nom": "Brasserie Lemoine"}]})
+                                   {"Id": 102, "Nom": "Brasserie Lemoine"}],
+                      "Factures": clients, "Devis": clients})
 ecrire("listesLibelles", {"Produits": [{"Id": 5, "Libellé": "Catégorie A", "Code": "CA"}]})
 ecrire("listesHorodatage", "20261216100000")

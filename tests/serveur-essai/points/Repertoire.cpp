@@ -151,13 +151,31 @@ const Inscription inscription([](Registre &r) {
     });
 
     // "post" names the table of `fiches`, "code" the record. Every request is kept in
-    // `suppressions` as {"post", "code"}, found or not; a found record's code gets a leading "x".
+    // `suppressions` as {"post", "code"}, found or not; a found record's code gets a leading "x",
+    // in `fiches` and in the row of the tab list of the same name (`listesOnglets`).
     r.ajouter(QStringLiteral("enregistrer"), QStringLiteral("supprimer"), [](Contexte &c) {
         const QString post = c.demande.champ(QStringLiteral("post"));
         const QString code = c.demande.champ(QStringLiteral("code"));
         consigner(c.etat, QStringLiteral("suppressions"),
                   {{QStringLiteral("post"), post}, {QStringLiteral("code"), code}});
+        bool dansLaListe = false;
+        QJsonObject listes = c.etat.objet(QStringLiteral("listesOnglets"));
+        QJsonArray lignes = listes.value(post).toArray();
+        for (qsizetype i = 0; !code.isEmpty() && i < lignes.size(); ++i) {
+            QJsonObject ligne = lignes.at(i).toObject();
+            if (ligne.value(u"Code").toString() != code)
+                continue;
+            ligne.insert(QStringLiteral("Code"), QString(u'x' + code));
+            ligne.insert(QStringLiteral("Modification"), horodatage(c.etat));
+            lignes.replace(i, ligne);
+            listes.insert(post, lignes);
+            c.etat.definir(QStringLiteral("listesOnglets"), listes);
+            dansLaListe = true;
+            break;
+        }
         std::optional<QJsonObject> fiche = ficheDeCode(c.etat, post, code);
+        if (!fiche && dansLaListe)
+            return Reponse::ok();
         if (!fiche)
             return Reponse::erreur(QStringLiteral("Fiche %1 introuvable.").arg(code));
         fiche->insert(QStringLiteral("Code"), QString(u'x' + code));

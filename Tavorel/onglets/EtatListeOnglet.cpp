@@ -1,0 +1,508 @@
+#include "onglets/EtatListeOnglet.h"
+
+#include "onglets/SectionsRedaction.h"
+#include "onglets/TriLignes.h"
+
+#include "listes/ListeService.h"
+#include "listes/ModeleListe.h"
+#include "session/AuthViewModel.h"
+#include "session/GestionState.h"
+
+#include "APIError.h"
+#include "Annulation.h"
+#include "CacheStore.h"
+#include "Horodatage.h"
+#include "TacheDetachee.h"
+
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QCoro::Task<std::vector<qsizetype>> trierEnFond(TableLignes table, QList<TriCle> tri)
+{
+    const QFuture<std::vector<qsizetype>> f =
+        QtConcurrent::run([table = std::move(table), tri = std::move(tri)] {
+            return TriLignes::trier(table, tri);
+        });
+    co_return co_await f;
+}
+
+} // namespace
+
+EtatListeOnglet::EtatListeOnglet(QString onglet, Environnement environnement, QObject *parent)
+    : QObject(parent), m_onglet(std::move(onglet)), m_env(std::move(environnement))
+{
+    m_gardeGestion = m_env.gestion;
+    m_contexte.onglet = m_onglet;
+    m_tri = ColonneSpec::triParDefaut(m_onglet);
+    m_pauseRecherche.setSingleShot(true);
+    m_pauseRecherche.setInterval(150);
+    connect(&m_pauseRecherche, &QTimer::timeout, this, &EtatListeOnglet::appliquerFiltres);
+
+    GestionState *g = m_env.gestion;
+    const auto pourMoi = [this](const QString &onglet) {
+        if (onglet == m_onglet)
+            appliquerFiltres();
+    };
+    connect(g, &GestionState::texteChange, this, [this] { m_pauseRecherche.start(); });
+    connect(g, &GestionState::filtresParOngletChange, this, pourMoi);
+    connect(g, &GestionState::reductionsChange, this, pourMoi);
+    connect(g, &GestionState::filtresOngletChange, this, pourMoi);
+    connect(g, &GestionState::criteresListeChange, this, pourMoi);
+    connect(g, &GestionState::prefsFiltresChange, this, &EtatListeOnglet::appliquerFiltres);
+    connect(g, &GestionState::comptaChange, this, [this] {
+        if (m_onglet == u"Comptabilité"_s)
+            appliquerFiltres();
+    });
+    connect(g, &GestionState::planComptableChange, this, [this] {
+        if (m_onglet == u"Plan comptable"_s)
+            appliquerFiltres();
+    });
+    connect(g, &GestionState::triDemandeChange, this, [this] {
+        const auto &d = m_env.gestion->triDemande();
+        if (d && d->onglet == m_onglet)
+            setTri({TriCle{d->cle, d->descendant ? TriCle::Ordre::decroissant
+                                                 : TriCle::Ordre::croissant}});
+    });
+    if (m_env.auth)
+        connect(m_env.auth, &AuthViewModel::societeChange, this, &EtatListeOnglet::societeChange);
+    if (m_onglet == u"Rédactionnels"_s) {
+        connect(g, &GestionState::listesFiltresChange, this,
+                &EtatListeOnglet::listesRedactionChange);
+        connect(g, &GestionState::prefsFiltresChange, this,
+                &EtatListeOnglet::listesRedactionChange);
+        m_sections = SectionsRedaction::sections(*g);
+        for (const auto &t : SectionsRedaction::themes(*g, m_contexte.sectionRedaction))
+            m_themes.append(t.code);
+        m_contexte.themesRedaction = m_themes;
+    }
+}
+
+void EtatListeOnglet::listesRedactionChange()
+{
+    const auto sections = SectionsRedaction::sections(*m_env.gestion);
+    QStringList themes;
+    for (const auto &t : SectionsRedaction::themes(*m_env.gestion, m_contexte.sectionRedaction))
+        themes.append(t.code);
+    if (sections == m_sections && themes == m_themes)
+        return;
+    m_sections = sections;
+    bool existe = false;
+    for (const auto &s : sections)
+        existe = existe || s.first == m_contexte.sectionRedaction;
+    if (!existe) {
+        m_contexte.sectionRedaction = u"menus"_s;
+        themes.clear();
+    }
+    if (!existe || themes != m_themes)
+        m_contexte.themeChoisi.reset();
+    m_themes = themes;
+    m_contexte.themesRedaction = themes;
+    Q_EMIT sectionsChange();
+    appliquerFiltres();
+}
+
+void EtatListeOnglet::chargerListesRedaction()
+{
+    const qint64 s = idSociete();
+    if (s < 1)
+        return;
+    lancerDetache(m_env.gestion->valeursListe(u"Rédactionnel Catégories"_s, false, s));
+    for (const auto &c : SectionsRedaction::categories(*m_env.gestion))
+        if (u"cat-"_s + c.code == m_contexte.sectionRedaction)
+            lancerDetache(
+                m_env.gestion->valeursListe(u"Rédactionnel Thèmes "_s + c.libelle, false, s));
+}
+
+void EtatListeOnglet::choisirSection(const QString &section)
+{
+    m_contexte.sectionRedaction = section;
+    m_contexte.themeChoisi.reset();
+    m_themes.clear();
+    for (const auto &t : SectionsRedaction::themes(*m_env.gestion, section))
+        m_themes.append(t.code);
+    m_contexte.themesRedaction = m_themes;
+    chargerListesRedaction();
+    Q_EMIT sectionsChange();
+    appliquerFiltres();
+}
+
+void EtatListeOnglet::choisirTheme(const QString &code)
+{
+    m_contexte.themeChoisi = code;
+    Q_EMIT sectionsChange();
+    appliquerFiltres();
+}
+
+EtatListeOnglet::~EtatListeOnglet()
+{
+    // A list that goes away while it loads leaves no trace of its loading.
+    if (m_gardeGestion)
+        marquerChargement(false);
+}
+
+ListeService &EtatListeOnglet::service() const
+{
+    return m_env.service ? *m_env.service : ListeService::shared();
+}
+
+qint64 EtatListeOnglet::idSociete() const
+{
+    return m_env.auth && m_env.auth->societe() ? m_env.auth->societe()->id : 0;
+}
+
+bool EtatListeOnglet::actif() const
+{
+    return m_env.gestion->ongletActif() == m_onglet;
+}
+
+const QList<SousChamp> &EtatListeOnglet::sousChampsOnglet() const
+{
+    static const QList<SousChamp> aucun;
+    const QString table = ColonneSpec::tablesServeur().value(m_onglet);
+    const auto it = m_env.gestion->sousChamps().constFind(table);
+    return it == m_env.gestion->sousChamps().cend() ? aucun : *it;
+}
+
+QList<qint64> EtatListeOnglet::idsAffiches() const
+{
+    QList<qint64> ids;
+    if (!m_snapshot)
+        return ids;
+    ids.reserve(qsizetype(m_lignes.size()));
+    for (const qsizetype l : m_lignes)
+        ids.append(m_snapshot->lignes.id(l));
+    return ids;
+}
+
+QList<EtatListeOnglet::FicheImpression>
+EtatListeOnglet::fichesImpression(const QSet<qint64> &ids) const
+{
+    QList<FicheImpression> r;
+    if (!m_snapshot)
+        return r;
+    const TableLignes &t = m_snapshot->lignes;
+    for (const qsizetype l : m_lignes) {
+        const QString code = t.texte(l, u"Code"_s);
+        if (!ids.contains(t.id(l)) || code.isEmpty())
+            continue;
+        FicheImpression f{code, t.texte(l, u"Numéro"_s), ModeleListe::nomLie(*m_snapshot, l), t.id(l)};
+        for (const QString &c : {u"Nom"_s, u"Désignation"_s, u"Titre"_s})
+            if (f.nom.isEmpty())
+                f.nom = t.texte(l, c);
+        r.append(f);
+    }
+    return r;
+}
+
+void EtatListeOnglet::marquerChargement(bool enCours)
+{
+    QSet<QString> l = m_env.gestion->listesEnChargement();
+    const bool change = enCours ? !l.contains(m_onglet) : l.contains(m_onglet);
+    if (enCours)
+        l.insert(m_onglet);
+    else
+        l.remove(m_onglet);
+    if (change)
+        m_env.gestion->setListesEnChargement(l);
+}
+
+void EtatListeOnglet::definirErreur(const std::optional<QString> &erreur)
+{
+    if (m_erreur == erreur)
+        return;
+    m_erreur = erreur;
+    Q_EMIT erreurChange();
+}
+
+void EtatListeOnglet::setTri(const QList<TriCle> &tri)
+{
+    if (tri == m_tri)
+        return;
+    m_tri = tri;
+    m_triees.reset();
+    Q_EMIT triChange();
+    appliquerFiltres();
+}
+
+void EtatListeOnglet::trierPar(const QString &cle)
+{
+    QList<TriCle> tri = m_tri;
+    if (!tri.isEmpty() && tri.first().cle == cle) {
+        tri.first().ordre = tri.first().ordre == TriCle::Ordre::croissant
+                                ? TriCle::Ordre::decroissant
+                                : TriCle::Ordre::croissant;
+        tri = {tri.first()};
+    } else {
+        tri = {TriCle{cle, TriCle::Ordre::croissant}};
+    }
+    setTri(tri);
+}
+
+void EtatListeOnglet::setSelection(const QSet<qint64> &ids)
+{
+    if (ids == m_selection)
+        return;
+    m_selection = ids;
+    if (actif())
+        m_env.gestion->selectionnerListe(ids);
+    Q_EMIT selectionChange();
+}
+
+void EtatListeOnglet::lancerTri()
+{
+    if (!m_snapshot)
+        return;
+    const TacheCle::Jeton jeton = m_tacheTri.demarrer();
+    const QList<TriCle> tri = m_tri;
+    const TableLignes table = m_snapshot->lignes;
+    const quint64 version = m_versionSnapshot;
+    QPointer<EtatListeOnglet> moi(this);
+    lancerDetache([](QPointer<EtatListeOnglet> moi, TacheCle::Jeton jeton, TableLignes table,
+                     QList<TriCle> tri, quint64 version) -> QCoro::Task<> {
+        QCoro::Task<std::vector<qsizetype>> tache = trierEnFond(table, tri);
+        std::vector<qsizetype> ordre = co_await std::move(tache);
+        // Only a sort of the rows and keys in place now is installed.
+        if (!moi || !jeton || moi->m_tri != tri || moi->m_versionSnapshot != version)
+            co_return;
+        moi->m_triees = std::move(ordre);
+        moi->appliquerFiltres();
+    }(moi, jeton, table, tri, version));
+}
+
+void EtatListeOnglet::appliquerFiltres()
+{
+    if (!m_snapshot) {
+        const bool change = !m_lignes.empty() || !m_totaux.isEmpty();
+        m_lignes.clear();
+        m_totaux.clear();
+        if (change)
+            Q_EMIT lignesChange();
+        return;
+    }
+    if (!m_triees) {
+        lancerTri();
+        return;
+    }
+    m_contexte.aujourdhui = m_env.aujourdhui ? m_env.aujourdhui()
+                                             : QDateTime::currentDateTimeUtc().toTimeZone(Horodatage::zone()).date();
+    m_contexte.sousChamps = sousChampsOnglet();
+    if (m_env.nomsRepertoire)
+        m_contexte.nomsRepertoire = m_env.nomsRepertoire(idSociete());
+    PipelineOnglet::Resultat r = PipelineOnglet::executer(m_contexte, *m_env.gestion, *m_snapshot,
+                                                          *m_triees, m_textesRecherche);
+    // Only the tab in front widens its own period: a list behind it never rewrites filters.
+    if (r.elargissement && actif()) {
+        m_env.gestion->setFiltresActifs(*r.elargissement);
+        return;
+    }
+    m_lignes = std::move(r.lignes);
+    m_totaux = std::move(r.totaux);
+    QSet<qint64> gardee;
+    for (const qint64 id : std::as_const(r.ids))
+        if (m_selection.contains(id))
+            gardee.insert(id);
+    m_env.gestion->definirIdsAffiches(m_onglet, r.ids);
+    Q_EMIT lignesChange();
+    setSelection(gardee);
+}
+
+void EtatListeOnglet::installer(ListeSnapshot snapshot, const QList<TriCle> &tri,
+                                std::vector<qsizetype> triees)
+{
+    m_snapshot = std::move(snapshot);
+    ++m_versionSnapshot;
+    // Rows sorted by keys that changed meanwhile are sorted again by the new ones.
+    if (tri == m_tri)
+        m_triees = std::move(triees);
+    else
+        m_triees.reset();
+    m_textesRecherche.clear();
+    Q_EMIT snapshotChange();
+    appliquerFiltres();
+}
+
+bool EtatListeOnglet::completDu(const ListeSnapshot &snapshot, const QDateTime &maintenant)
+{
+    if (!snapshot.dateComplet.isValid())
+        return true;
+    const qint64 age = snapshot.dateComplet.secsTo(maintenant);
+    return age > (snapshot.lignes.taille() > 50000 ? 604800 : 86400);
+}
+
+void EtatListeOnglet::societeChange()
+{
+    const qint64 s = idSociete();
+    if (s == m_societeAffichee)
+        return;
+    // The running refresh belonged to the other company: it installs nothing and queues nothing.
+    m_tacheChargement.annuler();
+    m_tacheTri.annuler();
+    if (m_chargement) {
+        m_chargement = false;
+        m_aRefaire.reset();
+        Q_EMIT chargementChange();
+    }
+    lancerDetache(afficher());
+}
+
+QCoro::Task<> EtatListeOnglet::afficher()
+{
+    QPointer<EtatListeOnglet> moi(this);
+    const TacheCle::Jeton jeton = m_tacheAffichage.demarrer();
+    const qint64 c = idSociete();
+    if (m_societeAffichee != c) {
+        m_snapshot.reset();
+        ++m_versionSnapshot;
+        m_triees.reset();
+        m_textesRecherche.clear();
+        m_lignes.clear();
+        m_totaux.clear();
+        m_societeAffichee = c;
+        Q_EMIT snapshotChange();
+        Q_EMIT lignesChange();
+        setSelection({});
+    }
+    marquerChargement(true);
+    definirErreur(std::nullopt);
+    if (m_onglet == u"Rédactionnels"_s)
+        chargerListesRedaction();
+    QCoro::Task<std::optional<ListeSnapshot>> lecture =
+        CacheStore::shared().lire<ListeSnapshot>(ListeService::cleListe(c, m_onglet));
+    std::optional<ListeSnapshot> cache = co_await std::move(lecture);
+    if (!moi)
+        co_return;
+    if (!jeton)
+        co_return;
+    bool complet = false;
+    if (cache) {
+        const QList<TriCle> tri = moi->m_tri;
+        QCoro::Task<std::vector<qsizetype>> tache = trierEnFond(cache->lignes, tri);
+        std::vector<qsizetype> ordre = co_await std::move(tache);
+        if (!moi)
+            co_return;
+        if (!jeton)
+            co_return;
+        complet = completDu(*cache, QDateTime::currentDateTimeUtc());
+        moi->installer(std::move(*cache), tri, std::move(ordre));
+    } else {
+        moi->appliquerFiltres();
+    }
+    QCoro::Task<> refresh = moi->charger(complet);
+    co_await std::move(refresh);
+    if (moi && jeton && !moi->m_chargement)
+        moi->marquerChargement(false);
+}
+
+void EtatListeOnglet::progression(const ListeSnapshot &partiel, TacheCle::Jeton jeton)
+{
+    QPointer<EtatListeOnglet> moi(this);
+    lancerDetache([](QPointer<EtatListeOnglet> moi, TacheCle::Jeton jeton,
+                     ListeSnapshot partiel) -> QCoro::Task<> {
+        const auto voulu = [&] {
+            return moi && jeton && moi->m_chargement &&
+                   (!moi->m_snapshot || moi->m_snapshot->lignes.taille() < partiel.lignes.taille());
+        };
+        if (!voulu())
+            co_return;
+        const QList<TriCle> tri = moi->m_tri;
+        QCoro::Task<std::vector<qsizetype>> tache = trierEnFond(partiel.lignes, tri);
+        std::vector<qsizetype> ordre = co_await std::move(tache);
+        if (!voulu())
+            co_return;
+        moi->installer(std::move(partiel), tri, std::move(ordre));
+    }(moi, jeton, partiel));
+}
+
+QCoro::Task<> EtatListeOnglet::charger(bool complet)
+{
+    const qint64 s = idSociete();
+    if (s < 1)
+        co_return;
+    if (m_chargement && m_societeChargement == s) {
+        m_aRefaire = complet || m_aRefaire.value_or(false);
+        co_return;
+    }
+    // A refresh running for another company is superseded: its result will be dropped.
+    QPointer<EtatListeOnglet> moi(this);
+    const TacheCle::Jeton jeton = m_tacheChargement.demarrer();
+    m_aRefaire.reset();
+    m_chargement = true;
+    m_societeChargement = s;
+    marquerChargement(true);
+    Q_EMIT chargementChange();
+
+    ListeService::Progression suivi;
+    if (!m_snapshot)
+        suivi = [moi, jeton](const ListeSnapshot &partiel) {
+            if (moi)
+                moi->progression(partiel, jeton);
+        };
+    const QString onglet = m_onglet;
+    const bool avecCache = m_snapshot.has_value();
+    std::optional<QString> erreur;
+    bool echec = false;
+    std::optional<ListeSnapshot> recu;
+    // The shared load stops between pages once this refresh is superseded or its view gone.
+    ListeService::Voulu voulu = [moi, jeton] { return moi && jeton.valide(); };
+    try {
+        QCoro::Task<ListeSnapshot> tache =
+            service().charger(s, onglet, complet, std::move(suivi), std::move(voulu));
+        recu = co_await std::move(tache);
+    } catch (const Annulation &) {
+        echec = true;
+    } catch (const APIError &e) {
+        echec = true;
+        if (!(e.est(APIError::Cas::networkError) && avecCache))
+            erreur = e.errorDescription();
+    } catch (...) {
+        echec = true;
+        erreur = u"Une erreur est survenue"_s;
+    }
+    if (!moi || !jeton)
+        co_return;
+    if (!echec && recu && moi->m_societeAffichee == s && moi->idSociete() == s) {
+        const QList<TriCle> tri = moi->m_tri;
+        QCoro::Task<std::vector<qsizetype>> tache = trierEnFond(recu->lignes, tri);
+        std::vector<qsizetype> ordre = co_await std::move(tache);
+        if (!moi || !jeton)
+            co_return;
+        moi->definirErreur(std::nullopt);
+        moi->installer(std::move(*recu), tri, std::move(ordre));
+    } else if (erreur) {
+        moi->definirErreur(erreur);
+    }
+    moi->m_chargement = false;
+    moi->marquerChargement(false);
+    Q_EMIT moi->chargementChange();
+    if (const std::optional<bool> c = moi->m_aRefaire) {
+        moi->m_aRefaire.reset();
+        lancerDetache(moi->charger(*c));
+    }
+}
+
+QCoro::Task<> EtatListeOnglet::retirer(QSet<qint64> ids)
+{
+    if (!m_snapshot || ids.isEmpty())
+        co_return;
+    QPointer<EtatListeOnglet> moi(this);
+    const qint64 s = m_societeAffichee;
+    const ListeSnapshot avant = *m_snapshot;
+    QCoro::Task<ListeSnapshot> tache = service().enregistrer(avant, ids, s, m_onglet);
+    ListeSnapshot apres = co_await std::move(tache);
+    if (!moi || moi->m_societeAffichee != s)
+        co_return;
+    const QList<TriCle> tri = moi->m_tri;
+    QCoro::Task<std::vector<qsizetype>> tri_ = trierEnFond(apres.lignes, tri);
+    std::vector<qsizetype> ordre = co_await std::move(tri_);
+    if (!moi || moi->m_societeAffichee != s)
+        co_return;
+    moi->installer(std::move(apres), tri, std::move(ordre));
+}
+
+#include "moc_EtatListeOnglet.cpp"

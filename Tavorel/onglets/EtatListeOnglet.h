@@ -1,0 +1,160 @@
+#pragma once
+
+#include "onglets/PipelineOnglet.h"
+
+#include "commun/TacheCle.h"
+#include "listes/ColonneSpec.h"
+#include "listes/ListeSnapshot.h"
+
+#include <QDate>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class AuthViewModel;
+class GestionState;
+class ListeService;
+
+// The state of one management tab's list, without widgets: the tab's cached rows shown at once
+// and refreshed from the server one request at a time (a request asked meanwhile is queued and
+// merged), sorted off the main thread by `tri`, filtered by the pipeline whenever the search,
+// filters, criteria or reduction of the tab change. Each refresh belongs to a company: a
+// result that arrives once the company changed is dropped and the new company's load starts
+// at once. Main thread.
+class EtatListeOnglet : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A selected record as grouped printing and mailing take it.
+    struct FicheImpression
+    {
+        QString code;
+        QString numero;
+        QString nom; // linked contact, else "Nom", "Désignation" or "Titre"
+        qint64 id = 0;
+
+        bool operator==(const FicheImpression &) const = default;
+    };
+
+    struct Environnement
+    {
+        GestionState *gestion = nullptr;
+        AuthViewModel *auth = nullptr;
+        // The directory's contacts (id → name) when it holds this company; optional.
+        std::function<QMap<qint64, QString>(qint64 societe)> nomsRepertoire;
+        // Today in Paris; tests set it.
+        std::function<QDate()> aujourdhui;
+        // The list service; the shared one when null.
+        ListeService *service = nullptr;
+    };
+
+    EtatListeOnglet(QString onglet, Environnement environnement, QObject *parent = nullptr);
+    ~EtatListeOnglet() override;
+
+    const QString &onglet() const { return m_onglet; }
+    qint64 idSociete() const;
+    qint64 societeAffichee() const { return m_societeAffichee; }
+    GestionState *gestion() const { return m_env.gestion; }
+    bool actif() const;
+
+    const std::optional<ListeSnapshot> &snapshot() const { return m_snapshot; }
+    // The rows shown, as row numbers of the snapshot, in display order.
+    const std::vector<qsizetype> &lignes() const { return m_lignes; }
+    QList<qint64> idsAffiches() const;
+    const QHash<QString, double> &totauxMontants() const { return m_totaux; }
+    bool trieesPresentes() const { return m_triees.has_value(); }
+    // Grows with every snapshot installed or dropped.
+    quint64 versionSnapshot() const { return m_versionSnapshot; }
+
+    const QList<TriCle> &tri() const { return m_tri; }
+    void setTri(const QList<TriCle> &tri);
+    // A header click: that column ascending, again the same column reversed.
+    void trierPar(const QString &cle);
+
+    const QSet<qint64> &selection() const { return m_selection; }
+    // The rows shown whose id is in `ids` and that have a code, in display order.
+    QList<FicheImpression> fichesImpression(const QSet<qint64> &ids) const;
+    void setSelection(const QSet<qint64> &ids);
+
+    bool chargement() const { return m_chargement; }
+    std::optional<bool> aRefaire() const { return m_aRefaire; }
+    const std::optional<QString> &erreur() const { return m_erreur; }
+
+    PipelineOnglet::Contexte &contexte() { return m_contexte; }
+
+    // "Rédactionnels": the section and theme shown.
+    const QString &sectionRedaction() const { return m_contexte.sectionRedaction; }
+    const std::optional<QString> &themeChoisi() const { return m_contexte.themeChoisi; }
+    void choisirSection(const QString &section);
+    void choisirTheme(const QString &code);
+    const QList<SousChamp> &sousChampsOnglet() const;
+
+    // First display: the rows cached on disk at once, then the server refresh (complete once a
+    // day, once a week above 50,000 rows). Restarted on a company change.
+    QCoro::Task<> afficher();
+    // The server refresh; never throws.
+    QCoro::Task<> charger(bool complet);
+    // Runs the pipeline over the sorted rows; sorts them first, off the main thread, when the
+    // sort keys changed.
+    void appliquerFiltres();
+    // The rows of `ids` removed from the snapshot and from the stored copy.
+    QCoro::Task<> retirer(QSet<qint64> ids);
+
+    // Whether a first display should reload everything, from the age of the last complete load.
+    static bool completDu(const ListeSnapshot &snapshot, const QDateTime &maintenant);
+
+Q_SIGNALS:
+    void lignesChange();
+    void selectionChange();
+    void chargementChange();
+    void erreurChange();
+    void triChange();
+    void snapshotChange();
+    // The editorial sections, their themes or the chosen ones changed.
+    void sectionsChange();
+
+private:
+    void societeChange();
+    void listesRedactionChange();
+    void chargerListesRedaction();
+    void lancerTri();
+    void installer(ListeSnapshot snapshot, const QList<TriCle> &tri, std::vector<qsizetype> triees);
+    void marquerChargement(bool enCours);
+    void definirErreur(const std::optional<QString> &erreur);
+    void progression(const ListeSnapshot &partiel, TacheCle::Jeton jeton);
+    ListeService &service() const;
+
+    QString m_onglet;
+    Environnement m_env;
+    QPointer<GestionState> m_gardeGestion;
+    PipelineOnglet::Contexte m_contexte;
+    std::optional<ListeSnapshot> m_snapshot;
+    quint64 m_versionSnapshot = 0;
+    std::optional<std::vector<qsizetype>> m_triees;
+    QHash<qint64, QString> m_textesRecherche;
+    qint64 m_societeAffichee = 0;
+    std::vector<qsizetype> m_lignes;
+    QHash<QString, double> m_totaux;
+    QList<TriCle> m_tri;
+    QSet<qint64> m_selection;
+    bool m_chargement = false;
+    std::optional<bool> m_aRefaire;
+    std::optional<QString> m_erreur;
+    qint64 m_societeChargement = 0;
+    TacheCle m_tacheAffichage;
+    TacheCle m_tacheChargement;
+    TacheCle m_tacheTri;
+    QTimer m_pauseRecherche;
+    QList<std::pair<QString, QString>> m_sections;
+    QStringList m_themes;
+};

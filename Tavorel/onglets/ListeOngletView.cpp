@@ -1,0 +1,705 @@
+#include "onglets/ListeOngletView.h"
+
+#include "onglets/LargeursColonne.h"
+#include "onglets/OuvertureLigne.h"
+#include "onglets/PipelineOnglet.h"
+#include "onglets/SectionsRedaction.h"
+
+#include "commun/Alerte.h"
+#include "commun/FenetresValeurs.h"
+#include "commun/Icones.h"
+#include "commun/Notifications.h"
+#include "commun/Raccourcis.h"
+#include "commun/RegistreFenetres.h"
+#include "commun/TexteMenu.h"
+#include "commun/TexteSecondaire.h"
+#include "gestion/SpinnerGestion.h"
+#include "listes/BarreTotaux.h"
+#include "listes/ColonnesStore.h"
+#include "listes/ColonneSpec.h"
+#include "listes/GrilleTable.h"
+#include "listes/ListeService.h"
+#include "listes/ModeleListe.h"
+#include "listes/Suppression.h"
+#include "session/AuthViewModel.h"
+#include "session/GestionState.h"
+
+#include "FormatMonnaie.h"
+#include "Reglages.h"
+#include "TacheDetachee.h"
+#include "TextesCellules.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool couleursActives()
+{
+    return Reglages::valeur(u"apparence.couleurs"_s, true).toBool();
+}
+
+const QStringList ongletsDocuments = {u"Devis"_s, u"Commandes"_s, u"Livraisons"_s, u"Factures"_s,
+                                      u"Achats"_s};
+
+struct BoutonPied
+{
+    QString libelle;
+    QString symbole;
+    QString fenetre;
+    QString aide;
+    QStringList onglets;
+};
+
+const QList<BoutonPied> &definitionsPied()
+{
+    static const QList<BoutonPied> b = {
+        {u"Banque"_s, u"banknote"_s, u"banque"_s,
+         u"Mouvements bancaires, affectations et justificatifs"_s, {u"Comptabilité"_s}},
+        {u"Trésorerie"_s, u"chart.bar.xaxis"_s, u"tresorerie"_s,
+         u"Trésorerie mensuelle : clients, charges et soldes"_s, {u"Comptabilité"_s}},
+        {u"Réglement"_s, u"eurosign.circle"_s, u"reglements"_s,
+         u"Réception de réglements : affecter un réglement client aux factures et commandes "
+         u"(Ctrl+R)"_s,
+         {u"Factures"_s}},
+        {u"Encaissement"_s, u"building.columns"_s, u"encaissement"_s,
+         u"Encaissement : remise en banque des réglements, bordereau de remise"_s,
+         {u"Factures"_s}},
+        {u"Rappels"_s, u"bell"_s, u"rappels"_s,
+         u"Rappels de factures : échéances, rappels, mises en demeure"_s, {u"Factures"_s}},
+        {u"Tableau de bord"_s, u"gauge.with.dots.needle.33percent"_s, u"tableau-bord"_s,
+         u"Tableau de bord : commandes, factures, réglements et comptabilité de la période"_s,
+         {u"Factures"_s}},
+        {u"Paiement"_s, u"eurosign.circle"_s, u"paiements"_s,
+         u"Paiements fournisseurs : régler les factures d'achats (Ctrl+R)"_s, {u"Achats"_s}},
+        {u"Statistiques"_s, u"chart.bar.xaxis"_s, u"statistiques"_s,
+         u"Statistiques de gestion : évolution, répartition, palmarès, géographie"_s,
+         {u"Factures"_s}},
+    };
+    return b;
+}
+
+} // namespace
+
+ListeOngletView::ListeOngletView(const QString &onglet, Environnement environnement,
+                                 QWidget *parent)
+    : QWidget(parent), m_onglet(onglet), m_env(std::move(environnement))
+{
+    setObjectName(u"listeOnglet"_s);
+    m_etat = new EtatListeOnglet(onglet, m_env.etat, this);
+
+    auto *pile = new QVBoxLayout(this);
+    pile->setContentsMargins(0, 0, 0, 0);
+    pile->setSpacing(0);
+    m_barreSections = new QWidget(this);
+    m_barreSections->setObjectName(u"barreSections"_s);
+    m_barreThemes = new QWidget(this);
+    m_barreThemes->setObjectName(u"barreThemes"_s);
+    for (QWidget *barre : {m_barreSections, m_barreThemes}) {
+        auto *l = new QHBoxLayout(barre);
+        l->setContentsMargins(10, 4, 10, 4);
+        pile->addWidget(barre);
+        barre->hide();
+    }
+    m_table = new QTableView(this);
+    QFont f = m_table->font();
+    f.setPointSizeF(15 * 0.75 * 4 / 3 * 0.75);
+    m_table->setFont(f);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setWordWrap(false);
+    m_table->verticalHeader()->hide();
+    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_table->installEventFilter(this);
+    m_modele = new ModeleListe(this);
+    m_table->setModel(m_modele);
+    m_grille = new GrilleTable(m_table, ColonneSpec::couleur(onglet, couleursActives()));
+    m_grille->setIcones(ColonneSpec::symbolesBooleens());
+    QHeaderView *entete = m_table->horizontalHeader();
+    entete->setSectionsMovable(true);
+    entete->setSectionsClickable(true);
+    entete->setSortIndicatorShown(true);
+    entete->setHighlightSections(false);
+    pile->addWidget(m_table, 1);
+
+    m_totaux = new BarreTotaux(m_table, this);
+    // Totals of a whole list outgrow the cells they sum: a smaller size keeps them in their column.
+    QFont petite = f;
+    petite.setPointSizeF(f.pointSizeF() * 0.9);
+    m_totaux->setFont(petite);
+    m_totaux->setFixedHeight(QFontMetrics(petite).height() + 8);
+    pile->addWidget(m_totaux);
+
+    auto *pied = new QWidget(this);
+    pied->setObjectName(u"piedListe"_s);
+    construirePied(pied);
+    pile->addWidget(pied);
+
+    m_superposition = new QWidget(m_table->viewport());
+    m_superposition->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *centre = new QVBoxLayout(m_superposition);
+    centre->setSpacing(10);
+    m_titre = new QLabel(m_superposition);
+    m_description = new QLabel(m_superposition);
+    for (QLabel *l : {m_titre, m_description}) {
+        l->setAlignment(Qt::AlignCenter);
+        l->setTextFormat(Qt::PlainText);
+        l->setWordWrap(true);
+        centre->addWidget(l);
+    }
+    QFont grand = m_titre->font();
+    grand.setBold(true);
+    grand.setPointSizeF(grand.pointSizeF() * 1.3);
+    m_titre->setFont(grand);
+    rendreSecondaire(m_description);
+
+    connect(m_etat, &EtatListeOnglet::lignesChange, this, &ListeOngletView::lignesChange);
+    connect(m_etat, &EtatListeOnglet::snapshotChange, this, &ListeOngletView::lignesChange);
+    connect(m_etat, &EtatListeOnglet::selectionChange, this, &ListeOngletView::selectionVersTable);
+    connect(m_etat, &EtatListeOnglet::triChange, this, &ListeOngletView::triVersEntete);
+    connect(m_etat, &EtatListeOnglet::chargementChange, this, [this] {
+        actualiserSuperposition();
+        actualiserPied();
+    });
+    connect(m_etat, &EtatListeOnglet::erreurChange, this,
+            &ListeOngletView::actualiserSuperposition);
+    connect(m_etat, &EtatListeOnglet::sectionsChange, this, &ListeOngletView::actualiserSections);
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &ListeOngletView::selectionDepuisTable);
+    connect(entete, &QHeaderView::sectionClicked, this, [this](int section) {
+        if (section >= 0 && section < m_modele->columnCount())
+            m_etat->trierPar(m_modele->colonnes().at(section).cle);
+    });
+    // The header limits every column alike: each column's own limits are kept here, whatever
+    // resized it (the user, a stored layout).
+    connect(entete, &QHeaderView::sectionResized, this, [this](int logique, int, int taille) {
+        if (m_bornage || logique >= m_modele->columnCount() || taille == 0 ||
+            m_table->isColumnHidden(logique))
+            return;
+        const int bornee = int(std::lround(
+            LargeursColonne::de(m_modele->colonnes().at(logique)).borner(taille)));
+        if (bornee != taille) {
+            m_bornage = true;
+            m_table->horizontalHeader()->resizeSection(logique, bornee);
+            m_bornage = false;
+        }
+    });
+    connect(m_table, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+        ouvrir({m_modele->id(index.row())});
+    });
+    connect(m_table, &QTableView::customContextMenuRequested, this,
+            &ListeOngletView::menuContextuel);
+    GestionState *g = m_etat->gestion();
+    connect(g, &GestionState::sousChampsChange, this, [this](const QString &table) {
+        if (table == ColonneSpec::tablesServeur().value(m_onglet))
+            colonnesChange();
+    });
+
+    Notifications &n = Notifications::shared();
+    connect(&n, &Notifications::synchroniserListeRecue, this,
+            [this](bool complet) { lancerDetache(m_etat->charger(complet)); });
+    connect(&n, &Notifications::toutSelectionnerRecue, this, [this] {
+        if (!m_etat->actif())
+            return;
+        QSet<qint64> ids;
+        for (const qint64 id : m_etat->idsAffiches())
+            ids.insert(id);
+        m_etat->setSelection(ids);
+    });
+    connect(&n, &Notifications::reduireSelectionRecue, this, [this] {
+        if (m_etat->actif() && !m_etat->selection().isEmpty())
+            m_etat->gestion()->definirReduction(m_onglet, m_etat->selection());
+    });
+    connect(&n, &Notifications::supprimerSelectionRecue, this, [this] {
+        if (m_etat->actif())
+            lancerDetache(supprimer(idsSelectionnes()));
+    });
+    connect(&n, &Notifications::dupliquerSelectionRecue, this, [this] {
+        if (m_etat->actif())
+            lancerDetache(dupliquer(idsSelectionnes()));
+    });
+    connect(&n, &Notifications::imprimerSelectionRecue, this,
+            [this](const QString &genre, const QString &modele, bool choisi) {
+                const QString table = ColonneSpec::tablesServeur().value(m_onglet);
+                if (m_etat->actif() && !table.isEmpty() && m_env.imprimer)
+                    m_env.imprimer(table, m_etat->fichesImpression(m_etat->selection()), genre,
+                                   modele, choisi, this);
+            });
+
+    colonnesChange();
+    triVersEntete();
+    lignesChange();
+    actualiserSections();
+    ColonnesStore::attacherMenu(m_table, m_grille->disposition());
+    if (auto *menuEntete = m_table->findChild<MenuEntete *>()) {
+        // One check box per titled column, then the layout entry the grid puts there.
+        connect(menuEntete->menu(), &QMenu::aboutToShow, this, [this, menuEntete] {
+            QMenu *m = menuEntete->menu();
+            QAction *premiere = m->actions().value(0);
+            for (int i = 0; i < m_modele->columnCount(); ++i) {
+                const QString titre = ModeleListe::titreEntete(m_modele->colonnes().at(i));
+                if (titre.isEmpty())
+                    continue;
+                auto *a = new QAction(texteMenu(titre), m);
+                a->setCheckable(true);
+                a->setChecked(!m_table->isColumnHidden(i));
+                connect(a, &QAction::toggled, this,
+                        [this, i](bool visible) { m_table->setColumnHidden(i, !visible); });
+                m->insertAction(premiere, a);
+            }
+            m->insertSeparator(premiere);
+        });
+    }
+}
+
+ListeOngletView::~ListeOngletView() = default;
+
+void ListeOngletView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_premierAffichage)
+        return;
+    m_premierAffichage = false;
+    lancerDetache(m_etat->afficher());
+}
+
+void ListeOngletView::colonnesChange()
+{
+    m_modele->setColonnes(ColonneSpec::colonnes(m_onglet, m_etat->sousChampsOnglet()).first);
+    QHeaderView *entete = m_table->horizontalHeader();
+    m_bornage = true;
+    for (int i = 0; i < m_modele->columnCount(); ++i)
+        m_table->setColumnWidth(
+            i, int(std::lround(LargeursColonne::de(m_modele->colonnes().at(i)).ideal)));
+    m_bornage = false;
+    entete->setMinimumSectionSize(20);
+    // The stored layout of this tab, applied once its columns are in place.
+    m_grille->setDisposition(u"Gestion."_s + m_onglet);
+    triVersEntete();
+}
+
+void ListeOngletView::lignesChange()
+{
+    const std::optional<ListeSnapshot> &s = m_etat->snapshot();
+    if (m_versionAffichee != m_etat->versionSnapshot()) {
+        m_versionAffichee = m_etat->versionSnapshot();
+        m_modele->afficher(s ? *s : ListeSnapshot{}, m_etat->lignes());
+    } else {
+        m_modele->afficher(m_etat->lignes());
+    }
+    QHash<QString, QString> totaux;
+    const QList<ColonneSpec> montants =
+        PipelineOnglet::colonnesMontants(m_onglet, m_etat->sousChampsOnglet());
+    for (const ColonneSpec &c : montants)
+        totaux.insert(ModeleListe::titreEntete(c),
+                      FormatMonnaie::parDefaut().texte(m_etat->totauxMontants().value(c.cle)));
+    m_totaux->setValeurs(totaux);
+    m_totaux->setVisible(!montants.isEmpty());
+    selectionVersTable();
+    actualiserSuperposition();
+    actualiserPied();
+}
+
+void ListeOngletView::triVersEntete()
+{
+    QHeaderView *entete = m_table->horizontalHeader();
+    const QSignalBlocker bloque(entete);
+    const QList<TriCle> &tri = m_etat->tri();
+    for (int i = 0; !tri.isEmpty() && i < m_modele->columnCount(); ++i) {
+        if (m_modele->colonnes().at(i).cle == tri.first().cle) {
+            entete->setSortIndicator(i, tri.first().ordre == TriCle::Ordre::croissant
+                                            ? Qt::AscendingOrder
+                                            : Qt::DescendingOrder);
+            return;
+        }
+    }
+    entete->setSortIndicator(-1, Qt::AscendingOrder);
+}
+
+void ListeOngletView::selectionVersTable()
+{
+    if (m_synchroSelection)
+        return;
+    m_synchroSelection = true;
+    QItemSelection selection;
+    const int derniere = m_modele->columnCount() - 1;
+    for (const int rang : m_modele->rangsDe(m_etat->selection()))
+        selection.select(m_modele->index(rang, 0), m_modele->index(rang, derniere));
+    m_table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    m_synchroSelection = false;
+}
+
+void ListeOngletView::selectionDepuisTable()
+{
+    if (m_synchroSelection)
+        return;
+    m_synchroSelection = true;
+    QSet<qint64> ids;
+    for (const QModelIndex &i : m_table->selectionModel()->selectedRows())
+        ids.insert(m_modele->id(i.row()));
+    m_etat->setSelection(ids);
+    m_synchroSelection = false;
+}
+
+QList<qint64> ListeOngletView::idsSelectionnes() const
+{
+    QList<qint64> ids;
+    for (const qint64 id : m_etat->idsAffiches())
+        if (m_etat->selection().contains(id))
+            ids.append(id);
+    return ids;
+}
+
+QString ListeOngletView::texteChargement(const QString &onglet)
+{
+    return u"Chargement de "_s % (onglet == u"Détail"_s ? u"Détail facturé"_s : onglet) %
+           QChar(0x2026);
+}
+
+QString ListeOngletView::texteCompte(qsizetype affiches, qsizetype total)
+{
+    const QLocale locale;
+    if (affiches == total)
+        return locale.toString(affiches) % u" fiches"_s;
+    return locale.toString(affiches) % u" fiches affichées sur "_s % locale.toString(total);
+}
+
+QString ListeOngletView::texteCompte() const
+{
+    return m_compte->text();
+}
+
+void ListeOngletView::actualiserSuperposition()
+{
+    QString titre;
+    QString description;
+    if (const auto &e = m_etat->erreur()) {
+        titre = u"Indisponible"_s;
+        description = *e;
+    } else if (!m_etat->snapshot() && m_etat->chargement()) {
+        titre = texteChargement(m_onglet);
+        description =
+            u"Premier chargement complet, ensuite seules les modifications sont transférées."_s;
+    } else if (m_etat->snapshot() && m_etat->lignes().empty()) {
+        titre = u"Aucun résultat"_s;
+    }
+    m_titre->setText(titre);
+    m_description->setText(description);
+    m_description->setVisible(!description.isEmpty());
+    m_superposition->setVisible(!titre.isEmpty());
+    m_superposition->setGeometry(m_table->viewport()->rect());
+}
+
+QString ListeOngletView::superposition() const
+{
+    if (m_superposition->isHidden())
+        return {};
+    return QStringList{m_titre->text(), m_description->text()}.join(u'\n').trimmed();
+}
+
+void ListeOngletView::actualiserSections()
+{
+    if (m_onglet != u"Rédactionnels"_s)
+        return;
+    const auto remplir = [this](QWidget *barre, const QList<SectionsRedaction::Section> &paires,
+                                const QString &choisie, bool themes) {
+        auto *l = static_cast<QHBoxLayout *>(barre->layout());
+        while (QLayoutItem *item = l->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        for (const auto &[id, titre] : paires) {
+            auto *b = new QPushButton(titre, barre);
+            b->setCheckable(true);
+            b->setChecked(id == choisie);
+            const QString code = id;
+            connect(b, &QPushButton::clicked, this, [this, code, themes] {
+                if (themes)
+                    m_etat->choisirTheme(code);
+                else
+                    m_etat->choisirSection(code);
+            });
+            l->addWidget(b);
+        }
+        l->addStretch(1);
+        barre->setVisible(!paires.isEmpty());
+    };
+    GestionState &g = *m_etat->gestion();
+    remplir(m_barreSections, SectionsRedaction::sections(g), m_etat->sectionRedaction(), false);
+    QList<SectionsRedaction::Section> themes;
+    for (const auto &t : SectionsRedaction::themes(g, m_etat->sectionRedaction()))
+        themes.append({t.code, t.libelle});
+    const QString theme =
+        m_etat->themeChoisi().value_or(themes.isEmpty() ? QString() : themes.first().first);
+    remplir(m_barreThemes, themes, theme, true);
+}
+
+void ListeOngletView::construirePied(QWidget *pied)
+{
+    auto *l = new QHBoxLayout(pied);
+    l->setContentsMargins(10, 10, 10, 10);
+    l->setSpacing(12);
+    pied->setMinimumHeight(42);
+    m_compte = new QLabel(pied);
+    m_compte->setObjectName(u"compte"_s);
+    m_synchro = new QLabel(pied);
+    m_synchro->setObjectName(u"synchro"_s);
+    rendreSecondaire(m_synchro);
+    l->addWidget(m_compte);
+    l->addWidget(m_synchro);
+    l->addStretch(1);
+    m_spinner = new SpinnerGestion(pied);
+    l->addWidget(m_spinner);
+    const AuthViewModel *auth = m_env.etat.auth;
+    for (const BoutonPied &b : definitionsPied()) {
+        if (!b.onglets.contains(m_onglet))
+            continue;
+        if (b.onglets.first() == u"Comptabilité"_s && auth && auth->utilisateur() &&
+            auth->utilisateur()->comptabiliteSociete == false)
+            continue;
+        auto *bouton = new QPushButton(Icones::icone(b.symbole), b.libelle, pied);
+        bouton->setToolTip(b.aide.toHtmlEscaped());
+        const QString fenetre = b.fenetre;
+        connect(bouton, &QPushButton::clicked, this,
+                [fenetre] { RegistreFenetres::shared().ouvrir(fenetre); });
+        if (b.aide.endsWith(u"(Ctrl+R)"_s)) {
+            bouton->setShortcut(Raccourcis::sequence(Commande::reglementListe));
+            bouton->setObjectName(u"reglementListe"_s);
+        }
+        l->addWidget(bouton);
+        m_boutons.append(bouton);
+    }
+}
+
+void ListeOngletView::actualiserPied()
+{
+    const auto &s = m_etat->snapshot();
+    m_compte->setText(texteCompte(qsizetype(m_etat->lignes().size()), s ? s->lignes.taille() : 0));
+    m_synchro->setVisible(s.has_value());
+    if (s)
+        m_synchro->setText(u"Synchronisé le "_s %
+                           TextesCellules::texteHorodatage(s->dateSynchro.isValid()
+                                                               ? std::optional(s->dateSynchro)
+                                                               : std::nullopt));
+    m_spinner->definir(m_etat->chargement(), m_onglet);
+}
+
+void ListeOngletView::ouvrir(const QList<qint64> &ids)
+{
+    OuvertureLigne::ouvrir(m_onglet, m_etat->snapshot(), ids, RegistreFenetres::shared());
+}
+
+QMenu *ListeOngletView::menu(const QList<qint64> &ids, QWidget *parent)
+{
+    auto *m = new QMenu(parent);
+    const int n = int(ids.size());
+    if (n == 0)
+        return m;
+    if (n == 1) {
+        static const QHash<QString, QString> ouvertures = {
+            {u"Devis"_s, u"Ouvrir le devis"_s},       {u"Commandes"_s, u"Ouvrir la commande"_s},
+            {u"Factures"_s, u"Ouvrir la facture"_s},  {u"Produits"_s, u"Ouvrir le produit"_s},
+            {u"Remises"_s, u"Ouvrir la remise"_s},    {u"Agenda"_s, u"Ouvrir l'événement"_s},
+            {u"SAV"_s, u"Ouvrir le SAV"_s},           {u"Transports"_s, u"Ouvrir le transport"_s},
+            {u"Films"_s, u"Ouvrir le film"_s},        {u"Plan comptable"_s, u"Ouvrir le compte"_s},
+            {u"Achats"_s, u"Ouvrir l'achat"_s},       {u"Réglements"_s, u"Ouvrir le réglement"_s},
+            {u"Livraisons"_s, u"Ouvrir la livraison"_s},
+        };
+        const auto texte = ouvertures.constFind(m_onglet);
+        const std::any valeur = OuvertureLigne::valeur(m_onglet, m_etat->snapshot(), ids.first());
+        if (texte != ouvertures.cend() ||
+            (m_onglet == u"Comptabilité"_s && valeur.type() == typeid(FenetreEcriture))) {
+            QAction *a = m->addAction(texte != ouvertures.cend() ? *texte : u"Ouvrir l'écriture"_s);
+            connect(a, &QAction::triggered, this, [this, ids] { ouvrir(ids); });
+        }
+        const auto detail = PipelineOnglet::ongletsDetail().constFind(m_onglet);
+        if (detail != PipelineOnglet::ongletsDetail().cend() &&
+            valeur.type() == typeid(FenetreDevis)) {
+            const QString &table = detail->second;
+            QAction *a = m->addAction(table == u"Commandes"_s  ? u"Ouvrir la commande"_s
+                                      : table == u"Factures"_s ? u"Ouvrir la facture"_s
+                                                               : u"Ouvrir l'achat"_s);
+            connect(a, &QAction::triggered, this, [this, ids] { ouvrir(ids); });
+        }
+    }
+    const QString table = ColonneSpec::tablesServeur().value(m_onglet);
+    if (ongletsDocuments.contains(m_onglet) && !table.isEmpty()) {
+        m->addSeparator();
+        for (const auto &[libelle, genre] :
+             {std::pair{u"Aperçu"_s, u"aperçu"_s}, std::pair{u"Imprimer"_s, u"impression"_s},
+              std::pair{u"Mail"_s, u"mail"_s}}) {
+            QAction *a = m->addAction(libelle);
+            a->setEnabled(bool(m_env.imprimer));
+            const QString g = genre;
+            connect(a, &QAction::triggered, this, [this, table, ids, g] {
+                if (m_env.imprimer)
+                    m_env.imprimer(table,
+                                   m_etat->fichesImpression(QSet<qint64>(ids.cbegin(), ids.cend())),
+                                   g, QString(), false, this);
+            });
+        }
+        m->addSeparator();
+    }
+    QAction *dupliquerAction =
+        m->addAction(n == 1 ? u"Dupliquer cette fiche"_s
+                            : u"Dupliquer les "_s % QString::number(n) % u" fiches sélectionnées"_s);
+    connect(dupliquerAction, &QAction::triggered, this,
+            [this, ids] { lancerDetache(dupliquer(ids)); });
+    QAction *supprimerAction =
+        m->addAction(n == 1 ? u"Supprimer cette fiche"_s
+                            : u"Supprimer les "_s % QString::number(n) % u" fiches sélectionnées"_s);
+    supprimerAction->setIcon(Icones::icone(u"trash"_s));
+    connect(supprimerAction, &QAction::triggered, this,
+            [this, ids] { lancerDetache(supprimer(ids)); });
+    return m;
+}
+
+void ListeOngletView::menuContextuel(const QPoint &position)
+{
+    const QModelIndex index = m_table->indexAt(position);
+    if (!index.isValid())
+        return;
+    const qint64 id = m_modele->id(index.row());
+    const QList<qint64> ids =
+        m_etat->selection().contains(id) ? idsSelectionnes() : QList<qint64>{id};
+    QMenu *m = menu(ids, this);
+    m->setAttribute(Qt::WA_DeleteOnClose);
+    m->popup(m_table->viewport()->mapToGlobal(position));
+}
+
+QCoro::Task<> ListeOngletView::supprimer(QList<qint64> ids)
+{
+    const QString table = ColonneSpec::tablesServeur().value(m_onglet);
+    if (table.isEmpty() || ids.isEmpty())
+        co_return;
+    QPointer<ListeOngletView> moi(this);
+    QPointer<EtatListeOnglet> etat(m_etat);
+    const QString onglet = m_onglet;
+    QCoro::Task<bool> question = Suppression::confirmer(int(ids.size()), u"fiche"_s, window());
+    const bool confirme = co_await std::move(question);
+    if (!confirme || !etat)
+        co_return;
+    const QSet<qint64> ensemble(ids.cbegin(), ids.cend());
+    Suppression::Bilan bilan;
+    if (onglet.startsWith(u"Réglements"_s)) {
+        QCoro::Task<Suppression::Bilan> t = Suppression::supprimerReglements(
+            ensemble, onglet == u"Réglements Achats"_s, etat->idSociete());
+        bilan = co_await std::move(t);
+    } else {
+        // Rows without a code cannot be sent: they count as failures, never vanish unreported.
+        QStringList codes;
+        int sansCode = 0;
+        QSet<qint64> vus;
+        if (const auto &s = etat->snapshot()) {
+            const TableLignes &t = s->lignes;
+            const int colonne = t.colonne(u"Code"_s);
+            for (qsizetype i = 0; i < t.taille(); ++i) {
+                if (!ensemble.contains(t.id(i)) || vus.contains(t.id(i)))
+                    continue;
+                vus.insert(t.id(i));
+                const QString code = t.texte(i, colonne);
+                if (code.isEmpty())
+                    ++sansCode;
+                else
+                    codes.append(code);
+            }
+        }
+        QCoro::Task<Suppression::Bilan> t = Suppression::mettreALaCorbeille(table, codes);
+        bilan = co_await std::move(t);
+        if (sansCode > 0) {
+            bilan.echecs += sansCode;
+            if (!bilan.premiereErreur)
+                bilan.premiereErreur = u"Fiche sans code."_s;
+        }
+    }
+    if (!etat)
+        co_return;
+    etat->setSelection({});
+    if (bilan.echecs == 0 && etat->snapshot()) {
+        QCoro::Task<> retrait = etat->retirer(ensemble);
+        co_await std::move(retrait);
+    }
+    if (!etat)
+        co_return;
+    QCoro::Task<> rechargement = etat->charger(false);
+    co_await std::move(rechargement);
+    if (bilan.echecs > 0 && moi) {
+        QCoro::Task<> rapport = Suppression::signalerEchecs(bilan, moi->window());
+        co_await std::move(rapport);
+    }
+}
+
+QCoro::Task<> ListeOngletView::dupliquer(QList<qint64> ids)
+{
+    const QString table = ColonneSpec::tablesServeur().value(m_onglet);
+    if (table.isEmpty() || ids.isEmpty())
+        co_return;
+    QPointer<ListeOngletView> moi(this);
+    QPointer<EtatListeOnglet> etat(m_etat);
+    const QString onglet = m_onglet;
+    const int n = int(ids.size());
+    Alerte::Question q;
+    q.titre = u"Confirmer la duplication de "_s % QString::number(n) % u" fiche"_s %
+              (n >= 2 ? u"s"_s : QString()) % u" ?"_s;
+    q.boutons = {u"Dupliquer"_s, u"Annuler"_s};
+    QCoro::Task<int> question = Alerte::demander(q, window());
+    const int reponse = co_await std::move(question);
+    if (reponse != 0 || !etat)
+        co_return;
+    std::exception_ptr echec;
+    QList<qint64> copies;
+    try {
+        QCoro::Task<QList<qint64>> t = ListeService::shared().dupliquer(etat->idSociete(), table, ids);
+        copies = co_await std::move(t);
+    } catch (...) {
+        echec = std::current_exception();
+    }
+    if (echec) {
+        if (!moi)
+            co_return;
+        Alerte::Question erreur;
+        erreur.titre = u"Duplication impossible"_s;
+        erreur.message = Alerte::messageEchec(echec);
+        QCoro::Task<int> alerte = Alerte::demander(erreur, moi->window());
+        co_await std::move(alerte);
+        co_return;
+    }
+    if (!etat)
+        co_return;
+    QCoro::Task<> rechargement = etat->charger(false);
+    co_await std::move(rechargement);
+    for (const qint64 id : std::as_const(copies)) {
+        if (ongletsDocuments.contains(onglet))
+            RegistreFenetres::shared().ouvrir(FenetreDevis{id, std::nullopt, onglet});
+        else if (onglet == u"Produits"_s)
+            RegistreFenetres::shared().ouvrir(FenetreProduit{id, std::nullopt});
+        else if (onglet == u"Films"_s)
+            RegistreFenetres::shared().ouvrir(FenetreFilm{id, std::nullopt});
+    }
+}
+
+bool ListeOngletView::eventFilter(QObject *objet, QEvent *event)
+{
+    if (objet == m_table && event->type() == QEvent::KeyPress) {
+        const auto *e = static_cast<QKeyEvent *>(event);
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            ouvrir(idsSelectionnes());
+            return true;
+        }
+    }
+    if (objet == m_table && event->type() == QEvent::Resize && m_superposition)
+        m_superposition->setGeometry(m_table->viewport()->rect());
+    return QWidget::eventFilter(objet, event);
+}
+
+#include "moc_ListeOngletView.cpp"

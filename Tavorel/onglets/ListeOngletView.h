@@ -1,0 +1,112 @@
+#pragma once
+
+#include "onglets/EtatListeOnglet.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <functional>
+
+class BarreTotaux;
+class GrilleTable;
+class ModeleListe;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTableView;
+class SpinnerGestion;
+
+// The list of one management tab (every tab but the directory and the baskets): its state's
+// rows in a table dressed by the grid, the totals of its amount columns under it, the overlay
+// while nothing can be shown and the footer with the count, the last synchronisation and the
+// tab's work windows. It answers the list notifications (the selection ones only while its tab
+// is active).
+class ListeOngletView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Environnement
+    {
+        EtatListeOnglet::Environnement etat;
+        // Grouped print and mail of the selected records of a server table ("aperçu",
+        // "impression" or "mail", the model, whether it was chosen); while unset the menu
+        // offers them disabled.
+        std::function<void(const QString &table,
+                           const QList<EtatListeOnglet::FicheImpression> &fiches,
+                           const QString &genre, const QString &modele, bool choisi,
+                           QWidget *parent)>
+            imprimer;
+    };
+
+    ListeOngletView(const QString &onglet, Environnement environnement, QWidget *parent = nullptr);
+    ~ListeOngletView() override;
+
+    EtatListeOnglet *etat() const { return m_etat; }
+    QTableView *table() const { return m_table; }
+    ModeleListe *modele() const { return m_modele; }
+    BarreTotaux *totaux() const { return m_totaux; }
+    // The overlay's text (title, then description), empty when none shows.
+    QString superposition() const;
+    QString texteCompte() const;
+    QList<QPushButton *> boutonsPied() const { return m_boutons; }
+    // "Rédactionnels": the section and theme bars (hidden elsewhere).
+    QWidget *barreSections() const { return m_barreSections; }
+    QWidget *barreThemes() const { return m_barreThemes; }
+
+    // The selected ids of the rows shown, in display order.
+    QList<qint64> idsSelectionnes() const;
+    // The context menu for these ids (built, not shown).
+    QMenu *menu(const QList<qint64> &ids, QWidget *parent);
+    // Opens the record of the first of `ids`.
+    void ouvrir(const QList<qint64> &ids);
+    // Confirms, then trashes the records of `ids` that have a code; the others count as failures.
+    QCoro::Task<> supprimer(QList<qint64> ids);
+    // Asks for confirmation, then copies the records on the server and reloads.
+    QCoro::Task<> dupliquer(QList<qint64> ids);
+
+    // "Chargement de Factures…": the tab's display name in the loading text.
+    static QString texteChargement(const QString &onglet);
+    // "350 fiches affichées sur 12 000", "0 fiches".
+    static QString texteCompte(qsizetype affiches, qsizetype total);
+
+protected:
+    bool eventFilter(QObject *objet, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void colonnesChange();
+    void lignesChange();
+    void selectionVersTable();
+    void selectionDepuisTable();
+    void triVersEntete();
+    void actualiserSuperposition();
+    void actualiserPied();
+    void menuContextuel(const QPoint &position);
+    void construirePied(QWidget *pied);
+    void actualiserSections();
+
+    QString m_onglet;
+    Environnement m_env;
+    EtatListeOnglet *m_etat = nullptr;
+    QTableView *m_table = nullptr;
+    ModeleListe *m_modele = nullptr;
+    GrilleTable *m_grille = nullptr;
+    BarreTotaux *m_totaux = nullptr;
+    QWidget *m_superposition = nullptr;
+    QLabel *m_titre = nullptr;
+    QLabel *m_description = nullptr;
+    QLabel *m_compte = nullptr;
+    QLabel *m_synchro = nullptr;
+    SpinnerGestion *m_spinner = nullptr;
+    QList<QPushButton *> m_boutons;
+    QWidget *m_barreSections = nullptr;
+    QWidget *m_barreThemes = nullptr;
+    bool m_synchroSelection = false;
+    bool m_premierAffichage = true;
+    bool m_bornage = false;
+    quint64 m_versionAffichee = 0;
+};

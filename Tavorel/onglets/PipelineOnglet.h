@@ -1,0 +1,69 @@
+#pragma once
+
+#include "listes/ColonneSpec.h"
+#include "listes/ListeSnapshot.h"
+
+#include "FiltresListe.h"
+
+#include <QDate>
+#include <QHash>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+class GestionState;
+
+// The rows a tab list shows: its sorted rows walked once, each kept when it passes the tab's own
+// case (archived discounts, editorial sections), its reduction, filters, quick filters and
+// criteria, then the search words; the totals of its amount columns over what is kept.
+// Main thread (it reads GestionState); the search texts are built on first need and cached.
+namespace PipelineOnglet {
+
+// What the tab's view holds beyond its snapshot.
+struct Contexte
+{
+    QString onglet;
+    QDate aujourdhui; // in Paris
+    bool remisesArchivees = false;
+    QString sectionRedaction = QStringLiteral("menus");
+    std::optional<QString> themeChoisi;
+    QStringList themesRedaction; // theme codes of the chosen category, in order
+    QHash<qint64, QString> typesPeres;
+    QHash<qint64, QString> famillesProduits;
+    QHash<qint64, QString> datesPeres;      // parent id → "yyyy-MM-dd"
+    QHash<qint64, QString> clientsParPiece; // parent id → folded client name
+    // Contacts of the directory (id → name) completing the snapshot's names; empty when the
+    // directory holds another company.
+    QMap<qint64, QString> nomsRepertoire;
+    QList<SousChamp> sousChamps;
+};
+
+struct Resultat
+{
+    std::vector<qsizetype> lignes; // snapshot row numbers, display order
+    QHash<QString, double> totaux; // amount column → sum over `lignes`
+    QList<qint64> ids;             // "Id" of each shown row, 0 without one
+    // Set when nothing matched a search inside a limited period: the same filters over every
+    // date, for the caller to store (the rows above are then not to be shown).
+    std::optional<FiltresListe> elargissement;
+};
+
+// Detail tab → (parent id column, parent tab).
+const QHash<QString, std::pair<QString, QString>> &ongletsDetail();
+// The main columns of kind montant whose key does not begin with "Prix".
+QList<ColonneSpec> colonnesMontants(const QString &onglet, const QList<SousChamp> &sousChamps);
+
+// A word "f123", "c45" or "123" as a document reference (letter or none, digits); none otherwise.
+std::optional<std::pair<std::optional<QChar>, QString>> referencePiece(const QString &mot);
+// The lower-cased references of a payment's "Pièces" text ("F123:150.00 F124:20.00").
+QSet<QString> piecesReglement(const QString &texte);
+
+Resultat executer(const Contexte &contexte, const GestionState &gestion,
+                  const ListeSnapshot &snapshot, const std::vector<qsizetype> &triees,
+                  QHash<qint64, QString> &textesRecherche);
+
+} // namespace PipelineOnglet

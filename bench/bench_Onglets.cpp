@@ -1,0 +1,179 @@
+// A tab list of 50,000 rows: sorting it by one column (a number, an amount written as text, a
+// text) and one keystroke of the search (the last 30 days, a quick filter, a criterion and a
+// three-letter word), each against its baseline in the same run.
+#include "GenerateurListe.h"
+#include "onglets/PipelineOnglet.h"
+#include "onglets/TriLignes.h"
+#include "session/GestionState.h"
+
+#include "Normalisation.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QRandomGenerator>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+constexpr int nombreLignes = 50000;
+
+struct Donnees
+{
+    ListeSnapshot snapshot;
+    std::vector<qsizetype> ordre;
+
+    Donnees()
+    {
+        QRandomGenerator g(7);
+        QJsonArray lignes;
+        for (int i = 1; i <= nombreLignes; ++i)
+            lignes.append(generateur::ligneOnglet(g, i));
+        snapshot.lignes = *TableLignes::depuisJSON(lignes);
+        for (qint64 n = 1; n <= 5000; ++n)
+            snapshot.noms.insert(n, generateur::nomClient(n));
+        ordre.resize(nombreLignes);
+        std::iota(ordre.begin(), ordre.end(), 0);
+    }
+};
+
+const Donnees &donnees()
+{
+    static const Donnees d;
+    return d;
+}
+
+const QString colonnes[] = {QStringLiteral("Montant HT"), QStringLiteral("Montant texte"),
+                            QStringLiteral("Objet")};
+
+// The comparison of two cells as written: texts trimmed, "," made "." and blanks removed at
+// every call.
+int comparerCommeEcrit(const std::optional<LigneBrute::Valeur> &a,
+                       const std::optional<LigneBrute::Valeur> &b)
+{
+    if (a && b && a->estNombre() && b->estNombre())
+        return a->nombre() < b->nombre() ? -1 : (b->nombre() < a->nombre() ? 1 : 0);
+    const auto lire = [](const std::optional<LigneBrute::Valeur> &v) -> std::optional<double> {
+        const QString t = (v ? v->texte() : QString()).trimmed();
+        if (t.isEmpty())
+            return -1.0;
+        QString s = t;
+        s.replace(u',', u'.').remove(u' ');
+        bool ok = false;
+        const double d = s.toDouble(&ok);
+        return ok ? std::optional(d) : std::nullopt;
+    };
+    const auto na = lire(a);
+    const auto nb = na ? lire(b) : std::nullopt;
+    if (na && nb)
+        return *na < *nb ? -1 : (*nb < *na ? 1 : 0);
+    const int c = Normalisation::cle(a ? a->texte() : QString())
+                      .compare(Normalisation::cle(b ? b->texte() : QString()));
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+void BM_TriParDoublePrecalcule(benchmark::State &state)
+{
+    const Donnees &d = donnees();
+    const TableLignes &t = d.snapshot.lignes;
+    const int c = t.colonne(QStringLiteral("Montant HT"));
+    std::vector<double> cles(nombreLignes);
+    for (qsizetype i = 0; i < nombreLignes; ++i)
+        cles[std::size_t(i)] = t.nombre(i, c);
+    for (auto _ : state) {
+        std::vector<qsizetype> ordre = d.ordre;
+        std::stable_sort(ordre.begin(), ordre.end(), [&cles](qsizetype a, qsizetype b) {
+            return cles[std::size_t(a)] < cles[std::size_t(b)];
+        });
+        benchmark::DoNotOptimize(ordre.data());
+    }
+}
+
+void BM_TriComparaisonEcrite(benchmark::State &state)
+{
+    const Donnees &d = donnees();
+    const TableLignes &t = d.snapshot.lignes;
+    const int c = t.colonne(colonnes[state.range(0)]);
+    for (auto _ : state) {
+        std::vector<qsizetype> ordre = d.ordre;
+        // A stable sort: the pairwise rule is no strict weak ordering on mixed columns.
+        std::stable_sort(ordre.begin(), ordre.end(), [&](qsizetype a, qsizetype b) {
+            return comparerCommeEcrit(t.valeur(a, c), t.valeur(b, c)) < 0;
+        });
+        benchmark::DoNotOptimize(ordre.data());
+    }
+    state.SetLabel(colonnes[state.range(0)].toStdString());
+}
+
+void BM_TriCles(benchmark::State &state)
+{
+    const Donnees &d = donnees();
+    const QList<TriCle> tri{TriCle{colonnes[state.range(0)]}};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TriLignes::trier(d.snapshot.lignes, tri));
+    state.SetLabel(colonnes[state.range(0)].toStdString());
+}
+
+// Baseline of a keystroke: one pass of contains() over the rows' folded texts.
+void BM_FrappeContains(benchmark::State &state)
+{
+    const Donnees &d = donnees();
+    const TableLignes &t = d.snapshot.lignes;
+    std::vector<QString> textes;
+    const int client = t.colonne(QStringLiteral("Id Client"));
+    for (qsizetype i = 0; i < nombreLignes; ++i) {
+        const QString texte = t.texte(i, QStringLiteral("Objet")) + u' ' +
+                              t.texte(i, QStringLiteral("Référence Client")) + u' ' +
+                              d.snapshot.noms.value(qint64(t.nombre(i, client)));
+        textes.push_back(Normalisation::cle(texte));
+    }
+    const QString mot = QStringLiteral("mar");
+    for (auto _ : state) {
+        int n = 0;
+        for (const QString &texte : textes)
+            n += texte.contains(mot);
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+// A keystroke through the pipeline, its search texts built by a first search.
+void BM_FramePipeline(benchmark::State &state)
+{
+    const Donnees &d = donnees();
+    GestionState gestion;
+    FiltresListe f = FiltresListe::parDefaut(QDate(2026, 12, 16));
+    gestion.definirFiltresParOnglet({{QStringLiteral("Factures"), f}});
+    gestion.definirCriteres(
+        QStringLiteral("Factures"),
+        {CritereListe::creer(QStringLiteral("Catégorie"), CritereListe::Genre::texte,
+                             CritereListe::Operateur::contient, QStringLiteral("1"))});
+    PipelineOnglet::Contexte ctx;
+    ctx.onglet = QStringLiteral("Factures");
+    ctx.aujourdhui = QDate(2026, 12, 16);
+    QHash<qint64, QString> textes;
+    gestion.setTexte(QStringLiteral("ma"));
+    PipelineOnglet::executer(ctx, gestion, d.snapshot, d.ordre, textes);
+    gestion.setTexte(QStringLiteral("mar"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PipelineOnglet::executer(ctx, gestion, d.snapshot, d.ordre, textes));
+}
+
+} // namespace
+
+BENCHMARK(BM_TriParDoublePrecalcule)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TriComparaisonEcrite)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TriCles)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrappeContains)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramePipeline)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

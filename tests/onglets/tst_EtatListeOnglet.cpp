@@ -1,0 +1,323 @@
+#include "BancSession.h"
+#include "EnvironnementEssai.h"
+
+#include "onglets/EtatListeOnglet.h"
+
+#include "listes/ChampsParTable.h"
+#include "listes/ListeService.h"
+#include "session/AuthViewModel.h"
+#include "session/GestionState.h"
+
+#include "CacheStore.h"
+#include "TacheDetachee.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QThreadPool>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString pointListe = u"tl/bloc/app|liste"_s;
+const QString factures = u"Factures"_s;
+
+// A failure of the test server built field by field.
+Panne panne(const QString &point, const std::function<void(Panne &)> &regler)
+{
+    Panne p;
+    p.point = point;
+    regler(p);
+    return p;
+}
+
+} // namespace
+
+class tst_EtatListeOnglet : public QObject
+{
+    Q_OBJECT
+
+    BancSession banc;
+    std::unique_ptr<AuthViewModel> auth;
+    std::unique_ptr<GestionState> gestion;
+
+    std::unique_ptr<EtatListeOnglet> etat(const QString &onglet)
+    {
+        EtatListeOnglet::Environnement e;
+        e.gestion = gestion.get();
+        e.auth = auth.get();
+        e.aujourdhui = [] { return QDate(2026, 12, 16); };
+        return std::make_unique<EtatListeOnglet>(onglet, e);
+    }
+
+    // The rows of a tab kept by the server, as it answers them.
+    QJsonArray lignesServeur(const QString &onglet)
+    {
+        return banc.serveur.etat(u"listesOnglets"_s).toObject().value(onglet).toArray();
+    }
+    void definirLignesServeur(const QString &onglet, const QJsonArray &lignes)
+    {
+        QJsonObject o = banc.serveur.etat(u"listesOnglets"_s).toObject();
+        o.insert(onglet, lignes);
+        banc.serveur.definir(u"listesOnglets"_s, o);
+    }
+
+    // Every period: the fixtures' dates are spread over three months.
+    void toutesPeriodes(const QString &onglet)
+    {
+        GestionState::FiltresParOnglet f = gestion->filtresParOnglet();
+        f.insert(onglet, FiltresListe{});
+        gestion->definirFiltresParOnglet(f);
+    }
+
+    static bool fini(const EtatListeOnglet &e)
+    {
+        return e.snapshot() && !e.chargement() && e.trieesPresentes();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(banc.demarrer()); }
+    void init()
+    {
+        banc.remettreAZero();
+        CacheStore::shared().tables().effacerDossier();
+        auth = std::make_unique<AuthViewModel>();
+        auth->setIdentifiant(BancSession::identifiant);
+        auth->setMotDePasse(BancSession::motDePasse);
+        QVERIFY(essai::attendre(auth->connecter()).reussi());
+        auth->choisirSociete(auth->utilisateur()->societes.first());
+        QCOMPARE(auth->societe()->id, 3);
+        gestion = std::make_unique<GestionState>();
+        gestion->setChampsOnglet(&champsDeLOnglet);
+        banc.serveur.effacerJournal();
+    }
+    void cleanup()
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        gestion.reset();
+        auth.reset();
+    }
+
+    // The cached rows show before any request; the refresh then asks only what changed.
+    void cacheAvantRafraichissement()
+    {
+        QVERIFY(essai::attendre(ListeService::shared().charger(3, factures)).reussi());
+        QJsonArray lignes = lignesServeur(factures);
+        lignes.append(QJsonObject{{u"Id"_s, 999}, {u"Code"_s, u"F00999"_s},
+                                  {u"Date"_s, u"2026-12-15"_s},
+                                  {u"Modification"_s, u"20261216120000"_s}});
+        definirLignesServeur(factures, lignes);
+        banc.serveur.effacerJournal();
+        banc.serveur.panne(panne(pointListe, [](Panne &p) { p.delaiMs = 600; }));
+        toutesPeriodes(factures);
+
+        const auto e = etat(factures);
+        lancerDetache(e->afficher());
+        QTRY_COMPARE(e->idsAffiches().size(), 30);
+        QVERIFY(e->chargement());
+        QVERIFY(gestion->listesEnChargement().contains(factures));
+        QTRY_VERIFY(fini(*e) && e->idsAffiches().size() == 31);
+        QVERIFY(!gestion->listesEnChargement().contains(factures));
+        QCOMPARE(gestion->idsAffiches().value(factures), e->idsAffiches());
+        const QList<RequeteRecue> q = banc.requetes(pointListe);
+        QCOMPARE(q.size(), 1);
+        QVERIFY(!q.first().parametre(u"depuis"_s).isEmpty());
+    }
+
+    // Without a cached list the pages show as they arrive, the list never shrinking.
+    void premierChargementPagine()
+    {
+        banc.serveur.definir(u"listesPage"_s, 10);
+        toutesPeriodes(factures);
+        const auto e = etat(factures);
+        QList<qsizetype> tailles;
+        connect(e.get(), &EtatListeOnglet::snapshotChange, this,
+                [&] { tailles.append(e->snapshot() ? e->snapshot()->lignes.taille() : 0); });
+        lancerDetache(e->afficher());
+        QTRY_VERIFY(fini(*e));
+        QCOMPARE(e->snapshot()->lignes.taille(), 30);
+        QVERIFY(tailles.size() >= 2);
+        QVERIFY(std::is_sorted(tailles.cbegin(), tailles.cend()));
+        // Invoices sorted by the tab's default keys: the most recent date first.
+        const TableLignes &t = e->snapshot()->lignes;
+        const std::vector<qsizetype> &l = e->lignes();
+        for (std::size_t i = 1; i < l.size(); ++i)
+            QVERIFY(t.texte(l[i - 1], u"Date"_s) >= t.texte(l[i], u"Date"_s));
+    }
+
+    // Refreshes asked while one runs make one more run, complete when any of them was.
+    void rafraichissementsEnFile()
+    {
+        toutesPeriodes(factures);
+        const auto e = etat(factures);
+        lancerDetache(e->afficher());
+        QTRY_VERIFY(fini(*e));
+        banc.serveur.panne(panne(pointListe, [](Panne &p) { p.delaiMs = 500; }));
+        banc.serveur.effacerJournal();
+        int debuts = 0;
+        connect(e.get(), &EtatListeOnglet::chargementChange, this, [&] {
+            if (e->chargement())
+                ++debuts;
+        });
+        lancerDetache(e->charger(false));
+        QVERIFY(e->chargement());
+        lancerDetache(e->charger(true));
+        lancerDetache(e->charger(false));
+        QCOMPARE(e->aRefaire(), std::optional<bool>(true));
+        QTRY_VERIFY(debuts == 2 && !e->chargement());
+        QCOMPARE(e->aRefaire(), std::nullopt);
+        // The first run was incremental, the second complete.
+        const QList<RequeteRecue> q = banc.requetes(pointListe);
+        QVERIFY(q.size() >= 2);
+        QVERIFY(!q.first().parametre(u"depuis"_s).isEmpty());
+        QVERIFY(q.last().parametre(u"depuis"_s).isEmpty());
+    }
+
+    void erreurReseau_data()
+    {
+        QTest::addColumn<bool>("avecCache");
+        QTest::newRow("lignes en cache: silence") << true;
+        QTest::newRow("sans lignes: indisponible") << false;
+    }
+
+    void erreurReseau()
+    {
+        QFETCH(bool, avecCache);
+        toutesPeriodes(factures);
+        if (avecCache)
+            QVERIFY(essai::attendre(ListeService::shared().charger(3, factures)).reussi());
+        BancSession::delaiCourt(1500);
+        banc.serveur.panne(panne(pointListe, [](Panne &p) { p.coupure = true; p.fois = -1; }));
+        const auto e = etat(factures);
+        lancerDetache(e->afficher());
+        QTRY_VERIFY_WITH_TIMEOUT(!gestion->listesEnChargement().contains(factures) &&
+                                     !e->chargement() && banc.requetes(pointListe).size() > 0,
+                                 15000);
+        if (avecCache) {
+            QCOMPARE(e->erreur(), std::nullopt);
+            QCOMPARE(e->idsAffiches().size(), 30);
+        } else {
+            QCOMPARE(e->erreur(), std::optional(u"Erreur réseau — vérifiez votre connexion"_s));
+            QVERIFY(!e->snapshot());
+        }
+    }
+
+    // Only a sort by the keys in place is installed, whatever order the sorts end in.
+    void triDesClesCourantes()
+    {
+        toutesPeriodes(factures);
+        const auto e = etat(factures);
+        lancerDetache(e->afficher());
+        QTRY_VERIFY(fini(*e));
+        e->setTri({TriCle{u"Montant HT"_s}});
+        e->setTri({TriCle{u"Code"_s, TriCle::Ordre::decroissant}});
+        QTRY_VERIFY(e->trieesPresentes());
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const TableLignes &t = e->snapshot()->lignes;
+        const std::vector<qsizetype> &l = e->lignes();
+        QCOMPARE(l.size(), std::size_t(30));
+        for (std::size_t i = 1; i < l.size(); ++i)
+            QVERIFY(t.texte(l[i - 1], u"Code"_s) >= t.texte(l[i], u"Code"_s));
+        // A header click: ascending, then reversed.
+        e->trierPar(u"Montant HT"_s);
+        QCOMPARE(e->tri(), (QList<TriCle>{TriCle{u"Montant HT"_s}}));
+        e->trierPar(u"Montant HT"_s);
+        QCOMPARE(e->tri(), (QList<TriCle>{TriCle{u"Montant HT"_s, TriCle::Ordre::decroissant}}));
+    }
+
+    // A company change during a refresh: the new company's load starts at once, the old
+    // company's rows are never installed.
+    void changementDeSociete()
+    {
+        toutesPeriodes(factures);
+        const auto e = etat(factures);
+        // The old company's list, late and unlike the new one's.
+        banc.serveur.panne(panne(pointListe, [](Panne &p) {
+            p.corps = R"({"ok":true,"horodatage":"20261216100000","complet":true,"suite":false,
+                          "fiches":[{"Id":4242,"Code":"AUTRE"}],"noms":[],"libelles":[]})";
+            p.typeContenu = u"application/json"_s;
+            p.delaiMs = 1500;
+            p.fois = -1;
+        }));
+        lancerDetache(e->afficher());
+        QTRY_VERIFY(!banc.requetes(pointListe).isEmpty());
+        QVERIFY(e->chargement());
+        banc.serveur.effacerPannes();
+        UtilisateurSession::Societe autre = *auth->societe();
+        autre.id = 5;
+        auth->choisirSociete(autre);
+        const auto pourCinq = [this] {
+            int n = 0;
+            for (const RequeteRecue &r : banc.requetes(pointListe))
+                n += r.parametre(u"societe"_s) == u"5"_s;
+            return n;
+        };
+        // Long before the old reply comes back.
+        QTRY_VERIFY_WITH_TIMEOUT(pourCinq() > 0, 1000);
+        QTRY_VERIFY(fini(*e) && e->societeAffichee() == 5);
+        // The old company's load ends (its list stored under its own key) and is dropped.
+        const auto stockee = [] {
+            auto r = essai::attendre(
+                CacheStore::shared().lire<ListeSnapshot>(ListeService::cleListe(3, factures)));
+            return r.reussi() && r.valeur->has_value();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(stockee(), 8000);
+        QVERIFY(!e->chargement());
+        QCOMPARE(e->societeAffichee(), 5);
+        QVERIFY(!e->idsAffiches().contains(4242));
+        QCOMPARE(e->snapshot()->lignes.taille(), 30);
+    }
+
+    // A search that finds nothing inside the period widens it, in the tab in front only: a list
+    // behind it that finds nothing leaves every tab's filters alone.
+    void elargissementDeLOngletActif()
+    {
+        gestion->setOngletActif(u"Devis"_s);
+        const auto f = etat(factures);
+        const auto d = etat(u"Devis"_s);
+        lancerDetache(f->afficher());
+        lancerDetache(d->afficher());
+        QTRY_VERIFY(fini(*f) && fini(*d));
+        const qsizetype dansLaPeriode = d->idsAffiches().size();
+        QVERIFY(dansLaPeriode > 0 && dansLaPeriode < 12);
+
+        gestion->setTexte(u"beaulieu"_s);
+        QTRY_COMPARE(d->idsAffiches(), (QList<qint64>{502}));
+        QTRY_VERIFY(f->idsAffiches().isEmpty());
+        QVERIFY(gestion->filtresParOnglet().isEmpty());
+
+        gestion->setTexte(u"morin"_s);
+        QTRY_COMPARE(d->idsAffiches(), (QList<qint64>{501}));
+        QCOMPARE(gestion->filtresParOnglet().keys(), QStringList{u"Devis"_s});
+        QCOMPARE(gestion->filtresParOnglet().value(u"Devis"_s).periode, PeriodeListe::toutes());
+        QVERIFY(f->idsAffiches().isEmpty());
+    }
+
+    // Rows selected then hidden by a search leave the selection.
+    void selectionReduiteAuxLignesAffichees()
+    {
+        toutesPeriodes(factures);
+        gestion->setOngletActif(factures);
+        const auto e = etat(factures);
+        lancerDetache(e->afficher());
+        QTRY_VERIFY(fini(*e));
+        const QList<qint64> tous = e->idsAffiches();
+        e->setSelection(QSet<qint64>(tous.cbegin(), tous.cend()));
+        QCOMPARE(gestion->selections().liste.size(), 30);
+        gestion->setTexte(u"caron"_s);
+        QTRY_VERIFY(e->idsAffiches().size() < 30 && !e->idsAffiches().isEmpty());
+        const QList<qint64> affiches = e->idsAffiches();
+        QCOMPARE(e->selection(), QSet<qint64>(affiches.cbegin(), affiches.cend()));
+        gestion->setTexte(QString());
+        QTRY_COMPARE(e->idsAffiches().size(), 30);
+        QVERIFY(e->selection().size() < 30);
+    }
+};
+
+TAVOREL_ESSAI_MAIN(tst_EtatListeOnglet)
+#include "tst_EtatListeOnglet.moc"
