@@ -19,6 +19,7 @@
 #include "gestion/GestionRootView.h"
 #include "gestion/GestionView.h"
 #include "listes/ChampsParTable.h"
+#include "onglets/ListePaniers.h"
 #include "repertoire/ListeRepertoire.h"
 #include "repertoire/RepertoireViewModel.h"
 #include "repertoire/StatutsClients.h"
@@ -153,6 +154,7 @@ QWidget *Demarrage::creerFenetreGestion()
     vuesGestion.repertoire = [environnementRepertoire]() -> QWidget * {
         return new ListeRepertoire(environnementRepertoire());
     };
+    vuesGestion.paniers = [&auth, gestion]() -> QWidget * { return new ListePaniers(auth, *gestion); };
     vuesGestion.fusion = [environnementRepertoire](const QSet<qint64> &ids, QWidget *parent) {
         return ListeRepertoire::feuilleFusion(environnementRepertoire(), ids, parent);
     };
