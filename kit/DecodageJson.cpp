@@ -37,13 +37,6 @@ std::optional<int> entier32(const QJsonValue &v)
     return entier32(v.toDouble());
 }
 
-std::optional<qint64> entier64Tronque(const QJsonValue &v)
-{
-    if (!v.isDouble())
-        return std::nullopt;
-    return entier64(std::trunc(v.toDouble()));
-}
-
 std::optional<qint64> entier64Exact(const QJsonValue &v)
 {
     const auto n = entier64(v);

@@ -19,10 +19,6 @@ std::optional<int> entier32(const QJsonValue &v);
 // The same, taken from the value itself so that a JSON integer beyond 2^53 keeps every digit.
 std::optional<qint64> entier64Exact(const QJsonValue &v);
 
-// A JSON number truncated toward zero (12.9 gives 12, -3.5 gives -3), when the result is in
-// range; absent for anything else (texts included).
-std::optional<qint64> entier64Tronque(const QJsonValue &v);
-
 // Lenient optional readings: absent for a missing, null or mistyped value, never a failure.
 std::optional<QString> texte(const QJsonValue &v);
 std::optional<bool> booleen(const QJsonValue &v);

@@ -33,10 +33,4 @@ template <typename T> std::optional<QList<T>> listeFacultative(const QJsonValue 
     return liste<T>(v);
 }
 
-// The same, where anything that does not read gives an empty list.
-template <typename T> QList<T> listeOuVide(const QJsonValue &v)
-{
-    return liste<T>(v).value_or(QList<T>());
-}
-
 } // namespace ListeJson

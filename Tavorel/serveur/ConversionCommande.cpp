@@ -1,12 +1,30 @@
 #include "ConversionCommande.h"
 
 #include "DecodageJson.h"
-#include "ListeJson.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <cmath>
+
 namespace {
+
+template <typename T>
+QList<T> listeEntiere(const QJsonValue &json)
+{
+    QList<T> r;
+    if (!json.isArray())
+        return r;
+    const QJsonArray a = json.toArray();
+    r.reserve(a.size());
+    for (const QJsonValue &e : a) {
+        auto v = T::depuisJSON(e);
+        if (!v)
+            return {};
+        r.append(std::move(*v));
+    }
+    return r;
+}
 
 QList<LigneBrute> lignesBrutes(const QJsonValue &json)
 {
@@ -39,12 +57,14 @@ std::optional<ConversionCommande> ConversionCommande::depuisJSON(const QJsonValu
         return std::nullopt;
     const QJsonObject o = json.toObject();
     ConversionCommande c;
-    c.lignes = ListeJson::listeOuVide<Ligne>(o.value(u"lignes"));
+    c.lignes = listeEntiere<Ligne>(o.value(u"lignes"));
     c.commandes = lignesBrutes(o.value(u"commandes"));
     c.livraisons = lignesBrutes(o.value(u"livraisons"));
     c.factures = lignesBrutes(o.value(u"factures"));
-    c.types = ListeJson::listeOuVide<TypeAchat>(o.value(u"types"));
-    c.type = DecodageJson::entier64Tronque(o.value(u"type")).value_or(0);
+    c.types = listeEntiere<TypeAchat>(o.value(u"types"));
+    const QJsonValue type = o.value(u"type");
+    if (type.isDouble() && std::isfinite(type.toDouble()))
+        c.type = DecodageJson::entier64(std::trunc(type.toDouble())).value_or(0);
     c.complementaires = lignesBrutes(o.value(u"complementaires"));
     c.achats = lignesBrutes(o.value(u"achats"));
     return c;
