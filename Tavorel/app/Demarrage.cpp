@@ -20,6 +20,7 @@
 #include "gestion/GestionView.h"
 #include "listes/ChampsParTable.h"
 #include "onglets/ListeOngletView.h"
+#include "onglets/ListePaniers.h"
 #include "repertoire/ListeRepertoire.h"
 #include "repertoire/RepertoireViewModel.h"
 #include "repertoire/StatutsClients.h"
@@ -169,6 +170,7 @@ QWidget *Demarrage::creerFenetreGestion()
         };
         return new ListeOngletView(onglet, std::move(e));
     };
+    vuesGestion.paniers = [&auth, gestion]() -> QWidget * { return new ListePaniers(auth, *gestion); };
     vuesGestion.fusion = [environnementRepertoire](const QSet<qint64> &ids, QWidget *parent) {
         return ListeRepertoire::feuilleFusion(environnementRepertoire(), ids, parent);
     };

@@ -31,6 +31,7 @@ struct Symbole
 constexpr Symbole table[] = {
     {"1.circle", "1.circle"},
     {"archivebox", "archivebox"},
+    {"arrow.clockwise", "arrow.clockwise"},
     {"arrow.left.arrow.right", "arrow.left.arrow.right"},
     {"arrow.triangle.merge", "arrow.triangle.merge"},
     {"arrow.up.right.square", "arrow.up.right.square"},
@@ -43,6 +44,7 @@ constexpr Symbole table[] = {
     {"building.columns", "building.columns"},
     {"calendar.badge.clock", "calendar.badge.clock"},
     {"cart", "cart"},
+    {"cart.badge.plus", "cart.badge.plus"},
     {"cart.fill", "cart.fill"},
     {"chart.bar.doc.horizontal.fill", "chart.bar.doc.horizontal.fill"},
     {"checkmark", "checkmark"},

@@ -18,6 +18,9 @@
 #include "repertoire/RepertoireViewModel.h"
 #include "gestion/GestionView.h"
 #include "gestion/OngletsGestion.h"
+#include "onglets/ListePaniers.h"
+#include "onglets/EtatPaniers.h"
+#include "onglets/ModelePaniers.h"
 #include "session/GestionState.h"
 #include "session/Nouveaute.h"
 #include "societe/SocieteMacView.h"
@@ -30,6 +33,7 @@
 #include "commun/Notifications.h"
 
 #include <QDialog>
+#include <QImage>
 #include <QComboBox>
 #include <QJsonObject>
 #include <QJsonArray>
@@ -483,6 +487,33 @@ private Q_SLOTS:
         confirmer();
         QTRY_COMPARE_WITH_TIMEOUT(villeServeur(101), QStringLiteral("Lyon"), 15000);
         vue->window()->close();
+    }
+
+    // The "Paniers" tab of the orders' group shows the company's baskets.
+    void paniersDansLaGestion()
+    {
+        Reglages::ecrire(GestionRootView::cleNouveautesVues, Nouveaute::buildActuel());
+        auto demarrage = std::make_unique<Demarrage>();
+        std::unique_ptr<QWidget> fenetre(demarrage->ouvrir());
+        entrerDansLaGestion(fenetre.get());
+        if (QTest::currentTestFailed())
+            return;
+        auto *vue = fenetre->findChild<GestionView *>();
+        demarrage->gestion().setOngletActif(QStringLiteral("Paniers"));
+        QTRY_VERIFY(qobject_cast<ListePaniers *>(vue->contenu()));
+        auto *paniers = qobject_cast<ListePaniers *>(vue->contenu());
+        QTRY_COMPARE(paniers->modele()->rowCount(), 3);
+        QTRY_VERIFY(!paniers->etat().chargement());
+        QCOMPARE(banc.requetes(QStringLiteral("tl/bloc/app|paniers")).last().champ(
+                     QStringLiteral("societe")),
+                 QStringLiteral("3"));
+        paniers->table()->selectRow(0);
+        QCOMPARE(paniers->etat().selection(), QSet<QString>{QStringLiteral("P-101")});
+        QTRY_VERIFY(paniers->nombre()->width() >= paniers->nombre()->sizeHint().width());
+        QVERIFY(paniers->isVisible());
+        const QString chemin = essai::capturer(fenetre.get(), QStringLiteral("application-paniers"));
+        QVERIFY(!chemin.isEmpty());
+        QCOMPARE(QImage(chemin).size(), fenetre->size() * fenetre->devicePixelRatio());
     }
 
     void parcoursDeLaGestion()

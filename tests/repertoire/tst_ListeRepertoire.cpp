@@ -1,4 +1,5 @@
 #include "BancSession.h"
+#include "BoiteMessage.h"
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
 
@@ -79,26 +80,6 @@ class tst_ListeRepertoire : public QObject
             return it == statuts.cend() ? std::nullopt : std::optional(*it);
         };
         return e;
-    }
-
-    static QMessageBox *boiteOuverte()
-    {
-        for (QWidget *w : QApplication::allWidgets())
-            if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible())
-                return b;
-        return nullptr;
-    }
-
-    // Answers the next message box with the button of that text.
-    static void repondre(const QString &bouton)
-    {
-        QTRY_VERIFY(boiteOuverte());
-        for (QAbstractButton *b : boiteOuverte()->buttons())
-            if (b->text() == bouton) {
-                b->click();
-                return;
-            }
-        QFAIL("bouton absent");
     }
 
 private Q_SLOTS:
@@ -301,9 +282,9 @@ private Q_SLOTS:
         fenetre.resize(800, 400);
         fenetre.show();
         auto tache = liste->supprimer({101, 102, 999});
-        QTRY_VERIFY(boiteOuverte());
-        QCOMPARE(boiteOuverte()->text(), u"Supprimer 2 fiches ?"_s);
-        repondre(u"Supprimer"_s);
+        QTRY_VERIFY(essai::boiteOuverte());
+        QCOMPARE(essai::boiteOuverte()->text(), u"Supprimer 2 fiches ?"_s);
+        essai::repondre(u"Supprimer"_s);
         essai::attendre(std::move(tache));
         const auto q = banc.requetes(u"enregistrer"_s);
         QCOMPARE(q.size(), 2);
@@ -325,13 +306,13 @@ private Q_SLOTS:
         gestion.chargerContacts({contact(101, u"Boulangerie Martin"_s), contact(555, u"Fantôme"_s)});
         QTRY_VERIFY(!gestion.rechercheEnCours());
         auto tache = liste->supprimer({101, 555});
-        repondre(u"Supprimer"_s);
-        QTRY_VERIFY(boiteOuverte() && boiteOuverte()->text().contains(u"n'a pas pu"_s));
-        QCOMPARE(boiteOuverte()->text(), u"1 fiche n'a pas pu être supprimée"_s);
-        QVERIFY(boiteOuverte()->informativeText().contains(u"Fiche C555 introuvable."_s));
+        essai::repondre(u"Supprimer"_s);
+        QTRY_VERIFY(essai::boiteOuverte() && essai::boiteOuverte()->text().contains(u"n'a pas pu"_s));
+        QCOMPARE(essai::boiteOuverte()->text(), u"1 fiche n'a pas pu être supprimée"_s);
+        QVERIFY(essai::boiteOuverte()->informativeText().contains(u"Fiche C555 introuvable."_s));
         QVERIFY(retraits.isEmpty());
         QCOMPARE(synchronisations, 1);
-        repondre(u"OK"_s);
+        essai::repondre(u"OK"_s);
         essai::attendre(std::move(tache));
     }
 
