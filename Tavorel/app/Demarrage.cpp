@@ -156,7 +156,7 @@ QWidget *Demarrage::creerFenetreGestion()
     vuesGestion.fusion = [environnementRepertoire](const QSet<qint64> &ids, QWidget *parent) {
         return ListeRepertoire::feuilleFusion(environnementRepertoire(), ids, parent);
     };
-    vuesGestion.surveillance = SurveillanceChangements::sourcesSysteme();
+    vuesGestion.surveillance = m_surveillance.value_or(SurveillanceChangements::sourcesSysteme());
     vuesGestion.synchroniserRepertoire = [r = QPointer(repertoire)](bool complet) {
         return synchroniserSiPresent(r, complet);
     };

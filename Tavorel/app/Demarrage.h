@@ -1,10 +1,12 @@
 #pragma once
 
 #include "gestion/GestionRootView.h"
+#include "gestion/SurveillanceChangements.h"
 
 #include <QObject>
 
 #include <memory>
+#include <optional>
 
 class GestionCommands;
 class GestionState;
@@ -26,6 +28,13 @@ public:
     // Opens the main window (brought to the front when open).
     QWidget *ouvrir();
 
+    // What the change polling loop reads of the world, the system's by default; set before
+    // ouvrir(), tests drive the loop's clock through it.
+    void definirSurveillance(SurveillanceChangements::Sources sources)
+    {
+        m_surveillance = std::move(sources);
+    }
+
     TavorelApp &application() const { return *m_app; }
     GestionState &gestion() const { return *m_gestion; }
     GestionCommands &commandes() const { return *m_commandes; }
@@ -39,4 +48,5 @@ private:
     std::unique_ptr<TavorelApp> m_app;
     std::unique_ptr<GestionState> m_gestion;
     std::unique_ptr<GestionCommands> m_commandes;
+    std::optional<SurveillanceChangements::Sources> m_surveillance;
 };

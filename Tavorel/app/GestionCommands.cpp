@@ -7,6 +7,7 @@
 #include "commun/RegistreFenetres.h"
 #include "commun/TexteMenu.h"
 #include "commun/ValeursFocalisees.h"
+#include "gestion/BarreOutilsGestion.h"
 #include "gestion/ControleurFermetureFiche.h"
 #include "session/GestionState.h"
 
@@ -304,11 +305,7 @@ void GestionCommands::nouveau()
     if (!peutCreer(m_auth.isAuthenticated(), onglet, true, creationsEnCours ? creationsEnCours() : 0))
         return;
     const QUuid instance = QUuid::createUuid();
-    if (onglet == QStringView(u"Répertoire")) {
-        m_fenetres.ouvrir(FenetreNouvelleFicheRepertoire{instance, std::nullopt});
-    } else if (onglet == QLatin1String("Produits")) {
-        m_fenetres.ouvrir(FenetreProduit{0, instance});
-    } else if (onglet == QLatin1String("Films")) {
+    if (onglet == QLatin1String("Films")) {
         m_fenetres.ouvrir(FenetreFilm{0, instance});
     } else if (onglet == QStringView(u"Comptabilité")) {
         const QString journal = m_gestion.compta().journal;
@@ -316,11 +313,8 @@ void GestionCommands::nouveau()
             0, journal.contains(QLatin1Char('|')) ? QString() : journal, instance});
     } else if (onglet == QLatin1String("Plan comptable")) {
         m_fenetres.ouvrir(FenetreCompte{0, instance});
-    } else if (onglet.startsWith(QStringView(u"Réglements"))) {
-        m_fenetres.ouvrir(onglet == QStringView(u"Réglements") ? QStringLiteral("reglements")
-                                                               : QStringLiteral("paiements"));
     } else {
-        m_fenetres.ouvrir(FenetreDevis{0, instance, onglet});
+        BarreOutilsGestion::ouvrirCreation(m_fenetres, onglet, instance);
     }
 }
 

@@ -1,11 +1,71 @@
 #include "gestion/BarreOngletsTexte.h"
 
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A text tab as assistive tools see it: a page tab, selected when chosen, pressed to choose it.
+class OngletTexteAccessible : public QAccessibleWidget
+{
+public:
+    explicit OngletTexteAccessible(OngletTexte *onglet)
+        : QAccessibleWidget(onglet, QAccessible::PageTab)
+    {
+        addControllingSignal(u"clicked(bool)"_s);
+    }
+
+    OngletTexte *onglet() const { return static_cast<OngletTexte *>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name) {
+            const QString nom = onglet()->accessibleName();
+            return nom.isEmpty() ? onglet()->text() : nom;
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.selectable = true;
+        s.selected = onglet()->choisi();
+        return s;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction())
+            onglet()->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface *fabriqueAccessible(const QString &classe, QObject *objet)
+{
+    if (classe == QLatin1String(OngletTexte::staticMetaObject.className()))
+        if (auto *o = qobject_cast<OngletTexte *>(objet))
+            return new OngletTexteAccessible(o);
+    return nullptr;
+}
+
+} // namespace
+
 OngletTexte::OngletTexte(const QString &titre, QWidget *parent) : QAbstractButton(parent)
 {
+    static const bool fabrique = (QAccessible::installFactory(fabriqueAccessible), true);
+    Q_UNUSED(fabrique);
     setText(titre);
     setAccessibleName(titre);
     setCursor(Qt::PointingHandCursor);
@@ -29,6 +89,10 @@ void OngletTexte::choisir(bool choisi)
     // The semibold title is wider: the row makes room.
     updateGeometry();
     update();
+    QAccessible::State change;
+    change.selected = true;
+    QAccessibleStateChangeEvent evenement(this, change);
+    QAccessible::updateAccessibility(&evenement);
 }
 
 QSize OngletTexte::sizeHint() const

@@ -8,10 +8,12 @@
 #include "commun/RegistreFenetres.h"
 #include "commun/TexteMenu.h"
 #include "listes/ColonneSpec.h"
+#include "listes/ColonnesRepertoire.h"
 #include "listes/MenuIcone.h"
 #include "listes/MenuModeles.h"
 #include "listes/MenuModelesDoc.h"
 #include "session/AuthViewModel.h"
+#include "session/DemandesFenetres.h"
 #include "session/EntreeConnexion.h"
 #include "session/GestionState.h"
 #include "session/SocieteDemo.h"
@@ -20,9 +22,14 @@
 #include "APIError.h"
 #include "AppelAction.h"
 #include "ChampRecherche.h"
+#include "EtatService.h"
+#include "EtatSpec.h"
 #include "LigneBrute.h"
+#include "ModeleService.h"
 #include "Reglages.h"
+#include "TypesParametrage.h"
 
+#include <QCollator>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -78,6 +85,16 @@ void montrer(QWidget *groupe)
     for (QWidget *w : groupe->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         if (!w->objectName().isEmpty())
             w->show();
+}
+
+// The company's document types; a failed load offers none.
+QCoro::Task<QList<TypesParametrage::TypeDoc>> typesSansErreur(qint64 societe)
+{
+    try {
+        co_return (co_await TypesParametrage::chargerTypes(societe)).types;
+    } catch (const APIError &) {
+        co_return {};
+    }
 }
 
 } // namespace
@@ -193,13 +210,21 @@ BarreOutilsGestion::BarreOutilsGestion(AuthViewModel &auth, GestionState &gestio
     connect(&gestion, &GestionState::selectionNonVideChange, this,
             &BarreOutilsGestion::actualiser);
     connect(&gestion, &GestionState::reductionsChange, this, &BarreOutilsGestion::actualiser);
+    connect(&ModeleService::shared(), &ModeleService::modelesChange, this,
+            &BarreOutilsGestion::actualiser);
+    // Reports saved elsewhere: read again for the company in use (from the read memory when
+    // nothing changed).
+    connect(&EtatService::shared(), &EtatService::etatsChange, this,
+            [this] { chargerModeles(); });
     connect(&auth, &AuthViewModel::societeChange, this, [this] {
         actualiser();
         chargerSite();
+        chargerModeles();
     });
     connect(&auth, &AuthViewModel::utilisateurChange, this, &BarreOutilsGestion::actualiser);
     actualiser();
     chargerSite();
+    chargerModeles();
 }
 
 BarreOutilsGestion::~BarreOutilsGestion() = default;
@@ -399,8 +424,10 @@ void BarreOutilsGestion::actualiser()
 
     // The items that follow the tab are rebuilt from scratch when their identity changes, so
     // their menus never keep another tab's entries.
-    const QString id = identite(onglet, m_gestion.popups().contains(tablePopups(onglet)), 0, 0,
-                                selection);
+    const bool etatsCourants = m_etats && m_etats->first == numeroSociete();
+    const QString id =
+        identite(onglet, m_gestion.popups().contains(tablePopups(onglet)), modelesApp().size(),
+                 etatsCourants ? int(m_etats->second.size()) : 0, selection);
     if (m_identites.value(u"chercher"_s) != id) {
         m_identites.insert(u"chercher"_s, id);
         construireRecherche();
@@ -461,17 +488,9 @@ void BarreOutilsGestion::construireRecherche()
     for (const LigneBrute &l : popups.tris)
         tris.append(l.texte(u"Nom"_s));
     auto *trier = new MenuAvecHover(
-        [this, tris](QMenu &menu) {
-            if (!tris.isEmpty()) {
-                MenuModeles{u"de tri"_s, tris,
-                            [this](const QString &n) { choisirModele(n, u"tri"_s); }}
-                    .remplir(menu);
-                menu.addSeparator();
-            }
-            // The sort columns belong to the lists, which read the sort request: the
-            // model entries are what the toolbar offers on its own.
-        },
-        {u"Trier"_s, Icones::icone(u"arrow.up.arrow.down"_s), 20, 1}, [] {}, g);
+        [this, tris](QMenu &menu) { remplirMenuTri(menu, tris); },
+        {u"Trier"_s, Icones::icone(u"arrow.up.arrow.down"_s), 20, 1},
+        [this] { inverserTri(); }, g);
     trier->setObjectName(u"trier"_s);
     trier->setToolTip(
         texte(u"Trier (⌘T) — clic : inverse le sens ; clic maintenu : colonnes et modèles"_s));
@@ -508,7 +527,10 @@ void BarreOutilsGestion::construireImpression()
                                         const QString &genre) {
         MenuModelesDoc m;
         m.titre = titre;
+        m.app = modelesApp();
         m.quatreD = popups.entreesImpression(sansScripts);
+        m.etats = etatsOnglet();
+        m.ouvrirEtat = [this](const EtatSpec &etat) { ouvrirEtat(etat); };
         m.action = [genre](const QString &modele) {
             Notifications::shared().posterImpression(genre, modele, true);
         };
@@ -575,16 +597,23 @@ void BarreOutilsGestion::creer()
         return;
     auto &registre = RegistreFenetres::shared();
     const QUuid instance = QUuid::createUuid();
-    if (onglet == u"Répertoire"_s)
-        registre.ouvrir(FenetreNouvelleFicheRepertoire{instance, std::nullopt});
-    else if (onglet == u"Produits"_s)
-        registre.ouvrir(FenetreProduit{0, instance});
-    else if (onglet == u"Remises"_s)
+    if (onglet == u"Remises"_s)
         registre.ouvrir(FenetreRemise{0, instance});
     else if (onglet == u"Agenda"_s)
         registre.ouvrir(FenetreAgenda{0, instance, std::nullopt});
     else if (onglet == u"Transports"_s)
         registre.ouvrir(FenetreTransport{0, instance});
+    else
+        ouvrirCreation(registre, onglet, instance);
+}
+
+void BarreOutilsGestion::ouvrirCreation(RegistreFenetres &registre, const QString &onglet,
+                                        const QUuid &instance)
+{
+    if (onglet == u"Répertoire"_s)
+        registre.ouvrir(FenetreNouvelleFicheRepertoire{instance, std::nullopt});
+    else if (onglet == u"Produits"_s)
+        registre.ouvrir(FenetreProduit{0, instance});
     else if (onglet.startsWith(u"Réglements"_s))
         registre.ouvrir(onglet == u"Réglements"_s ? u"reglements"_s : u"paiements"_s);
     else
@@ -618,9 +647,161 @@ void BarreOutilsGestion::chercherChamp(const QString &libelle)
 std::optional<QString> BarreOutilsGestion::modeleImpressionParDefaut() const
 {
     const Popups p = popupsOnglet();
+    const auto &modeles = ModeleService::shared();
+    if (modeles.societeChargee() == numeroSociete())
+        return modeles.titreParDefaut(
+            ColonneSpec::tablesServeur().value(m_gestion.ongletActif()), p);
+    // Another company's templates are never offered: the server's models alone.
     if (!p.impressionsWP.isEmpty())
         return u"📄 "_s + p.impressionsWP.first();
     return std::nullopt;
+}
+
+QStringList BarreOutilsGestion::modelesApp() const
+{
+    const auto &modeles = ModeleService::shared();
+    if (modeles.societeChargee() != numeroSociete())
+        return {};
+    QStringList noms;
+    for (const QString &nom :
+         modeles.modelesDeTable(ColonneSpec::tablesServeur().value(m_gestion.ongletActif())))
+        noms.append(u"🎨 "_s + nom);
+    return noms;
+}
+
+QList<EtatSpec> BarreOutilsGestion::etatsDeTable(const QList<EtatSpec> &etats,
+                                                 const QString &table)
+{
+    QList<EtatSpec> r;
+    for (const EtatSpec &e : etats)
+        if (e.base == table)
+            r.append(e);
+    // As a file browser orders names: case ignored, runs of digits by their value.
+    QCollator ordre{QLocale(QLocale::French, QLocale::France)};
+    ordre.setNumericMode(true);
+    ordre.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(r.begin(), r.end(), [&ordre](const EtatSpec &a, const EtatSpec &b) {
+        return ordre.compare(a.nom, b.nom) < 0;
+    });
+    return r;
+}
+
+QList<EtatSpec> BarreOutilsGestion::etatsOnglet() const
+{
+    if (!m_etats || m_etats->first != numeroSociete())
+        return {};
+    return etatsDeTable(m_etats->second, tablePopups(m_gestion.ongletActif()));
+}
+
+QList<qint64> BarreOutilsGestion::idsEtat(const QList<qint64> &affiches,
+                                          const QSet<qint64> &selection)
+{
+    if (selection.size() <= 1)
+        return affiches;
+    QList<qint64> ids;
+    for (const qint64 id : affiches)
+        if (selection.contains(id))
+            ids.append(id);
+    return ids;
+}
+
+void BarreOutilsGestion::ouvrirEtat(const EtatSpec &etat)
+{
+    const QString onglet = m_gestion.ongletActif();
+    const bool repertoire = onglet == u"Répertoire"_s;
+    QList<qint64> affiches;
+    if (repertoire) {
+        affiches.reserve(m_gestion.resultats().size());
+        for (const Contact &c : m_gestion.resultats())
+            affiches.append(c.id);
+    } else {
+        affiches = m_gestion.idsAffiches().value(onglet);
+    }
+    const auto &selections = m_gestion.selections();
+    const QList<qint64> ids =
+        idsEtat(affiches, repertoire ? selections.repertoire : selections.liste);
+    const QString nomOnglet = onglet == u"Détail"_s ? u"Détail facturé"_s : onglet;
+    RegistreFenetres::shared().ouvrir(
+        FenetreEtat{QUuid::createUuid(), etat.base, nomOnglet, ids, etat.id});
+}
+
+// --- Sort
+
+QList<BarreOutilsGestion::ColonneTri> BarreOutilsGestion::colonnesTri() const
+{
+    const QString onglet = m_gestion.ongletActif();
+    QList<ColonneTri> r;
+    if (onglet == u"Répertoire"_s) {
+        r = {{u"Nom"_s, u"Société ou Nom et prénom"_s}, {u"Code Postal"_s, u"CP"_s},
+             {u"Ville"_s, u"Ville"_s},                  {u"T-Téléphone"_s, u"Téléphone"_s},
+             {u"T-Mobile"_s, u"Mobile"_s},              {u"T-eMail"_s, u"eMail"_s}};
+        for (const ColonneSpec &c :
+             ColonnesRepertoire::colonnes(m_gestion.sousChamps().value(u"Répertoire"_s)))
+            r.append({c.cle, c.titre});
+        return r;
+    }
+    const QString table = ColonneSpec::tablesServeur().value(onglet);
+    const auto [propres, autres] =
+        ColonneSpec::colonnes(onglet, m_gestion.sousChamps().value(table));
+    for (const QList<ColonneSpec> *liste : {&propres, &autres})
+        for (const ColonneSpec &c : *liste)
+            r.append({c.cle, c.titre});
+    return r;
+}
+
+std::optional<BarreOutilsGestion::TriCourant> BarreOutilsGestion::triCourant() const
+{
+    const QString onglet = m_gestion.ongletActif();
+    if (onglet == u"Répertoire"_s) {
+        if (m_gestion.tri().isEmpty())
+            return std::nullopt;
+        const TriContact &t = m_gestion.tri().first();
+        return TriCourant{t.cle, t.order == TriContact::Ordre::decroissant};
+    }
+    const auto &demande = m_gestion.triDemande();
+    if (!demande || demande->onglet != onglet)
+        return std::nullopt;
+    return TriCourant{demande->cle, demande->descendant};
+}
+
+void BarreOutilsGestion::trier(const QString &cle)
+{
+    const auto courant = triCourant();
+    const bool descendant = courant && courant->cle == cle ? !courant->descendant : false;
+    const QString onglet = m_gestion.ongletActif();
+    if (onglet == u"Répertoire"_s) {
+        // The directory's search sorts again at once on its new key.
+        m_gestion.setTri({TriContact{
+            cle, descendant ? TriContact::Ordre::decroissant : TriContact::Ordre::croissant}});
+        return;
+    }
+    // One counter for every tab: the same key asked again is still a new request.
+    const auto &avant = m_gestion.triDemande();
+    m_gestion.setTriDemande(
+        GestionState::TriDemande{onglet, cle, descendant, (avant ? avant->numero : 0) + 1});
+}
+
+void BarreOutilsGestion::inverserTri()
+{
+    if (const auto courant = triCourant())
+        trier(courant->cle);
+}
+
+void BarreOutilsGestion::remplirMenuTri(QMenu &menu, const QStringList &modeles)
+{
+    if (!modeles.isEmpty()) {
+        MenuModeles{u"de tri"_s, modeles,
+                    [this](const QString &n) { choisirModele(n, u"tri"_s); }}
+            .remplir(menu);
+        menu.addSeparator();
+    }
+    const auto courant = triCourant();
+    for (const ColonneTri &c : colonnesTri()) {
+        QAction *a = menu.addAction(texteMenu(c.titre), this, [this, cle = c.cle] { trier(cle); });
+        a->setData(c.cle);
+        if (courant && courant->cle == c.cle)
+            a->setIcon(Icones::icone(courant->descendant ? u"chevron.down"_s : u"chevron.up"_s));
+    }
 }
 
 void BarreOutilsGestion::imprimerParDefaut(const QString &genre)
@@ -632,10 +813,13 @@ void BarreOutilsGestion::imprimerParDefaut(const QString &genre)
 void BarreOutilsGestion::choisirModele(const QString &nom, const QString &genre)
 {
     m_gestion.setModeleChoisi(GestionState::ModeleChoisi{genre, nom});
+    m_gestion.traiterModeleChoisi(window());
 }
 
-void BarreOutilsGestion::ouvrirParametrage()
+void BarreOutilsGestion::ouvrirParametrage(std::optional<int> type)
 {
+    DemandesFenetres::demanderType(type);
+    DemandesFenetres::demanderOnglet(u"Paramétrage"_s);
     RegistreFenetres::shared().ouvrir(u"societe"_s);
     Notifications::shared().poster(Notifications::societeOnglet);
     Notifications::shared().poster(Notifications::parametrageType);
@@ -677,7 +861,11 @@ void BarreOutilsGestion::remplirMenuSociete(QMenu &menu)
     });
     backOffice->setEnabled(site.has_value());
     menu.addSeparator();
-    menu.addAction(u"Paramétrage…"_s, this, &BarreOutilsGestion::ouvrirParametrage);
+    const auto &types = m_gestion.typesParametrage();
+    if (types.isEmpty())
+        menu.addAction(u"Paramétrage…"_s, this, [this] { ouvrirParametrage(); });
+    for (const TypesParametrage::TypeDoc &t : types)
+        menu.addAction(texteMenu(t.nom), this, [this, code = t.code] { ouvrirParametrage(code); });
     if (m_auth.societesDisponibles().size() >= 2)
         menu.addAction(u"Changer de société…"_s, this, [this] { afficherChoixSociete(true); })
             ->setObjectName(u"changerSociete"_s);
@@ -783,6 +971,10 @@ QCoro::Task<> BarreOutilsGestion::chargerSite()
     if (!numero)
         co_return;
     QPointer<BarreOutilsGestion> moi(this);
+    QPointer<GestionState> gestion(&m_gestion);
+    m_gestion.setTypesParametrage({});
+    // Asked alongside the record; both are applied once both are in.
+    QCoro::Task<QList<TypesParametrage::TypeDoc>> types = typesSansErreur(*numero);
     std::optional<ReponseSite> reponse;
     const APIEndpoint point = APIEndpoint::societe();
     const QString action = u"lire"_s;
@@ -791,7 +983,8 @@ QCoro::Task<> BarreOutilsGestion::chargerSite()
     } catch (const APIError &) {
         // Without the record the site stays unknown; nothing is said.
     }
-    if (!moi || !jeton)
+    const QList<TypesParametrage::TypeDoc> typesLus = co_await std::move(types);
+    if (!moi || !jeton || !gestion)
         co_return;
     const auto maintenant = m_auth.societe();
     if (!maintenant || maintenant->id != *numero)
@@ -802,6 +995,31 @@ QCoro::Task<> BarreOutilsGestion::chargerSite()
             actualiser();
             Q_EMIT siteChange();
         }
+    m_gestion.setTypesParametrage(typesLus);
+}
+
+QCoro::Task<> BarreOutilsGestion::chargerModeles()
+{
+    const auto societe = m_auth.societe();
+    auto jeton = m_tacheModeles.demarrer();
+    if (!societe)
+        co_return;
+    const qint64 numero = societe->id;
+    QPointer<BarreOutilsGestion> moi(this);
+    // Each service keeps its own list; a failure leaves the menus without that kind.
+    co_await ModeleService::shared().charger(numero, false);
+    if (!moi || !jeton)
+        co_return;
+    QList<EtatSpec> etats;
+    try {
+        etats = co_await EtatService::shared().chargerListe(numero);
+    } catch (const APIError &) {
+        co_return;
+    }
+    if (!moi || !jeton)
+        co_return;
+    m_etats = std::pair{numero, etats};
+    actualiser();
 }
 
 #include "moc_BarreOutilsGestion.cpp"

@@ -3,17 +3,22 @@
 #include "commun/MenuAvecHover.h"
 #include "commun/TacheCle.h"
 
+#include "EtatSpec.h"
+
 #include <QCoroTask>
 #include <QHash>
 #include <QIcon>
+#include <QList>
 #include <QPointer>
 #include <QToolBar>
 #include <QUrl>
+#include <QUuid>
 
 #include <functional>
 #include <optional>
 
 class AuthViewModel;
+class RegistreFenetres;
 class EntreeConnexion;
 class GestionState;
 class QToolButton;
@@ -81,17 +86,58 @@ public:
     // Reads the company record of the company in use and keeps its site; a reply for a company
     // no longer in use is dropped.
     QCoro::Task<> chargerSite();
+    // Asks for the company's templates and reports unless held (the client's read memory keeps
+    // them half an hour); the menus follow when they arrive.
+    QCoro::Task<> chargerModeles();
 
     // --- Actions
     // Whether Ajouter can create on the active tab now.
     bool creationPossible() const;
     void creer();
+    // Opens the new record's window of the tabs both Ajouter and the menu bar's "Nouveau"
+    // create on: a contact, a product, a payment window, else a document of the tab's table.
+    static void ouvrirCreation(RegistreFenetres &registre, const QString &onglet,
+                               const QUuid &instance);
     void reduire();
     void chercherChamp(const QString &libelle);
     void imprimerParDefaut(const QString &genre);
     std::optional<QString> modeleImpressionParDefaut() const;
+    // Keeps the model in the state and runs it (for now: tells the user it is not available).
     void choisirModele(const QString &nom, const QString &genre);
-    void ouvrirParametrage();
+    // The company's print templates of the active tab's table, each "🎨 " + name.
+    QStringList modelesApp() const;
+    // The report definitions of the active tab's table ("Répertoire" without one), by name.
+    QList<EtatSpec> etatsOnglet() const;
+    static QList<EtatSpec> etatsDeTable(const QList<EtatSpec> &etats, const QString &table);
+    // Opens a report on the displayed records, or on the selected ones among them when more
+    // than one is selected.
+    void ouvrirEtat(const EtatSpec &etat);
+    static QList<qint64> idsEtat(const QList<qint64> &affiches, const QSet<qint64> &selection);
+
+    // --- Sort
+    struct ColonneTri
+    {
+        QString cle;
+        QString titre;
+        bool operator==(const ColonneTri &) const = default;
+    };
+    struct TriCourant
+    {
+        QString cle;
+        bool descendant = false;
+        bool operator==(const TriCourant &) const = default;
+    };
+    // The columns the Trier menu offers on the active tab.
+    QList<ColonneTri> colonnesTri() const;
+    std::optional<TriCourant> triCourant() const;
+    // Sorts the active tab on a column: the current column reverses, another starts ascending.
+    void trier(const QString &cle);
+    // Reverses the current sort; nothing without one.
+    void inverserTri();
+    void remplirMenuTri(QMenu &menu, const QStringList &modeles);
+
+    // Opens the company window on its settings, at a document type when one is given.
+    void ouvrirParametrage(std::optional<int> type = std::nullopt);
     void afficherChoixSociete(bool afficher);
     QWidget *choixSociete() const { return m_popupSociete; }
     void remplirMenuSociete(QMenu &menu);
@@ -129,6 +175,10 @@ private:
     QPointer<QMenu> m_menuItems;
     std::optional<std::pair<qint64, QUrl>> m_siteCharge;
     std::optional<qint64> m_societeSite;
+    // The reports of the company in use as its last load answered: the shared list may be
+    // another company's when replies cross, and another company's are never offered.
+    std::optional<std::pair<qint64, QList<EtatSpec>>> m_etats;
+    TacheCle m_tacheModeles;
     TacheCle m_tacheSite;
     QPointer<QWidget> m_popupSociete;
     bool m_construction = false;

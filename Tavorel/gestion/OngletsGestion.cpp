@@ -5,6 +5,9 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QStyleOptionButton>
 #include <QToolButton>
 
@@ -78,12 +81,28 @@ protected:
 OngletsGestion::OngletsGestion(QWidget *parent) : QWidget(parent)
 {
     setObjectName(u"ongletsGestion"_s);
-    m_rangee = new QHBoxLayout(this);
-    m_rangee->setContentsMargins(8, 6, 8, 0);
-    m_rangee->setSpacing(2);
     QFont f = font();
     f.setPointSizeF(12);
     setFont(f);
+    auto *l = new QHBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    m_defilement = new QScrollArea(this);
+    m_defilement->setObjectName(u"defilementOnglets"_s);
+    m_defilement->setFrameShape(QFrame::NoFrame);
+    m_defilement->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_defilement->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_defilement->setWidgetResizable(true);
+    // The bar sits on the tab's gradient: the scroll area shows it through.
+    m_defilement->setAutoFillBackground(false);
+    m_defilement->viewport()->setAutoFillBackground(false);
+    m_defilement->viewport()->installEventFilter(this);
+    m_contenu = new QWidget;
+    m_contenu->setAutoFillBackground(false);
+    m_rangee = new QHBoxLayout(m_contenu);
+    m_rangee->setContentsMargins(8, 6, 8, 0);
+    m_rangee->setSpacing(2);
+    m_defilement->setWidget(m_contenu);
+    l->addWidget(m_defilement);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setOnglets({});
 }
@@ -178,7 +197,7 @@ void OngletsGestion::reconstruire()
     while (m_rangee->count() > 0)
         delete m_rangee->takeAt(0);
     for (const QString &o : ongletsPrincipaux(m_onglets)) {
-        auto *b = new BoutonOnglet(this);
+        auto *b = new BoutonOnglet(m_contenu);
         b->setObjectName(u"onglet-"_s + o);
         b->setToolTip(aide(o, sousOnglets(o, m_onglets)));
         connect(b, &QAbstractButton::clicked, this, [this, o] {
@@ -203,6 +222,26 @@ void OngletsGestion::actualiser()
         b->updateGeometry();
         b->update();
     }
+    // The height the row needs, never a scroll bar's worth more.
+    m_rangee->activate();
+    m_defilement->setFixedHeight(m_contenu->sizeHint().height());
+    for (const auto &[o, b] : std::as_const(m_boutons))
+        if (b->isChecked())
+            m_defilement->ensureWidgetVisible(b, 8, 0);
+}
+
+bool OngletsGestion::eventFilter(QObject *objet, QEvent *event)
+{
+    // A vertical wheel moves the row sideways: it has no other direction to go.
+    if (objet == m_defilement->viewport() && event->type() == QEvent::Wheel) {
+        const auto *roue = static_cast<QWheelEvent *>(event);
+        const QPoint pas = roue->angleDelta();
+        const int delta = std::abs(pas.x()) > std::abs(pas.y()) ? pas.x() : pas.y();
+        QScrollBar *barre = m_defilement->horizontalScrollBar();
+        barre->setValue(barre->value() - delta / 2);
+        return true;
+    }
+    return QWidget::eventFilter(objet, event);
 }
 
 void OngletsGestion::paintEvent(QPaintEvent *)

@@ -6,9 +6,12 @@
 
 class QAbstractButton;
 class QHBoxLayout;
+class QScrollArea;
 
 // The management tabs as a row of buttons: one per principal tab, a group head standing for its
-// related tabs. While a related tab is active its head's button shows that tab's name.
+// related tabs. While a related tab is active its head's button shows that tab's name. A row
+// wider than the window scrolls sideways, without a scroll bar: by the wheel, and to bring the
+// active tab into view.
 class OngletsGestion : public QWidget
 {
     Q_OBJECT
@@ -38,6 +41,7 @@ public:
 
     // The button of a principal tab; none when it is not in the bar.
     QAbstractButton *bouton(const QString &onglet) const;
+    QScrollArea *defilement() const { return m_defilement; }
 
 Q_SIGNALS:
     // A button was clicked: its principal tab, not the sub-tab it may show.
@@ -45,6 +49,7 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *objet, QEvent *event) override;
 
 private:
     void reconstruire();
@@ -53,6 +58,8 @@ private:
     QStringList m_onglets;
     QString m_actif;
     bool m_couleurs = true;
+    QScrollArea *m_defilement = nullptr;
+    QWidget *m_contenu = nullptr;
     QHBoxLayout *m_rangee = nullptr;
     QList<std::pair<QString, QAbstractButton *>> m_boutons;
 };

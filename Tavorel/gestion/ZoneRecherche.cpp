@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -98,6 +99,7 @@ void ZoneRecherche::reconstruire()
 
     m_contenu = new QWidget(this);
     m_contenu->setObjectName(u"contenuRecherche"_s);
+    m_contenu->setMinimumHeight(hauteurReservee());
     layout()->addWidget(m_contenu);
     auto *rangee = new QHBoxLayout(m_contenu);
     rangee->setContentsMargins(0, 0, 0, 0);
@@ -197,6 +199,25 @@ void ZoneRecherche::reconstruire()
         actualiserTypes();
     }
     rangee->addStretch(1);
+}
+
+int ZoneRecherche::hauteurReservee()
+{
+    // Measured on the row's own kinds of control, so it follows the style and the fonts.
+    QWidget mesure;
+    auto *l = new QVBoxLayout(&mesure);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(6);
+    l->addWidget(new ChampRechercheBarre(0, 220, &mesure));
+    for (int i = 0; i < 3; ++i) {
+        auto *rang = new QHBoxLayout;
+        auto *choix = new QComboBox(&mesure);
+        choix->addItem(QString());
+        rang->addWidget(choix);
+        rang->addWidget(new QLineEdit(&mesure));
+        l->addLayout(rang);
+    }
+    return l->sizeHint().height();
 }
 
 ChampRechercheBarre *ZoneRecherche::champ() const

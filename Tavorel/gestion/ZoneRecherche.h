@@ -39,6 +39,10 @@ public:
     // The date and text columns a tab's filters offer, from the client's schema of its table.
     static ChampsFiltresListe champsFiltres(const QString &onglet);
 
+    // The height of one search row and three criterion rows: the zone is never lower, so the
+    // list below does not jump as criteria come and go.
+    static int hauteurReservee();
+
     ChampRechercheBarre *champ() const;
     PickerPeriodeCompact *periode() const;
     QComboBox *typeContact() const;

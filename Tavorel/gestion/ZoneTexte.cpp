@@ -1,5 +1,6 @@
 #include "gestion/ZoneTexte.h"
 
+#include <QLabel>
 #include <QScopedValueRollback>
 #include <QTimer>
 
@@ -29,6 +30,22 @@ void ZoneTexte::definirTexte(const QString &texte)
         return;
     const QScopedValueRollback garde(m_remplacement, true);
     setPlainText(texte);
+}
+
+int ZoneTexte::ligneDeBase() const
+{
+    // The frame, then the text's inset, then the ascent of the field's font.
+    const int cadre = viewport()->geometry().top();
+    return cadre + int(document()->documentMargin()) + QFontMetrics(font()).ascent();
+}
+
+void ZoneTexte::aligner(QLabel &etiquette, const ZoneTexte &zone)
+{
+    etiquette.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const int ascent = QFontMetrics(etiquette.font()).ascent();
+    const QMargins m = etiquette.contentsMargins();
+    etiquette.setContentsMargins(m.left(), std::max(0, zone.ligneDeBase() - ascent), m.right(),
+                                 m.bottom());
 }
 
 void ZoneTexte::saisie()

@@ -2,6 +2,8 @@
 
 #include <QPlainTextEdit>
 
+class QLabel;
+
 #include <optional>
 
 // The record windows' multi-line free text (comments, notes, descriptions): plain text only,
@@ -21,6 +23,12 @@ public:
     void definirTexte(const QString &texte);
     // True from a user edit until the event loop turns again.
     bool enSaisie() const { return m_enSaisie; }
+
+    // The first line's text baseline, from the top of the field.
+    int ligneDeBase() const;
+    // Moves a label laid out top-aligned beside the field (same top) down so that its first
+    // line stands on the field's first baseline.
+    static void aligner(QLabel &etiquette, const ZoneTexte &zone);
 
 Q_SIGNALS:
     void texteChange(const QString &texte);

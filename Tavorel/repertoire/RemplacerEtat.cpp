@@ -273,6 +273,24 @@ QCoro::Task<> RemplacerEtat::rafraichir(Environnement env, QString onglet)
     Notifications::shared().poster(Notifications::synchroniserListe, false);
 }
 
+QCoro::Task<bool> RemplacerEtat::confirmerPuisCommencer(QPointer<RemplacerEtat> moi,
+                                                        Environnement env, QString question,
+                                                        QString detail, QString bouton)
+{
+    if (!env.confirmer)
+        co_return false;
+    QCoro::Task<bool> q = env.confirmer(question, detail, bouton);
+    const bool confirme = co_await std::move(q);
+    // A run started meanwhile (the other button, pressed while this question was open) goes
+    // first: this one is not started over it.
+    if (!confirme || !moi || moi->m_enCours)
+        co_return false;
+    moi->m_enCours = true;
+    moi->m_info.reset();
+    Q_EMIT moi->change();
+    co_return true;
+}
+
 QCoro::Task<> RemplacerEtat::terminer(QPointer<RemplacerEtat> moi, Environnement env,
                                       QString onglet, bool echec)
 {
@@ -297,19 +315,12 @@ QCoro::Task<> RemplacerEtat::executerRemplacement()
     const Remplacement::Apercu apercu = *m_apercu;
     const Gel gel{formulaire(), m_champ, table().value_or(QString()), onglet(), societe(),
                   cleContexte()};
-    bool confirme = false;
-    if (env.confirmer) {
-        QCoro::Task<bool> q = env.confirmer(
-            texteConfirmation(gel.champ, int(apercu.fiches)),
-            u"Le remplacement pourra être annulé depuis ce dialogue tant que l'app reste ouverte."_s,
-            u"Remplacer"_s);
-        confirme = co_await std::move(q);
-    }
-    if (!confirme || !moi)
+    QCoro::Task<bool> q = confirmerPuisCommencer(
+        moi, env, texteConfirmation(gel.champ, int(apercu.fiches)),
+        u"Le remplacement pourra être annulé depuis ce dialogue tant que l'app reste ouverte."_s,
+        u"Remplacer"_s);
+    if (!co_await std::move(q))
         co_return;
-    m_enCours = true;
-    m_info.reset();
-    Q_EMIT change();
 
     QList<qint64> ids;
     for (const Remplacement::Exemple &e : apercu.exemples)
@@ -358,20 +369,13 @@ QCoro::Task<> RemplacerEtat::annulerRemplacement()
     const Environnement env = m_env;
     const Dernier dernier = *m_derniere;
     const Gel gel{{}, dernier.champ, table().value_or(QString()), onglet(), societe(), m_contexte};
-    bool confirme = false;
-    if (env.confirmer) {
-        QCoro::Task<bool> q = env.confirmer(
-            texteConfirmationAnnulation(dernier),
-            u"Les valeurs et dates de modification d'avant le remplacement sont remises. Les "
-            u"fiches modifiées depuis ne sont pas touchées."_s,
-            u"Rétablir"_s);
-        confirme = co_await std::move(q);
-    }
-    if (!confirme || !moi)
+    QCoro::Task<bool> q = confirmerPuisCommencer(
+        moi, env, texteConfirmationAnnulation(dernier),
+        u"Les valeurs et dates de modification d'avant le remplacement sont remises. Les "
+        u"fiches modifiées depuis ne sont pas touchées."_s,
+        u"Rétablir"_s);
+    if (!co_await std::move(q))
         co_return;
-    m_enCours = true;
-    m_info.reset();
-    Q_EMIT change();
 
     QList<Remplacement::Annulation> reste = dernier.lignes;
     int restaurees = 0;

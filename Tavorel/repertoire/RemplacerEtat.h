@@ -128,6 +128,11 @@ private:
     void formulaireChange();
     static QCoro::Task<Remplacement::Reponse> appel(qint64 societe, QString action, Formulaire champs);
     static QCoro::Task<> rafraichir(Environnement env, QString onglet);
+    // Asks the question; once confirmed (and the state still there) the run starts: running,
+    // the last message cleared. False when declined.
+    static QCoro::Task<bool> confirmerPuisCommencer(QPointer<RemplacerEtat> moi, Environnement env,
+                                                    QString question, QString detail,
+                                                    QString bouton);
     // The end of a replacement or an undo: lists reloaded, a new preview, the window free again.
     static QCoro::Task<> terminer(QPointer<RemplacerEtat> moi, Environnement env, QString onglet,
                                   bool echec);

@@ -24,6 +24,10 @@
 
 #include "BancApp.h"
 #include "CaptureFenetre.h"
+#include "HorlogeEssai.h"
+
+#include "PingService.h"
+#include "commun/Notifications.h"
 
 #include <QDialog>
 #include <QComboBox>
@@ -485,7 +489,14 @@ private Q_SLOTS:
     {
         // No release notes over the view.
         Reglages::ecrire(GestionRootView::cleNouveautesVues, Nouveaute::buildActuel());
+        // The polling loop's ticks come from the test: a user at work, in front.
+        HorlogeEssai horloge;
+        SurveillanceChangements::Sources sources;
+        sources.actif = [] { return true; };
+        sources.inactivite = [] { return 0.0; };
+        sources.pause = horloge.pause();
         auto demarrage = std::make_unique<Demarrage>();
+        demarrage->definirSurveillance(sources);
         std::unique_ptr<QWidget> fenetre(demarrage->ouvrir());
         entrerDansLaGestion(fenetre.get());
         if (QTest::currentTestFailed())
@@ -502,6 +513,32 @@ private Q_SLOTS:
         QTRY_VERIFY(factures->isChecked());
         QCOMPARE(vue->contenu()->findChild<QLabel *>(QStringLiteral("titreBientot"))->text(),
                  QStringLiteral("Factures"));
+
+        // The invoices change on the server: a later tick of the loop pings them and tells the
+        // lists to catch up (the cursor moved on: not a complete reload).
+        const auto pingsFactures = [this] {
+            int n = 0;
+            for (const RequeteRecue &r : banc.requetes(QStringLiteral("tl/bloc/app|ping")))
+                n += r.parametre(QStringLiteral("tables")) == QStringLiteral("Factures");
+            return n;
+        };
+        // The tab's first ping, at once, answered and remembered.
+        QTRY_COMPARE(pingsFactures(), 1);
+        QTRY_VERIFY(PingService::shared().signatures().contains(
+            PingService::cleSignature(3, QStringLiteral("Factures"))));
+        QSignalSpy synchroniser(&Notifications::shared(), &Notifications::synchroniserListeRecue);
+        QJsonObject signatures = banc.serveur.etat(QStringLiteral("signatures")).toObject();
+        signatures.insert(QStringLiteral("Factures"), QStringLiteral("20261216090000|7"));
+        banc.serveur.definir(QStringLiteral("signatures"), signatures);
+        // Three ticks of 5 s while the user works; a tick left by the directory's run is
+        // ended too and changes nothing.
+        for (int tick = 0; tick < 6 && pingsFactures() == 1; ++tick) {
+            QVERIFY(synchroniser.isEmpty());
+            QVERIFY(horloge.avancer());
+        }
+        QTRY_COMPARE(pingsFactures(), 2);
+        QTRY_COMPARE(synchroniser.size(), 1);
+        QCOMPARE(synchroniser.at(0).at(0).toBool(), false);
         // By the keyboard: the "Activité" shortcut of "Devis", then the directory.
         fenetre->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(fenetre.get()));

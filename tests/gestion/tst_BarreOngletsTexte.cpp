@@ -2,6 +2,7 @@
 
 #include "gestion/BarreOngletsTexte.h"
 
+#include <QAccessible>
 #include <QImage>
 
 namespace {
@@ -95,6 +96,34 @@ private Q_SLOTS:
         const int regulier = seule.onglet(0)->sizeHint().width();
         seule.definirSelection(Page::general);
         QVERIFY(seule.onglet(0)->sizeHint().width() > regulier);
+    }
+
+    // Assistive tools see page tabs, the chosen one selected; pressing one chooses it.
+    void accessibilite()
+    {
+        QList<Page> ecrits;
+        Barre b(pages(), Page::adresses, [&](const Page &p) { ecrits.append(p); });
+        const auto selectionnes = [&b] {
+            QList<int> r;
+            for (int i = 0; i < b.nombre(); ++i) {
+                QAccessibleInterface *a = QAccessible::queryAccessibleInterface(b.onglet(i));
+                if (!a || a->role() != QAccessible::PageTab || !a->state().selectable)
+                    return QList<int>{-2};
+                if (a->state().selected)
+                    r.append(i);
+            }
+            return r;
+        };
+        QCOMPARE(selectionnes(), QList<int>{1});
+        QCOMPARE(QAccessible::queryAccessibleInterface(b.onglet(2))->text(QAccessible::Name),
+                 u"Notes"_qs);
+        b.definirSelection(Page::autre);
+        QCOMPARE(selectionnes(), QList<int>{});
+        QAccessibleInterface *notes = QAccessible::queryAccessibleInterface(b.onglet(2));
+        QVERIFY(notes->actionInterface());
+        notes->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(ecrits, QList<Page>{Page::notes});
+        QCOMPARE(selectionnes(), QList<int>{2});
     }
 
     void vide()

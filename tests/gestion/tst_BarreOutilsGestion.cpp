@@ -2,17 +2,26 @@
 #include "EnvironnementEssai.h"
 
 #include "commun/FenetresValeurs.h"
+#include "commun/Icones.h"
 #include "commun/MenuAvecHover.h"
 #include "commun/Notifications.h"
 #include "commun/RegistreFenetres.h"
+#include "listes/ColonneSpec.h"
+#include "listes/ColonnesRepertoire.h"
 #include "session/AuthViewModel.h"
+#include "session/DemandesFenetres.h"
 #include "session/GestionState.h"
 #include "session/SocieteDemo.h"
 
+#include "Attente.h"
 #include "BancSession.h"
+#include "ModeleService.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -75,6 +84,13 @@ private Q_SLOTS:
             u"Fiche"_s, [](const FenetreNouvelleFicheRepertoire &) { return u"fiche"_s; });
         noter<FenetreProduit>(u"Produit"_s, [](const FenetreProduit &) { return u"produit"_s; });
         noter<FenetreAgenda>(u"Agenda"_s, [](const FenetreAgenda &) { return u"agenda"_s; });
+        noter<FenetreEtat>(u"Etat"_s, [](const FenetreEtat &f) -> QString {
+            QStringList ids;
+            for (const qint64 id : f.ids)
+                ids.append(QString::number(id));
+            return u"état "_s + f.id.value_or(QString()) + u" "_s + f.base + u" "_s + f.onglet +
+                   u" "_s + ids.join(u',');
+        });
     }
     void init()
     {
@@ -256,10 +272,169 @@ private Q_SLOTS:
         QCOMPARE(imprimes[0][0].toString(), u"impression"_s);
         QCOMPARE(imprimes[0][1].toString(), u"📄 Devis standard"_s);
         QCOMPARE(imprimes[0][2].toBool(), false);
-        // A chosen model waits in the state for whoever runs it.
+        // A chosen model is kept in the state and run: for now the user is told, then the
+        // choice is cleared.
         barre.choisirModele(u"Relance"_s, u"mail"_s);
         QCOMPARE(gestion.modeleChoisi(), std::optional(GestionState::ModeleChoisi{u"mail"_s,
                                                                                    u"Relance"_s}));
+        QMessageBox *alerte = nullptr;
+        QTRY_VERIFY((alerte = barre.findChild<QMessageBox *>()));
+        QVERIFY(alerte->informativeText().contains(u"« mail »"_s) ||
+                alerte->text().contains(u"« mail »"_s));
+        alerte->button(QMessageBox::Ok)->click();
+        QTRY_VERIFY(!gestion.modeleChoisi());
+    }
+
+    // The print menus of a tab: the company's templates first, the server's print models, then
+    // the reports of the tab's table by name; a report opens on the displayed records.
+    void menusImpression()
+    {
+        QJsonArray modeles;
+        modeles.append(QJsonObject{{u"nom"_s, u"Facture élégante"_s}, {u"table"_s, u"Factures"_s}});
+        modeles.append(QJsonObject{{u"nom"_s, u"Devis court"_s}, {u"table"_s, u"Devis"_s}});
+        banc.serveur.definir(u"modeles"_s, modeles);
+        QJsonArray etats = banc.serveur.etat(u"etats"_s).toArray();
+        etats.append(QJsonObject{{u"id"_s, u"E-10"_s}, {u"nom"_s, u"relevé 10"_s},
+                                 {u"base"_s, u"Factures"_s}});
+        etats.append(QJsonObject{{u"id"_s, u"E-9"_s}, {u"nom"_s, u"Relevé 9"_s},
+                                 {u"base"_s, u"Factures"_s}});
+        banc.serveur.definir(u"etats"_s, etats);
+        const auto auth = connecter(BancSession::identifiant, BancSession::motDePasse);
+        auth->choisirSociete(auth->societesDisponibles().first());
+        const qint64 societe = auth->societe()->id;
+        // A list held from an earlier load of this company is read again.
+        QVERIFY(essai::attendre(ModeleService::shared().charger(societe, true)).reussi());
+        GestionState gestion;
+        gestion.setOngletActif(u"Factures"_s);
+        Popups p;
+        p.impressionsWP = {u"Facture 4D"_s};
+        gestion.definirPopups(u"Factures"_s, p);
+        BarreOutilsGestion barre(*auth, gestion, {});
+        QTRY_COMPARE(barre.etatsOnglet().size(), 4);
+        QStringList noms;
+        for (const EtatSpec &e : barre.etatsOnglet())
+            noms.append(e.nom);
+        // Case ignored, digits by value.
+        QCOMPARE(noms, (QStringList{u"Chiffre d'affaires mensuel"_s, u"Relevé 9"_s,
+                                    u"relevé 10"_s, u"Relevé de factures"_s}));
+        QCOMPARE(barre.modelesApp(), QStringList{u"🎨 Facture élégante"_s});
+        QCOMPARE(barre.modeleImpressionParDefaut(), std::optional(u"🎨 Facture élégante"_s));
+
+        auto *imprimer = barre.findChild<MenuAvecHover *>(u"imprimer"_s);
+        QVERIFY(imprimer);
+        Q_EMIT imprimer->menuContenu()->aboutToShow();
+        QMenu *menu = imprimer->menuContenu();
+        QStringList entrees = textes(*menu);
+        QCOMPARE(entrees.first(), u"🎨 Facture élégante"_s);
+        QVERIFY(entrees.contains(u"Modèles 4D"_s));
+        QCOMPARE(entrees.mid(entrees.size() - 4), noms);
+
+        // Three of five displayed invoices selected: the report gets those, in list order.
+        gestion.definirIdsAffiches(u"Factures"_s, {50, 40, 30, 20, 10});
+        gestion.selectionnerListe({10, 40, 30});
+        menu->actions().at(entrees.indexOf(u"Relevé 9"_s))->trigger();
+        QCOMPARE(ouvertes, QStringList{u"état E-9 Factures Factures 40,30,10"_s});
+
+        // Another company: the first one's reports and templates are never offered.
+        auth->choisirSociete(auth->societesDisponibles().last());
+        QVERIFY(auth->societe()->id != societe);
+        QVERIFY(barre.etatsOnglet().isEmpty());
+        QVERIFY(barre.modelesApp().isEmpty());
+        QCOMPARE(barre.modeleImpressionParDefaut(), std::optional(u"📄 Facture 4D"_s));
+    }
+
+    // The ids a report opens on: more than one selected keeps the selected ones in display
+    // order, otherwise every displayed one.
+    void idsEtat_data()
+    {
+        QTest::addColumn<QList<qint64>>("affiches");
+        QTest::addColumn<QList<qint64>>("selection");
+        QTest::addColumn<QList<qint64>>("ids");
+        const QList<qint64> dix = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+        QTest::newRow("trois") << dix << QList<qint64>{9, 2, 5} << QList<qint64>{2, 5, 9};
+        QTest::newRow("un") << dix << QList<qint64>{4} << dix;
+        QTest::newRow("aucun") << dix << QList<qint64>{} << dix;
+        QTest::newRow("hors liste") << dix << QList<qint64>{4, 99} << QList<qint64>{4};
+    }
+    void idsEtat()
+    {
+        QFETCH(QList<qint64>, affiches);
+        QFETCH(QList<qint64>, selection);
+        QFETCH(QList<qint64>, ids);
+        QCOMPARE(BarreOutilsGestion::idsEtat(affiches, QSet<qint64>(selection.begin(),
+                                                                    selection.end())),
+                 ids);
+    }
+
+    // Sorting from the toolbar: the directory's sort, or a numbered request for a tab list.
+    void tri()
+    {
+        AuthViewModel auth;
+        GestionState gestion;
+        BarreOutilsGestion barre(auth, gestion, {});
+        gestion.setTri({TriContact{u"Ville"_s, TriContact::Ordre::croissant}});
+        barre.trier(u"Ville"_s);
+        QCOMPARE(gestion.tri(), (QList<TriContact>{{u"Ville"_s, TriContact::Ordre::decroissant}}));
+        QMenu menu;
+        barre.remplirMenuTri(menu, {});
+        QList<QAction *> marquees;
+        for (QAction *a : menu.actions())
+            if (!a->icon().isNull())
+                marquees.append(a);
+        QCOMPARE(marquees.size(), 1);
+        QCOMPARE(marquees[0]->text(), u"Ville"_s);
+        const auto image = [](const QIcon &i) { return i.pixmap(QSize(16, 16)).toImage(); };
+        QCOMPARE(image(marquees[0]->icon()), image(Icones::icone(u"chevron.down"_s)));
+        // Another column starts ascending, chosen from the menu.
+        menu.actions().at(1)->trigger(); // "CP"
+        QCOMPARE(gestion.tri(),
+                 (QList<TriContact>{{u"Code Postal"_s, TriContact::Ordre::croissant}}));
+        barre.inverserTri();
+        QCOMPARE(gestion.tri().first().order, TriContact::Ordre::decroissant);
+
+        // A tab list: nothing to reverse before a request; the counter runs across tabs.
+        gestion.setOngletActif(u"Devis"_s);
+        barre.trier(u"Numero"_s);
+        QCOMPARE(gestion.triDemande(),
+                 std::optional(GestionState::TriDemande{u"Devis"_s, u"Numero"_s, false, 1}));
+        gestion.setOngletActif(u"Factures"_s);
+        QVERIFY(!barre.triCourant());
+        barre.inverserTri();
+        QCOMPARE(gestion.triDemande()->onglet, u"Devis"_s);
+        barre.trier(u"Date"_s);
+        QCOMPARE(gestion.triDemande(),
+                 std::optional(GestionState::TriDemande{u"Factures"_s, u"Date"_s, false, 2}));
+        barre.inverserTri();
+        QCOMPARE(gestion.triDemande(),
+                 std::optional(GestionState::TriDemande{u"Factures"_s, u"Date"_s, true, 3}));
+        // Same key asked again: reversed again, and still a new request.
+        barre.trier(u"Date"_s);
+        QCOMPARE(gestion.triDemande()->descendant, false);
+        QCOMPARE(gestion.triDemande()->numero, 4);
+    }
+
+    // The columns the Trier menu offers: the directory's six fixed ones then its optional
+    // columns; a tab list's own columns then its further ones.
+    void colonnesTri()
+    {
+        AuthViewModel auth;
+        GestionState gestion;
+        BarreOutilsGestion barre(auth, gestion, {});
+        const auto colonnes = barre.colonnesTri();
+        QCOMPARE(colonnes.mid(0, 6),
+                 (QList<BarreOutilsGestion::ColonneTri>{
+                     {u"Nom"_s, u"Société ou Nom et prénom"_s}, {u"Code Postal"_s, u"CP"_s},
+                     {u"Ville"_s, u"Ville"_s}, {u"T-Téléphone"_s, u"Téléphone"_s},
+                     {u"T-Mobile"_s, u"Mobile"_s}, {u"T-eMail"_s, u"eMail"_s}}));
+        QCOMPARE(colonnes.size(), 6 + ColonnesRepertoire::colonnes({}).size());
+
+        gestion.setOngletActif(u"Factures"_s);
+        const auto [propres, autres] = ColonneSpec::colonnes(u"Factures"_s, {});
+        QVERIFY(!propres.isEmpty());
+        const auto factures = barre.colonnesTri();
+        QCOMPARE(factures.size(), propres.size() + autres.size());
+        QCOMPARE(factures.first().cle, propres.first().cle);
+        QCOMPARE(factures.first().titre, propres.first().titre);
     }
 
     void urlSite_data()
@@ -357,6 +532,21 @@ private Q_SLOTS:
         QCOMPARE(ouvertes, QStringList{u"societe"_s});
         QCOMPARE(onglet.size(), 1);
         QCOMPARE(type.size(), 1);
+        QCOMPARE(DemandesFenetres::ongletDemande(), u"Paramétrage"_s);
+        QCOMPARE(DemandesFenetres::typeDemande(), std::nullopt);
+
+        // Once the company's document types are in, the menu offers one entry per type.
+        QTRY_VERIFY(!gestion.typesParametrage().isEmpty());
+        QMenu types;
+        barre.remplirMenuSociete(types);
+        QStringList attendus;
+        for (const auto &t : gestion.typesParametrage())
+            attendus.append(t.nom);
+        QCOMPARE(textes(types).mid(3), attendus);
+        QVERIFY(attendus.contains(u"Catégories"_s));
+        types.actions().at(3 + int(attendus.indexOf(u"Catégories"_s)))->trigger();
+        QCOMPARE(DemandesFenetres::typeDemande(), std::optional(8));
+        QCOMPARE(onglet.size(), 2);
 
         const auto marie = connecter(BancSession::identifiant, BancSession::motDePasse);
         marie->choisirSociete(marie->societesDisponibles().first());

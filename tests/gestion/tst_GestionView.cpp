@@ -21,6 +21,9 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QToolBar>
@@ -192,6 +195,46 @@ private Q_SLOTS:
         QVERIFY(!barre->bouton(u"Devis"_s)->isChecked());
         QCOMPARE(barre->bouton(u"Factures"_s)->toolTip(),
                  u"Factures — Détail facturé : boutons en bas à droite de la liste"_s);
+    }
+
+    // A bar wider than the window scrolls sideways without a scroll bar: the active tab is
+    // brought into view, the wheel moves the row.
+    void defilementOnglets()
+    {
+        OngletsGestion barre;
+        const QStringList onglets = {u"Répertoire"_s, u"Devis"_s,    u"Commandes"_s,
+                                     u"Livraisons"_s, u"Factures"_s, u"Achats"_s,
+                                     u"Produits"_s,   u"Agenda"_s,   u"Comptabilité"_s};
+        barre.setOnglets(onglets);
+        barre.setActif(u"Répertoire"_s);
+        barre.resize(260, barre.sizeHint().height());
+        barre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&barre));
+        QScrollArea *zone = barre.defilement();
+        QScrollBar *h = zone->horizontalScrollBar();
+        QVERIFY(h->maximum() > 0);
+        QVERIFY(!h->isVisible());
+        QVERIFY(!zone->verticalScrollBar()->isVisible());
+        QCOMPARE(h->value(), 0);
+        // Its own height, no room kept for a scroll bar.
+        QCOMPARE(zone->height(), zone->widget()->sizeHint().height());
+
+        const QString dernier = OngletsGestion::ongletsPrincipaux(onglets).last();
+        barre.setActif(dernier);
+        QAbstractButton *b = barre.bouton(dernier);
+        const auto visible = [&](QAbstractButton *bouton) {
+            const QRect r(bouton->mapTo(zone->viewport(), QPoint()), bouton->size());
+            return zone->viewport()->rect().contains(r);
+        };
+        QTRY_VERIFY(visible(b));
+        QVERIFY(h->value() > 0);
+
+        const QPoint centre = zone->viewport()->rect().center();
+        QWheelEvent roue(centre, zone->viewport()->mapToGlobal(centre), QPoint(), QPoint(0, 120),
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        const int avant = h->value();
+        QCoreApplication::sendEvent(zone->viewport(), &roue);
+        QVERIFY(h->value() < avant);
     }
 
     void sansUtilisateur()

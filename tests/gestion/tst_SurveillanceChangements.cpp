@@ -1,6 +1,7 @@
 #include "Attente.h"
 #include "BancApp.h"
 #include "EnvironnementEssai.h"
+#include "HorlogeEssai.h"
 
 #include "commun/Notifications.h"
 #include "gestion/SurveillanceChangements.h"
@@ -19,59 +20,21 @@ namespace {
 
 const QString pointPing = u"tl/bloc/app|ping"_s;
 
-// One pause of the loop, ended by the test.
-class Attente : public QObject
-{
-    Q_OBJECT
-
-Q_SIGNALS:
-    void fin();
-};
-
-// The rhythm's clock, driven by the test: each pause of the loop waits until the test ends it,
-// oldest first.
-class Horloge
+// The rhythm's clock, driven by the test; the application's state and idle time set by it.
+class Horloge : public HorlogeEssai
 {
 public:
     bool actif = true;
     double inactivite = 0;
-
-    ~Horloge() { qDeleteAll(m_attentes); }
 
     SurveillanceChangements::Sources sources()
     {
         SurveillanceChangements::Sources s;
         s.actif = [this] { return actif; };
         s.inactivite = [this] { return inactivite; };
-        s.pause = [this]() -> QCoro::Task<> {
-            auto *attente = new Attente;
-            m_attentes.append(attente);
-            co_await qCoro(attente, &Attente::fin);
-        };
+        s.pause = pause();
         return s;
     }
-    int enAttente() const { return int(m_attentes.size()); }
-    // Ends the oldest pause, once there is one.
-    bool avancer()
-    {
-        if (!QTest::qWaitFor([this] { return !m_attentes.isEmpty(); }, 5000))
-            return false;
-        Attente *attente = m_attentes.takeFirst();
-        Q_EMIT attente->fin();
-        attente->deleteLater();
-        return true;
-    }
-    // Ends every pause, so that no stopped run stays suspended.
-    bool liberer()
-    {
-        while (!m_attentes.isEmpty())
-            if (!avancer())
-                return false;
-        return true;
-    }
-
-private:
-    QList<Attente *> m_attentes;
 };
 
 } // namespace

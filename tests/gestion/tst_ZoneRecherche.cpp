@@ -77,6 +77,36 @@ private Q_SLOTS:
         QCOMPARE(montre(&zone, u"colonneContacts"_s), contacts);
     }
 
+    // The band keeps room for the search row and three criteria on every tab, so the list
+    // below does not move as criteria come and go.
+    void hauteurReservee_data()
+    {
+        QTest::addColumn<QString>("onglet");
+        QTest::newRow("Répertoire") << u"Répertoire"_s;
+        QTest::newRow("Produits") << u"Produits"_s;
+        QTest::newRow("Comptabilité") << u"Comptabilité"_s;
+    }
+    void hauteurReservee()
+    {
+        QFETCH(QString, onglet);
+        const int reservee = ZoneRecherche::hauteurReservee();
+        GestionState gestion;
+        ZoneRecherche zone(gestion, nullptr, {});
+        gestion.setOngletActif(onglet);
+        zone.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&zone));
+        QVERIFY(reservee > 3 * zone.champ()->sizeHint().height());
+        const QWidget *contenu = zone.findChild<QWidget *>(u"contenuRecherche"_s);
+        QVERIFY(contenu->height() >= reservee);
+        QVERIFY(zone.minimumSizeHint().height() >= reservee + 16);
+        // Rows past the reserved three still make the band grow.
+        if (!ZoneRecherche::ongletsCompta().contains(onglet)) {
+            for (int i = 0; i < 5; ++i)
+                CriteresView::ajouterCritere(&gestion, onglet);
+            QTRY_VERIFY(zone.sizeHint().height() > reservee + 16);
+        }
+    }
+
     // The field writes every keystroke, follows the state, and takes the focus on request.
     void champ()
     {

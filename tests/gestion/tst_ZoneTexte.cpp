@@ -4,6 +4,8 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScrollBar>
@@ -122,6 +124,29 @@ private Q_SLOTS:
         QTest::keyClicks(f.zone, u" \"a\" - 'b'"_qs);
         QCOMPARE(f.valeur, u"gras et italique \"a\" - 'b'"_qs);
         QCOMPARE(f.zone->document()->toPlainText(), f.valeur);
+    }
+
+    // A label beside the field, aligned by it, stands on the field's first text baseline.
+    void ligneDeBase()
+    {
+        QWidget hote;
+        auto *l = new QHBoxLayout(&hote);
+        auto *etiquette = new QLabel(u"Notes :"_qs, &hote);
+        auto *zone = new ZoneTexte(&hote, 90);
+        l->addWidget(etiquette, 0, Qt::AlignTop);
+        l->addWidget(zone, 0, Qt::AlignTop);
+        hote.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&hote));
+        // The 15-pixel font's ascent below the text's 4-pixel inset and the frame.
+        const int ascent = QFontMetrics(zone->font()).ascent();
+        QVERIFY(zone->ligneDeBase() >= ascent + 4);
+        QVERIFY(zone->ligneDeBase() <= ascent + 4 + zone->frameWidth() + 2);
+        ZoneTexte::aligner(*etiquette, *zone);
+        l->activate();
+        QCoreApplication::processEvents();
+        const int baseEtiquette = etiquette->y() + etiquette->contentsRect().top() +
+                                  QFontMetrics(etiquette->font()).ascent();
+        QCOMPARE(baseEtiquette, zone->y() + zone->ligneDeBase());
     }
 
     // Lines wrap to the width and scroll vertically; a given height is kept.
