@@ -18,6 +18,8 @@
 #include "gestion/BarreOutilsGestion.h"
 #include "gestion/GestionRootView.h"
 #include "gestion/GestionView.h"
+#include "impression/EnvoiMailView.h"
+#include "impression/ImpressionGroupee.h"
 #include "listes/ChampsParTable.h"
 #include "onglets/ListeOngletView.h"
 #include "onglets/ListePaniers.h"
@@ -41,6 +43,34 @@ QCoro::Task<> synchroniserSiPresent(QPointer<RepertoireViewModel> repertoire, bo
         co_return;
     QCoro::Task<> s = repertoire->synchroniser(complet);
     co_await std::move(s);
+}
+
+// The selection of a tab list printed, previewed or mailed: grouped printing for the first two,
+// the mail sheet (recipients proposed by the server, else read from the directory) for mail.
+void imprimerSelection(AuthViewModel &auth, QPointer<RepertoireViewModel> repertoire,
+                       const QString &table, const QList<EtatListeOnglet::FicheImpression> &fiches,
+                       const QString &genre, const QString &modele, QWidget *parent)
+{
+    const auto &societe = auth.societe();
+    if (!societe || fiches.isEmpty())
+        return;
+    if (genre == QStringLiteral("mail")) {
+        EnvoiMail envoi;
+        envoi.table = table;
+        envoi.modele = modele;
+        for (const auto &f : fiches)
+            envoi.documents.append({f.id, f.numero.isEmpty() ? f.code : f.numero, 0});
+        QList<Contact> contacts;
+        if (repertoire && repertoire->societeId() == societe->id && repertoire->snapshot())
+            contacts = repertoire->snapshot()->contacts;
+        EnvoiMailView::ouvrir(std::move(envoi), societe->id, std::move(contacts), {}, parent);
+        return;
+    }
+    QList<ImpressionGroupee::Fiche> selection;
+    for (const auto &f : fiches)
+        selection.append({f.code, f.numero, f.nom, f.id});
+    lancerDetache(ImpressionGroupee::imprimerSelection({genre, modele}, societe->id, table,
+                                                       std::move(selection), parent));
 }
 } // namespace
 
@@ -167,6 +197,12 @@ QWidget *Demarrage::creerFenetreGestion()
             for (const Contact &c : r->snapshot()->contacts)
                 noms.insert(c.id, c.nom);
             return noms;
+        };
+        e.imprimer = [&auth, r = QPointer(repertoire)](
+                         const QString &table,
+                         const QList<EtatListeOnglet::FicheImpression> &fiches,
+                         const QString &genre, const QString &modele, bool, QWidget *parent) {
+            imprimerSelection(auth, r, table, fiches, genre, modele, parent);
         };
         return new ListeOngletView(onglet, std::move(e));
     };

@@ -314,7 +314,8 @@ private Q_SLOTS:
         QStringList sections;
         for (QPushButton *b : v->barreSections()->findChildren<QPushButton *>())
             sections.append(b->text() + (b->isChecked() ? u"*"_s : QString()));
-        QCOMPARE(sections, (QStringList{u"Menus*"_s, u"Pages"_s, u"Offline"_s}));
+        QCOMPARE(sections, (QStringList{u"Menus*"_s, u"Pages"_s, u"Actualités"_s, u"Recettes"_s,
+                                       u"Offline"_s}));
         QVERIFY(v->barreThemes()->isHidden());
         auto *synchro = v->findChild<QLabel *>(u"synchro"_s);
         QVERIFY(synchro->text().startsWith(u"Synchronisé le "_s));

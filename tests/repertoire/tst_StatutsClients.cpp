@@ -70,6 +70,8 @@ private Q_SLOTS:
     void init()
     {
         banc.remettreAZero();
+        // Each test serves only the lists it sets, not the server's sample tab lists.
+        banc.serveur.definir(QStringLiteral("listesOnglets"), QJsonObject());
         CacheStore::shared().tables().effacerDossier();
         QVERIFY(banc.connecter(true));
         banc.serveur.effacerJournal();
