@@ -139,9 +139,19 @@ void BarreTotaux::paintEvent(QPaintEvent *)
     const QColor texte = palette().color(QPalette::WindowText);
     for (const Case &c : cases()) {
         if (!c.texte.isEmpty() && c.zoneTexte.width() > 0) {
+            // A total wider than its column takes the column's padding, then a smaller size:
+            // an amount is never cut.
+            QRect zone = c.zoneTexte;
+            QFont f = police;
+            if (QFontMetrics(f).horizontalAdvance(c.texte) > zone.width()) {
+                zone.adjust(-6, 0, 6, 0);
+                const int largeur = QFontMetrics(f).horizontalAdvance(c.texte);
+                if (largeur > zone.width() && largeur > 0)
+                    f.setPixelSize(std::max(8, 15 * zone.width() / largeur));
+            }
+            p.setFont(f);
             p.setPen(texte);
-            p.drawText(c.zoneTexte, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-                       c.texte);
+            p.drawText(zone, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, c.texte);
         }
         p.fillRect(c.trait, 0, 1, height(), trait);
     }
