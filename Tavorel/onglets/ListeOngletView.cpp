@@ -1,4 +1,5 @@
 #include "onglets/ListeOngletView.h"
+#include "onglets/NiveauRappel.h"
 
 #include "onglets/LargeursColonne.h"
 #include "onglets/OuvertureLigne.h"
@@ -532,6 +533,15 @@ QMenu *ListeOngletView::menu(const QList<qint64> &ids, QWidget *parent)
             connect(a, &QAction::triggered, this, [this, ids] { ouvrir(ids); });
         }
     }
+    if (m_onglet == u"Factures"_s && m_etat->snapshot()) {
+        QMenu *rappels = m->addMenu(u"Niveau de rappel"_s);
+        for (const NiveauRappel &niveau : NiveauRappel::niveaux()) {
+            QAction *a = rappels->addAction(niveau.titre);
+            const QString code = niveau.code;
+            connect(a, &QAction::triggered, this,
+                    [this, ids, code] { lancerDetache(changerNiveauRappel(ids, code)); });
+        }
+    }
     const QString table = ColonneSpec::tablesServeur().value(m_onglet);
     if (ongletsDocuments.contains(m_onglet) && !table.isEmpty()) {
         m->addSeparator();
@@ -636,6 +646,27 @@ QCoro::Task<> ListeOngletView::supprimer(QList<qint64> ids)
     if (bilan.echecs > 0 && moi) {
         QCoro::Task<> rapport = Suppression::signalerEchecs(bilan, moi->window());
         co_await std::move(rapport);
+    }
+}
+
+QCoro::Task<> ListeOngletView::changerNiveauRappel(QList<qint64> ids, QString code)
+{
+    QPointer<EtatListeOnglet> etat(m_etat);
+    if (!etat->snapshot())
+        co_return;
+    // Only the selected rows are read: the rule looks at their balance.
+    const QSet<qint64> choisis(ids.cbegin(), ids.cend());
+    const TableLignes &table = etat->snapshot()->lignes;
+    QList<LigneBrute> lignes;
+    for (qsizetype i = 0; i < table.taille(); ++i)
+        if (choisis.contains(table.id(i)))
+            lignes.append(table.ligne(i));
+    QCoro::Task<bool> changement =
+        NiveauRappel::changer(etat->idSociete(), std::move(lignes), choisis, code, this);
+    const bool recharger = co_await std::move(changement);
+    if (recharger && etat) {
+        QCoro::Task<> rechargement = etat->charger(false);
+        co_await std::move(rechargement);
     }
 }
 

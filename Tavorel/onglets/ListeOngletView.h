@@ -67,6 +67,8 @@ public:
     QCoro::Task<> supprimer(QList<qint64> ids);
     // Asks for confirmation, then copies the records on the server and reloads.
     QCoro::Task<> dupliquer(QList<qint64> ids);
+    // Moves the selected invoices still to be paid to the reminder level `code`, then reloads.
+    QCoro::Task<> changerNiveauRappel(QList<qint64> ids, QString code);
 
     // "Chargement de Factures…": the tab's display name in the loading text.
     static QString texteChargement(const QString &onglet);

@@ -219,6 +219,40 @@ private Q_SLOTS:
         QCOMPARE(textesMenu(m.get()), textes);
     }
 
+    // The reminder level of the selected invoices, from the menu: asked, sent for the invoices
+    // still to be paid, then the list reloads.
+    void niveauRappel()
+    {
+        toutesPeriodes(factures);
+        gestion->setOngletActif(factures);
+        auto v = vue(factures);
+        v->show();
+        QTRY_VERIFY_WITH_TIMEOUT(charge(*v), 10000);
+        std::unique_ptr<QMenu> m(v->menu({803}, nullptr));
+        QMenu *rappels = nullptr;
+        for (QAction *a : m->actions())
+            if (a->menu() && a->text() == u"Niveau de rappel"_s)
+                rappels = a->menu();
+        QVERIFY(rappels);
+        QCOMPARE(textesMenu(rappels),
+                 (QStringList{u"Echéance"_s, u"Rappel 1"_s, u"Rappel 2"_s, u"Mise en demeure"_s,
+                              u"Contentieux"_s, u"Injonction"_s}));
+        banc.serveur.effacerJournal();
+        rappels->actions().at(1)->trigger();
+        QTRY_VERIFY(boiteOuverte());
+        QCOMPARE(boiteOuverte()->text(), u"Passer 1 facture au niveau « Rappel 1 » ?"_s);
+        repondre(u"Changer le niveau"_s);
+        QTRY_COMPARE(banc.nombre(u"tl/bloc/app|rappels"_s), 1);
+        const RequeteRecue envoi = banc.requetes(u"tl/bloc/app|rappels"_s).first();
+        QCOMPARE(envoi.champ(u"action"_s), u"traiter"_s);
+        QCOMPARE(envoi.champ(u"f_rappel1"_s), u"803"_s);
+        const auto listes = [this] { return banc.nombre(u"tl/bloc/app|liste"_s); };
+        QTRY_VERIFY(boiteOuverte() || listes() > 0);
+        if (boiteOuverte())
+            repondre(u"OK"_s);
+        QTRY_VERIFY(listes() > 0);
+    }
+
     // Rows without a code cannot be sent: they are reported with the failures, and nothing
     // leaves the list until the reload.
     void suppressionAvecLigneSansCode()
