@@ -1,5 +1,7 @@
 #include "onglets/DetailPanier.h"
 
+#include "FormatMonnaie.h"
+
 #include "commun/Icones.h"
 #include "commun/TexteSecondaire.h"
 
@@ -58,7 +60,9 @@ QString DetailPanier::texteSansPanier(int selectionnes)
 
 QString DetailPanier::texteQuantite(double quantite)
 {
-    return QLocale().toString(quantite, 'f', QLocale::FloatingPointShortest);
+    // French whatever the process locale, as every number shown.
+    return FormatMonnaie::parDefaut().locale.toString(quantite, 'f',
+                                                      QLocale::FloatingPointShortest);
 }
 
 void DetailPanier::vider()

@@ -1,7 +1,6 @@
 #include "onglets/NiveauRappel.h"
 
 #include "commun/Alerte.h"
-#include "commun/FinDialogue.h"
 
 #include "APIEndpoint.h"
 #include "AppelAction.h"
@@ -9,9 +8,7 @@
 #include "EnveloppeReponse.h"
 
 #include <QJsonObject>
-#include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
 
 #include <exception>
 
@@ -19,32 +16,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A window-modal alert, awaited; the text of the button chosen, empty when the alert went with
-// its window. Without buttons it has its single "OK".
-QCoro::Task<QString> alerte(QWidget *parent, QString titre, QString message,
-                            QStringList boutons = {})
+// The one window-modal question of the application, awaited; the index of the answer. Without
+// buttons it has its single "OK".
+QCoro::Task<int> alerte(QWidget *parent, QString titre, QString message, QStringList boutons = {})
 {
-    QPointer<QMessageBox> boite = new QMessageBox(parent);
-    boite->setWindowModality(Qt::WindowModal);
-    Alerte::remplir(*boite, titre, message);
-    QList<QPushButton *> ajoutes;
-    for (qsizetype i = 0; i < boutons.size(); ++i)
-        ajoutes.append(boite->addButton(boutons.at(i), i == 0 ? QMessageBox::AcceptRole
-                                                              : QMessageBox::RejectRole));
-    if (boutons.isEmpty())
-        boite->setStandardButtons(QMessageBox::Ok);
-    else
-        boite->setDefaultButton(ajoutes.first());
-    boite->open();
-    co_await FinDialogue(boite);
-    if (!boite)
-        co_return QString();
-    QString choisi;
-    for (qsizetype i = 0; i < ajoutes.size(); ++i)
-        if (boite->clickedButton() == ajoutes.at(i))
-            choisi = boutons.at(i);
-    boite->deleteLater();
-    co_return choisi;
+    Alerte::Question question;
+    question.titre = std::move(titre);
+    question.message = std::move(message);
+    if (!boutons.isEmpty())
+        question.boutons = std::move(boutons);
+    QCoro::Task<int> reponse = Alerte::demander(std::move(question), parent);
+    co_return co_await std::move(reponse);
 }
 
 } // namespace
@@ -155,10 +137,10 @@ QCoro::Task<bool> NiveauRappel::changer(qint64 societe, QList<LigneBrute> lignes
         co_return false;
     }
     const QStringList boutons{u"Changer le niveau"_s, u"Annuler"_s};
-    const QString choix =
+    const int choix =
         co_await alerte(fenetre, niveau->texteConfirmation(int(factures.size())),
                         texteDetails(int(factures.size()), int(ids.size())), boutons);
-    if (choix != boutons.first() || !fenetre)
+    if (choix != 0 || !fenetre)
         co_return false;
 
     std::exception_ptr echec;

@@ -1,4 +1,5 @@
 #include "EnvironnementEssai.h"
+#include "ParcoursApp.h"
 
 #include "session/AuthViewModel.h"
 #include "app/Demarrage.h"
@@ -57,6 +58,10 @@
 
 #include <memory>
 
+using essai::enfant;
+using essai::entrerDansLaGestion;
+using essai::racine;
+
 // The application as it starts: the main window, its server gate, the login form, and what
 // comes after it, driven with the keyboard and the mouse.
 class tst_Demarrage : public QObject
@@ -64,19 +69,6 @@ class tst_Demarrage : public QObject
     Q_OBJECT
 
     BancApp banc;
-
-    template <typename T> static T *enfant(QWidget *dans, const char *nom)
-    {
-        T *w = dans->findChild<T *>(QLatin1String(nom));
-        if (!w)
-            qFatal("pas de %s", nom);
-        return w;
-    }
-
-    static GestionRootView *racine(QWidget *fenetre)
-    {
-        return fenetre->findChild<GestionRootView *>();
-    }
 
     static bool barreDefilementVisible(QWidget *dans)
     {
@@ -324,34 +316,6 @@ private Q_SLOTS:
 
     // Through the real application: log in, switch tabs by the bar and by the keyboard, change
     // company from the toolbar, then log out from it.
-    // Marie logs in and opens the first company (Atelier Durand, number 3); the management view
-    // shows when this returns.
-    void entrerDansLaGestion(QWidget *fenetre)
-    {
-        QVERIFY(QTest::qWaitForWindowActive(fenetre));
-        QTRY_VERIFY_WITH_TIMEOUT(racine(fenetre), 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(racine(fenetre)->ecran(), GestionRootView::Ecran::connexion,
-                                  15000);
-        auto *form = fenetre->findChild<LoginMacView *>();
-        auto *identifiant = enfant<QLineEdit>(form, "identifiant");
-        QTRY_VERIFY(identifiant->hasFocus());
-        QTest::keyClicks(identifiant, BancApp::marie);
-        QTest::keyClick(identifiant, Qt::Key_Return);
-        QTest::keyClicks(enfant<QLineEdit>(form, "motDePasse"), BancApp::passeMarie);
-        QTest::keyClick(enfant<QLineEdit>(form, "motDePasse"), Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(racine(fenetre)->ecran(),
-                                  GestionRootView::Ecran::choixSociete, 15000);
-        auto *liste = enfant<QListWidget>(fenetre->findChild<SocieteMacView *>(), "societes");
-        QTRY_COMPARE(liste->count(), 2);
-        const QPoint premiere = liste->visualItemRect(liste->item(0)).center();
-        QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, premiere);
-        QTest::mouseDClick(liste->viewport(), Qt::LeftButton, {}, premiere);
-        QTRY_COMPARE_WITH_TIMEOUT(racine(fenetre)->ecran(), GestionRootView::Ecran::gestion,
-                                  15000);
-        QTRY_VERIFY(fenetre->findChild<GestionView *>());
-        QTRY_VERIFY(fenetre->findChild<GestionView *>()->isVisible());
-    }
-
     // The user selects two contacts of the directory, merges them from the list's footer
     // keeping the second: the server merges and the kept one is selected.
     void fusionDepuisLeRepertoire()

@@ -1,4 +1,6 @@
+#include "BoiteMessage.h"
 #include "EnvironnementEssai.h"
+#include "ParcoursApp.h"
 
 #include "app/Demarrage.h"
 #include "app/LoginMacView.h"
@@ -31,6 +33,10 @@
 
 #include <memory>
 
+using essai::boiteOuverte;
+using essai::enfant;
+using essai::entrerDansLaGestion;
+using essai::racine;
 using namespace Qt::StringLiterals;
 
 // A user's walk through a tab list: log in, open "Factures", search, sort, open a row, delete one.
@@ -39,53 +45,6 @@ class tst_ParcoursOnglets : public QObject
     Q_OBJECT
 
     BancApp banc;
-
-    template <typename T> static T *enfant(QWidget *dans, const char *nom)
-    {
-        T *w = dans->findChild<T *>(QLatin1String(nom));
-        if (!w)
-            qFatal("pas de %s", nom);
-        return w;
-    }
-
-    static GestionRootView *racine(QWidget *fenetre)
-    {
-        return fenetre->findChild<GestionRootView *>();
-    }
-
-    static QMessageBox *boiteOuverte()
-    {
-        for (QWidget *w : QApplication::allWidgets())
-            if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible())
-                return b;
-        return nullptr;
-    }
-
-    void entrerDansLaGestion(QWidget *fenetre)
-    {
-        QVERIFY(QTest::qWaitForWindowActive(fenetre));
-        QTRY_VERIFY_WITH_TIMEOUT(racine(fenetre), 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(racine(fenetre)->ecran(), GestionRootView::Ecran::connexion,
-                                  15000);
-        auto *form = fenetre->findChild<LoginMacView *>();
-        auto *identifiant = enfant<QLineEdit>(form, "identifiant");
-        QTRY_VERIFY(identifiant->hasFocus());
-        QTest::keyClicks(identifiant, BancApp::marie);
-        QTest::keyClick(identifiant, Qt::Key_Return);
-        QTest::keyClicks(enfant<QLineEdit>(form, "motDePasse"), BancApp::passeMarie);
-        QTest::keyClick(enfant<QLineEdit>(form, "motDePasse"), Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(racine(fenetre)->ecran(),
-                                  GestionRootView::Ecran::choixSociete, 15000);
-        auto *liste = enfant<QListWidget>(fenetre->findChild<SocieteMacView *>(), "societes");
-        QTRY_COMPARE(liste->count(), 2);
-        const QPoint premiere = liste->visualItemRect(liste->item(0)).center();
-        QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, premiere);
-        QTest::mouseDClick(liste->viewport(), Qt::LeftButton, {}, premiere);
-        QTRY_COMPARE_WITH_TIMEOUT(racine(fenetre)->ecran(), GestionRootView::Ecran::gestion,
-                                  15000);
-        QTRY_VERIFY(fenetre->findChild<GestionView *>());
-        QTRY_VERIFY(fenetre->findChild<GestionView *>()->isVisible());
-    }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(banc.demarrer()); }

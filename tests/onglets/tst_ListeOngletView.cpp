@@ -1,5 +1,6 @@
 #include "BancSession.h"
 #include "CaptureFenetre.h"
+#include "BoiteMessage.h"
 #include "EnvironnementEssai.h"
 
 #include "onglets/ListeOngletView.h"
@@ -28,6 +29,8 @@
 
 #include <functional>
 
+using essai::boiteOuverte;
+using essai::repondre;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -82,25 +85,6 @@ class tst_ListeOngletView : public QObject
     static bool charge(const ListeOngletView &v)
     {
         return v.etat()->snapshot() && !v.etat()->chargement() && v.etat()->trieesPresentes();
-    }
-
-    static QMessageBox *boiteOuverte()
-    {
-        for (QWidget *w : QApplication::allWidgets())
-            if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible())
-                return b;
-        return nullptr;
-    }
-
-    static void repondre(const QString &bouton)
-    {
-        QTRY_VERIFY(boiteOuverte());
-        for (QAbstractButton *b : boiteOuverte()->buttons())
-            if (b->text() == bouton) {
-                b->click();
-                return;
-            }
-        QFAIL("bouton absent");
     }
 
 private Q_SLOTS:
