@@ -21,6 +21,7 @@
 #include "impression/EnvoiMailView.h"
 #include "impression/ImpressionGroupee.h"
 #include "listes/ChampsParTable.h"
+#include "modeles/ModeleRendu.h"
 #include "onglets/ListeOngletView.h"
 #include "onglets/ListePaniers.h"
 #include "repertoire/ListeRepertoire.h"
@@ -29,6 +30,7 @@
 #include "session/GestionState.h"
 #include "societe/SocieteMacView.h"
 
+#include "ModeleService.h"
 #include "TacheDetachee.h"
 
 #include <QApplication>
@@ -83,6 +85,14 @@ Demarrage::Demarrage(QObject *parent)
     m_commandes->rechercherMisesAJour = [this] { m_app->miseAJour().checkForUpdates(); };
     m_gestion->suivre(m_app->authVM());
     m_gestion->setChampsOnglet(&champsDeLOnglet);
+    // Local templates print server records: their queries leave out fields the table lacks.
+    ModeleService::shared().setChampsConnus([](const QString &table) {
+        QStringList noms;
+        for (const ChampTable &c : champsParTable().value(table))
+            noms.append(c.nom);
+        return noms;
+    });
+    ImpressionGroupee::environnement().rendu = &ModeleRendu::pdfFiche;
 
     ContexteScenes c;
     c.auth = &m_app->authVM();

@@ -4,6 +4,8 @@
 #include "impression/FormatHTML.h"
 
 #include "APIError.h"
+#include "ModeleService.h"
+#include "UtilisateurEnregistre.h"
 #include "LectureNombre.h"
 
 #include <QBuffer>
@@ -1282,6 +1284,15 @@ QCoro::Task<QByteArray> pdf(ModeleDoc modele, std::optional<DonneesModele> donne
     if (!r || r->isEmpty())
         throw APIError::serveur(u"Le PDF n'a pas pu être produit."_s);
     co_return *r;
+}
+
+QCoro::Task<QByteArray> pdfFiche(qint64 societe, ModeleDoc modele, qint64 id)
+{
+    const DonneesModele donnees = co_await ModeleService::shared().donnees(societe, modele, id);
+    const auto utilisateur = utilisateurEnregistre();
+    const FormatMonnaie monnaie = FormatMonnaie::depuisMonnaie(
+        utilisateur ? utilisateur->monnaie : QString(), QLocale(QLocale::French, QLocale::France));
+    co_return co_await pdf(modele, donnees, monnaie);
 }
 
 } // namespace ModeleRendu

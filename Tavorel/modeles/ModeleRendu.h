@@ -126,5 +126,8 @@ std::optional<QByteArray> boitesExactes(const QByteArray &pdf, double largeur, d
 // "Le PDF n'a pas pu être produit." rather than give empty or unreadable bytes.
 QCoro::Task<QByteArray> pdf(ModeleDoc modele, std::optional<DonneesModele> donnees,
                             FormatMonnaie monnaie);
+// One server record printed with a local template: its data gathered, then rendered in the
+// account's currency. Throws the APIError of the first failed request or of the rendering.
+QCoro::Task<QByteArray> pdfFiche(qint64 societe, ModeleDoc modele, qint64 id);
 
 } // namespace ModeleRendu

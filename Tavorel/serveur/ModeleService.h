@@ -1,6 +1,8 @@
 #pragma once
 
+#include "DonneesEtat.h"
 #include "DonneesModele.h"
+#include "EtatSpec.h"
 #include "ModeleDoc.h"
 #include "Popups.h"
 
@@ -11,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The print templates of the company and the company's data for them. One shared instance on
@@ -61,6 +64,40 @@ public:
     // The company data a reply of the action "logo" gives; none when it is not such a reply.
     static std::optional<DonneesModele> donneesSocieteDepuisJSON(const QJsonValue &json);
 
+    // What a template prints of one record: the company data, the fields its placeholders name,
+    // the VAT and payment texts it uses and the rows of each lines block (serial numbers added
+    // to invoice lines). Requests go one after the other; the first failure throws its APIError
+    // and nothing partial is returned.
+    QCoro::Task<DonneesModele> donnees(qint64 societe, ModeleDoc modele, qint64 id);
+
+    // A report query that survives fields the server does not have: columns through a link the
+    // table lacks are left out before sending, and a field the server reports unknown drops the
+    // columns using it, then the query goes again. Filters and sorts keep their columns.
+    struct LignesBloc
+    {
+        DonneesEtat donnees;
+        QList<QStringList> chemins; // the paths of the columns answered, in value order
+    };
+    QCoro::Task<LignesBloc> lignesBloc(qint64 societe, EtatSpec etat,
+                                       std::optional<QList<qint64>> ids, int limite);
+    // "T:Détail TVA", "T:Ecotaxe" and the numbered "T:Taux", "T:HT", "T:TVA" of a document's
+    // lines summed by VAT rate.
+    QCoro::Task<QMap<QString, QString>> lignesTVA(qint64 societe, QString table,
+                                                  QString tableLignes, QString cleParent,
+                                                  qint64 id);
+    // The numbered "T:…R" texts of an invoice's first twelve payments, by date.
+    QCoro::Task<QMap<QString, QString>> lignesReglements(qint64 societe, qint64 facture);
+    // Recent records of a table to preview a template on: (id, label) pairs, at most 60; one
+    // payment per bank deposit, one contact per name. Never throws: a failure gives none.
+    QCoro::Task<QList<QPair<qint64, QString>>> fichesApercu(qint64 societe, QString table);
+
+    // The fields the client knows for a server table (empty when it knows none): lets
+    // lignesBloc leave out paths the table cannot answer. Set once by the application.
+    void setChampsConnus(std::function<QStringList(const QString &table)> champs)
+    {
+        m_champsConnus = std::move(champs);
+    }
+
     // The display order of a received list.
     static QList<ModeleDoc> ordonner(const QList<ModeleDoc> &modeles);
 
@@ -90,4 +127,5 @@ private:
     quint64 m_dernierChargement = 0;
     std::optional<QString> m_erreurChargement;
     QHash<Cle, DonneesModele> m_societes;
+    std::function<QStringList(const QString &)> m_champsConnus;
 };
