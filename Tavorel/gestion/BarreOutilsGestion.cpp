@@ -644,17 +644,22 @@ void BarreOutilsGestion::chercherChamp(const QString &libelle)
     m_gestion.demanderFocusRecherche();
 }
 
+std::optional<QString> BarreOutilsGestion::choixImpression(const QString &table,
+                                                           const Popups &popups, qint64 societe)
+{
+    const auto &modeles = ModeleService::shared();
+    if (modeles.societeChargee() == societe)
+        return modeles.titreParDefaut(table, popups);
+    // Another company's templates are never offered: the server's models alone.
+    if (!popups.impressionsWP.isEmpty())
+        return u"📄 "_s + popups.impressionsWP.first();
+    return std::nullopt;
+}
+
 std::optional<QString> BarreOutilsGestion::modeleImpressionParDefaut() const
 {
-    const Popups p = popupsOnglet();
-    const auto &modeles = ModeleService::shared();
-    if (modeles.societeChargee() == numeroSociete())
-        return modeles.titreParDefaut(
-            ColonneSpec::tablesServeur().value(m_gestion.ongletActif()), p);
-    // Another company's templates are never offered: the server's models alone.
-    if (!p.impressionsWP.isEmpty())
-        return u"📄 "_s + p.impressionsWP.first();
-    return std::nullopt;
+    return choixImpression(ColonneSpec::tablesServeur().value(m_gestion.ongletActif()),
+                           popupsOnglet(), numeroSociete());
 }
 
 QStringList BarreOutilsGestion::modelesApp() const

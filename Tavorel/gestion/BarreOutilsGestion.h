@@ -65,6 +65,10 @@ public:
     static bool creationDisponible(const QString &onglet, bool societe, int creationsEnCours);
     // The popups key of a tab: its server table, "Répertoire" without one.
     static QString tablePopups(const QString &onglet);
+    // The default print choice of a server table: the company's templates when the list held
+    // is that company's, else the first print model of its popups; none when neither exists.
+    static std::optional<QString> choixImpression(const QString &table, const Popups &popups,
+                                                  qint64 societe);
     // The identity of the items that follow the tab: tab|no popups|templates|reports|selection.
     static QString identite(const QString &onglet, bool popupsCharges, int modeles, int etats,
                             bool selection);

@@ -14,6 +14,7 @@
 #include "commun/RegistreFenetres.h"
 #include "commun/TexteMenu.h"
 #include "commun/TexteSecondaire.h"
+#include "gestion/BarreOutilsGestion.h"
 #include "gestion/SpinnerGestion.h"
 #include "listes/BarreTotaux.h"
 #include "listes/ColonnesStore.h"
@@ -545,17 +546,29 @@ QMenu *ListeOngletView::menu(const QList<qint64> &ids, QWidget *parent)
     const QString table = ColonneSpec::tablesServeur().value(m_onglet);
     if (ongletsDocuments.contains(m_onglet) && !table.isEmpty()) {
         m->addSeparator();
-        for (const auto &[libelle, genre] :
-             {std::pair{u"Aperçu"_s, u"aperçu"_s}, std::pair{u"Imprimer"_s, u"impression"_s},
-              std::pair{u"Mail"_s, u"mail"_s}}) {
+        // The print and mail choices are those of the moment the menu opens.
+        const AuthViewModel *auth = m_env.etat.auth;
+        const qint64 societe = auth && auth->societe() ? auth->societe()->id : 0;
+        const Popups popups = m_etat->gestion()->popups().value(
+            BarreOutilsGestion::tablePopups(m_onglet), Popups::vide());
+        const std::optional<QString> choix =
+            BarreOutilsGestion::choixImpression(table, popups, societe);
+        const QStringList mails = societe > 0 ? popups.mailsParDefautDabord(societe) : QStringList();
+        const std::optional<QString> mail =
+            mails.isEmpty() ? std::nullopt : std::optional<QString>(mails.first());
+        for (const auto &[libelle, genre, modele] :
+             {std::tuple{u"Aperçu"_s, u"aperçu"_s, choix},
+              std::tuple{u"Imprimer"_s, u"impression"_s, choix},
+              std::tuple{u"Mail"_s, u"mail"_s, mail}}) {
             QAction *a = m->addAction(libelle);
-            a->setEnabled(bool(m_env.imprimer));
+            a->setEnabled(bool(m_env.imprimer) && modele.has_value());
             const QString g = genre;
-            connect(a, &QAction::triggered, this, [this, table, ids, g] {
+            const QString nom = modele.value_or(QString());
+            connect(a, &QAction::triggered, this, [this, table, ids, g, nom] {
                 if (m_env.imprimer)
                     m_env.imprimer(table,
                                    m_etat->fichesImpression(QSet<qint64>(ids.cbegin(), ids.cend())),
-                                   g, QString(), false, this);
+                                   g, nom, false, this);
             });
         }
         m->addSeparator();

@@ -1,10 +1,20 @@
 #pragma once
 
 #include "BancApp.h"
+#include "app/Demarrage.h"
 #include "app/LoginMacView.h"
 #include "gestion/GestionRootView.h"
 #include "gestion/GestionView.h"
+#include "gestion/OngletsGestion.h"
+#include "onglets/ListeOngletView.h"
+#include "session/GestionState.h"
+#include "session/Nouveaute.h"
 #include "societe/SocieteMacView.h"
+
+#include "Reglages.h"
+
+#include <QAbstractButton>
+#include <memory>
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -51,6 +61,47 @@ inline void entrerDansLaGestion(QWidget *fenetre)
     QTRY_COMPARE_WITH_TIMEOUT(racine(fenetre)->ecran(), GestionRootView::Ecran::gestion, 15000);
     QTRY_VERIFY(fenetre->findChild<GestionView *>());
     QTRY_VERIFY(fenetre->findChild<GestionView *>()->isVisible());
+}
+
+// The application as a walk starts it: its shell and its main window.
+struct Application
+{
+    std::unique_ptr<Demarrage> demarrage = std::make_unique<Demarrage>();
+    std::unique_ptr<QWidget> fenetre;
+};
+
+// Starts the application (the release notes already seen) and walks into the management window.
+inline void lancerDansLaGestion(Application &app)
+{
+    Reglages::ecrire(GestionRootView::cleNouveautesVues, Nouveaute::buildActuel());
+    app.fenetre.reset(app.demarrage->ouvrir());
+    entrerDansLaGestion(app.fenetre.get());
+}
+
+// Clicks a tab of the management window and waits for its list, loaded over every period with
+// at least `lignes` rows; none when it does not come.
+inline ListeOngletView *ouvrirListe(Application &app, const QString &onglet, int lignes)
+{
+    auto *vue = app.fenetre->findChild<GestionView *>();
+    QAbstractButton *bouton = vue ? vue->barreOnglets()->bouton(onglet) : nullptr;
+    if (!bouton)
+        return nullptr;
+    QTest::mouseClick(bouton, Qt::LeftButton);
+    ListeOngletView *liste = nullptr;
+    if (!QTest::qWaitFor([&] {
+            return (liste = vue->contenu()->findChild<ListeOngletView *>()) ||
+                   (liste = qobject_cast<ListeOngletView *>(vue->contenu()));
+        }))
+        return nullptr;
+    // A tab opens on the last 30 days; every date for a walk.
+    app.demarrage->gestion().setFiltresActifs(FiltresListe{});
+    const bool charge = QTest::qWaitFor(
+        [&] {
+            return liste->etat()->snapshot() && !liste->etat()->chargement() &&
+                   liste->table()->model()->rowCount() >= lignes;
+        },
+        15000);
+    return charge ? liste : nullptr;
 }
 
 } // namespace essai

@@ -6,6 +6,7 @@
 #include "app/LoginMacView.h"
 #include "commun/FenetresValeurs.h"
 #include "commun/RegistreFenetres.h"
+#include "gestion/BarreOutilsGestion.h"
 #include "gestion/GestionRootView.h"
 #include "gestion/ChampRechercheBarre.h"
 #include "gestion/GestionView.h"
@@ -19,11 +20,16 @@
 
 #include "BancApp.h"
 #include "CaptureFenetre.h"
+#include "Ouvertures.h"
+#include "PdfEssai.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
+#include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -35,7 +41,8 @@
 
 using essai::boiteOuverte;
 using essai::enfant;
-using essai::entrerDansLaGestion;
+using essai::lancerDansLaGestion;
+using essai::ouvrirListe;
 using essai::racine;
 using namespace Qt::StringLiterals;
 
@@ -52,26 +59,16 @@ private Q_SLOTS:
 
     void parcoursFactures()
     {
-        Reglages::ecrire(GestionRootView::cleNouveautesVues, Nouveaute::buildActuel());
-        auto demarrage = std::make_unique<Demarrage>();
-        std::unique_ptr<QWidget> fenetre(demarrage->ouvrir());
-        entrerDansLaGestion(fenetre.get());
+        essai::Application app;
+        lancerDansLaGestion(app);
         if (QTest::currentTestFailed())
             return;
+        QWidget *fenetre = app.fenetre.get();
         auto *vue = fenetre->findChild<GestionView *>();
-        GestionState &gestion = demarrage->gestion();
-
-        QAbstractButton *factures = vue->barreOnglets()->bouton(u"Factures"_s);
-        QVERIFY(factures);
-        QTest::mouseClick(factures, Qt::LeftButton);
-        ListeOngletView *liste = nullptr;
-        QTRY_VERIFY((liste = vue->contenu()->findChild<ListeOngletView *>()) ||
-                    (liste = qobject_cast<ListeOngletView *>(vue->contenu())));
-        // The tab opens on the last 30 days; every date for this walk.
-        gestion.setFiltresActifs(FiltresListe{});
-        QTRY_VERIFY_WITH_TIMEOUT(liste->etat()->snapshot() && !liste->etat()->chargement() &&
-                                     liste->table()->model()->rowCount() == 30,
-                                 15000);
+        GestionState &gestion = app.demarrage->gestion();
+        ListeOngletView *liste = ouvrirListe(app, u"Factures"_s, 30);
+        QVERIFY(liste);
+        QCOMPARE(liste->table()->model()->rowCount(), 30);
 
         // Search through the search field.
         QLineEdit *champ = vue->zone()->champ();
@@ -115,7 +112,7 @@ private Q_SLOTS:
         // Delete the selected row from the context menu's action.
         fenetre->activateWindow();
         QTRY_COMPARE(gestion.selections().liste, (QSet<qint64>{premier}));
-        QTRY_VERIFY(!essai::capturer(fenetre.get(), u"parcours-factures"_s).isEmpty());
+        QTRY_VERIFY(!essai::capturer(fenetre, u"parcours-factures"_s).isEmpty());
         std::unique_ptr<QMenu> menu(liste->menu({premier}, nullptr));
         QAction *supprimer = menu->actions().last();
         QCOMPARE(supprimer->text(), u"Supprimer cette fiche"_s);
@@ -133,6 +130,64 @@ private Q_SLOTS:
                                 r.champ(u"code"_s) == u"F%1"_s.arg(premier, 5, 10, QChar(u'0')));
         QVERIFY(envoye);
         QVERIFY(gestion.selections().liste.isEmpty());
+    }
+
+    // Three invoices previewed together from the list's menu: the server's print model, one PDF
+    // under the user's folder with the invoices in the list's order, opened.
+    void apercuGroupe()
+    {
+        banc.serveur.definir(u"apercuPages"_s, 1);
+        Ouvertures ouvertures;
+        essai::Application app;
+        lancerDansLaGestion(app);
+        if (QTest::currentTestFailed())
+            return;
+        Demarrage *demarrage = app.demarrage.get();
+        ListeOngletView *liste = ouvrirListe(app, u"Factures"_s, 3);
+        QVERIFY(liste);
+
+        // Click the first row, Ctrl+click the next two.
+        QTableView *table = liste->table();
+        auto *modele = liste->modele();
+        QList<qint64> ids;
+        QStringList codes;
+        for (int i = 0; i < 3; ++i) {
+            const QPoint centre = table->visualRect(modele->index(i, 1)).center();
+            QTest::mouseClick(table->viewport(), Qt::LeftButton,
+                              i == 0 ? Qt::KeyboardModifiers() : Qt::ControlModifier, centre);
+            ids.append(modele->id(i));
+            codes.append(u"F%1"_s.arg(modele->id(i), 5, 10, QChar(u'0')));
+        }
+        QTRY_COMPARE(demarrage->gestion().selections().liste, QSet<qint64>(ids.cbegin(), ids.cend()));
+
+        // The print choices come with the table's popups, asked when the tab opened.
+        QTRY_VERIFY(demarrage->gestion().popups().contains(
+            BarreOutilsGestion::tablePopups(u"Factures"_s)));
+        std::unique_ptr<QMenu> menu(liste->menu(ids, nullptr));
+        QAction *apercu = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->text() == u"Aperçu"_s)
+                apercu = a;
+        QVERIFY(apercu && apercu->isEnabled());
+        apercu->trigger();
+        QTRY_VERIFY(boiteOuverte());
+        QVERIFY(!essai::capturer(boiteOuverte(), u"parcours-apercu-groupe"_s).isEmpty());
+        essai::repondre(u"Groupé"_s);
+        QInputDialog *nom = nullptr;
+        QTRY_VERIFY((nom = essai::visible<QInputDialog>()));
+        QCOMPARE(nom->textValue(), u"3 factures"_s);
+        nom->accept();
+
+        QTRY_COMPARE_WITH_TIMEOUT(ouvertures.urls.size(), 1, 15000);
+        const QString chemin = ouvertures.urls.first().toLocalFile();
+        QCOMPARE(chemin, QDir::homePath() + u"/Tavorel/Documents/PDF/Factures/3 factures.pdf"_s);
+        QFile fichier(chemin);
+        QVERIFY(fichier.open(QIODevice::ReadOnly));
+        QStringList pages;
+        for (const QString &code : codes)
+            pages.append(u"Factures "_s + code + u" Facture page 1"_s);
+        QCOMPARE(pdfEssai::textesPages(fichier.readAll()), pages);
+        QCOMPARE(banc.requetes(u"tl/bloc/app|apercu"_s).size(), 3);
     }
 };
 

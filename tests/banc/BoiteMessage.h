@@ -8,12 +8,18 @@
 // The message box a window opened (window-modal, with open()) and the answer a test gives it.
 namespace essai {
 
-inline QMessageBox *boiteOuverte()
+// The first visible widget of that kind (a message box, an input dialog...), else none.
+template <typename T> T *visible()
 {
     for (QWidget *w : QApplication::allWidgets())
-        if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible())
+        if (auto *b = qobject_cast<T *>(w); b && b->isVisible())
             return b;
     return nullptr;
+}
+
+inline QMessageBox *boiteOuverte()
+{
+    return visible<QMessageBox>();
 }
 
 // Waits for a box and clicks its button of that text; fails the test when there is none.

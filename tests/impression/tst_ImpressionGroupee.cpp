@@ -1,3 +1,4 @@
+#include "BoiteMessage.h"
 #include "EnvironnementEssai.h"
 #include "Ouvertures.h"
 #include "PdfEssai.h"
@@ -33,13 +34,7 @@ QList<Fiche> factures(int nombre)
     return r;
 }
 
-template <typename T> T *visible()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *d = qobject_cast<T *>(w); d && d->isVisible())
-            return d;
-    return nullptr;
-}
+using essai::visible;
 
 void cliquer(QMessageBox *boite, const QString &texte)
 {

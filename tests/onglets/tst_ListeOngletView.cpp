@@ -4,6 +4,7 @@
 #include "EnvironnementEssai.h"
 
 #include "onglets/ListeOngletView.h"
+#include "gestion/BarreOutilsGestion.h"
 
 #include "listes/BarreTotaux.h"
 #include "listes/ChampsParTable.h"
@@ -201,6 +202,65 @@ private Q_SLOTS:
         auto v = vue(onglet);
         std::unique_ptr<QMenu> m(v->menu(ids, nullptr));
         QCOMPARE(textesMenu(m.get()), textes);
+    }
+
+    // The menu's print group prints with the table's default choice and mails with its first
+    // mail model; without a choice the entries stay disabled.
+    void impressionDepuisLeMenu()
+    {
+        struct Appel
+        {
+            QString table, genre, modele;
+            QList<qint64> ids;
+        };
+        QList<Appel> appels;
+        ListeOngletView::Environnement e;
+        e.etat.gestion = gestion.get();
+        e.etat.auth = auth.get();
+        e.imprimer = [&](const QString &table, const QList<EtatListeOnglet::FicheImpression> &fiches,
+                         const QString &genre, const QString &modele, bool, QWidget *) {
+            Appel a{table, genre, modele, {}};
+            for (const auto &f : fiches)
+                a.ids.append(f.id);
+            appels.append(a);
+        };
+        toutesPeriodes(factures);
+        gestion->setOngletActif(factures);
+        ListeOngletView v(factures, e);
+        v.show();
+        QTRY_VERIFY_WITH_TIMEOUT(charge(v), 10000);
+
+        Popups p;
+        p.impressionsWP = {u"Facture"_s};
+        LigneBrute mail;
+        mail.colonnes.insert(u"Nom"_s, LigneBrute::Valeur::depuisJSON(u"Relance"_s));
+        p.mails = {mail};
+        gestion->definirPopups(BarreOutilsGestion::tablePopups(factures), p);
+        std::unique_ptr<QMenu> m(v.menu({801, 802}, nullptr));
+        const auto action = [&](const QString &texte) -> QAction * {
+            for (QAction *a : m->actions())
+                if (a->text() == texte)
+                    return a;
+            return nullptr;
+        };
+        for (const QString &texte : {u"Aperçu"_s, u"Imprimer"_s, u"Mail"_s}) {
+            QVERIFY(action(texte) && action(texte)->isEnabled());
+            action(texte)->trigger();
+        }
+        QCOMPARE(appels.size(), 3);
+        QCOMPARE(appels.at(0).table, u"Factures"_s);
+        QCOMPARE(appels.at(0).genre, u"aperçu"_s);
+        QCOMPARE(appels.at(0).modele, u"📄 Facture"_s);
+        QCOMPARE(appels.at(1).genre, u"impression"_s);
+        QCOMPARE(appels.at(1).modele, u"📄 Facture"_s);
+        QCOMPARE(appels.at(2).genre, u"mail"_s);
+        QCOMPARE(appels.at(2).modele, u"Relance"_s);
+        std::sort(appels[0].ids.begin(), appels[0].ids.end());
+        QCOMPARE(appels.at(0).ids, (QList<qint64>{801, 802}));
+
+        gestion->definirPopups(BarreOutilsGestion::tablePopups(factures), Popups::vide());
+        m.reset(v.menu({801}, nullptr));
+        QVERIFY(!action(u"Aperçu"_s)->isEnabled() && !action(u"Mail"_s)->isEnabled());
     }
 
     // The reminder level of the selected invoices, from the menu: asked, sent for the invoices
