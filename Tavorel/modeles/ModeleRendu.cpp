@@ -1286,6 +1286,83 @@ QCoro::Task<QByteArray> pdf(ModeleDoc modele, std::optional<DonneesModele> donne
     co_return *r;
 }
 
+namespace {
+
+Lignes disposerApercu(const ElementModele &bloc, const ModeleDoc &modele,
+                      const std::optional<DonneesModele> &donnees, const FormatMonnaie &monnaie)
+{
+    return disposerLignes(bloc, lignesDonnees(bloc, donnees), monnaie,
+                          (modele.largeurPage() - 2 * modele.marge) * k);
+}
+
+} // namespace
+
+ApercuBloc lignesApercu(const ElementModele &bloc, const ModeleDoc &modele,
+                        const std::optional<DonneesModele> &donnees, const FormatMonnaie &monnaie)
+{
+    if (bloc.genre == ElementModele::Genre::lignes) {
+        auto L = std::make_shared<const Lignes>(disposerApercu(bloc, modele, donnees, monnaie));
+        // The title row and the first row always show; further whole rows while they fit.
+        double c = L->titre;
+        QList<Morceau> morceaux;
+        for (int i = 0; i < L->rangees.size(); ++i) {
+            const double h = hauteurMorceau(*L, Morceau{i, 0, std::nullopt});
+            if (i > 0 && c + h > bloc.h * k)
+                break;
+            c += h;
+            morceaux.append(Morceau{i, 0, std::nullopt});
+        }
+        double largeur = 0;
+        for (const double w : L->largeurs)
+            largeur += w;
+        ApercuBloc a{QSizeF(largeur, std::max(c, bloc.h * k)), std::max(bloc.h, c / k), {}};
+        a.dessiner = [L, morceaux](QPainter &p) { dessinerMorceaux(p, *L, morceaux, 0, 0); };
+        return a;
+    }
+    const double hauteur = hauteurBloc(bloc, modele.table, donnees, monnaie);
+    ElementModele copie = bloc;
+    copie.x = 0;
+    copie.y = 0;
+    ApercuBloc a{QSizeF(std::max(bloc.l * k, 1.0), std::max(hauteur * k, 1.0)), hauteur, {}};
+    a.dessiner = [copie, modele, donnees, monnaie](QPainter &p) {
+        dessinerBloc(p, copie, modele, donnees, monnaie, -1, -1, 0);
+    };
+    return a;
+}
+
+QList<TableauBloc> tableauxBloc(const ElementModele &bloc, const ModeleDoc &modele,
+                                const std::optional<DonneesModele> &donnees,
+                                const FormatMonnaie &monnaie)
+{
+    if (bloc.genre == ElementModele::Genre::lignes) {
+        const Lignes L = disposerApercu(bloc, modele, donnees, monnaie);
+        if (L.largeurs.size() < 2)
+            return {};
+        return {TableauBloc{int(L.largeurs.size()), 0, bloc.h * k, L.largeurs}};
+    }
+    if (!bloc.estBlocColonnes())
+        return {};
+    QList<TableauBloc> r;
+    double y = 0;
+    const QList<RangeeChiffres> rangees = rangeesChiffres(bloc, modele.table, donnees, monnaie);
+    const QList<RangeeDisposee> disposees = cellulesChiffres(rangees, bloc, bloc.l * k);
+    for (qsizetype i = 0; i < disposees.size() && i < rangees.size(); ++i) {
+        const RangeeDisposee &rangee = disposees.at(i);
+        // Only rows of tables whose widths the user sets carry handles.
+        if (rangees.at(i).isEmpty() || rangees.at(i).first().tableau == 0) {
+            const int f = int(rangee.largeurs.size());
+            auto meme = std::find_if(r.begin(), r.end(),
+                                     [f](const TableauBloc &t) { return t.colonnes == f; });
+            if (meme != r.end())
+                meme->bas = y + rangee.h;
+            else if (bloc.genre == ElementModele::Genre::reglements || f > 1)
+                r.append(TableauBloc{f, y, y + rangee.h, rangee.largeurs});
+        }
+        y += rangee.h;
+    }
+    return r;
+}
+
 QCoro::Task<QByteArray> pdfFiche(qint64 societe, ModeleDoc modele, qint64 id)
 {
     const DonneesModele donnees = co_await ModeleService::shared().donnees(societe, modele, id);

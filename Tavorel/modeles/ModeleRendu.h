@@ -12,6 +12,7 @@
 #include <QList>
 #include <QSizeF>
 
+#include <functional>
 #include <optional>
 
 class QIODevice;
@@ -108,6 +109,31 @@ QString ibanParGroupes(const QString &iban);
 double blocAdresse(QPainter *p, const ElementModele &bloc, const QString &table,
                    const std::optional<DonneesModele> &donnees, const FormatMonnaie &monnaie,
                    const QRectF &r);
+
+// A block as the template editor shows it: drawn on demand by the printing code, y growing
+// down from the block's top-left corner.
+struct ApercuBloc
+{
+    QSizeF taille;  // points
+    double hauteur; // the block's height on the canvas, mm
+    std::function<void(QPainter &)> dessiner;
+};
+ApercuBloc lignesApercu(const ElementModele &bloc, const ModeleDoc &modele,
+                        const std::optional<DonneesModele> &donnees, const FormatMonnaie &monnaie);
+
+// A table of a block whose column borders the editor lets the user drag: its column count, its
+// top and bottom from the block's top, its widths (points).
+struct TableauBloc
+{
+    int colonnes = 0;
+    double haut = 0;
+    double bas = 0;
+    QList<double> largeurs;
+    bool operator==(const TableauBloc &) const = default;
+};
+QList<TableauBloc> tableauxBloc(const ElementModele &bloc, const ModeleDoc &modele,
+                                const std::optional<DonneesModele> &donnees,
+                                const FormatMonnaie &monnaie);
 
 // Draws every page of the template onto a paged device begun by `p`; returns the page count.
 int rendreModele(const ModeleDoc &modele, const std::optional<DonneesModele> &donnees,

@@ -306,6 +306,94 @@ private Q_SLOTS:
         QCOMPARE(pages.size(), 1);
         QVERIFY2(pages.first().contains(u"«Adresse de facturation»"_s), qPrintable(pages.first()));
     }
+
+    // The editor's picture of a lines block: the title row and the first row always, then whole
+    // rows while they fit; one column gives no handles.
+    void apercuLignes()
+    {
+        ElementModele b = ElementModele::nouveau(ElementModele::Genre::lignes,
+                                                 ElementModele::Bande::corps);
+        b.colonnes = {ColonneEtat::nouvelle({u"Texte"_s}, u"Texte"_s, u"texte"_s),
+                      ColonneEtat::nouvelle({u"Quantité"_s}, u"Q"_s, u"nombre"_s)};
+        DonneesModele d;
+        DonneesEtat rangees;
+        const auto v = [](const QJsonValue &j) { return LigneBrute::Valeur::depuisJSON(j); };
+        for (int i = 0; i < 5; ++i)
+            rangees.lignes.append({v(u"ligne %1"_s.arg(i)), v(i)});
+        d.lignes.insert(b.id, rangees);
+        ModeleDoc m;
+        m.table = u"Factures"_s;
+        m.elements = {b};
+        const FormatMonnaie &monnaie = FormatMonnaie::parDefaut();
+
+        b.h = 1; // not even the title fits
+        ModeleRendu::ApercuBloc petit = ModeleRendu::lignesApercu(b, m, d, monnaie);
+        const ModeleRendu::Lignes L = ModeleRendu::disposerLignes(
+            b, ModeleRendu::lignesDonnees(b, d), monnaie, (210 - 2 * m.marge) * ModeleRendu::k);
+        const double deux = L.titre + ModeleRendu::hauteurMorceau(L, {0, 0, std::nullopt});
+        QCOMPARE(petit.taille.height(), deux);
+        QVERIFY(petit.hauteur > b.h);
+        QCOMPARE(petit.taille.width(), L.largeurs[0] + L.largeurs[1]);
+
+        b.h = 200;
+        ModeleRendu::ApercuBloc grand = ModeleRendu::lignesApercu(b, m, d, monnaie);
+        QCOMPARE(grand.hauteur, 200.0);
+        QCOMPARE(grand.taille.height(), 200 * ModeleRendu::k);
+        QImage image(grand.taille.toSize(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            QPainter p(&image);
+            grand.dessiner(p);
+        }
+        // Texts and rules are drawn in the top part of the picture, rows not shown below.
+        const auto encre = [&](int de, int a) {
+            for (int y = de; y < a; ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (image.pixel(x, y) != QColor(Qt::white).rgb())
+                        return true;
+            return false;
+        };
+        QVERIFY(encre(0, int(deux)));
+        QVERIFY(!encre(int(L.titre + 6 * deux) + 2, image.height()));
+        QCOMPARE(ModeleRendu::tableauxBloc(b, m, d, monnaie),
+                 (QList<ModeleRendu::TableauBloc>{{2, 0, 200 * ModeleRendu::k, L.largeurs}}));
+        b.colonnes.removeLast();
+        QVERIFY(ModeleRendu::tableauxBloc(b, m, d, monnaie).isEmpty());
+    }
+
+    // A text longer than its box makes the block taller; a bank details block gives a table per
+    // run of user-sized rows of one column count.
+    void apercuAutresBlocs()
+    {
+        ModeleDoc m;
+        m.table = u"Factures"_s;
+        const FormatMonnaie &monnaie = FormatMonnaie::parDefaut();
+        ElementModele t = ElementModele::nouveau(ElementModele::Genre::texte,
+                                                 ElementModele::Bande::corps);
+        t.h = 5;
+        t.texte = QStringList(12, u"Une ligne de texte"_s).join(u'\n');
+        const ModeleRendu::ApercuBloc a = ModeleRendu::lignesApercu(t, m, std::nullopt, monnaie);
+        QVERIFY(a.hauteur > t.h);
+        QCOMPARE(a.taille, QSizeF(t.l * ModeleRendu::k, a.hauteur * ModeleRendu::k));
+        QVERIFY(ModeleRendu::tableauxBloc(t, m, std::nullopt, monnaie).isEmpty());
+
+        ElementModele rib = ElementModele::nouveau(ElementModele::Genre::rib,
+                                                   ElementModele::Bande::corps);
+        DonneesModele d;
+        d.valeurs.insert(u"S:IBAN"_s, LigneBrute::Valeur::depuisJSON(u"FR7630006000011234567890189"_s));
+        d.valeurs.insert(u"S:Domiciliation"_s, LigneBrute::Valeur::depuisJSON(u"Agence"_s));
+        d.valeurs.insert(u"S:Titulaire"_s, LigneBrute::Valeur::depuisJSON(u"Velcour"_s));
+        const auto rangees = ModeleRendu::cellulesChiffres(
+            ModeleRendu::rangeesChiffres(rib, m.table, d, monnaie), rib, rib.l * ModeleRendu::k);
+        QCOMPARE(rangees.size(), 6);
+        double y[7] = {0};
+        for (int i = 0; i < 6; ++i)
+            y[i + 1] = y[i] + rangees[i].h;
+        const auto tableaux = ModeleRendu::tableauxBloc(rib, m, d, monnaie);
+        QCOMPARE(tableaux.size(), 2);
+        QCOMPARE(tableaux[0], (ModeleRendu::TableauBloc{4, y[0], y[2], rangees[0].largeurs}));
+        QCOMPARE(tableaux[1], (ModeleRendu::TableauBloc{2, y[4], y[6], rangees[4].largeurs}));
+    }
 };
 
 TAVOREL_ESSAI_MAIN_IHM(tst_ModeleRendu)
