@@ -56,6 +56,26 @@ EditeurTexte::EditeurTexte(QWidget *parent) : QTextEdit(parent)
     connect(this, &QTextEdit::selectionChanged, this, &EditeurTexte::publier);
     connect(this, &QTextEdit::currentCharFormatChanged, this, &EditeurTexte::publier);
     connect(this, &QTextEdit::textChanged, this, &EditeurTexte::publier);
+    connect(document(), &QTextDocument::contentsChanged, this, &EditeurTexte::montrerLiens);
+}
+
+void EditeurTexte::montrerLiens()
+{
+    QList<ExtraSelection> liens;
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (!f.charFormat().isAnchor() || f.charFormat().anchorHref().isEmpty())
+                continue;
+            ExtraSelection lien;
+            lien.cursor = QTextCursor(document());
+            lien.cursor.setPosition(f.position());
+            lien.cursor.setPosition(f.position() + f.length(), QTextCursor::KeepAnchor);
+            lien.format.setForeground(palette().link());
+            lien.format.setFontUnderline(true);
+            liens.append(lien);
+        }
+    setExtraSelections(liens);
 }
 
 EditeurHTMLEtat EditeurTexte::etat() const

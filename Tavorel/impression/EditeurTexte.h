@@ -63,6 +63,8 @@ private:
     void modifierCaracteres(const std::function<void(QTextCharFormat &)> &modifier);
     void modifierParagraphes(const std::function<void(QTextBlockFormat &)> &modifier);
     void lierAdresseTapee();
+    // Links show in the link colour, underlined, as display only: nothing of it is stored.
+    void montrerLiens();
     void publier();
 
     EditeurHTMLEtat m_etat;

@@ -177,6 +177,12 @@ private Q_SLOTS:
         QTest::keyClicks(e.texte(), u"voir www.exemple.fr ici"_s);
         QCOMPARE(e.html(),
                  u"<p>voir <a href=\"https://www.exemple.fr\">www.exemple.fr</a> ici</p>"_s);
+        // The link shows in the link colour, underlined; what is stored stays the bare link.
+        const auto liens = e.texte()->extraSelections();
+        QCOMPARE(liens.size(), 1);
+        QCOMPARE(liens.first().cursor.selectedText(), u"www.exemple.fr"_s);
+        QCOMPARE(liens.first().format.foreground(), e.texte()->palette().link());
+        QVERIFY(liens.first().format.fontUnderline());
         Ouvertures ouvertes(u"https"_s);
         QTextCursor dansLien(e.texte()->document());
         dansLien.setPosition(8);
