@@ -61,7 +61,7 @@ void imprimerSelection(AuthViewModel &auth, QPointer<RepertoireViewModel> repert
         envoi.table = table;
         envoi.modele = modele;
         for (const auto &f : fiches)
-            envoi.documents.append({f.id, f.numero.isEmpty() ? f.code : f.numero, 0});
+            envoi.documents.append({f.id, f.numero.isEmpty() ? f.code : f.numero, f.idContact});
         QList<Contact> contacts;
         if (repertoire && repertoire->societeId() == societe->id && repertoire->snapshot())
             contacts = repertoire->snapshot()->contacts;

@@ -89,19 +89,25 @@ void ModeleListe::setTexteParticulier(TexteParticulier f)
 
 namespace {
 
-QString lien(const TableLignes &table, qsizetype ligne, const std::vector<int> &cles,
-             const QMap<qint64, QString> &textes)
+// The first positive id among the link columns of a row; 0 when none.
+qint64 premierLien(const TableLignes &table, qsizetype ligne, const std::vector<int> &cles)
 {
     for (const int c : cles) {
         const TableLignes::Cellule *cellule = table.cellule(ligne, c);
         if (!cellule || cellule->cas != TableLignes::Cas::nombre)
             continue;
         const qint64 id = LigneBrute::entierTronque(cellule->nombre);
-        if (id <= 0)
-            continue;
-        return textes.value(id);
+        if (id > 0)
+            return id;
     }
-    return {};
+    return 0;
+}
+
+QString lien(const TableLignes &table, qsizetype ligne, const std::vector<int> &cles,
+             const QMap<qint64, QString> &textes)
+{
+    const qint64 id = premierLien(table, ligne, cles);
+    return id > 0 ? textes.value(id) : QString();
 }
 
 std::vector<int> indicesDe(const TableLignes &table, const QStringList &cles)
@@ -313,6 +319,11 @@ QString ModeleListe::texteLie(qsizetype ligne, const std::vector<int> &cles,
 QString ModeleListe::nomLie(const ListeSnapshot &snapshot, qsizetype ligne)
 {
     return lien(snapshot.lignes, ligne, indicesDe(snapshot.lignes, clesNoms), snapshot.noms);
+}
+
+qint64 ModeleListe::idLie(const ListeSnapshot &snapshot, qsizetype ligne)
+{
+    return premierLien(snapshot.lignes, ligne, indicesDe(snapshot.lignes, clesNoms));
 }
 
 QString ModeleListe::libelleLie(const ListeSnapshot &snapshot, qsizetype ligne)

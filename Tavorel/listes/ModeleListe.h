@@ -71,6 +71,8 @@ public:
     // The name of the contact and the label of the record a row points to, as the `nom` and
     // `libelle` columns show them; empty when none.
     static QString nomLie(const ListeSnapshot &snapshot, qsizetype ligne);
+    // The contact a row links to (client, supplier, member...); 0 when none.
+    static qint64 idLie(const ListeSnapshot &snapshot, qsizetype ligne);
     static QString libelleLie(const ListeSnapshot &snapshot, qsizetype ligne);
 
     int rowCount(const QModelIndex &parent = {}) const override;

@@ -191,7 +191,8 @@ EtatListeOnglet::fichesImpression(const QSet<qint64> &ids) const
         const QString code = t.texte(l, u"Code"_s);
         if (!ids.contains(t.id(l)) || code.isEmpty())
             continue;
-        FicheImpression f{code, t.texte(l, u"Numéro"_s), ModeleListe::nomLie(*m_snapshot, l), t.id(l)};
+        FicheImpression f{code, t.texte(l, u"Numéro"_s), ModeleListe::nomLie(*m_snapshot, l), t.id(l),
+                          ModeleListe::idLie(*m_snapshot, l)};
         for (const QString &c : {u"Nom"_s, u"Désignation"_s, u"Titre"_s})
             if (f.nom.isEmpty())
                 f.nom = t.texte(l, c);

@@ -42,6 +42,7 @@ public:
         QString numero;
         QString nom; // linked contact, else "Nom", "Désignation" or "Titre"
         qint64 id = 0;
+        qint64 idContact = 0; // the linked client or supplier; 0 when none
 
         bool operator==(const FicheImpression &) const = default;
     };

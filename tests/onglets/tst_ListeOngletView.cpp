@@ -211,7 +211,7 @@ private Q_SLOTS:
         struct Appel
         {
             QString table, genre, modele;
-            QList<qint64> ids;
+            QMap<qint64, qint64> ids; // record → its linked client
         };
         QList<Appel> appels;
         ListeOngletView::Environnement e;
@@ -221,7 +221,7 @@ private Q_SLOTS:
                          const QString &genre, const QString &modele, bool, QWidget *) {
             Appel a{table, genre, modele, {}};
             for (const auto &f : fiches)
-                a.ids.append(f.id);
+                a.ids.insert(f.id, f.idContact);
             appels.append(a);
         };
         toutesPeriodes(factures);
@@ -255,8 +255,7 @@ private Q_SLOTS:
         QCOMPARE(appels.at(1).modele, u"📄 Facture"_s);
         QCOMPARE(appels.at(2).genre, u"mail"_s);
         QCOMPARE(appels.at(2).modele, u"Relance"_s);
-        std::sort(appels[0].ids.begin(), appels[0].ids.end());
-        QCOMPARE(appels.at(0).ids, (QList<qint64>{801, 802}));
+        QCOMPARE(appels.at(0).ids, (QMap<qint64, qint64>{{801, 201}, {802, 202}}));
 
         gestion->definirPopups(BarreOutilsGestion::tablePopups(factures), Popups::vide());
         m.reset(v.menu({801}, nullptr));
