@@ -332,6 +332,15 @@ QString ModeleListe::libelleLie(const ListeSnapshot &snapshot, qsizetype ligne)
                 snapshot.libelles);
 }
 
+void ModeleListe::rafraichirColonnes(const QStringList &cles)
+{
+    if (rowCount() == 0)
+        return;
+    for (int c = 0; c < m_colonnes.size(); ++c)
+        if (cles.contains(m_colonnes.at(c).cle))
+            Q_EMIT dataChanged(index(0, c), index(rowCount() - 1, c), {Qt::DisplayRole});
+}
+
 QString ModeleListe::texteCellule(qsizetype ligne, int colonne) const
 {
     if (colonne < 0 || colonne >= m_colonnes.size() || ligne < 0 ||

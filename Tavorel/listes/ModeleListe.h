@@ -48,6 +48,8 @@ public:
     void afficher(const ListeSnapshot &snapshot, std::vector<qsizetype> lignes);
     // New rows shown over the same snapshot (after a filter or a sort).
     void afficher(std::vector<qsizetype> lignes);
+    // The cells of these columns read their text again (texts fetched or labels loaded since).
+    void rafraichirColonnes(const QStringList &cles);
 
     const ListeSnapshot &snapshot() const { return m_snapshot; }
     const std::vector<qsizetype> &lignes() const { return m_lignes; }

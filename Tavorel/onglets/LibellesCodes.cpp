@@ -37,13 +37,29 @@ QSet<QString> codes(const QList<LigneBrute> &lignes, const QString &colonne)
 
 namespace LibellesCodes {
 
+bool concerneOnglet(const QString &onglet)
+{
+    return onglet == produits || onglet == redactionnels;
+}
+
+bool concerne(const QString &onglet, const QString &cle)
+{
+    return (onglet == redactionnels && (cle == u"Catégorie"_s || cle == u"Thème"_s))
+           || (onglet == produits && (cle == u"Famille"_s || cle == u"Sous famille"_s));
+}
+
+const QStringList &colonnesLues()
+{
+    static const QStringList cles{u"Famille"_s, u"Sous famille"_s, u"Catégorie"_s, u"Thème"_s};
+    return cles;
+}
+
 std::optional<QString> libelle(const QString &onglet, const QString &cle, const LigneBrute &ligne,
                                const GestionState::ListesFiltres &listes)
 {
-    const bool redaction = onglet == redactionnels && (cle == u"Catégorie"_s || cle == u"Thème"_s);
-    const bool produit = onglet == produits && (cle == u"Famille"_s || cle == u"Sous famille"_s);
-    if (!redaction && !produit)
+    if (!concerne(onglet, cle))
         return std::nullopt;
+    const bool redaction = onglet == redactionnels;
     const QString v = ligne.texte(cle);
     if (v.isEmpty() || v == u"0"_s)
         return QString();

@@ -23,6 +23,12 @@ namespace LibellesCodes {
 std::optional<QString> libelle(const QString &onglet, const QString &cle, const LigneBrute &ligne,
                                const GestionState::ListesFiltres &listes);
 
+// Whether a tab shows labels for some codes, and for this column.
+bool concerneOnglet(const QString &onglet);
+bool concerne(const QString &onglet, const QString &cle);
+// The columns libelle() reads of a row.
+const QStringList &colonnesLues();
+
 // Fetches, one after the other, the value lists the codes of `lignes` need (the lists already
 // held are not asked again). True when new lists arrived: the table shows their labels anew.
 QCoro::Task<bool> chargerListes(GestionState &gestion, qint64 societe, QString onglet,

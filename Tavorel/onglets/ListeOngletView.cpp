@@ -2,9 +2,11 @@
 #include "onglets/NiveauRappel.h"
 
 #include "onglets/LargeursColonne.h"
+#include "onglets/LibellesCodes.h"
 #include "onglets/OuvertureLigne.h"
 #include "onglets/PipelineOnglet.h"
 #include "onglets/SectionsRedaction.h"
+#include "onglets/StocksAffiches.h"
 
 #include "commun/Alerte.h"
 #include "commun/FenetresValeurs.h"
@@ -29,6 +31,7 @@
 #include "FormatMonnaie.h"
 #include "Reglages.h"
 #include "TacheDetachee.h"
+#include "UrlServeur.h"
 #include "TextesCellules.h"
 
 #include <QHBoxLayout>
@@ -125,6 +128,13 @@ ListeOngletView::ListeOngletView(const QString &onglet, Environnement environnem
     m_table->installEventFilter(this);
     m_modele = new ModeleListe(this);
     m_table->setModel(m_modele);
+    m_stocks = new StocksAffiches(this);
+    m_modele->setTexteParticulier(
+        [this](const ListeSnapshot &s, qsizetype l, const ColonneSpec &c) -> std::optional<QString> {
+            return texteParticulier(s, l, c);
+        });
+    connect(m_stocks, &StocksAffiches::stocksChange, this,
+            [this] { m_modele->rafraichirColonnes({cleStock}); });
     m_grille = new GrilleTable(m_table, ColonneSpec::couleur(onglet, couleursActives()));
     m_grille->setIcones(ColonneSpec::symbolesBooleens());
     QHeaderView *entete = m_table->horizontalHeader();
@@ -290,11 +300,61 @@ void ListeOngletView::colonnesChange()
     triVersEntete();
 }
 
+std::optional<QString> ListeOngletView::texteParticulier(const ListeSnapshot &s, qsizetype l,
+                                                        const ColonneSpec &c)
+{
+    if (c.cle == cleStock) {
+        // A cell on screen asks for its product's stock; one request carries those asked together.
+        const qint64 id = s.lignes.id(l);
+        if (const auto t = m_stocks->texte(id))
+            return *t;
+        m_stocks->demander({id});
+        return QString();
+    }
+    if (!LibellesCodes::concerne(m_onglet, c.cle))
+        return std::nullopt;
+    LigneBrute ligne;
+    for (const QString &cle : LibellesCodes::colonnesLues())
+        if (const auto v = s.lignes.valeur(l, s.lignes.colonne(cle)))
+            ligne.colonnes.insert(cle, *v);
+    return LibellesCodes::libelle(m_onglet, c.cle, ligne, m_etat->gestion()->listesFiltres());
+}
+
+QCoro::Task<> ListeOngletView::chargerLibelles(QPointer<ListeOngletView> vue, qint64 societe,
+                                               QList<LigneBrute> lignes)
+{
+    GestionState *gestion = vue->m_etat->gestion();
+    const QString onglet = vue->m_onglet;
+    QCoro::Task<bool> charge = LibellesCodes::chargerListes(*gestion, societe, onglet, lignes);
+    const bool nouvelles = co_await std::move(charge);
+    if (vue && nouvelles)
+        vue->m_modele->rafraichirColonnes(LibellesCodes::colonnesLues());
+}
+
 void ListeOngletView::lignesChange()
 {
     const std::optional<ListeSnapshot> &s = m_etat->snapshot();
     if (m_versionAffichee != m_etat->versionSnapshot()) {
         m_versionAffichee = m_etat->versionSnapshot();
+        m_stocks->setPortee(serveurCourant().cle(), m_etat->societeAffichee());
+        // The value lists the rows' family, category and theme codes need, read once each.
+        if (s && m_etat->gestion() && LibellesCodes::concerneOnglet(m_onglet)) {
+            // Only the first-level code names the lists to read: one row per distinct code.
+            const QString cle = m_onglet == u"Produits"_s ? u"Famille"_s : u"Catégorie"_s;
+            const int colonne = s->lignes.colonne(cle);
+            QList<LigneBrute> codes;
+            QSet<QString> vus;
+            for (qsizetype l = 0; l < s->lignes.taille(); ++l) {
+                const auto v = s->lignes.valeur(l, colonne);
+                if (!v || vus.contains(v->texte()))
+                    continue;
+                vus.insert(v->texte());
+                LigneBrute ligne;
+                ligne.colonnes.insert(cle, *v);
+                codes.append(ligne);
+            }
+            lancerDetache(chargerLibelles(this, m_etat->societeAffichee(), codes));
+        }
         m_modele->afficher(s ? *s : ListeSnapshot{}, m_etat->lignes());
     } else {
         m_modele->afficher(m_etat->lignes());

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class StocksAffiches;
+
 class BarreTotaux;
 class GrilleTable;
 class ModeleListe;
@@ -80,6 +82,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    static inline const QString cleStock = QStringLiteral("Stock calculé");
+    std::optional<QString> texteParticulier(const ListeSnapshot &s, qsizetype l,
+                                            const ColonneSpec &c);
+    static QCoro::Task<> chargerLibelles(QPointer<ListeOngletView> vue, qint64 societe,
+                                         QList<LigneBrute> lignes);
     void colonnesChange();
     void lignesChange();
     void selectionVersTable();
@@ -98,6 +105,7 @@ private:
     ModeleListe *m_modele = nullptr;
     GrilleTable *m_grille = nullptr;
     BarreTotaux *m_totaux = nullptr;
+    StocksAffiches *m_stocks = nullptr;
     QWidget *m_superposition = nullptr;
     QLabel *m_titre = nullptr;
     QLabel *m_description = nullptr;

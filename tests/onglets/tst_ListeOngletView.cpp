@@ -417,6 +417,13 @@ private Q_SLOTS:
         QCOMPARE(avecCategorie, (QStringList{u"Menus"_s, u"Pages"_s, u"Saisons"_s, u"Offline"_s}));
         v->barreSections()->findChildren<QPushButton *>().at(2)->click();
         QTRY_COMPARE(v->etat()->idsAffiches(), (QList<qint64>{704}));
+        // The category cell shows the category's label, not its code.
+        int categorie = -1;
+        for (int i = 0; i < v->modele()->columnCount(); ++i)
+            if (v->modele()->colonnes().at(i).cle == u"Catégorie"_s)
+                categorie = i;
+        QVERIFY(categorie >= 0);
+        QTRY_COMPARE(v->modele()->index(0, categorie).data().toString(), u"Saisons"_s);
         QVERIFY(v->barreThemes()->isVisible());
         v->barreThemes()->findChildren<QPushButton *>().at(1)->click();
         QTRY_VERIFY(v->etat()->idsAffiches().isEmpty());
