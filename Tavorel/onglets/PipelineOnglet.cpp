@@ -184,10 +184,14 @@ Resultat executer(const Contexte &ctx, const GestionState &gestion, const ListeS
     const PredicatLigne filtres = f.predicat(gestion.champsFiltres(onglet));
     const auto reduction = gestion.reductions().constFind(onglet);
     const bool reduite = reduction != gestion.reductions().cend();
+    // Each criterion is read once (values parsed, alternatives folded), not once per row.
     QList<CritereListe> criteres;
+    std::vector<std::function<bool(QStringView)>> evaluateurs;
     for (const CritereListe &c : gestion.criteresListe().value(onglet))
-        if (c.estValide())
+        if (c.estValide()) {
             criteres.append(c);
+            evaluateurs.push_back(c.evaluateur());
+        }
 
     const QString aujourdhui = ctx.aujourdhui.toString(u"yyyy-MM-dd"_s);
     std::optional<QString> theme = ctx.themeChoisi;
@@ -225,11 +229,12 @@ Resultat executer(const Contexte &ctx, const GestionState &gestion, const ListeS
                 continue;
         }
         bool ok = true;
-        for (const CritereListe &c : criteres) {
+        for (qsizetype i = 0; i < criteres.size(); ++i) {
+            const CritereListe &c = criteres.at(i);
             const QString valeur = c.champ == u"nom"_s       ? ModeleListe::nomLie(snapshot, ligne)
                                    : c.champ == u"libelle"_s ? ModeleListe::libelleLie(snapshot, ligne)
                                                              : texte(c.champ);
-            if (!c.correspond(valeur)) {
+            if (!evaluateurs[size_t(i)](valeur)) {
                 ok = false;
                 break;
             }
