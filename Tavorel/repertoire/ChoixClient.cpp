@@ -1,5 +1,7 @@
 #include "repertoire/ChoixClient.h"
 
+#include <algorithm>
+
 #include "commun/Icones.h"
 #include "commun/TexteSecondaire.h"
 
@@ -87,7 +89,8 @@ ChoixClient::ChoixClient(QString nomCourant, QList<Contact> contacts,
                          std::function<void(const Contact &)> choisir, bool focusInitial,
                          const QString &invite, QWidget *parent)
     : QLineEdit(parent), m_nomCourant(std::move(nomCourant)), m_contacts(std::move(contacts)),
-      m_choisir(std::move(choisir)), m_focusInitial(focusInitial)
+      m_index(IndexRecherche::construire(m_contacts)), m_choisir(std::move(choisir)),
+      m_focusInitial(focusInitial)
 {
     setPlaceholderText(invite);
     setMinimumWidth(220);
@@ -126,26 +129,86 @@ ChoixClient::ChoixClient(QString nomCourant, QList<Contact> contacts,
 
 ChoixClient::~ChoixClient() = default;
 
+ChoixClient::IndexRecherche ChoixClient::IndexRecherche::construire(const QList<Contact> &contacts)
+{
+    IndexRecherche index;
+    qsizetype taille = 0;
+    for (const Contact &c : contacts)
+        taille += c.cleRecherche.size() + 1;
+    index.texte.reserve(taille);
+    index.debuts.reserve(size_t(contacts.size()));
+    for (const Contact &c : contacts) {
+        index.debuts.push_back(index.texte.size());
+        index.texte += c.cleRecherche;
+        index.texte += QChar(0x0001);
+    }
+    for (const QChar c : std::as_const(index.texte))
+        if (c.unicode() < 256)
+            ++index.frequences[c.unicode()];
+    return index;
+}
+
 QList<Contact> ChoixClient::propositions(const QList<Contact> &contacts, const QString &texte,
+                                         const QString &nomCourant)
+{
+    return propositions(contacts, IndexRecherche::construire(contacts), texte, nomCourant);
+}
+
+QList<Contact> ChoixClient::propositions(const QList<Contact> &contacts,
+                                         const IndexRecherche &index, const QString &texte,
                                          const QString &nomCourant)
 {
     const QString q = Normalisation::cle(Normalisation::sansBlancs(texte));
     if (q.isEmpty() || texte == nomCourant)
         return {};
+    // Names that begin with the text first, in the order given.
     QList<Contact> debuts;
-    QList<Contact> contiennent;
-    for (const Contact &c : contacts) {
-        if (c.codeCommenceParX())
-            continue;
-        if (c.cleTri.startsWith(q)) {
+    std::vector<bool> pris(size_t(contacts.size()), false);
+    for (qsizetype i = 0; i < contacts.size() && debuts.size() < maximum; ++i) {
+        const Contact &c = contacts.at(i);
+        // The first letter weeds out nearly every name before the full comparison.
+        if (!c.cleTri.isEmpty() && c.cleTri.front() == q.front() && !c.codeCommenceParX()
+            && c.cleTri.startsWith(q)) {
             debuts.append(c);
-            if (debuts.size() >= maximum)
-                break;
-        } else if (contiennent.size() < maximum && c.cleRecherche.contains(q)) {
-            contiennent.append(c);
+            pris[size_t(i)] = true;
         }
     }
-    debuts.append(contiennent.mid(0, maximum - debuts.size()));
+    if (debuts.size() >= maximum || size_t(contacts.size()) != index.debuts.size())
+        return debuts;
+    // Then the keys that contain it: one scan of the joined keys, a match placed by its start.
+    QList<Contact> contiennent;
+    qsizetype depuis = 0;
+    // The scan looks for the text's rarest letter with the vectorised character search, then
+    // compares the whole text around each hit.
+    const QStringView texteIndex(index.texte);
+    const QStringView motif(q);
+    qsizetype rare = 0;
+    const auto frequence = [&](QChar c) {
+        return c.unicode() < 256 ? index.frequences[c.unicode()] : 0;
+    };
+    for (qsizetype k = 1; k < motif.size(); ++k)
+        if (frequence(motif[k]) < frequence(motif[rare]))
+            rare = k;
+    const auto chercher = [&](qsizetype de) -> qsizetype {
+        for (qsizetype h = texteIndex.indexOf(motif[rare], de + rare); h >= 0;
+             h = texteIndex.indexOf(motif[rare], h + 1))
+            if (texteIndex.mid(h - rare).startsWith(motif))
+                return h - rare;
+        return -1;
+    };
+    while (contiennent.size() < maximum - debuts.size()) {
+        const qsizetype trouve = chercher(depuis);
+        if (trouve < 0)
+            break;
+        const auto suivant = std::upper_bound(index.debuts.begin(), index.debuts.end(), trouve);
+        const size_t i = size_t(suivant - index.debuts.begin()) - 1;
+        // Go on after this contact's key: one proposal per contact.
+        depuis = suivant == index.debuts.end() ? index.texte.size() : *suivant;
+        const Contact &c = contacts.at(qsizetype(i));
+        if (!pris[i] && !c.codeCommenceParX())
+            contiennent.append(c);
+    }
+    debuts.append(contiennent);
     return debuts;
 }
 
@@ -172,6 +235,7 @@ void ChoixClient::setNomCourant(const QString &nom)
 void ChoixClient::setContacts(QList<Contact> contacts)
 {
     m_contacts = std::move(contacts);
+    m_index = IndexRecherche::construire(m_contacts);
 }
 
 bool ChoixClient::ouvert() const
@@ -181,7 +245,7 @@ bool ChoixClient::ouvert() const
 
 void ChoixClient::rechercher(const QString &texte)
 {
-    m_propositions = propositions(m_contacts, texte, m_nomCourant);
+    m_propositions = propositions(m_contacts, m_index, texte, m_nomCourant);
     m_surlignee = 0;
     m_modele->clear();
     for (const Contact &c : std::as_const(m_propositions)) {

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <vector>
 
 class QListView;
 class QStandardItemModel;
@@ -28,8 +29,21 @@ public:
                 const QString &invite, QWidget *parent = nullptr);
     ~ChoixClient() override;
 
+    // Every contact's search key in one text, so that a keystroke scans it in one pass.
+    struct IndexRecherche
+    {
+        QString texte;                 // the keys one after the other, each followed by U+0001
+        std::vector<qsizetype> debuts; // where each contact's key begins
+        std::vector<quint32> frequences = std::vector<quint32>(256, 0); // of the Latin-1 letters
+        static IndexRecherche construire(const QList<Contact> &contacts);
+    };
+
     // The proposals for a text: none for a blank text or the current name itself.
     static QList<Contact> propositions(const QList<Contact> &contacts, const QString &texte,
+                                       const QString &nomCourant);
+    // The same over an index built from `contacts`.
+    static QList<Contact> propositions(const QList<Contact> &contacts,
+                                       const IndexRecherche &index, const QString &texte,
                                        const QString &nomCourant);
     // "Marie · 69001 Lyon · Client": the first name, the postcode and town, the type.
     static QString details(const Contact &contact);
@@ -58,6 +72,7 @@ private:
 
     QString m_nomCourant;
     QList<Contact> m_contacts;
+    IndexRecherche m_index;
     std::function<void(const Contact &)> m_choisir;
     bool m_focusInitial = false;
     bool m_montre = false;
