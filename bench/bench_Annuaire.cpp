@@ -19,31 +19,19 @@ const QList<Contact> &vingtMille()
     return contacts;
 }
 
+// A text matching nothing: rare letters (0), or a first letter met at every word (1).
 void BM_PropositionsSansResultat(benchmark::State &state)
 {
     const QList<Contact> &contacts = vingtMille();
     // The picker builds its index once, when it receives the contacts.
     const ChoixClient::IndexRecherche index = ChoixClient::IndexRecherche::construire(contacts);
+    const QString texte = state.range(0) == 0 ? QStringLiteral("zzqx") : QStringLiteral("eeqx");
     for (auto _ : state) {
-        const QList<Contact> p =
-            ChoixClient::propositions(contacts, index, QStringLiteral("zzqx"), {});
+        const QList<Contact> p = ChoixClient::propositions(contacts, index, texte, {});
         benchmark::DoNotOptimize(p);
     }
 }
-BENCHMARK(BM_PropositionsSansResultat)->Unit(benchmark::kMicrosecond);
-
-// A text matching nothing whose first letter is everywhere: the scan meets it at every word.
-void BM_PropositionsLettreCourante(benchmark::State &state)
-{
-    const QList<Contact> &contacts = vingtMille();
-    const ChoixClient::IndexRecherche index = ChoixClient::IndexRecherche::construire(contacts);
-    for (auto _ : state) {
-        const QList<Contact> p =
-            ChoixClient::propositions(contacts, index, QStringLiteral("eeqx"), {});
-        benchmark::DoNotOptimize(p);
-    }
-}
-BENCHMARK(BM_PropositionsLettreCourante)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PropositionsSansResultat)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 
 // 40 rows of every column, the texts and the name cell's decorations, from the middle.
 void BM_ModeleEcran(benchmark::State &state)
