@@ -63,6 +63,8 @@ public:
     bool exportEnCours() const { return m_export; }
     const std::optional<QString> &erreur() const { return m_erreur; }
     bool depuisListe() const { return m_depuisListe; }
+    // The session's company; 0 when none is chosen.
+    qint64 societe() const { return m_env.societe ? m_env.societe() : 0; }
 
     bool estModifie() const;
     bool enregistrable() const;
@@ -111,7 +113,6 @@ private:
     void installerLignes();
     void relancerApercu();
     void definirErreur(std::optional<QString> erreur);
-    qint64 societe() const { return m_env.societe ? m_env.societe() : 0; }
 
     FenetreEtat m_fenetre;
     Environnement m_env;
