@@ -109,6 +109,7 @@ EtatWindow::EtatWindow(FenetreEtat fenetre, EtatSaisie::Environnement environnem
     m_nom->setObjectName(u"nomEtat"_s);
     options->addWidget(m_nom, 1);
     m_depuisListe = new QCheckBox(u"Liste affichée uniquement"_s, this);
+    m_depuisListe->setObjectName(u"depuisListe"_s);
     m_depuisListe->setVisible(!m_saisie->fenetre().ids.isEmpty());
     options->addWidget(m_depuisListe);
     racine->addLayout(options);
