@@ -1,5 +1,6 @@
 #include "etats/EtatWindow.h"
 
+#include "etats/EditeurFiltre.h"
 #include "etats/ModeleApercu.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/ControleurFermetureFiche.h"
@@ -23,6 +24,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUuid>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -123,6 +125,11 @@ EtatWindow::EtatWindow(FenetreEtat fenetre, EtatSaisie::Environnement environnem
     auto *vc = new QVBoxLayout(centre);
     vc->setContentsMargins(10, 10, 10, 10);
     vc->setSpacing(8);
+    m_filtres = new QWidget(centre);
+    m_filtres->setLayout(new QHBoxLayout);
+    m_filtres->layout()->setContentsMargins(0, 0, 0, 0);
+    m_filtres->layout()->setSpacing(6);
+    vc->addWidget(m_filtres);
     auto *ligneColonnes = new QHBoxLayout;
     ligneColonnes->addWidget(new QLabel(u"Colonnes"_s, centre));
     m_colonnes = new QListWidget(centre);
@@ -317,6 +324,58 @@ void EtatWindow::cocherArbre(QTreeWidgetItem *item)
     m_miseAJour = false;
 }
 
+EditeurFiltre *EtatWindow::editerFiltre(const std::optional<FiltreEtat> &filtre, QWidget *ancre)
+{
+    const EtatSpec &e = m_saisie->etat();
+    FiltreEtat f;
+    if (filtre) {
+        f = *filtre;
+    } else {
+        f.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        f.colonne = e.colonnes.isEmpty() ? QString() : e.colonnes.first().id;
+        f.op = FiltreEtat::operateurs(e.colonnes.isEmpty() ? u"texte"_s : e.colonnes.first().genre).first();
+    }
+    QPointer<EtatWindow> moi(this);
+    // Applying or removing also closes the popup.
+    auto porte = std::make_shared<QPointer<QWidget>>();
+    const QString id = f.id;
+    auto valider = [moi, id, porte](const FiltreEtat &fini) {
+        if (!moi)
+            return;
+        EtatSpec x = moi->m_saisie->etat();
+        bool remplace = false;
+        for (FiltreEtat &g : x.filtres)
+            if (g.id == id) {
+                g = fini;
+                remplace = true;
+            }
+        if (!remplace)
+            x.filtres.append(fini);
+        moi->m_saisie->modifier(x);
+        if (*porte)
+            (*porte)->close();
+    };
+    std::function<void()> retirer;
+    if (filtre)
+        retirer = [moi, id, porte] {
+            if (!moi)
+                return;
+            EtatSpec x = moi->m_saisie->etat();
+            x.filtres.removeIf([&](const FiltreEtat &g) { return g.id == id; });
+            moi->m_saisie->modifier(x);
+            if (*porte)
+                (*porte)->close();
+        };
+    auto *editeur = new EditeurFiltre(f, e.colonnes, valider, retirer, this);
+    *porte = editeur;
+    editeur->setWindowFlag(Qt::Popup);
+    editeur->setAttribute(Qt::WA_DeleteOnClose);
+    if (ancre)
+        editeur->move(ancre->mapToGlobal(QPoint(0, ancre->height())));
+    editeur->show();
+    return editeur;
+}
+
 void EtatWindow::choisir(const QString &colonne)
 {
     m_choisie = colonne;
@@ -381,6 +440,24 @@ void EtatWindow::actualiser()
                 tris.append(c.titre + (t.desc ? u" ↓"_s : u" ↑"_s)
                             + (t.separateur ? u" (groupé)"_s : QString()));
     m_tris->setText(tris.isEmpty() ? u"Aucun tri"_s : tris.join(u" · "_s));
+    auto *lf = static_cast<QHBoxLayout *>(m_filtres->layout());
+    while (QLayoutItem *item = lf->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    lf->addWidget(new QLabel(u"Filtres"_s, m_filtres));
+    for (const FiltreEtat &f : e.filtres) {
+        auto *puce = new QPushButton(EtatSaisie::texteFiltre(e, f), m_filtres);
+        puce->setFlat(false);
+        connect(puce, &QPushButton::clicked, this, [this, f, puce] { editerFiltre(f, puce); });
+        lf->addWidget(puce);
+    }
+    auto *ajouter = new QPushButton(u"+ Filtre"_s, m_filtres);
+    ajouter->setObjectName(u"ajouterFiltre"_s);
+    ajouter->setEnabled(!e.colonnes.isEmpty());
+    connect(ajouter, &QPushButton::clicked, this, [this, ajouter] { editerFiltre(std::nullopt, ajouter); });
+    lf->addWidget(ajouter);
+    lf->addStretch(1);
     m_miseAJour = false;
 
     m_modele->definir(m_saisie->colonnesVisibles(), m_saisie->lignes());

@@ -38,6 +38,11 @@ public:
     QPushButton *boutonGrouper() const { return m_grouper; }
     // The column chosen in the columns zone (the inspector's).
     QString choisie() const { return m_choisie; }
+    // The filter chips, then "+ Filtre".
+    QWidget *barreFiltres() const { return m_filtres; }
+    // Opens the condition editor on a filter (a new one when `filtre` is empty) next to
+    // `ancre`; the editor closes when it applies or removes.
+    class EditeurFiltre *editerFiltre(const std::optional<FiltreEtat> &filtre, QWidget *ancre);
     void choisir(const QString &colonne);
 
 private:
@@ -55,6 +60,7 @@ private:
     QTreeWidget *m_arbre;
     QListWidget *m_colonnes;
     QLabel *m_tris;
+    QWidget *m_filtres;
     QPushButton *m_grouper;
     QTableView *m_apercu;
     ModeleApercu *m_modele;

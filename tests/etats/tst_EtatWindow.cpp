@@ -3,6 +3,7 @@
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
 
+#include "etats/EditeurFiltre.h"
 #include "etats/EtatWindow.h"
 #include "etats/ModeleApercu.h"
 #include "commun/BoutonAvecHover.h"
@@ -11,6 +12,8 @@
 #include "EtatService.h"
 
 #include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QJsonArray>
 #include <QLabel>
 #include <QListWidget>
@@ -130,6 +133,22 @@ private Q_SLOTS:
         QVERIFY(w->legende()->text().contains(u"3 lignes"_s));
         const QString capture = essai::capturer(w, u"etat-groupe"_s);
         QVERIFY(!capture.isEmpty());
+
+        // A condition from the filter bar: asked again, shown as a chip.
+        auto *ajouter = w->barreFiltres()->findChild<QPushButton *>(u"ajouterFiltre"_s);
+        QVERIFY(ajouter && ajouter->isEnabled());
+        EditeurFiltre *editeur = w->editerFiltre(std::nullopt, ajouter);
+        editeur->colonne()->setCurrentIndex(1);
+        editeur->condition()->setCurrentIndex(editeur->condition()->findData(u">"_s));
+        QTest::keyClicks(editeur->texte(), u"150"_s);
+        QVERIFY(!essai::capturer(editeur, u"etat-filtre"_s).isEmpty());
+        editeur->appliquer();
+        QCOMPARE(w->saisie().etat().filtres.size(), 1);
+        QTRY_COMPARE(modele->lignes().last().textes.value(1), u"650,00 €"_s);
+        QStringList puces;
+        for (auto *b : w->barreFiltres()->findChildren<QPushButton *>())
+            puces.append(b->text());
+        QVERIFY(puces.contains(u"Montant HT > 150"_s));
 
         // Exports of every format from the bottom bar.
         w->boutonExport(EtatSaisie::Format::pdf)->click();
