@@ -1,6 +1,7 @@
 #include "etats/EtatWindow.h"
 
 #include "etats/EditeurFiltre.h"
+#include "etats/FeuilleSeparateur.h"
 #include "etats/ModeleApercu.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/ControleurFermetureFiche.h"
@@ -140,8 +141,10 @@ EtatWindow::EtatWindow(FenetreEtat fenetre, EtatSaisie::Environnement environnem
     vc->addLayout(ligneColonnes);
     auto *ligneTris = new QHBoxLayout;
     ligneTris->addWidget(new QLabel(u"Tri"_s, centre));
-    m_tris = new QLabel(centre);
-    m_tris->setTextFormat(Qt::PlainText);
+    m_tris = new QWidget(centre);
+    m_tris->setLayout(new QHBoxLayout);
+    m_tris->layout()->setContentsMargins(0, 0, 0, 0);
+    m_tris->layout()->setSpacing(6);
     ligneTris->addWidget(m_tris, 1);
     m_grouper = new QPushButton(u"Grouper par cette colonne"_s, centre);
     ligneTris->addWidget(m_grouper);
@@ -376,6 +379,35 @@ EditeurFiltre *EtatWindow::editerFiltre(const std::optional<FiltreEtat> &filtre,
     return editeur;
 }
 
+FeuilleSeparateur *EtatWindow::editerTri(const QString &colonne)
+{
+    const EtatSpec &e = m_saisie->etat();
+    const auto tri = std::find_if(e.tris.begin(), e.tris.end(),
+                                  [&](const TriEtat &t) { return t.colonne == colonne; });
+    if (tri == e.tris.end())
+        return nullptr;
+    QString titre;
+    for (const ColonneEtat &c : e.colonnes)
+        if (c.id == colonne) {
+            titre = c.titre;
+            break;
+        }
+    auto *feuille = new FeuilleSeparateur(titre, *tri, this);
+    feuille->setAttribute(Qt::WA_DeleteOnClose);
+    feuille->setWindowModality(Qt::WindowModal);
+    connect(feuille, &QDialog::accepted, this, [this, feuille] {
+        EtatSpec x = m_saisie->etat();
+        for (TriEtat &t : x.tris)
+            if (t.colonne == feuille->tri().colonne) {
+                t = feuille->tri();
+                break;
+            }
+        m_saisie->modifier(x);
+    });
+    feuille->open();
+    return feuille;
+}
+
 void EtatWindow::choisir(const QString &colonne)
 {
     m_choisie = colonne;
@@ -433,13 +465,23 @@ void EtatWindow::actualiser()
             ligneChoisie = m_colonnes->count() - 1;
     }
     m_colonnes->setCurrentRow(ligneChoisie);
-    QStringList tris;
+    auto *lt = static_cast<QHBoxLayout *>(m_tris->layout());
+    while (QLayoutItem *item = lt->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
     for (const TriEtat &t : e.tris)
         for (const ColonneEtat &c : e.colonnes)
-            if (c.id == t.colonne)
-                tris.append(c.titre + (t.desc ? u" ↓"_s : u" ↑"_s)
-                            + (t.separateur ? u" (groupé)"_s : QString()));
-    m_tris->setText(tris.isEmpty() ? u"Aucun tri"_s : tris.join(u" · "_s));
+            if (c.id == t.colonne) {
+                auto *puce = new QPushButton(c.titre + (t.desc ? u" ↓"_s : u" ↑"_s)
+                                                 + (t.separateur ? u" (groupé)"_s : QString()),
+                                             m_tris);
+                connect(puce, &QPushButton::clicked, this, [this, id = t.colonne] { editerTri(id); });
+                lt->addWidget(puce);
+            }
+    if (e.tris.isEmpty())
+        lt->addWidget(new QLabel(u"Aucun tri"_s, m_tris));
+    lt->addStretch(1);
     auto *lf = static_cast<QHBoxLayout *>(m_filtres->layout());
     while (QLayoutItem *item = lf->takeAt(0)) {
         delete item->widget();

@@ -43,6 +43,10 @@ public:
     // Opens the condition editor on a filter (a new one when `filtre` is empty) next to
     // `ancre`; the editor closes when it applies or removes.
     class EditeurFiltre *editerFiltre(const std::optional<FiltreEtat> &filtre, QWidget *ancre);
+    // The sort chips; each opens the separator sheet of its sort.
+    QWidget *zoneTris() const { return m_tris; }
+    // Opens the separator sheet (window-modal) of the sort on `colonne`; "OK" replaces it.
+    class FeuilleSeparateur *editerTri(const QString &colonne);
     void choisir(const QString &colonne);
 
 private:
@@ -59,7 +63,7 @@ private:
     QCheckBox *m_depuisListe;
     QTreeWidget *m_arbre;
     QListWidget *m_colonnes;
-    QLabel *m_tris;
+    QWidget *m_tris;
     QWidget *m_filtres;
     QPushButton *m_grouper;
     QTableView *m_apercu;

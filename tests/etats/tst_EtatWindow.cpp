@@ -5,6 +5,7 @@
 
 #include "etats/EditeurFiltre.h"
 #include "etats/EtatWindow.h"
+#include "etats/FeuilleSeparateur.h"
 #include "etats/ModeleApercu.h"
 #include "commun/BoutonAvecHover.h"
 #include "gestion/BarreOutilsFiche.h"
@@ -12,6 +13,7 @@
 #include "EtatService.h"
 
 #include <QAbstractItemModelTester>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QJsonArray>
@@ -133,6 +135,17 @@ private Q_SLOTS:
         QVERIFY(w->legende()->text().contains(u"3 lignes"_s));
         const QString capture = essai::capturer(w, u"etat-groupe"_s);
         QVERIFY(!capture.isEmpty());
+
+        // The sort's sheet: a page break per client, and no subtotals.
+        FeuilleSeparateur *feuille = w->editerTri(e.colonnes[2].id);
+        QVERIFY(feuille);
+        feuille->drapeaux()[1]->click();
+        QVERIFY(!essai::capturer(feuille, u"etat-separateur"_s).isEmpty());
+        feuille->accept();
+        QCOMPARE(w->saisie().etat().tris.first().separateur, std::optional(Separateur{true, false, false, false}));
+        QTRY_VERIFY(std::none_of(modele->lignes().begin(), modele->lignes().end(), [](const LigneEtat &l) {
+            return l.genre == LigneEtat::Genre::sousTotal;
+        }));
 
         // A condition from the filter bar: asked again, shown as a chip.
         auto *ajouter = w->barreFiltres()->findChild<QPushButton *>(u"ajouterFiltre"_s);
