@@ -110,7 +110,7 @@ void BM_XLSXNu(benchmark::State &etat)
 {
     const auto &c = plat50k();
     QTemporaryDir dossier;
-    const std::string chemin = (dossier.path() + u"/nu.xlsx"_s).toStdString();
+    const std::string chemin = QString(dossier.path() + u"/nu.xlsx"_s).toStdString();
     for (auto _ : etat) {
         lxw_workbook_options o{};
         o.constant_memory = LXW_TRUE;

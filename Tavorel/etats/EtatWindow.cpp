@@ -1,6 +1,7 @@
 #include "etats/EtatWindow.h"
 
 #include "etats/EditeurFiltre.h"
+#include "etats/FeuilleCadre.h"
 #include "etats/FeuilleSeparateur.h"
 #include "etats/ModeleApercu.h"
 #include "gestion/BarreOutilsFiche.h"
@@ -191,8 +192,19 @@ EtatWindow::EtatWindow(FenetreEtat fenetre, EtatSaisie::Environnement environnem
     m_orientation->setFixedWidth(130);
     m_ajuster = new QCheckBox(u"Ajuster à la largeur"_s, m_bas);
     auto *cadre = new QPushButton(u"Cadre…"_s, m_bas);
-    cadre->setEnabled(false);
-    cadre->setToolTip(u"Titre, texte à droite du titre, traits de colonnes, bas de page — bientôt disponible"_s);
+    cadre->setObjectName(u"cadre"_s);
+    cadre->setToolTip(u"Titre, texte à droite du titre, traits de colonnes, bas de page"_s);
+    connect(cadre, &QPushButton::clicked, this, [this] {
+        auto *feuille = new FeuilleCadre(m_saisie->etat().cadre, m_saisie->etat().nom, this);
+        feuille->setAttribute(Qt::WA_DeleteOnClose);
+        feuille->setWindowModality(Qt::WindowModal);
+        connect(feuille, &QDialog::accepted, this, [this, feuille] {
+            EtatSpec x = m_saisie->etat();
+            x.cadre = feuille->cadre();
+            m_saisie->modifier(x);
+        });
+        feuille->open();
+    });
     m_pdf = new QPushButton(u"PDF"_s, m_bas);
     m_xlsx = new QPushButton(u"Excel"_s, m_bas);
     m_csv = new QPushButton(u"CSV"_s, m_bas);
