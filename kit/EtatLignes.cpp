@@ -132,6 +132,17 @@ LigneBrute::Valeur valeur(const QList<LigneBrute::Valeur> &rangee, qsizetype ind
     return index >= 0 && index < rangee.size() ? rangee[index] : LigneBrute::Valeur();
 }
 
+namespace {
+
+// The same without a copy: a cell value is a QJsonValue, whose copies cost.
+const LigneBrute::Valeur &valeurDe(const QList<LigneBrute::Valeur> &rangee, qsizetype index)
+{
+    static const LigneBrute::Valeur vide;
+    return index >= 0 && index < rangee.size() ? rangee[index] : vide;
+}
+
+} // namespace
+
 std::optional<double> lireNombre(QString texte)
 {
     texte.replace(u',', u'.');
@@ -261,6 +272,12 @@ QList<LigneEtat> lignes(const EtatSpec &etat, const DonneesEtat &donnees,
     const qsizetype G = groupes.size();
     const qsizetype nc = colonnes.size();
     QList<bool> cachee(nc), avecPied(nc), repetitions(nc);
+    // A level whose column is also output takes its key from that column's text.
+    QList<qsizetype> sortieDuNiveau(G, -1);
+    for (qsizetype k = 0; k < G; ++k)
+        for (qsizetype p = 0; p < nc; ++p)
+            if (colonnes[p].index == groupes[k].index && colonnes[p].colonne == groupes[k].colonne)
+                sortieDuNiveau[k] = p;
     for (qsizetype p = 0; p < nc; ++p) {
         cachee[p] = idsGroupes.contains(colonnes[p].colonne.id);
         avecPied[p] = colonnes[p].colonne.pied != ColonneEtat::Pied::aucun;
@@ -303,10 +320,15 @@ QList<LigneEtat> lignes(const EtatSpec &etat, const DonneesEtat &donnees,
 
     for (qsizetype i = 0; i < donnees.lignes.size(); ++i) {
         const QList<LigneBrute::Valeur> &rangee = donnees.lignes[i];
+        QStringList textes(nc);
+        for (qsizetype p = 0; p < nc; ++p)
+            textes[p] = texte(valeurDe(rangee, colonnes[p].index), colonnes[p].colonne, monnaie);
         if (G > 0) {
             QStringList lues(G);
             for (qsizetype k = 0; k < G; ++k)
-                lues[k] = texte(valeur(rangee, groupes[k].index), groupes[k].colonne, monnaie);
+                lues[k] = sortieDuNiveau[k] >= 0
+                              ? textes[sortieDuNiveau[k]]
+                              : texte(valeurDe(rangee, groupes[k].index), groupes[k].colonne, monnaie);
             if (i == 0) {
                 cles = lues;
                 entetes(0, true);
@@ -325,11 +347,8 @@ QList<LigneEtat> lignes(const EtatSpec &etat, const DonneesEtat &donnees,
         LigneEtat l;
         l.niveau = int(G);
         l.valeurs.reserve(nc);
-        l.textes.reserve(nc);
-        QStringList textes(nc);
         for (qsizetype p = 0; p < nc; ++p) {
-            const LigneBrute::Valeur v = valeur(rangee, colonnes[p].index);
-            textes[p] = texte(v, colonnes[p].colonne, monnaie);
+            const LigneBrute::Valeur &v = valeurDe(rangee, colonnes[p].index);
             if (avecPied[p]) {
                 const auto x = nombre(v);
                 for (qsizetype k = 0; k < G; ++k) {
@@ -346,12 +365,11 @@ QList<LigneEtat> lignes(const EtatSpec &etat, const DonneesEtat &donnees,
             }
             l.valeurs.append(v);
         }
+        l.textes = textes;
         for (qsizetype p = 0; p < nc; ++p) {
-            QString t = textes[p];
             // A run of equal values shows its first one; compared before hiding.
-            if (repetitions[p] && i > 0 && precedents[p] == t)
-                t.clear();
-            l.textes.append(cachee[p] ? QString() : t);
+            if (cachee[p] || (repetitions[p] && i > 0 && precedents[p] == textes[p]))
+                l.textes[p].clear();
         }
         precedents = std::move(textes);
         r.append(std::move(l));
