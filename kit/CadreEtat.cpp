@@ -40,6 +40,31 @@ std::optional<CadreEtat::Pastel> CadreEtat::pastelDepuisBrut(const QString &brut
     return ValeursBrutes::depuis<Pastel>(pastels(), brut);
 }
 
+std::optional<std::array<double, 3>> CadreEtat::rgb(Pastel p)
+{
+    switch (p) {
+    case Pastel::aucune:
+        return std::nullopt;
+    case Pastel::gris:
+        return std::array{0.95, 0.95, 0.95};
+    case Pastel::bleu:
+        return std::array{0.89, 0.94, 0.99};
+    case Pastel::vert:
+        return std::array{0.91, 0.97, 0.89};
+    case Pastel::menthe:
+        return std::array{0.88, 0.97, 0.94};
+    case Pastel::jaune:
+        return std::array{1.0, 0.97, 0.85};
+    case Pastel::peche:
+        return std::array{1.0, 0.92, 0.86};
+    case Pastel::rose:
+        return std::array{0.99, 0.91, 0.94};
+    case Pastel::lavande:
+        return std::array{0.93, 0.91, 0.99};
+    }
+    return std::nullopt;
+}
+
 std::optional<CadreEtat> CadreEtat::depuisJSON(const QJsonValue &json)
 {
     if (!json.isObject())

@@ -4,6 +4,7 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 // The frame of a report table, also carried whole by a template's lines block: title row,
@@ -40,6 +41,8 @@ struct CadreEtat
     static QString brut(Pastel p);
     static std::optional<Champ> champDepuisBrut(const QString &brut);
     static std::optional<Pastel> pastelDepuisBrut(const QString &brut);
+    // The sRGB components of a pastel; none for "Aucune".
+    static std::optional<std::array<double, 3>> rgb(Pastel p);
 
     // Needs an object; every field is read leniently (missing, null, mistyped or unknown gives
     // its default).

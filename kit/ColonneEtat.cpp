@@ -1,5 +1,6 @@
 #include "ColonneEtat.h"
 
+#include "ChampsJson.h"
 #include "ValeursBrutes.h"
 
 #include <QJsonArray>
@@ -39,8 +40,6 @@ E depuisTable(const std::array<QString, N> &table, const QJsonValue &v, E defaut
     return v.isString() ? ValeursBrutes::depuis<E>(table, v.toString()).value_or(defaut) : defaut;
 }
 
-bool absent(const QJsonValue &v) { return v.isUndefined() || v.isNull(); }
-
 } // namespace
 
 QString ColonneEtat::brut(Format f) { return ValeursBrutes::texte(formats(), f); }
@@ -73,20 +72,8 @@ std::optional<ColonneEtat> ColonneEtat::depuisJSON(const QJsonValue &json)
         c.chemin.append(pas.toString());
     }
     bool ok = true;
-    const auto texte = [&](const QString &cle, QString &champ) {
-        const QJsonValue v = o.value(cle);
-        if (v.isString())
-            champ = v.toString();
-        else if (!absent(v))
-            ok = false;
-    };
-    const auto booleen = [&](const QString &cle, bool &champ) {
-        const QJsonValue v = o.value(cle);
-        if (v.isBool())
-            champ = v.toBool();
-        else if (!absent(v))
-            ok = false;
-    };
+    const auto texte = [&](const QString &cle, QString &champ) { ChampsJson::texte(o, cle, champ, ok); };
+    const auto booleen = [&](const QString &cle, bool &champ) { ChampsJson::booleen(o, cle, champ, ok); };
     c.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     texte(u"id"_s, c.id);
     c.titre = c.chemin.isEmpty() ? QString() : c.chemin.last();
@@ -98,7 +85,7 @@ std::optional<ColonneEtat> ColonneEtat::depuisJSON(const QJsonValue &json)
     const QJsonValue largeur = o.value(u"largeur"_s);
     if (largeur.isDouble())
         c.largeur = largeur.toDouble();
-    else if (!absent(largeur))
+    else if (!ChampsJson::absent(largeur))
         ok = false;
     texte(u"piedTexte"_s, c.piedTexte);
     texte(u"piedTexteSousTotal"_s, c.piedTexteSousTotal);
@@ -135,6 +122,20 @@ QJsonObject ColonneEtat::versJSON() const
     return o;
 }
 
+namespace {
+
+QString dernierPas(const QStringList &chemin)
+{
+    return chemin.isEmpty() ? QString() : chemin.last().toLower();
+}
+
+} // namespace
+
+bool ColonneEtat::estRemise() const
+{
+    return genre == u"nombre" && dernierPas(chemin).contains(u"remise");
+}
+
 ColonneEtat::Format ColonneEtat::formatEffectif() const
 {
     if (format != Format::automatique)
@@ -147,13 +148,56 @@ ColonneEtat::Format ColonneEtat::formatEffectif() const
         return Format::entier;
     if (genre != u"nombre")
         return Format::texte;
-    const QString dernier = chemin.isEmpty() ? QString() : chemin.last();
-    if (dernier.contains(u"remise"))
+    if (estRemise())
         return Format::pourcentage;
-    const QString bas = dernier.toLower();
+    const QString bas = dernierPas(chemin);
     for (const char16_t *mot : {u"montant", u"prix", u"marge", u"solde", u"total", u"ecotaxe",
                                 u"acompte", u"débit", u"crédit"})
         if (bas.contains(QStringView(mot)))
             return Format::monnaie;
     return Format::nombre;
+}
+
+std::optional<double> ColonneEtat::largeurEffective() const
+{
+    if (largeur)
+        return largeur;
+    if (genre == u"heure")
+        return 60;
+    const QString bas = dernierPas(chemin);
+    if (bas == u"numéro" || bas == u"id" || bas.startsWith(u"n°") || bas.startsWith(u"numéro "))
+        return 80;
+    switch (formatEffectif()) {
+    case Format::monnaie:
+        return 112;
+    case Format::monnaieSansCts:
+        return 96;
+    case Format::date:
+        return 76;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool ColonneEtat::estAligneADroite() const
+{
+    switch (alignement) {
+    case Alignement::droite:
+        return true;
+    case Alignement::gauche:
+    case Alignement::centre:
+        return false;
+    case Alignement::automatique:
+        break;
+    }
+    switch (formatEffectif()) {
+    case Format::monnaie:
+    case Format::monnaieSansCts:
+    case Format::nombre:
+    case Format::entier:
+    case Format::pourcentage:
+        return true;
+    default:
+        return false;
+    }
 }

@@ -49,4 +49,11 @@ struct ColonneEtat
 
     // The format, or when automatic the one the kind of the column and its field name imply.
     Format formatEffectif() const;
+    // A "nombre" column whose field name holds "remise": a discount, shown as a percentage.
+    bool estRemise() const;
+    // The fixed width, else the width its kind implies (hours, numbers and ids, money, dates);
+    // none for a free width.
+    std::optional<double> largeurEffective() const;
+    // Aligned right: "Droite", or automatic with a numeric format.
+    bool estAligneADroite() const;
 };

@@ -12,7 +12,6 @@ std::optional<DonneesEtat> DonneesEtat::depuisJSON(const QJsonValue &json)
     if (!json.isObject())
         return std::nullopt;
     const QJsonObject o = json.toObject();
-    const auto absent = [](const QJsonValue &v) { return v.isUndefined() || v.isNull(); };
     const auto valeurs = [](const QJsonArray &a) {
         QList<LigneBrute::Valeur> r;
         r.reserve(a.size());
@@ -21,28 +20,22 @@ std::optional<DonneesEtat> DonneesEtat::depuisJSON(const QJsonValue &json)
         return r;
     };
     DonneesEtat d;
+    // Each key on its own: a mistyped one reads as empty and leaves the others.
     const QJsonValue lignes = o.value(u"lignes"_s);
-    if (!absent(lignes)) {
-        if (!lignes.isArray())
-            return std::nullopt;
-        for (const QJsonValue &l : lignes.toArray()) {
-            if (!l.isArray())
-                return std::nullopt;
-            d.lignes.append(valeurs(l.toArray()));
+    if (lignes.isArray()) {
+        const QJsonArray a = lignes.toArray();
+        bool toutes = std::all_of(a.begin(), a.end(), [](const QJsonValue &l) { return l.isArray(); });
+        if (toutes) {
+            d.lignes.reserve(a.size());
+            for (const QJsonValue &l : a)
+                d.lignes.append(valeurs(l.toArray()));
         }
     }
     const QJsonValue totaux = o.value(u"totaux"_s);
-    if (!absent(totaux)) {
-        if (!totaux.isArray())
-            return std::nullopt;
+    if (totaux.isArray())
         d.totaux = valeurs(totaux.toArray());
-    }
     const QJsonValue nombre = o.value(u"nombre"_s);
-    if (absent(nombre))
-        d.nombre = int(d.lignes.size());
-    else if (const auto n = DecodageJson::entier32(nombre.toDouble()); n && nombre.isDouble())
-        d.nombre = *n;
-    else
-        return std::nullopt;
+    if (nombre.isDouble())
+        d.nombre = DecodageJson::entier32(nombre.toDouble()).value_or(0);
     return d;
 }

@@ -7,8 +7,9 @@
 
 #include <optional>
 
-// The reply of a report query: the row count, the rows (one value per queried column, in the
-// query's column order) and one total per column.
+// The reply of a report query: the number of records found (more than the rows when the query
+// had a limit), the rows (one value per queried column, in the query's column order) and one
+// total per column.
 struct DonneesEtat
 {
     int nombre = 0;
@@ -17,7 +18,7 @@ struct DonneesEtat
 
     bool operator==(const DonneesEtat &) const = default;
 
-    // {"nombre", "lignes": [[value...]...], "totaux": [value...]}, each key optional ("nombre"
-    // then counts the rows); a present key of the wrong type fails.
+    // An object; each key read on its own: "nombre" 0 unless a whole number, "lignes" empty
+    // unless an array of arrays, "totaux" empty unless an array.
     static std::optional<DonneesEtat> depuisJSON(const QJsonValue &json);
 };

@@ -1,17 +1,20 @@
 #pragma once
 
+#include "CadreEtat.h"
 #include "ColonneEtat.h"
 #include "FiltreEtat.h"
 #include "TriEtat.h"
 
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
 
 #include <optional>
+#include <utility>
 
-// A report definition: its identity in lists, the name shown, the server table whose records
-// it lists, and what a query sends (columns, filters, sorts).
+// A report definition: the server table whose records it lists, its columns, conditions and
+// sorts (a sort with a separator is a grouping level), its page frame and options.
 struct EtatSpec
 {
     QString id;
@@ -20,6 +23,12 @@ struct EtatSpec
     QList<ColonneEtat> colonnes{};
     QList<FiltreEtat> filtres{};
     QList<TriEtat> tris{};
+    bool paysage = true;
+    bool ajuster = true;
+    CadreEtat cadre{};
+    bool generique = false;
+    std::optional<QString> auteur{};
+    std::optional<QString> modification{};
 
     bool operator==(const EtatSpec &) const = default;
 
@@ -30,8 +39,13 @@ struct EtatSpec
     // and sorts on sent columns (by position), the row limit and, when given, the record ids.
     QByteArray requeteDonnees(const std::optional<QList<qint64>> &ids, int limite) const;
 
-    // "base" required; "id" (a fresh UUID when absent) and "nom" ("État" when absent) must be
-    // texts when present. The rest of a stored definition (columns, conditions, sorts, frame)
-    // is not read here.
+    // "base" required; "id" (a fresh UUID when absent) and "nom" ("État" when absent) texts;
+    // the older "groupes" merged into the sorts; the frame read leniently. A definition that
+    // breaks a strict rule reads as nothing.
     static std::optional<EtatSpec> depuisJSON(const QJsonValue &json);
+    // Every key but "auteur" and "modification" when unset; never "groupes".
+    QJsonObject versJSON() const;
+
+    // The grouping levels, outermost first: (column id, separator) of each sort with one.
+    QList<std::pair<QString, Separateur>> ruptures() const;
 };

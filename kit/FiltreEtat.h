@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -21,4 +22,13 @@ struct FiltreEtat
     // All four keys required, texts, the operator among the known ones.
     static std::optional<FiltreEtat> depuisJSON(const QJsonValue &json);
     QJsonObject versJSON() const;
+
+    // The ten operators, in the order pickers list them.
+    static const QStringList &operateursConnus();
+    // What the designer shows for an operator ("est", "≥", "est vide"…).
+    static QString libelle(const QString &op);
+    // "vide" and "nonvide" compare with no value.
+    static bool sansValeur(const QString &op);
+    // The operators offered for a field kind, in the order offered.
+    static QStringList operateurs(const QString &genre);
 };

@@ -21,6 +21,7 @@
 #include "impression/EnvoiMailView.h"
 #include "impression/ImpressionGroupee.h"
 #include "listes/ChampsParTable.h"
+#include "listes/ListeService.h"
 #include "modeles/ModeleRendu.h"
 #include "onglets/ListeOngletView.h"
 #include "onglets/ListePaniers.h"
@@ -30,6 +31,7 @@
 #include "session/GestionState.h"
 #include "societe/SocieteMacView.h"
 
+#include "EtatService.h"
 #include "ModeleService.h"
 #include "TacheDetachee.h"
 
@@ -107,6 +109,10 @@ Demarrage::Demarrage(QObject *parent)
     RepertoireViewModel *const repertoire = &m_app->repertoireVM();
     c.synchroniserRepertoire = [r = QPointer(repertoire)] { return synchroniserSiPresent(r, false); };
     declarerScenes(registre, c);
+    // The report designer's sub-fields come from the list service's field request.
+    EtatService::shared().sousChampsServeur = [](qint64 societe, QString table) {
+        return ListeService::shared().champs(societe, table);
+    };
 
     // The management state searches the directory the model holds; the client statuses of
     // the list follow the company's directory.

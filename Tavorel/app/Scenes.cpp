@@ -6,12 +6,16 @@
 #include "app/NouveautesFenetre.h"
 #include "commun/FenetresValeurs.h"
 #include "commun/RegistreFenetres.h"
+#include "etats/EtatWindow.h"
+#include "listes/Suppression.h"
 #include "listes/EnsemblesView.h"
 #include "repertoire/RemplacerView.h"
 #include "session/GestionState.h"
 
 #include "AuthService.h"
 #include "UtilisateurEnregistre.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -58,7 +62,16 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
     r.declarerGroupe<FenetreDevis>({QStringLiteral("Devis"), QSize(1240, 860)});
     r.declarerGroupe<FenetreParc>({QStringLiteral("Parc"), QSize(960, 680)});
     r.declarerGroupe<FenetreModele>({QStringLiteral("Modèle"), QSize(1400, 900)});
-    r.declarerGroupe<FenetreEtat>({QStringLiteral("État"), QSize(1320, 840)});
+    r.declarerGroupe<FenetreEtat>(
+        {QStringLiteral("État"), QSize(1320, 840)}, [auth](const FenetreEtat &f) -> QWidget * {
+            auto env = EtatSaisie::Environnement::depuis(auth);
+            env.confirmerSuppression = [](QString libelle) {
+                return Suppression::confirmer(1, libelle, QApplication::activeWindow());
+            };
+            auto *w = new EtatWindow(f, std::move(env));
+            ApparenceApplication::appliquer(w);
+            return w;
+        });
     id("statistiques", QStringLiteral("Statistiques de gestion"), QSize(1240, 820));
     id("reglements", QStringLiteral("Réception de réglements"), QSize(980, 760));
     id("paiements", QStringLiteral("Paiements fournisseurs"), QSize(980, 700));

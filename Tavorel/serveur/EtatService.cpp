@@ -3,7 +3,9 @@
 #include "ListeJson.h"
 #include "Reconnexion.h"
 #include "RequeteAvecReessai.h"
+#include "UrlServeur.h"
 
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
 
@@ -23,6 +25,35 @@ struct EtatsReponse
     }
 };
 
+// {"champs": [...], "formules": [...]}, each key optional.
+struct ChampsReponse
+{
+    QList<ChampEtat> champs;
+    QList<FormuleEtat> formules;
+
+    static std::optional<ChampsReponse> depuisJSON(const QJsonValue &json)
+    {
+        const QJsonObject o = json.toObject();
+        auto champs = ListeJson::listeFacultative<ChampEtat>(o.value(u"champs"_s));
+        auto formules = ListeJson::listeFacultative<FormuleEtat>(o.value(u"formules"_s));
+        if (!champs || !formules)
+            return std::nullopt;
+        return ChampsReponse{std::move(*champs), std::move(*formules)};
+    }
+};
+
+// One action of the report endpoint with the company and action fields, a second try after a
+// network failure and one re-login.
+template <typename Reponse>
+QCoro::Task<Reponse> appel(QString action, Formulaire champs, qint64 societe)
+{
+    champs.insert(u"societe"_s, QString::number(societe));
+    champs.insert(u"action"_s, action);
+    const APIEndpoint point = APIEndpoint::etat();
+    const auto envoi = [point, champs] { return requeteAvecReessai<Reponse>(point, champs); };
+    co_return co_await avecReconnexion(envoi);
+}
+
 } // namespace
 
 EtatService &EtatService::shared()
@@ -31,15 +62,11 @@ EtatService &EtatService::shared()
     return *instance;
 }
 
-QCoro::Task<QList<EtatSpec>> EtatService::chargerListe(qint64 societe)
+QCoro::Task<QList<EtatSpec>> EtatService::publier(qint64 societe, QString action,
+                                                  Formulaire champs)
 {
-    Formulaire champs;
-    champs.insert(u"societe"_s, QString::number(societe));
-    champs.insert(u"action"_s, u"liste"_s);
-    const APIEndpoint point = APIEndpoint::etat();
-    const auto envoi = [point, champs] { return requeteAvecReessai<EtatsReponse>(point, champs); };
     QPointer<EtatService> moi(this);
-    const EtatsReponse reponse = co_await avecReconnexion(envoi);
+    const EtatsReponse reponse = co_await appel<EtatsReponse>(action, champs, societe);
     if (moi && reponse.etats != moi->m_etats) {
         moi->m_etats = reponse.etats;
         Q_EMIT moi->etatsChange();
@@ -47,16 +74,120 @@ QCoro::Task<QList<EtatSpec>> EtatService::chargerListe(qint64 societe)
     co_return reponse.etats;
 }
 
+QCoro::Task<QList<EtatSpec>> EtatService::chargerListe(qint64 societe)
+{
+    const QString action = u"liste"_s;
+    const Formulaire champs;
+    co_return co_await publier(societe, action, champs);
+}
+
+QCoro::Task<QList<EtatSpec>> EtatService::enregistrer(qint64 societe, EtatSpec etat)
+{
+    Formulaire champs;
+    champs.insert(u"etat"_s, QString::fromUtf8(QJsonDocument(etat.versJSON())
+                                                   .toJson(QJsonDocument::Compact)));
+    const QString action = u"enregistrer"_s;
+    co_return co_await publier(societe, action, champs);
+}
+
+QCoro::Task<QList<EtatSpec>> EtatService::supprimer(qint64 societe, QString id)
+{
+    Formulaire champs;
+    champs.insert(u"id"_s, id);
+    const QString action = u"supprimer"_s;
+    co_return co_await publier(societe, action, champs);
+}
+
+QString EtatService::cleCache(const QString &table, qint64 societe)
+{
+    return serveurCourant().cle() + u'\x1f' + QString::number(societe) + u'\x1f' + table;
+}
+
+QCoro::Task<QList<ChampEtat>> EtatService::chargerChamps(QString table, qint64 societe)
+{
+    const QString cle = cleCache(table, societe);
+    if (const auto trouve = m_champs.constFind(cle); trouve != m_champs.constEnd())
+        co_return *trouve;
+    Formulaire champs;
+    champs.insert(u"table"_s, table);
+    QPointer<EtatService> moi(this);
+    const QString action = u"champs"_s;
+    const ChampsReponse r = co_await appel<ChampsReponse>(action, champs, societe);
+    if (moi) {
+        moi->m_champs.insert(cle, r.champs);
+        moi->m_formules.insert(cle, r.formules);
+    }
+    co_return r.champs;
+}
+
+QList<FormuleEtat> EtatService::formules(const QString &table, qint64 societe) const
+{
+    return m_formules.value(cleCache(table, societe));
+}
+
+QCoro::Task<QList<SousChamp>> EtatService::chargerSousChamps(QString table, qint64 societe)
+{
+    const QString cle = cleCache(table, societe);
+    if (const auto trouve = m_sousChamps.constFind(cle); trouve != m_sousChamps.constEnd())
+        co_return *trouve;
+    QList<SousChamp> r;
+    bool reponse = false;
+    if (sousChampsServeur) {
+        try {
+            auto source = sousChampsServeur;
+            r = co_await source(societe, table);
+            reponse = true;
+        } catch (const APIError &) {
+            // The built-in sub-fields still let the user work; the next load asks again.
+        }
+    }
+    QSet<QString> cles;
+    for (const SousChamp &s : std::as_const(r))
+        cles.insert(s.cle());
+    for (const SousChamp &s : sousChampsConnus(table))
+        if (!cles.contains(s.cle()))
+            r.append(s);
+    if (reponse)
+        m_sousChamps.insert(cle, r);
+    co_return r;
+}
+
+QList<SousChamp> EtatService::sousChampsConnus(const QString &table)
+{
+    static const QStringList documents{u"Devis"_s, u"Commandes"_s, u"Livraisons"_s,
+                                       u"Factures"_s};
+    if (!documents.contains(table))
+        return {};
+    QList<SousChamp> r;
+    const auto ajouter = [&](SousChamp::Prefixe p, const QString &nom) {
+        r.append(SousChamp{p, nom, u'T'});
+    };
+    if (table != u"Livraisons")
+        for (const char16_t *nom : {u"Nom", u"Genre", u"Contact", u"Adresse", u"CP", u"Ville",
+                                    u"Cedex", u"Pays", u"Téléphone", u"eMail", u"SIRET",
+                                    u"Id TVA", u"PA"})
+            ajouter(SousChamp::Prefixe::donnees, u"Facturation|"_s + QString::fromUtf16(nom));
+    for (const char16_t *nom : {u"Nom", u"Genre", u"Contact", u"Adresse", u"CP", u"Ville",
+                                u"Cedex", u"Pays", u"Téléphone", u"eMail", u"Divers"})
+        ajouter(SousChamp::Prefixe::donnees, u"Livraison|"_s + QString::fromUtf16(nom));
+    ajouter(SousChamp::Prefixe::infos, u"Délai de réglement"_s);
+    return r;
+}
+
 QCoro::Task<DonneesEtat> EtatService::donnees(qint64 societe, EtatSpec etat,
                                               std::optional<QList<qint64>> ids, int limite)
 {
     Formulaire champs;
-    champs.insert(u"societe"_s, QString::number(societe));
-    champs.insert(u"action"_s, u"donnees"_s);
     champs.insert(u"etat"_s, QString::fromUtf8(etat.requeteDonnees(ids, limite)));
-    const APIEndpoint point = APIEndpoint::etat();
-    const auto envoi = [point, champs] { return requeteAvecReessai<DonneesEtat>(point, champs); };
-    co_return co_await avecReconnexion(envoi);
+    const QString action = u"donnees"_s;
+    co_return co_await appel<DonneesEtat>(action, champs, societe);
+}
+
+void EtatService::viderCaches()
+{
+    m_champs.clear();
+    m_formules.clear();
+    m_sousChamps.clear();
 }
 
 #include "moc_EtatService.cpp"

@@ -1,14 +1,21 @@
 #pragma once
 
+#include "ChampEtat.h"
 #include "DonneesEtat.h"
 #include "EtatSpec.h"
+#include "Formulaire.h"
+#include "SousChamp.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QObject>
 
-// The company's report definitions, as the report menus list them. One shared instance on the
-// main thread; the list changes only after a successful load.
+#include <functional>
+
+// The company's report definitions and what the report designer reads of the server: field
+// catalogues, sub-fields and report data. One shared instance on the main thread; the list
+// changes only after a successful list, save or delete.
 class EtatService : public QObject
 {
     Q_OBJECT
@@ -18,10 +25,30 @@ public:
 
     const QList<EtatSpec> &etats() const { return m_etats; }
 
+    // The server's sub-fields of a table (the list service's "champs" request); set by the
+    // shell. Unset, a table has its built-in sub-fields only.
+    std::function<QCoro::Task<QList<SousChamp>>(qint64 societe, QString table)> sousChampsServeur;
+
     // Asks the server for the company's definitions and publishes them (an empty list when the
     // reply has none). A failed transfer of this read is tried once more, an expired session
     // renewed once. Throws the APIError; the list then keeps its value.
     QCoro::Task<QList<EtatSpec>> chargerListe(qint64 societe);
+    // Saves a definition (replaced by id on the server) and publishes the list sent back.
+    QCoro::Task<QList<EtatSpec>> enregistrer(qint64 societe, EtatSpec etat);
+    // Deletes a definition by id and publishes the list sent back.
+    QCoro::Task<QList<EtatSpec>> supprimer(qint64 societe, QString id);
+
+    // A table's fields, and with them its computed fields (`formules`). Answers are kept per
+    // server, company and table; a failure keeps nothing and is thrown.
+    QCoro::Task<QList<ChampEtat>> chargerChamps(QString table, qint64 societe);
+    // The computed fields of a table whose fields were loaded; empty otherwise.
+    QList<FormuleEtat> formules(const QString &table, qint64 societe) const;
+    // A table's sub-fields: the server's, then the built-in ones it lacks. Never fails: when
+    // the server's request fails the built-in ones are answered and nothing is kept, so the
+    // next call asks again.
+    QCoro::Task<QList<SousChamp>> chargerSousChamps(QString table, qint64 societe);
+    // The sub-fields every sales document has (billing and delivery address, payment delay).
+    static QList<SousChamp> sousChampsConnus(const QString &table);
 
     // The rows of a report query over the company's records, limited to the record ids when
     // given and to `limite` rows when above 0. Retried once after a network failure, an expired
@@ -30,11 +57,21 @@ public:
     QCoro::Task<DonneesEtat> donnees(qint64 societe, EtatSpec etat,
                                      std::optional<QList<qint64>> ids, int limite);
 
+    // Forgets the kept catalogues and sub-fields (tests).
+    void viderCaches();
+
 Q_SIGNALS:
     void etatsChange();
 
 private:
     EtatService() = default;
 
+    QCoro::Task<QList<EtatSpec>> publier(qint64 societe, QString action, Formulaire champs);
+    // Server, company and table: a catalogue never crosses from one to another.
+    static QString cleCache(const QString &table, qint64 societe);
+
     QList<EtatSpec> m_etats;
+    QHash<QString, QList<ChampEtat>> m_champs;
+    QHash<QString, QList<FormuleEtat>> m_formules;
+    QHash<QString, QList<SousChamp>> m_sousChamps;
 };

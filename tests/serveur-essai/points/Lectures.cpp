@@ -1,6 +1,7 @@
 // Slow-changing reads the client keeps for a while (value lists, field lists, reports) and the
 // settings and report changes that make them stale.
 
+#include "Etats.h"
 #include "Modeles.h"
 #include "Serveur.h"
 
@@ -28,6 +29,8 @@ QString cleDefinitions(const Demande &d)
 
 Reponse definitions(const Contexte &c)
 {
+    if (c.demande.champ(QStringLiteral("genre")) != QLatin1String("modele"))
+        return Etats::liste(c);
     const QString cle = cleDefinitions(c.demande);
     return Reponse::ok({{cle, c.etat.liste(cle)}});
 }
@@ -64,6 +67,8 @@ const Inscription inscription([](Registre &r) {
     r.ajouter(QStringLiteral("tl/bloc/app|etat"), QStringLiteral("enregistrer"), [](Contexte &c) {
         if (c.demande.champ(QStringLiteral("genre")) == QLatin1String("modele"))
             return Modeles::enregistrer(c);
+        if (!c.demande.champ(QStringLiteral("etat")).isEmpty())
+            return Etats::enregistrer(c);
         const QString cle = cleDefinitions(c.demande);
         const QJsonObject definition = champsEnvoyes(c.demande);
         const QString nom = definition.value(QStringLiteral("nom")).toString();
@@ -85,6 +90,8 @@ const Inscription inscription([](Registre &r) {
     r.ajouter(QStringLiteral("tl/bloc/app|etat"), QStringLiteral("supprimer"), [](Contexte &c) {
         if (c.demande.champ(QStringLiteral("genre")) == QLatin1String("modele"))
             return Modeles::supprimer(c);
+        if (!c.demande.champ(QStringLiteral("id")).isEmpty())
+            return Etats::supprimer(c);
         const QString cle = cleDefinitions(c.demande);
         const QString nom = c.demande.champ(QStringLiteral("nom"));
         QJsonArray liste = c.etat.liste(cle);

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -77,6 +78,19 @@ QJsonValue valeurChemin(const Etat &etat, const QString &base, QJsonObject fiche
     QString table = base;
     for (qsizetype i = 0; i < chemin.size(); ++i) {
         const QString champ = chemin.at(i).toString();
+        // Sub-fields: a key of the record's "Infos" text (lines "key<TAB>value") or of its
+        // "Données" object.
+        if (i + 1 == chemin.size() && champ.startsWith(QLatin1String("I-"))) {
+            const QString voulue = champ.mid(2).toLower();
+            for (const QString &ligne : fiche.value(QStringLiteral("Infos")).toString().split(QRegularExpression(QStringLiteral("[\r\n]"))))
+                if (ligne.section(QLatin1Char('\t'), 0, 0).toLower() == voulue)
+                    return ligne.section(QLatin1Char('\t'), 1);
+            return QJsonValue::Null;
+        }
+        if (i + 1 == chemin.size() && champ.startsWith(QLatin1String("D-"))) {
+            const QJsonValue v = fiche.value(QStringLiteral("Données")).toObject().value(champ.mid(2));
+            return v.isUndefined() ? QJsonValue(QJsonValue::Null) : v;
+        }
         if (!champConnu(etat, table, champ)) {
             inconnu = champ;
             return QJsonValue::Null;
@@ -192,24 +206,49 @@ Reponse donnees(Contexte &c)
         }
         return false;
     });
+    // Totals over every row found; "nombre" counts them before the limit cuts the rows.
+    const qsizetype trouvees = rangees.size();
+    QJsonArray totaux;
+    for (qsizetype i = 0; i < colonnes.size(); ++i) {
+        const QString pied = colonnes.at(i).toObject().value(QStringLiteral("pied")).toString();
+        double somme = 0, mini = 0, maxi = 0;
+        qsizetype n = 0, nb = 0;
+        for (const QJsonArray &r : rangees) {
+            const QJsonValue v = r.at(i);
+            if (v.isNull() || v.isUndefined())
+                continue;
+            ++nb;
+            bool ok = v.isDouble() || v.isBool();
+            double x = nombre(v);
+            if (v.isString())
+                x = v.toString().replace(QLatin1Char(','), QLatin1Char('.')).remove(QLatin1Char(' ')).toDouble(&ok);
+            if (!ok)
+                continue;
+            mini = n == 0 ? x : std::min(mini, x);
+            maxi = n == 0 ? x : std::max(maxi, x);
+            somme += x;
+            ++n;
+        }
+        if (pied == QLatin1String("somme"))
+            totaux.append(somme);
+        else if (pied == QLatin1String("moyenne") && n > 0)
+            totaux.append(somme / double(n));
+        else if (pied == QLatin1String("nombre"))
+            totaux.append(double(nb));
+        else if (pied == QLatin1String("min") && n > 0)
+            totaux.append(mini);
+        else if (pied == QLatin1String("max") && n > 0)
+            totaux.append(maxi);
+        else
+            totaux.append(QJsonValue::Null);
+    }
     const int limite = etat.value(QStringLiteral("limite")).toInt();
     if (limite > 0 && rangees.size() > limite)
         rangees.resize(limite);
     QJsonArray lignes;
-    QJsonArray totaux;
-    for (qsizetype i = 0; i < colonnes.size(); ++i) {
-        if (colonnes.at(i).toObject().value(QStringLiteral("pied")).toString() != QLatin1String("somme")) {
-            totaux.append(QJsonValue::Null);
-            continue;
-        }
-        double somme = 0;
-        for (const QJsonArray &r : rangees)
-            somme += nombre(r.at(i));
-        totaux.append(somme);
-    }
     for (const QJsonArray &r : rangees)
         lignes.append(r);
-    return Reponse::ok({{QStringLiteral("nombre"), lignes.size()},
+    return Reponse::ok({{QStringLiteral("nombre"), trouvees},
                         {QStringLiteral("lignes"), lignes},
                         {QStringLiteral("totaux"), totaux}});
 }

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "commun/FenetresValeurs.h"
+#include "commun/TacheCle.h"
+#include "etats/ExportEtat.h"
+
+#include "DonneesEtat.h"
+#include "EtatLignes.h"
+#include "EtatSpec.h"
+#include "FormatMonnaie.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QTimer>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class AuthViewModel;
+
+// The edit state of the report designer: the edited definition and its stored copy, the
+// company's stored reports, the preview rows (asked 0.35 s after the last change of what the
+// server computes), saving, copying, deleting and exporting. No widgets.
+class EtatSaisie : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Format { pdf, xlsx, csv };
+
+    // What the state asks of the session and of the desktop.
+    struct Environnement
+    {
+        std::function<qint64()> societe;    // 0 when none is chosen
+        std::function<QString()> nomSociete;
+        std::function<FormatMonnaie()> monnaie;
+        // "Supprimer l'état « … » ?"; unset: no deletion.
+        std::function<QCoro::Task<bool>(QString libelle)> confirmerSuppression;
+        // Opens a written file (the PDF viewer); false when nothing took it.
+        std::function<bool(const QUrl &)> ouvrir;
+        // Shows an exported file in the file manager.
+        std::function<void(const QString &chemin)> montrer;
+        // Where spreadsheets and CSV files go (the Downloads folder).
+        std::function<QString()> dossierExports;
+        // The PDF writer (a test puts a failing one in its place).
+        std::function<std::optional<QByteArray>(const ExportEtat::Contenu &)> pdf = ExportEtat::pdf;
+        int delaiApercuMs = 350;
+
+        // The session's company and money format, the desktop's viewer and file manager.
+        static Environnement depuis(AuthViewModel *auth);
+    };
+
+    EtatSaisie(FenetreEtat fenetre, Environnement environnement, QObject *parent = nullptr);
+
+    const FenetreEtat &fenetre() const { return m_fenetre; }
+    const EtatSpec &etat() const { return m_etat; }
+    const std::optional<EtatSpec> &enregistre() const { return m_enregistre; }
+    const QList<EtatSpec> &etats() const { return m_etats; }
+    const std::optional<DonneesEtat> &donnees() const { return m_donnees; }
+    const QList<LigneEtat> &lignes() const { return m_lignes; }
+    bool chargement() const { return m_chargement; }
+    bool exportEnCours() const { return m_export; }
+    const std::optional<QString> &erreur() const { return m_erreur; }
+    bool depuisListe() const { return m_depuisListe; }
+    // The session's company; 0 when none is chosen.
+    qint64 societe() const { return m_env.societe ? m_env.societe() : 0; }
+
+    bool estModifie() const;
+    bool enregistrable() const;
+    bool estStocke() const;
+    std::optional<QList<qint64>> idsDonnees() const;
+    QList<EtatLignes::Colonne> colonnesVisibles() const;
+    // What the server computes: a change of it asks the preview again.
+    QString cleApercu() const;
+    // "Liste affichée (n fiches)" or the tab of the base table, then each filter's text.
+    QString sousTitre() const;
+    static QString texteFiltre(const EtatSpec &etat, const FiltreEtat &filtre);
+
+    // Any edit: the whole definition replaced.
+    void modifier(const EtatSpec &etat);
+    void definirDepuisListe(bool oui);
+    // A field of the tree ticked or unticked: its column is added (fresh id, titled after the
+    // last step) or removed with its filters and sorts.
+    void basculerColonne(const QStringList &chemin, const QString &genre);
+    // Groups on a column: its sort gets a separator (a sort is added when it has none).
+    void grouper(const QString &colonne);
+
+    // Loads the stored reports and installs the one the window was opened for.
+    QCoro::Task<> ouvrir();
+    void choisir(const EtatSpec &etat);
+    // Saves (or stores a copy). The server's copy replaces the edited definition only when it
+    // was not edited while the request ran; otherwise the edits stay, modified, and a closing
+    // save does not close. Answers whether the window may close.
+    QCoro::Task<bool> enregistrer(bool copie, bool fermer);
+    QCoro::Task<> supprimer();
+    QCoro::Task<> chargerApercu();
+    // Every row, written in the format, then opened (PDF) or saved and shown.
+    QCoro::Task<> exporter(Format format);
+    // The file written by the last export.
+    const QString &dernierFichier() const { return m_dernierFichier; }
+
+Q_SIGNALS:
+    void etatChange();
+    void apercuChange();
+    void listeChange();
+    void erreurChange();
+    void exportChange();
+    // A save asked to close the window and may.
+    void fermetureDemandee();
+
+private:
+    void installerLignes();
+    void relancerApercu();
+    void definirErreur(std::optional<QString> erreur);
+
+    FenetreEtat m_fenetre;
+    Environnement m_env;
+    EtatSpec m_etat;
+    std::optional<EtatSpec> m_enregistre;
+    QList<EtatSpec> m_etats;
+    std::optional<DonneesEtat> m_donnees;
+    QList<LigneEtat> m_lignes;
+    bool m_chargement = false;
+    bool m_export = false;
+    bool m_depuisListe = false;
+    std::optional<QString> m_erreur;
+    QString m_cleApercu;
+    QTimer m_minuterie;
+    TacheCle m_apercu;
+    QString m_dernierFichier;
+};

@@ -1,0 +1,229 @@
+// Reports of 50,000 generated rows, 8 columns (text, date, money, whole number, percentage),
+// two grouping levels with subtotals and a total: the line builder against formatting each cell
+// once, the XLSX writer against libxlsxwriter writing the same cells, the CSV writer against a
+// plain write of the fields, the PDF writer against QPdfWriter drawing the same elided texts.
+#include "etats/ExportEtat.h"
+
+#include "commun/PolicesDocument.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
+
+#include <clocale>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using V = LigneBrute::Valeur;
+
+ExportEtat::Contenu rapport(int lignes, bool groupe)
+{
+    ExportEtat::Contenu c;
+    c.etat = EtatSpec::nouveau(u"Factures"_s);
+    c.etat.nom = u"Ventes"_s;
+    const QList<std::pair<QString, QString>> cols{
+        {u"Région"_s, u"texte"_s}, {u"Client"_s, u"texte"_s}, {u"Date"_s, u"date"_s},
+        {u"Numéro"_s, u"texte"_s}, {u"Montant HT"_s, u"nombre"_s}, {u"Montant TTC"_s, u"nombre"_s},
+        {u"Quantité"_s, u"entier"_s}, {u"Remise"_s, u"nombre"_s}};
+    for (const auto &[titre, genre] : cols) {
+        ColonneEtat col = ColonneEtat::nouvelle({titre}, titre, genre);
+        if (genre != u"texte" && genre != u"date")
+            col.pied = ColonneEtat::Pied::somme;
+        c.etat.colonnes.append(col);
+    }
+    if (groupe)
+        c.etat.tris = {{c.etat.colonnes[0].id, false, Separateur{}},
+                       {c.etat.colonnes[1].id, false, Separateur{}}};
+    for (qsizetype i = 0; i < c.etat.colonnes.size(); ++i)
+        c.colonnes.append({i, c.etat.colonnes[i]});
+    for (int i = 0; i < lignes; ++i)
+        c.donnees.lignes.append({V::depuisJSON(u"Région %1"_s.arg(i / 5000)),
+                                 V::depuisJSON(u"Client %1"_s.arg(i / 50)),
+                                 V::depuisJSON(u"2026-%1-%2"_s.arg(i % 12 + 1, 2, 10, u'0').arg(i % 28 + 1, 2, 10, u'0')),
+                                 V::depuisJSON(u"F%1"_s.arg(i)), V::depuisJSON(i * 1.37),
+                                 V::depuisJSON(i * 1.644), V::depuisJSON(i % 17),
+                                 V::depuisJSON(double(i % 5) * 2.5)});
+    c.donnees.nombre = lignes;
+    c.donnees.totaux = QList<V>(8, V::depuisJSON(1.0));
+    c.monnaie = FormatMonnaie::parDefaut();
+    return c;
+}
+
+const ExportEtat::Contenu &groupe50k()
+{
+    static const ExportEtat::Contenu c = rapport(50000, true);
+    return c;
+}
+
+const ExportEtat::Contenu &plat50k()
+{
+    static const ExportEtat::Contenu c = rapport(50000, false);
+    return c;
+}
+
+void BM_Lignes(benchmark::State &etat)
+{
+    const auto &c = groupe50k();
+    for (auto _ : etat)
+        benchmark::DoNotOptimize(EtatLignes::lignes(c.etat, c.donnees, c.colonnes, c.monnaie));
+}
+BENCHMARK(BM_Lignes)->Unit(benchmark::kMillisecond);
+
+// Every cell formatted once: what the builder cannot do without.
+void BM_TextesSeuls(benchmark::State &etat)
+{
+    const auto &c = groupe50k();
+    for (auto _ : etat) {
+        QList<QStringList> r;
+        r.reserve(c.donnees.lignes.size());
+        for (const auto &l : c.donnees.lignes) {
+            QStringList t;
+            t.reserve(c.colonnes.size());
+            for (const auto &col : c.colonnes)
+                t.append(EtatLignes::texte(l[col.index], col.colonne, c.monnaie));
+            r.append(std::move(t));
+        }
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_TextesSeuls)->Unit(benchmark::kMillisecond);
+
+void BM_XLSX(benchmark::State &etat)
+{
+    const auto &c = plat50k();
+    for (auto _ : etat)
+        benchmark::DoNotOptimize(ExportEtat::xlsx(c));
+}
+BENCHMARK(BM_XLSX)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The library alone: the same cells and formats, no grouping, written and read back.
+void BM_XLSXNu(benchmark::State &etat)
+{
+    const auto &c = plat50k();
+    QTemporaryDir dossier;
+    const std::string chemin = QString(dossier.path() + u"/nu.xlsx"_s).toStdString();
+    for (auto _ : etat) {
+        lxw_workbook_options o{};
+        o.constant_memory = LXW_TRUE;
+        lxw_workbook *wb = workbook_new_opt(chemin.c_str(), &o);
+        lxw_worksheet *ws = workbook_add_worksheet(wb, "Ventes");
+        lxw_format *monnaie = workbook_add_format(wb);
+        format_set_num_format(monnaie, "#,##0.00\" €\"");
+        lxw_format *date = workbook_add_format(wb);
+        format_set_num_format(date, "dd/mm/yy");
+        for (int i = 0; i < c.colonnes.size(); ++i)
+            worksheet_write_string(ws, 0, lxw_col_t(i), c.colonnes[i].colonne.titre.toUtf8().constData(), nullptr);
+        lxw_row_t r = 1;
+        for (const auto &l : c.donnees.lignes) {
+            worksheet_write_string(ws, r, 0, l[0].texte().toUtf8().constData(), nullptr);
+            worksheet_write_string(ws, r, 1, l[1].texte().toUtf8().constData(), nullptr);
+            worksheet_write_number(ws, r, 2, 45000 + r % 365, date);
+            worksheet_write_string(ws, r, 3, l[3].texte().toUtf8().constData(), nullptr);
+            for (int k = 4; k < 8; ++k)
+                worksheet_write_number(ws, r, lxw_col_t(k), l[k].nombre(), monnaie);
+            ++r;
+        }
+        workbook_close(wb);
+        QFile f(QString::fromStdString(chemin));
+        f.open(QIODevice::ReadOnly);
+        benchmark::DoNotOptimize(f.readAll());
+    }
+}
+BENCHMARK(BM_XLSXNu)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void BM_CSV(benchmark::State &etat)
+{
+    const auto &c = plat50k();
+    for (auto _ : etat)
+        benchmark::DoNotOptimize(ExportEtat::csv(c));
+}
+BENCHMARK(BM_CSV)->Unit(benchmark::kMillisecond);
+
+void BM_CSVNu(benchmark::State &etat)
+{
+    const auto &c = plat50k();
+    for (auto _ : etat) {
+        QString t;
+        for (const auto &l : c.donnees.lignes) {
+            QStringList champs;
+            for (const auto &v : l)
+                champs.append(v.texte());
+            t += champs.join(u';') + u"\r\n"_s;
+        }
+        benchmark::DoNotOptimize(t.toUtf8());
+    }
+}
+BENCHMARK(BM_CSVNu)->Unit(benchmark::kMillisecond);
+
+void BM_PDF(benchmark::State &etat)
+{
+    const auto &c = groupe50k();
+    for (auto _ : etat)
+        benchmark::DoNotOptimize(ExportEtat::pdf(c));
+}
+BENCHMARK(BM_PDF)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// QPdfWriter drawing the same elided texts row after row, 28 rows a page.
+void BM_PDFNu(benchmark::State &etat)
+{
+    const auto &c = groupe50k();
+    const auto lignes = EtatLignes::lignes(c.etat, c.donnees, c.colonnes, c.monnaie);
+    for (auto _ : etat) {
+        QBuffer tampon;
+        tampon.open(QIODevice::WriteOnly);
+        QPdfWriter w(&tampon);
+        w.setResolution(72);
+        w.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()));
+        QPainter p(&w);
+        p.setFont(PolicesDocument::systeme(8.5));
+        const QFontMetricsF m(p.font());
+        double y = 68;
+        for (const auto &l : lignes) {
+            if (y > 540) {
+                w.newPage();
+                y = 68;
+            }
+            double x = 28;
+            for (const QString &t : l.textes) {
+                p.drawText(QRectF(x + 4, y, 90, 12), Qt::AlignLeft, m.elidedText(t, Qt::ElideRight, 90));
+                x += 98;
+            }
+            y += 13;
+        }
+        p.end();
+        benchmark::DoNotOptimize(tampon.data());
+    }
+}
+BENCHMARK(BM_PDFNu)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A 500-row grouped preview rebuilt after a title edit.
+void BM_Apercu500(benchmark::State &etat)
+{
+    ExportEtat::Contenu c = rapport(500, true);
+    for (auto _ : etat) {
+        c.colonnes[3].colonne.titre += u'x';
+        benchmark::DoNotOptimize(EtatLignes::lignes(c.etat, c.donnees, c.colonnes, c.monnaie));
+    }
+}
+BENCHMARK(BM_Apercu500)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    PolicesDocument::installer();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,177 @@
+#include "Attente.h"
+#include "BancSession.h"
+#include "CaptureFenetre.h"
+#include "EnvironnementEssai.h"
+
+#include "etats/EditeurFiltre.h"
+#include "etats/EtatWindow.h"
+#include "etats/FeuilleSeparateur.h"
+#include "etats/ModeleApercu.h"
+#include "commun/BoutonAvecHover.h"
+#include "gestion/BarreOutilsFiche.h"
+
+#include "EtatService.h"
+
+#include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QJsonArray>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QJsonObject fiche(int id, const QString &numero, int client, double montant)
+{
+    return {{u"Id"_s, id}, {u"Numéro"_s, numero}, {u"Id Client"_s, client}, {u"Montant HT"_s, montant}};
+}
+
+QJsonObject champ(const QString &nom, const QString &genre)
+{
+    return {{u"nom"_s, nom}, {u"genre"_s, genre}};
+}
+
+QTreeWidgetItem *trouver(QTreeWidgetItem *racine, const QString &texte)
+{
+    for (int i = 0; i < racine->childCount(); ++i)
+        if (racine->child(i)->text(0) == texte)
+            return racine->child(i);
+    return nullptr;
+}
+
+} // namespace
+
+// The designer offscreen, against the test server: fields ticked in the tree become columns,
+// a column groups the preview, the model holds under the tester, and the window is looked at.
+class tst_EtatWindow : public QObject
+{
+    Q_OBJECT
+
+    BancSession banc;
+    QTemporaryDir telechargements;
+    QList<QUrl> ouverts;
+
+    EtatSaisie::Environnement environnement()
+    {
+        EtatSaisie::Environnement e;
+        e.societe = [] { return qint64(3); };
+        e.monnaie = [] { return FormatMonnaie::parDefaut(); };
+        e.ouvrir = [this](const QUrl &u) { ouverts.append(u); return true; };
+        e.montrer = [](const QString &) {};
+        e.dossierExports = [this] { return telechargements.path(); };
+        e.delaiApercuMs = 20;
+        return e;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(banc.demarrer()); }
+    void init()
+    {
+        banc.remettreAZero();
+        QVERIFY(banc.connecter(false));
+        EtatService::shared().viderCaches();
+        banc.serveur.definir(u"fiches"_s, QJsonObject{
+            {u"Factures"_s, QJsonArray{fiche(1, u"F1"_s, 10, 100), fiche(2, u"F2"_s, 10, 250),
+                                       fiche(3, u"F3"_s, 11, 400)}},
+            {u"Répertoire"_s, QJsonArray{QJsonObject{{u"Id"_s, 10}, {u"Nom"_s, u"Durand"_s}},
+                                         QJsonObject{{u"Id"_s, 11}, {u"Nom"_s, u"Martin"_s}}}}});
+        banc.serveur.definir(u"champsEtats"_s, QJsonObject{
+            {u"Factures"_s, QJsonObject{{u"champs"_s, QJsonArray{
+                champ(u"Numéro"_s, u"texte"_s), champ(u"Montant HT"_s, u"nombre"_s),
+                QJsonObject{{u"nom"_s, u"Id Client"_s}, {u"genre"_s, u"entier"_s},
+                            {u"lien"_s, QJsonObject{{u"table"_s, u"Répertoire"_s}, {u"champ"_s, u"Id"_s}}}}}}}},
+            {u"Répertoire"_s, QJsonObject{{u"champs"_s, QJsonArray{champ(u"Nom"_s, u"texte"_s)}}}}});
+    }
+
+    void composerEtGrouper()
+    {
+        QPointer<EtatWindow> w = new EtatWindow(
+            FenetreEtat{QUuid::createUuid(), u"Factures"_s, u"Factures"_s, {}, {}}, environnement());
+        w->resize(1320, 840);
+        w->show();
+        QAbstractItemModelTester testeur(w->apercu()->model(),
+                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QTRY_VERIFY(trouver(w->arbre()->invisibleRootItem(), u"Numéro"_s));
+        QVERIFY(!w->barre()->boutonEnregistrer()->isEnabled());
+        trouver(w->arbre()->invisibleRootItem(), u"Numéro"_s)->setCheckState(0, Qt::Checked);
+        trouver(w->arbre()->invisibleRootItem(), u"Montant HT"_s)->setCheckState(0, Qt::Checked);
+        // A linked table's fields come when its node opens.
+        QTreeWidgetItem *client = trouver(w->arbre()->invisibleRootItem(), u"Id Client"_s);
+        client->setExpanded(true);
+        QTRY_VERIFY(trouver(client, u"Nom"_s));
+        trouver(client, u"Nom"_s)->setCheckState(0, Qt::Checked);
+        QCOMPARE(w->saisie().etat().colonnes.size(), 3);
+        QCOMPARE(w->saisie().etat().colonnes[2].chemin, (QStringList{u"Id Client"_s, u"Nom"_s}));
+        QVERIFY(w->barre()->boutonEnregistrer()->isEnabled());
+        QVERIFY(w->windowTitle().startsWith(u"Nouvel état — Factures"_s));
+        QTRY_COMPARE(w->apercu()->model()->rowCount(), 3);
+
+        // The client column groups the rows, with a subtotal of the sums.
+        EtatSpec e = w->saisie().etat();
+        e.colonnes[1].pied = ColonneEtat::Pied::somme;
+        w->saisie().modifier(e);
+        w->colonnes()->setCurrentRow(2);
+        QCOMPARE(w->choisie(), e.colonnes[2].id);
+        w->boutonGrouper()->click();
+        QTRY_COMPARE(w->apercu()->model()->index(0, 0).data().toString(), u"Nom : Durand"_s);
+        const auto *modele = static_cast<ModeleApercu *>(w->apercu()->model());
+        // The total is the server's, once the footer has been asked for.
+        QTRY_COMPARE(modele->lignes().last().textes.value(1), u"750,00 €"_s);
+        QStringList libelles;
+        for (const auto &l : modele->lignes())
+            libelles.append(l.genre == LigneEtat::Genre::detail ? l.textes.value(0) : l.libelle);
+        QCOMPARE(libelles, (QStringList{u"Nom : Durand"_s, u"F1"_s, u"F2"_s, u"Sous-total Durand"_s,
+                                        u"Nom : Martin"_s, u"F3"_s, u"Sous-total Martin"_s, u"Total"_s}));
+        QCOMPARE(w->apercu()->columnSpan(0, 0), 3);
+        QVERIFY(w->legende()->text().contains(u"3 lignes"_s));
+        const QString capture = essai::capturer(w, u"etat-groupe"_s);
+        QVERIFY(!capture.isEmpty());
+
+        // The sort's sheet: a page break per client, and no subtotals.
+        FeuilleSeparateur *feuille = w->editerTri(e.colonnes[2].id);
+        QVERIFY(feuille);
+        feuille->drapeaux()[1]->click();
+        QVERIFY(!essai::capturer(feuille, u"etat-separateur"_s).isEmpty());
+        feuille->accept();
+        QCOMPARE(w->saisie().etat().tris.first().separateur, std::optional(Separateur{true, false, false, false}));
+        QTRY_VERIFY(std::none_of(modele->lignes().begin(), modele->lignes().end(), [](const LigneEtat &l) {
+            return l.genre == LigneEtat::Genre::sousTotal;
+        }));
+
+        // A condition from the filter bar: asked again, shown as a chip.
+        auto *ajouter = w->barreFiltres()->findChild<QPushButton *>(u"ajouterFiltre"_s);
+        QVERIFY(ajouter && ajouter->isEnabled());
+        EditeurFiltre *editeur = w->editerFiltre(std::nullopt, ajouter);
+        editeur->colonne()->setCurrentIndex(1);
+        editeur->condition()->setCurrentIndex(editeur->condition()->findData(u">"_s));
+        QTest::keyClicks(editeur->texte(), u"150"_s);
+        QVERIFY(!essai::capturer(editeur, u"etat-filtre"_s).isEmpty());
+        editeur->appliquer();
+        QCOMPARE(w->saisie().etat().filtres.size(), 1);
+        QTRY_COMPARE(modele->lignes().last().textes.value(1), u"650,00 €"_s);
+        QStringList puces;
+        for (auto *b : w->barreFiltres()->findChildren<QPushButton *>())
+            puces.append(b->text());
+        QVERIFY(puces.contains(u"Montant HT > 150"_s));
+
+        // Exports of every format from the bottom bar.
+        w->boutonExport(EtatSaisie::Format::pdf)->click();
+        QTRY_COMPARE(ouverts.size(), 1);
+        QTRY_VERIFY(w->boutonExport(EtatSaisie::Format::csv)->isEnabled());
+        w->boutonExport(EtatSaisie::Format::csv)->click();
+        QTRY_VERIFY(QFile::exists(telechargements.filePath(u"Nouvel état.csv"_s)));
+        delete w;
+    }
+};
+
+TAVOREL_ESSAI_MAIN_IHM(tst_EtatWindow)
+#include "tst_EtatWindow.moc"
