@@ -149,12 +149,14 @@ public:
     // The payment id of a template query's first row; none when it holds no usable id.
     static std::optional<qint64> premierId(const DonneesEtat &donnees);
 
+    // The session's money format.
+    FormatMonnaie format() const;
+
 Q_SIGNALS:
     void change();
 
 private:
     qint64 societe() const;
-    FormatMonnaie format() const;
     void recharger();
     QCoro::Task<QByteArray> bordereau(QString remise);
     QCoro::Task<QByteArray> bordereauEtat(EtatSpec etat, QString remise);

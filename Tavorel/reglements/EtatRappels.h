@@ -148,12 +148,14 @@ public:
     // "Rappels 15-12-2026", then " (2)", " (3)"… while the folder has that name.
     static QString nomLettres(QDate jour, const std::function<bool(const QString &)> &existe);
 
+    // The session's money format.
+    FormatMonnaie format() const;
+
 Q_SIGNALS:
     void change();
 
 private:
     qint64 societe() const;
-    FormatMonnaie format() const;
     void vider();
     void installer(const Reglages &r);
     void societeChangee();

@@ -76,12 +76,14 @@ public:
     // Moves without asking; the edits are dropped at once.
     void definirIdCourant(qint64 id);
 
+    // The session's money format.
+    FormatMonnaie format() const;
+
 Q_SIGNALS:
     void change();
 
 private:
     qint64 societe() const;
-    FormatMonnaie format() const;
     void appliquer(const ReglementReponse &r, qint64 id);
     void setErreur(std::optional<QString> erreur);
     QWidget *parentDialogues() const;

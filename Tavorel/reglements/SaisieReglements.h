@@ -177,6 +177,9 @@ public:
     static std::optional<qsizetype> trouverNumero(const TableLignes &lignes, const QString &numero,
                                                   bool achats);
 
+    // The session's money format.
+    FormatMonnaie format() const;
+
 Q_SIGNALS:
     void change();
     // The form was emptied (after a save, or "Effacer"): the window empties its own fields.
@@ -184,7 +187,6 @@ Q_SIGNALS:
 
 private:
     qint64 societe() const;
-    FormatMonnaie format() const;
     void setErreur(std::optional<QString> erreur);
     void retirerTiersInterne();
     void garderCompteEcart();

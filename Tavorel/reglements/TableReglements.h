@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class GrilleTable;
+class QStandardItem;
+class QStandardItemModel;
+class QTableView;
+class QWidget;
+
+// The tables of the payment windows: a plain list over a standard item model, ticks as check
+// states, the grid overlay without stored layout.
+namespace TableReglements {
+
+struct Colonne
+{
+    QString titre;
+    int largeur = 0; // 0: takes the free width
+    Qt::Alignment alignement = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+struct Table
+{
+    QTableView *vue = nullptr;
+    QStandardItemModel *modele = nullptr;
+    GrilleTable *grille = nullptr;
+    QList<Colonne> colonnes;
+};
+
+Table creer(const QList<Colonne> &colonnes, QWidget *parent);
+// Replaces the rows: each row one text per column ("" for a tick column, with `coches`).
+void remplir(Table &table, const QList<QStringList> &lignes,
+             const QList<std::optional<bool>> &coches = {}, const QList<bool> &gras = {});
+
+} // namespace TableReglements
