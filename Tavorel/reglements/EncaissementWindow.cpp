@@ -123,6 +123,7 @@ EncaissementWindow::EncaissementWindow(EtatEncaissement::Environnement environne
     m_ancienne = new QComboBox;
     m_ancienne->setFixedWidth(160);
     m_bordereau = new QPushButton(u"Bordereau"_s);
+    m_total->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Preferred);
     rangTotal->addWidget(m_total);
     rangTotal->addWidget(m_nombre);
     rangTotal->addStretch();
@@ -166,7 +167,7 @@ EncaissementWindow::EncaissementWindow(EtatEncaissement::Environnement environne
             [this] { m_etat->setAncienne(m_ancienne->currentData().toString()); });
     connect(m_imprimer, &QCheckBox::toggled, m_etat, &EtatEncaissement::setImprimer);
     connect(m_table.modele, &QStandardItemModel::itemChanged, this, [this](QStandardItem *item) {
-        if (item->column() == 0 && item->row() < m_ids.size())
+        if (!*m_table.remplissage && item->column() == 0 && item->row() < m_ids.size())
             m_etat->cocher(m_ids.at(item->row()), item->checkState() == Qt::Checked);
     });
     connect(m_remettre, &QPushButton::clicked, this, [this] {
@@ -229,10 +230,7 @@ void EncaissementWindow::actualiser()
                        r.banque, r.departement, r.numero, r.payeur, r.client, r.pieces});
         coches.append(e.coches().contains(r.id));
     }
-    {
-        const QSignalBlocker b(m_table.modele);
-        TableReglements::remplir(m_table, textes, coches);
-    }
+    TableReglements::remplir(m_table, textes, coches);
     m_table.vue->viewport()->update();
     m_vide->setVisible(liste && lignes.isEmpty());
     m_vide->adjustSize();

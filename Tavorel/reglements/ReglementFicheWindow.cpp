@@ -402,7 +402,7 @@ void ReglementFicheWindow::actualiser()
     QList<QStringList> lignes;
     for (const auto &l : e.detail())
         lignes.append({(l.table == u"Factures"_s ? u"Facture "_s : u"Commande "_s) + l.numero,
-                       TextesCellules::texteDate(FilmFormat::date(l.date)),
+                       FilmFormat::date(l.date).value_or(QDate()).toString(u"dd/MM/yy"_s),
                        format.texte(l.ttc), format.texte(l.solde), format.texte(l.montant)});
     TableReglements::remplir(m_detail, lignes);
     m_aucune->setVisible(e.detail().isEmpty());

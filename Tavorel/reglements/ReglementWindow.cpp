@@ -164,12 +164,10 @@ ReglementWindow::ReglementWindow(bool achats, SaisieReglements::Environnement en
         grille->addWidget(m_frais, 3, 1);
         grille->addWidget(etiquette(u"Payeur :"_s), 3, 2);
         grille->addWidget(m_payeur, 3, 3);
-        auto *rangBanque = new QHBoxLayout;
-        rangBanque->addWidget(m_banqueClient);
-        rangBanque->addWidget(etiquette(u"Département :"_s));
-        rangBanque->addWidget(m_departement);
         grille->addWidget(etiquette(u"Banque :"_s), 3, 4);
-        grille->addLayout(rangBanque, 3, 5);
+        grille->addWidget(m_banqueClient, 3, 5);
+        grille->addWidget(etiquette(u"Département :"_s), 4, 4);
+        grille->addWidget(m_departement, 4, 5);
     }
     colonne->addLayout(grille);
     colonne->addWidget(trait());
@@ -210,8 +208,10 @@ ReglementWindow::ReglementWindow(bool achats, SaisieReglements::Environnement en
     m_soldeGlobal = etiquette(QString());
     m_credit = etiquette(QString());
     m_credit->setForegroundRole(QPalette::PlaceholderText);
-    for (QLabel *l : {m_selection, m_ecart, m_soldeGlobal, m_credit})
+    for (QLabel *l : {m_selection, m_ecart, m_soldeGlobal, m_credit}) {
+        l->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Preferred);
         resume->addWidget(l);
+    }
     resume->addStretch();
     colonne->addLayout(resume);
     m_rangEcart = new QWidget;
@@ -343,7 +343,7 @@ ReglementWindow::BlocPieces ReglementWindow::creerBloc(QWidget *parent)
     QStandardItemModel *modele = b.table.modele;
     connect(modele, &QStandardItemModel::itemChanged, this, [this, modele](QStandardItem *item) {
         const BlocPieces &bloc = modele == m_factures.table.modele ? m_factures : m_commandes;
-        if (item->column() == 0 && item->row() < bloc.cles.size())
+        if (!*bloc.table.remplissage && item->column() == 0 && item->row() < bloc.cles.size())
             m_saisie->cocher(bloc.cles.at(item->row()), item->checkState() == Qt::Checked);
     });
     return b;
@@ -367,10 +367,7 @@ void ReglementWindow::remplirBloc(BlocPieces &bloc, const QList<SaisieReglements
         ttc += p.ttc;
         solde += p.solde;
     }
-    {
-        const QSignalBlocker b(bloc.table.modele);
-        TableReglements::remplir(bloc.table, lignes, coches);
-    }
+    TableReglements::remplir(bloc.table, lignes, coches);
     bloc.table.vue->viewport()->update();
     bloc.totaux->setValeurs({{u"HT"_s, format.texte(FormatMonnaie::arrondi(ht))},
                              {u"TTC"_s, format.texte(FormatMonnaie::arrondi(ttc))},

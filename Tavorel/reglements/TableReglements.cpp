@@ -43,6 +43,7 @@ Table creer(const QList<Colonne> &colonnes, QWidget *parent)
 void remplir(Table &t, const QList<QStringList> &lignes, const QList<std::optional<bool>> &coches,
              const QList<bool> &gras)
 {
+    *t.remplissage = true;
     t.modele->setRowCount(0);
     for (qsizetype r = 0; r < lignes.size(); ++r) {
         QList<QStandardItem *> rangee;
@@ -63,6 +64,7 @@ void remplir(Table &t, const QList<QStringList> &lignes, const QList<std::option
         }
         t.modele->appendRow(rangee);
     }
+    *t.remplissage = false;
 }
 
 } // namespace TableReglements

@@ -3,6 +3,9 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+#include <optional>
+
 class GrilleTable;
 class QStandardItem;
 class QStandardItemModel;
@@ -26,6 +29,8 @@ struct Table
     QStandardItemModel *modele = nullptr;
     GrilleTable *grille = nullptr;
     QList<Colonne> colonnes;
+    // True while remplir() runs: the ticks it sets are not the user's.
+    std::shared_ptr<bool> remplissage = std::make_shared<bool>(false);
 };
 
 Table creer(const QList<Colonne> &colonnes, QWidget *parent);

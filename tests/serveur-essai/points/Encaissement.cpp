@@ -28,16 +28,19 @@ QJsonArray remises(const Etat &etat)
 const Inscription inscription([](Registre &r) {
     const QString point = u"tl/bloc/app|encaissement"_s;
 
-    // `encaissementListe` when set, else three cheques.
+    // `encaissementListe` when set, else three cheques and the payments received by the
+    // payment entry (`reglementsRecus`) not deposited yet.
     r.ajouter(point, u"liste"_s, [](Contexte &c) {
         const QJsonValue prevue = c.etat.valeur(u"encaissementListe"_s);
         if (prevue.isObject())
             return Reponse::json(prevue);
+        QJsonArray reglements{reglement(7, "02/12/2026", 13.40, "Atelier Morin", "CH 100"),
+                              reglement(12, "03/12/2026", 13.60, "Boulangerie du Centre", "CH 200"),
+                              reglement(15, "2026-12", 250, "Garage Lenoir", "CH 300")};
+        for (const QJsonValue &v : c.etat.liste(u"reglementsRecus"_s))
+            reglements.append(v);
         return Reponse::json(QJsonObject{
-            {u"reglements"_s, QJsonArray{reglement(7, "02/12/2026", 13.40, "Atelier Morin", "CH 100"),
-                                         reglement(12, "03/12/2026", 13.60, "Boulangerie du Centre",
-                                                   "CH 200"),
-                                         reglement(15, "2026-12", 250, "Garage Lenoir", "CH 300")}},
+            {u"reglements"_s, reglements},
             {u"modes"_s, QJsonArray{u"Chèque"_s, u"Espèces"_s}},
             {u"banques"_s, QJsonArray{QJsonObject{{u"compte"_s, u"512100"_s},
                                                   {u"libelle"_s, u"Banque Populaire"_s}},
@@ -59,6 +62,12 @@ const Inscription inscription([](Registre &r) {
         if (!connues.contains(remise))
             connues.append(remise);
         c.etat.definir(u"remisesExistantes"_s, connues);
+        const QStringList ids = d.champ(u"ids"_s).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        QJsonArray restants;
+        for (const QJsonValue &v : c.etat.liste(u"reglementsRecus"_s))
+            if (!ids.contains(QString::number(v.toObject().value(u"id"_s).toInteger())))
+                restants.append(v);
+        c.etat.definir(u"reglementsRecus"_s, restants);
         const qint64 n = d.champ(u"ids"_s).split(QLatin1Char(','), Qt::SkipEmptyParts).size();
         return Reponse::ok({{u"nombre"_s, n}, {u"remise"_s, remise}});
     });

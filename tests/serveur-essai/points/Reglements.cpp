@@ -131,8 +131,28 @@ const Inscription inscription([](Registre &r) {
             return Reponse::ok({{u"confirmer"_s, QString(u"La remise "_s + remise +
                                                              u" existe déjà. Y ajouter ce réglement ?"_s)}});
         QJsonObject plus;
-        if (d.champ(u"encaisser"_s) == u"1"_s)
+        if (d.champ(u"encaisser"_s) == u"1"_s) {
             plus.insert(u"remise"_s, remise.isEmpty() ? u"R900"_s : remise);
+            return Reponse::ok(plus);
+        }
+        // A payment received from a client waits in `reglementsRecus` for its bank deposit.
+        if (d.champ(u"achats"_s) != u"1"_s) {
+            const auto tiers = c.etat.fiche(u"Répertoire"_s, d.champ(u"tiers"_s).toLongLong());
+            QJsonArray recus = c.etat.liste(u"reglementsRecus"_s);
+            recus.append(QJsonObject{
+                {u"id"_s, c.etat.nouvelId()},
+                {u"date"_s, d.champ(u"date"_s)},
+                {u"montant"_s, QString(d.champ(u"montant"_s)).remove(QChar(0x202F)).remove(u' ')
+                                   .replace(u',', u'.').toDouble()},
+                {u"banque"_s, d.champ(u"banque"_s)},
+                {u"departement"_s, d.champ(u"departement"_s)},
+                {u"numero"_s, d.champ(u"numero"_s)},
+                {u"payeur"_s, d.champ(u"payeur"_s)},
+                {u"client"_s, tiers ? tiers->value(u"Nom"_s).toString() : QString()},
+                {u"pieces"_s, d.champ(u"ids"_s)},
+                {u"mode"_s, d.champ(u"mode"_s)}});
+            c.etat.definir(u"reglementsRecus"_s, recus);
+        }
         return Reponse::ok(plus);
     });
 });
