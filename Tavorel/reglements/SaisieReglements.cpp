@@ -19,6 +19,8 @@
 #include <QJsonObject>
 #include <QPointer>
 
+#include <QCoroSignal>
+
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -572,8 +574,21 @@ QCoro::Task<std::optional<Contact>> SaisieReglements::contactDuRepertoire(qint64
     if (!m_env.repertoire)
         co_return std::nullopt;
     QPointer<SaisieReglements> moi(this);
+    QPointer<RepertoireViewModel> repertoire(m_env.repertoire);
     for (const bool complet : {false, true}) {
-        QCoro::Task<> synchro = m_env.repertoire->synchroniser(complet);
+        // A synchronisation already running would make this one return at once, before the
+        // contact arrives: wait for it first.
+        while (repertoire && repertoire->isSyncing()) {
+            auto fin = qCoro(repertoire.data(), &RepertoireViewModel::isSyncingChange,
+                             std::chrono::seconds(30));
+            if (!co_await std::move(fin))
+                break;
+        }
+        if (!moi || !repertoire)
+            co_return std::nullopt;
+        if (auto c = chercher())
+            co_return c;
+        QCoro::Task<> synchro = repertoire->synchroniser(complet);
         co_await std::move(synchro);
         if (!moi)
             co_return std::nullopt;

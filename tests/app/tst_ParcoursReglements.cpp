@@ -72,7 +72,8 @@ private Q_SLOTS:
         auto *numero = saisie->findChild<QLineEdit *>(u"numeroPiece"_s);
         QTest::keyClicks(numero, u"803"_s);
         QTest::keyClick(numero, Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(saisie->saisie().coches().contains(u"F803"_s), 15000);
+        QTRY_VERIFY2_WITH_TIMEOUT(saisie->saisie().coches().contains(u"F803"_s),
+                                  qPrintable(saisie->saisie().erreur().value_or(u"-"_s)), 30000);
         QCOMPARE(saisie->saisie().tiers()->nom, u"Garage Lenoir"_s);
         auto *enregistrer = saisie->findChild<QPushButton *>(u"enregistrer"_s);
         QTRY_VERIFY(enregistrer->isEnabled());
