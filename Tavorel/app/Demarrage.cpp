@@ -108,6 +108,7 @@ Demarrage::Demarrage(QObject *parent)
     c.fenetreGestion = [this] { return creerFenetreGestion(); };
     RepertoireViewModel *const repertoire = &m_app->repertoireVM();
     c.synchroniserRepertoire = [r = QPointer(repertoire)] { return synchroniserSiPresent(r, false); };
+    c.repertoire = repertoire;
     declarerScenes(registre, c);
     // The report designer's sub-fields come from the list service's field request.
     EtatService::shared().sousChampsServeur = [](qint64 societe, QString table) {

@@ -9,6 +9,10 @@
 #include "etats/EtatWindow.h"
 #include "listes/Suppression.h"
 #include "listes/EnsemblesView.h"
+#include "reglements/EncaissementWindow.h"
+#include "reglements/RappelsWindow.h"
+#include "reglements/ReglementFicheWindow.h"
+#include "reglements/ReglementWindow.h"
 #include "repertoire/RemplacerView.h"
 #include "session/GestionState.h"
 
@@ -73,10 +77,28 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
             return w;
         });
     id("statistiques", QStringLiteral("Statistiques de gestion"), QSize(1240, 820));
-    id("reglements", QStringLiteral("Réception de réglements"), QSize(980, 760));
-    id("paiements", QStringLiteral("Paiements fournisseurs"), QSize(980, 700));
-    id("encaissement", QStringLiteral("Encaissement"), QSize(1060, 680));
-    id("rappels", QStringLiteral("Rappels de factures"), QSize(900, 680));
+    const auto saisieReglements = [auth, rep = c.repertoire](bool achats) {
+        return habille([auth, rep, achats] {
+            SaisieReglements::Environnement e;
+            e.auth = auth;
+            e.repertoire = rep;
+            return new ReglementWindow(achats, e);
+        });
+    };
+    id("reglements", QStringLiteral("Réception de réglements"), QSize(980, 760),
+       saisieReglements(false));
+    id("paiements", QStringLiteral("Paiements fournisseurs"), QSize(980, 700),
+       saisieReglements(true));
+    id("encaissement", QStringLiteral("Encaissement"), QSize(1060, 680), habille([auth] {
+           EtatEncaissement::Environnement e;
+           e.auth = auth;
+           return new EncaissementWindow(e);
+       }));
+    id("rappels", QStringLiteral("Rappels de factures"), QSize(900, 680), habille([auth] {
+           EtatRappels::Environnement e;
+           e.auth = auth;
+           return new RappelsWindow(e);
+       }));
     id("tableau-bord", QStringLiteral("Tableau de bord"), QSize(800, 640));
     id("banque", QStringLiteral("Banque"), QSize(1320, 780));
     id("societe", QStringLiteral("Société"), QSize(1100, 720));
@@ -112,7 +134,18 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
     r.declarerGroupe<FenetreTransport>({QStringLiteral("Transport"), QSize(620, 520)});
     r.declarerGroupe<FenetreSAV>({QStringLiteral("SAV"), QSize(780, 760)});
     r.declarerGroupe<FenetreModeleMail>({QStringLiteral("Modèle d’e-mail"), QSize(880, 740)});
-    r.declarerGroupe<FenetreReglement>({QStringLiteral("Réglement"), QSize(900, 720)});
+    r.declarerGroupe<FenetreReglement>(
+        {QStringLiteral("Réglement"), QSize(900, 720)},
+        [auth, g = c.gestion](const FenetreReglement &v) -> QWidget * {
+            EtatReglementFiche::Environnement e;
+            e.auth = auth;
+            e.gestion = g;
+            ReglementFicheWindow::Vues vues;
+            vues.ouvrirPiece = [](const FenetreDevis &d) { RegistreFenetres::shared().ouvrir(d); };
+            auto *w = new ReglementFicheWindow(v, e, vues);
+            ApparenceApplication::appliquer(w);
+            return w;
+        });
     r.declarerGroupe<FenetreProduit>({QStringLiteral("Produit"), QSize(1120, 1050)});
     r.declarerGroupe<FenetreLigneDevis>({QStringLiteral("Ligne de devis"), QSize(900, 480), true});
 }

@@ -11,12 +11,14 @@
 class AuthViewModel;
 class GestionState;
 class RegistreFenetres;
+class RepertoireViewModel;
 
 // What the scenes hand to the windows they build.
 struct ContexteScenes
 {
     AuthViewModel *auth = nullptr;
     GestionState *gestion = nullptr;
+    RepertoireViewModel *repertoire = nullptr;
     ReglagesMiseAJour miseAJour;
     // The main window, made once (it is never closed).
     std::function<QWidget *()> fenetreGestion;

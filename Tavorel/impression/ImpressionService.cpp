@@ -90,13 +90,29 @@ QCoro::Task<QByteArray> ImpressionService::apercu(qint64 societe, QString table,
     const APIEndpoint point = APIEndpoint::apercu(societe, table, code, modele);
     const auto envoi = [point] { return APIClient::shared().envoyer(point); };
     const ReponseEnvoi r = co_await avecReconnexion(envoi);
+    co_return corpsPDF(r);
+}
+
+QByteArray ImpressionService::corpsPDF(const ReponseEnvoi &r)
+{
     if (r.reponse.statut < 200 || r.reponse.statut > 299)
         throw APIError::httpError(r.reponse.statut, APIClient::texteErreurHTML(r.corps));
     if (const auto erreur = EnveloppeReponse::erreurDe(r.corps))
         throw APIError::serveur(*erreur);
     if (!r.corps.startsWith("%PDF"))
         throw APIError::serveur(u"réponse non PDF : "_s + APIClient::texteErreurHTML(r.corps));
-    co_return r.corps;
+    return r.corps;
+}
+
+QCoro::Task<QByteArray> ImpressionService::requetePDF(APIEndpoint point, qint64 societe,
+                                                      QString action, Formulaire champs)
+{
+    champs.insert(u"societe"_s, QString::number(societe));
+    champs.insert(u"action"_s, action);
+    const std::optional<Formulaire> formulaire(champs);
+    const auto envoi = [point, formulaire] { return APIClient::shared().envoyer(point, formulaire); };
+    const ReponseEnvoi r = co_await avecReconnexion(envoi);
+    co_return corpsPDF(r);
 }
 
 QString ImpressionService::dossierPDF(const QString &dossier)

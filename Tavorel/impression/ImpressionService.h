@@ -1,5 +1,9 @@
 #pragma once
 
+#include "APIEndpoint.h"
+#include "Formulaire.h"
+#include "ReponseHTTP.h"
+
 #include <QByteArray>
 #include <QCoroTask>
 #include <QString>
@@ -18,6 +22,12 @@ public:
     // PDF. An expired session is renewed once.
     static QCoro::Task<QByteArray> apercu(qint64 societe, QString table, QString code,
                                           QString modele);
+    // The body of a reply that must be a PDF; throws as apercu() does when it is not one.
+    static QByteArray corpsPDF(const ReponseEnvoi &reponse);
+    // An action request whose reply must be a PDF: "societe" and "action" added to the form,
+    // an expired session renewed once, then corpsPDF().
+    static QCoro::Task<QByteArray> requetePDF(APIEndpoint point, qint64 societe, QString action,
+                                              Formulaire champs);
 
     // "~/Tavorel/Documents/PDF/" + the cleaned `dossier`.
     static QString dossierPDF(const QString &dossier);

@@ -1,6 +1,7 @@
 // Server-rendered PDFs: one record with one of the server's print models.
 
 #include "Serveur.h"
+#include "points/PdfEssai.h"
 
 namespace {
 
@@ -15,9 +16,9 @@ QByteArray echapperPdf(const QString &texte)
     return r;
 }
 
-// A small A4 PDF whose pages each show one line naming the table, the code, the model and the
-// page: enough for the client's readers to check what it received.
-QByteArray pdf(const QString &table, const QString &code, const QString &modele, int pages)
+} // namespace
+
+QByteArray pdfEssai(const QString &table, const QString &code, const QString &modele, int pages)
 {
     QList<QByteArray> objets;
     QByteArray kids;
@@ -53,6 +54,8 @@ QByteArray pdf(const QString &table, const QString &code, const QString &modele,
     return r;
 }
 
+namespace {
+
 const Inscription inscription([](Registre &r) {
     // GET with "societe", "table", "code", "modele". The model "HTML" answers a web page, "Erreur"
     // an envelope error, "Abîmé" a body that starts like a PDF and is none; a code listed in
@@ -77,7 +80,7 @@ const Inscription inscription([](Registre &r) {
             return Reponse::erreur(QStringLiteral("Fiche introuvable."));
         const int pages = c.etat.valeur(QStringLiteral("apercuPages")).toInt(2);
         Reponse reponse =
-            Reponse::texte(pdf(d.parametre(QStringLiteral("table")), code, modele, pages));
+            Reponse::texte(pdfEssai(d.parametre(QStringLiteral("table")), code, modele, pages));
         reponse.type = "application/pdf";
         return reponse;
     });

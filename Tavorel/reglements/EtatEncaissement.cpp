@@ -1,0 +1,584 @@
+#include "reglements/EtatEncaissement.h"
+
+#include "commun/Alerte.h"
+#include "commun/Notifications.h"
+#include "impression/FusionPDF.h"
+#include "impression/ImpressionService.h"
+#include "reglements/TexteDate.h"
+#include "session/AuthViewModel.h"
+
+#include "APIError.h"
+#include "AppelAction.h"
+#include "ColonneEtat.h"
+#include "DecodageJson.h"
+#include "DecodageStrict.h"
+#include "EtatService.h"
+#include "FiltreEtat.h"
+#include "LectureNombre.h"
+#include "ModeleService.h"
+#include "TacheDetachee.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPointer>
+#include <QUuid>
+
+#include <cmath>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+using namespace DecodageStrict;
+
+namespace {
+
+QStringList textes(const QJsonObject &o, QLatin1String cle)
+{
+    QStringList r;
+    for (const QJsonValue &v : tableau(o, cle)) {
+        if (!v.isString())
+            throw ErreurDecodage(u"texte attendu"_s);
+        r.append(v.toString());
+    }
+    return r;
+}
+
+QString nouvelId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+const QString tableReglements = u"Réglements"_s;
+const QString nomBordereau = u"Remise de banque"_s;
+
+} // namespace
+
+std::optional<EtatEncaissement::Liste> EtatEncaissement::Liste::depuisJSON(const QJsonValue &json)
+{
+    try {
+        const QJsonObject o = objet(json);
+        Liste l;
+        for (const QJsonValue &v : tableau(o, "reglements"_L1)) {
+            const QJsonObject r = objet(v);
+            l.reglements.append({entier64(r, "id"_L1), texte(r, "date"_L1), nombre(r, "montant"_L1),
+                                 texte(r, "banque"_L1), texte(r, "departement"_L1),
+                                 texte(r, "numero"_L1), texte(r, "payeur"_L1),
+                                 texte(r, "client"_L1), texte(r, "pieces"_L1), texte(r, "mode"_L1)});
+        }
+        l.modes = textes(o, "modes"_L1);
+        for (const QJsonValue &v : tableau(o, "banques"_L1)) {
+            const QJsonObject c = objet(v);
+            l.banques.append({texte(c, "compte"_L1), texte(c, "libelle"_L1)});
+        }
+        l.annees = textes(o, "annees"_L1);
+        l.remises = textes(o, "remises"_L1);
+        l.remise = texte(o, "remise"_L1);
+        return l;
+    } catch (const ErreurDecodage &) {
+        return std::nullopt;
+    }
+}
+
+std::optional<EtatEncaissement::Reponse> EtatEncaissement::Reponse::depuisJSON(const QJsonValue &json)
+{
+    if (!json.isObject())
+        return std::nullopt;
+    const QJsonObject o = json.toObject();
+    try {
+        Reponse r;
+        const QJsonValue ok = o.value("ok"_L1);
+        if (!ok.isUndefined() && !ok.isNull()) {
+            if (!ok.isBool())
+                return std::nullopt;
+            r.ok = ok.toBool();
+        }
+        r.erreur = texteFacultatif(o, "erreur"_L1);
+        r.confirmer = texteFacultatif(o, "confirmer"_L1);
+        r.remise = texteFacultatif(o, "remise"_L1);
+        const QJsonValue n = o.value("nombre"_L1);
+        if (!n.isUndefined() && !n.isNull()) {
+            r.nombre = DecodageJson::entier64(n);
+            if (!r.nombre)
+                return std::nullopt;
+        }
+        return r;
+    } catch (const ErreurDecodage &) {
+        return std::nullopt;
+    }
+}
+
+EtatEncaissement::EtatEncaissement(Environnement environnement, QObject *parent)
+    : QObject(parent), m_env(std::move(environnement))
+{
+    if (!m_env.ouvrir)
+        m_env.ouvrir = [](const QByteArray &pdf, const QString &dossier, const QString &nom) {
+            return ImpressionService::ouvrirPDF(pdf, dossier, nom);
+        };
+    if (m_env.auth)
+        connect(m_env.auth, &AuthViewModel::societeChange, this, &EtatEncaissement::recharger);
+}
+
+qint64 EtatEncaissement::societe() const
+{
+    return m_env.auth && m_env.auth->societe() ? m_env.auth->societe()->id : 0;
+}
+
+FormatMonnaie EtatEncaissement::format() const
+{
+    return m_env.auth ? m_env.auth->formatMonnaie() : FormatMonnaie::parDefaut();
+}
+
+QString EtatEncaissement::cleChargement() const
+{
+    return QString::number(societe()) + u'-' + m_mode + u'-' + m_annee + u'-' +
+           texteDateFrancaise(m_date);
+}
+
+void EtatEncaissement::recharger()
+{
+    lancerDetache(charger());
+}
+
+void EtatEncaissement::setDate(QDate date)
+{
+    if (date == m_date)
+        return;
+    m_date = date;
+    Q_EMIT change();
+    recharger();
+}
+
+void EtatEncaissement::setMode(const QString &mode)
+{
+    if (mode == m_mode)
+        return;
+    m_mode = mode;
+    Q_EMIT change();
+    recharger();
+}
+
+void EtatEncaissement::setAnnee(const QString &annee)
+{
+    if (annee == m_annee)
+        return;
+    m_annee = annee;
+    Q_EMIT change();
+    recharger();
+}
+
+void EtatEncaissement::setRecherche(const QString &recherche)
+{
+    m_recherche = recherche;
+    Q_EMIT change();
+}
+
+void EtatEncaissement::setBanque(const QString &banque)
+{
+    m_banque = banque;
+    Q_EMIT change();
+}
+
+void EtatEncaissement::taperRemise(const QString &remise)
+{
+    m_remise = remise;
+    m_remiseAuto = false;
+    Q_EMIT change();
+}
+
+void EtatEncaissement::setImprimer(bool imprimer)
+{
+    m_imprimer = imprimer;
+    Q_EMIT change();
+}
+
+void EtatEncaissement::setAncienne(const QString &ancienne)
+{
+    m_ancienne = ancienne;
+    Q_EMIT change();
+}
+
+void EtatEncaissement::cocher(qint64 id, bool coche)
+{
+    if (coche)
+        m_coches.insert(id);
+    else
+        m_coches.remove(id);
+    Q_EMIT change();
+}
+
+void EtatEncaissement::cocherTout(bool coche)
+{
+    for (const Reglement &r : lignesFiltrees()) {
+        if (coche)
+            m_coches.insert(r.id);
+        else
+            m_coches.remove(r.id);
+    }
+    Q_EMIT change();
+}
+
+bool EtatEncaissement::toutCoche() const
+{
+    const QList<Reglement> lignes = lignesFiltrees();
+    if (lignes.isEmpty())
+        return false;
+    for (const Reglement &r : lignes)
+        if (!m_coches.contains(r.id))
+            return false;
+    return true;
+}
+
+QList<EtatEncaissement::Reglement> EtatEncaissement::lignesFiltrees() const
+{
+    if (!m_liste)
+        return {};
+    QString t = m_recherche;
+    while (!t.isEmpty() && t.front().isSpace() && t.front() != u'\n' && t.front() != u'\r')
+        t.remove(0, 1);
+    while (!t.isEmpty() && t.back().isSpace() && t.back() != u'\n' && t.back() != u'\r')
+        t.chop(1);
+    if (t.isEmpty())
+        return m_liste->reglements;
+    const double montant = format().montant(t).value_or(0);
+    QList<Reglement> r;
+    for (const Reglement &l : m_liste->reglements) {
+        const bool texte = l.client.contains(t, Qt::CaseInsensitive) ||
+                           l.numero.contains(t, Qt::CaseInsensitive) ||
+                           l.pieces.contains(t, Qt::CaseInsensitive) ||
+                           l.payeur.contains(t, Qt::CaseInsensitive) ||
+                           l.date.contains(t, Qt::CaseInsensitive);
+        if (texte || (montant != 0 && std::abs(l.montant - montant) <= 1))
+            r.append(l);
+    }
+    return r;
+}
+
+double EtatEncaissement::totalCoche() const
+{
+    double total = 0;
+    if (m_liste)
+        for (const Reglement &r : m_liste->reglements)
+            if (m_coches.contains(r.id))
+                total += r.montant;
+    return total;
+}
+
+double EtatEncaissement::totalFiltre() const
+{
+    double total = 0;
+    for (const Reglement &r : lignesFiltrees())
+        total += r.montant;
+    return total;
+}
+
+QString EtatEncaissement::texteNombre() const
+{
+    return QString::number(m_coches.size()) + u" sur "_s +
+           QString::number(m_liste ? m_liste->reglements.size() : 0) +
+           u" réglements à encaisser"_s;
+}
+
+bool EtatEncaissement::depotPossible() const
+{
+    return !m_enCours && !m_coches.isEmpty() && !m_remise.isEmpty() && !m_banque.isEmpty();
+}
+
+QCoro::Task<> EtatEncaissement::charger()
+{
+    const qint64 s = societe();
+    if (s <= 0)
+        co_return;
+    // A newer key (company, mode, year, date) replaces the running load.
+    const TacheCle::Jeton jeton = m_chargement.demarrer();
+    m_enCours = true;
+    Q_EMIT change();
+    QPointer<EtatEncaissement> moi(this);
+    Formulaire champs;
+    champs.insert(u"mode"_s, m_mode);
+    champs.insert(u"annee"_s, m_annee);
+    champs.insert(u"date"_s, texteDateFrancaise(m_date));
+    try {
+        QCoro::Task<Liste> tache =
+            appelAction<Liste>(APIEndpoint::encaissement(), s, u"liste"_s, champs);
+        const Liste l = co_await std::move(tache);
+        if (!moi || !jeton)
+            co_return;
+        m_liste = l;
+        QSet<qint64> ids;
+        for (const Reglement &r : l.reglements)
+            ids.insert(r.id);
+        m_coches.intersect(ids);
+        bool connue = false;
+        for (const Compte &c : l.banques)
+            connue = connue || c.libelle == m_banque;
+        if (m_banque.isEmpty() || !connue)
+            m_banque = l.banques.isEmpty() ? QString() : l.banques.first().libelle;
+        if (m_remiseAuto || m_remise.isEmpty()) {
+            m_remise = l.remise;
+            m_remiseAuto = true;
+        }
+        m_erreur.reset();
+        m_enCours = false;
+        Q_EMIT change();
+    } catch (...) {
+        if (!moi || !jeton)
+            co_return;
+        const auto e = std::current_exception();
+        const QString m = Alerte::messageEchec(e);
+        m_erreur = m == Alerte::messageInattendu() ? u"Réglements non lus"_s : m;
+        m_enCours = false;
+        Q_EMIT change();
+    }
+}
+
+Formulaire EtatEncaissement::champsEncaisser(bool fusionner) const
+{
+    QStringList ids;
+    if (m_liste)
+        for (const Reglement &r : m_liste->reglements)
+            if (m_coches.contains(r.id))
+                ids.append(QString::number(r.id));
+    Formulaire f;
+    f.insert(u"ids"_s, ids.join(u','));
+    f.insert(u"date"_s, texteDateFrancaise(m_date));
+    f.insert(u"remise"_s, m_remise);
+    f.insert(u"banque"_s, m_banque);
+    if (fusionner)
+        f.insert(u"fusionner"_s, u"1"_s);
+    return f;
+}
+
+QCoro::Task<> EtatEncaissement::encaisser(bool fusionner)
+{
+    m_erreur.reset();
+    m_message.reset();
+    const Formulaire champs = champsEncaisser(fusionner);
+    const qsizetype envoyes = champs.value(u"ids"_s).split(u',', Qt::SkipEmptyParts).size();
+    const QString remiseEnvoyee = m_remise;
+    m_enCours = true;
+    Q_EMIT change();
+    QPointer<EtatEncaissement> moi(this);
+    std::optional<Reponse> reponse;
+    std::optional<QString> echec;
+    try {
+        QCoro::Task<Reponse> tache =
+            appelAction<Reponse>(APIEndpoint::encaissement(), societe(), u"encaisser"_s, champs);
+        reponse = co_await std::move(tache);
+    } catch (...) {
+        const auto e = std::current_exception();
+        echec = Alerte::messageEchec(e);
+        if (echec == Alerte::messageInattendu())
+            echec = u"Remise impossible"_s;
+    }
+    if (!moi)
+        co_return;
+    m_enCours = false;
+    if (echec) {
+        m_erreur = echec;
+        Q_EMIT change();
+        co_return;
+    }
+    Q_EMIT change();
+    if (reponse->confirmer && !reponse->confirmer->isEmpty()) {
+        if (!m_env.confirmerFusion)
+            co_return;
+        QCoro::Task<bool> question = m_env.confirmerFusion(*reponse->confirmer);
+        const bool oui = co_await std::move(question);
+        if (moi && oui)
+            co_await encaisser(true);
+        co_return;
+    }
+    if (!reponse->ok.value_or(false)) {
+        m_erreur = reponse->erreur.value_or(u"Remise impossible"_s);
+        Q_EMIT change();
+        co_return;
+    }
+    const qint64 n = reponse->nombre.value_or(envoyes);
+    const QString r = reponse->remise.value_or(remiseEnvoyee);
+    m_message = QString::number(n) + u" réglement(s) remis en banque, remise "_s + r + u'.';
+    m_coches.clear();
+    m_remiseAuto = true;
+    m_remise.clear();
+    Q_EMIT change();
+    Notifications::shared().poster(Notifications::synchroniserListe, false);
+    if (m_imprimer) {
+        co_await imprimerBordereau(r);
+        if (!moi)
+            co_return;
+    }
+    co_await charger();
+}
+
+EtatSpec EtatEncaissement::etatBordereau()
+{
+    EtatSpec e = EtatSpec::nouveau(tableReglements);
+    e.nom = nomBordereau;
+    const auto colonne = &ColonneEtat::nouvelle;
+    ColonneEtat date = colonne({u"Date"_s}, u"Date"_s, u"date"_s);
+    date.pied = ColonneEtat::Pied::texte;
+    date.piedTexte = u"Total"_s;
+    ColonneEtat montant = colonne({u"Montant"_s}, u"Montant"_s, u"nombre"_s);
+    montant.pied = ColonneEtat::Pied::somme;
+    e.colonnes = {date,
+                  colonne({u"Mode"_s}, u"Mode"_s, u"texte"_s),
+                  colonne({u"Numéro Effet"_s}, u"N° effet"_s, u"texte"_s),
+                  colonne({u"Banque Client"_s}, u"Banque"_s, u"texte"_s),
+                  colonne({u"Payeur"_s}, u"Payeur"_s, u"texte"_s),
+                  colonne({u"Id Client"_s, u"Nom"_s}, u"Client"_s, u"texte"_s),
+                  colonne({u"Pièces"_s}, u"Pièces"_s, u"texte"_s),
+                  montant};
+    e.tris = {TriEtat{date.id, false, std::nullopt}};
+    return e;
+}
+
+EtatSpec EtatEncaissement::etatPourRemise(EtatSpec e, const QString &remise)
+{
+    QString colonne;
+    for (const ColonneEtat &c : e.colonnes)
+        if (c.chemin == QStringList{u"Réf Remise"_s}) {
+            colonne = c.id;
+            break;
+        }
+    if (colonne.isEmpty()) {
+        ColonneEtat c = ColonneEtat::nouvelle({u"Réf Remise"_s}, u"Remise"_s, u"texte"_s);
+        c.visible = false; // filters without being printed
+        e.colonnes.append(c);
+        colonne = c.id;
+    }
+    e.filtres.append(FiltreEtat{nouvelId(), colonne, u"="_s, remise});
+    return e;
+}
+
+std::optional<qint64> EtatEncaissement::premierId(const DonneesEtat &donnees)
+{
+    if (donnees.lignes.isEmpty() || donnees.lignes.first().isEmpty())
+        return std::nullopt;
+    const LigneBrute::Valeur v = donnees.lignes.first().first();
+    std::optional<double> n;
+    if (v.estNombre())
+        n = v.nombre();
+    else if (v.estBooleen())
+        n = v.booleen() ? 1 : 0;
+    else if (v.estTexte())
+        n = LectureNombre::decimal(v.texte().replace(u',', u'.').remove(u' '));
+    // A value that is no whole payment id in range names no payment of the deposit.
+    if (!n || !std::isfinite(*n) || *n < double(std::numeric_limits<qint64>::min()) ||
+        *n >= double(std::numeric_limits<qint64>::max()))
+        return std::nullopt;
+    return qint64(std::trunc(*n));
+}
+
+QCoro::Task<std::optional<ModeleDoc>> EtatEncaissement::modeleBordereau(qint64 s)
+{
+    if (!m_env.rendu)
+        co_return std::nullopt;
+    co_await ModeleService::shared().charger(s, false);
+    std::optional<ModeleDoc> premier;
+    for (const ModeleDoc &m : ModeleService::shared().modeles()) {
+        if (m.table != tableReglements)
+            continue;
+        if (m.nom == nomBordereau)
+            co_return m;
+        if (!premier)
+            premier = m;
+    }
+    co_return premier;
+}
+
+QCoro::Task<QByteArray> EtatEncaissement::bordereauEtat(EtatSpec etat, QString remise)
+{
+    const EtatSpec e = etatPourRemise(etat, remise);
+    QCoro::Task<DonneesEtat> tache = EtatService::shared().donnees(societe(), e, std::nullopt, 0);
+    const DonneesEtat d = co_await std::move(tache);
+    if (d.nombre < 1 && d.lignes.isEmpty())
+        throw APIError::serveur(u"Aucun réglement pour la remise "_s + remise + u'.');
+    if (!m_env.exporter)
+        throw APIError::serveur(u"Bordereau depuis un état : bientôt disponible."_s);
+    const QString nomSociete = m_env.auth && m_env.auth->societe() ? m_env.auth->societe()->nom
+                                                                   : QString();
+    co_return m_env.exporter(e, d, nomSociete, format(), u"Remise "_s + remise);
+}
+
+QCoro::Task<QByteArray> EtatEncaissement::bordereau(QString remise)
+{
+    const qint64 s = societe();
+    const std::optional<ModeleDoc> modele = co_await modeleBordereau(s);
+    if (modele) {
+        EtatSpec requete = EtatSpec::nouveau(tableReglements);
+        requete.colonnes = {ColonneEtat::nouvelle({u"Id"_s}, u"Id"_s, u"entier"_s)};
+        requete = etatPourRemise(requete, remise);
+        requete.colonnes.last().visible = true;
+        QCoro::Task<DonneesEtat> tache = EtatService::shared().donnees(s, requete, std::nullopt, 1);
+        const DonneesEtat d = co_await std::move(tache);
+        const std::optional<qint64> idReglement = premierId(d);
+        if (!idReglement)
+            throw APIError::serveur(u"Aucun réglement pour la remise "_s + remise + u'.');
+        QCoro::Task<QByteArray> rendu = m_env.rendu(s, *modele, *idReglement);
+        co_return co_await std::move(rendu);
+    }
+    std::optional<EtatSpec> stocke;
+    bool listeLue = true;
+    try {
+        QCoro::Task<QList<EtatSpec>> liste = EtatService::shared().chargerListe(s);
+        co_await std::move(liste);
+    } catch (...) {
+        listeLue = false;
+    }
+    if (listeLue)
+        for (const EtatSpec &e : EtatService::shared().etats())
+            if (e.base == tableReglements && e.nom == nomBordereau) {
+                stocke = e;
+                break;
+            }
+    if (stocke) {
+        QCoro::Task<QByteArray> tache = bordereauEtat(*stocke, remise);
+        co_return co_await std::move(tache);
+    }
+    bool serveur = true;
+    QByteArray pdf;
+    try {
+        Formulaire champs;
+        champs.insert(u"remise"_s, remise);
+        QCoro::Task<QByteArray> tache = ImpressionService::requetePDF(
+            APIEndpoint::encaissement(), s, u"bordereau"_s, champs);
+        pdf = co_await std::move(tache);
+    } catch (...) {
+        serveur = false;
+    }
+    if (serveur)
+        co_return pdf;
+    QCoro::Task<QByteArray> tache = bordereauEtat(etatBordereau(), remise);
+    co_return co_await std::move(tache);
+}
+
+QCoro::Task<> EtatEncaissement::imprimerBordereau(QString remise)
+{
+    m_enCours = true;
+    Q_EMIT change();
+    QPointer<EtatEncaissement> moi(this);
+    std::optional<QString> echec;
+    try {
+        QCoro::Task<QByteArray> tache = bordereau(remise);
+        const QByteArray pdf = co_await std::move(tache);
+        if (!moi)
+            co_return;
+        // Empty bytes, or bytes without a page, are no slip: nothing is written or opened.
+        const QList<QByteArray> un{pdf};
+        if (pdf.isEmpty() || FusionPDF::fusionnerIci(un).pdf.isEmpty())
+            echec = u"Bordereau impossible"_s;
+        else
+            m_env.ouvrir(pdf, tableReglements, u"Remise "_s + remise);
+    } catch (...) {
+        const auto e = std::current_exception();
+        echec = Alerte::messageEchec(e);
+        if (echec == Alerte::messageInattendu())
+            echec = u"Bordereau impossible"_s;
+    }
+    if (!moi)
+        co_return;
+    if (echec)
+        m_erreur = echec;
+    m_enCours = false;
+    Q_EMIT change();
+}
+
+#include "moc_EtatEncaissement.cpp"

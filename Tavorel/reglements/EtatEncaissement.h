@@ -1,0 +1,181 @@
+#pragma once
+
+#include "commun/TacheCle.h"
+
+#include "DonneesEtat.h"
+#include "EtatSpec.h"
+#include "FormatMonnaie.h"
+#include "Formulaire.h"
+#include "ModeleDoc.h"
+
+#include <QCoroTask>
+#include <QDate>
+#include <QJsonValue>
+#include <QObject>
+#include <QSet>
+
+#include <functional>
+#include <optional>
+
+class AuthViewModel;
+
+// The state of the bank deposit window: the received payments not yet deposited, the filters
+// and ticks, the deposit under one reference and its slip. The slip comes from the company's
+// template for payments, else its stored report "Remise de banque", else the server, else a
+// report built in; a slip without a page is never written.
+class EtatEncaissement : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Reglement
+    {
+        qint64 id = 0;
+        QString date;
+        double montant = 0;
+        QString banque;
+        QString departement;
+        QString numero;
+        QString payeur;
+        QString client;
+        QString pieces;
+        QString mode;
+        bool operator==(const Reglement &) const = default;
+    };
+
+    struct Compte
+    {
+        QString compte;
+        QString libelle;
+        bool operator==(const Compte &) const = default;
+    };
+
+    struct Liste
+    {
+        QList<Reglement> reglements;
+        QStringList modes;
+        QList<Compte> banques;
+        QStringList annees;
+        QStringList remises;
+        QString remise;
+        static std::optional<Liste> depuisJSON(const QJsonValue &json);
+        bool operator==(const Liste &) const = default;
+    };
+
+    struct Reponse
+    {
+        std::optional<bool> ok;
+        std::optional<QString> erreur;
+        std::optional<QString> confirmer;
+        std::optional<QString> remise;
+        std::optional<qint64> nombre;
+        static std::optional<Reponse> depuisJSON(const QJsonValue &json);
+    };
+
+    // A report definition, its rows and the subtitle made into PDF bytes (the reports' writer).
+    using ExportPDF = std::function<QByteArray(const EtatSpec &etat, const DonneesEtat &donnees,
+                                               const QString &societe,
+                                               const FormatMonnaie &monnaie,
+                                               const QString &sousTitre)>;
+    // One record drawn with a local print template (the template renderer).
+    using RenduModele =
+        std::function<QCoro::Task<QByteArray>(qint64 societe, ModeleDoc modele, qint64 id)>;
+
+    struct Environnement
+    {
+        AuthViewModel *auth = nullptr;
+        // The merge question of a deposit into an existing reference; true to merge.
+        std::function<QCoro::Task<bool>(QString question)> confirmerFusion;
+        // Unset: the slip is not taken from a template (they cannot be drawn yet).
+        RenduModele rendu;
+        // Unset: a slip from a report says it is not available yet.
+        ExportPDF exporter;
+        // Writes and opens the slip; returns its path, throws APIError (ImpressionService by
+        // default).
+        std::function<QString(const QByteArray &pdf, const QString &dossier, const QString &nom)>
+            ouvrir;
+    };
+
+    explicit EtatEncaissement(Environnement environnement, QObject *parent = nullptr);
+
+    const std::optional<Liste> &liste() const { return m_liste; }
+    const QSet<qint64> &coches() const { return m_coches; }
+    const QString &recherche() const { return m_recherche; }
+    QDate date() const { return m_date; }
+    const QString &mode() const { return m_mode; }
+    const QString &annee() const { return m_annee; }
+    const QString &banque() const { return m_banque; }
+    const QString &remise() const { return m_remise; }
+    bool remiseAuto() const { return m_remiseAuto; }
+    bool imprimer() const { return m_imprimer; }
+    const QString &ancienne() const { return m_ancienne; }
+    bool enCours() const { return m_enCours; }
+    const std::optional<QString> &erreur() const { return m_erreur; }
+    const std::optional<QString> &message() const { return m_message; }
+
+    // Filters that reload the list.
+    void setDate(QDate date);
+    void setMode(const QString &mode);
+    void setAnnee(const QString &annee);
+    // The rest.
+    void setRecherche(const QString &recherche);
+    void setBanque(const QString &banque);
+    void taperRemise(const QString &remise);
+    void setImprimer(bool imprimer);
+    void setAncienne(const QString &ancienne);
+    void cocher(qint64 id, bool coche);
+    // "Tout cocher": only the payments the search shows.
+    void cocherTout(bool coche);
+    bool toutCoche() const;
+
+    QList<Reglement> lignesFiltrees() const;
+    double totalCoche() const;
+    double totalFiltre() const;
+    // "2 sur 5 réglements à encaisser".
+    QString texteNombre() const;
+    bool depotPossible() const;
+
+    // The key of the list load: company, mode, year and date; a change reloads.
+    QString cleChargement() const;
+    QCoro::Task<> charger();
+    QCoro::Task<> encaisser(bool fusionner);
+    QCoro::Task<> imprimerBordereau(QString remise);
+
+    // The fields of "encaisser".
+    Formulaire champsEncaisser(bool fusionner) const;
+    // The built-in slip report, and the stored one restricted to the deposit `remise`.
+    static EtatSpec etatBordereau();
+    static EtatSpec etatPourRemise(EtatSpec etat, const QString &remise);
+    // The payment id of a template query's first row; none when it holds no usable id.
+    static std::optional<qint64> premierId(const DonneesEtat &donnees);
+
+    // The session's money format.
+    FormatMonnaie format() const;
+
+Q_SIGNALS:
+    void change();
+
+private:
+    qint64 societe() const;
+    void recharger();
+    QCoro::Task<QByteArray> bordereau(QString remise);
+    QCoro::Task<QByteArray> bordereauEtat(EtatSpec etat, QString remise);
+    QCoro::Task<std::optional<ModeleDoc>> modeleBordereau(qint64 societe);
+
+    Environnement m_env;
+    std::optional<Liste> m_liste;
+    QSet<qint64> m_coches;
+    QString m_recherche;
+    QDate m_date = QDate::currentDate();
+    QString m_mode = QStringLiteral("Chèque");
+    QString m_annee;
+    QString m_banque;
+    QString m_remise;
+    bool m_remiseAuto = true;
+    bool m_imprimer = true;
+    QString m_ancienne;
+    bool m_enCours = false;
+    std::optional<QString> m_erreur;
+    std::optional<QString> m_message;
+    TacheCle m_chargement;
+};

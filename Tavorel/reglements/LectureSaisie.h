@@ -1,0 +1,22 @@
+#pragma once
+
+#include "FormatMonnaie.h"
+
+#include <QString>
+
+#include <optional>
+
+// What the payment forms read from their typed fields before sending: blanks around are
+// ignored, an empty field is 0, and anything else must read whole, or the save is refused
+// (a typo must never overwrite the stored value with 0).
+namespace LectureSaisie {
+
+// An amount typed in the company's money format.
+std::optional<double> montant(const FormatMonnaie &format, const QString &texte);
+// A whole number of days.
+std::optional<qint64> entier(const QString &texte);
+// The shortest decimal text that reads back to the same number, with a point and at least one
+// decimal digit ("10.0", "2.5"), whatever the locale.
+QString decimalPoint(double valeur);
+
+} // namespace LectureSaisie

@@ -1,0 +1,206 @@
+#include "BancSession.h"
+#include "BoiteMessage.h"
+#include "CaptureFenetre.h"
+#include "EnvironnementEssai.h"
+#include "reglements/EncaissementWindow.h"
+#include "reglements/RappelsWindow.h"
+#include "reglements/ReglementFicheWindow.h"
+#include "reglements/ReglementWindow.h"
+#include "repertoire/RepertoireViewModel.h"
+#include "session/AuthViewModel.h"
+
+#include <QAbstractItemModel>
+#include <QCheckBox>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList rangee(const QTableView *t, int r)
+{
+    QStringList l;
+    for (int c = 0; c < t->model()->columnCount(); ++c)
+        l.append(t->model()->index(r, c).data().toString());
+    return l;
+}
+
+} // namespace
+
+// The four payment windows and the settings sheet, drawn offscreen over the test server, driven
+// by their controls, and captured.
+class TestFenetresReglements : public QObject
+{
+    Q_OBJECT
+
+    BancSession banc;
+    AuthViewModel auth;
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(banc.demarrer()); }
+    void init()
+    {
+        banc.remettreAZero();
+        QVERIFY(banc.connecter(true));
+        auth.choisirSociete({3, u"Atelier Durand"_s});
+        banc.serveur.effacerJournal();
+    }
+
+    void encaissement()
+    {
+        EtatEncaissement::Environnement env;
+        env.auth = &auth;
+        QList<QString> ouverts;
+        env.ouvrir = [&](const QByteArray &, const QString &, const QString &nom) {
+            ouverts.append(nom);
+            return nom;
+        };
+        EncaissementWindow f(env);
+        f.resize(1060, 680);
+        f.show();
+        auto *table = f.findChild<QTableView *>(u"reglements"_s);
+        QTRY_COMPARE(table->model()->rowCount(), 3);
+        QCOMPARE(rangee(table, 0).mid(1),
+                 (QStringList{u"02/12/26"_s, FormatMonnaie().texte(13.4), u"BPO"_s, u"35"_s, u"CH 100"_s,
+                              QString(), u"Atelier Morin"_s, u"F801"_s}));
+        QCOMPARE(rangee(table, 2).value(1), u"2026-12"_s); // not a dd/MM/yyyy date: unchanged
+        auto *remettre = f.findChild<QPushButton *>(u"remettre"_s);
+        QVERIFY(!remettre->isEnabled());
+        // Ticks in the table reach the state.
+        table->model()->setData(table->model()->index(1, 0), Qt::Checked, Qt::CheckStateRole);
+        QCOMPARE(f.etat().coches(), QSet<qint64>{12});
+        QVERIFY(remettre->isEnabled());
+        QTest::keyClicks(f.findChild<QLineEdit *>(u"recherche"_s), u"morin"_s);
+        QCOMPARE(table->model()->rowCount(), 1);
+        const QString chemin = essai::capturer(&f, u"encaissement"_s);
+        QVERIFY(!chemin.isEmpty());
+        f.findChild<QLineEdit *>(u"recherche"_s)->clear();
+        f.etat().setImprimer(false);
+        remettre->click();
+        QTRY_VERIFY(f.etat().message());
+        QCOMPARE(f.findChild<QLabel *>(u"message"_s)->text(),
+                 u"1 réglement(s) remis en banque, remise R102."_s);
+        // Its guard has nothing to save: the close goes through at once, with no question.
+        (void)f.close();
+        QTRY_VERIFY(!f.isVisible());
+        QVERIFY(!essai::boiteOuverte());
+    }
+
+    void ficheReglement()
+    {
+        QList<FenetreDevis> ouvertes;
+        ReglementFicheWindow f(FenetreReglement{41}, {&auth, nullptr, {}, {}, {}},
+                               {[&](const FenetreDevis &d) { ouvertes.append(d); }});
+        f.resize(900, 720);
+        f.show();
+        QTRY_VERIFY(f.etat().fiche());
+        QCOMPARE(f.windowTitle(), u"Réglement de Atelier Morin : 150,00 €"_s);
+        auto *effacer = f.findChild<QPushButton *>(u"effacer"_s);
+        QVERIFY(effacer->isVisible());
+        auto *detail = f.findChild<QTableView *>();
+        QCOMPARE(detail->model()->rowCount(), 2);
+        QCOMPARE(rangee(detail, 0),
+                 (QStringList{u"Facture 801"_s, u"02/11/26"_s, FormatMonnaie().texte(1261.02),
+                              FormatMonnaie().texte(1111.02), FormatMonnaie().texte(100)}));
+        QCOMPARE(rangee(detail, 1).value(0), u"Commande 3001"_s);
+        Q_EMIT detail->doubleClicked(detail->model()->index(1, 2));
+        QCOMPARE(ouvertes.size(), 1);
+        QCOMPARE(ouvertes[0].id, 3001);
+        QCOMPARE(ouvertes[0].table, std::optional(u"Commandes"_s));
+        const QString chemin = essai::capturer(&f, u"reglement-fiche"_s);
+        QVERIFY(!chemin.isEmpty());
+        // Clearing the deposit: asked, then marked for the next save.
+        effacer->click();
+        essai::repondre(u"Effacer"_s);
+        QTRY_VERIFY(f.etat().v().effacerEncaissement);
+        QVERIFY(!effacer->isVisible());
+        QVERIFY(f.windowTitle().endsWith(u"Modifié"_s));
+        auto *frais = f.findChild<QLineEdit *>(u"frais"_s);
+        QTest::keyClicks(frais, u"x"_s);
+        QCOMPARE(f.etat().v().frais, u"x"_s);
+    }
+
+    void saisieReglement()
+    {
+        RepertoireViewModel repertoire;
+        (void)essai::attendre(repertoire.activerSociete(3));
+        SaisieReglements::Environnement env;
+        env.auth = &auth;
+        env.repertoire = &repertoire;
+        ReglementWindow f(false, env);
+        f.resize(980, 760);
+        f.show();
+        QTRY_VERIFY(f.saisie().listes());
+        QTRY_VERIFY(f.saisie().idsTiers());
+        Contact c;
+        c.id = 203;
+        c.nom = u"Garage Lenoir"_s;
+        f.saisie().choisirTiers(c);
+        auto *factures = f.findChild<QTableView *>(u"factures"_s);
+        QTRY_VERIFY(factures->model()->rowCount() > 0);
+        QCOMPARE(rangee(factures, 0).value(1), u"803"_s);
+        QCOMPARE(rangee(factures, 0).value(6), FormatMonnaie().texte(4175.45));
+        factures->model()->setData(factures->model()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+        QCOMPARE(f.findChild<QLineEdit *>(u"montant"_s)->text(), FormatMonnaie().nombre(4175.45));
+        QVERIFY(f.findChild<QPushButton *>(u"enregistrer"_s)->isEnabled());
+        const QString chemin = essai::capturer(&f, u"reglement-saisie"_s);
+        QVERIFY(!chemin.isEmpty());
+        f.findChild<QPushButton *>(u"enregistrer"_s)->click();
+        // The tiers' usual mode came with its pieces.
+        QTRY_COMPARE(f.findChild<QLabel *>(u"statut"_s)->text(),
+                     u"Réglement de Garage Lenoir enregistré."_s);
+        QCOMPARE(banc.requetes(u"tl/bloc/app|reglements"_s).last().champ(u"mode"_s), u"Virement"_s);
+        QVERIFY(!f.saisie().tiers());
+        QCOMPARE(factures->model()->rowCount(), 0);
+    }
+
+    void rappels()
+    {
+        EtatRappels::Environnement env;
+        env.auth = &auth;
+        RappelsWindow f(env);
+        f.resize(900, 680);
+        f.show();
+        auto *echeance = f.findChild<QCheckBox *>(u"echeance"_s);
+        QTRY_VERIFY(echeance->isChecked());
+        QVERIFY(!f.findChild<QCheckBox *>(u"med"_s)->isChecked());
+        f.findChild<QPushButton *>(u"rechercher"_s)->click();
+        auto *table = f.findChild<QTableView *>(u"factures"_s);
+        QTRY_COMPARE(table->model()->rowCount(), 3);
+        QCOMPARE(rangee(table, 0),
+                 (QStringList{u"Atelier Morin"_s, u"801"_s, u"31/12/24"_s, u"31/01/2025"_s,
+                              FormatMonnaie().texte(120), FormatMonnaie().texte(100)}));
+        QVERIFY(f.findChild<QPushButton *>(u"lettres"_s)->isEnabled());
+        const QString chemin = essai::capturer(&f, u"rappels"_s);
+        QVERIFY(!chemin.isEmpty());
+
+        // The sheet edits the window's state: a delay typed shows at once in the level rows.
+        f.findChild<QPushButton *>(u"preferences"_s)->click();
+        QTRY_VERIFY(f.feuille()->isVisible());
+        auto *delai = f.feuille()->findChild<QLineEdit *>(u"j_med"_s);
+        delai->clear();
+        QTest::keyClicks(delai, u"45"_s);
+        QCOMPARE(f.etat().jour(u"med"_s), u"45"_s);
+        bool vu = false;
+        for (QLabel *l : f.findChildren<QLabel *>())
+            vu = vu || l->text() == u"après 45 j"_s;
+        QVERIFY(vu);
+        QCOMPARE(f.feuille()->findChild<QLineEdit *>(u"limite"_s)->text(), u"15,00"_s);
+        const QString feuille = essai::capturer(f.feuille(), u"rappels-preferences"_s);
+        QVERIFY(!feuille.isEmpty());
+        f.feuille()->findChild<QPushButton *>(u"enregistrer"_s)->click();
+        QTRY_VERIFY(!f.feuille()->isVisible());
+        QTRY_COMPARE(banc.requetes(u"tl/bloc/app|rappels"_s).last().champ(u"action"_s),
+                     u"reglages"_s);
+        QCOMPARE(f.etat().jour(u"med"_s), u"45"_s);
+    }
+};
+
+TAVOREL_ESSAI_MAIN_IHM(TestFenetresReglements)
+#include "tst_FenetresReglements.moc"
