@@ -118,12 +118,14 @@ QCoro::Task<> InfosEdition::charger(qint64 societe, qint64 id)
     } catch (const APIError &e) {
         if (moi && jeton) {
             m_erreur = e.errorDescription();
+            Q_EMIT chargee();
             Q_EMIT change();
         }
         co_return;
     } catch (...) {
         if (moi && jeton) {
             m_erreur = u"Infos indisponibles"_s;
+            Q_EMIT chargee();
             Q_EMIT change();
         }
         co_return;
@@ -177,6 +179,7 @@ QCoro::Task<> InfosEdition::charger(qint64 societe, qint64 id)
     m_multiples = l;
     m_multiplesOriginaux = l;
     m_erreur.reset();
+    Q_EMIT chargee();
     Q_EMIT change();
 }
 

@@ -64,7 +64,10 @@ public:
     static QString nombreFrancais(double d);
 
 Q_SIGNALS:
+    // Any change of the values, edits included.
     void change();
+    // A load installed new tabs and values (editors rebuild on this one only).
+    void chargee();
 
 private:
     QString m_table;

@@ -66,7 +66,7 @@ const Inscription inscription([](Registre &r) {
         const QString type = c.demande.champ(QStringLiteral("type"));
         const QString valeur = c.demande.champ(QStringLiteral("valeur"));
         const QString table = type == u"P"   ? QStringLiteral("Produits")
-                              : type == u"O" ? QStringLiteral("Plan comptable")
+                              : type == u"O" ? QStringLiteral("Plan Comptable")
                                              : QStringLiteral("Répertoire");
         for (const QJsonValue &v : c.etat.fiches(table)) {
             const QJsonObject o = v.toObject();
