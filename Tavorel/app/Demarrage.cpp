@@ -96,6 +96,7 @@ Demarrage::Demarrage(QObject *parent)
     c.fenetreGestion = [this] { return creerFenetreGestion(); };
     RepertoireViewModel *const repertoire = &m_app->repertoireVM();
     c.synchroniserRepertoire = [r = QPointer(repertoire)] { return synchroniserSiPresent(r, false); };
+    c.repertoire = repertoire;
     declarerScenes(registre, c);
 
     // The management state searches the directory the model holds; the client statuses of

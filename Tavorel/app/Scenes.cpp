@@ -6,6 +6,9 @@
 #include "app/NouveautesFenetre.h"
 #include "commun/FenetresValeurs.h"
 #include "commun/RegistreFenetres.h"
+#include "fiche/FicheWindow.h"
+#include "fiche/NouvelleFicheRepertoireWindow.h"
+#include "repertoire/RepertoireViewModel.h"
 #include "listes/EnsemblesView.h"
 #include "repertoire/RemplacerView.h"
 #include "session/GestionState.h"
@@ -45,7 +48,17 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
 
     r.declarer(QStringLiteral("gestion"),
                {QStringLiteral("Gestion"), tailleInitialeGestion(), true}, c.fenetreGestion);
-    r.declarerGroupe<FenetreNouvelleFicheRepertoire>({QStringLiteral("Nouvelle fiche"), QSize(1340, 960)});
+    const EnvironnementFiche fiche{auth, c.gestion, c.repertoire};
+    const bool avecRepertoire = c.repertoire != nullptr;
+    r.declarerGroupe<FenetreNouvelleFicheRepertoire>(
+        {QStringLiteral("Nouvelle fiche"), QSize(1340, 960)},
+        avecRepertoire ? RegistreFenetres::FabriqueValeur<FenetreNouvelleFicheRepertoire>(
+                             [fiche](const FenetreNouvelleFicheRepertoire &v) -> QWidget * {
+                                 QWidget *w = new NouvelleFicheRepertoireWindow(v, fiche);
+                                 ApparenceApplication::appliquer(w);
+                                 return w;
+                             })
+                       : RegistreFenetres::FabriqueValeur<FenetreNouvelleFicheRepertoire>());
     r.declarer(QStringLiteral("retours"),
                {QStringLiteral("Retours"), QSize(640, 720), true, false, true});
     id("nouveautes", QStringLiteral("Nouveautés"), QSize(),
@@ -54,7 +67,15 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
                [] { return new AProposView; });
     id("preferences", QStringLiteral("Préférences"), QSize(),
        habille([m = c.miseAJour] { return new PreferencesView(m); }));
-    r.declarerGroupe<FenetreFiche>({QStringLiteral("Fiche"), QSize(1340, 960)});
+    r.declarerGroupe<FenetreFiche>(
+        {QStringLiteral("Fiche"), QSize(1340, 960)},
+        avecRepertoire ? RegistreFenetres::FabriqueValeur<FenetreFiche>(
+                             [fiche](const FenetreFiche &v) -> QWidget * {
+                                 QWidget *w = new FicheWindow(fiche, v.contactId);
+                                 ApparenceApplication::appliquer(w);
+                                 return w;
+                             })
+                       : RegistreFenetres::FabriqueValeur<FenetreFiche>());
     r.declarerGroupe<FenetreDevis>({QStringLiteral("Devis"), QSize(1240, 860)});
     r.declarerGroupe<FenetreParc>({QStringLiteral("Parc"), QSize(960, 680)});
     r.declarerGroupe<FenetreModele>({QStringLiteral("Modèle"), QSize(1400, 900)});

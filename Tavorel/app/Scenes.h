@@ -13,6 +13,8 @@ class GestionState;
 class RegistreFenetres;
 
 // What the scenes hand to the windows they build.
+class RepertoireViewModel;
+
 struct ContexteScenes
 {
     AuthViewModel *auth = nullptr;
@@ -22,6 +24,8 @@ struct ContexteScenes
     std::function<QWidget *()> fenetreGestion;
     // Reloads the directory from the server (the replace window's refresh of "Répertoire").
     std::function<QCoro::Task<>()> synchroniserRepertoire;
+    // The shared directory, read by the contact record windows.
+    RepertoireViewModel *repertoire = nullptr;
 };
 
 // Declares every window of the application in the registry: the main window "gestion", the

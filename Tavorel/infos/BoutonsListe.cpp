@@ -48,3 +48,5 @@ void BoutonsListe::definirPossibles(bool ajout, bool suppression)
     m_ajout->setEnabled(ajout);
     m_suppression->setEnabled(suppression);
 }
+
+#include "moc_BoutonsListe.cpp"

@@ -488,3 +488,5 @@ void EncadreInfos::ouvrirLien(QChar type, QString texte)
         boite->open();
     }(moi, societe, type, texte));
 }
+
+#include "moc_EncadreInfos.cpp"

@@ -276,3 +276,5 @@ QList<InfosEdition::HorsOnglet> InfosEdition::infosHorsOnglets(const QStringList
     });
     return lignes;
 }
+
+#include "moc_InfosEdition.cpp"
