@@ -369,6 +369,7 @@ void FicheWindow::construireOnglets()
     while (m_onglets->count()) {
         QWidget *w = m_onglets->widget(0);
         m_onglets->removeTab(0);
+        w->hide();
         w->deleteLater();
     }
     PageFiche::Entrees e;

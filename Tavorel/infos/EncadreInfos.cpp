@@ -86,7 +86,7 @@ private:
     {
         while (QLayoutItem *item = m_colonne->takeAt(0)) {
             if (QWidget *w = item->widget())
-                w->deleteLater();
+                { w->hide(); w->deleteLater(); }
             delete item;
         }
         const QStringList liste = valeurs();
@@ -211,7 +211,7 @@ void EncadreInfos::reconstruire()
         m_options.premier->setParent(this);
     while (QLayoutItem *item = colonne->takeAt(0)) {
         if (QWidget *w = item->widget())
-            w->deleteLater();
+            { w->hide(); w->deleteLater(); }
         delete item;
     }
     m_rang = nullptr;
@@ -243,6 +243,7 @@ void EncadreInfos::reconstruire()
         vide->setContentsMargins(10, 10, 10, 10);
         colonne->addWidget(vide, 0, Qt::AlignTop);
         colonne->addStretch();
+        vide->show();
         return;
     }
 
@@ -252,6 +253,7 @@ void EncadreInfos::reconstruire()
         titres.append(titre);
     m_rang->definirTitres(titres);
     auto *barre = new QScrollArea(m_contenu);
+    barre->setWidgetResizable(true);
     barre->setWidget(m_rang);
     barre->setFrameShape(QFrame::NoFrame);
     barre->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -292,6 +294,11 @@ void EncadreInfos::reconstruire()
             choisirOnglet(m_liste[index].first);
     });
     choisirOnglet(m_onglet);
+    // Shown and laid out now, so that the box never shows a frame without its content.
+    barre->show();
+    trait->show();
+    m_pages->show();
+    colonne->activate();
 }
 
 QWidget *EncadreInfos::pageOnglet(const OngletInfos &onglet)

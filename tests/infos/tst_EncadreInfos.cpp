@@ -93,6 +93,25 @@ private Q_SLOTS:
         QVERIFY(!essai::capturer(&boite, QStringLiteral("EncadreInfos-Donnees")).isEmpty());
     }
 
+    // A box shown before its edition loads rebuilds its tabs once the load is in, keeping the
+    // window's first tab.
+    void chargeApres()
+    {
+        InfosEdition edition(QStringLiteral("Répertoire"));
+        EncadreInfos::Options o;
+        o.titrePremier = QStringLiteral("Identification");
+        o.premier = new QLabel(QStringLiteral("identification"));
+        o.autresInfos = QStringList{};
+        EncadreInfos boite(&edition, o);
+        boite.resize(640, 260);
+        boite.show();
+        QCOMPARE(boite.listeOnglets().size(), 2);
+        QVERIFY(essai::attendre(edition.charger(3, 101)).reussi());
+        QCOMPARE(boite.listeOnglets().size(), 5);
+        QTRY_VERIFY(o.premier->isVisible());
+        QVERIFY(!essai::capturer(&boite, QStringLiteral("EncadreInfos-Premier")).isEmpty());
+    }
+
     void sansOnglet()
     {
         InfosEdition edition(QStringLiteral("Produits"));
