@@ -254,7 +254,8 @@ bool FicheWindow::estModifiee() const
 {
     if (titreModifie())
         return true;
-    if (m_estBrouillon)
+    // A draft is unsaved until its validation; once validated it asks no more than a record.
+    if (m_estBrouillon && !m_brouillonFinalise)
         return true;
     return m_infos && m_infos->estModifie();
 }

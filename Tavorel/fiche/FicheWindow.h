@@ -67,8 +67,8 @@ public:
     QTabWidget *onglets() const { return m_onglets; }
     QLabel *ligneErreur() const { return m_ligneErreur; }
 
-    // The close guard's test: the record's own changes once its detail loaded, else a draft,
-    // else the Infos fields.
+    // The close guard's test: the record's own changes once its detail loaded, else a draft not
+    // yet validated, else the Infos fields.
     bool estModifiee() const;
     // The title's test: the record's own changes only.
     bool titreModifie() const;
