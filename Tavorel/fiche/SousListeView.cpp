@@ -4,9 +4,13 @@
 #include "commun/CadreArrondi.h"
 #include "commun/FenetresValeurs.h"
 #include "commun/RegistreFenetres.h"
+#include "fiche/EditeurAdresse.h"
+#include "listes/Suppression.h"
 #include "infos/BoutonsListe.h"
 #include "repertoire/RepertoireService.h"
 
+#include "APIError.h"
+#include "BrouillonService.h"
 #include "FormatMonnaie.h"
 #include "TacheDetachee.h"
 #include "TextesCellules.h"
@@ -15,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QPointer>
 #include <QTableWidget>
 #include <QUuid>
@@ -49,6 +54,7 @@ SousListeView::SousListeView(qint64 societe, qint64 contactId, QString quoi, QSt
             this);
         m_boutons->definirPossibles(agenda || adresses, false);
         m_boutons->ajouter = [this] { ajouter(); };
+        m_boutons->supprimer = [this] { lancerDetache(supprimerSelection()); };
         entete->addSpacing(8);
         entete->addWidget(m_boutons);
     }
@@ -75,6 +81,22 @@ SousListeView::SousListeView(qint64 societe, qint64 contactId, QString quoi, QSt
             m_table->horizontalHeader()->setSectionResizeMode(i, QHeaderView::Stretch);
     }
     connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int r, int) { ouvrir(r); });
+    if (m_quoi == u"adresses") {
+        m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(m_table, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+            QMenu menu;
+            menu.addAction(u"Nouvelle adresse"_s, this, [this] { ajouter(); });
+            const QSet<qint64> ids = selection();
+            if (ids.size() == 1)
+                menu.addAction(u"Modifier l'adresse"_s, this, [this, ids] {
+                    if (const auto e = editionAdresse(ids))
+                        editer(*e);
+                });
+            if (!ids.isEmpty())
+                menu.addAction(u"Supprimer"_s, this, [this] { lancerDetache(supprimerSelection()); });
+            menu.exec(m_table->viewport()->mapToGlobal(p));
+        });
+    }
     if (m_boutons)
         connect(m_table, &QTableWidget::itemSelectionChanged, this, [this] {
             m_boutons->definirPossibles(true, m_quoi == u"adresses" &&
@@ -250,6 +272,112 @@ void SousListeView::ajouter()
 {
     if (m_quoi == u"agenda")
         RegistreFenetres::shared().ouvrir(FenetreAgenda{0, QUuid::createUuid(), m_contactId});
+    else if (m_quoi == u"adresses")
+        editer(EditionAdresse{QUuid::createUuid(), QString(), {}, true, std::nullopt, false});
+}
+
+QSet<qint64> SousListeView::selection() const
+{
+    QSet<qint64> ids;
+    for (const QModelIndex &i : m_table->selectionModel()->selectedRows())
+        if (i.row() < m_lignes.size())
+            ids.insert(m_lignes[i.row()].id());
+    return ids;
+}
+
+std::optional<EditionAdresse> SousListeView::editionAdresse(const QSet<qint64> &ids) const
+{
+    for (const LigneBrute &l : m_lignes)
+        if (ids.contains(l.id())) {
+            EditionAdresse e{QUuid::createUuid(), l.code(), {}, false, std::nullopt, false};
+            for (const QString &cle : EditeurAdresse::cles)
+                e.valeurs.insert(cle, l.texte(cle).replace(u'\r', u'\n'));
+            return e;
+        }
+    return std::nullopt;
+}
+
+void SousListeView::editer(const EditionAdresse &edition)
+{
+    QPointer<SousListeView> moi(this);
+    auto *editeur = new EditeurAdresse(
+        edition,
+        [moi](std::shared_ptr<EditionAdresse> e, QMap<QString, QString> v)
+            -> QCoro::Task<std::optional<QString>> {
+            if (!moi)
+                co_return std::optional<QString>(u"Enregistrement impossible"_s);
+            QCoro::Task<std::optional<QString>> t = moi->enregistrerAdresse(e, v);
+            co_return co_await std::move(t);
+        },
+        window());
+    editeur->setAttribute(Qt::WA_DeleteOnClose);
+    editeur->setWindowModality(Qt::WindowModal);
+    m_editeur = editeur;
+    editeur->open();
+}
+
+QCoro::Task<std::optional<QString>>
+SousListeView::enregistrerAdresse(std::shared_ptr<EditionAdresse> edition, QMap<QString, QString> valeurs)
+{
+    for (auto it = valeurs.begin(); it != valeurs.end(); ++it)
+        it.value().replace(u'\n', u'\r');
+    const QString table = u"Adresses"_s;
+    QPointer<SousListeView> moi(this);
+    const qint64 societe = m_societe;
+    try {
+        if (edition->code.isEmpty() && !edition->idBrouillon) {
+            Formulaire champs = valeurs;
+            champs.insert(u"Id Répertoire"_s, QString::number(m_contactId));
+            QCoro::Task<BrouillonReponse> t = BrouillonService::shared().brouillon(societe, table, champs);
+            const BrouillonReponse r = co_await std::move(t);
+            if (!r.fiche)
+                throw APIError::invalidResponse();
+            // Kept at once: a later failure resumes with this draft.
+            edition->idBrouillon = r.fiche->id();
+            edition->code = r.fiche->code();
+        }
+        if (edition->idBrouillon && !edition->brouillonValide) {
+            const std::optional<QString> code =
+                edition->code.isEmpty() ? std::nullopt : std::optional(edition->code);
+            QCoro::Task<BrouillonReponse> t =
+                BrouillonService::shared().valider(societe, table, edition->idBrouillon, code);
+            co_await std::move(t);
+            edition->brouillonValide = true;
+        }
+        QCoro::Task<QString> t = RepertoireService::shared().enregistrer(table, edition->code, valeurs);
+        co_await std::move(t);
+    } catch (...) {
+        co_return Alerte::messageEchec(std::current_exception());
+    }
+    if (moi)
+        lancerDetache(moi->charger());
+    co_return std::nullopt;
+}
+
+QCoro::Task<> SousListeView::supprimerSelection()
+{
+    const QSet<qint64> ids = selection();
+    QStringList codes;
+    for (const LigneBrute &l : m_lignes)
+        if (ids.contains(l.id()) && !l.code().isEmpty())
+            codes.append(l.code());
+    if (codes.isEmpty())
+        co_return;
+    QPointer<SousListeView> moi(this);
+    QCoro::Task<bool> question = Suppression::confirmer(int(codes.size()), u"adresse"_s, window());
+    if (!co_await std::move(question) || !moi)
+        co_return;
+    QCoro::Task<Suppression::Bilan> corbeille = Suppression::mettreALaCorbeille(u"Adresses"_s, codes);
+    const Suppression::Bilan bilan = co_await std::move(corbeille);
+    if (bilan.echecs > 0) {
+        QCoro::Task<> rapport = Suppression::signalerEchecs(bilan, moi ? moi->window() : nullptr);
+        co_await std::move(rapport);
+    }
+    if (!moi)
+        co_return;
+    m_table->clearSelection();
+    QCoro::Task<> recharge = charger();
+    co_await std::move(recharge);
 }
 
 void SousListeView::ouvrir(int rang)
@@ -257,6 +385,11 @@ void SousListeView::ouvrir(int rang)
     if (rang < 0 || rang >= m_lignes.size())
         return;
     const qint64 id = m_lignes[rang].id();
+    if (m_quoi == u"adresses") {
+        if (const auto e = editionAdresse(selection().isEmpty() ? QSet<qint64>{id} : selection()))
+            editer(*e);
+        return;
+    }
     if (m_quoi == u"agenda")
         RegistreFenetres::shared().ouvrir(FenetreAgenda{id, std::nullopt, std::nullopt});
     else if (m_quoi == u"reglements")

@@ -2,14 +2,17 @@
 
 #include "LigneBrute.h"
 #include "commun/TacheCle.h"
+#include "fiche/EditeurAdresse.h"
 #include "repertoire/SousListeReponse.h"
 
 #include <QMap>
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
 #include <QCoroTask>
 
+#include <memory>
 #include <optional>
 
 class BoutonsListe;
@@ -44,6 +47,18 @@ public:
 
     QCoro::Task<> charger();
 
+    // The save the address editor is given: an existing address by its code; a new one as a
+    // server draft of "Adresses" for this contact, validated, then saved under its code. The
+    // draft's id and code stay in `edition`, so a retry goes on with the same draft. None on
+    // success (the list reloads), else the message.
+    QCoro::Task<std::optional<QString>> enregistrerAdresse(std::shared_ptr<EditionAdresse> edition,
+                                                           QMap<QString, QString> valeurs);
+    // The edit of the first listed address among `ids`.
+    std::optional<EditionAdresse> editionAdresse(const QSet<qint64> &ids) const;
+    QCoro::Task<> supprimerSelection();
+    // The address editor while it is open.
+    EditeurAdresse *editeur() const { return m_editeur; }
+
     // The display text of a column of a row ("" when the row has none).
     static QString cellule(const LigneBrute &ligne, const QString &cle);
     static QList<Colonne> colonnes(const QString &quoi);
@@ -64,6 +79,8 @@ private:
     void afficher();
     void ajouter();
     void ouvrir(int rang);
+    void editer(const EditionAdresse &edition);
+    QSet<qint64> selection() const;
 
     qint64 m_societe;
     qint64 m_contactId;
@@ -80,4 +97,5 @@ private:
     QLabel *m_surimpression = nullptr;
     QTableWidget *m_table = nullptr;
     BoutonsListe *m_boutons = nullptr;
+    QPointer<EditeurAdresse> m_editeur;
 };
