@@ -8,6 +8,7 @@
 #include "commun/RegistreFenetres.h"
 #include "fiche/FicheWindow.h"
 #include "fiche/NouvelleFicheRepertoireWindow.h"
+#include "infos/ParcClientView.h"
 #include "repertoire/RepertoireViewModel.h"
 #include "listes/EnsemblesView.h"
 #include "repertoire/RemplacerView.h"
@@ -77,7 +78,12 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
                              })
                        : RegistreFenetres::FabriqueValeur<FenetreFiche>());
     r.declarerGroupe<FenetreDevis>({QStringLiteral("Devis"), QSize(1240, 860)});
-    r.declarerGroupe<FenetreParc>({QStringLiteral("Parc"), QSize(960, 680)});
+    r.declarerGroupe<FenetreParc>({QStringLiteral("Parc"), QSize(960, 680)},
+                                  [auth](const FenetreParc &v) -> QWidget * {
+                                      QWidget *w = new ParcClientView(v, auth);
+                                      ApparenceApplication::appliquer(w);
+                                      return w;
+                                  });
     r.declarerGroupe<FenetreModele>({QStringLiteral("Modèle"), QSize(1400, 900)});
     r.declarerGroupe<FenetreEtat>({QStringLiteral("État"), QSize(1320, 840)});
     id("statistiques", QStringLiteral("Statistiques de gestion"), QSize(1240, 820));

@@ -6,6 +6,9 @@
 // ({"table", "id", "valeurs"}) and applied back: "I-" sets the first line of the key in the
 // Infos text, "M-" replaces every line of the key by one line per value, "DB-", "DN-", "DD-"
 // and "D-" set the Données value (a yes/no, a number with a decimal comma, a text).
+//
+// "parc": `parcs` → customer id (decimal text) → the reply; an empty park otherwise.
+// "images/<nom>.png", outside the session and the "/app/" root: a 1×1 PNG picture.
 
 #include "Serveur.h"
 
@@ -52,6 +55,22 @@ QString texteInfos(const QList<QPair<QString, QString>> &lignes)
 }
 
 const Inscription inscription([](Registre &r) {
+    r.ajouter(QStringLiteral("tl/bloc/app|parc"), {}, [](Contexte &c) {
+        const QJsonValue parc =
+            c.etat.objet(QStringLiteral("parcs")).value(c.demande.champ(QStringLiteral("id")));
+        QJsonObject reponse = parc.isObject() ? parc.toObject()
+                                              : QJsonObject{{QStringLiteral("groupes"), QJsonArray()}};
+        reponse.insert(QStringLiteral("ok"), true);
+        return Reponse::json(reponse);
+    });
+    for (const char *nom : {"images/petit.png", "images/autre.png"})
+        r.ajouter(QString::fromLatin1(nom), {}, [](Contexte &) {
+            Reponse png = Reponse::texte(QByteArray::fromBase64(
+                "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg=="));
+            png.type = "image/png";
+            return png;
+        }, Registre::Acces::Libre);
+
     r.ajouter(QStringLiteral("tl/bloc/app|infos"), QStringLiteral("lire"), [](Contexte &c) {
         const QString table = c.demande.champ(QStringLiteral("table"));
         const qint64 id = c.demande.champ(QStringLiteral("id")).toLongLong();
