@@ -13,6 +13,7 @@
 #include "gestion/ZoneTexte.h"
 #include "impression/EditeurHTML.h"
 #include "impression/ImpressionService.h"
+#include "infos/DonneesFicheView.h"
 #include "infos/InfosEdition.h"
 #include "listes/MenuIcone.h"
 #include "listes/MenuModelesDoc.h"
@@ -159,6 +160,9 @@ FicheWindow::FicheWindow(EnvironnementFiche environnement, qint64 contactId,
     rangImpression->addWidget(m_imprimer);
     rangImpression->addWidget(mail.creer(impression));
     m_barre->definirImpression(impression);
+    m_donnees = DonneesFicheView::bouton(tableRepertoire, [this] { return idAffiche(); },
+                                         [this] { return societe(); }, nullptr);
+    m_barre->definirActions(m_donnees);
     vue->addWidget(m_barre);
 
     m_onglets = new QTabWidget(m_vue);
@@ -637,6 +641,7 @@ void FicheWindow::actualiserEtat()
             dates.append(u"Modifiée le "_s + TextesCellules::texteHorodatage(modif));
     m_dates->setText(dates.join(u"   "_s));
     const bool impression = libelleImpressionParDefaut() && !m_impressionEnCours;
+    m_donnees->setEnabled(idAffiche() > 0);
     m_apercu->setEnabled(impression);
     m_imprimer->setEnabled(impression);
     publierImpression();

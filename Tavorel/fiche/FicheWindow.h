@@ -25,6 +25,7 @@ class PageFiche;
 class QLabel;
 class QStackedWidget;
 class QTabWidget;
+class QToolButton;
 class RepertoireViewModel;
 
 // What a contact record window reads of the session; the shell hands it over.
@@ -146,4 +147,5 @@ private:
     QLabel *m_dates = nullptr;
     MenuAvecHover *m_apercu = nullptr;
     MenuAvecHover *m_imprimer = nullptr;
+    QToolButton *m_donnees = nullptr;
 };
