@@ -7,7 +7,11 @@
 #include "commun/FenetresValeurs.h"
 #include "commun/RegistreFenetres.h"
 #include "etats/EtatWindow.h"
+#include "fiche/FicheWindow.h"
+#include "fiche/NouvelleFicheRepertoireWindow.h"
+#include "infos/ParcClientView.h"
 #include "listes/Suppression.h"
+#include "repertoire/RepertoireViewModel.h"
 #include "listes/EnsemblesView.h"
 #include "reglements/EncaissementWindow.h"
 #include "reglements/RappelsWindow.h"
@@ -53,7 +57,17 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
 
     r.declarer(QStringLiteral("gestion"),
                {QStringLiteral("Gestion"), tailleInitialeGestion(), true}, c.fenetreGestion);
-    r.declarerGroupe<FenetreNouvelleFicheRepertoire>({QStringLiteral("Nouvelle fiche"), QSize(1340, 960)});
+    const EnvironnementFiche fiche{auth, c.gestion, c.repertoire};
+    const bool avecRepertoire = c.repertoire != nullptr;
+    r.declarerGroupe<FenetreNouvelleFicheRepertoire>(
+        {QStringLiteral("Nouvelle fiche"), QSize(1340, 960)},
+        avecRepertoire ? RegistreFenetres::FabriqueValeur<FenetreNouvelleFicheRepertoire>(
+                             [fiche](const FenetreNouvelleFicheRepertoire &v) -> QWidget * {
+                                 QWidget *w = new NouvelleFicheRepertoireWindow(v, fiche);
+                                 ApparenceApplication::appliquer(w);
+                                 return w;
+                             })
+                       : RegistreFenetres::FabriqueValeur<FenetreNouvelleFicheRepertoire>());
     r.declarer(QStringLiteral("retours"),
                {QStringLiteral("Retours"), QSize(640, 720), true, false, true});
     id("nouveautes", QStringLiteral("Nouveautés"), QSize(),
@@ -62,9 +76,22 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
                [] { return new AProposView; });
     id("preferences", QStringLiteral("Préférences"), QSize(),
        habille([m = c.miseAJour] { return new PreferencesView(m); }));
-    r.declarerGroupe<FenetreFiche>({QStringLiteral("Fiche"), QSize(1340, 960)});
+    r.declarerGroupe<FenetreFiche>(
+        {QStringLiteral("Fiche"), QSize(1340, 960)},
+        avecRepertoire ? RegistreFenetres::FabriqueValeur<FenetreFiche>(
+                             [fiche](const FenetreFiche &v) -> QWidget * {
+                                 QWidget *w = new FicheWindow(fiche, v.contactId);
+                                 ApparenceApplication::appliquer(w);
+                                 return w;
+                             })
+                       : RegistreFenetres::FabriqueValeur<FenetreFiche>());
     r.declarerGroupe<FenetreDevis>({QStringLiteral("Devis"), QSize(1240, 860)});
-    r.declarerGroupe<FenetreParc>({QStringLiteral("Parc"), QSize(960, 680)});
+    r.declarerGroupe<FenetreParc>({QStringLiteral("Parc"), QSize(960, 680)},
+                                  [auth](const FenetreParc &v) -> QWidget * {
+                                      QWidget *w = new ParcClientView(v, auth);
+                                      ApparenceApplication::appliquer(w);
+                                      return w;
+                                  });
     r.declarerGroupe<FenetreModele>({QStringLiteral("Modèle"), QSize(1400, 900)});
     r.declarerGroupe<FenetreEtat>(
         {QStringLiteral("État"), QSize(1320, 840)}, [auth](const FenetreEtat &f) -> QWidget * {

@@ -14,16 +14,19 @@ class RegistreFenetres;
 class RepertoireViewModel;
 
 // What the scenes hand to the windows they build.
+class RepertoireViewModel;
+
 struct ContexteScenes
 {
     AuthViewModel *auth = nullptr;
     GestionState *gestion = nullptr;
-    RepertoireViewModel *repertoire = nullptr;
     ReglagesMiseAJour miseAJour;
     // The main window, made once (it is never closed).
     std::function<QWidget *()> fenetreGestion;
     // Reloads the directory from the server (the replace window's refresh of "Répertoire").
     std::function<QCoro::Task<>()> synchroniserRepertoire;
+    // The shared directory, read by the contact record windows.
+    RepertoireViewModel *repertoire = nullptr;
 };
 
 // Declares every window of the application in the registry: the main window "gestion", the

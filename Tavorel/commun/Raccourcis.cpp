@@ -33,6 +33,7 @@ const QList<Entree> &table()
         {Commande::ficheDerniere, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_PageDown)},
         {Commande::reglementListe, QKeySequence(Qt::CTRL | Qt::Key_R)},
         {Commande::annulerRemplacement, QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {Commande::infosDonnees, QKeySequence(Qt::CTRL | Qt::Key_I)},
     };
     return t;
 }

@@ -57,6 +57,9 @@ enum class Commande {
     // The replace window's "Annuler le remplacement" (Ctrl+Z, the standard undo: text fields
     // keep their own, so it acts only outside them).
     annulerRemplacement,
+    // A record window's "Infos et Données" sheet (a focused rich-text editor keeps Ctrl+I for
+    // italic).
+    infosDonnees,
 };
 
 namespace Raccourcis {

@@ -66,23 +66,26 @@ QCoro::Task<> PhotoRepertoire::charger(QString adresse)
     QPointer<PhotoRepertoire> moi(this);
     m_url = adresse;
     const QUrl url(adresse, QUrl::StrictMode);
-    const QString schema = url.scheme().toLower();
-    if (adresse.isEmpty() || !url.isValid() || url.host().isEmpty() ||
-        (schema != u"https"_s && schema != u"http"_s)) {
-        m_image = QImage();
-        Q_EMIT change();
+    QCoro::Task<QImage> envoi = telecharger(*m_reseau, url);
+    const QImage image = co_await std::move(envoi);
+    if (!moi || !jeton)
         co_return;
-    }
+    m_image = image;
+    Q_EMIT change();
+}
+
+QCoro::Task<QImage> PhotoRepertoire::telecharger(RequeteExterne &reseau, QUrl url)
+{
+    const QString schema = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (schema != u"https"_s && schema != u"http"_s))
+        co_return QImage();
     RequeteExterne::Demande demande;
     demande.url = url;
     demande.delai = std::chrono::seconds(60);
     demande.tailleMax = 4 * tailleMax;
-    QCoro::Task<RequeteExterne::Reponse> envoi = m_reseau->envoyer(demande);
+    QCoro::Task<RequeteExterne::Reponse> envoi = reseau.envoyer(demande);
     const RequeteExterne::Reponse reponse = co_await std::move(envoi);
-    if (!moi || !jeton)
-        co_return;
-    m_image = reponse.aboutie() && reponse.statut == 200 ? decoder(reponse.corps) : QImage();
-    Q_EMIT change();
+    co_return reponse.aboutie() && reponse.statut == 200 ? decoder(reponse.corps) : QImage();
 }
 
 QCoro::Task<> PhotoRepertoire::envoyerFichier(QString chemin)

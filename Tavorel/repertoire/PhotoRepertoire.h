@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QUrl>
 #include <QObject>
 #include <QString>
 
@@ -52,6 +53,10 @@ public:
     static std::variant<Fichier, QString> verifier(const QString &chemin);
     // Decodes an image with the allocation limit; a null image when it cannot.
     static QImage decoder(const QByteArray &octets);
+    // A picture fetched from outside the session: http and https only (no file, resource or
+    // data address), no cookie and no application header, the body capped, decoded within
+    // limits. A null image for anything else or any failure. Shared by every thumbnail.
+    static QCoro::Task<QImage> telecharger(RequeteExterne &reseau, QUrl url);
 
     // Shows the image at `adresse` (http or https only; anything else, a failure or a status
     // other than 200 shows none, silently). A later address supersedes a running load.

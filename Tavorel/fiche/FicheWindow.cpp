@@ -1,0 +1,873 @@
+#include "fiche/FicheWindow.h"
+
+#include "commun/Alerte.h"
+#include "commun/IndicateurActivite.h"
+#include "commun/ValeursFocalisees.h"
+#include "fiche/FicheEdition.h"
+#include "fiche/IdentificationFiche.h"
+#include "fiche/PageFiche.h"
+#include "fiche/SousListeView.h"
+#include "gestion/BarreOutilsFiche.h"
+#include "gestion/ControleurFermetureFiche.h"
+#include "gestion/FermetureFiche.h"
+#include "gestion/ZoneTexte.h"
+#include "impression/EditeurHTML.h"
+#include "impression/ImpressionService.h"
+#include "infos/DonneesFicheView.h"
+#include "infos/InfosEdition.h"
+#include "listes/MenuIcone.h"
+#include "listes/MenuModelesDoc.h"
+#include "repertoire/RepertoireService.h"
+#include "repertoire/RepertoireViewModel.h"
+#include "session/AuthViewModel.h"
+#include "session/GestionState.h"
+
+#include "APIEndpoint.h"
+#include "APIError.h"
+#include "BrouillonService.h"
+#include "Horodatage.h"
+#include "PopupService.h"
+#include "TacheDetachee.h"
+#include "TextesCellules.h"
+#include "TracePerf.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QStackedWidget>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString tableRepertoire = u"Répertoire"_s;
+
+QStringList ongletsUtilisateur(const QPointer<AuthViewModel> &auth)
+{
+    if (!auth || !auth->utilisateur())
+        return {};
+    return auth->utilisateur()->onglets;
+}
+
+QString messageEnregistrement(std::exception_ptr e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const APIError &erreur) {
+        const QString m = erreur.errorDescription();
+        return m.isEmpty() ? u"Enregistrement impossible"_s : m;
+    } catch (...) {
+        return u"Enregistrement impossible"_s;
+    }
+}
+
+} // namespace
+
+FicheWindow::FicheWindow(EnvironnementFiche environnement, qint64 contactId,
+                         std::optional<Contact> contactInitial, bool estBrouillon, QWidget *parent)
+    : QWidget(parent), m_env(std::move(environnement)), m_contactId(contactId),
+      m_contactInitial(std::move(contactInitial)), m_estBrouillon(estBrouillon),
+      m_fermeture(std::make_unique<ControleurFermetureFiche>())
+{
+    setMinimumHeight(600);
+    auto *tout = new QVBoxLayout(this);
+    tout->setContentsMargins(0, 0, 0, 0);
+    tout->setSpacing(0);
+    m_pile = new QStackedWidget(this);
+    tout->addWidget(m_pile);
+
+    m_attente = new QWidget;
+    auto *attente = new QVBoxLayout(m_attente);
+    attente->addStretch();
+    attente->addWidget(new IndicateurActivite(m_attente), 0, Qt::AlignCenter);
+    attente->addStretch();
+    m_pile->addWidget(m_attente);
+
+    m_introuvable = new QWidget;
+    auto *introuvable = new QVBoxLayout(m_introuvable);
+    auto *texte = new QLabel(u"Fiche introuvable"_s, m_introuvable);
+    texte->setObjectName(u"ficheIntrouvable"_s);
+    QFont grand = texte->font();
+    grand.setPixelSize(20);
+    grand.setWeight(QFont::DemiBold);
+    texte->setFont(grand);
+    introuvable->addStretch();
+    introuvable->addWidget(texte, 0, Qt::AlignCenter);
+    introuvable->addStretch();
+    m_pile->addWidget(m_introuvable);
+
+    m_vue = new QWidget;
+    auto *vue = new QVBoxLayout(m_vue);
+    vue->setContentsMargins(0, 0, 0, 0);
+    vue->setSpacing(0);
+    m_barre = new BarreOutilsFiche(u"Fiche"_s, m_vue);
+    m_barre->definirNavigation(true, false);
+    m_barre->definirEnregistrer([this] {
+        if (const auto c = contactAffiche())
+            lancerDetache([](QPointer<FicheWindow> moi, Contact c) -> QCoro::Task<> {
+                if (moi) {
+                    QCoro::Task<bool> t = moi->enregistrer(c, true);
+                    co_await std::move(t);
+                }
+            }(this, *c));
+    });
+    auto *impression = new QWidget;
+    auto *rangImpression = new QHBoxLayout(impression);
+    rangImpression->setContentsMargins(0, 0, 0, 0);
+    MenuIcone apercu;
+    apercu.titre = u"Aperçu"_s;
+    apercu.icone = u"apercu"_s;
+    apercu.hauteur = 17;
+    apercu.action = [this] { lancerDetache(imprimer(libelleImpressionParDefaut(), false)); };
+    apercu.contenu = [this](QMenu &menu) {
+        MenuModelesDoc m;
+        m.titre = u"d'aperçu"_s;
+        m.quatreD = m_popups.entreesImpression(true);
+        m.action = [this](const QString &choix) { lancerDetache(imprimer(choix, false)); };
+        m.remplir(menu);
+    };
+    m_apercu = apercu.creer(impression);
+    MenuIcone impr;
+    impr.titre = u"Imprimer"_s;
+    impr.icone = u"imprimer"_s;
+    impr.hauteur = 17;
+    impr.action = [this] {
+        const bool maj = QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
+        lancerDetache(imprimer(libelleImpressionParDefaut(), true, maj));
+    };
+    impr.contenu = [this](QMenu &menu) {
+        MenuModelesDoc m;
+        m.titre = u"d'impression"_s;
+        m.quatreD = m_popups.entreesImpression(false);
+        m.action = [this](const QString &choix) {
+            const bool maj = QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
+            lancerDetache(imprimer(choix, true, maj));
+        };
+        m.remplir(menu);
+    };
+    m_imprimer = impr.creer(impression);
+    m_imprimer->setToolTip(u"Imprimer (Ctrl+P)"_s);
+    MenuIcone mail;
+    mail.titre = u"Mail"_s;
+    mail.icone = u"mail"_s;
+    mail.hauteur = 17;
+    mail.actif = false;
+    rangImpression->addWidget(m_apercu);
+    rangImpression->addWidget(m_imprimer);
+    rangImpression->addWidget(mail.creer(impression));
+    m_barre->definirImpression(impression);
+    m_donnees = DonneesFicheView::bouton(tableRepertoire, [this] { return idAffiche(); },
+                                         [this] { return societe(); }, nullptr);
+    m_barre->definirActions(m_donnees);
+    vue->addWidget(m_barre);
+
+    m_onglets = new QTabWidget(m_vue);
+    m_onglets->setDocumentMode(true);
+    auto *cadreOnglets = new QVBoxLayout;
+    cadreOnglets->setContentsMargins(10, 10, 10, 10);
+    cadreOnglets->addWidget(m_onglets);
+    vue->addLayout(cadreOnglets, 1);
+    m_echecsDocuments = new QLabel(m_vue);
+    m_echecsDocuments->setTextFormat(Qt::PlainText);
+    m_echecsDocuments->hide();
+    vue->addWidget(m_echecsDocuments);
+    auto *pied = new QHBoxLayout;
+    pied->setContentsMargins(16, 8, 16, 8);
+    pied->setSpacing(12);
+    m_ligneErreur = new QLabel(m_vue);
+    m_ligneErreur->setObjectName(u"ligneErreur"_s);
+    m_ligneErreur->setTextFormat(Qt::PlainText);
+    QPalette rouge = m_ligneErreur->palette();
+    rouge.setColor(QPalette::WindowText, QColor(0xD0, 0x21, 0x1B));
+    m_ligneErreur->setPalette(rouge);
+    m_dates = new QLabel(m_vue);
+    m_dates->setTextFormat(Qt::PlainText);
+    pied->addWidget(m_ligneErreur);
+    pied->addStretch();
+    pied->addWidget(m_dates);
+    vue->addLayout(pied);
+    m_pile->addWidget(m_vue);
+
+    m_fermeture->modifiee = [this] { return estModifiee(); };
+    m_fermeture->enregistrement = [this] { return m_edition && m_edition->enregistrement; };
+    m_fermeture->enregistrer = [this] { return enregistrerAvantFermeture(); };
+    new FermetureFiche(*m_fermeture, this);
+
+    if (m_env.repertoire)
+        connect(m_env.repertoire, &RepertoireViewModel::snapshotChange, this, [this] {
+            if (m_pile->currentWidget() != m_vue)
+                montrer();
+            actualiserEtat();
+        });
+    if (m_env.gestion)
+        connect(m_env.gestion, &GestionState::resultatsChange, this, &FicheWindow::actualiserEtat);
+    montrer();
+    lancerDetache(chargerPopups());
+}
+
+FicheWindow::~FicheWindow()
+{
+    m_chargement.annuler();
+    m_chargementDocuments.annuler();
+    // A draft given up (never validated) is abandoned on the server.
+    if (m_estBrouillon && !m_brouillonFinalise) {
+        if (const auto c = contactAffiche()) {
+            const qint64 societe = this->societe();
+            const std::optional<QString> code =
+                c->code.isEmpty() ? std::nullopt : std::optional<QString>(c->code);
+            lancerDetache([](qint64 societe, qint64 id, std::optional<QString> code) -> QCoro::Task<> {
+                try {
+                    const APIEndpoint point = APIEndpoint::brouillonAbandonner();
+                    QCoro::Task<> t = BrouillonService::shared().terminer(point, societe,
+                                                                          tableRepertoire, id, code);
+                    co_await std::move(t);
+                } catch (...) {
+                }
+            }(societe, c->id, code));
+        }
+    }
+}
+
+qint64 FicheWindow::societe() const
+{
+    return m_env.repertoire && m_env.repertoire->societeId() ? *m_env.repertoire->societeId() : 0;
+}
+
+std::optional<Contact> FicheWindow::contactAffiche() const
+{
+    const qint64 id = idAffiche();
+    if (m_env.repertoire && m_env.repertoire->snapshot())
+        for (const Contact &c : m_env.repertoire->snapshot()->contacts)
+            if (c.id == id)
+                return c;
+    if (m_contactInitial && m_contactInitial->id == id)
+        return m_contactInitial;
+    return std::nullopt;
+}
+
+bool FicheWindow::titreModifie() const
+{
+    return m_edition && m_edition->estModifiee();
+}
+
+bool FicheWindow::estModifiee() const
+{
+    if (titreModifie())
+        return true;
+    // A draft is unsaved until its validation; once validated it asks no more than a record.
+    if (m_estBrouillon && !m_brouillonFinalise)
+        return true;
+    return m_infos && m_infos->estModifie();
+}
+
+QStringList FicheWindow::ongletsDocuments() const
+{
+    const QStringList u = ongletsUtilisateur(m_env.auth);
+    QStringList r;
+    for (const QString &k : {u"Devis"_s, u"Commandes"_s, u"Livraisons"_s, u"Factures"_s, u"Achats"_s})
+        if (u.contains(k))
+            r.append(k);
+    if (u.contains(u"Factures"_s))
+        r.append(u"Réglements"_s);
+    if (u.contains(u"Abonnements"_s))
+        r.append(u"Abonnements"_s);
+    return r;
+}
+
+QStringList FicheWindow::nomsOnglets() const
+{
+    const QStringList u = ongletsUtilisateur(m_env.auth);
+    QStringList r{u"Agenda"_s};
+    for (const QString &k : ongletsDocuments())
+        if (m_documents.listes.contains(RepertoireService::quoiDOnglet(k))) {
+            r.append(u"Gestion"_s);
+            break;
+        }
+    r.append(u"Descriptif"_s);
+    if (u.contains(u"Cotisations"_s))
+        r.append(u"Cotisations"_s);
+    if (u.contains(u"Commissionnements"_s))
+        r.append(u"Commissionnements"_s);
+    if (u.contains(u"Commandes"_s) || u.contains(u"Factures"_s))
+        r.append(u"Adresses"_s);
+    return r;
+}
+
+std::pair<std::optional<qint64>, std::optional<qint64>> FicheWindow::voisins() const
+{
+    if (!m_env.gestion)
+        return {};
+    const QList<Contact> &r = m_env.gestion->resultats();
+    for (qsizetype i = 0; i < r.size(); ++i)
+        if (r[i].id == idAffiche())
+            return {i > 0 ? std::optional(r[i - 1].id) : std::nullopt,
+                    i + 1 < r.size() ? std::optional(r[i + 1].id) : std::nullopt};
+    return {};
+}
+
+std::optional<QString> FicheWindow::libelleImpressionParDefaut() const
+{
+    if (m_popups.impressionsWP.isEmpty())
+        return std::nullopt;
+    return u"📄 "_s + m_popups.impressionsWP.first();
+}
+
+void FicheWindow::montrer()
+{
+    if (idAffiche() < 1) {
+        // A window opened without a record has nothing to show.
+        QMetaObject::invokeMethod(this, [this] { window()->close(); }, Qt::QueuedConnection);
+        return;
+    }
+    const std::optional<Contact> c = contactAffiche();
+    if (!c) {
+        if (m_resynchronise && !(m_env.repertoire && m_env.repertoire->isSyncing())) {
+            m_pile->setCurrentWidget(m_introuvable);
+            window()->setWindowTitle(u"Répertoire"_s);
+        } else {
+            m_pile->setCurrentWidget(m_attente);
+            window()->setWindowTitle(u"Répertoire"_s);
+            if (!m_resynchronisation)
+                lancerDetache(resynchroniser());
+        }
+        return;
+    }
+    m_pile->setCurrentWidget(m_vue);
+    if (m_idCharge != idAffiche())
+        demarrerChargement();
+    actualiserEtat();
+}
+
+void FicheWindow::demarrerChargement()
+{
+    m_idCharge = idAffiche();
+    const std::optional<Contact> c = contactAffiche();
+    if (!c)
+        return;
+    // Each record starts from fresh models: nothing of the previous record can reach this one.
+    if (m_edition)
+        m_edition->deleteLater();
+    if (m_infos)
+        m_infos->deleteLater();
+    m_edition = new FicheEdition(this);
+    m_infos = new InfosEdition(tableRepertoire, this);
+    m_detail.reset();
+    m_erreurChargement.reset();
+    connect(m_edition, &FicheEdition::change, this, &FicheWindow::actualiserEtat);
+    connect(m_infos, &InfosEdition::change, this, &FicheWindow::actualiserEtat);
+    m_edition->charger(*c, std::nullopt);
+    construireOnglets();
+    lancerDetache(charger(*c, m_chargement.demarrer()));
+    lancerDetache(chargerDocuments(m_chargementDocuments.demarrer()));
+}
+
+void FicheWindow::construireOnglets()
+{
+    const std::optional<Contact> c = contactAffiche();
+    if (!c)
+        return;
+    const QString choisi = m_onglets->count() ? m_onglets->tabText(m_onglets->currentIndex()) : QString();
+    while (m_onglets->count()) {
+        QWidget *w = m_onglets->widget(0);
+        m_onglets->removeTab(0);
+        w->hide();
+        w->deleteLater();
+    }
+    PageFiche::Entrees e;
+    e.contact = *c;
+    e.edition = m_edition;
+    e.infos = m_infos;
+    e.photo = m_detail ? m_detail->photo : QString();
+    QPointer<FicheWindow> moi(this);
+    e.recharger = [moi]() -> QCoro::Task<> {
+        if (moi) {
+            QCoro::Task<> t = moi->recharger();
+            co_await std::move(t);
+        }
+    };
+    e.repertoire = m_env.repertoire;
+    e.auth = m_env.auth;
+    m_page = new PageFiche(e);
+    auto *defile = new QScrollArea;
+    defile->setWidgetResizable(true);
+    defile->setFrameShape(QFrame::NoFrame);
+    defile->setWidget(m_page);
+    m_onglets->addTab(defile, u"Fiche"_s);
+    const qint64 s = societe();
+    for (const QString &nom : nomsOnglets()) {
+        if (nom == u"Gestion") {
+            auto *gestion = new QTabWidget;
+            gestion->setObjectName(u"gestion"_s);
+            for (const QString &k : ongletsDocuments()) {
+                const QString quoi = RepertoireService::quoiDOnglet(k);
+                if (m_documents.listes.contains(quoi))
+                    gestion->addTab(new SousListeView(s, idAffiche(), quoi, k, m_documents.listes.value(quoi)), k);
+            }
+            for (int i = 0; i < gestion->count(); ++i)
+                if (gestion->tabText(i) == m_ongletGestion)
+                    gestion->setCurrentIndex(i);
+            connect(gestion, &QTabWidget::currentChanged, this,
+                    [this, gestion](int i) { m_ongletGestion = gestion->tabText(i); });
+            m_onglets->addTab(gestion, nom);
+        } else if (nom == u"Descriptif") {
+            auto *page = new QWidget;
+            auto *v = new QVBoxLayout(page);
+            v->setContentsMargins(12, 12, 12, 12);
+            v->setSpacing(8);
+            auto *titre = new QLabel(u"Descriptif pour le web"_s, page);
+            QFont f = titre->font();
+            f.setWeight(QFont::DemiBold);
+            titre->setFont(f);
+            v->addWidget(titre);
+            auto *editeur = new EditeurHTML(false, 400, page);
+            editeur->setHtml(m_edition->descriptif);
+            connect(editeur, &EditeurHTML::htmlChange, this, [this](const QString &html) {
+                if (m_edition && m_edition->descriptif != html) {
+                    m_edition->descriptif = html;
+                    m_edition->notifier();
+                }
+            });
+            connect(m_edition, &FicheEdition::change, editeur, [this, editeur] {
+                if (m_edition && editeur->html() != m_edition->descriptif)
+                    editeur->setHtml(m_edition->descriptif);
+            });
+            v->addWidget(editeur, 1);
+            if (ongletsUtilisateur(m_env.auth).contains(u"Rédactionnels"_s)) {
+                auto *rang = new QHBoxLayout;
+                rang->setSpacing(12);
+                for (const auto &[texte, membre] :
+                     {std::pair{u"Commentaires Web avant les icônes"_s, &FicheEdition::web1},
+                      std::pair{u"Commentaires Web après les icônes"_s, &FicheEdition::web2}}) {
+                    auto *col = new QVBoxLayout;
+                    col->setSpacing(4);
+                    auto *t = new QLabel(texte, page);
+                    t->setFont(f);
+                    col->addWidget(t);
+                    auto *zone = new ZoneTexte(page, 92);
+                    zone->definirTexte(m_edition->*membre);
+                    connect(zone, &ZoneTexte::texteChange, this, [this, m = membre](const QString &txt) {
+                        if (m_edition && m_edition->*m != txt) {
+                            m_edition->*m = txt;
+                            m_edition->notifier();
+                        }
+                    });
+                    connect(m_edition, &FicheEdition::change, zone, [this, zone, m = membre] {
+                        if (m_edition && zone->texte() != m_edition->*m)
+                            zone->definirTexte(m_edition->*m);
+                    });
+                    col->addWidget(zone);
+                    rang->addLayout(col);
+                }
+                v->addLayout(rang);
+            }
+            m_onglets->addTab(page, nom);
+        } else {
+            m_onglets->addTab(new SousListeView(s, idAffiche(), nom.toLower(), nom), nom);
+        }
+    }
+    for (int i = 0; i < m_onglets->count(); ++i)
+        if (m_onglets->tabText(i) == choisi)
+            m_onglets->setCurrentIndex(i);
+}
+
+QCoro::Task<> FicheWindow::charger(Contact contact, TacheCle::Jeton jeton)
+{
+    tracePerf(u"FicheWindow.task charger BEGIN idAffiche="_s + QString::number(contact.id) +
+              u" brouillon="_s + (m_estBrouillon ? u"true"_s : u"false"_s));
+    QPointer<FicheWindow> moi(this);
+    QPointer<FicheEdition> edition(m_edition);
+    QPointer<InfosEdition> infos(m_infos);
+    const qint64 societe = this->societe();
+    if (!m_estBrouillon) {
+        try {
+            QCoro::Task<FicheDetail> lecture = RepertoireService::shared().fiche(societe, contact.id);
+            const FicheDetail detail = co_await std::move(lecture);
+            if (!moi || !jeton || !edition)
+                co_return;
+            m_detail = detail;
+            if (detail.frais && detail.frais->id == contact.id &&
+                RepertoireViewModel::signature(*detail.frais) != RepertoireViewModel::signature(contact)) {
+                edition->charger(*detail.frais, detail);
+                if (m_env.repertoire)
+                    lancerDetache([](QPointer<RepertoireViewModel> r, Contact c) -> QCoro::Task<> {
+                        if (r) {
+                            QCoro::Task<bool> t = r->mettreAJour(c);
+                            co_await std::move(t);
+                        }
+                    }(m_env.repertoire, *detail.frais));
+            } else {
+                edition->charger(contact, detail);
+            }
+            m_erreurChargement.reset();
+            if (m_page)
+                m_page->definirPhoto(detail.photo);
+        } catch (...) {
+            if (!moi || !jeton)
+                co_return;
+            try {
+                std::rethrow_exception(std::current_exception());
+            } catch (const APIError &e) {
+                m_erreurChargement = e.errorDescription();
+            } catch (...) {
+                m_erreurChargement = u"Fiche complète indisponible"_s;
+            }
+        }
+        actualiserEtat();
+    }
+    if (!moi || !jeton || !infos)
+        co_return;
+    QCoro::Task<> lectureInfos = infos->charger(societe, contact.id);
+    co_await std::move(lectureInfos);
+    if (!moi || !jeton)
+        co_return;
+    tracePerf(u"FicheWindow.task charger END"_s);
+    actualiserEtat();
+    Q_EMIT chargementTermine();
+}
+
+QCoro::Task<> FicheWindow::chargerDocuments(TacheCle::Jeton jeton)
+{
+    m_documents = {};
+    QPointer<FicheWindow> moi(this);
+    const QStringList kinds = ongletsDocuments();
+    QCoro::Task<DocumentsRepertoire> lecture =
+        RepertoireService::shared().documents(societe(), idAffiche(), kinds);
+    const DocumentsRepertoire documents = co_await std::move(lecture);
+    if (!moi || !jeton)
+        co_return;
+    m_documents = documents;
+    const bool gestionChoisie =
+        m_onglets->count() && m_onglets->tabText(m_onglets->currentIndex()) == u"Gestion";
+    construireOnglets();
+    if (gestionChoisie && !nomsOnglets().contains(u"Gestion"_s))
+        m_onglets->setCurrentIndex(0);
+    m_echecsDocuments->setText(u"Documents indisponibles · "_s + m_documents.echecs.join(u", "_s));
+    m_echecsDocuments->setVisible(!m_documents.echecs.isEmpty());
+    Q_EMIT documentsCharges();
+}
+
+QCoro::Task<> FicheWindow::chargerPopups()
+{
+    tracePerf(u"FicheWindow.task popups BEGIN"_s);
+    QPointer<FicheWindow> moi(this);
+    QCoro::Task<Popups> lecture = PopupService::shared().popups(societe(), tableRepertoire);
+    const Popups p = co_await std::move(lecture);
+    if (!moi)
+        co_return;
+    m_popups = p;
+    tracePerf(u"FicheWindow.task popups END (cache = "_s +
+              (p.impressionsWP.isEmpty() ? u"false"_s : u"true"_s) + u")"_s);
+    actualiserEtat();
+}
+
+QCoro::Task<> FicheWindow::resynchroniser()
+{
+    m_resynchronisation = true;
+    QPointer<FicheWindow> moi(this);
+    QPointer<RepertoireViewModel> r = m_env.repertoire;
+    if (r) {
+        QCoro::Task<> t = r->synchroniser(false);
+        co_await std::move(t);
+    }
+    if (!moi)
+        co_return;
+    if (!contactAffiche() && r) {
+        QCoro::Task<> t = r->synchroniser(true);
+        co_await std::move(t);
+        if (!moi)
+            co_return;
+    }
+    m_resynchronise = true;
+    m_resynchronisation = false;
+    montrer();
+}
+
+QCoro::Task<> FicheWindow::recharger()
+{
+    QPointer<FicheWindow> moi(this);
+    try {
+        QCoro::Task<FicheDetail> lecture = RepertoireService::shared().fiche(societe(), idAffiche());
+        const FicheDetail d = co_await std::move(lecture);
+        if (!moi)
+            co_return;
+        m_detail = d;
+        if (m_page)
+            m_page->definirPhoto(d.photo);
+        actualiserEtat();
+    } catch (...) {
+    }
+}
+
+void FicheWindow::actualiserEtat()
+{
+    if (!m_edition)
+        return;
+    const std::optional<Contact> c = contactAffiche();
+    if (c && m_pile->currentWidget() == m_vue) {
+        QString titre = u"Répertoire : "_s + c->nom;
+        if (titreModifie())
+            titre += u" — Modifiée"_s;
+        window()->setWindowTitle(titre);
+    }
+    m_barre->definirEtat(estModifiee(), m_edition->enregistrement);
+    const auto [precedent, suivant] = voisins();
+    BarreOutilsFiche::Deplacements d;
+    if (precedent)
+        d.precedent = [this, id = *precedent] { lancerDetache([](QPointer<FicheWindow> m, qint64 id) -> QCoro::Task<> {
+            if (m) {
+                QCoro::Task<bool> t = m->afficher(id);
+                co_await std::move(t);
+            }
+        }(this, id)); };
+    if (suivant)
+        d.suivant = [this, id = *suivant] { lancerDetache([](QPointer<FicheWindow> m, qint64 id) -> QCoro::Task<> {
+            if (m) {
+                QCoro::Task<bool> t = m->afficher(id);
+                co_await std::move(t);
+            }
+        }(this, id)); };
+    m_barre->definirDeplacements(d);
+    m_ligneErreur->setText(m_edition->erreur ? *m_edition->erreur : m_erreurChargement.value_or(QString()));
+    QStringList dates;
+    if (m_detail)
+        if (const auto creation = Horodatage::date(m_detail->creation))
+            dates.append(u"Créée le "_s + TextesCellules::texteHorodatage(creation));
+    if (c)
+        if (const auto modif = Horodatage::date(c->modification))
+            dates.append(u"Modifiée le "_s + TextesCellules::texteHorodatage(modif));
+    m_dates->setText(dates.join(u"   "_s));
+    const bool impression = libelleImpressionParDefaut() && !m_impressionEnCours;
+    m_donnees->setEnabled(idAffiche() > 0);
+    m_apercu->setEnabled(impression);
+    m_imprimer->setEnabled(impression);
+    publierImpression();
+}
+
+void FicheWindow::publierImpression()
+{
+    if (window() == this && !isWindow())
+        return;
+    auto *valeurs = ValeursFenetre::de(this);
+    ActionsTraitement t = valeurs->traitements().value_or(ActionsTraitement{});
+    const bool impression = libelleImpressionParDefaut() && !m_impressionEnCours;
+    QPointer<FicheWindow> moi(this);
+    t.apercu = impression ? std::function<void()>([moi] {
+        if (moi)
+            lancerDetache(moi->imprimer(moi->libelleImpressionParDefaut(), false));
+    })
+                          : std::function<void()>();
+    t.imprimer = impression ? std::function<void()>([moi] {
+        if (moi)
+            lancerDetache(moi->imprimer(moi->libelleImpressionParDefaut(), true,
+                                        QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier)));
+    })
+                            : std::function<void()>();
+    t.mail = {};
+    if (!t.enregistrer && !t.apercu && !t.imprimer)
+        valeurs->publierTraitements(std::nullopt);
+    else
+        valeurs->publierTraitements(t);
+}
+
+bool FicheWindow::event(QEvent *e)
+{
+    if (e->type() == QEvent::ParentChange || e->type() == QEvent::Show)
+        QMetaObject::invokeMethod(this, &FicheWindow::actualiserEtat, Qt::QueuedConnection);
+    return QWidget::event(e);
+}
+
+QCoro::Task<bool> FicheWindow::enregistrerAvantFermeture()
+{
+    const std::optional<Contact> c = contactAffiche();
+    if (!c)
+        co_return false;
+    QCoro::Task<bool> t = enregistrer(*c, false);
+    co_return co_await std::move(t);
+}
+
+QCoro::Task<bool> FicheWindow::enregistrer(Contact contact, bool fermer)
+{
+    QPointer<FicheWindow> moi(this);
+    QPointer<FicheEdition> edition(m_edition);
+    QPointer<InfosEdition> infos(m_infos);
+    if (!edition)
+        co_return false;
+    const QMap<QString, QString> champs = edition->champsModifies();
+    const QMap<QString, QString> identification = edition->identificationModifiee();
+    if (champs.isEmpty() && identification.isEmpty() && !m_estBrouillon &&
+        !(infos && infos->estModifie())) {
+        if (fermer)
+            window()->close();
+        co_return true;
+    }
+    edition->enregistrement = true;
+    edition->erreur.reset();
+    edition->notifier();
+    const qint64 societe = this->societe();
+    const auto echec = [&](std::exception_ptr e) {
+        if (edition) {
+            edition->erreur = messageEnregistrement(e);
+            edition->enregistrement = false;
+            edition->notifier();
+        }
+    };
+    try {
+        if (!champs.isEmpty()) {
+            QCoro::Task<QString> t =
+                RepertoireService::shared().enregistrer(tableRepertoire, contact.code, champs);
+            co_await std::move(t);
+        }
+        if (!moi || !edition)
+            co_return false;
+        if (m_estBrouillon && !m_brouillonFinalise) {
+            const std::optional<QString> code =
+                contact.code.isEmpty() ? std::nullopt : std::optional(contact.code);
+            QCoro::Task<BrouillonReponse> t = BrouillonService::shared().valider(
+                societe, tableRepertoire, contact.id, code);
+            co_await std::move(t);
+            if (!moi)
+                co_return false;
+            m_brouillonFinalise = true;
+        }
+        if (!identification.isEmpty()) {
+            QCoro::Task<> t = IdentificationFiche::enregistrer(societe, contact.id, identification);
+            co_await std::move(t);
+        }
+        if (!moi || !edition)
+            co_return false;
+        if (infos) {
+            QCoro::Task<> t = infos->enregistrer();
+            co_await std::move(t);
+        }
+    } catch (...) {
+        echec(std::current_exception());
+        co_return false;
+    }
+    if (!moi || !edition)
+        co_return false;
+    if (QPointer<RepertoireViewModel> r = m_env.repertoire) {
+        QCoro::Task<> t = r->synchroniser(false);
+        co_await std::move(t);
+    }
+    if (!moi || !edition)
+        co_return false;
+    if (fermer) {
+        edition->original = edition->valeurs();
+        edition->originalInfos = edition->valeursIdentification();
+        edition->enregistrement = false;
+        edition->notifier();
+        window()->close();
+        co_return true;
+    }
+    std::optional<Contact> trouve;
+    if (m_env.repertoire && m_env.repertoire->snapshot())
+        for (const Contact &c : m_env.repertoire->snapshot()->contacts)
+            if (c.id == idAffiche())
+                trouve = c;
+    if (!trouve) {
+        edition->original = edition->valeurs();
+        edition->originalInfos = edition->valeursIdentification();
+        edition->enregistrement = false;
+        edition->notifier();
+        co_return true;
+    }
+    try {
+        QCoro::Task<FicheDetail> t = RepertoireService::shared().fiche(societe, idAffiche());
+        const FicheDetail d = co_await std::move(t);
+        if (!moi || !edition)
+            co_return false;
+        m_detail = d;
+        edition->charger(*trouve, d);
+        edition->enregistrement = false;
+        edition->notifier();
+    } catch (...) {
+        echec(std::current_exception());
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> FicheWindow::afficher(qint64 id)
+{
+    QPointer<FicheWindow> moi(this);
+    if (estModifiee()) {
+        Alerte::Question q;
+        q.titre = ControleurFermetureFiche::texteQuestion;
+        q.message = ControleurFermetureFiche::texteInformatif;
+        q.boutons = {u"Enregistrer"_s, u"Ne pas enregistrer"_s, u"Annuler"_s};
+        q.destructifs = {u"Ne pas enregistrer"_s};
+        QCoro::Task<int> question = Alerte::demander(q, this);
+        const int reponse = co_await std::move(question);
+        if (!moi || reponse < 0 || reponse == 2)
+            co_return false;
+        if (reponse == 0) {
+            const std::optional<Contact> c = contactAffiche();
+            if (!c)
+                co_return false;
+            QCoro::Task<bool> sauve = enregistrer(*c, false);
+            if (!co_await std::move(sauve) || !moi)
+                co_return false;
+        }
+    }
+    m_idCourant = id;
+    if (m_onglets->count())
+        m_onglets->setCurrentIndex(0);
+    montrer();
+    co_return true;
+}
+
+QCoro::Task<> FicheWindow::imprimer(std::optional<QString> choix, bool imprimer, bool panneau)
+{
+    if (!choix)
+        co_return;
+    if (!choix->startsWith(u"📄 "_s)) {
+        signalerNonDisponible(imprimer ? u"impression"_s : u"aperçu"_s, *choix);
+        co_return;
+    }
+    const QString modele = choix->mid(QStringLiteral("📄 ").size());
+    const std::optional<Contact> c = contactAffiche();
+    const QString code = c ? c->code : QString();
+    const QString nom = ImpressionService::nomPDF(tableRepertoire, code, c ? c->nom : u"fiche"_s);
+    QPointer<FicheWindow> moi(this);
+    m_impressionEnCours = true;
+    actualiserEtat();
+    try {
+        QCoro::Task<QByteArray> lecture =
+            ImpressionService::apercu(societe(), tableRepertoire, code, modele);
+        const QByteArray pdf = co_await std::move(lecture);
+        if (!imprimer) {
+            ImpressionService::ouvrirPDF(pdf, tableRepertoire, nom, moi ? moi->window() : nullptr);
+        } else {
+            QCoro::Task<> t = ImpressionService::imprimerPDF(pdf, nom, moi ? moi->window() : nullptr, panneau);
+            co_await std::move(t);
+        }
+    } catch (...) {
+        auto *boite = new QMessageBox(moi ? moi->window() : nullptr);
+        boite->setAttribute(Qt::WA_DeleteOnClose);
+        boite->setObjectName(u"echecImpression"_s);
+        Alerte::remplir(*boite, imprimer ? u"Impression impossible"_s : u"Aperçu impossible"_s,
+                        Alerte::messageEchec(std::current_exception()));
+        boite->open();
+    }
+    if (!moi)
+        co_return;
+    m_impressionEnCours = false;
+    actualiserEtat();
+    Q_EMIT impressionTerminee();
+}
+
+void FicheWindow::signalerNonDisponible(const QString &action, const QString &choix)
+{
+    auto *boite = new QMessageBox(window());
+    boite->setAttribute(Qt::WA_DeleteOnClose);
+    boite->setObjectName(u"nonDisponible"_s);
+    Alerte::remplir(*boite, choix,
+                    u"Exécution « "_s + action + u" » depuis ce poste : bientôt disponible."_s);
+    boite->open();
+}
+
+#include "moc_FicheWindow.cpp"

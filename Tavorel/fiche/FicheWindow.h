@@ -1,0 +1,151 @@
+#pragma once
+
+#include "Contact.h"
+#include "Popups.h"
+#include "commun/TacheCle.h"
+#include "fiche/FicheEdition.h"
+#include "infos/InfosEdition.h"
+#include "repertoire/FicheReponse.h"
+#include "repertoire/SousListeReponse.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+class AuthViewModel;
+class BarreOutilsFiche;
+class ControleurFermetureFiche;
+class GestionState;
+class MenuAvecHover;
+class PageFiche;
+class QLabel;
+class QStackedWidget;
+class QTabWidget;
+class QToolButton;
+class RepertoireViewModel;
+
+// What a contact record window reads of the session; the shell hands it over.
+struct EnvironnementFiche
+{
+    QPointer<AuthViewModel> auth;
+    QPointer<GestionState> gestion;
+    QPointer<RepertoireViewModel> repertoire;
+};
+
+// The window of one directory record: its page of fields and its other tabs (agenda,
+// documents, description texts, subscriptions, commissions, addresses), the save in its fixed
+// sequence of requests, preview and print through the server's models, record navigation
+// among the main window's results, and the close guard. It is one widget: in a window of its
+// own, or inside the new-contact window for a server draft.
+class FicheWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    FicheWindow(EnvironnementFiche environnement, qint64 contactId,
+                std::optional<Contact> contactInitial = std::nullopt, bool estBrouillon = false,
+                QWidget *parent = nullptr);
+    ~FicheWindow() override;
+
+    qint64 idAffiche() const { return m_idCourant != 0 ? m_idCourant : m_contactId; }
+    std::optional<Contact> contactAffiche() const;
+    qint64 societe() const;
+
+    FicheEdition *edition() const { return m_edition; }
+    InfosEdition *infosEdition() const { return m_infos; }
+    PageFiche *page() const { return m_page; }
+    const std::optional<FicheDetail> &detail() const { return m_detail; }
+    const std::optional<QString> &erreurChargement() const { return m_erreurChargement; }
+    bool estBrouillon() const { return m_estBrouillon; }
+    bool brouillonFinalise() const { return m_brouillonFinalise; }
+    const DocumentsRepertoire &documents() const { return m_documents; }
+    ControleurFermetureFiche &fermeture() const { return *m_fermeture; }
+    BarreOutilsFiche *barre() const { return m_barre; }
+    QTabWidget *onglets() const { return m_onglets; }
+    QLabel *ligneErreur() const { return m_ligneErreur; }
+
+    // The close guard's test: the record's own changes once its detail loaded, else a draft not
+    // yet validated, else the Infos fields.
+    bool estModifiee() const;
+    // The title's test: the record's own changes only.
+    bool titreModifie() const;
+    // The tabs after "Fiche", in order.
+    QStringList nomsOnglets() const;
+    // The document kinds of the session user, in order.
+    QStringList ongletsDocuments() const;
+    // The previous and next ids among the main window's results.
+    std::pair<std::optional<qint64>, std::optional<qint64>> voisins() const;
+    std::optional<QString> libelleImpressionParDefaut() const;
+
+    // The save: ordinary fields, draft validation, identification, Infos fields, directory
+    // refresh, then close (fermer) or reload. False after a failure, whose message stays in
+    // the edit model.
+    QCoro::Task<bool> enregistrer(Contact contact, bool fermer);
+    // Moves to record `id`; while the window holds unsaved changes the close guard's question
+    // comes first ("Enregistrer" saves without closing, then moves). Whether it moved.
+    QCoro::Task<bool> afficher(qint64 id);
+    // Preview (imprimer false) or print of the record with a print-menu choice.
+    QCoro::Task<> imprimer(std::optional<QString> choix, bool imprimer, bool panneau = false);
+
+    // Tests wait on these.
+Q_SIGNALS:
+    void chargementTermine();
+    void documentsCharges();
+    void impressionTerminee();
+
+protected:
+    bool event(QEvent *e) override;
+
+private:
+    void montrer();
+    void demarrerChargement();
+    QCoro::Task<> charger(Contact contact, TacheCle::Jeton jeton);
+    QCoro::Task<> chargerDocuments(TacheCle::Jeton jeton);
+    QCoro::Task<> chargerPopups();
+    QCoro::Task<> resynchroniser();
+    QCoro::Task<> recharger();
+    QCoro::Task<bool> enregistrerAvantFermeture();
+    void construireOnglets();
+    void actualiserEtat();
+    void publierImpression();
+    void signalerNonDisponible(const QString &action, const QString &choix);
+
+    EnvironnementFiche m_env;
+    qint64 m_contactId;
+    std::optional<Contact> m_contactInitial;
+    bool m_estBrouillon;
+    qint64 m_idCourant = 0;
+    QPointer<FicheEdition> m_edition;
+    QPointer<InfosEdition> m_infos;
+    std::unique_ptr<ControleurFermetureFiche> m_fermeture;
+    std::optional<FicheDetail> m_detail;
+    std::optional<QString> m_erreurChargement;
+    DocumentsRepertoire m_documents;
+    Popups m_popups;
+    bool m_impressionEnCours = false;
+    bool m_brouillonFinalise = false;
+    bool m_resynchronise = false;
+    bool m_resynchronisation = false;
+    qint64 m_idCharge = -1;
+    QString m_ongletGestion;
+    TacheCle m_chargement;
+    TacheCle m_chargementDocuments;
+
+    QStackedWidget *m_pile = nullptr;
+    QWidget *m_attente = nullptr;
+    QWidget *m_introuvable = nullptr;
+    QWidget *m_vue = nullptr;
+    BarreOutilsFiche *m_barre = nullptr;
+    QTabWidget *m_onglets = nullptr;
+    PageFiche *m_page = nullptr;
+    QLabel *m_echecsDocuments = nullptr;
+    QLabel *m_ligneErreur = nullptr;
+    QLabel *m_dates = nullptr;
+    MenuAvecHover *m_apercu = nullptr;
+    MenuAvecHover *m_imprimer = nullptr;
+    QToolButton *m_donnees = nullptr;
+};

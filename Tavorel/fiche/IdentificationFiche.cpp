@@ -1,0 +1,39 @@
+#include "fiche/IdentificationFiche.h"
+
+#include "APIClient.h"
+#include "APIEndpoint.h"
+#include "APIError.h"
+#include "EnveloppeReponse.h"
+#include "Formulaire.h"
+#include "Reconnexion.h"
+
+namespace IdentificationFiche {
+
+QMap<QString, QString> formulaire(qint64 societe, qint64 id, const QMap<QString, QString> &modifiees)
+{
+    QMap<QString, QString> f;
+    f.insert(QStringLiteral("societe"), QString::number(societe));
+    f.insert(QStringLiteral("id"), QString::number(id));
+    for (const QString &cle : cles)
+        f.insert(cle, modifiees.contains(cle) ? modifiees.value(cle) : QStringLiteral("~"));
+    return f;
+}
+
+QCoro::Task<> enregistrer(qint64 societe, qint64 id, QMap<QString, QString> modifiees)
+{
+    const std::optional<Formulaire> champs(formulaire(societe, id, modifiees));
+    const APIEndpoint point = APIEndpoint::ficheInfos();
+    const auto envoi = [point, champs]() -> QCoro::Task<> {
+        QCoro::Task<ReponseEnvoi> requete = APIClient::shared().envoyer(point, champs);
+        const ReponseEnvoi r = co_await std::move(requete);
+        const int statut = r.reponse.statut;
+        if (statut < 200 || statut > 299)
+            throw APIError::httpError(statut, QString());
+        if (const auto erreur = EnveloppeReponse::erreurDe(r.corps))
+            throw APIError::serveur(*erreur);
+    };
+    QCoro::Task<> tache = avecReconnexion(envoi);
+    co_await std::move(tache);
+}
+
+} // namespace IdentificationFiche

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "LigneBrute.h"
+#include "commun/TacheCle.h"
+#include "fiche/EditeurAdresse.h"
+#include "repertoire/SousListeReponse.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+class BoutonsListe;
+class QLabel;
+class QTableWidget;
+
+// One list of a contact record (its addresses, agenda, subscriptions, commissions, documents,
+// payments) under a kind code: a titled table whose columns depend on the kind, loaded from the
+// server or from rows the window already holds, with the kind's own actions.
+class SousListeView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Alignement { debut, centre, fin };
+    struct Colonne
+    {
+        QString titre;
+        QString genre; // "texte", "centre", "date", "duree", "monnaie", "case", "commentaire",
+                       // "adresse", "titre", "reference", "solde"
+        QStringList cles;
+        int largeur = 0; // 0: flexible
+    };
+
+    static inline const QStringList sousListesDocuments{
+        QStringLiteral("devis"),    QStringLiteral("commandes"), QStringLiteral("livraisons"),
+        QStringLiteral("factures"), QStringLiteral("achats"),    QStringLiteral("reglements")};
+
+    SousListeView(qint64 societe, qint64 contactId, QString quoi, QString titre,
+                  std::optional<SousListeReponse> prechargee = std::nullopt,
+                  QWidget *parent = nullptr);
+
+    QCoro::Task<> charger();
+
+    // The save the address editor is given: an existing address by its code; a new one as a
+    // server draft of "Adresses" for this contact, validated, then saved under its code. The
+    // draft's id and code stay in `edition`, so a retry goes on with the same draft. None on
+    // success (the list reloads), else the message.
+    QCoro::Task<std::optional<QString>> enregistrerAdresse(std::shared_ptr<EditionAdresse> edition,
+                                                           QMap<QString, QString> valeurs);
+    // The edit of the first listed address among `ids`.
+    std::optional<EditionAdresse> editionAdresse(const QSet<qint64> &ids) const;
+    QCoro::Task<> supprimerSelection();
+    // The address editor while it is open.
+    EditeurAdresse *editeur() const { return m_editeur; }
+
+    // The display text of a column of a row ("" when the row has none).
+    static QString cellule(const LigneBrute &ligne, const QString &cle);
+    static QList<Colonne> colonnes(const QString &quoi);
+    // The text a cell of `colonne` shows for `ligne`.
+    QString texteCellule(const LigneBrute &ligne, const Colonne &colonne) const;
+    static QString montant(double valeur);
+
+    const QList<LigneBrute> &lignes() const { return m_lignes; }
+    const std::optional<QString> &erreur() const { return m_erreur; }
+    QTableWidget *table() const { return m_table; }
+    BoutonsListe *boutons() const { return m_boutons; }
+
+Q_SIGNALS:
+    void charge();
+
+private:
+    void installer(const SousListeReponse &reponse);
+    void afficher();
+    void ajouter();
+    void ouvrir(int rang);
+    void editer(const EditionAdresse &edition);
+    QSet<qint64> selection() const;
+
+    qint64 m_societe;
+    qint64 m_contactId;
+    QString m_quoi;
+    QString m_titre;
+    std::optional<SousListeReponse> m_prechargee;
+    QList<LigneBrute> m_lignes;
+    QMap<qint64, QString> m_titres;
+    std::optional<QString> m_erreur;
+    bool m_chargement = false;
+    TacheCle m_tache;
+
+    QLabel *m_compte = nullptr;
+    QLabel *m_surimpression = nullptr;
+    QTableWidget *m_table = nullptr;
+    BoutonsListe *m_boutons = nullptr;
+    QPointer<EditeurAdresse> m_editeur;
+};

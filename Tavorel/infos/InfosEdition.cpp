@@ -1,0 +1,280 @@
+#include "infos/InfosEdition.h"
+
+#include "APIError.h"
+#include "Coordonnees.h"
+#include "TexteTabule.h"
+#include "infos/InfosService.h"
+
+#include <QCollator>
+#include <QPointer>
+
+#include <charconv>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A Données value for a field that is neither yes/no nor a number.
+QString texteDonnee(const std::optional<LigneBrute::Valeur> &v)
+{
+    return v ? v->texte() : QString();
+}
+
+QString valeurDonnee(const ChampInfos &champ, const std::optional<LigneBrute::Valeur> &v)
+{
+    if (champ.type == u'B') {
+        if (v && v->estBooleen())
+            return v->booleen() ? u"1"_s : u"0"_s;
+        const QString t = texteDonnee(v).toLower();
+        return (t == u"1" || t == u"true") ? u"1"_s : u"0"_s;
+    }
+    if (champ.estNumerique()) {
+        if (!v)
+            return {};
+        if (v->estNombre())
+            return InfosEdition::nombreFrancais(v->nombre());
+        if (v->estTexte())
+            return v->texte();
+        if (v->estBooleen())
+            return v->booleen() ? u"Oui"_s : QString();
+        return {};
+    }
+    return champ.valeurEdition(texteDonnee(v));
+}
+
+std::optional<LigneBrute::Valeur> donneeExacte(const std::optional<LigneBrute> &donnees,
+                                               const QString &nom)
+{
+    if (!donnees)
+        return std::nullopt;
+    const auto it = donnees->colonnes.constFind(nom);
+    if (it == donnees->colonnes.cend())
+        return std::nullopt;
+    return *it;
+}
+
+void parcourirDonnees(const QMap<QString, LigneBrute::Valeur> &objet, const QString &prefixe,
+                      const QSet<QString> &montres, QList<InfosEdition::HorsOnglet> &sortie)
+{
+    for (auto it = objet.cbegin(); it != objet.cend(); ++it) {
+        const QString nom = prefixe + it.key();
+        if (it->estObjet()) {
+            parcourirDonnees(it->objet(), nom + u'|', montres, sortie);
+            continue;
+        }
+        const QString texte = it->texte();
+        if (!texte.isEmpty() && !montres.contains(nom.toLower()))
+            sortie.append({u"Données"_s, nom, texte});
+    }
+}
+
+} // namespace
+
+InfosEdition::InfosEdition(QString table, QObject *parent)
+    : QObject(parent), m_table(std::move(table))
+{
+}
+
+QString InfosEdition::nombreFrancais(double d)
+{
+    if (d == 0 || !std::isfinite(d))
+        return {};
+    char tampon[400];
+    const auto r = std::to_chars(tampon, tampon + sizeof tampon, d, std::chars_format::fixed);
+    QString s = QString::fromLatin1(tampon, r.ptr - tampon);
+    s.replace(u'.', u',');
+    return s;
+}
+
+void InfosEdition::definirValeur(const QString &cle, const QString &valeur)
+{
+    if (m_valeurs.value(cle) == valeur && m_valeurs.contains(cle))
+        return;
+    m_valeurs.insert(cle, valeur);
+    Q_EMIT change();
+}
+
+void InfosEdition::definirMultiples(const QString &cle, const QStringList &valeurs)
+{
+    if (m_multiples.contains(cle) && m_multiples.value(cle) == valeurs)
+        return;
+    m_multiples.insert(cle, valeurs);
+    Q_EMIT change();
+}
+
+QCoro::Task<> InfosEdition::charger(qint64 societe, qint64 id)
+{
+    if (societe <= 0 || id <= 0)
+        co_return;
+    m_societe = societe;
+    m_id = id;
+    const TacheCle::Jeton jeton = m_chargement.demarrer();
+    QPointer<InfosEdition> moi(this);
+    InfosReponse reponse;
+    try {
+        QCoro::Task<InfosReponse> lecture = InfosService::shared().lire(societe, m_table, id);
+        reponse = co_await std::move(lecture);
+    } catch (const APIError &e) {
+        if (moi && jeton) {
+            m_erreur = e.errorDescription();
+            Q_EMIT chargee();
+            Q_EMIT change();
+        }
+        co_return;
+    } catch (...) {
+        if (moi && jeton) {
+            m_erreur = u"Infos indisponibles"_s;
+            Q_EMIT chargee();
+            Q_EMIT change();
+        }
+        co_return;
+    }
+    if (!moi || !jeton)
+        co_return;
+
+    QList<OngletInfos> onglets;
+    for (const InfosReponse::Document &d : reponse.onglets) {
+        const SourceInfos source =
+            d.source == u"donnees"_s ? SourceInfos::donnees : SourceInfos::infos;
+        onglets += OngletInfos::depuisDocument(d.texte.value_or(QString()), source,
+                                               int(onglets.size()));
+    }
+    const QList<TexteTabule::Paire> lignes = TexteTabule::decoderTableau(reponse.infos);
+    QMap<QString, QString> v;
+    QMap<QString, QStringList> l;
+    for (const OngletInfos &onglet : onglets) {
+        for (const ChampInfos &champ : onglet.champs) {
+            const QString k = champ.cle(onglet.source);
+            if (onglet.source == SourceInfos::infos) {
+                QStringList trouvees;
+                for (const TexteTabule::Paire &p : lignes)
+                    if (p.cle.compare(champ.nom, Qt::CaseInsensitive) == 0)
+                        trouvees.append(p.valeur);
+                if (champ.type == u'M')
+                    l.insert(k, trouvees);
+                else
+                    v.insert(k, champ.valeurEdition(trouvees.value(0)));
+                continue;
+            }
+            const auto valeur = donneeExacte(reponse.donnees, champ.nom);
+            if (champ.type == u'M') {
+                // A list stored as one text, one value per line: the editor and the save read
+                // it from the lists.
+                QStringList morceaux;
+                const QString texte = texteDonnee(valeur);
+                for (QStringView ligne : Coordonnees::lignes(texte))
+                    morceaux.append(ligne.toString());
+                l.insert(k, morceaux);
+            } else {
+                v.insert(k, valeurDonnee(champ, valeur));
+            }
+        }
+    }
+    m_onglets = onglets;
+    m_donnees = reponse.donnees;
+    m_infosBrutes = reponse.infos;
+    m_valeurs = v;
+    m_originaux = v;
+    m_multiples = l;
+    m_multiplesOriginaux = l;
+    m_erreur.reset();
+    Q_EMIT chargee();
+    Q_EMIT change();
+}
+
+bool InfosEdition::estModifie() const
+{
+    return m_valeurs != m_originaux || m_multiples != m_multiplesOriginaux;
+}
+
+QMap<QString, QString> InfosEdition::changements() const
+{
+    QMap<QString, QString> s;
+    if (!estModifie() || m_id < 1)
+        return s;
+    for (const OngletInfos &onglet : m_onglets) {
+        for (const ChampInfos &champ : onglet.champs) {
+            const QString k = champ.cle(onglet.source);
+            if (champ.type == u'M') {
+                const auto c = m_multiples.constFind(k);
+                const auto o = m_multiplesOriginaux.constFind(k);
+                const bool cAbsent = c == m_multiples.cend(), oAbsent = o == m_multiplesOriginaux.cend();
+                if (cAbsent && oAbsent)
+                    continue;
+                if (!cAbsent && !oAbsent && *c == *o)
+                    continue;
+                s.insert(k, cAbsent ? QString() : c->join(u'\r'));
+                continue;
+            }
+            const auto it = m_valeurs.constFind(k);
+            if (it == m_valeurs.cend())
+                continue;
+            const QString v = *it;
+            if (const auto o = m_originaux.constFind(k); o != m_originaux.cend() && *o == v)
+                continue;
+            if (onglet.source == SourceInfos::infos) {
+                s.insert(k, champ.type == u'B' ? (v == u"1" ? u"1"_s : QString()) : v);
+                continue;
+            }
+            QString prefixe = u"D-"_s;
+            QString envoi = v;
+            if (champ.type == u'B') {
+                prefixe = u"DB-"_s;
+            } else if (champ.estNumerique()) {
+                prefixe = u"DN-"_s;
+                envoi.replace(u'.', u',');
+            } else if (champ.type == u'D') {
+                prefixe = u"DD-"_s;
+            }
+            s.insert(prefixe + champ.nom, envoi);
+        }
+    }
+    return s;
+}
+
+QCoro::Task<> InfosEdition::enregistrer()
+{
+    const QMap<QString, QString> s = changements();
+    if (s.isEmpty())
+        co_return;
+    // The values sent are those of this moment: an edit typed during the request stays modified.
+    const QMap<QString, QString> valeurs = m_valeurs;
+    const QMap<QString, QStringList> multiples = m_multiples;
+    QPointer<InfosEdition> moi(this);
+    QCoro::Task<> envoi = InfosService::shared().enregistrer(m_societe, m_table, m_id, s);
+    co_await std::move(envoi);
+    if (!moi)
+        co_return;
+    m_originaux = valeurs;
+    m_multiplesOriginaux = multiples;
+    Q_EMIT change();
+}
+
+QList<InfosEdition::HorsOnglet> InfosEdition::infosHorsOnglets(const QStringList &exclus) const
+{
+    QSet<QString> montresInfos, montresDonnees;
+    for (const OngletInfos &onglet : m_onglets)
+        for (const ChampInfos &champ : onglet.champs)
+            (onglet.source == SourceInfos::infos ? montresInfos : montresDonnees)
+                .insert(champ.nom.toLower());
+    for (const QString &e : exclus) {
+        montresInfos.insert(e);
+        montresDonnees.insert(e);
+    }
+    QList<HorsOnglet> lignes;
+    for (const TexteTabule::Paire &p : TexteTabule::decoderTableau(m_infosBrutes))
+        if (!montresInfos.contains(p.cle.toLower()) && !p.valeur.isEmpty())
+            lignes.append({u"Infos"_s, p.cle, p.valeur});
+    if (m_donnees)
+        parcourirDonnees(m_donnees->colonnes, QString(), montresDonnees, lignes);
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    std::stable_sort(lignes.begin(), lignes.end(), [&](const HorsOnglet &a, const HorsOnglet &b) {
+        return collator.compare(a.cle, b.cle) < 0;
+    });
+    return lignes;
+}
+
+#include "moc_InfosEdition.cpp"

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "LigneBrute.h"
+#include "commun/TacheCle.h"
+#include "infos/OngletInfos.h"
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <optional>
+
+// The edited Infos and Données values of one record, owned by its record window: loaded by
+// charger(), edited through valeurs and multiples (by value key, see ChampInfos::cle), compared
+// with what was loaded, and saved by enregistrer(), which sends only the changed values, each
+// under a key whose prefix tells the server where and how to store it. Main thread.
+class InfosEdition : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct HorsOnglet
+    {
+        QString source; // "Infos" or "Données"
+        QString cle;
+        QString valeur;
+        bool operator==(const HorsOnglet &) const = default;
+    };
+
+    explicit InfosEdition(QString table, QObject *parent = nullptr);
+
+    const QString &table() const { return m_table; }
+    const QList<OngletInfos> &onglets() const { return m_onglets; }
+    const QMap<QString, QString> &valeurs() const { return m_valeurs; }
+    const QMap<QString, QStringList> &multiples() const { return m_multiples; }
+    const QMap<QString, QString> &originaux() const { return m_originaux; }
+    const QMap<QString, QStringList> &multiplesOriginaux() const { return m_multiplesOriginaux; }
+    const std::optional<QString> &erreur() const { return m_erreur; }
+    const std::optional<LigneBrute> &donnees() const { return m_donnees; }
+    const QString &infosBrutes() const { return m_infosBrutes; }
+    qint64 societe() const { return m_societe; }
+    qint64 id() const { return m_id; }
+
+    void definirValeur(const QString &cle, const QString &valeur);
+    void definirMultiples(const QString &cle, const QStringList &valeurs);
+
+    // Loads the record; never throws. Ids below 1 change nothing. A failure keeps every value
+    // and sets erreur(); a reply for an older call is dropped.
+    QCoro::Task<> charger(qint64 societe, qint64 id);
+    bool estModifie() const;
+    // Sends the changed values; throws the request's APIError, keeping every value.
+    QCoro::Task<> enregistrer();
+    // What would be sent now (empty: nothing to send).
+    QMap<QString, QString> changements() const;
+
+    // Infos lines and Données values that no tab shows, sorted by key.
+    QList<HorsOnglet> infosHorsOnglets(const QStringList &exclus = {}) const;
+
+    // The Données number as the editor shows it: shortest exact digits, decimal comma, no
+    // grouping, no exponent; 0 gives "".
+    static QString nombreFrancais(double d);
+
+Q_SIGNALS:
+    // Any change of the values, edits included.
+    void change();
+    // A load installed new tabs and values (editors rebuild on this one only).
+    void chargee();
+
+private:
+    QString m_table;
+    QList<OngletInfos> m_onglets;
+    QMap<QString, QString> m_valeurs;
+    QMap<QString, QStringList> m_multiples;
+    QMap<QString, QString> m_originaux;
+    QMap<QString, QStringList> m_multiplesOriginaux;
+    std::optional<QString> m_erreur;
+    std::optional<LigneBrute> m_donnees;
+    QString m_infosBrutes;
+    qint64 m_societe = 0;
+    qint64 m_id = 0;
+    TacheCle m_chargement;
+};

@@ -1,0 +1,94 @@
+#include "infos/OngletInfos.h"
+
+#include "Coordonnees.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool blancHorizontal(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == QChar(0x00A0) || c == QChar(0x202F) ||
+           (c.category() == QChar::Separator_Space);
+}
+
+QStringView sansBlancsHorizontaux(QStringView s)
+{
+    qsizetype debut = 0, fin = s.size();
+    while (debut < fin && blancHorizontal(s[debut]))
+        ++debut;
+    while (fin > debut && blancHorizontal(s[fin - 1]))
+        --fin;
+    return s.mid(debut, fin - debut);
+}
+
+} // namespace
+
+ChampInfos ChampInfos::depuisDefinition(QStringView definition)
+{
+    ChampInfos champ;
+    if (definition.isEmpty())
+        return champ;
+    champ.type = definition.front();
+    const QStringView reste = definition.mid(1);
+    if (champ.type == u'S') {
+        const QList<QStringView> morceaux = reste.split(u';');
+        champ.nom = morceaux.value(0).toString();
+        for (qsizetype i = 1; i < morceaux.size(); ++i)
+            champ.choix.append(morceaux[i].toString());
+    } else {
+        champ.nom = reste.toString();
+    }
+    return champ;
+}
+
+QString ChampInfos::cle(SourceInfos source) const
+{
+    if (source == SourceInfos::donnees)
+        return u"D-"_s + nom;
+    return (type == u'M' ? u"M-"_s : u"I-"_s) + nom;
+}
+
+QString ChampInfos::valeurEdition(QChar type, const QString &valeur)
+{
+    if (type == u'B') {
+        const QString v = valeur.toLower();
+        return (v == u"1" || v == u"true" || v == u"vrai" || v == u"oui") ? u"1"_s : u"0"_s;
+    }
+    if (type == u'D' && valeur.size() >= 10 && valeur[4] == u'-') {
+        const QList<QStringView> morceaux =
+            QStringView(valeur).left(10).split(u'-', Qt::SkipEmptyParts);
+        if (morceaux.size() == 3)
+            return morceaux[2] + u'/' + morceaux[1] + u'/' + morceaux[0];
+    }
+    return valeur;
+}
+
+QList<OngletInfos> OngletInfos::depuisDocument(QStringView texte, SourceInfos source, int premierId)
+{
+    QList<OngletInfos> onglets;
+    for (QStringView ligne : Coordonnees::lignes(texte)) {
+        const qsizetype tab = ligne.indexOf(u'\t');
+        if (tab < 0)
+            continue;
+        const QStringView tete = sansBlancsHorizontaux(ligne.left(tab));
+        OngletInfos onglet;
+        onglet.source = source;
+        if (const qsizetype deuxPoints = tete.indexOf(u':'); deuxPoints >= 0) {
+            onglet.module = tete.left(deuxPoints).toString();
+            onglet.nom = tete.mid(deuxPoints + 1).toString();
+        } else {
+            onglet.nom = tete.toString();
+        }
+        for (QStringView morceau : ligne.mid(tab + 1).split(u',', Qt::SkipEmptyParts)) {
+            const QStringView definition = sansBlancsHorizontaux(morceau);
+            if (definition.size() >= 2)
+                onglet.champs.append(ChampInfos::depuisDefinition(definition));
+        }
+        if (onglet.nom.isEmpty() || onglet.champs.isEmpty())
+            continue;
+        onglet.id = premierId + int(onglets.size());
+        onglets.append(std::move(onglet));
+    }
+    return onglets;
+}

@@ -1,0 +1,487 @@
+#include "BancSession.h"
+#include "BoiteMessage.h"
+#include "CaptureFenetre.h"
+#include "EnvironnementEssai.h"
+
+#include "fiche/FicheWindow.h"
+#include "fiche/NouvelleFicheRepertoireWindow.h"
+#include "fiche/PageFiche.h"
+#include "fiche/SousListeView.h"
+#include "gestion/ControleurFermetureFiche.h"
+#include "infos/EncadreInfos.h"
+#include "repertoire/RepertoireViewModel.h"
+#include "session/AuthViewModel.h"
+#include "session/GestionState.h"
+
+#include "CacheStore.h"
+#include "TextesCellules.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableWidget>
+
+using Champs = QMap<QString, QString>;
+
+namespace {
+
+// Files the window asks the desktop to open.
+class Ouvertures : public QObject
+{
+    Q_OBJECT
+public:
+    Ouvertures() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "ouvrir"); }
+    ~Ouvertures() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void ouvrir(const QUrl &url) { urls.append(url); }
+};
+
+QJsonObject fiche(qint64 id, const QString &nom, QJsonObject plus = {})
+{
+    plus.insert(QStringLiteral("Id"), id);
+    plus.insert(QStringLiteral("Code"), plus.contains(u"Code") ? plus.value(u"Code")
+                                                                 : QJsonValue(QStringLiteral("C%1").arg(id)));
+    plus.insert(QStringLiteral("Nom"), nom);
+    plus.insert(QStringLiteral("Modification"), QStringLiteral("20261201090000"));
+    return plus;
+}
+
+Champs champs(const RequeteRecue &q)
+{
+    Champs r;
+    for (const auto &[k, v] : q.champs)
+        r.insert(k, v);
+    return r;
+}
+
+} // namespace
+
+class tst_FicheWindow : public QObject
+{
+    Q_OBJECT
+
+    BancSession banc;
+    std::unique_ptr<AuthViewModel> auth;
+    std::unique_ptr<RepertoireViewModel> repertoire;
+    std::unique_ptr<GestionState> gestion;
+
+    EnvironnementFiche environnement()
+    {
+        return {auth.get(), gestion.get(), repertoire.get()};
+    }
+
+    // The window of `id`, shown, its record and Infos loaded.
+    std::unique_ptr<FicheWindow> ouvrir(qint64 id)
+    {
+        auto w = std::make_unique<FicheWindow>(environnement(), id);
+        QSignalSpy charge(w.get(), &FicheWindow::chargementTermine);
+        w->resize(1340, 900);
+        w->show();
+        if (!charge.wait(15000))
+            return nullptr;
+        return w;
+    }
+
+    QStringList points() const
+    {
+        QStringList r;
+        // The sub-lists load on their own, beside everything else.
+        for (const RequeteRecue &q : banc.serveur.journal())
+            if (q.point != u"tl/bloc/app|sous-liste")
+                r.append(q.point + (q.champ("action").isEmpty() ? QString() : u' ' + q.champ("action")));
+        return r;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(banc.demarrer()); }
+    void init()
+    {
+        banc.remettreAZero();
+        CacheStore::shared().tables().effacerDossier();
+        QVERIFY(banc.connecter(true));
+        QJsonObject fiches = banc.serveur.etat(QStringLiteral("fiches")).toObject();
+        QJsonArray rep = fiches.value(u"Répertoire").toArray();
+        rep.append(fiche(201, QStringLiteral("Garage Alpha"),
+                         {{"Est Une Société", true}, {"Ville", "Lyon"}, {"Infos", "SIRET\t123"},
+                          {"Commentaires", "Bon client"}, {"Création", "20250102030405"},
+                          {"Type", "Client"}}));
+        rep.append(fiche(202, QStringLiteral("Durand Marie"),
+                         {{"Cedex", "CEDEX 9"}, {"Infos", "Id TVA\tFR99"}, {"Activité", "Conseil"}}));
+        rep.append(fiche(203, QStringLiteral("Martin Paul"), {{"Id Société", 201}}));
+        rep.append(fiche(204, QStringLiteral("Sans Code"), {{"Id Société", 201}, {"Code", ""}}));
+        fiches.insert(QStringLiteral("Répertoire"), rep);
+        banc.serveur.definir(QStringLiteral("fiches"), fiches);
+        // Every record of the directory has one Infos tab.
+        banc.serveur.definir(
+            QStringLiteral("infos"),
+            QJsonObject{{"Répertoire",
+                         QJsonObject{{"*", QJsonObject{{"onglets", QJsonArray{QJsonObject{
+                                                                       {"source", "infos"},
+                                                                       {"texte", "Divers\tTCouleur, BActif"}}}},
+                                                       {"infos", "Couleur\tbleu"}}}}}});
+        QJsonObject popups = banc.serveur.etat(QStringLiteral("popups")).toObject();
+        popups.insert(QStringLiteral("Répertoire"),
+                      QJsonObject{{"table", 1}, {"impressionsWP", QJsonArray{"Fiche client"}},
+                                  {"impressionsScripts", QJsonArray{"Export"}}});
+        banc.serveur.definir(QStringLiteral("popups"), popups);
+
+        auth = std::make_unique<AuthViewModel>();
+        auth->setServeur(banc.serveur.adresse());
+        QVERIFY(essai::attendre(auth->restaurerSession()).reussi());
+        auth->choisirSociete({3, QStringLiteral("Atelier Durand")});
+        repertoire = std::make_unique<RepertoireViewModel>();
+        QVERIFY(essai::attendre(repertoire->activerSociete(3)).reussi());
+        QTRY_VERIFY(repertoire->snapshot().has_value());
+        gestion = std::make_unique<GestionState>();
+        gestion->chargerContacts(repertoire->snapshot()->contacts);
+        QTRY_VERIFY(gestion->resultats().size() >= 3);
+        banc.serveur.effacerJournal();
+    }
+    void cleanup()
+    {
+        gestion.reset();
+        repertoire.reset();
+        auth.reset();
+    }
+
+    // The directory row shows at once; the detail and the Infos fields follow.
+    void chargementEnDeuxTemps()
+    {
+        auto w = std::make_unique<FicheWindow>(environnement(), 201);
+        QSignalSpy charge(w.get(), &FicheWindow::chargementTermine);
+        w->resize(1340, 900);
+        w->show();
+        QCOMPARE(w->edition()->nom, QStringLiteral("Garage Alpha"));
+        QVERIFY(!w->edition()->chargee);
+        QVERIFY(charge.wait(15000));
+        QVERIFY(w->edition()->chargee);
+        QCOMPARE(w->edition()->siret, QStringLiteral("123"));
+        QCOMPARE(w->edition()->commentaires, QStringLiteral("Bon client"));
+        QCOMPARE(w->infosEdition()->valeurs().value("I-Couleur"), QStringLiteral("bleu"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Répertoire : Garage Alpha"));
+        QVERIFY(!w->estModifiee());
+        QVERIFY(points().contains(QStringLiteral("tl/bloc/app|fiche")));
+        QVERIFY(points().contains(QStringLiteral("tl/bloc/app|infos lire")));
+        // Marie's tabs: Agenda, documents when a list came, Descriptif, Adresses.
+        QCOMPARE(w->nomsOnglets().first(), QStringLiteral("Agenda"));
+        QVERIFY(w->nomsOnglets().contains(QStringLiteral("Adresses")));
+        QCOMPARE(w->ongletsDocuments(),
+                 (QStringList{"Devis", "Commandes", "Livraisons", "Factures", "Réglements"}));
+        QVERIFY(w->page()->findChild<QListWidget *>(QStringLiteral("contactsRattaches"))->count() == 2);
+
+        // The subtitle follows an edit, and its undoing.
+        auto *ville = w->page()->findChild<QLineEdit *>(QStringLiteral("ville"));
+        QTest::keyClicks(ville, QStringLiteral("x"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Répertoire : Garage Alpha — Modifiée"));
+        QTest::keyClick(ville, Qt::Key_Backspace);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Répertoire : Garage Alpha"));
+
+        QCOMPARE(w->page()->encadreInfos()->listeOnglets().size(), 3);
+        for (int i = 0; i < w->onglets()->count(); ++i) {
+            w->onglets()->setCurrentIndex(i);
+            const QString nom = w->onglets()->tabText(i);
+            QVERIFY2(!essai::capturer(w.get(), u"FicheWindow-"_qs + nom).isEmpty(), qPrintable(nom));
+        }
+    }
+
+    // A record the directory does not hold: incremental then full synchronisation, then
+    // "Fiche introuvable".
+    void ficheIntrouvable()
+    {
+        FicheWindow w(environnement(), 999);
+        w.show();
+        auto *texte = w.findChild<QLabel *>(QStringLiteral("ficheIntrouvable"));
+        QTRY_VERIFY_WITH_TIMEOUT(texte->isVisible(), 15000);
+        QCOMPARE(banc.nombre(QStringLiteral("tl/bloc/app|repertoire")), 2);
+        QCOMPARE(w.windowTitle(), QStringLiteral("Répertoire"));
+    }
+
+    // The save's requests, in their order, each only when it has something to send.
+    void sequenceEnregistrement()
+    {
+        auto w = ouvrir(201);
+        QVERIFY(w);
+        banc.serveur.effacerJournal();
+        w->edition()->ville = QStringLiteral("Lyon 7e");
+        w->edition()->siret = QStringLiteral("999");
+        w->infosEdition()->definirValeur("I-Couleur", "vert");
+        const auto contact = w->contactAffiche();
+        QVERIFY(essai::attendre(w->enregistrer(*contact, false)).valeur.value_or(false));
+        QCOMPARE(points().join(u'|'), (QStringList{"enregistrer", "tl/bloc/app|fiche-infos",
+                                        "tl/bloc/app|infos enregistrer", "tl/bloc/app|repertoire",
+                                        "tl/bloc/app|fiche"}).join(u'|'));
+        const RequeteRecue ordinaire = banc.requetes(QStringLiteral("enregistrer")).value(0);
+        QCOMPARE(champs(ordinaire).value("Ville"), QStringLiteral("Lyon 7e"));
+        QCOMPARE(champs(ordinaire).value("code"), QStringLiteral("C201"));
+        QCOMPARE(champs(banc.requetes(QStringLiteral("tl/bloc/app|fiche-infos")).value(0)), (Champs{{"societe", "3"}, {"id", "201"}, {"Id TVA", "~"},
+                                            {"SIRET", "999"}, {"PA", "~"}, {"Compte Achat", "~"}}));
+        QCOMPARE(w->edition()->ville, QStringLiteral("Lyon 7e"));
+        QCOMPARE(w->edition()->siret, QStringLiteral("999"));
+        QVERIFY(!w->estModifiee());
+
+        // Nothing changed: nothing sent.
+        banc.serveur.effacerJournal();
+        QVERIFY(essai::attendre(w->enregistrer(*w->contactAffiche(), false)).valeur.value_or(false));
+        QVERIFY(points().isEmpty());
+    }
+
+    // A company turned into a person tells the server with the empty flag.
+    void societeDevenuePersonne()
+    {
+        auto w = ouvrir(201);
+        QVERIFY(w);
+        banc.serveur.effacerJournal();
+        w->edition()->basculerSociete(false);
+        QVERIFY(essai::attendre(w->enregistrer(*w->contactAffiche(), false)).valeur.value_or(false));
+        const Champs envoye = champs(banc.requetes(QStringLiteral("enregistrer")).value(0));
+        QVERIFY(envoye.contains(QStringLiteral("Est une Société")));
+        QCOMPARE(envoye.value("Est une Société"), QString());
+        QCOMPARE(envoye.value("Nom"), QStringLiteral("Garage Alpha"));
+    }
+
+    // A failed step stops the save and shows its message in red; the changes stay to send.
+    void echecEnRouge()
+    {
+        auto w = ouvrir(202);
+        QVERIFY(w);
+        Panne p;
+        p.point = QStringLiteral("tl/bloc/app|fiche-infos");
+        p.erreur = QStringLiteral("Numéro refusé par le fisc.");
+        banc.serveur.panne(p);
+        w->edition()->idTVA = QStringLiteral("FR00");
+        QVERIFY(!essai::attendre(w->enregistrer(*w->contactAffiche(), true)).valeur.value_or(true));
+        QCOMPARE(w->ligneErreur()->text(), QStringLiteral("Numéro refusé par le fisc."));
+        QCOMPARE(w->ligneErreur()->palette().color(QPalette::WindowText), QColor(0xD0, 0x21, 0x1B));
+        QVERIFY(w->estModifiee());
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->edition()->enregistrement);
+    }
+
+    // Moving to another record over unsaved changes asks first: Annuler stays, Ne pas
+    // enregistrer moves without a save, Enregistrer saves then moves.
+    void navigationDemande()
+    {
+        auto w = ouvrir(201);
+        QVERIFY(w);
+        const auto [precedent, suivant] = w->voisins();
+        const qint64 autre = suivant ? *suivant : *precedent;
+        w->edition()->ville = QStringLiteral("Vienne");
+        w->edition()->notifier();
+        banc.serveur.effacerJournal();
+
+        auto annule = std::make_shared<essai::Resultat<bool>>();
+        QTimer::singleShot(0, [] { essai::repondre(QStringLiteral("Annuler")); });
+        QVERIFY(!essai::attendre(w->afficher(autre)).valeur.value_or(true));
+        QCOMPARE(w->idAffiche(), qint64(201));
+        QCOMPARE(w->edition()->ville, QStringLiteral("Vienne"));
+
+        QTimer::singleShot(0, [] { essai::repondre(QStringLiteral("Enregistrer")); });
+        QVERIFY(essai::attendre(w->afficher(autre)).valeur.value_or(false));
+        QCOMPARE(w->idAffiche(), autre);
+        QCOMPARE(banc.nombre(QStringLiteral("enregistrer")), 1);
+        QCOMPARE(champs(banc.requetes(QStringLiteral("enregistrer"))[0]).value("Ville"),
+                 QStringLiteral("Vienne"));
+        QSignalSpy charge(w.get(), &FicheWindow::chargementTermine);
+        QVERIFY(charge.wait(15000));
+
+        w->edition()->ville = QStringLiteral("Ailleurs");
+        w->edition()->notifier();
+        banc.serveur.effacerJournal();
+        QTimer::singleShot(0, [] { essai::repondre(QStringLiteral("Ne pas enregistrer")); });
+        QVERIFY(essai::attendre(w->afficher(201)).valeur.value_or(false));
+        QCOMPARE(w->idAffiche(), qint64(201));
+        QCOMPARE(banc.nombre(QStringLiteral("enregistrer")), 0);
+    }
+
+    // Each record starts from fresh models: when the new record's detail does not come, nothing
+    // of the previous record stays to be saved into it.
+    void navigationModelesNeufs()
+    {
+        auto w = ouvrir(202);
+        QVERIFY(w);
+        QCOMPARE(w->edition()->cedex, QStringLiteral("CEDEX 9"));
+        QCOMPARE(w->edition()->idTVA, QStringLiteral("FR99"));
+        Panne p;
+        p.point = QStringLiteral("tl/bloc/app|fiche");
+        p.statut = 500;
+        p.fois = -1;
+        banc.serveur.panne(p);
+        Panne q;
+        q.point = QStringLiteral("tl/bloc/app|infos");
+        q.statut = 500;
+        q.fois = -1;
+        banc.serveur.panne(q);
+        QSignalSpy charge(w.get(), &FicheWindow::chargementTermine);
+        QVERIFY(essai::attendre(w->afficher(201)).valeur.value_or(false));
+        QVERIFY(charge.wait(15000));
+        QVERIFY(w->erreurChargement().has_value());
+        QVERIFY(!w->edition()->chargee);
+        QCOMPARE(w->edition()->cedex, QString());
+        QCOMPARE(w->edition()->idTVA, QString());
+        QVERIFY(w->infosEdition()->valeurs().isEmpty());
+        QVERIFY(!w->estModifiee());
+        banc.serveur.effacerPannes();
+        banc.serveur.effacerJournal();
+        QVERIFY(essai::attendre(w->enregistrer(*w->contactAffiche(), false)).valeur.value_or(false));
+        QCOMPARE(banc.nombre(QStringLiteral("enregistrer")), 0);
+        QCOMPARE(banc.nombre(QStringLiteral("tl/bloc/app|fiche-infos")), 0);
+    }
+
+    // Only the attached contacts whose code went to the trash leave the directory.
+    void corbeilleRattaches_data()
+    {
+        QTest::addColumn<QSet<QString>>("echecs");
+        QTest::addColumn<QSet<qint64>>("retires");
+        QTest::newRow("tout passe") << QSet<QString>{} << QSet<qint64>{1};
+        QTest::newRow("un echec") << QSet<QString>{"C1"} << QSet<qint64>{};
+    }
+    void corbeilleRattaches()
+    {
+        QFETCH(QSet<QString>, echecs);
+        QFETCH(QSet<qint64>, retires);
+        QCOMPARE(PageFiche::idsRetires({{1, "C1"}, {2, ""}}, echecs), retires);
+    }
+    void corbeilleSansCode()
+    {
+        auto w = ouvrir(201);
+        QVERIFY(w);
+        banc.serveur.effacerJournal();
+        QTimer::singleShot(0, [] { essai::repondre(QStringLiteral("Supprimer")); });
+        QVERIFY(essai::attendre(w->page()->mettreALaCorbeille({203, 204})).reussi());
+        QCOMPARE(banc.nombre(QStringLiteral("enregistrer")), 1);
+        QList<qint64> ids;
+        for (const Contact &c : repertoire->snapshot()->contacts)
+            ids.append(c.id);
+        QVERIFY(!ids.contains(203));
+        QVERIFY(ids.contains(204));
+    }
+
+    // A draft: created by the server, validated once by its first save, abandoned when it goes
+    // away unsaved.
+    void brouillon()
+    {
+        auto *n = new NouvelleFicheRepertoireWindow({QUuid::createUuid(), 201}, environnement());
+        QSignalSpy fini(n, &NouvelleFicheRepertoireWindow::termine);
+        n->resize(1340, 900);
+        n->show();
+        QVERIFY(fini.wait(15000));
+        QVERIFY(n->fiche());
+        QCOMPARE(banc.requetes(QStringLiteral("tl/bloc/app|brouillon"))[0].champ("Id Société"),
+                 QStringLiteral("201"));
+        FicheWindow *w = n->fiche();
+        QVERIFY(w->estModifiee());
+        QCOMPARE(banc.nombre(QStringLiteral("tl/bloc/app|fiche")), 0);
+        QVERIFY(!essai::capturer(n, QStringLiteral("NouvelleFiche")).isEmpty());
+
+        w->edition()->nom = QStringLiteral("Nouveau");
+        w->edition()->siret = QStringLiteral("1");
+        Panne p;
+        p.point = QStringLiteral("tl/bloc/app|fiche-infos");
+        p.erreur = QStringLiteral("refus");
+        banc.serveur.panne(p);
+        QVERIFY(!essai::attendre(w->enregistrer(*w->contactAffiche(), false)).valeur.value_or(true));
+        QVERIFY(w->brouillonFinalise());
+        QVERIFY(essai::attendre(w->enregistrer(*w->contactAffiche(), false)).valeur.value_or(false));
+        QCOMPARE(banc.nombre(QStringLiteral("tl/bloc/app|brouillon-valider")), 1);
+        delete n;
+        QTest::qWait(0);
+        QCOMPARE(banc.nombre(QStringLiteral("tl/bloc/app|brouillon-abandonner")), 0);
+
+        // Closed with "Ne pas enregistrer": one abandonment, no save.
+        auto *m = new NouvelleFicheRepertoireWindow({QUuid::createUuid(), std::nullopt}, environnement());
+        m->setAttribute(Qt::WA_DeleteOnClose);
+        QSignalSpy fini2(m, &NouvelleFicheRepertoireWindow::termine);
+        m->show();
+        QVERIFY(fini2.wait(15000));
+        QVERIFY(!banc.requetes(QStringLiteral("tl/bloc/app|brouillon")).last().aChamp("Id Société"));
+        banc.serveur.effacerJournal();
+        QTimer::singleShot(0, m, [m] { m->close(); });
+        essai::repondre(QStringLiteral("Ne pas enregistrer"));
+        QTRY_COMPARE(banc.nombre(QStringLiteral("tl/bloc/app|brouillon-abandonner")), 1);
+        QCOMPARE(banc.nombre(QStringLiteral("enregistrer")), 0);
+    }
+
+    void brouillonRefuse()
+    {
+        Panne p;
+        p.point = QStringLiteral("tl/bloc/app|brouillon");
+        p.erreur = QStringLiteral("Quota atteint.");
+        banc.serveur.panne(p);
+        NouvelleFicheRepertoireWindow n({QUuid::createUuid(), std::nullopt}, environnement());
+        QSignalSpy fini(&n, &NouvelleFicheRepertoireWindow::termine);
+        n.show();
+        QVERIFY(fini.wait(15000));
+        QCOMPARE(n.erreur(), std::optional<QString>(QStringLiteral("Quota atteint.")));
+        QVERIFY(n.findChild<QLabel *>(QStringLiteral("creationImpossible"))->isVisible());
+    }
+
+    // Preview writes the PDF under the home and opens it; a script choice is not run here.
+    void apercu()
+    {
+        Ouvertures ouvertures;
+        auto w = ouvrir(201);
+        QVERIFY(w);
+        QTRY_VERIFY(w->libelleImpressionParDefaut().has_value());
+        QSignalSpy fin(w.get(), &FicheWindow::impressionTerminee);
+        QVERIFY(essai::attendre(w->imprimer(w->libelleImpressionParDefaut(), false)).reussi());
+        QCOMPARE(ouvertures.urls.size(), 1);
+        const QString chemin = ouvertures.urls[0].toLocalFile();
+        QVERIFY2(chemin.startsWith(QDir::homePath()), qPrintable(chemin));
+        QFile f(chemin);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.read(4) == "%PDF");
+        const auto q = banc.requetes(QStringLiteral("tl/bloc/app|apercu"));
+        QCOMPARE(q.size(), 1);
+
+        banc.serveur.effacerJournal();
+        QVERIFY(essai::attendre(w->imprimer(QStringLiteral("⚙️ Export"), true)).reussi());
+        QTRY_VERIFY(essai::boiteOuverte());
+        QCOMPARE(essai::boiteOuverte()->text(), QStringLiteral("⚙️ Export"));
+        QVERIFY(essai::boiteOuverte()->informativeText().contains(
+            QStringLiteral("Exécution « impression » depuis ce poste : bientôt disponible.")));
+        essai::boiteOuverte()->close();
+        QCOMPARE(banc.nombre(QStringLiteral("tl/bloc/app|apercu")), 0);
+    }
+
+    // Sub-list cells by kind.
+    void cellules_data()
+    {
+        QTest::addColumn<QString>("quoi");
+        QTest::addColumn<int>("colonne");
+        QTest::addColumn<QJsonObject>("ligne");
+        QTest::addColumn<QString>("attendu");
+        QTest::newRow("adresse") << "adresses" << 2 << QJsonObject{{"Adresse", "1 rue\rBât B"}}
+                                 << "1 rue, Bât B";
+        QTest::newRow("commentaire") << "agenda" << 4 << QJsonObject{{"Commentaires", "a\rb"}} << "a b";
+        QTest::newRow("date") << "factures" << 0 << QJsonObject{{"Date", "2024-03-05"}}
+                              << TextesCellules::texteDate(QDate(2024, 3, 5));
+        QTest::newRow("date nulle") << "factures" << 0 << QJsonObject{{"Date", "0000-00-00"}} << "";
+        QTest::newRow("reference") << "devis" << 2
+                                   << QJsonObject{{"Titre", ""}, {"Réf Client", "R1"}, {"Référence", "X"}}
+                                   << "R1";
+        QTest::newRow("solde nul") << "factures" << 4 << QJsonObject{{"Solde", 0}} << "";
+        QTest::newRow("case") << "cotisations" << 3 << QJsonObject{{"Réglé", true}} << "☑";
+        QTest::newRow("case texte") << "cotisations" << 3 << QJsonObject{{"Réglé", "Oui"}} << "☐";
+        QTest::newRow("entier") << "commissionnements" << 4 << QJsonObject{{"Titres", 3.0}} << "3";
+    }
+    void cellules()
+    {
+        QFETCH(QString, quoi);
+        QFETCH(int, colonne);
+        QFETCH(QJsonObject, ligne);
+        QFETCH(QString, attendu);
+        SousListeView v(0, 1, quoi, quoi, SousListeReponse{});
+        const auto l = LigneBrute::depuisJSON(ligne);
+        QCOMPARE(v.texteCellule(*l, SousListeView::colonnes(quoi)[colonne]), attendu);
+    }
+};
+
+TAVOREL_ESSAI_MAIN_IHM(tst_FicheWindow)
+#include "tst_FicheWindow.moc"

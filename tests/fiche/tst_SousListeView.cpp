@@ -1,0 +1,136 @@
+#include "BancSession.h"
+#include "BoiteMessage.h"
+#include "CaptureFenetre.h"
+#include "EnvironnementEssai.h"
+
+#include "fiche/EditeurAdresse.h"
+#include "fiche/SousListeView.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+
+using Champs = QMap<QString, QString>;
+
+class tst_SousListeView : public QObject
+{
+    Q_OBJECT
+
+    BancSession banc;
+
+    std::unique_ptr<SousListeView> adresses()
+    {
+        auto v = std::make_unique<SousListeView>(3, 101, QStringLiteral("adresses"),
+                                                 QStringLiteral("Adresses"));
+        QSignalSpy charge(v.get(), &SousListeView::charge);
+        v->resize(900, 400);
+        v->show();
+        if (v->lignes().isEmpty() && !charge.wait(10000))
+            return nullptr;
+        return v;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(banc.demarrer()); }
+    void init()
+    {
+        banc.remettreAZero();
+        QVERIFY(banc.connecter(true));
+        QJsonObject prefixes = banc.serveur.etat(QStringLiteral("prefixesCode")).toObject();
+        prefixes.insert(QStringLiteral("Adresses"), QStringLiteral("AD"));
+        banc.serveur.definir(QStringLiteral("prefixesCode"), prefixes);
+        banc.serveur.effacerJournal();
+    }
+
+    void liste()
+    {
+        auto v = adresses();
+        QVERIFY(v);
+        QCOMPARE(v->lignes().size(), 1);
+        QCOMPARE(v->table()->item(0, 2)->text(), QStringLiteral("3 quai Saint-Vincent"));
+        QVERIFY(!essai::capturer(v.get(), QStringLiteral("SousListe-adresses")).isEmpty());
+    }
+
+    // The editor sends what changed; for a new address everything typed.
+    void champsEnvoyes()
+    {
+        QList<Champs> envois;
+        const EditeurAdresse::Enregistrer note =
+            [&envois](std::shared_ptr<EditionAdresse>, Champs v) -> QCoro::Task<std::optional<QString>> {
+            envois.append(v);
+            co_return std::nullopt;
+        };
+        EditeurAdresse existante({QUuid::createUuid(), "AD1", {{"Ville", "Lyon"}, {"Nom", "Siège"}}, false, std::nullopt, false}, note);
+        QVERIFY(essai::attendre(existante.lancerEnregistrement()).reussi());
+        existante.definir("Ville", "");
+        QVERIFY(essai::attendre(existante.lancerEnregistrement()).reussi());
+        EditeurAdresse nouvelle({QUuid::createUuid(), "", {}, true, std::nullopt, false}, note);
+        nouvelle.definir("Ville", "Brest");
+        nouvelle.definir("Nom", "x");
+        nouvelle.definir("Nom", "");
+        QVERIFY(essai::attendre(nouvelle.lancerEnregistrement()).reussi());
+        QCOMPARE(envois, (QList<Champs>{{}, {{"Ville", ""}}, {{"Ville", "Brest"}, {"Nom", ""}}}));
+    }
+
+    // A new address whose save fails after its draft was made keeps the draft: the retry
+    // validates and saves that draft, and no second address is made.
+    void reprisApresEchec()
+    {
+        auto v = adresses();
+        QVERIFY(v);
+        auto edition = std::make_shared<EditionAdresse>(
+            EditionAdresse{QUuid::createUuid(), QString(), {}, true, std::nullopt, false});
+        Panne p;
+        p.point = QStringLiteral("enregistrer");
+        p.erreur = QStringLiteral("Base verrouillée.");
+        banc.serveur.panne(p);
+        const auto premier = essai::attendre(v->enregistrerAdresse(edition, {{"Ville", "Brest"}}));
+        QCOMPARE(premier.valeur.value_or(std::nullopt), std::optional<QString>(QStringLiteral("Base verrouillée.")));
+        QVERIFY(!edition->code.isEmpty());
+        QVERIFY(edition->idBrouillon);
+        const auto second = essai::attendre(v->enregistrerAdresse(edition, {{"Ville", "Brest"}}));
+        QVERIFY(second.reussi());
+        QCOMPARE(*second.valeur, std::nullopt);
+        QCOMPARE(banc.nombre(QStringLiteral("tl/bloc/app|brouillon")), 1);
+        QCOMPARE(banc.nombre(QStringLiteral("tl/bloc/app|brouillon-valider")), 1);
+        QCOMPARE(banc.requetes(QStringLiteral("tl/bloc/app|brouillon"))[0].champ("Id Répertoire"),
+                 QStringLiteral("101"));
+        const auto saves = banc.requetes(QStringLiteral("enregistrer"));
+        QCOMPARE(saves.size(), 2);
+        QCOMPARE(saves[1].champ("code"), edition->code);
+        // The list reloads after the save.
+        QTRY_COMPARE(banc.nombre(QStringLiteral("tl/bloc/app|sous-liste")), 2);
+    }
+
+    // The sheet shows a failure in red and stays open.
+    void echecDansLaFeuille()
+    {
+        auto v = adresses();
+        QVERIFY(v);
+        v->table()->selectRow(0);
+        Q_EMIT v->table()->cellDoubleClicked(0, 0);
+        QTRY_VERIFY(v->editeur() && v->editeur()->isVisible());
+        EditeurAdresse *e = v->editeur();
+        QCOMPARE(e->valeurs().value("Ville"), QStringLiteral("Lyon"));
+        Panne p;
+        p.point = QStringLiteral("enregistrer");
+        p.erreur = QStringLiteral("Refus du serveur.");
+        banc.serveur.panne(p);
+        e->definir("Ville", "Lyon 2e");
+        QSignalSpy fin(e, &EditeurAdresse::enregistrementTermine);
+        e->boutonEnregistrer()->click();
+        QVERIFY(fin.wait(10000));
+        QVERIFY(e->isVisible());
+        QCOMPARE(e->erreur()->text(), QStringLiteral("Refus du serveur."));
+        QVERIFY(!essai::capturer(e, QStringLiteral("EditeurAdresse")).isEmpty());
+        QCOMPARE(banc.requetes(QStringLiteral("enregistrer"))[0].champ("Ville"), QStringLiteral("Lyon 2e"));
+        e->reject();
+    }
+};
+
+TAVOREL_ESSAI_MAIN_IHM(tst_SousListeView)
+#include "tst_SousListeView.moc"
