@@ -690,9 +690,13 @@ QCoro::Task<> DevisSaisie::executerMaj(QMap<QString, QString> champs, TacheCle::
         fiche = co_await std::move(t);
     } catch (...) {
     }
-    // Only the latest recompute, and only when nothing was installed or saved since it left.
-    if (!garde || !jeton || !fiche || epoque != m_epoque || m_enregistrement)
+    if (!garde)
         co_return;
+    // Only the latest recompute, and only when nothing was installed or saved since it left.
+    if (!jeton || !fiche || epoque != m_epoque || m_enregistrement) {
+        Q_EMIT recalculTermine(false);
+        co_return;
+    }
     m_calcule = fiche;
     if (estAchat() && !m_entete.delai.isEmpty()) {
         if (const auto d = ChampsEntete::dateColonne(*fiche, QStringLiteral("Echéance"))) {
@@ -701,6 +705,7 @@ QCoro::Task<> DevisSaisie::executerMaj(QMap<QString, QString> champs, TacheCle::
         }
     }
     Q_EMIT change();
+    Q_EMIT recalculTermine(true);
 }
 
 // --- Payments

@@ -165,6 +165,8 @@ Q_SIGNALS:
     void activiteChange();
     void idDocumentChange(qint64 id);
     void fermerDemande();
+    // A deferred recompute came back: installed, or dropped as stale.
+    void recalculTermine(bool installe);
 
 private:
     QCoro::Task<> executerMaj(QMap<QString, QString> champs, TacheCle::Jeton jeton, quint64 epoque);

@@ -150,6 +150,17 @@ void Documents::recalculer(const Etat &etat, const QString &table, QJsonObject &
         if (d.isValid())
             fiche.insert(colonne, d.toString(Qt::ISODate));
     }
+    // Form fields come as texts; the record keeps its flags and ids typed.
+    for (const QString &colonne :
+         {QStringLiteral("Archivé"), QStringLiteral("Archivée"), QStringLiteral("Paiement Direct"),
+          QStringLiteral("Inter Entreprise"), QStringLiteral("Prévisionnel"),
+          QStringLiteral("Refusé"), QStringLiteral("Accepté")})
+        if (fiche.value(colonne).isString())
+            fiche.insert(colonne, fiche.value(colonne).toString() == QLatin1String("1"));
+    for (const QString &colonne : {QStringLiteral("Id Client"), QStringLiteral("Id Fournisseur"),
+                                   QStringLiteral("Type"), QStringLiteral("Ajustement TVA")})
+        if (fiche.value(colonne).isString())
+            fiche.insert(colonne, entier(fiche.value(colonne).toString(), 0));
     qint64 ht = 0;
     qint64 cout = 0;
     for (const QJsonValue &l : fiche.value(QStringLiteral("lignes")).toArray()) {
