@@ -66,6 +66,7 @@ public:
     ~DevisSaisie() override;
 
     const FenetreDevis &fenetre() const { return m_fenetre; }
+    const Environnement &environnement() const { return m_env; }
     const ModeleVente &modele() const { return m_modele; }
     const QString &genre() const { return m_modele.table; }
     bool estAchat() const { return genre() == QLatin1String("Achats"); }
