@@ -124,8 +124,9 @@ DevisWindow::DevisWindow(FenetreDevis fenetre, DevisSaisie::Environnement enviro
     };
     construire();
     connect(m_saisie.get(), &DevisSaisie::change, this, &DevisWindow::actualiser);
+    // The document decided to close (saved, or given up through the guard): no second question.
     connect(m_saisie.get(), &DevisSaisie::fermerDemande, this, [this] {
-        m_fermee = true;
+        m_fermeture->detacher();
         close();
     });
     connect(m_saisie.get(), &DevisSaisie::idDocumentChange, this, &DevisWindow::actualiser);

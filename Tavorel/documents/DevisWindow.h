@@ -77,7 +77,6 @@ private:
     QLabel *m_indisponible = nullptr;
     QLabel *m_erreur = nullptr;
     bool m_montree = false;
-    bool m_fermee = false;
 
     // Header
     ChoixClient *m_client = nullptr;
