@@ -6,6 +6,7 @@
 #include "app/NouveautesFenetre.h"
 #include "commun/FenetresValeurs.h"
 #include "commun/RegistreFenetres.h"
+#include "documents/DevisWindow.h"
 #include "listes/EnsemblesView.h"
 #include "repertoire/RemplacerView.h"
 #include "session/GestionState.h"
@@ -55,7 +56,22 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
     id("preferences", QStringLiteral("Préférences"), QSize(),
        habille([m = c.miseAJour] { return new PreferencesView(m); }));
     r.declarerGroupe<FenetreFiche>({QStringLiteral("Fiche"), QSize(1340, 960)});
-    r.declarerGroupe<FenetreDevis>({QStringLiteral("Devis"), QSize(1240, 860)});
+    r.declarerGroupe<FenetreDevis>(
+        {QStringLiteral("Devis"), QSize(1240, 860)},
+        c.devisFenetres ? RegistreFenetres::FabriqueValeur<FenetreDevis>([c](const FenetreDevis &f) {
+            DevisSaisie::Environnement e;
+            e.auth = c.auth;
+            e.gestion = c.gestion;
+            e.store = c.devisFenetres;
+            e.lignes = c.lignesDevisFenetres;
+            e.synchroniserRepertoire = c.resynchroniserRepertoire;
+            DevisWindow::Vues vues;
+            vues.repertoire = c.repertoire;
+            QWidget *w = new DevisWindow(f, std::move(e), std::move(vues));
+            ApparenceApplication::appliquer(w);
+            return w;
+        })
+                          : RegistreFenetres::FabriqueValeur<FenetreDevis>());
     r.declarerGroupe<FenetreParc>({QStringLiteral("Parc"), QSize(960, 680)});
     r.declarerGroupe<FenetreModele>({QStringLiteral("Modèle"), QSize(1400, 900)});
     r.declarerGroupe<FenetreEtat>({QStringLiteral("État"), QSize(1320, 840)});

@@ -9,8 +9,11 @@
 #include <functional>
 
 class AuthViewModel;
+class DevisFenetreStore;
 class GestionState;
+class LigneDevisFenetreStore;
 class RegistreFenetres;
+class RepertoireViewModel;
 
 // What the scenes hand to the windows they build.
 struct ContexteScenes
@@ -22,6 +25,12 @@ struct ContexteScenes
     std::function<QWidget *()> fenetreGestion;
     // Reloads the directory from the server (the replace window's refresh of "Répertoire").
     std::function<QCoro::Task<>()> synchroniserRepertoire;
+    // The document windows' stores and the directory they pick clients from.
+    DevisFenetreStore *devisFenetres = nullptr;
+    LigneDevisFenetreStore *lignesDevisFenetres = nullptr;
+    RepertoireViewModel *repertoire = nullptr;
+    // Full reload of the directory (a save refused for a client of another company).
+    std::function<QCoro::Task<>()> resynchroniserRepertoire;
 };
 
 // Declares every window of the application in the registry: the main window "gestion", the

@@ -66,15 +66,30 @@ bool brouillonOuvert(const Etat &etat, const QString &table, qint64 id)
     return false;
 }
 
+// The lists a record's window is offered: its own ("reponse"), else the table's defaults
+// ("documentsDefaut" → table), which new drafts get.
+QJsonObject listesDe(const Etat &etat, const QString &table, const QJsonObject &fiche)
+{
+    if (fiche.value(QStringLiteral("reponse")).isObject())
+        return fiche.value(QStringLiteral("reponse")).toObject();
+    return etat.objet(QStringLiteral("documentsDefaut")).value(table).toObject();
+}
+
 // The reply of a document load: the record without its stored lists, every list beside it.
 Reponse charger(Contexte &c, const QString &table, qint64 id)
 {
     auto fiche = c.etat.fiche(table, id);
     if (!fiche)
         return Reponse::erreur(QStringLiteral("Document introuvable."));
-    QJsonObject reponse = fiche->value(QStringLiteral("reponse")).toObject();
+    QJsonObject reponse = listesDe(c.etat, table, *fiche);
     reponse.insert(QStringLiteral("lignes"), fiche->value(QStringLiteral("lignes")).toArray());
     Documents::recalculer(c.etat, table, *fiche);
+    // The client is the directory's record the document names.
+    const qint64 idClient = fiche->value(table == QLatin1String("Achats") ? QStringLiteral("Id Fournisseur")
+                                                                        : QStringLiteral("Id Client"))
+                                .toInteger(0);
+    if (const auto client = c.etat.fiche(QStringLiteral("Répertoire"), idClient))
+        reponse.insert(QStringLiteral("client"), QJsonArray{*client});
     fiche->remove(QStringLiteral("reponse"));
     fiche->remove(QStringLiteral("lignes"));
     // A draft belongs to no company until it is validated.
@@ -184,7 +199,7 @@ void Documents::recalculer(const Etat &etat, const QString &table, QJsonObject &
         delai = fiche.value(QStringLiteral("Délai de réglement")).toString();
     } else if (table == QLatin1String("Factures")) {
         const QJsonArray delais =
-            fiche.value(QStringLiteral("reponse")).toObject().value(QStringLiteral("delais")).toArray();
+            listesDe(etat, table, fiche).value(QStringLiteral("delais")).toArray();
         const qint64 i = entier(fiche.value(QStringLiteral("Délai")).toVariant().toString(), 0);
         if (i >= 1 && i <= delais.size())
             delai = delais.at(i - 1).toString();
