@@ -8,7 +8,12 @@
 #include "PopupService.h"
 #include "Reconnexion.h"
 #include "TracePerf.h"
+#include "ModeleService.h"
+#include "commun/Alerte.h"
 #include "commun/Notifications.h"
+#include "impression/DocumentPDF.h"
+#include "impression/ImpressionGroupee.h"
+#include "impression/ImpressionService.h"
 #include "documents/DevisFenetreStore.h"
 #include "documents/DevisService.h"
 #include "listes/ListeService.h"
@@ -16,6 +21,7 @@
 #include "session/GestionState.h"
 
 #include <QCoroTimer>
+#include <QPdfDocument>
 
 #include <chrono>
 
@@ -71,6 +77,140 @@ DevisSaisie::DevisSaisie(FenetreDevis fenetre, Environnement environnement, QObj
 }
 
 DevisSaisie::~DevisSaisie() = default;
+
+// --- Printing and mail
+
+std::optional<QString> DevisSaisie::choixParDefaut() const
+{
+    return ModeleService::shared().titreParDefaut(genre(), m_popups);
+}
+
+QStringList DevisSaisie::choix(bool impression) const
+{
+    QStringList r;
+    for (const QString &nom : ModeleService::shared().modelesDeTable(genre()))
+        r.append(QStringLiteral("🎨 ") + nom);
+    return r + m_popups.entreesImpression(!impression);
+}
+
+QString DevisSaisie::nomClient() const
+{
+    if (m_clientChoisi)
+        return m_clientChoisi->nom;
+    const auto r = reponseCourante();
+    return r && !r->client.isEmpty() ? r->client.first().texte(QStringLiteral("Nom")) : QString();
+}
+
+QString DevisSaisie::nomFichierPDF() const
+{
+    const auto ligne = ligneDocument();
+    QString numero = ligne ? ligne->texte(QStringLiteral("Numéro")) : QString();
+    if (numero.isEmpty() && ligne)
+        numero = ligne->code();
+    return ImpressionService::nomPDF(genre(), numero, nomClient());
+}
+
+QCoro::Task<> DevisSaisie::imprimer(std::optional<QString> choix, bool impression, bool panneau)
+{
+    if (!choix)
+        co_return;
+    const QString genreRun = impression ? QStringLiteral("impression") : QStringLiteral("aperçu");
+    if (!choix->startsWith(QStringLiteral("📄 ")) && !choix->startsWith(QStringLiteral("🎨 "))) {
+        if (m_env.alerter)
+            m_env.alerter(*choix, QStringLiteral("Exécution « ") + genreRun +
+                                      QStringLiteral(" » depuis ce poste : bientôt disponible."));
+        co_return;
+    }
+    // The label's prefix is an emoji and a blank: the name follows the first blank.
+    const QString nom = choix->section(QLatin1Char(' '), 1);
+    const QString table = genre();
+    const auto ligneAvant = ligneDocument();
+    const QString code = ligneAvant ? ligneAvant->code() : QString();
+    const QString fichier = nomFichierPDF();
+    const qint64 s = societe();
+    QPointer<DevisSaisie> garde(this);
+    changerActivite(m_impressionEnCours, true);
+    if (estModifie() || brouillonNonValide()) {
+        const bool ok = co_await enregistrer(false);
+        if (!garde)
+            co_return;
+        if (!ok) {
+            changerActivite(m_impressionEnCours, false);
+            co_return;
+        }
+    }
+    std::exception_ptr echec;
+    try {
+        QByteArray pdf;
+        std::optional<ModeleDoc> modeleLocal;
+        if (choix->startsWith(QStringLiteral("🎨 ")))
+            for (const ModeleDoc &m : ModeleService::shared().modeles())
+                if (m.table == table && m.nom == nom) {
+                    modeleLocal = m;
+                    break;
+                }
+        const auto renduLocal = m_env.renduLocal ? m_env.renduLocal
+                                                 : ImpressionGroupee::environnement().rendu;
+        const auto ligne = ligneDocument();
+        if (modeleLocal && ligne && renduLocal) {
+            QCoro::Task<QByteArray> t = renduLocal(s, *modeleLocal, ligne->id());
+            pdf = co_await std::move(t);
+        } else {
+            QCoro::Task<QByteArray> t = ImpressionService::apercu(s, table, code, nom);
+            pdf = co_await std::move(t);
+        }
+        if (!garde)
+            co_return;
+        // A PDF that cannot be drawn is a failure, not an empty page in the viewer.
+        QPdfDocument lecture;
+        if (!DocumentPDF::charger(lecture, pdf) || lecture.pageCount() < 1)
+            throw APIError::serveur(QStringLiteral("PDF illisible"));
+        if (impression) {
+            QCoro::Task<> t = m_env.imprimerPDF
+                                  ? m_env.imprimerPDF(pdf, fichier, panneau)
+                                  : ImpressionService::imprimerPDF(pdf, fichier, nullptr, panneau);
+            co_await std::move(t);
+        } else if (m_env.ouvrirPDF) {
+            m_env.ouvrirPDF(pdf, table, fichier);
+        } else {
+            ImpressionService::ouvrirPDF(pdf, table, fichier);
+        }
+    } catch (...) {
+        echec = std::current_exception();
+    }
+    if (!garde)
+        co_return;
+    if (echec && m_env.alerter)
+        m_env.alerter(impression ? QStringLiteral("Impression impossible")
+                                 : QStringLiteral("Aperçu impossible"),
+                      Alerte::messageEchec(echec));
+    changerActivite(m_impressionEnCours, false);
+}
+
+std::optional<QString> DevisSaisie::mailParDefaut() const
+{
+    const QStringList noms = m_popups.mailsParDefautDabord(societe());
+    return noms.isEmpty() ? std::nullopt : std::optional<QString>(noms.first());
+}
+
+std::optional<EnvoiMail> DevisSaisie::envoiMail(const std::optional<QString> &modele) const
+{
+    const auto ligne = ligneDocument();
+    if (!modele || !ligne)
+        return std::nullopt;
+    EnvoiMail e;
+    e.table = genre();
+    e.modele = *modele;
+    e.documents.append({ligne->id(), ligne->texte(QStringLiteral("Numéro")), m_entete.idClient});
+    return e;
+}
+
+QCoro::Task<bool> DevisSaisie::avantEnvoiMail()
+{
+    if (!estModifie() && !brouillonNonValide())
+        co_return true;
+    co_return co_await enregistrer(false);
+}
 
 bool DevisSaisie::estDevisCommandeOuFacture() const
 {

@@ -8,6 +8,8 @@
 #include "commun/TacheCle.h"
 #include "documents/DevisReponse.h"
 #include "documents/EnteteDevis.h"
+#include "impression/EnvoiMail.h"
+#include "ModeleDoc.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -60,6 +62,12 @@ public:
         std::function<QCoro::Task<bool>(QString message, QString info, bool critique)> confirmer;
         std::function<void(QString message, QString info)> alerter;
         std::function<QCoro::Task<ChoixEnregistrement>()> demanderEnregistrement;
+        // A local template rendered for one record; unset: the grouped printing's renderer.
+        std::function<QCoro::Task<QByteArray>(qint64 societe, ModeleDoc modele, qint64 id)>
+            renduLocal;
+        // Where a run's PDF goes: opened in the viewer, or printed (the panel when asked).
+        std::function<void(QByteArray pdf, QString dossier, QString nom)> ouvrirPDF;
+        std::function<QCoro::Task<>(QByteArray pdf, QString titre, bool panneau)> imprimerPDF;
     };
 
     DevisSaisie(FenetreDevis fenetre, Environnement environnement, QObject *parent = nullptr);
@@ -155,6 +163,24 @@ public:
     // The balance shown with the badge: none when the record's "Solde" is absent or no number.
     std::optional<double> solde() const;
 
+    // --- Printing and mail
+    bool impressionEnCours() const { return m_impressionEnCours; }
+    // "🎨 " + the table's first template, else "📄 " + its first server model; none without.
+    std::optional<QString> choixParDefaut() const;
+    // The preview menu (no scripts) and the print menu: templates first, then the server's.
+    QStringList choix(bool impression) const;
+    QString nomFichierPDF() const;
+    QString nomClient() const;
+    // Saves first when needed, makes the PDF (local template or server model), checks that it
+    // can be drawn, then opens or prints it; a failure is told as "Aperçu impossible" or
+    // "Impression impossible". Scripts and reports are not run from this client yet.
+    QCoro::Task<> imprimer(std::optional<QString> choix, bool impression, bool panneau);
+    // The mail request of the document with the model `modele`; none without model or record.
+    std::optional<EnvoiMail> envoiMail(const std::optional<QString> &modele) const;
+    std::optional<QString> mailParDefaut() const;
+    // The mail sheet's step before sending: saves a modified document or an unvalidated draft.
+    QCoro::Task<bool> avantEnvoiMail();
+
     // --- Previous / next
     // Moves to another record of the list; a modified document is saved first or dropped as
     // the user answers.
@@ -189,6 +215,7 @@ private:
     bool m_chargement = false;
     bool m_enregistrement = false;
     bool m_reglementEnCours = false;
+    bool m_impressionEnCours = false;
     bool m_brouillonValide = false;
     Popups m_popups = Popups::vide();
 

@@ -1,12 +1,16 @@
 #include "documents/DevisWindow.h"
 
 #include "commun/Alerte.h"
+#include "commun/Raccourcis.h"
+#include "commun/TexteMenu.h"
 #include "commun/ValeursFocalisees.h"
 #include "documents/DevisFenetreStore.h"
 #include "gestion/BarreOutilsFiche.h"
+#include "gestion/BarreOutilsGestion.h"
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/FermetureFiche.h"
 #include "gestion/ZoneTexte.h"
+#include "impression/EnvoiMailView.h"
 #include "repertoire/ChoixClient.h"
 #include "repertoire/RepertoireViewModel.h"
 #include "session/AuthViewModel.h"
@@ -19,7 +23,10 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -154,6 +161,7 @@ void DevisWindow::construire()
             moi->m_saisie->enregistrer(true);
     });
     racine->addWidget(m_barre);
+    m_barre->definirImpression(construireImpression());
     m_erreur = texte(QString(), this, u"erreur"_s);
     m_erreur->setStyleSheet(u"color: #c62828; padding: 4px 12px;"_s);
     m_erreur->setWordWrap(true);
@@ -427,12 +435,92 @@ QWidget *DevisWindow::construireBas()
     return bas;
 }
 
+QWidget *DevisWindow::construireImpression()
+{
+    auto *groupe = new QWidget(this);
+    auto *ligne = new QHBoxLayout(groupe);
+    ligne->setContentsMargins(0, 0, 0, 0);
+    const auto bouton = [&](const QString &titre, const QString &nom, const QString &aide) {
+        auto *b = new QToolButton(groupe);
+        b->setObjectName(nom);
+        b->setText(titre);
+        b->setToolTip(aide);
+        b->setIcon(BarreOutilsGestion::libelleOutil(nom, false));
+        b->setPopupMode(QToolButton::DelayedPopup);
+        b->setMenu(new QMenu(b));
+        ligne->addWidget(b);
+        return b;
+    };
+    m_apercu = bouton(u"Aperçu"_s, u"apercu"_s, u"Aperçu"_s);
+    m_imprimer = bouton(u"Imprimer"_s, u"imprimer"_s, Raccourcis::adapterTexte(u"Imprimer (⌘P)"_s));
+    m_mail = bouton(u"Mail"_s, u"mail"_s,
+                    u"Envoyer un e-mail du paramétrage pour ce document (son modèle joint en PDF)"_s);
+    connect(m_apercu, &QToolButton::clicked, this, [this] { apercu(); });
+    connect(m_imprimer, &QToolButton::clicked, this, [this] { imprimer(); });
+    connect(m_mail, &QToolButton::clicked, this,
+            [this] { ouvrirMail(m_saisie->mailParDefaut()); });
+    // The menus list what the document can be printed or mailed with, read when they open.
+    const auto remplir = [this](QToolButton *b, bool impression) {
+        connect(b->menu(), &QMenu::aboutToShow, this, [this, b, impression] {
+            QMenu *menu = b->menu();
+            menu->clear();
+            const QStringList choix = m_saisie->choix(impression);
+            if (choix.isEmpty())
+                menu->addAction(texteMenu(impression ? u"Aucun modèle d'impression"_s
+                                                     : u"Aucun modèle d'aperçu"_s))
+                    ->setEnabled(false);
+            for (const QString &c : choix)
+                connect(menu->addAction(texteMenu(c)), &QAction::triggered, this,
+                        [this, c, impression] { m_saisie->imprimer(c, impression, false); });
+        });
+    };
+    remplir(m_apercu, false);
+    remplir(m_imprimer, true);
+    connect(m_mail->menu(), &QMenu::aboutToShow, this, [this] {
+        QMenu *menu = m_mail->menu();
+        menu->clear();
+        const QStringList noms = m_saisie->popups().mailsParDefautDabord(m_saisie->societe());
+        if (noms.isEmpty())
+            menu->addAction(texteMenu(u"Aucun modèle de mail"_s))->setEnabled(false);
+        for (const QString &n : noms)
+            connect(menu->addAction(texteMenu(n)), &QAction::triggered, this,
+                    [this, n] { ouvrirMail(n); });
+    });
+    return groupe;
+}
+
+void DevisWindow::apercu()
+{
+    m_saisie->imprimer(m_saisie->choixParDefaut(), false, false);
+}
+
+void DevisWindow::imprimer()
+{
+    // Shift held at the click asks for the print panel.
+    const bool panneau = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+    m_saisie->imprimer(m_saisie->choixParDefaut(), true, panneau);
+}
+
+void DevisWindow::ouvrirMail(const std::optional<QString> &modele)
+{
+    const auto envoi = m_saisie->envoiMail(modele);
+    if (!envoi)
+        return;
+    QList<Contact> contacts;
+    if (m_vues.repertoire && m_vues.repertoire->snapshot())
+        contacts = m_vues.repertoire->snapshot()->contacts;
+    QPointer<DevisWindow> moi(this);
+    EnvoiMailEtat::Avant avant = [moi]() -> QCoro::Task<bool> {
+        if (!moi)
+            co_return false;
+        co_return co_await moi->m_saisie->avantEnvoiMail();
+    };
+    EnvoiMailView::ouvrir(*envoi, m_saisie->societe(), contacts, avant, this);
+}
+
 QString DevisWindow::nomClient() const
 {
-    if (const auto &c = m_saisie->clientChoisi())
-        return c->nom;
-    const auto r = m_saisie->reponseCourante();
-    return r && !r->client.isEmpty() ? r->client.first().texte(u"Nom"_s) : QString();
+    return m_saisie->nomClient();
 }
 
 QString DevisWindow::libelleTypeAchat() const
@@ -610,6 +698,32 @@ void DevisWindow::actualiser()
     if (m_reglement)
         m_reglement->setEnabled(!s.enregistrement() && !s.reglementEnCours() &&
                                 s.ligneDocument().has_value());
+    const bool peutImprimer = s.choixParDefaut().has_value() && !s.impressionEnCours();
+    const bool peutMailer = s.ligneDocument().has_value() && s.mailParDefaut().has_value() &&
+                            !s.impressionEnCours();
+    m_apercu->setEnabled(peutImprimer);
+    m_imprimer->setEnabled(peutImprimer);
+    m_mail->setEnabled(peutMailer);
+    auto *valeurs = ValeursFenetre::de(this);
+    ActionsTraitement t = valeurs->traitements().value_or(ActionsTraitement{});
+    t.apercu = peutImprimer ? std::function<void()>([moi] {
+        if (moi)
+            moi->apercu();
+    })
+                            : std::function<void()>();
+    t.imprimer = peutImprimer ? std::function<void()>([moi] {
+        if (moi)
+            moi->imprimer();
+    })
+                              : std::function<void()>();
+    t.mail = peutMailer ? std::function<void()>([moi] {
+        if (moi)
+            moi->ouvrirMail(moi->m_saisie->mailParDefaut());
+    })
+                        : std::function<void()>();
+    if (bool(t.apercu) != bool(valeurs->traitements() ? valeurs->traitements()->apercu : nullptr) ||
+        bool(t.mail) != bool(valeurs->traitements() ? valeurs->traitements()->mail : nullptr))
+        valeurs->publierTraitements(t);
     // Ctrl+N in a document window adds a line once the lines area is there.
     ValeursFenetre::de(this)->publierNouveauLocal(
         NouveauLocal{u"Nouvelle ligne"_s, bool(s.creerLigne) && !s.creationLigneEnCours,

@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
+class QToolButton;
 class RepertoireViewModel;
 class ZoneTexte;
 
@@ -54,6 +55,11 @@ public:
 
     // Opens the new-payment question; the amount confirmed is posted.
     void nouveauReglement();
+    // The toolbar's defaults: preview, print (Shift at the click asks for the panel) and the
+    // mail sheet with a model.
+    void apercu();
+    void imprimer();
+    void ouvrirMail(const std::optional<QString> &modele);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -63,6 +69,7 @@ private:
     QWidget *construireEnteteVente();
     QWidget *construireEnteteAchat();
     QWidget *construireBas();
+    QWidget *construireImpression();
     void actualiser();
     void actualiserStore();
     void editer(const std::function<void(EnteteDevis &)> &edition);
@@ -104,4 +111,7 @@ private:
     QLabel *m_badge = nullptr;
     QLabel *m_echeanceCalculee = nullptr;
     QPushButton *m_reglement = nullptr;
+    QToolButton *m_apercu = nullptr;
+    QToolButton *m_imprimer = nullptr;
+    QToolButton *m_mail = nullptr;
 };

@@ -42,6 +42,8 @@ class TestDevisSaisie : public QObject
     DevisSaisie::ChoixEnregistrement choix = DevisSaisie::ChoixEnregistrement::annuler;
     QStringList questions;
     int synchronisations = 0;
+    QStringList ouverts;
+    QStringList imprimes;
 
     DevisSaisie::Environnement environnement()
     {
@@ -62,6 +64,13 @@ class TestDevisSaisie : public QObject
         e.demanderEnregistrement = [this]() -> QCoro::Task<DevisSaisie::ChoixEnregistrement> {
             questions.append(u"enregistrer ?"_s);
             co_return choix;
+        };
+        e.ouvrirPDF = [this](QByteArray pdf, QString dossier, QString nom) {
+            ouverts.append(dossier + u'/' + nom + u':' + QString::fromLatin1(pdf.left(5)));
+        };
+        e.imprimerPDF = [this](QByteArray pdf, QString titre, bool) -> QCoro::Task<> {
+            imprimes.append(titre + u':' + QString::fromLatin1(pdf.left(5)));
+            co_return;
         };
         return e;
     }
@@ -105,6 +114,8 @@ private Q_SLOTS:
         choix = DevisSaisie::ChoixEnregistrement::annuler;
         questions.clear();
         synchronisations = 0;
+        ouverts.clear();
+        imprimes.clear();
         banc.serveur.effacerJournal();
     }
 
@@ -564,6 +575,77 @@ private Q_SLOTS:
             lignes.append(QJsonObject{{u"Id"_s, ++id}, {u"Code"_s, code}});
         fiches.insert(table, lignes);
         banc.serveur.definir(u"fiches"_s, fiches);
+    }
+
+    // Preview and print: the server's PDF opened or printed; a PDF that cannot be drawn, a
+    // server refusal or a script tells why instead.
+    void impression_data()
+    {
+        QTest::addColumn<QString>("choix"); // empty: the default
+        QTest::addColumn<bool>("impression");
+        QTest::addColumn<QString>("alerte");
+        QTest::addColumn<int>("apercus");
+
+        QTest::newRow("aperçu par défaut") << QString() << false << QString() << 1;
+        QTest::newRow("impression") << u"📄 Facture sans logo"_s << true << QString() << 1;
+        QTest::newRow("aperçu abîmé") << u"📄 Abîmé"_s << false
+                                      << u"Aperçu impossible|Erreur serveur : PDF illisible"_s << 1;
+        QTest::newRow("impression abîmée")
+            << u"📄 Abîmé"_s << true << u"Impression impossible|Erreur serveur : PDF illisible"_s << 1;
+        QTest::newRow("refus") << u"📄 Erreur"_s << false
+                               << u"Aperçu impossible|Modèle d'impression inconnu."_s << 1;
+        QTest::newRow("script") << u"⚙️ Export comptable"_s << true
+                                << u"⚙️ Export comptable|Exécution « impression » depuis ce poste : "
+                                   u"bientôt disponible."_s
+                                << 0;
+    }
+
+    void impression()
+    {
+        QFETCH(QString, choix);
+        QFETCH(bool, impression);
+        QFETCH(QString, alerte);
+        QFETCH(int, apercus);
+        auto s = ouverte(731, u"Factures"_s);
+        QCOMPARE(s->choixParDefaut(), std::optional<QString>(u"📄 Facture"_s));
+        QVERIFY(!s->choix(false).contains(u"⚙️ Export comptable"_s));
+        QVERIFY(s->choix(true).contains(u"⚙️ Export comptable"_s));
+        // A modified document is saved before anything is printed.
+        s->modifier([](EnteteDevis &e) { e.referenceClient = u"R"_s; });
+        essai::attendre(s->imprimer(choix.isEmpty() ? s->choixParDefaut() : choix, impression, false));
+        QVERIFY(!s->impressionEnCours());
+        QCOMPARE(banc.nombre(u"tl/bloc/app|apercu"_s), apercus);
+        QCOMPARE(questions, alerte.isEmpty() ? QStringList() : QStringList{alerte});
+        if (apercus) {
+            QCOMPARE(pageEnregistree().isEmpty(), false);
+            const auto apercu = banc.requetes(u"tl/bloc/app|apercu"_s).first();
+            QCOMPARE(apercu.parametre(u"code"_s), u"DOC731"_s);
+            QCOMPARE(apercu.parametre(u"table"_s), u"Factures"_s);
+        }
+        const QStringList attendus =
+            alerte.isEmpty() ? QStringList{(impression ? QString() : u"Factures/"_s) +
+                                           s->nomFichierPDF() + u":%PDF-"_s}
+                             : QStringList();
+        QCOMPARE(impression ? imprimes : ouverts, attendus);
+    }
+
+    void envoiMail()
+    {
+        auto s = ouverte(711, u"Commandes"_s);
+        QVERIFY(!s->envoiMail(std::nullopt));
+        const auto e = s->envoiMail(u"Envoi de commande"_s);
+        QVERIFY(e);
+        QCOMPARE(e->table, u"Commandes"_s);
+        QCOMPARE(e->documents.size(), 1);
+        QCOMPARE(e->documents.first().id, qint64(711));
+        QCOMPARE(e->documents.first().libelle, u"C2026-0004"_s);
+        QCOMPARE(e->documents.first().idClient, qint64(101));
+        // Before sending: nothing to save, then a modified document saved first.
+        QCOMPARE(essai::attendre(s->avantEnvoiMail()).valeur, std::optional<bool>(true));
+        QCOMPARE(banc.nombre(u"tl/bloc/app|page"_s), 0);
+        s->modifier([](EnteteDevis &e) { e.infosPaiement = u"x"_s; });
+        QCOMPARE(essai::attendre(s->avantEnvoiMail()).valeur, std::optional<bool>(true));
+        QCOMPARE(pageEnregistree().isEmpty(), false);
     }
 
     // A line or document without code never reaches the generic save.
