@@ -4,6 +4,7 @@
 #include "commun/Raccourcis.h"
 #include "commun/TexteMenu.h"
 #include "commun/ValeursFocalisees.h"
+#include "documents/ChangementNumeroView.h"
 #include "documents/DevisFenetreStore.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/BarreOutilsGestion.h"
@@ -26,6 +27,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QPointer>
 #include <QPushButton>
@@ -226,7 +228,8 @@ QWidget *DevisWindow::construireEnteteVente()
     gauche->addRow(u"Date"_s, m_date);
     auto *ligneNumero = new QHBoxLayout;
     m_numero = texte(QString(), entete, u"numero"_s);
-    m_numero->setToolTip(u"Ctrl+clic pour changer la date et le numéro"_s);
+    m_numero->setToolTip(Raccourcis::adapterTexte(u"⌘-clic pour changer la date et le numéro"_s));
+    m_numero->installEventFilter(this);
     ligneNumero->addWidget(m_numero);
     if (genre == u"Devis"_s || genre == u"Factures"_s) {
         m_numeroter = new QCheckBox(genre == u"Devis"_s ? u"Numéroter"_s : u"Facturer"_s, entete);
@@ -779,6 +782,38 @@ void DevisWindow::nouveauReglement()
     });
     dialogue->open();
     champ->setFocus();
+}
+
+bool DevisWindow::eventFilter(QObject *objet, QEvent *event)
+{
+    if (objet == m_numero && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->modifiers().testFlag(Qt::ControlModifier) &&
+        !m_saisie->estAchat())
+        changerDateNumero();
+    return QWidget::eventFilter(objet, event);
+}
+
+ChangementNumeroView *DevisWindow::changerDateNumero()
+{
+    if (!m_saisie->ligneDocument() || findChild<ChangementNumeroView *>())
+        return nullptr;
+    const QString genre = m_saisie->genre();
+    const QString titre = u"Date et numéro de "_s +
+                          (genre == u"Factures"_s     ? u"la facture"_s
+                           : genre == u"Livraisons"_s ? u"la livraison"_s
+                                                      : u"la commande"_s);
+    QPointer<DevisWindow> moi(this);
+    auto *dialogue = new ChangementNumeroView(
+        titre, m_saisie->entete().date, m_saisie->ligneDocument()->texte(u"Numéro"_s),
+        [moi](QString date, QString numero) -> QCoro::Task<std::optional<QString>> {
+            if (!moi)
+                co_return std::nullopt;
+            co_return co_await moi->m_saisie->changerDateNumero(date, numero);
+        },
+        this);
+    dialogue->setAttribute(Qt::WA_DeleteOnClose);
+    dialogue->open();
+    return dialogue;
 }
 
 void DevisWindow::showEvent(QShowEvent *event)

@@ -7,6 +7,7 @@
 #include <functional>
 
 class BarreOutilsFiche;
+class ChangementNumeroView;
 class ChoixClient;
 class ControleurFermetureFiche;
 class QCheckBox;
@@ -60,9 +61,12 @@ public:
     void apercu();
     void imprimer();
     void ouvrirMail(const std::optional<QString> &modele);
+    // Ctrl+click on the number: the date-and-number dialog (none without a record).
+    ChangementNumeroView *changerDateNumero();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *objet, QEvent *event) override;
 
 private:
     void construire();

@@ -1,6 +1,7 @@
 #include "BancSession.h"
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
+#include "documents/ChangementNumeroView.h"
 #include "documents/DevisFenetreStore.h"
 #include "documents/DevisWindow.h"
 #include "commun/BoutonAvecHover.h"
@@ -207,6 +208,35 @@ private Q_SLOTS:
         QCOMPARE(banc.requetes(u"tl/bloc/app|reglement"_s).first().champ(u"montant"_s), u"74,40"_s);
         QCOMPARE(w->texteBadge(), u"Réglée"_s);
         QCOMPARE(w->findChild<QLabel *>(u"badge"_s)->text(), u"Réglée"_s);
+        delete w;
+    }
+
+    // Ctrl+click on the number opens the date-and-number dialog; a refusal stays in it in red,
+    // a change closes it and shows the new number.
+    void dialogueNumero()
+    {
+        QPointer<DevisWindow> w = ouvrir(existante(711, u"Commandes"_s));
+        QTRY_VERIFY(w->saisie().reponse().has_value());
+        auto *numero = w->findChild<QLabel *>(u"numero"_s);
+        QTest::mouseClick(numero, Qt::LeftButton, Qt::ControlModifier);
+        ChangementNumeroView *dialogue = nullptr;
+        QTRY_VERIFY((dialogue = w->findChild<ChangementNumeroView *>()));
+        QCOMPARE(dialogue->champNumero()->text(), u"C2026-0004"_s);
+        QCOMPARE(dialogue->champDate()->text(), u"11/12/2026"_s);
+        Panne refus;
+        refus.point = u"tl/bloc/app|numerotation"_s;
+        refus.erreur = u"Numéro hors séquence."_s;
+        banc.serveur.panne(refus);
+        dialogue->champNumero()->setText(u"C 77"_s);
+        dialogue->boutonModifier()->click();
+        QTRY_VERIFY(dialogue->ligneErreur()->isVisible());
+        QCOMPARE(dialogue->ligneErreur()->text(), u"Numéro hors séquence."_s);
+        QVERIFY(dialogue->isVisible());
+        QVERIFY(!essai::capturer(dialogue, u"devis-numero"_s).isEmpty());
+        QPointer<ChangementNumeroView> garde(dialogue);
+        dialogue->boutonModifier()->click();
+        QTRY_VERIFY(!garde || !garde->isVisible());
+        QTRY_COMPARE(numero->text(), u"C 77"_s);
         delete w;
     }
 
