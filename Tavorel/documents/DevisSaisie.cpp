@@ -326,7 +326,7 @@ bool DevisSaisie::estModifie() const
         return false;
     if (champsEntete() != m_original)
         return true;
-    if (m_lignesLocales != m_lignesOriginales)
+    if (m_lignesTouchees && m_lignesLocales != m_lignesOriginales)
         return true;
     if (m_infos.estModifie && m_infos.estModifie())
         return true;
@@ -352,6 +352,7 @@ bool DevisSaisie::brouillonNonValide() const
 void DevisSaisie::definirLignesLocales(const QList<LigneBrute> &lignes)
 {
     m_lignesLocales = lignes;
+    m_lignesTouchees = true;
     Q_EMIT change();
 }
 
@@ -465,6 +466,7 @@ void DevisSaisie::installer(const DevisReponse &r, bool lignesSeulement)
     const bool memeDocument = (!avant && !r.devis) || (avant && r.devis && avant->id() == r.devis->id());
     m_reponse = r;
     m_lignesLocales = r.lignes;
+    m_lignesTouchees = true;
     // Whatever was recomputed before this reply describes an older state of the record.
     ++m_epoque;
     m_tacheMaj.annuler();
@@ -474,6 +476,7 @@ void DevisSaisie::installer(const DevisReponse &r, bool lignesSeulement)
         return;
     }
     m_lignesOriginales = r.lignes;
+    m_lignesTouchees = false;
     if (!memeDocument)
         m_numerotationDemandee.reset();
     if (!r.devis) {

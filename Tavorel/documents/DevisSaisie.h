@@ -224,6 +224,9 @@ private:
     QMap<QString, QString> m_original;
     QList<LigneBrute> m_lignesLocales;
     QList<LigneBrute> m_lignesOriginales;
+    // The lines are compared with their originals only once a line changed: a keystroke in the
+    // header of a document of a thousand lines must not walk them.
+    bool m_lignesTouchees = false;
     std::optional<LigneBrute> m_calcule;
     std::optional<Contact> m_clientChoisi;
 

@@ -6,7 +6,9 @@
 #include "FichePageService.h"
 #include "Reconnexion.h"
 
+#include <QCoroFuture>
 #include <QJsonDocument>
+#include <QtConcurrent>
 #include <QJsonObject>
 
 #include <exception>
@@ -24,11 +26,33 @@ QCoro::Task<DevisReponse> DevisService::charger(qint64 societe, qint64 id, Model
     const APIEndpoint point = modele.table == QLatin1String("Devis")
                                   ? APIEndpoint::devis(societe, id)
                                   : APIEndpoint::documentVente(societe, modele.table, id);
-    const auto envoi = [point] { return APIClient::shared().requeteDecodee<DevisReponse>(point); };
-    DevisReponse r = co_await avecReconnexion(envoi);
+    const auto envoi = [point] { return APIClient::shared().envoyer(point); };
+    const ReponseEnvoi brute = co_await avecReconnexion(envoi);
+    const QByteArray corps = brute.corps;
+    // Decoded off the main thread; the failure comes back as a value and is thrown here.
+    QFuture<std::pair<std::optional<DevisReponse>, std::exception_ptr>> decodage =
+        QtConcurrent::run([corps]() -> std::pair<std::optional<DevisReponse>, std::exception_ptr> {
+            try {
+                return {decoder(corps), nullptr};
+            } catch (...) {
+                return {std::nullopt, std::current_exception()};
+            }
+        });
+    auto [decodee, echec] = co_await decodage;
+    if (echec)
+        std::rethrow_exception(echec);
+    DevisReponse r = std::move(*decodee);
     if (!r.ok)
         throw APIError::serveur(r.erreur.value_or(QStringLiteral("devis")));
     co_return r;
+}
+
+DevisReponse DevisService::decoder(const QByteArray &corps)
+{
+    std::optional<DevisReponse> r = DevisReponse::depuisJSON(APIClient::jsonReponse(corps));
+    if (!r)
+        throw APIError::decodingError(QStringLiteral("réponse non conforme au type attendu"));
+    return std::move(*r);
 }
 
 QCoro::Task<> DevisService::supprimerLignes(QString codeLigne, QString codeDocument,

@@ -21,7 +21,8 @@ public:
 
     // Quotes through "tl/bloc/app|devis" (societe, id), every other kind through
     // "tl/bloc/app|document-vente" (societe, table, id). A reply without a true "ok" throws
-    // APIError::serveur (its "erreur", else "devis").
+    // APIError::serveur (its "erreur", else "devis"). The body of a document of a thousand lines
+    // is decoded on the thread pool.
     QCoro::Task<DevisReponse> charger(qint64 societe, qint64 id, ModeleVente modele);
 
     // Deletes one line. A line or document without code is refused before anything is sent:
@@ -41,6 +42,10 @@ public:
     // "page" phase (code only when not empty).
     QCoro::Task<LigneBrute> majChamps(qint64 societe, QString code, Formulaire champs,
                                       ModeleVente modele);
+
+    // A load's reply body as a document: the envelope's error thrown as the typed request
+    // helper does, APIError::decodingError when it is no document. Any thread.
+    static DevisReponse decoder(const QByteArray &corps);
 
     // The lines of `codes` whose "Ordre" must change, with their new order.
     static QList<QPair<QString, qint64>> ordresAEcrire(const QStringList &codes,
