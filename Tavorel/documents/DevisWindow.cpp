@@ -6,6 +6,7 @@
 #include "commun/ValeursFocalisees.h"
 #include "documents/ChangementNumeroView.h"
 #include "documents/DevisFenetreStore.h"
+#include "documents/TotauxAchat.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/BarreOutilsGestion.h"
 #include "gestion/ControleurFermetureFiche.h"
@@ -424,6 +425,17 @@ QWidget *DevisWindow::construireBas()
         solde->addStretch();
         totaux->addRow(u"Solde"_s, solde);
     }
+    if (m_saisie->estAchat()) {
+        // Computed from the lines held, beside the server's figures.
+        m_tvaAchat = texte(QString(), bas, u"tvaAchat"_s);
+        m_ttcAchat = texte(QString(), bas, u"ttcAchat"_s);
+        m_retenues = texte(QString(), bas, u"retenues"_s);
+        m_regle = texte(QString(), bas, u"regle"_s);
+        totaux->addRow(u"TVA"_s, m_tvaAchat);
+        totaux->addRow(u"Total TTC des lignes"_s, m_ttcAchat);
+        totaux->addRow(u"Retenues"_s, m_retenues);
+        totaux->addRow(u"Réglé"_s, m_regle);
+    }
     if (m_saisie->genre() == u"Factures"_s) {
         m_echeanceCalculee = texte(QString(), bas, u"echeanceCalculee"_s);
         totaux->addRow(u"Échéance"_s, m_echeanceCalculee);
@@ -693,6 +705,15 @@ void DevisWindow::actualiser()
         const auto solde = s.solde();
         m_solde->setText(solde ? monnaie.texte(*solde) : QString());
         m_badge->setText(texteBadge());
+    }
+    if (m_tvaAchat) {
+        const auto r = s.reponseCourante();
+        const TotauxAchat t = TotauxAchat::calculer(s.lignesLocales(), e.ajustementTVA,
+                                                    r ? r->reglements : QList<LigneBrute>());
+        m_tvaAchat->setText(monnaie.texte(t.tva));
+        m_ttcAchat->setText(monnaie.texte(t.ttc));
+        m_retenues->setText(monnaie.texte(t.retenues));
+        m_regle->setText(monnaie.texte(t.regle));
     }
     if (m_echeanceCalculee && montants) {
         const auto d = ChampsEntete::dateColonne(*montants, u"Echéance"_s);

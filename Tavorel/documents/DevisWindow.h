@@ -114,6 +114,10 @@ private:
     QLabel *m_solde = nullptr;
     QLabel *m_badge = nullptr;
     QLabel *m_echeanceCalculee = nullptr;
+    QLabel *m_tvaAchat = nullptr;
+    QLabel *m_ttcAchat = nullptr;
+    QLabel *m_retenues = nullptr;
+    QLabel *m_regle = nullptr;
     QPushButton *m_reglement = nullptr;
     QToolButton *m_apercu = nullptr;
     QToolButton *m_imprimer = nullptr;

@@ -122,6 +122,8 @@ private Q_SLOTS:
             QVERIFY(w->findChild<QCheckBox *>(u"Accepté"_s)->isChecked());
             QVERIFY(!w->findChild<QCheckBox *>(u"Paiement direct"_s)->isChecked());
             QCOMPARE(w->findChild<QComboBox *>(u"devise"_s)->currentText(), u"EUR"_s);
+            // The lines of the fixture carry no amounts of their own: the footer's sums are 0.
+            QCOMPARE(w->findChild<QLabel *>(u"retenues"_s)->text(), u"0,00 €"_s);
         } else {
             QCOMPARE(w->findChild<QCheckBox *>(u"archive"_s)->text(),
                      table == u"Devis"_s ? u"Archivé"_s : u"Archivée"_s);
