@@ -870,10 +870,11 @@ std::optional<double> DevisSaisie::solde() const
     return v->nombre();
 }
 
-QCoro::Task<> DevisSaisie::enregistrerReglement(double montant)
+QCoro::Task<> DevisSaisie::payer(std::function<QCoro::Task<>(qint64 id)> envoi,
+                                  bool lignesSeulement)
 {
     const auto ligne = ligneDocument();
-    if (!ligne || m_reglementEnCours || montant == 0)
+    if (!ligne || m_reglementEnCours)
         co_return;
     QPointer<DevisSaisie> garde(this);
     // From the confirmation until the reload: a second click must not pay twice.
@@ -887,15 +888,8 @@ QCoro::Task<> DevisSaisie::enregistrerReglement(double montant)
             co_return;
         }
     }
-    Formulaire f;
-    f.insert(QStringLiteral("societe"), QString::number(societe()));
-    f.insert(QStringLiteral("id"), QString::number(ligne->id()));
-    f.insert(QStringLiteral("montant"), ChampsEntete::montantEnvoye(montant));
-    f.insert(QStringLiteral("mode"), m_entete.mode);
     try {
-        QCoro::Task<CommandeService::Reponse> t =
-            CommandeService::shared().executer(APIEndpoint::reglement(), f);
-        co_await std::move(t);
+        co_await envoi(ligne->id());
     } catch (...) {
         if (garde) {
             m_erreur = texteErreur(std::current_exception(), QStringLiteral("Règlement impossible"));
@@ -906,9 +900,46 @@ QCoro::Task<> DevisSaisie::enregistrerReglement(double montant)
     if (!garde)
         co_return;
     Notifications::shared().poster(Notifications::synchroniserListe, false);
-    co_await recharger(true);
+    co_await recharger(lignesSeulement);
     if (garde)
         changerActivite(m_reglementEnCours, false);
+}
+
+QCoro::Task<> DevisSaisie::enregistrerReglement(double montant)
+{
+    if (montant == 0)
+        co_return;
+    QPointer<DevisSaisie> garde(this);
+    // The method is read when the payment leaves, after the save.
+    const auto envoi = [garde, montant](qint64 id) -> QCoro::Task<> {
+        Formulaire f;
+        f.insert(QStringLiteral("societe"), QString::number(garde ? garde->societe() : 0));
+        f.insert(QStringLiteral("id"), QString::number(id));
+        f.insert(QStringLiteral("montant"), ChampsEntete::montantEnvoye(montant));
+        f.insert(QStringLiteral("mode"), garde ? garde->m_entete.mode : QString());
+        QCoro::Task<CommandeService::Reponse> t =
+            CommandeService::shared().executer(APIEndpoint::reglement(), f);
+        co_await std::move(t);
+    };
+    co_await payer(envoi, true);
+}
+
+bool DevisSaisie::reglementAutoOffert() const
+{
+    const auto reste = solde();
+    return estAchat() && m_entete.typeAchat == 8 && reste && *reste > 0;
+}
+
+QCoro::Task<> DevisSaisie::reglerAchat()
+{
+    QPointer<DevisSaisie> garde(this);
+    // The bank is read after the save.
+    const auto envoi = [garde](qint64 id) -> QCoro::Task<> {
+        QCoro::Task<> t = CommandeService::shared().reglementAchat(
+            garde ? garde->societe() : 0, id, garde ? garde->m_entete.banque : QString());
+        co_await std::move(t);
+    };
+    co_await payer(envoi, false);
 }
 
 // --- Previous / next

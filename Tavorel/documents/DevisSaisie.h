@@ -160,6 +160,11 @@ public:
     double montantPropose() const;
     // Saves first when needed, posts the payment, reloads the lines. Refused while one runs.
     QCoro::Task<> enregistrerReglement(double montant);
+    // A purchase of type 8 with something left to pay offers its automatic payment.
+    bool reglementAutoOffert() const;
+    // Saves first when needed, pays the purchase from `banque`, reloads. Refused while a
+    // payment runs.
+    QCoro::Task<> reglerAchat();
     // The balance shown with the badge: none when the record's "Solde" is absent or no number.
     std::optional<double> solde() const;
 
@@ -201,6 +206,8 @@ private:
     QCoro::Task<std::optional<QString>> requeteNumero(QString action, qint64 id, QString date,
                                                       QString numero);
     void changerActivite(bool &drapeau, bool valeur);
+    // One payment: guarded until the reload, the document saved first when needed.
+    QCoro::Task<> payer(std::function<QCoro::Task<>(qint64 id)> envoi, bool lignesSeulement);
     void reprendreIdentification();
     QString texteErreur(std::exception_ptr e, const QString &defaut) const;
 

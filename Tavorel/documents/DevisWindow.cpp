@@ -440,6 +440,12 @@ QWidget *DevisWindow::construireBas()
         m_echeanceCalculee = texte(QString(), bas, u"echeanceCalculee"_s);
         totaux->addRow(u"Échéance"_s, m_echeanceCalculee);
     }
+    if (m_saisie->estAchat()) {
+        m_reglementAuto = new QPushButton(u"Réglement auto."_s, bas);
+        m_reglementAuto->setObjectName(u"reglementAuto"_s);
+        connect(m_reglementAuto, &QPushButton::clicked, this, &DevisWindow::reglementAuto);
+        totaux->addRow(QString(), m_reglementAuto);
+    }
     if (m_saisie->genre() == u"Commandes"_s) {
         m_reglement = new QPushButton(u"Nouveau règlement"_s, bas);
         m_reglement->setObjectName(u"nouveauReglement"_s);
@@ -719,6 +725,11 @@ void DevisWindow::actualiser()
         const auto d = ChampsEntete::dateColonne(*montants, u"Echéance"_s);
         m_echeanceCalculee->setText(d ? ChampsEntete::texteDate(*d) : QString());
     }
+    if (m_reglementAuto) {
+        m_reglementAuto->setVisible(s.reglementAutoOffert());
+        m_reglementAuto->setEnabled(!s.enregistrement() && !s.brouillonNonValide() &&
+                                    !s.reglementEnCours());
+    }
     if (m_reglement)
         m_reglement->setEnabled(!s.enregistrement() && !s.reglementEnCours() &&
                                 s.ligneDocument().has_value());
@@ -755,6 +766,21 @@ void DevisWindow::actualiser()
                          if (moi)
                              moi->m_saisie->nouvelleLigne();
                      }});
+}
+
+void DevisWindow::reglementAuto()
+{
+    const EnteteDevis &e = m_saisie->entete();
+    if (e.mode.isEmpty() || e.banque.isEmpty()) {
+        Alerte::Question q{u"Réglement"_s,
+                           e.mode.isEmpty() ? u"Sélectionnez un mode de réglement au préalable."_s
+                                            : u"Sélectionnez une banque"_s,
+                           {u"OK"_s}, {}};
+        Alerte::demander(q, this);
+        return;
+    }
+    m_saisie->reglerAchat();
+    actualiser();
 }
 
 void DevisWindow::nouveauReglement()

@@ -56,6 +56,8 @@ public:
 
     // Opens the new-payment question; the amount confirmed is posted.
     void nouveauReglement();
+    // A purchase's automatic payment, once its method and bank are chosen.
+    void reglementAuto();
     // The toolbar's defaults: preview, print (Shift at the click asks for the panel) and the
     // mail sheet with a model.
     void apercu();
@@ -119,6 +121,7 @@ private:
     QLabel *m_retenues = nullptr;
     QLabel *m_regle = nullptr;
     QPushButton *m_reglement = nullptr;
+    QPushButton *m_reglementAuto = nullptr;
     QToolButton *m_apercu = nullptr;
     QToolButton *m_imprimer = nullptr;
     QToolButton *m_mail = nullptr;

@@ -541,6 +541,31 @@ private Q_SLOTS:
         QCOMPARE(s->solde(), std::optional<double>(64.27));
     }
 
+    // A purchase of type 8 with a balance pays itself from its bank, once: saved first, then
+    // reloaded.
+    void reglementAchat()
+    {
+        auto s = ouverte(741, u"Achats"_s);
+        QVERIFY(!s->reglementAutoOffert());
+        s->modifier([](EnteteDevis &e) { e.typeAchat = 8; });
+        QVERIFY(s->reglementAutoOffert());
+        Panne lente;
+        lente.point = u"tl/bloc/app|reglement-achat"_s;
+        lente.delaiMs = 300;
+        banc.serveur.panne(lente);
+        QCoro::Task<> premier = s->reglerAchat();
+        QCoro::Task<> second = s->reglerAchat();
+        essai::attendre(std::move(second));
+        essai::attendre(std::move(premier));
+        QCOMPARE(champ(pageEnregistree(), u"Type"_s), u"8"_s);
+        const auto r = banc.requetes(u"tl/bloc/app|reglement-achat"_s);
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(r.first().champ(u"compte"_s), u"512100"_s);
+        QCOMPARE(r.first().champ(u"id"_s), u"741"_s);
+        QVERIFY(!s->reglementEnCours());
+        QVERIFY(!s->estModifie());
+    }
+
     // No badge and no balance for a record without a numeric "Solde".
     void soldeAbsent()
     {

@@ -191,7 +191,7 @@ void Documents::recalculer(const Etat &etat, const QString &table, QJsonObject &
     fiche.insert(QStringLiteral("Montant HT"), double(ht) / 100);
     fiche.insert(QStringLiteral("Montant TTC"), double(ttc) / 100);
     fiche.insert(QStringLiteral("Marge"), double(ht - cout) / 100);
-    if (table != QLatin1String("Achats") && table != QLatin1String("Livraisons"))
+    if (table != QLatin1String("Livraisons"))
         fiche.insert(QStringLiteral("Solde"), double(ttc - regle) / 100);
     // The due date follows the date and the delay: an invoice's delay is a position in its list.
     QString delai;
