@@ -15,6 +15,8 @@
 #include "app/VueVerificationServeur.h"
 #include "commun/RegistreFenetres.h"
 #include "commun/ValeursFocalisees.h"
+#include "documents/CreationDocument.h"
+#include "documents/DevisFenetreStore.h"
 #include "gestion/BarreOutilsGestion.h"
 #include "gestion/GestionRootView.h"
 #include "gestion/GestionView.h"
@@ -108,12 +110,24 @@ Demarrage::Demarrage(QObject *parent)
     c.fenetreGestion = [this] { return creerFenetreGestion(); };
     RepertoireViewModel *const repertoire = &m_app->repertoireVM();
     c.synchroniserRepertoire = [r = QPointer(repertoire)] { return synchroniserSiPresent(r, false); };
+    c.resynchroniserRepertoire = [r = QPointer(repertoire)] { return synchroniserSiPresent(r, true); };
+    c.devisFenetres = &m_app->devisFenetres();
+    c.lignesDevisFenetres = &m_app->lignesDevisFenetres();
     c.repertoire = repertoire;
     declarerScenes(registre, c);
     // The report designer's sub-fields come from the list service's field request.
     EtatService::shared().sousChampsServeur = [](qint64 societe, QString table) {
         return ListeService::shared().champs(societe, table);
     };
+    // New documents: one creation at a time, through the store, for "Nouveau" and Ajouter.
+    DevisFenetreStore *const devis = &m_app->devisFenetres();
+    m_commandes->creationsEnCours = [devis] { return devis->nombreCreationsEnCours(); };
+    m_commandes->creerDocument = [devis, auth = &m_app->authVM()](const QString &onglet) {
+        return CreationDocument::lancer(*devis, auth->societe() ? auth->societe()->id : 0,
+                                        RegistreFenetres::shared(), onglet);
+    };
+    connect(devis, &DevisFenetreStore::nombreCreationsEnCoursChange, m_commandes.get(),
+            &GestionCommands::actualiser);
 
     // The management state searches the directory the model holds; the client statuses of
     // the list follow the company's directory.
@@ -233,6 +247,13 @@ QWidget *Demarrage::creerFenetreGestion()
     };
     vuesGestion.barre.choixSociete = [&auth](QWidget *parent) -> QWidget * {
         return new SocieteMacView(&auth, false, parent);
+    };
+    DevisFenetreStore *const devis = &m_app->devisFenetres();
+    vuesGestion.barre.creationsEnCours = [devis] { return devis->nombreCreationsEnCours(); };
+    vuesGestion.barre.creerDocument = m_commandes->creerDocument;
+    vuesGestion.barre.suivreCreations = [devis](QObject *contexte, std::function<void()> suivre) {
+        connect(devis, &DevisFenetreStore::nombreCreationsEnCoursChange, contexte,
+                [suivre] { suivre(); });
     };
     vues.gestion = [this, &auth, vuesGestion, repertoire, gestion] {
         auto *vue = new GestionView(auth, *m_gestion, vuesGestion);

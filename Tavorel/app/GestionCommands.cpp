@@ -313,7 +313,7 @@ void GestionCommands::nouveau()
             0, journal.contains(QLatin1Char('|')) ? QString() : journal, instance});
     } else if (onglet == QLatin1String("Plan comptable")) {
         m_fenetres.ouvrir(FenetreCompte{0, instance});
-    } else {
+    } else if (!(creerDocument && creerDocument(onglet))) {
         BarreOutilsGestion::ouvrirCreation(m_fenetres, onglet, instance);
     }
 }

@@ -71,6 +71,9 @@ public:
     std::function<void()> rechercherMisesAJour;
     // The sales-document creations running (a second "Nouveau" waits for them).
     std::function<int()> creationsEnCours;
+    // Opens a new document of a document tab through the document store; false for any other
+    // tab (or when nothing could be started), which opens its own creation window.
+    std::function<bool(const QString &onglet)> creerDocument;
     // The main window's own creation (its toolbar's Ajouter); true when it created. Tried
     // before the menu's creation, which covers the tabs the toolbar does not.
     std::function<bool()> creerDansLaGestion;

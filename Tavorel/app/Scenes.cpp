@@ -6,6 +6,7 @@
 #include "app/NouveautesFenetre.h"
 #include "commun/FenetresValeurs.h"
 #include "commun/RegistreFenetres.h"
+#include "documents/DevisWindow.h"
 #include "etats/EtatWindow.h"
 #include "fiche/FicheWindow.h"
 #include "fiche/NouvelleFicheRepertoireWindow.h"
@@ -85,7 +86,22 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
                                  return w;
                              })
                        : RegistreFenetres::FabriqueValeur<FenetreFiche>());
-    r.declarerGroupe<FenetreDevis>({QStringLiteral("Devis"), QSize(1240, 860)});
+    r.declarerGroupe<FenetreDevis>(
+        {QStringLiteral("Devis"), QSize(1240, 860)},
+        c.devisFenetres ? RegistreFenetres::FabriqueValeur<FenetreDevis>([c](const FenetreDevis &f) {
+            DevisSaisie::Environnement e;
+            e.auth = c.auth;
+            e.gestion = c.gestion;
+            e.store = c.devisFenetres;
+            e.lignes = c.lignesDevisFenetres;
+            e.synchroniserRepertoire = c.resynchroniserRepertoire;
+            DevisWindow::Vues vues;
+            vues.repertoire = c.repertoire;
+            QWidget *w = new DevisWindow(f, std::move(e), std::move(vues));
+            ApparenceApplication::appliquer(w);
+            return w;
+        })
+                          : RegistreFenetres::FabriqueValeur<FenetreDevis>());
     r.declarerGroupe<FenetreParc>({QStringLiteral("Parc"), QSize(960, 680)},
                                   [auth](const FenetreParc &v) -> QWidget * {
                                       QWidget *w = new ParcClientView(v, auth);

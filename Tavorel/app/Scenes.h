@@ -9,7 +9,9 @@
 #include <functional>
 
 class AuthViewModel;
+class DevisFenetreStore;
 class GestionState;
+class LigneDevisFenetreStore;
 class RegistreFenetres;
 class RepertoireViewModel;
 
@@ -25,8 +27,13 @@ struct ContexteScenes
     std::function<QWidget *()> fenetreGestion;
     // Reloads the directory from the server (the replace window's refresh of "Répertoire").
     std::function<QCoro::Task<>()> synchroniserRepertoire;
-    // The shared directory, read by the contact record windows.
+    // The document windows' stores and the directory they, and the contact record windows,
+    // read.
+    DevisFenetreStore *devisFenetres = nullptr;
+    LigneDevisFenetreStore *lignesDevisFenetres = nullptr;
     RepertoireViewModel *repertoire = nullptr;
+    // Full reload of the directory (a save refused for a client of another company).
+    std::function<QCoro::Task<>()> resynchroniserRepertoire;
 };
 
 // Declares every window of the application in the registry: the main window "gestion", the

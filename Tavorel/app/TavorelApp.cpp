@@ -2,11 +2,15 @@
 
 #include "session/AuthViewModel.h"
 #include "app/ControleurMiseAJour.h"
+#include "documents/DevisFenetreStore.h"
+#include "documents/LigneDevisFenetreStore.h"
 #include "repertoire/RepertoireViewModel.h"
 
 TavorelApp::TavorelApp(QObject *parent)
     : QObject(parent), m_authVM(std::make_unique<AuthViewModel>()),
-      m_repertoireVM(std::make_unique<RepertoireViewModel>())
+      m_repertoireVM(std::make_unique<RepertoireViewModel>()),
+      m_devisFenetres(std::make_unique<DevisFenetreStore>()),
+      m_lignesDevisFenetres(std::make_unique<LigneDevisFenetreStore>())
 {
     // The updater runs from the start, before any window exists.
     ControleurMiseAJour::shared();

@@ -6,6 +6,8 @@
 
 class AuthViewModel;
 class ControleurMiseAJour;
+class DevisFenetreStore;
+class LigneDevisFenetreStore;
 class RepertoireViewModel;
 
 // The application: owns the state objects every window shares, each made once and kept until
@@ -23,8 +25,11 @@ public:
     RepertoireViewModel &repertoireVM() const { return *m_repertoireVM; }
     ControleurMiseAJour &miseAJour() const;
 
-    // The management state (GestionState) is made here too once it moves up from Demarrage; so
-    // are the two document window stores, on first use.
+    // The stores of new documents and of line windows, one each for the application's life.
+    DevisFenetreStore &devisFenetres() const { return *m_devisFenetres; }
+    LigneDevisFenetreStore &lignesDevisFenetres() const { return *m_lignesDevisFenetres; }
+
+    // The management state (GestionState) is made here too once it moves up from Demarrage.
 
     // Rewrites the updater's headers for a login state: the computer always, the login while
     // connected.
@@ -36,4 +41,6 @@ public:
 private:
     std::unique_ptr<AuthViewModel> m_authVM;
     std::unique_ptr<RepertoireViewModel> m_repertoireVM;
+    std::unique_ptr<DevisFenetreStore> m_devisFenetres;
+    std::unique_ptr<LigneDevisFenetreStore> m_lignesDevisFenetres;
 };

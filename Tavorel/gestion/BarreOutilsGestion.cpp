@@ -222,6 +222,8 @@ BarreOutilsGestion::BarreOutilsGestion(AuthViewModel &auth, GestionState &gestio
         chargerModeles();
     });
     connect(&auth, &AuthViewModel::utilisateurChange, this, &BarreOutilsGestion::actualiser);
+    if (m_vues.suivreCreations)
+        m_vues.suivreCreations(this, [this] { actualiser(); });
     actualiser();
     chargerSite();
     chargerModeles();
@@ -603,7 +605,7 @@ void BarreOutilsGestion::creer()
         registre.ouvrir(FenetreAgenda{0, instance, std::nullopt});
     else if (onglet == u"Transports"_s)
         registre.ouvrir(FenetreTransport{0, instance});
-    else
+    else if (!(m_vues.creerDocument && m_vues.creerDocument(onglet)))
         ouvrirCreation(registre, onglet, instance);
 }
 

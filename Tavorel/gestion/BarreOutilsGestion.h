@@ -40,6 +40,10 @@ public:
         std::function<QWidget *(QWidget *parent)> choixSociete;
         // Creations of documents in progress (Ajouter waits for them); none: zero.
         std::function<int()> creationsEnCours;
+        // Starts a new document of a document tab; false for any other tab.
+        std::function<bool(const QString &onglet)> creerDocument;
+        // Calls its function, for as long as the object lives, when the creations change.
+        std::function<void(QObject *, std::function<void()>)> suivreCreations;
     };
 
     BarreOutilsGestion(AuthViewModel &auth, GestionState &gestion, Vues vues,

@@ -6,6 +6,7 @@
 #include "app/LoginMacView.h"
 #include "commun/FenetresValeurs.h"
 #include "commun/RegistreFenetres.h"
+#include "documents/DevisWindow.h"
 #include "gestion/BarreOutilsGestion.h"
 #include "gestion/GestionRootView.h"
 #include "gestion/ChampRechercheBarre.h"
@@ -106,7 +107,7 @@ private Q_SLOTS:
             FenetreDevis{premier, std::nullopt, u"Factures"_s});
         QCOMPARE(facture, RegistreFenetres::shared().fenetres<FenetreDevis>().first());
         QTRY_VERIFY(facture->isVisible());
-        QVERIFY(facture->findChild<QLabel *>(u"texteBientot"_s));
+        QVERIFY(qobject_cast<DevisWindow *>(facture));
         facture->close();
 
         // Delete the selected row from the context menu's action.

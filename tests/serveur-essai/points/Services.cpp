@@ -1,6 +1,7 @@
 // The shared services: change pings, popup lists, the record page and drafts.
 
 #include "Serveur.h"
+#include "points/Documents.h"
 
 namespace {
 
@@ -107,9 +108,11 @@ const Inscription inscription([](Registre &r) {
         const QJsonObject champs = champsFiche(
             d, {QStringLiteral("societe"), QStringLiteral("table"), QStringLiteral("phase"),
                 QStringLiteral("id"), QStringLiteral("code"), QStringLiteral("top")});
-        if (phase != QLatin1String("page-debut"))
+        if (phase != QLatin1String("page-debut")) {
             for (auto it = champs.begin(); it != champs.end(); ++it)
                 fiche->insert(it.key(), it.value());
+            Documents::recalculer(c.etat, table, *fiche);
+        }
         if (phase == QLatin1String("page-enregistrer"))
             c.etat.ecrireFiche(table, *fiche);
         return Reponse::ok({{QStringLiteral("table"), table},

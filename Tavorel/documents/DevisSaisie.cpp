@@ -1,0 +1,972 @@
+#include "documents/DevisSaisie.h"
+
+#include "APIError.h"
+#include "AuthService.h"
+#include "BrouillonService.h"
+#include "CommandeService.h"
+#include "FichePageService.h"
+#include "PopupService.h"
+#include "Reconnexion.h"
+#include "TracePerf.h"
+#include "ModeleService.h"
+#include "commun/Alerte.h"
+#include "commun/Notifications.h"
+#include "impression/DocumentPDF.h"
+#include "impression/ImpressionGroupee.h"
+#include "impression/ImpressionService.h"
+#include "documents/DevisFenetreStore.h"
+#include "documents/DevisService.h"
+#include "listes/ListeService.h"
+#include "session/AuthViewModel.h"
+#include "session/GestionState.h"
+
+#include <QCoroTimer>
+#include <QPdfDocument>
+
+#include <chrono>
+
+namespace {
+
+const QString colonneSociete = QStringLiteral("Société");
+
+QString avecSauts(QString texte)
+{
+    return texte.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+qint64 entier(const LigneBrute &l, const QString &colonne)
+{
+    const auto v = l.valeur(colonne);
+    return v && v->estNombre() ? LigneBrute::entierTronque(v->nombre()) : 0;
+}
+
+QString dateTexte(const LigneBrute &l, const QString &colonne)
+{
+    const auto d = ChampsEntete::dateColonne(l, colonne);
+    return d ? ChampsEntete::texteDate(*d) : QString();
+}
+
+QString sansBlancsAuxBouts(const QString &texte)
+{
+    qsizetype debut = 0;
+    qsizetype fin = texte.size();
+    const auto blanc = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (debut < fin && blanc(texte.at(debut)))
+        ++debut;
+    while (fin > debut && blanc(texte.at(fin - 1)))
+        --fin;
+    return texte.mid(debut, fin - debut);
+}
+
+} // namespace
+
+DevisSaisie::DevisSaisie(FenetreDevis fenetre, Environnement environnement, QObject *parent)
+    : QObject(parent), m_fenetre(std::move(fenetre)), m_env(std::move(environnement)),
+      m_modele(ModeleVente::depuisTable(m_fenetre.table))
+{
+    if (m_env.infos)
+        m_infos = m_env.infos(m_modele.table);
+    if (!m_env.attenteMaj)
+        m_env.attenteMaj = []() -> QCoro::Task<> {
+            QTimer minuterie;
+            minuterie.setSingleShot(true);
+            minuterie.setTimerType(Qt::PreciseTimer);
+            minuterie.start(std::chrono::milliseconds(600));
+            co_await minuterie;
+        };
+}
+
+DevisSaisie::~DevisSaisie() = default;
+
+// --- Printing and mail
+
+std::optional<QString> DevisSaisie::choixParDefaut() const
+{
+    return ModeleService::shared().titreParDefaut(genre(), m_popups);
+}
+
+QStringList DevisSaisie::choix(bool impression) const
+{
+    QStringList r;
+    for (const QString &nom : ModeleService::shared().modelesDeTable(genre()))
+        r.append(QStringLiteral("🎨 ") + nom);
+    return r + m_popups.entreesImpression(!impression);
+}
+
+QString DevisSaisie::nomClient() const
+{
+    if (m_clientChoisi)
+        return m_clientChoisi->nom;
+    const auto r = reponseCourante();
+    return r && !r->client.isEmpty() ? r->client.first().texte(QStringLiteral("Nom")) : QString();
+}
+
+QString DevisSaisie::nomFichierPDF() const
+{
+    const auto ligne = ligneDocument();
+    QString numero = ligne ? ligne->texte(QStringLiteral("Numéro")) : QString();
+    if (numero.isEmpty() && ligne)
+        numero = ligne->code();
+    return ImpressionService::nomPDF(genre(), numero, nomClient());
+}
+
+QCoro::Task<> DevisSaisie::imprimer(std::optional<QString> choix, bool impression, bool panneau)
+{
+    if (!choix)
+        co_return;
+    const QString genreRun = impression ? QStringLiteral("impression") : QStringLiteral("aperçu");
+    if (!choix->startsWith(QStringLiteral("📄 ")) && !choix->startsWith(QStringLiteral("🎨 "))) {
+        if (m_env.alerter)
+            m_env.alerter(*choix, QStringLiteral("Exécution « ") + genreRun +
+                                      QStringLiteral(" » depuis ce poste : bientôt disponible."));
+        co_return;
+    }
+    // The label's prefix is an emoji and a blank: the name follows the first blank.
+    const QString nom = choix->section(QLatin1Char(' '), 1);
+    const QString table = genre();
+    const auto ligneAvant = ligneDocument();
+    const QString code = ligneAvant ? ligneAvant->code() : QString();
+    const QString fichier = nomFichierPDF();
+    const qint64 s = societe();
+    QPointer<DevisSaisie> garde(this);
+    changerActivite(m_impressionEnCours, true);
+    if (estModifie() || brouillonNonValide()) {
+        const bool ok = co_await enregistrer(false);
+        if (!garde)
+            co_return;
+        if (!ok) {
+            changerActivite(m_impressionEnCours, false);
+            co_return;
+        }
+    }
+    std::exception_ptr echec;
+    try {
+        QByteArray pdf;
+        std::optional<ModeleDoc> modeleLocal;
+        if (choix->startsWith(QStringLiteral("🎨 ")))
+            for (const ModeleDoc &m : ModeleService::shared().modeles())
+                if (m.table == table && m.nom == nom) {
+                    modeleLocal = m;
+                    break;
+                }
+        const auto renduLocal = m_env.renduLocal ? m_env.renduLocal
+                                                 : ImpressionGroupee::environnement().rendu;
+        const auto ligne = ligneDocument();
+        if (modeleLocal && ligne && renduLocal) {
+            QCoro::Task<QByteArray> t = renduLocal(s, *modeleLocal, ligne->id());
+            pdf = co_await std::move(t);
+        } else {
+            QCoro::Task<QByteArray> t = ImpressionService::apercu(s, table, code, nom);
+            pdf = co_await std::move(t);
+        }
+        if (!garde)
+            co_return;
+        // A PDF that cannot be drawn is a failure, not an empty page in the viewer.
+        QPdfDocument lecture;
+        if (!DocumentPDF::charger(lecture, pdf) || lecture.pageCount() < 1)
+            throw APIError::serveur(QStringLiteral("PDF illisible"));
+        if (impression) {
+            QCoro::Task<> t = m_env.imprimerPDF
+                                  ? m_env.imprimerPDF(pdf, fichier, panneau)
+                                  : ImpressionService::imprimerPDF(pdf, fichier, nullptr, panneau);
+            co_await std::move(t);
+        } else if (m_env.ouvrirPDF) {
+            m_env.ouvrirPDF(pdf, table, fichier);
+        } else {
+            ImpressionService::ouvrirPDF(pdf, table, fichier);
+        }
+    } catch (...) {
+        echec = std::current_exception();
+    }
+    if (!garde)
+        co_return;
+    if (echec && m_env.alerter)
+        m_env.alerter(impression ? QStringLiteral("Impression impossible")
+                                 : QStringLiteral("Aperçu impossible"),
+                      Alerte::messageEchec(echec));
+    changerActivite(m_impressionEnCours, false);
+}
+
+std::optional<QString> DevisSaisie::mailParDefaut() const
+{
+    const QStringList noms = m_popups.mailsParDefautDabord(societe());
+    return noms.isEmpty() ? std::nullopt : std::optional<QString>(noms.first());
+}
+
+std::optional<EnvoiMail> DevisSaisie::envoiMail(const std::optional<QString> &modele) const
+{
+    const auto ligne = ligneDocument();
+    if (!modele || !ligne)
+        return std::nullopt;
+    EnvoiMail e;
+    e.table = genre();
+    e.modele = *modele;
+    e.documents.append({ligne->id(), ligne->texte(QStringLiteral("Numéro")), m_entete.idClient});
+    return e;
+}
+
+QCoro::Task<bool> DevisSaisie::avantEnvoiMail()
+{
+    if (!estModifie() && !brouillonNonValide())
+        co_return true;
+    co_return co_await enregistrer(false);
+}
+
+bool DevisSaisie::estDevisCommandeOuFacture() const
+{
+    return genre() == QLatin1String("Devis") || genre() == QLatin1String("Commandes") ||
+           genre() == QLatin1String("Factures");
+}
+
+QStringList DevisSaisie::ongletsBas() const
+{
+    QStringList r{QStringLiteral("Commentaires")};
+    if (estDevisCommandeOuFacture())
+        r.append(QStringLiteral("Infos"));
+    if (genre() == QLatin1String("Factures"))
+        r.append(QStringLiteral("Échéancier"));
+    r.append(QStringLiteral("Historique"));
+    return r;
+}
+
+QString DevisSaisie::cleVisibiliteColonnes() const
+{
+    return QStringLiteral("visibilite.Fiche.") + genre() + QStringLiteral(".Lignes");
+}
+
+qint64 DevisSaisie::idDocument() const
+{
+    if (m_idCourant != 0)
+        return m_idCourant;
+    if (m_fenetre.id > 0)
+        return m_fenetre.id;
+    if (m_env.store)
+        return m_env.store->identifiant(m_fenetre).value_or(0);
+    return 0;
+}
+
+qint64 DevisSaisie::societe() const
+{
+    return m_env.auth && m_env.auth->societe() ? m_env.auth->societe()->id : 0;
+}
+
+std::optional<DevisReponse> DevisSaisie::reponseCourante() const
+{
+    if (m_reponse)
+        return m_reponse;
+    if (m_env.store)
+        return m_env.store->reponse(m_fenetre);
+    return std::nullopt;
+}
+
+std::optional<LigneBrute> DevisSaisie::ligneDocument() const
+{
+    const auto r = reponseCourante();
+    return r ? r->devis : std::nullopt;
+}
+
+QPair<std::optional<qint64>, std::optional<qint64>> DevisSaisie::documentsVoisins() const
+{
+    if (!m_env.gestion)
+        return {};
+    const QList<qint64> ids = m_env.gestion->idsAffiches().value(genre());
+    const qsizetype i = ids.indexOf(idDocument());
+    if (i < 0)
+        return {};
+    return {i > 0 ? std::optional<qint64>(ids.at(i - 1)) : std::nullopt,
+            i + 1 < ids.size() ? std::optional<qint64>(ids.at(i + 1)) : std::nullopt};
+}
+
+// --- Header
+
+bool DevisSaisie::modifier(const std::function<void(EnteteDevis &)> &edition)
+{
+    if (m_enregistrement)
+        return false;
+    const EnteteDevis avant = m_entete;
+    edition(m_entete);
+    if (m_entete == avant)
+        return true;
+    Q_EMIT enteteChange();
+    Q_EMIT change();
+    planifierMajChamps(champsEntete());
+    return true;
+}
+
+bool DevisSaisie::colonneAccepte() const
+{
+    const auto l = ligneDocument();
+    return estAchat() && l && l->valeur(QStringLiteral("Accepté")).has_value();
+}
+
+QMap<QString, QString> DevisSaisie::champsEntete() const
+{
+    ChampsEntete::Contexte c;
+    c.modele = m_modele;
+    if (const auto r = reponseCourante())
+        c.delais = r->delais;
+    if (m_env.auth)
+        c.monnaie = m_env.auth->formatMonnaie();
+    c.colonneAccepte = colonneAccepte();
+    return ChampsEntete::calculer(m_entete, c);
+}
+
+bool DevisSaisie::montantEurosInvalide() const
+{
+    if (!estAchat())
+        return false;
+    const FormatMonnaie monnaie =
+        m_env.auth ? m_env.auth->formatMonnaie() : FormatMonnaie::parDefaut();
+    return !ChampsEntete::montantEuros(m_entete.montantEuros, monnaie).has_value();
+}
+
+bool DevisSaisie::estModifie() const
+{
+    if (!m_reponse)
+        return false;
+    if (champsEntete() != m_original)
+        return true;
+    if (m_lignesTouchees && m_lignesLocales != m_lignesOriginales)
+        return true;
+    if (m_infos.estModifie && m_infos.estModifie())
+        return true;
+    return m_numerotationDemandee.has_value();
+}
+
+bool DevisSaisie::brouillonNonValide() const
+{
+    const auto ligne = ligneDocument();
+    if (ligne) {
+        const auto s = ligne->valeur(colonneSociete);
+        if (s && s->estNombre() && s->nombre() < 0)
+            return !m_brouillonValide;
+    }
+    if (m_fenetre.id != 0)
+        return false;
+    if (!ligne)
+        return false;
+    const auto id = m_env.store ? m_env.store->identifiant(m_fenetre) : std::nullopt;
+    return id && *id == ligne->id() && !m_brouillonValide;
+}
+
+void DevisSaisie::definirLignesLocales(const QList<LigneBrute> &lignes)
+{
+    m_lignesLocales = lignes;
+    m_lignesTouchees = true;
+    Q_EMIT change();
+}
+
+QCoro::Task<> DevisSaisie::nouvelleLigne()
+{
+    if (!creerLigne || creationLigneEnCours)
+        co_return;
+    co_await creerLigne();
+}
+
+void DevisSaisie::choisirClient(const Contact &contact)
+{
+    if (m_enregistrement)
+        return;
+    m_clientChoisi = contact;
+    Q_EMIT change();
+    modifier([&contact](EnteteDevis &e) { e.idClient = contact.id; });
+}
+
+void DevisSaisie::definirErreur(const std::optional<QString> &erreur)
+{
+    m_erreur = erreur;
+    Q_EMIT change();
+}
+
+void DevisSaisie::changerActivite(bool &drapeau, bool valeur)
+{
+    if (drapeau == valeur)
+        return;
+    drapeau = valeur;
+    Q_EMIT activiteChange();
+    Q_EMIT change();
+}
+
+QString DevisSaisie::texteErreur(std::exception_ptr e, const QString &defaut) const
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const APIError &a) {
+        return a.errorDescription();
+    } catch (...) {
+    }
+    return defaut;
+}
+
+// --- Loading
+
+QCoro::Task<> DevisSaisie::chargementInitial()
+{
+    const TacheCle::Jeton jeton = m_tacheChargement.demarrer();
+    QPointer<DevisSaisie> garde(this);
+    const qint64 id = idDocument();
+    if (id <= 0)
+        co_return;
+    if (const auto precharge = m_env.store ? m_env.store->reponse(m_fenetre) : std::nullopt;
+        precharge && m_idCourant == 0) {
+        installer(*precharge, false);
+    } else {
+        co_await recharger(false);
+    }
+    if (!garde || !jeton)
+        co_return;
+    const qint64 s = societe();
+    if (estDevisCommandeOuFacture() && m_infos.charger) {
+        co_await m_infos.charger(s, id);
+        if (!garde || !jeton)
+            co_return;
+        reprendreIdentification();
+    }
+    QCoro::Task<Popups> tp = PopupService::shared().popups(s, genre());
+    Popups p = co_await std::move(tp);
+    if (!garde || !jeton)
+        co_return;
+    m_popups = std::move(p);
+    Q_EMIT change();
+    if (!m_env.gestion || m_env.gestion->sousChamps().contains(m_modele.tableLignes))
+        co_return;
+    QList<SousChamp> champs;
+    try {
+        QCoro::Task<QList<SousChamp>> tc = ListeService::shared().champs(s, m_modele.tableLignes);
+        champs = co_await std::move(tc);
+    } catch (...) {
+    }
+    if (!garde || !jeton || !m_env.gestion)
+        co_return;
+    // Stored even empty: a failed load is not tried again by the windows opened later.
+    if (!m_env.gestion->sousChamps().contains(m_modele.tableLignes))
+        m_env.gestion->definirSousChamps(m_modele.tableLignes, champs);
+}
+
+void DevisSaisie::reprendreIdentification()
+{
+    if (!estDevisCommandeOuFacture() || !m_infos.donnees)
+        return;
+    const auto donnees = m_infos.donnees();
+    if (!donnees)
+        return;
+    for (const QString &cle : ChampsEntete::clesIdentification()) {
+        const QString v = donnees->texte(QStringLiteral("Facturation|") + cle);
+        m_entete.facturation.insert(cle, v);
+        m_original.insert(QStringLiteral("D-Facturation|") + cle, v);
+    }
+    Q_EMIT enteteChange();
+    Q_EMIT change();
+}
+
+void DevisSaisie::installer(const DevisReponse &r, bool lignesSeulement)
+{
+    tracePerf(QStringLiteral("installer(_:) début"));
+    const std::optional<LigneBrute> avant = m_reponse ? m_reponse->devis : std::nullopt;
+    const bool memeDocument = (!avant && !r.devis) || (avant && r.devis && avant->id() == r.devis->id());
+    m_reponse = r;
+    m_lignesLocales = r.lignes;
+    m_lignesTouchees = true;
+    // Whatever was recomputed before this reply describes an older state of the record.
+    ++m_epoque;
+    m_tacheMaj.annuler();
+    if (lignesSeulement) {
+        m_calcule.reset();
+        Q_EMIT change();
+        return;
+    }
+    m_lignesOriginales = r.lignes;
+    m_lignesTouchees = false;
+    if (!memeDocument)
+        m_numerotationDemandee.reset();
+    if (!r.devis) {
+        tracePerf(QStringLiteral("installer(_:) fin — %1 lignes (reponsePartielle)").arg(r.lignes.size()));
+        Q_EMIT enteteChange();
+        Q_EMIT change();
+        return;
+    }
+    const LigneBrute &d = *r.devis;
+    const bool achat = estAchat();
+    EnteteDevis e = m_entete;
+    e.date = dateTexte(d, QStringLiteral("Date"));
+    if (e.date.isEmpty())
+        e.date = ChampsEntete::texteDate(QDate::currentDate());
+    e.referenceClient = d.texte(m_modele.referenceClient);
+    e.idClient = entier(d, achat ? QStringLiteral("Id Fournisseur") : QStringLiteral("Id Client"));
+    m_clientChoisi.reset();
+    e.extras.clear();
+    e.titre = d.texte(QStringLiteral("Titre"));
+    e.etat = d.texte(QStringLiteral("Etat"));
+    e.mode = genre() == QLatin1String("Factures") ? r.mode : d.texte(QStringLiteral("Mode"));
+    e.infosPaiement = d.texte(QStringLiteral("Infos Paiement"));
+    e.delai = achat ? d.texte(QStringLiteral("Délai de réglement")) : r.delai;
+    e.identifiant = d.texte(QStringLiteral("Identifiant"));
+    if (achat) {
+        e.mode = d.texte(QStringLiteral("Mode de réglement"));
+        e.typeAchat = entier(d, QStringLiteral("Type"));
+        e.adressee = d.texte(QStringLiteral("Adressée"));
+        e.devise = d.texte(QStringLiteral("Devise"));
+        e.echeance = dateTexte(d, QStringLiteral("Echéance"));
+        e.ajustementTVA = entier(d, QStringLiteral("Ajustement TVA"));
+        e.paiementDirect = d.booleen(QStringLiteral("Paiement Direct"));
+        e.interEntreprise = d.booleen(QStringLiteral("Inter Entreprise"));
+        e.previsionnel = d.booleen(QStringLiteral("Prévisionnel"));
+        e.refuse = d.booleen(QStringLiteral("Refusé"));
+        e.accepte = d.booleen(QStringLiteral("Accepté"));
+        const FormatMonnaie monnaie =
+            m_env.auth ? m_env.auth->formatMonnaie() : FormatMonnaie::parDefaut();
+        e.montantEuros = monnaie.nombre(d.nombre(QStringLiteral("Montant TTC euros")), true);
+        if (e.banque.isEmpty())
+            e.banque = r.banques.isEmpty() ? QString() : r.banques.last().compte;
+    }
+    e.commentaires = avecSauts(d.texte(QStringLiteral("Commentaires")));
+    e.livraison.clear();
+    for (auto it = r.livraison.begin(); it != r.livraison.end(); ++it)
+        e.livraison.insert(it.key(), avecSauts(it.value()));
+    QMap<QString, QString> facturation;
+    for (auto it = r.facturation.begin(); it != r.facturation.end(); ++it)
+        facturation.insert(it.key(), avecSauts(it.value()));
+    if (memeDocument)
+        for (const QString &cle : ChampsEntete::clesIdentification())
+            if (m_entete.facturation.contains(cle))
+                facturation.insert(cle, m_entete.facturation.value(cle));
+    e.facturation = facturation;
+    e.archive = !m_modele.archive.isEmpty() && d.booleen(m_modele.archive);
+    m_entete = e;
+    m_calcule.reset();
+    m_original = champsEntete();
+    if (achat && m_entete.typeAchat == 0 && r.types.size() == 1)
+        m_entete.typeAchat = r.types.first().id;
+    tracePerf(QStringLiteral("installer(_:) fin — %1 lignes").arg(r.lignes.size()));
+    Q_EMIT enteteChange();
+    Q_EMIT change();
+}
+
+QCoro::Task<> DevisSaisie::recharger(bool lignesSeulement)
+{
+    const qint64 s = societe();
+    if (s <= 0)
+        co_return;
+    QPointer<DevisSaisie> garde(this);
+    const quint64 numero = ++m_rechargementDemande;
+    if (!lignesSeulement)
+        m_completDemande = true;
+    changerActivite(m_chargement, true);
+    m_erreur.reset();
+    std::optional<DevisReponse> r;
+    std::exception_ptr echec;
+    try {
+        QCoro::Task<DevisReponse> t = DevisService::partage().charger(s, idDocument(), m_modele);
+        r = co_await std::move(t);
+    } catch (...) {
+        echec = std::current_exception();
+    }
+    if (!garde)
+        co_return;
+    const bool dernier = numero == m_rechargementDemande;
+    if (r && numero > m_rechargementInstalle) {
+        m_rechargementInstalle = numero;
+        const bool complet = m_completDemande;
+        m_completDemande = false;
+        installer(*r, !complet);
+    } else if (echec) {
+        m_erreur = texteErreur(echec, QStringLiteral("Chargement impossible"));
+    }
+    if (dernier)
+        changerActivite(m_chargement, false);
+    Q_EMIT change();
+}
+
+void DevisSaisie::oublierFenetre()
+{
+    if (m_fenetre.id <= 0 && m_env.store)
+        m_env.store->oublier(m_fenetre);
+}
+
+// --- Saving
+
+QCoro::Task<bool> DevisSaisie::enregistrer(bool fermer)
+{
+    const auto r = reponseCourante();
+    if (!r || !r->devis)
+        co_return false;
+    if (m_enregistrement)
+        co_return false;
+    if (!estModifie() && !(brouillonNonValide() && !fermer)) {
+        if (fermer)
+            Q_EMIT fermerDemande();
+        co_return true;
+    }
+    if (montantEurosInvalide()) {
+        definirErreur(QStringLiteral("Montant TTC € illisible : corrigez-le avant d'enregistrer."));
+        co_return false;
+    }
+    QPointer<DevisSaisie> garde(this);
+    changerActivite(m_enregistrement, true);
+    m_tacheMaj.annuler();
+    ++m_epoque;
+    const qint64 s = societe();
+    const QString table = m_modele.table;
+    const LigneBrute ligne = *r->devis;
+    const qint64 id = ligne.id();
+    const QString code = ligne.code();
+    const bool sansNumero = ligne.texte(QStringLiteral("Numéro")).isEmpty();
+    const QMap<QString, QString> envoye = champsEntete();
+    const QList<LigneBrute> lignesEnvoyees = m_lignesLocales;
+    std::optional<QString> erreurNumerotation;
+    std::exception_ptr echec;
+    try {
+        QCoro::Task<FichePageReponse> tp = FichePageService::shared().page(
+            FichePageService::Phase::enregistrer, s, table, id, code, QString(), envoye);
+        const FichePageReponse page = co_await std::move(tp);
+        if (!garde)
+            co_return false;
+        if (m_infos.enregistrer) {
+            co_await m_infos.enregistrer();
+            if (!garde)
+                co_return false;
+        }
+        const auto societeFiche = page.fiche->valeur(colonneSociete);
+        const bool draftServeur = societeFiche && societeFiche->estNombre() &&
+                                  societeFiche->nombre() < 0 && !m_brouillonValide;
+        if (brouillonNonValide() || draftServeur) {
+            QCoro::Task<BrouillonReponse> tv = BrouillonService::shared().valider(
+                s, table, id, code.isEmpty() ? std::nullopt : std::optional<QString>(code));
+            co_await std::move(tv);
+            if (!garde)
+                co_return false;
+            m_brouillonValide = true;
+        }
+        if (table == QLatin1String("Achats") && m_entete.typeAchat > 0 && sansNumero) {
+            try {
+                co_await requeteNumero(QStringLiteral("numeroter"), id, QString(), QString());
+            } catch (...) {
+                erreurNumerotation =
+                    texteErreur(std::current_exception(), QStringLiteral("Numérotation impossible"));
+            }
+            if (!garde)
+                co_return false;
+        }
+        if (m_numerotationDemandee) {
+            const std::optional<QString> alerte = co_await requeteNumero(
+                *m_numerotationDemandee ? QStringLiteral("numeroter") : QStringLiteral("denumeroter"),
+                id, QString(), QString());
+            if (!garde)
+                co_return false;
+            m_numerotationDemandee.reset();
+            if (alerte && !alerte->isEmpty() && m_env.alerter)
+                m_env.alerter(QStringLiteral("Trou de numérotation"), *alerte);
+        }
+    } catch (...) {
+        echec = std::current_exception();
+    }
+    if (!garde)
+        co_return false;
+    if (echec) {
+        QString message = texteErreur(echec, QStringLiteral("Enregistrement impossible"));
+        if (message.contains(QStringLiteral("n'appartient pas à la société"))) {
+            message += QStringLiteral(" Le Répertoire est rechargé : choisissez de nouveau le client.");
+            if (m_env.synchroniserRepertoire)
+                m_env.synchroniserRepertoire();
+        }
+        m_erreur = message;
+        changerActivite(m_enregistrement, false);
+        co_return false;
+    }
+    // The fields were read-only while saving: what was sent is what the window holds.
+    m_original = envoye;
+    m_lignesOriginales = lignesEnvoyees;
+    Notifications::shared().poster(Notifications::synchroniserListe, false);
+    changerActivite(m_enregistrement, false);
+    if (fermer) {
+        Q_EMIT fermerDemande();
+        co_return true;
+    }
+    co_await recharger(false);
+    if (garde && erreurNumerotation)
+        definirErreur(erreurNumerotation);
+    co_return true;
+}
+
+void DevisSaisie::fermer(bool abandonner)
+{
+    const bool brouillon = brouillonNonValide();
+    const auto ligne = ligneDocument();
+    const std::optional<qint64> id = ligne ? std::optional<qint64>(ligne->id()) : std::nullopt;
+    const QString code = ligne ? ligne->code() : QString();
+    const qint64 s = societe();
+    const QString table = m_modele.table;
+    Q_EMIT fermerDemande();
+    if (!brouillon || s <= 0)
+        return;
+    const APIEndpoint point =
+        abandonner ? APIEndpoint::brouillonAbandonner() : APIEndpoint::brouillonLiberer();
+    [](APIEndpoint point, qint64 s, QString table, std::optional<qint64> id,
+       QString code) -> QCoro::Task<> {
+        try {
+            QCoro::Task<> t = BrouillonService::shared().terminer(
+                point, s, table, id, code.isEmpty() ? std::nullopt : std::optional<QString>(code));
+            co_await std::move(t);
+        } catch (...) {
+        }
+        Notifications::shared().poster(Notifications::synchroniserListe, false);
+    }(point, s, table, id, code);
+}
+
+// --- Numbering
+
+bool DevisSaisie::estNumerote() const
+{
+    const auto l = ligneDocument();
+    return l && !l->texte(QStringLiteral("Numéro")).isEmpty();
+}
+
+QCoro::Task<std::optional<QString>> DevisSaisie::requeteNumero(QString action, qint64 id,
+                                                               QString date, QString numero)
+{
+    Formulaire f;
+    f.insert(QStringLiteral("societe"), QString::number(societe()));
+    f.insert(QStringLiteral("table"), m_modele.table);
+    f.insert(QStringLiteral("id"), QString::number(id));
+    f.insert(QStringLiteral("action"), action);
+    f.insert(QStringLiteral("date"), date);
+    f.insert(QStringLiteral("numero"), numero);
+    const APIEndpoint point = action == QLatin1String("numeroter") ? APIEndpoint::numero()
+                                                                   : APIEndpoint::numerotation();
+    QCoro::Task<CommandeService::Reponse> t = CommandeService::shared().executer(point, f);
+    const CommandeService::Reponse r = co_await std::move(t);
+    co_return r.alerte;
+}
+
+QCoro::Task<> DevisSaisie::changerCaseNumeroter(bool numeroter)
+{
+    const auto ligne = ligneDocument();
+    if (!ligne || m_enregistrement)
+        co_return;
+    if (numeroter == estNumerote()) {
+        m_numerotationDemandee.reset();
+        Q_EMIT change();
+        co_return;
+    }
+    if (numeroter) {
+        m_numerotationDemandee = true;
+        Q_EMIT change();
+        co_return;
+    }
+    QPointer<DevisSaisie> garde(this);
+    std::optional<QString> alerte;
+    try {
+        alerte = co_await requeteNumero(QStringLiteral("verifier"), ligne->id(), QString(),
+                                        QString());
+    } catch (...) {
+    }
+    if (!garde || !m_env.confirmer)
+        co_return;
+    const QString table = m_modele.table;
+    const QString forme = table == QLatin1String("Devis")       ? QStringLiteral("ce devis")
+                          : table == QLatin1String("Factures")   ? QStringLiteral("cette facture")
+                          : table == QLatin1String("Livraisons") ? QStringLiteral("cette livraison")
+                                                                 : QStringLiteral("cette commande");
+    const bool avecAlerte = alerte && !alerte->isEmpty();
+    QCoro::Task<bool> question =
+        m_env.confirmer(QStringLiteral("Souhaitez-vous dénuméroter ") + forme + QStringLiteral(" ?"),
+                        avecAlerte ? *alerte : QString(), avecAlerte);
+    const bool oui = co_await std::move(question);
+    if (!garde || !oui)
+        co_return;
+    m_numerotationDemandee = false;
+    Q_EMIT change();
+}
+
+QCoro::Task<std::optional<QString>> DevisSaisie::changerDateNumero(QString date, QString numero)
+{
+    const auto ligne = ligneDocument();
+    if (!ligne)
+        co_return QStringLiteral("Document introuvable");
+    QPointer<DevisSaisie> garde(this);
+    if (estModifie() || brouillonNonValide()) {
+        const bool ok = co_await enregistrer(false);
+        if (!garde)
+            co_return std::nullopt;
+        if (!ok)
+            co_return m_erreur.value_or(QStringLiteral("Enregistrement impossible"));
+    }
+    try {
+        co_await requeteNumero(QStringLiteral("changer"), ligne->id(), sansBlancsAuxBouts(date),
+                               sansBlancsAuxBouts(numero));
+    } catch (...) {
+        co_return texteErreur(std::current_exception(), QStringLiteral("Modification impossible"));
+    }
+    if (!garde)
+        co_return std::nullopt;
+    Notifications::shared().poster(Notifications::synchroniserListe, false);
+    co_await recharger(false);
+    co_return std::nullopt;
+}
+
+// --- Deferred recompute
+
+void DevisSaisie::planifierMajChamps(const QMap<QString, QString> &champs)
+{
+    if (!m_reponse || champs == m_original)
+        return;
+    // A euro amount that reads as nothing would be recomputed as zero.
+    if (montantEurosInvalide())
+        return;
+    executerMaj(champs, m_tacheMaj.demarrer(), m_epoque);
+}
+
+QCoro::Task<> DevisSaisie::executerMaj(QMap<QString, QString> champs, TacheCle::Jeton jeton,
+                                       quint64 epoque)
+{
+    QPointer<DevisSaisie> garde(this);
+    co_await m_env.attenteMaj();
+    if (!garde || !jeton)
+        co_return;
+    const auto ligne = ligneDocument();
+    if (!ligne)
+        co_return;
+    std::optional<LigneBrute> fiche;
+    try {
+        QCoro::Task<LigneBrute> t =
+            DevisService::partage().majChamps(societe(), ligne->code(), champs, m_modele);
+        fiche = co_await std::move(t);
+    } catch (...) {
+    }
+    if (!garde)
+        co_return;
+    // Only the latest recompute, and only when nothing was installed or saved since it left.
+    if (!jeton || !fiche || epoque != m_epoque || m_enregistrement) {
+        Q_EMIT recalculTermine(false);
+        co_return;
+    }
+    m_calcule = fiche;
+    if (estAchat() && !m_entete.delai.isEmpty()) {
+        if (const auto d = ChampsEntete::dateColonne(*fiche, QStringLiteral("Echéance"))) {
+            m_entete.echeance = ChampsEntete::texteDate(*d);
+            Q_EMIT enteteChange();
+        }
+    }
+    Q_EMIT change();
+    Q_EMIT recalculTermine(true);
+}
+
+// --- Payments
+
+double DevisSaisie::montantPropose() const
+{
+    const auto source = m_calcule ? m_calcule : ligneDocument();
+    return source ? source->nombre(QStringLiteral("Montant TTC")) : 0;
+}
+
+std::optional<double> DevisSaisie::solde() const
+{
+    const auto source = m_calcule ? m_calcule : ligneDocument();
+    if (!source)
+        return std::nullopt;
+    const auto v = source->valeur(QStringLiteral("Solde"));
+    if (!v || !v->estNombre())
+        return std::nullopt;
+    return v->nombre();
+}
+
+QCoro::Task<> DevisSaisie::payer(std::function<QCoro::Task<>(qint64 id)> envoi,
+                                  bool lignesSeulement)
+{
+    const auto ligne = ligneDocument();
+    if (!ligne || m_reglementEnCours)
+        co_return;
+    QPointer<DevisSaisie> garde(this);
+    // From the confirmation until the reload: a second click must not pay twice.
+    changerActivite(m_reglementEnCours, true);
+    if (estModifie() || brouillonNonValide()) {
+        const bool ok = co_await enregistrer(false);
+        if (!garde)
+            co_return;
+        if (!ok) {
+            changerActivite(m_reglementEnCours, false);
+            co_return;
+        }
+    }
+    try {
+        co_await envoi(ligne->id());
+    } catch (...) {
+        if (garde) {
+            m_erreur = texteErreur(std::current_exception(), QStringLiteral("Règlement impossible"));
+            changerActivite(m_reglementEnCours, false);
+        }
+        co_return;
+    }
+    if (!garde)
+        co_return;
+    Notifications::shared().poster(Notifications::synchroniserListe, false);
+    co_await recharger(lignesSeulement);
+    if (garde)
+        changerActivite(m_reglementEnCours, false);
+}
+
+QCoro::Task<> DevisSaisie::enregistrerReglement(double montant)
+{
+    if (montant == 0)
+        co_return;
+    QPointer<DevisSaisie> garde(this);
+    // The method is read when the payment leaves, after the save.
+    const auto envoi = [garde, montant](qint64 id) -> QCoro::Task<> {
+        Formulaire f;
+        f.insert(QStringLiteral("societe"), QString::number(garde ? garde->societe() : 0));
+        f.insert(QStringLiteral("id"), QString::number(id));
+        f.insert(QStringLiteral("montant"), ChampsEntete::montantEnvoye(montant));
+        f.insert(QStringLiteral("mode"), garde ? garde->m_entete.mode : QString());
+        QCoro::Task<CommandeService::Reponse> t =
+            CommandeService::shared().executer(APIEndpoint::reglement(), f);
+        co_await std::move(t);
+    };
+    co_await payer(envoi, true);
+}
+
+bool DevisSaisie::reglementAutoOffert() const
+{
+    const auto reste = solde();
+    return estAchat() && m_entete.typeAchat == 8 && reste && *reste > 0;
+}
+
+QCoro::Task<> DevisSaisie::reglerAchat()
+{
+    QPointer<DevisSaisie> garde(this);
+    // The bank is read after the save.
+    const auto envoi = [garde](qint64 id) -> QCoro::Task<> {
+        QCoro::Task<> t = CommandeService::shared().reglementAchat(
+            garde ? garde->societe() : 0, id, garde ? garde->m_entete.banque : QString());
+        co_await std::move(t);
+    };
+    co_await payer(envoi, false);
+}
+
+// --- Previous / next
+
+QCoro::Task<bool> DevisSaisie::allerA(qint64 id)
+{
+    if (id <= 0 || m_enregistrement)
+        co_return false;
+    QPointer<DevisSaisie> garde(this);
+    if (estModifie()) {
+        if (!m_env.demanderEnregistrement)
+            co_return false;
+        QCoro::Task<ChoixEnregistrement> q = m_env.demanderEnregistrement();
+        const ChoixEnregistrement choix = co_await std::move(q);
+        if (!garde || choix == ChoixEnregistrement::annuler)
+            co_return false;
+        if (choix == ChoixEnregistrement::enregistrer) {
+            const bool ok = co_await enregistrer(false);
+            if (!garde || !ok)
+                co_return false;
+        }
+    }
+    m_idCourant = id;
+    m_numerotationDemandee.reset();
+    Q_EMIT idDocumentChange(id);
+    co_await chargementInitial();
+    co_return true;
+}
+
+#include "moc_DevisSaisie.cpp"

@@ -1,0 +1,248 @@
+#pragma once
+
+#include "Contact.h"
+#include "LigneBrute.h"
+#include "ModeleVente.h"
+#include "Popups.h"
+#include "commun/FenetresValeurs.h"
+#include "commun/TacheCle.h"
+#include "documents/DevisReponse.h"
+#include "documents/EnteteDevis.h"
+#include "impression/EnvoiMail.h"
+#include "ModeleDoc.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+
+#include <QCoroTask>
+
+#include <functional>
+
+class AuthViewModel;
+class DevisFenetreStore;
+class GestionState;
+class LigneDevisFenetreStore;
+
+// The information fields of a document record, edited by the info-panel library once the shell
+// wires it; without it the document has none.
+struct InfosDocument
+{
+    std::function<QCoro::Task<>(qint64 societe, qint64 id)> charger;
+    std::function<bool()> estModifie;
+    std::function<QCoro::Task<>()> enregistrer;
+    std::function<std::optional<LigneBrute>()> donnees;
+};
+
+// The state of one document window, without widgets: the edited header and its originals, the
+// installed reply, the lines, and every request and rule of the window (load, save, numbering,
+// deferred recompute, payment, previous/next). The window shows it and asks its questions
+// through the hooks of Environnement. Main thread only.
+class DevisSaisie : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class ChoixEnregistrement { enregistrer, nePasEnregistrer, annuler };
+
+    struct Environnement
+    {
+        AuthViewModel *auth = nullptr;
+        GestionState *gestion = nullptr;
+        DevisFenetreStore *store = nullptr;
+        LigneDevisFenetreStore *lignes = nullptr;
+        // Full reload of the directory, after a save refused for a client of another company.
+        std::function<QCoro::Task<>()> synchroniserRepertoire;
+        // The info-fields editor of a table; unset: the document has no information fields.
+        std::function<InfosDocument(const QString &table)> infos;
+        // The wait before a deferred recompute (0.6 s); tests drive it.
+        std::function<QCoro::Task<>()> attenteMaj;
+        // The window's questions: a yes/no with the confirming button first, a notice, and the
+        // save question before leaving a modified document.
+        std::function<QCoro::Task<bool>(QString message, QString info, bool critique)> confirmer;
+        std::function<void(QString message, QString info)> alerter;
+        std::function<QCoro::Task<ChoixEnregistrement>()> demanderEnregistrement;
+        // A local template rendered for one record; unset: the grouped printing's renderer.
+        std::function<QCoro::Task<QByteArray>(qint64 societe, ModeleDoc modele, qint64 id)>
+            renduLocal;
+        // Where a run's PDF goes: opened in the viewer, or printed (the panel when asked).
+        std::function<void(QByteArray pdf, QString dossier, QString nom)> ouvrirPDF;
+        std::function<QCoro::Task<>(QByteArray pdf, QString titre, bool panneau)> imprimerPDF;
+    };
+
+    DevisSaisie(FenetreDevis fenetre, Environnement environnement, QObject *parent = nullptr);
+    ~DevisSaisie() override;
+
+    const FenetreDevis &fenetre() const { return m_fenetre; }
+    const Environnement &environnement() const { return m_env; }
+    const ModeleVente &modele() const { return m_modele; }
+    const QString &genre() const { return m_modele.table; }
+    bool estAchat() const { return genre() == QLatin1String("Achats"); }
+    bool estDevisCommandeOuFacture() const;
+    QStringList ongletsBas() const;
+    QString cleVisibiliteColonnes() const;
+
+    // --- Identity and reply
+    qint64 idDocument() const;
+    qint64 societe() const; // 0 without a company
+    std::optional<DevisReponse> reponseCourante() const;
+    std::optional<LigneBrute> ligneDocument() const;
+    const std::optional<DevisReponse> &reponse() const { return m_reponse; }
+    QPair<std::optional<qint64>, std::optional<qint64>> documentsVoisins() const;
+
+    // --- Header
+    const EnteteDevis &entete() const { return m_entete; }
+    // Applies an edit unless a save is running (fields are read-only meanwhile, so nothing typed
+    // is taken into the originals unsent); true when applied. Schedules the deferred recompute.
+    bool modifier(const std::function<void(EnteteDevis &)> &edition);
+    QMap<QString, QString> champsEntete() const;
+    const QMap<QString, QString> &original() const { return m_original; }
+    bool estModifie() const;
+    bool brouillonNonValide() const;
+    // The typed euro amount of a purchase cannot be read: the save and the recompute wait.
+    bool montantEurosInvalide() const;
+    bool colonneAccepte() const;
+
+    // --- Lines (the lines area reads and writes them)
+    const QList<LigneBrute> &lignesLocales() const { return m_lignesLocales; }
+    void definirLignesLocales(const QList<LigneBrute> &lignes);
+    const QList<LigneBrute> &lignesOriginales() const { return m_lignesOriginales; }
+    std::optional<qint64> selectionLigne;
+    std::optional<qint64> derniereLigneCreee;
+    bool creationLigneEnCours = false;
+    bool reordonnancement = false;
+    // The line-creation command of the lines area; unset until that library is wired.
+    std::function<QCoro::Task<>()> creerLigne;
+    QCoro::Task<> nouvelleLigne();
+
+    // --- Client
+    const std::optional<Contact> &clientChoisi() const { return m_clientChoisi; }
+    void choisirClient(const Contact &contact);
+
+    // --- Activity
+    bool chargement() const { return m_chargement; }
+    bool enregistrement() const { return m_enregistrement; }
+    bool reglementEnCours() const { return m_reglementEnCours; }
+    const std::optional<QString> &erreur() const { return m_erreur; }
+    void definirErreur(const std::optional<QString> &erreur);
+    const std::optional<LigneBrute> &calcule() const { return m_calcule; }
+    const Popups &popups() const { return m_popups; }
+    std::optional<bool> numerotationDemandee() const { return m_numerotationDemandee; }
+
+    // --- Loading
+    // Installs the preloaded reply or loads the document, then what surrounds it. Keyed by
+    // idDocument(): a newer run makes an older one stop.
+    QCoro::Task<> chargementInitial();
+    void installer(const DevisReponse &r, bool lignesSeulement);
+    // Reloads; a reply older than one already installed is dropped, and a full reload asked
+    // meanwhile makes the newest reply install fully.
+    QCoro::Task<> recharger(bool lignesSeulement);
+    void oublierFenetre();
+
+    // --- Saving
+    QCoro::Task<bool> enregistrer(bool fermer);
+    // Closes without saving; an unvalidated draft is abandoned (modified) or released.
+    void fermer(bool abandonner);
+
+    // --- Numbering
+    // The numbering checkbox: a wish differing from the document's state is recorded (after the
+    // server's check and a confirmation to unnumber); the same state withdraws the wish.
+    QCoro::Task<> changerCaseNumeroter(bool numeroter);
+    bool estNumerote() const;
+    // Saves first when needed; none on success, else the text the dialog shows.
+    QCoro::Task<std::optional<QString>> changerDateNumero(QString date, QString numero);
+
+    // --- Deferred recompute
+    void planifierMajChamps(const QMap<QString, QString> &champs);
+
+    // --- Payments
+    // The amount the new-payment dialog proposes: the recomputed (else loaded) total.
+    double montantPropose() const;
+    // Saves first when needed, posts the payment, reloads the lines. Refused while one runs.
+    QCoro::Task<> enregistrerReglement(double montant);
+    // A purchase of type 8 with something left to pay offers its automatic payment.
+    bool reglementAutoOffert() const;
+    // Saves first when needed, pays the purchase from `banque`, reloads. Refused while a
+    // payment runs.
+    QCoro::Task<> reglerAchat();
+    // The balance shown with the badge: none when the record's "Solde" is absent or no number.
+    std::optional<double> solde() const;
+
+    // --- Printing and mail
+    bool impressionEnCours() const { return m_impressionEnCours; }
+    // "🎨 " + the table's first template, else "📄 " + its first server model; none without.
+    std::optional<QString> choixParDefaut() const;
+    // The preview menu (no scripts) and the print menu: templates first, then the server's.
+    QStringList choix(bool impression) const;
+    QString nomFichierPDF() const;
+    QString nomClient() const;
+    // Saves first when needed, makes the PDF (local template or server model), checks that it
+    // can be drawn, then opens or prints it; a failure is told as "Aperçu impossible" or
+    // "Impression impossible". Scripts and reports are not run from this client yet.
+    QCoro::Task<> imprimer(std::optional<QString> choix, bool impression, bool panneau);
+    // The mail request of the document with the model `modele`; none without model or record.
+    std::optional<EnvoiMail> envoiMail(const std::optional<QString> &modele) const;
+    std::optional<QString> mailParDefaut() const;
+    // The mail sheet's step before sending: saves a modified document or an unvalidated draft.
+    QCoro::Task<bool> avantEnvoiMail();
+
+    // --- Previous / next
+    // Moves to another record of the list; a modified document is saved first or dropped as
+    // the user answers.
+    QCoro::Task<bool> allerA(qint64 id);
+
+Q_SIGNALS:
+    void change();
+    void enteteChange();
+    void activiteChange();
+    void idDocumentChange(qint64 id);
+    void fermerDemande();
+    // A deferred recompute came back: installed, or dropped as stale.
+    void recalculTermine(bool installe);
+
+private:
+    QCoro::Task<> executerMaj(QMap<QString, QString> champs, TacheCle::Jeton jeton, quint64 epoque);
+    // The numbering request; gives the reply's "alerte", throws the failure.
+    QCoro::Task<std::optional<QString>> requeteNumero(QString action, qint64 id, QString date,
+                                                      QString numero);
+    void changerActivite(bool &drapeau, bool valeur);
+    // One payment: guarded until the reload, the document saved first when needed.
+    QCoro::Task<> payer(std::function<QCoro::Task<>(qint64 id)> envoi, bool lignesSeulement);
+    void reprendreIdentification();
+    QString texteErreur(std::exception_ptr e, const QString &defaut) const;
+
+    FenetreDevis m_fenetre;
+    Environnement m_env;
+    ModeleVente m_modele;
+    InfosDocument m_infos;
+
+    qint64 m_idCourant = 0;
+    std::optional<DevisReponse> m_reponse;
+    std::optional<QString> m_erreur;
+    bool m_chargement = false;
+    bool m_enregistrement = false;
+    bool m_reglementEnCours = false;
+    bool m_impressionEnCours = false;
+    bool m_brouillonValide = false;
+    Popups m_popups = Popups::vide();
+
+    EnteteDevis m_entete;
+    std::optional<bool> m_numerotationDemandee;
+    QMap<QString, QString> m_original;
+    QList<LigneBrute> m_lignesLocales;
+    QList<LigneBrute> m_lignesOriginales;
+    // The lines are compared with their originals only once a line changed: a keystroke in the
+    // header of a document of a thousand lines must not walk them.
+    bool m_lignesTouchees = false;
+    std::optional<LigneBrute> m_calcule;
+    std::optional<Contact> m_clientChoisi;
+
+    TacheCle m_tacheChargement;
+    // Reloads: each takes a number; a reply older than the last installed one is dropped.
+    quint64 m_rechargementDemande = 0;
+    quint64 m_rechargementInstalle = 0;
+    bool m_completDemande = false;
+    // Deferred recompute: the latest scheduled one, and the installs and saves since.
+    TacheCle m_tacheMaj;
+    quint64 m_epoque = 0;
+};

@@ -1,0 +1,164 @@
+#include "documents/DevisService.h"
+
+#include "APIClient.h"
+#include "APIError.h"
+#include "EnveloppeReponse.h"
+#include "FichePageService.h"
+#include "Reconnexion.h"
+
+#include <QCoroFuture>
+#include <QJsonDocument>
+#include <QtConcurrent>
+#include <QJsonObject>
+
+#include <exception>
+#include <memory>
+#include <vector>
+
+DevisService &DevisService::partage()
+{
+    static DevisService service;
+    return service;
+}
+
+QCoro::Task<DevisReponse> DevisService::charger(qint64 societe, qint64 id, ModeleVente modele)
+{
+    const APIEndpoint point = modele.table == QLatin1String("Devis")
+                                  ? APIEndpoint::devis(societe, id)
+                                  : APIEndpoint::documentVente(societe, modele.table, id);
+    const auto envoi = [point] { return APIClient::shared().envoyer(point); };
+    const ReponseEnvoi brute = co_await avecReconnexion(envoi);
+    const QByteArray corps = brute.corps;
+    // Decoded off the main thread; the failure comes back as a value and is thrown here.
+    QFuture<std::pair<std::optional<DevisReponse>, std::exception_ptr>> decodage =
+        QtConcurrent::run([corps]() -> std::pair<std::optional<DevisReponse>, std::exception_ptr> {
+            try {
+                return {decoder(corps), nullptr};
+            } catch (...) {
+                return {std::nullopt, std::current_exception()};
+            }
+        });
+    auto [decodee, echec] = co_await decodage;
+    if (echec)
+        std::rethrow_exception(echec);
+    DevisReponse r = std::move(*decodee);
+    if (!r.ok)
+        throw APIError::serveur(r.erreur.value_or(QStringLiteral("devis")));
+    co_return r;
+}
+
+DevisReponse DevisService::decoder(const QByteArray &corps)
+{
+    std::optional<DevisReponse> r = DevisReponse::depuisJSON(APIClient::jsonReponse(corps));
+    if (!r)
+        throw APIError::decodingError(QStringLiteral("réponse non conforme au type attendu"));
+    return std::move(*r);
+}
+
+QCoro::Task<> DevisService::supprimerLignes(QString codeLigne, QString codeDocument,
+                                            ModeleVente modele)
+{
+    if (codeLigne.isEmpty() || codeDocument.isEmpty())
+        throw APIError::serveur(QStringLiteral("Ligne ou document sans code : rien n'est supprimé."));
+    Formulaire champs;
+    champs.insert(QStringLiteral("post"), modele.tableLignes);
+    champs.insert(QStringLiteral("code"), codeLigne);
+    champs.insert(QStringLiteral("action"), QStringLiteral("supprimer"));
+    champs.insert(QStringLiteral("top"), modele.table + QLatin1Char('|') + codeDocument);
+    co_await enregistrer(std::move(champs));
+}
+
+QList<QPair<QString, qint64>> DevisService::ordresAEcrire(const QStringList &codes,
+                                                          const QMap<QString, qint64> &ordres)
+{
+    QList<QPair<QString, qint64>> r;
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        const auto it = ordres.constFind(codes.at(i));
+        if (it == ordres.constEnd() || *it != i + 1)
+            r.append({codes.at(i), i + 1});
+    }
+    return r;
+}
+
+namespace {
+
+struct Reordonnancement
+{
+    QList<Formulaire> envois;
+    qsizetype suivant = 0;
+    std::exception_ptr echec;
+};
+
+// One of the at most four workers: takes the next update until none is left or one failed.
+QCoro::Task<> ouvrier(std::shared_ptr<Reordonnancement> etat)
+{
+    while (!etat->echec && etat->suivant < etat->envois.size()) {
+        Formulaire champs = etat->envois.at(etat->suivant++);
+        try {
+            co_await DevisService::partage().enregistrer(std::move(champs));
+        } catch (...) {
+            if (!etat->echec)
+                etat->echec = std::current_exception();
+        }
+    }
+}
+
+} // namespace
+
+QCoro::Task<> DevisService::reordonner(QStringList codes, QMap<QString, qint64> ordres,
+                                       ModeleVente modele)
+{
+    auto etat = std::make_shared<Reordonnancement>();
+    for (const auto &[code, ordre] : ordresAEcrire(codes, ordres)) {
+        if (code.isEmpty())
+            throw APIError::serveur(QStringLiteral("Ligne sans code : l'ordre n'est pas enregistré."));
+        Formulaire f;
+        f.insert(QStringLiteral("post"), modele.tableLignes);
+        f.insert(QStringLiteral("code"), code);
+        f.insert(QStringLiteral("Ordre"), QString::number(ordre));
+        etat->envois.append(f);
+    }
+    std::vector<QCoro::Task<>> ouvriers;
+    for (qsizetype i = 0; i < std::min<qsizetype>(4, etat->envois.size()); ++i)
+        ouvriers.push_back(ouvrier(etat));
+    for (auto &t : ouvriers)
+        co_await std::move(t);
+    if (etat->echec)
+        std::rethrow_exception(etat->echec);
+}
+
+QCoro::Task<> DevisService::enregistrer(Formulaire champs)
+{
+    const std::optional<Formulaire> form(std::move(champs));
+    const auto envoi = [form] {
+        return APIClient::shared().envoyer(APIEndpoint::enregistrer(), form);
+    };
+    const ReponseEnvoi r = co_await avecReconnexion(envoi);
+    if (const std::optional<QString> erreur = EnveloppeReponse::erreurDe(r.corps))
+        throw APIError::serveur(*erreur);
+}
+
+QCoro::Task<LigneBrute> DevisService::majChamps(qint64 societe, QString code, Formulaire champs,
+                                                ModeleVente modele)
+{
+    if (modele.table == QLatin1String("Devis")) {
+        champs.insert(QStringLiteral("code"), code);
+        champs.insert(QStringLiteral("societe"), QString::number(societe));
+        const std::optional<Formulaire> form(std::move(champs));
+        const auto envoi = [form] {
+            return APIClient::shared().envoyer(APIEndpoint::devisMaj(), form);
+        };
+        const ReponseEnvoi r = co_await avecReconnexion(envoi);
+        if (const std::optional<QString> erreur = EnveloppeReponse::erreurDe(r.corps))
+            throw APIError::serveur(*erreur);
+        const auto fiche = LigneBrute::depuisJSON(QJsonDocument::fromJson(r.corps).object());
+        if (!QJsonDocument::fromJson(r.corps).isObject() || !fiche)
+            throw APIError::decodingError(QStringLiteral("fiche attendue"));
+        co_return *fiche;
+    }
+    QCoro::Task<FichePageReponse> tache = FichePageService::shared().page(
+        FichePageService::Phase::page, societe, modele.table, std::nullopt, code, QString(),
+        std::move(champs));
+    const FichePageReponse r = co_await std::move(tache);
+    co_return *r.fiche;
+}

@@ -1,0 +1,881 @@
+#include "documents/DevisWindow.h"
+
+#include "commun/Alerte.h"
+#include "commun/Raccourcis.h"
+#include "commun/TexteMenu.h"
+#include "commun/ValeursFocalisees.h"
+#include "documents/ChangementNumeroView.h"
+#include "documents/DevisFenetreStore.h"
+#include "documents/TotauxAchat.h"
+#include "gestion/BarreOutilsFiche.h"
+#include "gestion/BarreOutilsGestion.h"
+#include "gestion/ControleurFermetureFiche.h"
+#include "gestion/FermetureFiche.h"
+#include "gestion/ZoneTexte.h"
+#include "impression/EnvoiMailView.h"
+#include "repertoire/ChoixClient.h"
+#include "repertoire/RepertoireViewModel.h"
+#include "session/AuthViewModel.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString bientot = u"bientôt disponible"_s;
+
+QLabel *texte(const QString &t, QWidget *parent, const QString &nom = {})
+{
+    auto *l = new QLabel(t, parent);
+    l->setTextFormat(Qt::PlainText);
+    if (!nom.isEmpty())
+        l->setObjectName(nom);
+    return l;
+}
+
+// A combo box listing `offerts` and keeping `courant` selectable even when no longer offered.
+void remplirChoix(QComboBox *c, const QStringList &offerts, const QString &courant)
+{
+    const QSignalBlocker b(c);
+    QStringList elements{QString()};
+    elements += offerts;
+    if (!courant.isEmpty() && !elements.contains(courant))
+        elements.append(courant);
+    if (elements != [c] {
+            QStringList l;
+            for (int i = 0; i < c->count(); ++i)
+                l.append(c->itemText(i));
+            return l;
+        }()) {
+        c->clear();
+        c->addItems(elements);
+    }
+    c->setCurrentText(courant);
+}
+
+void remplirLigne(QLineEdit *e, const QString &valeur)
+{
+    if (e && !e->hasFocus() && e->text() != valeur) {
+        const QSignalBlocker b(e);
+        e->setText(valeur);
+    }
+}
+
+void cocher(QCheckBox *c, bool valeur)
+{
+    if (c && c->isChecked() != valeur) {
+        const QSignalBlocker b(c);
+        c->setChecked(valeur);
+    }
+}
+
+} // namespace
+
+DevisWindow::DevisWindow(FenetreDevis fenetre, DevisSaisie::Environnement environnement, Vues vues,
+                         QWidget *parent)
+    : QWidget(parent), m_vues(std::move(vues))
+{
+    setObjectName(u"DevisWindow"_s);
+    setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<DevisWindow> moi(this);
+    if (!environnement.confirmer)
+        environnement.confirmer = [moi](QString message, QString info, bool) -> QCoro::Task<bool> {
+            Alerte::Question q{message, info, {u"Dénuméroter"_s, u"Annuler"_s}, {}};
+            const int r = co_await Alerte::demander(q, moi);
+            co_return r == 0;
+        };
+    if (!environnement.alerter)
+        environnement.alerter = [moi](QString message, QString info) {
+            Alerte::Question q{message, info, {u"OK"_s}, {}};
+            Alerte::demander(q, moi);
+        };
+    if (!environnement.demanderEnregistrement)
+        environnement.demanderEnregistrement =
+            [moi]() -> QCoro::Task<DevisSaisie::ChoixEnregistrement> {
+            Alerte::Question q{ControleurFermetureFiche::texteQuestion,
+                               ControleurFermetureFiche::texteInformatif,
+                               {u"Enregistrer"_s, u"Ne pas enregistrer"_s, u"Annuler"_s},
+                               {u"Ne pas enregistrer"_s}};
+            const int r = co_await Alerte::demander(q, moi);
+            co_return r == 0   ? DevisSaisie::ChoixEnregistrement::enregistrer
+                   : r == 1 ? DevisSaisie::ChoixEnregistrement::nePasEnregistrer
+                            : DevisSaisie::ChoixEnregistrement::annuler;
+        };
+    m_saisie = std::make_unique<DevisSaisie>(std::move(fenetre), std::move(environnement));
+    m_fermeture = new ControleurFermetureFiche(this);
+    m_fermeture->modifiee = [moi] { return moi && moi->m_saisie->estModifie(); };
+    m_fermeture->enregistrement = [moi] { return moi && moi->m_saisie->enregistrement(); };
+    m_fermeture->enregistrer = [moi]() -> QCoro::Task<bool> {
+        if (!moi)
+            co_return false;
+        co_return co_await moi->m_saisie->enregistrer(false);
+    };
+    m_fermeture->fermer = [moi] {
+        if (moi)
+            moi->m_saisie->fermer(moi->m_saisie->estModifie());
+    };
+    construire();
+    connect(m_saisie.get(), &DevisSaisie::change, this, &DevisWindow::actualiser);
+    // The document decided to close (saved, or given up through the guard): no second question.
+    connect(m_saisie.get(), &DevisSaisie::fermerDemande, this, [this] {
+        m_fermeture->detacher();
+        close();
+    });
+    connect(m_saisie.get(), &DevisSaisie::idDocumentChange, this, &DevisWindow::actualiser);
+    if (auto *store = m_saisie->environnement().store)
+        connect(store, &DevisFenetreStore::revisionChange, this, &DevisWindow::actualiserStore);
+    actualiser();
+}
+
+DevisWindow::~DevisWindow()
+{
+    m_saisie->oublierFenetre();
+}
+
+void DevisWindow::construire()
+{
+    auto *racine = new QVBoxLayout(this);
+    racine->setContentsMargins(0, 0, 0, 0);
+    racine->setSpacing(0);
+    new FermetureFiche(*m_fermeture, this);
+    m_barre = new BarreOutilsFiche(m_saisie->modele().titre, this);
+    m_barre->definirNavigation(true, false);
+    QPointer<DevisWindow> moi(this);
+    m_barre->definirEnregistrer([moi] {
+        if (moi)
+            moi->m_saisie->enregistrer(true);
+    });
+    racine->addWidget(m_barre);
+    m_barre->definirImpression(construireImpression());
+    m_erreur = texte(QString(), this, u"erreur"_s);
+    m_erreur->setStyleSheet(u"color: #c62828; padding: 4px 12px;"_s);
+    m_erreur->setWordWrap(true);
+    racine->addWidget(m_erreur);
+
+    m_pages = new QStackedWidget(this);
+    m_attente = texte(u"Chargement…"_s, m_pages, u"attente"_s);
+    m_attente->setAlignment(Qt::AlignCenter);
+    m_indisponible = texte(QString(), m_pages, u"indisponible"_s);
+    m_indisponible->setAlignment(Qt::AlignCenter);
+    m_indisponible->setWordWrap(true);
+    auto *document = new QWidget(m_pages);
+    auto *colonne = new QVBoxLayout(document);
+    colonne->addWidget(m_saisie->estAchat() ? construireEnteteAchat() : construireEnteteVente());
+    QWidget *lignes = m_vues.lignes ? m_vues.lignes(*m_saisie) : nullptr;
+    if (!lignes) {
+        lignes = texte(u"Lignes du document : "_s + bientot, document, u"lignes"_s);
+        static_cast<QLabel *>(lignes)->setAlignment(Qt::AlignCenter);
+        lignes->setMinimumHeight(160);
+    }
+    colonne->addWidget(lignes, 1);
+    colonne->addWidget(construireBas());
+    m_pages->addWidget(m_attente);
+    m_pages->addWidget(m_indisponible);
+    m_pages->addWidget(document);
+    racine->addWidget(m_pages, 1);
+}
+
+void DevisWindow::editer(const std::function<void(EnteteDevis &)> &edition)
+{
+    if (!m_saisie->modifier(edition))
+        actualiser();
+}
+
+QWidget *DevisWindow::construireEnteteVente()
+{
+    auto *entete = new QWidget(this);
+    auto *grille = new QHBoxLayout(entete);
+    auto *gauche = new QFormLayout;
+    auto *droite = new QFormLayout;
+    grille->addLayout(gauche, 1);
+    grille->addLayout(droite, 1);
+    const QString genre = m_saisie->genre();
+    QList<Contact> contacts;
+    if (m_vues.repertoire && m_vues.repertoire->snapshot())
+        contacts = m_vues.repertoire->snapshot()->contacts;
+    QPointer<DevisWindow> moi(this);
+    m_client = new ChoixClient(QString(), contacts,
+                               [moi](const Contact &c) {
+                                   if (moi)
+                                       moi->m_saisie->choisirClient(c);
+                               },
+                               false, u"Client"_s, entete);
+    m_client->setObjectName(u"client"_s);
+    gauche->addRow(u"Client"_s, m_client);
+    m_date = new QLineEdit(entete);
+    m_date->setObjectName(u"date"_s);
+    m_date->setPlaceholderText(u"JJ/MM/AAAA"_s);
+    m_date->setMaximumWidth(120);
+    connect(m_date, &QLineEdit::textEdited, this,
+            [this](const QString &t) { editer([&t](EnteteDevis &e) { e.date = t; }); });
+    gauche->addRow(u"Date"_s, m_date);
+    auto *ligneNumero = new QHBoxLayout;
+    m_numero = texte(QString(), entete, u"numero"_s);
+    m_numero->setToolTip(Raccourcis::adapterTexte(u"⌘-clic pour changer la date et le numéro"_s));
+    m_numero->installEventFilter(this);
+    ligneNumero->addWidget(m_numero);
+    if (genre == u"Devis"_s || genre == u"Factures"_s) {
+        m_numeroter = new QCheckBox(genre == u"Devis"_s ? u"Numéroter"_s : u"Facturer"_s, entete);
+        m_numeroter->setObjectName(u"numeroter"_s);
+        m_numeroter->setToolTip(u"Attribue le numéro suivant à l'enregistrement (décocher le retire)"_s);
+        connect(m_numeroter, &QCheckBox::clicked, this,
+                [this](bool v) { m_saisie->changerCaseNumeroter(v); });
+        ligneNumero->addSpacing(12);
+        ligneNumero->addWidget(m_numeroter);
+    }
+    m_archive = new QCheckBox(m_saisie->modele().archive, entete);
+    m_archive->setObjectName(u"archive"_s);
+    connect(m_archive, &QCheckBox::clicked, this,
+            [this](bool v) { editer([v](EnteteDevis &e) { e.archive = v; }); });
+    ligneNumero->addStretch();
+    ligneNumero->addWidget(m_archive);
+    gauche->addRow(u"N°"_s, ligneNumero);
+    m_reference = new QLineEdit(entete);
+    m_reference->setObjectName(u"reference"_s);
+    connect(m_reference, &QLineEdit::textEdited, this,
+            [this](const QString &t) { editer([&t](EnteteDevis &e) { e.referenceClient = t; }); });
+    droite->addRow(genre == u"Livraisons"_s ? u"Mode de livraison"_s : u"Référence client"_s,
+                   m_reference);
+    if (genre == u"Devis"_s) {
+        m_titre = new QLineEdit(entete);
+        m_titre->setObjectName(u"titre"_s);
+        connect(m_titre, &QLineEdit::textEdited, this,
+                [this](const QString &t) { editer([&t](EnteteDevis &e) { e.titre = t; }); });
+        droite->addRow(u"Titre"_s, m_titre);
+        m_etat = new QLineEdit(entete);
+        m_etat->setObjectName(u"etat"_s);
+        connect(m_etat, &QLineEdit::textEdited, this,
+                [this](const QString &t) { editer([&t](EnteteDevis &e) { e.etat = t; }); });
+        droite->addRow(u"État"_s, m_etat);
+    }
+    if (genre == u"Livraisons"_s) {
+        m_identifiant = new QLineEdit(entete);
+        m_identifiant->setObjectName(u"identifiant"_s);
+        connect(m_identifiant, &QLineEdit::textEdited, this,
+                [this](const QString &t) { editer([&t](EnteteDevis &e) { e.identifiant = t; }); });
+        droite->addRow(u"Identifiant"_s, m_identifiant);
+    }
+    if (genre == u"Commandes"_s || genre == u"Factures"_s) {
+        m_mode = new QComboBox(entete);
+        m_mode->setObjectName(u"mode"_s);
+        connect(m_mode, &QComboBox::textActivated, this,
+                [this](const QString &t) { editer([&t](EnteteDevis &e) { e.mode = t; }); });
+        droite->addRow(u"Mode de réglement"_s, m_mode);
+    }
+    if (genre == u"Commandes"_s) {
+        m_infosPaiement = new QLineEdit(entete);
+        m_infosPaiement->setObjectName(u"infosPaiement"_s);
+        connect(m_infosPaiement, &QLineEdit::textEdited, this, [this](const QString &t) {
+            editer([&t](EnteteDevis &e) { e.infosPaiement = t; });
+        });
+        droite->addRow(u"Infos paiement"_s, m_infosPaiement);
+    }
+    if (genre == u"Factures"_s) {
+        m_delai = new QComboBox(entete);
+        m_delai->setObjectName(u"delai"_s);
+        connect(m_delai, &QComboBox::textActivated, this,
+                [this](const QString &t) { editer([&t](EnteteDevis &e) { e.delai = t; }); });
+        droite->addRow(u"Délai"_s, m_delai);
+    }
+    return entete;
+}
+
+QWidget *DevisWindow::construireEnteteAchat()
+{
+    auto *entete = new QWidget(this);
+    auto *grille = new QHBoxLayout(entete);
+    auto *gauche = new QFormLayout;
+    auto *droite = new QFormLayout;
+    grille->addLayout(gauche, 1);
+    grille->addLayout(droite, 1);
+    QList<Contact> contacts;
+    if (m_vues.repertoire && m_vues.repertoire->snapshot())
+        contacts = m_vues.repertoire->snapshot()->contacts;
+    QPointer<DevisWindow> moi(this);
+    m_client = new ChoixClient(QString(), contacts,
+                               [moi](const Contact &c) {
+                                   if (moi)
+                                       moi->m_saisie->choisirClient(c);
+                               },
+                               false, u"Fournisseur"_s, entete);
+    m_client->setObjectName(u"client"_s);
+    gauche->addRow(u"Fournisseur"_s, m_client);
+    m_type = new QComboBox(entete);
+    m_type->setObjectName(u"type"_s);
+    connect(m_type, &QComboBox::activated, this, [this](int i) {
+        const qint64 id = m_type->itemData(i).toLongLong();
+        editer([id](EnteteDevis &e) { e.typeAchat = id; });
+    });
+    gauche->addRow(u"Type"_s, m_type);
+    m_date = new QLineEdit(entete);
+    m_date->setObjectName(u"date"_s);
+    m_date->setPlaceholderText(u"JJ/MM/AAAA"_s);
+    connect(m_date, &QLineEdit::textEdited, this,
+            [this](const QString &t) { editer([&t](EnteteDevis &e) { e.date = t; }); });
+    gauche->addRow(u"Date"_s, m_date);
+    m_numero = texte(QString(), entete, u"numero"_s);
+    gauche->addRow(u"N°"_s, m_numero);
+    m_titre = new QLineEdit(entete);
+    m_titre->setObjectName(u"titre"_s);
+    connect(m_titre, &QLineEdit::textEdited, this,
+            [this](const QString &t) { editer([&t](EnteteDevis &e) { e.titre = t; }); });
+    gauche->addRow(u"Titre"_s, m_titre);
+    m_reference = new QLineEdit(entete);
+    m_reference->setObjectName(u"reference"_s);
+    connect(m_reference, &QLineEdit::textEdited, this,
+            [this](const QString &t) { editer([&t](EnteteDevis &e) { e.referenceClient = t; }); });
+    droite->addRow(u"Référence"_s, m_reference);
+    m_mode = new QComboBox(entete);
+    m_mode->setObjectName(u"mode"_s);
+    connect(m_mode, &QComboBox::textActivated, this,
+            [this](const QString &t) { editer([&t](EnteteDevis &e) { e.mode = t; }); });
+    droite->addRow(u"Mode de réglement"_s, m_mode);
+    m_delai = new QComboBox(entete);
+    m_delai->setObjectName(u"delai"_s);
+    m_delai->setEditable(true);
+    connect(m_delai, &QComboBox::currentTextChanged, this,
+            [this](const QString &t) { editer([&t](EnteteDevis &e) { e.delai = t; }); });
+    droite->addRow(u"Délai de réglement"_s, m_delai);
+    m_echeance = new QLineEdit(entete);
+    m_echeance->setObjectName(u"echeance"_s);
+    m_echeance->setPlaceholderText(u"JJ/MM/AAAA"_s);
+    connect(m_echeance, &QLineEdit::textEdited, this,
+            [this](const QString &t) { editer([&t](EnteteDevis &e) { e.echeance = t; }); });
+    droite->addRow(u"Échéance"_s, m_echeance);
+    m_devise = new QComboBox(entete);
+    m_devise->setObjectName(u"devise"_s);
+    connect(m_devise, &QComboBox::textActivated, this,
+            [this](const QString &t) { editer([&t](EnteteDevis &e) { e.devise = t; }); });
+    droite->addRow(u"Devise"_s, m_devise);
+    m_montantEuros = new QLineEdit(entete);
+    m_montantEuros->setObjectName(u"montantEuros"_s);
+    connect(m_montantEuros, &QLineEdit::textEdited, this,
+            [this](const QString &t) { editer([&t](EnteteDevis &e) { e.montantEuros = t; }); });
+    droite->addRow(u"Montant TTC €"_s, m_montantEuros);
+    auto *drapeaux = new QHBoxLayout;
+    const QList<QPair<QString, bool EnteteDevis::*>> liste{
+        {u"Paiement direct"_s, &EnteteDevis::paiementDirect},
+        {u"Inter-entreprise"_s, &EnteteDevis::interEntreprise},
+        {u"Prévisionnel"_s, &EnteteDevis::previsionnel},
+        {u"Refusé"_s, &EnteteDevis::refuse},
+        {u"Accepté"_s, &EnteteDevis::accepte}};
+    for (const auto &[libelle, membre] : liste) {
+        auto *c = new QCheckBox(libelle, entete);
+        c->setObjectName(libelle);
+        c->setProperty("membre", m_drapeaux.size());
+        connect(c, &QCheckBox::clicked, this, [this, m = membre](bool v) {
+            editer([m, v](EnteteDevis &e) { e.*m = v; });
+        });
+        drapeaux->addWidget(c);
+        m_drapeaux.append(c);
+    }
+    drapeaux->addStretch();
+    gauche->addRow(QString(), drapeaux);
+    return entete;
+}
+
+QWidget *DevisWindow::construireBas()
+{
+    auto *bas = new QWidget(this);
+    auto *ligne = new QHBoxLayout(bas);
+    auto *gauche = new QVBoxLayout;
+    gauche->addWidget(texte(u"Commentaires"_s, bas));
+    m_commentaires = new ZoneTexte(bas, 80);
+    m_commentaires->setObjectName(u"commentaires"_s);
+    connect(m_commentaires, &ZoneTexte::texteChange, this,
+            [this](const QString &t) { editer([&t](EnteteDevis &e) { e.commentaires = t; }); });
+    gauche->addWidget(m_commentaires);
+    if (m_saisie->estDevisCommandeOuFacture()) {
+        QWidget *infos = m_vues.infos ? m_vues.infos(*m_saisie) : nullptr;
+        if (!infos)
+            infos = texte(u"Infos : "_s + bientot, bas, u"infos"_s);
+        gauche->addWidget(infos);
+    }
+    ligne->addLayout(gauche, 2);
+    auto *totaux = new QFormLayout;
+    m_totalHT = texte(QString(), bas, u"totalHT"_s);
+    m_totalTTC = texte(QString(), bas, u"totalTTC"_s);
+    totaux->addRow(u"Total HT"_s, m_totalHT);
+    totaux->addRow(u"Total TTC"_s, m_totalTTC);
+    if (!m_saisie->estAchat() && m_saisie->genre() != u"Livraisons"_s) {
+        auto *solde = new QHBoxLayout;
+        m_solde = texte(QString(), bas, u"solde"_s);
+        m_badge = texte(QString(), bas, u"badge"_s);
+        m_badge->setStyleSheet(u"color: #2e7d32; font-weight: bold;"_s);
+        solde->addWidget(m_solde);
+        solde->addWidget(m_badge);
+        solde->addStretch();
+        totaux->addRow(u"Solde"_s, solde);
+    }
+    if (m_saisie->estAchat()) {
+        // Computed from the lines held, beside the server's figures.
+        m_tvaAchat = texte(QString(), bas, u"tvaAchat"_s);
+        m_ttcAchat = texte(QString(), bas, u"ttcAchat"_s);
+        m_retenues = texte(QString(), bas, u"retenues"_s);
+        m_regle = texte(QString(), bas, u"regle"_s);
+        totaux->addRow(u"TVA"_s, m_tvaAchat);
+        totaux->addRow(u"Total TTC des lignes"_s, m_ttcAchat);
+        totaux->addRow(u"Retenues"_s, m_retenues);
+        totaux->addRow(u"Réglé"_s, m_regle);
+    }
+    if (m_saisie->genre() == u"Factures"_s) {
+        m_echeanceCalculee = texte(QString(), bas, u"echeanceCalculee"_s);
+        totaux->addRow(u"Échéance"_s, m_echeanceCalculee);
+    }
+    if (m_saisie->estAchat()) {
+        m_reglementAuto = new QPushButton(u"Réglement auto."_s, bas);
+        m_reglementAuto->setObjectName(u"reglementAuto"_s);
+        connect(m_reglementAuto, &QPushButton::clicked, this, &DevisWindow::reglementAuto);
+        totaux->addRow(QString(), m_reglementAuto);
+    }
+    if (m_saisie->genre() == u"Commandes"_s) {
+        m_reglement = new QPushButton(u"Nouveau règlement"_s, bas);
+        m_reglement->setObjectName(u"nouveauReglement"_s);
+        connect(m_reglement, &QPushButton::clicked, this, &DevisWindow::nouveauReglement);
+        totaux->addRow(QString(), m_reglement);
+    }
+    ligne->addLayout(totaux, 1);
+    return bas;
+}
+
+QWidget *DevisWindow::construireImpression()
+{
+    auto *groupe = new QWidget(this);
+    auto *ligne = new QHBoxLayout(groupe);
+    ligne->setContentsMargins(0, 0, 0, 0);
+    const auto bouton = [&](const QString &titre, const QString &nom, const QString &aide) {
+        auto *b = new QToolButton(groupe);
+        b->setObjectName(nom);
+        b->setText(titre);
+        b->setToolTip(aide);
+        b->setIcon(BarreOutilsGestion::libelleOutil(nom, false));
+        b->setPopupMode(QToolButton::DelayedPopup);
+        b->setMenu(new QMenu(b));
+        ligne->addWidget(b);
+        return b;
+    };
+    m_apercu = bouton(u"Aperçu"_s, u"apercu"_s, u"Aperçu"_s);
+    m_imprimer = bouton(u"Imprimer"_s, u"imprimer"_s, Raccourcis::adapterTexte(u"Imprimer (⌘P)"_s));
+    m_mail = bouton(u"Mail"_s, u"mail"_s,
+                    u"Envoyer un e-mail du paramétrage pour ce document (son modèle joint en PDF)"_s);
+    connect(m_apercu, &QToolButton::clicked, this, [this] { apercu(); });
+    connect(m_imprimer, &QToolButton::clicked, this, [this] { imprimer(); });
+    connect(m_mail, &QToolButton::clicked, this,
+            [this] { ouvrirMail(m_saisie->mailParDefaut()); });
+    // The menus list what the document can be printed or mailed with, read when they open.
+    const auto remplir = [this](QToolButton *b, bool impression) {
+        connect(b->menu(), &QMenu::aboutToShow, this, [this, b, impression] {
+            QMenu *menu = b->menu();
+            menu->clear();
+            const QStringList choix = m_saisie->choix(impression);
+            if (choix.isEmpty())
+                menu->addAction(texteMenu(impression ? u"Aucun modèle d'impression"_s
+                                                     : u"Aucun modèle d'aperçu"_s))
+                    ->setEnabled(false);
+            for (const QString &c : choix)
+                connect(menu->addAction(texteMenu(c)), &QAction::triggered, this,
+                        [this, c, impression] { m_saisie->imprimer(c, impression, false); });
+        });
+    };
+    remplir(m_apercu, false);
+    remplir(m_imprimer, true);
+    connect(m_mail->menu(), &QMenu::aboutToShow, this, [this] {
+        QMenu *menu = m_mail->menu();
+        menu->clear();
+        const QStringList noms = m_saisie->popups().mailsParDefautDabord(m_saisie->societe());
+        if (noms.isEmpty())
+            menu->addAction(texteMenu(u"Aucun modèle de mail"_s))->setEnabled(false);
+        for (const QString &n : noms)
+            connect(menu->addAction(texteMenu(n)), &QAction::triggered, this,
+                    [this, n] { ouvrirMail(n); });
+    });
+    return groupe;
+}
+
+void DevisWindow::apercu()
+{
+    m_saisie->imprimer(m_saisie->choixParDefaut(), false, false);
+}
+
+void DevisWindow::imprimer()
+{
+    // Shift held at the click asks for the print panel.
+    const bool panneau = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+    m_saisie->imprimer(m_saisie->choixParDefaut(), true, panneau);
+}
+
+void DevisWindow::ouvrirMail(const std::optional<QString> &modele)
+{
+    const auto envoi = m_saisie->envoiMail(modele);
+    if (!envoi)
+        return;
+    QList<Contact> contacts;
+    if (m_vues.repertoire && m_vues.repertoire->snapshot())
+        contacts = m_vues.repertoire->snapshot()->contacts;
+    QPointer<DevisWindow> moi(this);
+    EnvoiMailEtat::Avant avant = [moi]() -> QCoro::Task<bool> {
+        if (!moi)
+            co_return false;
+        co_return co_await moi->m_saisie->avantEnvoiMail();
+    };
+    EnvoiMailView::ouvrir(*envoi, m_saisie->societe(), contacts, avant, this);
+}
+
+QString DevisWindow::nomClient() const
+{
+    return m_saisie->nomClient();
+}
+
+QString DevisWindow::libelleTypeAchat() const
+{
+    const auto r = m_saisie->reponseCourante();
+    if (r) {
+        for (const TypeAchat &t : r->types)
+            if (t.id == m_saisie->entete().typeAchat)
+                return t.nom;
+        if (!r->typeAchat.isEmpty())
+            return r->typeAchat;
+    }
+    return m_saisie->modele().titre;
+}
+
+QString DevisWindow::titreDocument() const
+{
+    const auto ligne = m_saisie->ligneDocument();
+    const QString numero = ligne ? ligne->texte(u"Numéro"_s) : QString();
+    return (m_saisie->estAchat() ? libelleTypeAchat() : m_saisie->modele().titre) + u' ' +
+           (numero.isEmpty() ? u"(sans numéro)"_s : numero) + u" : "_s + nomClient();
+}
+
+QString DevisWindow::texteNumero() const
+{
+    const auto ligne = m_saisie->ligneDocument();
+    const QString numero = ligne ? ligne->texte(u"Numéro"_s) : QString();
+    const auto demande = m_saisie->numerotationDemandee();
+    if (demande && !*demande)
+        return numero + u" (retiré à l'enregistrement)"_s;
+    if (!numero.isEmpty())
+        return numero;
+    if (demande)
+        return u"attribué à l'enregistrement"_s;
+    return m_saisie->genre() == u"Devis"_s ? u"non numéroté"_s : u"attribué à la validation"_s;
+}
+
+QString DevisWindow::texteBadge() const
+{
+    const auto solde = m_saisie->solde();
+    return solde && FormatMonnaie::arrondi(*solde) == 0 ? u"Réglée"_s : QString();
+}
+
+void DevisWindow::actualiserStore()
+{
+    actualiser();
+    // A new document's id arrives with the store's publication: its load starts then.
+    if (m_montree && !m_saisie->reponse() && m_saisie->idDocument() > 0 && !m_saisie->chargement())
+        lancerChargement();
+}
+
+QCoro::Task<> DevisWindow::lancerChargement()
+{
+    co_await m_saisie->chargementInitial();
+}
+
+void DevisWindow::actualiser()
+{
+    DevisSaisie &s = *m_saisie;
+    const FenetreDevis &f = s.fenetre();
+    auto *store = s.environnement().store;
+    const auto erreurStore = f.id <= 0 && store ? store->erreur(f) : std::nullopt;
+    if (erreurStore) {
+        m_indisponible->setText(u"Création impossible\n"_s + *erreurStore);
+        m_pages->setCurrentWidget(m_indisponible);
+    } else if (!s.reponseCourante()) {
+        m_attente->setText(f.id <= 0 ? u"Création du document…"_s : u"Chargement…"_s);
+        m_pages->setCurrentIndex(s.erreur() ? 1 : 0);
+        if (s.erreur())
+            m_indisponible->setText(u"Chargement impossible\n"_s + *s.erreur());
+    } else {
+        m_pages->setCurrentIndex(2);
+    }
+    const bool modifie = s.estModifie();
+    setWindowTitle(titreDocument() + (modifie ? u" — Modifié"_s : QString()));
+    m_erreur->setText(s.erreur().value_or(QString()));
+    m_erreur->setVisible(s.erreur().has_value() && s.reponseCourante().has_value());
+    m_barre->definirEtat(modifie, s.enregistrement());
+    const auto voisins = s.documentsVoisins();
+    BarreOutilsFiche::Deplacements d;
+    QPointer<DevisWindow> moi(this);
+    if (voisins.first)
+        d.precedent = [moi, id = *voisins.first] {
+            if (moi)
+                moi->m_saisie->allerA(id);
+        };
+    if (voisins.second)
+        d.suivant = [moi, id = *voisins.second] {
+            if (moi)
+                moi->m_saisie->allerA(id);
+        };
+    m_barre->definirDeplacements(d);
+
+    const EnteteDevis &e = s.entete();
+    const bool lecture = s.enregistrement();
+    const auto r = s.reponseCourante();
+    if (m_client) {
+        m_client->setNomCourant(nomClient());
+        if (!m_client->hasFocus())
+            m_client->setText(nomClient());
+    }
+    remplirLigne(m_date, e.date);
+    remplirLigne(m_reference, e.referenceClient);
+    remplirLigne(m_titre, e.titre);
+    remplirLigne(m_etat, e.etat);
+    remplirLigne(m_identifiant, e.identifiant);
+    remplirLigne(m_infosPaiement, e.infosPaiement);
+    remplirLigne(m_echeance, e.echeance);
+    remplirLigne(m_montantEuros, e.montantEuros);
+    if (m_numero)
+        m_numero->setText(texteNumero());
+    if (m_numeroter) {
+        const auto demande = s.numerotationDemandee();
+        cocher(m_numeroter, demande ? *demande : s.estNumerote());
+        m_numeroter->setEnabled(!lecture);
+    }
+    cocher(m_archive, e.archive);
+    if (m_mode)
+        remplirChoix(m_mode, r ? r->modes : QStringList(), e.mode);
+    if (m_delai && s.genre() == u"Factures"_s)
+        remplirChoix(m_delai, r ? r->delais : QStringList(), e.delai);
+    else if (m_delai && !m_delai->hasFocus()) {
+        const QSignalBlocker b(m_delai);
+        m_delai->setCurrentText(e.delai);
+    }
+    if (m_devise)
+        remplirChoix(m_devise, r ? r->devises : QStringList(), e.devise);
+    if (m_type) {
+        const QSignalBlocker b(m_type);
+        m_type->clear();
+        m_type->addItem(QString(), 0);
+        if (r)
+            for (const TypeAchat &t : r->types)
+                m_type->addItem(t.nom, t.id);
+        m_type->setCurrentIndex(std::max(0, m_type->findData(e.typeAchat)));
+    }
+    for (int i = 0; i < m_drapeaux.size(); ++i) {
+        const bool valeurs[] = {e.paiementDirect, e.interEntreprise, e.previsionnel, e.refuse,
+                                e.accepte};
+        cocher(m_drapeaux.at(i), valeurs[i]);
+        m_drapeaux.at(i)->setEnabled(!lecture);
+    }
+    // "Accepté" is offered only on a record that has the column.
+    if (m_drapeaux.size() == 5)
+        m_drapeaux.last()->setEnabled(!lecture && s.colonneAccepte());
+    if (m_commentaires && !m_commentaires->hasFocus() && m_commentaires->texte() != e.commentaires) {
+        const QSignalBlocker b(m_commentaires);
+        m_commentaires->definirTexte(e.commentaires);
+    }
+    // The header is read-only while a save runs.
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             m_client, m_date, m_reference, m_titre, m_etat, m_identifiant, m_infosPaiement,
+             m_echeance, m_montantEuros, m_mode, m_delai, m_devise, m_type, m_archive,
+             m_commentaires})
+        if (w)
+            w->setEnabled(!lecture);
+
+    const FormatMonnaie monnaie = s.environnement().auth ? s.environnement().auth->formatMonnaie()
+                                                        : FormatMonnaie::parDefaut();
+    const auto montants = s.calcule() ? s.calcule() : s.ligneDocument();
+    const auto montant = [&](const QString &colonne) {
+        return montants ? monnaie.texte(montants->nombre(colonne)) : QString();
+    };
+    m_totalHT->setText(montant(u"Montant HT"_s));
+    m_totalTTC->setText(montant(u"Montant TTC"_s));
+    if (m_solde) {
+        const auto solde = s.solde();
+        m_solde->setText(solde ? monnaie.texte(*solde) : QString());
+        m_badge->setText(texteBadge());
+    }
+    if (m_tvaAchat) {
+        const auto r = s.reponseCourante();
+        const TotauxAchat t = TotauxAchat::calculer(s.lignesLocales(), e.ajustementTVA,
+                                                    r ? r->reglements : QList<LigneBrute>());
+        m_tvaAchat->setText(monnaie.texte(t.tva));
+        m_ttcAchat->setText(monnaie.texte(t.ttc));
+        m_retenues->setText(monnaie.texte(t.retenues));
+        m_regle->setText(monnaie.texte(t.regle));
+    }
+    if (m_echeanceCalculee && montants) {
+        const auto d = ChampsEntete::dateColonne(*montants, u"Echéance"_s);
+        m_echeanceCalculee->setText(d ? ChampsEntete::texteDate(*d) : QString());
+    }
+    if (m_reglementAuto) {
+        m_reglementAuto->setVisible(s.reglementAutoOffert());
+        m_reglementAuto->setEnabled(!s.enregistrement() && !s.brouillonNonValide() &&
+                                    !s.reglementEnCours());
+    }
+    if (m_reglement)
+        m_reglement->setEnabled(!s.enregistrement() && !s.reglementEnCours() &&
+                                s.ligneDocument().has_value());
+    const bool peutImprimer = s.choixParDefaut().has_value() && !s.impressionEnCours();
+    const bool peutMailer = s.ligneDocument().has_value() && s.mailParDefaut().has_value() &&
+                            !s.impressionEnCours();
+    m_apercu->setEnabled(peutImprimer);
+    m_imprimer->setEnabled(peutImprimer);
+    m_mail->setEnabled(peutMailer);
+    auto *valeurs = ValeursFenetre::de(this);
+    ActionsTraitement t = valeurs->traitements().value_or(ActionsTraitement{});
+    t.apercu = peutImprimer ? std::function<void()>([moi] {
+        if (moi)
+            moi->apercu();
+    })
+                            : std::function<void()>();
+    t.imprimer = peutImprimer ? std::function<void()>([moi] {
+        if (moi)
+            moi->imprimer();
+    })
+                              : std::function<void()>();
+    t.mail = peutMailer ? std::function<void()>([moi] {
+        if (moi)
+            moi->ouvrirMail(moi->m_saisie->mailParDefaut());
+    })
+                        : std::function<void()>();
+    if (bool(t.apercu) != bool(valeurs->traitements() ? valeurs->traitements()->apercu : nullptr) ||
+        bool(t.mail) != bool(valeurs->traitements() ? valeurs->traitements()->mail : nullptr))
+        valeurs->publierTraitements(t);
+    // Ctrl+N in a document window adds a line once the lines area is there.
+    ValeursFenetre::de(this)->publierNouveauLocal(
+        NouveauLocal{u"Nouvelle ligne"_s, bool(s.creerLigne) && !s.creationLigneEnCours,
+                     [moi] {
+                         if (moi)
+                             moi->m_saisie->nouvelleLigne();
+                     }});
+}
+
+void DevisWindow::reglementAuto()
+{
+    const EnteteDevis &e = m_saisie->entete();
+    if (e.mode.isEmpty() || e.banque.isEmpty()) {
+        Alerte::Question q{u"Réglement"_s,
+                           e.mode.isEmpty() ? u"Sélectionnez un mode de réglement au préalable."_s
+                                            : u"Sélectionnez une banque"_s,
+                           {u"OK"_s}, {}};
+        Alerte::demander(q, this);
+        return;
+    }
+    m_saisie->reglerAchat();
+    actualiser();
+}
+
+void DevisWindow::nouveauReglement()
+{
+    DevisSaisie &s = *m_saisie;
+    if (s.reglementEnCours())
+        return;
+    if (s.entete().mode.isEmpty()) {
+        Alerte::Question q{u"Mode de paiement"_s,
+                           u"Choisissez d'abord le mode de paiement de la commande."_s,
+                           {u"OK"_s}, {}};
+        Alerte::demander(q, this);
+        return;
+    }
+    const FormatMonnaie monnaie = s.environnement().auth ? s.environnement().auth->formatMonnaie()
+                                                        : FormatMonnaie::parDefaut();
+    auto *dialogue = new QDialog(this);
+    dialogue->setObjectName(u"dialogueReglement"_s);
+    dialogue->setAttribute(Qt::WA_DeleteOnClose);
+    dialogue->setWindowModality(Qt::WindowModal);
+    dialogue->setWindowTitle(u"Nouveau règlement ("_s + s.entete().mode + u')');
+    auto *l = new QVBoxLayout(dialogue);
+    l->addWidget(texte(u"Nouveau règlement ("_s + s.entete().mode + u')', dialogue));
+    l->addWidget(texte(u"Montant du règlement :"_s, dialogue));
+    auto *champ = new QLineEdit(monnaie.nombre(s.montantPropose(), true), dialogue);
+    champ->setObjectName(u"montant"_s);
+    champ->setFixedSize(180, 24);
+    l->addWidget(champ);
+    auto *boutons = new QDialogButtonBox(dialogue);
+    QPushButton *ok = boutons->addButton(u"Enregistrer"_s, QDialogButtonBox::AcceptRole);
+    boutons->addButton(u"Annuler"_s, QDialogButtonBox::RejectRole);
+    ok->setDefault(true);
+    l->addWidget(boutons);
+    connect(boutons, &QDialogButtonBox::accepted, dialogue, &QDialog::accept);
+    connect(boutons, &QDialogButtonBox::rejected, dialogue, &QDialog::reject);
+    QPointer<DevisWindow> moi(this);
+    connect(dialogue, &QDialog::accepted, this, [moi, champ, monnaie] {
+        if (!moi)
+            return;
+        const double montant = monnaie.montant(champ->text()).value_or(0);
+        if (montant == 0)
+            return;
+        // The button stays disabled from the confirmation until the reload.
+        moi->m_saisie->enregistrerReglement(montant);
+        moi->actualiser();
+    });
+    dialogue->open();
+    champ->setFocus();
+}
+
+bool DevisWindow::eventFilter(QObject *objet, QEvent *event)
+{
+    if (objet == m_numero && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->modifiers().testFlag(Qt::ControlModifier) &&
+        !m_saisie->estAchat())
+        changerDateNumero();
+    return QWidget::eventFilter(objet, event);
+}
+
+ChangementNumeroView *DevisWindow::changerDateNumero()
+{
+    if (!m_saisie->ligneDocument() || findChild<ChangementNumeroView *>())
+        return nullptr;
+    const QString genre = m_saisie->genre();
+    const QString titre = u"Date et numéro de "_s +
+                          (genre == u"Factures"_s     ? u"la facture"_s
+                           : genre == u"Livraisons"_s ? u"la livraison"_s
+                                                      : u"la commande"_s);
+    QPointer<DevisWindow> moi(this);
+    auto *dialogue = new ChangementNumeroView(
+        titre, m_saisie->entete().date, m_saisie->ligneDocument()->texte(u"Numéro"_s),
+        [moi](QString date, QString numero) -> QCoro::Task<std::optional<QString>> {
+            if (!moi)
+                co_return std::nullopt;
+            co_return co_await moi->m_saisie->changerDateNumero(date, numero);
+        },
+        this);
+    dialogue->setAttribute(Qt::WA_DeleteOnClose);
+    dialogue->open();
+    return dialogue;
+}
+
+void DevisWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_montree)
+        return;
+    m_montree = true;
+    const FenetreDevis &f = m_saisie->fenetre();
+    auto *store = m_saisie->environnement().store;
+    // A new-document window exists only once the store prepared it.
+    if (f.id <= 0 && store && !store->enChargement(f) && !store->identifiant(f) &&
+        !store->erreur(f)) {
+        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+        return;
+    }
+    lancerChargement();
+}

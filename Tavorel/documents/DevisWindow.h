@@ -1,0 +1,128 @@
+#pragma once
+
+#include "documents/DevisSaisie.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class BarreOutilsFiche;
+class ChangementNumeroView;
+class ChoixClient;
+class ControleurFermetureFiche;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class RepertoireViewModel;
+class ZoneTexte;
+
+// The window of one sales or purchase document: title and toolbar, the sales or the purchase
+// header, the lines area, the comments, totals and payments. It shows a DevisSaisie and sends
+// it what the user does; the pieces other libraries make (lines, information panels) come
+// through Vues and say "bientôt disponible" while they are not wired.
+class DevisWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Vues
+    {
+        RepertoireViewModel *repertoire = nullptr;
+        // The lines bar and table placed in the lines area.
+        std::function<QWidget *(DevisSaisie &)> lignes;
+        // The record's information panel of the bottom area.
+        std::function<QWidget *(DevisSaisie &)> infos;
+    };
+
+    DevisWindow(FenetreDevis fenetre, DevisSaisie::Environnement environnement, Vues vues,
+                QWidget *parent = nullptr);
+    ~DevisWindow() override;
+
+    DevisSaisie &saisie() const { return *m_saisie; }
+    BarreOutilsFiche *barre() const { return m_barre; }
+
+    // "Facture F2026-0013 : Boulangerie Martin"; "(sans numéro)" without a number.
+    QString titreDocument() const;
+    QString nomClient() const;
+    QString libelleTypeAchat() const;
+    // The number as the header shows it, with the state of a pending numbering.
+    QString texteNumero() const;
+    // The payment badge: "Réglée" for a zero balance, empty otherwise or without a balance.
+    QString texteBadge() const;
+
+    // Opens the new-payment question; the amount confirmed is posted.
+    void nouveauReglement();
+    // A purchase's automatic payment, once its method and bank are chosen.
+    void reglementAuto();
+    // The toolbar's defaults: preview, print (Shift at the click asks for the panel) and the
+    // mail sheet with a model.
+    void apercu();
+    void imprimer();
+    void ouvrirMail(const std::optional<QString> &modele);
+    // Ctrl+click on the number: the date-and-number dialog (none without a record).
+    ChangementNumeroView *changerDateNumero();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *objet, QEvent *event) override;
+
+private:
+    void construire();
+    QWidget *construireEnteteVente();
+    QWidget *construireEnteteAchat();
+    QWidget *construireBas();
+    QWidget *construireImpression();
+    void actualiser();
+    void actualiserStore();
+    void editer(const std::function<void(EnteteDevis &)> &edition);
+    QCoro::Task<> lancerChargement();
+
+    std::unique_ptr<DevisSaisie> m_saisie;
+    Vues m_vues;
+    ControleurFermetureFiche *m_fermeture = nullptr;
+    BarreOutilsFiche *m_barre = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    QLabel *m_attente = nullptr;
+    QLabel *m_indisponible = nullptr;
+    QLabel *m_erreur = nullptr;
+    bool m_montree = false;
+
+    // Header
+    ChoixClient *m_client = nullptr;
+    QLineEdit *m_date = nullptr;
+    QLabel *m_numero = nullptr;
+    QCheckBox *m_numeroter = nullptr;
+    QCheckBox *m_archive = nullptr;
+    QLineEdit *m_reference = nullptr;
+    QLineEdit *m_titre = nullptr;
+    QLineEdit *m_etat = nullptr;
+    QLineEdit *m_identifiant = nullptr;
+    QLineEdit *m_infosPaiement = nullptr;
+    QComboBox *m_mode = nullptr;
+    QComboBox *m_delai = nullptr;
+    QComboBox *m_type = nullptr;
+    QComboBox *m_devise = nullptr;
+    QLineEdit *m_echeance = nullptr;
+    QLineEdit *m_montantEuros = nullptr;
+    QList<QCheckBox *> m_drapeaux;
+    // Bottom
+    ZoneTexte *m_commentaires = nullptr;
+    QLabel *m_totalHT = nullptr;
+    QLabel *m_totalTTC = nullptr;
+    QLabel *m_solde = nullptr;
+    QLabel *m_badge = nullptr;
+    QLabel *m_echeanceCalculee = nullptr;
+    QLabel *m_tvaAchat = nullptr;
+    QLabel *m_ttcAchat = nullptr;
+    QLabel *m_retenues = nullptr;
+    QLabel *m_regle = nullptr;
+    QPushButton *m_reglement = nullptr;
+    QPushButton *m_reglementAuto = nullptr;
+    QToolButton *m_apercu = nullptr;
+    QToolButton *m_imprimer = nullptr;
+    QToolButton *m_mail = nullptr;
+};

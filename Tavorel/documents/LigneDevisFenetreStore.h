@@ -1,0 +1,70 @@
+#pragma once
+
+#include "FormatMonnaie.h"
+#include "LigneBrute.h"
+#include "ModeleVente.h"
+#include "commun/FenetresValeurs.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <functional>
+
+size_t qHash(const FenetreLigneDevis &f, size_t graine = 0);
+
+// The application's one store of line-window contexts: the document window files what a line
+// window needs under the window's value before opening it, or marks a line being created. Main
+// thread only; changes are seen through `revision`.
+class LigneDevisFenetreStore : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What a line window receives from its document window besides its own editing state.
+    struct Contexte
+    {
+        LigneBrute ligne;
+        ModeleVente modele;
+        QString codeDevis;
+        qint64 societe = 0;
+        bool parentBrouillon = false;
+        QList<LigneBrute> lignesNavigation;
+        FormatMonnaie monnaie;
+        QStringList comptesAchat;
+        QStringList comptesImmo;
+        std::function<void(qint64)> naviguer;
+        std::function<QCoro::Task<>()> apresEnregistrement;
+    };
+
+    explicit LigneDevisFenetreStore(QObject *parent = nullptr);
+
+    int revision() const { return m_revision; }
+    bool enChargement(const FenetreLigneDevis &f) const { return m_chargements.contains(f); }
+
+    void preparer(const FenetreLigneDevis &f);
+    void installer(const Contexte &contexte, const FenetreLigneDevis &f);
+    void echouer(const FenetreLigneDevis &f, const QString &message);
+    // After a reload: the context's lines become `lignes`, its line the one of the same id.
+    void actualiserLignes(const QList<LigneBrute> &lignes, const FenetreLigneDevis &f);
+    // Moves the context to the line `id` of its lines, then tells its document window.
+    void naviguer(const FenetreLigneDevis &f, qint64 id);
+    void oublier(const FenetreLigneDevis &f);
+
+    std::optional<Contexte> contexte(const FenetreLigneDevis &f) const;
+    std::optional<QString> erreur(const FenetreLigneDevis &f) const;
+
+Q_SIGNALS:
+    void revisionChange(int revision);
+
+private:
+    void incrementer();
+
+    int m_revision = 0;
+    QHash<FenetreLigneDevis, Contexte> m_contextes;
+    QSet<FenetreLigneDevis> m_chargements;
+    QHash<FenetreLigneDevis, QString> m_erreurs;
+};

@@ -1,0 +1,217 @@
+#include "EnvironnementEssai.h"
+#include "ParcoursApp.h"
+
+#include "app/Demarrage.h"
+#include "app/GestionCommands.h"
+#include "app/TavorelApp.h"
+#include "commun/FenetresValeurs.h"
+#include "commun/RegistreFenetres.h"
+#include <QApplication>
+#include "documents/DevisFenetreStore.h"
+#include "documents/DevisWindow.h"
+#include "gestion/GestionView.h"
+#include "gestion/OngletsGestion.h"
+#include "repertoire/ChoixClient.h"
+#include "repertoire/RepertoireViewModel.h"
+#include "session/GestionState.h"
+#include "session/Nouveaute.h"
+
+#include "BancApp.h"
+#include "CaptureFenetre.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+
+#include <memory>
+
+using essai::entrerDansLaGestion;
+using namespace Qt::StringLiterals;
+
+// A user's walk through the documents: a new invoice from its tab, its client and delay, saved
+// with Ctrl+S; numbered on reopening; a purchase numbered by its type; an untouched draft given
+// back.
+class tst_ParcoursDocuments : public QObject
+{
+    Q_OBJECT
+
+    BancApp banc;
+    std::unique_ptr<Demarrage> demarrage;
+    std::unique_ptr<QWidget> fenetre;
+
+    // Ctrl+N on the tab `onglet` (the menu's creation when the user has no such tab); the new
+    // document's window once it is loaded.
+    DevisWindow *nouveau(const QString &onglet)
+    {
+        auto *vue = fenetre->findChild<GestionView *>();
+        if (QAbstractButton *bouton = vue->barreOnglets()->bouton(onglet)) {
+            QTest::mouseClick(bouton, Qt::LeftButton);
+            if (demarrage->gestion().ongletActif() != onglet)
+                return nullptr;
+            fenetre->activateWindow();
+            if (!QTest::qWaitForWindowActive(fenetre.get()))
+                return nullptr;
+            QTest::keyClick(fenetre.get(), Qt::Key_N, Qt::ControlModifier);
+        } else if (!demarrage->commandes().creerDocument(onglet)) {
+            return nullptr;
+        }
+        if (!QTest::qWaitFor([] { return RegistreFenetres::shared().fenetres<FenetreDevis>().size() == 1; }))
+            return nullptr;
+        auto *w = qobject_cast<DevisWindow *>(RegistreFenetres::shared().fenetres<FenetreDevis>().first());
+        if (!w || !QTest::qWaitFor([w] { return w->saisie().reponse().has_value(); }, 10000))
+            return nullptr;
+        return w;
+    }
+
+    // Ctrl+S in the document's window: the menu's "Enregistrer" saves and closes it.
+    static bool enregistrerEtFermer(QPointer<DevisWindow> w)
+    {
+        // The offscreen platform makes the client field's suggestion list (a tool window that
+        // never takes the focus on a real display) the active window, and leaves it so.
+        QApplication::setActiveWindow(w);
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w))
+            return false;
+        QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+        return QTest::qWaitFor([w] { return !w; }, 10000);
+    }
+
+    static void choisirDansLaListe(QComboBox *combo, const QString &texte)
+    {
+        combo->setFocus();
+        while (combo->currentText() != texte && combo->currentIndex() < combo->count() - 1)
+            QTest::keyClick(combo, Qt::Key_Down);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(banc.demarrer()); }
+
+    void init()
+    {
+        banc.remettreAZero();
+        Reglages::ecrire(GestionRootView::cleNouveautesVues, Nouveaute::buildActuel());
+        demarrage = std::make_unique<Demarrage>();
+        fenetre.reset(demarrage->ouvrir());
+        entrerDansLaGestion(fenetre.get());
+    }
+
+    void cleanup()
+    {
+        for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreDevis>())
+            delete w;
+        fenetre.reset();
+        demarrage.reset();
+    }
+
+    void facture()
+    {
+        // The directory the client is picked from.
+        QTRY_VERIFY_WITH_TIMEOUT(!demarrage->gestion().contacts().isEmpty(), 15000);
+
+        // A slow draft: while it is made, a second "Nouveau" is disabled.
+        Panne lente;
+        lente.point = u"tl/bloc/app|brouillon"_s;
+        lente.delaiMs = 600;
+        banc.serveur.panne(lente);
+        auto *vue = fenetre->findChild<GestionView *>();
+        QTest::mouseClick(vue->barreOnglets()->bouton(u"Factures"_s), Qt::LeftButton);
+        QTRY_COMPARE(demarrage->gestion().ongletActif(), u"Factures"_s);
+        fenetre->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fenetre.get()));
+        QAction *nouveauItem = demarrage->commandes().action(Commande::nouveau);
+        QVERIFY(nouveauItem->isEnabled());
+        QTest::keyClick(fenetre.get(), Qt::Key_N, Qt::ControlModifier);
+        QTRY_COMPARE(RegistreFenetres::shared().fenetres<FenetreDevis>().size(), 1);
+        QPointer<DevisWindow> w =
+            qobject_cast<DevisWindow *>(RegistreFenetres::shared().fenetres<FenetreDevis>().first());
+        QVERIFY(w);
+        QVERIFY(!nouveauItem->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(w->saisie().reponse().has_value(), 10000);
+        QTRY_COMPARE(demarrage->application().devisFenetres().nombreCreationsEnCours(), 0);
+        QVERIFY(w->saisie().brouillonNonValide());
+        const qint64 id = w->saisie().idDocument();
+        QVERIFY(id >= 1000);
+
+        // The client, then the delay: the due date follows.
+        auto *client = w->findChild<ChoixClient *>(u"client"_s);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        client->setFocus();
+        QTest::keyClicks(client, u"Boulang"_s);
+        QTRY_VERIFY(client->ouvert());
+        QTest::keyClick(client, Qt::Key_Return);
+        QTRY_COMPARE(w->saisie().entete().idClient, qint64(101));
+        choisirDansLaListe(w->findChild<QComboBox *>(u"delai"_s), u"30 jours"_s);
+        QCOMPARE(w->saisie().entete().delai, u"30 jours"_s);
+        const QString attendue =
+            QDate::fromString(w->saisie().entete().date, u"dd/MM/yyyy"_s).addDays(30).toString(u"dd/MM/yyyy"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(w->findChild<QLabel *>(u"echeanceCalculee"_s)->text(), attendue, 5000);
+        QVERIFY(w->windowTitle().endsWith(u" — Modifié"_s));
+        QVERIFY(!essai::capturer(w, u"parcours-nouvelle-facture"_s).isEmpty());
+
+        // Ctrl+S saves, validates the draft and closes.
+        QVERIFY(enregistrerEtFermer(w));
+        QCOMPARE(banc.nombre(u"tl/bloc/app|brouillon-valider"_s), 1);
+        // Reopened from its list, "Facturer" ticked and saved: the number is there.
+        FenetreDevis valeur;
+        valeur.id = id;
+        valeur.table = u"Factures"_s;
+        w = qobject_cast<DevisWindow *>(RegistreFenetres::shared().ouvrir(valeur));
+        QVERIFY(w);
+        QTRY_VERIFY_WITH_TIMEOUT(w->saisie().reponse().has_value(), 10000);
+        QCOMPARE(w->saisie().entete().idClient, qint64(101));
+        QCOMPARE(w->saisie().entete().delai, u"30 jours"_s);
+        auto *facturer = w->findChild<QCheckBox *>(u"numeroter"_s);
+        QTest::mouseClick(facturer, Qt::LeftButton);
+        QTRY_COMPARE(w->texteNumero(), u"attribué à l'enregistrement"_s);
+        QVERIFY(enregistrerEtFermer(w));
+        w = qobject_cast<DevisWindow *>(RegistreFenetres::shared().ouvrir(valeur));
+        QTRY_VERIFY_WITH_TIMEOUT(w && w->saisie().reponse().has_value(), 10000);
+        QCOMPARE(w->texteNumero(), u"F2026-0013"_s);
+        QCOMPARE(w->windowTitle(), u"Facture F2026-0013 : Boulangerie Martin"_s);
+        QVERIFY(!essai::capturer(w, u"parcours-facture-numerotee"_s).isEmpty());
+    }
+
+    // A purchase with its type chosen is numbered by its save.
+    void achat()
+    {
+        QPointer<DevisWindow> w = nouveau(u"Achats"_s);
+        QVERIFY(w);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        choisirDansLaListe(w->findChild<QComboBox *>(u"type"_s), u"Marchandises"_s);
+        QCOMPARE(w->saisie().entete().typeAchat, qint64(1));
+        QCOMPARE(w->libelleTypeAchat(), u"Marchandises"_s);
+        banc.serveur.effacerJournal();
+        QVERIFY(enregistrerEtFermer(w));
+        const auto numero = banc.serveur.journal();
+        int numerotations = 0;
+        for (const auto &q : numero)
+            if (q.point == u"tl/bloc/app|numero"_s && q.champ(u"table"_s) == u"Achats"_s)
+                ++numerotations;
+        QCOMPARE(numerotations, 1);
+    }
+
+    // An untouched new draft closed is given back to the server.
+    void brouillonRendu()
+    {
+        QPointer<DevisWindow> w = nouveau(u"Devis"_s);
+        QVERIFY(w);
+        const qint64 id = w->saisie().idDocument();
+        w->close();
+        QTRY_VERIFY(!w);
+        QTRY_COMPARE(banc.nombre(u"tl/bloc/app|brouillon-liberer"_s), 1);
+        QCOMPARE(demarrage->application().devisFenetres().nombreCreationsEnCours(), 0);
+        bool libere = false;
+        for (const QJsonValue &b : banc.serveur.etat(u"brouillons"_s).toArray())
+            libere |= b[u"id"_s].toInteger() == id && b[u"etat"_s].toString() == u"libere"_s;
+        QVERIFY(libere);
+    }
+};
+
+TAVOREL_ESSAI_MAIN_IHM(tst_ParcoursDocuments)
+#include "tst_ParcoursDocuments.moc"

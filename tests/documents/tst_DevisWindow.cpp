@@ -1,0 +1,257 @@
+#include "BancSession.h"
+#include "CaptureFenetre.h"
+#include "EnvironnementEssai.h"
+#include "documents/ChangementNumeroView.h"
+#include "documents/DevisFenetreStore.h"
+#include "documents/DevisWindow.h"
+#include "commun/BoutonAvecHover.h"
+#include "gestion/BarreOutilsFiche.h"
+#include "repertoire/ChoixClient.h"
+#include "session/AuthViewModel.h"
+#include "session/GestionState.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestDevisWindow : public QObject
+{
+    Q_OBJECT
+
+    BancSession banc;
+    AuthViewModel auth;
+    GestionState gestion;
+    DevisFenetreStore store;
+
+    DevisSaisie::Environnement environnement()
+    {
+        DevisSaisie::Environnement e;
+        e.auth = &auth;
+        e.gestion = &gestion;
+        e.store = &store;
+        return e;
+    }
+
+    QPointer<DevisWindow> ouvrir(const FenetreDevis &f)
+    {
+        QPointer<DevisWindow> w = new DevisWindow(f, environnement(), {});
+        w->resize(1240, 860);
+        w->show();
+        return w;
+    }
+
+    static FenetreDevis existante(qint64 id, const QString &table)
+    {
+        FenetreDevis f;
+        f.id = id;
+        f.table = table;
+        return f;
+    }
+
+    static QString page(DevisWindow *w)
+    {
+        auto *pages = w->findChild<QStackedWidget *>();
+        return pages->currentWidget()->objectName();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(banc.demarrer()); }
+
+    void init()
+    {
+        banc.remettreAZero();
+        QVERIFY(banc.connecter(true));
+        auth.setServeur(banc.serveur.adresse());
+        auth.choisirSociete({3, u"Atelier Durand"_s});
+        banc.serveur.effacerJournal();
+    }
+
+    // Each kind with its data: the header of its kind, its title, its totals.
+    void parGenre_data()
+    {
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("titre");
+        QTest::addColumn<QString>("numeroter");
+        QTest::addColumn<QString>("numero");
+
+        QTest::newRow("Devis") << qint64(701) << u"Devis"_s
+                               << u"Devis (sans numéro) : Boulangerie Martin"_s << u"Numéroter"_s
+                               << u"non numéroté"_s;
+        QTest::newRow("Commandes") << qint64(711) << u"Commandes"_s
+                                   << u"Commande C2026-0004 : Boulangerie Martin"_s << QString()
+                                   << u"C2026-0004"_s;
+        QTest::newRow("Livraisons") << qint64(721) << u"Livraisons"_s
+                                    << u"Livraison (sans numéro) : Boulangerie Martin"_s
+                                    << QString() << u"attribué à la validation"_s;
+        QTest::newRow("Factures") << qint64(731) << u"Factures"_s
+                                  << u"Facture (sans numéro) : Boulangerie Martin"_s
+                                  << u"Facturer"_s << u"attribué à la validation"_s;
+        QTest::newRow("Achats") << qint64(741) << u"Achats"_s
+                                << u"Achat (sans numéro) : Garage des Alpes"_s << QString()
+                                << QString();
+    }
+
+    void parGenre()
+    {
+        QFETCH(qint64, id);
+        QFETCH(QString, table);
+        QFETCH(QString, titre);
+        QFETCH(QString, numeroter);
+        QFETCH(QString, numero);
+        QPointer<DevisWindow> w = ouvrir(existante(id, table));
+        QTRY_COMPARE(page(w), QString());
+        QTRY_VERIFY(w->saisie().reponse().has_value());
+        QCOMPARE(w->windowTitle(), titre);
+        auto *case_ = w->findChild<QCheckBox *>(u"numeroter"_s);
+        QCOMPARE(case_ ? case_->text() : QString(), numeroter);
+        if (!numero.isEmpty())
+            QCOMPARE(w->findChild<QLabel *>(u"numero"_s)->text(), numero);
+        QCOMPARE(w->findChild<QLabel *>(u"totalTTC"_s)->text(), u"74,40 €"_s);
+        QCOMPARE(w->findChild<QLineEdit *>(u"date"_s)->text().right(8), u"/12/2026"_s);
+        QVERIFY(w->findChild<QLabel *>(u"lignes"_s)->text().contains(u"bientôt disponible"_s));
+        if (table == u"Achats"_s) {
+            QVERIFY(w->findChild<QCheckBox *>(u"Accepté"_s)->isEnabled());
+            QVERIFY(w->findChild<QCheckBox *>(u"Accepté"_s)->isChecked());
+            QVERIFY(!w->findChild<QCheckBox *>(u"Paiement direct"_s)->isChecked());
+            QCOMPARE(w->findChild<QComboBox *>(u"devise"_s)->currentText(), u"EUR"_s);
+            // The lines of the fixture carry no amounts of their own: the footer's sums are 0.
+            QCOMPARE(w->findChild<QLabel *>(u"retenues"_s)->text(), u"0,00 €"_s);
+        } else {
+            QCOMPARE(w->findChild<QCheckBox *>(u"archive"_s)->text(),
+                     table == u"Devis"_s ? u"Archivé"_s : u"Archivée"_s);
+        }
+        if (table == u"Factures"_s)
+            QCOMPARE(w->findChild<QComboBox *>(u"delai"_s)->currentText(), u"30 jours"_s);
+        QVERIFY(!essai::capturer(w, u"devis-"_s + table).isEmpty());
+        // Typing makes the title say it.
+        auto *reference = w->findChild<QLineEdit *>(u"reference"_s);
+        reference->setFocus();
+        QTest::keyClicks(reference, u"X"_s);
+        QVERIFY(w->windowTitle().endsWith(u" — Modifié"_s));
+        QVERIFY(w->barre()->boutonEnregistrer()->isEnabled());
+        w->saisie().fermer(false);
+        QTRY_VERIFY(!w);
+    }
+
+    void chargement()
+    {
+        Panne lente;
+        lente.point = u"tl/bloc/app|document-vente"_s;
+        lente.delaiMs = 1500;
+        banc.serveur.panne(lente);
+        QPointer<DevisWindow> w = ouvrir(existante(731, u"Factures"_s));
+        QTRY_COMPARE(page(w), u"attente"_s);
+        QCOMPARE(w->findChild<QLabel *>(u"attente"_s)->text(), u"Chargement…"_s);
+        QVERIFY(!essai::capturer(w, u"devis-chargement"_s).isEmpty());
+        QTRY_VERIFY(w->saisie().reponse().has_value());
+        QCOMPARE(page(w), QString());
+        delete w;
+    }
+
+    // A new document whose draft could not be made says why.
+    void indisponible()
+    {
+        Panne refus;
+        refus.point = u"tl/bloc/app|brouillon"_s;
+        refus.erreur = u"Quota de documents atteint."_s;
+        banc.serveur.panne(refus);
+        const FenetreDevis f{0, QUuid::createUuid(), u"Factures"_s};
+        QVERIFY(store.preparer(f));
+        QPointer<DevisWindow> w = ouvrir(f);
+        QCOMPARE(w->findChild<QLabel *>(u"attente"_s)->text(), u"Création du document…"_s);
+        QVERIFY(essai::attendre(store.creer(3, f)).reussi());
+        QTRY_COMPARE(page(w), u"indisponible"_s);
+        QCOMPARE(w->findChild<QLabel *>(u"indisponible"_s)->text(),
+                 u"Création impossible\nQuota de documents atteint."_s);
+        QVERIFY(!essai::capturer(w, u"devis-indisponible"_s).isEmpty());
+        delete w;
+        QVERIFY(!store.erreur(f));
+    }
+
+    // A new-document window the store never prepared closes at once.
+    void nouvelleSansPreparation()
+    {
+        QPointer<DevisWindow> w = ouvrir(FenetreDevis{0, QUuid::createUuid(), u"Devis"_s});
+        QTRY_VERIFY(!w);
+    }
+
+    // The new-payment dialog proposes the total; its confirmation pays once, the button stays
+    // disabled until the reload, and the balance follows.
+    void reglement()
+    {
+        QPointer<DevisWindow> w = ouvrir(existante(711, u"Commandes"_s));
+        QTRY_VERIFY(w->saisie().reponse().has_value());
+        auto *bouton = w->findChild<QPushButton *>(u"nouveauReglement"_s);
+        QVERIFY(bouton->isEnabled());
+        QCOMPARE(w->texteBadge(), QString());
+        bouton->click();
+        QDialog *dialogue = nullptr;
+        QTRY_VERIFY((dialogue = w->findChild<QDialog *>(u"dialogueReglement"_s)));
+        auto *champ = dialogue->findChild<QLineEdit *>(u"montant"_s);
+        QCOMPARE(champ->text(), u"74,40"_s);
+        QVERIFY(!essai::capturer(dialogue, u"devis-reglement"_s).isEmpty());
+        Panne lente;
+        lente.point = u"tl/bloc/app|reglement"_s;
+        lente.delaiMs = 300;
+        banc.serveur.panne(lente);
+        dialogue->accept();
+        QVERIFY(!bouton->isEnabled());
+        bouton->click();
+        QTRY_VERIFY(bouton->isEnabled());
+        QCOMPARE(banc.nombre(u"tl/bloc/app|reglement"_s), 1);
+        QCOMPARE(banc.requetes(u"tl/bloc/app|reglement"_s).first().champ(u"montant"_s), u"74,40"_s);
+        QCOMPARE(w->texteBadge(), u"Réglée"_s);
+        QCOMPARE(w->findChild<QLabel *>(u"badge"_s)->text(), u"Réglée"_s);
+        delete w;
+    }
+
+    // Ctrl+click on the number opens the date-and-number dialog; a refusal stays in it in red,
+    // a change closes it and shows the new number.
+    void dialogueNumero()
+    {
+        QPointer<DevisWindow> w = ouvrir(existante(711, u"Commandes"_s));
+        QTRY_VERIFY(w->saisie().reponse().has_value());
+        auto *numero = w->findChild<QLabel *>(u"numero"_s);
+        QTest::mouseClick(numero, Qt::LeftButton, Qt::ControlModifier);
+        ChangementNumeroView *dialogue = nullptr;
+        QTRY_VERIFY((dialogue = w->findChild<ChangementNumeroView *>()));
+        QCOMPARE(dialogue->champNumero()->text(), u"C2026-0004"_s);
+        QCOMPARE(dialogue->champDate()->text(), u"11/12/2026"_s);
+        Panne refus;
+        refus.point = u"tl/bloc/app|numerotation"_s;
+        refus.erreur = u"Numéro hors séquence."_s;
+        banc.serveur.panne(refus);
+        dialogue->champNumero()->setText(u"C 77"_s);
+        dialogue->boutonModifier()->click();
+        QTRY_VERIFY(dialogue->ligneErreur()->isVisible());
+        QCOMPARE(dialogue->ligneErreur()->text(), u"Numéro hors séquence."_s);
+        QVERIFY(dialogue->isVisible());
+        QVERIFY(!essai::capturer(dialogue, u"devis-numero"_s).isEmpty());
+        QPointer<ChangementNumeroView> garde(dialogue);
+        dialogue->boutonModifier()->click();
+        QTRY_VERIFY(!garde || !garde->isVisible());
+        QTRY_COMPARE(numero->text(), u"C 77"_s);
+        delete w;
+    }
+
+    // Neither badge nor balance without a numeric balance.
+    void sansSolde()
+    {
+        QPointer<DevisWindow> w = ouvrir(existante(721, u"Livraisons"_s));
+        QTRY_VERIFY(w->saisie().reponse().has_value());
+        QCOMPARE(w->texteBadge(), QString());
+        QVERIFY(!w->findChild<QLabel *>(u"badge"_s));
+        delete w;
+    }
+};
+
+TAVOREL_ESSAI_MAIN_IHM(TestDevisWindow)
+#include "tst_DevisWindow.moc"

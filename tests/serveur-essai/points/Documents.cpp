@@ -1,0 +1,210 @@
+// Sales and purchase documents: their load with every list of the window, the quotes' update,
+// and the figures the server recomputes.
+
+#include "Documents.h"
+
+#include <QDate>
+
+#include <cmath>
+
+namespace {
+
+const QStringList tablesDocuments{QStringLiteral("Devis"), QStringLiteral("Commandes"),
+                                  QStringLiteral("Livraisons"), QStringLiteral("Factures"),
+                                  QStringLiteral("Achats")};
+
+qint64 entier(const QString &texte, qint64 defaut = -1)
+{
+    bool ok = false;
+    const qint64 n = texte.toLongLong(&ok);
+    return ok ? n : defaut;
+}
+
+qint64 centimes(double montant)
+{
+    return std::llround(montant * 100);
+}
+
+// "12,50" or "12.5" as cents; 0 when unreadable.
+qint64 centimesTexte(QString texte)
+{
+    bool ok = false;
+    const double d = texte.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    return ok ? centimes(d) : 0;
+}
+
+// A date the client sends ("dd/MM/yyyy") or the server stores ("yyyy-MM-dd").
+QDate lireDate(const QString &texte)
+{
+    QDate d = QDate::fromString(texte.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid())
+        d = QDate::fromString(texte, QStringLiteral("dd/MM/yyyy"));
+    return d;
+}
+
+// The number of days of a delay text ("30 jours", "Comptant" gives 0); none when unreadable.
+std::optional<int> jours(const QString &delai)
+{
+    if (delai == QLatin1String("Comptant"))
+        return 0;
+    const QString n = delai.section(QLatin1Char(' '), 0, 0);
+    bool ok = false;
+    const int j = n.toInt(&ok);
+    return ok ? std::optional<int>(j) : std::nullopt;
+}
+
+// An open draft of the state's "brouillons" list.
+bool brouillonOuvert(const Etat &etat, const QString &table, qint64 id)
+{
+    for (const QJsonValue &v : etat.liste(QStringLiteral("brouillons"))) {
+        const QJsonObject b = v.toObject();
+        if (b.value(QStringLiteral("table")).toString() == table &&
+            b.value(QStringLiteral("id")).toInteger(-1) == id &&
+            b.value(QStringLiteral("etat")).toString() == QLatin1String("brouillon"))
+            return true;
+    }
+    return false;
+}
+
+// The lists a record's window is offered: its own ("reponse"), else the table's defaults
+// ("documentsDefaut" → table), which new drafts get.
+QJsonObject listesDe(const Etat &etat, const QString &table, const QJsonObject &fiche)
+{
+    if (fiche.value(QStringLiteral("reponse")).isObject())
+        return fiche.value(QStringLiteral("reponse")).toObject();
+    return etat.objet(QStringLiteral("documentsDefaut")).value(table).toObject();
+}
+
+// The reply of a document load: the record without its stored lists, every list beside it.
+Reponse charger(Contexte &c, const QString &table, qint64 id)
+{
+    auto fiche = c.etat.fiche(table, id);
+    if (!fiche)
+        return Reponse::erreur(QStringLiteral("Document introuvable."));
+    QJsonObject reponse = listesDe(c.etat, table, *fiche);
+    reponse.insert(QStringLiteral("lignes"), fiche->value(QStringLiteral("lignes")).toArray());
+    Documents::recalculer(c.etat, table, *fiche);
+    // The client is the directory's record the document names.
+    const qint64 idClient = fiche->value(table == QLatin1String("Achats") ? QStringLiteral("Id Fournisseur")
+                                                                        : QStringLiteral("Id Client"))
+                                .toInteger(0);
+    if (const auto client = c.etat.fiche(QStringLiteral("Répertoire"), idClient))
+        reponse.insert(QStringLiteral("client"), QJsonArray{*client});
+    fiche->remove(QStringLiteral("reponse"));
+    fiche->remove(QStringLiteral("lignes"));
+    // A draft belongs to no company until it is validated.
+    if (brouillonOuvert(c.etat, table, id))
+        fiche->insert(QStringLiteral("Société"), -c.demande.societe());
+    if (table == QLatin1String("Factures")) {
+        const QJsonArray delais = reponse.value(QStringLiteral("delais")).toArray();
+        const qint64 i = entier(fiche->value(QStringLiteral("Délai")).toVariant().toString(), 0);
+        if (i >= 1 && i <= delais.size())
+            reponse.insert(QStringLiteral("delai"), delais.at(i - 1));
+        if (fiche->contains(QStringLiteral("I-Mode de réglement")))
+            reponse.insert(QStringLiteral("mode"), fiche->value(QStringLiteral("I-Mode de réglement")));
+    }
+    if (table == QLatin1String("Achats") && !reponse.contains(QStringLiteral("types")))
+        reponse.insert(QStringLiteral("types"), c.etat.liste(QStringLiteral("typesAchat")));
+    QJsonArray reglements;
+    for (const QJsonValue &r : c.etat.liste(QStringLiteral("reglements")))
+        if (r.toObject().value(QStringLiteral("id")).toInteger(-1) == id)
+            reglements.append(r);
+    if (!reglements.isEmpty())
+        reponse.insert(QStringLiteral("reglements"), reglements);
+    reponse.insert(QStringLiteral("ok"), true);
+    reponse.insert(table == QLatin1String("Devis") ? QStringLiteral("devis")
+                                                   : QStringLiteral("document"),
+                   *fiche);
+    return Reponse::json(reponse);
+}
+
+const Inscription inscription([](Registre &r) {
+    r.ajouter(QStringLiteral("tl/bloc/app|devis"), {}, [](Contexte &c) {
+        return charger(c, QStringLiteral("Devis"), entier(c.demande.parametre(QStringLiteral("id"))));
+    });
+    r.ajouter(QStringLiteral("tl/bloc/app|document-vente"), {}, [](Contexte &c) {
+        const QString table = c.demande.parametre(QStringLiteral("table"));
+        if (!tablesDocuments.contains(table))
+            return Reponse::erreur(QStringLiteral("Table inconnue."));
+        return charger(c, table, entier(c.demande.parametre(QStringLiteral("id"))));
+    });
+
+    // The quote's fields laid over its record, nothing stored: the record itself is answered.
+    r.ajouter(QStringLiteral("tl/bloc/app|devis-maj"), {}, [](Contexte &c) {
+        const QString code = c.demande.champ(QStringLiteral("code"));
+        std::optional<QJsonObject> fiche;
+        for (const QJsonValue &v : c.etat.fiches(QStringLiteral("Devis")))
+            if (v.toObject().value(QStringLiteral("Code")).toString() == code && !code.isEmpty())
+                fiche = v.toObject();
+        if (!fiche)
+            return Reponse::erreur(QStringLiteral("Devis introuvable."));
+        for (const auto &[nom, valeur] : c.demande.champs)
+            if (nom != QLatin1String("code") && nom != QLatin1String("societe"))
+                fiche->insert(nom, valeur);
+        Documents::recalculer(c.etat, QStringLiteral("Devis"), *fiche);
+        fiche->remove(QStringLiteral("reponse"));
+        fiche->remove(QStringLiteral("lignes"));
+        return Reponse::json(*fiche);
+    });
+});
+
+} // namespace
+
+bool Documents::estDocument(const QString &table)
+{
+    return tablesDocuments.contains(table);
+}
+
+void Documents::recalculer(const Etat &etat, const QString &table, QJsonObject &fiche)
+{
+    if (!estDocument(table))
+        return;
+    // Dates are stored as the server writes them, whatever form the client typed.
+    for (const QString &colonne : {QStringLiteral("Date"), QStringLiteral("Echéance")}) {
+        const QDate d = lireDate(fiche.value(colonne).toString());
+        if (d.isValid())
+            fiche.insert(colonne, d.toString(Qt::ISODate));
+    }
+    // Form fields come as texts; the record keeps its flags and ids typed.
+    for (const QString &colonne :
+         {QStringLiteral("Archivé"), QStringLiteral("Archivée"), QStringLiteral("Paiement Direct"),
+          QStringLiteral("Inter Entreprise"), QStringLiteral("Prévisionnel"),
+          QStringLiteral("Refusé"), QStringLiteral("Accepté")})
+        if (fiche.value(colonne).isString())
+            fiche.insert(colonne, fiche.value(colonne).toString() == QLatin1String("1"));
+    for (const QString &colonne : {QStringLiteral("Id Client"), QStringLiteral("Id Fournisseur"),
+                                   QStringLiteral("Type"), QStringLiteral("Ajustement TVA")})
+        if (fiche.value(colonne).isString())
+            fiche.insert(colonne, entier(fiche.value(colonne).toString(), 0));
+    qint64 ht = 0;
+    qint64 cout = 0;
+    for (const QJsonValue &l : fiche.value(QStringLiteral("lignes")).toArray()) {
+        ht += centimes(l.toObject().value(QStringLiteral("Total HT")).toDouble());
+        cout += centimes(l.toObject().value(QStringLiteral("Coût")).toDouble());
+    }
+    const qint64 ttc = (ht * 12 + 5) / 10;
+    qint64 regle = 0;
+    const qint64 id = fiche.value(QStringLiteral("Id")).toInteger(-1);
+    for (const QJsonValue &r : etat.liste(QStringLiteral("reglements")))
+        if (r.toObject().value(QStringLiteral("id")).toInteger(-1) == id)
+            regle += centimesTexte(r.toObject().value(QStringLiteral("montant")).toString());
+    fiche.insert(QStringLiteral("Montant HT"), double(ht) / 100);
+    fiche.insert(QStringLiteral("Montant TTC"), double(ttc) / 100);
+    fiche.insert(QStringLiteral("Marge"), double(ht - cout) / 100);
+    if (table != QLatin1String("Livraisons"))
+        fiche.insert(QStringLiteral("Solde"), double(ttc - regle) / 100);
+    // The due date follows the date and the delay: an invoice's delay is a position in its list.
+    QString delai;
+    if (table == QLatin1String("Achats")) {
+        delai = fiche.value(QStringLiteral("Délai de réglement")).toString();
+    } else if (table == QLatin1String("Factures")) {
+        const QJsonArray delais =
+            listesDe(etat, table, fiche).value(QStringLiteral("delais")).toArray();
+        const qint64 i = entier(fiche.value(QStringLiteral("Délai")).toVariant().toString(), 0);
+        if (i >= 1 && i <= delais.size())
+            delai = delais.at(i - 1).toString();
+    }
+    const QDate date = lireDate(fiche.value(QStringLiteral("Date")).toString());
+    if (const auto j = jours(delai); j && date.isValid())
+        fiche.insert(QStringLiteral("Echéance"), date.addDays(*j).toString(Qt::ISODate));
+}

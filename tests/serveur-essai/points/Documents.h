@@ -1,0 +1,11 @@
+#pragma once
+
+#include "Serveur.h"
+
+// The figures of a sales or purchase document as the server works them out from its lines,
+// its payments and its delay: "Montant HT", "Montant TTC", "Marge", "Solde" (computed in
+// cents) and "Echéance". Used by the load, the quotes' update and the page's "page" phase.
+namespace Documents {
+bool estDocument(const QString &table);
+void recalculer(const Etat &etat, const QString &table, QJsonObject &fiche);
+} // namespace Documents
