@@ -1,5 +1,6 @@
 // The shared services: change pings, popup lists, the record page and drafts.
 
+#include "Produits.h"
 #include "Serveur.h"
 
 namespace {
@@ -110,6 +111,8 @@ const Inscription inscription([](Registre &r) {
         if (phase != QLatin1String("page-debut"))
             for (auto it = champs.begin(); it != champs.end(); ++it)
                 fiche->insert(it.key(), it.value());
+        if (table == QLatin1String("Produits") && phase != QLatin1String("page-debut"))
+            recalculerPrixProduit(c.etat, *fiche, d.champ(QStringLiteral("champ")));
         if (phase == QLatin1String("page-enregistrer"))
             c.etat.ecrireFiche(table, *fiche);
         return Reponse::ok({{QStringLiteral("table"), table},
