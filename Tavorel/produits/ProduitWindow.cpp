@@ -354,7 +354,7 @@ std::optional<Formulaire> ProduitWindow::champsPage()
             f.insert(c, nombreEnvoi(recu->first));
         } else if (Normalisation::sansBlancsUnicode(t).isEmpty()) {
             f.insert(c, nombreEnvoi(0));
-        } else if (const auto n = m.montant(t)) {
+        } else if (const auto n = m.montantExact(t)) {
             f.insert(c, nombreEnvoi(*n));
         } else {
             invalides.insert(c);

@@ -124,7 +124,7 @@ private:
     QCoro::Task<> libererBrouillon(bool abandonner, qint64 id, QString code);
 
     Environnement m_env;
-    QPointer<OrigineFiche> m_origine;
+    OrigineFiche *m_origine = nullptr; // child
     TacheCle m_chargement;
     TacheCle m_page;
     // The number of each numeric column as the server last gave it, with the text it installed:
