@@ -7,6 +7,7 @@
 #include "commun/FenetresValeurs.h"
 #include "commun/RegistreFenetres.h"
 #include "listes/EnsemblesView.h"
+#include "produits/FenetreProduitVue.h"
 #include "repertoire/RemplacerView.h"
 #include "session/GestionState.h"
 
@@ -100,6 +101,15 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
     r.declarerGroupe<FenetreSAV>({QStringLiteral("SAV"), QSize(780, 760)});
     r.declarerGroupe<FenetreModeleMail>({QStringLiteral("Modèle d’e-mail"), QSize(880, 740)});
     r.declarerGroupe<FenetreReglement>({QStringLiteral("Réglement"), QSize(900, 720)});
-    r.declarerGroupe<FenetreProduit>({QStringLiteral("Produit"), QSize(1120, 1050)});
+    r.declarerGroupe<FenetreProduit>(
+        {QStringLiteral("Produit"), QSize(1120, 1050)},
+        [auth, g = c.gestion](const FenetreProduit &f) -> QWidget * {
+            ProduitWindow::Environnement e;
+            e.auth = auth;
+            e.gestion = g;
+            auto *w = new FenetreProduitVue(f, std::move(e));
+            ApparenceApplication::appliquer(w);
+            return w;
+        });
     r.declarerGroupe<FenetreLigneDevis>({QStringLiteral("Ligne de devis"), QSize(900, 480), true});
 }

@@ -1,6 +1,7 @@
 #include "BancApp.h"
 #include "EnvironnementEssai.h"
 #include "HorlogeEssai.h"
+#include "SessionProduit.h"
 #include "produits/ProduitWindow.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
@@ -65,12 +66,7 @@ private Q_SLOTS:
         auth = new AuthViewModel;
         gestion = new GestionState;
         horloge = new HorlogeEssai;
-        auth->setServeur(banc.serveur.adresse());
-        auth->setIdentifiant(BancApp::marie);
-        auth->setMotDePasse(BancApp::passeMarie);
-        QVERIFY(essai::attendre(auth->connecter()).reussi() && auth->isAuthenticated());
-        auth->choisirSociete({3, u"Atelier Durand"_s});
-        banc.serveur.effacerJournal();
+        QVERIFY(ouvrirSessionProduit(banc, *auth));
         fermetures = 0;
         questions = 0;
         choix.reset();
