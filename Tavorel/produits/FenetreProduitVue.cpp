@@ -144,6 +144,10 @@ QWidget *FenetreProduitVue::construireFiche()
     m_onglets = new QTabBar(page);
     m_onglets->setExpanding(false);
     m_onglets->setAccessibleName(u"Onglet"_s);
+    m_onglets->addTab(u"Détail"_s);
+    // A short window scrolls its page rather than squeezing the tab bar away.
+    m_onglets->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_onglets->setMinimumHeight(m_onglets->sizeHint().height());
     connect(m_onglets, &QTabBar::currentChanged, this, [this](int i) {
         if (i < 0)
             return;

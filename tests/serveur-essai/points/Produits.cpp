@@ -25,9 +25,32 @@ qint64 entier(const QString &texte)
     return ok ? n : -1;
 }
 
+// A product without lists of its own takes the "defaut" entry's.
 QJsonObject extras(const Etat &etat, qint64 id)
 {
-    return etat.objet(QStringLiteral("produits")).value(QString::number(id)).toObject();
+    const QJsonObject produits = etat.objet(QStringLiteral("produits"));
+    const QString cle = QString::number(id);
+    return (produits.contains(cle) ? produits.value(cle) : produits.value(QStringLiteral("defaut"))).toObject();
+}
+
+// A product of the "Produits" tab list that has no record yet gets one made from its row (its
+// code as reference, its price before tax, VAT code 1), kept for the pages that follow.
+std::optional<QJsonObject> ficheDepuisListe(Etat &etat, qint64 id)
+{
+    for (const QJsonValue &v : etat.objet(QStringLiteral("listesOnglets")).value(QStringLiteral("Produits")).toArray()) {
+        QJsonObject l = v.toObject();
+        if (l.value(QStringLiteral("Id")).toInteger(-1) != id)
+            continue;
+        const double prix = l.value(QStringLiteral("Prix")).toDouble();
+        l.insert(QStringLiteral("Référence"), l.value(QStringLiteral("Code")));
+        l.insert(QStringLiteral("Société"), 3);
+        l.insert(QStringLiteral("Code TVA"), 1);
+        l.insert(QStringLiteral("Prix Vente HT"), prix);
+        l.insert(QStringLiteral("Prix Vente TTC"), arrondi(prix * 1.2));
+        etat.ecrireFiche(QStringLiteral("Produits"), l);
+        return l;
+    }
+    return std::nullopt;
 }
 
 void ecrireExtras(Etat &etat, qint64 id, const QJsonObject &o)
@@ -60,7 +83,9 @@ const Inscription inscription([](Registre &r) {
         if (prevue.isObject())
             return Reponse::json(prevue);
         const qint64 id = entier(c.demande.champ(QStringLiteral("id")));
-        const auto fiche = c.etat.fiche(QStringLiteral("Produits"), id);
+        auto fiche = c.etat.fiche(QStringLiteral("Produits"), id);
+        if (!fiche)
+            fiche = ficheDepuisListe(c.etat, id);
         if (!fiche)
             return Reponse::erreur(QStringLiteral("Produit introuvable."));
         QJsonObject o = extras(c.etat, id);
