@@ -33,6 +33,23 @@ QJsonObject extras(const Etat &etat, qint64 id)
     return (produits.contains(cle) ? produits.value(cle) : produits.value(QStringLiteral("defaut"))).toObject();
 }
 
+std::optional<QJsonObject> ficheDepuisListe(Etat &etat, qint64 id);
+
+// The record of a product: the stored one, else one of this file's fixtures ("produits" →
+// "fiches") or of the tab list, stored from then on so that pages and saves find it.
+std::optional<QJsonObject> ficheProduit(Etat &etat, qint64 id)
+{
+    if (auto f = etat.fiche(QStringLiteral("Produits"), id))
+        return f;
+    for (const QJsonValue &v : etat.objet(QStringLiteral("produits")).value(QStringLiteral("fiches")).toArray()) {
+        if (v.toObject().value(QStringLiteral("Id")).toInteger(-1) == id) {
+            etat.ecrireFiche(QStringLiteral("Produits"), v.toObject());
+            return v.toObject();
+        }
+    }
+    return ficheDepuisListe(etat, id);
+}
+
 // A product of the "Produits" tab list that has no record yet gets one made from its row (its
 // code as reference, its price before tax, VAT code 1), kept for the pages that follow.
 std::optional<QJsonObject> ficheDepuisListe(Etat &etat, qint64 id)
@@ -83,9 +100,7 @@ const Inscription inscription([](Registre &r) {
         if (prevue.isObject())
             return Reponse::json(prevue);
         const qint64 id = entier(c.demande.champ(QStringLiteral("id")));
-        auto fiche = c.etat.fiche(QStringLiteral("Produits"), id);
-        if (!fiche)
-            fiche = ficheDepuisListe(c.etat, id);
+        const auto fiche = ficheProduit(c.etat, id);
         if (!fiche)
             return Reponse::erreur(QStringLiteral("Produit introuvable."));
         QJsonObject o = extras(c.etat, id);
@@ -121,7 +136,7 @@ const Inscription inscription([](Registre &r) {
                                entier(d.champ(QStringLiteral("ligne")))));
         } else if (action == QLatin1String("associe-enregistrer")) {
             const qint64 associe = entier(d.champ(QStringLiteral("associe")));
-            const auto autre = c.etat.fiche(QStringLiteral("Produits"), associe);
+            const auto autre = ficheProduit(c.etat, associe);
             if (!autre)
                 return Reponse::erreur(QStringLiteral("Produit introuvable."));
             QJsonArray associes = o.value(QStringLiteral("associes")).toArray();
@@ -157,7 +172,7 @@ const Inscription inscription([](Registre &r) {
                                 {QStringLiteral("data"), m.value(QStringLiteral("data"))},
                                 {QStringLiteral("taille"), double(octets.size())}});
         }
-        auto fiche = c.etat.fiche(QStringLiteral("Produits"), id);
+        auto fiche = ficheProduit(c.etat, id);
         if (!fiche)
             return Reponse::erreur(QStringLiteral("Produit introuvable."));
         if (action == QLatin1String("supprimer")) {
