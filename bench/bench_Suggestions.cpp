@@ -32,14 +32,15 @@ const QList<LigneBrute> &catalogue()
             const QString famille = QString::fromUtf8(familles[tirer(10)]);
             const QString reference = i % 800 == 7 && i / 800 < 60
                                           ? QStringLiteral("PEN-%1").arg(i)
-                                          : famille.left(3).toUpper() + QStringLiteral("-%1").arg(i);
+                                          : QString(famille.left(3).toUpper() + QStringLiteral("-%1").arg(i));
+            const QString code =
+                QString((i % 25 == 3 ? QStringLiteral("x") : QStringLiteral("P")) + QString::number(i));
+            const QString designation = QString(famille + u' ' + QString::fromUtf8(matieres[tirer(5)]) +
+                                                QStringLiteral(" %1 mm").arg(tirer(40) + 2));
             QJsonObject o{{QStringLiteral("Id"), i + 1},
-                          {QStringLiteral("Code"), (i % 25 == 3 ? QStringLiteral("x") : QStringLiteral("P")) +
-                                                       QString::number(i)},
+                          {QStringLiteral("Code"), code},
                           {QStringLiteral("Référence"), reference},
-                          {QStringLiteral("Désignation"),
-                           famille + u' ' + QString::fromUtf8(matieres[tirer(5)]) +
-                               QStringLiteral(" %1 mm").arg(tirer(40) + 2)},
+                          {QStringLiteral("Désignation"), designation},
                           {QStringLiteral("Hors catalogue"), i % 10 == 9},
                           {QStringLiteral("Prix Vente HT"), double(tirer(100000)) / 100}};
             if (i % 3 != 0)
