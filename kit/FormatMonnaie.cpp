@@ -189,6 +189,14 @@ QString FormatMonnaie::nombreSaisie(double montant) const
 
 std::optional<double> FormatMonnaie::montant(QStringView saisie) const
 {
+    const std::optional<double> lu = montantExact(saisie);
+    if (!lu)
+        return std::nullopt;
+    return arrondi(*lu, decimales);
+}
+
+std::optional<double> FormatMonnaie::montantExact(QStringView saisie) const
+{
     QString t = saisie.toString();
     if (!suffixe.isEmpty())
         t.remove(suffixe);
@@ -196,10 +204,7 @@ std::optional<double> FormatMonnaie::montant(QStringView saisie) const
         t.remove(prefixe);
     t.removeIf([](QChar c) { return c == u' ' || c == u'\u202F' || c == u'\u00A0'; });
     t.replace(u',', u'.');
-    const std::optional<double> lu = LectureNombre::decimal(t);
-    if (!lu)
-        return std::nullopt;
-    return arrondi(*lu, decimales);
+    return LectureNombre::decimal(t);
 }
 
 std::optional<double> FormatMonnaie::pourcentageAcompte(QStringView texte)

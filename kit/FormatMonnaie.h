@@ -56,6 +56,8 @@ struct FormatMonnaie
     // A typed amount: currency texts, blanks and grouping removed, "," read as "."; absent when
     // the rest is not a plain number.
     std::optional<double> montant(QStringView texte) const;
+    // The same reading with every typed digit kept (no rounding to the format's decimals).
+    std::optional<double> montantExact(QStringView texte) const;
 
     // The deposit percentage announced by a payment-terms text ("Acompte de 30 % à la
     // commande" gives 30); absent outside 0-100 (both excluded) or without such an announcement.

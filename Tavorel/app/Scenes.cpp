@@ -14,6 +14,7 @@
 #include "listes/Suppression.h"
 #include "repertoire/RepertoireViewModel.h"
 #include "listes/EnsemblesView.h"
+#include "produits/FenetreProduitVue.h"
 #include "reglements/EncaissementWindow.h"
 #include "reglements/RappelsWindow.h"
 #include "reglements/ReglementFicheWindow.h"
@@ -189,6 +190,15 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
             ApparenceApplication::appliquer(w);
             return w;
         });
-    r.declarerGroupe<FenetreProduit>({QStringLiteral("Produit"), QSize(1120, 1050)});
+    r.declarerGroupe<FenetreProduit>(
+        {QStringLiteral("Produit"), QSize(1120, 1050)},
+        [auth, g = c.gestion](const FenetreProduit &f) -> QWidget * {
+            ProduitWindow::Environnement e;
+            e.auth = auth;
+            e.gestion = g;
+            auto *w = new FenetreProduitVue(f, std::move(e));
+            ApparenceApplication::appliquer(w);
+            return w;
+        });
     r.declarerGroupe<FenetreLigneDevis>({QStringLiteral("Ligne de devis"), QSize(900, 480), true});
 }

@@ -1,7 +1,7 @@
 #include "gestion/ControleurFermetureFiche.h"
 
 #include "commun/ValeursFocalisees.h"
-#include "gestion/SuggestionsProduits.h"
+#include "gestion/FermetureSuggestions.h"
 
 #include "TacheDetachee.h"
 
@@ -150,9 +150,9 @@ bool ControleurFermetureFiche::toucheEchap()
 {
     if (!m_fenetre || ValeursFocalisees::fenetreCle() != m_fenetre || dialogueOuvert())
         return false;
-    if (SuggestionsProduits::fermetureListe) {
+    if (FermetureSuggestions::fermetureActive) {
         // Escape closes the open suggestion list, not the window under it.
-        const auto fermeture = SuggestionsProduits::fermetureListe;
+        const auto fermeture = FermetureSuggestions::fermetureActive;
         fermeture();
         return true;
     }

@@ -1,11 +1,15 @@
 #include "produits/ProduitService.h"
 
 #include "APIClient.h"
+#include "APIError.h"
+#include "DecodageJson.h"
 #include "APIEndpoint.h"
 #include "Formulaire.h"
 #include "Normalisation.h"
 #include "Reconnexion.h"
 
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonObject>
 
 #include <charconv>
@@ -39,6 +43,68 @@ struct Stocks
     }
 };
 
+// The typed replies: each key may be missing or null; present with another type, the reply
+// fails to decode.
+template<typename T>
+bool lireStrict(const QJsonObject &o, QLatin1StringView cle, std::optional<T> &sortie)
+{
+    const QJsonValue v = o.value(cle);
+    if (v.isUndefined() || v.isNull())
+        return true;
+    if constexpr (std::is_same_v<T, QString>) {
+        if (!v.isString())
+            return false;
+        sortie = v.toString();
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (!v.isBool())
+            return false;
+        sortie = v.toBool();
+    } else if constexpr (std::is_same_v<T, double>) {
+        if (!v.isDouble())
+            return false;
+        sortie = v.toDouble();
+    } else {
+        sortie = LigneBrute::listeDepuisJSON(v);
+        return sortie.has_value();
+    }
+    return true;
+}
+
+struct Ok
+{
+    std::optional<bool> ok;
+    static std::optional<Ok> depuisJSON(const QJsonValue &json)
+    {
+        Ok r;
+        if (!json.isObject() || !lireStrict(json.toObject(), "ok"_L1, r.ok))
+            return std::nullopt;
+        return r;
+    }
+};
+
+struct MediasMaj
+{
+    std::optional<QString> medias;
+    static std::optional<MediasMaj> depuisJSON(const QJsonValue &json)
+    {
+        MediasMaj r;
+        if (!json.isObject() || !lireStrict(json.toObject(), "medias"_L1, r.medias))
+            return std::nullopt;
+        return r;
+    }
+};
+
+// One form to one endpoint, repeated once after a silent re-login.
+template<typename T>
+QCoro::Task<T> envoyer(APIEndpoint point, Formulaire champs)
+{
+    const std::optional<Formulaire> formulaire(std::move(champs));
+    const auto envoi = [point, formulaire] {
+        return APIClient::shared().requeteDecodee<T>(point, formulaire);
+    };
+    co_return co_await avecReconnexion(envoi);
+}
+
 // A decimal id: an optional sign, then digits only, within 64 bits.
 std::optional<qint64> idDecimal(const QString &cle)
 {
@@ -67,18 +133,131 @@ ProduitService &ProduitService::partage()
     return service;
 }
 
+std::optional<ProduitService::ApercuMedia> ProduitService::ApercuMedia::depuisJSON(const QJsonValue &json)
+{
+    ApercuMedia r;
+    if (!json.isObject())
+        return std::nullopt;
+    const QJsonObject o = json.toObject();
+    if (!lireStrict(o, "type"_L1, r.type) || !lireStrict(o, "data"_L1, r.data) ||
+        !lireStrict(o, "taille"_L1, r.taille))
+        return std::nullopt;
+    return r;
+}
+
+std::optional<ProduitService::DetailStock> ProduitService::DetailStock::depuisJSON(const QJsonValue &json)
+{
+    DetailStock r;
+    if (!json.isObject())
+        return std::nullopt;
+    const QJsonObject o = json.toObject();
+    if (!lireStrict(o, "lignes"_L1, r.lignes) || !lireStrict(o, "stock"_L1, r.stock))
+        return std::nullopt;
+    return r;
+}
+
+QCoro::Task<ProduitReponse> ProduitService::chargerProduit(qint64 societe, qint64 id)
+{
+    Formulaire champs;
+    champs.insert(u"societe"_s, QString::number(societe));
+    champs.insert(u"id"_s, QString::number(id));
+    ProduitReponse r = co_await envoyer<ProduitReponse>(APIEndpoint::produit(), champs);
+    if (!r.produit)
+        throw APIError::invalidResponse();
+    co_return r;
+}
+
+QCoro::Task<std::optional<bool>> ProduitService::outil(qint64 societe, qint64 id, QString action,
+                                                       Formulaire champs)
+{
+    champs.insert(u"societe"_s, QString::number(societe));
+    champs.insert(u"id"_s, QString::number(id));
+    champs.insert(u"action"_s, action);
+    const Ok r = co_await envoyer<Ok>(APIEndpoint::produitOutils(), champs);
+    co_return r.ok;
+}
+
+QCoro::Task<> ProduitService::supprimerComposant(qint64 societe, qint64 id, qint64 ligne)
+{
+    Formulaire champs;
+    champs.insert(u"ligne"_s, QString::number(ligne));
+    co_await outil(societe, id, u"composant-supprimer"_s, champs);
+}
+
+QCoro::Task<> ProduitService::enregistrerAssocie(qint64 societe, qint64 id, qint64 associe)
+{
+    Formulaire champs;
+    champs.insert(u"associe"_s, QString::number(associe));
+    co_await outil(societe, id, u"associe-enregistrer"_s, champs);
+}
+
+QCoro::Task<> ProduitService::supprimerAssocie(qint64 societe, qint64 id, qint64 ligne)
+{
+    Formulaire champs;
+    champs.insert(u"ligne"_s, QString::number(ligne));
+    co_await outil(societe, id, u"associe-supprimer"_s, champs);
+}
+
+QCoro::Task<> ProduitService::enregistrerOptions(qint64 societe, qint64 id, QStringList valeurs)
+{
+    Formulaire champs;
+    champs.insert(u"valeurs"_s, valeurs.join(u'\r'));
+    co_await outil(societe, id, u"options"_s, champs);
+}
+
+QCoro::Task<ProduitService::DetailStock> ProduitService::detailStock(qint64 societe, qint64 id,
+                                                                     QString action, Formulaire champs)
+{
+    champs.insert(u"societe"_s, QString::number(societe));
+    champs.insert(u"id"_s, QString::number(id));
+    champs.insert(u"action"_s, action);
+    co_return co_await envoyer<DetailStock>(APIEndpoint::produitOutils(), champs);
+}
+
+QCoro::Task<ProduitService::ApercuMedia> ProduitService::apercuMedia(qint64 societe, qint64 id,
+                                                                     QString nom)
+{
+    Formulaire champs;
+    champs.insert(u"societe"_s, QString::number(societe));
+    champs.insert(u"id"_s, QString::number(id));
+    champs.insert(u"action"_s, u"image"_s);
+    champs.insert(u"nom"_s, nom);
+    co_return co_await envoyer<ApercuMedia>(APIEndpoint::produitMedia(), champs);
+}
+
+QCoro::Task<std::optional<QString>> ProduitService::supprimerMedia(qint64 societe, qint64 id,
+                                                                   QString nom)
+{
+    Formulaire champs;
+    champs.insert(u"societe"_s, QString::number(societe));
+    champs.insert(u"id"_s, QString::number(id));
+    champs.insert(u"action"_s, u"supprimer"_s);
+    champs.insert(u"nom"_s, nom);
+    const MediasMaj r = co_await envoyer<MediasMaj>(APIEndpoint::produitMedia(), champs);
+    co_return r.medias;
+}
+
+QString ProduitService::nomEnvoi(const QString &fichier)
+{
+    QString nom = QFileInfo(fichier).fileName();
+    nom.replace(u'/', u'-').replace(u':', u'-');
+    if (nom.toLower().endsWith(".jpeg"_L1))
+        nom = nom.left(nom.size() - 5) + ".jpg"_L1;
+    const qsizetype point = nom.lastIndexOf(u'.');
+    if (point >= 0)
+        nom = nom.left(point) + nom.mid(point).toLower();
+    return nom;
+}
+
 QCoro::Task<QMap<qint64, QString>> ProduitService::stocks(qint64 societe, QList<qint64> ids)
 {
     QStringList textes;
     for (qint64 id : ids)
         textes.append(QString::number(id));
-    std::optional<Formulaire> champs(Formulaire{});
-    champs->insert(u"societe"_s, QString::number(societe));
-    champs->insert(u"ids"_s, textes.join(u','));
-    const auto envoi = [champs] {
-        return APIClient::shared().requeteDecodee<Stocks>(APIEndpoint::stocks(), champs);
-    };
-    const Stocks reponse = co_await avecReconnexion(envoi);
+    Formulaire champs;
+    champs.insert(u"societe"_s, QString::number(societe));
+    champs.insert(u"ids"_s, textes.join(u','));
+    const Stocks reponse = co_await envoyer<Stocks>(APIEndpoint::stocks(), champs);
     QMap<qint64, QString> r;
     for (auto it = reponse.stocks.begin(); it != reponse.stocks.end(); ++it) {
         if (const auto id = idDecimal(it.key()))

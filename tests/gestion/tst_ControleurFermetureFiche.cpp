@@ -8,7 +8,7 @@
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/FermetureEchap.h"
 #include "gestion/FermetureFiche.h"
-#include "gestion/SuggestionsProduits.h"
+#include "gestion/FermetureSuggestions.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
 
@@ -75,7 +75,7 @@ private Q_SLOTS:
     void cleanup()
     {
         ValeursFocalisees::forcerFenetreCle(nullptr);
-        SuggestionsProduits::fermetureListe = {};
+        FermetureSuggestions::fermetureActive = {};
     }
 
     // Every path through one close request, started by the window's close(): the states on
@@ -214,9 +214,9 @@ private Q_SLOTS:
             f.garde.demanderFermeture();
             QTRY_VERIFY(f.garde.question());
         } else if (cas == u"suggestions"_qs) {
-            SuggestionsProduits::fermetureListe = [&] {
+            FermetureSuggestions::fermetureActive = [&] {
                 ++suggestionsFermees;
-                SuggestionsProduits::fermetureListe = {};
+                FermetureSuggestions::fermetureActive = {};
             };
         } else if (cas == u"autre fenetre"_qs) {
             ValeursFocalisees::forcerFenetreCle(&autre);

@@ -3,6 +3,7 @@
 #include "EnvironnementEssai.h"
 #include "produits/ProduitService.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
 
@@ -85,6 +86,105 @@ private Q_SLOTS:
         QCOMPARE(r.valeur, attendu);
         if (!attendu)
             QVERIFY(r.erreur<APIError>() && r.erreur<APIError>()->est(APIError::Cas::decodingError));
+    }
+
+    void chargerProduit()
+    {
+        const auto r = essai::attendre(ProduitService::partage().chargerProduit(3, 210));
+        QVERIFY(r.reussi());
+        QCOMPARE(r.valeur->produit->texte(u"Référence"_s), u"ÉCROU-M8"_s);
+        QCOMPARE(r.valeur->tvas.size(), 2);
+        QCOMPARE(r.valeur->stock, 42.0);
+        const auto requete = banc.requetes(u"tl/bloc/app|produit"_s).first();
+        QCOMPARE(requete.champ(u"id"_s), u"210"_s);
+        QCOMPARE(requete.champ(u"societe"_s), u"3"_s);
+        // A reply without its row is refused, whatever else it holds.
+        banc.serveur.definir(u"produitReponse"_s,
+                             QJsonObject{{u"ok"_s, true}, {u"produit"_s, QJsonValue()},
+                                         {u"tvas"_s, QJsonArray{}}});
+        const auto sans = essai::attendre(ProduitService::partage().chargerProduit(3, 210));
+        QVERIFY(sans.erreur<APIError>() &&
+                sans.erreur<APIError>()->est(APIError::Cas::invalidResponse));
+        banc.serveur.definir(u"produitReponse"_s, QJsonValue());
+    }
+
+    void outils()
+    {
+        auto &s = ProduitService::partage();
+        QVERIFY(essai::attendre(s.enregistrerOptions(3, 210, {u"Couleur"_s, u"Taille"_s})).reussi());
+        QVERIFY(essai::attendre(s.enregistrerOptions(3, 210, {})).reussi());
+        Formulaire champs;
+        champs.insert(u"action"_s, u"autre"_s);
+        champs.insert(u"ligne"_s, u"9101"_s);
+        QVERIFY(essai::attendre(s.outil(3, 210, u"associe-supprimer"_s, champs)).reussi());
+        const auto r = banc.requetes(u"tl/bloc/app|produit-outils"_s);
+        QCOMPARE(r.size(), 3);
+        QCOMPARE(r.at(0).champ(u"valeurs"_s), u"Couleur\rTaille"_s);
+        QCOMPARE(r.at(0).champ(u"action"_s), u"options"_s);
+        QCOMPARE(r.at(1).champ(u"valeurs"_s), QString());
+        QCOMPARE(r.at(2).champ(u"action"_s), u"associe-supprimer"_s);
+        QCOMPARE(r.at(2).champ(u"id"_s), u"210"_s);
+        const auto produit = essai::attendre(s.chargerProduit(3, 210));
+        QVERIFY(produit.valeur->associes.isEmpty());
+        QCOMPARE(produit.valeur->optionsConfiguration, QStringList());
+        // An action the server refuses comes back as its error.
+        const auto refus = essai::attendre(s.outil(3, 210, u"inconnue"_s, {}));
+        QVERIFY(refus.erreur<APIError>() && refus.erreur<APIError>()->est(APIError::Cas::serveur));
+    }
+
+    void detailStock_data()
+    {
+        QTest::addColumn<QString>("histo");
+        QTest::addColumn<int>("lignes");
+        QTest::newRow("l'année") << u"0"_s << 1;
+        QTest::newRow("tout l'historique") << u"1"_s << 2;
+    }
+    void detailStock()
+    {
+        QFETCH(QString, histo);
+        QFETCH(int, lignes);
+        Formulaire champs;
+        champs.insert(u"histo"_s, histo);
+        champs.insert(u"actualiser"_s, u"0"_s);
+        const auto r = essai::attendre(ProduitService::partage().detailStock(3, 210, u"stock"_s, champs));
+        QVERIFY(r.reussi());
+        QCOMPARE(r.valeur->lignes->size(), lignes);
+        QCOMPARE(r.valeur->stock, std::optional(42.0));
+    }
+
+    // A media deleted by a reply that leaves out the list says so: none is not an empty list.
+    void supprimerMedia_data()
+    {
+        QTest::addColumn<bool>("sansListe");
+        QTest::addColumn<std::optional<QString>>("attendu");
+        QTest::newRow("liste rendue") << false << std::optional(u"notice.pdf\tNotice"_s);
+        QTest::newRow("sans liste") << true << std::optional<QString>();
+    }
+    void supprimerMedia()
+    {
+        QFETCH(bool, sansListe);
+        QFETCH(std::optional<QString>, attendu);
+        banc.serveur.definir(u"mediasSansListe"_s, sansListe);
+        const auto r = essai::attendre(ProduitService::partage().supprimerMedia(3, 210, u"photo.jpg"_s));
+        QVERIFY(r.reussi());
+        QCOMPARE(*r.valeur, attendu);
+        QCOMPARE(banc.requetes(u"tl/bloc/app|produit-media"_s).first().champ(u"action"_s), u"supprimer"_s);
+    }
+
+    void nomEnvoi_data()
+    {
+        QTest::addColumn<QString>("fichier");
+        QTest::addColumn<QString>("nom");
+        QTest::newRow("jpeg") << u"/tmp/Photo Face.JPEG"_s << u"Photo Face.jpg"_s;
+        QTest::newRow("deux-points") << u"/tmp/a:b.PNG"_s << u"a-b.png"_s;
+        QTest::newRow("sans extension") << u"/tmp/notice"_s << u"notice"_s;
+        QTest::newRow("points multiples") << u"/tmp/v1.2.Pdf"_s << u"v1.2.pdf"_s;
+    }
+    void nomEnvoi()
+    {
+        QFETCH(QString, fichier);
+        QFETCH(QString, nom);
+        QCOMPARE(ProduitService::nomEnvoi(fichier), nom);
     }
 
     void sessionExpiree()

@@ -1,5 +1,6 @@
 // The shared services: change pings, popup lists, the record page and drafts.
 
+#include "Produits.h"
 #include "Serveur.h"
 #include "points/Documents.h"
 
@@ -113,6 +114,8 @@ const Inscription inscription([](Registre &r) {
                 fiche->insert(it.key(), it.value());
             Documents::recalculer(c.etat, table, *fiche);
         }
+        if (table == QLatin1String("Produits") && phase != QLatin1String("page-debut"))
+            recalculerPrixProduit(c.etat, *fiche, d.champ(QStringLiteral("champ")));
         if (phase == QLatin1String("page-enregistrer"))
             c.etat.ecrireFiche(table, *fiche);
         return Reponse::ok({{QStringLiteral("table"), table},
@@ -133,6 +136,9 @@ const Inscription inscription([](Registre &r) {
         const QJsonValue prefixe = c.etat.objet(QStringLiteral("prefixesCode")).value(table);
         if (prefixe.isString())
             fiche.insert(QStringLiteral("Code"), QString(prefixe.toString() + QString::number(id)));
+        // A product draft belongs to no company until validated: its company is negative.
+        if (table == QLatin1String("Produits"))
+            fiche.insert(QStringLiteral("Société"), -c.demande.societe());
         c.etat.ecrireFiche(table, fiche);
         marquerBrouillon(c.etat, table, id, QStringLiteral("brouillon"));
         return Reponse::ok({{QStringLiteral("reuse"), false},
@@ -143,10 +149,14 @@ const Inscription inscription([](Registre &r) {
     r.ajouter(QStringLiteral("tl/bloc/app|brouillon-valider"), {}, [](Contexte &c) {
         const QString table = c.demande.champ(QStringLiteral("table"));
         const qint64 id = entier(c.demande.champ(QStringLiteral("id")));
-        const auto fiche = c.etat.fiche(table, id);
+        auto fiche = c.etat.fiche(table, id);
         if (!fiche || !brouillonOuvert(c.etat, table, id))
             return Reponse::erreur(QStringLiteral("Brouillon introuvable."));
         marquerBrouillon(c.etat, table, id, QStringLiteral("valide"));
+        if (fiche->value(QStringLiteral("Société")).toDouble() < 0) {
+            fiche->insert(QStringLiteral("Société"), c.demande.societe());
+            c.etat.ecrireFiche(table, *fiche);
+        }
         return Reponse::ok({{QStringLiteral("table"), table}, {QStringLiteral("fiche"), *fiche}});
     });
 

@@ -1,0 +1,3 @@
+#include "gestion/FermetureSuggestions.h"
+
+std::function<void()> FermetureSuggestions::fermetureActive;

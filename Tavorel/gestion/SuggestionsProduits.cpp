@@ -1,3 +1,0 @@
-#include "gestion/SuggestionsProduits.h"
-
-std::function<void()> SuggestionsProduits::fermetureListe;

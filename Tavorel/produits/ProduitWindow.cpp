@@ -1,0 +1,560 @@
+#include "produits/ProduitWindow.h"
+
+#include "commun/Notifications.h"
+#include "gestion/OrigineFiche.h"
+#include "produits/ProduitService.h"
+#include "session/AuthViewModel.h"
+#include "session/GestionState.h"
+
+#include "APIError.h"
+#include "APIEndpoint.h"
+#include "BrouillonService.h"
+#include "FichePageService.h"
+#include "Normalisation.h"
+#include "PopupService.h"
+
+#include <QCoroTimer>
+#include <QDate>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <charconv>
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString table = u"Produits"_s;
+
+QString messageErreur(const std::exception_ptr &e, const QString &defaut)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const APIError &a) {
+        const QString t = a.errorDescription();
+        return t.isEmpty() ? defaut : t;
+    } catch (...) {
+        return defaut;
+    }
+}
+
+// The data flag: 1, true, "1", "true", "vrai" and "oui" (any case) are true.
+QString drapeauDonnee(const std::optional<LigneBrute::Valeur> &valeur)
+{
+    if (!valeur)
+        return u"0"_s;
+    if (valeur->estNombre())
+        return valeur->nombre() == 1 ? u"1"_s : u"0"_s;
+    if (valeur->estBooleen())
+        return valeur->booleen() ? u"1"_s : u"0"_s;
+    const QString t = valeur->texte().toLower();
+    return (t == "1"_L1 || t == "true"_L1 || t == "vrai"_L1 || t == "oui"_L1) ? u"1"_s : u"0"_s;
+}
+
+QCoro::Task<> pauseParDefaut()
+{
+    QTimer minuterie;
+    minuterie.setSingleShot(true);
+    minuterie.setTimerType(Qt::PreciseTimer);
+    minuterie.start(std::chrono::milliseconds(600));
+    co_await minuterie;
+}
+
+} // namespace
+
+const QStringList ProduitWindow::champsTexte = {
+    u"Référence"_s, u"Code Barre"_s, u"Désignation"_s, u"Résumé"_s, u"Disponibilité"_s,
+    u"Occasion"_s, u"Divers"_s, u"Unité"_s, u"Configuration"_s, u"Option Configuration"_s,
+    u"Devise"_s, u"Regroupement"_s, u"Descriptif"_s, u"Mots Clés"_s, u"Description"_s,
+    u"Comptes"_s, u"Tarifs"_s, u"Tarifs Types"_s, u"Variances"_s, u"Supports"_s, u"Medias"_s};
+const QStringList ProduitWindow::champsDecimaux = {
+    u"Prix Vente HT"_s, u"Prix Vente TTC"_s, u"Poids"_s, u"Ecotaxe"_s, u"Conditionnement"_s,
+    u"Stock minimum"_s, u"Stock maximum"_s, u"Prix Vente Devise"_s};
+const QStringList ProduitWindow::champsEntiers = {u"Ordre"_s, u"Code TVA"_s, u"Famille"_s,
+                                                  u"Sous famille"_s, u"Id Fabricant"_s};
+const QStringList ProduitWindow::champsBooleens = {
+    u"Online"_s, u"Vente en ligne"_s, u"En avant"_s, u"Nous consulter"_s, u"Sans port"_s,
+    u"Hors catalogue"_s, u"Location"_s, u"Sérialisation"_s, u"Prestation"_s, u"Achats"_s,
+    u"Gestion de stock"_s, u"Retenue"_s, u"DB-TVAFrance"_s};
+const QStringList ProduitWindow::champsDates = {u"Date Création"_s, u"Nouveauté"_s};
+const QStringList ProduitWindow::champsPrixServeur = {u"Prix Vente HT"_s, u"Prix Vente TTC"_s};
+
+ProduitWindow::ProduitWindow(FenetreProduit f, Environnement environnement, QObject *parent)
+    : QObject(parent), fenetre(f), m_env(std::move(environnement))
+{
+    if (m_env.auth)
+        m_origine = new OrigineFiche(*m_env.auth, this);
+}
+
+ProduitWindow::~ProduitWindow() = default;
+
+QString ProduitWindow::nombreEnvoi(double n, int decimales)
+{
+    if (!std::isfinite(n) || n == 0)
+        n = 0;
+    char tampon[400];
+    const auto r = std::to_chars(tampon, tampon + sizeof tampon, n, std::chars_format::fixed);
+    QString t = QString::fromLatin1(tampon, r.ptr - tampon);
+    qsizetype point = t.indexOf(u'.');
+    if (point < 0) {
+        point = t.size();
+        t.append(u'.');
+    }
+    while (t.size() - point - 1 < decimales)
+        t.append(u'0');
+    if (t.endsWith(u'.'))
+        t.chop(1);
+    t.replace(u'.', u',');
+    return t;
+}
+
+QString ProduitWindow::dateEdition(const QString &texte)
+{
+    // Read from the text itself: no time zone, no locale order.
+    if (texte.size() < 10 || texte.startsWith("0000"_L1))
+        return {};
+    const QDate d = QDate::fromString(texte.left(10), u"yyyy-MM-dd"_s);
+    return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : QString();
+}
+
+QMap<QString, QString> ProduitWindow::valeursEdition(const LigneBrute &p, const FormatMonnaie &monnaie)
+{
+    QMap<QString, QString> r;
+    for (const QString &c : champsTexte)
+        r.insert(c, p.texte(c));
+    for (const QString &c : champsDecimaux) {
+        const auto val = p.valeur(c);
+        const double n = val && val->estNombre() ? val->nombre() : 0;
+        r.insert(c, n != 0 ? monnaie.nombre(n, true) : QString());
+    }
+    for (const QString &c : champsEntiers) {
+        const auto val = p.valeur(c);
+        r.insert(c, val && val->estNombre() ? QString::number(LigneBrute::entierTronque(val->nombre()))
+                                            : u"0"_s);
+    }
+    for (const QString &c : champsBooleens) {
+        if (c == "DB-TVAFrance"_L1)
+            r.insert(c, drapeauDonnee(p.donnee(u"TVAFrance"_s)));
+        else
+            r.insert(c, p.booleen(c) ? u"1"_s : u"0"_s);
+    }
+    for (const QString &c : champsDates)
+        r.insert(c, dateEdition(p.texte(c)));
+    return r;
+}
+
+qint64 ProduitWindow::societe() const
+{
+    return m_env.auth && m_env.auth->societe() ? m_env.auth->societe()->id : 0;
+}
+
+FormatMonnaie ProduitWindow::monnaie() const
+{
+    return m_env.auth ? m_env.auth->formatMonnaie() : FormatMonnaie::parDefaut();
+}
+
+bool ProduitWindow::modifiee() const
+{
+    return reponse && v != original;
+}
+
+bool ProduitWindow::brouillonNonValide() const
+{
+    if (!reponse || !reponse->produit || brouillonValide)
+        return false;
+    const auto s = reponse->produit->valeur(u"Société"_s);
+    return s && s->estNombre() && s->nombre() < 0;
+}
+
+QStringList ProduitWindow::onglets() const
+{
+    QStringList r{u"Détail"_s, u"Infos"_s};
+    if (reponse) {
+        for (qsizetype i = 1; i < reponse->onglets.size(); ++i)
+            if (!r.contains(reponse->onglets.at(i)))
+                r.append(reponse->onglets.at(i));
+    }
+    if (!r.contains(u"Médias"_s))
+        r.insert(2, u"Médias"_s);
+    if (!r.contains(u"Recherche"_s))
+        r.append(u"Recherche"_s);
+    return r;
+}
+
+QString ProduitWindow::titreFenetre() const
+{
+    if (!reponse || !reponse->produit)
+        return u"Produit"_s;
+    const auto texte = [&](const QString &c) {
+        return v.contains(c) ? v.value(c) : reponse->produit->texte(c);
+    };
+    return u"Produit "_s + texte(u"Référence"_s) + u" : "_s + texte(u"Désignation"_s);
+}
+
+std::pair<std::optional<qint64>, std::optional<qint64>> ProduitWindow::voisins() const
+{
+    if (!m_env.gestion)
+        return {};
+    const QList<qint64> ids = m_env.gestion->idsAffiches().value(table);
+    const qsizetype i = ids.indexOf(idCourant);
+    if (i < 0)
+        return {};
+    std::pair<std::optional<qint64>, std::optional<qint64>> r;
+    if (i > 0)
+        r.first = ids.at(i - 1);
+    if (i + 1 < ids.size())
+        r.second = ids.at(i + 1);
+    return r;
+}
+
+QCoro::Task<> ProduitWindow::chargementInitial()
+{
+    QPointer<ProduitWindow> garde(this);
+    if (idCourant == 0 && fenetre.id > 0)
+        idCourant = fenetre.id;
+    if (idCourant == 0) {
+        co_await creer();
+        if (!garde || idCourant == 0)
+            co_return;
+    }
+    co_await charger();
+    if (!garde)
+        co_return;
+    const qint64 s = societe();
+    const Popups p = co_await PopupService::shared().popups(s, table);
+    if (!garde)
+        co_return;
+    popups = p;
+    Q_EMIT change();
+}
+
+QCoro::Task<> ProduitWindow::charger()
+{
+    if (societe() <= 0 || idCourant <= 0)
+        co_return;
+    if (m_origine && !m_origine->autoriser())
+        co_return;
+    // The last load started wins: an earlier reply arriving later is dropped.
+    const TacheCle::Jeton jeton = m_chargement.demarrer();
+    QPointer<ProduitWindow> garde(this);
+    const qint64 s = societe();
+    const qint64 id = idCourant;
+    std::optional<ProduitReponse> r;
+    std::exception_ptr echec;
+    try {
+        r = co_await ProduitService::partage().chargerProduit(s, id);
+    } catch (...) {
+        echec = std::current_exception();
+    }
+    if (!garde || !jeton)
+        co_return;
+    if (echec) {
+        erreur = messageErreur(echec, u"Chargement impossible"_s);
+        Q_EMIT change();
+        co_return;
+    }
+    installer(*r);
+}
+
+void ProduitWindow::installer(const ProduitReponse &r)
+{
+    m_page.annuler();
+    appliqueServeur = true;
+    reponse = r;
+    if (r.produit) {
+        v = valeursEdition(*r.produit, monnaie());
+        m_nombresRecus.clear();
+        retenirNombres(*r.produit, champsDecimaux);
+    }
+    original = v;
+    champsInvalides.clear();
+    if (!onglets().contains(onglet))
+        onglet = u"Détail"_s;
+    appliqueServeur = false;
+    erreur.reset();
+    Q_EMIT change();
+}
+
+void ProduitWindow::retenirNombres(const LigneBrute &fiche, const QStringList &colonnes)
+{
+    for (const QString &c : colonnes) {
+        const auto val = fiche.valeur(c);
+        const double n = val && val->estNombre() ? val->nombre() : 0;
+        m_nombresRecus.insert(c, {n, v.value(c)});
+    }
+}
+
+QCoro::Task<> ProduitWindow::creer()
+{
+    const qint64 s = societe();
+    if (s <= 0)
+        co_return;
+    QPointer<ProduitWindow> garde(this);
+    std::optional<BrouillonReponse> r;
+    std::exception_ptr echec;
+    try {
+        r = co_await BrouillonService::shared().brouillon(s, table, Formulaire{});
+    } catch (...) {
+        echec = std::current_exception();
+    }
+    if (!garde)
+        co_return;
+    if (echec)
+        erreur = messageErreur(echec, u"Création impossible"_s);
+    else if (r->fiche && r->fiche->id() > 0)
+        idCourant = r->fiche->id();
+    else
+        erreur = APIError::invalidResponse().errorDescription();
+    Q_EMIT change();
+}
+
+void ProduitWindow::ecrire(const QString &colonne, const QString &texte)
+{
+    if (v.contains(colonne) && v.value(colonne) == texte)
+        return;
+    v.insert(colonne, texte);
+    champsInvalides.remove(colonne);
+    changer();
+    if (!appliqueServeur && reponse && v != original) {
+        champModifie = colonne;
+        attendrePuisEchanger(m_page.demarrer());
+    }
+}
+
+void ProduitWindow::changer()
+{
+    Q_EMIT change();
+}
+
+QCoro::Task<> ProduitWindow::attendrePuisEchanger(TacheCle::Jeton jeton)
+{
+    QPointer<ProduitWindow> garde(this);
+    if (m_env.pause)
+        co_await m_env.pause();
+    else
+        co_await pauseParDefaut();
+    if (!garde || !jeton)
+        co_return;
+    co_await garde->echangerPage();
+}
+
+std::optional<Formulaire> ProduitWindow::champsPage()
+{
+    Formulaire f;
+    for (auto it = v.begin(); it != v.end(); ++it)
+        f.insert(it.key(), it.value());
+    QSet<QString> invalides;
+    const FormatMonnaie m = monnaie();
+    for (const QString &c : champsDecimaux) {
+        const QString t = v.value(c);
+        const auto recu = m_nombresRecus.constFind(c);
+        if (recu != m_nombresRecus.cend() && recu->second == t) {
+            // Untouched since the server gave it: its own digits, not the shown rounding.
+            f.insert(c, nombreEnvoi(recu->first));
+        } else if (Normalisation::sansBlancsUnicode(t).isEmpty()) {
+            f.insert(c, nombreEnvoi(0));
+        } else if (const auto n = m.montantExact(t)) {
+            f.insert(c, nombreEnvoi(*n));
+        } else {
+            invalides.insert(c);
+        }
+    }
+    f.insert(u"champ"_s, u"Produits:"_s + champModifie);
+    if (invalides != champsInvalides) {
+        champsInvalides = invalides;
+        Q_EMIT change();
+    }
+    if (!invalides.isEmpty())
+        return std::nullopt;
+    return f;
+}
+
+QCoro::Task<> ProduitWindow::echangerPage()
+{
+    if (!reponse || !reponse->produit)
+        co_return;
+    // Once the session has left the record's company, nothing goes out.
+    if (m_origine && !m_origine->autoriser())
+        co_return;
+    const std::optional<Formulaire> champs = champsPage();
+    if (!champs)
+        co_return;
+    const TacheCle::Jeton jeton = m_page.courant();
+    QPointer<ProduitWindow> garde(this);
+    const qint64 s = societe();
+    const qint64 id = reponse->produit->id();
+    const QString code = reponse->produit->code();
+    std::optional<FichePageReponse> r;
+    try {
+        r = co_await FichePageService::shared().page(FichePageService::Phase::page, s, table, id,
+                                                     code, QString(), *champs);
+    } catch (...) {
+        co_return;
+    }
+    if (!garde || !jeton || !r->fiche)
+        co_return;
+    const std::optional<Formulaire> encore = champsPage();
+    if (!encore || *encore != *champs)
+        co_return;
+    appliqueServeur = true;
+    const FormatMonnaie m = monnaie();
+    for (const QString &c : champsPrixServeur) {
+        if (c.compare(champModifie, Qt::CaseInsensitive) == 0)
+            continue;
+        const auto val = r->fiche->valeur(c);
+        const double n = val && val->estNombre() ? val->nombre() : 0;
+        const QString texte = n != 0 ? m.nombre(n, true) : QString();
+        v.insert(c, texte);
+        m_nombresRecus.insert(c, {n, texte});
+    }
+    appliqueServeur = false;
+    Q_EMIT change();
+}
+
+QCoro::Task<bool> ProduitWindow::enregistrer(bool fermer)
+{
+    if (!reponse || !reponse->produit || enregistrement)
+        co_return false;
+    if (!modifiee() && !brouillonNonValide()) {
+        if (fermer && m_env.fermerFenetre)
+            m_env.fermerFenetre();
+        co_return true;
+    }
+    if (m_origine && !m_origine->autoriser()) {
+        erreur = m_origine->motifRefus();
+        Q_EMIT change();
+        co_return false;
+    }
+    const std::optional<Formulaire> champs = champsPage();
+    if (!champs) {
+        QStringList noms;
+        for (const QString &c : champsDecimaux)
+            if (champsInvalides.contains(c))
+                noms.append(c);
+        erreur = u"Nombre illisible : "_s + noms.join(u", "_s);
+        Q_EMIT change();
+        co_return false;
+    }
+    enregistrement = true;
+    m_page.annuler();
+    Q_EMIT change();
+    QPointer<ProduitWindow> garde(this);
+    const qint64 s = societe();
+    const qint64 id = reponse->produit->id();
+    const QString code = reponse->produit->code();
+    const bool valider = brouillonNonValide();
+    std::exception_ptr echec;
+    try {
+        co_await FichePageService::shared().page(FichePageService::Phase::enregistrer, s, table, id,
+                                                 code, QString(), *champs);
+        if (valider)
+            co_await BrouillonService::shared().valider(s, table, id, code);
+    } catch (...) {
+        echec = std::current_exception();
+    }
+    if (!garde)
+        co_return false;
+    if (echec) {
+        erreur = messageErreur(echec, u"Enregistrement impossible"_s);
+        enregistrement = false;
+        Q_EMIT change();
+        co_return false;
+    }
+    if (valider)
+        brouillonValide = true;
+    original = v;
+    Notifications::shared().poster(Notifications::synchroniserListe, false);
+    if (fermer) {
+        enregistrement = false;
+        Q_EMIT change();
+        if (m_env.fermerFenetre)
+            m_env.fermerFenetre();
+        co_return true;
+    }
+    co_await charger();
+    if (!garde)
+        co_return true;
+    enregistrement = false;
+    Q_EMIT change();
+    co_return true;
+}
+
+void ProduitWindow::fermer(bool modifiee)
+{
+    if (!brouillonNonValide() || societe() <= 0)
+        return;
+    libererBrouillon(modifiee, reponse->produit->id(), reponse->produit->code());
+}
+
+QCoro::Task<> ProduitWindow::libererBrouillon(bool abandonner, qint64 id, QString code)
+{
+    // Runs after the window is gone: only values from here on.
+    const qint64 s = societe();
+    const APIEndpoint point =
+        abandonner ? APIEndpoint::brouillonAbandonner() : APIEndpoint::brouillonLiberer();
+    try {
+        co_await BrouillonService::shared().terminer(point, s, table, id, code);
+    } catch (...) {
+    }
+}
+
+QCoro::Task<bool> ProduitWindow::enregistrerOptions(QString texte)
+{
+    static const QRegularExpression fins(u"\\r\\n|[\\n\\x{000B}\\f\\r\\x{0085}\\x{2028}\\x{2029}]"_s);
+    QStringList lignes;
+    for (const QString &morceau : texte.split(fins, Qt::SkipEmptyParts)) {
+        const QString t = Normalisation::sansBlancsUnicode(morceau).toString();
+        if (!t.isEmpty())
+            lignes.append(t);
+    }
+    if (!reponse || !reponse->produit)
+        co_return false;
+    if (m_origine && !m_origine->autoriser()) {
+        erreur = m_origine->motifRefus();
+        Q_EMIT change();
+        co_return false;
+    }
+    QPointer<ProduitWindow> garde(this);
+    std::exception_ptr echec;
+    try {
+        co_await ProduitService::partage().enregistrerOptions(societe(), reponse->produit->id(), lignes);
+    } catch (...) {
+        echec = std::current_exception();
+    }
+    if (!garde)
+        co_return false;
+    if (echec) {
+        erreur = messageErreur(echec, u"Liste non enregistrée"_s);
+        Q_EMIT change();
+        co_return false;
+    }
+    optionsLocales = lignes;
+    Q_EMIT change();
+    co_return true;
+}
+
+QCoro::Task<bool> ProduitWindow::allerA(qint64 id)
+{
+    QPointer<ProduitWindow> garde(this);
+    // Unsaved values are settled first, as when closing: saved, dropped, or the move given up.
+    if (modifiee()) {
+        if (!m_env.confirmerDepart)
+            co_return false;
+        const Environnement::Choix choix = co_await m_env.confirmerDepart();
+        if (!garde || choix == Environnement::Choix::annuler)
+            co_return false;
+        if (choix == Environnement::Choix::enregistrer) {
+            const bool ok = co_await enregistrer(false);
+            if (!garde || !ok)
+                co_return false;
+        }
+    }
+    if (brouillonNonValide())
+        fermer(modifiee());
+    idCourant = id;
+    co_await chargementInitial();
+    co_return true;
+}
+
+#include "moc_ProduitWindow.cpp"

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "commun/FenetresValeurs.h"
+#include "commun/TacheCle.h"
+#include "produits/ProduitReponse.h"
+
+#include "FormatMonnaie.h"
+#include "Formulaire.h"
+#include "Popups.h"
+
+#include <QCoroTask>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class AuthViewModel;
+class GestionState;
+class OrigineFiche;
+
+// The state of one product record window, without widgets: the loaded reply, the edited copy
+// `v` beside the loaded one `original`, the field exchanges with the server, saving, creation as
+// a server draft, navigation and the draft's end. Its views read it and write `v` through
+// ecrire(). Main thread.
+class ProduitWindow : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What the window needs from the application; tests hand in their own.
+    struct Environnement
+    {
+        AuthViewModel *auth = nullptr;
+        GestionState *gestion = nullptr;
+        // The pause between the last edit and its exchange (0.6 s by default).
+        std::function<QCoro::Task<>()> pause;
+        // Asked before leaving modified values (navigation): the close guard's question.
+        enum class Choix { enregistrer, nePasEnregistrer, annuler };
+        std::function<QCoro::Task<Choix>()> confirmerDepart;
+        // Closes the window (after a save asked to close).
+        std::function<void()> fermerFenetre;
+    };
+
+    static const QStringList champsTexte;
+    static const QStringList champsDecimaux;
+    static const QStringList champsEntiers;
+    static const QStringList champsBooleens;
+    static const QStringList champsDates;
+    static const QStringList champsPrixServeur;
+
+    ProduitWindow(FenetreProduit fenetre, Environnement environnement, QObject *parent = nullptr);
+    ~ProduitWindow() override;
+
+    // The edit values of a product row, by column family.
+    static QMap<QString, QString> valeursEdition(const LigneBrute &produit, const FormatMonnaie &monnaie);
+    // A number as it goes to the server: the shortest digits that read back as the same number,
+    // never an exponent, a decimal comma, at least `decimales` decimals.
+    static QString nombreEnvoi(double n, int decimales = 2);
+    // The day of a server date text ("2024-03-05...") as dd/MM/yyyy, "" without one.
+    static QString dateEdition(const QString &texte);
+
+    // Starts or reloads after idCourant changed: loads the record (or creates a draft).
+    QCoro::Task<> chargementInitial();
+    QCoro::Task<> charger();
+    QCoro::Task<> creer();
+
+    // A user edit of one column: recorded, then sent after a pause (one exchange per burst).
+    void ecrire(const QString &colonne, const QString &texte);
+    QString valeur(const QString &colonne) const { return v.value(colonne); }
+
+    // The page fields of the current values; none when a number does not read (the column is
+    // then in champsInvalides).
+    std::optional<Formulaire> champsPage();
+    QCoro::Task<> echangerPage();
+    // Saves; closes the window afterwards when `fermer`. False when nothing was saved.
+    QCoro::Task<bool> enregistrer(bool fermer);
+    // The close guard decided to close: releases or abandons an unvalidated draft.
+    void fermer(bool modifiee);
+    QCoro::Task<bool> enregistrerOptions(QString texte);
+    // Moves to another product of the list, asking first about unsaved values.
+    QCoro::Task<bool> allerA(qint64 id);
+
+    bool modifiee() const;
+    bool brouillonNonValide() const;
+    QStringList onglets() const;
+    QString titreFenetre() const;
+    std::pair<std::optional<qint64>, std::optional<qint64>> voisins() const;
+    qint64 societe() const;
+    FormatMonnaie monnaie() const;
+    OrigineFiche *origine() const { return m_origine; }
+
+    FenetreProduit fenetre;
+    qint64 idCourant = 0;
+    std::optional<ProduitReponse> reponse;
+    std::optional<QString> erreur;
+    bool enregistrement = false;
+    bool brouillonValide = false;
+    QString onglet = QStringLiteral("Détail");
+    QMap<QString, QString> original;
+    QMap<QString, QString> v;
+    QString champModifie;
+    bool appliqueServeur = false;
+    Popups popups = Popups::vide();
+    bool impressionEnCours = false;
+    std::optional<QStringList> optionsLocales;
+    QSet<QString> champsInvalides;
+
+Q_SIGNALS:
+    // Anything the views show changed.
+    void change();
+    // A save or the user asked to close the window.
+    void fermetureDemandee();
+
+private:
+    void installer(const ProduitReponse &r);
+    void retenirNombres(const LigneBrute &fiche, const QStringList &colonnes);
+    void changer();
+    QCoro::Task<> attendrePuisEchanger(TacheCle::Jeton jeton);
+    QCoro::Task<> libererBrouillon(bool abandonner, qint64 id, QString code);
+
+    Environnement m_env;
+    OrigineFiche *m_origine = nullptr; // child
+    TacheCle m_chargement;
+    TacheCle m_page;
+    // The number of each numeric column as the server last gave it, with the text it installed:
+    // a column whose text is still that one goes back with the server's digits.
+    QMap<QString, std::pair<double, QString>> m_nombresRecus;
+    QMap<QString, QString> m_envoyes;
+};

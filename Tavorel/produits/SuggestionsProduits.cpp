@@ -1,0 +1,294 @@
+#include "produits/SuggestionsProduits.h"
+
+#include "commun/TacheCle.h"
+#include "produits/ProduitService.h"
+
+#include "Normalisation.h"
+
+#include <QCoroFuture>
+#include <QCoroTimer>
+#include <QtConcurrent>
+#include <QPointer>
+#include <QSet>
+#include <QStringMatcher>
+
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum Drapeau : quint8
+{
+    codeX = 1,        // "Code" begins with a lower-case x: never proposed
+    horsCatalogue = 2 // "Hors catalogue" is the boolean true
+};
+
+const QString colCode = u"Code"_s;
+const QString colCodeBarre = u"Code Barre"_s;
+const QString colReference = u"Référence"_s;
+const QString colDesignation = u"Désignation"_s;
+const QString colHorsCatalogue = u"Hors catalogue"_s;
+
+quint8 drapeauxDe(const LigneBrute &l)
+{
+    quint8 d = 0;
+    if (l.code().startsWith(u'x'))
+        d |= codeX;
+    if (l.booleen(colHorsCatalogue))
+        d |= horsCatalogue;
+    return d;
+}
+
+// The matching over any source of rows: `ligne(i)` gives the row, `cles(i, ref, des)` its folded
+// reference and designation (computed or looked up).
+template<typename Source>
+QList<LigneBrute> apparier(const QString &texte, const Source &source, bool horsCatalogueExclus)
+{
+    const QString brut = Normalisation::sansBlancs(texte).toString();
+    const QString cle = Normalisation::cle(brut);
+    if (cle.isEmpty())
+        return {};
+    const qsizetype n = source.taille();
+    QList<LigneBrute> tete;
+    QSet<qint64> idsTete;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (source.drapeaux(i) & codeX)
+            continue;
+        if (source.codeBarre(i) == brut) {
+            tete.append(source.ligne(i));
+            idsTete.insert(source.id(i));
+        }
+    }
+    QList<LigneBrute> contient;
+    const QStringMatcher cherche(cle);
+    QString reference;
+    QString designation;
+    for (qsizetype i = 0; i < n; ++i) {
+        const quint8 d = source.drapeaux(i);
+        if (d & codeX)
+            continue;
+        if (horsCatalogueExclus && (d & horsCatalogue))
+            continue;
+        if (!idsTete.isEmpty() && idsTete.contains(source.id(i)))
+            continue;
+        const QStringView ref = source.reference(i, reference);
+        if (ref.startsWith(cle)) {
+            tete.append(source.ligne(i));
+            idsTete.insert(source.id(i));
+            if (tete.size() >= SuggestionsProduits::maximum)
+                break;
+            continue;
+        }
+        if (contient.size() >= SuggestionsProduits::maximum)
+            continue;
+        if (cherche.indexIn(ref) >= 0 || cherche.indexIn(source.designation(i, designation)) >= 0)
+            contient.append(source.ligne(i));
+    }
+    tete.append(contient);
+    if (tete.size() > SuggestionsProduits::maximum)
+        tete.resize(SuggestionsProduits::maximum);
+    return tete;
+}
+
+// The rows as they come: every key folded at each call.
+struct SourceLignes
+{
+    const QList<LigneBrute> &lignes;
+    qsizetype taille() const { return lignes.size(); }
+    const LigneBrute &ligne(qsizetype i) const { return lignes.at(i); }
+    quint8 drapeaux(qsizetype i) const { return drapeauxDe(lignes.at(i)); }
+    QString codeBarre(qsizetype i) const { return lignes.at(i).texte(colCodeBarre); }
+    qint64 id(qsizetype i) const { return lignes.at(i).id(); }
+    QStringView reference(qsizetype i, QString &tampon) const
+    {
+        Normalisation::cleDans(lignes.at(i).texte(colReference), tampon);
+        return tampon;
+    }
+    QStringView designation(qsizetype i, QString &tampon) const
+    {
+        Normalisation::cleDans(lignes.at(i).texte(colDesignation), tampon);
+        return tampon;
+    }
+};
+
+// The prepared catalogue: keys read, not folded.
+struct SourceCatalogue
+{
+    const SuggestionsProduits::Catalogue &c;
+    qsizetype taille() const { return c.lignes.size(); }
+    const LigneBrute &ligne(qsizetype i) const { return c.lignes.at(i); }
+    quint8 drapeaux(qsizetype i) const { return c.drapeaux.at(i); }
+    const QString &codeBarre(qsizetype i) const { return c.codesBarre.at(i); }
+    qint64 id(qsizetype i) const { return c.ids.at(i); }
+    QStringView reference(qsizetype i, QString &) const { return c.references.at(i); }
+    QStringView designation(qsizetype i, QString &) const { return c.designations.at(i); }
+};
+
+} // namespace
+
+SuggestionsProduits::Catalogue SuggestionsProduits::Catalogue::preparer(QList<LigneBrute> lignes)
+{
+    Catalogue c;
+    const qsizetype n = lignes.size();
+    c.references.reserve(n);
+    c.designations.reserve(n);
+    c.codesBarre.reserve(n);
+    c.ids.reserve(n);
+    c.drapeaux.reserve(n);
+    QString tampon;
+    for (const LigneBrute &l : std::as_const(lignes)) {
+        Normalisation::cleDans(l.texte(colReference), tampon);
+        c.references.append(tampon);
+        Normalisation::cleDans(l.texte(colDesignation), tampon);
+        c.designations.append(tampon);
+        c.codesBarre.append(l.texte(colCodeBarre));
+        c.ids.append(l.id());
+        c.drapeaux.append(drapeauxDe(l));
+    }
+    c.lignes = std::move(lignes);
+    return c;
+}
+
+QCoro::Task<SuggestionsProduits::Catalogue>
+SuggestionsProduits::Catalogue::preparerHorsFil(QList<LigneBrute> lignes)
+{
+    co_return co_await QtConcurrent::run(&Catalogue::preparer, std::move(lignes));
+}
+
+SuggestionsProduits::SuggestionsProduits(QObject *parent) : QObject(parent) {}
+
+SuggestionsProduits::~SuggestionsProduits() = default;
+
+QList<LigneBrute> SuggestionsProduits::propositionsPour(const QString &texte,
+                                                        const QList<LigneBrute> &produits,
+                                                        bool horsCatalogueExclus)
+{
+    return apparier(texte, SourceLignes{produits}, horsCatalogueExclus);
+}
+
+QList<LigneBrute> SuggestionsProduits::propositionsPour(const QString &texte, const Catalogue &catalogue,
+                                                        bool horsCatalogueExclus)
+{
+    return apparier(texte, SourceCatalogue{catalogue}, horsCatalogueExclus);
+}
+
+void SuggestionsProduits::filtrer(const QString &texte, const QList<LigneBrute> &produits,
+                                  bool horsCatalogueExclus)
+{
+    installer(propositionsPour(texte, produits, horsCatalogueExclus));
+}
+
+void SuggestionsProduits::filtrer(const QString &texte, const Catalogue &catalogue,
+                                  bool horsCatalogueExclus)
+{
+    installer(propositionsPour(texte, catalogue, horsCatalogueExclus));
+}
+
+void SuggestionsProduits::installer(QList<LigneBrute> propositions)
+{
+    m_propositions = std::move(propositions);
+    Q_EMIT propositionsChange();
+    m_surlignee = 0;
+    Q_EMIT surligneeChange(0);
+    setOuvert(!m_propositions.isEmpty());
+    inscrireFermeture();
+}
+
+void SuggestionsProduits::descendre()
+{
+    setSurlignee(std::min(m_surlignee + 1, int(m_propositions.size()) - 1));
+}
+
+void SuggestionsProduits::monter()
+{
+    setSurlignee(std::max(0, m_surlignee - 1));
+}
+
+void SuggestionsProduits::setSurlignee(int index)
+{
+    if (index == m_surlignee)
+        return;
+    m_surlignee = index;
+    Q_EMIT surligneeChange(index);
+}
+
+void SuggestionsProduits::setOuvert(bool ouvert)
+{
+    if (ouvert == m_ouvert)
+        return;
+    m_ouvert = ouvert;
+    Q_EMIT ouvertChange(ouvert);
+}
+
+std::optional<LigneBrute> SuggestionsProduits::propositionSurlignee() const
+{
+    if (!m_ouvert || m_surlignee < 0 || m_surlignee >= m_propositions.size())
+        return std::nullopt;
+    return m_propositions.at(m_surlignee);
+}
+
+void SuggestionsProduits::inscrireFermeture()
+{
+    if (!m_ouvert) {
+        fermetureActive = {};
+        return;
+    }
+    fermetureActive = [objet = QPointer<SuggestionsProduits>(this)] {
+        if (!objet)
+            return;
+        objet->setOuvert(false);
+        objet->inscrireFermeture();
+    };
+}
+
+void SuggestionsProduits::fermer()
+{
+    setOuvert(false);
+    inscrireFermeture();
+}
+
+void SuggestionsProduits::vider()
+{
+    fermer();
+    m_propositions.clear();
+    Q_EMIT propositionsChange();
+}
+
+QCoro::Task<> SuggestionsProduits::chargerStocks(qint64 societe)
+{
+    const quint64 generation = ++m_generationStocks;
+    QList<qint64> manquants;
+    for (const LigneBrute &l : std::as_const(m_propositions)) {
+        const qint64 id = l.id();
+        if (!m_stocks.contains(id))
+            manquants.append(id);
+    }
+    if (societe <= 0 || manquants.isEmpty())
+        co_return;
+    QPointer<SuggestionsProduits> garde(this);
+    if (pause) {
+        co_await pause();
+    } else {
+        QTimer minuterie;
+        minuterie.setTimerType(Qt::PreciseTimer);
+        minuterie.setSingleShot(true);
+        minuterie.start(std::chrono::milliseconds(250));
+        co_await minuterie;
+    }
+    if (!garde || garde->m_generationStocks != generation)
+        co_return;
+    QMap<qint64, QString> recus;
+    try {
+        recus = co_await ProduitService::partage().stocks(societe, manquants);
+    } catch (...) {
+        co_return;
+    }
+    if (!garde)
+        co_return;
+    for (auto it = recus.begin(); it != recus.end(); ++it)
+        garde->m_stocks.insert(it.key(), it.value());
+    Q_EMIT garde->stocksChange();
+}
+
+#include "moc_SuggestionsProduits.cpp"

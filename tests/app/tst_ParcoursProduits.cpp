@@ -1,0 +1,118 @@
+#include "EnvironnementEssai.h"
+#include "ParcoursApp.h"
+
+#include "app/Demarrage.h"
+#include "commun/FenetresValeurs.h"
+#include "commun/RegistreFenetres.h"
+#include "gestion/BarreOutilsFiche.h"
+#include "gestion/GestionView.h"
+#include "gestion/OngletsGestion.h"
+#include "commun/BoutonAvecHover.h"
+#include "listes/ModeleListe.h"
+#include "onglets/ListeOngletView.h"
+#include "produits/FenetreProduitVue.h"
+#include "session/GestionState.h"
+#include "session/Nouveaute.h"
+
+#include "CaptureFenetre.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTabBar>
+#include <QTableView>
+#include <QUuid>
+
+#include <memory>
+
+using essai::entrerDansLaGestion;
+using namespace Qt::StringLiterals;
+
+// A user's walk through products: open one from the "Produits" list, type its price before tax,
+// see the price with tax come back, save; create a product and close it untouched.
+class tst_ParcoursProduits : public QObject
+{
+    Q_OBJECT
+
+    BancApp banc;
+
+    int envois(const QString &point, const QString &phase = {})
+    {
+        int n = 0;
+        for (const RequeteRecue &r : banc.requetes(point))
+            n += phase.isEmpty() || r.champ(u"phase"_s) == phase;
+        return n;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(banc.demarrer()); }
+    void init() { banc.remettreAZero(); }
+
+    void parcoursProduits()
+    {
+        Reglages::ecrire(GestionRootView::cleNouveautesVues, Nouveaute::buildActuel());
+        auto demarrage = std::make_unique<Demarrage>();
+        std::unique_ptr<QWidget> fenetre(demarrage->ouvrir());
+        entrerDansLaGestion(fenetre.get());
+        if (QTest::currentTestFailed())
+            return;
+        auto *vue = fenetre->findChild<GestionView *>();
+        GestionState::FiltresParOnglet filtres = demarrage->gestion().filtresParOnglet();
+        filtres.insert(u"Produits"_s, FiltresListe{});
+        demarrage->gestion().definirFiltresParOnglet(filtres);
+        QAbstractButton *produits = vue->barreOnglets()->bouton(u"Produits"_s);
+        QVERIFY(produits);
+        QTest::mouseClick(produits, Qt::LeftButton);
+        ListeOngletView *liste = nullptr;
+        QTRY_VERIFY((liste = vue->contenu()->findChild<ListeOngletView *>()) ||
+                    (liste = qobject_cast<ListeOngletView *>(vue->contenu())));
+        // Every date for this walk.
+        demarrage->gestion().setFiltresActifs(FiltresListe{});
+        QTRY_VERIFY_WITH_TIMEOUT(liste->etat()->snapshot() && !liste->etat()->chargement(), 15000);
+
+        // Opening a row of the list (what its double click does) opens its product.
+        const qint64 id = 1;
+        liste->ouvrir({id});
+        QTRY_COMPARE(RegistreFenetres::shared().fenetres<FenetreProduit>().size(), 1);
+        QPointer<FenetreProduitVue> fiche =
+            qobject_cast<FenetreProduitVue *>(RegistreFenetres::shared().fenetres<FenetreProduit>().first());
+        QVERIFY(fiche);
+        QTRY_COMPARE_WITH_TIMEOUT(fiche->face(), 2, 15000);
+        QCOMPARE(fiche->etat().idCourant, id);
+        QCOMPARE(fiche->barreOnglets()->count(), 4);
+        QVERIFY(fiche->barreOnglets()->isVisible());
+        QVERIFY(fiche->barreOnglets()->height() > 0);
+
+        // The price before tax typed; the price with tax comes back from the server.
+        QLineEdit *ht = fiche->champ(u"Prix Vente HT"_s);
+        fiche->activateWindow();
+        ht->setFocus();
+        ht->selectAll();
+        QTest::keyClicks(ht, u"100"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(fiche->champ(u"Prix Vente TTC"_s)->text(), u"120,00"_s, 10000);
+        QCOMPARE(envois(u"tl/bloc/app|page"_s, u"page"_s), 1);
+        QVERIFY(!essai::capturer(fiche, u"parcours-produit"_s).isEmpty());
+        QVERIFY(fiche->windowTitle().endsWith(u" — Modifié"_s));
+
+        // Saved from the toolbar, the window closes.
+        fiche->barreOutils()->boutonEnregistrer()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!fiche, 10000);
+        QCOMPARE(envois(u"tl/bloc/app|page"_s, u"page-enregistrer"_s), 1);
+        QCOMPARE(banc.requetes(u"tl/bloc/app|page"_s).last().champ(u"Prix Vente HT"_s), u"100,00"_s);
+
+        // A new product is a draft; closed untouched, it is released.
+        QPointer<FenetreProduitVue> nouveau = qobject_cast<FenetreProduitVue *>(
+            RegistreFenetres::shared().ouvrir(FenetreProduit{0, QUuid::createUuid()}));
+        QVERIFY(nouveau);
+        QTRY_COMPARE_WITH_TIMEOUT(nouveau->face(), 2, 15000);
+        QCOMPARE(envois(u"tl/bloc/app|brouillon"_s), 1);
+        QVERIFY(nouveau->etat().brouillonNonValide());
+        nouveau->close();
+        QTRY_VERIFY(!nouveau);
+        QTRY_COMPARE(envois(u"tl/bloc/app|brouillon-liberer"_s), 1);
+        QCOMPARE(envois(u"tl/bloc/app|brouillon-abandonner"_s), 0);
+    }
+};
+
+TAVOREL_ESSAI_MAIN_IHM(tst_ParcoursProduits)
+#include "tst_ParcoursProduits.moc"

@@ -1,0 +1,401 @@
+#include "BancApp.h"
+#include "EnvironnementEssai.h"
+#include "HorlogeEssai.h"
+#include "SessionProduit.h"
+#include "produits/ProduitWindow.h"
+#include "session/AuthViewModel.h"
+#include "session/GestionState.h"
+
+#include <QJsonObject>
+#include <QLocale>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString pointPage = u"tl/bloc/app|page"_s;
+const QString pointProduit = u"tl/bloc/app|produit"_s;
+using Choix = ProduitWindow::Environnement::Choix;
+
+LigneBrute ligne(const QJsonObject &o)
+{
+    return *LigneBrute::depuisJSON(o);
+}
+
+} // namespace
+
+// The product window's state against the test server: loading, the field exchanges and their
+// numbers, saving, drafts, navigation, and what it refuses to send.
+class TestProduitWindow : public QObject
+{
+    Q_OBJECT
+
+    BancApp banc;
+    AuthViewModel *auth = nullptr;
+    GestionState *gestion = nullptr;
+    HorlogeEssai *horloge = nullptr;
+    int fermetures = 0;
+    std::optional<Choix> choix;
+    int questions = 0;
+
+    std::unique_ptr<ProduitWindow> fenetre(qint64 id)
+    {
+        ProduitWindow::Environnement e;
+        e.auth = auth;
+        e.gestion = gestion;
+        e.pause = horloge->pause();
+        e.fermerFenetre = [this] { ++fermetures; };
+        e.confirmerDepart = [this]() -> QCoro::Task<Choix> {
+            ++questions;
+            co_return *choix;
+        };
+        return std::make_unique<ProduitWindow>(FenetreProduit{id, {}}, e);
+    }
+
+    bool charger(ProduitWindow &w)
+    {
+        return essai::attendre(w.chargementInitial()).reussi() && w.reponse.has_value();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(banc.demarrer()); }
+    void init()
+    {
+        banc.remettreAZero();
+        auth = new AuthViewModel;
+        gestion = new GestionState;
+        horloge = new HorlogeEssai;
+        QVERIFY(ouvrirSessionProduit(banc, *auth));
+        fermetures = 0;
+        questions = 0;
+        choix.reset();
+    }
+    void cleanup()
+    {
+        horloge->liberer();
+        delete horloge;
+        delete gestion;
+        delete auth;
+    }
+
+    void valeursEdition_data()
+    {
+        QTest::addColumn<QJsonObject>("produit");
+        QTest::addColumn<QString>("colonne");
+        QTest::addColumn<QString>("attendu");
+        QTest::newRow("ordre décimal") << QJsonObject{{u"Ordre"_s, 3.7}} << u"Ordre"_s << u"3"_s;
+        QTest::newRow("ordre négatif") << QJsonObject{{u"Ordre"_s, -2.5}} << u"Ordre"_s << u"-2"_s;
+        QTest::newRow("ordre absent") << QJsonObject{} << u"Ordre"_s << u"0"_s;
+        QTest::newRow("prix nul") << QJsonObject{{u"Prix Vente HT"_s, 0}} << u"Prix Vente HT"_s << QString();
+        QTest::newRow("poids absent") << QJsonObject{} << u"Poids"_s << QString();
+        QTest::newRow("online vrai") << QJsonObject{{u"Online"_s, true}} << u"Online"_s << u"1"_s;
+        QTest::newRow("online 1") << QJsonObject{{u"Online"_s, 1}} << u"Online"_s << u"0"_s;
+        QTest::newRow("online texte") << QJsonObject{{u"Online"_s, u"1"_s}} << u"Online"_s << u"0"_s;
+        const auto tva = [](const QJsonValue &v) {
+            return QJsonObject{{u"Données"_s, QJsonObject{{u"TVAFrance"_s, v}}}};
+        };
+        QTest::newRow("TVA France vrai") << tva(true) << u"DB-TVAFrance"_s << u"1"_s;
+        QTest::newRow("TVA France oui") << tva(u"OUI"_s) << u"DB-TVAFrance"_s << u"1"_s;
+        QTest::newRow("TVA France Vrai") << tva(u"Vrai"_s) << u"DB-TVAFrance"_s << u"1"_s;
+        QTest::newRow("TVA France TRUE") << tva(u"TRUE"_s) << u"DB-TVAFrance"_s << u"1"_s;
+        QTest::newRow("TVA France 1") << tva(1) << u"DB-TVAFrance"_s << u"1"_s;
+        QTest::newRow("TVA France non") << tva(u"non"_s) << u"DB-TVAFrance"_s << u"0"_s;
+        QTest::newRow("TVA France 0") << tva(0) << u"DB-TVAFrance"_s << u"0"_s;
+        QTest::newRow("sans données") << QJsonObject{} << u"DB-TVAFrance"_s << u"0"_s;
+        QTest::newRow("date") << QJsonObject{{u"Date Création"_s, u"2024-03-05T23:30:00Z"_s}}
+                              << u"Date Création"_s << u"05/03/2024"_s;
+        QTest::newRow("date nulle") << QJsonObject{{u"Nouveauté"_s, u"0000-00-00"_s}} << u"Nouveauté"_s
+                                    << QString();
+        QTest::newRow("date courte") << QJsonObject{{u"Nouveauté"_s, u"2024-03"_s}} << u"Nouveauté"_s
+                                     << QString();
+        QTest::newRow("texte booléen") << QJsonObject{{u"Divers"_s, true}} << u"Divers"_s << u"Oui"_s;
+    }
+    void valeursEdition()
+    {
+        QFETCH(QJsonObject, produit);
+        QFETCH(QString, colonne);
+        QFETCH(QString, attendu);
+        // Outside fr_FR too: the day and month never swap.
+        const QLocale avant;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const auto v = ProduitWindow::valeursEdition(ligne(produit), FormatMonnaie::parDefaut());
+        QLocale::setDefault(avant);
+        QCOMPARE(v.value(colonne), attendu);
+        QCOMPARE(v.size(), 49);
+    }
+
+    void nombreEnvoi_data()
+    {
+        QTest::addColumn<double>("n");
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("quatre décimales") << 0.0125 << u"0,0125"_s;
+        QTest::newRow("million") << 1e6 << u"1000000,00"_s;
+        QTest::newRow("une décimale") << 2.5 << u"2,50"_s;
+        QTest::newRow("zéro") << 0.0 << u"0,00"_s;
+        QTest::newRow("négatif") << -3.0 << u"-3,00"_s;
+        QTest::newRow("trois décimales") << 12.345 << u"12,345"_s;
+        QTest::newRow("très petit") << 1e-7 << u"0,0000001"_s;
+    }
+    void nombreEnvoi()
+    {
+        QFETCH(double, n);
+        QFETCH(QString, texte);
+        QCOMPARE(ProduitWindow::nombreEnvoi(n), texte);
+    }
+
+    void chargement()
+    {
+        auto w = fenetre(210);
+        QVERIFY(charger(*w));
+        QCOMPARE(w->idCourant, 210);
+        QCOMPARE(w->v.value(u"Référence"_s), u"ÉCROU-M8"_s);
+        QCOMPARE(w->v.value(u"Prix Vente HT"_s), u"12,50"_s);
+        QCOMPARE(w->v.value(u"DB-TVAFrance"_s), u"1"_s);
+        QCOMPARE(w->titreFenetre(), u"Produit ÉCROU-M8 : Écrou hexagonal M8 inox"_s);
+        QCOMPARE(w->onglets(), (QStringList{u"Détail"_s, u"Infos"_s, u"Médias"_s, u"Variances"_s,
+                                            u"Comptabilité"_s, u"Auteurs"_s, u"Promotions"_s,
+                                            u"Recherche"_s}));
+        QVERIFY(!w->modifiee());
+        QVERIFY(!w->brouillonNonValide());
+        QCOMPARE(banc.nombre(u"tl/bloc/app|popup"_s), 1);
+        QCOMPARE(banc.nombre(pointPage), 0);
+    }
+
+    // A burst of typing sends one exchange; untouched numbers go back with the server's own
+    // digits; the price not typed comes back from the server.
+    void echange()
+    {
+        auto w = fenetre(210);
+        QVERIFY(charger(*w));
+        for (const QString &t : {u"2"_s, u"20"_s, u"20"_s})
+            w->ecrire(u"Prix Vente HT"_s, t);
+        QCOMPARE(horloge->enAttente(), 2);
+        QVERIFY(horloge->liberer());
+        QTRY_COMPARE(w->v.value(u"Prix Vente TTC"_s), u"24,00"_s);
+        const auto envoyees = banc.requetes(pointPage);
+        QCOMPARE(envoyees.size(), 1);
+        const auto &e = envoyees.first();
+        QCOMPARE(e.champ(u"phase"_s), u"page"_s);
+        QCOMPARE(e.champ(u"champ"_s), u"Produits:Prix Vente HT"_s);
+        QCOMPARE(e.champ(u"Prix Vente HT"_s), u"20,00"_s);
+        QCOMPARE(e.champ(u"Poids"_s), u"0,0125"_s);
+        QCOMPARE(e.champ(u"Stock minimum"_s), u"1000000,00"_s);
+        QCOMPARE(e.champ(u"Ecotaxe"_s), u"0,00"_s);
+        QCOMPARE(e.champ(u"DB-TVAFrance"_s), u"1"_s);
+        QCOMPARE(e.champ(u"Date Création"_s), u"05/03/2024"_s);
+        QCOMPARE(e.champ(u"id"_s), u"210"_s);
+        QCOMPARE(e.champ(u"code"_s), u"P210"_s);
+        QCOMPARE(w->v.value(u"Prix Vente HT"_s), u"20"_s);
+        QVERIFY(w->modifiee());
+
+        // The other way round, and the echoed price goes back as the server wrote it.
+        banc.serveur.effacerJournal();
+        w->ecrire(u"Prix Vente TTC"_s, u"12,3456"_s);
+        QVERIFY(horloge->avancer());
+        QTRY_COMPARE(w->v.value(u"Prix Vente HT"_s), u"10,29"_s);
+        QCOMPARE(banc.requetes(pointPage).first().champ(u"Prix Vente TTC"_s), u"12,3456"_s);
+        banc.serveur.effacerJournal();
+        w->ecrire(u"Poids"_s, u"1,5"_s);
+        QVERIFY(horloge->avancer());
+        QTRY_COMPARE(banc.nombre(pointPage), 1);
+        QCOMPARE(banc.requetes(pointPage).first().champ(u"Prix Vente HT"_s), u"10,29"_s);
+        QCOMPARE(banc.requetes(pointPage).first().champ(u"Poids"_s), u"1,50"_s);
+    }
+
+    // A reply that comes after the values changed again installs nothing.
+    void echoPerime()
+    {
+        auto w = fenetre(210);
+        QVERIFY(charger(*w));
+        Panne lente;
+        lente.point = pointPage;
+        lente.delaiMs = 300;
+        banc.serveur.panne(lente);
+        w->ecrire(u"Prix Vente HT"_s, u"20"_s);
+        auto enVol = w->echangerPage();
+        w->ecrire(u"Prix Vente HT"_s, u"30"_s);
+        QVERIFY(essai::attendre(std::move(enVol)).reussi());
+        QCOMPARE(banc.nombre(pointPage), 1);
+        QCOMPARE(w->v.value(u"Prix Vente TTC"_s), u"15,00"_s);
+        // Of the two pending exchanges only the last one leaves.
+        QVERIFY(horloge->liberer());
+        QTRY_COMPARE(w->v.value(u"Prix Vente TTC"_s), u"36,00"_s);
+        QCOMPARE(banc.nombre(pointPage), 2);
+    }
+
+    // A number that does not read is marked, sent nowhere, and named when saving.
+    void nombreIllisible()
+    {
+        auto w = fenetre(210);
+        QVERIFY(charger(*w));
+        w->ecrire(u"Poids"_s, u"12,5O"_s);
+        QVERIFY(horloge->avancer());
+        QTRY_VERIFY(w->champsInvalides.contains(u"Poids"_s));
+        const auto r = essai::attendre(w->enregistrer(false));
+        QCOMPARE(r.valeur, std::optional(false));
+        QCOMPARE(w->erreur, std::optional(u"Nombre illisible : Poids"_s));
+        QCOMPARE(banc.nombre(pointPage), 0);
+        QVERIFY(w->modifiee());
+        w->ecrire(u"Poids"_s, u"12,5"_s);
+        QVERIFY(w->champsInvalides.isEmpty());
+    }
+
+    void enregistrement_data()
+    {
+        QTest::addColumn<bool>("fermer");
+        QTest::newRow("garde") << false;
+        QTest::newRow("barre d'outils") << true;
+    }
+    void enregistrement()
+    {
+        QFETCH(bool, fermer);
+        auto w = fenetre(211);
+        QVERIFY(charger(*w));
+        // Untouched and validated: only closes.
+        QCOMPARE(essai::attendre(w->enregistrer(true)).valeur, std::optional(true));
+        QCOMPARE(fermetures, 1);
+        QCOMPARE(banc.nombre(pointPage), 0);
+        w->ecrire(u"Désignation"_s, u"Kit de fixation inox"_s);
+        QCOMPARE(essai::attendre(w->enregistrer(fermer)).valeur, std::optional(true));
+        const auto e = banc.requetes(pointPage);
+        QCOMPARE(e.size(), 1);
+        QCOMPARE(e.first().champ(u"phase"_s), u"page-enregistrer"_s);
+        QCOMPARE(e.first().champ(u"DB-TVAFrance"_s), u"1"_s);
+        QVERIFY(!w->modifiee());
+        QCOMPARE(fermetures, fermer ? 2 : 1);
+        QCOMPARE(banc.nombre(pointProduit), fermer ? 1 : 2);
+        QCOMPARE(w->v.value(u"Désignation"_s), u"Kit de fixation inox"_s);
+        QVERIFY(!w->enregistrement);
+    }
+
+    void echecEnregistrement()
+    {
+        auto w = fenetre(211);
+        QVERIFY(charger(*w));
+        w->ecrire(u"Désignation"_s, u"X"_s);
+        Panne p;
+        p.point = pointPage;
+        p.erreur = u"Fiche verrouillée"_s;
+        banc.serveur.panne(p);
+        QCOMPARE(essai::attendre(w->enregistrer(false)).valeur, std::optional(false));
+        QVERIFY(w->erreur && w->erreur->contains(u"Fiche verrouillée"_s));
+        QVERIFY(w->modifiee());
+        QVERIFY(!w->enregistrement);
+    }
+
+    void brouillon_data()
+    {
+        QTest::addColumn<bool>("modifier");
+        QTest::addColumn<bool>("enregistrer");
+        QTest::addColumn<QString>("point");
+        QTest::newRow("intact") << false << false << u"tl/bloc/app|brouillon-liberer"_s;
+        QTest::newRow("modifié") << true << false << u"tl/bloc/app|brouillon-abandonner"_s;
+        QTest::newRow("enregistré") << true << true << u"tl/bloc/app|brouillon-valider"_s;
+    }
+    void brouillon()
+    {
+        QFETCH(bool, modifier);
+        QFETCH(bool, enregistrer);
+        QFETCH(QString, point);
+        auto w = fenetre(0);
+        QVERIFY(essai::attendre(w->chargementInitial()).reussi());
+        QCOMPARE(banc.nombre(u"tl/bloc/app|brouillon"_s), 1);
+        QVERIFY(w->idCourant > 0);
+        QVERIFY(w->reponse);
+        QVERIFY(w->brouillonNonValide());
+        if (modifier)
+            w->ecrire(u"Désignation"_s, u"Nouveau"_s);
+        if (enregistrer) {
+            QCOMPARE(essai::attendre(w->enregistrer(true)).valeur, std::optional(true));
+            QVERIFY(!w->brouillonNonValide());
+        }
+        const bool m = w->modifiee();
+        w->fermer(m);
+        QTRY_COMPARE(banc.nombre(point), 1);
+    }
+
+    void navigation_data()
+    {
+        QTest::addColumn<Choix>("reponse");
+        QTest::addColumn<qint64>("apres");
+        QTest::addColumn<int>("enregistrements");
+        QTest::newRow("annuler") << Choix::annuler << qint64(211) << 0;
+        QTest::newRow("ne pas enregistrer") << Choix::nePasEnregistrer << qint64(212) << 0;
+        QTest::newRow("enregistrer") << Choix::enregistrer << qint64(212) << 1;
+    }
+    void navigation()
+    {
+        QFETCH(Choix, reponse);
+        QFETCH(qint64, apres);
+        QFETCH(int, enregistrements);
+        gestion->definirIdsAffiches(u"Produits"_s, {210, 211, 212});
+        auto w = fenetre(211);
+        QVERIFY(charger(*w));
+        QCOMPARE(w->voisins().first, std::optional<qint64>(210));
+        QCOMPARE(w->voisins().second, std::optional<qint64>(212));
+        // Untouched: no question.
+        choix = reponse;
+        QVERIFY(*essai::attendre(w->allerA(212)).valeur);
+        QCOMPARE(questions, 0);
+        QVERIFY(*essai::attendre(w->allerA(211)).valeur);
+        w->ecrire(u"Désignation"_s, u"Kit modifié"_s);
+        const auto r = essai::attendre(w->allerA(212));
+        QCOMPARE(questions, 1);
+        QCOMPARE(*r.valeur, reponse != Choix::annuler);
+        QCOMPARE(w->idCourant, apres);
+        QCOMPARE(w->modifiee(), reponse == Choix::annuler);
+        int enregistres = 0;
+        for (const auto &q : banc.requetes(pointPage))
+            enregistres += q.champ(u"phase"_s) == u"page-enregistrer"_s;
+        QCOMPARE(enregistres, enregistrements);
+        QCOMPARE(w->voisins().second, apres == 212 ? std::optional<qint64>() : std::optional<qint64>(212));
+    }
+
+    // The last load started wins, whichever reply comes last.
+    void chargementsSuperposes()
+    {
+        auto w = fenetre(210);
+        Panne lente;
+        lente.point = pointProduit;
+        lente.delaiMs = 400;
+        banc.serveur.panne(lente);
+        w->idCourant = 210;
+        auto premier = w->charger();
+        w->idCourant = 212;
+        auto second = w->charger();
+        QVERIFY(essai::attendre(std::move(second)).reussi());
+        QVERIFY(essai::attendre(std::move(premier)).reussi());
+        QCOMPARE(banc.nombre(pointProduit), 2);
+        QCOMPARE(w->v.value(u"Référence"_s), u"RONDELLE-8"_s);
+    }
+
+    // Once the session has moved to another company, the window sends nothing and says why.
+    void autreSociete()
+    {
+        auto w = fenetre(210);
+        QVERIFY(charger(*w));
+        auth->choisirSociete({5, u"Durand Négoce"_s});
+        banc.serveur.effacerJournal();
+        w->ecrire(u"Désignation"_s, u"Écrasé"_s);
+        QVERIFY(horloge->avancer());
+        QCOMPARE(essai::attendre(w->enregistrer(false)).valeur, std::optional(false));
+        QVERIFY(w->erreur && w->erreur->contains(u"Atelier Durand"_s));
+        QCOMPARE(essai::attendre(w->enregistrerOptions(u"Rouge"_s)).valeur, std::optional(false));
+        QCOMPARE(banc.nombre(pointPage), 0);
+        QCOMPARE(banc.nombre(u"tl/bloc/app|produit-outils"_s), 0);
+    }
+
+    void options()
+    {
+        auto w = fenetre(210);
+        QVERIFY(charger(*w));
+        QVERIFY(*essai::attendre(w->enregistrerOptions(u"\n  Rouge \r\n\r\n\tBleu\u2028 "_s)).valeur);
+        QCOMPARE(w->optionsLocales, std::optional(QStringList{u"Rouge"_s, u"Bleu"_s}));
+        QCOMPARE(banc.requetes(u"tl/bloc/app|produit-outils"_s).first().champ(u"valeurs"_s),
+                 u"Rouge\rBleu"_s);
+    }
+};
+
+TAVOREL_ESSAI_MAIN(TestProduitWindow)
+#include "tst_ProduitWindow.moc"

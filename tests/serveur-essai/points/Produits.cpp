@@ -1,0 +1,224 @@
+// Products: the record ("fiches" → "Produits") with its lists ("produits" → id → the reply's
+// other members), the tools ("produit-outils") and the media ("produit-media"; "mediasProduits"
+// → id → name → {"type", "data"}). "produitReponse", when set, is answered to "produit" as it
+// is; "mediasSansListe" true makes media replies leave out "medias".
+
+#include "Produits.h"
+
+#include <QJsonArray>
+
+#include <cmath>
+
+namespace {
+
+const QStringList colonnesNumeriques = {
+    QStringLiteral("Prix Vente HT"), QStringLiteral("Prix Vente TTC"), QStringLiteral("Poids"),
+    QStringLiteral("Ecotaxe"), QStringLiteral("Conditionnement"), QStringLiteral("Stock minimum"),
+    QStringLiteral("Stock maximum"), QStringLiteral("Prix Vente Devise")};
+
+double arrondi(double x) { return std::round(x * 100) / 100; }
+
+qint64 entier(const QString &texte)
+{
+    bool ok = false;
+    const qint64 n = texte.toLongLong(&ok);
+    return ok ? n : -1;
+}
+
+// A product without lists of its own takes the "defaut" entry's.
+QJsonObject extras(const Etat &etat, qint64 id)
+{
+    const QJsonObject produits = etat.objet(QStringLiteral("produits"));
+    const QString cle = QString::number(id);
+    return (produits.contains(cle) ? produits.value(cle) : produits.value(QStringLiteral("defaut"))).toObject();
+}
+
+std::optional<QJsonObject> ficheDepuisListe(Etat &etat, qint64 id);
+
+// The record of a product: the stored one, else one of this file's fixtures ("produits" →
+// "fiches") or of the tab list, stored from then on so that pages and saves find it.
+std::optional<QJsonObject> ficheProduit(Etat &etat, qint64 id)
+{
+    if (auto f = etat.fiche(QStringLiteral("Produits"), id))
+        return f;
+    for (const QJsonValue &v : etat.objet(QStringLiteral("produits")).value(QStringLiteral("fiches")).toArray()) {
+        if (v.toObject().value(QStringLiteral("Id")).toInteger(-1) == id) {
+            etat.ecrireFiche(QStringLiteral("Produits"), v.toObject());
+            return v.toObject();
+        }
+    }
+    return ficheDepuisListe(etat, id);
+}
+
+// A product of the "Produits" tab list that has no record yet gets one made from its row (its
+// code as reference, its price before tax, VAT code 1), kept for the pages that follow.
+std::optional<QJsonObject> ficheDepuisListe(Etat &etat, qint64 id)
+{
+    for (const QJsonValue &v : etat.objet(QStringLiteral("listesOnglets")).value(QStringLiteral("Produits")).toArray()) {
+        QJsonObject l = v.toObject();
+        if (l.value(QStringLiteral("Id")).toInteger(-1) != id)
+            continue;
+        const double prix = l.value(QStringLiteral("Prix")).toDouble();
+        l.insert(QStringLiteral("Référence"), l.value(QStringLiteral("Code")));
+        l.insert(QStringLiteral("Société"), 3);
+        l.insert(QStringLiteral("Code TVA"), 1);
+        l.insert(QStringLiteral("Prix Vente HT"), prix);
+        l.insert(QStringLiteral("Prix Vente TTC"), arrondi(prix * 1.2));
+        etat.ecrireFiche(QStringLiteral("Produits"), l);
+        return l;
+    }
+    return std::nullopt;
+}
+
+void ecrireExtras(Etat &etat, qint64 id, const QJsonObject &o)
+{
+    QJsonObject tous = etat.objet(QStringLiteral("produits"));
+    tous.insert(QString::number(id), o);
+    etat.definir(QStringLiteral("produits"), tous);
+}
+
+QJsonArray sansLigne(const QJsonArray &lignes, qint64 ligne)
+{
+    QJsonArray r;
+    for (const QJsonValue &v : lignes)
+        if (v.toObject().value(QStringLiteral("Id")).toInteger(-1) != ligne)
+            r.append(v);
+    return r;
+}
+
+// The media list of a record as table text, one media per line, its name first.
+Reponse reponseMedias(const Etat &etat, const QString &medias)
+{
+    if (etat.valeur(QStringLiteral("mediasSansListe")).toBool())
+        return Reponse::ok();
+    return Reponse::ok({{QStringLiteral("medias"), medias}});
+}
+
+const Inscription inscription([](Registre &r) {
+    r.ajouter(QStringLiteral("tl/bloc/app|produit"), {}, [](Contexte &c) {
+        const QJsonValue prevue = c.etat.valeur(QStringLiteral("produitReponse"));
+        if (prevue.isObject())
+            return Reponse::json(prevue);
+        const qint64 id = entier(c.demande.champ(QStringLiteral("id")));
+        const auto fiche = ficheProduit(c.etat, id);
+        if (!fiche)
+            return Reponse::erreur(QStringLiteral("Produit introuvable."));
+        QJsonObject o = extras(c.etat, id);
+        o.insert(QStringLiteral("produit"), *fiche);
+        return Reponse::ok(o);
+    });
+
+    r.ajouter(QStringLiteral("tl/bloc/app|produit-outils"), {}, [](Contexte &c) {
+        const Demande &d = c.demande;
+        const qint64 id = entier(d.champ(QStringLiteral("id")));
+        const QString action = d.champ(QStringLiteral("action"));
+        QJsonObject o = extras(c.etat, id);
+        if (action == QLatin1String("stock")) {
+            QJsonArray lignes = o.value(QStringLiteral("mouvements")).toArray();
+            // Without the history only the movements of the last year are sent.
+            if (d.champ(QStringLiteral("histo")) != QLatin1String("1")) {
+                QJsonArray recents;
+                for (const QJsonValue &v : lignes)
+                    if (!v.toObject().value(QStringLiteral("Ancien")).toBool())
+                        recents.append(v);
+                lignes = recents;
+            }
+            return Reponse::ok({{QStringLiteral("lignes"), lignes},
+                                {QStringLiteral("stock"), o.value(QStringLiteral("stock"))}});
+        }
+        if (action == QLatin1String("composant-supprimer")) {
+            o.insert(QStringLiteral("compositions"),
+                     sansLigne(o.value(QStringLiteral("compositions")).toArray(),
+                               entier(d.champ(QStringLiteral("ligne")))));
+        } else if (action == QLatin1String("associe-supprimer")) {
+            o.insert(QStringLiteral("associes"),
+                     sansLigne(o.value(QStringLiteral("associes")).toArray(),
+                               entier(d.champ(QStringLiteral("ligne")))));
+        } else if (action == QLatin1String("associe-enregistrer")) {
+            const qint64 associe = entier(d.champ(QStringLiteral("associe")));
+            const auto autre = ficheProduit(c.etat, associe);
+            if (!autre)
+                return Reponse::erreur(QStringLiteral("Produit introuvable."));
+            QJsonArray associes = o.value(QStringLiteral("associes")).toArray();
+            associes.append(QJsonObject{{QStringLiteral("Id"), c.etat.nouvelId()},
+                                        {QStringLiteral("Id Produit"), associe},
+                                        {QStringLiteral("Référence"), autre->value(QStringLiteral("Référence"))},
+                                        {QStringLiteral("Désignation"), autre->value(QStringLiteral("Désignation"))}});
+            o.insert(QStringLiteral("associes"), associes);
+        } else if (action == QLatin1String("options")) {
+            o.insert(QStringLiteral("optionsdeconfiguration"),
+                     QJsonArray::fromStringList(d.champ(QStringLiteral("valeurs"))
+                                                    .split(u'\r', Qt::SkipEmptyParts)));
+        } else {
+            return Reponse::erreur(QStringLiteral("Action inconnue."));
+        }
+        ecrireExtras(c.etat, id, o);
+        return Reponse::ok();
+    });
+
+    r.ajouter(QStringLiteral("tl/bloc/app|produit-media"), {}, [](Contexte &c) {
+        const Demande &d = c.demande;
+        const qint64 id = entier(d.champ(QStringLiteral("id")));
+        const QString action = d.champ(QStringLiteral("action"));
+        const QString nom = d.champ(QStringLiteral("nom"));
+        QJsonObject parProduit = c.etat.objet(QStringLiteral("mediasProduits"));
+        QJsonObject medias = parProduit.value(QString::number(id)).toObject();
+        if (action == QLatin1String("image")) {
+            const QJsonObject m = medias.value(nom).toObject();
+            if (m.isEmpty())
+                return Reponse::erreur(QStringLiteral("Média introuvable."));
+            const QByteArray octets = QByteArray::fromBase64(m.value(QStringLiteral("data")).toString().toLatin1());
+            return Reponse::ok({{QStringLiteral("type"), m.value(QStringLiteral("type"))},
+                                {QStringLiteral("data"), m.value(QStringLiteral("data"))},
+                                {QStringLiteral("taille"), double(octets.size())}});
+        }
+        auto fiche = ficheProduit(c.etat, id);
+        if (!fiche)
+            return Reponse::erreur(QStringLiteral("Produit introuvable."));
+        if (action == QLatin1String("supprimer")) {
+            medias.remove(nom);
+            parProduit.insert(QString::number(id), medias);
+            c.etat.definir(QStringLiteral("mediasProduits"), parProduit);
+            QStringList lignes;
+            QString texte = fiche->value(QStringLiteral("Medias")).toString();
+            texte.replace(QStringLiteral("\r\n"), QStringLiteral("\r")).replace(u'\n', u'\r');
+            for (const QString &l : texte.split(u'\r', Qt::SkipEmptyParts))
+                if (l.section(u'\t', 0, 0) != nom)
+                    lignes.append(l);
+            fiche->insert(QStringLiteral("Medias"), lignes.join(u'\r'));
+            c.etat.ecrireFiche(QStringLiteral("Produits"), *fiche);
+            return reponseMedias(c.etat, lignes.join(u'\r'));
+        }
+        return Reponse::erreur(QStringLiteral("Action inconnue."));
+    });
+});
+
+} // namespace
+
+void recalculerPrixProduit(const Etat &etat, QJsonObject &fiche, const QString &champ)
+{
+    // Only the products that carry a VAT code are priced here.
+    if (!fiche.contains(QStringLiteral("Code TVA")))
+        return;
+    for (const QString &colonne : colonnesNumeriques) {
+        const QJsonValue v = fiche.value(colonne);
+        if (v.isString()) {
+            QString t = v.toString();
+            t.remove(u' ').replace(u',', u'.');
+            bool ok = false;
+            const double n = t.toDouble(&ok);
+            fiche.insert(colonne, ok ? n : 0.0);
+        }
+    }
+    const qint64 code = fiche.value(QStringLiteral("Code TVA")).toVariant().toLongLong();
+    double taux = 0;
+    for (const QJsonValue &t : extras(etat, fiche.value(QStringLiteral("Id")).toInteger()).value(QStringLiteral("tvas")).toArray())
+        if (t.toObject().value(QStringLiteral("code")).toInteger() == code)
+            taux = t.toObject().value(QStringLiteral("taux")).toDouble();
+    const double ht = fiche.value(QStringLiteral("Prix Vente HT")).toDouble();
+    const double ttc = fiche.value(QStringLiteral("Prix Vente TTC")).toDouble();
+    if (champ.compare(QLatin1String("Produits:Prix Vente TTC"), Qt::CaseInsensitive) == 0)
+        fiche.insert(QStringLiteral("Prix Vente HT"), arrondi(ttc / (1 + taux / 100)));
+    else
+        fiche.insert(QStringLiteral("Prix Vente TTC"), arrondi(ht * (1 + taux / 100)));
+}
