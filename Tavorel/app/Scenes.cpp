@@ -8,12 +8,14 @@
 #include "commun/RegistreFenetres.h"
 #include "documents/DevisWindow.h"
 #include "etats/EtatWindow.h"
+#include "etats/ExportEtat.h"
 #include "fiche/FicheWindow.h"
 #include "fiche/NouvelleFicheRepertoireWindow.h"
 #include "infos/ParcClientView.h"
 #include "listes/Suppression.h"
 #include "repertoire/RepertoireViewModel.h"
 #include "listes/EnsemblesView.h"
+#include "modeles/ModeleRendu.h"
 #include "produits/FenetreProduitVue.h"
 #include "reglements/EncaissementWindow.h"
 #include "reglements/RappelsWindow.h"
@@ -136,6 +138,17 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
     id("encaissement", QStringLiteral("Encaissement"), QSize(1060, 680), habille([auth] {
            EtatEncaissement::Environnement e;
            e.auth = auth;
+           // The slip drawn by a local template, or by a stored report with the reports' writer.
+           e.rendu = &ModeleRendu::pdfFiche;
+           e.exporter = [](const EtatSpec &etat, const DonneesEtat &donnees, const QString &societe,
+                           const FormatMonnaie &monnaie, const QString &sousTitre) {
+               QList<EtatLignes::Colonne> colonnes;
+               for (qsizetype i = 0; i < etat.colonnes.size(); ++i)
+                   if (etat.colonnes[i].visible)
+                       colonnes.append({i, etat.colonnes[i]});
+               const ExportEtat::Contenu contenu{etat, colonnes, donnees, societe, monnaie, sousTitre};
+               return ExportEtat::pdf(contenu).value_or(QByteArray());
+           };
            return new EncaissementWindow(e);
        }));
     id("rappels", QStringLiteral("Rappels de factures"), QSize(900, 680), habille([auth] {
