@@ -11,6 +11,8 @@
 #include "etats/ExportEtat.h"
 #include "fiche/FicheWindow.h"
 #include "fiche/NouvelleFicheRepertoireWindow.h"
+#include "infos/EncadreInfos.h"
+#include "infos/InfosEdition.h"
 #include "infos/ParcClientView.h"
 #include "listes/Suppression.h"
 #include "repertoire/RepertoireViewModel.h"
@@ -30,6 +32,19 @@
 #include <QApplication>
 
 namespace {
+
+// The information fields of a document, while its window lasts (the tasks hold no lambda).
+QCoro::Task<> chargerInfos(QPointer<InfosEdition> infos, qint64 societe, qint64 id)
+{
+    if (infos)
+        co_await infos->charger(societe, id);
+}
+
+QCoro::Task<> enregistrerInfos(QPointer<InfosEdition> infos)
+{
+    if (infos)
+        co_await infos->enregistrer();
+}
 
 // Every window but the About window wears the application's appearance.
 RegistreFenetres::Fabrique habille(std::function<QWidget *()> fabrique)
@@ -98,9 +113,29 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
             e.store = c.devisFenetres;
             e.lignes = c.lignesDevisFenetres;
             e.synchroniserRepertoire = c.resynchroniserRepertoire;
+            // The document's information fields: one edit model, loaded and saved by the
+            // document's state, shown in the window's info box; it goes with the window.
+            auto *edition = new InfosEdition(ModeleVente::depuisTable(f.table).table);
+            const QPointer<InfosEdition> infos(edition);
+            e.infos = [infos](const QString &) {
+                InfosDocument d;
+                d.charger = [infos](qint64 societe, qint64 id) {
+                    return chargerInfos(infos, societe, id);
+                };
+                d.estModifie = [infos] { return infos && infos->estModifie(); };
+                d.enregistrer = [infos] { return enregistrerInfos(infos); };
+                d.donnees = [infos] {
+                    return infos ? infos->donnees() : std::optional<LigneBrute>();
+                };
+                return d;
+            };
             DevisWindow::Vues vues;
             vues.repertoire = c.repertoire;
+            vues.infos = [infos](DevisSaisie &) -> QWidget * {
+                return infos ? new EncadreInfos(infos, EncadreInfos::Options{}) : nullptr;
+            };
             QWidget *w = new DevisWindow(f, std::move(e), std::move(vues));
+            edition->setParent(w);
             ApparenceApplication::appliquer(w);
             return w;
         })

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include "documents/DevisFenetreStore.h"
 #include "documents/DevisWindow.h"
+#include "infos/EncadreInfos.h"
 #include "gestion/GestionView.h"
 #include "gestion/OngletsGestion.h"
 #include "repertoire/ChoixClient.h"
@@ -173,6 +174,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(w && w->saisie().reponse().has_value(), 10000);
         QCOMPARE(w->texteNumero(), u"F2026-0013"_s);
         QCOMPARE(w->windowTitle(), u"Facture F2026-0013 : Boulangerie Martin"_s);
+        // The invoice's information fields show in its info box, loaded with it.
+        auto *infos = w->findChild<EncadreInfos *>();
+        QVERIFY(infos);
+        QTRY_VERIFY(!banc.requetes(u"tl/bloc/app|infos"_s).isEmpty());
         QVERIFY(!essai::capturer(w, u"parcours-facture-numerotee"_s).isEmpty());
     }
 
