@@ -208,18 +208,7 @@ QWidget *DevisWindow::construireEnteteVente()
     grille->addLayout(gauche, 1);
     grille->addLayout(droite, 1);
     const QString genre = m_saisie->genre();
-    QList<Contact> contacts;
-    if (m_vues.repertoire && m_vues.repertoire->snapshot())
-        contacts = m_vues.repertoire->snapshot()->contacts;
-    QPointer<DevisWindow> moi(this);
-    m_client = new ChoixClient(QString(), contacts,
-                               [moi](const Contact &c) {
-                                   if (moi)
-                                       moi->m_saisie->choisirClient(c);
-                               },
-                               false, u"Client"_s, entete);
-    m_client->setObjectName(u"client"_s);
-    gauche->addRow(u"Client"_s, m_client);
+    gauche->addRow(u"Client"_s, choixClient(u"Client"_s, entete));
     m_date = new QLineEdit(entete);
     m_date->setObjectName(u"date"_s);
     m_date->setPlaceholderText(u"JJ/MM/AAAA"_s);
@@ -306,18 +295,7 @@ QWidget *DevisWindow::construireEnteteAchat()
     auto *droite = new QFormLayout;
     grille->addLayout(gauche, 1);
     grille->addLayout(droite, 1);
-    QList<Contact> contacts;
-    if (m_vues.repertoire && m_vues.repertoire->snapshot())
-        contacts = m_vues.repertoire->snapshot()->contacts;
-    QPointer<DevisWindow> moi(this);
-    m_client = new ChoixClient(QString(), contacts,
-                               [moi](const Contact &c) {
-                                   if (moi)
-                                       moi->m_saisie->choisirClient(c);
-                               },
-                               false, u"Fournisseur"_s, entete);
-    m_client->setObjectName(u"client"_s);
-    gauche->addRow(u"Fournisseur"_s, m_client);
+    gauche->addRow(u"Fournisseur"_s, choixClient(u"Fournisseur"_s, entete));
     m_type = new QComboBox(entete);
     m_type->setObjectName(u"type"_s);
     connect(m_type, &QComboBox::activated, this, [this](int i) {
@@ -390,6 +368,23 @@ QWidget *DevisWindow::construireEnteteAchat()
     drapeaux->addStretch();
     gauche->addRow(QString(), drapeaux);
     return entete;
+}
+
+// The client's (or supplier's) picker over the directory's contacts; a choice goes to the state.
+ChoixClient *DevisWindow::choixClient(const QString &invite, QWidget *parent)
+{
+    QList<Contact> contacts;
+    if (m_vues.repertoire && m_vues.repertoire->snapshot())
+        contacts = m_vues.repertoire->snapshot()->contacts;
+    QPointer<DevisWindow> moi(this);
+    m_client = new ChoixClient(QString(), contacts,
+                               [moi](const Contact &c) {
+                                   if (moi)
+                                       moi->m_saisie->choisirClient(c);
+                               },
+                               false, invite, parent);
+    m_client->setObjectName(u"client"_s);
+    return m_client;
 }
 
 QWidget *DevisWindow::construireBas()

@@ -75,6 +75,7 @@ private:
     QWidget *construireEnteteVente();
     QWidget *construireEnteteAchat();
     QWidget *construireBas();
+    ChoixClient *choixClient(const QString &invite, QWidget *parent);
     QWidget *construireImpression();
     void actualiser();
     void actualiserStore();

@@ -1,5 +1,7 @@
 #include "reglements/EncaissementWindow.h"
 
+#include "commun/TexteEnClair.h"
+
 #include "commun/IndicateurActivite.h"
 #include "gestion/DefilementHorizontal.h"
 #include "gestion/ControleurFermetureFiche.h"
@@ -26,12 +28,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QLabel *etiquette(const QString &texte, QWidget *parent)
-{
-    auto *l = new QLabel(texte, parent);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
+using TexteEnClair::etiquette;
 
 // Fills a combo with (text, value) entries, keeping the value shown.
 void remplirChoix(QComboBox *c, const QList<std::pair<QString, QString>> &entrees,

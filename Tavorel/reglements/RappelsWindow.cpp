@@ -1,5 +1,7 @@
 #include "reglements/RappelsWindow.h"
 
+#include "commun/TexteEnClair.h"
+
 #include "commun/Alerte.h"
 #include "commun/IndicateurActivite.h"
 #include "gestion/ControleurFermetureFiche.h"
@@ -27,12 +29,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QLabel *etiquette(const QString &texte)
-{
-    auto *l = new QLabel(texte);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
+using TexteEnClair::etiquette;
 
 void choix(QComboBox *c, const QList<std::pair<QString, QString>> &entrees, const QString &valeur)
 {

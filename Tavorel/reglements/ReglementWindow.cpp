@@ -1,5 +1,7 @@
 #include "reglements/ReglementWindow.h"
 
+#include "commun/TexteEnClair.h"
+
 #include "commun/Alerte.h"
 #include "commun/IndicateurActivite.h"
 #include "gestion/ControleurFermetureFiche.h"
@@ -33,12 +35,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QLabel *etiquette(const QString &texte)
-{
-    auto *l = new QLabel(texte);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
+using TexteEnClair::etiquette;
 
 QLineEdit *champ(int largeur, bool droite = false)
 {
