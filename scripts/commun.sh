@@ -5,6 +5,9 @@ export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file
 # Relative paths let a fresh clone in another folder reuse the cache.
 export CCACHE_BASEDIR="$racine" CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+# Every unit built on a precompiled header hashes that header (about 200 MB); the inode cache
+# keeps its hash between compiles instead of reading it again each time.
+export CCACHE_INODECACHE=true
 jobs=${TAVOREL_JOBS:-$(nproc)}
 
 # construire <dossier> <options cmake...>
