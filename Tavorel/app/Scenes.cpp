@@ -7,6 +7,7 @@
 #include "commun/FenetresValeurs.h"
 #include "commun/RegistreFenetres.h"
 #include "documents/DevisWindow.h"
+#include "lignes/ConversionView.h"
 #include "etats/EtatWindow.h"
 #include "etats/ExportEtat.h"
 #include "fiche/FicheWindow.h"
@@ -133,6 +134,11 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
             vues.repertoire = c.repertoire;
             vues.infos = [infos](DevisSaisie &) -> QWidget * {
                 return infos ? new EncadreInfos(infos, EncadreInfos::Options{}) : nullptr;
+            };
+            vues.conversion = [](DevisSaisie &saisie, QWidget *fenetre) {
+                ConversionView::ouvrirPour(saisie, fenetre, [](const FenetreDevis &d) {
+                    RegistreFenetres::shared().ouvrir(d);
+                });
             };
             QWidget *w = new DevisWindow(f, std::move(e), std::move(vues));
             edition->setParent(w);

@@ -1,6 +1,7 @@
 #include "documents/DevisWindow.h"
 
 #include "commun/Alerte.h"
+#include "commun/Icones.h"
 #include "commun/Raccourcis.h"
 #include "commun/TexteMenu.h"
 #include "commun/ValeursFocalisees.h"
@@ -165,6 +166,27 @@ void DevisWindow::construire()
     });
     racine->addWidget(m_barre);
     m_barre->definirImpression(construireImpression());
+    m_convertir = new QToolButton(this);
+    m_convertir->setObjectName(u"convertir"_s);
+    m_convertir->setText(u"Convertir"_s);
+    m_convertir->setIcon(Icones::icone(u"arrow.triangle.merge"_s));
+    m_convertir->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    const QString genre = m_saisie->genre();
+    m_convertir->setToolTip(
+        genre == u"Devis"_s        ? u"Convertir le devis en commande, livraison ou facture"_s
+        : genre == u"Factures"_s   ? u"Convertir la facture en avoir ou en devis"_s
+        : genre == u"Livraisons"_s ? u"Facturer la livraison"_s
+        : genre == u"Achats"_s     ? u"Convertir l'achat (dConvAchat)"_s
+                                   : u"Convertir la commande en livraison ou facture"_s);
+    connect(m_convertir, &QToolButton::clicked, this, [this] {
+        if (m_vues.conversion) {
+            m_vues.conversion(*m_saisie, this);
+            return;
+        }
+        Alerte::Question q{u"Conversion"_s, u"Conversion : "_s + bientot, {u"OK"_s}, {}};
+        Alerte::demander(q, this);
+    });
+    m_barre->definirActions(m_convertir);
     m_erreur = texte(QString(), this, u"erreur"_s);
     m_erreur->setStyleSheet(u"color: #c62828; padding: 4px 12px;"_s);
     m_erreur->setWordWrap(true);
@@ -734,6 +756,8 @@ void DevisWindow::actualiser()
     m_apercu->setEnabled(peutImprimer);
     m_imprimer->setEnabled(peutImprimer);
     m_mail->setEnabled(peutMailer);
+    m_convertir->setEnabled(s.ligneDocument().has_value() && !s.brouillonNonValide() &&
+                            !s.enregistrement() && !s.chargement());
     auto *valeurs = ValeursFenetre::de(this);
     ActionsTraitement t = valeurs->traitements().value_or(ActionsTraitement{});
     t.apercu = peutImprimer ? std::function<void()>([moi] {

@@ -36,6 +36,8 @@ public:
         std::function<QWidget *(DevisSaisie &)> lignes;
         // The record's information panel of the bottom area.
         std::function<QWidget *(DevisSaisie &)> infos;
+        // The toolbar's "Convertir": saves when needed, then shows the conversion sheet.
+        std::function<void(DevisSaisie &, QWidget *fenetre)> conversion;
     };
 
     DevisWindow(FenetreDevis fenetre, DevisSaisie::Environnement environnement, Vues vues,
@@ -126,4 +128,5 @@ private:
     QToolButton *m_apercu = nullptr;
     QToolButton *m_imprimer = nullptr;
     QToolButton *m_mail = nullptr;
+    QToolButton *m_convertir = nullptr;
 };

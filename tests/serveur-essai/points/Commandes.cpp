@@ -1,4 +1,4 @@
-// Actions on sales and purchase documents: numbering, payments, conversion and mail.
+// Actions on sales and purchase documents: numbering, payments and mail.
 
 #include "Serveur.h"
 
@@ -107,80 +107,6 @@ const Inscription inscription([](Registre &r) {
                    {QStringLiteral("compte"), d.champ(QStringLiteral("compte"))}});
         return Reponse::ok();
     });
-
-    // The state of a document for its conversion: "conversions" → id → reply when the fixtures
-    // give one, else made from the document's lines, nothing converted yet.
-    r.ajouter(
-        QStringLiteral("tl/bloc/app|conversion"), QStringLiteral("preparer"), [](Contexte &c) {
-            const Demande &d = c.demande;
-            const QString id = d.champ(QStringLiteral("id"));
-            const QJsonValue donnee = c.etat.objet(QStringLiteral("conversions")).value(id);
-            if (donnee.isObject())
-                return Reponse::json(donnee);
-            const auto fiche = c.etat.fiche(d.champ(QStringLiteral("table")), entier(id));
-            if (!fiche)
-                return Reponse::erreur(QStringLiteral("Document introuvable."));
-            QJsonArray lignes;
-            for (const QJsonValue &v : fiche->value(QStringLiteral("lignes")).toArray()) {
-                const QJsonObject l = v.toObject();
-                const double q = l.value(QStringLiteral("Quantité")).toDouble();
-                lignes.append(
-                    QJsonObject{{QStringLiteral("Id"), l.value(QStringLiteral("Id"))},
-                                {QStringLiteral("Référence"), l.value(QStringLiteral("Référence"))},
-                                {QStringLiteral("Texte"), l.value(QStringLiteral("Texte"))},
-                                {QStringLiteral("Quantité"), q},
-                                {QStringLiteral("commandee"), 0},
-                                {QStringLiteral("livree"), 0},
-                                {QStringLiteral("facturee"), 0},
-                                {QStringLiteral("reste"), q},
-                                {QStringLiteral("livraison"), QString()}});
-            }
-            return Reponse::json(
-                QJsonObject{{QStringLiteral("lignes"), lignes},
-                            {QStringLiteral("types"), c.etat.liste(QStringLiteral("typesAchat"))},
-                            {QStringLiteral("type"), 0},
-                            {QStringLiteral("complementaires"), QJsonArray()},
-                            {QStringLiteral("achats"), QJsonArray()},
-                            {QStringLiteral("commandes"), QJsonArray()},
-                            {QStringLiteral("livraisons"), QJsonArray()},
-                            {QStringLiteral("factures"), QJsonArray()}});
-        });
-
-    // Each kind asked with "1" becomes a new, unnumbered document copied from the source; a
-    // purchase given a type becomes a purchase of that type.
-    r.ajouter(
-        QStringLiteral("tl/bloc/app|conversion"), QStringLiteral("convertir"), [](Contexte &c) {
-            const Demande &d = c.demande;
-            const QString table = d.champ(QStringLiteral("table"));
-            const qint64 id = entier(d.champ(QStringLiteral("id")));
-            const auto source = c.etat.fiche(table, id);
-            if (!source)
-                return Reponse::erreur(QStringLiteral("Document introuvable."));
-            const auto creer = [&](const QString &cible) {
-                QJsonObject copie = *source;
-                const qint64 nouveau = c.etat.nouvelId();
-                copie.insert(QStringLiteral("Id"), nouveau);
-                copie.insert(numero, QString());
-                copie.insert(QStringLiteral("Origine"), id);
-                copie.insert(QStringLiteral("Date"), d.champ(QStringLiteral("date")));
-                c.etat.ecrireFiche(cible, copie);
-                return nouveau;
-            };
-            QJsonObject crees;
-            const std::pair<const char *, const char *> sortes[] = {{"commande", "Commandes"},
-                                                                    {"livraison", "Livraisons"},
-                                                                    {"facture", "Factures"},
-                                                                    {"avoir", "Avoirs"},
-                                                                    {"devis", "Devis"}};
-            for (const auto &[champ, cible] : sortes)
-                if (d.champ(QLatin1String(champ)) == QLatin1String("1"))
-                    crees.insert(QLatin1String(champ), creer(QString::fromUtf8(cible)));
-            if (table == QLatin1String("Achats") && entier(d.champ(QStringLiteral("type")), 0) > 0)
-                crees.insert(QStringLiteral("achat"), creer(QStringLiteral("Achats")));
-            if (crees.isEmpty())
-                return Reponse::erreur(QStringLiteral("Aucune conversion demandée."));
-            return Reponse::ok(crees);
-        });
 
     // Sent mails are kept in "mailsEnvoyes"; one mail per address, one when none is given.
     const auto envoyer = [](Contexte &c) {
