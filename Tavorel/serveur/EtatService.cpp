@@ -120,6 +120,15 @@ QCoro::Task<QList<ChampEtat>> EtatService::chargerChamps(QString table, qint64 s
     co_return r.champs;
 }
 
+ArbreEtat::Source EtatService::sourceArbre()
+{
+    ArbreEtat::Source s;
+    s.champs = [](QString table, qint64 societe) { return shared().chargerChamps(table, societe); };
+    s.formules = [](const QString &table, qint64 societe) { return shared().formules(table, societe); };
+    s.sousChamps = [](QString table, qint64 societe) { return shared().chargerSousChamps(table, societe); };
+    return s;
+}
+
 QList<FormuleEtat> EtatService::formules(const QString &table, qint64 societe) const
 {
     return m_formules.value(cleCache(table, societe));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArbreEtat.h"
 #include "ChampEtat.h"
 #include "DonneesEtat.h"
 #include "EtatSpec.h"
@@ -56,6 +57,9 @@ public:
     // "Champ inconnu : " + its name.
     QCoro::Task<DonneesEtat> donnees(qint64 societe, EtatSpec etat,
                                      std::optional<QList<qint64>> ids, int limite);
+
+    // The field tree's loads through this service and its caches.
+    static ArbreEtat::Source sourceArbre();
 
     // Forgets the kept catalogues and sub-fields (tests).
     void viderCaches();
