@@ -8,6 +8,7 @@
 #include "documents/ChangementNumeroView.h"
 #include "documents/DevisFenetreStore.h"
 #include "documents/TotauxAchat.h"
+#include "gestion/DefilementHorizontal.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/BarreOutilsGestion.h"
 #include "gestion/ControleurFermetureFiche.h"
@@ -34,6 +35,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -198,21 +201,99 @@ void DevisWindow::construire()
     m_indisponible = texte(QString(), m_pages, u"indisponible"_s);
     m_indisponible->setAlignment(Qt::AlignCenter);
     m_indisponible->setWordWrap(true);
-    auto *document = new QWidget(m_pages);
+    m_defilement = new QScrollArea(m_pages);
+    m_defilement->setObjectName(u"defilement"_s);
+    m_defilement->setWidgetResizable(true);
+    m_defilement->setFrameShape(QFrame::NoFrame);
+    m_defilement->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *document = new QWidget;
     auto *colonne = new QVBoxLayout(document);
-    colonne->addWidget(m_saisie->estAchat() ? construireEnteteAchat() : construireEnteteVente());
+    colonne->setContentsMargins(0, 0, 0, 0);
+    colonne->setSpacing(0);
+    const auto separateur = [document] {
+        auto *f = new QFrame(document);
+        f->setFrameShape(QFrame::HLine);
+        f->setFrameShadow(QFrame::Sunken);
+        f->setFixedHeight(1);
+        return f;
+    };
+    m_zoneEntete = zoneDefilante(m_saisie->estAchat() ? construireEnteteAchat()
+                                                      : construireEnteteVente(),
+                                 u"zoneEntete"_s, document);
+    colonne->addWidget(m_zoneEntete);
+    colonne->addWidget(separateur());
     QWidget *lignes = m_vues.lignes ? m_vues.lignes(*m_saisie) : nullptr;
     if (!lignes) {
         lignes = texte(u"Lignes du document : "_s + bientot, document, u"lignes"_s);
         static_cast<QLabel *>(lignes)->setAlignment(Qt::AlignCenter);
-        lignes->setMinimumHeight(160);
     }
+    m_lignes = lignes;
     colonne->addWidget(lignes, 1);
-    colonne->addWidget(construireBas());
+    colonne->addWidget(separateur());
+    m_zoneBas = zoneDefilante(construireBas(), u"zoneBas"_s, document);
+    m_zoneBas->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    colonne->addWidget(m_zoneBas);
+    m_defilement->setWidget(document);
+    m_defilement->viewport()->installEventFilter(this);
     m_pages->addWidget(m_attente);
     m_pages->addWidget(m_indisponible);
-    m_pages->addWidget(document);
+    m_pages->addWidget(m_defilement);
     racine->addWidget(m_pages, 1);
+}
+
+// A header or bottom area: laid out at the width it needs and scrolled sideways when the window
+// is narrower.
+QScrollArea *DevisWindow::zoneDefilante(QWidget *contenu, const QString &nom, QWidget *parent)
+{
+    auto *zone = new QScrollArea(parent);
+    zone->setObjectName(nom);
+    zone->setFrameShape(QFrame::NoFrame);
+    zone->setWidgetResizable(true);
+    zone->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    zone->setWidget(contenu);
+    contenu->installEventFilter(this);
+    return zone;
+}
+
+DispositionDevis DevisWindow::disposition() const
+{
+    DispositionDevis d;
+    d.tailleFiche = m_defilement->viewport()->size();
+    d.hauteurEntete = m_zoneEntete->widget()->sizeHint().height();
+    d.hauteurBas = m_zoneBas->widget()->sizeHint().height();
+    return d;
+}
+
+// Shares the height between the areas, and during the first seconds grows the window so that
+// the whole document shows.
+void DevisWindow::disposer()
+{
+    if (!m_defilement || m_disposition)
+        return;
+    m_disposition = true;
+    const DispositionDevis d = disposition();
+    const auto barre = [](QScrollArea *z) {
+        return z->horizontalScrollBar()->isVisible() ? z->horizontalScrollBar()->sizeHint().height()
+                                                     : 0;
+    };
+    const int largeurEntete = int(d.largeurZoneEntete());
+    m_zoneEntete->widget()->setMinimumWidth(largeurEntete);
+    m_zoneEntete->setFixedHeight(int(d.hauteurEntete) + barre(m_zoneEntete));
+    m_zoneBas->widget()->setMinimumWidth(int(d.largeurBas(m_saisie->genre())));
+    const double bas = d.hauteurBasFixe();
+    if (bas > 0)
+        m_zoneBas->setFixedHeight(int(bas) + barre(m_zoneBas));
+    m_lignes->setMinimumHeight(int(d.hauteurLignesMin()));
+    m_defilement->widget()->setMinimumHeight(int(d.hauteurNecessaire()));
+    m_defilement->setVerticalScrollBarPolicy(d.defilement() ? Qt::ScrollBarAsNeeded
+                                                            : Qt::ScrollBarAlwaysOff);
+    if (m_ouverture.isValid() && isWindow()) {
+        const auto ecoule = m_horloge ? m_horloge()
+                                      : std::chrono::milliseconds(m_ouverture.elapsed());
+        const QSizeF plus = d.agrandissement(m_saisie->ligneDocument().has_value(), ecoule);
+        DefilementFiche::agrandirFenetre(this, plus.width(), plus.height());
+    }
+    m_disposition = false;
 }
 
 void DevisWindow::editer(const std::function<void(EnteteDevis &)> &edition)
@@ -852,6 +933,11 @@ void DevisWindow::nouveauReglement()
 
 bool DevisWindow::eventFilter(QObject *objet, QEvent *event)
 {
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) &&
+        (objet == (m_defilement ? m_defilement->viewport() : nullptr) ||
+         objet == (m_zoneEntete ? m_zoneEntete->widget() : nullptr) ||
+         objet == (m_zoneBas ? m_zoneBas->widget() : nullptr)))
+        QTimer::singleShot(0, this, &DevisWindow::disposer);
     if (objet == m_numero && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->modifiers().testFlag(Qt::ControlModifier) &&
         !m_saisie->estAchat())
@@ -888,6 +974,7 @@ void DevisWindow::showEvent(QShowEvent *event)
     if (m_montree)
         return;
     m_montree = true;
+    m_ouverture.start();
     const FenetreDevis &f = m_saisie->fenetre();
     auto *store = m_saisie->environnement().store;
     // A new-document window exists only once the store prepared it.

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "documents/DevisSaisie.h"
+#include "documents/DispositionDevis.h"
+
+#include <QElapsedTimer>
 
 #include <QWidget>
 
@@ -15,6 +18,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QToolButton;
 class RepertoireViewModel;
@@ -67,6 +71,14 @@ public:
     void ouvrirMail(const std::optional<QString> &modele);
     // Ctrl+click on the number: the date-and-number dialog (none without a record).
     ChangementNumeroView *changerDateNumero();
+    // The measured areas as the layout rules read them.
+    DispositionDevis disposition() const;
+    // The time since the window first showed, which ends its growth to the document's size
+    // after 3 s; tests drive it.
+    void definirHorloge(std::function<std::chrono::milliseconds()> horloge)
+    {
+        m_horloge = std::move(horloge);
+    }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -83,6 +95,8 @@ private:
     void actualiserStore();
     void editer(const std::function<void(EnteteDevis &)> &edition);
     QCoro::Task<> lancerChargement();
+    QScrollArea *zoneDefilante(QWidget *contenu, const QString &nom, QWidget *parent);
+    void disposer();
 
     std::unique_ptr<DevisSaisie> m_saisie;
     Vues m_vues;
@@ -93,6 +107,14 @@ private:
     QLabel *m_indisponible = nullptr;
     QLabel *m_erreur = nullptr;
     bool m_montree = false;
+    // The areas whose heights are shared (DispositionDevis), and when the window first showed.
+    QScrollArea *m_defilement = nullptr;
+    QScrollArea *m_zoneEntete = nullptr;
+    QScrollArea *m_zoneBas = nullptr;
+    QWidget *m_lignes = nullptr;
+    QElapsedTimer m_ouverture;
+    std::function<std::chrono::milliseconds()> m_horloge;
+    bool m_disposition = false;
 
     // Header
     ChoixClient *m_client = nullptr;

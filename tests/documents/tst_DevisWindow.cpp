@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -107,7 +109,7 @@ private Q_SLOTS:
         QFETCH(QString, numeroter);
         QFETCH(QString, numero);
         QPointer<DevisWindow> w = ouvrir(existante(id, table));
-        QTRY_COMPARE(page(w), QString());
+        QTRY_COMPARE(page(w), u"defilement"_s);
         QTRY_VERIFY(w->saisie().reponse().has_value());
         QCOMPARE(w->windowTitle(), titre);
         auto *case_ = w->findChild<QCheckBox *>(u"numeroter"_s);
@@ -141,6 +143,43 @@ private Q_SLOTS:
         QTRY_VERIFY(!w);
     }
 
+    // The areas share a short window: the lines keep their third, the bottom area shrinks to
+    // no less than 100 and the document scrolls; a wide window does not scroll.
+    void disposition()
+    {
+        QPointer<DevisWindow> w = new DevisWindow(existante(711, u"Commandes"_s), environnement(), {});
+        std::chrono::milliseconds ecoule{0};
+        w->definirHorloge([&ecoule] { return ecoule; });
+        w->resize(900, 300);
+        w->show();
+        // Within its first seconds the window grows to show the document.
+        QTRY_VERIFY(w->saisie().reponse().has_value());
+        QTRY_VERIFY(w->height() > 300);
+        ecoule = std::chrono::milliseconds(3000);
+        auto *defilement = w->findChild<QScrollArea *>(u"defilement"_s);
+        auto *bas = w->findChild<QScrollArea *>(u"zoneBas"_s);
+        auto *lignes = w->findChild<QLabel *>(u"lignes"_s);
+        QTRY_VERIFY(w->disposition().hauteurBas > 0);
+        w->resize(900, 300);
+        QTRY_COMPARE(defilement->viewport()->height() < w->disposition().hauteurNecessaire(), true);
+        QTRY_COMPARE(lignes->minimumHeight(), int(w->disposition().hauteurLignesMin()));
+        QTRY_COMPARE(bas->viewport()->height(), int(w->disposition().hauteurBasFixe()));
+        QCOMPARE(bas->viewport()->height(), 100);
+        // Narrower than an order's bottom: it scrolls sideways.
+        QVERIFY(bas->horizontalScrollBar()->isVisible());
+        QCOMPARE(bas->widget()->minimumWidth(), 990);
+        QCOMPARE(w->height(), 300);
+        QVERIFY(defilement->verticalScrollBar()->maximum() > 0);
+        QVERIFY(!essai::capturer(w, u"devis-fenetre-basse"_s).isEmpty());
+        w->resize(1300, 1000);
+        QTRY_COMPARE(defilement->verticalScrollBar()->maximum(), 0);
+        QTRY_COMPARE(bas->viewport()->height(), int(w->disposition().hauteurBasFixe()));
+        QVERIFY(bas->viewport()->height() > 100);
+        QCOMPARE(bas->widget()->minimumWidth(), 1200);
+        w->saisie().fermer(false);
+        QTRY_VERIFY(!w);
+    }
+
     void chargement()
     {
         Panne lente;
@@ -152,7 +191,7 @@ private Q_SLOTS:
         QCOMPARE(w->findChild<QLabel *>(u"attente"_s)->text(), u"Chargement…"_s);
         QVERIFY(!essai::capturer(w, u"devis-chargement"_s).isEmpty());
         QTRY_VERIFY(w->saisie().reponse().has_value());
-        QCOMPARE(page(w), QString());
+        QCOMPARE(page(w), u"defilement"_s);
         delete w;
     }
 
