@@ -5,8 +5,17 @@
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/FermetureFiche.h"
 #include "gestion/OrigineFiche.h"
+#include "commun/Icones.h"
+#include "produits/DetailStockView.h"
+#include "repertoire/ChoixClient.h"
+#include "repertoire/RepertoireViewModel.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QToolButton>
 #include <QCoroSignal>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -25,13 +34,22 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// A box layout on `w` flush with its edges; a negative spacing keeps the style's.
+template <typename Boite>
+Boite *sansMarges(QWidget *w, int espacement = -1)
+{
+    auto *b = new Boite(w);
+    b->setContentsMargins(0, 0, 0, 0);
+    if (espacement >= 0)
+        b->setSpacing(espacement);
+    return b;
+}
+
 // A label column of fixed width, its text followed by " :" and aligned on the field.
 QWidget *ligneLibellee(const QString &libelle, int largeur, QWidget *contenu, QWidget *parent)
 {
     auto *ligne = new QWidget(parent);
-    auto *h = new QHBoxLayout(ligne);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(8);
+    auto *h = sansMarges<QHBoxLayout>(ligne, 8);
     auto *l = new QLabel(libelle.isEmpty() ? QString() : libelle + u" :"_s, ligne);
     l->setTextFormat(Qt::PlainText);
     l->setFixedWidth(largeur);
@@ -46,6 +64,17 @@ QWidget *ligneLibellee(const QString &libelle, int largeur, QWidget *contenu, QW
         h->addWidget(contenu, 1);
     }
     return ligne;
+}
+
+// The title of a block inside a tab, 14 points semibold.
+QLabel *titreSection(const QString &texte, QWidget *parent)
+{
+    auto *titre = new QLabel(texte, parent);
+    QFont f = titre->font();
+    f.setPointSizeF(14);
+    f.setWeight(QFont::DemiBold);
+    titre->setFont(f);
+    return titre;
 }
 
 QLabel *secondaire(const QString &texte, QWidget *parent)
@@ -68,6 +97,7 @@ FenetreProduitVue::FenetreProduitVue(FenetreProduit fenetre, ProduitWindow::Envi
         environnement.fermerFenetre = [this] { close(); };
     if (!environnement.confirmerDepart)
         environnement.confirmerDepart = [this] { return demanderDepart(); };
+    m_repertoire = environnement.repertoire;
     m_etat = new ProduitWindow(fenetre, std::move(environnement), this);
 
     m_garde->modifiee = [this] { return m_etat->modifiee(); };
@@ -170,11 +200,21 @@ QWidget *FenetreProduitVue::construireFiche()
     return defilement;
 }
 
-QLineEdit *FenetreProduitVue::ligneEdition(const QString &colonne, int largeur)
+QWidget *FenetreProduitVue::libellee(const QString &libelle, int largeur, QWidget *contenu)
+{
+    QWidget *l = ligneLibellee(libelle, largeur, contenu, nullptr);
+    if (!libelle.isEmpty())
+        m_lignes.insert(libelle, l);
+    return l;
+}
+
+QLineEdit *FenetreProduitVue::ligneEdition(const QString &colonne, int largeur, bool droite)
 {
     auto *e = new QLineEdit;
     if (largeur > 0)
         e->setFixedWidth(largeur);
+    if (droite)
+        e->setAlignment(Qt::AlignRight);
     e->setAccessibleName(colonne);
     // Only the user's typing writes back: a value installed by the program is not an edit.
     connect(e, &QLineEdit::textEdited, this, [this, colonne](const QString &t) { m_etat->ecrire(colonne, t); });
@@ -194,28 +234,31 @@ QCheckBox *FenetreProduitVue::caseColonne(const QString &colonne, const QString 
 QWidget *FenetreProduitVue::blocGeneral()
 {
     auto *bloc = new QWidget;
-    auto *h = new QHBoxLayout(bloc);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(24);
+    auto *h = sansMarges<QHBoxLayout>(bloc, 24);
     auto *gauche = new QWidget(bloc);
     gauche->setMinimumWidth(500);
-    auto *g = new QVBoxLayout(gauche);
-    g->setContentsMargins(0, 0, 0, 0);
-    g->setSpacing(8);
+    auto *g = sansMarges<QVBoxLayout>(gauche, 8);
     auto *reference = new QWidget(gauche);
-    auto *hr = new QHBoxLayout(reference);
-    hr->setContentsMargins(0, 0, 0, 0);
+    auto *hr = sansMarges<QHBoxLayout>(reference);
     hr->addWidget(ligneEdition(u"Référence"_s, 160));
     hr->addWidget(secondaire(u"Code barre :"_s, reference));
     hr->addWidget(ligneEdition(u"Code Barre"_s, 130));
     hr->addWidget(secondaire(u"Ordre :"_s, reference));
     hr->addWidget(ligneEdition(u"Ordre"_s, 50));
     hr->addStretch();
-    g->addWidget(ligneLibellee(u"Référence"_s, 90, reference, gauche));
-    g->addWidget(ligneLibellee(u"Désignation"_s, 90, ligneEdition(u"Désignation"_s), gauche));
-    g->addWidget(ligneLibellee(u"Résumé"_s, 90, ligneEdition(u"Résumé"_s), gauche));
-    m_stock = secondaire(QString(), gauche);
-    g->addWidget(ligneLibellee(QString(), 90, m_stock, gauche));
+    g->addWidget(libellee(u"Référence"_s, 90, reference));
+    g->addWidget(libellee(u"Désignation"_s, 90, ligneEdition(u"Désignation"_s)));
+    g->addWidget(libellee(u"Résumé"_s, 90, ligneEdition(u"Résumé"_s)));
+    m_collection = new QLabel;
+    m_collection->setTextFormat(Qt::PlainText);
+    g->addWidget(libellee(u"Collection"_s, 90, m_collection));
+    m_titre = new QLabel;
+    m_titre->setTextFormat(Qt::PlainText);
+    g->addWidget(libellee(u"Titre"_s, 90, m_titre));
+    g->addWidget(ligneLibellee(QString(), 90, ligneStock(), gauche));
+    QWidget *occasion = ligneLibellee(QString(), 90, ligneOccasion(), gauche);
+    m_lignes.insert(u"Occasion"_s, occasion);
+    g->addWidget(occasion);
     h->addWidget(gauche, 1);
 
     auto *droite = new QWidget(bloc);
@@ -240,24 +283,292 @@ QWidget *FenetreProduitVue::blocGeneral()
     return bloc;
 }
 
+QWidget *FenetreProduitVue::ligneStock()
+{
+    auto *w = new QWidget;
+    auto *h = sansMarges<QHBoxLayout>(w, 6);
+    h->addWidget(caseColonne(u"Gestion de stock"_s, u"Gestion de stock"_s));
+    m_detailsStock = new QWidget(w);
+    auto *d = sansMarges<QHBoxLayout>(m_detailsStock, 6);
+    d->addSpacing(10);
+    d->addWidget(secondaire(u"Stock :"_s, m_detailsStock));
+    m_stockValeur = new QLabel(m_detailsStock);
+    m_stockValeur->setFixedWidth(50);
+    m_stockValeur->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    d->addWidget(m_stockValeur);
+    m_boutonStock = new QToolButton(m_detailsStock);
+    m_boutonStock->setIcon(Icones::icone(u"list.bullet.indent"_s));
+    m_boutonStock->setAutoRaise(true);
+    m_boutonStock->setToolTip(u"Détail du stock"_s);
+    m_boutonStock->setAccessibleName(u"Détail du stock"_s);
+    connect(m_boutonStock, &QToolButton::clicked, this, &FenetreProduitVue::ouvrirDetailStock);
+    d->addWidget(m_boutonStock);
+    d->addSpacing(10);
+    d->addWidget(secondaire(u"Disponibilité :"_s, m_detailsStock));
+    d->addWidget(ligneEdition(u"Disponibilité"_s, 160));
+    d->addWidget(creerMenuChoix(u"Disponibilité"_s, [this] {
+        return m_etat->reponse ? m_etat->reponse->disponibilites : QStringList();
+    }));
+    // Without stock management the details keep their place, unseen.
+    QSizePolicy sp = m_detailsStock->sizePolicy();
+    sp.setRetainSizeWhenHidden(true);
+    m_detailsStock->setSizePolicy(sp);
+    h->addWidget(m_detailsStock);
+    h->addStretch(1);
+    return w;
+}
+
+QWidget *FenetreProduitVue::ligneOccasion()
+{
+    auto *w = new QWidget;
+    auto *h = sansMarges<QHBoxLayout>(w, 6);
+    m_caseOccasion = new QCheckBox(u"Occasion"_s, w);
+    connect(m_caseOccasion, &QCheckBox::clicked, this, [this](bool coche) {
+        const QString actuel = m_etat->valeur(u"Occasion"_s);
+        m_etat->ecrire(u"Occasion"_s, !coche ? QString() : actuel.isEmpty() ? u"Reconditionné"_s : actuel);
+    });
+    h->addWidget(m_caseOccasion);
+    m_typeOccasion = new QWidget(w);
+    auto *t = sansMarges<QHBoxLayout>(m_typeOccasion, 6);
+    t->addSpacing(10);
+    t->addWidget(secondaire(u"Type :"_s, m_typeOccasion));
+    t->addWidget(ligneEdition(u"Occasion"_s, 160));
+    t->addWidget(creerMenuChoix(u"Occasion"_s, [this] {
+        return m_etat->reponse ? m_etat->reponse->typesOccasion : QStringList();
+    }));
+    h->addWidget(m_typeOccasion);
+    h->addStretch(1);
+    return w;
+}
+
+QToolButton *FenetreProduitVue::creerMenuChoix(const QString &colonne, std::function<QStringList()> choix)
+{
+    auto *b = new QToolButton;
+    b->setIcon(Icones::icone(u"chevron.down"_s));
+    b->setAutoRaise(true);
+    b->setPopupMode(QToolButton::InstantPopup);
+    b->setStyleSheet(u"QToolButton::menu-indicator { image: none; }"_s);
+    b->setFixedWidth(24);
+    b->setAccessibleName(colonne);
+    b->setMenu(new QMenu(b));
+    m_menus.append({b, colonne, std::move(choix)});
+    return b;
+}
+
+QToolButton *FenetreProduitVue::menuChoix(const QString &colonne) const
+{
+    for (const MenuColonne &m : m_menus)
+        if (m.bouton && m.colonne == colonne)
+            return m.bouton;
+    return nullptr;
+}
+
+QWidget *FenetreProduitVue::ligne(const QString &libelle) const
+{
+    QWidget *l = m_lignes.value(libelle);
+    return l && !l->isHidden() ? l : nullptr;
+}
+
+void FenetreProduitVue::ouvrirDetailStock()
+{
+    const ProduitWindow &e = *m_etat;
+    if (!e.reponse || !e.reponse->produit || m_feuilleStock)
+        return;
+    const LigneBrute &p = *e.reponse->produit;
+    m_feuilleStock = new DetailStockView(e.societe(), p.id(),
+                                         p.texte(u"Référence"_s) + u" — "_s + p.texte(u"Désignation"_s), this);
+    m_feuilleStock->setAttribute(Qt::WA_DeleteOnClose);
+    m_feuilleStock->setWindowModality(Qt::WindowModal);
+    m_feuilleStock->open();
+}
+
 QWidget *FenetreProduitVue::ongletDetail()
 {
     auto *w = new QWidget;
-    auto *g = new QVBoxLayout(w);
-    g->setContentsMargins(0, 0, 0, 0);
-    g->setSpacing(8);
-    auto *prix = new QWidget(w);
-    auto *hp = new QHBoxLayout(prix);
-    hp->setContentsMargins(0, 0, 0, 0);
-    hp->addWidget(ligneEdition(u"Prix Vente HT"_s, 110));
-    hp->addWidget(secondaire(u"TTC :"_s, prix));
-    hp->addWidget(ligneEdition(u"Prix Vente TTC"_s, 110));
-    hp->addStretch();
-    g->addWidget(ligneLibellee(u"Prix HT"_s, 130, prix, w));
-    for (const QString &c : {u"Poids"_s, u"Ecotaxe"_s, u"Conditionnement"_s, u"Stock minimum"_s,
-                             u"Stock maximum"_s, u"Unité"_s})
-        g->addWidget(ligneLibellee(c, 130, ligneEdition(c, 160), w));
+    auto *g = sansMarges<QVBoxLayout>(w, 12);
+    auto *blocs = new QHBoxLayout;
+    blocs->setSpacing(30);
+    blocs->addWidget(blocPrix(), 0, Qt::AlignTop);
+    blocs->addWidget(blocClassement(), 0, Qt::AlignTop);
+    blocs->addStretch(1);
+    g->addLayout(blocs);
+    g->addWidget(titreSection(u"Descriptif complet"_s, w));
+    g->addWidget(secondaire(u"Descriptif complet : bientôt disponible."_s, w));
     return w;
+}
+
+QWidget *FenetreProduitVue::blocPrix()
+{
+    auto *w = new QWidget;
+    auto *g = sansMarges<QVBoxLayout>(w, 8);
+    g->addWidget(libellee(u"Prix de vente HT"_s, 130, ligneEdition(u"Prix Vente HT"_s, 110, true)));
+    g->addWidget(libellee(u"Prix de vente TTC"_s, 130, ligneEdition(u"Prix Vente TTC"_s, 110, true)));
+    g->addWidget(libellee(u"Poids"_s, 130, ligneEdition(u"Poids"_s, 70, true)));
+    m_choixTVA = new QComboBox;
+    m_choixTVA->setFixedWidth(120);
+    m_choixTVA->setAccessibleName(u"TVA"_s);
+    connect(m_choixTVA, &QComboBox::activated, this, [this](int i) {
+        m_etat->changerCodeTVA(m_choixTVA->itemData(i).toLongLong());
+    });
+    g->addWidget(libellee(u"Taux de TVA"_s, 130, m_choixTVA));
+    g->addWidget(libellee(u"Ecotaxe"_s, 130, ligneEdition(u"Ecotaxe"_s, 90, true)));
+    auto *limites = new QWidget;
+    auto *hl = sansMarges<QHBoxLayout>(limites);
+    hl->addWidget(ligneEdition(u"Stock minimum"_s, 60, true));
+    hl->addWidget(new QLabel(u"/"_s, limites));
+    hl->addWidget(ligneEdition(u"Stock maximum"_s, 60, true));
+    limites->setFixedWidth(limites->sizeHint().width());
+    g->addWidget(libellee(u"Stock min/max"_s, 130, limites));
+    auto *devise = new QWidget;
+    auto *hd = sansMarges<QHBoxLayout>(devise);
+    hd->addWidget(ligneEdition(u"Prix Vente Devise"_s, 90, true));
+    hd->addWidget(ligneEdition(u"Devise"_s, 40));
+    devise->setFixedWidth(devise->sizeHint().width());
+    g->addWidget(libellee(u"Prix en devise"_s, 130, devise));
+    g->addStretch(1);
+    return w;
+}
+
+QWidget *FenetreProduitVue::blocClassement()
+{
+    auto *w = new QWidget;
+    auto *g = sansMarges<QVBoxLayout>(w, 8);
+    QList<Contact> contacts;
+    if (m_repertoire && m_repertoire->snapshot())
+        contacts = m_repertoire->snapshot()->contacts;
+    QPointer<ProduitWindow> etat(m_etat);
+    m_fabricant = new ChoixClient(m_etat->nomFabricant(), contacts,
+                                  [etat](const Contact &c) {
+                                      if (etat)
+                                          etat->choisirFabricant(c.id, c.nom);
+                                  },
+                                  false, u"Nom du client"_s);
+    m_fabricant->setFixedWidth(260);
+    g->addWidget(libellee(u"Fabricant"_s, 130, m_fabricant));
+    m_choixFamille = new QComboBox;
+    m_choixFamille->setFixedWidth(260);
+    m_choixFamille->setAccessibleName(u"Famille"_s);
+    connect(m_choixFamille, &QComboBox::activated, this,
+            [this](int i) { m_etat->changerFamille(m_choixFamille->itemData(i).toLongLong()); });
+    g->addWidget(libellee(u"Famille"_s, 130, m_choixFamille));
+    m_choixSousFamille = new QComboBox;
+    m_choixSousFamille->setFixedWidth(260);
+    m_choixSousFamille->setAccessibleName(u"Sous-famille"_s);
+    connect(m_choixSousFamille, &QComboBox::activated, this, [this](int i) {
+        m_etat->ecrire(u"Sous famille"_s, QString::number(m_choixSousFamille->itemData(i).toLongLong()));
+    });
+    g->addWidget(libellee(u"Sous-famille"_s, 130, m_choixSousFamille));
+    g->addWidget(libellee(u"Divers"_s, 130, ligneEdition(u"Divers"_s, 260)));
+    const auto double_ = [this](const QString &a, int la, const QString &texte, const QString &b, int lb,
+                                bool droite) {
+        auto *r = new QWidget;
+        auto *h = sansMarges<QHBoxLayout>(r);
+        QLineEdit *premier = ligneEdition(a, la);
+        premier->setPlaceholderText(u"JJ/MM/AAAA"_s);
+        h->addWidget(premier);
+        h->addSpacing(10);
+        h->addWidget(secondaire(texte, r));
+        h->addWidget(ligneEdition(b, lb, droite));
+        r->setFixedWidth(r->sizeHint().width());
+        return r;
+    };
+    g->addWidget(libellee(u"Date de création"_s, 130,
+                          double_(u"Date Création"_s, 100, u"Conditionnement :"_s, u"Conditionnement"_s, 60, true)));
+    g->addWidget(libellee(u"Nouveauté jusqu'au"_s, 130,
+                          double_(u"Nouveauté"_s, 100, u"Unité :"_s, u"Unité"_s, 100, false)));
+    auto *config = new QWidget;
+    auto *hc = sansMarges<QHBoxLayout>(config);
+    hc->addWidget(ligneEdition(u"Configuration"_s, 100));
+    hc->addSpacing(10);
+    hc->addWidget(secondaire(u"Option :"_s, config));
+    hc->addWidget(ligneEdition(u"Option Configuration"_s, 130));
+    hc->addWidget(creerMenuChoix(u"Option Configuration"_s, [this] { return m_etat->listeOptions(); }));
+    auto *liste = new QPushButton(u"Liste…"_s, config);
+    liste->setToolTip(u"Modifier la liste des options de configuration"_s);
+    connect(liste, &QPushButton::clicked, this, &FenetreProduitVue::ouvrirOptions);
+    hc->addWidget(liste);
+    config->setFixedWidth(config->sizeHint().width());
+    g->addWidget(libellee(u"Configuration"_s, 130, config));
+    g->addWidget(libellee(u"Regroupement"_s, 130, ligneEdition(u"Regroupement"_s, 260)));
+    g->addStretch(1);
+    return w;
+}
+
+void FenetreProduitVue::ouvrirOptions()
+{
+    if (m_feuilleOptions)
+        return;
+    auto *d = new QDialog(this);
+    m_feuilleOptions = d;
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    d->setWindowModality(Qt::WindowModal);
+    d->setWindowTitle(u"Options de configuration"_s);
+    auto *v = new QVBoxLayout(d);
+    auto *titre = new QLabel(u"Options de configuration"_s, d);
+    QFont f = titre->font();
+    f.setBold(true);
+    titre->setFont(f);
+    v->addWidget(titre);
+    v->addWidget(secondaire(u"Une option par ligne."_s, d));
+    auto *texte = new QPlainTextEdit(m_etat->listeOptions().join(u'\n'), d);
+    texte->setFixedSize(320, 220);
+    v->addWidget(texte);
+    auto *boutons = new QHBoxLayout;
+    boutons->addStretch(1);
+    auto *annuler = new QPushButton(u"Annuler"_s, d);
+    connect(annuler, &QPushButton::clicked, d, &QDialog::reject);
+    boutons->addWidget(annuler);
+    auto *enregistrer = new QPushButton(u"Enregistrer"_s, d);
+    enregistrer->setDefault(true);
+    QPointer<QDialog> garde(d);
+    connect(enregistrer, &QPushButton::clicked, d, [this, garde, texte]() -> QCoro::Task<> {
+        const QString t = texte->toPlainText();
+        const bool ok = co_await m_etat->enregistrerOptions(t);
+        // On failure the sheet stays open, the window's error line saying why.
+        if (ok && garde)
+            garde->accept();
+    });
+    boutons->addWidget(enregistrer);
+    v->addLayout(boutons);
+    d->open();
+}
+
+QWidget *FenetreProduitVue::ongletRecherche()
+{
+    auto *w = new QWidget;
+    auto *g = sansMarges<QVBoxLayout>(w, 14);
+    m_recherche = new QLabel(w);
+    m_recherche->setTextFormat(Qt::PlainText);
+    m_recherche->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_recherche->setWordWrap(true);
+    m_recherche->setAutoFillBackground(true);
+    m_recherche->setBackgroundRole(QPalette::Base);
+    m_recherche->setContentsMargins(8, 8, 8, 8);
+    m_recherche->setAccessibleName(u"Recherche"_s);
+    g->addWidget(m_recherche);
+    auto *histo = new QWidget(w);
+    auto *h = sansMarges<QVBoxLayout>(histo, 6);
+    h->addWidget(titreSection(u"Historique"_s, histo));
+    h->addWidget(ongletListe({{u"Date"_s, u"Date"_s}, {u"Texte"_s, u"Évènement"_s}},
+                             m_etat->reponse ? m_etat->reponse->historique : QList<LigneBrute>()));
+    g->addWidget(histo);
+    return w;
+}
+
+QString FenetreProduitVue::celluleListe(const QString &cle, const LigneBrute &ligne, const FormatMonnaie &monnaie)
+{
+    if (cle.startsWith("Prix"_L1)) {
+        const auto v = ligne.valeur(cle);
+        return monnaie.texte(v && v->estNombre() ? v->nombre() : 0, false);
+    }
+    if (cle == "Date"_L1) {
+        const QString texte = ligne.texte(cle);
+        if (texte.size() < 10 || texte.startsWith("0000"_L1))
+            return {};
+        const QDate d = QDate::fromString(texte.left(10), u"yyyy-MM-dd"_s);
+        return d.isValid() ? d.toString(u"dd/MM/yy"_s) : QString();
+    }
+    return ligne.texte(cle);
 }
 
 QWidget *FenetreProduitVue::ongletListe(const QList<std::pair<QString, QString>> &colonnes,
@@ -270,11 +581,19 @@ QWidget *FenetreProduitVue::ongletListe(const QList<std::pair<QString, QString>>
     t->setHorizontalHeaderLabels(titres);
     t->verticalHeader()->hide();
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->horizontalHeader()->setStretchLastSection(true);
+    t->setWordWrap(false);
+    t->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    const FormatMonnaie monnaie = m_etat->monnaie();
     for (int i = 0; i < lignes.size(); ++i)
         for (int j = 0; j < colonnes.size(); ++j)
-            t->setItem(i, j, new QTableWidgetItem(lignes.at(i).texte(colonnes.at(j).first)));
-    t->setMinimumHeight(200);
+            t->setItem(i, j, new QTableWidgetItem(celluleListe(colonnes.at(j).first, lignes.at(i), monnaie)));
+    t->setMinimumHeight(90);
+    t->setMaximumHeight(150);
+    if (lignes.isEmpty()) {
+        auto *vide = secondaire(u"Aucune ligne"_s, nullptr);
+        vide->setAlignment(Qt::AlignCenter);
+        (new QVBoxLayout(t->viewport()))->addWidget(vide);
+    }
     return t;
 }
 
@@ -299,6 +618,8 @@ void FenetreProduitVue::actualiserOnglet()
     QWidget *contenu = nullptr;
     if (onglet == u"Détail"_s) {
         contenu = ongletDetail();
+    } else if (onglet == "Recherche"_L1) {
+        contenu = ongletRecherche();
     } else if (onglet == "Auteurs"_L1 && m_etat->reponse) {
         contenu = ongletListe({{u"Nom"_s, u"Auteur"_s}, {u"Commentaires"_s, u"Commentaires"_s}},
                               m_etat->reponse->auteurs);
@@ -363,10 +684,100 @@ void FenetreProduitVue::actualiser()
     }
     for (auto it = m_cases.begin(); it != m_cases.end(); ++it)
         it.value()->setChecked(e.valeur(it.key()) == u"1"_s);
-    if (e.reponse)
-        m_stock->setText(u"Stock : "_s + QLocale(QLocale::French).toString(e.reponse->stock));
+    actualiserChoix();
     m_erreur->setText(e.erreur.value_or(QString()));
     m_erreur->setVisible(e.erreur.has_value());
+}
+
+void FenetreProduitVue::actualiserChoix()
+{
+    const ProduitWindow &e = *m_etat;
+    const std::optional<ProduitReponse> &r = e.reponse;
+
+    // General block: rows that depend on the reply and on the edited values.
+    m_lignes.value(u"Collection"_s)->setVisible(r && r->gestionAuteurs);
+    m_collection->setText(r ? r->collection : QString());
+    m_lignes.value(u"Titre"_s)->setVisible(r && r->titres);
+    m_titre->setText(r ? r->titre : QString());
+    const QString occasion = e.valeur(u"Occasion"_s);
+    m_lignes.value(u"Occasion"_s)->setVisible(r && r->occasions && e.valeur(u"Online"_s) != u"1"_s);
+    m_caseOccasion->setChecked(!occasion.isEmpty());
+    m_typeOccasion->setVisible(!occasion.isEmpty());
+    const bool stockGere = e.valeur(u"Gestion de stock"_s) == u"1"_s;
+    m_detailsStock->setVisible(stockGere);
+    m_detailsStock->setEnabled(stockGere);
+    m_stockValeur->setText(r ? QLocale(QLocale::French).toString(r->stock) : QString());
+
+    // Choice menus, rebuilt only when their choices changed.
+    for (qsizetype i = 0; i < m_menus.size();) {
+        MenuColonne &m = m_menus[i];
+        if (!m.bouton) {
+            m_menus.removeAt(i);
+            continue;
+        }
+        const QStringList choix = m.choix();
+        if (m.bouton->property("choix").toStringList() != choix || m.bouton->menu()->isEmpty() != choix.isEmpty()) {
+            m.bouton->setProperty("choix", choix);
+            QMenu *menu = m.bouton->menu();
+            menu->clear();
+            for (const QString &c : choix) {
+                QString titre = c;
+                menu->addAction(titre.replace(u'&', u"&&"_s), this,
+                                [this, colonne = m.colonne, c] { m_etat->ecrire(colonne, c); });
+            }
+        }
+        m.bouton->setEnabled(!choix.isEmpty());
+        ++i;
+    }
+
+    // Detail tab.
+    if (m_choixTVA) {
+        const QSignalBlocker bloque(m_choixTVA);
+        const QList<ProduitReponse::TVA> tvas = r ? r->tvas : QList<ProduitReponse::TVA>();
+        bool memes = m_choixTVA->count() == tvas.size();
+        for (int i = 0; memes && i < tvas.size(); ++i)
+            memes = m_choixTVA->itemData(i).toLongLong() == tvas.at(i).code
+                    && m_choixTVA->itemText(i) == tvas.at(i).libelle;
+        if (!memes) {
+            m_choixTVA->clear();
+            for (const ProduitReponse::TVA &t : tvas)
+                m_choixTVA->addItem(t.libelle, t.code);
+        }
+        m_choixTVA->setCurrentIndex(m_choixTVA->findData(e.entier(u"Code TVA"_s)));
+    }
+    if (m_lignes.value(u"Stock min/max"_s))
+        m_lignes.value(u"Stock min/max"_s)->setVisible(stockGere);
+    const auto remplir = [](QComboBox *menu, const QList<std::pair<qint64, QString>> &elements, qint64 choisi) {
+        const QSignalBlocker bloque(menu);
+        bool memes = menu->count() == elements.size();
+        for (int i = 0; memes && i < elements.size(); ++i)
+            memes = menu->itemData(i).toLongLong() == elements.at(i).first && menu->itemText(i) == elements.at(i).second;
+        if (!memes) {
+            menu->clear();
+            for (const auto &[id, nom] : elements)
+                menu->addItem(nom, id);
+        }
+        menu->setCurrentIndex(menu->findData(choisi));
+    };
+    if (m_choixFamille) {
+        QList<std::pair<qint64, QString>> familles{{0, u" "_s}};
+        if (r)
+            for (const ProduitReponse::Famille &f : r->familles)
+                familles.append({f.id, f.nom});
+        remplir(m_choixFamille, familles, e.entier(u"Famille"_s));
+    }
+    if (m_choixSousFamille) {
+        const QList<ProduitReponse::Element> sous = e.sousFamilles();
+        QList<std::pair<qint64, QString>> elements{{0, u" "_s}};
+        for (const ProduitReponse::Element &s : sous)
+            elements.append({s.id, s.nom});
+        remplir(m_choixSousFamille, elements, e.entier(u"Sous famille"_s));
+        m_lignes.value(u"Sous-famille"_s)->setVisible(!sous.isEmpty());
+    }
+    if (m_fabricant && m_fabricant->nomCourant() != e.nomFabricant())
+        m_fabricant->setNomCourant(e.nomFabricant());
+    if (m_recherche)
+        m_recherche->setText(r && r->produit ? r->produit->texte(u"Recherche"_s) : QString());
 }
 
 QCoro::Task<ProduitWindow::Environnement::Choix> FenetreProduitVue::demanderDepart()

@@ -4,12 +4,20 @@
 #include "produits/ProduitWindow.h"
 
 #include <QHash>
+#include <QPointer>
+
+#include <functional>
 #include <QMainWindow>
 
 class BarreOutilsFiche;
 class ControleurFermetureFiche;
+class DetailStockView;
 class QCheckBox;
+class QDialog;
+class RepertoireViewModel;
+class QComboBox;
 class QLabel;
+class QToolButton;
 class QLineEdit;
 class QStackedWidget;
 class QTabBar;
@@ -33,6 +41,24 @@ public:
     QLineEdit *champ(const QString &colonne) const { return m_champs.value(colonne); }
     QCheckBox *caseACocher(const QString &colonne) const { return m_cases.value(colonne); }
     QTabBar *barreOnglets() const { return m_onglets; }
+    // The VAT, family and sub-family menus of the detail tab (null when not shown).
+    QComboBox *choixTVA() const { return m_choixTVA; }
+    QComboBox *choixFamille() const { return m_choixFamille; }
+    QComboBox *choixSousFamille() const { return m_choixSousFamille; }
+    // A labelled row of the window by its label ("Stock min/max", "Sous-famille"…); null when absent.
+    QWidget *ligne(const QString &libelle) const;
+    // The choice menu of a column (its items are the choices offered).
+    QToolButton *menuChoix(const QString &colonne) const;
+    QWidget *detailsStock() const { return m_detailsStock; }
+    QToolButton *boutonDetailStock() const { return m_boutonStock; }
+    DetailStockView *feuilleStock() const { return m_feuilleStock; }
+    // Opens the stock sheet of the loaded product.
+    void ouvrirDetailStock();
+    // Opens the sheet that edits the configuration options.
+    void ouvrirOptions();
+    QDialog *feuilleOptions() const { return m_feuilleOptions; }
+    // The text of one cell of a read-only row list, chosen by the column's key.
+    static QString celluleListe(const QString &cle, const LigneBrute &ligne, const FormatMonnaie &monnaie);
     BarreOutilsFiche *barreOutils() const { return m_barre; }
     QLabel *ligneErreur() const { return m_erreur; }
     // The face shown: 0 loading, 1 unavailable, 2 the record.
@@ -45,9 +71,17 @@ private:
     QWidget *construireFiche();
     QWidget *blocGeneral();
     QWidget *ongletDetail();
+    QWidget *ongletRecherche();
+    QWidget *blocPrix();
+    QWidget *blocClassement();
+    QWidget *ligneStock();
+    QWidget *ligneOccasion();
     QWidget *ongletListe(const QList<std::pair<QString, QString>> &colonnes,
                          const QList<LigneBrute> &lignes);
-    QLineEdit *ligneEdition(const QString &colonne, int largeur = 0);
+    QWidget *libellee(const QString &libelle, int largeur, QWidget *contenu);
+    QLineEdit *ligneEdition(const QString &colonne, int largeur = 0, bool droite = false);
+    QToolButton *creerMenuChoix(const QString &colonne, std::function<QStringList()> choix);
+    void actualiserChoix();
     QCheckBox *caseColonne(const QString &colonne, const QString &titre);
     void actualiser();
     void actualiserOnglet();
@@ -63,8 +97,30 @@ private:
     QWidget *m_ongletCourant = nullptr;
     QString m_ongletAffiche;
     QLabel *m_erreur = nullptr;
-    QLabel *m_stock = nullptr;
     QHash<QString, QLineEdit *> m_champs;
     QHash<QString, QCheckBox *> m_cases;
+    QHash<QString, QPointer<QWidget>> m_lignes;
+    struct MenuColonne
+    {
+        QPointer<QToolButton> bouton;
+        QString colonne;
+        std::function<QStringList()> choix;
+    };
+    QList<MenuColonne> m_menus;
+    QPointer<QComboBox> m_choixTVA;
+    QPointer<QComboBox> m_choixFamille;
+    QPointer<QComboBox> m_choixSousFamille;
+    QPointer<QLabel> m_collection;
+    QPointer<QLabel> m_titre;
+    QPointer<QCheckBox> m_caseOccasion;
+    QPointer<QWidget> m_typeOccasion;
+    QPointer<QLabel> m_stockValeur;
+    QPointer<QWidget> m_detailsStock;
+    QPointer<QToolButton> m_boutonStock;
+    QPointer<DetailStockView> m_feuilleStock;
+    QPointer<class ChoixClient> m_fabricant;
+    QPointer<QLabel> m_recherche;
+    QPointer<QDialog> m_feuilleOptions;
+    RepertoireViewModel *m_repertoire = nullptr;
     bool m_demarre = false;
 };

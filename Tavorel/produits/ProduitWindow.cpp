@@ -10,6 +10,7 @@
 #include "APIEndpoint.h"
 #include "BrouillonService.h"
 #include "FichePageService.h"
+#include "LectureNombre.h"
 #include "Normalisation.h"
 #include "PopupService.h"
 
@@ -18,7 +19,9 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <chrono>
 
 using namespace Qt::StringLiterals;
@@ -116,6 +119,92 @@ QString ProduitWindow::dateEdition(const QString &texte)
         return {};
     const QDate d = QDate::fromString(texte.left(10), u"yyyy-MM-dd"_s);
     return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : QString();
+}
+
+double ProduitWindow::prixHTDepuisTTC(double ttc, double ecotaxe, double taux)
+{
+    const double x = (ttc - ecotaxe) / (taux / 100 + 1) * 100;
+    // The largest double below one half: x + 0.5 would round 0.49999999999999994 up.
+    return std::trunc(x + std::copysign(0.49999999999999994, x)) / 100;
+}
+
+qint64 ProduitWindow::entierTexte(const QString &texte)
+{
+    return LectureNombre::entier(texte).value_or(0);
+}
+
+double ProduitWindow::montant(const QString &colonne) const
+{
+    return monnaie().montant(v.value(colonne)).value_or(0);
+}
+
+void ProduitWindow::changerCodeTVA(qint64 code)
+{
+    double taux = 0;
+    if (reponse) {
+        for (const ProduitReponse::TVA &t : reponse->tvas) {
+            if (t.code == code) {
+                taux = t.taux;
+                break;
+            }
+        }
+    }
+    if (reponse && reponse->prixTTCConserve) {
+        const double ht = prixHTDepuisTTC(montant(u"Prix Vente TTC"_s), montant(u"Ecotaxe"_s), taux);
+        ecrire(u"Prix Vente HT"_s, monnaie().nombre(ht, true));
+    }
+    ecrire(u"Code TVA"_s, QString::number(code));
+}
+
+void ProduitWindow::changerFamille(qint64 famille)
+{
+    QList<ProduitReponse::Element> sous;
+    if (reponse) {
+        for (const ProduitReponse::Famille &f : reponse->familles) {
+            if (f.id == famille) {
+                sous = f.sous;
+                break;
+            }
+        }
+    }
+    ecrire(u"Famille"_s, QString::number(famille));
+    const QString courante = v.value(u"Sous famille"_s);
+    const bool garde = std::any_of(sous.cbegin(), sous.cend(), [&](const ProduitReponse::Element &e) {
+        return QString::number(e.id) == courante;
+    });
+    if (!garde)
+        ecrire(u"Sous famille"_s, u"0"_s);
+}
+
+QList<ProduitReponse::Element> ProduitWindow::sousFamilles() const
+{
+    if (!reponse || !v.contains(u"Famille"_s))
+        return {};
+    const QString famille = v.value(u"Famille"_s);
+    for (const ProduitReponse::Famille &f : reponse->familles)
+        if (QString::number(f.id) == famille)
+            return f.sous;
+    return {};
+}
+
+QStringList ProduitWindow::listeOptions() const
+{
+    if (optionsLocales)
+        return *optionsLocales;
+    return reponse ? reponse->optionsConfiguration : QStringList();
+}
+
+void ProduitWindow::choisirFabricant(qint64 id, const QString &nom)
+{
+    fabricantChoisi = nom;
+    ecrire(u"Id Fabricant"_s, QString::number(id));
+}
+
+QString ProduitWindow::nomFabricant() const
+{
+    if (fabricantChoisi)
+        return *fabricantChoisi;
+    return reponse ? reponse->fabricant : QString();
 }
 
 QMap<QString, QString> ProduitWindow::valeursEdition(const LigneBrute &p, const FormatMonnaie &monnaie)
@@ -262,6 +351,7 @@ void ProduitWindow::installer(const ProduitReponse &r)
     m_page.annuler();
     appliqueServeur = true;
     reponse = r;
+    fabricantChoisi.reset();
     if (r.produit) {
         v = valeursEdition(*r.produit, monnaie());
         m_nombresRecus.clear();

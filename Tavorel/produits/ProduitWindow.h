@@ -22,6 +22,7 @@
 class AuthViewModel;
 class GestionState;
 class OrigineFiche;
+class RepertoireViewModel;
 
 // The state of one product record window, without widgets: the loaded reply, the edited copy
 // `v` beside the loaded one `original`, the field exchanges with the server, saving, creation as
@@ -37,6 +38,8 @@ public:
     {
         AuthViewModel *auth = nullptr;
         GestionState *gestion = nullptr;
+        // The directory whose contacts the manufacturer picker offers (none: no proposals).
+        RepertoireViewModel *repertoire = nullptr;
         // The pause between the last edit and its exchange (0.6 s by default).
         std::function<QCoro::Task<>()> pause;
         // Asked before leaving modified values (navigation): the close guard's question.
@@ -63,6 +66,11 @@ public:
     static QString nombreEnvoi(double n, int decimales = 2);
     // The day of a server date text ("2024-03-05...") as dd/MM/yyyy, "" without one.
     static QString dateEdition(const QString &texte);
+    // The price before tax kept under a new VAT rate when the price with tax stays: the eco-tax
+    // taken off, the rate removed, rounded half away from zero to the cent.
+    static double prixHTDepuisTTC(double ttc, double ecotaxe, double taux);
+    // A column's text as a whole decimal number with an optional sign; 0 for anything else.
+    static qint64 entierTexte(const QString &texte);
 
     // Starts or reloads after idCourant changed: loads the record (or creates a draft).
     QCoro::Task<> chargementInitial();
@@ -72,6 +80,20 @@ public:
     // A user edit of one column: recorded, then sent after a pause (one exchange per burst).
     void ecrire(const QString &colonne, const QString &texte);
     QString valeur(const QString &colonne) const { return v.value(colonne); }
+    // The number typed in a column, 0 when it does not read.
+    double montant(const QString &colonne) const;
+    qint64 entier(const QString &colonne) const { return entierTexte(v.value(colonne)); }
+
+    // A VAT code chosen: with prices kept with tax, the price before tax follows the new rate.
+    void changerCodeTVA(qint64 code);
+    // A family chosen: its sub-family stays only when the new family has it.
+    void changerFamille(qint64 famille);
+    // The sub-families of the family in "Famille" (matched by its exact decimal text).
+    QList<ProduitReponse::Element> sousFamilles() const;
+    // The configuration options offered: those saved in this window, else the reply's.
+    QStringList listeOptions() const;
+    void choisirFabricant(qint64 id, const QString &nom);
+    QString nomFabricant() const;
 
     // The page fields of the current values; none when a number does not read (the column is
     // then in champsInvalides).
@@ -108,6 +130,7 @@ public:
     Popups popups = Popups::vide();
     bool impressionEnCours = false;
     std::optional<QStringList> optionsLocales;
+    std::optional<QString> fabricantChoisi;
     QSet<QString> champsInvalides;
 
 Q_SIGNALS:

@@ -4,6 +4,7 @@
 #include "HorlogeEssai.h"
 #include "SessionProduit.h"
 #include "gestion/BarreOutilsFiche.h"
+#include "produits/DetailStockView.h"
 #include "produits/FenetreProduitVue.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
@@ -11,11 +12,19 @@
 #include "commun/BoutonAvecHover.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -126,6 +135,172 @@ private Q_SLOTS:
         QVERIFY(!f->etat().modifiee());
         QCOMPARE(banc.nombre(u"tl/bloc/app|page"_s), 0);
         delete f;
+    }
+
+    // The price block: the VAT menu follows "Code TVA" and a choice goes to the server, which
+    // prices the product again; the stock limits follow stock management.
+    void prixEtTVA()
+    {
+        QPointer<FenetreProduitVue> f = ouvrir(210);
+        QTRY_COMPARE(f->face(), 2);
+        QComboBox *tva = f->choixTVA();
+        QCOMPARE(tva->currentText(), u"TVA 20 %"_s);
+        QCOMPARE(tva->count(), 2);
+        QVERIFY(f->ligne(u"Stock min/max"_s));
+        QCOMPARE(f->champ(u"Stock minimum"_s)->text(), u"1 000 000,00"_s.replace(u' ', QChar(0x202f)));
+        QVERIFY(f->ligne(u"Prix en devise"_s));
+        QVERIFY(!essai::capturer(f, u"produit-detail-blocs"_s).isEmpty());
+
+        tva->setFocus();
+        QTest::keyClick(tva, Qt::Key_Down);
+        QCOMPARE(f->etat().valeur(u"Code TVA"_s), u"2"_s);
+        QVERIFY(horloge->liberer());
+        QTRY_COMPARE(f->champ(u"Prix Vente TTC"_s)->text(), u"13,19"_s);
+        QCOMPARE(banc.requetes(u"tl/bloc/app|page"_s).last().champ(u"Code TVA"_s), u"2"_s);
+        QCOMPARE(tva->currentText(), u"TVA 5,5 %"_s);
+
+        // Without stock management the limits go, and come back with it.
+        f->caseACocher(u"Gestion de stock"_s)->click();
+        QVERIFY(!f->ligne(u"Stock min/max"_s));
+        QVERIFY(f->detailsStock()->isHidden());
+        f->caseACocher(u"Gestion de stock"_s)->click();
+        QVERIFY(f->ligne(u"Stock min/max"_s));
+        QVERIFY(f->detailsStock()->isVisible());
+        delete f;
+    }
+
+    // The stock row: the stock, its sheet, the availability menu.
+    void ligneStock()
+    {
+        QPointer<FenetreProduitVue> f = ouvrir(210);
+        QTRY_COMPARE(f->face(), 2);
+        QVERIFY(f->detailsStock()->isVisible());
+        QToolButton *dispo = f->menuChoix(u"Disponibilité"_s);
+        QVERIFY(dispo->isEnabled());
+        QCOMPARE(dispo->menu()->actions().size(), 2);
+        dispo->menu()->actions().at(1)->trigger();
+        QCOMPARE(f->champ(u"Disponibilité"_s)->text(), u"Sur commande"_s);
+        QVERIFY(f->etat().modifiee());
+
+        f->boutonDetailStock()->click();
+        QTRY_VERIFY(f->feuilleStock() && f->feuilleStock()->isVisible());
+        QTRY_COMPARE(f->feuilleStock()->table()->rowCount(), 1);
+        const auto e = banc.requetes(u"tl/bloc/app|produit-outils"_s).first();
+        QCOMPARE(e.champ(u"id"_s), u"210"_s);
+        QCOMPARE(e.champ(u"societe"_s), u"3"_s);
+        bool titre = false;
+        for (QLabel *l : f->feuilleStock()->findChildren<QLabel *>())
+            titre |= l->text() == u"ÉCROU-M8 — Écrou hexagonal M8 inox"_s;
+        QVERIFY(titre);
+        f->feuilleStock()->close();
+        QTRY_VERIFY(!f->feuilleStock());
+        delete f;
+    }
+
+    // The general block's rows that depend on the reply: collection, title, condition.
+    void occasion()
+    {
+        QPointer<FenetreProduitVue> f = ouvrir(210);
+        QTRY_COMPARE(f->face(), 2);
+        QVERIFY(f->ligne(u"Collection"_s));
+        QVERIFY(!f->ligne(u"Titre"_s));
+        // A product sold online has no condition row.
+        QVERIFY(!f->ligne(u"Occasion"_s));
+        f->caseACocher(u"Online"_s)->click();
+        QVERIFY(f->ligne(u"Occasion"_s));
+        QCheckBox *occasion = f->ligne(u"Occasion"_s)->findChild<QCheckBox *>();
+        QVERIFY(!occasion->isChecked());
+        QVERIFY(!f->champ(u"Occasion"_s)->isVisible());
+        occasion->click();
+        QCOMPARE(f->champ(u"Occasion"_s)->text(), u"Reconditionné"_s);
+        QVERIFY(f->champ(u"Occasion"_s)->isVisible());
+        f->menuChoix(u"Occasion"_s)->menu()->actions().at(1)->trigger();
+        QCOMPARE(f->etat().valeur(u"Occasion"_s), u"Occasion"_s);
+        occasion->click();
+        QCOMPARE(f->etat().valeur(u"Occasion"_s), QString());
+        QVERIFY(!f->champ(u"Occasion"_s)->isVisible());
+        delete f;
+    }
+
+    // Families and options: the sub-family row follows the family; the options sheet saves the
+    // list the menu then offers.
+    void classement()
+    {
+        QPointer<FenetreProduitVue> f = ouvrir(210);
+        QTRY_COMPARE(f->face(), 2);
+        QCOMPARE(f->choixFamille()->currentText(), u"Visserie"_s);
+        QVERIFY(f->ligne(u"Sous-famille"_s));
+        QCOMPARE(f->choixSousFamille()->currentText(), u"Écrous"_s);
+        f->choixFamille()->setFocus();
+        QTest::keyClick(f->choixFamille(), Qt::Key_Up);
+        QCOMPARE(f->etat().valeur(u"Famille"_s), u"0"_s);
+        QCOMPARE(f->etat().valeur(u"Sous famille"_s), u"0"_s);
+        QVERIFY(!f->ligne(u"Sous-famille"_s));
+
+        QToolButton *options = f->menuChoix(u"Option Configuration"_s);
+        QCOMPARE(options->menu()->actions().size(), 2);
+        f->ouvrirOptions();
+        QTRY_VERIFY(f->feuilleOptions() && f->feuilleOptions()->isVisible());
+        auto *texte = f->feuilleOptions()->findChild<QPlainTextEdit *>();
+        QCOMPARE(texte->toPlainText(), u"Couleur\nTaille"_s);
+        texte->setPlainText(u"Rouge\n\n Bleu \nVert"_s);
+        QVERIFY(!essai::capturer(f->feuilleOptions(), u"produit-options"_s).isEmpty());
+        for (QPushButton *b : f->feuilleOptions()->findChildren<QPushButton *>())
+            if (b->text() == u"Enregistrer"_s)
+                b->click();
+        QTRY_VERIFY(!f->feuilleOptions());
+        QCOMPARE(banc.requetes(u"tl/bloc/app|produit-outils"_s).last().champ(u"valeurs"_s), u"Rouge\rBleu\rVert"_s);
+        QCOMPARE(options->menu()->actions().size(), 3);
+        options->menu()->actions().at(2)->trigger();
+        QCOMPARE(f->champ(u"Option Configuration"_s)->text(), u"Vert"_s);
+        delete f;
+    }
+
+    // The search tab: the record's search text and its history, dates short, a null one empty.
+    void recherche()
+    {
+        QPointer<FenetreProduitVue> f = ouvrir(210);
+        QTRY_COMPARE(f->face(), 2);
+        f->barreOnglets()->setCurrentIndex(f->barreOnglets()->count() - 1);
+        QTRY_VERIFY(f->findChild<QTableWidget *>() && f->findChild<QTableWidget *>()->isVisible());
+        bool texte = false;
+        for (QLabel *l : f->findChildren<QLabel *>())
+            texte |= l->isVisible() && l->text() == u"écrou m8 inox 3760000000210"_s;
+        QVERIFY(texte);
+        QTableWidget *t = f->findChild<QTableWidget *>();
+        QCOMPARE(t->rowCount(), 2);
+        QCOMPARE(t->item(0, 0)->text(), u"05/03/24"_s);
+        QCOMPARE(t->item(0, 1)->text(), u"Création du produit"_s);
+        QCOMPARE(t->item(1, 0)->text(), QString());
+        QVERIFY(!essai::capturer(f, u"produit-recherche"_s).isEmpty());
+        QVERIFY(!f->etat().modifiee());
+        delete f;
+    }
+
+    void celluleListe_data()
+    {
+        QTest::addColumn<QString>("cle");
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("prix") << u"Prix Achat"_s << u"{\"Prix Achat\": 6.2}"_s << u"6,20 €"_s;
+        QTest::newRow("prix absent") << u"Prix"_s << u"{}"_s << u"0,00 €"_s;
+        QTest::newRow("date") << u"Date"_s << u"{\"Date\": \"2024-03-05\"}"_s << u"05/03/24"_s;
+        QTest::newRow("date nulle") << u"Date"_s << u"{\"Date\": \"0000-00-00\"}"_s << QString();
+        QTest::newRow("date courte") << u"Date"_s << u"{\"Date\": \"2024-03\"}"_s << QString();
+        QTest::newRow("booléen") << u"Fini"_s << u"{\"Fini\": true}"_s << u"Oui"_s;
+        QTest::newRow("entier") << u"Nombre"_s << u"{\"Nombre\": 3}"_s << u"3"_s;
+        QTest::newRow("absente") << u"Nom"_s << u"{}"_s << QString();
+    }
+    void celluleListe()
+    {
+        QFETCH(QString, cle);
+        QFETCH(QString, json);
+        QFETCH(QString, texte);
+        const auto ligne = LigneBrute::depuisJSON(QJsonDocument::fromJson(json.toUtf8()).object());
+        QVERIFY(ligne);
+        QCOMPARE(FenetreProduitVue::celluleListe(cle, *ligne, FormatMonnaie::parDefaut())
+                     .replace(QChar(0x202f), u' ').replace(QChar(0xa0), u' '),
+                 texte);
     }
 
     void indisponible()

@@ -386,6 +386,99 @@ private Q_SLOTS:
         QCOMPARE(banc.nombre(u"tl/bloc/app|produit-outils"_s), 0);
     }
 
+    void prixHTDepuisTTC_data()
+    {
+        QTest::addColumn<double>("ttc");
+        QTest::addColumn<double>("ecotaxe");
+        QTest::addColumn<double>("taux");
+        QTest::addColumn<double>("ht");
+        QTest::newRow("20 %") << 120.0 << 0.0 << 20.0 << 100.0;
+        QTest::newRow("5,5 %") << 10.0 << 0.0 << 5.5 << 9.48;
+        QTest::newRow("écotaxe ôtée d'abord") << 10.0 << 0.5 << 20.0 << 7.92;
+        QTest::newRow("demi-centime") << 0.125 << 0.0 << 0.0 << 0.13;
+        QTest::newRow("demi-centime négatif") << -0.125 << 0.0 << 0.0 << -0.13;
+        QTest::newRow("juste sous la moitié") << 0.12499999999999999 << 0.0 << 0.0 << 0.12;
+        QTest::newRow("tout en écotaxe") << 2.0 << 2.0 << 20.0 << 0.0;
+    }
+    void prixHTDepuisTTC()
+    {
+        QFETCH(double, ttc);
+        QFETCH(double, ecotaxe);
+        QFETCH(double, taux);
+        QFETCH(double, ht);
+        QCOMPARE(ProduitWindow::prixHTDepuisTTC(ttc, ecotaxe, taux), ht);
+    }
+
+    // A new VAT code: with prices kept with tax the price before tax follows the rate, and both
+    // writes leave in one exchange; otherwise only the code changes.
+    void changementTVA_data()
+    {
+        QTest::addColumn<bool>("ttcConserve");
+        QTest::addColumn<qint64>("code");
+        QTest::addColumn<QString>("ht");
+        QTest::newRow("TTC conservé") << true << qint64(2) << u"14,22"_s;
+        QTest::newRow("code absent de la liste") << true << qint64(9) << u"15,00"_s;
+        QTest::newRow("HT conservé") << false << qint64(2) << u"12,50"_s;
+    }
+    void changementTVA()
+    {
+        QFETCH(bool, ttcConserve);
+        QFETCH(qint64, code);
+        QFETCH(QString, ht);
+        auto w = fenetre(210);
+        QVERIFY(charger(*w));
+        w->reponse->prixTTCConserve = ttcConserve;
+        w->changerCodeTVA(code);
+        QCOMPARE(w->v.value(u"Prix Vente HT"_s), ht);
+        QCOMPARE(w->v.value(u"Code TVA"_s), QString::number(code));
+        QVERIFY(horloge->liberer());
+        QTRY_COMPARE(banc.nombre(pointPage), 1);
+        QCOMPARE(banc.requetes(pointPage).first().champ(u"Code TVA"_s), QString::number(code));
+    }
+
+    void entierTexte_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<qint64>("n");
+        QTest::newRow("chiffres") << u"7"_s << qint64(7);
+        QTest::newRow("signe") << u"+7"_s << qint64(7);
+        QTest::newRow("zéro devant") << u"07"_s << qint64(7);
+        QTest::newRow("décimal") << u"7.5"_s << qint64(0);
+        QTest::newRow("mot") << u"sept"_s << qint64(0);
+        QTest::newRow("vide") << QString() << qint64(0);
+        QTest::newRow("blanc") << u"1 "_s << qint64(0);
+    }
+    void entierTexte()
+    {
+        QFETCH(QString, texte);
+        QFETCH(qint64, n);
+        QCOMPARE(ProduitWindow::entierTexte(texte), n);
+    }
+
+    // A family change keeps the sub-family only when the new family has it; "07" names no
+    // family by its text.
+    void famille()
+    {
+        auto w = fenetre(210);
+        QVERIFY(charger(*w));
+        QCOMPARE(w->sousFamilles().size(), 1);
+        w->changerFamille(2);
+        QCOMPARE(w->v.value(u"Sous famille"_s), u"21"_s);
+        w->changerFamille(0);
+        QCOMPARE(w->v.value(u"Famille"_s), u"0"_s);
+        QCOMPARE(w->v.value(u"Sous famille"_s), u"0"_s);
+        QVERIFY(w->sousFamilles().isEmpty());
+        w->ecrire(u"Famille"_s, u"02"_s);
+        QCOMPARE(w->entier(u"Famille"_s), 2);
+        QVERIFY(w->sousFamilles().isEmpty());
+        // A manufacturer chosen shows at once; a reload gives the server's name back.
+        w->choisirFabricant(77, u"Forges du Nord"_s);
+        QCOMPARE(w->nomFabricant(), u"Forges du Nord"_s);
+        QCOMPARE(w->v.value(u"Id Fabricant"_s), u"77"_s);
+        QVERIFY(essai::attendre(w->charger()).reussi());
+        QCOMPARE(w->nomFabricant(), u"Visserie de l'Est"_s);
+    }
+
     void options()
     {
         auto w = fenetre(210);
