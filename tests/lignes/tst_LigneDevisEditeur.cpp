@@ -1,4 +1,5 @@
 #include "BancSession.h"
+#include "ContexteLigne.h"
 #include "EnvironnementEssai.h"
 #include "HorlogeEssai.h"
 #include "lignes/LigneDevisEditeur.h"
@@ -26,22 +27,8 @@ struct Essai
 
     Essai(BancSession &b, const QString &table, qint64 id, qint64 societe = 3) : banc(b)
     {
-        contexte.modele = ModeleVente::depuisTable(table);
-        contexte.codeDevis = u"DOC8"_s;
+        contexte = essai::contexteLigne(banc, table, id, u"DOC8"_s);
         contexte.societe = societe;
-        contexte.monnaie = FormatMonnaie::parDefaut();
-        const QJsonArray lignes = banc.serveur.etat(u"fiches"_s)
-                                      .toObject()
-                                      .value(contexte.modele.tableLignes)
-                                      .toArray();
-        for (const QJsonValue &v : lignes) {
-            const LigneBrute l = *LigneBrute::depuisJSON(v);
-            contexte.lignesNavigation.append(l);
-            if (l.id() == id)
-                contexte.ligne = l;
-        }
-        contexte.comptesAchat = {u"607000 Achats de marchandises"_s, u"606100 Fournitures"_s};
-        contexte.comptesImmo = {u"218300 Matériel de bureau"_s};
         contexte.apresEnregistrement = [this]() -> QCoro::Task<> {
             ++apres;
             co_return;
