@@ -62,6 +62,18 @@ void lireNombre(QJsonObject &ligne, const QString &colonne)
     ligne.insert(colonne, ok ? d : 0.0);
 }
 
+// A product applied to a line: a record of "fiches" → "Produits", else of "produitsLignes" (the
+// products with flags, rich texts and fine prices that the line tests read).
+std::optional<QJsonObject> produit(const Etat &etat, qint64 id)
+{
+    if (const auto fiche = etat.fiche(QStringLiteral("Produits"), id))
+        return fiche;
+    for (const QJsonValue &v : etat.liste(QStringLiteral("produitsLignes")))
+        if (v.toObject().value(QStringLiteral("Id")).toInteger(-1) == id)
+            return v.toObject();
+    return std::nullopt;
+}
+
 qint64 centimes(double montant)
 {
     return std::llround(montant * 100);
@@ -191,12 +203,11 @@ const Inscription inscription([](Registre &r) {
         const qint64 id = entier(c.demande.champ(QStringLiteral("id")));
         if (!g || !c.etat.fiche(table, id))
             return Reponse::erreur(QStringLiteral("Document introuvable."));
-        const auto produit = c.etat.fiche(QStringLiteral("Produits"),
-                                          entier(c.demande.champ(QStringLiteral("produit"))));
-        if (!produit)
+        const auto fiche = produit(c.etat, entier(c.demande.champ(QStringLiteral("produit"))));
+        if (!fiche)
             return Reponse::erreur(QStringLiteral("Produit introuvable."));
         const QString serie = c.demande.champ(QStringLiteral("serie")).trimmed();
-        if (produit->value(QStringLiteral("Sérialisation")).toBool() && serie.isEmpty())
+        if (fiche->value(QStringLiteral("Sérialisation")).toBool() && serie.isEmpty())
             return Reponse::erreur(QStringLiteral("Ce produit demande un numéro de série."));
         double ordre = 0;
         for (const QJsonValue &l : Lignes::duDocument(c.etat, table, id))
@@ -207,8 +218,8 @@ const Inscription inscription([](Registre &r) {
                           {g->cleParent, id},
                           {QStringLiteral("Ordre"), ordre + 1},
                           {QStringLiteral("Quantité"), 1.0},
-                          {QStringLiteral("Id Produit"), produit->value(QStringLiteral("Id"))}};
-        appliquerProduit(*produit, *g, ligne);
+                          {QStringLiteral("Id Produit"), fiche->value(QStringLiteral("Id"))}};
+        appliquerProduit(*fiche, *g, ligne);
         calculerMontants(*g, ligne);
         c.etat.ecrireFiche(g->tableLignes, ligne);
         if (!serie.isEmpty())
@@ -277,7 +288,7 @@ void Lignes::recalculer(const Etat &etat, const QString &tableLignes, QJsonObjec
                          QLatin1String("1"));
     const qint64 idProduit = ligne.value(QStringLiteral("Id Produit")).toInteger(0);
     if (appliquer && idProduit > 0)
-        if (const auto produit = etat.fiche(QStringLiteral("Produits"), idProduit))
-            appliquerProduit(*produit, *g, ligne);
+        if (const auto fiche = produit(etat, idProduit))
+            appliquerProduit(*fiche, *g, ligne);
     calculerMontants(*g, ligne);
 }
