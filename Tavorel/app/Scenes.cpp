@@ -15,6 +15,7 @@
 #include "infos/EncadreInfos.h"
 #include "infos/InfosEdition.h"
 #include "infos/ParcClientView.h"
+#include "lignes/LigneDevisFenetre.h"
 #include "listes/Suppression.h"
 #include "repertoire/RepertoireViewModel.h"
 #include "listes/EnsemblesView.h"
@@ -254,5 +255,16 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
             ApparenceApplication::appliquer(w);
             return w;
         });
-    r.declarerGroupe<FenetreLigneDevis>({QStringLiteral("Ligne de devis"), QSize(900, 480), true});
+    RegistreFenetres::FabriqueValeur<FenetreLigneDevis> ligne;
+    if (c.lignesDevisFenetres)
+        ligne = [store = c.lignesDevisFenetres](const FenetreLigneDevis &v) -> QWidget * {
+            auto *w = new LigneDevisFenetre(v, *store);
+            w->ouvrirProduit = [](qint64 id) {
+                RegistreFenetres::shared().ouvrir(FenetreProduit{id, std::nullopt});
+            };
+            ApparenceApplication::appliquer(w);
+            return w;
+        };
+    r.declarerGroupe<FenetreLigneDevis>({QStringLiteral("Ligne de devis"), QSize(900, 480), true},
+                                        std::move(ligne));
 }

@@ -34,6 +34,7 @@ constexpr Symbole table[] = {
     {"arrow.clockwise", "arrow.clockwise"},
     {"arrow.left.arrow.right", "arrow.left.arrow.right"},
     {"arrow.triangle.merge", "arrow.triangle.merge"},
+    {"arrow.up.forward.square", "arrow.up.right.square"},
     {"arrow.up.right.square", "arrow.up.right.square"},
     {"backward.end", "backward.end"},
     {"bag", "bag"},

@@ -2,6 +2,7 @@
 // and the figures the server recomputes.
 
 #include "Documents.h"
+#include "Lignes.h"
 
 #include <QDate>
 
@@ -82,7 +83,14 @@ Reponse charger(Contexte &c, const QString &table, qint64 id)
     if (!fiche)
         return Reponse::erreur(QStringLiteral("Document introuvable."));
     QJsonObject reponse = listesDe(c.etat, table, *fiche);
-    reponse.insert(QStringLiteral("lignes"), fiche->value(QStringLiteral("lignes")).toArray());
+    // A document without lines of its own reads its line records, and its totals from them.
+    if (!fiche->contains(QStringLiteral("lignes"))) {
+        const QJsonArray lignes = Lignes::duDocument(c.etat, table, id);
+        reponse.insert(QStringLiteral("lignes"), lignes);
+        fiche->insert(QStringLiteral("lignes"), Lignes::pourTotaux(lignes));
+    } else {
+        reponse.insert(QStringLiteral("lignes"), fiche->value(QStringLiteral("lignes")).toArray());
+    }
     Documents::recalculer(c.etat, table, *fiche);
     // The client is the directory's record the document names.
     const qint64 idClient = fiche->value(table == QLatin1String("Achats") ? QStringLiteral("Id Fournisseur")

@@ -253,23 +253,4 @@ Reponse donnees(Contexte &c)
                         {QStringLiteral("totaux"), totaux}});
 }
 
-namespace {
-
-// Serial numbers of invoice lines: "series" → lines table → line id → list of numbers.
-const Inscription inscription([](Registre &r) {
-    r.ajouter(QStringLiteral("tl/bloc/app|series"), QStringLiteral("liste"), [](Contexte &c) {
-        const QJsonArray numeros = c.etat.objet(QStringLiteral("series"))
-                                       .value(c.demande.champ(QStringLiteral("table")))
-                                       .toObject()
-                                       .value(c.demande.champ(QStringLiteral("ligne")))
-                                       .toArray();
-        QJsonArray series;
-        for (const QJsonValue &n : numeros)
-            series.append(QJsonObject{{QStringLiteral("numero"), n}});
-        return Reponse::ok({{QStringLiteral("series"), series}});
-    });
-});
-
-} // namespace
-
 } // namespace Modeles

@@ -34,6 +34,9 @@ void consigner(Etat &etat, const QString &cle, const QJsonObject &entree)
 
 std::optional<QJsonObject> ficheDeCode(const Etat &etat, const QString &table, const QString &code)
 {
+    // An empty code names no record, not the first one without a code.
+    if (code.isEmpty())
+        return std::nullopt;
     for (const QJsonValue &v : etat.fiches(table)) {
         if (v.toObject().value(u"Code").toString() == code)
             return v.toObject();

@@ -1,6 +1,7 @@
 // The shared services: change pings, popup lists, the record page and drafts.
 
 #include "Produits.h"
+#include "points/Lignes.h"
 #include "Serveur.h"
 #include "points/Documents.h"
 
@@ -113,6 +114,8 @@ const Inscription inscription([](Registre &r) {
             for (auto it = champs.begin(); it != champs.end(); ++it)
                 fiche->insert(it.key(), it.value());
             Documents::recalculer(c.etat, table, *fiche);
+            Lignes::recalculer(c.etat, table, *fiche,
+                               d.champ(QStringLiteral("produit-applique")) == QLatin1String("0"));
         }
         if (table == QLatin1String("Produits") && phase != QLatin1String("page-debut"))
             recalculerPrixProduit(c.etat, *fiche, d.champ(QStringLiteral("champ")));

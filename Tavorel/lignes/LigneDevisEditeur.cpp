@@ -1,0 +1,630 @@
+#include "lignes/LigneDevisEditeur.h"
+
+#include "lignes/CatalogueProduits.h"
+#include "lignes/TexteLigne.h"
+
+#include "APIEndpoint.h"
+#include "APIError.h"
+#include "BrouillonService.h"
+
+#include <QPointer>
+
+#include <QCoroTimer>
+
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Champ = LigneDevisEditeur::Champ;
+using Precision = NombresLigne::Precision;
+
+const QString colQuantite = u"Quantité"_s;
+const QString colTaux = u"Taux TVA"_s;
+const QString colPrix = u"Prix Vente HT"_s;
+const QString colRemise = u"Remise"_s;
+const QString colRemise2 = u"Remise 2"_s;
+const QString colPrixAchat = u"Prix Achat HT"_s;
+const QString colReference = u"Référence"_s;
+const QString colTexte = u"Texte"_s;
+const QString colPromo = u"Code Promotion"_s;
+const QString colIntervenant = u"Intervenant"_s;
+const QString colRepresentant = u"Représentant"_s;
+const QString colIdProduit = u"Id Produit"_s;
+const QString colImmobilisation = u"Immobilisation"_s;
+const QString colCompteAchat = u"Compte Achat"_s;
+const QString colSociete = u"Société"_s;
+
+constexpr Champ numeriques[] = {Champ::quantite, Champ::tauxTVA,       Champ::prixHT,
+                                Champ::ecotaxe,  Champ::remise,        Champ::remiseValeur,
+                                Champ::remise2,  Champ::remise2Valeur, Champ::prixAchatSaisi};
+
+bool estAchat(const ModeleVente &m)
+{
+    return m.table == u"Achats"_s;
+}
+
+bool estLivraison(const ModeleVente &m)
+{
+    return m.table == u"Livraisons"_s;
+}
+
+// The numeric fields a kind of line sends: only these can hold its page or its save back.
+QList<Champ> numeriquesEnvoyes(const ModeleVente &m)
+{
+    if (estLivraison(m))
+        return {Champ::quantite};
+    if (estAchat(m))
+        return {Champ::quantite, Champ::prixAchatSaisi, Champ::ecotaxe};
+    QList<Champ> r{Champ::quantite, Champ::tauxTVA, Champ::prixHT, Champ::remise, Champ::remise2,
+                   Champ::prixAchatSaisi};
+    if (!m.ecotaxe.isEmpty())
+        r.append(Champ::ecotaxe);
+    return r;
+}
+
+std::optional<qint64> idDe(const QList<LigneBrute> &lignes, qsizetype i)
+{
+    if (i < 0 || i >= lignes.size())
+        return std::nullopt;
+    return lignes.at(i).id();
+}
+
+} // namespace
+
+LigneDevisEditeur::LigneDevisEditeur(LigneDevisFenetreStore::Contexte contexte, QObject *parent)
+    : QObject(parent), m_contexte(std::move(contexte))
+{
+}
+
+LigneDevisEditeur::~LigneDevisEditeur() = default;
+
+QString LigneDevisEditeur::libelle(Champ champ)
+{
+    switch (champ) {
+    case Champ::reference: return u"Référence"_s;
+    case Champ::texte: return u"Texte"_s;
+    case Champ::codePromo: return u"Code Promotion"_s;
+    case Champ::quantite: return u"Quantité"_s;
+    case Champ::tauxTVA: return u"Taux TVA"_s;
+    case Champ::prixHT: return u"Prix de vente HT"_s;
+    case Champ::ecotaxe: return u"Ecotaxe"_s;
+    case Champ::remise: return u"Remise"_s;
+    case Champ::remiseValeur: return u"Remise en valeur"_s;
+    case Champ::remise2: return u"Remise 2"_s;
+    case Champ::remise2Valeur: return u"Remise 2 en valeur"_s;
+    case Champ::intervenant: return u"Intervenant"_s;
+    case Champ::representant: return u"Représentant"_s;
+    case Champ::prixAchatSaisi: return u"Prix d'achat HT"_s;
+    case Champ::compteAchat: return u"Compte Achat"_s;
+    }
+    return {};
+}
+
+QString LigneDevisEditeur::texte(Champ champ) const
+{
+    return m_textes.value(champ);
+}
+
+QString &LigneDevisEditeur::champ(Champ champ)
+{
+    return m_textes[champ];
+}
+
+QString LigneDevisEditeur::colonneEcotaxe() const
+{
+    return estAchat(modele()) ? u"Ecotaxe"_s : modele().ecotaxe;
+}
+
+std::optional<double> LigneDevisEditeur::lire(Champ champ) const
+{
+    return NombresLigne::lire(monnaie(), m_textes.value(champ));
+}
+
+double LigneDevisEditeur::nombre(Champ champ) const
+{
+    return lire(champ).value_or(0);
+}
+
+LigneMontants LigneDevisEditeur::montantsSaisis() const
+{
+    return {nombre(Champ::quantite), nombre(Champ::prixHT),  nombre(Champ::remise),
+            nombre(Champ::remise2),  nombre(Champ::ecotaxe), nombre(Champ::tauxTVA),
+            nombre(Champ::prixAchatSaisi)};
+}
+
+double LigneDevisEditeur::montantHT() const
+{
+    return m_ligneServeur ? m_ligneServeur->nombre(u"Montant HT"_s) : montantHTCalcule();
+}
+
+double LigneDevisEditeur::montantTTC() const
+{
+    return m_ligneServeur ? m_ligneServeur->nombre(u"Montant TTC"_s)
+                          : montantsSaisis().montantTTC();
+}
+
+double LigneDevisEditeur::marge() const
+{
+    return m_ligneServeur ? m_ligneServeur->nombre(u"Marge"_s) : montantsSaisis().marge();
+}
+
+Formulaire LigneDevisEditeur::champsProduitApplique() const
+{
+    const LigneBrute &l = m_ligneServeur ? *m_ligneServeur : ligne();
+    const QString valeur = m_reappliquerProduit
+                               ? u"0"_s
+                               : QString::number(LigneBrute::entierTronque(l.nombre(colIdProduit)));
+    return {{u"produit-applique"_s, valeur}};
+}
+
+void LigneDevisEditeur::recalculer()
+{
+    m_illisibles.clear();
+    for (Champ c : numeriques)
+        if (!lire(c))
+            m_illisibles.insert(c);
+
+    const FormatMonnaie &m = monnaie();
+    const auto envoye = [&](Champ c, Precision p) {
+        return NombresLigne::texteEnvoye(nombre(c), m, p);
+    };
+    QMap<QString, QString> v;
+    v.insert(colIdProduit, QString::number(m_idProduit));
+    v.insert(colReference, texte(Champ::reference));
+    v.insert(colTexte, TexteLigne::versServeur(texte(Champ::texte)));
+    v.insert(colQuantite, envoye(Champ::quantite, Precision::quantite));
+    if (estAchat(modele())) {
+        v.insert(colPrixAchat, envoye(Champ::prixAchatSaisi, Precision::prix));
+        v.insert(u"Ecotaxe"_s, envoye(Champ::ecotaxe, Precision::prix));
+        v.insert(colImmobilisation, m_immobilisation ? u"1"_s : u"0"_s);
+        v.insert(colCompteAchat, texte(Champ::compteAchat));
+    } else if (!estLivraison(modele())) {
+        v.insert(colTaux, envoye(Champ::tauxTVA, Precision::prix));
+        v.insert(colPrix, envoye(Champ::prixHT, Precision::prix));
+        if (!modele().ecotaxe.isEmpty())
+            v.insert(modele().ecotaxe, envoye(Champ::ecotaxe, Precision::prix));
+        v.insert(colRemise, envoye(Champ::remise, Precision::prix));
+        v.insert(colRemise2, envoye(Champ::remise2, Precision::prix));
+        v.insert(colIntervenant, texte(Champ::intervenant));
+        v.insert(colRepresentant, texte(Champ::representant));
+        v.insert(colPrixAchat, envoye(Champ::prixAchatSaisi, Precision::prix));
+        if (modele().table != u"Factures"_s)
+            v.insert(colPromo, texte(Champ::codePromo));
+    }
+    m_valeurs = std::move(v);
+}
+
+void LigneDevisEditeur::definirErreur(std::optional<QString> erreur)
+{
+    m_erreur = std::move(erreur);
+}
+
+QString LigneDevisEditeur::titre() const
+{
+    const QString t = TexteLigne::titre(texte(Champ::texte));
+    return t.trimmed().isEmpty() ? u"Nouvelle ligne"_s : t;
+}
+
+QString LigneDevisEditeur::sousTitre() const
+{
+    return estModifie() ? u"Modifiée"_s : QString();
+}
+
+void LigneDevisEditeur::charger()
+{
+    const LigneBrute &l = ligne();
+    const QLocale &locale = monnaie().locale;
+    m_ligneServeur = l;
+    m_reappliquerProduit = false;
+    champ(Champ::reference) = l.texte(colReference);
+    m_idProduit = LigneBrute::entierTronque(l.nombre(colIdProduit));
+    m_produit.clear();
+    champ(Champ::texte) = TexteLigne::depuisServeur(l.texte(colTexte));
+    champ(Champ::codePromo) = l.texte(colPromo);
+    champ(Champ::quantite) = NombresLigne::texteQuantite(l.nombre(colQuantite), locale);
+    champ(Champ::tauxTVA) = NombresLigne::texteTaux(l.nombre(colTaux), locale);
+    champ(Champ::prixHT) = NombresLigne::textePrix(l.nombre(colPrix), monnaie());
+    const QString eco = colonneEcotaxe();
+    champ(Champ::ecotaxe) =
+        NombresLigne::textePrix(eco.isEmpty() ? 0 : l.nombre(eco), monnaie());
+    champ(Champ::remise) = NombresLigne::texteRemise(l.nombre(colRemise), locale);
+    champ(Champ::remise2) = NombresLigne::texteRemise(l.nombre(colRemise2), locale);
+    champ(Champ::intervenant) = l.texte(colIntervenant);
+    champ(Champ::representant) = l.texte(colRepresentant);
+    champ(Champ::prixAchatSaisi) = NombresLigne::textePrix(l.nombre(colPrixAchat), monnaie());
+    m_immobilisation = l.booleen(colImmobilisation);
+    champ(Champ::compteAchat) = l.texte(colCompteAchat);
+    champ(Champ::remiseValeur) = monnaie().nombre(remise1(), true);
+    champ(Champ::remise2Valeur) = monnaie().nombre(remise2(), true);
+    recalculer();
+    m_original = m_valeurs;
+    // Replies for the line shown before are dropped from now on.
+    m_ligneAffichee.demarrer();
+    m_tachePage.annuler();
+    Q_EMIT change();
+}
+
+void LigneDevisEditeur::demarrer()
+{
+    charger();
+    chargerProduits();
+    echangerPage(FichePageService::Phase::debut);
+}
+
+void LigneDevisEditeur::changerContexte(const LigneDevisFenetreStore::Contexte &contexte)
+{
+    const bool memeLigne = contexte.ligne.id() == m_contexte.ligne.id();
+    const bool garderSaisie = memeLigne && estModifie();
+    m_contexte = contexte;
+    if (garderSaisie) {
+        // A refresh of the line being typed (after a creation, say): the record and the lines
+        // around it are new, what the user typed stays.
+        Q_EMIT change();
+        return;
+    }
+    charger();
+    echangerPage(FichePageService::Phase::debut);
+}
+
+void LigneDevisEditeur::modifier(Champ c, const QString &texte)
+{
+    if (m_textes.value(c) == texte)
+        return;
+    champ(c) = texte;
+    if (c == Champ::remise)
+        champ(Champ::remiseValeur) = monnaie().nombre(remise1(), true);
+    else if (c == Champ::remise2)
+        champ(Champ::remise2Valeur) = monnaie().nombre(remise2(), true);
+    apresModification();
+}
+
+void LigneDevisEditeur::setImmobilisation(bool immobilisation)
+{
+    if (m_immobilisation == immobilisation)
+        return;
+    m_immobilisation = immobilisation;
+    apresModification();
+}
+
+void LigneDevisEditeur::apresModification()
+{
+    recalculer();
+    planifierPage();
+    Q_EMIT change();
+}
+
+void LigneDevisEditeur::soumettreRemiseValeur(int remise)
+{
+    const std::optional<double> valeur =
+        lire(remise == 1 ? Champ::remiseValeur : Champ::remise2Valeur);
+    if (!valeur)
+        return;
+    const LigneMontants m = montantsSaisis();
+    const std::optional<double> pourcentage =
+        remise == 1 ? m.pourcentageRemise1(*valeur) : m.pourcentageRemise2(*valeur);
+    if (!pourcentage)
+        return;
+    modifier(remise == 1 ? Champ::remise : Champ::remise2, monnaie().nombre(*pourcentage, true));
+}
+
+void LigneDevisEditeur::installer(const LigneBrute &l, bool marquer)
+{
+    m_appliqueServeur = true;
+    m_reappliquerProduit = false;
+    m_ligneServeur = l;
+    const QLocale &locale = monnaie().locale;
+    m_idProduit = LigneBrute::entierTronque(l.nombre(colIdProduit));
+    champ(Champ::reference) = l.texte(colReference);
+    champ(Champ::texte) = TexteLigne::depuisServeur(l.texte(colTexte));
+    champ(Champ::codePromo) = l.texte(colPromo);
+    const auto garder = [&](Champ c, double n, const QString &nouveau) {
+        if (!NombresLigne::garde(monnaie(), texte(c), n))
+            champ(c) = nouveau;
+    };
+    const double q = l.nombre(colQuantite);
+    const double p = l.nombre(colPrix);
+    garder(Champ::quantite, q, NombresLigne::texteQuantite(q, locale));
+    garder(Champ::tauxTVA, l.nombre(colTaux), NombresLigne::texteTaux(l.nombre(colTaux), locale));
+    garder(Champ::prixHT, p, NombresLigne::textePrix(p, monnaie()));
+    const QString eco = colonneEcotaxe();
+    const double e = eco.isEmpty() ? 0 : l.nombre(eco);
+    garder(Champ::ecotaxe, e, NombresLigne::textePrix(e, monnaie()));
+    const double r1 = l.nombre(colRemise);
+    const double r2 = l.nombre(colRemise2);
+    garder(Champ::remise, r1, NombresLigne::texteRemise(r1, locale));
+    garder(Champ::remise2, r2, NombresLigne::texteRemise(r2, locale));
+    champ(Champ::intervenant) = l.texte(colIntervenant);
+    champ(Champ::representant) = l.texte(colRepresentant);
+    const double a = l.nombre(colPrixAchat);
+    garder(Champ::prixAchatSaisi, a, NombresLigne::textePrix(a, monnaie()));
+    m_immobilisation = l.booleen(colImmobilisation);
+    champ(Champ::compteAchat) = l.texte(colCompteAchat);
+    champ(Champ::remiseValeur) = monnaie().nombre(r1 * p * q / 100, true);
+    // The second discount's base: the unit price after the unit share of the first.
+    const double valeur1 = lire(Champ::remiseValeur).value_or(0);
+    const double base = q == 0 ? p : p - valeur1 / q;
+    champ(Champ::remise2Valeur) = monnaie().nombre(r2 * base * q / 100, true);
+    recalculer();
+    if (marquer)
+        m_original = m_valeurs;
+    // Shown while the install is still marked: the text suggestions must not open on it.
+    Q_EMIT change();
+    m_appliqueServeur = false;
+}
+
+void LigneDevisEditeur::planifierPage()
+{
+    if (m_appliqueServeur || m_enregistrement || m_original.isEmpty() || m_valeurs == m_original)
+        return;
+    const TacheCle::Jeton jeton = m_tachePage.demarrer();
+    pageApresPause(jeton);
+}
+
+QCoro::Task<> LigneDevisEditeur::pageApresPause(TacheCle::Jeton jeton)
+{
+    QPointer<LigneDevisEditeur> garde(this);
+    if (pause) {
+        const auto attente = pause;
+        co_await attente();
+    } else {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(500));
+    }
+    if (!garde || !jeton)
+        co_return;
+    co_await echanger(FichePageService::Phase::page, jeton);
+}
+
+void LigneDevisEditeur::envoyerPage()
+{
+    echanger(FichePageService::Phase::page, m_tachePage.demarrer());
+}
+
+QCoro::Task<> LigneDevisEditeur::echangerPage(FichePageService::Phase phase)
+{
+    co_await echanger(phase, m_ligneAffichee.courant());
+}
+
+QCoro::Task<> LigneDevisEditeur::echanger(FichePageService::Phase phase, TacheCle::Jeton jeton)
+{
+    if (societe() <= 0)
+        co_return;
+    // A mistyped number is never sent as 0.
+    for (Champ c : numeriquesEnvoyes(modele()))
+        if (m_illisibles.contains(c))
+            co_return;
+    QPointer<LigneDevisEditeur> garde(this);
+    const TacheCle::Jeton ligneJeton = m_ligneAffichee.courant();
+    const QMap<QString, QString> champs = m_valeurs;
+    Formulaire formulaire = champs;
+    formulaire.insert(champsProduitApplique());
+    const qint64 id = ligne().id();
+    const QString code = ligne().texte(u"Code"_s);
+    const QString top = modele().table + u'|' + m_contexte.codeDevis;
+    std::optional<FichePageReponse> reponse;
+    try {
+        QCoro::Task<FichePageReponse> tache = FichePageService::shared().page(
+            phase, societe(), modele().tableLignes, std::optional<qint64>(id), code, top,
+            formulaire);
+        reponse = co_await std::move(tache);
+    } catch (...) {
+        // Page exchanges started by edits fail silently: the texts stay as typed.
+        co_return;
+    }
+    if (!garde || !ligneJeton || !jeton || m_enregistrement || m_valeurs != champs)
+        co_return;
+    definirErreur(std::nullopt);
+    installer(*reponse->fiche, phase == FichePageService::Phase::debut);
+}
+
+void LigneDevisEditeur::appliquerProduit(const LigneBrute &produit)
+{
+    definirErreur(std::nullopt);
+    const QString reference = produit.texte(colReference);
+    const bool meme = produit.id() == m_idProduit && reference == texte(Champ::reference);
+    m_reappliquerProduit = true;
+    m_idProduit = produit.id();
+    champ(Champ::reference) = reference;
+    m_produit = produit.texte(u"Désignation"_s);
+    recalculer();
+    if (meme)
+        envoyerPage();
+    else
+        planifierPage();
+    Q_EMIT change();
+}
+
+QCoro::Task<bool> LigneDevisEditeur::enregistrer(bool fermer)
+{
+    if (m_enregistrement)
+        co_return false;
+    for (Champ c : numeriquesEnvoyes(modele())) {
+        if (m_illisibles.contains(c)) {
+            definirErreur(u"« %1 » n'est pas un nombre : corrigez-le avant d'enregistrer."_s.arg(
+                texte(c)));
+            Q_EMIT change();
+            co_return false;
+        }
+    }
+    QPointer<LigneDevisEditeur> garde(this);
+    m_enregistrement = true;
+    m_tachePage.annuler();
+    definirErreur(std::nullopt);
+    Q_EMIT change();
+    const qint64 id = ligne().id();
+    const QString code = ligne().texte(u"Code"_s);
+    Formulaire formulaire = m_valeurs;
+    formulaire.insert(champsProduitApplique());
+    const QString top = modele().table + u'|' + m_contexte.codeDevis;
+    const qint64 s = societe();
+    const QString table = modele().tableLignes;
+    std::optional<LigneBrute> fiche;
+    std::optional<QString> echec;
+    try {
+        QCoro::Task<FichePageReponse> tache = FichePageService::shared().page(
+            FichePageService::Phase::enregistrer, s, table, std::optional<qint64>(id), code, top,
+            formulaire);
+        const FichePageReponse reponse = co_await std::move(tache);
+        fiche = reponse.fiche;
+        const auto societeLigne = fiche->valeur(colSociete);
+        const bool brouillon = societeLigne && societeLigne->estNombre() && societeLigne->nombre() < 0;
+        if (garde && brouillon && !brouillonValide() && !m_contexte.parentBrouillon) {
+            QCoro::Task<BrouillonReponse> validation = BrouillonService::shared().valider(
+                s, table, std::optional<qint64>(id), std::optional<QString>(code));
+            co_await std::move(validation);
+            if (garde)
+                m_idsValides.insert(id);
+        }
+    } catch (const APIError &e) {
+        echec = e.errorDescription();
+    } catch (...) {
+        echec = u"Enregistrement impossible"_s;
+    }
+    if (!garde)
+        co_return false;
+    if (echec) {
+        definirErreur(echec);
+        m_enregistrement = false;
+        Q_EMIT change();
+        co_return false;
+    }
+    m_idsEnregistres.insert(id);
+    installer(*fiche, true);
+    if (const auto apres = m_contexte.apresEnregistrement)
+        co_await apres();
+    if (!garde)
+        co_return true;
+    m_enregistrement = false;
+    m_original = m_valeurs;
+    Q_EMIT change();
+    if (fermer && fermerFenetre)
+        fermerFenetre();
+    co_return true;
+}
+
+QCoro::Task<> LigneDevisEditeur::chargerProduits()
+{
+    const qint64 s = societe();
+    if (s <= 0)
+        co_return;
+    QPointer<LigneDevisEditeur> garde(this);
+    const std::optional<QString> echec = co_await CatalogueProduits::shared().charger(s);
+    if (!garde || !echec)
+        co_return;
+    definirErreur(echec);
+    Q_EMIT change();
+}
+
+bool LigneDevisEditeur::brouillonValide() const
+{
+    return m_idsValides.contains(ligne().id());
+}
+
+bool LigneDevisEditeur::brouillonNonValide() const
+{
+    const auto s = ligne().valeur(colSociete);
+    // A line saved here is kept, even while its document is still a draft.
+    return s && s->estNombre() && s->nombre() < 0 && !brouillonValide() &&
+           !m_idsEnregistres.contains(ligne().id());
+}
+
+void LigneDevisEditeur::abandonnerSiBrouillon()
+{
+    if (!brouillonNonValide() || societe() <= 0)
+        return;
+    abandonner(societe(), modele().tableLignes, ligne().id(), ligne().texte(u"Code"_s),
+               m_contexte.apresEnregistrement);
+}
+
+void LigneDevisEditeur::fermerSansEnregistrer()
+{
+    // Decided before the window goes, and with copies: the editor goes with it.
+    const bool abandon = brouillonNonValide() && societe() > 0;
+    const qint64 s = societe();
+    const QString table = modele().tableLignes;
+    const qint64 id = ligne().id();
+    const QString code = ligne().texte(u"Code"_s);
+    const auto apres = m_contexte.apresEnregistrement;
+    disparaitre();
+    if (fermerFenetre)
+        fermerFenetre();
+    if (abandon)
+        abandonner(s, table, id, code, apres);
+}
+
+QCoro::Task<> LigneDevisEditeur::abandonner(qint64 societe, QString table, qint64 id,
+                                            QString code, std::function<QCoro::Task<>()> apres)
+{
+    try {
+        QCoro::Task<> tache =
+            BrouillonService::shared().terminer(APIEndpoint::brouillonAbandonner(), societe,
+                                                table, std::optional<qint64>(id),
+                                                std::optional<QString>(code));
+        co_await std::move(tache);
+    } catch (...) {
+    }
+    if (apres)
+        co_await apres();
+}
+
+void LigneDevisEditeur::disparaitre()
+{
+    m_tachePage.annuler();
+}
+
+std::optional<int> LigneDevisEditeur::positionNavigation() const
+{
+    const qint64 id = ligne().id();
+    const QList<LigneBrute> &lignes = m_contexte.lignesNavigation;
+    for (qsizetype i = 0; i < lignes.size(); ++i)
+        if (lignes.at(i).id() == id)
+            return int(i);
+    return std::nullopt;
+}
+
+std::optional<qint64> LigneDevisEditeur::premiereLigne() const
+{
+    const QList<LigneBrute> &lignes = m_contexte.lignesNavigation;
+    if (lignes.isEmpty() || lignes.first().id() == ligne().id())
+        return std::nullopt;
+    return lignes.first().id();
+}
+
+std::optional<qint64> LigneDevisEditeur::derniereLigne() const
+{
+    const QList<LigneBrute> &lignes = m_contexte.lignesNavigation;
+    if (lignes.isEmpty() || lignes.last().id() == ligne().id())
+        return std::nullopt;
+    return lignes.last().id();
+}
+
+std::optional<qint64> LigneDevisEditeur::lignePrecedente() const
+{
+    const auto p = positionNavigation();
+    return p && *p >= 1 ? idDe(m_contexte.lignesNavigation, *p - 1) : std::nullopt;
+}
+
+std::optional<qint64> LigneDevisEditeur::ligneSuivante() const
+{
+    const auto p = positionNavigation();
+    return p ? idDe(m_contexte.lignesNavigation, *p + 1) : std::nullopt;
+}
+
+QList<QPair<QString, QString>> LigneDevisEditeur::choixComptes() const
+{
+    const QStringList &comptes = m_immobilisation ? m_contexte.comptesImmo : m_contexte.comptesAchat;
+    QStringList codes;
+    for (const QString &c : comptes)
+        codes.append(c.split(u' ', Qt::SkipEmptyParts).value(0));
+    QList<QPair<QString, QString>> choix;
+    choix.append({m_immobilisation ? u"Non défini"_s : u"Automatique"_s, QString()});
+    const QString actuel = texte(Champ::compteAchat);
+    if (!actuel.isEmpty() && !codes.contains(actuel))
+        choix.append({actuel, actuel});
+    for (qsizetype i = 0; i < comptes.size(); ++i)
+        choix.append({comptes.at(i), codes.at(i)});
+    return choix;
+}
+
+#include "moc_LigneDevisEditeur.cpp"

@@ -1,0 +1,179 @@
+#pragma once
+
+#include "documents/LigneDevisFenetreStore.h"
+
+#include "FichePageService.h"
+#include "LigneBrute.h"
+#include "LigneMontants.h"
+#include "commun/TacheCle.h"
+
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+// The edit state of one document line, without widgets: its field texts, the amounts it shows,
+// the values it sends, and its exchanges with the server (a page request after each pause in
+// the typing, the save, the abandon of a never-saved draft). The line window shows it through
+// its form. Main thread only.
+class LigneDevisEditeur : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The text fields of the form.
+    enum class Champ
+    {
+        reference,
+        texte,
+        codePromo,
+        quantite,
+        tauxTVA,
+        prixHT,
+        ecotaxe,
+        remise,
+        remiseValeur,
+        remise2,
+        remise2Valeur,
+        intervenant,
+        representant,
+        prixAchatSaisi,
+        compteAchat,
+    };
+    Q_ENUM(Champ)
+
+    explicit LigneDevisEditeur(LigneDevisFenetreStore::Contexte contexte,
+                               QObject *parent = nullptr);
+    ~LigneDevisEditeur() override;
+
+    // What the window gives the editor besides the context.
+    std::function<void()> fermerFenetre;     // dismisses the window
+    std::function<QCoro::Task<>()> pause;    // the pause after an edit (0.5 s unless set)
+
+    const LigneDevisFenetreStore::Contexte &contexte() const { return m_contexte; }
+    const LigneBrute &ligne() const { return m_contexte.ligne; }
+    const ModeleVente &modele() const { return m_contexte.modele; }
+    const FormatMonnaie &monnaie() const { return m_contexte.monnaie; }
+    qint64 societe() const { return m_contexte.societe; }
+
+    QString texte(Champ champ) const;
+    // A user's edit of a field: the values, amounts and the modified state follow at once;
+    // the page request after the pause.
+    void modifier(Champ champ, const QString &texte);
+    bool immobilisation() const { return m_immobilisation; }
+    void setImmobilisation(bool immobilisation);
+    qint64 idProduit() const { return m_idProduit; }
+    QString produit() const { return m_produit; }
+
+    // Numeric fields whose text does not read as a number: marked by the form; while any is,
+    // no page request leaves and the save is refused.
+    const QSet<Champ> &champsIllisibles() const { return m_illisibles; }
+    static QString libelle(Champ champ);
+
+    // The amounts: the two discounts are always local; the totals and margin are the server
+    // line's while there is one.
+    LigneMontants montantsSaisis() const;
+    double remise1() const { return montantsSaisis().remiseLigne1(); }
+    double remise2() const { return montantsSaisis().remiseLigne2(); }
+    double montantHTCalcule() const { return montantsSaisis().montantHT(); }
+    double montantHT() const;
+    double montantTTC() const;
+    double marge() const;
+
+    // The editable fields keyed by server column, in the form sent; computed once per edit.
+    const QMap<QString, QString> &valeurs() const { return m_valeurs; }
+    const QMap<QString, QString> &original() const { return m_original; }
+    Formulaire champsProduitApplique() const;
+    bool estModifie() const { return m_valeurs != m_original; }
+    bool enregistrement() const { return m_enregistrement; }
+    const std::optional<QString> &erreur() const { return m_erreur; }
+    const std::optional<LigneBrute> &ligneServeur() const { return m_ligneServeur; }
+    bool reappliquerProduit() const { return m_reappliquerProduit; }
+    bool appliqueServeur() const { return m_appliqueServeur; }
+    // This editor validated the line's draft.
+    bool brouillonValide() const;
+
+    // The window's title ("Nouvelle ligne" for an empty text) and subtitle ("Modifiée").
+    QString titre() const;
+    QString sousTitre() const;
+
+    // Reads `ligne` into the texts; the line starts unmodified.
+    void charger();
+    // Opening: the texts, then the products and the line's page ("page-debut").
+    void demarrer();
+    // The document window hands over a line: another line, or the same one refreshed. A
+    // refresh of the line being edited keeps what the user typed.
+    void changerContexte(const LigneDevisFenetreStore::Contexte &contexte);
+
+    QCoro::Task<> echangerPage(FichePageService::Phase phase);
+    void planifierPage();
+    // At once, without the pause (the serial numbers changed).
+    void envoyerPage();
+    void appliquerProduit(const LigneBrute &produit);
+    // Submitting an "en valeur" field (1: first discount, 2: second).
+    void soumettreRemiseValeur(int remise);
+    QCoro::Task<bool> enregistrer(bool fermer);
+    QCoro::Task<> chargerProduits();
+    void installer(const LigneBrute &ligne, bool marquer);
+
+    // A server draft never validated, nor saved in this window.
+    bool brouillonNonValide() const;
+    // The close action: dismisses the window, then abandons a never-saved draft.
+    void fermerSansEnregistrer();
+    // Abandons the current line's draft when it is one (leaving it by navigation).
+    void abandonnerSiBrouillon();
+    // The draft abandon, on values only: it runs after the editor is gone.
+    static QCoro::Task<> abandonner(qint64 societe, QString table, qint64 id, QString code,
+                                    std::function<QCoro::Task<>()> apres);
+    // Cancels the pending page request (the window goes away).
+    void disparaitre();
+
+    std::optional<int> positionNavigation() const;
+    std::optional<qint64> premiereLigne() const;
+    std::optional<qint64> derniereLigne() const;
+    std::optional<qint64> lignePrecedente() const;
+    std::optional<qint64> ligneSuivante() const;
+
+    // The purchase account choices: (shown text, value), the current value's first.
+    QList<QPair<QString, QString>> choixComptes() const;
+
+Q_SIGNALS:
+    // Any change of what the form shows.
+    void change();
+
+private:
+    QString &champ(Champ champ);
+    void apresModification();
+    void recalculer();
+    void definirErreur(std::optional<QString> erreur);
+    QCoro::Task<> pageApresPause(TacheCle::Jeton jeton);
+    QCoro::Task<> echanger(FichePageService::Phase phase, TacheCle::Jeton jeton);
+    std::optional<double> lire(Champ champ) const;
+    double nombre(Champ champ) const;
+    QString colonneEcotaxe() const;
+
+    LigneDevisFenetreStore::Contexte m_contexte;
+    QMap<Champ, QString> m_textes;
+    qint64 m_idProduit = 0;
+    bool m_immobilisation = false;
+    QString m_produit;
+    bool m_enregistrement = false;
+    std::optional<QString> m_erreur;
+    QMap<QString, QString> m_original;
+    QMap<QString, QString> m_valeurs;
+    QSet<Champ> m_illisibles;
+    // Lines whose draft this editor validated, and lines it saved: neither is ever abandoned.
+    QSet<qint64> m_idsValides;
+    QSet<qint64> m_idsEnregistres;
+    std::optional<LigneBrute> m_ligneServeur;
+    bool m_appliqueServeur = false;
+    bool m_reappliquerProduit = false;
+    TacheCle m_tachePage;
+    // Turns stale every reply for the line shown before.
+    TacheCle m_ligneAffichee;
+};

@@ -1,0 +1,253 @@
+#include "lignes/LigneDevisFenetre.h"
+
+#include "lignes/LigneDevisEditeur.h"
+#include "lignes/LigneDevisForm.h"
+
+#include "commun/Alerte.h"
+#include "commun/Icone4D.h"
+#include "commun/Icones.h"
+#include "commun/IndicateurActivite.h"
+#include "commun/TexteSecondaire.h"
+#include "gestion/BarreOutilsFiche.h"
+#include "gestion/ControleurFermetureFiche.h"
+#include "gestion/FermetureFiche.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A context the editor must be handed again: another line, or the same one reloaded.
+bool memeContexte(const LigneDevisFenetreStore::Contexte &a,
+                  const LigneDevisFenetreStore::Contexte &b)
+{
+    return a.ligne == b.ligne && a.lignesNavigation == b.lignesNavigation &&
+           a.codeDevis == b.codeDevis && a.parentBrouillon == b.parentBrouillon;
+}
+
+QWidget *centre(QWidget *parent, const QList<QWidget *> &elements)
+{
+    auto *w = new QWidget(parent);
+    auto *v = new QVBoxLayout(w);
+    v->addStretch();
+    for (QWidget *e : elements)
+        v->addWidget(e, 0, Qt::AlignHCenter);
+    v->addStretch();
+    return w;
+}
+
+} // namespace
+
+LigneDevisFenetre::LigneDevisFenetre(FenetreLigneDevis valeur, LigneDevisFenetreStore &store,
+                                     QWidget *parent)
+    : QMainWindow(parent), m_valeur(std::move(valeur)), m_store(&store)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<LigneDevisFenetre> moi(this);
+    m_garde = new ControleurFermetureFiche(this);
+    m_garde->modifiee = [moi] { return moi && moi->m_editeur && moi->m_editeur->estModifie(); };
+    m_garde->enregistrement = [moi] {
+        return moi && moi->m_editeur && moi->m_editeur->enregistrement();
+    };
+    m_garde->enregistrer = [moi]() -> QCoro::Task<bool> {
+        if (!moi || !moi->m_editeur)
+            co_return true;
+        co_return co_await moi->m_editeur->enregistrer(false);
+    };
+    m_garde->fermer = [moi] {
+        if (!moi)
+            return;
+        if (moi->m_editeur)
+            moi->m_editeur->fermerSansEnregistrer();
+        else
+            moi->close();
+    };
+
+    m_barre = new BarreOutilsFiche(u"Ligne"_s, this);
+    m_barre->definirNavigation(true, true);
+    m_barre->definirEnregistrer([moi] {
+        if (moi && moi->m_editeur)
+            moi->m_editeur->enregistrer(true);
+    });
+    auto *scripts = new QToolButton(this);
+    scripts->setIcon(Icone4D::icone(u"script-petit"_s));
+    scripts->setIconSize(QSize(20, 20));
+    scripts->setToolTip(u"Scripts"_s);
+    scripts->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(scripts);
+    menu->addAction(u"Aucun script disponible"_s);
+    scripts->setMenu(menu);
+    m_barre->definirActions(scripts);
+    addToolBar(m_barre);
+
+    m_faces = new QStackedWidget(this);
+    auto *defilement = new QScrollArea(m_faces);
+    defilement->setWidgetResizable(true);
+    defilement->setFrameShape(QFrame::NoFrame);
+    m_faces->addWidget(defilement);
+
+    auto *indicateur = new IndicateurActivite(m_faces);
+    auto *attente = new QLabel(u"Création de la ligne…"_s, m_faces);
+    rendreSecondaire(attente);
+    m_attente = centre(m_faces, {indicateur, attente});
+    m_faces->addWidget(m_attente);
+
+    auto *icone = new QLabel(m_faces);
+    icone->setPixmap(Icones::icone(u"exclamationmark.triangle"_s).pixmap(48, 48));
+    auto *titre = new QLabel(u"Création impossible"_s, m_faces);
+    QFont f = titre->font();
+    f.setPointSizeF(f.pointSizeF() * 1.4);
+    f.setBold(true);
+    titre->setFont(f);
+    m_message = new QLabel(m_faces);
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setWordWrap(true);
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setMinimumWidth(420);
+    rendreSecondaire(m_message);
+    m_echec = centre(m_faces, {icone, titre, m_message});
+    m_faces->addWidget(m_echec);
+    setCentralWidget(m_faces);
+    new FermetureFiche(*m_garde, m_faces);
+
+    connect(&store, &LigneDevisFenetreStore::revisionChange, this, &LigneDevisFenetre::suivreStore);
+    suivreStore();
+}
+
+LigneDevisFenetre::~LigneDevisFenetre()
+{
+    if (m_editeur)
+        m_editeur->disparaitre();
+    if (m_store) {
+        // Our own slot must not run on a window being destroyed.
+        disconnect(m_store, nullptr, this, nullptr);
+        m_store->oublier(m_valeur);
+    }
+}
+
+int LigneDevisFenetre::face() const
+{
+    return m_faces->currentIndex();
+}
+
+void LigneDevisFenetre::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (std::exchange(m_montree, true))
+        return;
+    if (m_editeur)
+        m_editeur->demarrer();
+}
+
+void LigneDevisFenetre::suivreStore()
+{
+    if (!m_store || m_fermeture)
+        return;
+    if (const auto contexte = m_store->contexte(m_valeur)) {
+        if (!m_editeur)
+            creerEditeur(*contexte);
+        else if (!m_contexte || !memeContexte(*contexte, *m_contexte))
+            m_editeur->changerContexte(*contexte);
+        m_contexte = contexte;
+        m_faces->setCurrentIndex(0);
+    } else if (m_store->enChargement(m_valeur)) {
+        m_faces->setCurrentIndex(1);
+    } else if (const auto erreur = m_store->erreur(m_valeur)) {
+        m_message->setText(*erreur);
+        m_faces->setCurrentIndex(2);
+    } else {
+        // Nothing in the store for this window: it has nothing to show.
+        m_fermeture = true;
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+    actualiser();
+}
+
+void LigneDevisFenetre::creerEditeur(const LigneDevisFenetreStore::Contexte &contexte)
+{
+    m_editeur = new LigneDevisEditeur(contexte, this);
+    m_editeur->pause = pauseEdition;
+    QPointer<LigneDevisFenetre> moi(this);
+    m_editeur->fermerFenetre = [moi] {
+        if (moi) {
+            moi->m_fermeture = true;
+            moi->close();
+        }
+    };
+    m_form = new LigneDevisForm(m_editeur);
+    m_form->ouvrirProduit = [moi](qint64 id) {
+        if (moi && moi->ouvrirProduit)
+            moi->ouvrirProduit(id);
+    };
+    static_cast<QScrollArea *>(m_faces->widget(0))->setWidget(m_form);
+    connect(m_editeur, &LigneDevisEditeur::change, this, &LigneDevisFenetre::actualiser);
+    if (m_montree)
+        m_editeur->demarrer();
+}
+
+void LigneDevisFenetre::actualiser()
+{
+    if (!m_editeur || m_faces->currentIndex() != 0) {
+        setWindowTitle(u"Nouvelle ligne"_s);
+        m_barre->definirEtat(false, false);
+        m_barre->definirDeplacements({});
+        return;
+    }
+    const LigneDevisEditeur &e = *m_editeur;
+    const QString sousTitre = e.sousTitre();
+    setWindowTitle(sousTitre.isEmpty() ? e.titre() : e.titre() + u" — "_s + sousTitre);
+    m_barre->definirEtat(e.estModifie(), e.enregistrement());
+    QPointer<LigneDevisFenetre> moi(this);
+    const auto vers = [moi](std::optional<qint64> id) -> std::function<void()> {
+        if (!id)
+            return {};
+        return [moi, id = *id] {
+            if (moi)
+                moi->naviguerVers(id);
+        };
+    };
+    m_barre->definirDeplacements({vers(e.premiereLigne()), vers(e.lignePrecedente()),
+                                  vers(e.ligneSuivante()), vers(e.derniereLigne())});
+}
+
+QCoro::Task<LigneDevisFenetre::Depart> LigneDevisFenetre::questionDepart()
+{
+    Alerte::Question q{ControleurFermetureFiche::texteQuestion,
+                       ControleurFermetureFiche::texteInformatif,
+                       {u"Enregistrer"_s, u"Ne pas enregistrer"_s, u"Annuler"_s},
+                       {u"Ne pas enregistrer"_s}};
+    const int r = co_await Alerte::demander(q, this);
+    co_return r == 0 ? Depart::enregistrer : r == 1 ? Depart::nePasEnregistrer : Depart::annuler;
+}
+
+QCoro::Task<> LigneDevisFenetre::naviguerVers(qint64 id)
+{
+    if (!m_editeur || m_editeur->enregistrement())
+        co_return;
+    QPointer<LigneDevisFenetre> moi(this);
+    // Leaving a modified line asks first, as closing does: its edits are never dropped unseen.
+    if (m_editeur->estModifie()) {
+        QCoro::Task<Depart> question = demanderDepart ? demanderDepart() : questionDepart();
+        const Depart d = co_await std::move(question);
+        if (!moi || !moi->m_editeur || d == Depart::annuler)
+            co_return;
+        if (d == Depart::enregistrer) {
+            const bool ok = co_await moi->m_editeur->enregistrer(false);
+            if (!moi || !ok)
+                co_return;
+        }
+    }
+    // A never-saved draft left behind goes as it would on closing.
+    m_editeur->abandonnerSiBrouillon();
+    if (m_store)
+        m_store->naviguer(m_valeur, id);
+}
+
+#include "moc_LigneDevisFenetre.cpp"
