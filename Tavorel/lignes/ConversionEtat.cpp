@@ -281,14 +281,19 @@ QCoro::Task<> ConversionEtat::preparer()
         echec = std::current_exception();
     }
     // Only the latest preparation is installed: an earlier one answers former options.
-    if (!moi || numero != m_numeroPreparation)
+    if (!moi)
         co_return;
+    if (numero != m_numeroPreparation) {
+        Q_EMIT preparationTerminee(false);
+        co_return;
+    }
     if (reponse) {
         installer(*reponse, options);
     } else {
         m_erreur = texteErreur(echec);
         Q_EMIT change();
     }
+    Q_EMIT preparationTerminee(true);
 }
 
 void ConversionEtat::installer(const ConversionCommande &reponse, const Options &options)
