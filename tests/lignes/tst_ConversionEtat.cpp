@@ -1,6 +1,7 @@
 #include "APIError.h"
 #include "BancSession.h"
 #include "EnvironnementEssai.h"
+#include "FichesEssai.h"
 #include "lignes/ConversionEtat.h"
 
 #include <QJsonArray>
@@ -54,16 +55,6 @@ class TestConversionEtat : public QObject
             if (q.champ(u"action"_s) == action)
                 r.append(q);
         return r;
-    }
-
-    // Adds a record to a table of the server's state.
-    void ajouterFiche(const QString &table, const QJsonObject &fiche)
-    {
-        QJsonObject fiches = banc.serveur.etat(u"fiches"_s).toObject();
-        QJsonArray liste = fiches.value(table).toArray();
-        liste.append(fiche);
-        fiches.insert(table, liste);
-        banc.serveur.definir(u"fiches"_s, fiches);
     }
 
     static QJsonObject ligne(qint64 id, double quantite)
@@ -222,7 +213,7 @@ private Q_SLOTS:
     {
         QJsonObject autre{{u"Id"_s, 725}, {u"Code"_s, u"DOC725"_s}, {u"Numéro"_s, u"BL-25"_s},
                           {u"Id Client"_s, 101}, {u"lignes"_s, QJsonArray{ligne(7251, 4)}}};
-        ajouterFiche(u"Livraisons"_s, autre);
+        essai::ajouterFiche(banc.serveur, u"Livraisons"_s, autre);
         auto e = prepare(u"Livraisons"_s, 721);
         QVERIFY(e);
         Panne lente;
@@ -289,18 +280,8 @@ private Q_SLOTS:
     // purchase prepares again with it and merges its lines.
     void achat()
     {
-        QJsonObject fiches = banc.serveur.etat(u"fiches"_s).toObject();
-        QJsonArray achats = fiches.value(u"Achats"_s).toArray();
-        for (qsizetype i = 0; i < achats.size(); ++i) {
-            QJsonObject a = achats.at(i).toObject();
-            if (a.value(u"Id"_s).toInteger() == 741) {
-                a.insert(u"Type Conversion"_s, 1);
-                achats.replace(i, a);
-            }
-        }
-        fiches.insert(u"Achats"_s, achats);
-        banc.serveur.definir(u"fiches"_s, fiches);
-        ajouterFiche(u"Achats"_s, {{u"Id"_s, 745}, {u"Code"_s, u"DOC745"_s}, {u"Numéro"_s, u"A-45"_s},
+        essai::modifierFiche(banc.serveur, u"Achats"_s, 741, u"Type Conversion"_s, 1);
+        essai::ajouterFiche(banc.serveur, u"Achats"_s, {{u"Id"_s, 745}, {u"Code"_s, u"DOC745"_s}, {u"Numéro"_s, u"A-45"_s},
                                    {u"Id Fournisseur"_s, 102}, {u"Date"_s, u"2026-12-01"_s},
                                    {u"lignes"_s, QJsonArray{ligne(7451, 6)}}});
         auto e = prepare(u"Achats"_s, 741);

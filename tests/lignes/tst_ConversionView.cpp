@@ -1,6 +1,7 @@
 #include "BancSession.h"
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
+#include "FichesEssai.h"
 #include "documents/DevisFenetreStore.h"
 #include "documents/DevisWindow.h"
 #include "lignes/ConversionView.h"
@@ -77,15 +78,6 @@ class TestConversionView : public QObject
         return r;
     }
 
-    void ajouterFiche(const QString &table, const QJsonObject &fiche)
-    {
-        QJsonObject fiches = banc.serveur.etat(u"fiches"_s).toObject();
-        QJsonArray liste = fiches.value(table).toArray();
-        liste.append(fiche);
-        fiches.insert(table, liste);
-        banc.serveur.definir(u"fiches"_s, fiches);
-    }
-
 private Q_SLOTS:
     void initTestCase() { QVERIFY(banc.demarrer()); }
 
@@ -103,7 +95,7 @@ private Q_SLOTS:
     // converted the sheet closes, the invoice opens and the delivery reloads.
     void livraison()
     {
-        ajouterFiche(u"Livraisons"_s,
+        essai::ajouterFiche(banc.serveur, u"Livraisons"_s,
                      {{u"Id"_s, 726}, {u"Code"_s, u"DOC726"_s}, {u"Numéro"_s, u"BL-26"_s},
                       {u"Id Client"_s, 101},
                       {u"lignes"_s, QJsonArray{QJsonObject{{u"Id"_s, 7261}, {u"Référence"_s, u"SUC-1"_s},
@@ -163,24 +155,14 @@ private Q_SLOTS:
     // and ticking one merges its lines under the "Achat" column; related documents are links.
     void achat()
     {
-        QJsonObject fiches = banc.serveur.etat(u"fiches"_s).toObject();
-        QJsonArray achats = fiches.value(u"Achats"_s).toArray();
-        for (qsizetype i = 0; i < achats.size(); ++i) {
-            QJsonObject a = achats.at(i).toObject();
-            if (a.value(u"Id"_s).toInteger() == 741) {
-                a.insert(u"Type Conversion"_s, 2);
-                achats.replace(i, a);
-            }
-        }
-        fiches.insert(u"Achats"_s, achats);
-        banc.serveur.definir(u"fiches"_s, fiches);
-        ajouterFiche(u"Achats"_s, {{u"Id"_s, 746}, {u"Code"_s, u"DOC746"_s}, {u"Numéro"_s, u"A-46"_s},
+        essai::modifierFiche(banc.serveur, u"Achats"_s, 741, u"Type Conversion"_s, 2);
+        essai::ajouterFiche(banc.serveur, u"Achats"_s, {{u"Id"_s, 746}, {u"Code"_s, u"DOC746"_s}, {u"Numéro"_s, u"A-46"_s},
                                    {u"Id Fournisseur"_s, 102}, {u"Date"_s, u"2026-12-02"_s},
                                    {u"Référence"_s, u"FA-800"_s},
                                    {u"lignes"_s, QJsonArray{QJsonObject{{u"Id"_s, 7461}, {u"Référence"_s, u"FIL-2"_s},
                                                                         {u"Texte"_s, u"Filtres\r\npapier"_s},
                                                                         {u"Quantité"_s, 3}}}}});
-        ajouterFiche(u"Achats"_s, {{u"Id"_s, 747}, {u"Code"_s, u"DOC747"_s}, {u"Numéro"_s, u"A-47"_s},
+        essai::ajouterFiche(banc.serveur, u"Achats"_s, {{u"Id"_s, 747}, {u"Code"_s, u"DOC747"_s}, {u"Numéro"_s, u"A-47"_s},
                                    {u"Origine"_s, 741}, {u"Date"_s, u"2026-12-03"_s},
                                    {u"type"_s, u"Frais généraux"_s}});
         QPointer<DevisWindow> w = ouvrir(741, u"Achats"_s);
