@@ -170,8 +170,16 @@ QList<LignesEtat::ColonneLigne> LignesEtat::colonnesDisponibles() const
         const auto sousChamps = gestion->sousChamps().value(m_modele.tableLignes);
         const auto [propres, autres] =
             ColonneSpec::sousColonnes(m_modele.tableLignes, specs, sousChamps);
-        specs += propres;
-        specs += autres;
+        // Only what the sub-fields add: the base columns come back among them.
+        QSet<QString> connues;
+        for (const ColonneSpec &c : specs)
+            connues.insert(c.cle);
+        for (const QList<ColonneSpec> *l : {&propres, &autres})
+            for (const ColonneSpec &c : *l)
+                if (!connues.contains(c.cle)) {
+                    connues.insert(c.cle);
+                    specs.append(c);
+                }
     }
     QList<ColonneLigne> r;
     for (const ColonneSpec &s : specs) {
