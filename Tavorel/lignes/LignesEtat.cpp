@@ -3,6 +3,7 @@
 #include "APIClient.h"
 #include "APIEndpoint.h"
 #include "APIError.h"
+#include "BrouillonService.h"
 #include "Horodatage.h"
 #include "Reconnexion.h"
 #include "Reglages.h"
@@ -92,6 +93,17 @@ LignesEtat::LignesEtat(DevisSaisie &saisie, Environnement environnement, QObject
       m_modele(ModeleVente::depuisTable(saisie.fenetre().table))
 {
     chargerLargeurs();
+    QPointer<LignesEtat> moi(this);
+    m_saisie->creerLigne = [moi]() -> QCoro::Task<> {
+        if (moi)
+            co_await moi->creerLigneEnFenetre();
+    };
+}
+
+LignesEtat::~LignesEtat()
+{
+    if (m_saisie)
+        m_saisie->creerLigne = nullptr;
 }
 
 FormatMonnaie LignesEtat::monnaie() const
@@ -548,6 +560,170 @@ void LignesEtat::selectionnerLigne(qint64 id)
             Q_EMIT activiteChange();
             return;
         }
+}
+
+QCoro::Task<> LignesEtat::creerLigneEnFenetre()
+{
+    const auto devis = ligneDocument();
+    if (!devis || m_saisie->societe() <= 0 || m_saisie->creationLigneEnCours)
+        co_return;
+    FenetreLigneDevis f;
+    f.devisId = devis->id();
+    f.ligneId = 0;
+    f.table = m_modele.table;
+    m_saisie->creationLigneEnCours = true;
+    Q_EMIT activiteChange();
+    if (auto *store = m_saisie->environnement().lignes)
+        store->preparer(f);
+    if (m_env.ouvrirFenetreLigne)
+        m_env.ouvrirFenetreLigne(f);
+    co_await creerLigne(*devis, f);
+}
+
+std::optional<LigneBrute> LignesEtat::ligneInsertion() const
+{
+    const auto selection = m_saisie->selectionLigne;
+    if (!selection || selection == m_saisie->derniereLigneCreee)
+        return std::nullopt;
+    for (const LigneBrute &l : m_saisie->lignesLocales())
+        if (l.id() == *selection)
+            return l;
+    return std::nullopt;
+}
+
+QCoro::Task<> LignesEtat::creerLigne(LigneBrute devis, FenetreLigneDevis f)
+{
+    QPointer<LignesEtat> moi(this);
+    QPointer<DevisSaisie> s(m_saisie);
+    QPointer<LigneDevisFenetreStore> store(m_saisie->environnement().lignes);
+    const auto finir = [moi, s] {
+        if (s)
+            s->creationLigneEnCours = false;
+        if (moi)
+            Q_EMIT moi->activiteChange();
+    };
+    const auto echouer = [store, f, finir](const QString &message) {
+        if (store)
+            store->echouer(f, message);
+        finir();
+    };
+    if (m_modele.table == u"Achats" && m_saisie->estModifie()) {
+        const bool enregistre = co_await m_saisie->enregistrer(false);
+        if (!s || !moi) {
+            finir();
+            co_return;
+        }
+        if (!enregistre) {
+            echouer(s->erreur().value_or(u"Enregistrement de l'achat impossible"_s));
+            co_return;
+        }
+    }
+    const std::optional<LigneBrute> insertion = ligneInsertion();
+    qint64 position = 0;
+    for (const LigneBrute &l : m_saisie->lignesLocales())
+        position = std::max(position, LigneBrute::entierTronque(l.nombre(u"Ordre"_s)));
+    ++position;
+    if (insertion) {
+        const auto ordre = insertion->valeur(u"Ordre"_s);
+        if (ordre && ordre->estNombre())
+            position = LigneBrute::entierTronque(insertion->nombre(u"Ordre"_s));
+    }
+    Formulaire champs;
+    champs.insert(m_modele.cleParent, QString::number(devis.id()));
+    champs.insert(u"Ordre"_s, QString::number(position));
+    champs.insert(u"Quantité"_s, u"1"_s);
+    champs.insert(u"top"_s, m_modele.table + u'|' + devis.code());
+    if (m_modele.table == u"Achats") {
+        QString representant;
+        if (m_env.representant)
+            representant = m_env.representant();
+        else if (const auto r = m_saisie->reponseCourante(); r && !r->representant.isEmpty())
+            representant = r->representant.first().texte(u"Nom"_s);
+        champs.insert(u"Représentant"_s, representant);
+    }
+    const qint64 societe = m_saisie->societe();
+    const QString tableLignes = m_modele.tableLignes;
+    std::optional<LigneBrute> fiche;
+    std::exception_ptr echec;
+    try {
+        const BrouillonReponse r =
+            co_await BrouillonService::shared().brouillon(societe, tableLignes, champs);
+        fiche = r.fiche;
+    } catch (...) {
+        echec = std::current_exception();
+    }
+    if (!s || !moi) {
+        finir();
+        co_return;
+    }
+    if (echec) {
+        QString message;
+        try {
+            std::rethrow_exception(echec);
+        } catch (const APIError &a) {
+            message = a.errorDescription();
+        } catch (const std::exception &x) {
+            message = QString::fromLocal8Bit(x.what());
+        } catch (...) {
+        }
+        echouer(message);
+        co_return;
+    }
+    if (!fiche) {
+        echouer(APIError::invalidResponse().errorDescription());
+        co_return;
+    }
+    // The line window went meanwhile: nobody will edit this draft.
+    if (!store || !store->enChargement(f)) {
+        const APIEndpoint abandon = APIEndpoint::brouillonAbandonner();
+        try {
+            co_await BrouillonService::shared().terminer(abandon, societe, tableLignes, fiche->id(),
+                                                         fiche->code());
+        } catch (...) {
+        }
+        finir();
+        co_return;
+    }
+    QList<LigneBrute> lignes = m_saisie->lignesLocales();
+    const qint64 id = fiche->id();
+    const auto indexDe = [&lignes](qint64 cherche) -> qsizetype {
+        for (qsizetype i = 0; i < lignes.size(); ++i)
+            if (lignes.at(i).id() == cherche)
+                return i;
+        return -1;
+    };
+    if (indexDe(id) < 0)
+        lignes.append(*fiche);
+    const qsizetype i = insertion ? indexDe(insertion->id()) : -1;
+    if (i >= 0) {
+        lignes.removeIf([id](const LigneBrute &l) { return l.id() == id; });
+        lignes.insert(i, *fiche);
+    }
+    m_saisie->definirLignesLocales(lignes);
+    if (i >= 0) {
+        QMap<QString, qint64> ordres;
+        QStringList codes;
+        for (const LigneBrute &l : lignes) {
+            if (!ordres.contains(l.code()))
+                ordres.insert(l.code(), LigneBrute::entierTronque(l.nombre(u"Ordre"_s)));
+            codes.append(l.code());
+        }
+        try {
+            co_await DevisService::partage().reordonner(codes, ordres, m_modele);
+        } catch (...) {
+            // The reload below shows the order the server kept.
+        }
+        if (!s || !moi) {
+            finir();
+            co_return;
+        }
+    }
+    contexteLigne(*fiche, devis, f);
+    m_saisie->derniereLigneCreee = id;
+    co_await m_saisie->recharger(true);
+    if (s && store)
+        store->actualiserLignes(s->lignesLocales(), f);
+    finir();
 }
 
 bool LignesEtat::ajoutRapideOffert() const

@@ -9,6 +9,7 @@
 
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 
 #include <QCoroTask>
@@ -40,9 +41,14 @@ public:
         std::function<QCoro::Task<bool>()> confirmerSuppression;
         // Opens the line window of a value once its context is filed.
         std::function<void(const FenetreLigneDevis &)> ouvrirFenetreLigne;
+        // The representative shown in the header, sent with a purchase's new line; unset: the
+        // first representative of the reply.
+        std::function<QString()> representant;
     };
 
+    // Takes the document's line-creation command for as long as it lives.
     LignesEtat(DevisSaisie &saisie, Environnement environnement, QObject *parent = nullptr);
+    ~LignesEtat() override;
 
     DevisSaisie &saisie() const { return *m_saisie; }
     FormatMonnaie monnaie() const;
@@ -93,6 +99,13 @@ public:
     void contexteLigne(const LigneBrute &ligne, const LigneBrute &devis, const FenetreLigneDevis &f);
     void selectionnerLigne(qint64 id);
 
+    // --- New lines, created on the server as drafts
+    // The new-line command: the line window opens at once and waits for the draft.
+    QCoro::Task<> creerLigneEnFenetre();
+    // The line before which a new line goes: the selected one unless it was created last.
+    std::optional<LigneBrute> ligneInsertion() const;
+    QCoro::Task<> creerLigne(LigneBrute devis, FenetreLigneDevis f);
+
     // --- Quick add (orders and invoices)
     bool ajoutRapideOffert() const;
     QString referenceRapide;
@@ -114,7 +127,7 @@ Q_SIGNALS:
 private:
     void definirReordonnancement(bool valeur);
 
-    DevisSaisie *m_saisie;
+    QPointer<DevisSaisie> m_saisie;
     Environnement m_env;
     ModeleVente m_modele;
     QMap<QString, double> m_largeurs;

@@ -370,6 +370,100 @@ private Q_SLOTS:
         QCOMPARE(s->selectionLigne, 7011);
     }
 
+    // New lines: at the end without a selection, else in the selected line's place with the
+    // lines after it renumbered; a purchase names its representative.
+    void creation()
+    {
+        auto s = chargee(701, u"Devis"_s);
+        QVERIFY(s);
+        auto e = etat(*s);
+        lignesEnregistrables(u"Lignes Devis"_s, {u"L7011"_s, u"L7012"_s});
+        QJsonObject prefixes = banc.serveur.etat(u"prefixesCode"_s).toObject();
+        prefixes.insert(u"Lignes Devis"_s, u"L"_s);
+        banc.serveur.definir(u"prefixesCode"_s, prefixes);
+        const QString brouillon = u"tl/bloc/app|brouillon"_s;
+        QVERIFY(essai::attendre(s->nouvelleLigne()).reussi());
+        QCOMPARE(ouvertes.size(), 1);
+        const FenetreLigneDevis f = ouvertes.first();
+        QCOMPARE(f.ligneId, 0);
+        const RequeteRecue r = banc.requetes(brouillon).constFirst();
+        QCOMPARE(r.champ(u"table"_s), u"Lignes Devis"_s);
+        QCOMPARE(r.champ(u"Id Devis"_s), u"701"_s);
+        QCOMPARE(r.champ(u"Ordre"_s), u"3"_s);
+        QCOMPARE(r.champ(u"Quantité"_s), u"1"_s);
+        QCOMPARE(r.champ(u"top"_s), u"Devis|DOC701"_s);
+        QVERIFY(!r.aChamp(u"Représentant"_s));
+        QCOMPARE(enregistrements().size(), 0);
+        const auto c = lignesStore.contexte(f);
+        QVERIFY(c);
+        QVERIFY(c->ligne.id() > 0);
+        QCOMPARE(s->derniereLigneCreee, c->ligne.id());
+        QCOMPARE(s->selectionLigne, c->ligne.id());
+        QVERIFY(!s->creationLigneEnCours);
+        QVERIFY(!lignesStore.enChargement(f));
+
+        // The new line still selected: the next one goes to the end too.
+        banc.serveur.effacerJournal();
+        lignesStore.oublier(f);
+        QVERIFY(essai::attendre(s->nouvelleLigne()).reussi());
+        QCOMPARE(banc.requetes(brouillon).constFirst().champ(u"Ordre"_s), u"3"_s);
+        QCOMPARE(enregistrements().size(), 0);
+
+        // The second line selected: the new one takes its place, the lines after move down.
+        banc.serveur.effacerJournal();
+        lignesStore.oublier(f);
+        s->selectionLigne = 7012;
+        QVERIFY(essai::attendre(s->nouvelleLigne()).reussi());
+        QCOMPARE(banc.requetes(brouillon).constFirst().champ(u"Ordre"_s), u"2"_s);
+        QStringList envoyes;
+        for (const RequeteRecue &q : enregistrements())
+            envoyes.append(q.champ(u"code"_s) + u'=' + q.champ(u"Ordre"_s));
+        QVERIFY(envoyes.contains(u"L7012=3"_s));
+        QVERIFY(!envoyes.contains(u"L7011=1"_s));
+    }
+
+    void creationEchouee()
+    {
+        auto s = chargee(741, u"Achats"_s);
+        QVERIFY(s);
+        auto e = etat(*s);
+        const QString brouillon = u"tl/bloc/app|brouillon"_s;
+        Panne p;
+        p.point = brouillon;
+        p.erreur = u"Table verrouillée"_s;
+        banc.serveur.panne(p);
+        QVERIFY(essai::attendre(s->nouvelleLigne()).reussi());
+        QCOMPARE(ouvertes.size(), 1);
+        QVERIFY(banc.requetes(brouillon).constFirst().aChamp(u"Représentant"_s));
+        QVERIFY(lignesStore.erreur(ouvertes.first()).value_or(QString()).contains(u"Table verrouillée"_s));
+        QVERIFY(!s->creationLigneEnCours);
+        QCOMPARE(s->lignesLocales().size(), 2);
+    }
+
+    // The line window closed before the draft came back: the draft is abandoned, the table
+    // does not change.
+    void creationFenetreFermee()
+    {
+        auto s = chargee(701, u"Devis"_s);
+        QVERIFY(s);
+        auto e = etat(*s);
+        Panne lente;
+        lente.point = u"tl/bloc/app|brouillon"_s;
+        lente.delaiMs = 800;
+        banc.serveur.panne(lente);
+        QCoro::Task<> t = s->nouvelleLigne();
+        QTRY_COMPARE(ouvertes.size(), 1);
+        lignesStore.oublier(ouvertes.first());
+        QVERIFY(essai::attendre(std::move(t)).reussi());
+        const auto abandons = banc.requetes(u"tl/bloc/app|brouillon-abandonner"_s);
+        QCOMPARE(abandons.size(), 1);
+        QCOMPARE(abandons.first().champ(u"table"_s), u"Lignes Devis"_s);
+        QVERIFY(abandons.first().champ(u"id"_s).toLongLong() > 0);
+        QCOMPARE(s->lignesLocales().size(), 2);
+        QVERIFY(!s->creationLigneEnCours);
+        QCOMPARE(s->derniereLigneCreee, std::nullopt);
+    }
+
     // A serialised product waits for its serial number; a product without serial numbers chosen
     // after a failed add goes with an empty one.
     void ajoutRapide()
