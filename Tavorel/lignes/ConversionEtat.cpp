@@ -5,9 +5,9 @@
 #include "APIError.h"
 #include "Reconnexion.h"
 #include "impression/FormatHTML.h"
+#include "lignes/LignesEtat.h"
 
 #include <QPointer>
-#include <QRegularExpression>
 #include <QTextDocument>
 
 #include <charconv>
@@ -96,11 +96,8 @@ QString ConversionEtat::texteQuantite(double valeur, const QLocale &locale)
 
 QString ConversionEtat::texteLigne(const QString &texte)
 {
-    static const QRegularExpression balise(
-        u"<\\s*/?\\s*(?:p|br|b|strong|i|em|u|s|strike|h[1-6]|ul|ol|li|a|span|div|font|table|tr|td|blockquote)(?:\\s|/?>)"_s,
-        QRegularExpression::CaseInsensitiveOption);
     QString t;
-    if (balise.match(texte).hasMatch()) {
+    if (LignesEtat::estRiche(texte)) {
         QTextDocument document;
         FormatHTML::htmlVersAttribue(texte, document);
         t = FormatHTML::texteDocument(document);

@@ -108,7 +108,7 @@ LignesEtat::~LignesEtat()
 
 FormatMonnaie LignesEtat::monnaie() const
 {
-    auto *auth = m_saisie->environnement().auth;
+    auto *auth = m_saisie ? m_saisie->environnement().auth : nullptr;
     return auth ? auth->formatMonnaie() : FormatMonnaie::parDefaut();
 }
 
@@ -178,7 +178,7 @@ QSet<QString> LignesEtat::clesVisibles() const
 QList<LignesEtat::ColonneLigne> LignesEtat::colonnesDisponibles() const
 {
     QList<ColonneSpec> specs = colonnesLignes();
-    if (auto *gestion = m_saisie->environnement().gestion) {
+    if (auto *gestion = m_saisie ? m_saisie->environnement().gestion : nullptr) {
         const auto sousChamps = gestion->sousChamps().value(m_modele.tableLignes);
         const auto [propres, autres] =
             ColonneSpec::sousColonnes(m_modele.tableLignes, specs, sousChamps);

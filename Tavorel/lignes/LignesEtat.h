@@ -51,6 +51,10 @@ public:
     ~LignesEtat() override;
 
     DevisSaisie &saisie() const { return *m_saisie; }
+    // False once the document's state is gone (its window is being destroyed).
+    bool valide() const { return !m_saisie.isNull(); }
+    // The hooks, for a caller that makes them after the state (they may name its view).
+    void definirEnvironnement(Environnement environnement) { m_env = std::move(environnement); }
     FormatMonnaie monnaie() const;
 
     // --- Columns
