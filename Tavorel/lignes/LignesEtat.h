@@ -17,7 +17,7 @@
 #include <functional>
 #include <optional>
 
-class DevisSaisie;
+#include "documents/DevisSaisie.h"
 
 // The lines area of a document window without widgets: the columns by kind of document, their
 // visibility and widths, the text of each cell, and the actions on lines (deletion, reordering,
