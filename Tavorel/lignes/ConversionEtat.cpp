@@ -5,10 +5,8 @@
 #include "APIError.h"
 #include "Reconnexion.h"
 #include "impression/FormatHTML.h"
-#include "lignes/LignesEtat.h"
 
 #include <QPointer>
-#include <QTextDocument>
 
 #include <charconv>
 
@@ -96,17 +94,8 @@ QString ConversionEtat::texteQuantite(double valeur, const QLocale &locale)
 
 QString ConversionEtat::texteLigne(const QString &texte)
 {
-    QString t;
-    if (LignesEtat::estRiche(texte)) {
-        QTextDocument document;
-        FormatHTML::htmlVersAttribue(texte, document);
-        t = FormatHTML::texteDocument(document);
-        t.replace(QChar(0x2028), u'\n');
-    } else {
-        t = texte;
-        t.replace(u"\r\n"_s, u"\n"_s);
-        t.replace(u'\r', u'\n');
-    }
+    QString t = FormatHTML::texteBrut(texte);
+    t.replace(QChar(0x2028), u' ');
     t.replace(u'\n', u' ');
     return t;
 }

@@ -12,13 +12,13 @@
 #include "documents/DevisService.h"
 #include "documents/DevisSaisie.h"
 #include "documents/LigneDevisFenetreStore.h"
+#include "impression/FormatHTML.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
-#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -380,10 +380,7 @@ QString LignesEtat::texteCellule(const LigneBrute &ligne, const ColonneSpec &col
 
 bool LignesEtat::estRiche(const QString &texte)
 {
-    static const QRegularExpression balise(
-        u"<\\s*/?\\s*(?:p|br|b|strong|i|em|u|s|strike|h[1-6]|ul|ol|li|a|span|div|font|table|tr|td|blockquote)(?:\\s|/?>)"_s,
-        QRegularExpression::CaseInsensitiveOption);
-    return balise.match(texte).hasMatch();
+    return FormatHTML::estHTML(texte);
 }
 
 bool LignesEtat::estNegatif(const LigneBrute &ligne, const ColonneSpec &colonne)
