@@ -8,6 +8,7 @@
 #include "commun/RegistreFenetres.h"
 #include "documents/DevisWindow.h"
 #include "lignes/ConversionView.h"
+#include "lignes/LignesView.h"
 #include "etats/EtatWindow.h"
 #include "etats/ExportEtat.h"
 #include "fiche/FicheWindow.h"
@@ -135,6 +136,19 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
             vues.repertoire = c.repertoire;
             vues.infos = [infos](DevisSaisie &) -> QWidget * {
                 return infos ? new EncadreInfos(infos, EncadreInfos::Options{}) : nullptr;
+            };
+            vues.lignes = [](DevisSaisie &saisie) -> QWidget * {
+                LignesView::Environnement le;
+                auto *vue = new LignesView(saisie, le);
+                QPointer<LignesView> v(vue);
+                le.etat.confirmerSuppression = [v]() -> QCoro::Task<bool> {
+                    co_return co_await Suppression::confirmer(1, QStringLiteral("ligne"), v);
+                };
+                le.etat.ouvrirFenetreLigne = [](const FenetreLigneDevis &f) {
+                    RegistreFenetres::shared().ouvrir(f);
+                };
+                vue->etat().definirEnvironnement(le.etat);
+                return vue;
             };
             vues.conversion = [](DevisSaisie &saisie, QWidget *fenetre) {
                 ConversionView::ouvrirPour(saisie, fenetre, [](const FenetreDevis &d) {

@@ -7,8 +7,6 @@
 #include "impression/FormatHTML.h"
 
 #include <QPointer>
-#include <QRegularExpression>
-#include <QTextDocument>
 
 #include <charconv>
 
@@ -96,20 +94,8 @@ QString ConversionEtat::texteQuantite(double valeur, const QLocale &locale)
 
 QString ConversionEtat::texteLigne(const QString &texte)
 {
-    static const QRegularExpression balise(
-        u"<\\s*/?\\s*(?:p|br|b|strong|i|em|u|s|strike|h[1-6]|ul|ol|li|a|span|div|font|table|tr|td|blockquote)(?:\\s|/?>)"_s,
-        QRegularExpression::CaseInsensitiveOption);
-    QString t;
-    if (balise.match(texte).hasMatch()) {
-        QTextDocument document;
-        FormatHTML::htmlVersAttribue(texte, document);
-        t = FormatHTML::texteDocument(document);
-        t.replace(QChar(0x2028), u'\n');
-    } else {
-        t = texte;
-        t.replace(u"\r\n"_s, u"\n"_s);
-        t.replace(u'\r', u'\n');
-    }
+    QString t = FormatHTML::texteBrut(texte);
+    t.replace(QChar(0x2028), u' ');
     t.replace(u'\n', u' ');
     return t;
 }
@@ -281,14 +267,19 @@ QCoro::Task<> ConversionEtat::preparer()
         echec = std::current_exception();
     }
     // Only the latest preparation is installed: an earlier one answers former options.
-    if (!moi || numero != m_numeroPreparation)
+    if (!moi)
         co_return;
+    if (numero != m_numeroPreparation) {
+        Q_EMIT preparationTerminee(false);
+        co_return;
+    }
     if (reponse) {
         installer(*reponse, options);
     } else {
         m_erreur = texteErreur(echec);
         Q_EMIT change();
     }
+    Q_EMIT preparationTerminee(true);
 }
 
 void ConversionEtat::installer(const ConversionCommande &reponse, const Options &options)

@@ -109,6 +109,8 @@ public:
 Q_SIGNALS:
     void change();
     void termine(CommandeService::Crees crees);
+    // A preparation's reply came back: installed, or dropped because a later one was asked.
+    void preparationTerminee(bool installee);
 
 private:
     void installer(const ConversionCommande &reponse, const Options &options);

@@ -1,6 +1,5 @@
 #include "lignes/ConversionView.h"
 
-#include "TextesCellules.h"
 #include "commun/Notifications.h"
 #include "commun/TexteEnClair.h"
 #include "documents/DevisSaisie.h"
@@ -33,7 +32,7 @@ QLabel *etiquette(const QString &texte, QWidget *parent, const QString &nom = {}
 QString texteDate(const LigneBrute &l)
 {
     const auto d = l.date(u"Date"_s);
-    return d ? TextesCellules::texteDate(d->date()) : QString();
+    return d ? d->date().toString(u"dd/MM/yy"_s) : QString();
 }
 
 void vider(QLayout *layout)

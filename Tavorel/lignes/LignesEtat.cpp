@@ -1,0 +1,796 @@
+#include "lignes/LignesEtat.h"
+
+#include "APIClient.h"
+#include "APIEndpoint.h"
+#include "APIError.h"
+#include "BrouillonService.h"
+#include "Horodatage.h"
+#include "Reconnexion.h"
+#include "Reglages.h"
+#include "TextesCellules.h"
+#include "documents/DevisFenetreStore.h"
+#include "documents/DevisService.h"
+#include "documents/DevisSaisie.h"
+#include "documents/LigneDevisFenetreStore.h"
+#include "impression/FormatHTML.h"
+#include "session/AuthViewModel.h"
+#include "session/GestionState.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using G = ColonneSpec::Genre;
+
+ColonneSpec colonne(const QString &cle, const QString &titre, G genre, double largeur)
+{
+    ColonneSpec c;
+    c.cle = cle;
+    c.titre = titre;
+    c.genre = genre;
+    c.largeur = largeur;
+    return c;
+}
+
+const QList<ColonneSpec> &colonnesVente()
+{
+    static const QList<ColonneSpec> c{
+        colonne(u"Référence"_s, u"Réf."_s, G::texte, 96),
+        colonne(u"Texte"_s, u"Texte"_s, G::multiligne, 240),
+        colonne(u"Quantité"_s, u"Qté"_s, G::nombre, 50),
+        colonne(u"Prix Vente HT"_s, u"Prix HT"_s, G::montant, 105),
+        colonne(u"Remise"_s, u"Remise"_s, G::taux, 60),
+        colonne(u"Montant HT"_s, u"Montant HT"_s, G::montant, 105),
+        colonne(u"Taux TVA"_s, u"TVA"_s, G::taux, 55),
+        colonne(u"Montant TTC"_s, u"Montant TTC"_s, G::montant, 105),
+        colonne(u"Prix Achat HT"_s, u"Prix achat HT"_s, G::montant, 105),
+        colonne(u"Marge"_s, u"Marge"_s, G::montant, 105),
+        colonne(u"Représentant"_s, u"Représentant"_s, G::texte, 100)};
+    return c;
+}
+
+const QList<ColonneSpec> &colonnesAchat()
+{
+    static const QList<ColonneSpec> c{
+        colonne(u"Référence"_s, u"Réf."_s, G::texte, 96),
+        colonne(u"Texte"_s, u"Texte"_s, G::multiligne, 240),
+        colonne(u"Quantité"_s, u"Qté"_s, G::nombre, 50),
+        colonne(u"Prix Achat HT"_s, u"Prix achat HT"_s, G::montant, 105),
+        colonne(u"Montant HT"_s, u"Montant HT"_s, G::montant, 105),
+        colonne(u"Taux TVA"_s, u"TVA"_s, G::taux, 55),
+        colonne(u"Montant TTC"_s, u"Montant TTC"_s, G::montant, 105),
+        colonne(u"Numéro Commande"_s, u"Numéro Commande"_s, G::texte, 90)};
+    return c;
+}
+
+QString texteErreur(std::exception_ptr e, const QString &defaut)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const APIError &a) {
+        const QString t = a.errorDescription();
+        return t.isEmpty() ? defaut : t;
+    } catch (...) {
+    }
+    return defaut;
+}
+
+// The lines as last loaded: the window's reply, else the store's preloaded one.
+QList<LigneBrute> lignesChargees(const DevisSaisie &s)
+{
+    const auto r = s.reponseCourante();
+    return r ? r->lignes : QList<LigneBrute>();
+}
+
+} // namespace
+
+LignesEtat::LignesEtat(DevisSaisie &saisie, Environnement environnement, QObject *parent)
+    : QObject(parent), m_saisie(&saisie), m_env(std::move(environnement)),
+      m_modele(ModeleVente::depuisTable(saisie.fenetre().table))
+{
+    chargerLargeurs();
+    QPointer<LignesEtat> moi(this);
+    m_saisie->creerLigne = [moi]() -> QCoro::Task<> {
+        if (moi)
+            co_await moi->creerLigneEnFenetre();
+    };
+}
+
+LignesEtat::~LignesEtat()
+{
+    if (m_saisie)
+        m_saisie->creerLigne = nullptr;
+}
+
+FormatMonnaie LignesEtat::monnaie() const
+{
+    auto *auth = m_saisie ? m_saisie->environnement().auth : nullptr;
+    return auth ? auth->formatMonnaie() : FormatMonnaie::parDefaut();
+}
+
+QList<ColonneSpec> LignesEtat::colonnesLignes() const
+{
+    const QString t = genre();
+    if (t == u"Achats")
+        return colonnesAchat();
+    QList<ColonneSpec> vente = colonnesVente();
+    if (t == u"Livraisons")
+        return vente.mid(0, 3);
+    vente.insert(4, colonne(m_modele.ecotaxe, u"Écotaxe"_s, G::montant, 90));
+    return vente;
+}
+
+std::optional<double> LignesEtat::largeurFixe(const ColonneSpec &spec)
+{
+    const bool quantite = spec.cle.startsWith(u"Quantité");
+    switch (spec.genre) {
+    case G::date:
+    case G::numero:
+        if (spec.fixe)
+            return spec.fixe;
+        return quantite ? 45.0 : spec.genre == G::date ? 70.0 : 60.0;
+    case G::montant:
+        return (spec.fixe ? *spec.fixe : quantite ? 45.0 : 105.0) - 15;
+    case G::plage:
+        return quantite && spec.fixe ? spec.fixe : std::nullopt;
+    default:
+        if (!quantite)
+            return std::nullopt;
+        return spec.fixe ? *spec.fixe : 45.0;
+    }
+}
+
+QString LignesEtat::cleVisibilite() const
+{
+    return u"visibilite.Fiche."_s + genre() + u".Lignes"_s;
+}
+
+QString LignesEtat::ecran() const
+{
+    return u"Fiche."_s + genre() + u".Lignes"_s;
+}
+
+QSet<QString> LignesEtat::clesVisibles() const
+{
+    const QString texte = Reglages::texte(cleVisibilite());
+    QSet<QString> cles;
+    const QJsonDocument d = QJsonDocument::fromJson(texte.toUtf8());
+    bool valide = d.isArray();
+    for (const QJsonValue &v : d.array()) {
+        if (!v.isString()) {
+            valide = false;
+            break;
+        }
+        cles.insert(v.toString());
+    }
+    if (!valide || cles.isEmpty()) {
+        cles.clear();
+        for (const ColonneSpec &c : colonnesLignes())
+            cles.insert(c.cle);
+    }
+    return cles;
+}
+
+QList<LignesEtat::ColonneLigne> LignesEtat::colonnesDisponibles() const
+{
+    QList<ColonneSpec> specs = colonnesLignes();
+    if (auto *gestion = m_saisie ? m_saisie->environnement().gestion : nullptr) {
+        const auto sousChamps = gestion->sousChamps().value(m_modele.tableLignes);
+        const auto [propres, autres] =
+            ColonneSpec::sousColonnes(m_modele.tableLignes, specs, sousChamps);
+        // Only what the sub-fields add: the base columns come back among them.
+        QSet<QString> connues;
+        for (const ColonneSpec &c : specs)
+            connues.insert(c.cle);
+        for (const QList<ColonneSpec> *l : {&propres, &autres})
+            for (const ColonneSpec &c : *l)
+                if (!connues.contains(c.cle)) {
+                    connues.insert(c.cle);
+                    specs.append(c);
+                }
+    }
+    QList<ColonneLigne> r;
+    for (const ColonneSpec &s : specs) {
+        ColonneLigne c{s, largeurFixe(s)};
+        if (!c.largeur && m_largeurs.contains(s.titre))
+            c.largeur = m_largeurs.value(s.titre);
+        else if (!c.largeur && s.cle != u"Texte")
+            c.largeur = s.largeur;
+        r.append(c);
+    }
+    return r;
+}
+
+QList<LignesEtat::ColonneLigne> LignesEtat::colonnesAffichees() const
+{
+    const QSet<QString> cles = clesVisibles();
+    QList<ColonneLigne> r;
+    for (const ColonneLigne &c : colonnesDisponibles())
+        if (cles.contains(c.spec.cle))
+            r.append(c);
+    return r;
+}
+
+QMap<QString, double> LignesEtat::largeursSouples(const QList<ColonneLigne> &visibles) const
+{
+    qsizetype n = visibles.size();
+    for (qsizetype i = visibles.size() - 1; i >= 0; --i)
+        if (visibles.at(i).spec.cle == u"Montant TTC") {
+            n = i + 1;
+            break;
+        }
+    const QList<ColonneLigne> p = visibles.mid(0, n);
+    std::optional<double> r;
+    for (const ColonneLigne &c : p)
+        if (c.spec.cle == u"Référence") {
+            r = c.largeur;
+            break;
+        }
+    const double a = std::min(m_largeurTableau, 1200.0) - 30;
+    double s = 0;
+    for (const ColonneLigne &c : p)
+        if (c.spec.cle != u"Texte" && c.largeur)
+            s += *c.largeur;
+    double x = a - s;
+    if (x < 100 && r) {
+        const double r2 = std::max(*r - (100 - x), 40.0);
+        x += *r - r2;
+        r = r2;
+    }
+    QMap<QString, double> m{{u"Texte"_s, std::max(x, 100.0)}};
+    if (r)
+        m.insert(u"Référence"_s, *r);
+    return m;
+}
+
+double LignesEtat::largeurAffichee(const ColonneLigne &colonne,
+                                   const QList<ColonneLigne> &visibles) const
+{
+    if (colonne.spec.cle == u"Texte" || colonne.spec.cle == u"Référence") {
+        const auto souples = largeursSouples(visibles);
+        if (souples.contains(colonne.spec.cle))
+            return souples.value(colonne.spec.cle);
+    }
+    return colonne.largeur.value_or(120);
+}
+
+double LignesEtat::largeurContenu() const
+{
+    const auto visibles = colonnesAffichees();
+    double somme = 30;
+    for (const ColonneLigne &c : visibles)
+        somme += largeurAffichee(c, visibles);
+    return std::max(somme, m_largeurTableau);
+}
+
+void LignesEtat::montrerColonne(const QString &cle, bool visible)
+{
+    QSet<QString> cles = clesVisibles();
+    if (visible)
+        cles.insert(cle);
+    else if (cles.size() > 1)
+        cles.remove(cle);
+    QStringList triees(cles.begin(), cles.end());
+    triees.sort();
+    const QByteArray json = QJsonDocument(QJsonArray::fromStringList(triees)).toJson(QJsonDocument::Compact);
+    Reglages::ecrire(cleVisibilite(), QString::fromUtf8(json));
+    Q_EMIT colonnesChange();
+}
+
+void LignesEtat::redimensionnerColonne(const ColonneLigne &colonne, double distance, double depart)
+{
+    const double minimum = colonne.spec.titre == u"Texte" ? 240 : 44;
+    m_largeurs.insert(colonne.spec.titre, std::max(depart + distance, minimum));
+    Q_EMIT colonnesChange();
+}
+
+ColonnesStore::Disposition LignesEtat::dispositionAMemoriser() const
+{
+    const auto visibles = colonnesAffichees();
+    ColonnesStore::Disposition d;
+    for (const ColonneLigne &c : colonnesDisponibles()) {
+        const double largeur = c.spec.cle == u"Texte"
+                                   ? std::max(largeurAffichee(c, visibles), 240.0)
+                                   : c.largeur.value_or(0);
+        d.append({c.spec.titre, largeur});
+    }
+    return d;
+}
+
+bool LignesEtat::memoriserPresentation()
+{
+    return ColonnesStore::memoriser(dispositionAMemoriser(), ecran());
+}
+
+void LignesEtat::definirLargeurTableau(double largeur)
+{
+    if (largeur == m_largeurTableau)
+        return;
+    m_largeurTableau = largeur;
+    Q_EMIT colonnesChange();
+}
+
+void LignesEtat::chargerLargeurs()
+{
+    m_largeurs.clear();
+    // The first entry of a title wins.
+    for (const auto &c : ColonnesStore::disposition(ecran()))
+        if (!m_largeurs.contains(c.titre))
+            m_largeurs.insert(c.titre, c.largeur);
+    Q_EMIT colonnesChange();
+}
+
+QString LignesEtat::texteCellule(const LigneBrute &ligne, const ColonneSpec &colonne) const
+{
+    const QString &cle = colonne.cle;
+    const double n = ligne.nombre(cle);
+    switch (colonne.genre) {
+    case G::date: {
+        const auto d = ligne.date(cle);
+        return d ? TextesCellules::texteDate(d->date()) : QString();
+    }
+    case G::montant:
+        return monnaie().nombre(n, true);
+    case G::entier:
+    case G::nombre:
+    {
+        if (n == 0)
+            return {};
+        const QLocale locale;
+        QString t = locale.toString(FormatMonnaie::arrondi(n, 2), 'f', 2);
+        const QString virgule = locale.decimalPoint();
+        if (t.contains(virgule)) {
+            while (t.endsWith(u'0'))
+                t.chop(1);
+            if (t.endsWith(virgule))
+                t.chop(virgule.size());
+        }
+        return t;
+    }
+    case G::booleen:
+        return ligne.booleen(cle) ? u"✓"_s : QString();
+    case G::heure:
+        return ligne.duree(cle);
+    case G::horodatage: {
+        const QString t = ligne.texte(cle);
+        const auto d = Horodatage::date(t);
+        return d ? TextesCellules::texteHorodatage(*d) : t;
+    }
+    case G::taux:
+        if (n == 0 && cle.startsWith(u"Remise"))
+            return {};
+        return QLocale().toString(n) + u" %"_s;
+    case G::info:
+        return ligne.info(cle.mid(2));
+    case G::donnee: {
+        const auto v = ligne.donnee(cle.mid(2));
+        return v ? v->texte() : QString();
+    }
+    default: {
+        QString t = ligne.texte(cle);
+        t.replace(u'\r', u'\n');
+        return t;
+    }
+    }
+}
+
+bool LignesEtat::estRiche(const QString &texte)
+{
+    return FormatHTML::estHTML(texte);
+}
+
+bool LignesEtat::estNegatif(const LigneBrute &ligne, const ColonneSpec &colonne)
+{
+    return colonne.genre == G::montant && ligne.nombre(colonne.cle) < 0;
+}
+
+std::optional<LigneBrute> LignesEtat::ligneDocument() const
+{
+    return m_saisie->ligneDocument();
+}
+
+QCoro::Task<> LignesEtat::supprimerLigne(LigneBrute ligne)
+{
+    const auto devis = ligneDocument();
+    if (!devis)
+        co_return;
+    QPointer<LignesEtat> moi(this);
+    if (m_env.confirmerSuppression) {
+        const bool ok = co_await m_env.confirmerSuppression();
+        if (!ok || !moi)
+            co_return;
+    }
+    std::exception_ptr echec;
+    try {
+        co_await DevisService::partage().supprimerLignes(ligne.code(), devis->code(), m_modele);
+    } catch (...) {
+        echec = std::current_exception();
+    }
+    if (!moi)
+        co_return;
+    if (echec) {
+        m_saisie->definirErreur(texteErreur(echec, u"Suppression impossible"_s));
+        co_return;
+    }
+    co_await m_saisie->recharger(true);
+}
+
+QCoro::Task<> LignesEtat::supprimerLigneSelectionnee()
+{
+    if (!m_saisie->selectionLigne)
+        co_return;
+    for (const LigneBrute &l : m_saisie->lignesLocales())
+        if (l.id() == *m_saisie->selectionLigne) {
+            co_await supprimerLigne(l);
+            co_return;
+        }
+}
+
+bool LignesEtat::deplacerLignes(QList<int> sources, int destination)
+{
+    if (m_saisie->reordonnancement)
+        return false;
+    QList<LigneBrute> lignes = m_saisie->lignesLocales();
+    std::sort(sources.begin(), sources.end());
+    QList<LigneBrute> deplacees;
+    int avant = 0;
+    for (qsizetype i = sources.size() - 1; i >= 0; --i) {
+        const int s = sources.at(i);
+        if (s < 0 || s >= lignes.size())
+            continue;
+        deplacees.prepend(lignes.takeAt(s));
+        if (s < destination)
+            ++avant;
+    }
+    const int cible = std::clamp(destination - avant, 0, int(lignes.size()));
+    for (qsizetype i = 0; i < deplacees.size(); ++i)
+        lignes.insert(cible + i, deplacees.at(i));
+    m_saisie->definirLignesLocales(lignes);
+    reordonnerLignes();
+    return true;
+}
+
+QCoro::Task<> LignesEtat::reordonnerLignes()
+{
+    if (!ligneDocument())
+        co_return;
+    QMap<QString, qint64> ordres;
+    for (const LigneBrute &l : lignesChargees(*m_saisie))
+        if (!ordres.contains(l.code()))
+            ordres.insert(l.code(), LigneBrute::entierTronque(l.nombre(u"Ordre"_s)));
+    definirReordonnancement(true);
+    QStringList codes;
+    for (const LigneBrute &l : m_saisie->lignesLocales())
+        codes.append(l.code());
+    QPointer<LignesEtat> moi(this);
+    std::exception_ptr echec;
+    try {
+        co_await DevisService::partage().reordonner(codes, ordres, m_modele);
+    } catch (...) {
+        echec = std::current_exception();
+    }
+    if (!moi)
+        co_return;
+    if (echec) {
+        m_saisie->definirLignesLocales(lignesChargees(*m_saisie));
+        // Part of the new order may already be on the server: what it holds now is shown.
+        co_await m_saisie->recharger(true);
+        if (!moi)
+            co_return;
+        m_saisie->definirErreur(texteErreur(echec, u"Réordonnancement impossible"_s));
+    } else {
+        co_await m_saisie->recharger(true);
+        if (!moi)
+            co_return;
+    }
+    definirReordonnancement(false);
+}
+
+void LignesEtat::definirReordonnancement(bool valeur)
+{
+    m_saisie->reordonnancement = valeur;
+    Q_EMIT activiteChange();
+}
+
+void LignesEtat::ouvrirLigne(const LigneBrute &ligne)
+{
+    const auto devis = ligneDocument();
+    if (!devis)
+        return;
+    FenetreLigneDevis f;
+    f.devisId = devis->id();
+    f.ligneId = ligne.id();
+    f.table = m_modele.table;
+    contexteLigne(ligne, *devis, f);
+    if (m_env.ouvrirFenetreLigne)
+        m_env.ouvrirFenetreLigne(f);
+    m_saisie->selectionLigne = ligne.id();
+    Q_EMIT activiteChange();
+}
+
+void LignesEtat::contexteLigne(const LigneBrute &ligne, const LigneBrute &devis,
+                               const FenetreLigneDevis &f)
+{
+    auto *store = m_saisie->environnement().lignes;
+    if (store) {
+        LigneDevisFenetreStore::Contexte c;
+        c.ligne = ligne;
+        c.modele = m_modele;
+        c.codeDevis = devis.code();
+        c.societe = m_saisie->societe();
+        c.parentBrouillon = m_saisie->brouillonNonValide();
+        c.lignesNavigation = m_saisie->lignesLocales();
+        c.monnaie = monnaie();
+        if (const auto r = m_saisie->reponseCourante()) {
+            c.comptesAchat = r->comptesAchat;
+            c.comptesImmo = r->comptesImmo;
+        }
+        QPointer<LignesEtat> moi(this);
+        c.naviguer = [moi](qint64 id) {
+            if (moi)
+                moi->selectionnerLigne(id);
+        };
+        c.apresEnregistrement = [moi, f]() -> QCoro::Task<> {
+            if (!moi)
+                co_return;
+            co_await moi->m_saisie->recharger(true);
+            if (!moi)
+                co_return;
+            if (auto *s = moi->m_saisie->environnement().lignes)
+                s->actualiserLignes(moi->m_saisie->lignesLocales(), f);
+        };
+        store->installer(c, f);
+    }
+    m_saisie->selectionLigne = ligne.id();
+    Q_EMIT activiteChange();
+}
+
+void LignesEtat::selectionnerLigne(qint64 id)
+{
+    for (const LigneBrute &l : m_saisie->lignesLocales())
+        if (l.id() == id) {
+            m_saisie->selectionLigne = id;
+            Q_EMIT activiteChange();
+            return;
+        }
+}
+
+QCoro::Task<> LignesEtat::creerLigneEnFenetre()
+{
+    const auto devis = ligneDocument();
+    if (!devis || m_saisie->societe() <= 0 || m_saisie->creationLigneEnCours)
+        co_return;
+    FenetreLigneDevis f;
+    f.devisId = devis->id();
+    f.ligneId = 0;
+    f.table = m_modele.table;
+    m_saisie->creationLigneEnCours = true;
+    Q_EMIT activiteChange();
+    if (auto *store = m_saisie->environnement().lignes)
+        store->preparer(f);
+    if (m_env.ouvrirFenetreLigne)
+        m_env.ouvrirFenetreLigne(f);
+    co_await creerLigne(*devis, f);
+}
+
+std::optional<LigneBrute> LignesEtat::ligneInsertion() const
+{
+    const auto selection = m_saisie->selectionLigne;
+    if (!selection || selection == m_saisie->derniereLigneCreee)
+        return std::nullopt;
+    for (const LigneBrute &l : m_saisie->lignesLocales())
+        if (l.id() == *selection)
+            return l;
+    return std::nullopt;
+}
+
+QCoro::Task<> LignesEtat::creerLigne(LigneBrute devis, FenetreLigneDevis f)
+{
+    QPointer<LignesEtat> moi(this);
+    QPointer<DevisSaisie> s(m_saisie);
+    QPointer<LigneDevisFenetreStore> store(m_saisie->environnement().lignes);
+    const auto finir = [moi, s] {
+        if (s)
+            s->creationLigneEnCours = false;
+        if (moi)
+            Q_EMIT moi->activiteChange();
+    };
+    const auto echouer = [store, f, finir](const QString &message) {
+        if (store)
+            store->echouer(f, message);
+        finir();
+    };
+    if (m_modele.table == u"Achats" && m_saisie->estModifie()) {
+        const bool enregistre = co_await m_saisie->enregistrer(false);
+        if (!s || !moi) {
+            finir();
+            co_return;
+        }
+        if (!enregistre) {
+            echouer(s->erreur().value_or(u"Enregistrement de l'achat impossible"_s));
+            co_return;
+        }
+    }
+    const std::optional<LigneBrute> insertion = ligneInsertion();
+    qint64 position = 0;
+    for (const LigneBrute &l : m_saisie->lignesLocales())
+        position = std::max(position, LigneBrute::entierTronque(l.nombre(u"Ordre"_s)));
+    ++position;
+    if (insertion) {
+        const auto ordre = insertion->valeur(u"Ordre"_s);
+        if (ordre && ordre->estNombre())
+            position = LigneBrute::entierTronque(insertion->nombre(u"Ordre"_s));
+    }
+    Formulaire champs;
+    champs.insert(m_modele.cleParent, QString::number(devis.id()));
+    champs.insert(u"Ordre"_s, QString::number(position));
+    champs.insert(u"Quantité"_s, u"1"_s);
+    champs.insert(u"top"_s, m_modele.table + u'|' + devis.code());
+    if (m_modele.table == u"Achats") {
+        QString representant;
+        if (m_env.representant)
+            representant = m_env.representant();
+        else if (const auto r = m_saisie->reponseCourante(); r && !r->representant.isEmpty())
+            representant = r->representant.first().texte(u"Nom"_s);
+        champs.insert(u"Représentant"_s, representant);
+    }
+    const qint64 societe = m_saisie->societe();
+    const QString tableLignes = m_modele.tableLignes;
+    std::optional<LigneBrute> fiche;
+    std::exception_ptr echec;
+    try {
+        const BrouillonReponse r =
+            co_await BrouillonService::shared().brouillon(societe, tableLignes, champs);
+        fiche = r.fiche;
+    } catch (...) {
+        echec = std::current_exception();
+    }
+    if (!s || !moi) {
+        finir();
+        co_return;
+    }
+    if (echec) {
+        QString message;
+        try {
+            std::rethrow_exception(echec);
+        } catch (const APIError &a) {
+            message = a.errorDescription();
+        } catch (const std::exception &x) {
+            message = QString::fromLocal8Bit(x.what());
+        } catch (...) {
+        }
+        echouer(message);
+        co_return;
+    }
+    if (!fiche) {
+        echouer(APIError::invalidResponse().errorDescription());
+        co_return;
+    }
+    // The line window went meanwhile: nobody will edit this draft.
+    if (!store || !store->enChargement(f)) {
+        const APIEndpoint abandon = APIEndpoint::brouillonAbandonner();
+        try {
+            co_await BrouillonService::shared().terminer(abandon, societe, tableLignes, fiche->id(),
+                                                         fiche->code());
+        } catch (...) {
+        }
+        finir();
+        co_return;
+    }
+    QList<LigneBrute> lignes = m_saisie->lignesLocales();
+    const qint64 id = fiche->id();
+    const auto indexDe = [&lignes](qint64 cherche) -> qsizetype {
+        for (qsizetype i = 0; i < lignes.size(); ++i)
+            if (lignes.at(i).id() == cherche)
+                return i;
+        return -1;
+    };
+    if (indexDe(id) < 0)
+        lignes.append(*fiche);
+    const qsizetype i = insertion ? indexDe(insertion->id()) : -1;
+    if (i >= 0) {
+        lignes.removeIf([id](const LigneBrute &l) { return l.id() == id; });
+        lignes.insert(i, *fiche);
+    }
+    m_saisie->definirLignesLocales(lignes);
+    if (i >= 0) {
+        QMap<QString, qint64> ordres;
+        QStringList codes;
+        for (const LigneBrute &l : lignes) {
+            if (!ordres.contains(l.code()))
+                ordres.insert(l.code(), LigneBrute::entierTronque(l.nombre(u"Ordre"_s)));
+            codes.append(l.code());
+        }
+        try {
+            co_await DevisService::partage().reordonner(codes, ordres, m_modele);
+        } catch (...) {
+            // The reload below shows the order the server kept.
+        }
+        if (!s || !moi) {
+            finir();
+            co_return;
+        }
+    }
+    contexteLigne(*fiche, devis, f);
+    m_saisie->derniereLigneCreee = id;
+    co_await m_saisie->recharger(true);
+    if (s && store)
+        store->actualiserLignes(s->lignesLocales(), f);
+    finir();
+}
+
+bool LignesEtat::ajoutRapideOffert() const
+{
+    return genre() == u"Commandes" || genre() == u"Factures";
+}
+
+void LignesEtat::choisirProduitRapide(const LigneBrute &produit)
+{
+    if (produit.booleen(u"Sérialisation"_s)) {
+        m_produitEnAttente = produit;
+        Q_EMIT activiteChange();
+        Q_EMIT serieDemandee();
+        return;
+    }
+    // A product without serial numbers goes without the serial typed for another one.
+    m_produitEnAttente.reset();
+    serieRapide.clear();
+    ajouterProduit(produit);
+}
+
+void LignesEtat::validerSerieRapide()
+{
+    if (m_produitEnAttente)
+        ajouterProduit(*m_produitEnAttente);
+}
+
+QCoro::Task<> LignesEtat::ajouterProduit(LigneBrute produit)
+{
+    const auto devis = ligneDocument();
+    if (!devis || m_ajoutEnCours)
+        co_return;
+    m_ajoutEnCours = true;
+    Q_EMIT activiteChange();
+    std::optional<Formulaire> form(Formulaire{});
+    form->insert(u"societe"_s, QString::number(m_saisie->societe()));
+    form->insert(u"table"_s, genre());
+    form->insert(u"id"_s, QString::number(devis->id()));
+    form->insert(u"produit"_s, QString::number(produit.id()));
+    form->insert(u"serie"_s, serieRapide);
+    const APIEndpoint point = APIEndpoint::ajoutProduit();
+    const auto envoi = [point, form] {
+        return APIClient::shared().requeteDecodee<QJsonObject>(point, form);
+    };
+    QPointer<LignesEtat> moi(this);
+    std::exception_ptr echec;
+    try {
+        const QJsonObject r = co_await avecReconnexion(envoi);
+        if (r.value(u"ok"_s) != QJsonValue(true))
+            throw APIError::serveur(r.value(u"erreur"_s).toString(u"ajout du produit"_s));
+    } catch (...) {
+        echec = std::current_exception();
+    }
+    if (!moi)
+        co_return;
+    if (echec) {
+        m_saisie->definirErreur(texteErreur(echec, u"Ajout du produit impossible"_s));
+        m_ajoutEnCours = false;
+        Q_EMIT activiteChange();
+        co_return;
+    }
+    referenceRapide.clear();
+    serieRapide.clear();
+    m_produitEnAttente.reset();
+    co_await m_saisie->recharger(true);
+    if (!moi)
+        co_return;
+    ++m_focusReference;
+    m_ajoutEnCours = false;
+    Q_EMIT activiteChange();
+}
+
+#include "moc_LignesEtat.cpp"

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "FormatMonnaie.h"
+#include "LigneBrute.h"
+#include "ModeleVente.h"
+#include "commun/FenetresValeurs.h"
+#include "listes/ColonneSpec.h"
+#include "listes/ColonnesStore.h"
+
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+#include "documents/DevisSaisie.h"
+
+// The lines area of a document window without widgets: the columns by kind of document, their
+// visibility and widths, the text of each cell, and the actions on lines (deletion, reordering,
+// quick add of a product, opening a line). It works on the document's state (DevisSaisie), which
+// owns the lines, the selection and the reloads. Main thread only.
+class LignesEtat : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct ColonneLigne
+    {
+        ColonneSpec spec;
+        std::optional<double> largeur; // none: the column takes the free width
+        bool operator==(const ColonneLigne &) const = default;
+    };
+
+    struct Environnement
+    {
+        // The deletion question ("Supprimer 1 ligne ?"); unset: accepted.
+        std::function<QCoro::Task<bool>()> confirmerSuppression;
+        // Opens the line window of a value once its context is filed.
+        std::function<void(const FenetreLigneDevis &)> ouvrirFenetreLigne;
+        // The representative shown in the header, sent with a purchase's new line; unset: the
+        // first representative of the reply.
+        std::function<QString()> representant;
+    };
+
+    // Takes the document's line-creation command for as long as it lives.
+    LignesEtat(DevisSaisie &saisie, Environnement environnement, QObject *parent = nullptr);
+    ~LignesEtat() override;
+
+    DevisSaisie &saisie() const { return *m_saisie; }
+    // False once the document's state is gone (its window is being destroyed).
+    bool valide() const { return !m_saisie.isNull(); }
+    // The hooks, for a caller that makes them after the state (they may name its view).
+    void definirEnvironnement(Environnement environnement) { m_env = std::move(environnement); }
+    FormatMonnaie monnaie() const;
+
+    // --- Columns
+    // The kind: one of the five tables, any other reads as "Devis".
+    QString genre() const { return m_modele.table; }
+    QList<ColonneSpec> colonnesLignes() const;
+    // None when the user may resize the column.
+    static std::optional<double> largeurFixe(const ColonneSpec &spec);
+    QString cleVisibilite() const;
+    QString ecran() const;
+    QSet<QString> clesVisibles() const;
+    QList<ColonneLigne> colonnesDisponibles() const;
+    QList<ColonneLigne> colonnesAffichees() const;
+    QMap<QString, double> largeursSouples(const QList<ColonneLigne> &visibles) const;
+    double largeurAffichee(const ColonneLigne &colonne, const QList<ColonneLigne> &visibles) const;
+    double largeurContenu() const;
+    void montrerColonne(const QString &cle, bool visible);
+    // New width = width at the start + distance, at least 240 for "Texte", 44 otherwise.
+    void redimensionnerColonne(const ColonneLigne &colonne, double distance, double depart);
+    // What "Mémoriser la présentation" stores, every available column in order.
+    ColonnesStore::Disposition dispositionAMemoriser() const;
+    bool memoriserPresentation();
+
+    double largeurTableau() const { return m_largeurTableau; }
+    void definirLargeurTableau(double largeur);
+    const QMap<QString, double> &largeursColonnes() const { return m_largeurs; }
+    // Reads the remembered widths of this kind of document.
+    void chargerLargeurs();
+
+    // --- Cells
+    QString texteCellule(const LigneBrute &ligne, const ColonneSpec &colonne) const;
+    // A "Texte" holding one of the tags of the stored dialect is drawn as rich text.
+    static bool estRiche(const QString &texte);
+    static bool estNegatif(const LigneBrute &ligne, const ColonneSpec &colonne);
+
+    // --- Actions
+    std::optional<LigneBrute> ligneDocument() const;
+    QCoro::Task<> supprimerLigne(LigneBrute ligne);
+    QCoro::Task<> supprimerLigneSelectionnee();
+    // Moves the rows at `sources` before the row at `destination`, then saves the order.
+    // Refused while an order is being saved.
+    bool deplacerLignes(QList<int> sources, int destination);
+    QCoro::Task<> reordonnerLignes();
+    void ouvrirLigne(const LigneBrute &ligne);
+    // Files the context of a line window in the store and selects the line.
+    void contexteLigne(const LigneBrute &ligne, const LigneBrute &devis, const FenetreLigneDevis &f);
+    void selectionnerLigne(qint64 id);
+
+    // --- New lines, created on the server as drafts
+    // The new-line command: the line window opens at once and waits for the draft.
+    QCoro::Task<> creerLigneEnFenetre();
+    // The line before which a new line goes: the selected one unless it was created last.
+    std::optional<LigneBrute> ligneInsertion() const;
+    QCoro::Task<> creerLigne(LigneBrute devis, FenetreLigneDevis f);
+
+    // --- Quick add (orders and invoices)
+    bool ajoutRapideOffert() const;
+    QString referenceRapide;
+    QString serieRapide;
+    const std::optional<LigneBrute> &produitEnAttente() const { return m_produitEnAttente; }
+    bool ajoutEnCours() const { return m_ajoutEnCours; }
+    int focusReference() const { return m_focusReference; }
+    // A serialised product waits for its serial number; any other is added at once.
+    void choisirProduitRapide(const LigneBrute &produit);
+    void validerSerieRapide();
+    QCoro::Task<> ajouterProduit(LigneBrute produit);
+
+Q_SIGNALS:
+    void colonnesChange();
+    void activiteChange();
+    // The serial number field should take the focus.
+    void serieDemandee();
+
+private:
+    void definirReordonnancement(bool valeur);
+
+    QPointer<DevisSaisie> m_saisie;
+    Environnement m_env;
+    ModeleVente m_modele;
+    QMap<QString, double> m_largeurs;
+    double m_largeurTableau = 900;
+    std::optional<LigneBrute> m_produitEnAttente;
+    bool m_ajoutEnCours = false;
+    int m_focusReference = 0;
+};

@@ -1,0 +1,165 @@
+#include "lignes/LignesModele.h"
+
+#include "documents/DevisSaisie.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QMimeData>
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString typeRangees = u"application/x-tavorel-rangees"_s;
+}
+
+LignesModele::LignesModele(LignesEtat &etat, QObject *parent)
+    : QAbstractTableModel(parent), m_etat(etat)
+{
+    actualiser();
+}
+
+void LignesModele::actualiser()
+{
+    const QList<LigneBrute> &lignes = m_etat.saisie().lignesLocales();
+    const QList<LignesEtat::ColonneLigne> colonnes = m_etat.colonnesAffichees();
+    const auto ids = [](const QList<LigneBrute> &l) {
+        QList<qint64> r;
+        for (const LigneBrute &x : l)
+            r.append(x.id());
+        return r;
+    };
+    if (colonnes != m_colonnes || ids(lignes) != ids(m_lignes)) {
+        beginResetModel();
+        m_lignes = lignes;
+        m_colonnes = colonnes;
+        m_rangees.clear();
+        for (int i = 0; i < m_lignes.size(); ++i)
+            m_rangees.insert(m_lignes.at(i).id(), i);
+        endResetModel();
+        return;
+    }
+    for (int i = 0; i < lignes.size(); ++i) {
+        if (lignes.at(i) == m_lignes.at(i))
+            continue;
+        m_lignes[i] = lignes.at(i);
+        Q_EMIT dataChanged(index(i, 0), index(i, columnCount() - 1));
+    }
+}
+
+qint64 LignesModele::id(int rangee) const
+{
+    return rangee >= 0 && rangee < m_lignes.size() ? m_lignes.at(rangee).id() : 0;
+}
+
+int LignesModele::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_lignes.size());
+}
+
+int LignesModele::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_colonnes.size()) + 1;
+}
+
+QVariant LignesModele::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_lignes.size() || !m_etat.valide())
+        return {};
+    const LigneBrute &l = m_lignes.at(index.row());
+    if (role == RoleId)
+        return l.id();
+    if (index.column() == 0)
+        return {};
+    const LignesEtat::ColonneLigne &c = m_colonnes.at(index.column() - 1);
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_etat.texteCellule(l, c.spec);
+    case RoleRiche:
+        return c.spec.cle == u"Texte" && LignesEtat::estRiche(l.texte(c.spec.cle));
+    case Qt::ForegroundRole:
+        return LignesEtat::estNegatif(l, c.spec) ? QVariant(QBrush(QColor(0xc6, 0x28, 0x28)))
+                                                 : QVariant();
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(ColonneSpec::alignement(c.spec.genre, c.spec.cle) |
+                                   Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant LignesModele::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section <= 0 || section > m_colonnes.size())
+        return {};
+    const ColonneSpec &s = m_colonnes.at(section - 1).spec;
+    if (role == Qt::DisplayRole)
+        return ColonneSpec::titreCourt(s.titre);
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(ColonneSpec::alignement(s.genre, s.cle) | Qt::AlignVCenter);
+    return {};
+}
+
+Qt::ItemFlags LignesModele::flags(const QModelIndex &index) const
+{
+    if (!m_etat.valide())
+        return Qt::NoItemFlags;
+    if (!index.isValid())
+        return m_etat.saisie().reordonnancement ? Qt::NoItemFlags : Qt::ItemIsDropEnabled;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    // A move starts only from the handle, and never while an order is being saved.
+    if (index.column() == 0 && !m_etat.saisie().reordonnancement)
+        f |= Qt::ItemIsDragEnabled;
+    return f;
+}
+
+Qt::DropActions LignesModele::supportedDropActions() const
+{
+    return Qt::MoveAction;
+}
+
+QStringList LignesModele::mimeTypes() const
+{
+    return {typeRangees};
+}
+
+QMimeData *LignesModele::mimeData(const QModelIndexList &indexes) const
+{
+    QStringList rangees;
+    for (const QModelIndex &i : indexes)
+        if (!rangees.contains(QString::number(i.row())))
+            rangees.append(QString::number(i.row()));
+    auto *m = new QMimeData;
+    m->setData(typeRangees, rangees.join(u',').toUtf8());
+    return m;
+}
+
+bool LignesModele::canDropMimeData(const QMimeData *data, Qt::DropAction action, int, int,
+                                   const QModelIndex &) const
+{
+    return action == Qt::MoveAction && data->hasFormat(typeRangees) && m_etat.valide() &&
+           !m_etat.saisie().reordonnancement;
+}
+
+bool LignesModele::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int,
+                                const QModelIndex &parent)
+{
+    if (!canDropMimeData(data, action, row, 0, parent))
+        return false;
+    const int destination = row >= 0 ? row : parent.isValid() ? parent.row() : rowCount();
+    QList<int> sources;
+    for (const QString &s : QString::fromUtf8(data->data(typeRangees)).split(u',', Qt::SkipEmptyParts))
+        sources.append(s.toInt());
+    // Applied once the view has finished with the drop: the lines move and the model resets.
+    QPointer<LignesEtat> etat(&m_etat);
+    QMetaObject::invokeMethod(
+        this,
+        [etat, sources, destination] {
+            if (etat)
+                etat->deplacerLignes(sources, destination);
+        },
+        Qt::QueuedConnection);
+    return false;
+}
+
+#include "moc_LignesModele.cpp"

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "lignes/LignesEtat.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+
+// The lines of a document as a table: column 0 is the drag handle, then the shown columns.
+// Rows follow the document's lines (lignesLocales), found by id through a map.
+class LignesModele : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    static constexpr int RoleId = Qt::UserRole + 1;
+    static constexpr int RoleRiche = Qt::UserRole + 2;
+
+    explicit LignesModele(LignesEtat &etat, QObject *parent = nullptr);
+
+    // Rereads the lines and the columns; a reset only when the rows or columns differ, else the
+    // rows whose line changed.
+    void actualiser();
+    int rangee(qint64 id) const { return m_rangees.value(id, -1); }
+    qint64 id(int rangee) const;
+    const QList<LignesEtat::ColonneLigne> &colonnes() const { return m_colonnes; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    Qt::DropActions supportedDropActions() const override;
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                         const QModelIndex &parent) const override;
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
+
+private:
+    LignesEtat &m_etat;
+    QList<LigneBrute> m_lignes;
+    QList<LignesEtat::ColonneLigne> m_colonnes;
+    QHash<qint64, int> m_rangees;
+};

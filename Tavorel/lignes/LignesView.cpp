@@ -1,0 +1,343 @@
+#include "lignes/LignesView.h"
+
+#include "commun/BoutonAvecHover.h"
+#include "commun/Icones.h"
+#include "commun/Raccourcis.h"
+#include "commun/TexteEnClair.h"
+#include "documents/DevisSaisie.h"
+#include "impression/FormatHTML.h"
+#include "lignes/LignesModele.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Paints the handle of column 0 and the rich "Texte" cells; the others as the style does.
+class DelegueLignes : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (index.column() == 0) {
+            QStyledItemDelegate::paint(p, option, QModelIndex());
+            // Three short strokes: the handle rows are dragged by.
+            p->save();
+            p->setPen(QPen(option.palette.color(QPalette::Disabled, QPalette::Text), 1));
+            const QPoint c = option.rect.center();
+            for (int dy : {-3, 0, 3})
+                p->drawLine(c.x() - 4, c.y() + dy, c.x() + 4, c.y() + dy);
+            p->restore();
+            return;
+        }
+        if (!index.data(LignesModele::RoleRiche).toBool()) {
+            QStyledItemDelegate::paint(p, option, index);
+            return;
+        }
+        QStyleOptionViewItem o = option;
+        initStyleOption(&o, index);
+        o.text.clear();
+        o.widget->style()->drawControl(QStyle::CE_ItemViewItem, &o, p, o.widget);
+        QTextDocument &d = document(index, option.rect.width());
+        p->save();
+        p->translate(option.rect.topLeft() + QPoint(6, 2));
+        p->setClipRect(QRect(QPoint(0, 0), option.rect.size()));
+        d.drawContents(p);
+        p->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        if (index.data(LignesModele::RoleRiche).toBool())
+            s.setHeight(int(document(index, option.rect.width()).size().height()) + 4);
+        // Six lines at most for a text, one for the others.
+        const int ligne = option.fontMetrics.lineSpacing();
+        return QSize(s.width(), std::clamp(s.height() + 12, 28, 6 * ligne + 12));
+    }
+
+private:
+    QTextDocument &document(const QModelIndex &index, int largeur) const
+    {
+        const QString html = index.data(Qt::DisplayRole).toString();
+        auto &d = m_cache[index.data(LignesModele::RoleId).toLongLong()];
+        if (!d || d->property("source").toString() != html) {
+            d = std::make_shared<QTextDocument>();
+            FormatHTML::htmlVersAttribue(html, *d);
+            d->setProperty("source", html);
+        }
+        d->setTextWidth(std::max(largeur - 12, 20));
+        return *d;
+    }
+
+    mutable QHash<qint64, std::shared_ptr<QTextDocument>> m_cache;
+};
+
+} // namespace
+
+LignesView::LignesView(DevisSaisie &saisie, Environnement environnement, QWidget *parent)
+    : QWidget(parent), m_etat(new LignesEtat(saisie, environnement.etat, this))
+{
+    setObjectName(u"LignesView"_s);
+    auto *pile = new QVBoxLayout(this);
+    pile->setContentsMargins(0, 0, 0, 0);
+    pile->setSpacing(4);
+
+    auto *barre = new QHBoxLayout;
+    QPointer<LignesView> moi(this);
+    m_creer = new BoutonAvecHover(
+        BoutonAvecHover::StyleHover::cadre,
+        [moi] {
+            if (moi)
+                moi->m_etat->saisie().nouvelleLigne();
+        },
+        {u"Créer une ligne"_s, Icones::icone(u"plus"_s), 14}, this);
+    m_creer->setObjectName(u"creer"_s);
+    m_creer->setToolTip(Raccourcis::adapterTexte(u"Créer une ligne (⌘N)"_s));
+    m_supprimer = new BoutonAvecHover(
+        BoutonAvecHover::StyleHover::cadre,
+        [moi] {
+            if (moi)
+                moi->m_etat->supprimerLigneSelectionnee();
+        },
+        {u"Supprimer la ligne sélectionnée"_s, Icones::icone(u"trash"_s), 13}, this);
+    m_supprimer->setObjectName(u"supprimer"_s);
+    m_supprimer->setToolTip(u"Supprimer la ligne sélectionnée"_s);
+    barre->addWidget(m_creer);
+    barre->addWidget(m_supprimer);
+    auto *titre = TexteEnClair::etiquette(u"Lignes"_s, this);
+    QFont f = titre->font();
+    f.setWeight(QFont::DemiBold);
+    titre->setFont(f);
+    barre->addWidget(titre);
+    if (m_etat->ajoutRapideOffert()) {
+        m_ajout = new QWidget(this);
+        m_ajout->setObjectName(u"ajoutRapide"_s);
+        auto *ajout = new QHBoxLayout(m_ajout);
+        ajout->setContentsMargins(16, 0, 0, 0);
+        ajout->setSpacing(6);
+        ajout->addWidget(TexteEnClair::etiquette(
+            m_etat->genre() == u"Factures" ? u"Réf. Produit :"_s : u"Réf. :"_s, m_ajout));
+        QWidget *choix = nullptr;
+        if (environnement.choixProduit)
+            choix = environnement.choixProduit(
+                *m_etat,
+                [moi](LigneBrute produit) {
+                    if (moi)
+                        moi->m_etat->choisirProduitRapide(produit);
+                },
+                m_ajout);
+        if (!choix)
+            choix = TexteEnClair::etiquette(u"Choix du produit : bientôt disponible"_s, m_ajout);
+        choix->setFixedWidth(180);
+        ajout->addWidget(choix);
+        ajout->addSpacing(8);
+        ajout->addWidget(TexteEnClair::etiquette(u"N° de série :"_s, m_ajout));
+        m_serie = new QLineEdit(m_ajout);
+        m_serie->setObjectName(u"serie"_s);
+        m_serie->setFixedWidth(150);
+        connect(m_serie, &QLineEdit::textEdited, this,
+                [this](const QString &t) { m_etat->serieRapide = t; });
+        connect(m_serie, &QLineEdit::returnPressed, this, [this] { m_etat->validerSerieRapide(); });
+        connect(m_etat, &LignesEtat::serieDemandee, m_serie, [this] { m_serie->setFocus(); });
+        ajout->addWidget(m_serie);
+        barre->addWidget(m_ajout);
+    }
+    barre->addStretch();
+    m_nombre = TexteEnClair::etiquette(QString(), this);
+    m_nombre->setObjectName(u"nombre"_s);
+    m_nombre->setForegroundRole(QPalette::PlaceholderText);
+    barre->addWidget(m_nombre);
+    pile->addLayout(barre);
+
+    m_modele = new LignesModele(*m_etat, this);
+    m_table = new QTableView(this);
+    m_table->setObjectName(u"tableLignes"_s);
+    m_table->setModel(m_modele);
+    m_table->setItemDelegate(new DelegueLignes(m_table));
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setDragDropMode(QAbstractItemView::InternalMove);
+    m_table->setDragEnabled(true);
+    m_table->setDropIndicatorShown(true);
+    m_table->setWordWrap(true);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_table->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_table->horizontalHeader()->setStretchLastSection(false);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_table->viewport()->installEventFilter(this);
+    pile->addWidget(m_table, 1);
+
+    connect(m_table->horizontalHeader(), &QHeaderView::customContextMenuRequested, this,
+            [this](const QPoint &p) {
+                QMenu *m = menuColonnes(this);
+                m->setAttribute(Qt::WA_DeleteOnClose);
+                m->popup(m_table->horizontalHeader()->mapToGlobal(p));
+            });
+    connect(m_table, &QTableView::customContextMenuRequested, this, [this](const QPoint &p) {
+        const auto l = ligne(m_table->indexAt(p).row());
+        if (!l)
+            return;
+        QMenu *m = menuLigne(*l, this);
+        m->setAttribute(Qt::WA_DeleteOnClose);
+        m->popup(m_table->viewport()->mapToGlobal(p));
+    });
+    connect(m_table, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
+        if (const auto l = ligne(i.row()))
+            m_etat->ouvrirLigne(*l);
+    });
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &i) {
+                const qint64 id = m_modele->id(i.row());
+                m_etat->saisie().selectionLigne =
+                    id != 0 || i.isValid() ? std::optional<qint64>(id) : std::nullopt;
+                actualiser();
+            });
+    connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int section, int ancienne, int nouvelle) {
+                if (m_largeursEnCours || section <= 0 || section > m_modele->colonnes().size())
+                    return;
+                m_etat->redimensionnerColonne(m_modele->colonnes().at(section - 1),
+                                              nouvelle - ancienne, ancienne);
+            });
+    connect(m_etat, &LignesEtat::colonnesChange, this, &LignesView::actualiser);
+    connect(m_etat, &LignesEtat::activiteChange, this, &LignesView::actualiser);
+    connect(&saisie, &DevisSaisie::change, this, &LignesView::actualiser);
+    actualiser();
+}
+
+std::optional<LigneBrute> LignesView::ligne(int rangee) const
+{
+    const qint64 id = m_modele->id(rangee);
+    if (rangee < 0)
+        return std::nullopt;
+    for (const LigneBrute &l : m_etat->saisie().lignesLocales())
+        if (l.id() == id)
+            return l;
+    return std::nullopt;
+}
+
+void LignesView::actualiser()
+{
+    if (!m_etat->valide())
+        return;
+    DevisSaisie &s = m_etat->saisie();
+    m_modele->actualiser();
+    appliquerLargeurs();
+    // The selection follows the document's, by id.
+    const int rangee = s.selectionLigne ? m_modele->rangee(*s.selectionLigne) : -1;
+    if (m_table->currentIndex().row() != rangee) {
+        const QSignalBlocker b(m_table->selectionModel());
+        if (rangee >= 0)
+            m_table->selectionModel()->setCurrentIndex(
+                m_modele->index(rangee, 1),
+                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        else
+            m_table->selectionModel()->clear();
+    }
+    const bool document = s.ligneDocument().has_value();
+    m_creer->setEnabled(document && !s.chargement() && !s.creationLigneEnCours);
+    m_supprimer->setEnabled(s.selectionLigne.has_value());
+    if (m_ajout)
+        m_ajout->setEnabled(document && !s.chargement());
+    if (m_serie) {
+        m_serie->setEnabled(m_etat->produitEnAttente().has_value());
+        if (!m_serie->hasFocus() && m_serie->text() != m_etat->serieRapide)
+            m_serie->setText(m_etat->serieRapide);
+    }
+    m_nombre->setText(s.chargement() || m_etat->ajoutEnCours()
+                          ? u"…"_s
+                          : QString::number(s.lignesLocales().size()));
+    m_table->setDragEnabled(!s.reordonnancement);
+}
+
+void LignesView::appliquerLargeurs()
+{
+    m_largeursEnCours = true;
+    QHeaderView *h = m_table->horizontalHeader();
+    h->setSectionResizeMode(0, QHeaderView::Fixed);
+    h->resizeSection(0, 14);
+    const auto visibles = m_modele->colonnes();
+    for (int i = 0; i < visibles.size(); ++i) {
+        const auto &c = visibles.at(i);
+        const bool fixe = LignesEtat::largeurFixe(c.spec).has_value() || c.spec.cle == u"Texte";
+        h->setSectionResizeMode(i + 1, fixe ? QHeaderView::Fixed : QHeaderView::Interactive);
+        const int largeur = int(m_etat->largeurAffichee(c, visibles));
+        if (h->sectionSize(i + 1) != largeur)
+            h->resizeSection(i + 1, largeur);
+    }
+    m_largeursEnCours = false;
+}
+
+QMenu *LignesView::menuColonnes(QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    const QSet<QString> visibles = m_etat->clesVisibles();
+    for (const auto &c : m_etat->colonnesDisponibles()) {
+        const QString cle = c.spec.cle;
+        QAction *a = menu->addAction(ColonneSpec::titreCourt(c.spec.titre).replace(u'&', u"&&"_s));
+        a->setCheckable(true);
+        a->setChecked(visibles.contains(cle));
+        a->setEnabled(!(visibles.size() == 1 && visibles.contains(cle)));
+        QPointer<LignesEtat> etat(m_etat);
+        connect(a, &QAction::toggled, menu, [etat, cle](bool v) {
+            if (etat)
+                etat->montrerColonne(cle, v);
+        });
+    }
+    menu->addSeparator();
+    QPointer<LignesView> moi(this);
+    menu->addAction(u"Mémoriser la présentation"_s, menu, [moi] {
+        if (moi)
+            ColonnesStore::confirmerMemorisation(moi->m_etat->memoriserPresentation(), moi);
+    });
+    return menu;
+}
+
+QMenu *LignesView::menuLigne(const LigneBrute &ligne, QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    QPointer<LignesEtat> etat(m_etat);
+    menu->addAction(u"Modifier la ligne…"_s, menu, [etat, ligne] {
+        if (etat)
+            etat->ouvrirLigne(ligne);
+    });
+    menu->addSeparator();
+    menu->addAction(u"Supprimer la ligne"_s, menu, [etat, ligne] {
+        if (etat)
+            etat->supprimerLigne(ligne);
+    });
+    return menu;
+}
+
+void LignesView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_etat->definirLargeurTableau(m_table->viewport()->width());
+}
+
+bool LignesView::eventFilter(QObject *objet, QEvent *event)
+{
+    if (objet == m_table->viewport() && event->type() == QEvent::Resize)
+        m_etat->definirLargeurTableau(m_table->viewport()->width());
+    return QWidget::eventFilter(objet, event);
+}
+
+#include "moc_LignesView.cpp"

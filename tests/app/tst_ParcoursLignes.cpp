@@ -1,0 +1,127 @@
+#include "EnvironnementEssai.h"
+#include "ParcoursApp.h"
+
+#include "app/Demarrage.h"
+#include "app/TavorelApp.h"
+#include "commun/BoutonAvecHover.h"
+#include "commun/FenetresValeurs.h"
+#include "commun/RegistreFenetres.h"
+#include "documents/DevisWindow.h"
+#include "documents/LigneDevisFenetreStore.h"
+#include "gestion/GestionRootView.h"
+#include "lignes/ConversionView.h"
+#include "lignes/LignesView.h"
+#include "session/Nouveaute.h"
+
+#include "BancApp.h"
+
+#include <QCheckBox>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+
+#include <memory>
+
+using essai::entrerDansLaGestion;
+using namespace Qt::StringLiterals;
+
+// A user's walk through a quote's lines: a new line made on the server and handed to its line
+// window, two lines swapped, then the quote converted into an order, which opens.
+class tst_ParcoursLignes : public QObject
+{
+    Q_OBJECT
+
+    BancApp banc;
+    std::unique_ptr<Demarrage> demarrage;
+    std::unique_ptr<QWidget> fenetre;
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(banc.demarrer()); }
+
+    void init()
+    {
+        banc.remettreAZero();
+        Reglages::ecrire(GestionRootView::cleNouveautesVues, Nouveaute::buildActuel());
+        demarrage = std::make_unique<Demarrage>();
+        fenetre.reset(demarrage->ouvrir());
+        entrerDansLaGestion(fenetre.get());
+    }
+
+    void cleanup()
+    {
+        for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreDevis>())
+            delete w;
+        fenetre.reset();
+        demarrage.reset();
+    }
+
+    void devis()
+    {
+        FenetreDevis f;
+        f.id = 701;
+        f.table = u"Devis"_s;
+        RegistreFenetres::shared().ouvrir(f);
+        QTRY_COMPARE(RegistreFenetres::shared().fenetres<FenetreDevis>().size(), 1);
+        QPointer<DevisWindow> w = RegistreFenetres::shared().fenetres<FenetreDevis>().first()->findChild<DevisWindow *>();
+        if (!w)
+            w = qobject_cast<DevisWindow *>(RegistreFenetres::shared().fenetres<FenetreDevis>().first());
+        QVERIFY(w);
+        QTRY_VERIFY_WITH_TIMEOUT(w->saisie().reponse().has_value(), 10000);
+        auto *lignes = w->findChild<LignesView *>();
+        QVERIFY(lignes);
+        QCOMPARE(lignes->table()->model()->rowCount(), 2);
+
+        // A new line: a draft of the quote's lines, filed for its line window.
+        banc.serveur.effacerJournal();
+        lignes->findChild<BoutonAvecHover *>(u"creer"_s)->click();
+        QTRY_VERIFY(!w->saisie().creationLigneEnCours);
+        const auto brouillons = banc.requetes(u"tl/bloc/app|brouillon"_s);
+        QCOMPARE(brouillons.size(), 1);
+        QCOMPARE(brouillons.first().champ(u"table"_s), u"Lignes Devis"_s);
+        QCOMPARE(brouillons.first().champ(u"Ordre"_s), u"3"_s);
+        FenetreLigneDevis fl;
+        fl.devisId = 701;
+        fl.table = u"Devis"_s;
+        const auto contexte = demarrage->application().lignesDevisFenetres().contexte(fl);
+        QVERIFY(contexte);
+        QCOMPARE(contexte->codeDevis, u"DOC701"_s);
+        QCOMPARE(w->saisie().derniereLigneCreee, contexte->ligne.id());
+
+        // Two lines swapped: both get their new place.
+        banc.serveur.effacerJournal();
+        QVERIFY(lignes->etat().deplacerLignes({1}, 0));
+        QTRY_VERIFY(!w->saisie().reordonnancement);
+        const auto ordres = banc.requetes(u"enregistrer"_s);
+        QCOMPARE(ordres.size(), 2);
+        for (const auto &r : ordres)
+            QCOMPARE(r.champ(u"post"_s), u"Lignes Devis"_s);
+
+        // Converted into an order, which opens in its window.
+        auto *convertir = w->findChild<QToolButton *>(u"convertir"_s);
+        QVERIFY(convertir->isEnabled());
+        convertir->click();
+        QTRY_VERIFY(w->findChild<ConversionView *>());
+        ConversionView *v = w->findChild<ConversionView *>();
+        QTRY_VERIFY(v->etat().preparation().has_value());
+        v->findChild<QCheckBox *>(u"Commande"_s)->click();
+        QVERIFY(v->boutonConvertir()->isEnabled());
+        banc.serveur.effacerJournal();
+        v->boutonConvertir()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(RegistreFenetres::shared().fenetres<FenetreDevis>().size(), 2, 10000);
+        const auto conversion = banc.requetes(u"tl/bloc/app|conversion"_s).constLast();
+        QCOMPARE(conversion.champ(u"commande"_s), u"1"_s);
+        QTRY_VERIFY(banc.nombre(u"tl/bloc/app|devis"_s) >= 1);
+        bool commande = false;
+        for (QWidget *x : RegistreFenetres::shared().fenetres<FenetreDevis>()) {
+            auto *d = qobject_cast<DevisWindow *>(x);
+            if (!d)
+                d = x->findChild<DevisWindow *>();
+            commande = commande || (d && d->saisie().genre() == u"Commandes");
+        }
+        QVERIFY(commande);
+    }
+};
+
+TAVOREL_ESSAI_MAIN_IHM(tst_ParcoursLignes)
+#include "tst_ParcoursLignes.moc"

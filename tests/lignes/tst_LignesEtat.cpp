@@ -1,0 +1,509 @@
+#include "BancSession.h"
+#include "EnvironnementEssai.h"
+#include "FichesEssai.h"
+#include "HorlogeEssai.h"
+#include "Reglages.h"
+#include "documents/DevisFenetreStore.h"
+#include "documents/DevisSaisie.h"
+#include "documents/LigneDevisFenetreStore.h"
+#include "lignes/LignesEtat.h"
+#include "session/AuthViewModel.h"
+#include "session/GestionState.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString enregistrer = u"enregistrer"_s;
+
+LigneBrute ligne(const QJsonObject &o)
+{
+    return LigneBrute::depuisJSON(o).value();
+}
+
+QStringList titres(const QList<LignesEtat::ColonneLigne> &colonnes)
+{
+    QStringList r;
+    for (const auto &c : colonnes)
+        r.append(c.spec.titre);
+    return r;
+}
+
+} // namespace
+
+class TestLignesEtat : public QObject
+{
+    Q_OBJECT
+
+    BancSession banc;
+    AuthViewModel auth;
+    GestionState gestion;
+    DevisFenetreStore store;
+    LigneDevisFenetreStore lignesStore;
+    HorlogeEssai horloge;
+    bool confirmation = true;
+    int questions = 0;
+    QList<FenetreLigneDevis> ouvertes;
+
+    std::unique_ptr<DevisSaisie> saisie(qint64 id, const QString &table)
+    {
+        DevisSaisie::Environnement e;
+        e.auth = &auth;
+        e.gestion = &gestion;
+        e.store = &store;
+        e.lignes = &lignesStore;
+        e.attenteMaj = horloge.pause();
+        FenetreDevis f;
+        f.id = id;
+        f.table = table;
+        return std::make_unique<DevisSaisie>(f, e);
+    }
+
+    std::unique_ptr<DevisSaisie> chargee(qint64 id, const QString &table)
+    {
+        auto s = saisie(id, table);
+        if (!essai::attendre(s->chargementInitial()).reussi() || !s->reponse())
+            return nullptr;
+        banc.serveur.effacerJournal();
+        return s;
+    }
+
+    std::unique_ptr<LignesEtat> etat(DevisSaisie &s)
+    {
+        LignesEtat::Environnement e;
+        e.confirmerSuppression = [this]() -> QCoro::Task<bool> {
+            ++questions;
+            co_return confirmation;
+        };
+        e.ouvrirFenetreLigne = [this](const FenetreLigneDevis &f) { ouvertes.append(f); };
+        return std::make_unique<LignesEtat>(s, e);
+    }
+
+    // The line records of a quote as the generic save finds them.
+    void lignesEnregistrables(const QString &table, const QStringList &codes)
+    {
+        for (const QString &c : codes)
+            essai::ajouterFiche(banc.serveur, table,
+                                {{u"Id"_s, QJsonValue(c.mid(1).toLongLong())}, {u"Code"_s, c}});
+    }
+
+    QList<RequeteRecue> enregistrements() const { return banc.requetes(enregistrer); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+        QVERIFY(banc.demarrer());
+    }
+
+    void init()
+    {
+        banc.remettreAZero();
+        QVERIFY(banc.connecter(true));
+        auth.setServeur(banc.serveur.adresse());
+        auth.choisirSociete({3, u"Atelier Durand"_s});
+        confirmation = true;
+        questions = 0;
+        ouvertes.clear();
+        banc.serveur.effacerJournal();
+    }
+
+    void colonnes_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("titres");
+        QTest::addColumn<QString>("ecotaxe");
+        const QStringList vente{u"Réf."_s, u"Texte"_s, u"Qté"_s, u"Prix HT"_s, u"Écotaxe"_s,
+                                u"Remise"_s, u"Montant HT"_s, u"TVA"_s, u"Montant TTC"_s,
+                                u"Prix achat HT"_s, u"Marge"_s, u"Représentant"_s};
+        QTest::newRow("devis") << u"Devis"_s << vente << u"EcoTaxe"_s;
+        QTest::newRow("commande") << u"Commandes"_s << vente << u"Ecotaxe"_s;
+        QTest::newRow("facture") << u"Factures"_s << vente << u"Ecotaxe"_s;
+        QTest::newRow("autre") << u"Avoirs"_s << vente << u"EcoTaxe"_s;
+        QTest::newRow("livraison") << u"Livraisons"_s << QStringList{u"Réf."_s, u"Texte"_s, u"Qté"_s}
+                                   << QString();
+        QTest::newRow("achat") << u"Achats"_s
+                               << QStringList{u"Réf."_s, u"Texte"_s, u"Qté"_s, u"Prix achat HT"_s,
+                                              u"Montant HT"_s, u"TVA"_s, u"Montant TTC"_s,
+                                              u"Numéro Commande"_s}
+                               << QString();
+    }
+
+    void colonnes()
+    {
+        QFETCH(QString, table);
+        QFETCH(QStringList, titres);
+        QFETCH(QString, ecotaxe);
+        auto s = saisie(1, table);
+        auto e = etat(*s);
+        QCOMPARE(::titres(e->colonnesAffichees()), titres);
+        if (!ecotaxe.isEmpty())
+            QCOMPARE(e->colonnesLignes().at(4).cle, ecotaxe);
+        QCOMPARE(e->ajoutRapideOffert(), table == u"Commandes" || table == u"Factures");
+        // Sub-columns start hidden: what shows is the base set.
+        for (const auto &c : e->colonnesAffichees()) {
+            const bool montant = c.spec.genre == ColonneSpec::Genre::montant;
+            if (c.spec.cle == u"Quantité")
+                QCOMPARE(LignesEtat::largeurFixe(c.spec), 45.0);
+            else if (montant)
+                QCOMPARE(LignesEtat::largeurFixe(c.spec), 90.0);
+            else
+                QCOMPARE(LignesEtat::largeurFixe(c.spec), std::nullopt);
+            QCOMPARE(c.largeur.has_value(), c.spec.cle != u"Texte");
+        }
+    }
+
+    void largeurs_data()
+    {
+        QTest::addColumn<double>("visible");
+        QTest::addColumn<double>("texte");
+        QTest::addColumn<double>("reference");
+        QTest::newRow("étroit") << 700.0 << 100.0 << 50.0;
+        QTest::newRow("large") << 2000.0 << 554.0 << 96.0;
+        QTest::newRow("très étroit") << 300.0 << 100.0 << 40.0;
+    }
+
+    void largeurs()
+    {
+        QFETCH(double, visible);
+        QFETCH(double, texte);
+        QFETCH(double, reference);
+        auto s = saisie(1, u"Devis"_s);
+        auto e = etat(*s);
+        e->definirLargeurTableau(visible);
+        const auto v = e->colonnesAffichees();
+        const auto souples = e->largeursSouples(v);
+        QCOMPARE(souples.value(u"Texte"_s), texte);
+        QCOMPARE(souples.value(u"Référence"_s), reference);
+        QCOMPARE(e->largeurAffichee(v.at(1), v), texte);
+        QVERIFY(e->largeurContenu() >= visible);
+    }
+
+    // Widths dragged stop at their minimum and are remembered by title; "Texte" is stored at
+    // least 240 wide.
+    void redimensionnement()
+    {
+        auto s = saisie(1, u"Devis"_s);
+        auto e = etat(*s);
+        const auto v = e->colonnesAffichees();
+        e->redimensionnerColonne(v.at(0), -200, 96);
+        QCOMPARE(e->largeursColonnes().value(u"Réf."_s), 44.0);
+        e->redimensionnerColonne(v.at(1), -500, 300);
+        QCOMPARE(e->largeursColonnes().value(u"Texte"_s), 240.0);
+        e->redimensionnerColonne(v.last(), 30, 100);
+        QCOMPARE(e->colonnesAffichees().last().largeur, 130.0);
+        const auto d = e->dispositionAMemoriser();
+        QCOMPARE(d.size(), e->colonnesDisponibles().size());
+        QCOMPARE(d.at(1).titre, u"Texte"_s);
+        QVERIFY(d.at(1).largeur >= 240);
+        QVERIFY(e->memoriserPresentation());
+        auto autre = etat(*s);
+        QCOMPARE(autre->largeursColonnes().value(u"Représentant"_s), 130.0);
+    }
+
+    void visibilite()
+    {
+        auto s = saisie(1, u"Livraisons"_s);
+        auto e = etat(*s);
+        e->montrerColonne(u"Texte"_s, false);
+        QCOMPARE(Reglages::texte(u"visibilite.Fiche.Livraisons.Lignes"_s),
+                 u"[\"Quantité\",\"Référence\"]"_s);
+        e->montrerColonne(u"Quantité"_s, false);
+        e->montrerColonne(u"Référence"_s, false);
+        QCOMPARE(::titres(e->colonnesAffichees()), QStringList{u"Réf."_s});
+        Reglages::ecrire(u"visibilite.Fiche.Livraisons.Lignes"_s, u"{pas du json"_s);
+        QCOMPARE(e->colonnesAffichees().size(), 3);
+    }
+
+    void texteCellule_data()
+    {
+        using G = ColonneSpec::Genre;
+        QTest::addColumn<QString>("cle");
+        QTest::addColumn<int>("genre");
+        QTest::addColumn<QJsonValue>("valeur");
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("montant négatif") << u"Montant HT"_s << int(G::montant) << QJsonValue(-12.5) << u"-12,50"_s;
+        QTest::newRow("montant nul") << u"Montant HT"_s << int(G::montant) << QJsonValue(0) << QString();
+        QTest::newRow("booléen vrai") << u"Fait"_s << int(G::booleen) << QJsonValue(true) << u"✓"_s;
+        QTest::newRow("booléen 1") << u"Fait"_s << int(G::booleen) << QJsonValue(1) << QString();
+        QTest::newRow("remise nulle") << u"Remise"_s << int(G::taux) << QJsonValue(0) << QString();
+        QTest::newRow("TVA nulle") << u"Taux TVA"_s << int(G::taux) << QJsonValue(0) << u"0 %"_s;
+        QTest::newRow("quantité nulle") << u"Quantité"_s << int(G::nombre) << QJsonValue(0) << QString();
+        QTest::newRow("quantité") << u"Quantité"_s << int(G::nombre) << QJsonValue(2.5) << u"2,5"_s;
+        QTest::newRow("quantité entière") << u"Quantité"_s << int(G::nombre) << QJsonValue(10) << u"10"_s;
+        QTest::newRow("texte") << u"Texte"_s << int(G::multiligne) << QJsonValue(u"a\rb"_s) << u"a\nb"_s;
+        QTest::newRow("horodatage illisible") << u"Modif"_s << int(G::horodatage) << QJsonValue(u"hier"_s) << u"hier"_s;
+    }
+
+    void texteCellule()
+    {
+        QFETCH(QString, cle);
+        QFETCH(int, genre);
+        QFETCH(QJsonValue, valeur);
+        QFETCH(QString, texte);
+        auto s = saisie(1, u"Devis"_s);
+        auto e = etat(*s);
+        ColonneSpec c;
+        c.cle = cle;
+        c.genre = ColonneSpec::Genre(genre);
+        QCOMPARE(e->texteCellule(ligne({{cle, valeur}}), c), texte);
+    }
+
+    void estRiche_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<bool>("riche");
+        QTest::newRow("gras") << u"<b>Café</b>"_s << true;
+        QTest::newRow("paragraphe majuscule") << u"<P class=\"x\">Café</P>"_s << true;
+        QTest::newRow("saut fermé") << u"a<br/>b"_s << true;
+        QTest::newRow("inférieur") << u"a < b"_s << false;
+        QTest::newRow("balise inconnue") << u"<brx>"_s << false;
+    }
+
+    void estRiche()
+    {
+        QFETCH(QString, texte);
+        QFETCH(bool, riche);
+        QCOMPARE(LignesEtat::estRiche(texte), riche);
+    }
+
+    // A deletion asks first, names the line and its document, then reloads; a line without a
+    // code sends nothing and says why.
+    void suppression()
+    {
+        auto s = chargee(701, u"Devis"_s);
+        QVERIFY(s);
+        auto e = etat(*s);
+        lignesEnregistrables(u"Lignes Devis"_s, {u"L7011"_s});
+        confirmation = false;
+        QVERIFY(essai::attendre(e->supprimerLigne(s->lignesLocales().at(0))).reussi());
+        QCOMPARE(questions, 1);
+        QCOMPARE(enregistrements().size(), 0);
+
+        confirmation = true;
+        QVERIFY(essai::attendre(e->supprimerLigne(s->lignesLocales().at(0))).reussi());
+        QCOMPARE(enregistrements().size(), 1);
+        const RequeteRecue r = enregistrements().first();
+        QCOMPARE(r.champ(u"post"_s), u"Lignes Devis"_s);
+        QCOMPARE(r.champ(u"code"_s), u"L7011"_s);
+        QCOMPARE(r.champ(u"action"_s), u"supprimer"_s);
+        QCOMPARE(r.champ(u"top"_s), u"Devis|DOC701"_s);
+        QCOMPARE(banc.nombre(u"tl/bloc/app|devis"_s), 1);
+        QCOMPARE(s->erreur(), std::nullopt);
+
+        banc.serveur.effacerJournal();
+        QVERIFY(essai::attendre(e->supprimerLigne(ligne({{u"Id"_s, 9}}))).reussi());
+        QCOMPARE(enregistrements().size(), 0);
+        QVERIFY(s->erreur().has_value());
+        QCOMPARE(banc.nombre(u"tl/bloc/app|devis"_s), 0);
+    }
+
+    // Lines numbered 10 and 20 are all renumbered; a failure shows the error and the order the
+    // server now holds.
+    void reordonnancement()
+    {
+        auto s = chargee(701, u"Devis"_s);
+        QVERIFY(s);
+        auto e = etat(*s);
+        lignesEnregistrables(u"Lignes Devis"_s, {u"L7011"_s, u"L7012"_s});
+        QVERIFY(e->deplacerLignes({1}, 0));
+        QCOMPARE(s->lignesLocales().at(0).code(), u"L7012"_s);
+        QVERIFY(s->reordonnancement);
+        QVERIFY(!e->deplacerLignes({0}, 2));
+        QTRY_VERIFY(!s->reordonnancement);
+        QStringList envoyes;
+        for (const RequeteRecue &r : enregistrements())
+            envoyes.append(r.champ(u"code"_s) + u'=' + r.champ(u"Ordre"_s));
+        envoyes.sort();
+        QCOMPARE(envoyes, (QStringList{u"L7011=2"_s, u"L7012=1"_s}));
+        QCOMPARE(banc.nombre(u"tl/bloc/app|devis"_s), 1);
+
+        // The server refuses one line: the other may be renumbered already, so the document
+        // is read again.
+        banc.serveur.effacerJournal();
+        Panne p;
+        p.point = enregistrer;
+        p.erreur = u"Ligne verrouillée"_s;
+        banc.serveur.panne(p);
+        QVERIFY(e->deplacerLignes({1}, 0));
+        QTRY_VERIFY(!s->reordonnancement);
+        QVERIFY(s->erreur().value_or(QString()).contains(u"Ligne verrouillée"_s));
+        QCOMPARE(banc.nombre(u"tl/bloc/app|devis"_s), 1);
+        QCOMPARE(s->lignesLocales().at(0).code(), u"L7011"_s);
+
+        // A line without code: nothing is sent.
+        banc.serveur.effacerJournal();
+        QList<LigneBrute> sansCode = s->lignesLocales();
+        sansCode.append(ligne({{u"Id"_s, 9}, {u"Ordre"_s, 3}}));
+        s->definirLignesLocales(sansCode);
+        QVERIFY(e->deplacerLignes({2}, 0));
+        QTRY_VERIFY(!s->reordonnancement);
+        QCOMPARE(enregistrements().size(), 0);
+        QVERIFY(s->erreur().has_value());
+    }
+
+    void ouverture()
+    {
+        auto s = chargee(701, u"Devis"_s);
+        QVERIFY(s);
+        auto e = etat(*s);
+        const LigneBrute l = s->lignesLocales().at(1);
+        e->ouvrirLigne(l);
+        QCOMPARE(ouvertes.size(), 1);
+        const FenetreLigneDevis f = ouvertes.first();
+        QCOMPARE(f.devisId, 701);
+        QCOMPARE(f.ligneId, 7012);
+        QCOMPARE(f.table, u"Devis"_s);
+        QCOMPARE(s->selectionLigne, 7012);
+        const auto c = lignesStore.contexte(f);
+        QVERIFY(c);
+        QCOMPARE(c->codeDevis, u"DOC701"_s);
+        QCOMPARE(c->societe, 3);
+        QCOMPARE(c->lignesNavigation.size(), 2);
+        c->naviguer(7011);
+        QCOMPARE(s->selectionLigne, 7011);
+        c->naviguer(999);
+        QCOMPARE(s->selectionLigne, 7011);
+    }
+
+    // New lines: at the end without a selection, else in the selected line's place with the
+    // lines after it renumbered; a purchase names its representative.
+    void creation()
+    {
+        auto s = chargee(701, u"Devis"_s);
+        QVERIFY(s);
+        auto e = etat(*s);
+        lignesEnregistrables(u"Lignes Devis"_s, {u"L7011"_s, u"L7012"_s});
+        QJsonObject prefixes = banc.serveur.etat(u"prefixesCode"_s).toObject();
+        prefixes.insert(u"Lignes Devis"_s, u"L"_s);
+        banc.serveur.definir(u"prefixesCode"_s, prefixes);
+        const QString brouillon = u"tl/bloc/app|brouillon"_s;
+        QVERIFY(essai::attendre(s->nouvelleLigne()).reussi());
+        QCOMPARE(ouvertes.size(), 1);
+        const FenetreLigneDevis f = ouvertes.first();
+        QCOMPARE(f.ligneId, 0);
+        const RequeteRecue r = banc.requetes(brouillon).constFirst();
+        QCOMPARE(r.champ(u"table"_s), u"Lignes Devis"_s);
+        QCOMPARE(r.champ(u"Id Devis"_s), u"701"_s);
+        QCOMPARE(r.champ(u"Ordre"_s), u"3"_s);
+        QCOMPARE(r.champ(u"Quantité"_s), u"1"_s);
+        QCOMPARE(r.champ(u"top"_s), u"Devis|DOC701"_s);
+        QVERIFY(!r.aChamp(u"Représentant"_s));
+        QCOMPARE(enregistrements().size(), 0);
+        const auto c = lignesStore.contexte(f);
+        QVERIFY(c);
+        QVERIFY(c->ligne.id() > 0);
+        QCOMPARE(s->derniereLigneCreee, c->ligne.id());
+        QCOMPARE(s->selectionLigne, c->ligne.id());
+        QVERIFY(!s->creationLigneEnCours);
+        QVERIFY(!lignesStore.enChargement(f));
+
+        // The new line still selected: the next one goes to the end too.
+        banc.serveur.effacerJournal();
+        lignesStore.oublier(f);
+        QVERIFY(essai::attendre(s->nouvelleLigne()).reussi());
+        QCOMPARE(banc.requetes(brouillon).constFirst().champ(u"Ordre"_s), u"3"_s);
+        QCOMPARE(enregistrements().size(), 0);
+
+        // The second line selected: the new one takes its place, the lines after move down.
+        banc.serveur.effacerJournal();
+        lignesStore.oublier(f);
+        s->selectionLigne = 7012;
+        QVERIFY(essai::attendre(s->nouvelleLigne()).reussi());
+        QCOMPARE(banc.requetes(brouillon).constFirst().champ(u"Ordre"_s), u"2"_s);
+        QStringList envoyes;
+        for (const RequeteRecue &q : enregistrements())
+            envoyes.append(q.champ(u"code"_s) + u'=' + q.champ(u"Ordre"_s));
+        QVERIFY(envoyes.contains(u"L7012=3"_s));
+        QVERIFY(!envoyes.contains(u"L7011=1"_s));
+    }
+
+    void creationEchouee()
+    {
+        auto s = chargee(741, u"Achats"_s);
+        QVERIFY(s);
+        auto e = etat(*s);
+        const QString brouillon = u"tl/bloc/app|brouillon"_s;
+        Panne p;
+        p.point = brouillon;
+        p.erreur = u"Table verrouillée"_s;
+        banc.serveur.panne(p);
+        QVERIFY(essai::attendre(s->nouvelleLigne()).reussi());
+        QCOMPARE(ouvertes.size(), 1);
+        QVERIFY(banc.requetes(brouillon).constFirst().aChamp(u"Représentant"_s));
+        QVERIFY(lignesStore.erreur(ouvertes.first()).value_or(QString()).contains(u"Table verrouillée"_s));
+        QVERIFY(!s->creationLigneEnCours);
+        QCOMPARE(s->lignesLocales().size(), 2);
+    }
+
+    // The line window closed before the draft came back: the draft is abandoned, the table
+    // does not change.
+    void creationFenetreFermee()
+    {
+        auto s = chargee(701, u"Devis"_s);
+        QVERIFY(s);
+        auto e = etat(*s);
+        Panne lente;
+        lente.point = u"tl/bloc/app|brouillon"_s;
+        lente.delaiMs = 800;
+        banc.serveur.panne(lente);
+        QCoro::Task<> t = s->nouvelleLigne();
+        QTRY_COMPARE(ouvertes.size(), 1);
+        lignesStore.oublier(ouvertes.first());
+        QVERIFY(essai::attendre(std::move(t)).reussi());
+        const auto abandons = banc.requetes(u"tl/bloc/app|brouillon-abandonner"_s);
+        QCOMPARE(abandons.size(), 1);
+        QCOMPARE(abandons.first().champ(u"table"_s), u"Lignes Devis"_s);
+        QVERIFY(abandons.first().champ(u"id"_s).toLongLong() > 0);
+        QCOMPARE(s->lignesLocales().size(), 2);
+        QVERIFY(!s->creationLigneEnCours);
+        QCOMPARE(s->derniereLigneCreee, std::nullopt);
+    }
+
+    // A serialised product waits for its serial number; a product without serial numbers chosen
+    // after a failed add goes with an empty one.
+    void ajoutRapide()
+    {
+        auto s = chargee(711, u"Commandes"_s);
+        QVERIFY(s);
+        auto e = etat(*s);
+        const LigneBrute serialise = ligne({{u"Id"_s, 201}, {u"Sérialisation"_s, true}});
+        const LigneBrute simple = ligne({{u"Id"_s, 202}, {u"Sérialisation"_s, 1}});
+        const QString point = u"tl/bloc/app|ajout-produit"_s;
+        e->choisirProduitRapide(serialise);
+        QVERIFY(e->produitEnAttente());
+        QCOMPARE(banc.nombre(point), 0);
+        e->serieRapide = u"SN-1"_s;
+        Panne p;
+        p.point = point;
+        p.erreur = u"Numéro de série inconnu"_s;
+        banc.serveur.panne(p);
+        e->validerSerieRapide();
+        QTRY_VERIFY(!e->ajoutEnCours());
+        QCOMPARE(banc.requetes(point).constLast().champ(u"serie"_s), u"SN-1"_s);
+        QVERIFY(s->erreur().value_or(QString()).contains(u"Numéro de série inconnu"_s));
+        QVERIFY(e->produitEnAttente());
+
+        p.erreur.clear();
+        p.corps = R"({"ok":true})";
+        p.typeContenu = u"application/json"_s;
+        banc.serveur.panne(p);
+        e->choisirProduitRapide(simple);
+        QTRY_VERIFY(!e->ajoutEnCours());
+        const RequeteRecue r = banc.requetes(point).constLast();
+        QCOMPARE(r.champ(u"produit"_s), u"202"_s);
+        QCOMPARE(r.champ(u"serie"_s), QString());
+        QCOMPARE(r.champ(u"table"_s), u"Commandes"_s);
+        QCOMPARE(r.champ(u"id"_s), u"711"_s);
+        QVERIFY(!e->produitEnAttente());
+        QCOMPARE(e->focusReference(), 1);
+        QCOMPARE(banc.nombre(u"tl/bloc/app|document-vente"_s), 1);
+    }
+};
+
+TAVOREL_ESSAI_MAIN_IHM(TestLignesEtat)
+#include "tst_LignesEtat.moc"
