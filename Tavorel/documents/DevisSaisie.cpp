@@ -15,7 +15,9 @@
 #include "impression/ImpressionGroupee.h"
 #include "impression/ImpressionService.h"
 #include "documents/DevisFenetreStore.h"
+#include "documents/AdressesDocument.h"
 #include "documents/DevisService.h"
+#include "repertoire/RepertoireService.h"
 #include "listes/ListeService.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
@@ -363,13 +365,252 @@ QCoro::Task<> DevisSaisie::nouvelleLigne()
     co_await creerLigne();
 }
 
-void DevisSaisie::choisirClient(const Contact &contact)
+QList<Contact> DevisSaisie::contacts() const
+{
+    return m_env.contacts ? m_env.contacts() : QList<Contact>();
+}
+
+void DevisSaisie::choisirClient(const Contact &c)
 {
     if (m_enregistrement)
         return;
-    m_clientChoisi = contact;
+    const QString table = genre();
+    if (!estAchat() && c.valeur(QStringLiteral("I-Contentieux")) == QLatin1String("1")) {
+        m_alerteClient = QStringLiteral("Ce client a été bloqué en comptabilité, impossible de ") +
+                         (table == QLatin1String("Livraisons") ? QStringLiteral("saisir")
+                                                               : QStringLiteral("faire")) +
+                         u' ' + m_modele.unNom + u'.';
+        Q_EMIT change();
+        return;
+    }
+    const auto r = reponseCourante();
+    const QStringList delais = r ? r->delais : QStringList();
+    const QString delaiFiche = c.valeur(QStringLiteral("I-Délai de réglement"));
+    const bool delaiOffert = !delaiFiche.isEmpty() && delais.contains(delaiFiche);
+    std::optional<Contact> representant;
+    const QString nomRepresentant = c.valeur(QStringLiteral("I-Représentant"));
+    if ((table == QLatin1String("Commandes") || table == QLatin1String("Factures")) &&
+        !nomRepresentant.isEmpty())
+        for (const Contact &x : contacts())
+            if (x.nom.compare(nomRepresentant, Qt::CaseInsensitive) == 0 &&
+                !x.code.startsWith(QLatin1Char('x'))) {
+                representant = x;
+                break;
+            }
+    m_clientChoisi = c;
+    if (representant)
+        m_representantChoisi = representant->nom;
+    modifier([&](EnteteDevis &e) {
+        e.idClient = c.id;
+        if (estAchat()) {
+            if (const QString m = c.valeur(QStringLiteral("I-Mode de réglement")); !m.isEmpty())
+                e.mode = m;
+            if (delaiOffert)
+                e.delai = delaiFiche;
+            e.devise = c.valeur(QStringLiteral("I-Devise")).remove(QStringLiteral("€"));
+            return;
+        }
+        if (table == QLatin1String("Factures") && delaiOffert)
+            e.delai = delaiFiche;
+        if (table == QLatin1String("Livraisons")) {
+            e.referenceClient = c.valeur(QStringLiteral("I-Mode livraison"));
+            const QList<QPair<QString, QString>> carte{
+                {QStringLiteral("Nom"), c.nom},
+                {QStringLiteral("Genre"), c.valeur(QStringLiteral("Genre"))},
+                {QStringLiteral("Contact"), c.valeur(QStringLiteral("Contact"))},
+                {QStringLiteral("Adresse"), c.adresse},
+                {QStringLiteral("CP"), c.codePostal},
+                {QStringLiteral("Ville"), c.ville},
+                {QStringLiteral("Cedex"), c.valeur(QStringLiteral("Cedex"))},
+                {QStringLiteral("Pays"), c.pays}};
+            for (const auto &[cle, valeur] : carte)
+                e.extras.insert(QStringLiteral("D-Facturation|") + cle, valeur);
+        }
+        if (table == QLatin1String("Commandes") || table == QLatin1String("Factures")) {
+            for (const QString &colonne :
+                 {QStringLiteral("I-Mode de réglement"), QStringLiteral("I-Mode de règlement")})
+                if (const QString m = c.valeur(colonne); !m.isEmpty()) {
+                    e.mode = m;
+                    break;
+                }
+            if (representant)
+                e.extras.insert(QStringLiteral("Id Représentant"),
+                                QString::number(representant->id));
+        }
+    });
+    if (!estAchat()) {
+        appliquerAdresseFiche(c, QStringLiteral("Livraison"));
+        appliquerAdresseFiche(c, QStringLiteral("Facturation"));
+    }
     Q_EMIT change();
-    modifier([&contact](EnteteDevis &e) { e.idClient = contact.id; });
+    suivreClient();
+}
+
+void DevisSaisie::effacerAlerteClient()
+{
+    if (!m_alerteClient)
+        return;
+    m_alerteClient.reset();
+    Q_EMIT change();
+}
+
+QString DevisSaisie::texteRepresentant() const
+{
+    if (m_representantChoisi)
+        return *m_representantChoisi;
+    const auto r = reponseCourante();
+    return r && !r->representant.isEmpty() ? r->representant.first().texte(QStringLiteral("Nom"))
+                                           : QString();
+}
+
+std::optional<Contact> DevisSaisie::ficheClient() const
+{
+    if (m_clientChoisi)
+        return m_clientChoisi;
+    for (const Contact &c : contacts())
+        if (c.id == m_entete.idClient)
+            return c;
+    return std::nullopt;
+}
+
+std::optional<QString> DevisSaisie::ligneAdresseClient() const
+{
+    if (m_clientChoisi)
+        return AdressesDocument::ligneAdresse(m_clientChoisi->adresse, m_clientChoisi->codePostal,
+                                              m_clientChoisi->ville);
+    const auto r = reponseCourante();
+    if (!r || r->client.isEmpty())
+        return std::nullopt;
+    const LigneBrute &l = r->client.first();
+    return AdressesDocument::ligneAdresse(l.texte(QStringLiteral("Adresse")),
+                                          l.texte(QStringLiteral("Code Postal")),
+                                          l.texte(QStringLiteral("Ville")));
+}
+
+void DevisSaisie::appliquerAdresseFiche(const Contact &c, const QString &type)
+{
+    const bool livraison = type == QLatin1String("Livraison");
+    const Coordonnees coordonnees = c.coordonnees();
+    const auto telephone = coordonnees.telephonePrincipal();
+    const auto email = coordonnees.premierEmail();
+    modifier([&](EnteteDevis &e) {
+        QMap<QString, QString> &panneau = livraison ? e.livraison : e.facturation;
+        panneau = AdressesDocument::depuisFiche(panneau, c, type);
+        e.extras.insert(QStringLiteral("D-") + type + QStringLiteral("|Téléphone"),
+                        telephone ? telephone->valeur : QString());
+        e.extras.insert(QStringLiteral("D-") + type + QStringLiteral("|eMail"),
+                        email ? email->valeur : QString());
+    });
+}
+
+void DevisSaisie::appliquerAdresseLigne(const LigneBrute &ligne, const QString &type)
+{
+    const bool livraison = type == QLatin1String("Livraison");
+    modifier([&](EnteteDevis &e) {
+        QMap<QString, QString> &panneau = livraison ? e.livraison : e.facturation;
+        panneau = AdressesDocument::depuisLigne(panneau, ligne, type);
+    });
+}
+
+// The other addresses follow the document's client, through an installation as well as a choice.
+void DevisSaisie::suivreClient()
+{
+    if (m_entete.idClient == m_idClientAdresses)
+        return;
+    m_idClientAdresses = m_entete.idClient;
+    chargerAdressesClient();
+}
+
+QCoro::Task<> DevisSaisie::chargerAdressesClient()
+{
+    const TacheCle::Jeton jeton = m_tacheAdresses.demarrer();
+    QPointer<DevisSaisie> garde(this);
+    const qint64 id = m_entete.idClient;
+    QList<LigneBrute> adresses;
+    if (id > 0 && !estAchat()) {
+        try {
+            const QString quoi = QStringLiteral("adresses");
+            const SousListeReponse r =
+                co_await RepertoireService::shared().sousListe(societe(), id, quoi);
+            adresses = r.fiches;
+        } catch (...) {
+        }
+    }
+    if (!garde || !jeton)
+        co_return;
+    m_adressesClient = adresses;
+    Q_EMIT adressesClientChargees();
+    Q_EMIT change();
+}
+
+// --- Payment terms
+
+void DevisSaisie::changerMode(const QString &mode)
+{
+    if (modifier([&mode](EnteteDevis &e) { e.mode = mode; }))
+        proposerParDefaut(QStringLiteral("Mode de réglement"), mode);
+}
+
+void DevisSaisie::changerDelai(const QString &delai)
+{
+    if (modifier([&delai](EnteteDevis &e) { e.delai = delai; }))
+        proposerParDefaut(QStringLiteral("Délai de réglement"), delai);
+}
+
+void DevisSaisie::changerDevise(const QString &devise)
+{
+    if (modifier([&devise](EnteteDevis &e) { e.devise = devise; }))
+        proposerParDefaut(QStringLiteral("Devise"), devise);
+}
+
+QCoro::Task<> DevisSaisie::proposerParDefaut(QString libelle, QString valeur)
+{
+    const bool facture = genre() == QLatin1String("Factures");
+    if ((!facture && !estAchat()) || m_entete.idClient < 1 || valeur.isEmpty() ||
+        !m_env.proposerDefaut)
+        co_return;
+    const QList<Contact> liste = contacts();
+    std::optional<Contact> client;
+    for (const Contact &c : liste)
+        if (c.id == m_entete.idClient) {
+            client = c;
+            break;
+        }
+    if (!client)
+        co_return;
+    const QString actuel = client->valeur(QStringLiteral("I-") + libelle);
+    if (actuel == valeur)
+        co_return;
+    const QString terme = libelle == QLatin1String("Devise")
+                              ? QStringLiteral("la devise")
+                              : QStringLiteral("le ") + libelle.toLower();
+    // Built before the wait: temporaries inside a co_await expression are not safe here.
+    const QString message =
+        QStringLiteral("Souhaitez-vous modifier ") + terme + QStringLiteral(" par défaut du ") +
+        (estAchat() ? QStringLiteral("fournisseur") : QStringLiteral("client")) +
+        QStringLiteral(" ?");
+    const QString info = QStringLiteral("(actuellement : ") +
+                         (actuel.isEmpty() ? QStringLiteral("aucun") : actuel) + u')';
+    QPointer<DevisSaisie> garde(this);
+    const bool modifier = co_await m_env.proposerDefaut(message, info);
+    if (!garde || !modifier)
+        co_return;
+    // A default saved on a client without code would go to the generic save naming no record.
+    if (client->code.isEmpty()) {
+        definirErreur(QStringLiteral("Fiche client non modifiée"));
+        co_return;
+    }
+    std::exception_ptr echec;
+    try {
+        Formulaire champ;
+        champ.insert(QStringLiteral("I-") + libelle, valeur);
+        const QString post = QStringLiteral("Répertoire");
+        co_await RepertoireService::shared().enregistrer(post, client->code, champ);
+    } catch (...) {
+        echec = std::current_exception();
+    }
+    if (garde && echec)
+        definirErreur(texteErreur(echec, QStringLiteral("Fiche client non modifiée")));
 }
 
 void DevisSaisie::definirErreur(const std::optional<QString> &erreur)
@@ -494,6 +735,7 @@ void DevisSaisie::installer(const DevisReponse &r, bool lignesSeulement)
     e.referenceClient = d.texte(m_modele.referenceClient);
     e.idClient = entier(d, achat ? QStringLiteral("Id Fournisseur") : QStringLiteral("Id Client"));
     m_clientChoisi.reset();
+    m_representantChoisi.reset();
     e.extras.clear();
     e.titre = d.texte(QStringLiteral("Titre"));
     e.etat = d.texte(QStringLiteral("Etat"));
@@ -540,6 +782,7 @@ void DevisSaisie::installer(const DevisReponse &r, bool lignesSeulement)
     tracePerf(QStringLiteral("installer(_:) fin — %1 lignes").arg(r.lignes.size()));
     Q_EMIT enteteChange();
     Q_EMIT change();
+    suivreClient();
 }
 
 QCoro::Task<> DevisSaisie::recharger(bool lignesSeulement)

@@ -68,6 +68,10 @@ public:
         // Where a run's PDF goes: opened in the viewer, or printed (the panel when asked).
         std::function<void(QByteArray pdf, QString dossier, QString nom)> ouvrirPDF;
         std::function<QCoro::Task<>(QByteArray pdf, QString titre, bool panneau)> imprimerPDF;
+        // The directory's cached contacts (client cards, representatives); unset: none.
+        std::function<QList<Contact>()> contacts;
+        // Asks to make a chosen term the client's default ("Modifier" first, "Non").
+        std::function<QCoro::Task<bool>(QString message, QString info)> proposerDefaut;
     };
 
     DevisSaisie(FenetreDevis fenetre, Environnement environnement, QObject *parent = nullptr);
@@ -117,7 +121,34 @@ public:
 
     // --- Client
     const std::optional<Contact> &clientChoisi() const { return m_clientChoisi; }
+    // Applies a chosen contact: a client blocked in accounting is refused with `alerteClient`;
+    // otherwise the card's defaults, representative and addresses are copied into the header.
     void choisirClient(const Contact &contact);
+    const std::optional<QString> &alerteClient() const { return m_alerteClient; }
+    void effacerAlerteClient();
+    const std::optional<QString> &representantChoisi() const { return m_representantChoisi; }
+    // The representative shown: the one chosen here, else the reply's.
+    QString texteRepresentant() const;
+    // The client's card: the one chosen here, else the directory's contact of `idClient`.
+    std::optional<Contact> ficheClient() const;
+    // The client's other addresses, loaded whenever the client changes (none for purchases).
+    const QList<LigneBrute> &adressesClient() const { return m_adressesClient; }
+    QCoro::Task<> chargerAdressesClient();
+    // Copies the card's address, or another address of the client, into the delivery
+    // ("Livraison") or billing ("Facturation") panel.
+    void appliquerAdresseFiche(const Contact &contact, const QString &type);
+    void appliquerAdresseLigne(const LigneBrute &ligne, const QString &type);
+    // The header's client line: the chosen card's address, else the reply's client row's; none
+    // without either.
+    std::optional<QString> ligneAdresseClient() const;
+
+    // --- Payment terms
+    // An invoice's or purchase's method, delay and currency: stored, then offered as the
+    // client's default when it differs from the card's.
+    void changerMode(const QString &mode);
+    void changerDelai(const QString &delai);
+    void changerDevise(const QString &devise);
+    QCoro::Task<> proposerParDefaut(QString libelle, QString valeur);
 
     // --- Activity
     bool chargement() const { return m_chargement; }
@@ -193,6 +224,8 @@ public:
 
 Q_SIGNALS:
     void change();
+    // The client's other addresses were loaded (or emptied).
+    void adressesClientChargees();
     void enteteChange();
     void activiteChange();
     void idDocumentChange(qint64 id);
@@ -210,6 +243,8 @@ private:
     QCoro::Task<> payer(std::function<QCoro::Task<>(qint64 id)> envoi, bool lignesSeulement);
     void reprendreIdentification();
     QString texteErreur(std::exception_ptr e, const QString &defaut) const;
+    QList<Contact> contacts() const;
+    void suivreClient();
 
     FenetreDevis m_fenetre;
     Environnement m_env;
@@ -236,6 +271,11 @@ private:
     bool m_lignesTouchees = false;
     std::optional<LigneBrute> m_calcule;
     std::optional<Contact> m_clientChoisi;
+    std::optional<QString> m_alerteClient;
+    std::optional<QString> m_representantChoisi;
+    QList<LigneBrute> m_adressesClient;
+    qint64 m_idClientAdresses = 0;
+    TacheCle m_tacheAdresses;
 
     TacheCle m_tacheChargement;
     // Reloads: each takes a number; a reply older than the last installed one is dropped.

@@ -1,7 +1,9 @@
 #include "documents/DevisWindow.h"
 
 #include "commun/Alerte.h"
+#include "commun/Icone4D.h"
 #include "commun/Raccourcis.h"
+#include "commun/RegistreFenetres.h"
 #include "commun/TexteMenu.h"
 #include "commun/ValeursFocalisees.h"
 #include "documents/ChangementNumeroView.h"
@@ -9,6 +11,7 @@
 #include "documents/TotauxAchat.h"
 #include "gestion/DefilementHorizontal.h"
 #include "gestion/BarreOutilsFiche.h"
+#include "gestion/BoutonAere.h"
 #include "gestion/BarreOutilsGestion.h"
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/FermetureFiche.h"
@@ -54,14 +57,15 @@ QLabel *texte(const QString &t, QWidget *parent, const QString &nom = {})
     return l;
 }
 
-// A combo box listing `offerts` and keeping `courant` selectable even when no longer offered.
+// A combo box listing `offerts` after an empty choice, keeping `courant` selectable (second)
+// even when no longer offered.
 void remplirChoix(QComboBox *c, const QStringList &offerts, const QString &courant)
 {
     const QSignalBlocker b(c);
     QStringList elements{QString()};
-    elements += offerts;
-    if (!courant.isEmpty() && !elements.contains(courant))
+    if (!courant.isEmpty() && !offerts.contains(courant))
         elements.append(courant);
+    elements += offerts;
     if (elements != [c] {
             QStringList l;
             for (int i = 0; i < c->count(); ++i)
@@ -80,6 +84,12 @@ void remplirLigne(QLineEdit *e, const QString &valeur)
         const QSignalBlocker b(e);
         e->setText(valeur);
     }
+}
+
+// A read-only date of the header: two-digit day, month and year whatever the locale.
+QString dateCourte(const std::optional<QDate> &date)
+{
+    return date ? date->toString(u"dd/MM/yy"_s) : QString();
 }
 
 void cocher(QCheckBox *c, bool valeur)
@@ -121,6 +131,16 @@ DevisWindow::DevisWindow(FenetreDevis fenetre, DevisSaisie::Environnement enviro
             co_return r == 0   ? DevisSaisie::ChoixEnregistrement::enregistrer
                    : r == 1 ? DevisSaisie::ChoixEnregistrement::nePasEnregistrer
                             : DevisSaisie::ChoixEnregistrement::annuler;
+        };
+    if (!environnement.contacts)
+        environnement.contacts = [rep = QPointer<RepertoireViewModel>(m_vues.repertoire)] {
+            return rep && rep->snapshot() ? rep->snapshot()->contacts : QList<Contact>();
+        };
+    if (!environnement.proposerDefaut)
+        environnement.proposerDefaut = [moi](QString message, QString info) -> QCoro::Task<bool> {
+            Alerte::Question q{message, info, {u"Modifier"_s, u"Non"_s}, {}};
+            const int r = co_await Alerte::demander(q, moi);
+            co_return r == 0;
         };
     m_saisie = std::make_unique<DevisSaisie>(std::move(fenetre), std::move(environnement));
     m_fermeture = new ControleurFermetureFiche(this);
@@ -280,28 +300,79 @@ void DevisWindow::editer(const std::function<void(EnteteDevis &)> &edition)
         actualiser();
 }
 
+// One labelled row of a header: the label and " :", right-aligned in a fixed column (80 narrow,
+// 130 wide), then the content.
+QHBoxLayout *DevisWindow::ligneChamp(QBoxLayout *colonne, const QString &libelle, bool etroit)
+{
+    auto *ligne = new QHBoxLayout;
+    ligne->setSpacing(8);
+    auto *l = texte(libelle.isEmpty() ? QString() : libelle + u" :"_s, nullptr);
+    l->setFixedWidth(etroit ? 80 : 130);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setStyleSheet(u"color: palette(mid);"_s);
+    ligne->addWidget(l);
+    colonne->addLayout(ligne);
+    return ligne;
+}
+
 QWidget *DevisWindow::construireEnteteVente()
 {
     auto *entete = new QWidget(this);
     auto *grille = new QHBoxLayout(entete);
-    auto *gauche = new QFormLayout;
-    auto *droite = new QFormLayout;
-    grille->addLayout(gauche, 1);
+    grille->setSpacing(24);
+    grille->setContentsMargins(14, 0, 14, 14);
+    auto *gauche = new QVBoxLayout;
+    auto *droite = new QVBoxLayout;
+    gauche->setSpacing(8);
+    droite->setSpacing(8);
+    auto *cadreGauche = new QWidget(entete);
+    cadreGauche->setLayout(gauche);
+    cadreGauche->setMinimumWidth(500);
+    grille->addWidget(cadreGauche, 1, Qt::AlignTop);
     grille->addLayout(droite, 1);
     const QString genre = m_saisie->genre();
-    gauche->addRow(u"Client"_s, choixClient(u"Client"_s, entete));
+
+    auto *ligneClient = ligneChamp(gauche, u"Client"_s, true);
+    ligneClient->addWidget(choixClient(u"Nom du client"_s, entete));
+    m_ouvrirClient = new QToolButton(entete);
+    m_ouvrirClient->setObjectName(u"ouvrirClient"_s);
+    m_ouvrirClient->setIcon(Icone4D::icone(u"modifier-petit"_s));
+    m_ouvrirClient->setIconSize(QSize(16, 16));
+    m_ouvrirClient->setAutoRaise(true);
+    m_ouvrirClient->setToolTip(u"Ouvrir la fiche du client"_s);
+    BoutonAere::appliquer(m_ouvrirClient);
+    connect(m_ouvrirClient, &QToolButton::clicked, this, [this] {
+        if (m_saisie->entete().idClient > 0)
+            RegistreFenetres::shared().ouvrir(FenetreFiche{m_saisie->entete().idClient});
+    });
+    ligneClient->addWidget(m_ouvrirClient);
+    ligneClient->addStretch();
+    auto *ligneAdresse = ligneChamp(gauche, QString(), true);
+    m_adresseClient = texte(QString(), entete, u"adresseClient"_s);
+    m_adresseClient->setWordWrap(true);
+    ligneAdresse->addWidget(m_adresseClient, 1);
+
     m_date = new QLineEdit(entete);
     m_date->setObjectName(u"date"_s);
     m_date->setPlaceholderText(u"JJ/MM/AAAA"_s);
-    m_date->setMaximumWidth(120);
+    m_date->setFixedWidth(120);
     connect(m_date, &QLineEdit::textEdited, this,
             [this](const QString &t) { editer([&t](EnteteDevis &e) { e.date = t; }); });
-    gauche->addRow(u"Date"_s, m_date);
-    auto *ligneNumero = new QHBoxLayout;
+    auto *ligneDate = ligneChamp(gauche, u"Date"_s, true);
+    ligneDate->addWidget(m_date);
+    ligneDate->addStretch();
+
+    auto *ligneNumero = ligneChamp(gauche, u"N°"_s, true);
     m_numero = texte(QString(), entete, u"numero"_s);
     m_numero->setToolTip(Raccourcis::adapterTexte(u"⌘-clic pour changer la date et le numéro"_s));
     m_numero->installEventFilter(this);
     ligneNumero->addWidget(m_numero);
+    ligneNumero->addSpacing(16);
+    m_archive = new QCheckBox(m_saisie->modele().archive, entete);
+    m_archive->setObjectName(u"archive"_s);
+    connect(m_archive, &QCheckBox::clicked, this,
+            [this](bool v) { editer([v](EnteteDevis &e) { e.archive = v; }); });
+    ligneNumero->addWidget(m_archive);
     if (genre == u"Devis"_s || genre == u"Factures"_s) {
         m_numeroter = new QCheckBox(genre == u"Devis"_s ? u"Numéroter"_s : u"Facturer"_s, entete);
         m_numeroter->setObjectName(u"numeroter"_s);
@@ -311,60 +382,112 @@ QWidget *DevisWindow::construireEnteteVente()
         ligneNumero->addSpacing(12);
         ligneNumero->addWidget(m_numeroter);
     }
-    m_archive = new QCheckBox(m_saisie->modele().archive, entete);
-    m_archive->setObjectName(u"archive"_s);
-    connect(m_archive, &QCheckBox::clicked, this,
-            [this](bool v) { editer([v](EnteteDevis &e) { e.archive = v; }); });
     ligneNumero->addStretch();
-    ligneNumero->addWidget(m_archive);
-    gauche->addRow(u"N°"_s, ligneNumero);
+
+    auto *ligneIdentifiant = ligneChamp(gauche, u"Identifiant"_s, true);
+    if (genre == u"Livraisons"_s) {
+        m_identifiant = new QLineEdit(entete);
+        m_identifiant->setObjectName(u"identifiant"_s);
+        m_identifiant->setFixedWidth(200);
+        connect(m_identifiant, &QLineEdit::textEdited, this,
+                [this](const QString &t) { editer([&t](EnteteDevis &e) { e.identifiant = t; }); });
+        ligneIdentifiant->addWidget(m_identifiant);
+    } else {
+        m_texteIdentifiant = texte(QString(), entete, u"texteIdentifiant"_s);
+        ligneIdentifiant->addWidget(m_texteIdentifiant);
+    }
+    ligneIdentifiant->addStretch();
+    gauche->addStretch();
+
     m_reference = new QLineEdit(entete);
     m_reference->setObjectName(u"reference"_s);
     connect(m_reference, &QLineEdit::textEdited, this,
             [this](const QString &t) { editer([&t](EnteteDevis &e) { e.referenceClient = t; }); });
-    droite->addRow(genre == u"Livraisons"_s ? u"Mode de livraison"_s : u"Référence client"_s,
-                   m_reference);
+    ligneChamp(droite, genre == u"Livraisons"_s ? u"Mode de livraison"_s : u"Référence client"_s,
+               false)
+        ->addWidget(m_reference, 1);
     if (genre == u"Devis"_s) {
         m_titre = new QLineEdit(entete);
         m_titre->setObjectName(u"titre"_s);
         connect(m_titre, &QLineEdit::textEdited, this,
                 [this](const QString &t) { editer([&t](EnteteDevis &e) { e.titre = t; }); });
-        droite->addRow(u"Titre"_s, m_titre);
+        ligneChamp(droite, u"Titre du devis"_s, false)->addWidget(m_titre, 1);
+    }
+    if (genre != u"Livraisons"_s) {
+        m_representant = texte(QString(), entete, u"representant"_s);
+        auto *l = ligneChamp(droite, u"Représentant"_s, false);
+        l->addWidget(m_representant);
+        l->addStretch();
+    }
+    const auto ligneCachable = [&](const QString &libelle, QLabel *valeur) {
+        auto *cadre = new QWidget(entete);
+        cadre->setObjectName(u"ligne-"_s + valeur->objectName());
+        auto *colonne = new QVBoxLayout(cadre);
+        colonne->setContentsMargins(0, 0, 0, 0);
+        auto *l = ligneChamp(colonne, libelle, false);
+        valeur->setParent(cadre);
+        l->addWidget(valeur);
+        l->addStretch();
+        droite->addWidget(cadre);
+        return cadre;
+    };
+    if (genre == u"Devis"_s) {
         m_etat = new QLineEdit(entete);
         m_etat->setObjectName(u"etat"_s);
+        m_etat->setFixedWidth(200);
         connect(m_etat, &QLineEdit::textEdited, this,
                 [this](const QString &t) { editer([&t](EnteteDevis &e) { e.etat = t; }); });
-        droite->addRow(u"État"_s, m_etat);
+        auto *l = ligneChamp(droite, u"État"_s, false);
+        l->addWidget(m_etat);
+        l->addStretch();
+        m_signeLe = texte(QString(), entete, u"signeLe"_s);
+        m_ligneSigneLe = ligneCachable(u"Signé le"_s, m_signeLe);
     }
-    if (genre == u"Livraisons"_s) {
-        m_identifiant = new QLineEdit(entete);
-        m_identifiant->setObjectName(u"identifiant"_s);
-        connect(m_identifiant, &QLineEdit::textEdited, this,
-                [this](const QString &t) { editer([&t](EnteteDevis &e) { e.identifiant = t; }); });
-        droite->addRow(u"Identifiant"_s, m_identifiant);
-    }
-    if (genre == u"Commandes"_s || genre == u"Factures"_s) {
+    if (genre == u"Factures"_s) {
         m_mode = new QComboBox(entete);
         m_mode->setObjectName(u"mode"_s);
+        m_mode->setFixedWidth(200);
         connect(m_mode, &QComboBox::textActivated, this,
-                [this](const QString &t) { editer([&t](EnteteDevis &e) { e.mode = t; }); });
-        droite->addRow(u"Mode de réglement"_s, m_mode);
+                [this](const QString &t) { m_saisie->changerMode(t.trimmed()); });
+        m_delai = new QComboBox(entete);
+        m_delai->setObjectName(u"delai"_s);
+        m_delai->setFixedWidth(180);
+        connect(m_delai, &QComboBox::textActivated, this,
+                [this](const QString &t) { m_saisie->changerDelai(t.trimmed()); });
+        auto *l = ligneChamp(droite, u"Mode"_s, false);
+        l->addWidget(m_mode);
+        l->addWidget(texte(u"Délai :"_s, entete));
+        l->addWidget(m_delai);
+        l->addStretch();
+        m_echeanceEntete = texte(QString(), entete, u"echeanceEntete"_s);
+        auto *e = ligneChamp(droite, u"Échéance"_s, false);
+        e->addWidget(m_echeanceEntete);
+        e->addStretch();
+        m_formation = texte(QString(), entete, u"formation"_s);
+        m_ligneFormation = ligneCachable(u"Formation"_s, m_formation);
     }
     if (genre == u"Commandes"_s) {
+        m_mode = new QComboBox(entete);
+        m_mode->setObjectName(u"mode"_s);
+        m_mode->setFixedWidth(220);
+        // An order's method is its own: no default offered to the client.
+        connect(m_mode, &QComboBox::textActivated, this, [this](const QString &t) {
+            editer([m = t.trimmed()](EnteteDevis &e) { e.mode = m; });
+        });
         m_infosPaiement = new QLineEdit(entete);
         m_infosPaiement->setObjectName(u"infosPaiement"_s);
         connect(m_infosPaiement, &QLineEdit::textEdited, this, [this](const QString &t) {
             editer([&t](EnteteDevis &e) { e.infosPaiement = t; });
         });
-        droite->addRow(u"Infos paiement"_s, m_infosPaiement);
+        auto *l = ligneChamp(droite, u"Paiement"_s, false);
+        l->addWidget(m_mode);
+        l->addWidget(texte(u"Précision :"_s, entete));
+        l->addWidget(m_infosPaiement, 1);
+        m_bloquee = texte(QString(), entete, u"bloquee"_s);
+        m_bloquee->setStyleSheet(u"color: #c62828;"_s);
+        m_ligneBloquee = ligneCachable(QString(), m_bloquee);
     }
-    if (genre == u"Factures"_s) {
-        m_delai = new QComboBox(entete);
-        m_delai->setObjectName(u"delai"_s);
-        connect(m_delai, &QComboBox::textActivated, this,
-                [this](const QString &t) { editer([&t](EnteteDevis &e) { e.delai = t; }); });
-        droite->addRow(u"Délai"_s, m_delai);
-    }
+    droite->addStretch();
     return entete;
 }
 
@@ -405,13 +528,16 @@ QWidget *DevisWindow::construireEnteteAchat()
     m_mode = new QComboBox(entete);
     m_mode->setObjectName(u"mode"_s);
     connect(m_mode, &QComboBox::textActivated, this,
-            [this](const QString &t) { editer([&t](EnteteDevis &e) { e.mode = t; }); });
+            [this](const QString &t) { m_saisie->changerMode(t); });
     droite->addRow(u"Mode de réglement"_s, m_mode);
     m_delai = new QComboBox(entete);
     m_delai->setObjectName(u"delai"_s);
     m_delai->setEditable(true);
     connect(m_delai, &QComboBox::currentTextChanged, this,
             [this](const QString &t) { editer([&t](EnteteDevis &e) { e.delai = t; }); });
+    // A delay picked from the list (not one being typed) is offered as the supplier's default.
+    connect(m_delai, &QComboBox::textActivated, this,
+            [this](const QString &t) { m_saisie->changerDelai(t); });
     droite->addRow(u"Délai de réglement"_s, m_delai);
     m_echeance = new QLineEdit(entete);
     m_echeance->setObjectName(u"echeance"_s);
@@ -422,7 +548,7 @@ QWidget *DevisWindow::construireEnteteAchat()
     m_devise = new QComboBox(entete);
     m_devise->setObjectName(u"devise"_s);
     connect(m_devise, &QComboBox::textActivated, this,
-            [this](const QString &t) { editer([&t](EnteteDevis &e) { e.devise = t; }); });
+            [this](const QString &t) { m_saisie->changerDevise(t); });
     droite->addRow(u"Devise"_s, m_devise);
     m_montantEuros = new QLineEdit(entete);
     m_montantEuros->setObjectName(u"montantEuros"_s);
@@ -719,6 +845,50 @@ void DevisWindow::actualiser()
         if (!m_client->hasFocus())
             m_client->setText(nomClient());
     }
+    if (m_ouvrirClient)
+        m_ouvrirClient->setVisible(e.idClient > 0);
+    if (m_adresseClient) {
+        const auto adresse = s.ligneAdresseClient();
+        m_adresseClient->setText(adresse.value_or(QString()));
+        m_adresseClient->setVisible(adresse.has_value());
+    }
+    const auto ligneDoc = s.ligneDocument();
+    const auto dateDe = [](const std::optional<LigneBrute> &l, const QString &colonne) {
+        return l ? ChampsEntete::dateColonne(*l, colonne) : std::nullopt;
+    };
+    if (m_texteIdentifiant)
+        m_texteIdentifiant->setText(ligneDoc ? ligneDoc->texte(u"Identifiant"_s) : QString());
+    if (m_representant)
+        m_representant->setText(s.texteRepresentant());
+    if (m_ligneSigneLe) {
+        const auto signe = dateDe(ligneDoc, u"Date Signature"_s);
+        m_signeLe->setText(dateCourte(signe));
+        m_ligneSigneLe->setVisible(signe.has_value());
+    }
+    if (m_ligneBloquee) {
+        const auto bloquee = dateDe(ligneDoc, u"Date Bloquée"_s);
+        m_bloquee->setText(u"Commande bloquée depuis le "_s + dateCourte(bloquee));
+        m_ligneBloquee->setVisible(bloquee.has_value());
+    }
+    if (m_echeanceEntete)
+        m_echeanceEntete->setText(dateCourte(
+            dateDe(s.calcule() ? s.calcule() : ligneDoc, u"Echéance"_s)));
+    if (m_ligneFormation) {
+        const QString formation = r ? r->formation : QString();
+        m_formation->setText(formation);
+        m_ligneFormation->setVisible(!formation.isEmpty());
+    }
+    if (s.alerteClient() && !m_alerteClientOuverte) {
+        m_alerteClientOuverte = true;
+        Alerte::Question q{u"Client bloqué"_s, *s.alerteClient(), {u"OK"_s}, {}};
+        [](QPointer<DevisWindow> moi, Alerte::Question q) -> QCoro::Task<> {
+            co_await Alerte::demander(q, moi);
+            if (!moi)
+                co_return;
+            moi->m_alerteClientOuverte = false;
+            moi->m_saisie->effacerAlerteClient();
+        }(moi, q);
+    }
     remplirLigne(m_date, e.date);
     remplirLigne(m_reference, e.referenceClient);
     remplirLigne(m_titre, e.titre);
@@ -735,6 +905,8 @@ void DevisWindow::actualiser()
         m_numeroter->setEnabled(!lecture);
     }
     cocher(m_archive, e.archive);
+    if (m_archive)
+        m_archive->setEnabled(!lecture && !s.brouillonNonValide());
     if (m_mode)
         remplirChoix(m_mode, r ? r->modes : QStringList(), e.mode);
     if (m_delai && s.genre() == u"Factures"_s)
@@ -770,8 +942,7 @@ void DevisWindow::actualiser()
     // The header is read-only while a save runs.
     for (QWidget *w : std::initializer_list<QWidget *>{
              m_client, m_date, m_reference, m_titre, m_etat, m_identifiant, m_infosPaiement,
-             m_echeance, m_montantEuros, m_mode, m_delai, m_devise, m_type, m_archive,
-             m_commentaires})
+             m_echeance, m_montantEuros, m_mode, m_delai, m_devise, m_type, m_commentaires})
         if (w)
             w->setEnabled(!lecture);
 

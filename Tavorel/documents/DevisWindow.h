@@ -13,7 +13,9 @@ class BarreOutilsFiche;
 class ChangementNumeroView;
 class ChoixClient;
 class ControleurFermetureFiche;
+class QBoxLayout;
 class QCheckBox;
+class QHBoxLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -84,6 +86,7 @@ protected:
 
 private:
     void construire();
+    QHBoxLayout *ligneChamp(QBoxLayout *colonne, const QString &libelle, bool etroit);
     QWidget *construireEnteteVente();
     QWidget *construireEnteteAchat();
     QWidget *construireBas();
@@ -116,6 +119,18 @@ private:
 
     // Header
     ChoixClient *m_client = nullptr;
+    QToolButton *m_ouvrirClient = nullptr;
+    QLabel *m_adresseClient = nullptr;
+    QLabel *m_texteIdentifiant = nullptr;
+    QLabel *m_representant = nullptr;
+    QLabel *m_signeLe = nullptr;
+    QWidget *m_ligneSigneLe = nullptr;
+    QLabel *m_echeanceEntete = nullptr;
+    QLabel *m_formation = nullptr;
+    QWidget *m_ligneFormation = nullptr;
+    QLabel *m_bloquee = nullptr;
+    QWidget *m_ligneBloquee = nullptr;
+    bool m_alerteClientOuverte = false;
     QLineEdit *m_date = nullptr;
     QLabel *m_numero = nullptr;
     QCheckBox *m_numeroter = nullptr;

@@ -1,5 +1,6 @@
 #include "BancSession.h"
 #include "CaptureFenetre.h"
+#include "BoiteMessage.h"
 #include "EnvironnementEssai.h"
 #include "documents/ChangementNumeroView.h"
 #include "documents/DevisFenetreStore.h"
@@ -19,6 +20,9 @@
 #include <QStackedWidget>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QToolButton>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -132,6 +136,10 @@ private Q_SLOTS:
         }
         if (table == u"Factures"_s)
             QCOMPARE(w->findChild<QComboBox *>(u"delai"_s)->currentText(), u"30 jours"_s);
+        // The capture waits for the labels filled by the install to be laid out.
+        for (const QString &nom : {u"totalTTC"_s, u"representant"_s})
+            if (auto *l = w->findChild<QLabel *>(nom))
+                QTRY_VERIFY(l->width() >= l->sizeHint().width());
         QVERIFY(!essai::capturer(w, u"devis-"_s + table).isEmpty());
         // Typing makes the title say it.
         auto *reference = w->findChild<QLineEdit *>(u"reference"_s);
@@ -176,6 +184,120 @@ private Q_SLOTS:
         QTRY_COMPARE(bas->viewport()->height(), int(w->disposition().hauteurBasFixe()));
         QVERIFY(bas->viewport()->height() > 100);
         QCOMPARE(bas->widget()->minimumWidth(), 1200);
+        w->saisie().fermer(false);
+        QTRY_VERIFY(!w);
+    }
+
+    // Sets columns of a record of the fixtures (and of its reply) before a window loads it.
+    void modifierFiche(const QString &table, qint64 id, const QJsonObject &colonnes,
+                       const QJsonObject &reponse = {})
+    {
+        QJsonObject fiches = banc.serveur.etat(u"fiches"_s).toObject();
+        QJsonArray liste = fiches.value(table).toArray();
+        for (qsizetype i = 0; i < liste.size(); ++i) {
+            QJsonObject o = liste.at(i).toObject();
+            if (o.value(u"Id"_s).toInteger() != id)
+                continue;
+            for (auto it = colonnes.begin(); it != colonnes.end(); ++it)
+                o.insert(it.key(), it.value());
+            QJsonObject r = o.value(u"reponse"_s).toObject();
+            for (auto it = reponse.begin(); it != reponse.end(); ++it)
+                r.insert(it.key(), it.value());
+            o.insert(u"reponse"_s, r);
+            liste.replace(i, o);
+        }
+        fiches.insert(table, liste);
+        banc.serveur.definir(u"fiches"_s, fiches);
+    }
+
+    // The rows each kind's header shows, those the record or reply bring included.
+    void lignesEntete_data()
+    {
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QJsonObject>("colonnes");
+        QTest::addColumn<QJsonObject>("reponse");
+        QTest::addColumn<QString>("visible");
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QString>("representant");
+
+        QTest::newRow("devis signé") << qint64(701) << u"Devis"_s
+                                     << QJsonObject{{u"Date Signature"_s, u"2026-12-05"_s}}
+                                     << QJsonObject() << u"ligne-signeLe"_s << u"05/12/26"_s
+                                     << u"Paul Lenoir"_s;
+        QTest::newRow("devis non signé") << qint64(701) << u"Devis"_s
+                                         << QJsonObject{{u"Date Signature"_s, u"0000-00-00"_s}}
+                                         << QJsonObject() << u"!ligne-signeLe"_s << QString()
+                                         << u"Paul Lenoir"_s;
+        QTest::newRow("commande bloquée")
+            << qint64(711) << u"Commandes"_s << QJsonObject{{u"Date Bloquée"_s, u"2026-12-10"_s}}
+            << QJsonObject() << u"ligne-bloquee"_s << u"Commande bloquée depuis le 10/12/26"_s
+            << u"Paul Lenoir"_s;
+        QTest::newRow("commande libre") << qint64(711) << u"Commandes"_s << QJsonObject()
+                                        << QJsonObject() << u"!ligne-bloquee"_s << QString()
+                                        << u"Paul Lenoir"_s;
+        QTest::newRow("facture formation")
+            << qint64(731) << u"Factures"_s << QJsonObject()
+            << QJsonObject{{u"formation"_s, u"Stage 3 jours"_s}} << u"ligne-formation"_s
+            << u"Stage 3 jours"_s << u"Paul Lenoir"_s;
+        QTest::newRow("facture sans formation") << qint64(731) << u"Factures"_s << QJsonObject()
+                                                << QJsonObject() << u"!ligne-formation"_s
+                                                << QString() << u"Paul Lenoir"_s;
+        QTest::newRow("livraison") << qint64(721) << u"Livraisons"_s << QJsonObject()
+                                   << QJsonObject() << QString() << QString() << QString();
+    }
+
+    void lignesEntete()
+    {
+        QFETCH(qint64, id);
+        QFETCH(QString, table);
+        QFETCH(QJsonObject, colonnes);
+        QFETCH(QJsonObject, reponse);
+        QFETCH(QString, visible);
+        QFETCH(QString, texte);
+        QFETCH(QString, representant);
+        modifierFiche(table, id, colonnes, reponse);
+        QPointer<DevisWindow> w = ouvrir(existante(id, table));
+        QTRY_VERIFY(w->saisie().reponse().has_value());
+        if (!visible.isEmpty()) {
+            const bool montre = !visible.startsWith(u'!');
+            auto *ligne = w->findChild<QWidget *>(montre ? visible : visible.mid(1));
+            QVERIFY(ligne);
+            QCOMPARE(ligne->isVisible(), montre);
+            if (montre) {
+                QStringList textes;
+                for (auto *l : ligne->findChildren<QLabel *>())
+                    textes.append(l->text());
+                QVERIFY2(textes.contains(texte), qPrintable(textes.join(u'|')));
+            }
+        }
+        auto *rep = w->findChild<QLabel *>(u"representant"_s);
+        QCOMPARE(rep ? rep->text() : QString(), representant);
+        // Deliveries type their identifier; the others show the record's.
+        QCOMPARE(w->findChild<QLineEdit *>(u"identifiant"_s) != nullptr, table == u"Livraisons"_s);
+        QCOMPARE(w->findChild<QLabel *>(u"adresseClient"_s)->isVisible(), true);
+        QVERIFY(w->findChild<QToolButton *>(u"ouvrirClient"_s)->isVisible());
+        w->saisie().fermer(false);
+        QTRY_VERIFY(!w);
+    }
+
+    // A client blocked in accounting is refused with an alert; the document keeps its client.
+    void clientBloque()
+    {
+        QPointer<DevisWindow> w = ouvrir(existante(711, u"Commandes"_s));
+        QTRY_VERIFY(w->saisie().reponse().has_value());
+        w->saisie().choisirClient(*Contact::depuisJSON(QJsonObject{
+            {u"Id"_s, 102}, {u"Code"_s, u"C102"_s}, {u"Nom"_s, u"Garage des Alpes"_s},
+            {u"I-Contentieux"_s, u"1"_s}}));
+        QTRY_VERIFY(essai::boiteOuverte());
+        QMessageBox *alerte = essai::boiteOuverte();
+        QCOMPARE(alerte->text(), u"Client bloqué"_s);
+        QVERIFY(alerte->informativeText().contains(
+            u"Ce client a été bloqué en comptabilité, impossible de faire une commande."_s));
+        QVERIFY(!essai::capturer(alerte, u"devis-client-bloque"_s).isEmpty());
+        essai::repondre(u"OK"_s);
+        QTRY_VERIFY(!w->saisie().alerteClient());
+        QCOMPARE(w->findChild<ChoixClient *>(u"client"_s)->text(), u"Boulangerie Martin"_s);
         w->saisie().fermer(false);
         QTRY_VERIFY(!w);
     }
