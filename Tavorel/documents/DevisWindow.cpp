@@ -7,7 +7,9 @@
 #include "commun/TexteMenu.h"
 #include "commun/ValeursFocalisees.h"
 #include "documents/ChangementNumeroView.h"
+#include "documents/AdressesDocument.h"
 #include "documents/DevisFenetreStore.h"
+#include "documents/ListesBas.h"
 #include "documents/TotauxAchat.h"
 #include "gestion/DefilementHorizontal.h"
 #include "gestion/BarreOutilsFiche.h"
@@ -20,8 +22,12 @@
 #include "repertoire/ChoixClient.h"
 #include "repertoire/RepertoireViewModel.h"
 #include "session/AuthViewModel.h"
+#include "session/GestionState.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
@@ -597,22 +603,31 @@ ChoixClient *DevisWindow::choixClient(const QString &invite, QWidget *parent)
 QWidget *DevisWindow::construireBas()
 {
     auto *bas = new QWidget(this);
-    auto *ligne = new QHBoxLayout(bas);
-    auto *gauche = new QVBoxLayout;
-    gauche->addWidget(texte(u"Commentaires"_s, bas));
-    m_commentaires = new ZoneTexte(bas, 80);
+    auto *pile = new QVBoxLayout(bas);
+    pile->setContentsMargins(14, 14, 14, 14);
+    pile->setSpacing(12);
+    auto *ligne = new QHBoxLayout;
+    ligne->setSpacing(24);
+    pile->addLayout(ligne);
+    m_commentaires = new ZoneTexte(bas, m_saisie->estAchat() ? 80 : 96);
     m_commentaires->setObjectName(u"commentaires"_s);
     connect(m_commentaires, &ZoneTexte::texteChange, this,
             [this](const QString &t) { editer([&t](EnteteDevis &e) { e.commentaires = t; }); });
-    gauche->addWidget(m_commentaires);
-    if (m_saisie->estDevisCommandeOuFacture()) {
-        QWidget *infos = m_vues.infos ? m_vues.infos(*m_saisie) : nullptr;
-        if (!infos)
-            infos = texte(u"Infos : "_s + bientot, bas, u"infos"_s);
-        gauche->addWidget(infos);
+    if (m_saisie->estAchat()) {
+        auto *gauche = new QVBoxLayout;
+        gauche->addWidget(texte(u"Commentaires"_s, bas));
+        gauche->addWidget(m_commentaires);
+        ligne->addLayout(gauche, 2);
+    } else {
+        ligne->addWidget(construireOnglets(bas), 1, Qt::AlignTop);
+        if (m_saisie->genre() == u"Commandes"_s)
+            ligne->addWidget(construireDetailReglements(bas), 0, Qt::AlignTop);
     }
-    ligne->addLayout(gauche, 2);
-    auto *totaux = new QFormLayout;
+    auto *cadreTotaux = new QWidget(bas);
+    auto *totaux = new QFormLayout(cadreTotaux);
+    totaux->setContentsMargins(0, 0, 0, 0);
+    if (!m_saisie->estAchat())
+        cadreTotaux->setFixedWidth(280);
     m_totalHT = texte(QString(), bas, u"totalHT"_s);
     m_totalTTC = texte(QString(), bas, u"totalTTC"_s);
     totaux->addRow(u"Total HT"_s, m_totalHT);
@@ -648,14 +663,254 @@ QWidget *DevisWindow::construireBas()
         connect(m_reglementAuto, &QPushButton::clicked, this, &DevisWindow::reglementAuto);
         totaux->addRow(QString(), m_reglementAuto);
     }
-    if (m_saisie->genre() == u"Commandes"_s) {
-        m_reglement = new QPushButton(u"Nouveau règlement"_s, bas);
-        m_reglement->setObjectName(u"nouveauReglement"_s);
-        connect(m_reglement, &QPushButton::clicked, this, &DevisWindow::nouveauReglement);
-        totaux->addRow(QString(), m_reglement);
+    ligne->addWidget(cadreTotaux, m_saisie->estAchat() ? 1 : 0, Qt::AlignTop);
+    if (!m_saisie->estAchat()) {
+        auto *adresses = new QHBoxLayout;
+        adresses->setSpacing(24);
+        adresses->addWidget(construirePanneauAdresse(u"Livraison"_s, bas), 1, Qt::AlignTop);
+        if (m_saisie->genre() != u"Livraisons"_s)
+            adresses->addWidget(construirePanneauAdresse(u"Facturation"_s, bas), 1, Qt::AlignTop);
+        pile->addLayout(adresses);
     }
-    ligne->addLayout(totaux, 1);
     return bas;
+}
+
+// A short read-only list of the bottom area, 96 high, with its text when empty.
+QTableWidget *DevisWindow::listeCourte(const QString &nom, const QString &vide, int colonnes,
+                                       QWidget *parent)
+{
+    auto *t = new QTableWidget(0, colonnes, parent);
+    t->setObjectName(nom);
+    t->horizontalHeader()->hide();
+    t->verticalHeader()->hide();
+    t->setShowGrid(false);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionMode(QAbstractItemView::NoSelection);
+    t->setFixedHeight(96);
+    t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    t->horizontalHeader()->setStretchLastSection(true);
+    auto *etiquette = texte(vide, t->viewport(), nom + u"-vide"_s);
+    etiquette->setAlignment(Qt::AlignCenter);
+    etiquette->setStyleSheet(u"color: palette(mid);"_s);
+    auto *centre = new QVBoxLayout(t->viewport());
+    centre->addWidget(etiquette);
+    return t;
+}
+
+namespace {
+
+void remplirListe(QTableWidget *t, const QList<QStringList> &rangees, int aDroite)
+{
+    t->setRowCount(int(rangees.size()));
+    for (int i = 0; i < rangees.size(); ++i)
+        for (int j = 0; j < rangees.at(i).size() && j < t->columnCount(); ++j) {
+            auto *item = new QTableWidgetItem(rangees.at(i).at(j));
+            if (j >= aDroite)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            t->setItem(i, j, item);
+        }
+    if (auto *vide = t->viewport()->findChild<QLabel *>())
+        vide->setVisible(rangees.isEmpty());
+}
+
+} // namespace
+
+// Comments, information fields, an invoice's schedule and the history, one at a time; under
+// them the server's line about the document, with a link to the invoice or order it names.
+QWidget *DevisWindow::construireOnglets(QWidget *parent)
+{
+    auto *cadre = new QWidget(parent);
+    cadre->setMinimumWidth(300);
+    auto *pile = new QVBoxLayout(cadre);
+    pile->setContentsMargins(0, 0, 0, 0);
+    pile->setSpacing(6);
+    auto *boutons = new QHBoxLayout;
+    boutons->setSpacing(0);
+    auto *groupe = new QButtonGroup(cadre);
+    groupe->setExclusive(true);
+    m_ongletsBas = new QStackedWidget(cadre);
+    m_ongletsBas->setObjectName(u"ongletsBas"_s);
+    for (const QString &nom : m_saisie->ongletsBas()) {
+        auto *b = new QToolButton(cadre);
+        b->setObjectName(u"onglet-"_s + nom);
+        b->setText(nom);
+        b->setCheckable(true);
+        b->setChecked(nom == u"Commentaires"_s);
+        groupe->addButton(b);
+        boutons->addWidget(b);
+        QWidget *contenu = nullptr;
+        if (nom == u"Infos"_s) {
+            contenu = m_vues.infos ? m_vues.infos(*m_saisie) : nullptr;
+            if (!contenu)
+                contenu = texte(u"Infos : "_s + bientot, cadre, u"infos"_s);
+        } else if (nom == u"Échéancier"_s) {
+            m_echeancier = listeCourte(u"echeancier"_s, u"Aucune échéance"_s, 4, cadre);
+            contenu = m_echeancier;
+        } else if (nom == u"Historique"_s) {
+            m_historique = listeCourte(u"historique"_s, u"Aucun évènement"_s, 2, cadre);
+            contenu = m_historique;
+        } else {
+            contenu = m_commentaires;
+        }
+        m_ongletsBas->addWidget(contenu);
+        connect(b, &QToolButton::toggled, this, [this, contenu](bool coche) {
+            if (coche)
+                m_ongletsBas->setCurrentWidget(contenu);
+        });
+    }
+    boutons->addStretch();
+    pile->addLayout(boutons);
+    pile->addWidget(m_ongletsBas);
+    auto *ligneInfos = new QHBoxLayout;
+    ligneInfos->setSpacing(6);
+    m_texteInfos = texte(QString(), cadre, u"texteInfos"_s);
+    m_texteInfos->setWordWrap(true);
+    m_lienDocument = new QToolButton(cadre);
+    m_lienDocument->setObjectName(u"lienDocument"_s);
+    m_lienDocument->setIcon(Icone4D::icone(u"modifier-petit"_s));
+    m_lienDocument->setIconSize(QSize(16, 16));
+    m_lienDocument->setAutoRaise(true);
+    BoutonAere::appliquer(m_lienDocument);
+    connect(m_lienDocument, &QToolButton::clicked, this, [this] {
+        const auto r = m_saisie->reponseCourante();
+        const auto lien = ListesBas::documentLie(r ? r->infos : QString());
+        auto *gestion = m_saisie->environnement().gestion;
+        if (!lien || !gestion)
+            return;
+        gestion->setOngletActif(lien->first);
+        gestion->setTexte(lien->second);
+    });
+    ligneInfos->addWidget(m_texteInfos, 1);
+    ligneInfos->addWidget(m_lienDocument);
+    pile->addLayout(ligneInfos);
+    return cadre;
+}
+
+// An order's payments, its balance and the button that records a new one.
+QWidget *DevisWindow::construireDetailReglements(QWidget *parent)
+{
+    auto *cadre = new QWidget(parent);
+    cadre->setObjectName(u"detailReglements"_s);
+    cadre->setFixedWidth(330);
+    auto *pile = new QVBoxLayout(cadre);
+    pile->setContentsMargins(0, 0, 0, 0);
+    pile->setSpacing(6);
+    auto *titre = new QHBoxLayout;
+    auto *libelle = texte(u"Détail des règlements"_s, cadre);
+    libelle->setStyleSheet(u"font-weight: 600;"_s);
+    titre->addWidget(libelle);
+    titre->addStretch();
+    m_reglement = new QPushButton(u"+"_s, cadre);
+    m_reglement->setObjectName(u"nouveauReglement"_s);
+    m_reglement->setToolTip(u"Nouveau règlement"_s);
+    m_reglement->setFlat(true);
+    connect(m_reglement, &QPushButton::clicked, this, &DevisWindow::nouveauReglement);
+    titre->addWidget(m_reglement);
+    pile->addLayout(titre);
+    auto *trait = new QFrame(cadre);
+    trait->setFrameShape(QFrame::HLine);
+    pile->addWidget(trait);
+    m_reglements = listeCourte(u"reglements"_s, u"Aucun règlement"_s, 3, cadre);
+    pile->addWidget(m_reglements);
+    auto *solde = new QHBoxLayout;
+    solde->addWidget(texte(u"Solde :"_s, cadre));
+    solde->addStretch();
+    m_soldeReglements = texte(QString(), cadre, u"soldeReglements"_s);
+    m_soldeReglements->setStyleSheet(u"font-weight: bold;"_s);
+    solde->addWidget(m_soldeReglements);
+    pile->addLayout(solde);
+    return cadre;
+}
+
+// The delivery or billing address of the document, edited in its map; the menu copies the
+// client's card or one of its other addresses.
+QWidget *DevisWindow::construirePanneauAdresse(const QString &titre, QWidget *parent)
+{
+    const bool livraison = titre == u"Livraison"_s;
+    auto *cadre = new QWidget(parent);
+    cadre->setObjectName(u"panneau"_s + titre);
+    cadre->setMinimumWidth(300);
+    auto *pile = new QVBoxLayout(cadre);
+    pile->setContentsMargins(0, 0, 0, 0);
+    pile->setSpacing(5);
+    auto *entete = new QHBoxLayout;
+    entete->setSpacing(6);
+    auto *libelle = texte(titre, cadre);
+    libelle->setStyleSheet(u"font-weight: 600;"_s);
+    entete->addWidget(libelle);
+    auto *menu = new QToolButton(cadre);
+    menu->setObjectName(u"menuAdresses"_s + titre);
+    menu->setText(u"⤓"_s);
+    menu->setToolTip(u"Reprendre l'adresse de la fiche client ou d'une de ses adresses"_s);
+    menu->setPopupMode(QToolButton::InstantPopup);
+    menu->setAutoRaise(true);
+    menu->setMenu(new QMenu(menu));
+    connect(menu->menu(), &QMenu::aboutToShow, this, [this, menu, titre] {
+        QMenu *m = menu->menu();
+        m->clear();
+        const auto fiche = m_saisie->ficheClient();
+        bool premier = true;
+        for (const auto &element : AdressesDocument::menu(fiche, m_saisie->adressesClient())) {
+            if (element.ligne && premier && fiche)
+                m->addSeparator();
+            if (element.ligne)
+                premier = false;
+            QAction *a = m->addAction(texteMenu(element.libelle));
+            connect(a, &QAction::triggered, this, [this, element, fiche, titre] {
+                if (element.ligne)
+                    m_saisie->appliquerAdresseLigne(*element.ligne, titre);
+                else if (fiche)
+                    m_saisie->appliquerAdresseFiche(*fiche, titre);
+            });
+        }
+    });
+    m_menusAdresses.append(menu);
+    entete->addWidget(menu);
+    entete->addStretch();
+    pile->addLayout(entete);
+    auto *trait = new QFrame(cadre);
+    trait->setFrameShape(QFrame::HLine);
+    pile->addWidget(trait);
+    const auto champ = [&](const QString &cle, const QString &invite, int largeur) {
+        auto *e = new QLineEdit(cadre);
+        e->setObjectName(titre + u'|' + cle);
+        e->setPlaceholderText(invite);
+        if (largeur > 0)
+            e->setFixedWidth(largeur);
+        connect(e, &QLineEdit::textEdited, this, [this, livraison, cle](const QString &t) {
+            editer([&](EnteteDevis &en) { (livraison ? en.livraison : en.facturation)[cle] = t; });
+        });
+        m_champsAdresse.append({e, livraison, cle});
+        return e;
+    };
+    const auto rangee = [&](std::initializer_list<QWidget *> champs) {
+        auto *l = new QHBoxLayout;
+        l->setSpacing(6);
+        for (QWidget *w : champs)
+            l->addWidget(w);
+        pile->addLayout(l);
+    };
+    rangee({champ(u"Genre"_s, u"Genre"_s, 74), champ(u"Nom"_s, u"Nom"_s, 0)});
+    pile->addWidget(champ(u"Contact"_s, u"Contact"_s, 0));
+    auto *adresse = new ZoneTexte(cadre, 48);
+    adresse->setObjectName(titre + u"|Adresse"_s);
+    connect(adresse, &ZoneTexte::texteChange, this, [this, livraison](const QString &t) {
+        editer([&](EnteteDevis &en) { (livraison ? en.livraison : en.facturation)[u"Adresse"_s] = t; });
+    });
+    (livraison ? m_adresseLivraison : m_adresseFacturation) = adresse;
+    pile->addWidget(adresse);
+    rangee({champ(u"CP"_s, u"CP"_s, 70), champ(u"Ville"_s, u"Ville"_s, 0),
+            champ(u"Cedex"_s, u"Cedex"_s, 64)});
+    pile->addWidget(champ(u"Pays"_s, u"Pays"_s, 0));
+    if (livraison) {
+        pile->addWidget(champ(u"Divers"_s, u"Étage, Digicode, Téléphone"_s, 0));
+    } else {
+        QLineEdit *pa = champ(u"PA"_s, u"N° PA"_s, 0);
+        pa->setToolTip(u"N° de facturation électronique du client chez sa plateforme agréée (PA)"_s);
+        rangee({champ(u"SIRET"_s, u"SIRET"_s, 125), champ(u"Id TVA"_s, u"N° TVA intracom."_s, 0),
+                pa});
+    }
+    return cadre;
 }
 
 QWidget *DevisWindow::construireImpression()
@@ -978,8 +1233,56 @@ void DevisWindow::actualiser()
                                     !s.reglementEnCours());
     }
     if (m_reglement)
-        m_reglement->setEnabled(!s.enregistrement() && !s.reglementEnCours() &&
-                                s.ligneDocument().has_value());
+        m_reglement->setEnabled(!s.reglementEnCours() && s.ligneDocument() &&
+                                ListesBas::reglementPossible(*s.ligneDocument(), s.calcule(),
+                                                             s.enregistrement()));
+    if (m_reglements) {
+        QList<QStringList> rangees;
+        for (const LigneBrute &l : r ? r->reglements : QList<LigneBrute>())
+            rangees.append(ListesBas::reglement(l, monnaie));
+        remplirListe(m_reglements, rangees, 2);
+        const auto montantsSolde = s.calcule() ? s.calcule() : s.ligneDocument();
+        m_soldeReglements->setText(
+            monnaie.texte(montantsSolde ? montantsSolde->nombre(u"Solde"_s) : 0));
+    }
+    if (m_echeancier) {
+        QList<QStringList> rangees;
+        for (const LigneBrute &l : r ? r->echeancier : QList<LigneBrute>())
+            rangees.append(ListesBas::echeance(l, monnaie));
+        remplirListe(m_echeancier, rangees, 2);
+    }
+    if (m_historique) {
+        QList<QStringList> rangees;
+        for (const LigneBrute &l : r ? r->historique : QList<LigneBrute>())
+            rangees.append(ListesBas::evenement(l));
+        remplirListe(m_historique, rangees, 2);
+    }
+    if (m_texteInfos) {
+        const QString infos = r ? r->infos : QString();
+        m_texteInfos->setText(infos);
+        m_texteInfos->setVisible(!infos.isEmpty());
+        const auto lien = ListesBas::documentLie(infos);
+        m_lienDocument->setVisible(lien.has_value());
+        if (lien)
+            m_lienDocument->setToolTip(ListesBas::aideDocumentLie(*lien));
+    }
+    for (const ChampAdresse &c : m_champsAdresse) {
+        remplirLigne(c.champ, (c.livraison ? e.livraison : e.facturation).value(c.cle));
+        c.champ->setEnabled(!lecture);
+    }
+    for (ZoneTexte *z : {m_adresseLivraison, m_adresseFacturation})
+        if (z) {
+            const QString t = (z == m_adresseLivraison ? e.livraison : e.facturation)
+                                  .value(u"Adresse"_s);
+            if (!z->hasFocus() && z->texte() != t) {
+                const QSignalBlocker b(z);
+                z->definirTexte(t);
+            }
+            z->setEnabled(!lecture);
+        }
+    const bool avecFiche = s.ficheClient().has_value();
+    for (QToolButton *m : m_menusAdresses)
+        m->setEnabled(avecFiche && !lecture);
     const bool peutImprimer = s.choixParDefaut().has_value() && !s.impressionEnCours();
     const bool peutMailer = s.ligneDocument().has_value() && s.mailParDefaut().has_value() &&
                             !s.impressionEnCours();

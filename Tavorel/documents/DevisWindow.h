@@ -22,6 +22,7 @@ class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
+class QTableWidget;
 class QToolButton;
 class RepertoireViewModel;
 class ZoneTexte;
@@ -90,6 +91,11 @@ private:
     QWidget *construireEnteteVente();
     QWidget *construireEnteteAchat();
     QWidget *construireBas();
+    QWidget *construireOnglets(QWidget *parent);
+    QWidget *construireDetailReglements(QWidget *parent);
+    QWidget *construirePanneauAdresse(const QString &titre, QWidget *parent);
+    QTableWidget *listeCourte(const QString &nom, const QString &vide, int colonnes,
+                              QWidget *parent);
     ChoixClient *choixClient(const QString &invite, QWidget *parent);
     QWidget *construireImpression();
     void actualiser();
@@ -148,6 +154,23 @@ private:
     QLineEdit *m_montantEuros = nullptr;
     QList<QCheckBox *> m_drapeaux;
     // Bottom
+    QStackedWidget *m_ongletsBas = nullptr;
+    QTableWidget *m_echeancier = nullptr;
+    QTableWidget *m_historique = nullptr;
+    QTableWidget *m_reglements = nullptr;
+    QLabel *m_soldeReglements = nullptr;
+    QLabel *m_texteInfos = nullptr;
+    QToolButton *m_lienDocument = nullptr;
+    struct ChampAdresse
+    {
+        QLineEdit *champ;
+        bool livraison;
+        QString cle;
+    };
+    QList<ChampAdresse> m_champsAdresse;
+    ZoneTexte *m_adresseLivraison = nullptr;
+    ZoneTexte *m_adresseFacturation = nullptr;
+    QList<QToolButton *> m_menusAdresses;
     ZoneTexte *m_commentaires = nullptr;
     QLabel *m_totalHT = nullptr;
     QLabel *m_totalTTC = nullptr;

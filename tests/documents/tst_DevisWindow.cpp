@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QTest>
 
@@ -59,6 +60,17 @@ class TestDevisWindow : public QObject
         f.id = id;
         f.table = table;
         return f;
+    }
+
+    // A capture waits for the labels filled by the install to be laid out, and for the bottom
+    // area to take its share of the height.
+    static void attendreMiseEnPage(DevisWindow *w)
+    {
+        for (const QString &nom : {u"totalTTC"_s, u"representant"_s, u"solde"_s})
+            if (auto *l = w->findChild<QLabel *>(nom))
+                QTRY_VERIFY(l->width() >= l->sizeHint().width());
+        auto *bas = w->findChild<QScrollArea *>(u"zoneBas"_s);
+        QTRY_COMPARE(bas->viewport()->height(), int(w->disposition().hauteurBasFixe()));
     }
 
     static QString page(DevisWindow *w)
@@ -136,10 +148,7 @@ private Q_SLOTS:
         }
         if (table == u"Factures"_s)
             QCOMPARE(w->findChild<QComboBox *>(u"delai"_s)->currentText(), u"30 jours"_s);
-        // The capture waits for the labels filled by the install to be laid out.
-        for (const QString &nom : {u"totalTTC"_s, u"representant"_s})
-            if (auto *l = w->findChild<QLabel *>(nom))
-                QTRY_VERIFY(l->width() >= l->sizeHint().width());
+        attendreMiseEnPage(w);
         QVERIFY(!essai::capturer(w, u"devis-"_s + table).isEmpty());
         // Typing makes the title say it.
         auto *reference = w->findChild<QLineEdit *>(u"reference"_s);
@@ -302,6 +311,83 @@ private Q_SLOTS:
         QTRY_VERIFY(!w);
     }
 
+    // The bottom area by kind: its tabs, lists, address panels and the linked document.
+    void basVente_data()
+    {
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("onglets");
+        QTest::addColumn<bool>("facturation");
+
+        QTest::newRow("facture") << qint64(731) << u"Factures"_s
+                                 << QStringList{u"Commentaires"_s, u"Infos"_s, u"Échéancier"_s,
+                                                u"Historique"_s}
+                                 << true;
+        QTest::newRow("livraison") << qint64(721) << u"Livraisons"_s
+                                   << QStringList{u"Commentaires"_s, u"Historique"_s} << false;
+        QTest::newRow("commande") << qint64(711) << u"Commandes"_s
+                                  << QStringList{u"Commentaires"_s, u"Infos"_s, u"Historique"_s}
+                                  << true;
+    }
+
+    void basVente()
+    {
+        QFETCH(qint64, id);
+        QFETCH(QString, table);
+        QFETCH(QStringList, onglets);
+        QFETCH(bool, facturation);
+        modifierFiche(table, id, {}, {{u"infos"_s, u"Facture FA-2024-0012 du 03/02/2024"_s}});
+        QPointer<DevisWindow> w = ouvrir(existante(id, table));
+        QTRY_VERIFY(w->saisie().reponse().has_value());
+        QStringList vus;
+        for (auto *b : w->findChildren<QToolButton *>())
+            if (b->objectName().startsWith(u"onglet-"_s))
+                vus.append(b->text());
+        QCOMPARE(vus, onglets);
+        QVERIFY(w->findChild<QToolButton *>(u"onglet-Commentaires"_s)->isChecked());
+        QCOMPARE(w->findChild<QWidget *>(u"panneauFacturation"_s) != nullptr, facturation);
+        QVERIFY(w->findChild<QLineEdit *>(u"Livraison|Divers"_s));
+        // The history tab lists the reply's events.
+        w->findChild<QToolButton *>(u"onglet-Historique"_s)->click();
+        auto *historique = w->findChild<QTableWidget *>(u"historique"_s);
+        QCOMPARE(w->findChild<QStackedWidget *>(u"ongletsBas"_s)->currentWidget(), historique);
+        QCOMPARE(historique->rowCount(), int(w->saisie().reponse()->historique.size()));
+        // The linked invoice shows in the management window.
+        auto *lien = w->findChild<QToolButton *>(u"lienDocument"_s);
+        QVERIFY(lien->isVisible());
+        QCOMPARE(lien->toolTip(), u"Afficher la facture 0012 dans Gestion"_s);
+        lien->click();
+        QCOMPARE(gestion.ongletActif(), u"Factures"_s);
+        QCOMPARE(gestion.texte(), u"0012"_s);
+        QVERIFY(!w->saisie().estModifie());
+        if (facturation) {
+            // A field typed adds its key; emptied, the key stays with an empty text.
+            auto *cedex = w->findChild<QLineEdit *>(u"Facturation|Cedex"_s);
+            QCOMPARE(cedex->placeholderText(), u"Cedex"_s);
+            cedex->setFocus();
+            QTest::keyClicks(cedex, u"12"_s);
+            QCOMPARE(w->saisie().entete().facturation.value(u"Cedex"_s), u"12"_s);
+            QVERIFY(w->saisie().estModifie());
+            cedex->clear();
+            Q_EMIT cedex->textEdited(QString());
+            QVERIFY(w->saisie().entete().facturation.contains(u"Cedex"_s));
+            QCOMPARE(w->findChild<QLineEdit *>(u"Facturation|PA"_s)->toolTip(),
+                     u"N° de facturation électronique du client chez sa plateforme agréée (PA)"_s);
+        }
+        if (table == u"Commandes"_s) {
+            QVERIFY(w->findChild<QLabel *>(u"reglements-vide"_s)->isVisible());
+            QCOMPARE(w->findChild<QLabel *>(u"soldeReglements"_s)->text(), u"74,40 €"_s);
+        }
+        if (table == u"Factures"_s) {
+            w->findChild<QToolButton *>(u"onglet-Échéancier"_s)->click();
+            QCOMPARE(w->findChild<QTableWidget *>(u"echeancier"_s)->rowCount(), 1);
+            attendreMiseEnPage(w);
+            QVERIFY(!essai::capturer(w, u"devis-bas-facture"_s).isEmpty());
+        }
+        w->saisie().fermer(false);
+        QTRY_VERIFY(!w);
+    }
+
     void chargement()
     {
         Panne lente;
@@ -366,7 +452,10 @@ private Q_SLOTS:
         dialogue->accept();
         QVERIFY(!bouton->isEnabled());
         bouton->click();
-        QTRY_VERIFY(bouton->isEnabled());
+        QTRY_VERIFY(!w->saisie().reglementEnCours());
+        QTRY_COMPARE(w->texteBadge(), u"Réglée"_s);
+        // Paid in full: no further payment is offered.
+        QVERIFY(!bouton->isEnabled());
         QCOMPARE(banc.nombre(u"tl/bloc/app|reglement"_s), 1);
         QCOMPARE(banc.requetes(u"tl/bloc/app|reglement"_s).first().champ(u"montant"_s), u"74,40"_s);
         QCOMPARE(w->texteBadge(), u"Réglée"_s);
