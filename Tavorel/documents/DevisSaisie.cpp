@@ -557,17 +557,102 @@ void DevisSaisie::changerDelai(const QString &delai)
         proposerParDefaut(QStringLiteral("Délai de réglement"), delai);
 }
 
-void DevisSaisie::changerDevise(const QString &devise)
+void DevisSaisie::changerDevise(const QString &choix)
 {
+    const QString devise = choix == QStringLiteral("€") ? QString() : choix;
     if (modifier([&devise](EnteteDevis &e) { e.devise = devise; }))
         proposerParDefaut(QStringLiteral("Devise"), devise);
+}
+
+void DevisSaisie::changerEcheance(const QString &echeance)
+{
+    modifier([&echeance](EnteteDevis &e) {
+        e.echeance = echeance;
+        e.delai.clear();
+    });
+}
+
+QString DevisSaisie::deviseAffichee() const
+{
+    return m_entete.devise.isEmpty() ? QStringLiteral("€") : m_entete.devise;
+}
+
+QStringList DevisSaisie::optionsDevises() const
+{
+    const auto r = reponseCourante();
+    const QStringList devises = r ? r->devises : QStringList();
+    QStringList options{QStringLiteral("€")};
+    for (const QString &d : devises)
+        if (d != QStringLiteral("€"))
+            options.append(d);
+    if (!m_entete.devise.isEmpty() && !devises.contains(m_entete.devise))
+        options.append(m_entete.devise);
+    return options;
+}
+
+void DevisSaisie::changerBanque(const QString &compte)
+{
+    // Not a header field: the modified test and the save do not see it.
+    if (m_enregistrement || m_entete.banque == compte)
+        return;
+    m_entete.banque = compte;
+    Q_EMIT change();
+}
+
+QCoro::Task<> DevisSaisie::confirmerTypeAchat(qint64 type)
+{
+    const auto r = reponseCourante();
+    if (type <= 0 || !r || !m_env.demander)
+        co_return;
+    std::optional<TypeAchat> choisi;
+    for (const TypeAchat &t : r->types)
+        if (t.id == type) {
+            choisi = t;
+            break;
+        }
+    if (!choisi)
+        co_return;
+    QPointer<DevisSaisie> garde(this);
+    const QString message =
+        QStringLiteral("Souhaitez-vous numéroter le document ") + choisi->nom + QStringLiteral(" ?");
+    const QStringList boutons{QStringLiteral("Numéroter"), QStringLiteral("Annuler")};
+    const bool numeroter = co_await m_env.demander(message, QString(), boutons);
+    if (!garde || !numeroter || !modifier([type](EnteteDevis &e) { e.typeAchat = type; }))
+        co_return;
+    co_await enregistrer(false);
+}
+
+QList<Contact> DevisSaisie::contactsFournisseur() const
+{
+    QList<Contact> r;
+    if (m_entete.idClient <= 0)
+        return r;
+    for (const Contact &c : contacts())
+        if (c.idSociete == m_entete.idClient && !c.code.startsWith(QLatin1Char('x')))
+            r.append(c);
+    return r;
+}
+
+void DevisSaisie::choisirAdressee(const Contact &contact)
+{
+    modifier([&contact](EnteteDevis &e) { e.adressee = contact.nom; });
+}
+
+void DevisSaisie::choisirRepresentant(const Contact &contact)
+{
+    if (!modifier([&contact](EnteteDevis &e) {
+            e.extras.insert(QStringLiteral("Id Représentant"), QString::number(contact.id));
+        }))
+        return;
+    m_representantChoisi = contact.nom;
+    Q_EMIT change();
 }
 
 QCoro::Task<> DevisSaisie::proposerParDefaut(QString libelle, QString valeur)
 {
     const bool facture = genre() == QLatin1String("Factures");
     if ((!facture && !estAchat()) || m_entete.idClient < 1 || valeur.isEmpty() ||
-        !m_env.proposerDefaut)
+        !m_env.demander)
         co_return;
     const QList<Contact> liste = contacts();
     std::optional<Contact> client;
@@ -592,7 +677,8 @@ QCoro::Task<> DevisSaisie::proposerParDefaut(QString libelle, QString valeur)
     const QString info = QStringLiteral("(actuellement : ") +
                          (actuel.isEmpty() ? QStringLiteral("aucun") : actuel) + u')';
     QPointer<DevisSaisie> garde(this);
-    const bool modifier = co_await m_env.proposerDefaut(message, info);
+    const QStringList boutons{QStringLiteral("Modifier"), QStringLiteral("Non")};
+    const bool modifier = co_await m_env.demander(message, info, boutons);
     if (!garde || !modifier)
         co_return;
     // A default saved on a client without code would go to the generic save naming no record.

@@ -70,8 +70,9 @@ public:
         std::function<QCoro::Task<>(QByteArray pdf, QString titre, bool panneau)> imprimerPDF;
         // The directory's cached contacts (client cards, representatives); unset: none.
         std::function<QList<Contact>()> contacts;
-        // Asks to make a chosen term the client's default ("Modifier" first, "Non").
-        std::function<QCoro::Task<bool>(QString message, QString info)> proposerDefaut;
+        // A question whose first button confirms ("Modifier" / "Non", "Numéroter" / "Annuler").
+        std::function<QCoro::Task<bool>(QString message, QString info, QStringList boutons)>
+            demander;
     };
 
     DevisSaisie(FenetreDevis fenetre, Environnement environnement, QObject *parent = nullptr);
@@ -149,6 +150,23 @@ public:
     void changerDelai(const QString &delai);
     void changerDevise(const QString &devise);
     QCoro::Task<> proposerParDefaut(QString libelle, QString valeur);
+    // A purchase's due date typed by hand: the delay no longer applies.
+    void changerEcheance(const QString &echeance);
+    // The currency as the picker shows it ("€" for none), and its choices: "€", the reply's
+    // others, then the stored one when the reply no longer lists it.
+    QString deviseAffichee() const;
+    QStringList optionsDevises() const;
+    // The account a purchase's automatic payment draws on (not saved with the document).
+    void changerBanque(const QString &compte);
+
+    // --- Purchase header
+    // The type picked for an unnumbered purchase: confirmed, then the document saved so that
+    // the type numbers it. Nothing for an unknown type.
+    QCoro::Task<> confirmerTypeAchat(qint64 type);
+    // The supplier's contacts (not coded "x…"), for the addressee menu.
+    QList<Contact> contactsFournisseur() const;
+    void choisirAdressee(const Contact &contact);
+    void choisirRepresentant(const Contact &contact);
 
     // --- Activity
     bool chargement() const { return m_chargement; }

@@ -142,9 +142,10 @@ DevisWindow::DevisWindow(FenetreDevis fenetre, DevisSaisie::Environnement enviro
         environnement.contacts = [rep = QPointer<RepertoireViewModel>(m_vues.repertoire)] {
             return rep && rep->snapshot() ? rep->snapshot()->contacts : QList<Contact>();
         };
-    if (!environnement.proposerDefaut)
-        environnement.proposerDefaut = [moi](QString message, QString info) -> QCoro::Task<bool> {
-            Alerte::Question q{message, info, {u"Modifier"_s, u"Non"_s}, {}};
+    if (!environnement.demander)
+        environnement.demander = [moi](QString message, QString info,
+                                       QStringList boutons) -> QCoro::Task<bool> {
+            Alerte::Question q{message, info, boutons, {}};
             const int r = co_await Alerte::demander(q, moi);
             co_return r == 0;
         };
@@ -501,77 +502,212 @@ QWidget *DevisWindow::construireEnteteAchat()
 {
     auto *entete = new QWidget(this);
     auto *grille = new QHBoxLayout(entete);
-    auto *gauche = new QFormLayout;
-    auto *droite = new QFormLayout;
-    grille->addLayout(gauche, 1);
+    grille->setSpacing(24);
+    grille->setContentsMargins(14, 0, 14, 14);
+    auto *gauche = new QVBoxLayout;
+    auto *droite = new QVBoxLayout;
+    gauche->setSpacing(8);
+    droite->setSpacing(8);
+    auto *cadreGauche = new QWidget(entete);
+    cadreGauche->setLayout(gauche);
+    cadreGauche->setMinimumWidth(500);
+    grille->addWidget(cadreGauche, 1, Qt::AlignTop);
     grille->addLayout(droite, 1);
-    gauche->addRow(u"Fournisseur"_s, choixClient(u"Fournisseur"_s, entete));
+
+    // The type: a label once chosen (or when there is no choice), else a picker whose pick
+    // numbers the document after a confirmation.
+    auto *ligneType = ligneChamp(gauche, u"Type"_s, true);
+    m_libelleType = texte(QString(), entete, u"libelleType"_s);
+    m_libelleType->setStyleSheet(u"font-weight: 600;"_s);
+    ligneType->addWidget(m_libelleType);
     m_type = new QComboBox(entete);
     m_type->setObjectName(u"type"_s);
+    m_type->setFixedWidth(220);
     connect(m_type, &QComboBox::activated, this, [this](int i) {
         const qint64 id = m_type->itemData(i).toLongLong();
-        editer([id](EnteteDevis &e) { e.typeAchat = id; });
+        {
+            const QSignalBlocker b(m_type);
+            m_type->setCurrentIndex(0);
+        }
+        m_saisie->confirmerTypeAchat(id);
     });
-    gauche->addRow(u"Type"_s, m_type);
+    ligneType->addWidget(m_type);
+    ligneType->addStretch();
+
     m_date = new QLineEdit(entete);
     m_date->setObjectName(u"date"_s);
     m_date->setPlaceholderText(u"JJ/MM/AAAA"_s);
+    m_date->setFixedWidth(120);
     connect(m_date, &QLineEdit::textEdited, this,
             [this](const QString &t) { editer([&t](EnteteDevis &e) { e.date = t; }); });
-    gauche->addRow(u"Date"_s, m_date);
+    auto *ligneDate = ligneChamp(gauche, u"Date"_s, true);
+    ligneDate->addWidget(m_date);
+    ligneDate->addSpacing(12);
+    ligneDate->addWidget(texte(u"Numéro :"_s, entete));
     m_numero = texte(QString(), entete, u"numero"_s);
-    gauche->addRow(u"N°"_s, m_numero);
-    m_titre = new QLineEdit(entete);
-    m_titre->setObjectName(u"titre"_s);
-    connect(m_titre, &QLineEdit::textEdited, this,
-            [this](const QString &t) { editer([&t](EnteteDevis &e) { e.titre = t; }); });
-    gauche->addRow(u"Titre"_s, m_titre);
+    ligneDate->addWidget(m_numero);
+    ligneDate->addStretch();
+
     m_reference = new QLineEdit(entete);
     m_reference->setObjectName(u"reference"_s);
     connect(m_reference, &QLineEdit::textEdited, this,
             [this](const QString &t) { editer([&t](EnteteDevis &e) { e.referenceClient = t; }); });
-    droite->addRow(u"Référence"_s, m_reference);
-    m_mode = new QComboBox(entete);
+    ligneChamp(gauche, u"Réf."_s, true)->addWidget(m_reference, 1);
+
+    auto *ligneIdentifiant = ligneChamp(gauche, u"Identifiant"_s, true);
+    m_texteIdentifiant = texte(QString(), entete, u"texteIdentifiant"_s);
+    ligneIdentifiant->addWidget(m_texteIdentifiant);
+    ligneIdentifiant->addSpacing(12);
+    // "Accepté" and "Refusé" answer a supplier's quote ("TS"); each has its own column.
+    for (const auto &[libelle, membre] : QList<QPair<QString, bool EnteteDevis::*>>{
+             {u"Accepté"_s, &EnteteDevis::accepte}, {u"Refusé"_s, &EnteteDevis::refuse}}) {
+        auto *c = new QCheckBox(libelle, entete);
+        c->setObjectName(libelle);
+        connect(c, &QCheckBox::clicked, this, [this, m = membre](bool v) {
+            editer([m, v](EnteteDevis &e) { e.*m = v; });
+        });
+        ligneIdentifiant->addWidget(c);
+        m_casesTS.append(c);
+    }
+    ligneIdentifiant->addStretch();
+    gauche->addStretch();
+
+    auto *ligneFournisseur = ligneChamp(droite, u"Fournisseur"_s, false);
+    ligneFournisseur->addWidget(choixClient(u"Nom du fournisseur"_s, entete));
+    m_ouvrirClient = new QToolButton(entete);
+    m_ouvrirClient->setObjectName(u"ouvrirClient"_s);
+    m_ouvrirClient->setIcon(Icone4D::icone(u"modifier-petit"_s));
+    m_ouvrirClient->setIconSize(QSize(16, 16));
+    m_ouvrirClient->setAutoRaise(true);
+    m_ouvrirClient->setToolTip(u"Ouvrir la fiche du fournisseur"_s);
+    BoutonAere::appliquer(m_ouvrirClient);
+    connect(m_ouvrirClient, &QToolButton::clicked, this, [this] {
+        if (m_saisie->entete().idClient > 0)
+            RegistreFenetres::shared().ouvrir(FenetreFiche{m_saisie->entete().idClient});
+    });
+    ligneFournisseur->addWidget(m_ouvrirClient);
+    ligneFournisseur->addStretch();
+
+    m_adressee = new QLineEdit(entete);
+    m_adressee->setObjectName(u"adressee"_s);
+    connect(m_adressee, &QLineEdit::textEdited, this,
+            [this](const QString &t) { editer([&t](EnteteDevis &e) { e.adressee = t; }); });
+    m_contactsFournisseur = new QToolButton(entete);
+    m_contactsFournisseur->setObjectName(u"contactsFournisseur"_s);
+    m_contactsFournisseur->setText(u"⌄"_s);
+    m_contactsFournisseur->setFixedWidth(24);
+    m_contactsFournisseur->setToolTip(u"Contacts du fournisseur"_s);
+    m_contactsFournisseur->setPopupMode(QToolButton::InstantPopup);
+    m_contactsFournisseur->setAutoRaise(true);
+    m_contactsFournisseur->setMenu(new QMenu(m_contactsFournisseur));
+    connect(m_contactsFournisseur->menu(), &QMenu::aboutToShow, this, [this] {
+        QMenu *menu = m_contactsFournisseur->menu();
+        menu->clear();
+        for (const Contact &c : m_saisie->contactsFournisseur())
+            connect(menu->addAction(texteMenu(c.nom)), &QAction::triggered, this,
+                    [this, c] { m_saisie->choisirAdressee(c); });
+    });
+    auto *ligneAdressee = ligneChamp(droite, u"Adressée à"_s, false);
+    ligneAdressee->addWidget(m_adressee, 1);
+    ligneAdressee->addWidget(m_contactsFournisseur);
+
+    m_titre = new QLineEdit(entete);
+    m_titre->setObjectName(u"titre"_s);
+    connect(m_titre, &QLineEdit::textEdited, this,
+            [this](const QString &t) { editer([&t](EnteteDevis &e) { e.titre = t; }); });
+    ligneChamp(droite, u"Titre"_s, false)->addWidget(m_titre, 1);
+
+    QList<Contact> contacts;
+    if (m_vues.repertoire && m_vues.repertoire->snapshot())
+        contacts = m_vues.repertoire->snapshot()->contacts;
+    QPointer<DevisWindow> moi(this);
+    m_choixRepresentant = new ChoixClient(QString(), contacts,
+                                          [moi](const Contact &c) {
+                                              if (moi)
+                                                  moi->m_saisie->choisirRepresentant(c);
+                                          },
+                                          false, u"Nom du client"_s, entete);
+    m_choixRepresentant->setObjectName(u"choixRepresentant"_s);
+    auto *ligneRepresentant = ligneChamp(droite, u"Représentant"_s, false);
+    ligneRepresentant->addWidget(m_choixRepresentant);
+    ligneRepresentant->addStretch();
+    droite->addStretch();
+    return entete;
+}
+
+// A purchase's payment terms and the bank its automatic payment draws on.
+QWidget *DevisWindow::construireConditionsAchat(QWidget *parent)
+{
+    auto *cadre = new QWidget(parent);
+    auto *pile = new QVBoxLayout(cadre);
+    pile->setContentsMargins(0, 0, 0, 0);
+    pile->setSpacing(8);
+    auto *conditions = new QHBoxLayout;
+    conditions->setSpacing(6);
+    m_mode = new QComboBox(cadre);
     m_mode->setObjectName(u"mode"_s);
+    m_mode->setFixedWidth(180);
     connect(m_mode, &QComboBox::textActivated, this,
             [this](const QString &t) { m_saisie->changerMode(t); });
-    droite->addRow(u"Mode de réglement"_s, m_mode);
-    m_delai = new QComboBox(entete);
+    m_delai = new QComboBox(cadre);
     m_delai->setObjectName(u"delai"_s);
-    m_delai->setEditable(true);
-    connect(m_delai, &QComboBox::currentTextChanged, this,
-            [this](const QString &t) { editer([&t](EnteteDevis &e) { e.delai = t; }); });
-    // A delay picked from the list (not one being typed) is offered as the supplier's default.
+    m_delai->setFixedWidth(170);
     connect(m_delai, &QComboBox::textActivated, this,
             [this](const QString &t) { m_saisie->changerDelai(t); });
-    droite->addRow(u"Délai de réglement"_s, m_delai);
-    m_echeance = new QLineEdit(entete);
+    m_echeance = new QLineEdit(cadre);
     m_echeance->setObjectName(u"echeance"_s);
     m_echeance->setPlaceholderText(u"JJ/MM/AAAA"_s);
+    m_echeance->setFixedWidth(100);
     connect(m_echeance, &QLineEdit::textEdited, this,
-            [this](const QString &t) { editer([&t](EnteteDevis &e) { e.echeance = t; }); });
-    droite->addRow(u"Échéance"_s, m_echeance);
-    m_devise = new QComboBox(entete);
+            [this](const QString &t) { m_saisie->changerEcheance(t); });
+    m_devise = new QComboBox(cadre);
     m_devise->setObjectName(u"devise"_s);
+    m_devise->setFixedWidth(80);
     connect(m_devise, &QComboBox::textActivated, this,
             [this](const QString &t) { m_saisie->changerDevise(t); });
-    droite->addRow(u"Devise"_s, m_devise);
-    m_montantEuros = new QLineEdit(entete);
+    conditions->addWidget(texte(u"Mode :"_s, cadre));
+    conditions->addWidget(m_mode);
+    conditions->addSpacing(8);
+    conditions->addWidget(texte(u"Délai :"_s, cadre));
+    conditions->addWidget(m_delai);
+    conditions->addSpacing(8);
+    conditions->addWidget(texte(u"Échéance :"_s, cadre));
+    conditions->addWidget(m_echeance);
+    conditions->addSpacing(8);
+    conditions->addWidget(texte(u"Devise :"_s, cadre));
+    conditions->addWidget(m_devise);
+    conditions->addStretch();
+    pile->addLayout(conditions);
+    auto *banque = new QHBoxLayout;
+    banque->setSpacing(6);
+    m_banque = new QComboBox(cadre);
+    m_banque->setObjectName(u"banque"_s);
+    m_banque->setFixedWidth(300);
+    connect(m_banque, &QComboBox::activated, this,
+            [this](int i) { m_saisie->changerBanque(m_banque->itemData(i).toString()); });
+    banque->addWidget(texte(u"Banque :"_s, cadre));
+    banque->addWidget(m_banque);
+    banque->addStretch();
+    pile->addLayout(banque);
+    auto *montant = new QHBoxLayout;
+    m_montantEuros = new QLineEdit(cadre);
     m_montantEuros->setObjectName(u"montantEuros"_s);
+    m_montantEuros->setFixedWidth(120);
     connect(m_montantEuros, &QLineEdit::textEdited, this,
             [this](const QString &t) { editer([&t](EnteteDevis &e) { e.montantEuros = t; }); });
-    droite->addRow(u"Montant TTC €"_s, m_montantEuros);
+    montant->addWidget(texte(u"Montant TTC € :"_s, cadre));
+    montant->addWidget(m_montantEuros);
+    montant->addStretch();
+    pile->addLayout(montant);
     auto *drapeaux = new QHBoxLayout;
+    drapeaux->setSpacing(14);
     const QList<QPair<QString, bool EnteteDevis::*>> liste{
         {u"Paiement direct"_s, &EnteteDevis::paiementDirect},
         {u"Inter-entreprise"_s, &EnteteDevis::interEntreprise},
-        {u"Prévisionnel"_s, &EnteteDevis::previsionnel},
-        {u"Refusé"_s, &EnteteDevis::refuse},
-        {u"Accepté"_s, &EnteteDevis::accepte}};
+        {u"Prévisionnel"_s, &EnteteDevis::previsionnel}};
     for (const auto &[libelle, membre] : liste) {
-        auto *c = new QCheckBox(libelle, entete);
+        auto *c = new QCheckBox(libelle, cadre);
         c->setObjectName(libelle);
-        c->setProperty("membre", m_drapeaux.size());
         connect(c, &QCheckBox::clicked, this, [this, m = membre](bool v) {
             editer([m, v](EnteteDevis &e) { e.*m = v; });
         });
@@ -579,8 +715,8 @@ QWidget *DevisWindow::construireEnteteAchat()
         m_drapeaux.append(c);
     }
     drapeaux->addStretch();
-    gauche->addRow(QString(), drapeaux);
-    return entete;
+    pile->addLayout(drapeaux);
+    return cadre;
 }
 
 // The client's (or supplier's) picker over the directory's contacts; a choice goes to the state.
@@ -615,6 +751,7 @@ QWidget *DevisWindow::construireBas()
             [this](const QString &t) { editer([&t](EnteteDevis &e) { e.commentaires = t; }); });
     if (m_saisie->estAchat()) {
         auto *gauche = new QVBoxLayout;
+        gauche->addWidget(construireConditionsAchat(bas));
         gauche->addWidget(texte(u"Commentaires"_s, bas));
         gauche->addWidget(m_commentaires);
         ligne->addLayout(gauche, 2);
@@ -1026,6 +1163,9 @@ QString DevisWindow::texteNumero() const
 {
     const auto ligne = m_saisie->ligneDocument();
     const QString numero = ligne ? ligne->texte(u"Numéro"_s) : QString();
+    if (m_saisie->estAchat() && numero.isEmpty())
+        return m_saisie->entete().typeAchat != 0 ? u"à l'enregistrement"_s
+                                                 : u"au choix du type"_s;
     const auto demande = m_saisie->numerotationDemandee();
     if (demande && !*demande)
         return numero + u" (retiré à l'enregistrement)"_s;
@@ -1164,32 +1304,65 @@ void DevisWindow::actualiser()
         m_archive->setEnabled(!lecture && !s.brouillonNonValide());
     if (m_mode)
         remplirChoix(m_mode, r ? r->modes : QStringList(), e.mode);
-    if (m_delai && s.genre() == u"Factures"_s)
+    if (m_delai)
         remplirChoix(m_delai, r ? r->delais : QStringList(), e.delai);
-    else if (m_delai && !m_delai->hasFocus()) {
-        const QSignalBlocker b(m_delai);
-        m_delai->setCurrentText(e.delai);
+    if (m_devise) {
+        const QSignalBlocker b(m_devise);
+        const QStringList options = s.optionsDevises();
+        if (m_devise->count() != options.size() || [&] {
+                for (int i = 0; i < options.size(); ++i)
+                    if (m_devise->itemText(i) != options.at(i))
+                        return true;
+                return false;
+            }()) {
+            m_devise->clear();
+            m_devise->addItems(options);
+        }
+        m_devise->setCurrentText(s.deviseAffichee());
     }
-    if (m_devise)
-        remplirChoix(m_devise, r ? r->devises : QStringList(), e.devise);
+    if (m_banque) {
+        const QSignalBlocker b(m_banque);
+        m_banque->clear();
+        m_banque->addItem(QString(), QString());
+        for (const BanqueAchat &banque : r ? r->banques : QList<BanqueAchat>())
+            m_banque->addItem(banque.libelle, banque.compte);
+        m_banque->setCurrentIndex(std::max(0, m_banque->findData(e.banque)));
+    }
     if (m_type) {
+        const QList<TypeAchat> types = r ? r->types : QList<TypeAchat>();
+        const bool choix = e.typeAchat == 0 && types.size() >= 2;
+        m_type->setVisible(choix);
+        m_libelleType->setVisible(!choix);
+        m_libelleType->setText(libelleTypeAchat());
         const QSignalBlocker b(m_type);
         m_type->clear();
         m_type->addItem(QString(), 0);
-        if (r)
-            for (const TypeAchat &t : r->types)
-                m_type->addItem(t.nom, t.id);
-        m_type->setCurrentIndex(std::max(0, m_type->findData(e.typeAchat)));
+        for (const TypeAchat &t : types)
+            m_type->addItem(t.nom, t.id);
+        m_type->setCurrentIndex(0);
     }
     for (int i = 0; i < m_drapeaux.size(); ++i) {
-        const bool valeurs[] = {e.paiementDirect, e.interEntreprise, e.previsionnel, e.refuse,
-                                e.accepte};
+        const bool valeurs[] = {e.paiementDirect, e.interEntreprise, e.previsionnel};
         cocher(m_drapeaux.at(i), valeurs[i]);
         m_drapeaux.at(i)->setEnabled(!lecture);
     }
-    // "Accepté" is offered only on a record that has the column.
-    if (m_drapeaux.size() == 5)
-        m_drapeaux.last()->setEnabled(!lecture && s.colonneAccepte());
+    if (!m_casesTS.isEmpty()) {
+        const bool ts = ligneDoc && ligneDoc->texte(u"Identifiant"_s) == u"TS"_s;
+        cocher(m_casesTS.at(0), e.accepte);
+        cocher(m_casesTS.at(1), e.refuse);
+        for (QCheckBox *c : std::as_const(m_casesTS))
+            c->setVisible(ts);
+        // "Accepté" is offered only on a record that has the column.
+        m_casesTS.at(0)->setEnabled(!lecture && s.colonneAccepte());
+        m_casesTS.at(1)->setEnabled(!lecture);
+    }
+    remplirLigne(m_adressee, e.adressee);
+    if (m_contactsFournisseur)
+        m_contactsFournisseur->setEnabled(!lecture && !s.contactsFournisseur().isEmpty());
+    if (m_choixRepresentant && !m_choixRepresentant->hasFocus()) {
+        m_choixRepresentant->setNomCourant(s.texteRepresentant());
+        m_choixRepresentant->setText(s.texteRepresentant());
+    }
     if (m_commentaires && !m_commentaires->hasFocus() && m_commentaires->texte() != e.commentaires) {
         const QSignalBlocker b(m_commentaires);
         m_commentaires->definirTexte(e.commentaires);
@@ -1197,7 +1370,8 @@ void DevisWindow::actualiser()
     // The header is read-only while a save runs.
     for (QWidget *w : std::initializer_list<QWidget *>{
              m_client, m_date, m_reference, m_titre, m_etat, m_identifiant, m_infosPaiement,
-             m_echeance, m_montantEuros, m_mode, m_delai, m_devise, m_type, m_commentaires})
+             m_echeance, m_montantEuros, m_mode, m_delai, m_devise, m_type, m_commentaires,
+             m_adressee, m_choixRepresentant, m_banque})
         if (w)
             w->setEnabled(!lecture);
 

@@ -91,6 +91,7 @@ private:
     QWidget *construireEnteteVente();
     QWidget *construireEnteteAchat();
     QWidget *construireBas();
+    QWidget *construireConditionsAchat(QWidget *parent);
     QWidget *construireOnglets(QWidget *parent);
     QWidget *construireDetailReglements(QWidget *parent);
     QWidget *construirePanneauAdresse(const QString &titre, QWidget *parent);
@@ -153,6 +154,12 @@ private:
     QLineEdit *m_echeance = nullptr;
     QLineEdit *m_montantEuros = nullptr;
     QList<QCheckBox *> m_drapeaux;
+    QList<QCheckBox *> m_casesTS;
+    QLabel *m_libelleType = nullptr;
+    QLineEdit *m_adressee = nullptr;
+    QToolButton *m_contactsFournisseur = nullptr;
+    ChoixClient *m_choixRepresentant = nullptr;
+    QComboBox *m_banque = nullptr;
     // Bottom
     QStackedWidget *m_ongletsBas = nullptr;
     QTableWidget *m_echeancier = nullptr;

@@ -86,8 +86,9 @@ class TestDevisSaisie : public QObject
             ouverts.append(dossier + u'/' + nom + u':' + QString::fromLatin1(pdf.left(5)));
         };
         e.contacts = [this] { return annuaire; };
-        e.proposerDefaut = [this](QString message, QString info) -> QCoro::Task<bool> {
+        e.demander = [this](QString message, QString info, QStringList boutons) -> QCoro::Task<bool> {
             questions.append(message + u'|' + info);
+            Q_UNUSED(boutons);
             co_return modifierDefaut;
         };
         e.imprimerPDF = [this](QByteArray pdf, QString titre, bool) -> QCoro::Task<> {
@@ -917,6 +918,85 @@ private Q_SLOTS:
         s->changerDelai(u"60 jours"_s);
         QTRY_COMPARE(s->erreur().value_or(QString()), u"Erreur serveur : Fiche verrouillée"_s);
         QCOMPARE(s->entete().delai, u"60 jours"_s);
+    }
+
+    // The type picked for an unnumbered purchase numbers it once confirmed, through a save.
+    void typeAchat_data()
+    {
+        QTest::addColumn<qint64>("type");
+        QTest::addColumn<bool>("confirme");
+        QTest::addColumn<int>("sauvegardes");
+
+        QTest::newRow("confirmé") << qint64(1) << true << 1;
+        QTest::newRow("annulé") << qint64(1) << false << 0;
+        QTest::newRow("type inconnu") << qint64(99) << true << 0;
+        QTest::newRow("blanc") << qint64(0) << true << 0;
+    }
+
+    void typeAchat()
+    {
+        QFETCH(qint64, type);
+        QFETCH(bool, confirme);
+        QFETCH(int, sauvegardes);
+        auto s = ouverte(741, u"Achats"_s);
+        QVERIFY(s->reponse()->types.size() >= 2);
+        modifierDefaut = confirme;
+        essai::attendre(s->confirmerTypeAchat(type));
+        int pages = 0;
+        for (const RequeteRecue &q : banc.requetes(u"tl/bloc/app|page"_s))
+            pages += q.champ(u"phase"_s) == u"page-enregistrer"_s;
+        QCOMPARE(pages, sauvegardes);
+        if (type == 1)
+            QCOMPARE(questions, QStringList{u"Souhaitez-vous numéroter le document "_s +
+                                            s->reponse()->types.first().nom + u" ?|"_s});
+        else
+            QVERIFY(questions.isEmpty());
+        if (sauvegardes) {
+            QCOMPARE(champ(pageEnregistree(), u"Type"_s), u"1"_s);
+            QCOMPARE(s->entete().typeAchat, qint64(1));
+        } else {
+            QCOMPARE(s->entete().typeAchat, qint64(0));
+        }
+    }
+
+    // A purchase's currency, due date, bank, addressee and representative.
+    void conditionsAchat()
+    {
+        auto s = ouverte(741, u"Achats"_s);
+        const QStringList devises = s->reponse()->devises;
+        QCOMPARE(s->optionsDevises().first(), u"€"_s);
+        QCOMPARE(s->optionsDevises().count(u"€"_s), 1);
+        // A stored currency the reply no longer lists is offered last, until another is chosen.
+        s->modifier([](EnteteDevis &e) { e.devise = u"CHF"_s; });
+        QCOMPARE(s->optionsDevises().last(), u"CHF"_s);
+        s->changerDevise(u"€"_s);
+        QCOMPARE(s->entete().devise, QString());
+        QCOMPARE(s->deviseAffichee(), u"€"_s);
+        QVERIFY(!s->optionsDevises().contains(u"CHF"_s));
+        // Choosing "€" never asks; another currency asks for the supplier (not in the directory).
+        QVERIFY(questions.isEmpty());
+        // A due date typed by hand drops the delay.
+        s->modifier([](EnteteDevis &e) { e.delai = u"30 jours"_s; });
+        s->changerEcheance(u"20/01/2027"_s);
+        QCOMPARE(s->entete().delai, QString());
+        QCOMPARE(s->champsEntete().value(u"Echéance"_s), u"20/01/2027"_s);
+        // The bank is no header field.
+        const auto avant = s->champsEntete();
+        s->changerBanque(u"512999"_s);
+        QCOMPARE(s->entete().banque, u"512999"_s);
+        QCOMPARE(s->champsEntete(), avant);
+        // The supplier's contacts: attached to it, not coded "x…".
+        annuaire = {contact(R"({"Id": 5, "Code": "P5", "Nom": "Mme Roux", "Id Société": 102})"),
+                    contact(R"({"Id": 6, "Code": "x6", "Nom": "Ancien", "Id Société": 102})"),
+                    contact(R"({"Id": 7, "Code": "P7", "Nom": "Autre", "Id Société": 55})")};
+        QCOMPARE(s->entete().idClient, qint64(102));
+        const auto contacts = s->contactsFournisseur();
+        QCOMPARE(contacts.size(), 1);
+        s->choisirAdressee(contacts.first());
+        QCOMPARE(s->champsEntete().value(u"Adressée"_s), u"Mme Roux"_s);
+        s->choisirRepresentant(annuaire.at(2));
+        QCOMPARE(s->champsEntete().value(u"Id Représentant"_s), u"7"_s);
+        QCOMPARE(s->texteRepresentant(), u"Autre"_s);
     }
 
     void supprimerSansCode()
