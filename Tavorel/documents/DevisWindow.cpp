@@ -322,9 +322,9 @@ QHBoxLayout *DevisWindow::ligneChamp(QBoxLayout *colonne, const QString &libelle
     return ligne;
 }
 
-QWidget *DevisWindow::construireEnteteVente()
+// The two columns of a header, 24 apart: the left one at least 500 wide.
+std::pair<QVBoxLayout *, QVBoxLayout *> DevisWindow::colonnesEntete(QWidget *entete)
 {
-    auto *entete = new QWidget(this);
     auto *grille = new QHBoxLayout(entete);
     grille->setSpacing(24);
     grille->setContentsMargins(14, 0, 14, 14);
@@ -337,21 +337,46 @@ QWidget *DevisWindow::construireEnteteVente()
     cadreGauche->setMinimumWidth(500);
     grille->addWidget(cadreGauche, 1, Qt::AlignTop);
     grille->addLayout(droite, 1);
+    return {gauche, droite};
+}
+
+// The small button that opens the client's (or supplier's) record.
+QToolButton *DevisWindow::boutonFiche(const QString &aide, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(u"ouvrirClient"_s);
+    b->setIcon(Icone4D::icone(u"modifier-petit"_s));
+    b->setIconSize(QSize(16, 16));
+    b->setAutoRaise(true);
+    b->setToolTip(aide);
+    BoutonAere::appliquer(b);
+    connect(b, &QToolButton::clicked, this, [this] {
+        if (m_saisie->entete().idClient > 0)
+            RegistreFenetres::shared().ouvrir(FenetreFiche{m_saisie->entete().idClient});
+    });
+    return b;
+}
+
+QLineEdit *DevisWindow::champDate(QWidget *parent)
+{
+    auto *date = new QLineEdit(parent);
+    date->setObjectName(u"date"_s);
+    date->setPlaceholderText(u"JJ/MM/AAAA"_s);
+    date->setFixedWidth(120);
+    connect(date, &QLineEdit::textEdited, this,
+            [this](const QString &t) { editer([&t](EnteteDevis &e) { e.date = t; }); });
+    return date;
+}
+
+QWidget *DevisWindow::construireEnteteVente()
+{
+    auto *entete = new QWidget(this);
+    auto [gauche, droite] = colonnesEntete(entete);
     const QString genre = m_saisie->genre();
 
     auto *ligneClient = ligneChamp(gauche, u"Client"_s, true);
     ligneClient->addWidget(choixClient(u"Nom du client"_s, entete));
-    m_ouvrirClient = new QToolButton(entete);
-    m_ouvrirClient->setObjectName(u"ouvrirClient"_s);
-    m_ouvrirClient->setIcon(Icone4D::icone(u"modifier-petit"_s));
-    m_ouvrirClient->setIconSize(QSize(16, 16));
-    m_ouvrirClient->setAutoRaise(true);
-    m_ouvrirClient->setToolTip(u"Ouvrir la fiche du client"_s);
-    BoutonAere::appliquer(m_ouvrirClient);
-    connect(m_ouvrirClient, &QToolButton::clicked, this, [this] {
-        if (m_saisie->entete().idClient > 0)
-            RegistreFenetres::shared().ouvrir(FenetreFiche{m_saisie->entete().idClient});
-    });
+    m_ouvrirClient = boutonFiche(u"Ouvrir la fiche du client"_s, entete);
     ligneClient->addWidget(m_ouvrirClient);
     ligneClient->addStretch();
     auto *ligneAdresse = ligneChamp(gauche, QString(), true);
@@ -359,12 +384,7 @@ QWidget *DevisWindow::construireEnteteVente()
     m_adresseClient->setWordWrap(true);
     ligneAdresse->addWidget(m_adresseClient, 1);
 
-    m_date = new QLineEdit(entete);
-    m_date->setObjectName(u"date"_s);
-    m_date->setPlaceholderText(u"JJ/MM/AAAA"_s);
-    m_date->setFixedWidth(120);
-    connect(m_date, &QLineEdit::textEdited, this,
-            [this](const QString &t) { editer([&t](EnteteDevis &e) { e.date = t; }); });
+    m_date = champDate(entete);
     auto *ligneDate = ligneChamp(gauche, u"Date"_s, true);
     ligneDate->addWidget(m_date);
     ligneDate->addStretch();
@@ -501,18 +521,7 @@ QWidget *DevisWindow::construireEnteteVente()
 QWidget *DevisWindow::construireEnteteAchat()
 {
     auto *entete = new QWidget(this);
-    auto *grille = new QHBoxLayout(entete);
-    grille->setSpacing(24);
-    grille->setContentsMargins(14, 0, 14, 14);
-    auto *gauche = new QVBoxLayout;
-    auto *droite = new QVBoxLayout;
-    gauche->setSpacing(8);
-    droite->setSpacing(8);
-    auto *cadreGauche = new QWidget(entete);
-    cadreGauche->setLayout(gauche);
-    cadreGauche->setMinimumWidth(500);
-    grille->addWidget(cadreGauche, 1, Qt::AlignTop);
-    grille->addLayout(droite, 1);
+    auto [gauche, droite] = colonnesEntete(entete);
 
     // The type: a label once chosen (or when there is no choice), else a picker whose pick
     // numbers the document after a confirmation.
@@ -534,12 +543,7 @@ QWidget *DevisWindow::construireEnteteAchat()
     ligneType->addWidget(m_type);
     ligneType->addStretch();
 
-    m_date = new QLineEdit(entete);
-    m_date->setObjectName(u"date"_s);
-    m_date->setPlaceholderText(u"JJ/MM/AAAA"_s);
-    m_date->setFixedWidth(120);
-    connect(m_date, &QLineEdit::textEdited, this,
-            [this](const QString &t) { editer([&t](EnteteDevis &e) { e.date = t; }); });
+    m_date = champDate(entete);
     auto *ligneDate = ligneChamp(gauche, u"Date"_s, true);
     ligneDate->addWidget(m_date);
     ligneDate->addSpacing(12);
@@ -574,17 +578,7 @@ QWidget *DevisWindow::construireEnteteAchat()
 
     auto *ligneFournisseur = ligneChamp(droite, u"Fournisseur"_s, false);
     ligneFournisseur->addWidget(choixClient(u"Nom du fournisseur"_s, entete));
-    m_ouvrirClient = new QToolButton(entete);
-    m_ouvrirClient->setObjectName(u"ouvrirClient"_s);
-    m_ouvrirClient->setIcon(Icone4D::icone(u"modifier-petit"_s));
-    m_ouvrirClient->setIconSize(QSize(16, 16));
-    m_ouvrirClient->setAutoRaise(true);
-    m_ouvrirClient->setToolTip(u"Ouvrir la fiche du fournisseur"_s);
-    BoutonAere::appliquer(m_ouvrirClient);
-    connect(m_ouvrirClient, &QToolButton::clicked, this, [this] {
-        if (m_saisie->entete().idClient > 0)
-            RegistreFenetres::shared().ouvrir(FenetreFiche{m_saisie->entete().idClient});
-    });
+    m_ouvrirClient = boutonFiche(u"Ouvrir la fiche du fournisseur"_s, entete);
     ligneFournisseur->addWidget(m_ouvrirClient);
     ligneFournisseur->addStretch();
 

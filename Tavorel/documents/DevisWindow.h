@@ -24,6 +24,7 @@ class QScrollArea;
 class QStackedWidget;
 class QTableWidget;
 class QToolButton;
+class QVBoxLayout;
 class RepertoireViewModel;
 class ZoneTexte;
 
@@ -88,6 +89,9 @@ protected:
 private:
     void construire();
     QHBoxLayout *ligneChamp(QBoxLayout *colonne, const QString &libelle, bool etroit);
+    std::pair<QVBoxLayout *, QVBoxLayout *> colonnesEntete(QWidget *entete);
+    QToolButton *boutonFiche(const QString &aide, QWidget *parent);
+    QLineEdit *champDate(QWidget *parent);
     QWidget *construireEnteteVente();
     QWidget *construireEnteteAchat();
     QWidget *construireBas();
