@@ -10,6 +10,7 @@
 #include "documents/AdressesDocument.h"
 #include "documents/DevisFenetreStore.h"
 #include "documents/ListesBas.h"
+#include "documents/PieceOriginaleAchat.h"
 #include "documents/TotauxAchat.h"
 #include "gestion/DefilementHorizontal.h"
 #include "gestion/BarreOutilsFiche.h"
@@ -222,9 +223,18 @@ void DevisWindow::construire()
         f->setFixedHeight(1);
         return f;
     };
-    m_zoneEntete = zoneDefilante(m_saisie->estAchat() ? construireEnteteAchat()
-                                                      : construireEnteteVente(),
-                                 u"zoneEntete"_s, document);
+    QWidget *entete = m_saisie->estAchat() ? construireEnteteAchat() : construireEnteteVente();
+    if (m_saisie->estAchat()) {
+        // The purchase's scanned original goes under its header.
+        auto *pile = new QWidget(this);
+        auto *colonnePiece = new QVBoxLayout(pile);
+        colonnePiece->setContentsMargins(0, 0, 0, 0);
+        colonnePiece->addWidget(entete);
+        m_placePiece = new QVBoxLayout;
+        colonnePiece->addLayout(m_placePiece);
+        entete = pile;
+    }
+    m_zoneEntete = zoneDefilante(entete, u"zoneEntete"_s, document);
     colonne->addWidget(m_zoneEntete);
     colonne->addWidget(separateur());
     QWidget *lignes = m_vues.lignes ? m_vues.lignes(*m_saisie) : nullptr;
@@ -1277,6 +1287,17 @@ void DevisWindow::actualiser()
             moi->m_alerteClientOuverte = false;
             moi->m_saisie->effacerAlerteClient();
         }(moi, q);
+    }
+    if (m_placePiece) {
+        const QString cle = QString::number(s.societe()) + u'-' +
+                            QString::number(ligneDoc ? ligneDoc->id() : 0);
+        if (ligneDoc && cle != m_clePiece) {
+            m_clePiece = cle;
+            delete m_piece;
+            m_piece = new PieceOriginaleAchat(s.societe(), ligneDoc->id(), this);
+            m_placePiece->addWidget(m_piece);
+            m_piece->verifierPresence();
+        }
     }
     remplirLigne(m_date, e.date);
     remplirLigne(m_reference, e.referenceClient);

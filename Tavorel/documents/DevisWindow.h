@@ -4,6 +4,7 @@
 #include "documents/DispositionDevis.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 
 #include <QWidget>
 
@@ -164,6 +165,9 @@ private:
     QToolButton *m_contactsFournisseur = nullptr;
     ChoixClient *m_choixRepresentant = nullptr;
     QComboBox *m_banque = nullptr;
+    QVBoxLayout *m_placePiece = nullptr;
+    QPointer<class PieceOriginaleAchat> m_piece;
+    QString m_clePiece;
     // Bottom
     QStackedWidget *m_ongletsBas = nullptr;
     QTableWidget *m_echeancier = nullptr;

@@ -388,6 +388,21 @@ private Q_SLOTS:
         QTRY_VERIFY(!w);
     }
 
+    // A purchase whose original was scanned offers it under its header.
+    void scanAchat()
+    {
+        banc.serveur.definir(u"scansAchat"_s, QJsonObject{{u"741"_s, u"pdf"_s}});
+        QPointer<DevisWindow> w = ouvrir(existante(741, u"Achats"_s));
+        QTRY_VERIFY(w->saisie().reponse().has_value());
+        QPushButton *bouton = nullptr;
+        QTRY_VERIFY((bouton = w->findChild<QPushButton *>(u"ouvrirScan"_s)) && bouton->isVisible());
+        const auto q = banc.requetes(u"tl/bloc/app|scan-achat"_s).first();
+        QCOMPARE(q.champ(u"societe"_s), u"3"_s);
+        QCOMPARE(q.champ(u"id"_s), u"741"_s);
+        w->saisie().fermer(false);
+        QTRY_VERIFY(!w);
+    }
+
     void chargement()
     {
         Panne lente;
