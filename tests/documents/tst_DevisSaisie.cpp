@@ -918,6 +918,13 @@ private Q_SLOTS:
         s->changerDelai(u"60 jours"_s);
         QTRY_COMPARE(s->erreur().value_or(QString()), u"Erreur serveur : Fiche verrouillée"_s);
         QCOMPARE(s->entete().delai, u"60 jours"_s);
+        // A card without code names no record: the default is refused before any request.
+        annuaire = {contact(R"({"Id": 101, "Code": "", "Nom": "Boulangerie Martin"})")};
+        banc.serveur.effacerJournal();
+        s->definirErreur(std::nullopt);
+        s->changerDelai(u"Comptant"_s);
+        QTRY_COMPARE(s->erreur().value_or(QString()), u"Fiche client non modifiée"_s);
+        QCOMPARE(banc.nombre(u"enregistrer"_s), 0);
     }
 
     // The type picked for an unnumbered purchase numbers it once confirmed, through a save.
