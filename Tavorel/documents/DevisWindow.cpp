@@ -13,6 +13,7 @@
 #include "documents/PieceOriginaleAchat.h"
 #include "documents/TotauxAchat.h"
 #include "gestion/DefilementHorizontal.h"
+#include "Horodatage.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/BoutonAere.h"
 #include "gestion/BarreOutilsGestion.h"
@@ -291,10 +292,14 @@ void DevisWindow::disposer()
         return z->horizontalScrollBar()->isVisible() ? z->horizontalScrollBar()->sizeHint().height()
                                                      : 0;
     };
-    const int largeurEntete = int(d.largeurZoneEntete());
-    m_zoneEntete->widget()->setMinimumWidth(largeurEntete);
+    // Never narrower than what their rows need.
+    const auto largeur = [](QScrollArea *z, double voulue) {
+        QLayout *l = z->widget()->layout();
+        z->widget()->setMinimumWidth(std::max(int(voulue), l ? l->minimumSize().width() : 0));
+    };
+    largeur(m_zoneEntete, d.largeurZoneEntete());
     m_zoneEntete->setFixedHeight(int(d.hauteurEntete) + barre(m_zoneEntete));
-    m_zoneBas->widget()->setMinimumWidth(int(d.largeurBas(m_saisie->genre())));
+    largeur(m_zoneBas, d.largeurBas(m_saisie->genre()));
     const double bas = d.hauteurBasFixe();
     if (bas > 0)
         m_zoneBas->setFixedHeight(int(bas) + barre(m_zoneBas));
@@ -693,33 +698,6 @@ QWidget *DevisWindow::construireConditionsAchat(QWidget *parent)
     banque->addWidget(m_banque);
     banque->addStretch();
     pile->addLayout(banque);
-    auto *montant = new QHBoxLayout;
-    m_montantEuros = new QLineEdit(cadre);
-    m_montantEuros->setObjectName(u"montantEuros"_s);
-    m_montantEuros->setFixedWidth(120);
-    connect(m_montantEuros, &QLineEdit::textEdited, this,
-            [this](const QString &t) { editer([&t](EnteteDevis &e) { e.montantEuros = t; }); });
-    montant->addWidget(texte(u"Montant TTC € :"_s, cadre));
-    montant->addWidget(m_montantEuros);
-    montant->addStretch();
-    pile->addLayout(montant);
-    auto *drapeaux = new QHBoxLayout;
-    drapeaux->setSpacing(14);
-    const QList<QPair<QString, bool EnteteDevis::*>> liste{
-        {u"Paiement direct"_s, &EnteteDevis::paiementDirect},
-        {u"Inter-entreprise"_s, &EnteteDevis::interEntreprise},
-        {u"Prévisionnel"_s, &EnteteDevis::previsionnel}};
-    for (const auto &[libelle, membre] : liste) {
-        auto *c = new QCheckBox(libelle, cadre);
-        c->setObjectName(libelle);
-        connect(c, &QCheckBox::clicked, this, [this, m = membre](bool v) {
-            editer([m, v](EnteteDevis &e) { e.*m = v; });
-        });
-        drapeaux->addWidget(c);
-        m_drapeaux.append(c);
-    }
-    drapeaux->addStretch();
-    pile->addLayout(drapeaux);
     return cadre;
 }
 
@@ -755,10 +733,14 @@ QWidget *DevisWindow::construireBas()
             [this](const QString &t) { editer([&t](EnteteDevis &e) { e.commentaires = t; }); });
     if (m_saisie->estAchat()) {
         auto *gauche = new QVBoxLayout;
+        gauche->setSpacing(8);
         gauche->addWidget(construireConditionsAchat(bas));
-        gauche->addWidget(texte(u"Commentaires"_s, bas));
-        gauche->addWidget(m_commentaires);
-        ligne->addLayout(gauche, 2);
+        gauche->addStretch();
+        ligne->addLayout(gauche, 1);
+        ligne->addWidget(construireTotauxAchat(bas), 0, Qt::AlignTop);
+        pile->addWidget(construireOnglets(bas));
+        pile->addLayout(construireCasesAchat(bas));
+        return bas;
     } else {
         ligne->addWidget(construireOnglets(bas), 1, Qt::AlignTop);
         if (m_saisie->genre() == u"Commandes"_s)
@@ -783,38 +765,117 @@ QWidget *DevisWindow::construireBas()
         solde->addStretch();
         totaux->addRow(u"Solde"_s, solde);
     }
-    if (m_saisie->estAchat()) {
-        // Computed from the lines held, beside the server's figures.
-        m_tvaAchat = texte(QString(), bas, u"tvaAchat"_s);
-        m_ttcAchat = texte(QString(), bas, u"ttcAchat"_s);
-        m_retenues = texte(QString(), bas, u"retenues"_s);
-        m_regle = texte(QString(), bas, u"regle"_s);
-        totaux->addRow(u"TVA"_s, m_tvaAchat);
-        totaux->addRow(u"Total TTC des lignes"_s, m_ttcAchat);
-        totaux->addRow(u"Retenues"_s, m_retenues);
-        totaux->addRow(u"Réglé"_s, m_regle);
-    }
     if (m_saisie->genre() == u"Factures"_s) {
         m_echeanceCalculee = texte(QString(), bas, u"echeanceCalculee"_s);
         totaux->addRow(u"Échéance"_s, m_echeanceCalculee);
     }
-    if (m_saisie->estAchat()) {
-        m_reglementAuto = new QPushButton(u"Réglement auto."_s, bas);
-        m_reglementAuto->setObjectName(u"reglementAuto"_s);
-        connect(m_reglementAuto, &QPushButton::clicked, this, &DevisWindow::reglementAuto);
-        totaux->addRow(QString(), m_reglementAuto);
-    }
-    ligne->addWidget(cadreTotaux, m_saisie->estAchat() ? 1 : 0, Qt::AlignTop);
-    if (!m_saisie->estAchat()) {
-        auto *adresses = new QHBoxLayout;
-        adresses->setSpacing(24);
-        adresses->addWidget(construirePanneauAdresse(u"Livraison"_s, bas), 1, Qt::AlignTop);
-        if (m_saisie->genre() != u"Livraisons"_s)
-            adresses->addWidget(construirePanneauAdresse(u"Facturation"_s, bas), 1, Qt::AlignTop);
-        pile->addLayout(adresses);
-    }
+    ligne->addWidget(cadreTotaux, 0, Qt::AlignTop);
+    auto *adresses = new QHBoxLayout;
+    adresses->setSpacing(24);
+    adresses->addWidget(construirePanneauAdresse(u"Livraison"_s, bas), 1, Qt::AlignTop);
+    if (m_saisie->genre() != u"Livraisons"_s)
+        adresses->addWidget(construirePanneauAdresse(u"Facturation"_s, bas), 1, Qt::AlignTop);
+    pile->addLayout(adresses);
     return bas;
 }
+
+// A purchase's totals: the server's amounts beside those its lines give, the VAT adjustment in
+// cents, the euro amount of a foreign-currency purchase and the record's last change.
+QWidget *DevisWindow::construireTotauxAchat(QWidget *parent)
+{
+    auto *cadre = new QWidget(parent);
+    cadre->setObjectName(u"totauxAchat"_s);
+    cadre->setFixedWidth(330);
+    auto *pile = new QVBoxLayout(cadre);
+    pile->setContentsMargins(0, 0, 0, 0);
+    pile->setSpacing(6);
+    const auto rangee = [&](const QString &libelle, const QString &nom, bool gras) {
+        auto *l = new QHBoxLayout;
+        auto *etiquette = texte(libelle, cadre);
+        etiquette->setStyleSheet(u"color: palette(mid);"_s);
+        l->addWidget(etiquette);
+        l->addStretch();
+        auto *valeur = texte(QString(), cadre, nom);
+        if (gras)
+            valeur->setStyleSheet(u"font-weight: bold;"_s);
+        l->addWidget(valeur);
+        pile->addLayout(l);
+        return std::tuple{l, etiquette, valeur};
+    };
+    m_totalHT = std::get<2>(rangee(u"Montant HT :"_s, u"totalHT"_s, false));
+    QHBoxLayout *ligneTVA = nullptr;
+    std::tie(ligneTVA, std::ignore, m_tvaAchat) = rangee(u"Montant TVA :"_s, u"tvaAchat"_s, false);
+    const auto ajuster = [this](qint64 pas) {
+        editer([pas](EnteteDevis &e) { e.ajustementTVA += pas; });
+    };
+    auto *moins = new QToolButton(cadre);
+    moins->setObjectName(u"moinsTVA"_s);
+    moins->setText(u"−"_s);
+    moins->setAutoRaise(true);
+    connect(moins, &QToolButton::clicked, this, [ajuster] { ajuster(-1); });
+    m_ajustementTVA = texte(QString(), cadre, u"ajustementTVA"_s);
+    m_ajustementTVA->setFixedWidth(24);
+    m_ajustementTVA->setAlignment(Qt::AlignCenter);
+    auto *plus = new QToolButton(cadre);
+    plus->setObjectName(u"plusTVA"_s);
+    plus->setText(u"+"_s);
+    plus->setAutoRaise(true);
+    connect(plus, &QToolButton::clicked, this, [ajuster] { ajuster(1); });
+    ligneTVA->addWidget(moins);
+    ligneTVA->addWidget(m_ajustementTVA);
+    ligneTVA->addWidget(plus);
+    m_ttcAchat = std::get<2>(rangee(u"Montant TTC :"_s, u"ttcAchat"_s, false));
+    std::tie(std::ignore, m_libelleRetenues, m_retenues) =
+        rangee(u"Retenues :"_s, u"retenues"_s, false);
+    m_totalTTC = std::get<2>(rangee(u"Net à payer TTC :"_s, u"totalTTC"_s, true));
+    m_regle = std::get<2>(rangee(u"Réglé :"_s, u"regle"_s, false));
+    m_soldeAchat = std::get<2>(rangee(u"Solde :"_s, u"soldeAchat"_s, true));
+    m_ligneEuros = new QWidget(cadre);
+    auto *euros = new QHBoxLayout(m_ligneEuros);
+    euros->setContentsMargins(0, 0, 0, 0);
+    euros->addWidget(texte(u"Montant TTC € :"_s, m_ligneEuros));
+    euros->addStretch();
+    m_montantEuros = new QLineEdit(m_ligneEuros);
+    m_montantEuros->setObjectName(u"montantEuros"_s);
+    m_montantEuros->setFixedWidth(110);
+    m_montantEuros->setAlignment(Qt::AlignRight);
+    connect(m_montantEuros, &QLineEdit::textEdited, this,
+            [this](const QString &t) { editer([&t](EnteteDevis &e) { e.montantEuros = t; }); });
+    euros->addWidget(m_montantEuros);
+    pile->addWidget(m_ligneEuros);
+    m_modifieLe = texte(QString(), cadre, u"modifieLe"_s);
+    pile->addWidget(m_modifieLe);
+    m_reglementAuto = new QPushButton(u"Réglement auto."_s, cadre);
+    m_reglementAuto->setObjectName(u"reglementAuto"_s);
+    connect(m_reglementAuto, &QPushButton::clicked, this, &DevisWindow::reglementAuto);
+    pile->addWidget(m_reglementAuto, 0, Qt::AlignRight);
+    return cadre;
+}
+
+// A purchase's flags, then one button per document it comes from.
+QHBoxLayout *DevisWindow::construireCasesAchat(QWidget *parent)
+{
+    auto *drapeaux = new QHBoxLayout;
+    drapeaux->setSpacing(14);
+    const QList<QPair<QString, bool EnteteDevis::*>> liste{
+        {u"Paiement Direct"_s, &EnteteDevis::paiementDirect},
+        {u"Inter-entreprises"_s, &EnteteDevis::interEntreprise},
+        {u"Prévisionnel"_s, &EnteteDevis::previsionnel}};
+    for (const auto &[libelle, membre] : liste) {
+        auto *c = new QCheckBox(libelle, parent);
+        c->setObjectName(libelle);
+        connect(c, &QCheckBox::clicked, this, [this, m = membre](bool v) {
+            editer([m, v](EnteteDevis &e) { e.*m = v; });
+        });
+        drapeaux->addWidget(c);
+        m_drapeaux.append(c);
+    }
+    drapeaux->addStretch();
+    m_origines = new QHBoxLayout;
+    drapeaux->addLayout(m_origines);
+    return drapeaux;
+}
+
 
 // A short read-only list of the bottom area, 96 high, with its text when empty.
 QTableWidget *DevisWindow::listeCourte(const QString &nom, const QString &vide, int colonnes,
@@ -1410,7 +1471,39 @@ void DevisWindow::actualiser()
         m_tvaAchat->setText(monnaie.texte(t.tva));
         m_ttcAchat->setText(monnaie.texte(t.ttc));
         m_retenues->setText(monnaie.texte(t.retenues));
+        m_retenues->setVisible(t.retenues > 0);
+        m_libelleRetenues->setVisible(t.retenues > 0);
         m_regle->setText(monnaie.texte(t.regle));
+        m_soldeAchat->setText(montant(u"Solde"_s));
+        m_ajustementTVA->setText(QString::number(e.ajustementTVA));
+        m_ligneEuros->setVisible(!e.devise.isEmpty());
+        const auto modification =
+            ligneDoc ? Horodatage::date(ligneDoc->texte(u"Modification"_s)) : std::nullopt;
+        // The server's stamp is Paris time; shown as such, whatever the locale.
+        m_modifieLe->setText(
+            modification ? u"Modifié le "_s + modification->toTimeZone(Horodatage::zone())
+                                                  .toString(u"dd/MM/yy HH:mm"_s)
+                         : QString());
+        m_modifieLe->setVisible(modification.has_value());
+        // The documents the purchase comes from, each opening its own window.
+        const QList<LigneBrute> origines = r ? r->origines : QList<LigneBrute>();
+        if (origines != m_originesAffichees) {
+            m_originesAffichees = origines;
+            while (QLayoutItem *item = m_origines->takeAt(0)) {
+                delete item->widget();
+                delete item;
+            }
+            for (const LigneBrute &o : origines) {
+                auto *b = new QPushButton(o.texte(u"type"_s) + u" d'origine "_s +
+                                              o.texte(u"Numéro"_s),
+                                          this);
+                b->setObjectName(u"origine"_s);
+                connect(b, &QPushButton::clicked, this, [id = o.id()] {
+                    RegistreFenetres::shared().ouvrir(FenetreDevis{id, std::nullopt, u"Achats"_s});
+                });
+                m_origines->addWidget(b);
+            }
+        }
     }
     if (m_echeanceCalculee && montants) {
         const auto d = ChampsEntete::dateColonne(*montants, u"Echéance"_s);

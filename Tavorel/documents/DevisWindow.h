@@ -97,6 +97,8 @@ private:
     QWidget *construireEnteteAchat();
     QWidget *construireBas();
     QWidget *construireConditionsAchat(QWidget *parent);
+    QWidget *construireTotauxAchat(QWidget *parent);
+    QHBoxLayout *construireCasesAchat(QWidget *parent);
     QWidget *construireOnglets(QWidget *parent);
     QWidget *construireDetailReglements(QWidget *parent);
     QWidget *construirePanneauAdresse(const QString &titre, QWidget *parent);
@@ -196,6 +198,13 @@ private:
     QLabel *m_ttcAchat = nullptr;
     QLabel *m_retenues = nullptr;
     QLabel *m_regle = nullptr;
+    QLabel *m_soldeAchat = nullptr;
+    QLabel *m_libelleRetenues = nullptr;
+    QLabel *m_ajustementTVA = nullptr;
+    QWidget *m_ligneEuros = nullptr;
+    QLabel *m_modifieLe = nullptr;
+    QHBoxLayout *m_origines = nullptr;
+    QList<LigneBrute> m_originesAffichees;
     QPushButton *m_reglement = nullptr;
     QPushButton *m_reglementAuto = nullptr;
     QToolButton *m_apercu = nullptr;

@@ -138,7 +138,7 @@ private Q_SLOTS:
         if (table == u"Achats"_s) {
             QVERIFY(w->findChild<QCheckBox *>(u"Accepté"_s)->isEnabled());
             QVERIFY(w->findChild<QCheckBox *>(u"Accepté"_s)->isChecked());
-            QVERIFY(!w->findChild<QCheckBox *>(u"Paiement direct"_s)->isChecked());
+            QVERIFY(!w->findChild<QCheckBox *>(u"Paiement Direct"_s)->isChecked());
             QCOMPARE(w->findChild<QComboBox *>(u"devise"_s)->currentText(), u"EUR"_s);
             // The lines of the fixture carry no amounts of their own: the footer's sums are 0.
             QCOMPARE(w->findChild<QLabel *>(u"retenues"_s)->text(), u"0,00 €"_s);
@@ -384,6 +384,41 @@ private Q_SLOTS:
             attendreMiseEnPage(w);
             QVERIFY(!essai::capturer(w, u"devis-bas-facture"_s).isEmpty());
         }
+        w->saisie().fermer(false);
+        QTRY_VERIFY(!w);
+    }
+
+    // A purchase's totals column, flags and origin documents.
+    void piedAchat()
+    {
+        modifierFiche(u"Achats"_s, 741,
+                      {{u"Modification"_s, u"20261214103000"_s}, {u"Devise"_s, QString()}},
+                      {{u"origines"_s, QJsonArray{QJsonObject{{u"Id"_s, 742},
+                                                              {u"type"_s, u"Devis fournisseur"_s},
+                                                              {u"Numéro"_s, u"DF-1"_s}},
+                                                  QJsonObject{{u"Id"_s, 743},
+                                                              {u"type"_s, u"Commande"_s}}}}});
+        QPointer<DevisWindow> w = ouvrir(existante(741, u"Achats"_s));
+        QTRY_VERIFY(w->saisie().reponse().has_value());
+        // In euros: no euro amount row; no retentions: no row either.
+        QVERIFY(!w->findChild<QLineEdit *>(u"montantEuros"_s)->isVisible());
+        QVERIFY(!w->findChild<QLabel *>(u"retenues"_s)->isVisible());
+        QCOMPARE(w->findChild<QLabel *>(u"modifieLe"_s)->text(), u"Modifié le 14/12/26 10:30"_s);
+        const QString tva = w->findChild<QLabel *>(u"tvaAchat"_s)->text();
+        w->findChild<QToolButton *>(u"moinsTVA"_s)->click();
+        QCOMPARE(w->saisie().entete().ajustementTVA, qint64(-1));
+        QCOMPARE(w->findChild<QLabel *>(u"ajustementTVA"_s)->text(), u"-1"_s);
+        QCOMPARE(w->findChild<QLabel *>(u"tvaAchat"_s)->text(), u"-0,01 €"_s);
+        QVERIFY(tva != w->findChild<QLabel *>(u"tvaAchat"_s)->text());
+        QVERIFY(w->saisie().estModifie());
+        // Another currency brings the euro amount.
+        w->saisie().changerDevise(u"USD"_s);
+        QVERIFY(w->findChild<QLineEdit *>(u"montantEuros"_s)->isVisible());
+        QStringList origines;
+        for (auto *b : w->findChildren<QPushButton *>(u"origine"_s))
+            origines.append(b->text());
+        QCOMPARE(origines, (QStringList{u"Devis fournisseur d'origine DF-1"_s,
+                                        u"Commande d'origine "_s}));
         w->saisie().fermer(false);
         QTRY_VERIFY(!w);
     }
