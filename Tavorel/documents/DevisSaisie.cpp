@@ -15,7 +15,9 @@
 #include "impression/ImpressionGroupee.h"
 #include "impression/ImpressionService.h"
 #include "documents/DevisFenetreStore.h"
+#include "documents/AdressesDocument.h"
 #include "documents/DevisService.h"
+#include "repertoire/RepertoireService.h"
 #include "listes/ListeService.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
@@ -363,13 +365,338 @@ QCoro::Task<> DevisSaisie::nouvelleLigne()
     co_await creerLigne();
 }
 
-void DevisSaisie::choisirClient(const Contact &contact)
+QList<Contact> DevisSaisie::contacts() const
+{
+    return m_env.contacts ? m_env.contacts() : QList<Contact>();
+}
+
+void DevisSaisie::choisirClient(const Contact &c)
 {
     if (m_enregistrement)
         return;
-    m_clientChoisi = contact;
+    const QString table = genre();
+    if (!estAchat() && c.valeur(QStringLiteral("I-Contentieux")) == QLatin1String("1")) {
+        m_alerteClient = QStringLiteral("Ce client a été bloqué en comptabilité, impossible de ") +
+                         (table == QLatin1String("Livraisons") ? QStringLiteral("saisir")
+                                                               : QStringLiteral("faire")) +
+                         u' ' + m_modele.unNom + u'.';
+        Q_EMIT change();
+        return;
+    }
+    const auto r = reponseCourante();
+    const QStringList delais = r ? r->delais : QStringList();
+    const QString delaiFiche = c.valeur(QStringLiteral("I-Délai de réglement"));
+    const bool delaiOffert = !delaiFiche.isEmpty() && delais.contains(delaiFiche);
+    std::optional<Contact> representant;
+    const QString nomRepresentant = c.valeur(QStringLiteral("I-Représentant"));
+    if ((table == QLatin1String("Commandes") || table == QLatin1String("Factures")) &&
+        !nomRepresentant.isEmpty())
+        for (const Contact &x : contacts())
+            if (x.nom.compare(nomRepresentant, Qt::CaseInsensitive) == 0 &&
+                !x.code.startsWith(QLatin1Char('x'))) {
+                representant = x;
+                break;
+            }
+    m_clientChoisi = c;
+    if (representant)
+        m_representantChoisi = representant->nom;
+    modifier([&](EnteteDevis &e) {
+        e.idClient = c.id;
+        if (estAchat()) {
+            if (const QString m = c.valeur(QStringLiteral("I-Mode de réglement")); !m.isEmpty())
+                e.mode = m;
+            if (delaiOffert)
+                e.delai = delaiFiche;
+            e.devise = c.valeur(QStringLiteral("I-Devise")).remove(QStringLiteral("€"));
+            return;
+        }
+        if (table == QLatin1String("Factures") && delaiOffert)
+            e.delai = delaiFiche;
+        if (table == QLatin1String("Livraisons")) {
+            e.referenceClient = c.valeur(QStringLiteral("I-Mode livraison"));
+            const QList<QPair<QString, QString>> carte{
+                {QStringLiteral("Nom"), c.nom},
+                {QStringLiteral("Genre"), c.valeur(QStringLiteral("Genre"))},
+                {QStringLiteral("Contact"), c.valeur(QStringLiteral("Contact"))},
+                {QStringLiteral("Adresse"), c.adresse},
+                {QStringLiteral("CP"), c.codePostal},
+                {QStringLiteral("Ville"), c.ville},
+                {QStringLiteral("Cedex"), c.valeur(QStringLiteral("Cedex"))},
+                {QStringLiteral("Pays"), c.pays}};
+            for (const auto &[cle, valeur] : carte)
+                e.extras.insert(QStringLiteral("D-Facturation|") + cle, valeur);
+        }
+        if (table == QLatin1String("Commandes") || table == QLatin1String("Factures")) {
+            for (const QString &colonne :
+                 {QStringLiteral("I-Mode de réglement"), QStringLiteral("I-Mode de règlement")})
+                if (const QString m = c.valeur(colonne); !m.isEmpty()) {
+                    e.mode = m;
+                    break;
+                }
+            if (representant)
+                e.extras.insert(QStringLiteral("Id Représentant"),
+                                QString::number(representant->id));
+        }
+    });
+    if (!estAchat()) {
+        appliquerAdresseFiche(c, QStringLiteral("Livraison"));
+        appliquerAdresseFiche(c, QStringLiteral("Facturation"));
+    }
     Q_EMIT change();
-    modifier([&contact](EnteteDevis &e) { e.idClient = contact.id; });
+    suivreClient();
+}
+
+void DevisSaisie::effacerAlerteClient()
+{
+    if (!m_alerteClient)
+        return;
+    m_alerteClient.reset();
+    Q_EMIT change();
+}
+
+QString DevisSaisie::texteRepresentant() const
+{
+    if (m_representantChoisi)
+        return *m_representantChoisi;
+    const auto r = reponseCourante();
+    return r && !r->representant.isEmpty() ? r->representant.first().texte(QStringLiteral("Nom"))
+                                           : QString();
+}
+
+std::optional<Contact> DevisSaisie::ficheClient() const
+{
+    if (m_clientChoisi)
+        return m_clientChoisi;
+    for (const Contact &c : contacts())
+        if (c.id == m_entete.idClient)
+            return c;
+    return std::nullopt;
+}
+
+std::optional<QString> DevisSaisie::ligneAdresseClient() const
+{
+    if (m_clientChoisi)
+        return AdressesDocument::ligneAdresse(m_clientChoisi->adresse, m_clientChoisi->codePostal,
+                                              m_clientChoisi->ville);
+    const auto r = reponseCourante();
+    if (!r || r->client.isEmpty())
+        return std::nullopt;
+    const LigneBrute &l = r->client.first();
+    return AdressesDocument::ligneAdresse(l.texte(QStringLiteral("Adresse")),
+                                          l.texte(QStringLiteral("Code Postal")),
+                                          l.texte(QStringLiteral("Ville")));
+}
+
+void DevisSaisie::appliquerAdresseFiche(const Contact &c, const QString &type)
+{
+    const bool livraison = type == QLatin1String("Livraison");
+    const Coordonnees coordonnees = c.coordonnees();
+    const auto telephone = coordonnees.telephonePrincipal();
+    const auto email = coordonnees.premierEmail();
+    modifier([&](EnteteDevis &e) {
+        QMap<QString, QString> &panneau = livraison ? e.livraison : e.facturation;
+        panneau = AdressesDocument::depuisFiche(panneau, c, type);
+        e.extras.insert(QStringLiteral("D-") + type + QStringLiteral("|Téléphone"),
+                        telephone ? telephone->valeur : QString());
+        e.extras.insert(QStringLiteral("D-") + type + QStringLiteral("|eMail"),
+                        email ? email->valeur : QString());
+    });
+}
+
+void DevisSaisie::appliquerAdresseLigne(const LigneBrute &ligne, const QString &type)
+{
+    const bool livraison = type == QLatin1String("Livraison");
+    modifier([&](EnteteDevis &e) {
+        QMap<QString, QString> &panneau = livraison ? e.livraison : e.facturation;
+        panneau = AdressesDocument::depuisLigne(panneau, ligne, type);
+    });
+}
+
+// The other addresses follow the document's client, through an installation as well as a choice.
+void DevisSaisie::suivreClient()
+{
+    if (m_entete.idClient == m_idClientAdresses)
+        return;
+    m_idClientAdresses = m_entete.idClient;
+    chargerAdressesClient();
+}
+
+QCoro::Task<> DevisSaisie::chargerAdressesClient()
+{
+    const TacheCle::Jeton jeton = m_tacheAdresses.demarrer();
+    QPointer<DevisSaisie> garde(this);
+    const qint64 id = m_entete.idClient;
+    QList<LigneBrute> adresses;
+    if (id > 0 && !estAchat()) {
+        try {
+            const QString quoi = QStringLiteral("adresses");
+            const SousListeReponse r =
+                co_await RepertoireService::shared().sousListe(societe(), id, quoi);
+            adresses = r.fiches;
+        } catch (...) {
+        }
+    }
+    if (!garde || !jeton)
+        co_return;
+    m_adressesClient = adresses;
+    Q_EMIT adressesClientChargees();
+    Q_EMIT change();
+}
+
+// --- Payment terms
+
+void DevisSaisie::changerMode(const QString &mode)
+{
+    if (modifier([&mode](EnteteDevis &e) { e.mode = mode; }))
+        proposerParDefaut(QStringLiteral("Mode de réglement"), mode);
+}
+
+void DevisSaisie::changerDelai(const QString &delai)
+{
+    if (modifier([&delai](EnteteDevis &e) { e.delai = delai; }))
+        proposerParDefaut(QStringLiteral("Délai de réglement"), delai);
+}
+
+void DevisSaisie::changerDevise(const QString &choix)
+{
+    const QString devise = choix == QStringLiteral("€") ? QString() : choix;
+    if (modifier([&devise](EnteteDevis &e) { e.devise = devise; }))
+        proposerParDefaut(QStringLiteral("Devise"), devise);
+}
+
+void DevisSaisie::changerEcheance(const QString &echeance)
+{
+    modifier([&echeance](EnteteDevis &e) {
+        e.echeance = echeance;
+        e.delai.clear();
+    });
+}
+
+QString DevisSaisie::deviseAffichee() const
+{
+    return m_entete.devise.isEmpty() ? QStringLiteral("€") : m_entete.devise;
+}
+
+QStringList DevisSaisie::optionsDevises() const
+{
+    const auto r = reponseCourante();
+    const QStringList devises = r ? r->devises : QStringList();
+    QStringList options{QStringLiteral("€")};
+    for (const QString &d : devises)
+        if (d != QStringLiteral("€"))
+            options.append(d);
+    if (!m_entete.devise.isEmpty() && !devises.contains(m_entete.devise))
+        options.append(m_entete.devise);
+    return options;
+}
+
+void DevisSaisie::changerBanque(const QString &compte)
+{
+    // Not a header field: the modified test and the save do not see it.
+    if (m_enregistrement || m_entete.banque == compte)
+        return;
+    m_entete.banque = compte;
+    Q_EMIT change();
+}
+
+QCoro::Task<> DevisSaisie::confirmerTypeAchat(qint64 type)
+{
+    const auto r = reponseCourante();
+    if (type <= 0 || !r || !m_env.demander)
+        co_return;
+    std::optional<TypeAchat> choisi;
+    for (const TypeAchat &t : r->types)
+        if (t.id == type) {
+            choisi = t;
+            break;
+        }
+    if (!choisi)
+        co_return;
+    QPointer<DevisSaisie> garde(this);
+    const QString message =
+        QStringLiteral("Souhaitez-vous numéroter le document ") + choisi->nom + QStringLiteral(" ?");
+    const QStringList boutons{QStringLiteral("Numéroter"), QStringLiteral("Annuler")};
+    const bool numeroter = co_await m_env.demander(message, QString(), boutons);
+    if (!garde || !numeroter || !modifier([type](EnteteDevis &e) { e.typeAchat = type; }))
+        co_return;
+    co_await enregistrer(false);
+}
+
+QList<Contact> DevisSaisie::contactsFournisseur() const
+{
+    QList<Contact> r;
+    if (m_entete.idClient <= 0)
+        return r;
+    for (const Contact &c : contacts())
+        if (c.idSociete == m_entete.idClient && !c.code.startsWith(QLatin1Char('x')))
+            r.append(c);
+    return r;
+}
+
+void DevisSaisie::choisirAdressee(const Contact &contact)
+{
+    modifier([&contact](EnteteDevis &e) { e.adressee = contact.nom; });
+}
+
+void DevisSaisie::choisirRepresentant(const Contact &contact)
+{
+    if (!modifier([&contact](EnteteDevis &e) {
+            e.extras.insert(QStringLiteral("Id Représentant"), QString::number(contact.id));
+        }))
+        return;
+    m_representantChoisi = contact.nom;
+    Q_EMIT change();
+}
+
+QCoro::Task<> DevisSaisie::proposerParDefaut(QString libelle, QString valeur)
+{
+    const bool facture = genre() == QLatin1String("Factures");
+    if ((!facture && !estAchat()) || m_entete.idClient < 1 || valeur.isEmpty() ||
+        !m_env.demander)
+        co_return;
+    const QList<Contact> liste = contacts();
+    std::optional<Contact> client;
+    for (const Contact &c : liste)
+        if (c.id == m_entete.idClient) {
+            client = c;
+            break;
+        }
+    if (!client)
+        co_return;
+    const QString actuel = client->valeur(QStringLiteral("I-") + libelle);
+    if (actuel == valeur)
+        co_return;
+    const QString terme = libelle == QLatin1String("Devise")
+                              ? QStringLiteral("la devise")
+                              : QStringLiteral("le ") + libelle.toLower();
+    // Built before the wait: temporaries inside a co_await expression are not safe here.
+    const QString message =
+        QStringLiteral("Souhaitez-vous modifier ") + terme + QStringLiteral(" par défaut du ") +
+        (estAchat() ? QStringLiteral("fournisseur") : QStringLiteral("client")) +
+        QStringLiteral(" ?");
+    const QString info = QStringLiteral("(actuellement : ") +
+                         (actuel.isEmpty() ? QStringLiteral("aucun") : actuel) + u')';
+    QPointer<DevisSaisie> garde(this);
+    const QStringList boutons{QStringLiteral("Modifier"), QStringLiteral("Non")};
+    const bool modifier = co_await m_env.demander(message, info, boutons);
+    if (!garde || !modifier)
+        co_return;
+    // A default saved on a client without code would go to the generic save naming no record.
+    if (client->code.isEmpty()) {
+        definirErreur(QStringLiteral("Fiche client non modifiée"));
+        co_return;
+    }
+    std::exception_ptr echec;
+    try {
+        Formulaire champ;
+        champ.insert(QStringLiteral("I-") + libelle, valeur);
+        const QString post = QStringLiteral("Répertoire");
+        co_await RepertoireService::shared().enregistrer(post, client->code, champ);
+    } catch (...) {
+        echec = std::current_exception();
+    }
+    if (garde && echec)
+        definirErreur(texteErreur(echec, QStringLiteral("Fiche client non modifiée")));
 }
 
 void DevisSaisie::definirErreur(const std::optional<QString> &erreur)
@@ -494,6 +821,7 @@ void DevisSaisie::installer(const DevisReponse &r, bool lignesSeulement)
     e.referenceClient = d.texte(m_modele.referenceClient);
     e.idClient = entier(d, achat ? QStringLiteral("Id Fournisseur") : QStringLiteral("Id Client"));
     m_clientChoisi.reset();
+    m_representantChoisi.reset();
     e.extras.clear();
     e.titre = d.texte(QStringLiteral("Titre"));
     e.etat = d.texte(QStringLiteral("Etat"));
@@ -540,6 +868,7 @@ void DevisSaisie::installer(const DevisReponse &r, bool lignesSeulement)
     tracePerf(QStringLiteral("installer(_:) fin — %1 lignes").arg(r.lignes.size()));
     Q_EMIT enteteChange();
     Q_EMIT change();
+    suivreClient();
 }
 
 QCoro::Task<> DevisSaisie::recharger(bool lignesSeulement)

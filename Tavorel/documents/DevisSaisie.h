@@ -68,6 +68,11 @@ public:
         // Where a run's PDF goes: opened in the viewer, or printed (the panel when asked).
         std::function<void(QByteArray pdf, QString dossier, QString nom)> ouvrirPDF;
         std::function<QCoro::Task<>(QByteArray pdf, QString titre, bool panneau)> imprimerPDF;
+        // The directory's cached contacts (client cards, representatives); unset: none.
+        std::function<QList<Contact>()> contacts;
+        // A question whose first button confirms ("Modifier" / "Non", "Numéroter" / "Annuler").
+        std::function<QCoro::Task<bool>(QString message, QString info, QStringList boutons)>
+            demander;
     };
 
     DevisSaisie(FenetreDevis fenetre, Environnement environnement, QObject *parent = nullptr);
@@ -117,7 +122,51 @@ public:
 
     // --- Client
     const std::optional<Contact> &clientChoisi() const { return m_clientChoisi; }
+    // Applies a chosen contact: a client blocked in accounting is refused with `alerteClient`;
+    // otherwise the card's defaults, representative and addresses are copied into the header.
     void choisirClient(const Contact &contact);
+    const std::optional<QString> &alerteClient() const { return m_alerteClient; }
+    void effacerAlerteClient();
+    const std::optional<QString> &representantChoisi() const { return m_representantChoisi; }
+    // The representative shown: the one chosen here, else the reply's.
+    QString texteRepresentant() const;
+    // The client's card: the one chosen here, else the directory's contact of `idClient`.
+    std::optional<Contact> ficheClient() const;
+    // The client's other addresses, loaded whenever the client changes (none for purchases).
+    const QList<LigneBrute> &adressesClient() const { return m_adressesClient; }
+    QCoro::Task<> chargerAdressesClient();
+    // Copies the card's address, or another address of the client, into the delivery
+    // ("Livraison") or billing ("Facturation") panel.
+    void appliquerAdresseFiche(const Contact &contact, const QString &type);
+    void appliquerAdresseLigne(const LigneBrute &ligne, const QString &type);
+    // The header's client line: the chosen card's address, else the reply's client row's; none
+    // without either.
+    std::optional<QString> ligneAdresseClient() const;
+
+    // --- Payment terms
+    // An invoice's or purchase's method, delay and currency: stored, then offered as the
+    // client's default when it differs from the card's.
+    void changerMode(const QString &mode);
+    void changerDelai(const QString &delai);
+    void changerDevise(const QString &devise);
+    QCoro::Task<> proposerParDefaut(QString libelle, QString valeur);
+    // A purchase's due date typed by hand: the delay no longer applies.
+    void changerEcheance(const QString &echeance);
+    // The currency as the picker shows it ("€" for none), and its choices: "€", the reply's
+    // others, then the stored one when the reply no longer lists it.
+    QString deviseAffichee() const;
+    QStringList optionsDevises() const;
+    // The account a purchase's automatic payment draws on (not saved with the document).
+    void changerBanque(const QString &compte);
+
+    // --- Purchase header
+    // The type picked for an unnumbered purchase: confirmed, then the document saved so that
+    // the type numbers it. Nothing for an unknown type.
+    QCoro::Task<> confirmerTypeAchat(qint64 type);
+    // The supplier's contacts (not coded "x…"), for the addressee menu.
+    QList<Contact> contactsFournisseur() const;
+    void choisirAdressee(const Contact &contact);
+    void choisirRepresentant(const Contact &contact);
 
     // --- Activity
     bool chargement() const { return m_chargement; }
@@ -193,6 +242,8 @@ public:
 
 Q_SIGNALS:
     void change();
+    // The client's other addresses were loaded (or emptied).
+    void adressesClientChargees();
     void enteteChange();
     void activiteChange();
     void idDocumentChange(qint64 id);
@@ -210,6 +261,8 @@ private:
     QCoro::Task<> payer(std::function<QCoro::Task<>(qint64 id)> envoi, bool lignesSeulement);
     void reprendreIdentification();
     QString texteErreur(std::exception_ptr e, const QString &defaut) const;
+    QList<Contact> contacts() const;
+    void suivreClient();
 
     FenetreDevis m_fenetre;
     Environnement m_env;
@@ -236,6 +289,11 @@ private:
     bool m_lignesTouchees = false;
     std::optional<LigneBrute> m_calcule;
     std::optional<Contact> m_clientChoisi;
+    std::optional<QString> m_alerteClient;
+    std::optional<QString> m_representantChoisi;
+    QList<LigneBrute> m_adressesClient;
+    qint64 m_idClientAdresses = 0;
+    TacheCle m_tacheAdresses;
 
     TacheCle m_tacheChargement;
     // Reloads: each takes a number; a reply older than the last installed one is dropped.

@@ -4,6 +4,7 @@
 #include "documents/DispositionDevis.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 
 #include <QWidget>
 
@@ -13,14 +14,18 @@ class BarreOutilsFiche;
 class ChangementNumeroView;
 class ChoixClient;
 class ControleurFermetureFiche;
+class QBoxLayout;
 class QCheckBox;
+class QHBoxLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
+class QTableWidget;
 class QToolButton;
+class QVBoxLayout;
 class RepertoireViewModel;
 class ZoneTexte;
 
@@ -86,9 +91,21 @@ protected:
 
 private:
     void construire();
+    QHBoxLayout *ligneChamp(QBoxLayout *colonne, const QString &libelle, bool etroit);
+    std::pair<QVBoxLayout *, QVBoxLayout *> colonnesEntete(QWidget *entete);
+    QToolButton *boutonFiche(const QString &aide, QWidget *parent);
+    QLineEdit *champDate(QWidget *parent);
     QWidget *construireEnteteVente();
     QWidget *construireEnteteAchat();
     QWidget *construireBas();
+    QWidget *construireConditionsAchat(QWidget *parent);
+    QWidget *construireTotauxAchat(QWidget *parent);
+    QHBoxLayout *construireCasesAchat(QWidget *parent);
+    QWidget *construireOnglets(QWidget *parent);
+    QWidget *construireDetailReglements(QWidget *parent);
+    QWidget *construirePanneauAdresse(const QString &titre, QWidget *parent);
+    QTableWidget *listeCourte(const QString &nom, const QString &vide, int colonnes,
+                              QWidget *parent);
     ChoixClient *choixClient(const QString &invite, QWidget *parent);
     QWidget *construireImpression();
     void actualiser();
@@ -118,6 +135,18 @@ private:
 
     // Header
     ChoixClient *m_client = nullptr;
+    QToolButton *m_ouvrirClient = nullptr;
+    QLabel *m_adresseClient = nullptr;
+    QLabel *m_texteIdentifiant = nullptr;
+    QLabel *m_representant = nullptr;
+    QLabel *m_signeLe = nullptr;
+    QWidget *m_ligneSigneLe = nullptr;
+    QLabel *m_echeanceEntete = nullptr;
+    QLabel *m_formation = nullptr;
+    QWidget *m_ligneFormation = nullptr;
+    QLabel *m_bloquee = nullptr;
+    QWidget *m_ligneBloquee = nullptr;
+    bool m_alerteClientOuverte = false;
     QLineEdit *m_date = nullptr;
     QLabel *m_numero = nullptr;
     QCheckBox *m_numeroter = nullptr;
@@ -134,7 +163,33 @@ private:
     QLineEdit *m_echeance = nullptr;
     QLineEdit *m_montantEuros = nullptr;
     QList<QCheckBox *> m_drapeaux;
+    QList<QCheckBox *> m_casesTS;
+    QLabel *m_libelleType = nullptr;
+    QLineEdit *m_adressee = nullptr;
+    QToolButton *m_contactsFournisseur = nullptr;
+    ChoixClient *m_choixRepresentant = nullptr;
+    QComboBox *m_banque = nullptr;
+    QVBoxLayout *m_placePiece = nullptr;
+    QPointer<class PieceOriginaleAchat> m_piece;
+    QString m_clePiece;
     // Bottom
+    QStackedWidget *m_ongletsBas = nullptr;
+    QTableWidget *m_echeancier = nullptr;
+    QTableWidget *m_historique = nullptr;
+    QTableWidget *m_reglements = nullptr;
+    QLabel *m_soldeReglements = nullptr;
+    QLabel *m_texteInfos = nullptr;
+    QToolButton *m_lienDocument = nullptr;
+    struct ChampAdresse
+    {
+        QLineEdit *champ;
+        bool livraison;
+        QString cle;
+    };
+    QList<ChampAdresse> m_champsAdresse;
+    ZoneTexte *m_adresseLivraison = nullptr;
+    ZoneTexte *m_adresseFacturation = nullptr;
+    QList<QToolButton *> m_menusAdresses;
     ZoneTexte *m_commentaires = nullptr;
     QLabel *m_totalHT = nullptr;
     QLabel *m_totalTTC = nullptr;
@@ -145,6 +200,13 @@ private:
     QLabel *m_ttcAchat = nullptr;
     QLabel *m_retenues = nullptr;
     QLabel *m_regle = nullptr;
+    QLabel *m_soldeAchat = nullptr;
+    QLabel *m_libelleRetenues = nullptr;
+    QLabel *m_ajustementTVA = nullptr;
+    QWidget *m_ligneEuros = nullptr;
+    QLabel *m_modifieLe = nullptr;
+    QHBoxLayout *m_origines = nullptr;
+    QList<LigneBrute> m_originesAffichees;
     QPushButton *m_reglement = nullptr;
     QPushButton *m_reglementAuto = nullptr;
     QToolButton *m_apercu = nullptr;

@@ -18,11 +18,13 @@
 #include "session/Nouveaute.h"
 
 #include "BancApp.h"
+#include "BoiteMessage.h"
 #include "CaptureFenetre.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -81,11 +83,17 @@ class tst_ParcoursDocuments : public QObject
         return QTest::qWaitFor([w] { return !w; }, 10000);
     }
 
+    // Picks one entry from the open list, as a click does (one activation).
     static void choisirDansLaListe(QComboBox *combo, const QString &texte)
     {
-        combo->setFocus();
-        while (combo->currentText() != texte && combo->currentIndex() < combo->count() - 1)
-            QTest::keyClick(combo, Qt::Key_Down);
+        const int i = combo->findText(texte);
+        QVERIFY(i >= 0);
+        combo->showPopup();
+        QAbstractItemView *vue = combo->view();
+        QTRY_VERIFY(vue->isVisible());
+        const QRect rect = vue->visualRect(combo->model()->index(i, 0));
+        QTest::mouseClick(vue->viewport(), Qt::LeftButton, {}, rect.center());
+        QTRY_VERIFY(!vue->isVisible());
     }
 
 private Q_SLOTS:
@@ -148,6 +156,12 @@ private Q_SLOTS:
         QTRY_COMPARE(w->saisie().entete().idClient, qint64(101));
         choisirDansLaListe(w->findChild<QComboBox *>(u"delai"_s), u"30 jours"_s);
         QCOMPARE(w->saisie().entete().delai, u"30 jours"_s);
+        // The client has no default delay: making this one its default is offered, declined.
+        QTRY_VERIFY(essai::boiteOuverte());
+        QVERIFY(essai::boiteOuverte()->text().startsWith(
+            u"Souhaitez-vous modifier le délai de réglement par défaut du client"_s));
+        essai::repondre(u"Non"_s);
+        QTRY_VERIFY(!essai::boiteOuverte());
         const QString attendue =
             QDate::fromString(w->saisie().entete().date, u"dd/MM/yyyy"_s).addDays(30).toString(u"dd/MM/yyyy"_s);
         QTRY_COMPARE_WITH_TIMEOUT(w->findChild<QLabel *>(u"echeanceCalculee"_s)->text(), attendue, 5000);
@@ -188,11 +202,22 @@ private Q_SLOTS:
         QVERIFY(w);
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
-        choisirDansLaListe(w->findChild<QComboBox *>(u"type"_s), u"Marchandises"_s);
-        QCOMPARE(w->saisie().entete().typeAchat, qint64(1));
-        QCOMPARE(w->libelleTypeAchat(), u"Marchandises"_s);
         banc.serveur.effacerJournal();
-        QVERIFY(enregistrerEtFermer(w));
+        QCOMPARE(w->texteNumero(), u"au choix du type"_s);
+        // The type is confirmed, then the purchase saved and numbered by it.
+        choisirDansLaListe(w->findChild<QComboBox *>(u"type"_s), u"Marchandises"_s);
+        QTRY_VERIFY(essai::boiteOuverte());
+        QCOMPARE(essai::boiteOuverte()->text(),
+                 u"Souhaitez-vous numéroter le document Marchandises ?"_s);
+        essai::repondre(u"Numéroter"_s);
+        QTRY_COMPARE(w->saisie().entete().typeAchat, qint64(1));
+        QCOMPARE(w->libelleTypeAchat(), u"Marchandises"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->saisie().enregistrement() &&
+                                     !w->saisie().ligneDocument()->texte(u"Numéro"_s).isEmpty(),
+                                 10000);
+        QVERIFY(!w->findChild<QComboBox *>(u"type"_s)->isVisible());
+        w->close();
+        QTRY_VERIFY(!w);
         const auto numero = banc.serveur.journal();
         int numerotations = 0;
         for (const auto &q : numero)

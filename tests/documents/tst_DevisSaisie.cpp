@@ -3,6 +3,7 @@
 #include "EnvironnementEssai.h"
 #include "HorlogeEssai.h"
 #include "commun/Notifications.h"
+#include "documents/AdressesDocument.h"
 #include "documents/DevisFenetreStore.h"
 #include "documents/DevisSaisie.h"
 #include "documents/DevisService.h"
@@ -10,6 +11,7 @@
 #include "session/GestionState.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
@@ -17,6 +19,19 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+Contact contact(const QByteArray &json)
+{
+    return *Contact::depuisJSON(QJsonDocument::fromJson(json).object());
+}
+
+// A client card with every default a document takes from it.
+const QByteArray carte = R"({"Id": 102, "Code": "C102", "Nom": "Garage des Alpes",
+    "Adresse": "4 route\rde Gap", "Code Postal": "05000", "Ville": "Gap", "Pays": "France",
+    "Genre": "Société", "Téléphones": "Bureau\t04 92 00 00 00\nPortable\t06 11 22 33 44\nMail\tgarage@alpes.fr",
+    "I-Mode de règlement": "LCR", "I-Délai de réglement": "60 jours", "I-Devise": "USD €",
+    "I-Représentant": "paul lenoir", "I-Code interphone": "B12", "I-SIRET": "999",
+    "I-Id TVA": "FR99"})";
 
 FenetreDevis existante(qint64 id, const QString &table)
 {
@@ -44,6 +59,8 @@ class TestDevisSaisie : public QObject
     int synchronisations = 0;
     QStringList ouverts;
     QStringList imprimes;
+    QList<Contact> annuaire;
+    bool modifierDefaut = true;
 
     DevisSaisie::Environnement environnement()
     {
@@ -67,6 +84,12 @@ class TestDevisSaisie : public QObject
         };
         e.ouvrirPDF = [this](QByteArray pdf, QString dossier, QString nom) {
             ouverts.append(dossier + u'/' + nom + u':' + QString::fromLatin1(pdf.left(5)));
+        };
+        e.contacts = [this] { return annuaire; };
+        e.demander = [this](QString message, QString info, QStringList boutons) -> QCoro::Task<bool> {
+            questions.append(message + u'|' + info);
+            Q_UNUSED(boutons);
+            co_return modifierDefaut;
         };
         e.imprimerPDF = [this](QByteArray pdf, QString titre, bool) -> QCoro::Task<> {
             imprimes.append(titre + u':' + QString::fromLatin1(pdf.left(5)));
@@ -116,6 +139,11 @@ private Q_SLOTS:
         synchronisations = 0;
         ouverts.clear();
         imprimes.clear();
+        annuaire = {contact(R"({"Id": 8, "Code": "x8", "Nom": "Paul Lenoir"})"),
+                    contact(R"({"Id": 9, "Code": "R9", "Nom": "Paul Lenoir"})"),
+                    contact(R"({"Id": 101, "Code": "C101", "Nom": "Boulangerie Martin",
+                                "I-Délai de réglement": "30 jours"})")};
+        modifierDefaut = true;
         banc.serveur.effacerJournal();
     }
 
@@ -674,6 +702,310 @@ private Q_SLOTS:
     }
 
     // A line or document without code never reaches the generic save.
+    // What a chosen card brings into each kind of document.
+    void choixClient_data()
+    {
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("delai");
+        QTest::addColumn<QString>("devise");
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("representant");
+        QTest::addColumn<bool>("adresses");
+
+        // The delay is taken only when the reply offers it; the second spelling of the method
+        // stands in for an empty first one; the representative coded "x…" is passed over.
+        QTest::newRow("Factures") << qint64(731) << u"Factures"_s << u"LCR"_s << u"60 jours"_s
+                                  << QString() << QString() << u"9"_s << true;
+        QTest::newRow("Commandes") << qint64(711) << u"Commandes"_s << u"LCR"_s << QString()
+                                   << QString() << QString() << u"9"_s << true;
+        // A quote takes neither method, delay nor representative.
+        QTest::newRow("Devis") << qint64(701) << u"Devis"_s << QString() << QString() << QString()
+                               << u"RC-12"_s << u"<absent>"_s << true;
+        // A delivery's mode comes from the card even when empty, wiping what was there.
+        QTest::newRow("Livraisons") << qint64(721) << u"Livraisons"_s << QString() << QString()
+                                    << QString() << QString() << u"<absent>"_s << true;
+        // A purchase: the currency without "€", no address, no representative.
+        QTest::newRow("Achats") << qint64(741) << u"Achats"_s << u"<inchangé>"_s << u"<inchangé>"_s
+                                << u"USD "_s << u"<inchangé>"_s << u"<absent>"_s << false;
+    }
+
+    void choixClient()
+    {
+        QFETCH(qint64, id);
+        QFETCH(QString, table);
+        QFETCH(QString, mode);
+        QFETCH(QString, delai);
+        QFETCH(QString, devise);
+        QFETCH(QString, reference);
+        QFETCH(QString, representant);
+        QFETCH(bool, adresses);
+        auto s = ouverte(id, table);
+        const EnteteDevis avant = s->entete();
+        s->choisirClient(contact(carte));
+        const EnteteDevis &e = s->entete();
+        QVERIFY(!s->alerteClient());
+        QCOMPARE(e.idClient, qint64(102));
+        QCOMPARE(s->nomClient(), u"Garage des Alpes"_s);
+        const auto attendu = [](const QString &v, const QString &ancien) {
+            return v == u"<inchangé>"_s ? ancien : v;
+        };
+        if (table != u"Devis"_s && table != u"Livraisons"_s)
+            QCOMPARE(e.mode, attendu(mode, avant.mode));
+        else
+            QCOMPARE(e.mode, avant.mode);
+        if (table == u"Factures"_s)
+            QCOMPARE(e.delai, delai);
+        if (table == u"Achats"_s)
+            QCOMPARE(e.devise, devise);
+        QCOMPARE(e.referenceClient, attendu(reference, avant.referenceClient));
+        QCOMPARE(e.extras.value(u"Id Représentant"_s, u"<absent>"_s), representant);
+        if (representant == u"9"_s)
+            QCOMPARE(s->texteRepresentant(), u"Paul Lenoir"_s);
+        if (adresses) {
+            QCOMPARE(e.livraison.value(u"Adresse"_s), u"4 route\nde Gap"_s);
+            QCOMPARE(e.livraison.value(u"Divers"_s), u"B12"_s);
+            QCOMPARE(e.facturation.value(u"CP"_s), u"05000"_s);
+            QCOMPARE(e.facturation.value(u"SIRET"_s), u"999"_s);
+            QCOMPARE(e.facturation.value(u"Id TVA"_s), u"FR99"_s);
+            // The mobile wins over the office phone.
+            QCOMPARE(e.extras.value(u"D-Livraison|Téléphone"_s), u"06 11 22 33 44"_s);
+            QCOMPARE(e.extras.value(u"D-Facturation|eMail"_s), u"garage@alpes.fr"_s);
+            QCOMPARE(*s->ligneAdresseClient(), u"4 route, de Gap 05000 Gap"_s);
+        } else {
+            QCOMPARE(e.livraison, avant.livraison);
+            QVERIFY(!e.extras.contains(u"D-Livraison|Téléphone"_s));
+        }
+        if (table == u"Livraisons"_s)
+            QCOMPARE(e.extras.value(u"D-Facturation|Nom"_s), u"Garage des Alpes"_s);
+        QVERIFY(s->estModifie());
+        // The card's values go to the server with the header.
+        QCOMPARE(s->champsEntete().value(table == u"Achats"_s ? u"Id Fournisseur"_s : u"Id Client"_s),
+                 u"102"_s);
+        // A reinstallation forgets the choice.
+        essai::attendre(s->recharger(false));
+        QCOMPARE(s->entete().idClient, avant.idClient);
+        QVERIFY(!s->estModifie());
+    }
+
+    void clientBloque_data()
+    {
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("alerte");
+
+        QTest::newRow("commande") << qint64(711) << u"Commandes"_s
+                                  << u"Ce client a été bloqué en comptabilité, impossible de faire une commande."_s;
+        QTest::newRow("livraison") << qint64(721) << u"Livraisons"_s
+                                   << u"Ce client a été bloqué en comptabilité, impossible de saisir une livraison."_s;
+        QTest::newRow("achat") << qint64(741) << u"Achats"_s << QString();
+    }
+
+    void clientBloque()
+    {
+        QFETCH(qint64, id);
+        QFETCH(QString, table);
+        QFETCH(QString, alerte);
+        auto s = ouverte(id, table);
+        const EnteteDevis avant = s->entete();
+        s->choisirClient(contact(R"({"Id": 102, "Code": "C102", "Nom": "Garage des Alpes",
+                                     "I-Contentieux": "1", "I-Mode de réglement": "LCR"})"));
+        if (alerte.isEmpty()) {
+            QVERIFY(!s->alerteClient());
+            QCOMPARE(s->entete().idClient, qint64(102));
+            return;
+        }
+        QCOMPARE(s->alerteClient().value_or(QString()), alerte);
+        QCOMPARE(s->entete(), avant);
+        QVERIFY(!s->clientChoisi());
+        s->effacerAlerteClient();
+        QVERIFY(!s->alerteClient());
+    }
+
+    // The client's other addresses load with the document and follow a new client; one of them
+    // fills a panel without touching its identification.
+    void adressesClient()
+    {
+        auto s = ouverte(731, u"Factures"_s);
+        QTRY_COMPARE(s->adressesClient().size(), 1);
+        const QString siret = s->entete().facturation.value(u"SIRET"_s);
+        QVERIFY(!siret.isEmpty());
+        s->appliquerAdresseLigne(s->adressesClient().first(), u"Facturation"_s);
+        QCOMPARE(s->entete().facturation.value(u"Adresse"_s), u"3 quai Saint-Vincent"_s);
+        QCOMPARE(s->entete().facturation.value(u"Nom"_s), QString());
+        QCOMPARE(s->entete().facturation.value(u"SIRET"_s), siret);
+        s->appliquerAdresseLigne(s->adressesClient().first(), u"Livraison"_s);
+        QCOMPARE(s->entete().livraison.value(u"Divers"_s), QString());
+        // The card is the directory's contact of the document's client.
+        const auto menu = AdressesDocument::menu(s->ficheClient(), s->adressesClient());
+        QCOMPARE(menu.size(), 2);
+        QCOMPARE(menu.at(0).libelle, u"Fiche client : Boulangerie Martin"_s);
+        QCOMPARE(menu.at(1).libelle, u"3 quai Saint-Vincent - Lyon"_s);
+        // Another client without addresses empties the list.
+        QSignalSpy charge(s.get(), &DevisSaisie::adressesClientChargees);
+        s->choisirClient(contact(carte));
+        QVERIFY(charge.wait());
+        QVERIFY(s->adressesClient().isEmpty());
+        // A client unknown to the directory and not chosen here: no card, so no menu.
+        annuaire.clear();
+        auto autre = ouverte(731, u"Factures"_s);
+        QVERIFY(!autre->ficheClient());
+    }
+
+    // Choosing a method, delay or currency offers to make it the client's default.
+    void parDefaut_data()
+    {
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("libelle");
+        QTest::addColumn<QString>("valeur");
+        QTest::addColumn<QString>("question");
+
+        QTest::newRow("délai nouveau")
+            << qint64(731) << u"Factures"_s << u"Délai de réglement"_s << u"60 jours"_s
+            << u"Souhaitez-vous modifier le délai de réglement par défaut du client ?|(actuellement : 30 jours)"_s;
+        QTest::newRow("mode sans défaut")
+            << qint64(731) << u"Factures"_s << u"Mode de réglement"_s << u"Chèque"_s
+            << u"Souhaitez-vous modifier le mode de réglement par défaut du client ?|(actuellement : aucun)"_s;
+        QTest::newRow("déjà le défaut") << qint64(731) << u"Factures"_s << u"Délai de réglement"_s
+                                        << u"30 jours"_s << QString();
+        QTest::newRow("vide") << qint64(731) << u"Factures"_s << u"Mode de réglement"_s << QString()
+                              << QString();
+        QTest::newRow("commande") << qint64(711) << u"Commandes"_s << u"Mode de réglement"_s
+                                  << u"Virement"_s << QString();
+    }
+
+    void parDefaut()
+    {
+        QFETCH(qint64, id);
+        QFETCH(QString, table);
+        QFETCH(QString, libelle);
+        QFETCH(QString, valeur);
+        QFETCH(QString, question);
+        auto s = ouverte(id, table);
+        if (libelle == u"Mode de réglement"_s)
+            s->changerMode(valeur);
+        else
+            s->changerDelai(valeur);
+        QCOMPARE(libelle == u"Mode de réglement"_s ? s->entete().mode : s->entete().delai, valeur);
+        if (question.isEmpty()) {
+            QVERIFY(questions.isEmpty());
+            QCOMPARE(banc.nombre(u"enregistrer"_s), 0);
+            return;
+        }
+        QCOMPARE(questions, QStringList{question});
+        QTRY_COMPARE(banc.nombre(u"enregistrer"_s), 1);
+        const RequeteRecue q = banc.requetes(u"enregistrer"_s).first();
+        QCOMPARE(q.champ(u"post"_s), u"Répertoire"_s);
+        QCOMPARE(q.champ(u"code"_s), u"C101"_s);
+        QCOMPARE(q.champ(u"I-"_s + libelle), valeur);
+    }
+
+    void parDefautRefuse()
+    {
+        auto s = ouverte(731, u"Factures"_s);
+        modifierDefaut = false;
+        s->changerDelai(u"Comptant"_s);
+        QCOMPARE(questions.size(), 1);
+        QCOMPARE(banc.nombre(u"enregistrer"_s), 0);
+        // A refusal of the server's is told in the error line.
+        modifierDefaut = true;
+        Panne refus;
+        refus.point = u"enregistrer"_s;
+        refus.erreur = u"Fiche verrouillée"_s;
+        banc.serveur.panne(refus);
+        s->changerDelai(u"60 jours"_s);
+        QTRY_COMPARE(s->erreur().value_or(QString()), u"Erreur serveur : Fiche verrouillée"_s);
+        QCOMPARE(s->entete().delai, u"60 jours"_s);
+        // A card without code names no record: the default is refused before any request.
+        annuaire = {contact(R"({"Id": 101, "Code": "", "Nom": "Boulangerie Martin"})")};
+        banc.serveur.effacerJournal();
+        s->definirErreur(std::nullopt);
+        s->changerDelai(u"Comptant"_s);
+        QTRY_COMPARE(s->erreur().value_or(QString()), u"Fiche client non modifiée"_s);
+        QCOMPARE(banc.nombre(u"enregistrer"_s), 0);
+    }
+
+    // The type picked for an unnumbered purchase numbers it once confirmed, through a save.
+    void typeAchat_data()
+    {
+        QTest::addColumn<qint64>("type");
+        QTest::addColumn<bool>("confirme");
+        QTest::addColumn<int>("sauvegardes");
+
+        QTest::newRow("confirmé") << qint64(1) << true << 1;
+        QTest::newRow("annulé") << qint64(1) << false << 0;
+        QTest::newRow("type inconnu") << qint64(99) << true << 0;
+        QTest::newRow("blanc") << qint64(0) << true << 0;
+    }
+
+    void typeAchat()
+    {
+        QFETCH(qint64, type);
+        QFETCH(bool, confirme);
+        QFETCH(int, sauvegardes);
+        auto s = ouverte(741, u"Achats"_s);
+        QVERIFY(s->reponse()->types.size() >= 2);
+        modifierDefaut = confirme;
+        essai::attendre(s->confirmerTypeAchat(type));
+        int pages = 0;
+        for (const RequeteRecue &q : banc.requetes(u"tl/bloc/app|page"_s))
+            pages += q.champ(u"phase"_s) == u"page-enregistrer"_s;
+        QCOMPARE(pages, sauvegardes);
+        if (type == 1)
+            QCOMPARE(questions, QStringList{u"Souhaitez-vous numéroter le document "_s +
+                                            s->reponse()->types.first().nom + u" ?|"_s});
+        else
+            QVERIFY(questions.isEmpty());
+        if (sauvegardes) {
+            QCOMPARE(champ(pageEnregistree(), u"Type"_s), u"1"_s);
+            QCOMPARE(s->entete().typeAchat, qint64(1));
+        } else {
+            QCOMPARE(s->entete().typeAchat, qint64(0));
+        }
+    }
+
+    // A purchase's currency, due date, bank, addressee and representative.
+    void conditionsAchat()
+    {
+        auto s = ouverte(741, u"Achats"_s);
+        const QStringList devises = s->reponse()->devises;
+        QCOMPARE(s->optionsDevises().first(), u"€"_s);
+        QCOMPARE(s->optionsDevises().count(u"€"_s), 1);
+        // A stored currency the reply no longer lists is offered last, until another is chosen.
+        s->modifier([](EnteteDevis &e) { e.devise = u"CHF"_s; });
+        QCOMPARE(s->optionsDevises().last(), u"CHF"_s);
+        s->changerDevise(u"€"_s);
+        QCOMPARE(s->entete().devise, QString());
+        QCOMPARE(s->deviseAffichee(), u"€"_s);
+        QVERIFY(!s->optionsDevises().contains(u"CHF"_s));
+        // Choosing "€" never asks; another currency asks for the supplier (not in the directory).
+        QVERIFY(questions.isEmpty());
+        // A due date typed by hand drops the delay.
+        s->modifier([](EnteteDevis &e) { e.delai = u"30 jours"_s; });
+        s->changerEcheance(u"20/01/2027"_s);
+        QCOMPARE(s->entete().delai, QString());
+        QCOMPARE(s->champsEntete().value(u"Echéance"_s), u"20/01/2027"_s);
+        // The bank is no header field.
+        const auto avant = s->champsEntete();
+        s->changerBanque(u"512999"_s);
+        QCOMPARE(s->entete().banque, u"512999"_s);
+        QCOMPARE(s->champsEntete(), avant);
+        // The supplier's contacts: attached to it, not coded "x…".
+        annuaire = {contact(R"({"Id": 5, "Code": "P5", "Nom": "Mme Roux", "Id Société": 102})"),
+                    contact(R"({"Id": 6, "Code": "x6", "Nom": "Ancien", "Id Société": 102})"),
+                    contact(R"({"Id": 7, "Code": "P7", "Nom": "Autre", "Id Société": 55})")};
+        QCOMPARE(s->entete().idClient, qint64(102));
+        const auto contacts = s->contactsFournisseur();
+        QCOMPARE(contacts.size(), 1);
+        s->choisirAdressee(contacts.first());
+        QCOMPARE(s->champsEntete().value(u"Adressée"_s), u"Mme Roux"_s);
+        s->choisirRepresentant(annuaire.at(2));
+        QCOMPARE(s->champsEntete().value(u"Id Représentant"_s), u"7"_s);
+        QCOMPARE(s->texteRepresentant(), u"Autre"_s);
+    }
+
     void supprimerSansCode()
     {
         lignesEnregistrables(u"Lignes Factures"_s, {u"L7311"_s});

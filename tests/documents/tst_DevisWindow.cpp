@@ -1,5 +1,6 @@
 #include "BancSession.h"
 #include "CaptureFenetre.h"
+#include "BoiteMessage.h"
 #include "EnvironnementEssai.h"
 #include "documents/ChangementNumeroView.h"
 #include "documents/DevisFenetreStore.h"
@@ -19,6 +20,10 @@
 #include <QStackedWidget>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTableWidget>
+#include <QToolButton>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -55,6 +60,17 @@ class TestDevisWindow : public QObject
         f.id = id;
         f.table = table;
         return f;
+    }
+
+    // A capture waits for the labels filled by the install to be laid out, and for the bottom
+    // area to take its share of the height.
+    static void attendreMiseEnPage(DevisWindow *w)
+    {
+        for (const QString &nom : {u"totalTTC"_s, u"representant"_s, u"solde"_s})
+            if (auto *l = w->findChild<QLabel *>(nom))
+                QTRY_VERIFY(l->width() >= l->sizeHint().width());
+        auto *bas = w->findChild<QScrollArea *>(u"zoneBas"_s);
+        QTRY_COMPARE(bas->viewport()->height(), int(w->disposition().hauteurBasFixe()));
     }
 
     static QString page(DevisWindow *w)
@@ -122,7 +138,7 @@ private Q_SLOTS:
         if (table == u"Achats"_s) {
             QVERIFY(w->findChild<QCheckBox *>(u"Accepté"_s)->isEnabled());
             QVERIFY(w->findChild<QCheckBox *>(u"Accepté"_s)->isChecked());
-            QVERIFY(!w->findChild<QCheckBox *>(u"Paiement direct"_s)->isChecked());
+            QVERIFY(!w->findChild<QCheckBox *>(u"Paiement Direct"_s)->isChecked());
             QCOMPARE(w->findChild<QComboBox *>(u"devise"_s)->currentText(), u"EUR"_s);
             // The lines of the fixture carry no amounts of their own: the footer's sums are 0.
             QCOMPARE(w->findChild<QLabel *>(u"retenues"_s)->text(), u"0,00 €"_s);
@@ -132,6 +148,7 @@ private Q_SLOTS:
         }
         if (table == u"Factures"_s)
             QCOMPARE(w->findChild<QComboBox *>(u"delai"_s)->currentText(), u"30 jours"_s);
+        attendreMiseEnPage(w);
         QVERIFY(!essai::capturer(w, u"devis-"_s + table).isEmpty());
         // Typing makes the title say it.
         auto *reference = w->findChild<QLineEdit *>(u"reference"_s);
@@ -176,6 +193,247 @@ private Q_SLOTS:
         QTRY_COMPARE(bas->viewport()->height(), int(w->disposition().hauteurBasFixe()));
         QVERIFY(bas->viewport()->height() > 100);
         QCOMPARE(bas->widget()->minimumWidth(), 1200);
+        w->saisie().fermer(false);
+        QTRY_VERIFY(!w);
+    }
+
+    // Sets columns of a record of the fixtures (and of its reply) before a window loads it.
+    void modifierFiche(const QString &table, qint64 id, const QJsonObject &colonnes,
+                       const QJsonObject &reponse = {})
+    {
+        QJsonObject fiches = banc.serveur.etat(u"fiches"_s).toObject();
+        QJsonArray liste = fiches.value(table).toArray();
+        for (qsizetype i = 0; i < liste.size(); ++i) {
+            QJsonObject o = liste.at(i).toObject();
+            if (o.value(u"Id"_s).toInteger() != id)
+                continue;
+            for (auto it = colonnes.begin(); it != colonnes.end(); ++it)
+                o.insert(it.key(), it.value());
+            QJsonObject r = o.value(u"reponse"_s).toObject();
+            for (auto it = reponse.begin(); it != reponse.end(); ++it)
+                r.insert(it.key(), it.value());
+            o.insert(u"reponse"_s, r);
+            liste.replace(i, o);
+        }
+        fiches.insert(table, liste);
+        banc.serveur.definir(u"fiches"_s, fiches);
+    }
+
+    // The rows each kind's header shows, those the record or reply bring included.
+    void lignesEntete_data()
+    {
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QJsonObject>("colonnes");
+        QTest::addColumn<QJsonObject>("reponse");
+        QTest::addColumn<QString>("visible");
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QString>("representant");
+
+        QTest::newRow("devis signé") << qint64(701) << u"Devis"_s
+                                     << QJsonObject{{u"Date Signature"_s, u"2026-12-05"_s}}
+                                     << QJsonObject() << u"ligne-signeLe"_s << u"05/12/26"_s
+                                     << u"Paul Lenoir"_s;
+        QTest::newRow("devis non signé") << qint64(701) << u"Devis"_s
+                                         << QJsonObject{{u"Date Signature"_s, u"0000-00-00"_s}}
+                                         << QJsonObject() << u"!ligne-signeLe"_s << QString()
+                                         << u"Paul Lenoir"_s;
+        QTest::newRow("commande bloquée")
+            << qint64(711) << u"Commandes"_s << QJsonObject{{u"Date Bloquée"_s, u"2026-12-10"_s}}
+            << QJsonObject() << u"ligne-bloquee"_s << u"Commande bloquée depuis le 10/12/26"_s
+            << u"Paul Lenoir"_s;
+        QTest::newRow("commande libre") << qint64(711) << u"Commandes"_s << QJsonObject()
+                                        << QJsonObject() << u"!ligne-bloquee"_s << QString()
+                                        << u"Paul Lenoir"_s;
+        QTest::newRow("facture formation")
+            << qint64(731) << u"Factures"_s << QJsonObject()
+            << QJsonObject{{u"formation"_s, u"Stage 3 jours"_s}} << u"ligne-formation"_s
+            << u"Stage 3 jours"_s << u"Paul Lenoir"_s;
+        QTest::newRow("facture sans formation") << qint64(731) << u"Factures"_s << QJsonObject()
+                                                << QJsonObject() << u"!ligne-formation"_s
+                                                << QString() << u"Paul Lenoir"_s;
+        QTest::newRow("livraison") << qint64(721) << u"Livraisons"_s << QJsonObject()
+                                   << QJsonObject() << QString() << QString() << QString();
+    }
+
+    void lignesEntete()
+    {
+        QFETCH(qint64, id);
+        QFETCH(QString, table);
+        QFETCH(QJsonObject, colonnes);
+        QFETCH(QJsonObject, reponse);
+        QFETCH(QString, visible);
+        QFETCH(QString, texte);
+        QFETCH(QString, representant);
+        modifierFiche(table, id, colonnes, reponse);
+        QPointer<DevisWindow> w = ouvrir(existante(id, table));
+        QTRY_VERIFY(w->saisie().reponse().has_value());
+        if (!visible.isEmpty()) {
+            const bool montre = !visible.startsWith(u'!');
+            auto *ligne = w->findChild<QWidget *>(montre ? visible : visible.mid(1));
+            QVERIFY(ligne);
+            QCOMPARE(ligne->isVisible(), montre);
+            if (montre) {
+                QStringList textes;
+                for (auto *l : ligne->findChildren<QLabel *>())
+                    textes.append(l->text());
+                QVERIFY2(textes.contains(texte), qPrintable(textes.join(u'|')));
+            }
+        }
+        auto *rep = w->findChild<QLabel *>(u"representant"_s);
+        QCOMPARE(rep ? rep->text() : QString(), representant);
+        // Deliveries type their identifier; the others show the record's.
+        QCOMPARE(w->findChild<QLineEdit *>(u"identifiant"_s) != nullptr, table == u"Livraisons"_s);
+        QCOMPARE(w->findChild<QLabel *>(u"adresseClient"_s)->isVisible(), true);
+        QVERIFY(w->findChild<QToolButton *>(u"ouvrirClient"_s)->isVisible());
+        w->saisie().fermer(false);
+        QTRY_VERIFY(!w);
+    }
+
+    // A client blocked in accounting is refused with an alert; the document keeps its client.
+    void clientBloque()
+    {
+        QPointer<DevisWindow> w = ouvrir(existante(711, u"Commandes"_s));
+        QTRY_VERIFY(w->saisie().reponse().has_value());
+        w->saisie().choisirClient(*Contact::depuisJSON(QJsonObject{
+            {u"Id"_s, 102}, {u"Code"_s, u"C102"_s}, {u"Nom"_s, u"Garage des Alpes"_s},
+            {u"I-Contentieux"_s, u"1"_s}}));
+        QTRY_VERIFY(essai::boiteOuverte());
+        QMessageBox *alerte = essai::boiteOuverte();
+        QCOMPARE(alerte->text(), u"Client bloqué"_s);
+        QVERIFY(alerte->informativeText().contains(
+            u"Ce client a été bloqué en comptabilité, impossible de faire une commande."_s));
+        QVERIFY(!essai::capturer(alerte, u"devis-client-bloque"_s).isEmpty());
+        essai::repondre(u"OK"_s);
+        QTRY_VERIFY(!w->saisie().alerteClient());
+        QCOMPARE(w->findChild<ChoixClient *>(u"client"_s)->text(), u"Boulangerie Martin"_s);
+        w->saisie().fermer(false);
+        QTRY_VERIFY(!w);
+    }
+
+    // The bottom area by kind: its tabs, lists, address panels and the linked document.
+    void basVente_data()
+    {
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("onglets");
+        QTest::addColumn<bool>("facturation");
+
+        QTest::newRow("facture") << qint64(731) << u"Factures"_s
+                                 << QStringList{u"Commentaires"_s, u"Infos"_s, u"Échéancier"_s,
+                                                u"Historique"_s}
+                                 << true;
+        QTest::newRow("livraison") << qint64(721) << u"Livraisons"_s
+                                   << QStringList{u"Commentaires"_s, u"Historique"_s} << false;
+        QTest::newRow("commande") << qint64(711) << u"Commandes"_s
+                                  << QStringList{u"Commentaires"_s, u"Infos"_s, u"Historique"_s}
+                                  << true;
+    }
+
+    void basVente()
+    {
+        QFETCH(qint64, id);
+        QFETCH(QString, table);
+        QFETCH(QStringList, onglets);
+        QFETCH(bool, facturation);
+        modifierFiche(table, id, {}, {{u"infos"_s, u"Facture FA-2024-0012 du 03/02/2024"_s}});
+        QPointer<DevisWindow> w = ouvrir(existante(id, table));
+        QTRY_VERIFY(w->saisie().reponse().has_value());
+        QStringList vus;
+        for (auto *b : w->findChildren<QToolButton *>())
+            if (b->objectName().startsWith(u"onglet-"_s))
+                vus.append(b->text());
+        QCOMPARE(vus, onglets);
+        QVERIFY(w->findChild<QToolButton *>(u"onglet-Commentaires"_s)->isChecked());
+        QCOMPARE(w->findChild<QWidget *>(u"panneauFacturation"_s) != nullptr, facturation);
+        QVERIFY(w->findChild<QLineEdit *>(u"Livraison|Divers"_s));
+        // The history tab lists the reply's events.
+        w->findChild<QToolButton *>(u"onglet-Historique"_s)->click();
+        auto *historique = w->findChild<QTableWidget *>(u"historique"_s);
+        QCOMPARE(w->findChild<QStackedWidget *>(u"ongletsBas"_s)->currentWidget(), historique);
+        QCOMPARE(historique->rowCount(), int(w->saisie().reponse()->historique.size()));
+        // The linked invoice shows in the management window.
+        auto *lien = w->findChild<QToolButton *>(u"lienDocument"_s);
+        QVERIFY(lien->isVisible());
+        QCOMPARE(lien->toolTip(), u"Afficher la facture 0012 dans Gestion"_s);
+        lien->click();
+        QCOMPARE(gestion.ongletActif(), u"Factures"_s);
+        QCOMPARE(gestion.texte(), u"0012"_s);
+        QVERIFY(!w->saisie().estModifie());
+        if (facturation) {
+            // A field typed adds its key; emptied, the key stays with an empty text.
+            auto *cedex = w->findChild<QLineEdit *>(u"Facturation|Cedex"_s);
+            QCOMPARE(cedex->placeholderText(), u"Cedex"_s);
+            cedex->setFocus();
+            QTest::keyClicks(cedex, u"12"_s);
+            QCOMPARE(w->saisie().entete().facturation.value(u"Cedex"_s), u"12"_s);
+            QVERIFY(w->saisie().estModifie());
+            cedex->clear();
+            Q_EMIT cedex->textEdited(QString());
+            QVERIFY(w->saisie().entete().facturation.contains(u"Cedex"_s));
+            QCOMPARE(w->findChild<QLineEdit *>(u"Facturation|PA"_s)->toolTip(),
+                     u"N° de facturation électronique du client chez sa plateforme agréée (PA)"_s);
+        }
+        if (table == u"Commandes"_s) {
+            QVERIFY(w->findChild<QLabel *>(u"reglements-vide"_s)->isVisible());
+            QCOMPARE(w->findChild<QLabel *>(u"soldeReglements"_s)->text(), u"74,40 €"_s);
+        }
+        if (table == u"Factures"_s) {
+            w->findChild<QToolButton *>(u"onglet-Échéancier"_s)->click();
+            QCOMPARE(w->findChild<QTableWidget *>(u"echeancier"_s)->rowCount(), 1);
+            attendreMiseEnPage(w);
+            QVERIFY(!essai::capturer(w, u"devis-bas-facture"_s).isEmpty());
+        }
+        w->saisie().fermer(false);
+        QTRY_VERIFY(!w);
+    }
+
+    // A purchase's totals column, flags and origin documents.
+    void piedAchat()
+    {
+        modifierFiche(u"Achats"_s, 741,
+                      {{u"Modification"_s, u"20261214103000"_s}, {u"Devise"_s, QString()}},
+                      {{u"origines"_s, QJsonArray{QJsonObject{{u"Id"_s, 742},
+                                                              {u"type"_s, u"Devis fournisseur"_s},
+                                                              {u"Numéro"_s, u"DF-1"_s}},
+                                                  QJsonObject{{u"Id"_s, 743},
+                                                              {u"type"_s, u"Commande"_s}}}}});
+        QPointer<DevisWindow> w = ouvrir(existante(741, u"Achats"_s));
+        QTRY_VERIFY(w->saisie().reponse().has_value());
+        // In euros: no euro amount row; no retentions: no row either.
+        QVERIFY(!w->findChild<QLineEdit *>(u"montantEuros"_s)->isVisible());
+        QVERIFY(!w->findChild<QLabel *>(u"retenues"_s)->isVisible());
+        QCOMPARE(w->findChild<QLabel *>(u"modifieLe"_s)->text(), u"Modifié le 14/12/26 10:30"_s);
+        const QString tva = w->findChild<QLabel *>(u"tvaAchat"_s)->text();
+        w->findChild<QToolButton *>(u"moinsTVA"_s)->click();
+        QCOMPARE(w->saisie().entete().ajustementTVA, qint64(-1));
+        QCOMPARE(w->findChild<QLabel *>(u"ajustementTVA"_s)->text(), u"-1"_s);
+        QCOMPARE(w->findChild<QLabel *>(u"tvaAchat"_s)->text(), u"-0,01 €"_s);
+        QVERIFY(tva != w->findChild<QLabel *>(u"tvaAchat"_s)->text());
+        QVERIFY(w->saisie().estModifie());
+        // Another currency brings the euro amount.
+        w->saisie().changerDevise(u"USD"_s);
+        QVERIFY(w->findChild<QLineEdit *>(u"montantEuros"_s)->isVisible());
+        QStringList origines;
+        for (auto *b : w->findChildren<QPushButton *>(u"origine"_s))
+            origines.append(b->text());
+        QCOMPARE(origines, (QStringList{u"Devis fournisseur d'origine DF-1"_s,
+                                        u"Commande d'origine "_s}));
+        w->saisie().fermer(false);
+        QTRY_VERIFY(!w);
+    }
+
+    // A purchase whose original was scanned offers it under its header.
+    void scanAchat()
+    {
+        banc.serveur.definir(u"scansAchat"_s, QJsonObject{{u"741"_s, u"pdf"_s}});
+        QPointer<DevisWindow> w = ouvrir(existante(741, u"Achats"_s));
+        QTRY_VERIFY(w->saisie().reponse().has_value());
+        QPushButton *bouton = nullptr;
+        QTRY_VERIFY((bouton = w->findChild<QPushButton *>(u"ouvrirScan"_s)) && bouton->isVisible());
+        const auto q = banc.requetes(u"tl/bloc/app|scan-achat"_s).first();
+        QCOMPARE(q.champ(u"societe"_s), u"3"_s);
+        QCOMPARE(q.champ(u"id"_s), u"741"_s);
         w->saisie().fermer(false);
         QTRY_VERIFY(!w);
     }
@@ -244,7 +502,10 @@ private Q_SLOTS:
         dialogue->accept();
         QVERIFY(!bouton->isEnabled());
         bouton->click();
-        QTRY_VERIFY(bouton->isEnabled());
+        QTRY_VERIFY(!w->saisie().reglementEnCours());
+        QTRY_COMPARE(w->texteBadge(), u"Réglée"_s);
+        // Paid in full: no further payment is offered.
+        QVERIFY(!bouton->isEnabled());
         QCOMPARE(banc.nombre(u"tl/bloc/app|reglement"_s), 1);
         QCOMPARE(banc.requetes(u"tl/bloc/app|reglement"_s).first().champ(u"montant"_s), u"74,40"_s);
         QCOMPARE(w->texteBadge(), u"Réglée"_s);

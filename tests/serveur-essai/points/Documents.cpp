@@ -3,6 +3,7 @@
 
 #include "Documents.h"
 #include "Lignes.h"
+#include "PdfEssai.h"
 
 #include <QDate>
 
@@ -135,6 +136,20 @@ const Inscription inscription([](Registre &r) {
         if (!tablesDocuments.contains(table))
             return Reponse::erreur(QStringLiteral("Table inconnue."));
         return charger(c, table, entier(c.demande.parametre(QStringLiteral("id"))));
+    });
+
+    // A purchase's scanned original. `scansAchat` maps a purchase id to "pdf" (a one-page PDF)
+    // or "texte" (a reply that is no PDF); other purchases have none.
+    r.ajouter(QStringLiteral("tl/bloc/app|scan-achat"), {}, [](Contexte &c) {
+        const QString id = c.demande.champ(QStringLiteral("id"));
+        const QString scan =
+            c.etat.valeur(QStringLiteral("scansAchat")).toObject().value(id).toString();
+        if (c.demande.champ(QStringLiteral("action")) == QLatin1String("piece-presente"))
+            return Reponse::ok({{QStringLiteral("presente"), !scan.isEmpty()}});
+        if (scan == QLatin1String("pdf"))
+            return Reponse::texte(pdfEssai(QStringLiteral("Achats"), id, QStringLiteral("scan"), 1));
+        return Reponse::texte(scan == QLatin1String("texte") ? QByteArray("pas de scan")
+                                                            : QByteArray());
     });
 
     // The quote's fields laid over its record, nothing stored: the record itself is answered.
