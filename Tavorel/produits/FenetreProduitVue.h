@@ -57,6 +57,11 @@ public:
     // Opens the sheet that edits the configuration options.
     void ouvrirOptions();
     QDialog *feuilleOptions() const { return m_feuilleOptions; }
+    // The price field of a client type in the promotions tab (null when not shown).
+    QLineEdit *champTarifType(const QString &type) const;
+    // The account menu of a key of "Comptes" in the accounting tab (null when not shown).
+    QComboBox *choixCompte(const QString &cle) const;
+    QToolButton *menuVehicules() const { return m_menuVehicules; }
     // The text of one cell of a read-only row list, chosen by the column's key.
     static QString celluleListe(const QString &cle, const LigneBrute &ligne, const FormatMonnaie &monnaie);
     BarreOutilsFiche *barreOutils() const { return m_barre; }
@@ -72,6 +77,10 @@ private:
     QWidget *blocGeneral();
     QWidget *ongletDetail();
     QWidget *ongletRecherche();
+    QWidget *ongletVariances();
+    QWidget *ongletComptabilite();
+    QWidget *ongletInfos();
+    QWidget *ongletTarifs();
     QWidget *blocPrix();
     QWidget *blocClassement();
     QWidget *ligneStock();
@@ -120,6 +129,10 @@ private:
     QPointer<DetailStockView> m_feuilleStock;
     QPointer<class ChoixClient> m_fabricant;
     QPointer<QLabel> m_recherche;
+    QList<std::pair<QPointer<QComboBox>, QString>> m_comptes;
+    QList<std::pair<QPointer<QLineEdit>, QString>> m_tarifsTypes;
+    QList<std::pair<QPointer<class ZoneTexte>, QString>> m_zones;
+    QPointer<QToolButton> m_menuVehicules;
     QPointer<QDialog> m_feuilleOptions;
     RepertoireViewModel *m_repertoire = nullptr;
     bool m_demarre = false;

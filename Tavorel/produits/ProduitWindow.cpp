@@ -2,6 +2,7 @@
 
 #include "commun/Notifications.h"
 #include "gestion/OrigineFiche.h"
+#include "infos/InfosEdition.h"
 #include "produits/ProduitService.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
@@ -13,6 +14,7 @@
 #include "LectureNombre.h"
 #include "Normalisation.h"
 #include "PopupService.h"
+#include "TexteTabule.h"
 
 #include <QCoroTimer>
 #include <QDate>
@@ -88,6 +90,8 @@ ProduitWindow::ProduitWindow(FenetreProduit f, Environnement environnement, QObj
 {
     if (m_env.auth)
         m_origine = new OrigineFiche(*m_env.auth, this);
+    m_infos = new InfosEdition(table, this);
+    connect(m_infos, &InfosEdition::change, this, &ProduitWindow::change);
 }
 
 ProduitWindow::~ProduitWindow() = default;
@@ -207,6 +211,82 @@ QString ProduitWindow::nomFabricant() const
     return reponse ? reponse->fabricant : QString();
 }
 
+QList<QStringList> ProduitWindow::lignesTableau(const QString &cle) const
+{
+    return TexteTabule::lignes(v.value(cle));
+}
+
+QString ProduitWindow::cellule(const QList<QStringList> &lignes, int ligne, int colonne)
+{
+    if (ligne < 0 || ligne >= lignes.size() || colonne < 0 || colonne >= lignes.at(ligne).size())
+        return {};
+    return lignes.at(ligne).at(colonne);
+}
+
+void ProduitWindow::modifierCellule(const QString &cle, int colonnes, int ligne, int colonne,
+                                    const QString &texte)
+{
+    QList<QStringList> lignes = lignesTableau(cle);
+    if (ligne < 0 || ligne >= lignes.size() || colonne < 0)
+        return;
+    QStringList &l = lignes[ligne];
+    while (l.size() < std::max(colonnes, colonne + 1))
+        l.append(QString());
+    l[colonne] = texte;
+    ecrire(cle, TexteTabule::texte(lignes));
+}
+
+void ProduitWindow::ajouterLigne(const QString &cle, int colonnes)
+{
+    QList<QStringList> lignes = lignesTableau(cle);
+    lignes.append(QStringList(colonnes, QString()));
+    ecrire(cle, TexteTabule::texte(lignes));
+}
+
+void ProduitWindow::supprimerLigne(const QString &cle, int ligne)
+{
+    QList<QStringList> lignes = lignesTableau(cle);
+    if (ligne < 0 || ligne >= lignes.size())
+        return;
+    lignes.removeAt(ligne);
+    ecrire(cle, TexteTabule::texte(lignes));
+}
+
+void ProduitWindow::ajouterVehicule(const QString &marque, const QString &modele)
+{
+    QList<QStringList> lignes = lignesTableau(u"Supports"_s);
+    lignes.append({marque, modele});
+    ecrire(u"Supports"_s, TexteTabule::texte(lignes));
+}
+
+QString ProduitWindow::valeurCle(const QString &champ, const QString &cle) const
+{
+    return TexteTabule::valeur(cle, v.value(champ));
+}
+
+void ProduitWindow::changerCle(const QString &champ, const QString &cle, const QString &valeur)
+{
+    ecrire(champ, TexteTabule::remplacerValeur(cle, valeur, v.value(champ)));
+}
+
+QString ProduitWindow::texteMultiligne(const QString &cle) const
+{
+    QString t = v.value(cle);
+    return t.replace(u'\r', u'\n');
+}
+
+void ProduitWindow::ecrireMultiligne(const QString &cle, const QString &texte)
+{
+    QString t = texte;
+    ecrire(cle, t.replace(u'\n', u'\r'));
+}
+
+QString ProduitWindow::numeroCompte(const QString &compte)
+{
+    const QStringList mots = compte.split(u' ', Qt::SkipEmptyParts);
+    return mots.isEmpty() ? QString() : mots.first();
+}
+
 QMap<QString, QString> ProduitWindow::valeursEdition(const LigneBrute &p, const FormatMonnaie &monnaie)
 {
     QMap<QString, QString> r;
@@ -245,7 +325,7 @@ FormatMonnaie ProduitWindow::monnaie() const
 
 bool ProduitWindow::modifiee() const
 {
-    return reponse && v != original;
+    return reponse && (v != original || m_infos->estModifie());
 }
 
 bool ProduitWindow::brouillonNonValide() const
@@ -344,6 +424,12 @@ QCoro::Task<> ProduitWindow::charger()
         co_return;
     }
     installer(*r);
+    QPointer<InfosEdition> infos(m_infos);
+    QCoro::Task<> lectureInfos = infos->charger(s, id);
+    co_await std::move(lectureInfos);
+    if (!garde || !jeton)
+        co_return;
+    Q_EMIT change();
 }
 
 void ProduitWindow::installer(const ProduitReponse &r)
@@ -538,6 +624,10 @@ QCoro::Task<bool> ProduitWindow::enregistrer(bool fermer)
     try {
         co_await FichePageService::shared().page(FichePageService::Phase::enregistrer, s, table, id,
                                                  code, QString(), *champs);
+        if (!garde)
+            co_return false;
+        QCoro::Task<> infos = m_infos->enregistrer();
+        co_await std::move(infos);
         if (valider)
             co_await BrouillonService::shared().valider(s, table, id, code);
     } catch (...) {

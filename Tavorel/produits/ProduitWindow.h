@@ -21,6 +21,7 @@
 
 class AuthViewModel;
 class GestionState;
+class InfosEdition;
 class OrigineFiche;
 class RepertoireViewModel;
 
@@ -95,6 +96,24 @@ public:
     void choisirFabricant(qint64 id, const QString &nom);
     QString nomFabricant() const;
 
+    // The tables kept as table text in one column ("Variances", "Supports", "Tarifs"): each
+    // change stores the whole table again. A row index outside the rows changes nothing.
+    QList<QStringList> lignesTableau(const QString &cle) const;
+    static QString cellule(const QList<QStringList> &lignes, int ligne, int colonne);
+    void modifierCellule(const QString &cle, int colonnes, int ligne, int colonne, const QString &texte);
+    void ajouterLigne(const QString &cle, int colonnes);
+    void supprimerLigne(const QString &cle, int ligne);
+    void ajouterVehicule(const QString &marque, const QString &modele);
+    // A key of the key/value text of a column ("Comptes", "Tarifs Types"); "" when absent.
+    QString valeurCle(const QString &champ, const QString &cle) const;
+    // "" or "0" removes the key.
+    void changerCle(const QString &champ, const QString &cle, const QString &valeur);
+    // A multi-line text column as edited (line feeds) and stored (carriage returns).
+    QString texteMultiligne(const QString &cle) const;
+    void ecrireMultiligne(const QString &cle, const QString &texte);
+    // The account number of an account text: its first word.
+    static QString numeroCompte(const QString &compte);
+
     // The page fields of the current values; none when a number does not read (the column is
     // then in champsInvalides).
     std::optional<Formulaire> champsPage();
@@ -115,6 +134,8 @@ public:
     qint64 societe() const;
     FormatMonnaie monnaie() const;
     OrigineFiche *origine() const { return m_origine; }
+    // The record's Infos and Données fields, loaded and saved with it.
+    InfosEdition *infosEdition() const { return m_infos; }
 
     FenetreProduit fenetre;
     qint64 idCourant = 0;
@@ -148,6 +169,7 @@ private:
 
     Environnement m_env;
     OrigineFiche *m_origine = nullptr; // child
+    InfosEdition *m_infos = nullptr;   // child
     TacheCle m_chargement;
     TacheCle m_page;
     // The number of each numeric column as the server last gave it, with the text it installed:

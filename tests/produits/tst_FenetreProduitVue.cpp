@@ -5,7 +5,11 @@
 #include "SessionProduit.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "produits/DetailStockView.h"
+#include "produits/Encadre.h"
 #include "produits/FenetreProduitVue.h"
+#include "produits/TableauTexte.h"
+#include "gestion/ZoneTexte.h"
+#include "infos/EncadreInfos.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
 
@@ -50,6 +54,14 @@ class TestFenetreProduitVue : public QObject
         f->resize(1120, 900);
         f->show();
         return f;
+    }
+
+    static void montrerOnglet(FenetreProduitVue *f, const QString &nom)
+    {
+        QTabBar *barre = f->barreOnglets();
+        for (int i = 0; i < barre->count(); ++i)
+            if (barre->tabText(i) == nom)
+                barre->setCurrentIndex(i);
     }
 
 private Q_SLOTS:
@@ -274,6 +286,136 @@ private Q_SLOTS:
         QCOMPARE(t->item(1, 0)->text(), QString());
         QVERIFY(!essai::capturer(f, u"produit-recherche"_s).isEmpty());
         QVERIFY(!f->etat().modifiee());
+        delete f;
+    }
+
+    // The variances tab: the stored rows (LF ends read as rows), a row added, typed into and
+    // removed; the supports' vehicle menu.
+    void variances()
+    {
+        QPointer<FenetreProduitVue> f = ouvrir(210);
+        QTRY_COMPARE(f->face(), 2);
+        montrerOnglet(f, u"Variances"_s);
+        QList<TableauTexte *> tableaux;
+        QTRY_COMPARE((tableaux = f->findChildren<TableauTexte *>()).size(), 2);
+        TableauTexte *variances = tableaux.at(0);
+        QTRY_VERIFY(variances->isVisible());
+        QCOMPARE(variances->nombreLignes(), 2);
+        QCOMPARE(variances->champ(0, 1)->text(), u"Rouge, Vert"_s);
+        QCOMPARE(variances->champ(1, 1)->text(), QString());
+        QVERIFY(!essai::capturer(f, u"produit-variances"_s).isEmpty());
+        variances->champ(1, 1)->setFocus();
+        QTest::keyClicks(variances->champ(1, 1), u"S, M"_s);
+        QCOMPARE(f->etat().valeur(u"Variances"_s), u"Couleur\tRouge, Vert\rTaille\tS, M"_s);
+        QVERIFY(variances->champ(1, 1)->hasFocus());
+        variances->boutonSupprimer(0)->click();
+        QTRY_COMPARE(variances->nombreLignes(), 1);
+        QCOMPARE(variances->champ(0, 0)->text(), u"Taille"_s);
+        QCOMPARE(f->etat().valeur(u"Variances"_s), u"Taille\tS, M"_s);
+
+        // Supports: the plus button adds a blank row, the menu a vehicle.
+        TableauTexte *supports = tableaux.at(1);
+        QCOMPARE(supports->nombreLignes(), 0);
+        QVERIFY(f->menuVehicules()->isEnabled());
+        QCOMPARE(f->menuVehicules()->menu()->actions().size(), 2);
+        f->menuVehicules()->menu()->actions().at(1)->trigger();
+        QTRY_COMPARE(supports->nombreLignes(), 1);
+        QCOMPARE(supports->champ(0, 1)->text(), u"208"_s);
+        qobject_cast<Encadre *>(supports->parentWidget()->parentWidget())->boutonAjouter()->click();
+        QCOMPARE(f->etat().valeur(u"Supports"_s), u"Peugeot\t208\r\t"_s);
+        QTRY_COMPARE(supports->nombreLignes(), 2);
+        delete f;
+    }
+
+    // The accounting tab: each row's menu shows its key of "Comptes"; the import row is the key
+    // "Achat Export".
+    void comptabilite()
+    {
+        QPointer<FenetreProduitVue> f = ouvrir(210);
+        QTRY_COMPARE(f->face(), 2);
+        montrerOnglet(f, u"Comptabilité"_s);
+        QTRY_VERIFY(f->choixCompte(u"Vente"_s) && f->choixCompte(u"Vente"_s)->isVisible());
+        QCOMPARE(f->choixCompte(u"Vente"_s)->currentText(), u"707000 Ventes de marchandises"_s);
+        QCOMPARE(f->choixCompte(u"Vente CEE"_s)->currentText(), u" "_s);
+        QComboBox *import = f->choixCompte(u"Achat Export"_s);
+        QCOMPARE(import->accessibleName(), u"Import"_s);
+        import->setFocus();
+        QTest::keyClick(import, Qt::Key_Down);
+        QCOMPARE(f->etat().valeur(u"Comptes"_s), u"Vente\t707000\rAchat Export\t607000"_s);
+        QComboBox *vente = f->choixCompte(u"Vente"_s);
+        vente->setFocus();
+        QTest::keyClick(vente, Qt::Key_Up);
+        QCOMPARE(f->etat().valeur(u"Comptes"_s), u"Achat Export\t607000"_s);
+        QVERIFY(f->caseACocher(u"Retenue"_s));
+        QVERIFY(!essai::capturer(f, u"produit-comptabilite"_s).isEmpty());
+        // Leaving the tab takes its checkbox away with it.
+        montrerOnglet(f, u"Détail"_s);
+        QTRY_VERIFY(!f->caseACocher(u"Retenue"_s));
+        f->caseACocher(u"Online"_s)->click();
+        delete f;
+    }
+
+    // A client type's price is taken when the field is left or Return is pressed, so that
+    // "0,50" can be typed through its "0"; emptied, the line goes.
+    void tarifsParType()
+    {
+        QPointer<FenetreProduitVue> f = ouvrir(210);
+        QTRY_COMPARE(f->face(), 2);
+        montrerOnglet(f, u"Promotions"_s);
+        QTRY_VERIFY(f->champTarifType(u"Revendeur"_s) && f->champTarifType(u"Revendeur"_s)->isVisible());
+        QLineEdit *revendeur = f->champTarifType(u"Revendeur"_s);
+        QCOMPARE(revendeur->text(), u"12"_s);
+        QCOMPARE(f->champTarifType(u"Particulier"_s)->text(), QString());
+        revendeur->setFocus();
+        revendeur->selectAll();
+        QTest::keyClicks(revendeur, u"0"_s);
+        QCOMPARE(revendeur->text(), u"0"_s);
+        QCOMPARE(f->etat().valeur(u"Tarifs Types"_s), u"Revendeur\t12"_s);
+        QTest::keyClicks(revendeur, u",50"_s);
+        QTest::keyClick(revendeur, Qt::Key_Return);
+        QCOMPARE(f->etat().valeur(u"Tarifs Types"_s), u"Revendeur\t0,50"_s);
+        QCOMPARE(revendeur->text(), u"0,50"_s);
+        QVERIFY(!essai::capturer(f, u"produit-promotions"_s).isEmpty());
+
+        // Left for another field, the price is taken too.
+        QLineEdit *particulier = f->champTarifType(u"Particulier"_s);
+        particulier->setFocus();
+        QTest::keyClicks(particulier, u"15"_s);
+        revendeur->setFocus();
+        QCOMPARE(f->etat().valeur(u"Tarifs Types"_s), u"Revendeur\t0,50\rParticulier\t15"_s);
+        revendeur->clear();
+        revendeur->setModified(true);
+        QTest::keyClick(revendeur, Qt::Key_Return);
+        QCOMPARE(f->etat().valeur(u"Tarifs Types"_s), u"Particulier\t15"_s);
+        delete f;
+    }
+
+    // The Infos tab: the record's fields, the keywords and description as multi-line texts.
+    void ongletInfos()
+    {
+        QPointer<FenetreProduitVue> f = ouvrir(210);
+        QTRY_COMPARE(f->face(), 2);
+        montrerOnglet(f, u"Infos"_s);
+        QTRY_VERIFY(f->findChild<EncadreInfos *>());
+        ZoneTexte *mots = nullptr;
+        for (ZoneTexte *z : f->findChildren<ZoneTexte *>())
+            if (z->accessibleName() == u"Mots Clés"_s)
+                mots = z;
+        QVERIFY(mots);
+        QCOMPARE(mots->texte(), u"écrou\ninox"_s);
+        mots->setFocus();
+        mots->moveCursor(QTextCursor::End);
+        QTest::keyClick(mots, Qt::Key_Return);
+        QTest::keyClicks(mots, u"M8"_s);
+        QCOMPARE(f->etat().valeur(u"Mots Clés"_s), u"écrou\rinox\rM8"_s);
+        const auto garantie = [&] {
+            for (QLineEdit *e : f->findChildren<QLineEdit *>())
+                if (e->isVisible() && e->text() == u"2 ans"_s)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(garantie());
+        QVERIFY(!essai::capturer(f, u"produit-infos"_s).isEmpty());
         delete f;
     }
 
