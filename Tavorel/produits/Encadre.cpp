@@ -47,6 +47,17 @@ QLabel *Encadre::titreSection(const QString &texte, QWidget *parent)
     return t;
 }
 
+QLabel *Encadre::texteErreur(QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, QColor(0xd7, 0x26, 0x26));
+    l->setPalette(p);
+    return l;
+}
+
 void Encadre::paintEvent(QPaintEvent *event)
 {
     QFrame::paintEvent(event);

@@ -20,6 +20,8 @@ public:
     QToolButton *boutonAjouter() const { return m_ajouter; }
     // A block title of the product tabs, 14 points semibold (the box's own title too).
     static QLabel *titreSection(const QString &texte, QWidget *parent);
+    // The red line of plain text that tells why an operation of the product views failed.
+    static QLabel *texteErreur(QWidget *parent);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -12,6 +12,8 @@
 #include "produits/DetailStockView.h"
 #include "produits/Encadre.h"
 #include "produits/TableauTexte.h"
+#include "produits/EditeurTarifAchat.h"
+#include "produits/TarifsAchats.h"
 #include "repertoire/ChoixClient.h"
 #include "repertoire/RepertoireViewModel.h"
 
@@ -81,6 +83,11 @@ void oublierSous(QHash<QString, W *> &widgets, const QWidget *racine)
         else
             ++it;
     }
+}
+
+QCoro::Task<> rien()
+{
+    co_return;
 }
 
 QLabel *secondaire(const QString &texte, QWidget *parent)
@@ -194,12 +201,7 @@ QWidget *FenetreProduitVue::construireFiche()
     m_contenuOnglet = new QVBoxLayout;
     m_contenuOnglet->setContentsMargins(0, 0, 0, 0);
     v->addLayout(m_contenuOnglet);
-    m_erreur = new QLabel(page);
-    m_erreur->setTextFormat(Qt::PlainText);
-    m_erreur->setWordWrap(true);
-    QPalette p = m_erreur->palette();
-    p.setColor(QPalette::WindowText, QColor(0xd7, 0x26, 0x26));
-    m_erreur->setPalette(p);
+    m_erreur = Encadre::texteErreur(page);
     v->addWidget(m_erreur);
     v->addStretch();
     defilement->setWidget(page);
@@ -398,6 +400,13 @@ QWidget *FenetreProduitVue::ongletDetail()
     blocs->addWidget(blocClassement(), 0, Qt::AlignTop);
     blocs->addStretch(1);
     g->addLayout(blocs);
+    QPointer<ProduitWindow> etat(m_etat);
+    // Not a coroutine lambda: the list may go before the reload ends, its captures with it.
+    m_tarifsAchats = new TarifsAchats(m_etat->societe(), m_etat->monnaie(),
+                                      [etat] { return etat ? etat->rechargerAchats() : rien(); });
+    if (m_repertoire && m_repertoire->snapshot())
+        m_tarifsAchats->definirContacts(m_repertoire->snapshot()->contacts);
+    g->addWidget(m_tarifsAchats);
     g->addWidget(Encadre::titreSection(u"Descriptif complet"_s, w));
     g->addWidget(secondaire(u"Descriptif complet : bientôt disponible."_s, w));
     return w;
@@ -691,6 +700,11 @@ QLineEdit *FenetreProduitVue::champTarifType(const QString &type) const
     return nullptr;
 }
 
+TarifsAchats *FenetreProduitVue::tarifsAchats() const
+{
+    return m_tarifsAchats;
+}
+
 QComboBox *FenetreProduitVue::choixCompte(const QString &cle) const
 {
     for (const auto &[m, c] : m_comptes)
@@ -943,6 +957,12 @@ void FenetreProduitVue::actualiserChoix()
             elements.append({s.id, s.nom});
         remplir(m_choixSousFamille, elements, e.entier(u"Sous famille"_s));
         m_lignes.value(u"Sous-famille"_s)->setVisible(!sous.isEmpty());
+    }
+    if (m_tarifsAchats) {
+        // A service has no supplier.
+        m_tarifsAchats->setVisible(e.valeur(u"Prestation"_s) != u"1"_s);
+        m_tarifsAchats->definirProduit(e.idCourant);
+        m_tarifsAchats->definirLignes(e.achats());
     }
     if (m_fabricant && m_fabricant->nomCourant() != e.nomFabricant())
         m_fabricant->setNomCourant(e.nomFabricant());

@@ -12,6 +12,7 @@
 class BarreOutilsFiche;
 class ControleurFermetureFiche;
 class DetailStockView;
+class TarifsAchats;
 class QCheckBox;
 class QDialog;
 class RepertoireViewModel;
@@ -62,6 +63,7 @@ public:
     // The account menu of a key of "Comptes" in the accounting tab (null when not shown).
     QComboBox *choixCompte(const QString &cle) const;
     QToolButton *menuVehicules() const { return m_menuVehicules; }
+    TarifsAchats *tarifsAchats() const;
     // The text of one cell of a read-only row list, chosen by the column's key.
     static QString celluleListe(const QString &cle, const LigneBrute &ligne, const FormatMonnaie &monnaie);
     BarreOutilsFiche *barreOutils() const { return m_barre; }
@@ -133,6 +135,7 @@ private:
     QList<std::pair<QPointer<QLineEdit>, QString>> m_tarifsTypes;
     QList<std::pair<QPointer<class ZoneTexte>, QString>> m_zones;
     QPointer<QToolButton> m_menuVehicules;
+    QPointer<TarifsAchats> m_tarifsAchats;
     QPointer<QDialog> m_feuilleOptions;
     RepertoireViewModel *m_repertoire = nullptr;
     bool m_demarre = false;

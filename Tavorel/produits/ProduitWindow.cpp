@@ -137,6 +137,31 @@ qint64 ProduitWindow::entierTexte(const QString &texte)
     return LectureNombre::entier(texte).value_or(0);
 }
 
+QList<LigneBrute> ProduitWindow::achats() const
+{
+    if (achatsLocaux)
+        return *achatsLocaux;
+    return reponse ? reponse->achats : QList<LigneBrute>();
+}
+
+QCoro::Task<> ProduitWindow::rechargerAchats()
+{
+    const TacheCle::Jeton jeton = m_achats.demarrer();
+    QPointer<ProduitWindow> garde(this);
+    const qint64 s = societe();
+    const qint64 id = idCourant;
+    std::optional<ProduitReponse> r;
+    try {
+        r = co_await ProduitService::partage().chargerProduit(s, id);
+    } catch (...) {
+        co_return;
+    }
+    if (!garde || !jeton)
+        co_return;
+    achatsLocaux = r->achats;
+    Q_EMIT change();
+}
+
 double ProduitWindow::montant(const QString &colonne) const
 {
     return monnaie().montant(v.value(colonne)).value_or(0);
@@ -437,6 +462,8 @@ void ProduitWindow::installer(const ProduitReponse &r)
     m_page.annuler();
     appliqueServeur = true;
     reponse = r;
+    achatsLocaux.reset();
+    m_achats.annuler();
     fabricantChoisi.reset();
     if (r.produit) {
         v = valeursEdition(*r.produit, monnaie());

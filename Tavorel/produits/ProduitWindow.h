@@ -81,6 +81,11 @@ public:
     // A user edit of one column: recorded, then sent after a pause (one exchange per burst).
     void ecrire(const QString &colonne, const QString &texte);
     QString valeur(const QString &colonne) const { return v.value(colonne); }
+    // The supplier price rows shown: those reloaded after a change, else the reply's.
+    QList<LigneBrute> achats() const;
+    // Reloads the product for its supplier prices only; a failure changes nothing. The last
+    // reload started wins.
+    QCoro::Task<> rechargerAchats();
     // The number typed in a column, 0 when it does not read.
     double montant(const QString &colonne) const;
     qint64 entier(const QString &colonne) const { return entierTexte(v.value(colonne)); }
@@ -152,6 +157,8 @@ public:
     bool impressionEnCours = false;
     std::optional<QStringList> optionsLocales;
     std::optional<QString> fabricantChoisi;
+    // The supplier prices reloaded after a change in their list; cleared by every load.
+    std::optional<QList<LigneBrute>> achatsLocaux;
     QSet<QString> champsInvalides;
 
 Q_SIGNALS:
@@ -172,6 +179,7 @@ private:
     InfosEdition *m_infos = nullptr;   // child
     TacheCle m_chargement;
     TacheCle m_page;
+    TacheCle m_achats;
     // The number of each numeric column as the server last gave it, with the text it installed:
     // a column whose text is still that one goes back with the server's digits.
     QMap<QString, std::pair<double, QString>> m_nombresRecus;

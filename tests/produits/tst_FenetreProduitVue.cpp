@@ -8,6 +8,10 @@
 #include "produits/Encadre.h"
 #include "produits/FenetreProduitVue.h"
 #include "produits/TableauTexte.h"
+#include "produits/EditeurTarifAchat.h"
+#include "produits/TarifsAchats.h"
+#include "repertoire/ChoixClient.h"
+#include "infos/BoutonsListe.h"
 #include "gestion/ZoneTexte.h"
 #include "infos/EncadreInfos.h"
 #include "session/AuthViewModel.h"
@@ -178,6 +182,39 @@ private Q_SLOTS:
         f->caseACocher(u"Gestion de stock"_s)->click();
         QVERIFY(f->ligne(u"Stock min/max"_s));
         QVERIFY(f->detailsStock()->isVisible());
+        delete f;
+    }
+
+    // The supplier prices under the detail blocks: none for a service; a change in the list
+    // reloads its rows alone, the rest of the window untouched.
+    void tarifsFournisseurs()
+    {
+        QPointer<FenetreProduitVue> f = ouvrir(210);
+        QTRY_COMPARE(f->face(), 2);
+        TarifsAchats *t = f->tarifsAchats();
+        QTRY_VERIFY(t && t->isVisible());
+        QCOMPARE(t->table()->rowCount(), 2);
+        QCOMPARE(t->produit(), 210);
+        f->champ(u"Désignation"_s)->setFocus();
+        QTest::keyClicks(f->champ(u"Désignation"_s), u" A4"_s);
+        t->boutons()->boutonAjout()->click();
+        QTRY_VERIFY(t->editeur());
+        t->editeur()->choixFournisseur()->selectionner(Contact{});
+        QVERIFY(!t->editeur()->boutonEnregistrer()->isEnabled());
+        Contact durand;
+        durand.id = 100;
+        durand.nom = u"Fournil SARL"_s;
+        t->editeur()->choixFournisseur()->selectionner(durand);
+        t->editeur()->boutonEnregistrer()->click();
+        QTRY_COMPARE(t->table()->rowCount(), 3);
+        QCOMPARE(f->etat().reponse->achats.size(), 2);
+        QCOMPARE(f->champ(u"Désignation"_s)->text(), u"Écrou hexagonal M8 inox A4"_s);
+        QVERIFY(f->etat().modifiee());
+
+        f->caseACocher(u"Prestation"_s)->click();
+        QVERIFY(t->isHidden());
+        f->caseACocher(u"Prestation"_s)->click();
+        QVERIFY(t->isVisible());
         delete f;
     }
 

@@ -222,3 +222,45 @@ void recalculerPrixProduit(const Etat &etat, QJsonObject &fiche, const QString &
     else
         fiche.insert(QStringLiteral("Prix Vente TTC"), arrondi(ht * (1 + taux / 100)));
 }
+
+Reponse enregistrerAchatProduit(Etat &etat, const QString &code, const QJsonObject &champs, bool supprimer)
+{
+    if (code.isEmpty()) {
+        if (supprimer)
+            return Reponse::erreur(QStringLiteral("Tarif sans code."));
+        const qint64 produit = champs.value(QStringLiteral("Id Produit")).toVariant().toLongLong();
+        QJsonObject o = extras(etat, produit);
+        QJsonObject ligne = champs;
+        const qint64 id = etat.nouvelId();
+        ligne.insert(QStringLiteral("Id"), id);
+        ligne.insert(QStringLiteral("Code"), QStringLiteral("A%1").arg(id));
+        QJsonArray achats = o.value(QStringLiteral("achats")).toArray();
+        achats.append(ligne);
+        o.insert(QStringLiteral("achats"), achats);
+        ecrireExtras(etat, produit, o);
+        return Reponse::ok({{QStringLiteral("id"), id}});
+    }
+    const QJsonObject produits = etat.objet(QStringLiteral("produits"));
+    for (auto it = produits.begin(); it != produits.end(); ++it) {
+        QJsonObject o = it.value().toObject();
+        QJsonArray achats = o.value(QStringLiteral("achats")).toArray();
+        for (qsizetype i = 0; i < achats.size(); ++i) {
+            QJsonObject ligne = achats.at(i).toObject();
+            if (ligne.value(QStringLiteral("Code")).toString() != code)
+                continue;
+            if (supprimer) {
+                achats.removeAt(i);
+            } else {
+                for (auto c = champs.begin(); c != champs.end(); ++c)
+                    ligne.insert(c.key(), c.value());
+                achats.replace(i, ligne);
+            }
+            o.insert(QStringLiteral("achats"), achats);
+            QJsonObject tous = produits;
+            tous.insert(it.key(), o);
+            etat.definir(QStringLiteral("produits"), tous);
+            return Reponse::ok({{QStringLiteral("id"), ligne.value(QStringLiteral("Id"))}});
+        }
+    }
+    return Reponse::erreur(QStringLiteral("Tarif %1 introuvable.").arg(code));
+}
