@@ -7,6 +7,10 @@
 #include "gestion/OrigineFiche.h"
 #include "commun/Icones.h"
 #include "gestion/ZoneTexte.h"
+#include "impression/ApercuServeur.h"
+#include "impression/ImpressionService.h"
+#include "listes/MenuIcone.h"
+#include "listes/MenuModelesDoc.h"
 #include "infos/EncadreInfos.h"
 #include "infos/InfosEdition.h"
 #include "produits/DetailStockView.h"
@@ -17,6 +21,7 @@
 #include "repertoire/ChoixClient.h"
 #include "repertoire/RepertoireViewModel.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -124,6 +129,35 @@ FenetreProduitVue::FenetreProduitVue(FenetreProduit fenetre, ProduitWindow::Envi
     m_barre = new BarreOutilsFiche(u"Produit"_s, this);
     m_barre->definirNavigation(true, false);
     m_barre->definirEnregistrer([this] { m_etat->enregistrer(true); });
+    auto *impression = new QWidget;
+    auto *rangImpression = sansMarges<QHBoxLayout>(impression);
+    // Shift held at the choice asks for the print dialog first.
+    const auto menuModeles = [this](const QString &titre, bool imprimerPDF) {
+        MenuIcone m;
+        m.titre = imprimerPDF ? u"Imprimer"_s : u"Aperçu"_s;
+        m.icone = imprimerPDF ? u"imprimer"_s : u"apercu"_s;
+        m.hauteur = 17;
+        const auto lancer = [this, imprimerPDF](const QString &entree) {
+            imprimer(entree, imprimerPDF, QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
+        };
+        m.action = [this, lancer] {
+            if (!m_etat->popups.impressionsWP.isEmpty())
+                lancer(u"📄 "_s + m_etat->popups.impressionsWP.first());
+        };
+        m.contenu = [this, titre, imprimerPDF, lancer](QMenu &menu) {
+            MenuModelesDoc d;
+            d.titre = titre;
+            d.quatreD = m_etat->popups.entreesImpression(!imprimerPDF);
+            d.action = lancer;
+            d.remplir(menu);
+        };
+        return m.creer();
+    };
+    m_apercu = menuModeles(u"d'aperçu"_s, false);
+    m_imprimer = menuModeles(u"d'impression"_s, true);
+    rangImpression->addWidget(m_apercu);
+    rangImpression->addWidget(m_imprimer);
+    m_barre->definirImpression(impression);
     addToolBar(m_barre);
 
     m_faces = new QStackedWidget(this);
@@ -980,6 +1014,27 @@ void FenetreProduitVue::actualiserChoix()
             zone->definirTexte(e.texteMultiligne(cle));
     if (m_recherche)
         m_recherche->setText(r && r->produit ? r->produit->texte(u"Recherche"_s) : QString());
+}
+
+QCoro::Task<> FenetreProduitVue::imprimer(QString entree, bool imprimerPDF, bool panneau)
+{
+    ProduitWindow &e = *m_etat;
+    const QString marque = u"📄 "_s;
+    if (!entree.startsWith(marque) || !e.reponse || !e.reponse->produit)
+        co_return;
+    const LigneBrute p = *e.reponse->produit;
+    const QString reference = p.texte(u"Référence"_s);
+    const QString nom = ImpressionService::nomPDF(u"Produits"_s, reference.isEmpty() ? p.code() : reference,
+                                                  p.texte(u"Désignation"_s));
+    e.impressionEnCours = true;
+    Q_EMIT e.change();
+    QPointer<ProduitWindow> etat(m_etat);
+    co_await ApercuServeur::lancer(e.societe(), u"Produits"_s, p.code(), entree.mid(marque.size()), imprimerPDF,
+                                   nom, panneau, this);
+    if (!etat)
+        co_return;
+    etat->impressionEnCours = false;
+    Q_EMIT etat->change();
 }
 
 QCoro::Task<ProduitWindow::Environnement::Choix> FenetreProduitVue::demanderDepart()

@@ -64,6 +64,11 @@ public:
     QComboBox *choixCompte(const QString &cle) const;
     QToolButton *menuVehicules() const { return m_menuVehicules; }
     TarifsAchats *tarifsAchats() const;
+    // Previews or prints the product with a server print model (an entry "📄 " + model name of
+    // the print menus); other entries do nothing.
+    QCoro::Task<> imprimer(QString entree, bool imprimer, bool panneau);
+    QWidget *boutonApercu() const { return m_apercu; }
+    QWidget *boutonImprimer() const { return m_imprimer; }
     // The text of one cell of a read-only row list, chosen by the column's key.
     static QString celluleListe(const QString &cle, const LigneBrute &ligne, const FormatMonnaie &monnaie);
     BarreOutilsFiche *barreOutils() const { return m_barre; }
@@ -137,6 +142,8 @@ private:
     QPointer<QToolButton> m_menuVehicules;
     QPointer<TarifsAchats> m_tarifsAchats;
     QPointer<QDialog> m_feuilleOptions;
+    QWidget *m_apercu = nullptr;
+    QWidget *m_imprimer = nullptr;
     RepertoireViewModel *m_repertoire = nullptr;
     bool m_demarre = false;
 };

@@ -1,5 +1,8 @@
 #include "BancApp.h"
+#include "BoiteMessage.h"
 #include "CaptureFenetre.h"
+#include "Ouvertures.h"
+#include "impression/ImpressionService.h"
 #include "EnvironnementEssai.h"
 #include "HorlogeEssai.h"
 #include "SessionProduit.h"
@@ -453,6 +456,48 @@ private Q_SLOTS:
         };
         QTRY_VERIFY(garantie());
         QVERIFY(!essai::capturer(f, u"produit-infos"_s).isEmpty());
+        delete f;
+    }
+
+    // A server print model: the product's PDF fetched by its code and opened under a name made
+    // of its reference and designation; a failure says so; the flag is down after both.
+    void impression_data()
+    {
+        QTest::addColumn<QString>("modele");
+        QTest::addColumn<QString>("alerte");
+        QTest::newRow("aperçu") << u"Fiche produit"_s << QString();
+        QTest::newRow("échec") << u"Erreur"_s << u"Aperçu impossible"_s;
+    }
+    void impression()
+    {
+        QFETCH(QString, modele);
+        QFETCH(QString, alerte);
+        Ouvertures ouvertures;
+        QPointer<FenetreProduitVue> f = ouvrir(210);
+        QTRY_VERIFY(!f->etat().popups.impressionsWP.isEmpty());
+        auto t = f->imprimer(u"📄 "_s + modele, false, false);
+        QVERIFY(f->etat().impressionEnCours);
+        QVERIFY(essai::attendre(std::move(t)).reussi());
+        QVERIFY(!f->etat().impressionEnCours);
+        const auto envoi = banc.requetes(u"tl/bloc/app|apercu"_s).first();
+        QCOMPARE(envoi.parametre(u"code"_s), u"P210"_s);
+        QCOMPARE(envoi.parametre(u"table"_s), u"Produits"_s);
+        QCOMPARE(envoi.parametre(u"modele"_s), modele);
+        if (alerte.isEmpty()) {
+            QCOMPARE(ouvertures.urls.size(), 1);
+            QCOMPARE(ouvertures.urls.first().fileName(),
+                     ImpressionService::nomFichier(ImpressionService::nomPDF(u"Produits"_s, u"ÉCROU-M8"_s,
+                                                                             u"Écrou hexagonal M8 inox"_s)));
+            QVERIFY(ouvertures.urls.first().path().contains(u"/Produits/"_s));
+        } else {
+            QTRY_VERIFY(essai::boiteOuverte());
+            QCOMPARE(essai::boiteOuverte()->text(), alerte);
+            QVERIFY(essai::boiteOuverte()->informativeText().contains(u"Modèle d'impression inconnu."_s));
+            essai::boiteOuverte()->close();
+        }
+        // An entry that names no server model does nothing.
+        QVERIFY(essai::attendre(f->imprimer(u"Inventaire"_s, false, false)).reussi());
+        QCOMPARE(banc.nombre(u"tl/bloc/app|apercu"_s), 1);
         delete f;
     }
 
