@@ -1,24 +1,24 @@
 #pragma once
 
 #include "commun/FenetresValeurs.h"
+#include "produits/DetailStockView.h"
 #include "produits/ProduitWindow.h"
+#include "produits/TarifsAchats.h"
 
+#include <QComboBox>
+#include <QDialog>
 #include <QHash>
 #include <QPointer>
+#include <QToolButton>
 
 #include <functional>
 #include <QMainWindow>
 
 class BarreOutilsFiche;
 class ControleurFermetureFiche;
-class DetailStockView;
-class TarifsAchats;
 class QCheckBox;
-class QDialog;
 class RepertoireViewModel;
-class QComboBox;
 class QLabel;
-class QToolButton;
 class QLineEdit;
 class QStackedWidget;
 class QTabBar;

@@ -126,6 +126,11 @@ qint64 TarifsAchats::prochainOrdre(const QList<LigneBrute> &lignes)
     return maximum + 1;
 }
 
+EditeurTarifAchat *TarifsAchats::editeur() const
+{
+    return m_editeur;
+}
+
 QSet<qint64> TarifsAchats::selection() const
 {
     QSet<qint64> ids;

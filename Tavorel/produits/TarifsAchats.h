@@ -68,7 +68,7 @@ public:
 
     QSet<qint64> selection() const;
     const std::optional<Edition> &edition() const { return m_edition; }
-    EditeurTarifAchat *editeur() const { return m_editeur; }
+    EditeurTarifAchat *editeur() const;
     QTableWidget *table() const { return m_table; }
     BoutonsListe *boutons() const { return m_boutons; }
     // The context menu for the rows `ids` (the caller shows and deletes it).
