@@ -3,12 +3,14 @@
 #include "commun/FenetresValeurs.h"
 #include "commun/TacheCle.h"
 #include "produits/ProduitReponse.h"
+#include "produits/ProduitService.h"
 
 #include "FormatMonnaie.h"
 #include "Formulaire.h"
 #include "Popups.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -119,6 +121,33 @@ public:
     // The account number of an account text: its first word.
     static QString numeroCompte(const QString &compte);
 
+    // Media: the rows of "Medias" (else the reply's media), the one chosen, its comment, the
+    // previews fetched (kept per product and name), the uploads waiting in one queue.
+    QList<QStringList> lignesMedias() const;
+    QString mediaChoisiNom() const;
+    QString commentaireMedia() const;
+    void ecrireCommentaireMedia(const QString &texte);
+    void choisirMedia(int index);
+    // Fetches a media's preview once; a later choice does not let an earlier reply clear its own.
+    QCoro::Task<> chargerApercu(QString nom);
+    std::optional<ProduitService::ApercuMedia> apercu(const QString &nom) const;
+    static bool fichierAccepte(const QString &fichier);
+    // Queues files for upload (the accepted ones); the queue runs one file after the other.
+    void envoyerFichiers(const QStringList &fichiers);
+    // Stops the upload before its next chunk and drops the files still waiting.
+    void annulerEnvois();
+    QCoro::Task<> effacerMedia(QString nom);
+    // A media list from the server, into `v` and `original` alike.
+    void appliquerMedias(const QString &texte);
+    int mediaChoisi = 0;
+    std::optional<QString> apercuEnCours;
+    std::optional<QString> erreurApercu;
+    bool depotEnCours = false;
+    // The upload running: its file's chunks sent and in all, files left after it.
+    int morceauEnvoye = 0;
+    int morceauxTotal = 0;
+    QStringList envoisEnAttente;
+
     // The page fields of the current values; none when a number does not read (the column is
     // then in champsInvalides).
     std::optional<Formulaire> champsPage();
@@ -173,6 +202,9 @@ private:
     void changer();
     QCoro::Task<> attendrePuisEchanger(TacheCle::Jeton jeton);
     QCoro::Task<> libererBrouillon(bool abandonner, qint64 id, QString code);
+    QCoro::Task<> traiterEnvois(TacheCle::Jeton jeton);
+    QCoro::Task<> rechargerMedias();
+    QString cleApercu(const QString &nom) const;
 
     Environnement m_env;
     OrigineFiche *m_origine = nullptr; // child
@@ -180,6 +212,8 @@ private:
     TacheCle m_chargement;
     TacheCle m_page;
     TacheCle m_achats;
+    TacheCle m_envois;
+    QHash<QString, ProduitService::ApercuMedia> m_apercus;
     // The number of each numeric column as the server last gave it, with the text it installed:
     // a column whose text is still that one goes back with the server's digits.
     QMap<QString, std::pair<double, QString>> m_nombresRecus;
