@@ -7,7 +7,9 @@
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
 
+#include <QFile>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QLocale>
 #include <QTest>
 
@@ -598,6 +600,113 @@ private Q_SLOTS:
             return r.champ(u"action"_s) == u"enregistrer"_s;
         }));
         QVERIFY(!w->modifiee());
+    }
+
+    // The media rows come from "Medias"; a comment typed goes into it as a field edit.
+    void medias()
+    {
+        auto w = fenetre(210);
+        QVERIFY(charger(*w));
+        QCOMPARE(w->lignesMedias().size(), 2);
+        QCOMPARE(w->mediaChoisiNom(), u"photo.jpg"_s);
+        QCOMPARE(w->commentaireMedia(), u"Vue de face"_s);
+        w->choisirMedia(1);
+        w->ecrireCommentaireMedia(u"Notice\tde montage"_s);
+        QCOMPARE(w->v.value(u"Medias"_s), u"photo.jpg\tVue de face\rnotice.pdf\tNotice de montage"_s);
+        QVERIFY(w->modifiee());
+        w->choisirMedia(5);
+        QCOMPARE(w->mediaChoisiNom(), QString());
+        w->ecrireCommentaireMedia(u"rien"_s);
+        QCOMPARE(w->v.value(u"Medias"_s), u"photo.jpg\tVue de face\rnotice.pdf\tNotice de montage"_s);
+    }
+
+    // A deletion whose reply leaves out the list: the record's list is read again rather than
+    // emptied, and the next exchange still carries the names and comments.
+    void suppressionSansListe()
+    {
+        auto w = fenetre(210);
+        QVERIFY(charger(*w));
+        banc.serveur.definir(u"mediasSansListe"_s, true);
+        w->choisirMedia(1);
+        QVERIFY(essai::attendre(w->effacerMedia(u"photo.jpg"_s)).reussi());
+        QCOMPARE(w->v.value(u"Medias"_s), u"notice.pdf\tNotice"_s);
+        QCOMPARE(w->original.value(u"Medias"_s), u"notice.pdf\tNotice"_s);
+        QCOMPARE(w->mediaChoisi, 0);
+        QVERIFY(!w->modifiee());
+        w->ecrire(u"Résumé"_s, u"Boîte de 50"_s);
+        QVERIFY(horloge->liberer());
+        QTRY_COMPARE(banc.nombre(pointPage), 1);
+        QCOMPARE(banc.requetes(pointPage).first().champ(u"Medias"_s), u"notice.pdf\tNotice"_s);
+    }
+
+    // A preview belongs to its product: the same name on the next product is fetched again and
+    // the choice starts over.
+    void apercuParProduit()
+    {
+        gestion->definirIdsAffiches(u"Produits"_s, {210, 212});
+        auto w = fenetre(210);
+        QVERIFY(charger(*w));
+        QVERIFY(essai::attendre(w->chargerApercu(u"photo.jpg"_s)).reussi());
+        const auto premier = w->apercu(u"photo.jpg"_s);
+        QVERIFY(premier && premier->data);
+        QVERIFY(essai::attendre(w->chargerApercu(u"photo.jpg"_s)).reussi());
+        QCOMPARE(banc.nombre(u"tl/bloc/app|produit-media"_s), 1);
+        w->choisirMedia(1);
+        QVERIFY(*essai::attendre(w->allerA(212)).valeur);
+        QCOMPARE(w->mediaChoisi, 0);
+        QVERIFY(!w->apercu(u"photo.jpg"_s));
+        QVERIFY(essai::attendre(w->chargerApercu(u"photo.jpg"_s)).reussi());
+        QCOMPARE(banc.nombre(u"tl/bloc/app|produit-media"_s), 2);
+        QVERIFY(w->apercu(u"photo.jpg"_s)->data != premier->data);
+    }
+
+    // Files dropped while an upload runs wait in the same queue: one after the other, the
+    // busy flag down once, after the last; a file of another kind is refused.
+    void fileEnvois()
+    {
+        QTemporaryDir dossier;
+        const auto fichier = [&](const QString &nom, int taille) {
+            QFile f(dossier.filePath(nom));
+            f.open(QIODevice::WriteOnly);
+            f.write(QByteArray(taille, 'a'));
+            return f.fileName();
+        };
+        auto w = fenetre(210);
+        QVERIFY(charger(*w));
+        w->envoyerFichiers({fichier(u"notes.txt"_s, 3)});
+        QCOMPARE(w->erreur, std::optional(u"Attention, il faut un fichier PDF, JPEG, GIF ou PNG"_s));
+        QVERIFY(!w->depotEnCours);
+        int descentes = 0;
+        connect(w.get(), &ProduitWindow::change, w.get(), [&, avant = true]() mutable {
+            if (avant && !w->depotEnCours)
+                ++descentes;
+            avant = w->depotEnCours;
+        });
+        w->envoyerFichiers({fichier(u"Grand.PNG"_s, 1500000)});
+        QVERIFY(w->depotEnCours);
+        w->envoyerFichiers({fichier(u"fiche.pdf"_s, 10)});
+        QTRY_VERIFY(!w->depotEnCours);
+        QCOMPARE(descentes, 1);
+        const auto envois = banc.requetes(u"tl/bloc/app|produit-media"_s);
+        QCOMPARE(envois.size(), 4);
+        QCOMPARE(envois.at(2).champ(u"nom"_s), u"Grand.png"_s);
+        QCOMPARE(envois.at(3).champ(u"nom"_s), u"fiche.pdf"_s);
+        QCOMPARE(w->mediaChoisiNom(), u"fiche.pdf"_s);
+        QVERIFY(!w->erreur);
+        QVERIFY(!w->modifiee());
+
+        // Cancelled before its first chunk: neither that file nor the one waiting is sent; the
+        // next upload runs alone.
+        banc.serveur.effacerJournal();
+        w->envoyerFichiers({fichier(u"a.png"_s, 1500000), fichier(u"b.png"_s, 5)});
+        w->annulerEnvois();
+        QVERIFY(!w->depotEnCours);
+        QVERIFY(w->envoisEnAttente.isEmpty());
+        w->envoyerFichiers({fichier(u"c.gif"_s, 5)});
+        QTRY_VERIFY(!w->depotEnCours);
+        const auto apres = banc.requetes(u"tl/bloc/app|produit-media"_s);
+        QCOMPARE(apres.size(), 1);
+        QCOMPARE(apres.first().champ(u"nom"_s), u"c.gif"_s);
     }
 
     void options()
