@@ -261,10 +261,11 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
         });
     r.declarerGroupe<FenetreProduit>(
         {QStringLiteral("Produit"), QSize(1120, 1050)},
-        [auth, g = c.gestion](const FenetreProduit &f) -> QWidget * {
+        [auth, g = c.gestion, rep = c.repertoire](const FenetreProduit &f) -> QWidget * {
             ProduitWindow::Environnement e;
             e.auth = auth;
             e.gestion = g;
+            e.repertoire = rep;
             auto *w = new FenetreProduitVue(f, std::move(e));
             ApparenceApplication::appliquer(w);
             return w;

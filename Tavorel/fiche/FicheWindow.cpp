@@ -11,6 +11,7 @@
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/FermetureFiche.h"
 #include "gestion/ZoneTexte.h"
+#include "impression/ApercuServeur.h"
 #include "impression/EditeurHTML.h"
 #include "impression/ImpressionService.h"
 #include "infos/DonneesFicheView.h"
@@ -835,24 +836,8 @@ QCoro::Task<> FicheWindow::imprimer(std::optional<QString> choix, bool imprimer,
     QPointer<FicheWindow> moi(this);
     m_impressionEnCours = true;
     actualiserEtat();
-    try {
-        QCoro::Task<QByteArray> lecture =
-            ImpressionService::apercu(societe(), tableRepertoire, code, modele);
-        const QByteArray pdf = co_await std::move(lecture);
-        if (!imprimer) {
-            ImpressionService::ouvrirPDF(pdf, tableRepertoire, nom, moi ? moi->window() : nullptr);
-        } else {
-            QCoro::Task<> t = ImpressionService::imprimerPDF(pdf, nom, moi ? moi->window() : nullptr, panneau);
-            co_await std::move(t);
-        }
-    } catch (...) {
-        auto *boite = new QMessageBox(moi ? moi->window() : nullptr);
-        boite->setAttribute(Qt::WA_DeleteOnClose);
-        boite->setObjectName(u"echecImpression"_s);
-        Alerte::remplir(*boite, imprimer ? u"Impression impossible"_s : u"Aperçu impossible"_s,
-                        Alerte::messageEchec(std::current_exception()));
-        boite->open();
-    }
+    co_await ApercuServeur::lancer(societe(), tableRepertoire, code, modele, imprimer, nom, panneau,
+                                   QPointer<QWidget>(this));
     if (!moi)
         co_return;
     m_impressionEnCours = false;

@@ -3,6 +3,7 @@
 #include "commun/FenetresValeurs.h"
 #include "commun/RegistreFenetres.h"
 #include "commun/TexteSecondaire.h"
+#include "produits/Encadre.h"
 #include "produits/ProduitService.h"
 
 #include "APIError.h"
@@ -70,12 +71,7 @@ DetailStockView::DetailStockView(qint64 societe, qint64 produit, const QString &
     m_vide->setAlignment(Qt::AlignCenter);
     (new QVBoxLayout(m_table->viewport()))->addWidget(m_vide);
 
-    m_erreurTexte = new QLabel(this);
-    m_erreurTexte->setTextFormat(Qt::PlainText);
-    m_erreurTexte->setWordWrap(true);
-    QPalette p = m_erreurTexte->palette();
-    p.setColor(QPalette::WindowText, QColor(0xd7, 0x26, 0x26));
-    m_erreurTexte->setPalette(p);
+    m_erreurTexte = Encadre::texteErreur(this);
     v->addWidget(m_erreurTexte);
 
     auto *pied = new QHBoxLayout;

@@ -6,10 +6,22 @@
 #include "gestion/FermetureFiche.h"
 #include "gestion/OrigineFiche.h"
 #include "commun/Icones.h"
+#include "gestion/ZoneTexte.h"
+#include "impression/ApercuServeur.h"
+#include "impression/ImpressionService.h"
+#include "listes/MenuIcone.h"
+#include "listes/MenuModelesDoc.h"
+#include "infos/EncadreInfos.h"
+#include "infos/InfosEdition.h"
 #include "produits/DetailStockView.h"
+#include "produits/Encadre.h"
+#include "produits/TableauTexte.h"
+#include "produits/EditeurTarifAchat.h"
+#include "produits/TarifsAchats.h"
 #include "repertoire/ChoixClient.h"
 #include "repertoire/RepertoireViewModel.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -66,15 +78,21 @@ QWidget *ligneLibellee(const QString &libelle, int largeur, QWidget *contenu, QW
     return ligne;
 }
 
-// The title of a block inside a tab, 14 points semibold.
-QLabel *titreSection(const QString &texte, QWidget *parent)
+// Drops the widgets that live under `racine` (about to go) from a map of them.
+template <typename W>
+void oublierSous(QHash<QString, W *> &widgets, const QWidget *racine)
 {
-    auto *titre = new QLabel(texte, parent);
-    QFont f = titre->font();
-    f.setPointSizeF(14);
-    f.setWeight(QFont::DemiBold);
-    titre->setFont(f);
-    return titre;
+    for (auto it = widgets.begin(); it != widgets.end();) {
+        if (racine->isAncestorOf(it.value()))
+            it = widgets.erase(it);
+        else
+            ++it;
+    }
+}
+
+QCoro::Task<> rien()
+{
+    co_return;
 }
 
 QLabel *secondaire(const QString &texte, QWidget *parent)
@@ -111,6 +129,35 @@ FenetreProduitVue::FenetreProduitVue(FenetreProduit fenetre, ProduitWindow::Envi
     m_barre = new BarreOutilsFiche(u"Produit"_s, this);
     m_barre->definirNavigation(true, false);
     m_barre->definirEnregistrer([this] { m_etat->enregistrer(true); });
+    auto *impression = new QWidget;
+    auto *rangImpression = sansMarges<QHBoxLayout>(impression);
+    // Shift held at the choice asks for the print dialog first.
+    const auto menuModeles = [this](const QString &titre, bool imprimerPDF) {
+        MenuIcone m;
+        m.titre = imprimerPDF ? u"Imprimer"_s : u"Aperçu"_s;
+        m.icone = imprimerPDF ? u"imprimer"_s : u"apercu"_s;
+        m.hauteur = 17;
+        const auto lancer = [this, imprimerPDF](const QString &entree) {
+            imprimer(entree, imprimerPDF, QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
+        };
+        m.action = [this, lancer] {
+            if (!m_etat->popups.impressionsWP.isEmpty())
+                lancer(u"📄 "_s + m_etat->popups.impressionsWP.first());
+        };
+        m.contenu = [this, titre, imprimerPDF, lancer](QMenu &menu) {
+            MenuModelesDoc d;
+            d.titre = titre;
+            d.quatreD = m_etat->popups.entreesImpression(!imprimerPDF);
+            d.action = lancer;
+            d.remplir(menu);
+        };
+        return m.creer();
+    };
+    m_apercu = menuModeles(u"d'aperçu"_s, false);
+    m_imprimer = menuModeles(u"d'impression"_s, true);
+    rangImpression->addWidget(m_apercu);
+    rangImpression->addWidget(m_imprimer);
+    m_barre->definirImpression(impression);
     addToolBar(m_barre);
 
     m_faces = new QStackedWidget(this);
@@ -188,12 +235,7 @@ QWidget *FenetreProduitVue::construireFiche()
     m_contenuOnglet = new QVBoxLayout;
     m_contenuOnglet->setContentsMargins(0, 0, 0, 0);
     v->addLayout(m_contenuOnglet);
-    m_erreur = new QLabel(page);
-    m_erreur->setTextFormat(Qt::PlainText);
-    m_erreur->setWordWrap(true);
-    QPalette p = m_erreur->palette();
-    p.setColor(QPalette::WindowText, QColor(0xd7, 0x26, 0x26));
-    m_erreur->setPalette(p);
+    m_erreur = Encadre::texteErreur(page);
     v->addWidget(m_erreur);
     v->addStretch();
     defilement->setWidget(page);
@@ -392,7 +434,14 @@ QWidget *FenetreProduitVue::ongletDetail()
     blocs->addWidget(blocClassement(), 0, Qt::AlignTop);
     blocs->addStretch(1);
     g->addLayout(blocs);
-    g->addWidget(titreSection(u"Descriptif complet"_s, w));
+    QPointer<ProduitWindow> etat(m_etat);
+    // Not a coroutine lambda: the list may go before the reload ends, its captures with it.
+    m_tarifsAchats = new TarifsAchats(m_etat->societe(), m_etat->monnaie(),
+                                      [etat] { return etat ? etat->rechargerAchats() : rien(); });
+    if (m_repertoire && m_repertoire->snapshot())
+        m_tarifsAchats->definirContacts(m_repertoire->snapshot()->contacts);
+    g->addWidget(m_tarifsAchats);
+    g->addWidget(Encadre::titreSection(u"Descriptif complet"_s, w));
     g->addWidget(secondaire(u"Descriptif complet : bientôt disponible."_s, w));
     return w;
 }
@@ -533,6 +582,171 @@ void FenetreProduitVue::ouvrirOptions()
     d->open();
 }
 
+QWidget *FenetreProduitVue::ongletVariances()
+{
+    auto *w = new QWidget;
+    auto *g = sansMarges<QVBoxLayout>(w, 12);
+    auto *haut = new QHBoxLayout;
+    haut->setSpacing(24);
+    haut->addWidget(new Encadre(u"Composition"_s, {}, secondaire(u"Composition : bientôt disponible."_s, nullptr)),
+                    0, Qt::AlignTop);
+    const QStringList variances{u"Information"_s, u"Valeurs"_s};
+    auto *boiteVariances = new Encadre(
+        u"Variances"_s, [this] { m_etat->ajouterLigne(u"Variances"_s, 2); },
+        new TableauTexte(m_etat, u"Variances"_s, variances));
+    boiteVariances->setMinimumWidth(320);
+    haut->addWidget(boiteVariances, 1, Qt::AlignTop);
+    g->addLayout(haut);
+
+    auto *bas = new QHBoxLayout;
+    bas->setSpacing(24);
+    auto *supports = new QWidget;
+    auto *vs = sansMarges<QVBoxLayout>(supports, 6);
+    vs->addWidget(new TableauTexte(m_etat, u"Supports"_s, {u"Marque"_s, u"Modèle"_s}));
+    m_menuVehicules = new QToolButton(supports);
+    m_menuVehicules->setText(u"Ajouter un véhicule"_s);
+    m_menuVehicules->setPopupMode(QToolButton::InstantPopup);
+    m_menuVehicules->setFixedWidth(220);
+    auto *menu = new QMenu(m_menuVehicules);
+    if (m_etat->reponse) {
+        for (const ProduitReponse::Vehicule &vh : m_etat->reponse->vehicules) {
+            QString titre = vh.marque + u' ' + vh.modele;
+            menu->addAction(titre.replace(u'&', u"&&"_s), this,
+                            [this, vh] { m_etat->ajouterVehicule(vh.marque, vh.modele); });
+        }
+    }
+    m_menuVehicules->setMenu(menu);
+    m_menuVehicules->setEnabled(!menu->isEmpty());
+    vs->addWidget(m_menuVehicules);
+    auto *boiteSupports =
+        new Encadre(u"Supports"_s, [this] { m_etat->ajouterLigne(u"Supports"_s, 2); }, supports);
+    boiteSupports->setMinimumWidth(320);
+    bas->addWidget(boiteSupports, 1, Qt::AlignTop);
+    bas->addWidget(new Encadre(u"Produits associés"_s, {},
+                               secondaire(u"Produits associés : bientôt disponible."_s, nullptr)),
+                   0, Qt::AlignTop);
+    g->addLayout(bas);
+    return w;
+}
+
+QWidget *FenetreProduitVue::ongletComptabilite()
+{
+    auto *w = new QWidget;
+    w->setMaximumWidth(700);
+    auto *g = sansMarges<QVBoxLayout>(w, 8);
+    m_comptes.clear();
+    const auto rang = [this, g](const QString &libelle, const QString &cle, const QStringList &comptes) {
+        auto *menu = new QComboBox;
+        menu->setFixedWidth(510);
+        menu->setAccessibleName(libelle);
+        menu->addItem(u" "_s, QString());
+        for (const QString &c : comptes) {
+            const QString numero = ProduitWindow::numeroCompte(c);
+            if (!numero.isEmpty())
+                menu->addItem(c, numero);
+        }
+        connect(menu, &QComboBox::activated, this, [this, menu, cle](int i) {
+            m_etat->changerCle(u"Comptes"_s, cle, menu->itemData(i).toString());
+        });
+        m_comptes.append({menu, cle});
+        g->addWidget(ligneLibellee(libelle, 70, menu, nullptr));
+    };
+    const QStringList ventes = m_etat->reponse ? m_etat->reponse->comptesVentes : QStringList();
+    const QStringList achats = m_etat->reponse ? m_etat->reponse->comptesAchats : QStringList();
+    auto *entete = new QHBoxLayout;
+    entete->addWidget(Encadre::titreSection(u"Comptes de vente"_s, w));
+    entete->addStretch(1);
+    entete->addWidget(caseColonne(u"Retenue"_s, u"Retenue"_s));
+    g->addLayout(entete);
+    rang(u"France"_s, u"Vente"_s, ventes);
+    rang(u"Export"_s, u"Vente Export"_s, ventes);
+    rang(u"CEE"_s, u"Vente CEE"_s, ventes);
+    g->addSpacing(10);
+    g->addWidget(Encadre::titreSection(u"Comptes d'achats"_s, w));
+    rang(u"France"_s, u"Achat"_s, achats);
+    // The import row keeps the key the server has always used for it.
+    rang(u"Import"_s, u"Achat Export"_s, achats);
+    rang(u"CEE"_s, u"Achat CEE"_s, achats);
+    return w;
+}
+
+QWidget *FenetreProduitVue::ongletInfos()
+{
+    auto *w = new QWidget;
+    auto *g = sansMarges<QVBoxLayout>(w, 8);
+    g->addWidget(new EncadreInfos(m_etat->infosEdition(), EncadreInfos::Options{}, w));
+    g->addSpacing(8);
+    m_zones.clear();
+    const auto zone = [this, g, w](const QString &titre, const QString &cle, int hauteur) {
+        g->addWidget(Encadre::titreSection(titre, w));
+        auto *z = new ZoneTexte(w, hauteur);
+        z->setAccessibleName(cle);
+        z->definirTexte(m_etat->texteMultiligne(cle));
+        connect(z, &ZoneTexte::texteChange, this, [this, cle](const QString &t) { m_etat->ecrireMultiligne(cle, t); });
+        m_zones.append({z, cle});
+        g->addWidget(z);
+    };
+    zone(u"Mots-clés"_s, u"Mots Clés"_s, 90);
+    zone(u"Description"_s, u"Description"_s, 120);
+    return w;
+}
+
+QWidget *FenetreProduitVue::ongletTarifs()
+{
+    auto *w = new QWidget;
+    auto *h = sansMarges<QHBoxLayout>(w, 40);
+    auto *quantites = new Encadre(u"Tarifs selon quantité"_s, [this] { m_etat->ajouterLigne(u"Tarifs"_s, 2); },
+                                  new TableauTexte(m_etat, u"Tarifs"_s, {u"Quantité"_s, u"Prix Vente HT"_s}));
+    quantites->setFixedWidth(320);
+    h->addWidget(quantites, 0, Qt::AlignTop);
+    auto *types = new QWidget(w);
+    auto *v = sansMarges<QVBoxLayout>(types, 6);
+    v->addWidget(Encadre::titreSection(u"Tarifs par type de client"_s, types));
+    m_tarifsTypes.clear();
+    const QStringList noms = m_etat->reponse ? m_etat->reponse->tarifTypes.mid(0, 6) : QStringList();
+    for (const QString &type : noms) {
+        auto *e = new QLineEdit;
+        e->setFixedWidth(90);
+        e->setAlignment(Qt::AlignRight);
+        e->setAccessibleName(type);
+        e->setText(m_etat->valeurCle(u"Tarifs Types"_s, type));
+        // Committed on Return or when the field is left: "0" on the way to "0,50" would
+        // otherwise remove the line while it is being typed.
+        connect(e, &QLineEdit::editingFinished, this, [this, e, type] {
+            if (!e->isModified())
+                return;
+            e->setModified(false);
+            m_etat->changerCle(u"Tarifs Types"_s, type, e->text());
+        });
+        m_tarifsTypes.append({e, type});
+        v->addWidget(ligneLibellee(type, 120, e, types));
+    }
+    h->addWidget(types, 0, Qt::AlignTop);
+    h->addStretch(1);
+    return w;
+}
+
+QLineEdit *FenetreProduitVue::champTarifType(const QString &type) const
+{
+    for (const auto &[e, t] : m_tarifsTypes)
+        if (e && t == type)
+            return e;
+    return nullptr;
+}
+
+TarifsAchats *FenetreProduitVue::tarifsAchats() const
+{
+    return m_tarifsAchats;
+}
+
+QComboBox *FenetreProduitVue::choixCompte(const QString &cle) const
+{
+    for (const auto &[m, c] : m_comptes)
+        if (m && c == cle)
+            return m;
+    return nullptr;
+}
+
 QWidget *FenetreProduitVue::ongletRecherche()
 {
     auto *w = new QWidget;
@@ -548,7 +762,7 @@ QWidget *FenetreProduitVue::ongletRecherche()
     g->addWidget(m_recherche);
     auto *histo = new QWidget(w);
     auto *h = sansMarges<QVBoxLayout>(histo, 6);
-    h->addWidget(titreSection(u"Historique"_s, histo));
+    h->addWidget(Encadre::titreSection(u"Historique"_s, histo));
     h->addWidget(ongletListe({{u"Date"_s, u"Date"_s}, {u"Texte"_s, u"Évènement"_s}},
                              m_etat->reponse ? m_etat->reponse->historique : QList<LigneBrute>()));
     g->addWidget(histo);
@@ -604,12 +818,8 @@ void FenetreProduitVue::actualiserOnglet()
         return;
     if (m_ongletCourant) {
         // Its fields leave the map with it.
-        for (auto it = m_champs.begin(); it != m_champs.end();) {
-            if (m_ongletCourant->isAncestorOf(it.value()))
-                it = m_champs.erase(it);
-            else
-                ++it;
-        }
+        oublierSous(m_champs, m_ongletCourant);
+        oublierSous(m_cases, m_ongletCourant);
         m_ongletCourant->hide();
         m_ongletCourant->deleteLater();
         m_ongletCourant = nullptr;
@@ -618,6 +828,14 @@ void FenetreProduitVue::actualiserOnglet()
     QWidget *contenu = nullptr;
     if (onglet == u"Détail"_s) {
         contenu = ongletDetail();
+    } else if (onglet == "Variances"_L1) {
+        contenu = ongletVariances();
+    } else if (onglet == u"Comptabilité"_s) {
+        contenu = ongletComptabilite();
+    } else if (onglet == "Infos"_L1) {
+        contenu = ongletInfos();
+    } else if (onglet == "Promotions"_L1) {
+        contenu = ongletTarifs();
     } else if (onglet == "Recherche"_L1) {
         contenu = ongletRecherche();
     } else if (onglet == "Auteurs"_L1 && m_etat->reponse) {
@@ -774,10 +992,49 @@ void FenetreProduitVue::actualiserChoix()
         remplir(m_choixSousFamille, elements, e.entier(u"Sous famille"_s));
         m_lignes.value(u"Sous-famille"_s)->setVisible(!sous.isEmpty());
     }
+    if (m_tarifsAchats) {
+        // A service has no supplier.
+        m_tarifsAchats->setVisible(e.valeur(u"Prestation"_s) != u"1"_s);
+        m_tarifsAchats->definirProduit(e.idCourant);
+        m_tarifsAchats->definirLignes(e.achats());
+    }
     if (m_fabricant && m_fabricant->nomCourant() != e.nomFabricant())
         m_fabricant->setNomCourant(e.nomFabricant());
+    for (const auto &[menu, cle] : m_comptes) {
+        if (!menu)
+            continue;
+        const QSignalBlocker bloque(menu);
+        menu->setCurrentIndex(menu->findData(e.valeurCle(u"Comptes"_s, cle)));
+    }
+    for (const auto &[champ, type] : m_tarifsTypes)
+        if (champ && !champ->isModified())
+            champ->setText(e.valeurCle(u"Tarifs Types"_s, type));
+    for (const auto &[zone, cle] : m_zones)
+        if (zone)
+            zone->definirTexte(e.texteMultiligne(cle));
     if (m_recherche)
         m_recherche->setText(r && r->produit ? r->produit->texte(u"Recherche"_s) : QString());
+}
+
+QCoro::Task<> FenetreProduitVue::imprimer(QString entree, bool imprimerPDF, bool panneau)
+{
+    ProduitWindow &e = *m_etat;
+    const QString marque = u"📄 "_s;
+    if (!entree.startsWith(marque) || !e.reponse || !e.reponse->produit)
+        co_return;
+    const LigneBrute p = *e.reponse->produit;
+    const QString reference = p.texte(u"Référence"_s);
+    const QString nom = ImpressionService::nomPDF(u"Produits"_s, reference.isEmpty() ? p.code() : reference,
+                                                  p.texte(u"Désignation"_s));
+    e.impressionEnCours = true;
+    Q_EMIT e.change();
+    QPointer<ProduitWindow> etat(m_etat);
+    co_await ApercuServeur::lancer(e.societe(), u"Produits"_s, p.code(), entree.mid(marque.size()), imprimerPDF,
+                                   nom, panneau, this);
+    if (!etat)
+        co_return;
+    etat->impressionEnCours = false;
+    Q_EMIT etat->change();
 }
 
 QCoro::Task<ProduitWindow::Environnement::Choix> FenetreProduitVue::demanderDepart()

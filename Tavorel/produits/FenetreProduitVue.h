@@ -1,23 +1,24 @@
 #pragma once
 
 #include "commun/FenetresValeurs.h"
+#include "produits/DetailStockView.h"
 #include "produits/ProduitWindow.h"
+#include "produits/TarifsAchats.h"
 
+#include <QComboBox>
+#include <QDialog>
 #include <QHash>
 #include <QPointer>
+#include <QToolButton>
 
 #include <functional>
 #include <QMainWindow>
 
 class BarreOutilsFiche;
 class ControleurFermetureFiche;
-class DetailStockView;
 class QCheckBox;
-class QDialog;
 class RepertoireViewModel;
-class QComboBox;
 class QLabel;
-class QToolButton;
 class QLineEdit;
 class QStackedWidget;
 class QTabBar;
@@ -57,6 +58,17 @@ public:
     // Opens the sheet that edits the configuration options.
     void ouvrirOptions();
     QDialog *feuilleOptions() const { return m_feuilleOptions; }
+    // The price field of a client type in the promotions tab (null when not shown).
+    QLineEdit *champTarifType(const QString &type) const;
+    // The account menu of a key of "Comptes" in the accounting tab (null when not shown).
+    QComboBox *choixCompte(const QString &cle) const;
+    QToolButton *menuVehicules() const { return m_menuVehicules; }
+    TarifsAchats *tarifsAchats() const;
+    // Previews or prints the product with a server print model (an entry "📄 " + model name of
+    // the print menus); other entries do nothing.
+    QCoro::Task<> imprimer(QString entree, bool imprimer, bool panneau);
+    QWidget *boutonApercu() const { return m_apercu; }
+    QWidget *boutonImprimer() const { return m_imprimer; }
     // The text of one cell of a read-only row list, chosen by the column's key.
     static QString celluleListe(const QString &cle, const LigneBrute &ligne, const FormatMonnaie &monnaie);
     BarreOutilsFiche *barreOutils() const { return m_barre; }
@@ -72,6 +84,10 @@ private:
     QWidget *blocGeneral();
     QWidget *ongletDetail();
     QWidget *ongletRecherche();
+    QWidget *ongletVariances();
+    QWidget *ongletComptabilite();
+    QWidget *ongletInfos();
+    QWidget *ongletTarifs();
     QWidget *blocPrix();
     QWidget *blocClassement();
     QWidget *ligneStock();
@@ -120,7 +136,14 @@ private:
     QPointer<DetailStockView> m_feuilleStock;
     QPointer<class ChoixClient> m_fabricant;
     QPointer<QLabel> m_recherche;
+    QList<std::pair<QPointer<QComboBox>, QString>> m_comptes;
+    QList<std::pair<QPointer<QLineEdit>, QString>> m_tarifsTypes;
+    QList<std::pair<QPointer<class ZoneTexte>, QString>> m_zones;
+    QPointer<QToolButton> m_menuVehicules;
+    QPointer<TarifsAchats> m_tarifsAchats;
     QPointer<QDialog> m_feuilleOptions;
+    QWidget *m_apercu = nullptr;
+    QWidget *m_imprimer = nullptr;
     RepertoireViewModel *m_repertoire = nullptr;
     bool m_demarre = false;
 };

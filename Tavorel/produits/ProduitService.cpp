@@ -8,11 +8,17 @@
 #include "Normalisation.h"
 #include "Reconnexion.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QUuid>
+#include <QCoroFuture>
+#include <QtConcurrent>
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <charconv>
+#include <variant>
 
 using namespace Qt::StringLiterals;
 
@@ -235,6 +241,56 @@ QCoro::Task<std::optional<QString>> ProduitService::supprimerMedia(qint64 societ
     champs.insert(u"nom"_s, nom);
     const MediasMaj r = co_await envoyer<MediasMaj>(APIEndpoint::produitMedia(), champs);
     co_return r.medias;
+}
+
+QCoro::Task<std::optional<QString>> ProduitService::envoyerMedia(qint64 societe, qint64 id, QString fichier,
+                                                                 QString commentaire, SuiviEnvoi suivi)
+{
+    const QString nom = nomEnvoi(fichier);
+    // Read off the main thread; a FIFO or a huge file is refused before any read.
+    QFuture<std::variant<QByteArray, QString>> lecture =
+        QtConcurrent::run([fichier, nom]() -> std::variant<QByteArray, QString> {
+            const QFileInfo info(fichier);
+            if (!info.isFile() || info.size() > tailleMaximale)
+                return u"Fichier trop volumineux (100 Mo au plus) : "_s + nom;
+            QFile f(fichier);
+            if (!f.open(QIODevice::ReadOnly))
+                return u"Fichier illisible : "_s + nom;
+            QByteArray octets = f.read(tailleMaximale + 1);
+            if (f.error() != QFileDevice::NoError)
+                return u"Fichier illisible : "_s + nom;
+            if (octets.size() > tailleMaximale)
+                return u"Fichier trop volumineux (100 Mo au plus) : "_s + nom;
+            return octets;
+        });
+    const std::variant<QByteArray, QString> lu = co_await lecture;
+    if (const QString *erreur = std::get_if<QString>(&lu))
+        throw ErreurFichier{*erreur};
+    const QByteArray &octets = std::get<QByteArray>(lu);
+    const QString jeton = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    const int morceaux = std::max<int>(1, int((octets.size() + tailleMorceau - 1) / tailleMorceau));
+    std::optional<QString> medias;
+    for (int i = 0; i < morceaux; ++i) {
+        if (suivi.arrete && suivi.arrete())
+            break;
+        if (suivi.progression)
+            suivi.progression(i, morceaux);
+        const qsizetype debut = qsizetype(i) * tailleMorceau;
+        const qsizetype fin = std::min<qsizetype>(octets.size(), debut + tailleMorceau);
+        Formulaire champs;
+        champs.insert(u"societe"_s, QString::number(societe));
+        champs.insert(u"id"_s, QString::number(id));
+        champs.insert(u"action"_s, u"morceau"_s);
+        champs.insert(u"nom"_s, nom);
+        champs.insert(u"jeton"_s, jeton);
+        champs.insert(u"data"_s, QString::fromLatin1(octets.mid(debut, fin - debut).toBase64()));
+        champs.insert(u"fin"_s, fin == octets.size() ? u"1"_s : u"0"_s);
+        champs.insert(u"commentaire"_s, commentaire);
+        const MediasMaj r = co_await envoyer<MediasMaj>(APIEndpoint::produitMedia(), champs);
+        if (r.medias)
+            medias = r.medias;
+    }
+    co_return medias;
 }
 
 QString ProduitService::nomEnvoi(const QString &fichier)

@@ -12,6 +12,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <optional>
 
 // The requests about one product that are not a generic record page. It keeps nothing: each
@@ -56,6 +57,28 @@ public:
     // The options are stored as one text, a carriage return between two.
     QCoro::Task<> enregistrerOptions(qint64 societe, qint64 id, QStringList valeurs);
     QCoro::Task<DetailStock> detailStock(qint64 societe, qint64 id, QString action, Formulaire champs);
+
+    // Follows an upload: told before each chunk (chunks sent so far, chunks in all); asked before
+    // each chunk whether to stop (the rest is then dropped).
+    struct SuiviEnvoi
+    {
+        std::function<void(int, int)> progression;
+        std::function<bool()> arrete;
+    };
+    // A file that cannot be sent, with the sentence that says why.
+    struct ErreurFichier
+    {
+        QString message;
+    };
+    // The largest file sent, checked on the file system before it is read.
+    static constexpr qint64 tailleMaximale = 100'000'000;
+    static constexpr qsizetype tailleMorceau = 700'000;
+    // Uploads a file in chunks sharing one token; a session that expires on a chunk is renewed
+    // and that chunk sent again. The media list of the last reply that carried one; none when
+    // no reply did (which is not an empty list). Throws APIError; ErreurFichier for a file that
+    // is not a regular file of at most 100 Mo or cannot be read (nothing is then sent).
+    QCoro::Task<std::optional<QString>> envoyerMedia(qint64 societe, qint64 id, QString fichier,
+                                                     QString commentaire, SuiviEnvoi suivi = {});
 
     QCoro::Task<ApercuMedia> apercuMedia(qint64 societe, qint64 id, QString nom);
     // The product's media list as the server now holds it; none when the reply did not say,

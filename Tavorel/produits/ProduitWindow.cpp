@@ -2,6 +2,7 @@
 
 #include "commun/Notifications.h"
 #include "gestion/OrigineFiche.h"
+#include "infos/InfosEdition.h"
 #include "produits/ProduitService.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
@@ -13,9 +14,11 @@
 #include "LectureNombre.h"
 #include "Normalisation.h"
 #include "PopupService.h"
+#include "TexteTabule.h"
 
 #include <QCoroTimer>
 #include <QDate>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -37,6 +40,8 @@ QString messageErreur(const std::exception_ptr &e, const QString &defaut)
     } catch (const APIError &a) {
         const QString t = a.errorDescription();
         return t.isEmpty() ? defaut : t;
+    } catch (const ProduitService::ErreurFichier &f) {
+        return f.message;
     } catch (...) {
         return defaut;
     }
@@ -88,6 +93,8 @@ ProduitWindow::ProduitWindow(FenetreProduit f, Environnement environnement, QObj
 {
     if (m_env.auth)
         m_origine = new OrigineFiche(*m_env.auth, this);
+    m_infos = new InfosEdition(table, this);
+    connect(m_infos, &InfosEdition::change, this, &ProduitWindow::change);
 }
 
 ProduitWindow::~ProduitWindow() = default;
@@ -131,6 +138,31 @@ double ProduitWindow::prixHTDepuisTTC(double ttc, double ecotaxe, double taux)
 qint64 ProduitWindow::entierTexte(const QString &texte)
 {
     return LectureNombre::entier(texte).value_or(0);
+}
+
+QList<LigneBrute> ProduitWindow::achats() const
+{
+    if (achatsLocaux)
+        return *achatsLocaux;
+    return reponse ? reponse->achats : QList<LigneBrute>();
+}
+
+QCoro::Task<> ProduitWindow::rechargerAchats()
+{
+    const TacheCle::Jeton jeton = m_achats.demarrer();
+    QPointer<ProduitWindow> garde(this);
+    const qint64 s = societe();
+    const qint64 id = idCourant;
+    std::optional<ProduitReponse> r;
+    try {
+        r = co_await ProduitService::partage().chargerProduit(s, id);
+    } catch (...) {
+        co_return;
+    }
+    if (!garde || !jeton)
+        co_return;
+    achatsLocaux = r->achats;
+    Q_EMIT change();
 }
 
 double ProduitWindow::montant(const QString &colonne) const
@@ -207,6 +239,328 @@ QString ProduitWindow::nomFabricant() const
     return reponse ? reponse->fabricant : QString();
 }
 
+QList<QStringList> ProduitWindow::lignesTableau(const QString &cle) const
+{
+    return TexteTabule::lignes(v.value(cle));
+}
+
+QString ProduitWindow::cellule(const QList<QStringList> &lignes, int ligne, int colonne)
+{
+    if (ligne < 0 || ligne >= lignes.size() || colonne < 0 || colonne >= lignes.at(ligne).size())
+        return {};
+    return lignes.at(ligne).at(colonne);
+}
+
+void ProduitWindow::modifierCellule(const QString &cle, int colonnes, int ligne, int colonne,
+                                    const QString &texte)
+{
+    QList<QStringList> lignes = lignesTableau(cle);
+    if (ligne < 0 || ligne >= lignes.size() || colonne < 0)
+        return;
+    QStringList &l = lignes[ligne];
+    while (l.size() < std::max(colonnes, colonne + 1))
+        l.append(QString());
+    l[colonne] = texte;
+    ecrire(cle, TexteTabule::texte(lignes));
+}
+
+void ProduitWindow::ajouterLigne(const QString &cle, int colonnes)
+{
+    QList<QStringList> lignes = lignesTableau(cle);
+    lignes.append(QStringList(colonnes, QString()));
+    ecrire(cle, TexteTabule::texte(lignes));
+}
+
+void ProduitWindow::supprimerLigne(const QString &cle, int ligne)
+{
+    QList<QStringList> lignes = lignesTableau(cle);
+    if (ligne < 0 || ligne >= lignes.size())
+        return;
+    lignes.removeAt(ligne);
+    ecrire(cle, TexteTabule::texte(lignes));
+}
+
+void ProduitWindow::ajouterVehicule(const QString &marque, const QString &modele)
+{
+    QList<QStringList> lignes = lignesTableau(u"Supports"_s);
+    lignes.append({marque, modele});
+    ecrire(u"Supports"_s, TexteTabule::texte(lignes));
+}
+
+QString ProduitWindow::valeurCle(const QString &champ, const QString &cle) const
+{
+    return TexteTabule::valeur(cle, v.value(champ));
+}
+
+void ProduitWindow::changerCle(const QString &champ, const QString &cle, const QString &valeur)
+{
+    ecrire(champ, TexteTabule::remplacerValeur(cle, valeur, v.value(champ)));
+}
+
+QString ProduitWindow::texteMultiligne(const QString &cle) const
+{
+    QString t = v.value(cle);
+    return t.replace(u'\r', u'\n');
+}
+
+void ProduitWindow::ecrireMultiligne(const QString &cle, const QString &texte)
+{
+    QString t = texte;
+    ecrire(cle, t.replace(u'\n', u'\r'));
+}
+
+QString ProduitWindow::numeroCompte(const QString &compte)
+{
+    const QStringList mots = compte.split(u' ', Qt::SkipEmptyParts);
+    return mots.isEmpty() ? QString() : mots.first();
+}
+
+QList<QStringList> ProduitWindow::lignesMedias() const
+{
+    const QList<QStringList> lignes = TexteTabule::lignes(v.value(u"Medias"_s));
+    if (!lignes.isEmpty() || !reponse)
+        return lignes;
+    QList<QStringList> r;
+    for (const ProduitReponse::Media &m : reponse->medias)
+        r.append({m.nom, m.commentaire});
+    return r;
+}
+
+QString ProduitWindow::mediaChoisiNom() const
+{
+    return cellule(lignesMedias(), mediaChoisi, 0);
+}
+
+QString ProduitWindow::commentaireMedia() const
+{
+    return cellule(lignesMedias(), mediaChoisi, 1);
+}
+
+void ProduitWindow::ecrireCommentaireMedia(const QString &texte)
+{
+    QList<QStringList> lignes = lignesMedias();
+    if (mediaChoisi < 0 || mediaChoisi >= lignes.size())
+        return;
+    QStringList &l = lignes[mediaChoisi];
+    while (l.size() < 2)
+        l.append(QString());
+    l[1] = texte;
+    ecrire(u"Medias"_s, TexteTabule::texte(lignes));
+}
+
+void ProduitWindow::choisirMedia(int index)
+{
+    if (index == mediaChoisi)
+        return;
+    mediaChoisi = index;
+    Q_EMIT change();
+}
+
+QString ProduitWindow::cleApercu(const QString &nom) const
+{
+    // The product is part of the key: a name is only unique within one product.
+    return QString::number(reponse && reponse->produit ? reponse->produit->id() : 0) + u'\n' + nom;
+}
+
+std::optional<ProduitService::ApercuMedia> ProduitWindow::apercu(const QString &nom) const
+{
+    const auto it = m_apercus.constFind(cleApercu(nom));
+    if (it == m_apercus.cend())
+        return std::nullopt;
+    return *it;
+}
+
+QCoro::Task<> ProduitWindow::chargerApercu(QString nom)
+{
+    if (nom.isEmpty() || !reponse || !reponse->produit || m_apercus.contains(cleApercu(nom)))
+        co_return;
+    if (m_origine && !m_origine->autoriser())
+        co_return;
+    const QString cle = cleApercu(nom);
+    const qint64 s = societe();
+    const qint64 id = reponse->produit->id();
+    apercuEnCours = nom;
+    erreurApercu.reset();
+    Q_EMIT change();
+    QPointer<ProduitWindow> garde(this);
+    std::optional<ProduitService::ApercuMedia> r;
+    std::exception_ptr echec;
+    try {
+        r = co_await ProduitService::partage().apercuMedia(s, id, nom);
+    } catch (...) {
+        echec = std::current_exception();
+    }
+    if (!garde)
+        co_return;
+    if (r)
+        m_apercus.insert(cle, *r);
+    else if (cleApercu(nom) == cle)
+        erreurApercu = messageErreur(echec, u"Aperçu indisponible"_s);
+    if (apercuEnCours == nom)
+        apercuEnCours.reset();
+    Q_EMIT change();
+}
+
+bool ProduitWindow::fichierAccepte(const QString &fichier)
+{
+    static const QStringList extensions = {u"jpg"_s, u"jpeg"_s, u"png"_s, u"gif"_s, u"pdf"_s};
+    return extensions.contains(QFileInfo(fichier).suffix().toLower());
+}
+
+void ProduitWindow::envoyerFichiers(const QStringList &fichiers)
+{
+    if (!reponse || !reponse->produit || fichiers.isEmpty())
+        return;
+    QStringList acceptes;
+    for (const QString &f : fichiers)
+        if (fichierAccepte(f))
+            acceptes.append(f);
+    if (acceptes.isEmpty()) {
+        erreur = u"Attention, il faut un fichier PDF, JPEG, GIF ou PNG"_s;
+        Q_EMIT change();
+        return;
+    }
+    envoisEnAttente.append(acceptes);
+    // One queue: a drop during an upload waits for it rather than racing it.
+    if (!depotEnCours)
+        traiterEnvois(m_envois.demarrer());
+    else
+        Q_EMIT change();
+}
+
+void ProduitWindow::annulerEnvois()
+{
+    envoisEnAttente.clear();
+    m_envois.annuler();
+    if (depotEnCours) {
+        depotEnCours = false;
+        Q_EMIT change();
+    }
+}
+
+QCoro::Task<> ProduitWindow::traiterEnvois(TacheCle::Jeton jeton)
+{
+    QPointer<ProduitWindow> garde(this);
+    depotEnCours = true;
+    Q_EMIT change();
+    while (garde && jeton && !envoisEnAttente.isEmpty() && reponse && reponse->produit) {
+        if (m_origine && !m_origine->autoriser())
+            break;
+        const QString fichier = envoisEnAttente.takeFirst();
+        const qint64 s = societe();
+        const qint64 id = reponse->produit->id();
+        morceauEnvoye = 0;
+        morceauxTotal = 0;
+        ProduitService::SuiviEnvoi suivi;
+        suivi.progression = [garde, jeton](int envoye, int total) {
+            if (!garde || !jeton)
+                return;
+            garde->morceauEnvoye = envoye;
+            garde->morceauxTotal = total;
+            Q_EMIT garde->change();
+        };
+        // Closing, another product or another session stop it before its next chunk.
+        suivi.arrete = [garde, jeton] {
+            return !garde || !jeton || (garde->m_origine && !garde->m_origine->autoriser());
+        };
+        std::optional<QString> medias;
+        std::exception_ptr echec;
+        try {
+            medias = co_await ProduitService::partage().envoyerMedia(s, id, fichier, QString(), suivi);
+        } catch (...) {
+            echec = std::current_exception();
+        }
+        if (!garde || !jeton)
+            co_return;
+        if (echec) {
+            erreur = messageErreur(echec, u"Envoi impossible"_s);
+            Q_EMIT change();
+            continue;
+        }
+        const QString nom = ProduitService::nomEnvoi(fichier);
+        m_apercus.remove(cleApercu(nom));
+        if (medias) {
+            appliquerMedias(*medias);
+        } else {
+            co_await rechargerMedias();
+            if (!garde || !jeton)
+                co_return;
+        }
+        const QList<QStringList> lignes = lignesMedias();
+        for (int i = 0; i < lignes.size(); ++i)
+            if (lignes.at(i).value(0) == nom) {
+                mediaChoisi = i;
+                break;
+            }
+        erreur.reset();
+        Q_EMIT change();
+    }
+    if (!garde || !jeton)
+        co_return;
+    depotEnCours = false;
+    Q_EMIT change();
+}
+
+QCoro::Task<> ProduitWindow::rechargerMedias()
+{
+    // A reply that did not say which media the product has: ask for the record again.
+    QPointer<ProduitWindow> garde(this);
+    const qint64 s = societe();
+    const qint64 id = idCourant;
+    std::optional<ProduitReponse> r;
+    try {
+        r = co_await ProduitService::partage().chargerProduit(s, id);
+    } catch (...) {
+        co_return;
+    }
+    if (!garde || !r->produit || id != idCourant)
+        co_return;
+    appliquerMedias(r->produit->texte(u"Medias"_s));
+}
+
+QCoro::Task<> ProduitWindow::effacerMedia(QString nom)
+{
+    if (!reponse || !reponse->produit || nom.isEmpty())
+        co_return;
+    if (m_origine && !m_origine->autoriser())
+        co_return;
+    QPointer<ProduitWindow> garde(this);
+    const qint64 s = societe();
+    const qint64 id = reponse->produit->id();
+    std::optional<QString> medias;
+    std::exception_ptr echec;
+    try {
+        medias = co_await ProduitService::partage().supprimerMedia(s, id, nom);
+    } catch (...) {
+        echec = std::current_exception();
+    }
+    if (!garde)
+        co_return;
+    if (echec) {
+        erreur = messageErreur(echec, u"Suppression impossible"_s);
+        Q_EMIT change();
+        co_return;
+    }
+    if (medias) {
+        appliquerMedias(*medias);
+    } else {
+        co_await rechargerMedias();
+        if (!garde)
+            co_return;
+    }
+    mediaChoisi = std::max(0, std::min(mediaChoisi, int(lignesMedias().size()) - 1));
+    Q_EMIT change();
+}
+
+void ProduitWindow::appliquerMedias(const QString &texte)
+{
+    appliqueServeur = true;
+    v.insert(u"Medias"_s, texte);
+    original.insert(u"Medias"_s, texte);
+    appliqueServeur = false;
+    Q_EMIT change();
+}
+
 QMap<QString, QString> ProduitWindow::valeursEdition(const LigneBrute &p, const FormatMonnaie &monnaie)
 {
     QMap<QString, QString> r;
@@ -245,7 +599,7 @@ FormatMonnaie ProduitWindow::monnaie() const
 
 bool ProduitWindow::modifiee() const
 {
-    return reponse && v != original;
+    return reponse && (v != original || m_infos->estModifie());
 }
 
 bool ProduitWindow::brouillonNonValide() const
@@ -344,13 +698,29 @@ QCoro::Task<> ProduitWindow::charger()
         co_return;
     }
     installer(*r);
+    QPointer<InfosEdition> infos(m_infos);
+    QCoro::Task<> lectureInfos = infos->charger(s, id);
+    co_await std::move(lectureInfos);
+    if (!garde || !jeton)
+        co_return;
+    Q_EMIT change();
 }
 
 void ProduitWindow::installer(const ProduitReponse &r)
 {
     m_page.annuler();
     appliqueServeur = true;
+    const bool autreProduit = !reponse || !reponse->produit || !r.produit || reponse->produit->id() != r.produit->id();
     reponse = r;
+    achatsLocaux.reset();
+    if (autreProduit) {
+        // A new product: its own choice, no upload of the former one going on.
+        mediaChoisi = 0;
+        apercuEnCours.reset();
+        erreurApercu.reset();
+        annulerEnvois();
+    }
+    m_achats.annuler();
     fabricantChoisi.reset();
     if (r.produit) {
         v = valeursEdition(*r.produit, monnaie());
@@ -538,6 +908,10 @@ QCoro::Task<bool> ProduitWindow::enregistrer(bool fermer)
     try {
         co_await FichePageService::shared().page(FichePageService::Phase::enregistrer, s, table, id,
                                                  code, QString(), *champs);
+        if (!garde)
+            co_return false;
+        QCoro::Task<> infos = m_infos->enregistrer();
+        co_await std::move(infos);
         if (valider)
             co_await BrouillonService::shared().valider(s, table, id, code);
     } catch (...) {

@@ -3,12 +3,14 @@
 #include "commun/FenetresValeurs.h"
 #include "commun/TacheCle.h"
 #include "produits/ProduitReponse.h"
+#include "produits/ProduitService.h"
 
 #include "FormatMonnaie.h"
 #include "Formulaire.h"
 #include "Popups.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -21,6 +23,7 @@
 
 class AuthViewModel;
 class GestionState;
+class InfosEdition;
 class OrigineFiche;
 class RepertoireViewModel;
 
@@ -80,6 +83,11 @@ public:
     // A user edit of one column: recorded, then sent after a pause (one exchange per burst).
     void ecrire(const QString &colonne, const QString &texte);
     QString valeur(const QString &colonne) const { return v.value(colonne); }
+    // The supplier price rows shown: those reloaded after a change, else the reply's.
+    QList<LigneBrute> achats() const;
+    // Reloads the product for its supplier prices only; a failure changes nothing. The last
+    // reload started wins.
+    QCoro::Task<> rechargerAchats();
     // The number typed in a column, 0 when it does not read.
     double montant(const QString &colonne) const;
     qint64 entier(const QString &colonne) const { return entierTexte(v.value(colonne)); }
@@ -94,6 +102,51 @@ public:
     QStringList listeOptions() const;
     void choisirFabricant(qint64 id, const QString &nom);
     QString nomFabricant() const;
+
+    // The tables kept as table text in one column ("Variances", "Supports", "Tarifs"): each
+    // change stores the whole table again. A row index outside the rows changes nothing.
+    QList<QStringList> lignesTableau(const QString &cle) const;
+    static QString cellule(const QList<QStringList> &lignes, int ligne, int colonne);
+    void modifierCellule(const QString &cle, int colonnes, int ligne, int colonne, const QString &texte);
+    void ajouterLigne(const QString &cle, int colonnes);
+    void supprimerLigne(const QString &cle, int ligne);
+    void ajouterVehicule(const QString &marque, const QString &modele);
+    // A key of the key/value text of a column ("Comptes", "Tarifs Types"); "" when absent.
+    QString valeurCle(const QString &champ, const QString &cle) const;
+    // "" or "0" removes the key.
+    void changerCle(const QString &champ, const QString &cle, const QString &valeur);
+    // A multi-line text column as edited (line feeds) and stored (carriage returns).
+    QString texteMultiligne(const QString &cle) const;
+    void ecrireMultiligne(const QString &cle, const QString &texte);
+    // The account number of an account text: its first word.
+    static QString numeroCompte(const QString &compte);
+
+    // Media: the rows of "Medias" (else the reply's media), the one chosen, its comment, the
+    // previews fetched (kept per product and name), the uploads waiting in one queue.
+    QList<QStringList> lignesMedias() const;
+    QString mediaChoisiNom() const;
+    QString commentaireMedia() const;
+    void ecrireCommentaireMedia(const QString &texte);
+    void choisirMedia(int index);
+    // Fetches a media's preview once; a later choice does not let an earlier reply clear its own.
+    QCoro::Task<> chargerApercu(QString nom);
+    std::optional<ProduitService::ApercuMedia> apercu(const QString &nom) const;
+    static bool fichierAccepte(const QString &fichier);
+    // Queues files for upload (the accepted ones); the queue runs one file after the other.
+    void envoyerFichiers(const QStringList &fichiers);
+    // Stops the upload before its next chunk and drops the files still waiting.
+    void annulerEnvois();
+    QCoro::Task<> effacerMedia(QString nom);
+    // A media list from the server, into `v` and `original` alike.
+    void appliquerMedias(const QString &texte);
+    int mediaChoisi = 0;
+    std::optional<QString> apercuEnCours;
+    std::optional<QString> erreurApercu;
+    bool depotEnCours = false;
+    // The upload running: its file's chunks sent and in all, files left after it.
+    int morceauEnvoye = 0;
+    int morceauxTotal = 0;
+    QStringList envoisEnAttente;
 
     // The page fields of the current values; none when a number does not read (the column is
     // then in champsInvalides).
@@ -115,6 +168,8 @@ public:
     qint64 societe() const;
     FormatMonnaie monnaie() const;
     OrigineFiche *origine() const { return m_origine; }
+    // The record's Infos and Données fields, loaded and saved with it.
+    InfosEdition *infosEdition() const { return m_infos; }
 
     FenetreProduit fenetre;
     qint64 idCourant = 0;
@@ -131,6 +186,8 @@ public:
     bool impressionEnCours = false;
     std::optional<QStringList> optionsLocales;
     std::optional<QString> fabricantChoisi;
+    // The supplier prices reloaded after a change in their list; cleared by every load.
+    std::optional<QList<LigneBrute>> achatsLocaux;
     QSet<QString> champsInvalides;
 
 Q_SIGNALS:
@@ -145,11 +202,18 @@ private:
     void changer();
     QCoro::Task<> attendrePuisEchanger(TacheCle::Jeton jeton);
     QCoro::Task<> libererBrouillon(bool abandonner, qint64 id, QString code);
+    QCoro::Task<> traiterEnvois(TacheCle::Jeton jeton);
+    QCoro::Task<> rechargerMedias();
+    QString cleApercu(const QString &nom) const;
 
     Environnement m_env;
     OrigineFiche *m_origine = nullptr; // child
+    InfosEdition *m_infos = nullptr;   // child
     TacheCle m_chargement;
     TacheCle m_page;
+    TacheCle m_achats;
+    TacheCle m_envois;
+    QHash<QString, ProduitService::ApercuMedia> m_apercus;
     // The number of each numeric column as the server last gave it, with the text it installed:
     // a column whose text is still that one goes back with the server's digits.
     QMap<QString, std::pair<double, QString>> m_nombresRecus;

@@ -1,11 +1,22 @@
 #include "BancApp.h"
+#include "BoiteMessage.h"
 #include "CaptureFenetre.h"
+#include "Ouvertures.h"
+#include "impression/ImpressionService.h"
 #include "EnvironnementEssai.h"
 #include "HorlogeEssai.h"
 #include "SessionProduit.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "produits/DetailStockView.h"
+#include "produits/Encadre.h"
 #include "produits/FenetreProduitVue.h"
+#include "produits/TableauTexte.h"
+#include "produits/EditeurTarifAchat.h"
+#include "produits/TarifsAchats.h"
+#include "repertoire/ChoixClient.h"
+#include "infos/BoutonsListe.h"
+#include "gestion/ZoneTexte.h"
+#include "infos/EncadreInfos.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
 
@@ -50,6 +61,14 @@ class TestFenetreProduitVue : public QObject
         f->resize(1120, 900);
         f->show();
         return f;
+    }
+
+    static void montrerOnglet(FenetreProduitVue *f, const QString &nom)
+    {
+        QTabBar *barre = f->barreOnglets();
+        for (int i = 0; i < barre->count(); ++i)
+            if (barre->tabText(i) == nom)
+                barre->setCurrentIndex(i);
     }
 
 private Q_SLOTS:
@@ -169,6 +188,39 @@ private Q_SLOTS:
         delete f;
     }
 
+    // The supplier prices under the detail blocks: none for a service; a change in the list
+    // reloads its rows alone, the rest of the window untouched.
+    void tarifsFournisseurs()
+    {
+        QPointer<FenetreProduitVue> f = ouvrir(210);
+        QTRY_COMPARE(f->face(), 2);
+        TarifsAchats *t = f->tarifsAchats();
+        QTRY_VERIFY(t && t->isVisible());
+        QCOMPARE(t->table()->rowCount(), 2);
+        QCOMPARE(t->produit(), 210);
+        f->champ(u"Désignation"_s)->setFocus();
+        QTest::keyClicks(f->champ(u"Désignation"_s), u" A4"_s);
+        t->boutons()->boutonAjout()->click();
+        QTRY_VERIFY(t->editeur());
+        t->editeur()->choixFournisseur()->selectionner(Contact{});
+        QVERIFY(!t->editeur()->boutonEnregistrer()->isEnabled());
+        Contact durand;
+        durand.id = 100;
+        durand.nom = u"Fournil SARL"_s;
+        t->editeur()->choixFournisseur()->selectionner(durand);
+        t->editeur()->boutonEnregistrer()->click();
+        QTRY_COMPARE(t->table()->rowCount(), 3);
+        QCOMPARE(f->etat().reponse->achats.size(), 2);
+        QCOMPARE(f->champ(u"Désignation"_s)->text(), u"Écrou hexagonal M8 inox A4"_s);
+        QVERIFY(f->etat().modifiee());
+
+        f->caseACocher(u"Prestation"_s)->click();
+        QVERIFY(t->isHidden());
+        f->caseACocher(u"Prestation"_s)->click();
+        QVERIFY(t->isVisible());
+        delete f;
+    }
+
     // The stock row: the stock, its sheet, the availability menu.
     void ligneStock()
     {
@@ -274,6 +326,178 @@ private Q_SLOTS:
         QCOMPARE(t->item(1, 0)->text(), QString());
         QVERIFY(!essai::capturer(f, u"produit-recherche"_s).isEmpty());
         QVERIFY(!f->etat().modifiee());
+        delete f;
+    }
+
+    // The variances tab: the stored rows (LF ends read as rows), a row added, typed into and
+    // removed; the supports' vehicle menu.
+    void variances()
+    {
+        QPointer<FenetreProduitVue> f = ouvrir(210);
+        QTRY_COMPARE(f->face(), 2);
+        montrerOnglet(f, u"Variances"_s);
+        QList<TableauTexte *> tableaux;
+        QTRY_COMPARE((tableaux = f->findChildren<TableauTexte *>()).size(), 2);
+        TableauTexte *variances = tableaux.at(0);
+        QTRY_VERIFY(variances->isVisible());
+        QCOMPARE(variances->nombreLignes(), 2);
+        QCOMPARE(variances->champ(0, 1)->text(), u"Rouge, Vert"_s);
+        QCOMPARE(variances->champ(1, 1)->text(), QString());
+        QVERIFY(!essai::capturer(f, u"produit-variances"_s).isEmpty());
+        variances->champ(1, 1)->setFocus();
+        QTest::keyClicks(variances->champ(1, 1), u"S, M"_s);
+        QCOMPARE(f->etat().valeur(u"Variances"_s), u"Couleur\tRouge, Vert\rTaille\tS, M"_s);
+        QVERIFY(variances->champ(1, 1)->hasFocus());
+        variances->boutonSupprimer(0)->click();
+        QTRY_COMPARE(variances->nombreLignes(), 1);
+        QCOMPARE(variances->champ(0, 0)->text(), u"Taille"_s);
+        QCOMPARE(f->etat().valeur(u"Variances"_s), u"Taille\tS, M"_s);
+
+        // Supports: the plus button adds a blank row, the menu a vehicle.
+        TableauTexte *supports = tableaux.at(1);
+        QCOMPARE(supports->nombreLignes(), 0);
+        QVERIFY(f->menuVehicules()->isEnabled());
+        QCOMPARE(f->menuVehicules()->menu()->actions().size(), 2);
+        f->menuVehicules()->menu()->actions().at(1)->trigger();
+        QTRY_COMPARE(supports->nombreLignes(), 1);
+        QCOMPARE(supports->champ(0, 1)->text(), u"208"_s);
+        qobject_cast<Encadre *>(supports->parentWidget()->parentWidget())->boutonAjouter()->click();
+        QCOMPARE(f->etat().valeur(u"Supports"_s), u"Peugeot\t208\r\t"_s);
+        QTRY_COMPARE(supports->nombreLignes(), 2);
+        delete f;
+    }
+
+    // The accounting tab: each row's menu shows its key of "Comptes"; the import row is the key
+    // "Achat Export".
+    void comptabilite()
+    {
+        QPointer<FenetreProduitVue> f = ouvrir(210);
+        QTRY_COMPARE(f->face(), 2);
+        montrerOnglet(f, u"Comptabilité"_s);
+        QTRY_VERIFY(f->choixCompte(u"Vente"_s) && f->choixCompte(u"Vente"_s)->isVisible());
+        QCOMPARE(f->choixCompte(u"Vente"_s)->currentText(), u"707000 Ventes de marchandises"_s);
+        QCOMPARE(f->choixCompte(u"Vente CEE"_s)->currentText(), u" "_s);
+        QComboBox *import = f->choixCompte(u"Achat Export"_s);
+        QCOMPARE(import->accessibleName(), u"Import"_s);
+        import->setFocus();
+        QTest::keyClick(import, Qt::Key_Down);
+        QCOMPARE(f->etat().valeur(u"Comptes"_s), u"Vente\t707000\rAchat Export\t607000"_s);
+        QComboBox *vente = f->choixCompte(u"Vente"_s);
+        vente->setFocus();
+        QTest::keyClick(vente, Qt::Key_Up);
+        QCOMPARE(f->etat().valeur(u"Comptes"_s), u"Achat Export\t607000"_s);
+        QVERIFY(f->caseACocher(u"Retenue"_s));
+        QVERIFY(!essai::capturer(f, u"produit-comptabilite"_s).isEmpty());
+        // Leaving the tab takes its checkbox away with it.
+        montrerOnglet(f, u"Détail"_s);
+        QTRY_VERIFY(!f->caseACocher(u"Retenue"_s));
+        f->caseACocher(u"Online"_s)->click();
+        delete f;
+    }
+
+    // A client type's price is taken when the field is left or Return is pressed, so that
+    // "0,50" can be typed through its "0"; emptied, the line goes.
+    void tarifsParType()
+    {
+        QPointer<FenetreProduitVue> f = ouvrir(210);
+        QTRY_COMPARE(f->face(), 2);
+        montrerOnglet(f, u"Promotions"_s);
+        QTRY_VERIFY(f->champTarifType(u"Revendeur"_s) && f->champTarifType(u"Revendeur"_s)->isVisible());
+        QLineEdit *revendeur = f->champTarifType(u"Revendeur"_s);
+        QCOMPARE(revendeur->text(), u"12"_s);
+        QCOMPARE(f->champTarifType(u"Particulier"_s)->text(), QString());
+        revendeur->setFocus();
+        revendeur->selectAll();
+        QTest::keyClicks(revendeur, u"0"_s);
+        QCOMPARE(revendeur->text(), u"0"_s);
+        QCOMPARE(f->etat().valeur(u"Tarifs Types"_s), u"Revendeur\t12"_s);
+        QTest::keyClicks(revendeur, u",50"_s);
+        QTest::keyClick(revendeur, Qt::Key_Return);
+        QCOMPARE(f->etat().valeur(u"Tarifs Types"_s), u"Revendeur\t0,50"_s);
+        QCOMPARE(revendeur->text(), u"0,50"_s);
+        QVERIFY(!essai::capturer(f, u"produit-promotions"_s).isEmpty());
+
+        // Left for another field, the price is taken too.
+        QLineEdit *particulier = f->champTarifType(u"Particulier"_s);
+        particulier->setFocus();
+        QTest::keyClicks(particulier, u"15"_s);
+        revendeur->setFocus();
+        QCOMPARE(f->etat().valeur(u"Tarifs Types"_s), u"Revendeur\t0,50\rParticulier\t15"_s);
+        revendeur->clear();
+        revendeur->setModified(true);
+        QTest::keyClick(revendeur, Qt::Key_Return);
+        QCOMPARE(f->etat().valeur(u"Tarifs Types"_s), u"Particulier\t15"_s);
+        delete f;
+    }
+
+    // The Infos tab: the record's fields, the keywords and description as multi-line texts.
+    void ongletInfos()
+    {
+        QPointer<FenetreProduitVue> f = ouvrir(210);
+        QTRY_COMPARE(f->face(), 2);
+        montrerOnglet(f, u"Infos"_s);
+        QTRY_VERIFY(f->findChild<EncadreInfos *>());
+        ZoneTexte *mots = nullptr;
+        for (ZoneTexte *z : f->findChildren<ZoneTexte *>())
+            if (z->accessibleName() == u"Mots Clés"_s)
+                mots = z;
+        QVERIFY(mots);
+        QCOMPARE(mots->texte(), u"écrou\ninox"_s);
+        mots->setFocus();
+        mots->moveCursor(QTextCursor::End);
+        QTest::keyClick(mots, Qt::Key_Return);
+        QTest::keyClicks(mots, u"M8"_s);
+        QCOMPARE(f->etat().valeur(u"Mots Clés"_s), u"écrou\rinox\rM8"_s);
+        const auto garantie = [&] {
+            for (QLineEdit *e : f->findChildren<QLineEdit *>())
+                if (e->isVisible() && e->text() == u"2 ans"_s)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(garantie());
+        QVERIFY(!essai::capturer(f, u"produit-infos"_s).isEmpty());
+        delete f;
+    }
+
+    // A server print model: the product's PDF fetched by its code and opened under a name made
+    // of its reference and designation; a failure says so; the flag is down after both.
+    void impression_data()
+    {
+        QTest::addColumn<QString>("modele");
+        QTest::addColumn<QString>("alerte");
+        QTest::newRow("aperçu") << u"Fiche produit"_s << QString();
+        QTest::newRow("échec") << u"Erreur"_s << u"Aperçu impossible"_s;
+    }
+    void impression()
+    {
+        QFETCH(QString, modele);
+        QFETCH(QString, alerte);
+        Ouvertures ouvertures;
+        QPointer<FenetreProduitVue> f = ouvrir(210);
+        QTRY_VERIFY(!f->etat().popups.impressionsWP.isEmpty());
+        auto t = f->imprimer(u"📄 "_s + modele, false, false);
+        QVERIFY(f->etat().impressionEnCours);
+        QVERIFY(essai::attendre(std::move(t)).reussi());
+        QVERIFY(!f->etat().impressionEnCours);
+        const auto envoi = banc.requetes(u"tl/bloc/app|apercu"_s).first();
+        QCOMPARE(envoi.parametre(u"code"_s), u"P210"_s);
+        QCOMPARE(envoi.parametre(u"table"_s), u"Produits"_s);
+        QCOMPARE(envoi.parametre(u"modele"_s), modele);
+        if (alerte.isEmpty()) {
+            QCOMPARE(ouvertures.urls.size(), 1);
+            QCOMPARE(ouvertures.urls.first().fileName(),
+                     ImpressionService::nomFichier(ImpressionService::nomPDF(u"Produits"_s, u"ÉCROU-M8"_s,
+                                                                             u"Écrou hexagonal M8 inox"_s)));
+            QVERIFY(ouvertures.urls.first().path().contains(u"/Produits/"_s));
+        } else {
+            QTRY_VERIFY(essai::boiteOuverte());
+            QCOMPARE(essai::boiteOuverte()->text(), alerte);
+            QVERIFY(essai::boiteOuverte()->informativeText().contains(u"Modèle d'impression inconnu."_s));
+            essai::boiteOuverte()->close();
+        }
+        // An entry that names no server model does nothing.
+        QVERIFY(essai::attendre(f->imprimer(u"Inventaire"_s, false, false)).reussi());
+        QCOMPARE(banc.nombre(u"tl/bloc/app|apercu"_s), 1);
         delete f;
     }
 

@@ -3,9 +3,13 @@
 #include "EnvironnementEssai.h"
 #include "produits/ProduitService.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -185,6 +189,110 @@ private Q_SLOTS:
         QFETCH(QString, fichier);
         QFETCH(QString, nom);
         QCOMPARE(ProduitService::nomEnvoi(fichier), nom);
+    }
+
+    // A file goes in chunks of 700,000 bytes at most, every chunk with the same token, the
+    // last one marked; the server joins them into the same bytes.
+    void envoyerMedia_data()
+    {
+        QTest::addColumn<int>("taille");
+        QTest::addColumn<QList<int>>("morceaux");
+        QTest::newRow("vide") << 0 << QList<int>{0};
+        QTest::newRow("un morceau juste") << 700000 << QList<int>{700000};
+        QTest::newRow("un octet de plus") << 700001 << QList<int>{700000, 1};
+        QTest::newRow("trois morceaux") << 1500000 << QList<int>{700000, 700000, 100000};
+    }
+    void envoyerMedia()
+    {
+        QFETCH(int, taille);
+        QFETCH(QList<int>, morceaux);
+        QTemporaryDir dossier;
+        QByteArray octets(taille, Qt::Uninitialized);
+        for (int i = 0; i < taille; ++i)
+            octets[i] = char(i * 7 + i / 251);
+        const QString chemin = dossier.filePath(u"Photo Avant.JPEG"_s);
+        QFile f(chemin);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(octets) == taille);
+        f.close();
+        QList<std::pair<int, int>> progression;
+        ProduitService::SuiviEnvoi suivi;
+        suivi.progression = [&](int i, int n) { progression.append({i, n}); };
+        const auto r = essai::attendre(ProduitService::partage().envoyerMedia(3, 210, chemin, u"face"_s, suivi));
+        QVERIFY(r.reussi());
+        QVERIFY(r.valeur->has_value() && (*r.valeur)->endsWith(u"Photo Avant.jpg\tface"_s));
+        const auto envois = banc.requetes(u"tl/bloc/app|produit-media"_s);
+        QCOMPARE(envois.size(), morceaux.size());
+        const QString jeton = envois.first().champ(u"jeton"_s);
+        QCOMPARE(jeton.size(), 36);
+        QCOMPARE(jeton, jeton.toUpper());
+        for (int i = 0; i < envois.size(); ++i) {
+            const auto &e = envois.at(i);
+            QCOMPARE(e.champ(u"action"_s), u"morceau"_s);
+            QCOMPARE(e.champ(u"nom"_s), u"Photo Avant.jpg"_s);
+            QCOMPARE(e.champ(u"jeton"_s), jeton);
+            QCOMPARE(e.champ(u"commentaire"_s), u"face"_s);
+            QCOMPARE(QByteArray::fromBase64(e.champ(u"data"_s).toLatin1()).size(), morceaux.at(i));
+            QCOMPARE(e.champ(u"fin"_s), i + 1 == envois.size() ? u"1"_s : u"0"_s);
+            QCOMPARE(progression.at(i), std::make_pair(i, int(morceaux.size())));
+        }
+        const auto apercu = essai::attendre(ProduitService::partage().apercuMedia(3, 210, u"Photo Avant.jpg"_s));
+        QVERIFY(apercu.reussi());
+        QCOMPARE(QByteArray::fromBase64(apercu.valeur->data->toLatin1()), octets);
+    }
+
+    // A session that expires between two chunks is renewed and that chunk sent again; a stop
+    // asked for drops the chunks left.
+    void envoiInterrompu()
+    {
+        QTemporaryDir dossier;
+        const QString chemin = dossier.filePath(u"notice.pdf"_s);
+        QFile f(chemin);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(QByteArray(1500000, 'x')) == 1500000);
+        f.close();
+        ProduitService::SuiviEnvoi suivi;
+        suivi.progression = [this](int i, int) {
+            if (i == 1)
+                banc.serveur.expirerSessions();
+        };
+        QVERIFY(essai::attendre(ProduitService::partage().envoyerMedia(3, 210, chemin, QString(), suivi)).reussi());
+        auto envois = banc.requetes(u"tl/bloc/app|produit-media"_s);
+        QCOMPARE(envois.size(), 4);
+        QCOMPARE(envois.at(1).champ(u"data"_s), envois.at(2).champ(u"data"_s));
+        QCOMPARE(envois.at(3).champ(u"fin"_s), u"1"_s);
+
+        banc.serveur.effacerJournal();
+        ProduitService::SuiviEnvoi arret;
+        int appels = 0;
+        arret.arrete = [&] { return ++appels > 1; };
+        const auto r = essai::attendre(ProduitService::partage().envoyerMedia(3, 210, chemin, QString(), arret));
+        QVERIFY(r.reussi());
+        QCOMPARE(banc.nombre(u"tl/bloc/app|produit-media"_s), 1);
+    }
+
+    // Only a regular file of at most 100 Mo is read; nothing is sent otherwise.
+    void fichierRefuse_data()
+    {
+        QTest::addColumn<QString>("genre");
+        QTest::newRow("tube nommé") << u"fifo"_s;
+        QTest::newRow("trop gros") << u"gros"_s;
+        QTest::newRow("absent") << u"absent"_s;
+    }
+    void fichierRefuse()
+    {
+        QFETCH(QString, genre);
+        QTemporaryDir dossier;
+        const QString chemin = dossier.filePath(u"image.png"_s);
+        if (genre == "fifo"_L1) {
+            QCOMPARE(::mkfifo(QFile::encodeName(chemin).constData(), 0600), 0);
+        } else if (genre == "gros"_L1) {
+            QFile f(chemin);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(ProduitService::tailleMaximale + 1)); // sparse: nothing written
+        }
+        const auto r = essai::attendre(ProduitService::partage().envoyerMedia(3, 210, chemin, QString()));
+        QVERIFY(r.erreur<ProduitService::ErreurFichier>());
+        QCOMPARE(r.erreur<ProduitService::ErreurFichier>()->message, u"Fichier trop volumineux (100 Mo au plus) : image.png"_s);
+        QCOMPARE(banc.nombre(u"tl/bloc/app|produit-media"_s), 0);
     }
 
     void sessionExpiree()

@@ -2,11 +2,14 @@
 #include "EnvironnementEssai.h"
 #include "HorlogeEssai.h"
 #include "SessionProduit.h"
+#include "infos/InfosEdition.h"
 #include "produits/ProduitWindow.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
 
+#include <QFile>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QLocale>
 #include <QTest>
 
@@ -477,6 +480,233 @@ private Q_SLOTS:
         QCOMPARE(w->v.value(u"Id Fabricant"_s), u"77"_s);
         QVERIFY(essai::attendre(w->charger()).reussi());
         QCOMPARE(w->nomFabricant(), u"Visserie de l'Est"_s);
+    }
+
+    // The tables kept as table text: what each operation stores.
+    void tableaux_data()
+    {
+        QTest::addColumn<QString>("avant");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("ligne");
+        QTest::addColumn<int>("colonne");
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QString>("apres");
+        QTest::newRow("ligne ajoutée à vide") << QString() << u"ajouter"_s << 0 << 0 << QString() << u"\t"_s;
+        QTest::newRow("cellule manquante") << u"a"_s << u"modifier"_s << 0 << 1 << u"x"_s << u"a\tx"_s;
+        QTest::newRow("tab et retour collés") << u"a\tb"_s << u"modifier"_s << 0 << 0 << u"1\t2\r3"_s << u"1 2 3\tb"_s;
+        QTest::newRow("fins LF et CRLF, lignes vides") << u"a\tb\n\r\nc\td\r\n"_s << u"modifier"_s << 1 << 1 << u"e"_s << u"a\tb\rc\te"_s;
+        QTest::newRow("hors des lignes") << u"a\tb"_s << u"modifier"_s << 3 << 0 << u"e"_s << u"a\tb"_s;
+        QTest::newRow("cellules en trop gardées") << u"a\tb\tc"_s << u"modifier"_s << 0 << 0 << u"z"_s << u"z\tb\tc"_s;
+        QTest::newRow("seule ligne supprimée") << u"a\tb"_s << u"supprimer"_s << 0 << 0 << QString() << QString();
+        QTest::newRow("véhicule en double") << u"Renault\tClio"_s << u"vehicule"_s << 0 << 0 << QString() << u"Renault\tClio\rRenault\tClio"_s;
+    }
+    void tableaux()
+    {
+        QFETCH(QString, avant);
+        QFETCH(QString, operation);
+        QFETCH(int, ligne);
+        QFETCH(int, colonne);
+        QFETCH(QString, texte);
+        QFETCH(QString, apres);
+        auto w = fenetre(210);
+        QVERIFY(charger(*w));
+        const QString cle = operation == "vehicule"_L1 ? u"Supports"_s : u"Variances"_s;
+        w->v.insert(cle, avant);
+        w->original = w->v;
+        if (operation == "ajouter"_L1)
+            w->ajouterLigne(cle, 2);
+        else if (operation == "modifier"_L1)
+            w->modifierCellule(cle, 2, ligne, colonne, texte);
+        else if (operation == "supprimer"_L1)
+            w->supprimerLigne(cle, ligne);
+        else
+            w->ajouterVehicule(u"Renault"_s, u"Clio"_s);
+        QCOMPARE(w->v.value(cle), apres);
+        QCOMPARE(w->modifiee(), avant != apres);
+    }
+
+    // Keys of "Comptes" and "Tarifs Types": "" and "0" remove, doubles go.
+    void cles_data()
+    {
+        QTest::addColumn<QString>("avant");
+        QTest::addColumn<QString>("cle");
+        QTest::addColumn<QString>("valeur");
+        QTest::addColumn<QString>("apres");
+        QTest::newRow("première ligne") << QString() << u"Vente"_s << u"707000"_s << u"Vente\t707000"_s;
+        QTest::newRow("dernière retirée") << u"Vente\t707000"_s << u"Vente"_s << QString() << QString();
+        QTest::newRow("zéro retire") << u"Revendeur\t12\rParticulier\t15"_s << u"Revendeur"_s << u"0"_s << u"Particulier\t15"_s;
+        QTest::newRow("0,50 gardé") << u"Revendeur\t12"_s << u"Revendeur"_s << u"0,50"_s << u"Revendeur\t0,50"_s;
+        QTest::newRow("doublon retiré") << u"Vente\t1\rAchat\t6\rVente\t2"_s << u"Vente"_s << u"3"_s << u"Vente\t3\rAchat\t6"_s;
+        QTest::newRow("doublon égal gardé") << u"Vente\t1\r\r\tx\rVente\t3"_s << u"Vente"_s << u"3"_s << u"Vente\t3\rVente\t3"_s;
+        QTest::newRow("retour dans la valeur") << QString() << u"Note"_s << u"a\rb"_s << u"Note\ta{CR}b"_s;
+    }
+    void cles()
+    {
+        QFETCH(QString, avant);
+        QFETCH(QString, cle);
+        QFETCH(QString, valeur);
+        QFETCH(QString, apres);
+        auto w = fenetre(210);
+        w->v.insert(u"Comptes"_s, avant);
+        w->changerCle(u"Comptes"_s, cle, valeur);
+        QCOMPARE(w->v.value(u"Comptes"_s), apres);
+        if (!valeur.isEmpty() && valeur != "0"_L1)
+            QCOMPARE(w->valeurCle(u"Comptes"_s, cle), valeur);
+    }
+
+    void numeroCompte_data()
+    {
+        QTest::addColumn<QString>("compte");
+        QTest::addColumn<QString>("numero");
+        QTest::newRow("numéro et libellé") << u"707000 Ventes"_s << u"707000"_s;
+        QTest::newRow("blancs devant") << u"  607000  Achats"_s << u"607000"_s;
+        QTest::newRow("blancs seuls") << u"   "_s << QString();
+    }
+    void numeroCompte()
+    {
+        QFETCH(QString, compte);
+        QFETCH(QString, numero);
+        QCOMPARE(ProduitWindow::numeroCompte(compte), numero);
+    }
+
+    // Free texts are kept with CR line ends and edited with line feeds.
+    void multiligne()
+    {
+        auto w = fenetre(210);
+        QVERIFY(charger(*w));
+        QCOMPARE(w->texteMultiligne(u"Mots Clés"_s), u"écrou\ninox"_s);
+        w->v.insert(u"Description"_s, u"a\r\nb"_s);
+        QCOMPARE(w->texteMultiligne(u"Description"_s), u"a\n\nb"_s);
+        w->ecrireMultiligne(u"Description"_s, u"a\n\nc"_s);
+        QCOMPARE(w->v.value(u"Description"_s), u"a\r\rc"_s);
+    }
+
+    // The record's Infos are loaded with it, make it modified, and are saved with it.
+    void infos()
+    {
+        auto w = fenetre(210);
+        QVERIFY(charger(*w));
+        InfosEdition *infos = w->infosEdition();
+        QCOMPARE(banc.requetes(u"tl/bloc/app|infos"_s).size(), 1);
+        QVERIFY(!infos->valeurs().isEmpty());
+        QVERIFY(!w->modifiee());
+        const QString cle = infos->valeurs().firstKey();
+        infos->definirValeur(cle, u"3 ans"_s);
+        QVERIFY(w->modifiee());
+        QVERIFY(*essai::attendre(w->enregistrer(false)).valeur);
+        QCOMPARE(banc.nombre(pointPage), 1);
+        const auto envois = banc.requetes(u"tl/bloc/app|infos"_s);
+        QVERIFY(std::any_of(envois.cbegin(), envois.cend(), [](const RequeteRecue &r) {
+            return r.champ(u"action"_s) == u"enregistrer"_s;
+        }));
+        QVERIFY(!w->modifiee());
+    }
+
+    // The media rows come from "Medias"; a comment typed goes into it as a field edit.
+    void medias()
+    {
+        auto w = fenetre(210);
+        QVERIFY(charger(*w));
+        QCOMPARE(w->lignesMedias().size(), 2);
+        QCOMPARE(w->mediaChoisiNom(), u"photo.jpg"_s);
+        QCOMPARE(w->commentaireMedia(), u"Vue de face"_s);
+        w->choisirMedia(1);
+        w->ecrireCommentaireMedia(u"Notice\tde montage"_s);
+        QCOMPARE(w->v.value(u"Medias"_s), u"photo.jpg\tVue de face\rnotice.pdf\tNotice de montage"_s);
+        QVERIFY(w->modifiee());
+        w->choisirMedia(5);
+        QCOMPARE(w->mediaChoisiNom(), QString());
+        w->ecrireCommentaireMedia(u"rien"_s);
+        QCOMPARE(w->v.value(u"Medias"_s), u"photo.jpg\tVue de face\rnotice.pdf\tNotice de montage"_s);
+    }
+
+    // A deletion whose reply leaves out the list: the record's list is read again rather than
+    // emptied, and the next exchange still carries the names and comments.
+    void suppressionSansListe()
+    {
+        auto w = fenetre(210);
+        QVERIFY(charger(*w));
+        banc.serveur.definir(u"mediasSansListe"_s, true);
+        w->choisirMedia(1);
+        QVERIFY(essai::attendre(w->effacerMedia(u"photo.jpg"_s)).reussi());
+        QCOMPARE(w->v.value(u"Medias"_s), u"notice.pdf\tNotice"_s);
+        QCOMPARE(w->original.value(u"Medias"_s), u"notice.pdf\tNotice"_s);
+        QCOMPARE(w->mediaChoisi, 0);
+        QVERIFY(!w->modifiee());
+        w->ecrire(u"Résumé"_s, u"Boîte de 50"_s);
+        QVERIFY(horloge->liberer());
+        QTRY_COMPARE(banc.nombre(pointPage), 1);
+        QCOMPARE(banc.requetes(pointPage).first().champ(u"Medias"_s), u"notice.pdf\tNotice"_s);
+    }
+
+    // A preview belongs to its product: the same name on the next product is fetched again and
+    // the choice starts over.
+    void apercuParProduit()
+    {
+        gestion->definirIdsAffiches(u"Produits"_s, {210, 212});
+        auto w = fenetre(210);
+        QVERIFY(charger(*w));
+        QVERIFY(essai::attendre(w->chargerApercu(u"photo.jpg"_s)).reussi());
+        const auto premier = w->apercu(u"photo.jpg"_s);
+        QVERIFY(premier && premier->data);
+        QVERIFY(essai::attendre(w->chargerApercu(u"photo.jpg"_s)).reussi());
+        QCOMPARE(banc.nombre(u"tl/bloc/app|produit-media"_s), 1);
+        w->choisirMedia(1);
+        QVERIFY(*essai::attendre(w->allerA(212)).valeur);
+        QCOMPARE(w->mediaChoisi, 0);
+        QVERIFY(!w->apercu(u"photo.jpg"_s));
+        QVERIFY(essai::attendre(w->chargerApercu(u"photo.jpg"_s)).reussi());
+        QCOMPARE(banc.nombre(u"tl/bloc/app|produit-media"_s), 2);
+        QVERIFY(w->apercu(u"photo.jpg"_s)->data != premier->data);
+    }
+
+    // Files dropped while an upload runs wait in the same queue: one after the other, the
+    // busy flag down once, after the last; a file of another kind is refused.
+    void fileEnvois()
+    {
+        QTemporaryDir dossier;
+        const auto fichier = [&](const QString &nom, int taille) {
+            QFile f(dossier.filePath(nom));
+            f.open(QIODevice::WriteOnly);
+            f.write(QByteArray(taille, 'a'));
+            return f.fileName();
+        };
+        auto w = fenetre(210);
+        QVERIFY(charger(*w));
+        w->envoyerFichiers({fichier(u"notes.txt"_s, 3)});
+        QCOMPARE(w->erreur, std::optional(u"Attention, il faut un fichier PDF, JPEG, GIF ou PNG"_s));
+        QVERIFY(!w->depotEnCours);
+        int descentes = 0;
+        connect(w.get(), &ProduitWindow::change, w.get(), [&, avant = true]() mutable {
+            if (avant && !w->depotEnCours)
+                ++descentes;
+            avant = w->depotEnCours;
+        });
+        w->envoyerFichiers({fichier(u"Grand.PNG"_s, 1500000)});
+        QVERIFY(w->depotEnCours);
+        w->envoyerFichiers({fichier(u"fiche.pdf"_s, 10)});
+        QTRY_VERIFY(!w->depotEnCours);
+        QCOMPARE(descentes, 1);
+        const auto envois = banc.requetes(u"tl/bloc/app|produit-media"_s);
+        QCOMPARE(envois.size(), 4);
+        QCOMPARE(envois.at(2).champ(u"nom"_s), u"Grand.png"_s);
+        QCOMPARE(envois.at(3).champ(u"nom"_s), u"fiche.pdf"_s);
+        QCOMPARE(w->mediaChoisiNom(), u"fiche.pdf"_s);
+        QVERIFY(!w->erreur);
+        QVERIFY(!w->modifiee());
+
+        // Cancelled before its first chunk: neither that file nor the one waiting is sent; the
+        // next upload runs alone.
+        banc.serveur.effacerJournal();
+        w->envoyerFichiers({fichier(u"a.png"_s, 1500000), fichier(u"b.png"_s, 5)});
+        w->annulerEnvois();
+        QVERIFY(!w->depotEnCours);
+        QVERIFY(w->envoisEnAttente.isEmpty());
+        w->envoyerFichiers({fichier(u"c.gif"_s, 5)});
+        QTRY_VERIFY(!w->depotEnCours);
+        const auto apres = banc.requetes(u"tl/bloc/app|produit-media"_s);
+        QCOMPARE(apres.size(), 1);
+        QCOMPARE(apres.first().champ(u"nom"_s), u"c.gif"_s);
     }
 
     void options()

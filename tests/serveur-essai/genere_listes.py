@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # Writes the fixtures of "tl/bloc/app|liste" (listesOnglets, listesNoms, listesLibelles,
-# listesHorodatage): 40 products, two in the trash, stamped in November and December 2026; 30
+# listesHorodatage): 40 products, two in the trash, 38 sold online, stamped in November and December 2026; 30
 # invoices (one without a code), 12 quotes, 7 discount rules (one expired), 7 editorial pages.
 import json, random, os
 ici = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
@@ -15,7 +15,9 @@ for i in range(1, 41):
                  "En vente": i % 3 != 0, "Remarque": None if i % 4 else "à revoir",
                  "Id Fournisseur": 100 + i % 3,
                  "Modification": "2026%02d%02d%02d0000" % (mois, jour, 8 + i % 10),
-                 "Données": {"Couleur": random.choice(["Rouge", "Vert", "Bleu"]), "Poids": i * 10}})
+                 "Données": {"Couleur": random.choice(["Rouge", "Vert", "Bleu"]), "Poids": i * 10},
+                 # Sold online, all but the last two: the tab's "En ligne" filter is on by default.
+                 "Online": i <= 38})
 def ecrire(nom, valeur):
     with open(os.path.join(ici, nom + ".json"), "w") as f:
         json.dump(valeur, f, ensure_ascii=False, indent=1)

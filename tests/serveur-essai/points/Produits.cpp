@@ -175,6 +175,37 @@ const Inscription inscription([](Registre &r) {
         auto fiche = ficheProduit(c.etat, id);
         if (!fiche)
             return Reponse::erreur(QStringLiteral("Produit introuvable."));
+        if (action == QLatin1String("morceau")) {
+            // The chunks of one file share a token and come in order; the last one ("fin" 1)
+            // stores the file under its name and adds it to the record's list.
+            const QString jeton = d.champ(QStringLiteral("jeton"));
+            QJsonObject envois = c.etat.objet(QStringLiteral("envoisMedias"));
+            QJsonObject envoi = envois.value(jeton).toObject();
+            if (!envoi.isEmpty() && envoi.value(QStringLiteral("nom")).toString() != nom)
+                return Reponse::erreur(QStringLiteral("Jeton d'un autre fichier."));
+            QByteArray octets = QByteArray::fromBase64(envoi.value(QStringLiteral("data")).toString().toLatin1());
+            octets += QByteArray::fromBase64(d.champ(QStringLiteral("data")).toLatin1());
+            envoi.insert(QStringLiteral("nom"), nom);
+            envoi.insert(QStringLiteral("data"), QString::fromLatin1(octets.toBase64()));
+            envois.insert(jeton, envoi);
+            c.etat.definir(QStringLiteral("envoisMedias"), envois);
+            QString texte = fiche->value(QStringLiteral("Medias")).toString();
+            if (d.champ(QStringLiteral("fin")) == QLatin1String("1")) {
+                medias.insert(nom, QJsonObject{{QStringLiteral("type"),
+                                                nom.endsWith(QLatin1String(".pdf")) ? QStringLiteral("pdf")
+                                                                                    : QStringLiteral("image")},
+                                               {QStringLiteral("data"), QString::fromLatin1(octets.toBase64())}});
+                parProduit.insert(QString::number(id), medias);
+                c.etat.definir(QStringLiteral("mediasProduits"), parProduit);
+                texte.replace(QStringLiteral("\r\n"), QStringLiteral("\r")).replace(u'\n', u'\r');
+                QStringList lignes = texte.split(u'\r', Qt::SkipEmptyParts);
+                lignes.append(nom + u'\t' + d.champ(QStringLiteral("commentaire")));
+                texte = lignes.join(u'\r');
+                fiche->insert(QStringLiteral("Medias"), texte);
+                c.etat.ecrireFiche(QStringLiteral("Produits"), *fiche);
+            }
+            return reponseMedias(c.etat, texte);
+        }
         if (action == QLatin1String("supprimer")) {
             medias.remove(nom);
             parProduit.insert(QString::number(id), medias);
@@ -221,4 +252,46 @@ void recalculerPrixProduit(const Etat &etat, QJsonObject &fiche, const QString &
         fiche.insert(QStringLiteral("Prix Vente HT"), arrondi(ttc / (1 + taux / 100)));
     else
         fiche.insert(QStringLiteral("Prix Vente TTC"), arrondi(ht * (1 + taux / 100)));
+}
+
+Reponse enregistrerAchatProduit(Etat &etat, const QString &code, const QJsonObject &champs, bool supprimer)
+{
+    if (code.isEmpty()) {
+        if (supprimer)
+            return Reponse::erreur(QStringLiteral("Tarif sans code."));
+        const qint64 produit = champs.value(QStringLiteral("Id Produit")).toVariant().toLongLong();
+        QJsonObject o = extras(etat, produit);
+        QJsonObject ligne = champs;
+        const qint64 id = etat.nouvelId();
+        ligne.insert(QStringLiteral("Id"), id);
+        ligne.insert(QStringLiteral("Code"), QStringLiteral("A%1").arg(id));
+        QJsonArray achats = o.value(QStringLiteral("achats")).toArray();
+        achats.append(ligne);
+        o.insert(QStringLiteral("achats"), achats);
+        ecrireExtras(etat, produit, o);
+        return Reponse::ok({{QStringLiteral("id"), id}});
+    }
+    const QJsonObject produits = etat.objet(QStringLiteral("produits"));
+    for (auto it = produits.begin(); it != produits.end(); ++it) {
+        QJsonObject o = it.value().toObject();
+        QJsonArray achats = o.value(QStringLiteral("achats")).toArray();
+        for (qsizetype i = 0; i < achats.size(); ++i) {
+            QJsonObject ligne = achats.at(i).toObject();
+            if (ligne.value(QStringLiteral("Code")).toString() != code)
+                continue;
+            if (supprimer) {
+                achats.removeAt(i);
+            } else {
+                for (auto c = champs.begin(); c != champs.end(); ++c)
+                    ligne.insert(c.key(), c.value());
+                achats.replace(i, ligne);
+            }
+            o.insert(QStringLiteral("achats"), achats);
+            QJsonObject tous = produits;
+            tous.insert(it.key(), o);
+            etat.definir(QStringLiteral("produits"), tous);
+            return Reponse::ok({{QStringLiteral("id"), ligne.value(QStringLiteral("Id"))}});
+        }
+    }
+    return Reponse::erreur(QStringLiteral("Tarif %1 introuvable.").arg(code));
 }

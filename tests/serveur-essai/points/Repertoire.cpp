@@ -6,6 +6,7 @@
 // deletion stamps its record with it. `repertoireGenere` (a count) adds that many generated
 // contacts to the whole directory, for loads of realistic size.
 
+#include "Produits.h"
 #include "Serveur.h"
 
 #include <QDateTime>
@@ -143,6 +144,8 @@ const Inscription inscription([](Registre &r) {
                   {{QStringLiteral("post"), post},
                    {QStringLiteral("code"), code},
                    {QStringLiteral("champs"), champs}});
+        if (post == QLatin1String("Produits Achats"))
+            return enregistrerAchatProduit(c.etat, code, champs, false);
         std::optional<QJsonObject> fiche = ficheDeCode(c.etat, post, code);
         if (!fiche)
             return Reponse::erreur(QStringLiteral("Fiche %1 introuvable.").arg(code));
@@ -161,6 +164,8 @@ const Inscription inscription([](Registre &r) {
         const QString code = c.demande.champ(QStringLiteral("code"));
         consigner(c.etat, QStringLiteral("suppressions"),
                   {{QStringLiteral("post"), post}, {QStringLiteral("code"), code}});
+        if (post == QLatin1String("Produits Achats"))
+            return enregistrerAchatProduit(c.etat, code, {}, true);
         bool dansLaListe = false;
         QJsonObject listes = c.etat.objet(QStringLiteral("listesOnglets"));
         QJsonArray lignes = listes.value(post).toArray();
