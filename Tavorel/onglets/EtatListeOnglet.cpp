@@ -151,6 +151,21 @@ ListeService &EtatListeOnglet::service() const
     return m_env.service ? *m_env.service : ListeService::shared();
 }
 
+QDate EtatListeOnglet::aujourdhui() const
+{
+    return m_env.aujourdhui ? m_env.aujourdhui()
+                            : QDateTime::currentDateTimeUtc().toTimeZone(Horodatage::zone()).date();
+}
+
+void EtatListeOnglet::setRemisesArchivees(bool archivees)
+{
+    if (m_contexte.remisesArchivees == archivees)
+        return;
+    m_contexte.remisesArchivees = archivees;
+    setSelection({});
+    appliquerFiltres();
+}
+
 qint64 EtatListeOnglet::idSociete() const
 {
     return m_env.auth && m_env.auth->societe() ? m_env.auth->societe()->id : 0;
@@ -290,8 +305,7 @@ void EtatListeOnglet::appliquerFiltres()
         lancerTri();
         return;
     }
-    m_contexte.aujourdhui = m_env.aujourdhui ? m_env.aujourdhui()
-                                             : QDateTime::currentDateTimeUtc().toTimeZone(Horodatage::zone()).date();
+    m_contexte.aujourdhui = aujourdhui();
     m_contexte.sousChamps = sousChampsOnglet();
     if (m_env.nomsRepertoire)
         m_contexte.nomsRepertoire = m_env.nomsRepertoire(idSociete());

@@ -92,6 +92,11 @@ public:
     const std::optional<QString> &erreur() const { return m_erreur; }
 
     PipelineOnglet::Contexte &contexte() { return m_contexte; }
+    const PipelineOnglet::Contexte &contexte() const { return m_contexte; }
+    // Today in Paris (the environment's clock when it has one).
+    QDate aujourdhui() const;
+    // "Remises": the archived rules rather than the active ones; the selection is emptied.
+    void setRemisesArchivees(bool archivees);
 
     // "Rédactionnels": the section and theme shown.
     const QString &sectionRedaction() const { return m_contexte.sectionRedaction; }
