@@ -1,5 +1,6 @@
 #include "onglets/ListeOngletView.h"
 #include "onglets/NiveauRappel.h"
+#include "onglets/AttacheRemise.h"
 #include "onglets/OrdreRemises.h"
 
 #include "onglets/LargeursColonne.h"
@@ -860,6 +861,16 @@ QMenu *ListeOngletView::menu(const QList<qint64> &ids, QWidget *parent)
                                                                : u"Ouvrir l'achat"_s);
             connect(a, &QAction::triggered, this, [this, ids] { ouvrir(ids); });
         }
+    }
+    if (m_onglet == u"Produits"_s) {
+        QAction *a = m->addAction(u"Attacher à une remise…"_s);
+        connect(a, &QAction::triggered, this, [this, ids] {
+            const auto &s = m_etat->snapshot();
+            const QStringList refs = s ? AttacheRemise::references(
+                                             s->lignes, QSet<qint64>(ids.cbegin(), ids.cend()))
+                                       : QStringList();
+            lancerDetache(AttacheRemise::attacher(m_etat->idSociete(), refs, this));
+        });
     }
     if (m_onglet == u"Factures"_s && m_etat->snapshot()) {
         QMenu *rappels = m->addMenu(u"Niveau de rappel"_s);

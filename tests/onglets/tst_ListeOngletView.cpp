@@ -189,7 +189,7 @@ private Q_SLOTS:
                            u"Dupliquer cette fiche"_s, u"Supprimer cette fiche"_s};
         QTest::newRow("deux produits")
             << u"Produits"_s << QList<qint64>{1, 2}
-            << QStringList{u"Dupliquer les 2 fiches sélectionnées"_s,
+            << QStringList{u"Attacher à une remise…"_s, u"Dupliquer les 2 fiches sélectionnées"_s,
                            u"Supprimer les 2 fiches sélectionnées"_s};
         QTest::newRow("une remise") << u"Remises"_s << QList<qint64>{901}
                                     << QStringList{u"Ouvrir la remise"_s,
