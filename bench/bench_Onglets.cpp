@@ -153,12 +153,12 @@ void BM_FramePipeline(benchmark::State &state)
     PipelineOnglet::Contexte ctx;
     ctx.onglet = QStringLiteral("Factures");
     ctx.aujourdhui = QDate(2026, 12, 16);
-    QHash<qint64, QString> textes;
-    gestion.setTexte(QStringLiteral("ma"));
-    PipelineOnglet::executer(ctx, gestion, d.snapshot, d.ordre, textes);
+    // Built off the main thread when the snapshot is installed.
+    const PipelineOnglet::TextesRecherche textes = PipelineOnglet::construireTextes(ctx, d.snapshot);
     gestion.setTexte(QStringLiteral("mar"));
     for (auto _ : state)
-        benchmark::DoNotOptimize(PipelineOnglet::executer(ctx, gestion, d.snapshot, d.ordre, textes));
+        benchmark::DoNotOptimize(
+            PipelineOnglet::executer(ctx, gestion, d.snapshot, d.ordre, &textes));
 }
 
 } // namespace

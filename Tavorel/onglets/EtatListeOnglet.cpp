@@ -291,6 +291,43 @@ void EtatListeOnglet::lancerTri()
     }(moi, jeton, table, tri, version));
 }
 
+bool EtatListeOnglet::textesAJour(const Textes &t) const
+{
+    return t.textes && t.version == m_versionSnapshot && t.noms == m_contexte.nomsRepertoire &&
+           t.clientsParPiece == m_contexte.clientsParPiece;
+}
+
+void EtatListeOnglet::lancerTextes()
+{
+    if (!m_snapshot || textesAJour(m_textes) || m_versionTextesEnCours == m_versionSnapshot)
+        return;
+    const TacheCle::Jeton jeton = m_tacheTextes.demarrer();
+    m_versionTextesEnCours = m_versionSnapshot;
+    Textes cible;
+    cible.version = m_versionSnapshot;
+    cible.noms = m_contexte.nomsRepertoire;
+    cible.clientsParPiece = m_contexte.clientsParPiece;
+    QPointer<EtatListeOnglet> moi(this);
+    lancerDetache([](QPointer<EtatListeOnglet> moi, TacheCle::Jeton jeton, Textes cible,
+                     PipelineOnglet::Contexte ctx, ListeSnapshot snapshot) -> QCoro::Task<> {
+        const QFuture<PipelineOnglet::TextesRecherche> f = QtConcurrent::run(
+            [ctx = std::move(ctx), snapshot = std::move(snapshot)] {
+                return PipelineOnglet::construireTextes(ctx, snapshot);
+            });
+        PipelineOnglet::TextesRecherche textes = co_await f;
+        // Only the texts of the newest request for the rows in place are kept.
+        if (!moi || !jeton)
+            co_return;
+        moi->m_versionTextesEnCours.reset();
+        cible.textes =
+            std::make_shared<const PipelineOnglet::TextesRecherche>(std::move(textes));
+        if (cible.version != moi->m_versionSnapshot)
+            co_return;
+        moi->m_textes = std::move(cible);
+        moi->appliquerFiltres();
+    }(moi, jeton, std::move(cible), m_contexte, *m_snapshot));
+}
+
 void EtatListeOnglet::appliquerFiltres()
 {
     if (!m_snapshot) {
@@ -309,8 +346,14 @@ void EtatListeOnglet::appliquerFiltres()
     m_contexte.sousChamps = sousChampsOnglet();
     if (m_env.nomsRepertoire)
         m_contexte.nomsRepertoire = m_env.nomsRepertoire(idSociete());
-    PipelineOnglet::Resultat r = PipelineOnglet::executer(m_contexte, *m_env.gestion, *m_snapshot,
-                                                          *m_triees, m_textesRecherche);
+    PipelineOnglet::Resultat r =
+        PipelineOnglet::executer(m_contexte, *m_env.gestion, *m_snapshot, *m_triees,
+                                 textesAJour(m_textes) ? m_textes.textes.get() : nullptr);
+    // A search before the rows' texts are built keeps the rows shown until they are.
+    if (r.textesManquants) {
+        lancerTextes();
+        return;
+    }
     // Only the tab in front widens its own period: a list behind it never rewrites filters.
     if (r.elargissement && actif()) {
         m_env.gestion->setFiltresActifs(*r.elargissement);
@@ -337,8 +380,10 @@ void EtatListeOnglet::installer(ListeSnapshot snapshot, const QList<TriCle> &tri
         m_triees = std::move(triees);
     else
         m_triees.reset();
-    m_textesRecherche.clear();
     Q_EMIT snapshotChange();
+    // The tab in front has its search texts ready before the next keystroke.
+    if (actif())
+        lancerTextes();
     appliquerFiltres();
 }
 
@@ -375,7 +420,6 @@ QCoro::Task<> EtatListeOnglet::afficher()
         m_snapshot.reset();
         ++m_versionSnapshot;
         m_triees.reset();
-        m_textesRecherche.clear();
         m_lignes.clear();
         m_totaux.clear();
         m_societeAffichee = c;
