@@ -1,5 +1,6 @@
 #include "onglets/EtatListeOnglet.h"
 
+#include "onglets/DistinctsOnglet.h"
 #include "onglets/SectionsRedaction.h"
 #include "onglets/TriLignes.h"
 
@@ -291,6 +292,28 @@ void EtatListeOnglet::lancerTri()
     }(moi, jeton, table, tri, version));
 }
 
+void EtatListeOnglet::analyserLignes()
+{
+    if (!m_snapshot || m_tailleAnalysee == m_snapshot->lignes.taille())
+        return;
+    m_tailleAnalysee = m_snapshot->lignes.taille();
+    const TacheCle::Jeton jeton = m_tacheDistincts.demarrer();
+    QPointer<EtatListeOnglet> moi(this);
+    lancerDetache([](QPointer<EtatListeOnglet> moi, TacheCle::Jeton jeton, QString onglet,
+                     QDate jour, ListeSnapshot snapshot, qint64 societe) -> QCoro::Task<> {
+        const QFuture<QHash<QString, QStringList>> f =
+            QtConcurrent::run([onglet, jour, snapshot = std::move(snapshot)] {
+                return DistinctsOnglet::calculer(onglet, jour, snapshot);
+            });
+        QHash<QString, QStringList> distincts = co_await f;
+        // Another company's rows or a newer analysis: nothing is published.
+        if (!moi || !jeton || moi->m_societeAffichee != societe || !moi->m_gardeGestion)
+            co_return;
+        if (!distincts.isEmpty())
+            moi->m_env.gestion->definirDistincts(onglet, distincts);
+    }(moi, jeton, m_onglet, aujourdhui(), *m_snapshot, m_societeAffichee));
+}
+
 bool EtatListeOnglet::textesAJour(const Textes &t) const
 {
     return t.textes && t.version == m_versionSnapshot && t.noms == m_contexte.nomsRepertoire &&
@@ -381,6 +404,7 @@ void EtatListeOnglet::installer(ListeSnapshot snapshot, const QList<TriCle> &tri
     else
         m_triees.reset();
     Q_EMIT snapshotChange();
+    analyserLignes();
     // The tab in front has its search texts ready before the next keystroke.
     if (actif())
         lancerTextes();
@@ -422,6 +446,7 @@ QCoro::Task<> EtatListeOnglet::afficher()
         m_triees.reset();
         m_lignes.clear();
         m_totaux.clear();
+        m_tailleAnalysee.reset();
         m_societeAffichee = c;
         Q_EMIT snapshotChange();
         Q_EMIT lignesChange();

@@ -161,6 +161,11 @@ private:
     bool textesAJour(const Textes &t) const;
     // Builds the search texts off the main thread; the filters run again once they are in.
     void lancerTextes();
+    // The quick filters' values found in the rows, published off the main thread when the
+    // number of cached rows changes.
+    void analyserLignes();
+    std::optional<qsizetype> m_tailleAnalysee;
+    TacheCle m_tacheDistincts;
     Textes m_textes;
     TacheCle m_tacheTextes;
     std::optional<quint64> m_versionTextesEnCours;

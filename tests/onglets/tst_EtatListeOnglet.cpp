@@ -312,6 +312,8 @@ private Q_SLOTS:
         QTRY_VERIFY(fini(*f) && fini(*d));
         QTRY_VERIFY(f->textesPrets());
         QVERIFY(!d->textesPrets());
+        // The quick filters' values found in the rows are published too.
+        QTRY_VERIFY(gestion->distincts().value(factures).contains(u"N-Id Représentant"_s));
 
         gestion->setTexte(u"beaulieu"_s);
         QTRY_VERIFY(f->idsAffiches().isEmpty());
