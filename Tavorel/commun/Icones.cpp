@@ -70,6 +70,7 @@ constexpr Symbole table[] = {
     {"gearshape", "gearshape"},
     {"gift", "gift"},
     {"globe", "globe"},
+    {"safari", "globe"},
     {"hand.thumbsdown", "hand.thumbsdown"},
     {"hand.thumbsup", "hand.thumbsup"},
     {"hourglass", "hourglass"},

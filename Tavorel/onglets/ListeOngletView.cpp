@@ -20,6 +20,7 @@
 #include "commun/TexteMenu.h"
 #include "commun/TexteSecondaire.h"
 #include "gestion/BarreOutilsGestion.h"
+#include "gestion/BoutonsSousOnglets.h"
 #include "gestion/SpinnerGestion.h"
 #include "gestion/VueIconeEtat.h"
 #include "listes/DelegueGrille.h"
@@ -40,6 +41,7 @@
 #include "TextesCellules.h"
 
 #include <QButtonGroup>
+#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QPainter>
@@ -809,6 +811,33 @@ void ListeOngletView::construirePied(QWidget *pied)
         l->addWidget(bouton);
         m_boutons.append(bouton);
     }
+    if (m_onglet == u"Rédactionnels"_s) {
+        auto *bouton = new QPushButton(Icones::icone(u"safari"_s), u"Back-office"_s, pied);
+        bouton->setObjectName(u"backOffice"_s);
+        bouton->setToolTip(u"Ouvrir les rédactionnels dans le back-office du site"_s);
+        connect(bouton, &QPushButton::clicked, this,
+                [] { QDesktopServices::openUrl(adresseBackOffice(urlServeur())); });
+        l->addWidget(bouton);
+        m_boutons.append(bouton);
+    }
+    if (GestionState *g = m_etat->gestion()) {
+        auto *sousOnglets = new BoutonsSousOnglets(*g, pied);
+        const AuthViewModel *a = m_env.etat.auth;
+        sousOnglets->setOnglets(a && a->utilisateur() ? a->utilisateur()->onglets : QStringList());
+        l->addWidget(sousOnglets);
+    }
+}
+
+QUrl ListeOngletView::adresseBackOffice(const QUrl &serveur)
+{
+    // The server's base ends with the application's folder: the site root is one level up.
+    QUrl u = serveur;
+    QString chemin = u.path();
+    if (chemin.endsWith(u'/'))
+        chemin.chop(1);
+    chemin = chemin.left(chemin.lastIndexOf(u'/') + 1);
+    u.setPath(chemin + u"admin/redactionnels"_s);
+    return u;
 }
 
 void ListeOngletView::actualiserPied()

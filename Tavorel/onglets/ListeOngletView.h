@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QSet>
+#include <QUrl>
 #include <QWidget>
 
 #include <QCoroTask>
@@ -88,6 +89,9 @@ public:
 
     // "Chargement de Factures…": the tab's display name in the loading text.
     static QString texteChargement(const QString &onglet);
+    // The site's editorial back-office: the server's base address up one folder, then
+    // "admin/redactionnels".
+    static QUrl adresseBackOffice(const QUrl &serveur);
     // "350 fiches affichées sur 12 000", "0 fiches".
     static QString texteCompte(qsizetype affiches, qsizetype total);
 

@@ -7,6 +7,7 @@
 #include "onglets/ListeOngletView.h"
 #include "onglets/OrdreRemises.h"
 #include "gestion/BarreOutilsGestion.h"
+#include "gestion/BoutonsSousOnglets.h"
 
 #include "listes/BarreTotaux.h"
 #include "listes/ChampsParTable.h"
@@ -113,6 +114,23 @@ private Q_SLOTS:
         QThreadPool::globalInstance()->waitForDone();
         gestion.reset();
         auth.reset();
+    }
+
+    void adresseBackOffice_data()
+    {
+        QTest::addColumn<QString>("serveur");
+        QTest::addColumn<QString>("attendue");
+        QTest::newRow("dossier app") << u"https://exemple.fr/app/"_s
+                                     << u"https://exemple.fr/admin/redactionnels"_s;
+        QTest::newRow("sous-dossier") << u"https://exemple.fr:8443/site/app/"_s
+                                      << u"https://exemple.fr:8443/site/admin/redactionnels"_s;
+    }
+
+    void adresseBackOffice()
+    {
+        QFETCH(QString, serveur);
+        QFETCH(QString, attendue);
+        QCOMPARE(ListeOngletView::adresseBackOffice(QUrl(serveur)).toString(), attendue);
     }
 
     void textes()
@@ -595,6 +613,10 @@ private Q_SLOTS:
         QCOMPARE(sections, (QStringList{u"Menus*"_s, u"Pages"_s, u"Actualités"_s, u"Recettes"_s,
                                        u"Offline"_s}));
         QVERIFY(v->barreThemes()->isHidden());
+        // The footer ends with the back-office and the buttons of the related tabs.
+        QCOMPARE(v->boutonsPied().size(), 1);
+        QCOMPARE(v->boutonsPied().first()->text(), u"Back-office"_s);
+        QVERIFY(v->findChild<BoutonsSousOnglets *>());
         auto *synchro = v->findChild<QLabel *>(u"synchro"_s);
         QVERIFY(synchro->text().startsWith(u"Synchronisé le "_s));
         QTRY_VERIFY(synchro->width() >= synchro->sizeHint().width());
