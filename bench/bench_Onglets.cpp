@@ -1,7 +1,9 @@
 // A tab list of 50,000 rows: sorting it by one column (a number, an amount written as text, a
-// text) and one keystroke of the search (the last 30 days, a quick filter, a criterion and a
-// three-letter word), each against its baseline in the same run.
+// text), one keystroke of the search (the last 30 days, a quick filter, a criterion and a
+// three-letter word) and the quick filters' values found in the rows (200 and 20,000 distinct
+// texts), each against its baseline in the same run.
 #include "GenerateurListe.h"
+#include "onglets/DistinctsOnglet.h"
 #include "onglets/PipelineOnglet.h"
 #include "onglets/TriLignes.h"
 #include "session/GestionState.h"
@@ -153,16 +155,66 @@ void BM_FramePipeline(benchmark::State &state)
     PipelineOnglet::Contexte ctx;
     ctx.onglet = QStringLiteral("Factures");
     ctx.aujourdhui = QDate(2026, 12, 16);
-    QHash<qint64, QString> textes;
-    gestion.setTexte(QStringLiteral("ma"));
-    PipelineOnglet::executer(ctx, gestion, d.snapshot, d.ordre, textes);
+    // Built off the main thread when the snapshot is installed.
+    const PipelineOnglet::TextesRecherche textes = PipelineOnglet::construireTextes(ctx, d.snapshot);
     gestion.setTexte(QStringLiteral("mar"));
     for (auto _ : state)
-        benchmark::DoNotOptimize(PipelineOnglet::executer(ctx, gestion, d.snapshot, d.ordre, textes));
+        benchmark::DoNotOptimize(
+            PipelineOnglet::executer(ctx, gestion, d.snapshot, d.ordre, &textes));
+}
+
+const QString colonnesDistinctes[] = {QStringLiteral("Catégorie"),
+                                      QStringLiteral("Référence Client")};
+
+// Baseline of the quick filters' values: a QSet of the column's texts already converted, then
+// sorted.
+void BM_DistinctsBase(benchmark::State &state)
+{
+    const Donnees &d = donnees();
+    const TableLignes &t = d.snapshot.lignes;
+    const int c = t.colonne(colonnesDistinctes[state.range(0)]);
+    std::vector<QString> textes;
+    for (qsizetype i = 0; i < nombreLignes; ++i)
+        textes.push_back(t.texte(i, c));
+    for (auto _ : state) {
+        QSet<QString> vus;
+        for (const QString &x : textes)
+            if (!x.isEmpty())
+                vus.insert(x);
+        QStringList l(vus.cbegin(), vus.cend());
+        std::sort(l.begin(), l.end());
+        benchmark::DoNotOptimize(l.data());
+    }
+    state.SetLabel(colonnesDistinctes[state.range(0)].toStdString());
+}
+
+// The values as the list computes them, off the main thread (texts told apart on their bytes).
+void BM_Distincts(benchmark::State &state)
+{
+    const Donnees &d = donnees();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            DistinctsOnglet::valeurs(d.snapshot, colonnesDistinctes[state.range(0)]));
+    state.SetLabel(colonnesDistinctes[state.range(0)].toStdString());
+}
+
+// What the main thread does with them: publishing a computed map.
+void BM_DistinctsPublication(benchmark::State &state)
+{
+    const Donnees &d = donnees();
+    QHash<QString, QStringList> m;
+    for (const QString &c : colonnesDistinctes)
+        m.insert(c, DistinctsOnglet::valeurs(d.snapshot, c));
+    GestionState gestion;
+    for (auto _ : state)
+        gestion.definirDistincts(QStringLiteral("Factures"), m);
 }
 
 } // namespace
 
+BENCHMARK(BM_DistinctsBase)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Distincts)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DistinctsPublication)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TriParDoublePrecalcule)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TriComparaisonEcrite)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TriCles)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

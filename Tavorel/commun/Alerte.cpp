@@ -5,6 +5,8 @@
 
 #include "APIError.h"
 
+#include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -55,6 +57,19 @@ QCoro::Task<int> demander(Question question, QWidget *parent)
         boite->setDefaultButton(boutons.first());
     if (boutons.size() >= 2)
         boite->setEscapeButton(boutons.last());
+    if (question.accessoire) {
+        // Between the texts and the buttons.
+        auto *grille = qobject_cast<QGridLayout *>(boite->layout());
+        auto *bas = boite->findChild<QDialogButtonBox *>();
+        if (grille && bas) {
+            const int rang = grille->rowCount();
+            grille->removeWidget(bas);
+            grille->addWidget(question.accessoire, rang, 1, 1, grille->columnCount() - 1);
+            grille->addWidget(bas, rang + 1, 0, 1, grille->columnCount());
+        } else {
+            question.accessoire->setParent(boite);
+        }
+    }
     boite->open();
     co_await FinDialogue(boite);
     if (!boite)

@@ -34,6 +34,8 @@ struct Question
     QString message;
     QStringList boutons{QStringLiteral("OK")};
     QStringList destructifs;
+    // Shown under the texts (a list to choose from...); the box takes it.
+    QWidget *accessoire = nullptr;
 };
 QCoro::Task<int> demander(Question question, QWidget *parent);
 

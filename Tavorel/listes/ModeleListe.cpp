@@ -5,9 +5,13 @@
 #include "LigneBrute.h"
 #include "TextesCellules.h"
 
+#include "commun/Icones.h"
+
 #include <QColor>
+#include <QFont>
 #include <QGuiApplication>
 #include <QHash>
+#include <QMimeData>
 #include <QPalette>
 #include <QSet>
 
@@ -80,7 +84,7 @@ void ModeleListe::setColonnes(const QList<ColonneSpec> &colonnes)
     endResetModel();
 }
 
-void ModeleListe::setTexteParticulier(TexteParticulier f)
+void ModeleListe::setCelluleParticuliere(CelluleParticuliere f)
 {
     m_particulier = std::move(f);
     if (!m_lignes.empty() && !m_colonnes.isEmpty())
@@ -346,11 +350,16 @@ QString ModeleListe::texteCellule(qsizetype ligne, int colonne) const
     if (colonne < 0 || colonne >= m_colonnes.size() || ligne < 0 ||
         ligne >= m_snapshot.lignes.taille())
         return {};
-    if (m_particulier) {
-        if (auto t = m_particulier(m_snapshot, ligne, m_colonnes.at(colonne)))
-            return *t;
-    }
+    if (const auto c = particuliere(ligne, colonne))
+        return c->texte;
     return texteSelonGenre(ligne, colonne);
+}
+
+std::optional<ModeleListe::Cellule> ModeleListe::particuliere(qsizetype ligne, int colonne) const
+{
+    if (!m_particulier)
+        return std::nullopt;
+    return m_particulier(m_snapshot, ligne, m_colonnes.at(colonne));
 }
 
 QString ModeleListe::texteSelonGenre(qsizetype ligne, int colonne) const
@@ -428,7 +437,26 @@ QVariant ModeleListe::data(const QModelIndex &index, int role) const
         return texteCellule(ligne, colonne);
     case Qt::TextAlignmentRole:
         return int(m_lectures[std::size_t(colonne)].alignement);
+    case Qt::DecorationRole:
+        if (const auto c = particuliere(ligne, colonne); c && !c->symbole.isEmpty())
+            return c->couleur.isValid() ? Icones::icone(c->symbole, c->couleur)
+                                        : Icones::icone(c->symbole);
+        return {};
+    case Qt::FontRole:
+        if (const auto c = particuliere(ligne, colonne); c && c->gras) {
+            QFont f;
+            f.setWeight(QFont::DemiBold);
+            return f;
+        }
+        return {};
+    case Qt::ToolTipRole:
+    case Qt::AccessibleTextRole:
+        if (const auto c = particuliere(ligne, colonne); c && !c->aide.isEmpty())
+            return c->aide;
+        return {};
     case Qt::ForegroundRole: {
+        if (const auto c = particuliere(ligne, colonne))
+            return c->couleur.isValid() ? QVariant(c->couleur) : QVariant();
         const ColonneSpec &spec = m_colonnes.at(colonne);
         const Lecture &l = m_lectures[std::size_t(colonne)];
         if (spec.genre == Genre::montant) {
@@ -467,6 +495,72 @@ QVariant ModeleListe::headerData(int section, Qt::Orientation orientation, int r
     default:
         return {};
     }
+}
+
+Qt::ItemFlags ModeleListe::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (m_glissement.deposer && !index.isValid())
+        f |= Qt::ItemIsDropEnabled;
+    if (m_glissement.texte && index.isValid() && index.row() < rowCount())
+        f |= Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    return f;
+}
+
+QStringList ModeleListe::mimeTypes() const
+{
+    return {QStringLiteral("text/plain")};
+}
+
+QMimeData *ModeleListe::mimeData(const QModelIndexList &indexes) const
+{
+    if (!m_glissement.texte)
+        return nullptr;
+    QList<int> rangs;
+    for (const QModelIndex &i : indexes)
+        if (i.isValid() && !rangs.contains(i.row()))
+            rangs.append(i.row());
+    std::sort(rangs.begin(), rangs.end());
+    QStringList textes;
+    for (const int r : std::as_const(rangs)) {
+        const QString t = m_glissement.texte(id(r));
+        if (t.isEmpty())
+            return nullptr;
+        textes.append(t);
+    }
+    if (textes.isEmpty())
+        return nullptr;
+    auto *donnees = new QMimeData;
+    donnees->setText(textes.join(u'\n'));
+    return donnees;
+}
+
+Qt::DropActions ModeleListe::supportedDragActions() const
+{
+    // A copy: the view never removes the dragged rows itself.
+    return m_glissement.texte ? Qt::CopyAction : Qt::IgnoreAction;
+}
+
+Qt::DropActions ModeleListe::supportedDropActions() const
+{
+    return m_glissement.deposer ? Qt::CopyAction | Qt::MoveAction : Qt::IgnoreAction;
+}
+
+bool ModeleListe::canDropMimeData(const QMimeData *data, Qt::DropAction, int, int,
+                                  const QModelIndex &) const
+{
+    return m_glissement.deposer && data && data->hasText();
+}
+
+bool ModeleListe::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                               const QModelIndex &parent)
+{
+    if (!canDropMimeData(data, action, row, column, parent))
+        return false;
+    // Between rows the view gives the row; on a row, that row (its place goes to the drop).
+    const int position = row >= 0 ? row : parent.isValid() ? parent.row() : rowCount();
+    m_glissement.deposer(position, data->text().split(u'\n', Qt::SkipEmptyParts));
+    return true;
 }
 
 #include "moc_ModeleListe.cpp"

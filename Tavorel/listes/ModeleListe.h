@@ -4,6 +4,7 @@
 #include "listes/ListeSnapshot.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -31,10 +32,28 @@ public:
         RoleCle,
     };
 
-    // A tab's own reading of some cells, tried before the column's kind: a text, or none to let
-    // the kind decide (linked codes, stock texts...).
-    using TexteParticulier = std::function<std::optional<QString>(const ListeSnapshot &, qsizetype,
-                                                                  const ColonneSpec &)>;
+    // A cell that a tab reads its own way: a text, a symbol of the icon table, a colour, a weight
+    // and a help text (tooltip and accessible text).
+    struct Cellule
+    {
+        QString texte;
+        QString symbole;
+        QColor couleur; // invalid: the row's own
+        bool gras = false;
+        QString aide;
+
+        bool operator==(const Cellule &) const = default;
+        static Cellule deTexte(QString t)
+        {
+            Cellule c;
+            c.texte = std::move(t);
+            return c;
+        }
+    };
+    // A tab's own reading of some cells, tried before the column's kind: a cell, or none to let
+    // the kind decide (linked codes, stock texts, symbols...).
+    using CelluleParticuliere = std::function<std::optional<Cellule>(
+        const ListeSnapshot &, qsizetype, const ColonneSpec &)>;
 
     explicit ModeleListe(QObject *parent = nullptr);
 
@@ -61,7 +80,16 @@ public:
     // The positions of the rows shown whose id is in the set, ascending (a selection by ids).
     QList<int> rangsDe(const QSet<qint64> &ids) const;
 
-    void setTexteParticulier(TexteParticulier f);
+    void setCelluleParticuliere(CelluleParticuliere f);
+
+    // Rows dragged as text/plain, one line per row; texts dropped at an insertion position
+    // between rows (0 up to the number of rows). A row whose text is empty does not drag.
+    struct Glissement
+    {
+        std::function<QString(qint64 id)> texte;
+        std::function<void(int position, const QStringList &textes)> deposer;
+    };
+    void setGlissement(Glissement glissement) { m_glissement = std::move(glissement); }
 
     // The text of a cell of the snapshot under a column of this model.
     QString texteCellule(qsizetype ligne, int colonne) const;
@@ -82,6 +110,15 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    Qt::DropActions supportedDragActions() const override;
+    Qt::DropActions supportedDropActions() const override;
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                         const QModelIndex &parent) const override;
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
 
 private:
     // What a column reads of the snapshot, worked out once per snapshot and column list.
@@ -94,6 +131,7 @@ private:
     };
 
     void preparerLectures();
+    std::optional<Cellule> particuliere(qsizetype ligne, int colonne) const;
     void remplacerLignes(std::vector<qsizetype> lignes, bool memeSnapshot);
     QString texteSelonGenre(qsizetype ligne, int colonne) const;
     QString texteLie(qsizetype ligne, const std::vector<int> &cles,
@@ -106,5 +144,6 @@ private:
     std::vector<qsizetype> m_lignes;
     std::vector<int> m_clesNoms;
     std::vector<int> m_clesLibelles;
-    TexteParticulier m_particulier;
+    CelluleParticuliere m_particulier;
+    Glissement m_glissement;
 };

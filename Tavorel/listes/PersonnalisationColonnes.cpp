@@ -57,9 +57,13 @@ QString PersonnalisationColonnes::cleReglage(const QString &onglet)
 PersonnalisationColonnes PersonnalisationColonnes::pourContacts(const QString &onglet,
                                                                 ColonnesStore &store)
 {
-    for (const QByteArray &texte : {store.brut().value(onglet).toUtf8(),
-                                     Reglages::texte(cleReglage(onglet)).toUtf8(),
-                                     ColonneSpec::jeuParDefaut(onglet)}) {
+    // The copy in memory wins over the settings, even when it does not decode: a damaged
+    // layout then gives the default set, never an older stored one.
+    const QMap<QString, QString> brut = store.brut();
+    const auto memoire = brut.constFind(onglet);
+    const QByteArray stocke = memoire != brut.cend() ? memoire->toUtf8()
+                                                      : Reglages::texte(cleReglage(onglet)).toUtf8();
+    for (const QByteArray &texte : {stocke, ColonneSpec::jeuParDefaut(onglet)}) {
         if (auto p = depuisJSON(texte))
             return *p;
     }

@@ -1,5 +1,6 @@
 #include "onglets/EtatListeOnglet.h"
 
+#include "onglets/DistinctsOnglet.h"
 #include "onglets/SectionsRedaction.h"
 #include "onglets/TriLignes.h"
 
@@ -151,6 +152,21 @@ ListeService &EtatListeOnglet::service() const
     return m_env.service ? *m_env.service : ListeService::shared();
 }
 
+QDate EtatListeOnglet::aujourdhui() const
+{
+    return m_env.aujourdhui ? m_env.aujourdhui()
+                            : QDateTime::currentDateTimeUtc().toTimeZone(Horodatage::zone()).date();
+}
+
+void EtatListeOnglet::setRemisesArchivees(bool archivees)
+{
+    if (m_contexte.remisesArchivees == archivees)
+        return;
+    m_contexte.remisesArchivees = archivees;
+    setSelection({});
+    appliquerFiltres();
+}
+
 qint64 EtatListeOnglet::idSociete() const
 {
     return m_env.auth && m_env.auth->societe() ? m_env.auth->societe()->id : 0;
@@ -276,6 +292,65 @@ void EtatListeOnglet::lancerTri()
     }(moi, jeton, table, tri, version));
 }
 
+void EtatListeOnglet::analyserLignes()
+{
+    if (!m_snapshot || m_tailleAnalysee == m_snapshot->lignes.taille())
+        return;
+    m_tailleAnalysee = m_snapshot->lignes.taille();
+    const TacheCle::Jeton jeton = m_tacheDistincts.demarrer();
+    QPointer<EtatListeOnglet> moi(this);
+    lancerDetache([](QPointer<EtatListeOnglet> moi, TacheCle::Jeton jeton, QString onglet,
+                     QDate jour, ListeSnapshot snapshot, qint64 societe) -> QCoro::Task<> {
+        const QFuture<QHash<QString, QStringList>> f =
+            QtConcurrent::run([onglet, jour, snapshot = std::move(snapshot)] {
+                return DistinctsOnglet::calculer(onglet, jour, snapshot);
+            });
+        QHash<QString, QStringList> distincts = co_await f;
+        // Another company's rows or a newer analysis: nothing is published.
+        if (!moi || !jeton || moi->m_societeAffichee != societe || !moi->m_gardeGestion)
+            co_return;
+        if (!distincts.isEmpty())
+            moi->m_env.gestion->definirDistincts(onglet, distincts);
+    }(moi, jeton, m_onglet, aujourdhui(), *m_snapshot, m_societeAffichee));
+}
+
+bool EtatListeOnglet::textesAJour(const Textes &t) const
+{
+    return t.textes && t.version == m_versionSnapshot && t.noms == m_contexte.nomsRepertoire &&
+           t.clientsParPiece == m_contexte.clientsParPiece;
+}
+
+void EtatListeOnglet::lancerTextes()
+{
+    if (!m_snapshot || textesAJour(m_textes) || m_versionTextesEnCours == m_versionSnapshot)
+        return;
+    const TacheCle::Jeton jeton = m_tacheTextes.demarrer();
+    m_versionTextesEnCours = m_versionSnapshot;
+    Textes cible;
+    cible.version = m_versionSnapshot;
+    cible.noms = m_contexte.nomsRepertoire;
+    cible.clientsParPiece = m_contexte.clientsParPiece;
+    QPointer<EtatListeOnglet> moi(this);
+    lancerDetache([](QPointer<EtatListeOnglet> moi, TacheCle::Jeton jeton, Textes cible,
+                     PipelineOnglet::Contexte ctx, ListeSnapshot snapshot) -> QCoro::Task<> {
+        const QFuture<PipelineOnglet::TextesRecherche> f = QtConcurrent::run(
+            [ctx = std::move(ctx), snapshot = std::move(snapshot)] {
+                return PipelineOnglet::construireTextes(ctx, snapshot);
+            });
+        PipelineOnglet::TextesRecherche textes = co_await f;
+        // Only the texts of the newest request for the rows in place are kept.
+        if (!moi || !jeton)
+            co_return;
+        moi->m_versionTextesEnCours.reset();
+        cible.textes =
+            std::make_shared<const PipelineOnglet::TextesRecherche>(std::move(textes));
+        if (cible.version != moi->m_versionSnapshot)
+            co_return;
+        moi->m_textes = std::move(cible);
+        moi->appliquerFiltres();
+    }(moi, jeton, std::move(cible), m_contexte, *m_snapshot));
+}
+
 void EtatListeOnglet::appliquerFiltres()
 {
     if (!m_snapshot) {
@@ -290,13 +365,18 @@ void EtatListeOnglet::appliquerFiltres()
         lancerTri();
         return;
     }
-    m_contexte.aujourdhui = m_env.aujourdhui ? m_env.aujourdhui()
-                                             : QDateTime::currentDateTimeUtc().toTimeZone(Horodatage::zone()).date();
+    m_contexte.aujourdhui = aujourdhui();
     m_contexte.sousChamps = sousChampsOnglet();
     if (m_env.nomsRepertoire)
         m_contexte.nomsRepertoire = m_env.nomsRepertoire(idSociete());
-    PipelineOnglet::Resultat r = PipelineOnglet::executer(m_contexte, *m_env.gestion, *m_snapshot,
-                                                          *m_triees, m_textesRecherche);
+    PipelineOnglet::Resultat r =
+        PipelineOnglet::executer(m_contexte, *m_env.gestion, *m_snapshot, *m_triees,
+                                 textesAJour(m_textes) ? m_textes.textes.get() : nullptr);
+    // A search before the rows' texts are built keeps the rows shown until they are.
+    if (r.textesManquants) {
+        lancerTextes();
+        return;
+    }
     // Only the tab in front widens its own period: a list behind it never rewrites filters.
     if (r.elargissement && actif()) {
         m_env.gestion->setFiltresActifs(*r.elargissement);
@@ -323,8 +403,11 @@ void EtatListeOnglet::installer(ListeSnapshot snapshot, const QList<TriCle> &tri
         m_triees = std::move(triees);
     else
         m_triees.reset();
-    m_textesRecherche.clear();
     Q_EMIT snapshotChange();
+    analyserLignes();
+    // The tab in front has its search texts ready before the next keystroke.
+    if (actif())
+        lancerTextes();
     appliquerFiltres();
 }
 
@@ -361,9 +444,9 @@ QCoro::Task<> EtatListeOnglet::afficher()
         m_snapshot.reset();
         ++m_versionSnapshot;
         m_triees.reset();
-        m_textesRecherche.clear();
         m_lignes.clear();
         m_totaux.clear();
+        m_tailleAnalysee.reset();
         m_societeAffichee = c;
         Q_EMIT snapshotChange();
         Q_EMIT lignesChange();

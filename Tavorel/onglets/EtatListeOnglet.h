@@ -17,6 +17,7 @@
 #include <QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -74,6 +75,8 @@ public:
     QList<qint64> idsAffiches() const;
     const QHash<QString, double> &totauxMontants() const { return m_totaux; }
     bool trieesPresentes() const { return m_triees.has_value(); }
+    // Whether the search texts of the snapshot shown are built (a search needs them).
+    bool textesPrets() const { return textesAJour(m_textes); }
     // Grows with every snapshot installed or dropped.
     quint64 versionSnapshot() const { return m_versionSnapshot; }
 
@@ -92,6 +95,11 @@ public:
     const std::optional<QString> &erreur() const { return m_erreur; }
 
     PipelineOnglet::Contexte &contexte() { return m_contexte; }
+    const PipelineOnglet::Contexte &contexte() const { return m_contexte; }
+    // Today in Paris (the environment's clock when it has one).
+    QDate aujourdhui() const;
+    // "Remises": the archived rules rather than the active ones; the selection is emptied.
+    void setRemisesArchivees(bool archivees);
 
     // "Rédactionnels": the section and theme shown.
     const QString &sectionRedaction() const { return m_contexte.sectionRedaction; }
@@ -142,7 +150,25 @@ private:
     std::optional<ListeSnapshot> m_snapshot;
     quint64 m_versionSnapshot = 0;
     std::optional<std::vector<qsizetype>> m_triees;
-    QHash<qint64, QString> m_textesRecherche;
+    // The search texts of the snapshot shown, with what they were built from.
+    struct Textes
+    {
+        quint64 version = 0;
+        QMap<qint64, QString> noms;
+        QHash<qint64, QString> clientsParPiece;
+        std::shared_ptr<const PipelineOnglet::TextesRecherche> textes;
+    };
+    bool textesAJour(const Textes &t) const;
+    // Builds the search texts off the main thread; the filters run again once they are in.
+    void lancerTextes();
+    // The quick filters' values found in the rows, published off the main thread when the
+    // number of cached rows changes.
+    void analyserLignes();
+    std::optional<qsizetype> m_tailleAnalysee;
+    TacheCle m_tacheDistincts;
+    Textes m_textes;
+    TacheCle m_tacheTextes;
+    std::optional<quint64> m_versionTextesEnCours;
     qint64 m_societeAffichee = 0;
     std::vector<qsizetype> m_lignes;
     QHash<QString, double> m_totaux;

@@ -1,5 +1,7 @@
 #include "onglets/ListeOngletView.h"
 #include "onglets/NiveauRappel.h"
+#include "onglets/AttacheRemise.h"
+#include "onglets/OrdreRemises.h"
 
 #include "onglets/LargeursColonne.h"
 #include "onglets/LibellesCodes.h"
@@ -11,13 +13,17 @@
 #include "commun/Alerte.h"
 #include "commun/FenetresValeurs.h"
 #include "commun/Icones.h"
+#include "commun/IndicateurActivite.h"
 #include "commun/Notifications.h"
 #include "commun/Raccourcis.h"
 #include "commun/RegistreFenetres.h"
 #include "commun/TexteMenu.h"
 #include "commun/TexteSecondaire.h"
 #include "gestion/BarreOutilsGestion.h"
+#include "gestion/BoutonsSousOnglets.h"
 #include "gestion/SpinnerGestion.h"
+#include "gestion/VueIconeEtat.h"
+#include "listes/DelegueGrille.h"
 #include "listes/BarreTotaux.h"
 #include "listes/ColonnesStore.h"
 #include "listes/ColonneSpec.h"
@@ -34,7 +40,13 @@
 #include "UrlServeur.h"
 #include "TextesCellules.h"
 
+#include <QButtonGroup>
+#include <QDesktopServices>
 #include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QToolTip>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -93,6 +105,54 @@ const QList<BoutonPied> &definitionsPied()
     return b;
 }
 
+// The status column: the row's pictures drawn over the grid's cell, their help under the mouse.
+class DelegueEtat : public DelegueGrille
+{
+public:
+    DelegueEtat(QString onglet, std::function<QDate()> aujourdhui, QObject *parent)
+        : DelegueGrille(parent), m_onglet(std::move(onglet)), m_aujourdhui(std::move(aujourdhui))
+    {}
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        DelegueGrille::paint(p, option, index);
+        p->save();
+        VueIconeEtat::peindre(*p, option.rect, elements(index));
+        p->restore();
+    }
+
+    bool helpEvent(QHelpEvent *e, QAbstractItemView *vue, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override
+    {
+        if (e->type() != QEvent::ToolTip)
+            return DelegueGrille::helpEvent(e, vue, option, index);
+        const QString aide =
+            VueIconeEtat::aide(elements(index), option.rect, e->pos().x() - option.rect.left());
+        if (aide.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(e->globalPos(), aide.toHtmlEscaped(), vue);
+        return true;
+    }
+
+private:
+    QList<VueIconeEtat::Element> elements(const QModelIndex &index) const
+    {
+        const auto *modele = qobject_cast<const ModeleListe *>(index.model());
+        if (!modele)
+            return {};
+        const qsizetype ligne = modele->ligneSnapshot(index.row());
+        if (ligne < 0)
+            return {};
+        return VueIconeEtat::contenu(m_onglet, modele->snapshot().lignes.ligne(ligne),
+                                     m_aujourdhui ? m_aujourdhui() : QDate::currentDate());
+    }
+
+    QString m_onglet;
+    std::function<QDate()> m_aujourdhui;
+};
+
 } // namespace
 
 ListeOngletView::ListeOngletView(const QString &onglet, Environnement environnement,
@@ -105,6 +165,11 @@ ListeOngletView::ListeOngletView(const QString &onglet, Environnement environnem
     auto *pile = new QVBoxLayout(this);
     pile->setContentsMargins(0, 0, 0, 0);
     pile->setSpacing(0);
+    if (onglet == u"Remises"_s) {
+        m_ordre = new OrdreRemises(m_etat, this);
+        construireBarreOrdre();
+        pile->addWidget(m_barreOrdre);
+    }
     m_barreSections = new QWidget(this);
     m_barreSections->setObjectName(u"barreSections"_s);
     m_barreThemes = new QWidget(this);
@@ -129,10 +194,14 @@ ListeOngletView::ListeOngletView(const QString &onglet, Environnement environnem
     m_modele = new ModeleListe(this);
     m_table->setModel(m_modele);
     m_stocks = new StocksAffiches(this);
-    m_modele->setTexteParticulier(
-        [this](const ListeSnapshot &s, qsizetype l, const ColonneSpec &c) -> std::optional<QString> {
-            return texteParticulier(s, l, c);
-        });
+    m_modele->setCelluleParticuliere([this](const ListeSnapshot &s, qsizetype l,
+                                            const ColonneSpec &c) {
+        return celluleParticuliere(s, l, c);
+    });
+    m_memorisation = new QTimer(this);
+    m_memorisation->setSingleShot(true);
+    m_memorisation->setInterval(300);
+    connect(m_memorisation, &QTimer::timeout, this, &ListeOngletView::memoriserPersonnalisation);
     connect(m_stocks, &StocksAffiches::stocksChange, this,
             [this] { m_modele->rafraichirColonnes({cleStock}); });
     m_grille = new GrilleTable(m_table, ColonneSpec::couleur(onglet, couleursActives()));
@@ -189,23 +258,25 @@ ListeOngletView::ListeOngletView(const QString &onglet, Environnement environnem
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ListeOngletView::selectionDepuisTable);
     connect(entete, &QHeaderView::sectionClicked, this, [this](int section) {
-        if (section >= 0 && section < m_modele->columnCount())
+        if (section >= 0 && section < m_modele->columnCount() &&
+            m_colonnes.at(section).spec.cle != ColonnesOnglet::cleEtat)
             m_etat->trierPar(m_modele->colonnes().at(section).cle);
     });
     // The header limits every column alike: each column's own limits are kept here, whatever
     // resized it (the user, a stored layout).
     connect(entete, &QHeaderView::sectionResized, this, [this](int logique, int, int taille) {
-        if (m_bornage || logique >= m_modele->columnCount() || taille == 0 ||
+        if (m_bornage || logique >= m_colonnes.size() || taille == 0 ||
             m_table->isColumnHidden(logique))
             return;
-        const int bornee = int(std::lround(
-            LargeursColonne::de(m_modele->colonnes().at(logique)).borner(taille)));
+        const int bornee = int(std::lround(m_colonnes.at(logique).largeurs.borner(taille)));
         if (bornee != taille) {
             m_bornage = true;
             m_table->horizontalHeader()->resizeSection(logique, bornee);
             m_bornage = false;
         }
+        personnalisationModifiee();
     });
+    connect(entete, &QHeaderView::sectionMoved, this, &ListeOngletView::personnalisationModifiee);
     connect(m_table, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         ouvrir({m_modele->id(index.row())});
     });
@@ -248,6 +319,23 @@ ListeOngletView::ListeOngletView(const QString &onglet, Environnement environnem
                                    modele, choisi, this);
             });
 
+    if (m_ordre) {
+        m_table->setDragEnabled(true);
+        m_table->setAcceptDrops(true);
+        m_table->setDropIndicatorShown(true);
+        m_table->setDragDropMode(QAbstractItemView::DragDrop);
+        m_table->setDragDropOverwriteMode(false);
+        m_table->setDefaultDropAction(Qt::CopyAction);
+        m_modele->setGlissement({[this](qint64 id) { return m_ordre->charge(id); },
+                                 [this](int position, const QStringList &textes) {
+                                     m_ordre->deposer(position, textes);
+                                 }});
+        for (auto signal : {&EtatListeOnglet::lignesChange, &EtatListeOnglet::selectionChange,
+                            &EtatListeOnglet::triChange, &EtatListeOnglet::chargementChange})
+            connect(m_etat, signal, this, &ListeOngletView::actualiserBarreOrdre);
+        connect(m_ordre, &OrdreRemises::changement, this, &ListeOngletView::actualiserBarreOrdre);
+        actualiserBarreOrdre();
+    }
     colonnesChange();
     triVersEntete();
     lignesChange();
@@ -265,8 +353,10 @@ ListeOngletView::ListeOngletView(const QString &onglet, Environnement environnem
                 auto *a = new QAction(texteMenu(titre), m);
                 a->setCheckable(true);
                 a->setChecked(!m_table->isColumnHidden(i));
-                connect(a, &QAction::toggled, this,
-                        [this, i](bool visible) { m_table->setColumnHidden(i, !visible); });
+                connect(a, &QAction::toggled, this, [this, i](bool visible) {
+                    m_table->setColumnHidden(i, !visible);
+                    personnalisationModifiee();
+                });
                 m->insertAction(premiere, a);
             }
             m->insertSeparator(premiere);
@@ -287,29 +377,131 @@ void ListeOngletView::showEvent(QShowEvent *event)
 
 void ListeOngletView::colonnesChange()
 {
-    m_modele->setColonnes(ColonneSpec::colonnes(m_onglet, m_etat->sousChampsOnglet()).first);
-    QHeaderView *entete = m_table->horizontalHeader();
-    m_bornage = true;
+    // A pending change belongs to the former columns: stored before they go.
+    if (m_memorisation->isActive()) {
+        m_memorisation->stop();
+        memoriserPersonnalisation();
+    }
+    m_colonnes = ColonnesOnglet::colonnes(m_onglet, m_etat->sousChampsOnglet());
+    QList<ColonneSpec> specs;
+    for (const ColonnesOnglet::Colonne &c : std::as_const(m_colonnes))
+        specs.append(c.spec);
+    m_application = true;
+    m_modele->setColonnes(specs);
+    m_application = false;
+    m_table->horizontalHeader()->setMinimumSectionSize(20);
     for (int i = 0; i < m_modele->columnCount(); ++i)
-        m_table->setColumnWidth(
-            i, int(std::lround(LargeursColonne::de(m_modele->colonnes().at(i)).ideal)));
-    m_bornage = false;
-    entete->setMinimumSectionSize(20);
-    // The stored layout of this tab, applied once its columns are in place.
+        m_table->setItemDelegateForColumn(i, nullptr);
+    if (!m_colonnes.isEmpty() && m_colonnes.first().spec.cle == ColonnesOnglet::cleEtat) {
+        auto *etat = new DelegueEtat(m_onglet, m_env.etat.aujourdhui, m_table);
+        etat->setTeinte(m_grille->delegue()->teinte());
+        m_table->setItemDelegateForColumn(0, etat);
+    }
+    m_personnalisation = ColonnesOnglet::personnalisation(m_onglet);
+    appliquerPersonnalisation();
+    // The layout stored with "Mémoriser la présentation", applied once the columns are in place.
     m_grille->setDisposition(u"Gestion."_s + m_onglet);
     triVersEntete();
 }
 
-std::optional<QString> ListeOngletView::texteParticulier(const ListeSnapshot &s, qsizetype l,
-                                                        const ColonneSpec &c)
+int ListeOngletView::colonneDe(const QString &cle) const
 {
+    for (int i = 0; i < m_colonnes.size(); ++i)
+        if (m_colonnes.at(i).spec.cle == cle)
+            return i;
+    return -1;
+}
+
+void ListeOngletView::appliquerPersonnalisation()
+{
+    const PersonnalisationColonnes p =
+        ColonnesOnglet::affichee(m_personnalisation, m_colonnes, m_compact);
+    QHeaderView *entete = m_table->horizontalHeader();
+    m_application = true;
+    m_bornage = true;
+    for (int i = 0; i < m_colonnes.size(); ++i) {
+        const ColonnesOnglet::Colonne &c = m_colonnes.at(i);
+        const auto perso = p.colonne(c.id);
+        const double largeur = perso && perso->largeur > 0 ? perso->largeur : c.largeurs.ideal;
+        m_table->setColumnHidden(i, false);
+        m_table->setColumnWidth(i, int(std::lround(c.largeurs.borner(largeur))));
+        m_table->setColumnHidden(i, perso ? !perso->visible : !c.visibleParDefaut);
+    }
+    int position = 0;
+    for (const PersonnalisationColonnes::Colonne &pc : p.colonnes) {
+        for (int i = 0; i < m_colonnes.size(); ++i) {
+            if (m_colonnes.at(i).id != pc.cle)
+                continue;
+            entete->moveSection(entete->visualIndex(i), position++);
+            break;
+        }
+    }
+    m_bornage = false;
+    m_application = false;
+}
+
+void ListeOngletView::personnalisationModifiee()
+{
+    if (!m_application && !m_bornage)
+        m_memorisation->start();
+}
+
+void ListeOngletView::memoriserPersonnalisation()
+{
+    const QHeaderView *entete = m_table->horizontalHeader();
+    // Hidden columns at the width they had when hidden.
+    const ColonnesStore::Disposition largeurs = ColonnesStore::dispositionDe(m_table);
+    PersonnalisationColonnes lue;
+    for (int v = 0; v < entete->count() && v < m_colonnes.size(); ++v) {
+        const int i = entete->logicalIndex(v);
+        lue.colonnes.append(
+            {m_colonnes.at(i).id, largeurs.value(v).largeur, !m_table->isColumnHidden(i)});
+    }
+    m_personnalisation =
+        ColonnesOnglet::aStocker(lue, m_personnalisation, m_colonnes, m_compact);
+    ColonnesOnglet::enregistrer(m_personnalisation, m_onglet);
+}
+
+void ListeOngletView::mesurerLargeur()
+{
+    const bool compact = ColonnesOnglet::compact(m_table->width());
+    if (compact == m_compact)
+        return;
+    if (m_memorisation->isActive()) {
+        m_memorisation->stop();
+        memoriserPersonnalisation();
+    }
+    m_compact = compact;
+    appliquerPersonnalisation();
+}
+
+std::optional<ModeleListe::Cellule>
+ListeOngletView::celluleParticuliere(const ListeSnapshot &s, qsizetype l, const ColonneSpec &c)
+{
+    using Cellule = ModeleListe::Cellule;
+    if (c.cle == ColonnesOnglet::cleEtat)
+        return Cellule{}; // drawn by its delegate
+    if (m_onglet == u"Remises"_s && (c.cle == u"Panier"_s || c.cle == u"Cumulable"_s)) {
+        // Only a true boolean counts: a text "Oui" or a number leaves the rule cumulable.
+        const auto vrai = [&](const QString &cle) {
+            const auto v = s.lignes.valeur(l, s.lignes.colonne(cle));
+            return v && v->estBooleen() && v->booleen();
+        };
+        if (c.cle == u"Panier"_s)
+            return vrai(u"Panier"_s)
+                       ? Cellule{{}, u"cart.fill"_s, {}, false, u"Panier global"_s}
+                       : Cellule{};
+        return vrai(u"Non cumulable"_s)
+                   ? Cellule{{}, u"circle.slash"_s, QColor(Qt::red), true, u"Non cumulable"_s}
+                   : Cellule{{}, u"checkmark"_s, QColor(0, 160, 0), true, u"Cumulable"_s};
+    }
     if (c.cle == cleStock) {
         // A cell on screen asks for its product's stock; one request carries those asked together.
         const qint64 id = s.lignes.id(l);
         if (const auto t = m_stocks->texte(id))
-            return *t;
+            return Cellule::deTexte(*t);
         m_stocks->demander({id});
-        return QString();
+        return Cellule{};
     }
     if (!LibellesCodes::concerne(m_onglet, c.cle))
         return std::nullopt;
@@ -317,7 +509,9 @@ std::optional<QString> ListeOngletView::texteParticulier(const ListeSnapshot &s,
     for (const QString &cle : LibellesCodes::colonnesLues())
         if (const auto v = s.lignes.valeur(l, s.lignes.colonne(cle)))
             ligne.colonnes.insert(cle, *v);
-    return LibellesCodes::libelle(m_onglet, c.cle, ligne, m_etat->gestion()->listesFiltres());
+    if (auto t = LibellesCodes::libelle(m_onglet, c.cle, ligne, m_etat->gestion()->listesFiltres()))
+        return Cellule::deTexte(*t);
+    return std::nullopt;
 }
 
 QCoro::Task<> ListeOngletView::chargerLibelles(QPointer<ListeOngletView> vue, qint64 societe,
@@ -506,6 +700,82 @@ void ListeOngletView::actualiserSections()
     remplir(m_barreThemes, themes, theme, true);
 }
 
+void ListeOngletView::construireBarreOrdre()
+{
+    m_barreOrdre = new QWidget(this);
+    m_barreOrdre->setObjectName(u"barreOrdre"_s);
+    auto *l = new QHBoxLayout(m_barreOrdre);
+    l->setContentsMargins(10, 4, 10, 4);
+    auto *groupe = new QButtonGroup(m_barreOrdre);
+    auto *segments = new QWidget(m_barreOrdre);
+    segments->setAccessibleName(u"Remises"_s);
+    auto *ls = new QHBoxLayout(segments);
+    ls->setContentsMargins(0, 0, 0, 0);
+    ls->setSpacing(0);
+    for (const auto &[texte, archivees] : {std::pair{u"Actives"_s, false}, {u"Archivées"_s, true}}) {
+        auto *b = new QPushButton(texte, segments);
+        b->setObjectName(archivees ? u"archivees"_s : u"actives"_s);
+        b->setCheckable(true);
+        b->setChecked(!archivees);
+        groupe->addButton(b);
+        ls->addWidget(b);
+        const bool a = archivees;
+        connect(b, &QPushButton::clicked, this, [this, a] { m_etat->setRemisesArchivees(a); });
+    }
+    l->addWidget(segments);
+    for (const bool descendre : {false, true}) {
+        auto *b = new QPushButton(Icones::icone(descendre ? u"arrow.down"_s : u"arrow.up"_s),
+                                  QString(), m_barreOrdre);
+        b->setObjectName(descendre ? u"descendre"_s : u"monter"_s);
+        b->setToolTip(descendre ? u"Descendre les remises sélectionnées"_s
+                                : u"Monter les remises sélectionnées"_s);
+        b->setAccessibleName(b->toolTip());
+        connect(b, &QPushButton::clicked, this,
+                [this, descendre] { m_ordre->deplacerSelection(descendre); });
+        l->addWidget(b);
+    }
+    auto *priorites = new QPushButton(u"Dans l'ordre des priorités"_s, m_barreOrdre);
+    priorites->setObjectName(u"ordrePriorites"_s);
+    connect(priorites, &QPushButton::clicked, this,
+            [this] { m_etat->setTri(OrdreRemises::triParDefaut()); });
+    l->addWidget(priorites);
+    auto *indicateur = new IndicateurActivite(m_barreOrdre, 16);
+    indicateur->setObjectName(u"ordreEnCours"_s);
+    l->addWidget(indicateur);
+    l->addStretch(1);
+}
+
+void ListeOngletView::actualiserBarreOrdre()
+{
+    const bool archivees = m_etat->contexte().remisesArchivees;
+    const bool modifiable = m_ordre->modifiable();
+    for (const bool descendre : {false, true}) {
+        auto *b = m_barreOrdre->findChild<QPushButton *>(descendre ? u"descendre"_s : u"monter"_s);
+        b->setVisible(!archivees);
+        b->setEnabled(modifiable && m_ordre->voisin(descendre).has_value());
+    }
+    m_barreOrdre->findChild<QPushButton *>(u"ordrePriorites"_s)
+        ->setVisible(m_etat->tri() != OrdreRemises::triParDefaut());
+    m_barreOrdre->findChild<QWidget *>(u"ordreEnCours"_s)->setVisible(m_ordre->enCours());
+    if (m_ordre->erreur() && !m_alerteOrdre)
+        lancerDetache(signalerErreurOrdre());
+}
+
+QCoro::Task<> ListeOngletView::signalerErreurOrdre()
+{
+    QPointer<ListeOngletView> moi(this);
+    m_alerteOrdre = true;
+    Alerte::Question q;
+    q.titre = u"Ordre des remises"_s;
+    q.message = *m_ordre->erreur();
+    QCoro::Task<int> alerte = Alerte::demander(q, window());
+    co_await std::move(alerte);
+    if (!moi)
+        co_return;
+    m_alerteOrdre = false;
+    m_ordre->effacerErreur();
+}
+
 void ListeOngletView::construirePied(QWidget *pied)
 {
     auto *l = new QHBoxLayout(pied);
@@ -541,6 +811,33 @@ void ListeOngletView::construirePied(QWidget *pied)
         l->addWidget(bouton);
         m_boutons.append(bouton);
     }
+    if (m_onglet == u"Rédactionnels"_s) {
+        auto *bouton = new QPushButton(Icones::icone(u"safari"_s), u"Back-office"_s, pied);
+        bouton->setObjectName(u"backOffice"_s);
+        bouton->setToolTip(u"Ouvrir les rédactionnels dans le back-office du site"_s);
+        connect(bouton, &QPushButton::clicked, this,
+                [] { QDesktopServices::openUrl(adresseBackOffice(urlServeur())); });
+        l->addWidget(bouton);
+        m_boutons.append(bouton);
+    }
+    if (GestionState *g = m_etat->gestion()) {
+        auto *sousOnglets = new BoutonsSousOnglets(*g, pied);
+        const AuthViewModel *a = m_env.etat.auth;
+        sousOnglets->setOnglets(a && a->utilisateur() ? a->utilisateur()->onglets : QStringList());
+        l->addWidget(sousOnglets);
+    }
+}
+
+QUrl ListeOngletView::adresseBackOffice(const QUrl &serveur)
+{
+    // The server's base ends with the application's folder: the site root is one level up.
+    QUrl u = serveur;
+    QString chemin = u.path();
+    if (chemin.endsWith(u'/'))
+        chemin.chop(1);
+    chemin = chemin.left(chemin.lastIndexOf(u'/') + 1);
+    u.setPath(chemin + u"admin/redactionnels"_s);
+    return u;
 }
 
 void ListeOngletView::actualiserPied()
@@ -593,6 +890,16 @@ QMenu *ListeOngletView::menu(const QList<qint64> &ids, QWidget *parent)
                                                                : u"Ouvrir l'achat"_s);
             connect(a, &QAction::triggered, this, [this, ids] { ouvrir(ids); });
         }
+    }
+    if (m_onglet == u"Produits"_s) {
+        QAction *a = m->addAction(u"Attacher à une remise…"_s);
+        connect(a, &QAction::triggered, this, [this, ids] {
+            const auto &s = m_etat->snapshot();
+            const QStringList refs = s ? AttacheRemise::references(
+                                             s->lignes, QSet<qint64>(ids.cbegin(), ids.cend()))
+                                       : QStringList();
+            lancerDetache(AttacheRemise::attacher(m_etat->idSociete(), refs, this));
+        });
     }
     if (m_onglet == u"Factures"_s && m_etat->snapshot()) {
         QMenu *rappels = m->addMenu(u"Niveau de rappel"_s);
@@ -801,8 +1108,11 @@ bool ListeOngletView::eventFilter(QObject *objet, QEvent *event)
             return true;
         }
     }
-    if (objet == m_table && event->type() == QEvent::Resize && m_superposition)
-        m_superposition->setGeometry(m_table->viewport()->rect());
+    if (objet == m_table && event->type() == QEvent::Resize) {
+        if (m_superposition)
+            m_superposition->setGeometry(m_table->viewport()->rect());
+        mesurerLargeur();
+    }
     return QWidget::eventFilter(objet, event);
 }
 

@@ -1,24 +1,29 @@
 #pragma once
 
+#include "onglets/ColonnesOnglet.h"
 #include "onglets/EtatListeOnglet.h"
+
+#include "listes/ModeleListe.h"
 
 #include <QPointer>
 #include <QSet>
+#include <QUrl>
 #include <QWidget>
 
 #include <QCoroTask>
 
 #include <functional>
 
+class OrdreRemises;
 class StocksAffiches;
 
 class BarreTotaux;
 class GrilleTable;
-class ModeleListe;
 class QLabel;
 class QMenu;
 class QPushButton;
 class QTableView;
+class QTimer;
 class SpinnerGestion;
 
 // The list of one management tab (every tab but the directory and the baskets): its state's
@@ -55,6 +60,16 @@ public:
     QString superposition() const;
     QString texteCompte() const;
     QList<QPushButton *> boutonsPied() const { return m_boutons; }
+    // The table's columns (status, own, sub-columns), as the model holds them.
+    const QList<ColonnesOnglet::Colonne> &colonnes() const { return m_colonnes; }
+    // The column of a key in the model; -1 when the tab has none.
+    int colonneDe(const QString &cle) const;
+    // The tab's column layout as stored, and whether the list is narrow (client reference hidden).
+    const PersonnalisationColonnes &personnalisation() const { return m_personnalisation; }
+    bool tableauCompact() const { return m_compact; }
+    // "Remises": the priority order of the rules and its bar (none elsewhere).
+    OrdreRemises *ordreRemises() const { return m_ordre; }
+    QWidget *barreOrdre() const { return m_barreOrdre; }
     // "Rédactionnels": the section and theme bars (hidden elsewhere).
     QWidget *barreSections() const { return m_barreSections; }
     QWidget *barreThemes() const { return m_barreThemes; }
@@ -74,6 +89,9 @@ public:
 
     // "Chargement de Factures…": the tab's display name in the loading text.
     static QString texteChargement(const QString &onglet);
+    // The site's editorial back-office: the server's base address up one folder, then
+    // "admin/redactionnels".
+    static QUrl adresseBackOffice(const QUrl &serveur);
     // "350 fiches affichées sur 12 000", "0 fiches".
     static QString texteCompte(qsizetype affiches, qsizetype total);
 
@@ -83,8 +101,13 @@ protected:
 
 private:
     static inline const QString cleStock = QStringLiteral("Stock calculé");
-    std::optional<QString> texteParticulier(const ListeSnapshot &s, qsizetype l,
-                                            const ColonneSpec &c);
+    std::optional<ModeleListe::Cellule> celluleParticuliere(const ListeSnapshot &s, qsizetype l,
+                                                            const ColonneSpec &c);
+    void appliquerPersonnalisation();
+    // The table's layout changed by the user: stored shortly after.
+    void personnalisationModifiee();
+    void memoriserPersonnalisation();
+    void mesurerLargeur();
     static QCoro::Task<> chargerLibelles(QPointer<ListeOngletView> vue, qint64 societe,
                                          QList<LigneBrute> lignes);
     void colonnesChange();
@@ -96,6 +119,9 @@ private:
     void actualiserPied();
     void menuContextuel(const QPoint &position);
     void construirePied(QWidget *pied);
+    void construireBarreOrdre();
+    void actualiserBarreOrdre();
+    QCoro::Task<> signalerErreurOrdre();
     void actualiserSections();
 
     QString m_onglet;
@@ -113,8 +139,16 @@ private:
     QLabel *m_synchro = nullptr;
     SpinnerGestion *m_spinner = nullptr;
     QList<QPushButton *> m_boutons;
+    OrdreRemises *m_ordre = nullptr;
+    QWidget *m_barreOrdre = nullptr;
+    bool m_alerteOrdre = false;
     QWidget *m_barreSections = nullptr;
     QWidget *m_barreThemes = nullptr;
+    QList<ColonnesOnglet::Colonne> m_colonnes;
+    PersonnalisationColonnes m_personnalisation;
+    QTimer *m_memorisation = nullptr;
+    bool m_compact = false;
+    bool m_application = false;
     bool m_synchroSelection = false;
     bool m_premierAffichage = true;
     bool m_bornage = false;

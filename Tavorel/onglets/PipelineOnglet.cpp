@@ -35,24 +35,45 @@ std::optional<qint64> nombreDe(const TableLignes &t, qsizetype ligne, int colonn
     return LigneBrute::entierTronque(c->nombre);
 }
 
+// The columns of the rows by key, each title looked up once per run rather than once per row
+// (a title no row has would otherwise be normalised again at every row).
+class IndexColonnes
+{
+public:
+    explicit IndexColonnes(const TableLignes &t) : m_table(t) {}
+    int operator()(const QString &cle)
+    {
+        auto it = m_index.constFind(cle);
+        if (it == m_index.cend())
+            it = m_index.insert(cle, m_table.colonne(cle));
+        return *it;
+    }
+
+private:
+    const TableLignes &m_table;
+    QHash<QString, int> m_index;
+};
+
 // The text of a column of a row as the filters and criteria read it.
-QString texteColonne(const Contexte &ctx, const ListeSnapshot &s, qsizetype ligne,
-                     const QString &cle)
+QString texteColonne(const Contexte &ctx, const ListeSnapshot &s, IndexColonnes &index,
+                     qsizetype ligne, const QString &cle)
 {
     const TableLignes &t = s.lignes;
-    if (cle == u"A-Type"_s)
-        return ctx.typesPeres.value(entierDe(t, ligne, t.colonne(u"Id Achat"_s)));
-    if (cle == u"P-Famille"_s)
-        return ctx.famillesProduits.value(entierDe(t, ligne, t.colonne(u"Id Produit"_s)));
-    if (cle.startsWith(u"I-"_s))
-        return t.ligne(ligne).info(cle.mid(2));
-    if (cle.startsWith(u"D-"_s)) {
-        const auto v = t.ligne(ligne).donnee(cle.mid(2));
-        return v ? v->texte() : QString();
+    if (cle.size() > 2 && cle.at(1) == u'-') {
+        if (cle == u"A-Type"_s)
+            return ctx.typesPeres.value(entierDe(t, ligne, index(u"Id Achat"_s)));
+        if (cle == u"P-Famille"_s)
+            return ctx.famillesProduits.value(entierDe(t, ligne, index(u"Id Produit"_s)));
+        if (cle.startsWith(u"I-"_s))
+            return LigneBrute::infoDans(t.texte(ligne, index(u"Infos"_s)), cle.mid(2));
+        if (cle.startsWith(u"D-"_s)) {
+            const auto v = t.ligne(ligne).donnee(cle.mid(2));
+            return v ? v->texte() : QString();
+        }
+        if (cle.startsWith(u"N-"_s))
+            return s.noms.value(entierDe(t, ligne, index(cle.mid(2))));
     }
-    if (cle.startsWith(u"N-"_s))
-        return s.noms.value(entierDe(t, ligne, t.colonne(cle.mid(2))));
-    return t.texte(ligne, cle);
+    return t.texte(ligne, index(cle));
 }
 
 bool passeSection(const Contexte &ctx, const TableLignes &t, qsizetype ligne,
@@ -139,8 +160,79 @@ QSet<QString> piecesReglement(const QString &texte)
     return r;
 }
 
+TextesRecherche construireTextes(const Contexte &ctx, const ListeSnapshot &snapshot)
+{
+    const QString &onglet = ctx.onglet;
+    const TableLignes &t = snapshot.lignes;
+    const bool reglements = onglet == u"Réglements"_s;
+    const auto detail = ongletsDetail().constFind(onglet);
+    const int colonnePere = detail != ongletsDetail().cend() ? t.colonne(detail->first) : -1;
+    QList<ColonneSpec> colonnes;
+    for (const ColonneSpec &c : ColonneSpec::colonnesParOnglet().value(onglet))
+        if (!(reglements && c.cle == u"Pièces"_s))
+            colonnes.append(c);
+    const int colonneParent = onglet == u"Détail"_s || onglet == u"Détail commandé"_s
+                                  ? colonnePere
+                                  : -1;
+    QList<int> clients;
+    const QString table = ColonneSpec::tablesServeur().value(onglet);
+    if (!table.isEmpty()) {
+        const QList<ChampTable> champs = champsParTable().value(table);
+        for (const QString &champ : champsClients) {
+            for (const ChampTable &c : champs) {
+                if (c.nom == champ) {
+                    clients.append(t.colonne(champ));
+                    break;
+                }
+            }
+        }
+    }
+    QMap<qint64, QString> noms = snapshot.noms;
+    if (!clients.isEmpty()) {
+        for (auto it = ctx.nomsRepertoire.cbegin(); it != ctx.nomsRepertoire.cend(); ++it)
+            if (noms.value(it.key()).isEmpty())
+                noms.insert(it.key(), it.value());
+    }
+    const QStringList extras =
+        reglements ? QStringList() : ColonneSpec::colonnesRecherche().value(onglet);
+    TextesRecherche textes(std::size_t(t.taille()));
+    for (qsizetype ligne = 0; ligne < t.taille(); ++ligne) {
+        QStringList parties;
+        for (const ColonneSpec &c : std::as_const(colonnes)) {
+            if (c.genre == ColonneSpec::Genre::nom)
+                parties.append(ModeleListe::nomLie(snapshot, ligne));
+            else if (c.genre == ColonneSpec::Genre::libelle)
+                parties.append(ModeleListe::libelleLie(snapshot, ligne));
+            else
+                parties.append(t.texte(ligne, c.cle));
+        }
+        for (const QString &e : extras)
+            parties.append(t.texte(ligne, e));
+        QString texte = Normalisation::cle(parties.join(u' '));
+        for (const int c : std::as_const(clients)) {
+            if (const auto id = nombreDe(t, ligne, c)) {
+                const QString nom = noms.value(*id);
+                if (!nom.isEmpty())
+                    texte += u' ' + Normalisation::cle(nom);
+            }
+        }
+        if (colonneParent >= 0) {
+            if (const auto id = nombreDe(t, ligne, colonneParent);
+                id && ctx.clientsParPiece.contains(*id))
+                texte += u' ' + ctx.clientsParPiece.value(*id);
+        }
+        if (reglements) {
+            QStringList refs = piecesReglement(t.texte(ligne, u"Pièces"_s)).values();
+            refs.sort();
+            texte += u' ' + separateur + refs.join(separateur) + separateur;
+        }
+        textes[std::size_t(ligne)] = std::move(texte);
+    }
+    return textes;
+}
+
 Resultat executer(const Contexte &ctx, const GestionState &gestion, const ListeSnapshot &snapshot,
-                  const std::vector<qsizetype> &triees, QHash<qint64, QString> &textesRecherche)
+                  const std::vector<qsizetype> &triees, const TextesRecherche *textes)
 {
     Resultat r;
     const QString &onglet = ctx.onglet;
@@ -199,6 +291,7 @@ Resultat executer(const Contexte &ctx, const GestionState &gestion, const ListeS
         theme = ctx.themesRedaction.first();
     const int colonneFin = t.colonne(u"Date Fin"_s);
 
+    IndexColonnes index(t);
     std::vector<qsizetype> gardees;
     gardees.reserve(triees.size());
     for (const qsizetype ligne : triees) {
@@ -214,7 +307,7 @@ Resultat executer(const Contexte &ctx, const GestionState &gestion, const ListeS
         if (reduite && !reduction->contains(t.id(ligne)))
             continue;
         const TexteLigne texte = [&](const QString &cle) {
-            return texteColonne(ctx, snapshot, ligne, cle);
+            return texteColonne(ctx, snapshot, index, ligne, cle);
         };
         if (!filtres(texte))
             continue;
@@ -244,31 +337,9 @@ Resultat executer(const Contexte &ctx, const GestionState &gestion, const ListeS
     }
 
     if (!mots.isEmpty()) {
-        QList<ColonneSpec> colonnes;
-        for (const ColonneSpec &c : ColonneSpec::colonnesParOnglet().value(onglet))
-            if (!(reglements && c.cle == u"Pièces"_s))
-                colonnes.append(c);
-        const int colonneParent = onglet == u"Détail"_s || onglet == u"Détail commandé"_s
-                                      ? colonnePere
-                                      : -1;
-        QList<int> clients;
-        const QString table = ColonneSpec::tablesServeur().value(onglet);
-        if (!table.isEmpty()) {
-            const QList<ChampTable> champs = champsParTable().value(table);
-            for (const QString &champ : champsClients) {
-                for (const ChampTable &c : champs) {
-                    if (c.nom == champ) {
-                        clients.append(t.colonne(champ));
-                        break;
-                    }
-                }
-            }
-        }
-        QMap<qint64, QString> noms = snapshot.noms;
-        if (!clients.isEmpty()) {
-            for (auto it = ctx.nomsRepertoire.cbegin(); it != ctx.nomsRepertoire.cend(); ++it)
-                if (noms.value(it.key()).isEmpty())
-                    noms.insert(it.key(), it.value());
+        if (!textes || textes->size() != std::size_t(t.taille())) {
+            r.textesManquants = true;
+            return r;
         }
         QStringList formes;
         for (const QString &m : std::as_const(mots)) {
@@ -276,49 +347,12 @@ Resultat executer(const Contexte &ctx, const GestionState &gestion, const ListeS
             formes.append(ref ? separateur + ref->first.value_or(u'f') + ref->second + separateur
                               : m);
         }
-        const QStringList extras =
-            reglements ? QStringList() : ColonneSpec::colonnesRecherche().value(onglet);
-        const auto construire = [&](qsizetype ligne) {
-            QStringList parties;
-            for (const ColonneSpec &c : std::as_const(colonnes)) {
-                if (c.genre == ColonneSpec::Genre::nom)
-                    parties.append(ModeleListe::nomLie(snapshot, ligne));
-                else if (c.genre == ColonneSpec::Genre::libelle)
-                    parties.append(ModeleListe::libelleLie(snapshot, ligne));
-                else
-                    parties.append(t.texte(ligne, c.cle));
-            }
-            for (const QString &e : extras)
-                parties.append(t.texte(ligne, e));
-            QString texte = Normalisation::cle(parties.join(u' '));
-            for (const int c : std::as_const(clients)) {
-                if (const auto id = nombreDe(t, ligne, c)) {
-                    const QString nom = noms.value(*id);
-                    if (!nom.isEmpty())
-                        texte += u' ' + Normalisation::cle(nom);
-                }
-            }
-            if (colonneParent >= 0) {
-                if (const auto id = nombreDe(t, ligne, colonneParent);
-                    id && ctx.clientsParPiece.contains(*id))
-                    texte += u' ' + ctx.clientsParPiece.value(*id);
-            }
-            if (reglements) {
-                QStringList refs = piecesReglement(t.texte(ligne, u"Pièces"_s)).values();
-                refs.sort();
-                texte += u' ' + separateur + refs.join(separateur) + separateur;
-            }
-            return texte;
-        };
         std::vector<qsizetype> trouvees;
         for (const qsizetype ligne : gardees) {
-            const qint64 id = t.id(ligne);
-            auto it = textesRecherche.find(id);
-            if (it == textesRecherche.end())
-                it = textesRecherche.insert(id, construire(ligne));
+            const QString &texte = (*textes)[std::size_t(ligne)];
             bool tous = true;
             for (const QString &forme : std::as_const(formes)) {
-                if (!it->contains(forme)) {
+                if (!texte.contains(forme)) {
                     tous = false;
                     break;
                 }

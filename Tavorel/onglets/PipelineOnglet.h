@@ -20,7 +20,7 @@ class GestionState;
 // The rows a tab list shows: its sorted rows walked once, each kept when it passes the tab's own
 // case (archived discounts, editorial sections), its reduction, filters, quick filters and
 // criteria, then the search words; the totals of its amount columns over what is kept.
-// Main thread (it reads GestionState); the search texts are built on first need and cached.
+// Main thread (it reads GestionState); the search texts are built beforehand, off it.
 namespace PipelineOnglet {
 
 // What the tab's view holds beyond its snapshot.
@@ -50,7 +50,15 @@ struct Resultat
     // Set when nothing matched a search inside a limited period: the same filters over every
     // date, for the caller to store (the rows above are then not to be shown).
     std::optional<FiltresListe> elargissement;
+    // A search needed the rows' search texts and was given none: nothing above is to be shown.
+    bool textesManquants = false;
 };
+
+// The folded text each row is searched in, by snapshot row number: its tab's columns, linked
+// names (the snapshot's, completed by the directory's) and, for payments, its documents.
+using TextesRecherche = std::vector<QString>;
+// Pure: safe on any thread with copies of its arguments.
+TextesRecherche construireTextes(const Contexte &contexte, const ListeSnapshot &snapshot);
 
 // Detail tab → (parent id column, parent tab).
 const QHash<QString, std::pair<QString, QString>> &ongletsDetail();
@@ -62,8 +70,10 @@ std::optional<std::pair<std::optional<QChar>, QString>> referencePiece(const QSt
 // The lower-cased references of a payment's "Pièces" text ("F123:150.00 F124:20.00").
 QSet<QString> piecesReglement(const QString &texte);
 
+// `textes`, built by construireTextes() for this snapshot and context, is read only when the
+// search text holds words.
 Resultat executer(const Contexte &contexte, const GestionState &gestion,
                   const ListeSnapshot &snapshot, const std::vector<qsizetype> &triees,
-                  QHash<qint64, QString> &textesRecherche);
+                  const TextesRecherche *textes);
 
 } // namespace PipelineOnglet

@@ -327,18 +327,30 @@ private Q_SLOTS:
                  u"Montant HT"_s);
     }
 
-    void texteParticulierAvantLeGenre()
+    void celluleParticuliereAvantLeGenre()
     {
         ModeleListe modele;
         modele.setColonnes(colonnesCode);
         modele.afficher(lignesNumerotees(2), rangees({0, 1}));
-        modele.setTexteParticulier([](const ListeSnapshot &s, qsizetype ligne,
-                                      const ColonneSpec &c) -> std::optional<QString> {
+        modele.setCelluleParticuliere([](const ListeSnapshot &s, qsizetype ligne,
+                                         const ColonneSpec &c) -> std::optional<ModeleListe::Cellule> {
             if (c.cle == u"Code"_s && s.lignes.id(ligne) == 2)
-                return u"deux"_s;
+                return ModeleListe::Cellule{u"deux"_s, u"checkmark"_s, QColor(Qt::green), true,
+                                            u"Cumulable"_s};
             return std::nullopt;
         });
         QCOMPARE(codes(modele), (QStringList{"C1", "deux"}));
+        const QModelIndex speciale = modele.index(1, 0);
+        QVERIFY(!speciale.data(Qt::DecorationRole).value<QIcon>().isNull());
+        QCOMPARE(speciale.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::green));
+        QVERIFY(speciale.data(Qt::FontRole).value<QFont>().weight() > QFont::Normal);
+        QCOMPARE(speciale.data(Qt::ToolTipRole).toString(), u"Cumulable"_s);
+        QCOMPARE(speciale.data(Qt::AccessibleTextRole).toString(), u"Cumulable"_s);
+        // The other cells keep the kind's reading, without symbol, weight or help.
+        const QModelIndex ordinaire = modele.index(0, 0);
+        for (const int role : {int(Qt::DecorationRole), int(Qt::FontRole), int(Qt::ToolTipRole),
+                               int(Qt::ForegroundRole)})
+            QVERIFY2(!ordinaire.data(role).isValid(), qPrintable(QString::number(role)));
     }
 };
 

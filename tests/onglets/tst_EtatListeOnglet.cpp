@@ -298,6 +298,33 @@ private Q_SLOTS:
         QVERIFY(f->idsAffiches().isEmpty());
     }
 
+    // The tab in front has its search texts built off the main thread as soon as its rows are
+    // in; a tab behind builds them at its first search.
+    void textesDeRechercheEnFond()
+    {
+        toutesPeriodes(factures);
+        toutesPeriodes(u"Devis"_s);
+        gestion->setOngletActif(factures);
+        const auto f = etat(factures);
+        const auto d = etat(u"Devis"_s);
+        lancerDetache(f->afficher());
+        lancerDetache(d->afficher());
+        QTRY_VERIFY(fini(*f) && fini(*d));
+        QTRY_VERIFY(f->textesPrets());
+        QVERIFY(!d->textesPrets());
+        // The quick filters' values found in the rows are published too.
+        QTRY_VERIFY(gestion->distincts().value(factures).contains(u"N-Id Représentant"_s));
+
+        gestion->setTexte(u"beaulieu"_s);
+        QTRY_VERIFY(f->idsAffiches().isEmpty());
+        QTRY_COMPARE(d->idsAffiches(), (QList<qint64>{502}));
+        QVERIFY(d->textesPrets());
+        // A new snapshot has texts of its own.
+        lancerDetache(f->charger(true));
+        QTRY_VERIFY(!f->chargement());
+        QTRY_VERIFY(f->textesPrets());
+    }
+
     // Rows selected then hidden by a search leave the selection.
     void selectionReduiteAuxLignesAffichees()
     {

@@ -3,8 +3,11 @@
 #include "BoiteMessage.h"
 #include "EnvironnementEssai.h"
 
+#include "onglets/ColonnesOnglet.h"
 #include "onglets/ListeOngletView.h"
+#include "onglets/OrdreRemises.h"
 #include "gestion/BarreOutilsGestion.h"
+#include "gestion/BoutonsSousOnglets.h"
 
 #include "listes/BarreTotaux.h"
 #include "listes/ChampsParTable.h"
@@ -14,6 +17,7 @@
 #include "session/GestionState.h"
 
 #include "CacheStore.h"
+#include "Reglages.h"
 #include "TacheDetachee.h"
 
 #include <QAbstractButton>
@@ -23,6 +27,7 @@
 #include <QLabel>
 #include <QJsonArray>
 #include <QMenu>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
@@ -111,6 +116,23 @@ private Q_SLOTS:
         auth.reset();
     }
 
+    void adresseBackOffice_data()
+    {
+        QTest::addColumn<QString>("serveur");
+        QTest::addColumn<QString>("attendue");
+        QTest::newRow("dossier app") << u"https://exemple.fr/app/"_s
+                                     << u"https://exemple.fr/admin/redactionnels"_s;
+        QTest::newRow("sous-dossier") << u"https://exemple.fr:8443/site/app/"_s
+                                      << u"https://exemple.fr:8443/site/admin/redactionnels"_s;
+    }
+
+    void adresseBackOffice()
+    {
+        QFETCH(QString, serveur);
+        QFETCH(QString, attendue);
+        QCOMPARE(ListeOngletView::adresseBackOffice(QUrl(serveur)).toString(), attendue);
+    }
+
     void textes()
     {
         QCOMPARE(ListeOngletView::texteChargement(factures), u"Chargement de Factures…"_s);
@@ -185,7 +207,7 @@ private Q_SLOTS:
                            u"Dupliquer cette fiche"_s, u"Supprimer cette fiche"_s};
         QTest::newRow("deux produits")
             << u"Produits"_s << QList<qint64>{1, 2}
-            << QStringList{u"Dupliquer les 2 fiches sélectionnées"_s,
+            << QStringList{u"Attacher à une remise…"_s, u"Dupliquer les 2 fiches sélectionnées"_s,
                            u"Supprimer les 2 fiches sélectionnées"_s};
         QTest::newRow("une remise") << u"Remises"_s << QList<qint64>{901}
                                     << QStringList{u"Ouvrir la remise"_s,
@@ -373,9 +395,206 @@ private Q_SLOTS:
         QCOMPARE(textes.first(), u"Date"_s);
         QCOMPARE(textes.last(), u"Mémoriser la présentation"_s);
         QCOMPARE(textes.at(textes.size() - 2), u"—"_s);
-        QCOMPARE(textes.size(), v->modele()->columnCount() + 2);
-        m->actions().at(client)->toggle();
+        // The status column has no title, hence no entry.
+        QCOMPARE(v->colonnes().first().spec.cle, u"etat"_s);
+        QCOMPARE(textes.size(), v->modele()->columnCount() - 1 + 2);
+        m->actions().at(client - 1)->toggle();
         QVERIFY(v->table()->isColumnHidden(client));
+        // The layout follows, a moment later, into the tab's stored customization.
+        QTRY_VERIFY(Reglages::texte(u"colonnes.Factures"_s).contains(u"\"cle\":\"nom\""_s));
+        const auto nom = ColonnesOnglet::personnalisation(factures).colonne(u"nom"_s);
+        QVERIFY(nom && !nom->visible);
+        QCOMPARE(nom->largeur, 500.0);
+    }
+
+    // The status column leads, sorts nothing and never moves; the free fields' sub-columns stay
+    // hidden until the stored layout shows them; a layout moved in one list is the next one's.
+    void colonnesPersonnalisees()
+    {
+        gestion->definirSousChamps(factures, {{SousChamp::Prefixe::infos, u"Garantie"_s, u'T'},
+                                              {SousChamp::Prefixe::donnees, u"Poids"_s, u'N'}});
+        PersonnalisationColonnes stockee;
+        stockee.colonnes = {{u"Montant HT"_s, 120, true}, {u"D-Poids"_s, 90, true}};
+        ColonnesOnglet::enregistrer(stockee, factures);
+        auto v = vue(factures);
+        v->show();
+        QTRY_VERIFY_WITH_TIMEOUT(charge(*v), 10000);
+        QTableView *t = v->table();
+        QHeaderView *entete = t->horizontalHeader();
+        const int etat = v->colonneDe(u"etat"_s);
+        const int garantie = v->colonneDe(u"I-Garantie"_s);
+        const int poids = v->colonneDe(u"D-Poids"_s);
+        const int ht = v->colonneDe(u"Montant HT"_s);
+        QCOMPARE(etat, 0);
+        QVERIFY(garantie > 0 && poids > 0);
+        QVERIFY(t->isColumnHidden(garantie));
+        QVERIFY(!t->isColumnHidden(poids));
+        QCOMPARE(entete->sectionSize(poids), 90);
+        QCOMPARE(entete->sectionSize(etat), 24);
+        QCOMPARE(entete->visualIndex(etat), 0);
+        QCOMPARE(entete->visualIndex(ht), 1);
+        QCOMPARE(entete->visualIndex(poids), 2);
+
+        const QList<TriCle> tri = v->etat()->tri();
+        Q_EMIT entete->sectionClicked(etat);
+        QCOMPARE(v->etat()->tri(), tri);
+
+        entete->moveSection(entete->visualIndex(v->colonneDe(u"Solde"_s)), 1);
+        QTRY_VERIFY(ColonnesOnglet::personnalisation(factures).colonnes.value(1).cle ==
+                    u"Solde"_s);
+        auto seconde = vue(factures);
+        QCOMPARE(seconde->table()->horizontalHeader()->visualIndex(seconde->colonneDe(u"Solde"_s)),
+                 1);
+        QVERIFY(!seconde->table()->isColumnHidden(seconde->colonneDe(u"D-Poids"_s)));
+    }
+
+    // Below 1024 points the client reference leaves the table, but the layout stored meanwhile
+    // keeps it for the wide list.
+    void listeEtroite()
+    {
+        auto v = vue(factures);
+        v->show();
+        QTRY_VERIFY_WITH_TIMEOUT(charge(*v), 10000);
+        const int reference = v->colonneDe(u"Référence Client"_s);
+        QVERIFY(reference > 0);
+        QVERIFY(!v->tableauCompact());
+        QVERIFY(!v->table()->isColumnHidden(reference));
+        v->resize(900, 600);
+        QTRY_VERIFY(v->tableauCompact());
+        QVERIFY(v->table()->isColumnHidden(reference));
+        QHeaderView *entete = v->table()->horizontalHeader();
+        entete->moveSection(entete->visualIndex(v->colonneDe(u"Marge"_s)), 1);
+        QTRY_VERIFY(ColonnesOnglet::personnalisation(factures).colonnes.value(1).cle ==
+                    u"Marge"_s);
+        const auto stockee =
+            ColonnesOnglet::personnalisation(factures).colonne(u"Référence Client"_s);
+        QVERIFY(stockee && stockee->visible);
+        v->resize(1200, 600);
+        QTRY_VERIFY(!v->tableauCompact());
+        QVERIFY(!v->table()->isColumnHidden(reference));
+        QCOMPARE(entete->visualIndex(v->colonneDe(u"Marge"_s)), 1);
+    }
+
+    // "Remises": a basket rule shows its cart, only a true "Non cumulable" the red sign; the
+    // priority column starts hidden.
+    void cellulesRemises()
+    {
+        auto v = vue(u"Remises"_s);
+        v->show();
+        QTRY_VERIFY_WITH_TIMEOUT(charge(*v), 10000);
+        QVERIFY(v->table()->isColumnHidden(v->colonneDe(u"Ordre"_s)));
+        const int panier = v->colonneDe(u"Panier"_s);
+        const int cumulable = v->colonneDe(u"Cumulable"_s);
+        const auto cellule = [&](qint64 id, int colonne) {
+            return v->modele()->index(v->modele()->rangDe(id), colonne);
+        };
+        QCOMPARE(cellule(908, panier).data(Qt::ToolTipRole).toString(), u"Panier global"_s);
+        QVERIFY(!cellule(908, panier).data(Qt::DecorationRole).value<QIcon>().isNull());
+        QVERIFY(!cellule(901, panier).data(Qt::DecorationRole).isValid());
+        // "Oui" is a text, not the boolean: the rule stays cumulable.
+        QCOMPARE(cellule(908, cumulable).data(Qt::ToolTipRole).toString(), u"Cumulable"_s);
+        QCOMPARE(cellule(902, cumulable).data(Qt::ToolTipRole).toString(), u"Non cumulable"_s);
+        QCOMPARE(cellule(902, cumulable).data(Qt::ForegroundRole).value<QColor>(),
+                 QColor(Qt::red));
+        QCOMPARE(cellule(901, cumulable).data(Qt::ToolTipRole).toString(), u"Cumulable"_s);
+        const QString capture = essai::capturer(v.get(), u"liste-remises"_s);
+        QVERIFY(!capture.isEmpty());
+        QVERIFY(v->barreOrdre()->isVisible());
+    }
+
+    // Moving a rule up renumbers the active rules one request at a time, then reloads them in
+    // their new order; dragging rows does the same; a sort on another column stops it.
+    void ordreDesRemises()
+    {
+        auto v = vue(u"Remises"_s);
+        v->show();
+        QTRY_VERIFY_WITH_TIMEOUT(charge(*v), 10000);
+        // Active rules by priority: 908 (5), 907 (6), 906 (7), 905, 904, 902, 901; 903 archived.
+        const QList<qint64> avant = {908, 907, 906, 905, 904, 902, 901};
+        QCOMPARE(v->etat()->idsAffiches(), avant);
+        auto *monter = v->barreOrdre()->findChild<QPushButton *>(u"monter"_s);
+        auto *descendre = v->barreOrdre()->findChild<QPushButton *>(u"descendre"_s);
+        auto *priorites = v->barreOrdre()->findChild<QPushButton *>(u"ordrePriorites"_s);
+        v->etat()->setSelection({908});
+        QVERIFY(!monter->isEnabled());
+        QVERIFY(descendre->isEnabled());
+        QVERIFY(priorites->isHidden());
+
+        banc.serveur.effacerJournal();
+        v->etat()->setSelection({906});
+        monter->click();
+        QVERIFY(!v->ordreRemises()->modifiable());
+        QTRY_VERIFY(!v->ordreRemises()->enCours());
+        QStringList envois;
+        for (const RequeteRecue &r : banc.serveur.journal()) {
+            if (r.point != u"enregistrer"_s)
+                continue;
+            QVERIFY(!r.aChamp(u"action"_s));
+            QCOMPARE(r.champ(u"post"_s), u"Remises"_s);
+            QCOMPARE(r.champ(u"societe"_s), u"3"_s);
+            envois.append(r.champ(u"code"_s) + u'=' + r.champ(u"Ordre"_s));
+        }
+        QCOMPARE(envois, (QStringList{u"R008=1"_s, u"R006=2"_s, u"R007=3"_s, u"R005=4"_s,
+                                      u"R004=5"_s, u"R002=6"_s, u"R001=7"_s}));
+        QTRY_COMPARE(v->etat()->idsAffiches(),
+                     (QList<qint64>{908, 906, 907, 905, 904, 902, 901}));
+
+        // Rows 901 and 902 dragged above the first row.
+        v->etat()->setSelection({});
+        std::unique_ptr<QMimeData> glisse(v->modele()->mimeData(
+            {v->modele()->index(v->modele()->rangDe(901), 1),
+             v->modele()->index(v->modele()->rangDe(902), 1)}));
+        QVERIFY(glisse);
+        QCOMPARE(glisse->text().split(u'\n').size(), 2);
+        QVERIFY(glisse->text().startsWith(v->ordreRemises()->prefixe()));
+        QVERIFY(v->modele()->dropMimeData(glisse.get(), Qt::CopyAction, 0, 0, {}));
+        QTRY_VERIFY(!v->ordreRemises()->enCours());
+        QTRY_COMPARE(v->etat()->idsAffiches(),
+                     (QList<qint64>{902, 901, 908, 906, 907, 905, 904}));
+
+        // Sorted by another column: no move, no drag, until the priority order is back.
+        v->etat()->trierPar(u"Taux"_s);
+        QTRY_VERIFY(priorites->isVisible());
+        v->etat()->setSelection({906});
+        QVERIFY(!monter->isEnabled());
+        QVERIFY(!v->modele()->mimeData({v->modele()->index(0, 1)}));
+        priorites->click();
+        QTRY_VERIFY(monter->isEnabled());
+        QVERIFY(priorites->isHidden());
+
+        // The archived rules: no move buttons.
+        v->barreOrdre()->findChild<QPushButton *>(u"archivees"_s)->click();
+        QTRY_COMPARE(v->etat()->idsAffiches(), (QList<qint64>{903}));
+        QVERIFY(monter->isHidden());
+        QVERIFY(v->etat()->selection().isEmpty());
+    }
+
+    // A failed save stops the renumbering, reloads, and says so.
+    void ordreDesRemisesEchec()
+    {
+        auto v = vue(u"Remises"_s);
+        v->show();
+        QTRY_VERIFY_WITH_TIMEOUT(charge(*v), 10000);
+        banc.serveur.panne(panne(u"enregistrer"_s, [](Panne &p) {
+            p.erreur = u"Fiche verrouillée"_s;
+        }));
+        banc.serveur.effacerJournal();
+        v->etat()->setSelection({901});
+        v->barreOrdre()->findChild<QPushButton *>(u"monter"_s)->click();
+        QTRY_VERIFY(boiteOuverte() && boiteOuverte()->text() == u"Ordre des remises"_s);
+        QVERIFY(boiteOuverte()->informativeText().contains(
+            u"Le déplacement n’a pas pu être terminé. Erreur serveur : Fiche verrouillée"_s));
+        repondre(u"OK"_s);
+        QTRY_VERIFY(!v->ordreRemises()->enCours());
+        QVERIFY(!v->ordreRemises()->erreur());
+        int envois = 0;
+        bool recharge = false;
+        for (const RequeteRecue &r : banc.serveur.journal()) {
+            envois += r.point == u"enregistrer"_s;
+            recharge = recharge || r.point == pointListe;
+        }
+        QCOMPARE(envois, 1);
+        QVERIFY(recharge);
     }
 
     // The editorial pages: the menus section by default.
@@ -394,6 +613,10 @@ private Q_SLOTS:
         QCOMPARE(sections, (QStringList{u"Menus*"_s, u"Pages"_s, u"Actualités"_s, u"Recettes"_s,
                                        u"Offline"_s}));
         QVERIFY(v->barreThemes()->isHidden());
+        // The footer ends with the back-office and the buttons of the related tabs.
+        QCOMPARE(v->boutonsPied().size(), 1);
+        QCOMPARE(v->boutonsPied().first()->text(), u"Back-office"_s);
+        QVERIFY(v->findChild<BoutonsSousOnglets *>());
         auto *synchro = v->findChild<QLabel *>(u"synchro"_s);
         QVERIFY(synchro->text().startsWith(u"Synchronisé le "_s));
         QTRY_VERIFY(synchro->width() >= synchro->sizeHint().width());

@@ -29,10 +29,10 @@ QList<qint64> garder(const PipelineOnglet::Contexte &ctx, GestionState &g, const
     g.definirFiltresParOnglet(f);
     g.definirValeursFiltres(ctx.onglet, {});
     g.setTexte(texte);
-    QHash<qint64, QString> textes;
+    const PipelineOnglet::TextesRecherche textes = PipelineOnglet::construireTextes(ctx, s);
     std::vector<qsizetype> triees(std::size_t(s.lignes.taille()));
     std::iota(triees.begin(), triees.end(), 0);
-    return PipelineOnglet::executer(ctx, g, s, triees, textes).ids;
+    return PipelineOnglet::executer(ctx, g, s, triees, &textes).ids;
 }
 
 } // namespace
@@ -146,9 +146,14 @@ private Q_SLOTS:
         ctx.onglet = u"Factures"_s;
         ctx.aujourdhui = QDate(2024, 2, 1);
         garder(ctx, g, s, u"b"_s);
-        QHash<qint64, QString> textes;
+        const PipelineOnglet::TextesRecherche textes = PipelineOnglet::construireTextes(ctx, s);
         const std::vector<qsizetype> triees{0, 1};
-        const PipelineOnglet::Resultat r = PipelineOnglet::executer(ctx, g, s, triees, textes);
+        const PipelineOnglet::Resultat r = PipelineOnglet::executer(ctx, g, s, triees, &textes);
+        QVERIFY(!r.textesManquants);
+        // Without the rows' texts a search shows nothing and says so.
+        const PipelineOnglet::Resultat sans = PipelineOnglet::executer(ctx, g, s, triees, nullptr);
+        QVERIFY(sans.textesManquants);
+        QVERIFY(sans.ids.isEmpty());
         QCOMPARE(r.ids, (QList<qint64>{2}));
         QCOMPARE(r.totaux.value(u"Montant HT"_s), 4.0);
         QCOMPARE(r.totaux.value(u"Montant TTC"_s), 4.8);

@@ -12,6 +12,8 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <functional>
+
 namespace {
 
 const QString tableRepertoire = QStringLiteral("Répertoire");
@@ -31,6 +33,35 @@ void consigner(Etat &etat, const QString &cle, const QJsonObject &entree)
     QJsonArray liste = etat.liste(cle);
     liste.append(entree);
     etat.definir(cle, liste);
+}
+
+// Changes the row of code `code` in the tab list of the same name (`listesOnglets`), stamped
+// anew; false when the list has no such row.
+bool modifierLigneListe(Etat &etat, const QString &post, const QString &code,
+                        const std::function<void(QJsonObject &)> &changer)
+{
+    QJsonObject listes = etat.objet(QStringLiteral("listesOnglets"));
+    QJsonArray lignes = listes.value(post).toArray();
+    for (qsizetype i = 0; !code.isEmpty() && i < lignes.size(); ++i) {
+        QJsonObject ligne = lignes.at(i).toObject();
+        if (ligne.value(u"Code").toString() != code)
+            continue;
+        changer(ligne);
+        ligne.insert(QStringLiteral("Modification"), horodatage(etat));
+        lignes.replace(i, ligne);
+        listes.insert(post, lignes);
+        etat.definir(QStringLiteral("listesOnglets"), listes);
+        return true;
+    }
+    return false;
+}
+
+// A form value as the list rows hold it: a decimal number as a number.
+QJsonValue nombreOuTexte(const QJsonValue &v)
+{
+    bool ok = false;
+    const double n = v.toString().toDouble(&ok);
+    return ok ? QJsonValue(n) : v;
 }
 
 std::optional<QJsonObject> ficheDeCode(const Etat &etat, const QString &table, const QString &code)
@@ -147,6 +178,12 @@ const Inscription inscription([](Registre &r) {
         if (post == QLatin1String("Produits Achats"))
             return enregistrerAchatProduit(c.etat, code, champs, false);
         std::optional<QJsonObject> fiche = ficheDeCode(c.etat, post, code);
+        // A record known only by its tab list's row (discount rules) is saved into that row.
+        if (!fiche && modifierLigneListe(c.etat, post, code, [&](QJsonObject &ligne) {
+                for (auto it = champs.begin(); it != champs.end(); ++it)
+                    ligne.insert(it.key(), nombreOuTexte(it.value()));
+            }))
+            return Reponse::ok();
         if (!fiche)
             return Reponse::erreur(QStringLiteral("Fiche %1 introuvable.").arg(code));
         for (auto it = champs.begin(); it != champs.end(); ++it)
@@ -166,21 +203,9 @@ const Inscription inscription([](Registre &r) {
                   {{QStringLiteral("post"), post}, {QStringLiteral("code"), code}});
         if (post == QLatin1String("Produits Achats"))
             return enregistrerAchatProduit(c.etat, code, {}, true);
-        bool dansLaListe = false;
-        QJsonObject listes = c.etat.objet(QStringLiteral("listesOnglets"));
-        QJsonArray lignes = listes.value(post).toArray();
-        for (qsizetype i = 0; !code.isEmpty() && i < lignes.size(); ++i) {
-            QJsonObject ligne = lignes.at(i).toObject();
-            if (ligne.value(u"Code").toString() != code)
-                continue;
+        const bool dansLaListe = modifierLigneListe(c.etat, post, code, [&](QJsonObject &ligne) {
             ligne.insert(QStringLiteral("Code"), QString(u'x' + code));
-            ligne.insert(QStringLiteral("Modification"), horodatage(c.etat));
-            lignes.replace(i, ligne);
-            listes.insert(post, lignes);
-            c.etat.definir(QStringLiteral("listesOnglets"), listes);
-            dansLaListe = true;
-            break;
-        }
+        });
         std::optional<QJsonObject> fiche = ficheDeCode(c.etat, post, code);
         if (!fiche && dansLaListe)
             return Reponse::ok();
