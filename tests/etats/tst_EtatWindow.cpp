@@ -7,6 +7,9 @@
 #include "etats/EtatWindow.h"
 #include "etats/FeuilleSeparateur.h"
 #include "etats/ModeleApercu.h"
+#include "etats/ModeleArbreEtat.h"
+#include "etats/VueArbreEtat.h"
+#include "commun/Pastille.h"
 #include "commun/BoutonAvecHover.h"
 #include "gestion/BarreOutilsFiche.h"
 
@@ -24,7 +27,9 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
+#include <QMenu>
+#include <QSlider>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -40,11 +45,17 @@ QJsonObject champ(const QString &nom, const QString &genre)
     return {{u"nom"_s, nom}, {u"genre"_s, genre}};
 }
 
-QTreeWidgetItem *trouver(QTreeWidgetItem *racine, const QString &texte)
+void cocher(VueArbreEtat *arbre, const QModelIndex &i)
 {
-    for (int i = 0; i < racine->childCount(); ++i)
-        if (racine->child(i)->text(0) == texte)
-            return racine->child(i);
+    QVERIFY(i.isValid());
+    arbre->model()->setData(i, Qt::Checked, Qt::CheckStateRole);
+}
+
+QAction *entree(QMenu *menu, const QString &texte)
+{
+    for (QAction *a : menu->actions())
+        if (a->text() == texte)
+            return a;
     return nullptr;
 }
 
@@ -100,15 +111,15 @@ private Q_SLOTS:
         w->show();
         QAbstractItemModelTester testeur(w->apercu()->model(),
                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QTRY_VERIFY(trouver(w->arbre()->invisibleRootItem(), u"Numéro"_s));
+        QTRY_VERIFY(w->arbre()->trouver(u"Numéro"_s).isValid());
         QVERIFY(!w->barre()->boutonEnregistrer()->isEnabled());
-        trouver(w->arbre()->invisibleRootItem(), u"Numéro"_s)->setCheckState(0, Qt::Checked);
-        trouver(w->arbre()->invisibleRootItem(), u"Montant HT"_s)->setCheckState(0, Qt::Checked);
+        cocher(w->arbre(), w->arbre()->trouver(u"Numéro"_s));
+        cocher(w->arbre(), w->arbre()->trouver(u"Montant HT"_s));
         // A linked table's fields come when its node opens.
-        QTreeWidgetItem *client = trouver(w->arbre()->invisibleRootItem(), u"Id Client"_s);
-        client->setExpanded(true);
-        QTRY_VERIFY(trouver(client, u"Nom"_s));
-        trouver(client, u"Nom"_s)->setCheckState(0, Qt::Checked);
+        // (Rows are rebuilt as tables come: indexes are looked for again each time.)
+        w->arbre()->expand(w->arbre()->trouver(u"Client"_s));
+        QTRY_VERIFY(w->arbre()->trouver(u"Nom"_s, w->arbre()->trouver(u"Client"_s)).isValid());
+        cocher(w->arbre(), w->arbre()->trouver(u"Nom"_s, w->arbre()->trouver(u"Client"_s)));
         QCOMPARE(w->saisie().etat().colonnes.size(), 3);
         QCOMPARE(w->saisie().etat().colonnes[2].chemin, (QStringList{u"Id Client"_s, u"Nom"_s}));
         QVERIFY(w->barre()->boutonEnregistrer()->isEnabled());
@@ -119,18 +130,18 @@ private Q_SLOTS:
         EtatSpec e = w->saisie().etat();
         e.colonnes[1].pied = ColonneEtat::Pied::somme;
         w->saisie().modifier(e);
-        w->colonnes()->setCurrentRow(2);
+        QTest::mouseClick(w->pastilleColonne(e.colonnes[2].id), Qt::LeftButton);
         QCOMPARE(w->choisie(), e.colonnes[2].id);
-        w->boutonGrouper()->click();
-        QTRY_COMPARE(w->apercu()->model()->index(0, 0).data().toString(), u"Nom : Durand"_s);
+        entree(w->menuColonne(w->choisie()), u"Regrouper par cette colonne"_s)->trigger();
+        QTRY_COMPARE(w->apercu()->model()->index(0, 0).data().toString(), u"Client › Nom : Durand"_s);
         const auto *modele = static_cast<ModeleApercu *>(w->apercu()->model());
         // The total is the server's, once the footer has been asked for.
         QTRY_COMPARE(modele->lignes().last().textes.value(1), u"750,00 €"_s);
         QStringList libelles;
         for (const auto &l : modele->lignes())
             libelles.append(l.genre == LigneEtat::Genre::detail ? l.textes.value(0) : l.libelle);
-        QCOMPARE(libelles, (QStringList{u"Nom : Durand"_s, u"F1"_s, u"F2"_s, u"Sous-total Durand"_s,
-                                        u"Nom : Martin"_s, u"F3"_s, u"Sous-total Martin"_s, u"Total"_s}));
+        QCOMPARE(libelles, (QStringList{u"Client › Nom : Durand"_s, u"F1"_s, u"F2"_s, u"Sous-total Durand"_s,
+                                        u"Client › Nom : Martin"_s, u"F3"_s, u"Sous-total Martin"_s, u"Total"_s}));
         QCOMPARE(w->apercu()->columnSpan(0, 0), 3);
         QVERIFY(w->legende()->text().contains(u"3 lignes"_s));
         const QString capture = essai::capturer(w, u"etat-groupe"_s);
@@ -148,8 +159,8 @@ private Q_SLOTS:
         }));
 
         // A condition from the filter bar: asked again, shown as a chip.
-        auto *ajouter = w->barreFiltres()->findChild<QPushButton *>(u"ajouterFiltre"_s);
-        QVERIFY(ajouter && ajouter->isEnabled());
+        auto *ajouter = w->boutonFiltre();
+        QVERIFY(ajouter->isEnabled());
         EditeurFiltre *editeur = w->editerFiltre(std::nullopt, ajouter);
         editeur->colonne()->setCurrentIndex(1);
         editeur->condition()->setCurrentIndex(editeur->condition()->findData(u">"_s));
@@ -159,8 +170,8 @@ private Q_SLOTS:
         QCOMPARE(w->saisie().etat().filtres.size(), 1);
         QTRY_COMPARE(modele->lignes().last().textes.value(1), u"650,00 €"_s);
         QStringList puces;
-        for (auto *b : w->barreFiltres()->findChildren<QPushButton *>())
-            puces.append(b->text());
+        for (auto *p : w->barreFiltres()->findChildren<Pastille *>())
+            puces.append(p->texte());
         QVERIFY(puces.contains(u"Montant HT > 150"_s));
 
         // Exports of every format from the bottom bar.
