@@ -4,7 +4,6 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
@@ -63,17 +62,14 @@ Pastille::Couleurs Pastille::couleurs() const
 
 void Pastille::appliquerCouleurs()
 {
+    // The chip's opacity is painted into its fill, outline and text (an opacity effect would
+    // redirect the whole widget's painting).
     const Couleurs c = couleurs();
+    QColor texte = c.texte;
+    texte.setAlphaF(texte.alphaF() * c.opacite);
     QPalette p = m_etiquette->palette();
-    p.setColor(QPalette::WindowText, c.texte);
+    p.setColor(QPalette::WindowText, texte);
     m_etiquette->setPalette(p);
-    if (c.opacite < 1.0) {
-        auto *effet = new QGraphicsOpacityEffect(this);
-        effet->setOpacity(c.opacite);
-        setGraphicsEffect(effet);
-    } else {
-        setGraphicsEffect(nullptr);
-    }
 }
 
 void Pastille::paintEvent(QPaintEvent *)
@@ -81,6 +77,7 @@ void Pastille::paintEvent(QPaintEvent *)
     const Couleurs c = couleurs();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(c.opacite);
     QPainterPath forme;
     forme.addRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), 6, 6);
     p.fillPath(forme, c.fond);

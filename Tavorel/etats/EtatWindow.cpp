@@ -60,8 +60,9 @@ QLabel *texteSecondaire(const QString &texte, qreal taille, QWidget *parent)
 {
     auto *l = new QLabel(texte, parent);
     l->setTextFormat(Qt::PlainText);
+    // Sizes are the design's, whose body text is 13 points: scaled to this desktop's font.
     QFont f = l->font();
-    f.setPointSizeF(taille);
+    f.setPointSizeF(f.pointSizeF() * taille / 13);
     l->setFont(f);
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, p.color(QPalette::PlaceholderText));
@@ -769,6 +770,7 @@ void EtatWindow::actualiserFiltres()
         connect(x, &QToolButton::clicked, this, [this] { m_saisie->definirDepuisListe(false); });
         source->rangee()->addWidget(x);
         l->addWidget(source);
+        source->show();
     }
     for (const FiltreEtat &filtre : e.filtres) {
         auto *puce = new Pastille(EtatSaisie::texteFiltre(e, filtre), m_filtres);
@@ -777,10 +779,12 @@ void EtatWindow::actualiserFiltres()
         puce->setCursor(Qt::PointingHandCursor);
         connect(puce, &Pastille::clique, this, [this, filtre, puce] { editerFiltre(filtre, puce); });
         l->addWidget(puce);
+        puce->show();
     }
     l->addWidget(m_plusFiltre);
     m_plusFiltre->show();
     l->addStretch(1);
+    l->activate();
 }
 
 void EtatWindow::actualiserColonnes()
@@ -803,10 +807,12 @@ void EtatWindow::actualiserColonnes()
                 m->popup(puce->mapToGlobal(p));
         });
         l->addWidget(puce);
+        puce->show();
     }
     if (e.colonnes.isEmpty())
         l->addWidget(texteSecondaire(u"Cochez des champs à gauche pour ajouter des colonnes"_s, 12, m_colonnes));
     l->addStretch(1);
+    l->activate();
 }
 
 void EtatWindow::actualiserTris()
@@ -844,6 +850,7 @@ void EtatWindow::actualiserTris()
         puce->rangee()->addWidget(x);
         connect(puce, &Pastille::doubleClique, this, [this, id] { editerTri(id); });
         l->addWidget(puce);
+        puce->show();
     }
     QMenu *menu = m_plusTri->menu();
     menu->clear();
@@ -858,6 +865,7 @@ void EtatWindow::actualiserTris()
     l->addWidget(m_indiceTris);
     m_indiceTris->setVisible(sousTotaux && !pieds);
     l->addStretch(1);
+    l->activate();
 }
 
 void EtatWindow::actualiserResultats()

@@ -18,6 +18,7 @@ struct ModeleArbreEtat::Noeud
     int rang = 0;
     std::vector<std::unique_ptr<Noeud>> enfants;
     bool construit = false;
+    bool demande = false; // built at the next turn of the event loop
     // A table node and its groups: the table shown, the links that lead to it, the tables met.
     QString table;
     QStringList liens;
@@ -183,6 +184,7 @@ void ModeleArbreEtat::remplir(Noeud *n, bool demander)
 void ModeleArbreEtat::vider(Noeud *n)
 {
     n->construit = false;
+    n->demande = false;
     if (n->enfants.empty())
         return;
     beginRemoveRows(indexDe(n), 0, int(n->enfants.size()) - 1);
@@ -281,13 +283,23 @@ bool ModeleArbreEtat::hasChildren(const QModelIndex &parent) const
 bool ModeleArbreEtat::canFetchMore(const QModelIndex &parent) const
 {
     const Noeud *n = noeud(parent);
-    return parent.column() <= 0 && n->estGroupe() && !n->construit;
+    return parent.column() <= 0 && n->estGroupe() && !n->construit && !n->demande;
 }
 
 void ModeleArbreEtat::fetchMore(const QModelIndex &parent)
 {
-    if (canFetchMore(parent))
-        remplir(noeud(parent), true);
+    if (!canFetchMore(parent))
+        return;
+    // Views (and the model tester) ask from inside other notifications of the model: the rows
+    // come in a notification of their own.
+    noeud(parent)->demande = true;
+    QTimer::singleShot(0, this, [this, p = QPersistentModelIndex(parent)] {
+        if (!p.isValid())
+            return;
+        Noeud *n = noeud(p);
+        if (n->demande && !n->construit)
+            remplir(n, true);
+    });
 }
 
 QVariant ModeleArbreEtat::data(const QModelIndex &index, int role) const

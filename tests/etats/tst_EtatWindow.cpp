@@ -27,7 +27,11 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QApplication>
+#include <QDropEvent>
+#include <QHeaderView>
 #include <QMenu>
+#include <QMimeData>
 #include <QSlider>
 #include <QToolButton>
 
@@ -180,6 +184,155 @@ private Q_SLOTS:
         QTRY_VERIFY(w->boutonExport(EtatSaisie::Format::csv)->isEnabled());
         w->boutonExport(EtatSaisie::Format::csv)->click();
         QTRY_VERIFY(QFile::exists(telechargements.filePath(u"Nouvel état.csv"_s)));
+        delete w;
+    }
+
+    // The field panel's search, the three zones of chips, the inspector and the period menu,
+    // driven through their widgets.
+    void zonesEtInspecteur()
+    {
+        banc.serveur.definir(u"champsEtats"_s, QJsonObject{
+            {u"Factures"_s, QJsonObject{{u"champs"_s, QJsonArray{
+                champ(u"Numéro"_s, u"texte"_s), champ(u"Montant HT"_s, u"nombre"_s), champ(u"Date"_s, u"date"_s),
+                QJsonObject{{u"nom"_s, u"Id Client"_s}, {u"genre"_s, u"entier"_s},
+                            {u"lien"_s, QJsonObject{{u"table"_s, u"Répertoire"_s}, {u"champ"_s, u"Id"_s}}}}}}}},
+            {u"Répertoire"_s, QJsonObject{{u"champs"_s, QJsonArray{champ(u"Nom"_s, u"texte"_s)}}}}});
+        QPointer<EtatWindow> w = new EtatWindow(
+            FenetreEtat{QUuid::createUuid(), u"Factures"_s, u"Factures"_s, {1}, {}}, environnement());
+        w->resize(1320, 840);
+        w->show();
+        QTRY_VERIFY(w->arbre()->trouver(u"Numéro"_s).isValid());
+        QTRY_VERIFY(w->saisie().arbre().estChargee(u"Répertoire"_s));
+
+        // The search lists loaded paths; a click ticks, blanks give the tree back.
+        w->recherche()->setText(u"  nom "_s);
+        QVERIFY(w->modeRecherche());
+        QStringList trouves;
+        for (int i = 0; i < w->resultats()->count(); ++i)
+            trouves.append(w->resultats()->item(i)->text());
+        QCOMPARE(trouves, (QStringList{u"Client › Nom"_s, u"Facturation|Nom"_s, u"Livraison|Nom"_s}));
+        w->resultats()->item(0)->setCheckState(Qt::Checked);
+        QCOMPARE(w->saisie().etat().colonnes.size(), 1);
+        const QString nom = w->saisie().etat().colonnes[0].id;
+        QCOMPARE(w->choisie(), nom);
+        QCOMPARE(w->resultats()->item(0)->checkState(), Qt::Checked);
+        w->recherche()->setText(u"zzz"_s);
+        QCOMPARE(w->resultats()->count(), 0);
+        w->recherche()->setText(u" \t"_s);
+        QVERIFY(!w->modeRecherche());
+
+        // Advanced mode shows the technical fields' own rows.
+        QVERIFY(!w->arbre()->trouver(u"Id Client"_s).isValid());
+        w->avance()->click();
+        QTRY_VERIFY(w->arbre()->trouver(u"Id Client"_s).isValid());
+        w->avance()->click();
+        QTRY_VERIFY(!w->arbre()->trouver(u"Id Client"_s).isValid());
+        QVERIFY(!EtatSaisie::avance());
+
+        cocher(w->arbre(), w->arbre()->trouver(u"Numéro"_s));
+        cocher(w->arbre(), w->arbre()->trouver(u"Montant HT"_s));
+        const QString numero = w->saisie().etat().colonnes[1].id;
+        const QString montant = w->saisie().etat().colonnes[2].id;
+        QVERIFY(w->pastilleColonne(montant)->active() && !w->pastilleColonne(numero)->active());
+
+        // A chip dropped on another goes before it.
+        QMimeData glisse;
+        glisse.setText(montant);
+        QDropEvent depot(QPointF(4, 4), Qt::MoveAction, &glisse, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent arrivee(QPoint(4, 4), Qt::MoveAction, &glisse, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w->pastilleColonne(nom), &arrivee);
+        QVERIFY(arrivee.isAccepted());
+        QApplication::sendEvent(w->pastilleColonne(nom), &depot);
+        QVERIFY(depot.isAccepted());
+        QCOMPARE(w->saisie().etat().colonnes[0].id, montant);
+        QCOMPARE(w->saisie().etat().colonnes[1].id, nom);
+
+        // Hidden: a dimmed chip whose menu offers to show it again.
+        entree(w->menuColonne(numero), u"Masquer"_s)->trigger();
+        QTRY_VERIFY(w->pastilleColonne(numero) && w->pastilleColonne(numero)->attenuee());
+        QVERIFY(entree(w->menuColonne(numero), u"Afficher"_s));
+        QCOMPARE(w->apercu()->model()->columnCount(), 2);
+
+        // Sorts: "+ Tri" offers the unsorted columns; the chip shows and reverses its direction.
+        const auto entreesTri = [&] {
+            QStringList t;
+            for (QAction *a : w->boutonTri()->menu()->actions())
+                t.append(a->text());
+            return t;
+        };
+        QCOMPARE(entreesTri(), (QStringList{u"Montant HT"_s, u"Client › Nom"_s, u"Numéro"_s}));
+        entree(w->boutonTri()->menu(), u"Client › Nom"_s)->trigger();
+        QTRY_VERIFY(w->zoneTris()->findChild<Pastille *>(nom));
+        QCOMPARE(entreesTri(), (QStringList{u"Montant HT"_s, u"Numéro"_s}));
+        auto *puce = w->zoneTris()->findChild<Pastille *>(nom);
+        QCOMPARE(puce->findChild<QToolButton *>(u"separateur"_s)->text(), u"▪"_s);
+        QTest::mouseClick(puce->findChild<QToolButton *>(u"sens"_s), Qt::LeftButton);
+        QVERIFY(w->saisie().etat().tris[0].desc);
+        QTRY_COMPARE(w->zoneTris()->findChild<Pastille *>(nom)->findChild<QToolButton *>(u"sens"_s)->text(), u"↓"_s);
+        // Grouped with subtotals while no column has a footer: the hint shows.
+        entree(w->menuColonne(nom), u"Regrouper par cette colonne"_s)->trigger();
+        QTRY_COMPARE(w->zoneTris()->findChild<Pastille *>(nom)->findChild<QToolButton *>(u"separateur"_s)->text(), u"−"_s);
+        QVERIFY(w->indiceTris()->isVisibleTo(w));
+
+        // Inspector of a number column: every footer; a sum hides the hint.
+        QTest::mouseClick(w->pastilleColonne(montant), Qt::LeftButton);
+        auto *pied = w->inspecteur()->findChild<QComboBox *>(u"pied"_s);
+        QCOMPARE(pied->count(), 7);
+        pied->setCurrentIndex(pied->findText(u"Somme"_s));
+        Q_EMIT pied->activated(pied->currentIndex());
+        QCOMPARE(w->saisie().etat().colonnes[0].pied, ColonneEtat::Pied::somme);
+        QVERIFY(!w->indiceTris()->isVisibleTo(w));
+        // Fixed width: 120 first, then the slider's whole points.
+        w->inspecteur()->findChild<QCheckBox *>(u"largeurFixe"_s)->click();
+        QCOMPARE(w->saisie().etat().colonnes[0].largeur, std::optional<double>(120));
+        w->inspecteur()->findChild<QSlider *>(u"largeur"_s)->setValue(88);
+        QCOMPARE(w->saisie().etat().colonnes[0].largeur, std::optional<double>(88));
+        QCOMPARE(w->inspecteur()->findChild<QLabel *>(u"texteLargeur"_s)->text(), u"88 pt"_s);
+        QCOMPARE(w->apercu()->horizontalHeader()->sectionSize(0), 88);
+        QCOMPARE(w->apercu()->model()->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).toInt() & Qt::AlignRight,
+                 int(Qt::AlignRight));
+        // A text column: no sums; "Texte libre" shows its two texts.
+        QTest::mouseClick(w->pastilleColonne(nom), Qt::LeftButton);
+        QCOMPARE(pied->count(), 3);
+        pied->setCurrentIndex(pied->findText(u"Texte libre"_s));
+        Q_EMIT pied->activated(pied->currentIndex());
+        QVERIFY(w->inspecteur()->findChild<QLineEdit *>(u"piedTexte"_s)->isVisibleTo(w));
+        QCOMPARE(w->inspecteur()->findChild<QLabel *>(u"chemin"_s)->text(), u"Client › Nom"_s);
+
+        // The displayed list: one record, its chip; ✕ leaves it, the menu takes it back.
+        QVERIFY(w->pastilleSource());
+        QCOMPARE(w->pastilleSource()->texte(), u"Liste affichée (1 fiche)"_s);
+        QTest::mouseClick(w->pastilleSource()->findChild<QToolButton *>(u"quitterListe"_s), Qt::LeftButton);
+        QVERIFY(!w->pastilleSource());
+        QMenu *menuFiltre = w->boutonFiltre()->menu();
+        Q_EMIT menuFiltre->aboutToShow();
+        QStringList entrees;
+        for (QAction *a : menuFiltre->actions())
+            entrees.append(a->text());
+        QCOMPARE(entrees, (QStringList{u"Liste affichée (1 fiches)"_s, u"Condition sur une colonne…"_s,
+                                       u"Période sur « Date »"_s, u"Mois précédent"_s,
+                                       u"Trimestre précédent"_s, u"Année précédente"_s}));
+        entree(menuFiltre, u"Liste affichée (1 fiches)"_s)->trigger();
+        QTRY_VERIFY(w->pastilleSource());
+        // A period adds the hidden date column and its two conditions, shown as chips.
+        Q_EMIT menuFiltre->aboutToShow();
+        entree(menuFiltre, u"Mois précédent"_s)->trigger();
+        QCOMPARE(w->saisie().etat().colonnes.size(), 4);
+        QVERIFY(!w->saisie().etat().colonnes[3].visible);
+        QStringList puces;
+        QTRY_COMPARE(w->barreFiltres()->findChildren<Pastille *>().size(), 3);
+        for (auto *p : w->barreFiltres()->findChildren<Pastille *>())
+            puces.append(p->texte());
+        QVERIFY(puces.filter(u"Date ≥ 1 "_s).size() == 1 && puces.filter(u"Date ≤ "_s).size() == 1);
+        QVERIFY(w->pastilleColonne(w->saisie().etat().colonnes[3].id)->attenuee());
+        const QString capture = essai::capturer(w, u"etat-zones"_s);
+        QVERIFY(!capture.isEmpty());
+
+        // "Retirer la colonne": gone with its sort, the inspector back to its prompt.
+        w->inspecteur()->findChild<QPushButton *>(u"retirerColonne"_s)->click();
+        QVERIFY(w->saisie().choisie().isEmpty());
+        QVERIFY(w->saisie().etat().tris.isEmpty());
+        QVERIFY(!w->inspecteur()->isVisibleTo(w));
         delete w;
     }
 };
