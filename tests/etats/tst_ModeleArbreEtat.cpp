@@ -3,49 +3,22 @@
 #include "etats/ModeleArbreEtat.h"
 
 #include "ArbreEtat.h"
+#include "CataloguesEtat.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
 
-#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
+using Catalogues = essai::CataloguesEtat;
+
 ChampEtat champ(const QString &nom, const QString &genre = u"texte"_s, const QString &lien = {})
 {
-    ChampEtat c{nom, genre, std::nullopt};
-    if (!lien.isEmpty())
-        c.lien = ChampEtat::Lien{lien, u"Id"_s};
-    return c;
+    return essai::champEtat(nom, genre, lien);
 }
-
-// Catalogues answered at once, or refused for the tables in `enPanne`.
-struct Catalogues
-{
-    QHash<QString, QList<ChampEtat>> champs;
-    QHash<QString, QList<FormuleEtat>> formules;
-    QHash<QString, QList<SousChamp>> sousChamps;
-    QSet<QString> enPanne;
-    QStringList demandes;
-
-    ArbreEtat::Source source()
-    {
-        ArbreEtat::Source s;
-        s.champs = [this](QString table, qint64) -> QCoro::Task<QList<ChampEtat>> {
-            demandes.append(table);
-            if (enPanne.contains(table))
-                throw std::runtime_error("panne");
-            co_return champs.value(table);
-        };
-        s.formules = [this](const QString &table, qint64) { return formules.value(table); };
-        s.sousChamps = [this](QString table, qint64) -> QCoro::Task<QList<SousChamp>> {
-            co_return sousChamps.value(table);
-        };
-        return s;
-    }
-};
 
 QStringList textes(const QAbstractItemModel &m, const QModelIndex &parent = {})
 {
