@@ -169,6 +169,14 @@ QString EtatSaisie::texteFiltre(const EtatSpec &etat, const FiltreEtat &filtre)
     return u"?"_s;
 }
 
+QString EtatSaisie::legendeApercu(qint64 nombre, qsizetype recues)
+{
+    QString t = QString::number(nombre) + (nombre >= 2 ? u" lignes"_s : u" ligne"_s);
+    if (recues < nombre)
+        t += u" — aperçu des "_s + QString::number(recues) + u" premières"_s;
+    return t;
+}
+
 QString EtatSaisie::sousTitre() const
 {
     QStringList parties;

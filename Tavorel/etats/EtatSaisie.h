@@ -98,6 +98,8 @@ public:
     // "Liste affichée (n fiches)" or the tab of the base table, then each filter's text.
     QString sousTitre() const;
     static QString texteFiltre(const EtatSpec &etat, const FiltreEtat &filtre);
+    // "1240 lignes — aperçu des 50 premières": the rows the server counted, and how many came.
+    static QString legendeApercu(qint64 nombre, qsizetype recues);
 
     // Any edit: the whole definition replaced.
     void modifier(const EtatSpec &etat);

@@ -892,34 +892,22 @@ void EtatWindow::actualiserApercu()
 {
     const auto visibles = m_saisie->colonnesVisibles();
     m_corpsApercu->setCurrentIndex(visibles.isEmpty() ? 0 : 1);
-    QStringList identite;
-    for (const auto &v : visibles)
-        identite.append(v.colonne.id + u':' + QString::number(v.colonne.largeurEffective().value_or(0)));
     m_modele->definir(visibles, m_saisie->lignes());
     m_apercu->clearSpans();
     for (int r = 0; r < m_modele->rowCount(); ++r)
         if (m_modele->lignes()[r].genre == LigneEtat::Genre::entete && m_modele->columnCount() > 1)
             m_apercu->setSpan(r, 0, 1, m_modele->columnCount());
-    // The widths are set again only when the column set or a width changed.
-    const QString id = identite.join(u'|');
-    if (id != m_identiteApercu) {
-        m_identiteApercu = id;
-        QHeaderView *h = m_apercu->horizontalHeader();
-        h->setMinimumSectionSize(40);
-        for (int i = 0; i < visibles.size(); ++i) {
-            const auto largeur = visibles[i].colonne.largeurEffective();
-            h->setSectionResizeMode(i, largeur ? QHeaderView::Fixed : QHeaderView::Interactive);
-            h->resizeSection(i, int(std::lround(largeur.value_or(140))));
-        }
+    // The model's reset gives every section its default size back: the widths are set again.
+    QHeaderView *h = m_apercu->horizontalHeader();
+    h->setMinimumSectionSize(40);
+    for (int i = 0; i < visibles.size(); ++i) {
+        const auto largeur = visibles[i].colonne.largeurEffective();
+        h->setSectionResizeMode(i, largeur ? QHeaderView::Fixed : QHeaderView::Interactive);
+        h->resizeSection(i, int(std::lround(largeur.value_or(140))));
     }
     QString legende;
-    if (const auto &d = m_saisie->donnees()) {
-        const qint64 n = d->nombre;
-        const qsizetype k = d->lignes.size();
-        legende = QString::number(n) + (n >= 2 ? u" lignes"_s : u" ligne"_s);
-        if (k < n)
-            legende += u" — aperçu des "_s + QString::number(k) + u" premières"_s;
-    }
+    if (const auto &d = m_saisie->donnees())
+        legende = EtatSaisie::legendeApercu(d->nombre, d->lignes.size());
     if (m_saisie->chargement())
         legende += legende.isEmpty() ? u"Chargement…"_s : u" · chargement…"_s;
     m_legende->setText(legende);

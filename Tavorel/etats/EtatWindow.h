@@ -123,7 +123,6 @@ private:
     QStackedWidget *m_corpsApercu;
     QLabel *m_legende;
     QLabel *m_erreur;
-    QString m_identiteApercu;
     QStackedWidget *m_cotes;
     QWidget *m_inspecteur;
     QLabel *m_chemin;

@@ -21,6 +21,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -140,7 +141,14 @@ private Q_SLOTS:
         QTRY_VERIFY(w->arbre()->trouver(u"Client"_s).isValid() && w->arbre()->trouver(u"Total"_s).isValid());
         QCOMPARE(w->arbre()->trouver(u"Numéro"_s).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
         cocher(w->arbre(), u"Client"_s);
-        cocher(w->arbre(), u"Total"_s);
+        // The total through the field search.
+        w->recherche()->setText(u"TOT"_s);
+        QVERIFY(w->modeRecherche());
+        QCOMPARE(w->resultats()->item(0)->text(), u"Total"_s);
+        w->resultats()->item(0)->setCheckState(Qt::Checked);
+        w->recherche()->clear();
+        QVERIFY(!w->modeRecherche());
+        QCOMPARE(w->arbre()->trouver(u"Total"_s).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
         QCOMPARE(w->saisie().etat().colonnes.size(), 3);
         const QString client = w->saisie().etat().colonnes[1].id;
         QVERIFY(w->pastilleColonne(client));

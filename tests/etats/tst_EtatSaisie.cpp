@@ -436,6 +436,24 @@ private Q_SLOTS:
         QVERIFY(s.etat().colonnes.isEmpty() && s.choisie().isEmpty());
     }
 
+    void legendes_data()
+    {
+        QTest::addColumn<qint64>("nombre");
+        QTest::addColumn<qsizetype>("recues");
+        QTest::addColumn<QString>("attendu");
+        QTest::newRow("aucune") << qint64(0) << qsizetype(0) << u"0 ligne"_s;
+        QTest::newRow("une") << qint64(1) << qsizetype(1) << u"1 ligne"_s;
+        QTest::newRow("deux") << qint64(2) << qsizetype(2) << u"2 lignes"_s;
+        QTest::newRow("aperçu") << qint64(1240) << qsizetype(50) << u"1240 lignes — aperçu des 50 premières"_s;
+    }
+    void legendes()
+    {
+        QFETCH(qint64, nombre);
+        QFETCH(qsizetype, recues);
+        QFETCH(QString, attendu);
+        QCOMPARE(EtatSaisie::legendeApercu(nombre, recues), attendu);
+    }
+
     void sousTitreEtFiltres()
     {
         EtatSaisie s(FenetreEtat{QUuid::createUuid(), u"Factures"_s, u"Factures"_s,

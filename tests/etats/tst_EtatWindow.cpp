@@ -335,6 +335,44 @@ private Q_SLOTS:
         QVERIFY(!w->inspecteur()->isVisibleTo(w));
         delete w;
     }
+
+    // The options bar follows the user: the tables of their tabs, the generic flag only for
+    // the publisher's users; a stored report keeps its table.
+    void barreDesOptions()
+    {
+        auto env = environnement();
+        UtilisateurSession u;
+        u.velcour = true;
+        u.onglets = {u"Factures"_s, u"Répertoire"_s, u"Comptabilité"_s};
+        env.utilisateur = [u] { return std::optional(u); };
+        QPointer<EtatWindow> w = new EtatWindow(
+            FenetreEtat{QUuid::createUuid(), u"Factures"_s, u"Factures"_s, {}, {}}, env);
+        QVERIFY(w->generique());
+        QStringList tables;
+        for (int i = 0; i < w->table()->count(); ++i)
+            tables.append(w->table()->itemData(i).toString());
+        QVERIFY(tables.contains(u"Factures"_s) && tables.contains(u"Répertoire"_s));
+        QVERIFY(!tables.contains(u"Comptabilité"_s));
+        QCOMPARE(w->table()->currentData().toString(), u"Factures"_s);
+        QVERIFY(w->table()->isEnabled());
+        w->generique()->click();
+        QVERIFY(w->saisie().etat().generique);
+        // Without columns the table changes at once, without a question.
+        const int repertoire = w->table()->findData(u"Répertoire"_s);
+        w->table()->setCurrentIndex(repertoire);
+        Q_EMIT w->table()->activated(repertoire);
+        QTRY_COMPARE(w->saisie().etat().base, u"Répertoire"_s);
+        QVERIFY(!w->saisie().etat().generique);
+        w->saisie().choisir(w->saisie().etat());
+        QVERIFY(!w->table()->isEnabled());
+        delete w;
+
+        env.utilisateur = [] { return std::optional(UtilisateurSession{}); };
+        w = new EtatWindow(FenetreEtat{QUuid::createUuid(), u"Factures"_s, u"Factures"_s, {}, {}}, env);
+        QVERIFY(!w->generique());
+        QCOMPARE(w->table()->count(), 1);
+        delete w;
+    }
 };
 
 TAVOREL_ESSAI_MAIN_IHM(tst_EtatWindow)
