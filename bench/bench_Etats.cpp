@@ -9,6 +9,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QTimer>
+#include <QtConcurrent>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPageLayout>
@@ -19,6 +24,9 @@
 #include <xlsxwriter.h>
 
 #include <clocale>
+#include <variant>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -215,6 +223,51 @@ void BM_Apercu500(benchmark::State &etat)
     }
 }
 BENCHMARK(BM_Apercu500)->Unit(benchmark::kMillisecond);
+
+// An export as the designer runs it: the writer on a worker thread with the copied content,
+// the main thread turning its event loop meanwhile. Reported: the longest gap between two
+// ticks of a 1 ms timer (a stall the user would feel) and the process's peak memory.
+void exportEnFond(benchmark::State &etat, bool pdf)
+{
+    const auto &c = groupe50k();
+    double pire = 0;
+    for (auto _ : etat) {
+        QEventLoop boucle;
+        QElapsedTimer horloge;
+        horloge.start();
+        qint64 avant = 0;
+        QTimer battement;
+        battement.setInterval(1);
+        QObject::connect(&battement, &QTimer::timeout, &boucle, [&] {
+            const qint64 t = horloge.nsecsElapsed();
+            pire = std::max(pire, double(t - avant) / 1e6);
+            avant = t;
+        });
+        QFutureWatcher<int> veilleur;
+        QObject::connect(&veilleur, &QFutureWatcher<int>::finished, &boucle, &QEventLoop::quit);
+        const ExportEtat::Contenu copie = c;
+        veilleur.setFuture(QtConcurrent::run([copie, pdf] {
+            if (pdf)
+                return int(ExportEtat::pdf(copie).value_or(QByteArray()).size());
+            const auto r = ExportEtat::xlsx(copie);
+            return std::holds_alternative<QByteArray>(r) ? int(std::get<QByteArray>(r).size()) : 0;
+        }));
+        battement.start();
+        avant = horloge.nsecsElapsed();
+        boucle.exec();
+        battement.stop();
+    }
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    etat.counters["arret_max_ms"] = pire;
+    etat.counters["memoire_max_Mo"] = double(u.ru_maxrss) / 1024.0;
+}
+
+void BM_ExportXLSXEnFond(benchmark::State &etat) { exportEnFond(etat, false); }
+BENCHMARK(BM_ExportXLSXEnFond)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ExportPDFEnFond(benchmark::State &etat) { exportEnFond(etat, true); }
+BENCHMARK(BM_ExportPDFEnFond)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

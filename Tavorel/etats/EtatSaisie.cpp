@@ -7,6 +7,8 @@
 
 #include "APIError.h"
 #include "EtatService.h"
+#include "Normalisation.h"
+#include "Reglages.h"
 
 #include <QDBusConnection>
 #include <QDBusInterface>
@@ -74,6 +76,7 @@ EtatSaisie::Environnement EtatSaisie::Environnement::depuis(AuthViewModel *auth)
     e.societe = [a] { return a && a->societe() ? a->societe()->id : 0; };
     e.nomSociete = [a] { return a && a->societe() ? a->societe()->nom : QString(); };
     e.monnaie = [a] { return a ? a->formatMonnaie() : FormatMonnaie::parDefaut(); };
+    e.utilisateur = [a] { return a ? a->utilisateur() : std::nullopt; };
     e.ouvrir = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     e.montrer = montrerDansDossier;
     e.dossierExports = [] {
@@ -85,7 +88,8 @@ EtatSaisie::Environnement EtatSaisie::Environnement::depuis(AuthViewModel *auth)
 
 EtatSaisie::EtatSaisie(FenetreEtat fenetre, Environnement environnement, QObject *parent)
     : QObject(parent), m_fenetre(std::move(fenetre)), m_env(std::move(environnement)),
-      m_etat(EtatSpec::nouveau(m_fenetre.base)), m_depuisListe(!m_fenetre.ids.isEmpty())
+      m_etat(EtatSpec::nouveau(m_fenetre.base)), m_depuisListe(!m_fenetre.ids.isEmpty()),
+      m_arbre(m_env.sourceArbre.champs ? m_env.sourceArbre : EtatService::sourceArbre())
 {
     m_minuterie.setSingleShot(true);
     m_minuterie.setInterval(m_env.delaiApercuMs);
@@ -152,14 +156,25 @@ QString EtatSaisie::texteFiltre(const EtatSpec &etat, const FiltreEtat &filtre)
             if (!FiltreEtat::sansValeur(filtre.op)) {
                 QString valeur = filtre.valeur;
                 // A date is shown as the day it names, never through a time zone.
-                if (c.genre == u"date")
+                if (c.genre == u"date") {
                     if (const auto d = QDate::fromString(filtre.valeur, u"yyyy-MM-dd"_s); d.isValid())
-                        valeur = d.toString(u"dd/MM/yyyy"_s);
+                        valeur = QLocale(QLocale::French, QLocale::France).toString(d, u"d MMM yyyy"_s);
+                } else if (c.genre == u"booleen") {
+                    valeur = filtre.valeur == u"1" ? u"oui"_s : u"non"_s;
+                }
                 t += u' ' + valeur;
             }
             return t;
         }
     return u"?"_s;
+}
+
+QString EtatSaisie::legendeApercu(qint64 nombre, qsizetype recues)
+{
+    QString t = QString::number(nombre) + (nombre >= 2 ? u" lignes"_s : u" ligne"_s);
+    if (recues < nombre)
+        t += u" — aperçu des "_s + QString::number(recues) + u" premières"_s;
+    return t;
 }
 
 QString EtatSaisie::sousTitre() const
@@ -193,6 +208,30 @@ void EtatSaisie::definirDepuisListe(bool oui)
     relancerApercu();
 }
 
+void EtatSaisie::choisirColonne(const QString &id)
+{
+    if (id == m_choisie)
+        return;
+    m_choisie = id;
+    Q_EMIT choisieChange();
+}
+
+bool EtatSaisie::avance()
+{
+    return Reglages::valeur(u"etat.avance"_s, false).toBool();
+}
+
+void EtatSaisie::definirAvance(bool oui)
+{
+    Reglages::ecrire(u"etat.avance"_s, oui);
+}
+
+bool EtatSaisie::estCoche(const QStringList &chemin) const
+{
+    return std::any_of(m_etat.colonnes.begin(), m_etat.colonnes.end(),
+                       [&](const ColonneEtat &c) { return c.chemin == chemin; });
+}
+
 void EtatSaisie::basculerColonne(const QStringList &chemin, const QString &genre)
 {
     EtatSpec e = m_etat;
@@ -202,10 +241,14 @@ void EtatSaisie::basculerColonne(const QStringList &chemin, const QString &genre
             e.filtres.removeIf([&](const FiltreEtat &f) { return f.colonne == id; });
             e.tris.removeIf([&](const TriEtat &t) { return t.colonne == id; });
             modifier(e);
+            if (m_choisie == id)
+                choisirColonne({});
             return;
         }
-    e.colonnes.append(ColonneEtat::nouvelle(chemin, chemin.isEmpty() ? QString() : chemin.last(), genre));
+    const ColonneEtat c = ColonneEtat::nouvelle(chemin, m_arbre.libelle(chemin, e.base), genre);
+    e.colonnes.append(c);
     modifier(e);
+    choisirColonne(c.id);
 }
 
 void EtatSaisie::grouper(const QString &colonne)
@@ -213,16 +256,191 @@ void EtatSaisie::grouper(const QString &colonne)
     EtatSpec e = m_etat;
     for (TriEtat &t : e.tris)
         if (t.colonne == colonne) {
-            if (!t.separateur)
-                t.separateur = Separateur{};
+            if (t.separateur)
+                return;
+            t.separateur = Separateur{};
             modifier(e);
             return;
         }
-    // A grouping level goes after the levels already there, before the plain sorts.
-    qsizetype i = 0;
-    while (i < e.tris.size() && e.tris[i].separateur)
-        ++i;
-    e.tris.insert(i, TriEtat{colonne, false, Separateur{}});
+    e.tris.append(TriEtat{colonne, false, Separateur{}});
+    modifier(e);
+}
+
+void EtatSaisie::trier(const QString &colonne, bool descendant)
+{
+    EtatSpec e = m_etat;
+    for (TriEtat &t : e.tris)
+        if (t.colonne == colonne) {
+            t.desc = descendant;
+            modifier(e);
+            return;
+        }
+    e.tris.append(TriEtat{colonne, descendant, std::nullopt});
+    modifier(e);
+}
+
+void EtatSaisie::inverserSens(const QString &colonne)
+{
+    EtatSpec e = m_etat;
+    for (TriEtat &t : e.tris)
+        if (t.colonne == colonne) {
+            t.desc = !t.desc;
+            modifier(e);
+            return;
+        }
+}
+
+void EtatSaisie::retirerTri(const QString &colonne)
+{
+    EtatSpec e = m_etat;
+    e.tris.removeIf([&](const TriEtat &t) { return t.colonne == colonne; });
+    modifier(e);
+}
+
+void EtatSaisie::basculerVisible(const QString &colonne)
+{
+    EtatSpec e = m_etat;
+    for (ColonneEtat &c : e.colonnes)
+        if (c.id == colonne) {
+            c.visible = !c.visible;
+            modifier(e);
+            return;
+        }
+}
+
+bool EtatSaisie::deplacerColonne(const QString &deplacee, const QString &avant)
+{
+    if (deplacee.isEmpty() || deplacee == avant)
+        return false;
+    EtatSpec e = m_etat;
+    const auto trouve = std::find_if(e.colonnes.begin(), e.colonnes.end(),
+                                     [&](const ColonneEtat &c) { return c.id == deplacee; });
+    if (trouve == e.colonnes.end())
+        return false;
+    const ColonneEtat c = *trouve;
+    e.colonnes.erase(trouve);
+    const auto cible = std::find_if(e.colonnes.begin(), e.colonnes.end(),
+                                    [&](const ColonneEtat &x) { return x.id == avant; });
+    e.colonnes.insert(cible - e.colonnes.begin(), c);
+    modifier(e);
+    return true;
+}
+
+void EtatSaisie::validerFiltre(const FiltreEtat &filtre)
+{
+    EtatSpec e = m_etat;
+    for (FiltreEtat &f : e.filtres)
+        if (f.id == filtre.id) {
+            f = filtre;
+            modifier(e);
+            return;
+        }
+    e.filtres.append(filtre);
+    modifier(e);
+}
+
+void EtatSaisie::retirerFiltre(const QString &id)
+{
+    EtatSpec e = m_etat;
+    e.filtres.removeIf([&](const FiltreEtat &f) { return f.id == id; });
+    modifier(e);
+}
+
+QStringList EtatSaisie::tablesProposees() const
+{
+    QStringList r;
+    const auto u = m_env.utilisateur ? m_env.utilisateur() : std::nullopt;
+    if (u)
+        for (const QString &onglet : ColonneSpec::ongletsVisibles(u->onglets)) {
+            const QString table = onglet == u"Répertoire" ? onglet
+                                                            : ColonneSpec::tablesServeur().value(onglet);
+            if (!table.isEmpty() && table != u"Comptabilité" && !r.contains(table))
+                r.append(table);
+        }
+    if (!r.contains(m_etat.base))
+        r.prepend(m_etat.base);
+    return r;
+}
+
+QCoro::Task<> EtatSaisie::changerTable(QString table)
+{
+    QPointer<EtatSaisie> moi(this);
+    if (table == m_etat.base && m_etat.colonnes.isEmpty())
+        co_return;
+    if (estModifie() && !m_etat.colonnes.isEmpty()) {
+        if (!m_env.confirmerAbandon)
+            co_return;
+        auto confirmer = m_env.confirmerAbandon;
+        if (!co_await confirmer(m_etat.nom) || !moi)
+            co_return;
+    }
+    m_etat = EtatSpec::nouveau(table);
+    m_enregistre.reset();
+    m_donnees.reset();
+    installerLignes();
+    choisirColonne({});
+    Q_EMIT etatChange();
+    relancerApercu();
+    co_await m_arbre.charger(table);
+    if (moi)
+        co_await moi->chargerTablesLiees();
+}
+
+QList<QStringList> EtatSaisie::resultatsRecherche(const QString &texte) const
+{
+    const QString t = texte.trimmed();
+    if (t.isEmpty())
+        return {};
+    return m_arbre.chercher(m_etat.base, Normalisation::cle(t), avance());
+}
+
+std::optional<ColonneEtat> EtatSaisie::colonneDate() const
+{
+    for (const ColonneEtat &c : m_etat.colonnes)
+        if (c.id == m_choisie && c.genre == u"date")
+            return c;
+    for (const ColonneEtat &c : m_etat.colonnes)
+        if (c.genre == u"date")
+            return c;
+    return std::nullopt;
+}
+
+std::optional<QString> EtatSaisie::champDateBase() const
+{
+    for (const ChampEtat &c : m_arbre.champs().value(m_etat.base))
+        if (c.genre == u"date" && !ArbreEtat::estTechnique(c.nom))
+            return c.nom;
+    return std::nullopt;
+}
+
+QList<PeriodeListe> EtatSaisie::periodesProposees()
+{
+    return {PeriodeListe::mois(-1), PeriodeListe::trimestre(-1), PeriodeListe::annee(-1)};
+}
+
+void EtatSaisie::ajouterPeriode(const PeriodeListe &periode)
+{
+    const auto bornes = periode.bornesTexte(m_env.aujourdhui());
+    if (!bornes)
+        return;
+    EtatSpec e = m_etat;
+    auto colonne = colonneDate();
+    if (!colonne) {
+        const auto champ = champDateBase();
+        if (!champ)
+            return;
+        ColonneEtat c = ColonneEtat::nouvelle({*champ}, m_arbre.libelle({*champ}, e.base), u"date"_s);
+        c.visible = false;
+        e.colonnes.append(c);
+        colonne = c;
+    }
+    const QString id = colonne->id;
+    e.filtres.removeIf([&](const FiltreEtat &f) {
+        return f.colonne == id
+               && QStringList{u"="_s, u">"_s, u">="_s, u"<"_s, u"<="_s}.contains(f.op);
+    });
+    e.filtres.append(FiltreEtat{uuid(), id, u">="_s, bornes->first});
+    e.filtres.append(FiltreEtat{uuid(), id, u"<="_s, bornes->second});
     modifier(e);
 }
 
@@ -252,10 +470,49 @@ void EtatSaisie::definirErreur(std::optional<QString> erreur)
     Q_EMIT erreurChange();
 }
 
+QCoro::Task<> EtatSaisie::chargerTablesLiees()
+{
+    QPointer<EtatSaisie> moi(this);
+    const QString base = m_etat.base;
+    const QList<ChampEtat> champs = m_arbre.champs().value(base);
+    for (const ChampEtat &c : champs)
+        if (c.lien) {
+            co_await m_arbre.charger(c.lien->table);
+            if (!moi)
+                co_return;
+        }
+}
+
+QCoro::Task<> EtatSaisie::chargerChemins(EtatSpec etat)
+{
+    QPointer<EtatSaisie> moi(this);
+    co_await m_arbre.charger(etat.base);
+    for (const ColonneEtat &c : std::as_const(etat.colonnes)) {
+        QString table = etat.base;
+        for (qsizetype i = 0; moi && i + 1 < c.chemin.size(); ++i) {
+            const auto cible = m_arbre.tableCible({c.chemin[i]}, table);
+            if (!cible)
+                break;
+            table = *cible;
+            co_await m_arbre.charger(table);
+        }
+        if (!moi)
+            co_return;
+    }
+    co_await chargerTablesLiees();
+}
+
 QCoro::Task<> EtatSaisie::ouvrir()
 {
     QPointer<EtatSaisie> moi(this);
     const qint64 s = societe();
+    m_arbre.definirSociete(s);
+    co_await m_arbre.charger(m_etat.base);
+    if (!moi)
+        co_return;
+    co_await chargerTablesLiees();
+    if (!moi)
+        co_return;
     QList<EtatSpec> etats;
     try {
         etats = co_await EtatService::shared().chargerListe(s);
@@ -281,8 +538,10 @@ void EtatSaisie::choisir(const EtatSpec &etat)
     m_enregistre = etat;
     m_donnees.reset();
     installerLignes();
+    choisirColonne({});
     Q_EMIT etatChange();
     relancerApercu();
+    chargerChemins(etat);
 }
 
 QCoro::Task<bool> EtatSaisie::enregistrer(bool copie, bool fermer)

@@ -4,10 +4,13 @@
 #include "commun/TacheCle.h"
 #include "etats/ExportEtat.h"
 
+#include "ArbreEtat.h"
 #include "DonneesEtat.h"
 #include "EtatLignes.h"
 #include "EtatSpec.h"
 #include "FormatMonnaie.h"
+#include "PeriodeListe.h"
+#include "UtilisateurSession.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -35,8 +38,16 @@ public:
         std::function<qint64()> societe;    // 0 when none is chosen
         std::function<QString()> nomSociete;
         std::function<FormatMonnaie()> monnaie;
+        // The session's user (tabs offered as tables, the generic flag); none before login.
+        std::function<std::optional<UtilisateurSession>()> utilisateur;
         // "Supprimer l'état « … » ?"; unset: no deletion.
         std::function<QCoro::Task<bool>(QString libelle)> confirmerSuppression;
+        // "Abandonner les modifications de « nom » ?"; unset: nothing is abandoned.
+        std::function<QCoro::Task<bool>(QString nom)> confirmerAbandon;
+        // Where the field tree loads its tables.
+        ArbreEtat::Source sourceArbre;
+        // Today, for the period filters.
+        std::function<QDate()> aujourdhui = [] { return QDate::currentDate(); };
         // Opens a written file (the PDF viewer); false when nothing took it.
         std::function<bool(const QUrl &)> ouvrir;
         // Shows an exported file in the file manager.
@@ -63,6 +74,17 @@ public:
     bool exportEnCours() const { return m_export; }
     const std::optional<QString> &erreur() const { return m_erreur; }
     bool depuisListe() const { return m_depuisListe; }
+    ArbreEtat &arbre() { return m_arbre; }
+    // The selected column's id (the inspector's); empty when none.
+    const QString &choisie() const { return m_choisie; }
+    void choisirColonne(const QString &id);
+    // Technical fields offered too (a preference shared by every designer).
+    static bool avance();
+    static void definirAvance(bool oui);
+    std::optional<UtilisateurSession> environnementUtilisateur() const
+    {
+        return m_env.utilisateur ? m_env.utilisateur() : std::nullopt;
+    }
     // The session's company; 0 when none is chosen.
     qint64 societe() const { return m_env.societe ? m_env.societe() : 0; }
 
@@ -76,6 +98,8 @@ public:
     // "Liste affichée (n fiches)" or the tab of the base table, then each filter's text.
     QString sousTitre() const;
     static QString texteFiltre(const EtatSpec &etat, const FiltreEtat &filtre);
+    // "1240 lignes — aperçu des 50 premières": the rows the server counted, and how many came.
+    static QString legendeApercu(qint64 nombre, qsizetype recues);
 
     // Any edit: the whole definition replaced.
     void modifier(const EtatSpec &etat);
@@ -83,11 +107,43 @@ public:
     // A field of the tree ticked or unticked: its column is added (fresh id, titled after the
     // last step) or removed with its filters and sorts.
     void basculerColonne(const QStringList &chemin, const QString &genre);
-    // Groups on a column: its sort gets a separator (a sort is added when it has none).
+    bool estCoche(const QStringList &chemin) const;
+    // Groups on a column: its sort gets a header and subtotals unless it has a separator
+    // already (an ascending sort is appended when it has none).
     void grouper(const QString &colonne);
+    // Sorts on a column: its first sort takes the direction in place, or one is appended.
+    void trier(const QString &colonne, bool descendant);
+    void inverserSens(const QString &colonne);
+    void retirerTri(const QString &colonne);
+    void basculerVisible(const QString &colonne);
+    // The dragged column goes just before the target; false when the drop is refused.
+    bool deplacerColonne(const QString &deplacee, const QString &avant);
+    // A new filter, or one that replaces the filter of the same id.
+    void validerFiltre(const FiltreEtat &filtre);
+    void retirerFiltre(const QString &id);
 
-    // Loads the stored reports and installs the one the window was opened for.
+    // The tables the user's tabs lead to ("Comptabilité" never), with the base table.
+    QStringList tablesProposees() const;
+    // Starts a new report on another table, after asking when edits would be lost.
+    QCoro::Task<> changerTable(QString table);
+    // The loaded paths matching a search text (blanks at both ends ignored).
+    QList<QStringList> resultatsRecherche(const QString &texte) const;
+
+    // The date column a period limits: the selected one when it is a date, else the first.
+    std::optional<ColonneEtat> colonneDate() const;
+    // The base table's first date field that is not technical.
+    std::optional<QString> champDateBase() const;
+    // Previous month, quarter and year.
+    static QList<PeriodeListe> periodesProposees();
+    // Replaces the date conditions of the date column (added hidden when the report has none)
+    // by the period's first and last day.
+    void ajouterPeriode(const PeriodeListe &periode);
+
+    // Loads the base table's fields and its linked tables, then the stored reports, and
+    // installs the one the window was opened for.
     QCoro::Task<> ouvrir();
+    // Loads the tables the base table links to, one after another.
+    QCoro::Task<> chargerTablesLiees();
     void choisir(const EtatSpec &etat);
     // Saves (or stores a copy). The server's copy replaces the edited definition only when it
     // was not edited while the request ran; otherwise the edits stay, modified, and a closing
@@ -106,6 +162,7 @@ Q_SIGNALS:
     void listeChange();
     void erreurChange();
     void exportChange();
+    void choisieChange();
     // A save asked to close the window and may.
     void fermetureDemandee();
 
@@ -113,6 +170,7 @@ private:
     void installerLignes();
     void relancerApercu();
     void definirErreur(std::optional<QString> erreur);
+    QCoro::Task<> chargerChemins(EtatSpec etat);
 
     FenetreEtat m_fenetre;
     Environnement m_env;
@@ -129,4 +187,6 @@ private:
     QTimer m_minuterie;
     TacheCle m_apercu;
     QString m_dernierFichier;
+    ArbreEtat m_arbre;
+    QString m_choisie;
 };

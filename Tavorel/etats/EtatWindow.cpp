@@ -4,16 +4,20 @@
 #include "etats/FeuilleCadre.h"
 #include "etats/FeuilleSeparateur.h"
 #include "etats/ModeleApercu.h"
+#include "etats/ModeleArbreEtat.h"
+#include "etats/VueArbreEtat.h"
+#include "commun/Alerte.h"
+#include "commun/Icones.h"
+#include "commun/Pastille.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/FermetureFiche.h"
-
-#include "APIError.h"
-#include "EtatService.h"
+#include "listes/ColonneSpec.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -22,43 +26,84 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QSlider>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QUuid>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int roleChemin = Qt::UserRole;
-constexpr int roleGenre = Qt::UserRole + 1;
-constexpr int roleTable = Qt::UserRole + 2;
-constexpr int roleCharge = Qt::UserRole + 3;
-
-QString genreSousChamp(QChar type)
+QFrame *trait(QWidget *parent)
 {
-    if (type == u'D')
-        return u"date"_s;
-    if (type == u'B')
-        return u"booleen"_s;
-    if (type == u'N' || type == u'E')
-        return u"nombre"_s;
-    return u"texte"_s;
+    auto *t = new QFrame(parent);
+    t->setFrameShape(QFrame::HLine);
+    t->setFrameShadow(QFrame::Sunken);
+    return t;
 }
 
-QTreeWidgetItem *feuille(QTreeWidgetItem *parent, const QString &libelle, const QStringList &chemin,
-                         const QString &genre)
+QLabel *symbole(const QString &nom, QWidget *parent)
 {
-    auto *i = new QTreeWidgetItem(parent, {libelle});
-    i->setData(0, roleChemin, chemin);
-    i->setData(0, roleGenre, genre);
-    i->setFlags(i->flags() | Qt::ItemIsUserCheckable);
-    i->setCheckState(0, Qt::Unchecked);
-    return i;
+    auto *l = new QLabel(parent);
+    l->setPixmap(Icones::icone(nom).pixmap(14, 14));
+    return l;
 }
+
+QLabel *texteSecondaire(const QString &texte, qreal taille, QWidget *parent)
+{
+    auto *l = new QLabel(texte, parent);
+    l->setTextFormat(Qt::PlainText);
+    // Sizes are the design's, whose body text is 13 points: scaled to this desktop's font.
+    QFont f = l->font();
+    f.setPointSizeF(f.pointSizeF() * taille / 13);
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, p.color(QPalette::PlaceholderText));
+    l->setPalette(p);
+    return l;
+}
+
+// The row's chips go away after the event that rebuilt them (a chip's own menu may be
+// running); the row's buttons stay.
+void vider(QWidget *rangee, const QList<QWidget *> &gardes)
+{
+    auto *l = static_cast<QHBoxLayout *>(rangee->layout());
+    while (QLayoutItem *item = l->takeAt(0)) {
+        if (QWidget *w = item->widget(); w && !gardes.contains(w)) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+
+QWidget *rangee(QWidget *parent)
+{
+    auto *w = new QWidget(parent);
+    auto *l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(6);
+    return w;
+}
+
+QToolButton *petitBouton(const QString &texte, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setText(texte);
+    b->setAutoRaise(true);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+QString nomTable(const QString &table) { return ColonneSpec::ongletDeTable(table); }
 
 } // namespace
 
@@ -67,11 +112,20 @@ EtatWindow::EtatWindow(FenetreEtat fenetre, EtatSaisie::Environnement environnem
     : QWidget(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    const QString base = fenetre.base;
+    QPointer<EtatWindow> moi(this);
+    if (!environnement.confirmerAbandon)
+        environnement.confirmerAbandon = [moi](QString nom) -> QCoro::Task<bool> {
+            if (!moi)
+                co_return false;
+            Alerte::Question q;
+            q.titre = u"Abandonner les modifications de « "_s + nom + u" » ?"_s;
+            q.boutons = {u"Abandonner"_s, u"Annuler"_s};
+            q.destructifs = {u"Abandonner"_s};
+            co_return co_await Alerte::demander(q, moi) == 0;
+        };
     m_saisie = new EtatSaisie(std::move(fenetre), std::move(environnement), this);
     m_fermeture = new ControleurFermetureFiche(this);
     new FermetureFiche(*m_fermeture, this);
-    QPointer<EtatWindow> moi(this);
     m_fermeture->modifiee = [this] { return m_saisie->enregistrable(); };
     m_fermeture->enregistrement = [] { return false; };
     m_fermeture->enregistrer = [moi]() -> QCoro::Task<bool> {
@@ -90,7 +144,7 @@ EtatWindow::EtatWindow(FenetreEtat fenetre, EtatSaisie::Environnement environnem
     racine->setContentsMargins(0, 0, 0, 0);
     racine->setSpacing(0);
 
-    m_barre = new BarreOutilsFiche(u"État"_s, this);
+    m_barre = new BarreOutilsFiche(u"l'état"_s, this);
     m_barre->definirNavigation(false, false);
     m_barre->definirEnregistrer([this] { m_saisie->enregistrer(false, true); });
     auto *actions = new QToolButton(m_barre);
@@ -104,84 +158,93 @@ EtatWindow::EtatWindow(FenetreEtat fenetre, EtatSaisie::Environnement environnem
     actions->setMenu(menu);
     m_barre->definirActions(actions);
     racine->addWidget(m_barre);
-
-    auto *options = new QHBoxLayout;
-    options->setContentsMargins(12, 8, 12, 8);
-    options->setSpacing(10);
-    options->addWidget(new QLabel(u"Nom"_s, this));
-    m_nom = new QLineEdit(this);
-    m_nom->setObjectName(u"nomEtat"_s);
-    options->addWidget(m_nom, 1);
-    m_depuisListe = new QCheckBox(u"Liste affichée uniquement"_s, this);
-    m_depuisListe->setObjectName(u"depuisListe"_s);
-    m_depuisListe->setVisible(!m_saisie->fenetre().ids.isEmpty());
-    options->addWidget(m_depuisListe);
-    racine->addLayout(options);
+    racine->addWidget(construireOptions());
+    racine->addWidget(trait(this));
 
     auto *separation = new QSplitter(Qt::Horizontal, this);
-    m_arbre = new QTreeWidget(separation);
-    m_arbre->setHeaderLabel(u"Champs"_s);
-    m_arbre->setMinimumWidth(220);
+    separation->addWidget(construirePanneau());
 
     auto *centre = new QWidget(separation);
+    centre->setMinimumWidth(520);
     auto *vc = new QVBoxLayout(centre);
     vc->setContentsMargins(10, 10, 10, 10);
     vc->setSpacing(8);
-    m_filtres = new QWidget(centre);
-    m_filtres->setLayout(new QHBoxLayout);
-    m_filtres->layout()->setContentsMargins(0, 0, 0, 0);
-    m_filtres->layout()->setSpacing(6);
-    vc->addWidget(m_filtres);
-    auto *ligneColonnes = new QHBoxLayout;
-    ligneColonnes->addWidget(new QLabel(u"Colonnes"_s, centre));
-    m_colonnes = new QListWidget(centre);
-    m_colonnes->setFlow(QListView::LeftToRight);
-    m_colonnes->setMaximumHeight(36);
-    m_colonnes->setDragDropMode(QAbstractItemView::NoDragDrop);
-    ligneColonnes->addWidget(m_colonnes, 1);
-    vc->addLayout(ligneColonnes);
-    auto *ligneTris = new QHBoxLayout;
-    ligneTris->addWidget(new QLabel(u"Tri"_s, centre));
-    m_tris = new QWidget(centre);
-    m_tris->setLayout(new QHBoxLayout);
-    m_tris->layout()->setContentsMargins(0, 0, 0, 0);
-    m_tris->layout()->setSpacing(6);
-    ligneTris->addWidget(m_tris, 1);
-    m_grouper = new QPushButton(u"Grouper par cette colonne"_s, centre);
-    ligneTris->addWidget(m_grouper);
-    vc->addLayout(ligneTris);
-    m_legende = new QLabel(centre);
-    m_legende->setTextFormat(Qt::PlainText);
-    vc->addWidget(m_legende);
-    m_apercu = new QTableView(centre);
+    const auto ligne = [&](const QString &icone, QWidget *contenu) {
+        auto *h = new QHBoxLayout;
+        h->setSpacing(6);
+        h->addWidget(symbole(icone, centre));
+        h->addWidget(contenu, 1);
+        vc->addLayout(h);
+    };
+    m_filtres = rangee(centre);
+    m_filtres->setObjectName(u"filtres"_s);
+    ligne(u"text.magnifyingglass"_s, m_filtres);
+    m_colonnes = rangee(centre);
+    m_colonnes->setObjectName(u"colonnes"_s);
+    ligne(u"tablecells"_s, m_colonnes);
+    m_tris = rangee(centre);
+    m_tris->setObjectName(u"tris"_s);
+    ligne(u"arrow.up.arrow.down"_s, m_tris);
+    m_plusFiltre = new QToolButton(this);
+    m_plusFiltre->setObjectName(u"ajouterFiltre"_s);
+    m_plusFiltre->setText(u"+ Filtre"_s);
+    m_plusFiltre->setAutoRaise(true);
+    m_plusFiltre->setPopupMode(QToolButton::InstantPopup);
+    m_plusFiltre->setStyleSheet(u"QToolButton::menu-indicator { image: none; width: 0; }"_s);
+    auto *menuFiltre = new QMenu(m_plusFiltre);
+    connect(menuFiltre, &QMenu::aboutToShow, this, [this, menuFiltre] { remplirMenuFiltre(menuFiltre); });
+    m_plusFiltre->setMenu(menuFiltre);
+    m_plusTri = new QToolButton(this);
+    m_plusTri->setObjectName(u"ajouterTri"_s);
+    m_plusTri->setText(u"+ Tri"_s);
+    m_plusTri->setAutoRaise(true);
+    m_plusTri->setPopupMode(QToolButton::InstantPopup);
+    m_plusTri->setStyleSheet(u"QToolButton::menu-indicator { image: none; width: 0; }"_s);
+    m_plusTri->setMenu(new QMenu(m_plusTri));
+    m_indiceTris = texteSecondaire(u"Choisissez un pied (somme…) sur une colonne pour avoir des sous-totaux"_s, 11, this);
+
+    auto *legende = new QHBoxLayout;
+    legende->setSpacing(8);
+    m_legende = texteSecondaire(QString(), 12, centre);
+    m_erreur = new QLabel(centre);
+    m_erreur->setTextFormat(Qt::PlainText);
+    m_erreur->setStyleSheet(u"color: #c0392b;"_s);
+    legende->addWidget(m_legende);
+    legende->addWidget(m_erreur);
+    legende->addStretch(1);
+    vc->addLayout(legende);
+    m_corpsApercu = new QStackedWidget(centre);
+    auto *vide = new QLabel(u"Aucune colonne\n\nCochez des champs dans l'arbre de gauche ; les liens (Client, Facture, Produit…) se déplient."_s,
+                            m_corpsApercu);
+    vide->setAlignment(Qt::AlignCenter);
+    vide->setWordWrap(true);
+    m_corpsApercu->addWidget(vide);
+    m_apercu = new QTableView(m_corpsApercu);
     m_modele = new ModeleApercu(m_apercu);
     m_apercu->setModel(m_modele);
     m_apercu->verticalHeader()->hide();
+    // The header band: each title over its column, with the column's alignment.
+    m_apercu->horizontalHeader()->setFixedHeight(26);
+    m_apercu->horizontalHeader()->setHighlightSections(false);
+    m_apercu->horizontalHeader()->setSectionsClickable(false);
+    m_apercu->horizontalHeader()->setTextElideMode(Qt::ElideRight);
     m_apercu->setSelectionMode(QAbstractItemView::NoSelection);
-    vc->addWidget(m_apercu, 1);
+    m_apercu->setWordWrap(false);
+    m_apercu->setTextElideMode(Qt::ElideRight);
+    m_corpsApercu->addWidget(m_apercu);
+    vc->addWidget(m_corpsApercu, 1);
+    separation->addWidget(centre);
 
-    m_inspecteur = new QWidget(separation);
-    m_inspecteur->setMinimumWidth(230);
-    auto *fi = new QFormLayout(m_inspecteur);
-    m_titre = new QLineEdit(m_inspecteur);
-    m_format = new QComboBox(m_inspecteur);
-    for (int f = 0; f <= int(ColonneEtat::Format::ouiNon); ++f)
-        m_format->addItem(ColonneEtat::brut(ColonneEtat::Format(f)));
-    m_alignement = new QComboBox(m_inspecteur);
-    for (int a = 0; a <= int(ColonneEtat::Alignement::droite); ++a)
-        m_alignement->addItem(ColonneEtat::brut(ColonneEtat::Alignement(a)));
-    m_pied = new QComboBox(m_inspecteur);
-    m_pied->addItems({u"Aucun"_s, u"Somme"_s, u"Moyenne"_s, u"Nombre"_s, u"Minimum"_s,
-                      u"Maximum"_s, u"Texte"_s});
-    m_visible = new QCheckBox(u"Afficher la colonne"_s, m_inspecteur);
-    fi->addRow(u"Titre"_s, m_titre);
-    fi->addRow(u"Format"_s, m_format);
-    fi->addRow(u"Alignement"_s, m_alignement);
-    fi->addRow(u"Pied"_s, m_pied);
-    fi->addRow(m_visible);
+    auto *defile = new QScrollArea(separation);
+    defile->setWidgetResizable(true);
+    defile->setMinimumWidth(230);
+    defile->setMaximumWidth(300);
+    defile->setWidget(construireInspecteur());
+    separation->addWidget(defile);
     separation->setStretchFactor(1, 1);
     separation->setSizes({260, 700, 250});
     racine->addWidget(separation, 1);
+    racine->addWidget(trait(this));
 
     m_bas = new QWidget(this);
     auto *bas = new QHBoxLayout(m_bas);
@@ -205,19 +268,20 @@ EtatWindow::EtatWindow(FenetreEtat fenetre, EtatSaisie::Environnement environnem
         });
         feuille->open();
     });
-    m_pdf = new QPushButton(u"PDF"_s, m_bas);
-    m_xlsx = new QPushButton(u"Excel"_s, m_bas);
-    m_csv = new QPushButton(u"CSV"_s, m_bas);
+    m_exportEnCours = texteSecondaire(u"Export…"_s, 11, m_bas);
+    m_pdf = new QPushButton(Icones::icone(u"doc.text"_s), u"PDF"_s, m_bas);
+    m_xlsx = new QPushButton(Icones::icone(u"tablecells"_s), u"Excel"_s, m_bas);
+    m_csv = new QPushButton(Icones::icone(u"doc.text"_s), u"CSV"_s, m_bas);
     bas->addWidget(m_orientation);
     bas->addWidget(m_ajuster);
     bas->addWidget(cadre);
     bas->addStretch(1);
+    bas->addWidget(m_exportEnCours);
     bas->addWidget(m_pdf);
     bas->addWidget(m_xlsx);
     bas->addWidget(m_csv);
     racine->addWidget(m_bas);
 
-    // Edits go through the state as whole definitions.
     const auto changer = [this](const std::function<void(EtatSpec &)> &f) {
         if (m_miseAJour)
             return;
@@ -225,56 +289,252 @@ EtatWindow::EtatWindow(FenetreEtat fenetre, EtatSaisie::Environnement environnem
         f(e);
         m_saisie->modifier(e);
     };
-    connect(m_nom, &QLineEdit::textEdited, this, [changer](const QString &t) { changer([&](EtatSpec &e) { e.nom = t; }); });
-    connect(m_depuisListe, &QCheckBox::toggled, this, [this](bool oui) { m_saisie->definirDepuisListe(oui); });
     connect(m_orientation, &QComboBox::currentIndexChanged, this, [changer](int i) { changer([&](EtatSpec &e) { e.paysage = i == 1; }); });
     connect(m_ajuster, &QCheckBox::toggled, this, [changer](bool oui) { changer([&](EtatSpec &e) { e.ajuster = oui; }); });
-    connect(m_titre, &QLineEdit::textEdited, this, [this](const QString &t) { modifierColonne([&](ColonneEtat &c) { c.titre = t; }); });
-    connect(m_format, &QComboBox::activated, this, [this](int i) { modifierColonne([&](ColonneEtat &c) { c.format = ColonneEtat::Format(i); }); });
-    connect(m_alignement, &QComboBox::activated, this, [this](int i) { modifierColonne([&](ColonneEtat &c) { c.alignement = ColonneEtat::Alignement(i); }); });
-    connect(m_pied, &QComboBox::activated, this, [this](int i) { modifierColonne([&](ColonneEtat &c) { c.pied = ColonneEtat::Pied(i); }); });
-    connect(m_visible, &QCheckBox::toggled, this, [this](bool oui) { modifierColonne([&](ColonneEtat &c) { c.visible = oui; }); });
-    connect(m_colonnes, &QListWidget::currentRowChanged, this, [this](int ligne) {
-        if (m_miseAJour || ligne < 0)
-            return;
-        choisir(m_colonnes->item(ligne)->data(Qt::UserRole).toString());
-    });
-    connect(m_grouper, &QPushButton::clicked, this, [this] {
-        if (!m_choisie.isEmpty())
-            m_saisie->grouper(m_choisie);
-    });
-    connect(m_arbre, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *i, int) {
-        if (m_miseAJour || !(i->flags() & Qt::ItemIsUserCheckable))
-            return;
-        const QStringList chemin = i->data(0, roleChemin).toStringList();
-        const bool present = std::any_of(m_saisie->etat().colonnes.begin(), m_saisie->etat().colonnes.end(),
-                                         [&](const ColonneEtat &c) { return c.chemin == chemin; });
-        if (present != (i->checkState(0) == Qt::Checked))
-            m_saisie->basculerColonne(chemin, i->data(0, roleGenre).toString());
-    });
-    connect(m_arbre, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *i) {
-        if (i->data(0, roleCharge).toBool() || i->data(0, roleTable).toString().isEmpty())
-            return;
-        i->setData(0, roleCharge, true);
-        chargerTable(i, i->data(0, roleTable).toString(), i->data(0, roleChemin).toStringList());
-    });
+    connect(m_nom, &QLineEdit::textEdited, this, [changer](const QString &t) { changer([&](EtatSpec &e) { e.nom = t; }); });
+    if (m_generique)
+        connect(m_generique, &QCheckBox::toggled, this, [changer](bool oui) { changer([&](EtatSpec &e) { e.generique = oui; }); });
     for (const auto &[format, bouton] : {std::pair{EtatSaisie::Format::pdf, m_pdf},
                                          std::pair{EtatSaisie::Format::xlsx, m_xlsx},
                                          std::pair{EtatSaisie::Format::csv, m_csv}})
         connect(bouton, &QPushButton::clicked, this, [this, f = format] { m_saisie->exporter(f); });
     connect(m_saisie, &EtatSaisie::etatChange, this, &EtatWindow::actualiser);
-    connect(m_saisie, &EtatSaisie::apercuChange, this, &EtatWindow::actualiser);
-    connect(m_saisie, &EtatSaisie::erreurChange, this, &EtatWindow::actualiser);
+    connect(m_saisie, &EtatSaisie::choisieChange, this, &EtatWindow::actualiser);
+    connect(m_saisie, &EtatSaisie::apercuChange, this, &EtatWindow::actualiserApercu);
+    connect(m_saisie, &EtatSaisie::erreurChange, this, &EtatWindow::actualiserApercu);
     connect(m_saisie, &EtatSaisie::exportChange, this, &EtatWindow::actualiser);
     connect(m_saisie, &EtatSaisie::listeChange, this, [this, supprimer] {
         supprimer->setEnabled(m_saisie->estStocke());
+    });
+    connect(&m_saisie->arbre(), &ArbreEtat::tableChange, this, [this] {
+        actualiserResultats();
+        actualiserInspecteur();
     });
     connect(m_saisie, &EtatSaisie::fermetureDemandee, this, &QWidget::close);
     supprimer->setEnabled(false);
 
     actualiser();
-    chargerTable(nullptr, base, {});
     m_saisie->ouvrir();
+}
+
+QWidget *EtatWindow::construireOptions()
+{
+    auto *barre = new QWidget(this);
+    auto *options = new QHBoxLayout(barre);
+    options->setContentsMargins(12, 8, 12, 8);
+    options->setSpacing(10);
+    options->addWidget(symbole(u"tablecells"_s, barre));
+    m_nom = new QLineEdit(barre);
+    m_nom->setObjectName(u"nomEtat"_s);
+    m_nom->setPlaceholderText(u"Nom de l'état"_s);
+    m_nom->setFixedWidth(280);
+    options->addWidget(m_nom);
+    options->addWidget(new QLabel(u"Table"_s, barre));
+    m_table = new QComboBox(barre);
+    m_table->setObjectName(u"table"_s);
+    m_table->setFixedWidth(230);
+    connect(m_table, &QComboBox::activated, this, [this](int i) {
+        const QString t = m_table->itemData(i).toString();
+        QPointer<EtatWindow> moi(this);
+        [](QPointer<EtatWindow> w, QString table) -> QCoro::Task<> {
+            co_await w->m_saisie->changerTable(table);
+            if (w)
+                w->actualiser();
+        }(moi, t);
+    });
+    options->addWidget(m_table);
+    options->addStretch(1);
+    const auto u = m_saisie->environnementUtilisateur();
+    if (u && u->velcour) {
+        m_generique = new QCheckBox(u"Toutes sociétés"_s, barre);
+        m_generique->setObjectName(u"generique"_s);
+        m_generique->setToolTip(u"État générique proposé à toutes les sociétés (enregistré avec Société = 0)"_s);
+        options->addWidget(m_generique);
+    }
+    m_avance = new QCheckBox(u"Avancé"_s, barre);
+    m_avance->setObjectName(u"avance"_s);
+    m_avance->setToolTip(u"Afficher aussi les champs techniques : Id, Id Client…, Code, Modification, Société"_s);
+    m_avance->setChecked(EtatSaisie::avance());
+    connect(m_avance, &QCheckBox::toggled, this, [this](bool oui) {
+        EtatSaisie::definirAvance(oui);
+        m_modeleArbre->definirAvance(oui);
+        actualiserResultats();
+    });
+    options->addWidget(m_avance);
+    return barre;
+}
+
+QWidget *EtatWindow::construirePanneau()
+{
+    auto *panneau = new QWidget(this);
+    panneau->setMinimumWidth(220);
+    panneau->setMaximumWidth(380);
+    auto *v = new QVBoxLayout(panneau);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    m_recherche = new QLineEdit(panneau);
+    m_recherche->setObjectName(u"recherche"_s);
+    m_recherche->setPlaceholderText(u"Chercher un champ"_s);
+    m_recherche->setClearButtonEnabled(true);
+    auto *cadreRecherche = new QWidget(panneau);
+    auto *hr = new QHBoxLayout(cadreRecherche);
+    hr->setContentsMargins(8, 8, 8, 8);
+    hr->addWidget(m_recherche);
+    v->addWidget(cadreRecherche);
+    v->addWidget(trait(panneau));
+    m_pages = new QStackedWidget(panneau);
+
+    auto *pageArbre = new QWidget(m_pages);
+    auto *va = new QVBoxLayout(pageArbre);
+    va->setContentsMargins(8, 8, 8, 8);
+    va->setSpacing(2);
+    m_titreArbre = texteSecondaire(QString(), 12, pageArbre);
+    QFont f = m_titreArbre->font();
+    f.setWeight(QFont::DemiBold);
+    m_titreArbre->setFont(f);
+    va->addWidget(m_titreArbre);
+    m_modeleArbre = new ModeleArbreEtat(&m_saisie->arbre(), m_saisie->etat().base, this);
+    m_modeleArbre->definirAvance(EtatSaisie::avance());
+    m_modeleArbre->coche = [this](const QStringList &chemin) { return m_saisie->estCoche(chemin); };
+    m_modeleArbre->basculer = [this](const QStringList &chemin, const QString &genre) {
+        m_saisie->basculerColonne(chemin, genre);
+    };
+    m_arbre = new VueArbreEtat(&m_saisie->arbre(), m_modeleArbre, pageArbre);
+    m_arbre->setFrameShape(QFrame::NoFrame);
+    va->addWidget(m_arbre, 1);
+    m_pages->addWidget(pageArbre);
+
+    auto *pageResultats = new QWidget(m_pages);
+    auto *vr = new QVBoxLayout(pageResultats);
+    vr->setContentsMargins(8, 8, 8, 8);
+    m_resultats = new QListWidget(pageResultats);
+    m_resultats->setObjectName(u"resultats"_s);
+    m_resultats->setFrameShape(QFrame::NoFrame);
+    m_aucunResultat = texteSecondaire(u"Aucun champ chargé ne correspond"_s, 12, pageResultats);
+    vr->addWidget(m_aucunResultat);
+    vr->addWidget(m_resultats, 1);
+    m_pages->addWidget(pageResultats);
+    v->addWidget(m_pages, 1);
+
+    connect(m_recherche, &QLineEdit::textChanged, this, &EtatWindow::actualiserResultats);
+    connect(m_resultats, &QListWidget::itemChanged, this, [this](QListWidgetItem *i) {
+        if (m_miseAJour)
+            return;
+        const QStringList chemin = i->data(Qt::UserRole).toStringList();
+        if (m_saisie->estCoche(chemin) != (i->checkState() == Qt::Checked))
+            m_saisie->basculerColonne(chemin, m_saisie->arbre().genre(chemin, m_saisie->etat().base));
+    });
+    return panneau;
+}
+
+QWidget *EtatWindow::construireInspecteur()
+{
+    m_cotes = new QStackedWidget;
+    auto *invite = texteSecondaire(u"Sélectionnez une colonne pour régler son titre, son format et son total."_s, 12, m_cotes);
+    invite->setWordWrap(true);
+    invite->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    invite->setContentsMargins(12, 12, 12, 12);
+    m_cotes->addWidget(invite);
+    m_inspecteur = new QWidget(m_cotes);
+    auto *v = new QVBoxLayout(m_inspecteur);
+    v->setContentsMargins(12, 12, 12, 12);
+    v->setSpacing(10);
+    v->addWidget(texteSecondaire(u"Colonne"_s, 10, m_inspecteur));
+    m_chemin = texteSecondaire(QString(), 12, m_inspecteur);
+    m_chemin->setObjectName(u"chemin"_s);
+    m_chemin->setWordWrap(true);
+    v->addWidget(m_chemin);
+    auto *fi = new QFormLayout;
+    m_titre = new QLineEdit(m_inspecteur);
+    m_titre->setObjectName(u"titre"_s);
+    m_format = new QComboBox(m_inspecteur);
+    m_format->setObjectName(u"format"_s);
+    for (int f = 0; f <= int(ColonneEtat::Format::ouiNon); ++f)
+        m_format->addItem(ColonneEtat::brut(ColonneEtat::Format(f)));
+    m_alignement = new QComboBox(m_inspecteur);
+    m_alignement->setObjectName(u"alignement"_s);
+    for (int a = 0; a <= int(ColonneEtat::Alignement::droite); ++a)
+        m_alignement->addItem(ColonneEtat::brut(ColonneEtat::Alignement(a)));
+    m_pied = new QComboBox(m_inspecteur);
+    m_pied->setObjectName(u"pied"_s);
+    fi->addRow(u"Titre"_s, m_titre);
+    fi->addRow(u"Format"_s, m_format);
+    fi->addRow(u"Alignement"_s, m_alignement);
+    fi->addRow(u"Pied"_s, m_pied);
+    v->addLayout(fi);
+    m_piedTexte = new QLineEdit(m_inspecteur);
+    m_piedTexte->setObjectName(u"piedTexte"_s);
+    m_piedTexte->setPlaceholderText(u"Texte du total"_s);
+    m_piedSousTotal = new QLineEdit(m_inspecteur);
+    m_piedSousTotal->setObjectName(u"piedSousTotal"_s);
+    m_piedSousTotal->setPlaceholderText(u"Sous-totaux : Total {groupe}"_s);
+    m_aidePied = texteSecondaire(u"Sous-totaux : vide = texte du total ; {groupe} = valeur du groupe (ex. « Total {groupe} » → Total Paris)"_s, 11, m_inspecteur);
+    m_aidePied->setWordWrap(true);
+    v->addWidget(m_piedTexte);
+    v->addWidget(m_piedSousTotal);
+    v->addWidget(m_aidePied);
+    m_largeurFixe = new QCheckBox(u"Largeur fixe"_s, m_inspecteur);
+    m_largeurFixe->setObjectName(u"largeurFixe"_s);
+    v->addWidget(m_largeurFixe);
+    auto *hl = new QHBoxLayout;
+    m_largeur = new QSlider(Qt::Horizontal, m_inspecteur);
+    m_largeur->setObjectName(u"largeur"_s);
+    m_largeur->setRange(30, 400);
+    m_texteLargeur = new QLabel(m_inspecteur);
+    m_texteLargeur->setObjectName(u"texteLargeur"_s);
+    hl->addWidget(m_largeur, 1);
+    hl->addWidget(m_texteLargeur);
+    v->addLayout(hl);
+    m_repetitions = new QCheckBox(u"Masquer les répétitions"_s, m_inspecteur);
+    m_repetitions->setObjectName(u"repetitions"_s);
+    m_visible = new QCheckBox(u"Afficher la colonne"_s, m_inspecteur);
+    m_visible->setObjectName(u"visible"_s);
+    v->addWidget(m_repetitions);
+    v->addWidget(m_visible);
+    v->addWidget(trait(m_inspecteur));
+    auto *ht = new QHBoxLayout;
+    auto *croissant = new QPushButton(u"Trier ↑"_s, m_inspecteur);
+    croissant->setObjectName(u"trierCroissant"_s);
+    auto *decroissant = new QPushButton(u"Trier ↓"_s, m_inspecteur);
+    decroissant->setObjectName(u"trierDecroissant"_s);
+    ht->addWidget(croissant);
+    ht->addWidget(decroissant);
+    ht->addStretch(1);
+    v->addLayout(ht);
+    auto *retirer = new QPushButton(u"Retirer la colonne"_s, m_inspecteur);
+    retirer->setObjectName(u"retirerColonne"_s);
+    retirer->setStyleSheet(u"color: #c0392b;"_s);
+    v->addWidget(retirer, 0, Qt::AlignLeft);
+    v->addStretch(1);
+    m_cotes->addWidget(m_inspecteur);
+
+    connect(m_titre, &QLineEdit::textEdited, this, [this](const QString &t) { modifierColonne([&](ColonneEtat &c) { c.titre = t; }); });
+    connect(m_format, &QComboBox::activated, this, [this](int i) { modifierColonne([&](ColonneEtat &c) { c.format = ColonneEtat::Format(i); }); });
+    connect(m_alignement, &QComboBox::activated, this, [this](int i) { modifierColonne([&](ColonneEtat &c) { c.alignement = ColonneEtat::Alignement(i); }); });
+    connect(m_pied, &QComboBox::activated, this, [this](int i) {
+        const auto p = ColonneEtat::Pied(m_pied->itemData(i).toInt());
+        modifierColonne([&](ColonneEtat &c) { c.pied = p; });
+    });
+    connect(m_piedTexte, &QLineEdit::textEdited, this, [this](const QString &t) { modifierColonne([&](ColonneEtat &c) { c.piedTexte = t; }); });
+    connect(m_piedSousTotal, &QLineEdit::textEdited, this, [this](const QString &t) { modifierColonne([&](ColonneEtat &c) { c.piedTexteSousTotal = t; }); });
+    connect(m_largeurFixe, &QCheckBox::toggled, this, [this](bool oui) {
+        modifierColonne([&](ColonneEtat &c) { c.largeur = oui ? std::optional<double>(120) : std::nullopt; });
+    });
+    connect(m_largeur, &QSlider::valueChanged, this, [this](int l) {
+        modifierColonne([&](ColonneEtat &c) { c.largeur = std::round(double(l)); });
+    });
+    connect(m_repetitions, &QCheckBox::toggled, this, [this](bool oui) { modifierColonne([&](ColonneEtat &c) { c.masquerRepetitions = oui; }); });
+    connect(m_visible, &QCheckBox::toggled, this, [this](bool oui) { modifierColonne([&](ColonneEtat &c) { c.visible = oui; }); });
+    connect(croissant, &QPushButton::clicked, this, [this] { m_saisie->trier(m_saisie->choisie(), false); });
+    connect(decroissant, &QPushButton::clicked, this, [this] { m_saisie->trier(m_saisie->choisie(), true); });
+    connect(retirer, &QPushButton::clicked, this, [this] {
+        for (const ColonneEtat &c : m_saisie->etat().colonnes)
+            if (c.id == m_saisie->choisie()) {
+                m_saisie->basculerColonne(c.chemin, c.genre);
+                return;
+            }
+    });
+    return m_cotes;
 }
 
 QPushButton *EtatWindow::boutonExport(EtatSaisie::Format format) const
@@ -290,53 +550,22 @@ QPushButton *EtatWindow::boutonExport(EtatSaisie::Format format) const
     return nullptr;
 }
 
-QCoro::Task<> EtatWindow::chargerTable(QTreeWidgetItem *parent, QString table, QStringList chemin)
+bool EtatWindow::modeRecherche() const
 {
-    QPointer<EtatWindow> moi(this);
-    const qint64 societe = m_saisie->societe();
-    QList<ChampEtat> champs;
-    QList<SousChamp> sousChamps;
-    try {
-        champs = co_await EtatService::shared().chargerChamps(table, societe);
-    } catch (const APIError &) {
-        // The tree shows what it has; the sub-fields below still come.
-    }
-    if (!moi)
-        co_return;
-    sousChamps = co_await EtatService::shared().chargerSousChamps(table, societe);
-    if (!moi)
-        co_return;
-    m_miseAJour = true;
-    QTreeWidgetItem *racine = parent ? parent : m_arbre->invisibleRootItem();
-    for (const ChampEtat &c : std::as_const(champs)) {
-        QTreeWidgetItem *i = feuille(racine, c.nom, chemin + QStringList{c.nom}, c.genre);
-        if (c.lien) {
-            i->setData(0, roleTable, c.lien->table);
-            i->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-        }
-    }
-    for (const FormuleEtat &f : EtatService::shared().formules(table, societe))
-        feuille(racine, f.libelle, chemin + QStringList{f.identite()},
-                f.type == u"nombre" || f.type == u"date" ? f.type : u"texte"_s);
-    for (const SousChamp &s : std::as_const(sousChamps))
-        feuille(racine, s.nom, chemin + QStringList{s.cle()}, genreSousChamp(s.type));
-    m_miseAJour = false;
-    cocherArbre(racine);
+    return m_pages->currentIndex() == 1;
 }
 
-void EtatWindow::cocherArbre(QTreeWidgetItem *item)
+Pastille *EtatWindow::pastilleSource() const
 {
-    m_miseAJour = true;
-    const auto &colonnes = m_saisie->etat().colonnes;
-    for (int i = 0; i < item->childCount(); ++i) {
-        QTreeWidgetItem *enfant = item->child(i);
-        const QStringList chemin = enfant->data(0, roleChemin).toStringList();
-        const bool present = std::any_of(colonnes.begin(), colonnes.end(),
-                                         [&](const ColonneEtat &c) { return c.chemin == chemin; });
-        enfant->setCheckState(0, present ? Qt::Checked : Qt::Unchecked);
-        cocherArbre(enfant);
-    }
-    m_miseAJour = false;
+    return m_filtres->findChild<Pastille *>(u"source"_s);
+}
+
+Pastille *EtatWindow::pastilleColonne(const QString &id) const
+{
+    for (Pastille *p : m_colonnes->findChildren<Pastille *>())
+        if (p->objectName() == id)
+            return p;
+    return nullptr;
 }
 
 EditeurFiltre *EtatWindow::editerFiltre(const std::optional<FiltreEtat> &filtre, QWidget *ancre)
@@ -346,27 +575,28 @@ EditeurFiltre *EtatWindow::editerFiltre(const std::optional<FiltreEtat> &filtre,
     if (filtre) {
         f = *filtre;
     } else {
+        if (e.colonnes.isEmpty())
+            return nullptr;
+        const ColonneEtat *c = &e.colonnes.first();
+        for (const ColonneEtat &x : e.colonnes)
+            if (x.id == m_saisie->choisie())
+                c = &x;
         f.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-        f.colonne = e.colonnes.isEmpty() ? QString() : e.colonnes.first().id;
-        f.op = FiltreEtat::operateurs(e.colonnes.isEmpty() ? u"texte"_s : e.colonnes.first().genre).first();
+        f.colonne = c->id;
+        f.op = FiltreEtat::operateurs(c->genre).first();
     }
     QPointer<EtatWindow> moi(this);
     // Applying or removing also closes the popup.
     auto porte = std::make_shared<QPointer<QWidget>>();
     const QString id = f.id;
-    auto valider = [moi, id, porte](const FiltreEtat &fini) {
+    const bool nouveau = !filtre;
+    auto valider = [moi, id, porte, nouveau](const FiltreEtat &fini) {
         if (!moi)
             return;
-        EtatSpec x = moi->m_saisie->etat();
-        bool remplace = false;
-        for (FiltreEtat &g : x.filtres)
-            if (g.id == id) {
-                g = fini;
-                remplace = true;
-            }
-        if (!remplace)
-            x.filtres.append(fini);
-        moi->m_saisie->modifier(x);
+        const auto &filtres = moi->m_saisie->etat().filtres;
+        // An edited condition that went meanwhile is not brought back.
+        if (nouveau || std::any_of(filtres.begin(), filtres.end(), [&](const FiltreEtat &g) { return g.id == id; }))
+            moi->m_saisie->validerFiltre(fini);
         if (*porte)
             (*porte)->close();
     };
@@ -375,9 +605,7 @@ EditeurFiltre *EtatWindow::editerFiltre(const std::optional<FiltreEtat> &filtre,
         retirer = [moi, id, porte] {
             if (!moi)
                 return;
-            EtatSpec x = moi->m_saisie->etat();
-            x.filtres.removeIf([&](const FiltreEtat &g) { return g.id == id; });
-            moi->m_saisie->modifier(x);
+            moi->m_saisie->retirerFiltre(id);
             if (*porte)
                 (*porte)->close();
         };
@@ -389,6 +617,52 @@ EditeurFiltre *EtatWindow::editerFiltre(const std::optional<FiltreEtat> &filtre,
         editeur->move(ancre->mapToGlobal(QPoint(0, ancre->height())));
     editeur->show();
     return editeur;
+}
+
+void EtatWindow::remplirMenuFiltre(QMenu *menu)
+{
+    menu->clear();
+    const EtatSpec &e = m_saisie->etat();
+    const FenetreEtat &f = m_saisie->fenetre();
+    if (!f.ids.isEmpty() && e.base == f.base && !m_saisie->depuisListe())
+        menu->addAction(u"Liste affichée ("_s + QString::number(f.ids.size()) + u" fiches)"_s, this,
+                        [this] { m_saisie->definirDepuisListe(true); });
+    QAction *condition = menu->addAction(u"Condition sur une colonne…"_s, this,
+                                         [this] { editerFiltre(std::nullopt, m_plusFiltre); });
+    condition->setEnabled(!e.colonnes.isEmpty());
+    QString libelle;
+    if (const auto c = m_saisie->colonneDate())
+        libelle = c->titre;
+    else if (const auto champ = m_saisie->champDateBase())
+        libelle = *champ;
+    if (libelle.isEmpty())
+        return;
+    menu->addSection(u"Période sur « "_s + libelle + u" »"_s);
+    for (const PeriodeListe &p : EtatSaisie::periodesProposees())
+        menu->addAction(p.libelle(QDate::currentDate()), this, [this, p] { m_saisie->ajouterPeriode(p); });
+}
+
+QMenu *EtatWindow::menuColonne(const QString &id)
+{
+    const auto &colonnes = m_saisie->etat().colonnes;
+    const auto c = std::find_if(colonnes.begin(), colonnes.end(), [&](const ColonneEtat &x) { return x.id == id; });
+    if (c == colonnes.end())
+        return nullptr;
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(u"Trier croissant"_s, this, [this, id] { m_saisie->trier(id, false); });
+    menu->addAction(u"Trier décroissant"_s, this, [this, id] { m_saisie->trier(id, true); });
+    menu->addAction(u"Filtrer…"_s, this, [this, id] {
+        m_saisie->choisirColonne(id);
+        editerFiltre(std::nullopt, pastilleColonne(id));
+    });
+    menu->addAction(u"Regrouper par cette colonne"_s, this, [this, id] { m_saisie->grouper(id); });
+    menu->addAction(c->visible ? u"Masquer"_s : u"Afficher"_s, this, [this, id] { m_saisie->basculerVisible(id); });
+    menu->addSeparator();
+    const QStringList chemin = c->chemin;
+    const QString genre = c->genre;
+    menu->addAction(u"Retirer"_s, this, [this, chemin, genre] { m_saisie->basculerColonne(chemin, genre); });
+    return menu;
 }
 
 FeuilleSeparateur *EtatWindow::editerTri(const QString &colonne)
@@ -420,41 +694,225 @@ FeuilleSeparateur *EtatWindow::editerTri(const QString &colonne)
     return feuille;
 }
 
-void EtatWindow::choisir(const QString &colonne)
-{
-    m_choisie = colonne;
-    actualiserInspecteur();
-}
-
 void EtatWindow::modifierColonne(const std::function<void(ColonneEtat &)> &changement)
 {
-    if (m_miseAJour || m_choisie.isEmpty())
+    if (m_miseAJour || m_saisie->choisie().isEmpty())
         return;
     EtatSpec e = m_saisie->etat();
     for (ColonneEtat &c : e.colonnes)
-        if (c.id == m_choisie)
+        if (c.id == m_saisie->choisie()) {
             changement(c);
+            break;
+        }
     m_saisie->modifier(e);
 }
 
 void EtatWindow::actualiserInspecteur()
 {
     m_miseAJour = true;
-    const ColonneEtat *choisie = nullptr;
-    for (const ColonneEtat &c : m_saisie->etat().colonnes)
-        if (c.id == m_choisie)
-            choisie = &c;
-    m_inspecteur->setEnabled(choisie);
-    m_grouper->setEnabled(choisie);
-    if (choisie) {
-        if (m_titre->text() != choisie->titre)
-            m_titre->setText(choisie->titre);
-        m_format->setCurrentIndex(int(choisie->format));
-        m_alignement->setCurrentIndex(int(choisie->alignement));
-        m_pied->setCurrentIndex(int(choisie->pied));
-        m_visible->setChecked(choisie->visible);
+    const ColonneEtat *c = nullptr;
+    for (const ColonneEtat &x : m_saisie->etat().colonnes)
+        if (x.id == m_saisie->choisie()) {
+            c = &x;
+            break;
+        }
+    m_cotes->setCurrentIndex(c ? 1 : 0);
+    if (c) {
+        m_chemin->setText(m_saisie->arbre().libelle(c->chemin, m_saisie->etat().base));
+        if (m_titre->text() != c->titre)
+            m_titre->setText(c->titre);
+        m_format->setCurrentIndex(int(c->format));
+        m_alignement->setCurrentIndex(int(c->alignement));
+        using P = ColonneEtat::Pied;
+        QList<std::pair<QString, P>> choix{{u"Aucun"_s, P::aucun}};
+        if (c->genre == u"nombre" || c->genre == u"entier")
+            choix += {{u"Somme"_s, P::somme}, {u"Moyenne"_s, P::moyenne}, {u"Minimum"_s, P::min}, {u"Maximum"_s, P::max}};
+        choix += {{u"Nombre"_s, P::nombre}, {u"Texte libre"_s, P::texte}};
+        m_pied->clear();
+        for (const auto &[texte, p] : choix) {
+            m_pied->addItem(texte, int(p));
+            if (p == c->pied)
+                m_pied->setCurrentIndex(m_pied->count() - 1);
+        }
+        const bool texte = c->pied == P::texte;
+        m_piedTexte->setVisible(texte);
+        m_piedSousTotal->setVisible(texte);
+        m_aidePied->setVisible(texte);
+        if (m_piedTexte->text() != c->piedTexte)
+            m_piedTexte->setText(c->piedTexte);
+        if (m_piedSousTotal->text() != c->piedTexteSousTotal)
+            m_piedSousTotal->setText(c->piedTexteSousTotal);
+        m_largeurFixe->setChecked(c->largeur.has_value());
+        m_largeur->setVisible(c->largeur.has_value());
+        m_texteLargeur->setVisible(c->largeur.has_value());
+        m_largeur->setValue(int(std::lround(c->largeur.value_or(120))));
+        m_texteLargeur->setText(QString::number(std::lround(c->largeur.value_or(120))) + u" pt"_s);
+        m_repetitions->setChecked(c->masquerRepetitions);
+        m_visible->setChecked(c->visible);
     }
     m_miseAJour = false;
+}
+
+void EtatWindow::actualiserFiltres()
+{
+    vider(m_filtres, {m_plusFiltre});
+    auto *l = static_cast<QHBoxLayout *>(m_filtres->layout());
+    const EtatSpec &e = m_saisie->etat();
+    const FenetreEtat &f = m_saisie->fenetre();
+    if (m_saisie->idsDonnees()) {
+        const qsizetype n = f.ids.size();
+        auto *source = new Pastille(u"Liste affichée ("_s + QString::number(n) + (n >= 2 ? u" fiches)"_s : u" fiche)"_s), m_filtres);
+        source->setObjectName(u"source"_s);
+        source->definirStyle(true, false);
+        source->setToolTip(u"Fiches de la liste affichée dans Gestion ("_s + f.onglet + u") — ✕ pour partir de toute la table"_s);
+        auto *x = petitBouton(u"✕"_s, source);
+        x->setObjectName(u"quitterListe"_s);
+        connect(x, &QToolButton::clicked, this, [this] { m_saisie->definirDepuisListe(false); });
+        source->rangee()->addWidget(x);
+        l->addWidget(source);
+        source->show();
+    }
+    for (const FiltreEtat &filtre : e.filtres) {
+        auto *puce = new Pastille(EtatSaisie::texteFiltre(e, filtre), m_filtres);
+        puce->setObjectName(filtre.id);
+        puce->definirStyle(true, false);
+        puce->setCursor(Qt::PointingHandCursor);
+        connect(puce, &Pastille::clique, this, [this, filtre, puce] { editerFiltre(filtre, puce); });
+        l->addWidget(puce);
+        puce->show();
+    }
+    l->addWidget(m_plusFiltre);
+    m_plusFiltre->show();
+    l->addStretch(1);
+    l->activate();
+}
+
+void EtatWindow::actualiserColonnes()
+{
+    vider(m_colonnes, {});
+    auto *l = static_cast<QHBoxLayout *>(m_colonnes->layout());
+    const EtatSpec &e = m_saisie->etat();
+    for (const ColonneEtat &c : e.colonnes) {
+        auto *puce = new Pastille(c.titre, m_colonnes);
+        puce->setObjectName(c.id);
+        puce->definirStyle(c.id == m_saisie->choisie(), !c.visible);
+        puce->definirGlisse(c.id);
+        puce->accepterDepots(true);
+        puce->setContextMenuPolicy(Qt::CustomContextMenu);
+        const QString id = c.id;
+        connect(puce, &Pastille::clique, this, [this, id] { m_saisie->choisirColonne(id); });
+        connect(puce, &Pastille::depose, this, [this, id](const QString &t) { m_saisie->deplacerColonne(t, id); });
+        connect(puce, &QWidget::customContextMenuRequested, this, [this, id, puce](const QPoint &p) {
+            if (QMenu *m = menuColonne(id))
+                m->popup(puce->mapToGlobal(p));
+        });
+        l->addWidget(puce);
+        puce->show();
+    }
+    if (e.colonnes.isEmpty())
+        l->addWidget(texteSecondaire(u"Cochez des champs à gauche pour ajouter des colonnes"_s, 12, m_colonnes));
+    l->addStretch(1);
+    l->activate();
+}
+
+void EtatWindow::actualiserTris()
+{
+    vider(m_tris, {m_plusTri, m_indiceTris});
+    auto *l = static_cast<QHBoxLayout *>(m_tris->layout());
+    const EtatSpec &e = m_saisie->etat();
+    for (const TriEtat &t : e.tris) {
+        const auto c = std::find_if(e.colonnes.begin(), e.colonnes.end(),
+                                    [&](const ColonneEtat &x) { return x.id == t.colonne; });
+        if (c == e.colonnes.end())
+            continue;
+        auto *puce = new Pastille(c->titre, m_tris);
+        puce->setObjectName(t.colonne);
+        puce->definirStyle(true, false);
+        puce->setToolTip(u"Double-clic : séparateur (entête, pied, suite, saut de page)"_s);
+        const QString id = t.colonne;
+        auto *separateur = petitBouton(!t.separateur ? u"▪"_s : t.separateur->saut ? u"⤓"_s : u"−"_s, puce);
+        separateur->setObjectName(u"separateur"_s);
+        separateur->setFixedWidth(14);
+        if (!t.separateur)
+            separateur->setStyleSheet(u"color: rgba(128, 128, 128, 128);"_s);
+        else
+            separateur->setStyleSheet(u"color: palette(highlight); font-weight: 600;"_s);
+        connect(separateur, &QToolButton::clicked, this, [this, id] { editerTri(id); });
+        puce->rangee()->insertWidget(0, separateur);
+        auto *sens = petitBouton(t.desc ? u"↓"_s : u"↑"_s, puce);
+        sens->setObjectName(u"sens"_s);
+        sens->setToolTip(u"Clic : inverser le sens"_s);
+        connect(sens, &QToolButton::clicked, this, [this, id] { m_saisie->inverserSens(id); });
+        puce->rangee()->addWidget(sens);
+        auto *x = petitBouton(u"✕"_s, puce);
+        x->setObjectName(u"retirer"_s);
+        connect(x, &QToolButton::clicked, this, [this, id] { m_saisie->retirerTri(id); });
+        puce->rangee()->addWidget(x);
+        connect(puce, &Pastille::doubleClique, this, [this, id] { editerTri(id); });
+        l->addWidget(puce);
+        puce->show();
+    }
+    QMenu *menu = m_plusTri->menu();
+    menu->clear();
+    for (const ColonneEtat &c : e.colonnes)
+        if (std::none_of(e.tris.begin(), e.tris.end(), [&](const TriEtat &t) { return t.colonne == c.id; }))
+            menu->addAction(c.titre, this, [this, id = c.id] { m_saisie->trier(id, false); });
+    m_plusTri->setEnabled(!e.colonnes.isEmpty());
+    l->addWidget(m_plusTri);
+    m_plusTri->show();
+    const bool sousTotaux = std::any_of(e.tris.begin(), e.tris.end(), [](const TriEtat &t) { return t.separateur && t.separateur->pied; });
+    const bool pieds = std::any_of(e.colonnes.begin(), e.colonnes.end(), [](const ColonneEtat &c) { return c.pied != ColonneEtat::Pied::aucun; });
+    l->addWidget(m_indiceTris);
+    m_indiceTris->setVisible(sousTotaux && !pieds);
+    l->addStretch(1);
+    l->activate();
+}
+
+void EtatWindow::actualiserResultats()
+{
+    const QString texte = m_recherche->text().trimmed();
+    m_pages->setCurrentIndex(texte.isEmpty() ? 0 : 1);
+    if (texte.isEmpty())
+        return;
+    m_miseAJour = true;
+    m_resultats->clear();
+    const QString base = m_saisie->etat().base;
+    for (const QStringList &chemin : m_saisie->resultatsRecherche(texte)) {
+        auto *i = new QListWidgetItem(m_saisie->arbre().libelle(chemin, base), m_resultats);
+        i->setData(Qt::UserRole, chemin);
+        i->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        i->setCheckState(m_saisie->estCoche(chemin) ? Qt::Checked : Qt::Unchecked);
+    }
+    m_aucunResultat->setVisible(m_resultats->count() == 0);
+    m_resultats->setVisible(m_resultats->count() > 0);
+    m_miseAJour = false;
+}
+
+void EtatWindow::actualiserApercu()
+{
+    const auto visibles = m_saisie->colonnesVisibles();
+    m_corpsApercu->setCurrentIndex(visibles.isEmpty() ? 0 : 1);
+    m_modele->definir(visibles, m_saisie->lignes());
+    m_apercu->clearSpans();
+    for (int r = 0; r < m_modele->rowCount(); ++r)
+        if (m_modele->lignes()[r].genre == LigneEtat::Genre::entete && m_modele->columnCount() > 1)
+            m_apercu->setSpan(r, 0, 1, m_modele->columnCount());
+    // The model's reset gives every section its default size back: the widths are set again.
+    QHeaderView *h = m_apercu->horizontalHeader();
+    h->setMinimumSectionSize(40);
+    for (int i = 0; i < visibles.size(); ++i) {
+        const auto largeur = visibles[i].colonne.largeurEffective();
+        h->setSectionResizeMode(i, largeur ? QHeaderView::Fixed : QHeaderView::Interactive);
+        h->resizeSection(i, int(std::lround(largeur.value_or(140))));
+    }
+    QString legende;
+    if (const auto &d = m_saisie->donnees())
+        legende = EtatSaisie::legendeApercu(d->nombre, d->lignes.size());
+    if (m_saisie->chargement())
+        legende += legende.isEmpty() ? u"Chargement…"_s : u" · chargement…"_s;
+    m_legende->setText(legende);
+    m_erreur->setText(m_saisie->erreur().value_or(QString()));
+    m_erreur->setVisible(m_saisie->erreur().has_value());
 }
 
 void EtatWindow::actualiser()
@@ -465,76 +923,30 @@ void EtatWindow::actualiser()
                    + (m_saisie->estModifie() ? u" — Modifié"_s : QString()));
     if (m_nom->text() != e.nom)
         m_nom->setText(e.nom);
-    m_depuisListe->setChecked(m_saisie->depuisListe());
+    m_table->clear();
+    for (const QString &t : m_saisie->tablesProposees()) {
+        m_table->addItem(nomTable(t), t);
+        if (t == e.base)
+            m_table->setCurrentIndex(m_table->count() - 1);
+    }
+    m_table->setEnabled(!m_saisie->enregistre());
+    if (m_generique)
+        m_generique->setChecked(e.generique);
     m_orientation->setCurrentIndex(e.paysage ? 1 : 0);
     m_ajuster->setChecked(e.ajuster);
-    m_colonnes->clear();
-    int ligneChoisie = -1;
-    for (const ColonneEtat &c : e.colonnes) {
-        auto *i = new QListWidgetItem(c.visible ? c.titre : c.titre + u" (masquée)"_s, m_colonnes);
-        i->setData(Qt::UserRole, c.id);
-        if (c.id == m_choisie)
-            ligneChoisie = m_colonnes->count() - 1;
-    }
-    m_colonnes->setCurrentRow(ligneChoisie);
-    auto *lt = static_cast<QHBoxLayout *>(m_tris->layout());
-    while (QLayoutItem *item = lt->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    for (const TriEtat &t : e.tris)
-        for (const ColonneEtat &c : e.colonnes)
-            if (c.id == t.colonne) {
-                auto *puce = new QPushButton(c.titre + (t.desc ? u" ↓"_s : u" ↑"_s)
-                                                 + (t.separateur ? u" (groupé)"_s : QString()),
-                                             m_tris);
-                connect(puce, &QPushButton::clicked, this, [this, id = t.colonne] { editerTri(id); });
-                lt->addWidget(puce);
-            }
-    if (e.tris.isEmpty())
-        lt->addWidget(new QLabel(u"Aucun tri"_s, m_tris));
-    lt->addStretch(1);
-    auto *lf = static_cast<QHBoxLayout *>(m_filtres->layout());
-    while (QLayoutItem *item = lf->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    lf->addWidget(new QLabel(u"Filtres"_s, m_filtres));
-    for (const FiltreEtat &f : e.filtres) {
-        auto *puce = new QPushButton(EtatSaisie::texteFiltre(e, f), m_filtres);
-        puce->setFlat(false);
-        connect(puce, &QPushButton::clicked, this, [this, f, puce] { editerFiltre(f, puce); });
-        lf->addWidget(puce);
-    }
-    auto *ajouter = new QPushButton(u"+ Filtre"_s, m_filtres);
-    ajouter->setObjectName(u"ajouterFiltre"_s);
-    ajouter->setEnabled(!e.colonnes.isEmpty());
-    connect(ajouter, &QPushButton::clicked, this, [this, ajouter] { editerFiltre(std::nullopt, ajouter); });
-    lf->addWidget(ajouter);
-    lf->addStretch(1);
+    m_titreArbre->setText(nomTable(e.base));
     m_miseAJour = false;
-
-    m_modele->definir(m_saisie->colonnesVisibles(), m_saisie->lignes());
-    m_apercu->clearSpans();
-    for (int r = 0; r < m_modele->rowCount(); ++r)
-        if (m_modele->lignes()[r].genre == LigneEtat::Genre::entete && m_modele->columnCount() > 1)
-            m_apercu->setSpan(r, 0, 1, m_modele->columnCount());
-    QString legende;
-    if (m_saisie->erreur())
-        legende = *m_saisie->erreur();
-    else if (m_saisie->chargement())
-        legende = u"Chargement…"_s;
-    else if (m_saisie->donnees())
-        legende = u"Aperçu : "_s + QString::number(m_saisie->donnees()->lignes.size()) + u" sur "_s
-                  + QString::number(m_saisie->donnees()->nombre) + u" lignes"_s;
-    else
-        legende = e.colonnes.isEmpty() ? u"Cochez des champs pour composer l'état."_s : QString();
-    m_legende->setText(legende);
-    m_legende->setStyleSheet(m_saisie->erreur() ? u"color: #c0392b;"_s : QString());
+    m_modeleArbre->definirBase(e.base);
+    m_modeleArbre->rafraichirCoches();
+    actualiserResultats();
+    actualiserFiltres();
+    actualiserColonnes();
+    actualiserTris();
+    actualiserApercu();
     m_bas->setEnabled(!m_saisie->colonnesVisibles().isEmpty() && !m_saisie->exportEnCours());
+    m_exportEnCours->setVisible(m_saisie->exportEnCours());
     m_barre->definirEtat(m_saisie->enregistrable(), false);
     actualiserInspecteur();
-    cocherArbre(m_arbre->invisibleRootItem());
 }
 
 #include "moc_EtatWindow.cpp"

@@ -7,19 +7,24 @@
 class BarreOutilsFiche;
 class ControleurFermetureFiche;
 class ModeleApercu;
+class ModeleArbreEtat;
+class Pastille;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QPushButton;
+class QSlider;
+class QStackedWidget;
 class QTableView;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QToolButton;
+class VueArbreEtat;
 
-// The report designer: fields on the left, columns, sorts and the preview in the centre, the
-// selected column on the right, page options and exports at the bottom. Titled with the
-// report's name and the tab it was opened from.
+// The report designer: fields on the left (tree or search), filters, columns, sorts and the
+// preview in the centre, the selected column on the right, page options and exports at the
+// bottom. Titled with the report's name and the tab it was opened from.
 class EtatWindow : public QWidget
 {
     Q_OBJECT
@@ -29,58 +34,116 @@ public:
                QWidget *parent = nullptr);
 
     EtatSaisie &saisie() { return *m_saisie; }
-    QTreeWidget *arbre() const { return m_arbre; }
-    QListWidget *colonnes() const { return m_colonnes; }
-    QTableView *apercu() const { return m_apercu; }
-    QLabel *legende() const { return m_legende; }
     BarreOutilsFiche *barre() const { return m_barre; }
-    QPushButton *boutonExport(EtatSaisie::Format format) const;
-    QPushButton *boutonGrouper() const { return m_grouper; }
-    // The column chosen in the columns zone (the inspector's).
-    QString choisie() const { return m_choisie; }
-    // The filter chips, then "+ Filtre".
+
+    // Options bar.
+    QLineEdit *nom() const { return m_nom; }
+    QComboBox *table() const { return m_table; }
+    QCheckBox *avance() const { return m_avance; }
+    // Present only for users who may make reports for every company.
+    QCheckBox *generique() const { return m_generique; }
+
+    // Field panel.
+    VueArbreEtat *arbre() const { return m_arbre; }
+    QLineEdit *recherche() const { return m_recherche; }
+    // The search results: one checkable row per path (the path in Qt::UserRole).
+    QListWidget *resultats() const { return m_resultats; }
+    // The panel shows the results rather than the tree.
+    bool modeRecherche() const;
+
+    // Filter bar: the source chip (null when hidden), the filter chips, "+ Filtre".
     QWidget *barreFiltres() const { return m_filtres; }
+    Pastille *pastilleSource() const;
+    QToolButton *boutonFiltre() const { return m_plusFiltre; }
     // Opens the condition editor on a filter (a new one when `filtre` is empty) next to
     // `ancre`; the editor closes when it applies or removes.
     class EditeurFiltre *editerFiltre(const std::optional<FiltreEtat> &filtre, QWidget *ancre);
-    // The sort chips; each opens the separator sheet of its sort.
+
+    // Columns zone: one chip per column (their ids as object names).
+    QWidget *colonnes() const { return m_colonnes; }
+    Pastille *pastilleColonne(const QString &id) const;
+    // The chip's context menu (sort, filter, group, hide or show, remove).
+    QMenu *menuColonne(const QString &id);
+
+    // Sort zone: one chip per sort, "+ Tri" and the subtotal hint.
     QWidget *zoneTris() const { return m_tris; }
+    QToolButton *boutonTri() const { return m_plusTri; }
+    QLabel *indiceTris() const { return m_indiceTris; }
     // Opens the separator sheet (window-modal) of the sort on `colonne`; "OK" replaces it.
     class FeuilleSeparateur *editerTri(const QString &colonne);
-    void choisir(const QString &colonne);
+
+    // Preview.
+    QTableView *apercu() const { return m_apercu; }
+    QLabel *legende() const { return m_legende; }
+    QLabel *erreur() const { return m_erreur; }
+
+    // Column inspector (its controls carry object names).
+    QWidget *inspecteur() const { return m_inspecteur; }
+    QPushButton *boutonExport(EtatSaisie::Format format) const;
+    // The column chosen in the columns zone (the inspector's).
+    QString choisie() const { return m_saisie->choisie(); }
+    void choisir(const QString &colonne) { m_saisie->choisirColonne(colonne); }
 
 private:
-    QCoro::Task<> chargerTable(QTreeWidgetItem *parent, QString table, QStringList chemin);
+    QWidget *construireOptions();
+    QWidget *construirePanneau();
+    QWidget *construireInspecteur();
     void actualiser();
+    void actualiserFiltres();
+    void actualiserColonnes();
+    void actualiserTris();
+    void actualiserResultats();
+    void actualiserApercu();
     void actualiserInspecteur();
-    void cocherArbre(QTreeWidgetItem *item);
     void modifierColonne(const std::function<void(ColonneEtat &)> &changement);
+    void remplirMenuFiltre(QMenu *menu);
 
     EtatSaisie *m_saisie;
     ControleurFermetureFiche *m_fermeture;
     BarreOutilsFiche *m_barre;
     QLineEdit *m_nom;
-    QCheckBox *m_depuisListe;
-    QTreeWidget *m_arbre;
-    QListWidget *m_colonnes;
-    QWidget *m_tris;
+    QComboBox *m_table;
+    QCheckBox *m_generique = nullptr;
+    QCheckBox *m_avance;
+    QLineEdit *m_recherche;
+    QStackedWidget *m_pages;
+    QLabel *m_titreArbre;
+    VueArbreEtat *m_arbre;
+    ModeleArbreEtat *m_modeleArbre;
+    QListWidget *m_resultats;
+    QLabel *m_aucunResultat;
     QWidget *m_filtres;
-    QPushButton *m_grouper;
+    QToolButton *m_plusFiltre;
+    QWidget *m_colonnes;
+    QWidget *m_tris;
+    QToolButton *m_plusTri;
+    QLabel *m_indiceTris;
     QTableView *m_apercu;
     ModeleApercu *m_modele;
+    QStackedWidget *m_corpsApercu;
     QLabel *m_legende;
+    QLabel *m_erreur;
+    QStackedWidget *m_cotes;
+    QWidget *m_inspecteur;
+    QLabel *m_chemin;
     QLineEdit *m_titre;
     QComboBox *m_format;
     QComboBox *m_alignement;
     QComboBox *m_pied;
+    QLineEdit *m_piedTexte;
+    QLineEdit *m_piedSousTotal;
+    QLabel *m_aidePied;
+    QCheckBox *m_largeurFixe;
+    QSlider *m_largeur;
+    QLabel *m_texteLargeur;
+    QCheckBox *m_repetitions;
     QCheckBox *m_visible;
-    QWidget *m_inspecteur;
     QComboBox *m_orientation;
     QCheckBox *m_ajuster;
     QWidget *m_bas;
+    QLabel *m_exportEnCours;
     QPushButton *m_pdf;
     QPushButton *m_xlsx;
     QPushButton *m_csv;
-    QString m_choisie;
     bool m_miseAJour = false;
 };

@@ -12,6 +12,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QStringEncoder>
 #include <QUuid>
 
 #include <locale.h>
@@ -21,6 +22,7 @@
 #include <clocale>
 #include <cmath>
 #include <map>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -268,18 +270,6 @@ int kFormat(F f)
     }
 }
 
-// Control characters a cell cannot hold are dropped; a carriage return becomes a line feed.
-std::string texteCellule(QString t)
-{
-    t.replace(u'\r', u'\n');
-    QString r;
-    r.reserve(t.size());
-    for (const QChar c : t)
-        if (c.unicode() >= 0x20 || c == u'\t' || c == u'\n')
-            r.append(c);
-    return r.toStdString();
-}
-
 // The column a count footer is written with: a bold whole number whatever the column's format.
 ColonneEtat colonnePied(const ColonneEtat &c)
 {
@@ -289,44 +279,78 @@ ColonneEtat colonnePied(const ColonneEtat &c)
     return n;
 }
 
+// What a column's cells are written with, worked out once per column rather than per cell.
+struct ColonneXLSX
+{
+    ColonneEtat colonne;
+    F format = F::texte;
+    lxw_format *valeur = nullptr; // the number or date format, or the text one
+    lxw_format *texte = nullptr;
+
+    ColonneXLSX(const ColonneEtat &c, Styles &styles, bool gras)
+        : colonne(c), format(c.formatEffectif())
+    {
+        const int k = kFormat(format);
+        valeur = styles.format(c.alignement, k == 0 ? (gras ? 8 : 0) : k + (gras ? 7 : 0));
+        texte = styles.format(c.alignement, gras ? 8 : 0);
+    }
+};
+
 class Feuille
 {
 public:
-    Feuille(lxw_worksheet *feuille, Styles &styles, const Contenu &contenu)
-        : m_feuille(feuille), m_styles(styles), m_contenu(contenu)
+    Feuille(lxw_worksheet *feuille, const Contenu &contenu)
+        : m_feuille(feuille), m_contenu(contenu)
     {
     }
 
     lxw_error erreur = LXW_NO_ERROR;
 
-    void texte(lxw_row_t ligne, lxw_col_t col, const QString &t, lxw_format *f)
+    // Written from a buffer kept from cell to cell; control characters a cell cannot hold are
+    // dropped and a carriage return becomes a line feed.
+    void texte(lxw_row_t ligne, lxw_col_t col, QStringView t, lxw_format *f)
     {
-        garder(worksheet_write_string(m_feuille, ligne, col, texteCellule(t).c_str(), f));
+        m_tampon.resize(t.size() * 3 + 1);
+        char *o = m_tampon.data();
+        bool propre = true;
+        for (const QChar c : t)
+            if ((c.unicode() < 0x20 && c != u'\t' && c != u'\n')) {
+                propre = false;
+                break;
+            }
+        if (propre) {
+            o = m_encodeur.appendToBuffer(o, t);
+        } else {
+            QString n;
+            n.reserve(t.size());
+            for (const QChar c : t)
+                if (c == u'\r')
+                    n.append(u'\n');
+                else if (c.unicode() >= 0x20 || c == u'\t' || c == u'\n')
+                    n.append(c);
+            o = m_encodeur.appendToBuffer(o, n);
+        }
+        *o = '\0';
+        garder(worksheet_write_string(m_feuille, ligne, col, m_tampon.constData(), f));
     }
 
     // A typed cell of a value in its column's format; nothing for an empty or unreadable one.
-    void cellule(lxw_row_t ligne, lxw_col_t col, const LigneBrute::Valeur &v,
-                 const ColonneEtat &c, bool gras)
+    void cellule(lxw_row_t ligne, lxw_col_t col, const LigneBrute::Valeur &v, const ColonneXLSX &c)
     {
-        const F f = c.formatEffectif();
-        const auto a = c.alignement;
-        if (numerique(f)) {
-            const auto x = EtatLignes::nombre(v);
-            if (x)
-                garder(worksheet_write_number(m_feuille, ligne, col, *x,
-                                              m_styles.format(a, kFormat(f) + (gras ? 7 : 0))));
+        if (numerique(c.format)) {
+            if (const auto x = EtatLignes::nombre(v))
+                garder(worksheet_write_number(m_feuille, ligne, col, *x, c.valeur));
             return;
         }
-        if (f == F::date) {
+        if (c.format == F::date) {
+            static const QDate origine(1899, 12, 30);
             if (const auto d = EtatLignes::date(v))
-                garder(worksheet_write_number(
-                    m_feuille, ligne, col, double(QDate(1899, 12, 30).daysTo(*d)),
-                    m_styles.format(a, 4 + (gras ? 7 : 0))));
+                garder(worksheet_write_number(m_feuille, ligne, col, double(origine.daysTo(*d)), c.valeur));
             return;
         }
-        const QString t = EtatLignes::texte(v, c, m_contenu.monnaie);
+        const QString t = EtatLignes::texte(v, c.colonne, m_contenu.monnaie);
         if (!t.isEmpty())
-            texte(ligne, col, t, m_styles.format(a, gras ? 8 : 0));
+            texte(ligne, col, t, c.texte);
     }
 
 private:
@@ -337,8 +361,9 @@ private:
     }
 
     lxw_worksheet *m_feuille;
-    Styles &m_styles;
     const Contenu &m_contenu;
+    QStringEncoder m_encodeur{QStringEncoder::Utf8};
+    QByteArray m_tampon;
 };
 
 Echec echecXLSX(lxw_error e)
@@ -378,8 +403,15 @@ std::variant<QByteArray, Echec> xlsx(const Contenu &contenu)
         return Echec{u"Le nom de feuille est refusé."_s};
     }
     Styles styles(classeur, contenu.monnaie);
-    Feuille feuille(ws, styles, contenu);
+    Feuille feuille(ws, contenu);
     const auto &cols = contenu.colonnes;
+    std::vector<ColonneXLSX> details, pieds;
+    details.reserve(size_t(cols.size()));
+    pieds.reserve(size_t(cols.size()));
+    for (const auto &c : cols) {
+        details.emplace_back(c.colonne, styles, false);
+        pieds.emplace_back(colonnePied(c.colonne), styles, true);
+    }
     const bool groupe = !contenu.etat.ruptures().isEmpty();
     QSet<QString> idsGroupes;
     for (const auto &r : contenu.etat.ruptures())
@@ -404,37 +436,50 @@ std::variant<QByteArray, Echec> xlsx(const Contenu &contenu)
                       styles.format(cols[p].colonne.alignement, 1));
 
     lxw_row_t ligne = 1;
-    const QList<LigneEtat> lignes =
-        EtatLignes::lignes(contenu.etat, contenu.donnees, cols, contenu.monnaie);
-    for (const LigneEtat &l : lignes) {
-        if (l.masque)
-            continue;
+    lxw_format *gras = styles.format(ColonneEtat::Alignement::automatique, 8);
+    const auto ecrireLigne = [&](const LigneEtat &l) {
         switch (l.genre) {
         case LigneEtat::Genre::entete:
-            feuille.texte(ligne, 0, QString(u"   "_s).repeated(l.niveau) + l.libelle,
-                          styles.format(ColonneEtat::Alignement::automatique, 8));
+            feuille.texte(ligne, 0, QString(QString(u"   "_s).repeated(l.niveau) + l.libelle), gras);
             break;
         case LigneEtat::Genre::detail:
             for (qsizetype p = 0; p < cols.size(); ++p)
                 if (!idsGroupes.contains(cols[p].colonne.id))
-                    feuille.cellule(ligne, lxw_col_t(p), l.valeurs.value(p), cols[p].colonne, false);
+                    feuille.cellule(ligne, lxw_col_t(p), l.valeurs.value(p), details[size_t(p)]);
             break;
         case LigneEtat::Genre::sousTotal:
         case LigneEtat::Genre::total:
             for (qsizetype p = 0; p < cols.size(); ++p) {
                 const ColonneEtat &c = cols[p].colonne;
-                lxw_format *gras = styles.format(ColonneEtat::Alignement::automatique, 8);
                 if (p == 0 && c.pied == ColonneEtat::Pied::aucun)
                     feuille.texte(ligne, 0, l.libelle, gras);
                 else if (c.pied == ColonneEtat::Pied::texte) {
                     if (!l.textes.value(p).isEmpty())
                         feuille.texte(ligne, lxw_col_t(p), l.textes.value(p), gras);
                 } else if (c.pied != ColonneEtat::Pied::aucun)
-                    feuille.cellule(ligne, lxw_col_t(p), l.valeurs.value(p), colonnePied(c), true);
+                    feuille.cellule(ligne, lxw_col_t(p), l.valeurs.value(p), pieds[size_t(p)]);
             }
             break;
         }
         ++ligne;
+    };
+    if (groupe) {
+        for (const LigneEtat &l : EtatLignes::lignes(contenu.etat, contenu.donnees, cols, contenu.monnaie))
+            if (!l.masque)
+                ecrireLigne(l);
+    } else {
+        // Without groups the rows are written straight from the server's values (the cells
+        // never read the display texts the line builder would make); the total line alone
+        // comes from the builder.
+        for (const auto &rangee : contenu.donnees.lignes) {
+            for (qsizetype p = 0; p < cols.size(); ++p)
+                feuille.cellule(ligne, lxw_col_t(p), EtatLignes::valeur(rangee, cols[p].index), details[size_t(p)]);
+            ++ligne;
+        }
+        const DonneesEtat totaux{contenu.donnees.nombre, {}, contenu.donnees.totaux};
+        for (const LigneEtat &l : EtatLignes::lignes(contenu.etat, totaux, cols, contenu.monnaie))
+            if (l.genre == LigneEtat::Genre::total)
+                ecrireLigne(l);
     }
     const lxw_error ecrit = workbook_close(classeur);
     if (feuille.erreur != LXW_NO_ERROR)

@@ -2,6 +2,8 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QGuiApplication>
+#include <QPalette>
 
 void ModeleApercu::definir(const QList<EtatLignes::Colonne> &colonnes,
                            const QList<LigneEtat> &lignes)
@@ -12,7 +14,7 @@ void ModeleApercu::definir(const QList<EtatLignes::Colonne> &colonnes,
     for (const LigneEtat &l : lignes)
         if (!l.masque)
             m_lignes.append(l);
-    m_gras.setBold(true);
+    m_gras.setWeight(QFont::DemiBold);
     endResetModel();
 }
 
@@ -36,33 +38,49 @@ QVariant ModeleApercu::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         if (l.genre == G::entete)
-            return index.column() == 0 ? QVariant(QString(l.niveau * 3, u' ') + l.libelle) : QVariant();
+            return index.column() == 0 ? QVariant(QString(l.niveau * 4, u' ') + l.libelle) : QVariant();
         if (l.genre != G::detail && index.column() == 0 && l.textes.value(0).isEmpty())
             return l.libelle;
         return l.textes.value(index.column());
     case Qt::TextAlignmentRole:
-        if (l.genre == G::entete)
+        // Labels of headers, subtotals and totals stay left.
+        if (l.genre != G::detail && index.column() == 0)
             return int(Qt::AlignLeft | Qt::AlignVCenter);
-        return int((c.estAligneADroite() ? Qt::AlignRight
-                    : c.alignement == ColonneEtat::Alignement::centre ? Qt::AlignHCenter
-                                                                      : Qt::AlignLeft)
-                   | Qt::AlignVCenter);
+        return alignement(c);
     case Qt::FontRole:
         return l.genre == G::detail ? QVariant() : QVariant(m_gras);
-    case Qt::BackgroundRole:
+    case Qt::ForegroundRole:
         if (l.genre == G::entete)
-            return QBrush(QColor::fromRgbF(0.95f, 0.95f, 0.95f));
+            return QBrush(QGuiApplication::palette().color(QPalette::Highlight));
         return {};
     default:
         return {};
     }
 }
 
+int ModeleApercu::alignement(const ColonneEtat &c)
+{
+    return int((c.estAligneADroite() ? Qt::AlignRight
+                : c.alignement == ColonneEtat::Alignement::centre ? Qt::AlignHCenter
+                                                                  : Qt::AlignLeft)
+               | Qt::AlignVCenter);
+}
+
 QVariant ModeleApercu::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
-        && section < m_colonnes.size())
-        return m_colonnes[section].colonne.titre;
+    if (orientation == Qt::Horizontal && section >= 0 && section < m_colonnes.size()) {
+        if (role == Qt::DisplayRole)
+            return m_colonnes[section].colonne.titre;
+        // The band draws each title with its column's alignment, the first of a shared title.
+        if (role == Qt::TextAlignmentRole) {
+            const QString &titre = m_colonnes[section].colonne.titre;
+            for (const auto &v : m_colonnes)
+                if (v.colonne.titre == titre)
+                    return alignement(v.colonne);
+        }
+        if (role == Qt::FontRole)
+            return m_gras;
+    }
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

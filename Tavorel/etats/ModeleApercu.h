@@ -23,6 +23,9 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+    // The cell alignment of a column (right for numbers and money in automatic alignment).
+    static int alignement(const ColonneEtat &c);
+
 private:
     QList<EtatLignes::Colonne> m_colonnes;
     QList<LigneEtat> m_lignes;

@@ -4,6 +4,8 @@
 #include "app/Demarrage.h"
 #include "commun/MenuAvecHover.h"
 #include "etats/EtatWindow.h"
+#include "etats/VueArbreEtat.h"
+#include "commun/Pastille.h"
 #include "gestion/GestionView.h"
 #include "gestion/OngletsGestion.h"
 #include "session/GestionState.h"
@@ -19,11 +21,12 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
-#include <QTreeWidget>
+#include <QToolButton>
 
 #include <memory>
 
@@ -51,11 +54,17 @@ QJsonObject facture(int id, const QString &numero, int client, double total)
             {u"Client"_s, client}, {u"Total"_s, total}};
 }
 
-QTreeWidgetItem *champ(QTreeWidget *arbre, const QString &nom)
+// Ticks a field of the tree's first level as a click on its box does.
+void cocher(VueArbreEtat *arbre, const QString &nom)
 {
-    for (int i = 0; i < arbre->topLevelItemCount(); ++i)
-        if (arbre->topLevelItem(i)->text(0) == nom)
-            return arbre->topLevelItem(i);
+    arbre->model()->setData(arbre->trouver(nom), Qt::Checked, Qt::CheckStateRole);
+}
+
+QAction *entree(QMenu *menu, const QString &texte)
+{
+    for (QAction *a : menu->actions())
+        if (a->text() == texte)
+            return a;
     return nullptr;
 }
 
@@ -123,19 +132,27 @@ private Q_SLOTS:
         QVERIFY(w->windowTitle().startsWith(u"Relevé de factures — Factures"_s));
 
         // The displayed list's invoices are not these: the whole table is asked instead.
-        auto *depuisListe = w->findChild<QCheckBox *>(u"depuisListe"_s);
-        QVERIFY(depuisListe && depuisListe->isChecked());
-        depuisListe->click();
+        QTRY_VERIFY(w->pastilleSource());
+        QTest::mouseClick(w->pastilleSource()->findChild<QToolButton *>(u"quitterListe"_s), Qt::LeftButton);
         QVERIFY(!w->saisie().depuisListe());
+        QVERIFY(!w->pastilleSource());
 
-        // Tick the client and the total, group by the client.
-        QTRY_VERIFY(champ(w->arbre(), u"Client"_s) && champ(w->arbre(), u"Total"_s));
-        QCOMPARE(champ(w->arbre(), u"Numéro"_s)->checkState(0), Qt::Checked);
-        champ(w->arbre(), u"Client"_s)->setCheckState(0, Qt::Checked);
-        champ(w->arbre(), u"Total"_s)->setCheckState(0, Qt::Checked);
-        QCOMPARE(w->colonnes()->count(), 3);
-        w->colonnes()->setCurrentRow(1);
-        QTest::mouseClick(w->boutonGrouper(), Qt::LeftButton);
+        // Tick the client and the total, group by the client from its chip's menu.
+        QTRY_VERIFY(w->arbre()->trouver(u"Client"_s).isValid() && w->arbre()->trouver(u"Total"_s).isValid());
+        QCOMPARE(w->arbre()->trouver(u"Numéro"_s).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        cocher(w->arbre(), u"Client"_s);
+        // The total through the field search.
+        w->recherche()->setText(u"TOT"_s);
+        QVERIFY(w->modeRecherche());
+        QCOMPARE(w->resultats()->item(0)->text(), u"Total"_s);
+        w->resultats()->item(0)->setCheckState(Qt::Checked);
+        w->recherche()->clear();
+        QVERIFY(!w->modeRecherche());
+        QCOMPARE(w->arbre()->trouver(u"Total"_s).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(w->saisie().etat().colonnes.size(), 3);
+        const QString client = w->saisie().etat().colonnes[1].id;
+        QVERIFY(w->pastilleColonne(client));
+        entree(w->menuColonne(client), u"Regrouper par cette colonne"_s)->trigger();
         QTRY_VERIFY2(w->apercu()->model()->index(0, 0).data().toString() == u"Client : 101"_s,
                      qPrintable(w->legende()->text()));
         QTRY_COMPARE(w->apercu()->model()->rowCount(), 7);

@@ -27,6 +27,38 @@ QJsonObject fiche(int id, const QString &numero, const QString &client, double m
             {u"Date"_s, u"2024-03-0%1"_s.arg(id)}};
 }
 
+// The field catalogues of a test, held in memory: the state's edits need no server.
+ArbreEtat::Source catalogues(QHash<QString, QList<ChampEtat>> champs)
+{
+    ArbreEtat::Source s;
+    s.champs = [champs](QString table, qint64) -> QCoro::Task<QList<ChampEtat>> { co_return champs.value(table); };
+    s.formules = [](const QString &, qint64) { return QList<FormuleEtat>(); };
+    s.sousChamps = [](QString, qint64) -> QCoro::Task<QList<SousChamp>> { co_return {}; };
+    return s;
+}
+
+// "A B- C" (a hidden column ends with "-") and "A↑ C↓[1100]" (a separator's four flags).
+QString colonnesTexte(const EtatSpec &e, const QHash<QString, QString> &noms)
+{
+    QStringList r;
+    for (const ColonneEtat &c : e.colonnes)
+        r.append(noms.value(c.id) + (c.visible ? QString() : u"-"_s));
+    return r.join(u' ');
+}
+
+QString trisTexte(const EtatSpec &e, const QHash<QString, QString> &noms)
+{
+    QStringList r;
+    for (const TriEtat &t : e.tris) {
+        QString x = noms.value(t.colonne) + (t.desc ? u"↓"_s : u"↑"_s);
+        if (t.separateur)
+            x += u"[%1%2%3%4]"_s.arg(int(t.separateur->entete)).arg(int(t.separateur->pied))
+                     .arg(int(t.separateur->suite)).arg(int(t.separateur->saut));
+        r.append(x);
+    }
+    return r.join(u' ');
+}
+
 } // namespace
 
 // The designer's state against the test server: stored reports, saving while edits go on,
@@ -234,6 +266,192 @@ private Q_SLOTS:
         QVERIFY(ouverts.isEmpty());
         QVERIFY(s.dernierFichier().isEmpty());
         QVERIFY(!s.exportEnCours());
+        // The preview asked meanwhile ends before the next test resets the session.
+        QTRY_VERIFY(s.donnees().has_value());
+    }
+
+    // The zones' edits, one sequence per row: "trier A 1; grouper B; …" on columns A, B, C.
+    void editionsDesZones_data()
+    {
+        QTest::addColumn<QString>("operations");
+        QTest::addColumn<QString>("colonnes");
+        QTest::addColumn<QString>("tris");
+        QTest::newRow("premier sur troisième") << u"deplacer A C"_s << u"B A C"_s << QString();
+        QTest::newRow("troisième sur premier") << u"deplacer C A"_s << u"C A B"_s << QString();
+        QTest::newRow("sur soi-même") << u"deplacer A A"_s << u"A B C"_s << QString();
+        QTest::newRow("inconnue") << u"deplacer X A"_s << u"A B C"_s << QString();
+        QTest::newRow("tri puis sens") << u"trier B 1; trier B 0"_s << u"A B C"_s << u"B↑"_s;
+        QTest::newRow("sens en place") << u"trier A 0; grouper B; trier A 1"_s << u"A B C"_s << u"A↓ B↑[1100]"_s;
+        QTest::newRow("regrouper un tri") << u"trier A 1; grouper A"_s << u"A B C"_s << u"A↓[1100]"_s;
+        QTest::newRow("regrouper à la fin") << u"trier A 0; grouper C"_s << u"A B C"_s << u"A↑ C↑[1100]"_s;
+        QTest::newRow("inverser") << u"trier C 0; inverser C; inverser X"_s << u"A B C"_s << u"C↓"_s;
+        QTest::newRow("retirer tri") << u"trier A 0; trier B 0; retirerTri A"_s << u"A B C"_s << u"B↑"_s;
+        QTest::newRow("masquer, afficher") << u"visible B; visible C; visible C"_s << u"A B- C"_s << QString();
+        QTest::newRow("retirer la colonne") << u"trier B 0; grouper A; basculer B"_s << u"A C"_s << u"A↑[1100]"_s;
+    }
+    void editionsDesZones()
+    {
+        QFETCH(QString, operations);
+        QFETCH(QString, colonnes);
+        QFETCH(QString, tris);
+        auto env = environnement();
+        env.societe = [] { return qint64(0); };
+        EtatSaisie s(FenetreEtat{QUuid::createUuid(), u"Factures"_s, u"Factures"_s, {}, {}}, env);
+        QHash<QString, QString> noms;
+        QHash<QString, QString> ids;
+        for (const QString &n : {u"A"_s, u"B"_s, u"C"_s}) {
+            s.basculerColonne({n}, u"texte"_s);
+            noms.insert(s.etat().colonnes.last().id, n);
+            ids.insert(n, s.etat().colonnes.last().id);
+        }
+        for (const QString &op : operations.split(u"; "_s)) {
+            const QStringList m = op.split(u' ');
+            const QString id = ids.value(m[1], m[1]);
+            if (m[0] == u"deplacer")
+                QCOMPARE(s.deplacerColonne(id, ids.value(m[2])), m[1] != m[2] && ids.contains(m[1]));
+            else if (m[0] == u"trier")
+                s.trier(id, m[2] == u"1");
+            else if (m[0] == u"grouper")
+                s.grouper(id);
+            else if (m[0] == u"inverser")
+                s.inverserSens(id);
+            else if (m[0] == u"retirerTri")
+                s.retirerTri(id);
+            else if (m[0] == u"visible")
+                s.basculerVisible(id);
+            else if (m[0] == u"basculer")
+                s.basculerColonne({m[1]}, u"texte"_s);
+        }
+        QCOMPARE(colonnesTexte(s.etat(), noms), colonnes);
+        QCOMPARE(trisTexte(s.etat(), noms), tris);
+    }
+
+    // A ticked field is titled from the tree and selected; unticking the selected column clears
+    // the selection, unticking another keeps it.
+    void colonneCocheeEtChoisie()
+    {
+        auto env = environnement();
+        env.sourceArbre = catalogues({{u"Factures"_s, {ChampEtat{u"Id Client"_s, u"entier"_s, ChampEtat::Lien{u"Répertoire"_s, u"Id"_s}}}},
+                                      {u"Répertoire"_s, {ChampEtat{u"Ville"_s, u"texte"_s, {}}}}});
+        EtatSaisie s(FenetreEtat{QUuid::createUuid(), u"Factures"_s, u"Factures"_s, {}, {}}, env);
+        QVERIFY(essai::attendre(s.ouvrir()).reussi());
+        QVERIFY(s.arbre().estChargee(u"Répertoire"_s));
+        s.basculerColonne({u"Id Client"_s, u"Ville"_s}, u"texte"_s);
+        QCOMPARE(s.etat().colonnes.last().titre, u"Client › Ville"_s);
+        const QString ville = s.etat().colonnes.last().id;
+        QCOMPARE(s.choisie(), ville);
+        s.basculerColonne({u"Total"_s}, u"nombre"_s);
+        s.basculerColonne({u"Id Client"_s, u"Ville"_s}, u"texte"_s);
+        QVERIFY(!s.choisie().isEmpty());
+        s.basculerColonne({u"Total"_s}, u"nombre"_s);
+        QVERIFY(s.choisie().isEmpty());
+        QVERIFY(!s.estCoche({u"Total"_s}));
+    }
+
+    void periodes()
+    {
+        auto env = environnement();
+        env.societe = [] { return qint64(0); };
+        env.aujourdhui = [] { return QDate(2026, 2, 15); };
+        EtatSaisie s(FenetreEtat{QUuid::createUuid(), u"Factures"_s, u"Factures"_s, {}, {}}, env);
+        // No date column and no field tree: nothing to limit.
+        s.basculerColonne({u"Numéro"_s}, u"texte"_s);
+        s.ajouterPeriode(PeriodeListe::mois(-1));
+        QVERIFY(s.etat().filtres.isEmpty());
+
+        env.sourceArbre = catalogues({{u"Factures"_s, {ChampEtat{u"Modification"_s, u"date"_s, {}},
+                                                       ChampEtat{u"Date"_s, u"date"_s, {}}}},
+                                      {u"Vide"_s, {ChampEtat{u"Modification"_s, u"date"_s, {}}}}});
+        EtatSaisie p(FenetreEtat{QUuid::createUuid(), u"Factures"_s, u"Factures"_s, {}, {}}, env);
+        p.arbre().definirSociete(1);
+        QVERIFY(essai::attendre(p.arbre().charger(u"Factures"_s)).reussi());
+        p.basculerColonne({u"Numéro"_s}, u"texte"_s);
+        QCOMPARE(p.champDateBase(), std::optional<QString>(u"Date"_s));
+        // First time: the base date field as a hidden column, the selection left alone.
+        const QString numero = p.choisie();
+        p.ajouterPeriode(PeriodeListe::mois(-1));
+        QCOMPARE(p.etat().colonnes.size(), 2);
+        const ColonneEtat date = p.etat().colonnes[1];
+        QCOMPARE(date.chemin, QStringList{u"Date"_s});
+        QVERIFY(!date.visible);
+        QCOMPARE(p.choisie(), numero);
+        QCOMPARE(p.etat().filtres.size(), 2);
+        QCOMPARE(p.etat().filtres[0].op, u">="_s);
+        QCOMPARE(p.etat().filtres[0].valeur, u"2026-01-01"_s);
+        QCOMPARE(p.etat().filtres[1].valeur, u"2026-01-31"_s);
+        QCOMPARE(EtatSaisie::texteFiltre(p.etat(), p.etat().filtres[0]), u"Date ≥ 1 janv. 2026"_s);
+        // Again: the same column; an "=" condition goes, a "nonvide" one stays.
+        EtatSpec e = p.etat();
+        e.filtres.append({u"egal"_s, date.id, u"="_s, u"2025-06-01"_s});
+        e.filtres.append({u"nv"_s, date.id, u"nonvide"_s, QString()});
+        p.modifier(e);
+        p.ajouterPeriode(PeriodeListe::annee(-1));
+        QCOMPARE(p.etat().colonnes.size(), 2);
+        QCOMPARE(p.etat().filtres.size(), 3);
+        QCOMPARE(p.etat().filtres[0].id, u"nv"_s);
+        QCOMPARE(p.etat().filtres[1].valeur, u"2025-01-01"_s);
+        QCOMPARE(p.etat().filtres[2].valeur, u"2025-12-31"_s);
+        // A selected date column wins over the first one.
+        p.basculerColonne({u"Échéance"_s}, u"date"_s);
+        p.ajouterPeriode(PeriodeListe::trimestre(-1));
+        QCOMPARE(p.etat().filtres.last().colonne, p.choisie());
+        QCOMPARE(p.etat().filtres.last().valeur, u"2025-12-31"_s);
+
+        // Only "Modification": no period.
+        EtatSaisie v(FenetreEtat{QUuid::createUuid(), u"Vide"_s, u"Vide"_s, {}, {}}, env);
+        v.arbre().definirSociete(1);
+        QVERIFY(essai::attendre(v.arbre().charger(u"Vide"_s)).reussi());
+        QVERIFY(!v.champDateBase() && !v.colonneDate());
+    }
+
+    void changementDeTable()
+    {
+        auto env = environnement();
+        env.societe = [] { return qint64(0); };
+        QStringList questions;
+        bool abandonner = false;
+        env.confirmerAbandon = [&](QString nom) -> QCoro::Task<bool> {
+            questions.append(nom);
+            co_return abandonner;
+        };
+        UtilisateurSession u;
+        u.onglets = {u"Factures"_s, u"Répertoire"_s, u"Comptabilité"_s, u"Devis"_s};
+        env.utilisateur = [u] { return std::optional(u); };
+        EtatSaisie s(FenetreEtat{QUuid::createUuid(), u"Stocks"_s, u"Stocks"_s, {}, {}}, env);
+        const QStringList tables = s.tablesProposees();
+        QCOMPARE(tables.first(), u"Stocks"_s);
+        QVERIFY(tables.contains(u"Factures"_s) && tables.contains(u"Répertoire"_s));
+        QVERIFY(!tables.contains(u"Comptabilité"_s));
+        // Without columns: no question.
+        QVERIFY(essai::attendre(s.changerTable(u"Factures"_s)).reussi());
+        QCOMPARE(s.etat().base, u"Factures"_s);
+        QVERIFY(questions.isEmpty());
+        s.basculerColonne({u"Numéro"_s}, u"texte"_s);
+        QVERIFY(essai::attendre(s.changerTable(u"Devis"_s)).reussi());
+        QCOMPARE(questions, QStringList{u"Nouvel état"_s});
+        QCOMPARE(s.etat().base, u"Factures"_s);
+        abandonner = true;
+        QVERIFY(essai::attendre(s.changerTable(u"Factures"_s)).reussi());
+        QCOMPARE(s.etat().base, u"Factures"_s);
+        QVERIFY(s.etat().colonnes.isEmpty() && s.choisie().isEmpty());
+    }
+
+    void legendes_data()
+    {
+        QTest::addColumn<qint64>("nombre");
+        QTest::addColumn<qsizetype>("recues");
+        QTest::addColumn<QString>("attendu");
+        QTest::newRow("aucune") << qint64(0) << qsizetype(0) << u"0 ligne"_s;
+        QTest::newRow("une") << qint64(1) << qsizetype(1) << u"1 ligne"_s;
+        QTest::newRow("deux") << qint64(2) << qsizetype(2) << u"2 lignes"_s;
+        QTest::newRow("aperçu") << qint64(1240) << qsizetype(50) << u"1240 lignes — aperçu des 50 premières"_s;
+    }
+    void legendes()
+    {
+        QFETCH(qint64, nombre);
+        QFETCH(qsizetype, recues);
+        QFETCH(QString, attendu);
+        QCOMPARE(EtatSaisie::legendeApercu(nombre, recues), attendu);
     }
 
     void sousTitreEtFiltres()
@@ -248,9 +466,13 @@ private Q_SLOTS:
                      {u"2"_s, e.colonnes[1].id, u">"_s, u"100"_s},
                      {u"3"_s, e.colonnes[2].id, u"="_s, u"2024-03-01"_s}};
         s.modifier(e);
-        QCOMPARE(s.sousTitre(), u"Liste affichée (12 fiches) · Ville contient Paris · Montant > 100 · Date est 01/03/2024"_s);
+        QCOMPARE(s.sousTitre(), u"Liste affichée (12 fiches) · Ville contient Paris · Montant > 100 · Date est 1 mars 2024"_s);
         s.definirDepuisListe(false);
         QVERIFY(s.sousTitre().startsWith(u"Factures · "_s));
+        e.colonnes[2].genre = u"booleen"_s;
+        e.filtres[2].valeur = u"0"_s;
+        s.modifier(e);
+        QVERIFY(s.sousTitre().endsWith(u"Date est non"_s));
     }
 };
 

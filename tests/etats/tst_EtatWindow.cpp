@@ -7,6 +7,9 @@
 #include "etats/EtatWindow.h"
 #include "etats/FeuilleSeparateur.h"
 #include "etats/ModeleApercu.h"
+#include "etats/ModeleArbreEtat.h"
+#include "etats/VueArbreEtat.h"
+#include "commun/Pastille.h"
 #include "commun/BoutonAvecHover.h"
 #include "gestion/BarreOutilsFiche.h"
 
@@ -24,7 +27,13 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
+#include <QApplication>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMimeData>
+#include <QSlider>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -40,11 +49,17 @@ QJsonObject champ(const QString &nom, const QString &genre)
     return {{u"nom"_s, nom}, {u"genre"_s, genre}};
 }
 
-QTreeWidgetItem *trouver(QTreeWidgetItem *racine, const QString &texte)
+void cocher(VueArbreEtat *arbre, const QModelIndex &i)
 {
-    for (int i = 0; i < racine->childCount(); ++i)
-        if (racine->child(i)->text(0) == texte)
-            return racine->child(i);
+    QVERIFY(i.isValid());
+    arbre->model()->setData(i, Qt::Checked, Qt::CheckStateRole);
+}
+
+QAction *entree(QMenu *menu, const QString &texte)
+{
+    for (QAction *a : menu->actions())
+        if (a->text() == texte)
+            return a;
     return nullptr;
 }
 
@@ -100,15 +115,15 @@ private Q_SLOTS:
         w->show();
         QAbstractItemModelTester testeur(w->apercu()->model(),
                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QTRY_VERIFY(trouver(w->arbre()->invisibleRootItem(), u"Numéro"_s));
+        QTRY_VERIFY(w->arbre()->trouver(u"Numéro"_s).isValid());
         QVERIFY(!w->barre()->boutonEnregistrer()->isEnabled());
-        trouver(w->arbre()->invisibleRootItem(), u"Numéro"_s)->setCheckState(0, Qt::Checked);
-        trouver(w->arbre()->invisibleRootItem(), u"Montant HT"_s)->setCheckState(0, Qt::Checked);
+        cocher(w->arbre(), w->arbre()->trouver(u"Numéro"_s));
+        cocher(w->arbre(), w->arbre()->trouver(u"Montant HT"_s));
         // A linked table's fields come when its node opens.
-        QTreeWidgetItem *client = trouver(w->arbre()->invisibleRootItem(), u"Id Client"_s);
-        client->setExpanded(true);
-        QTRY_VERIFY(trouver(client, u"Nom"_s));
-        trouver(client, u"Nom"_s)->setCheckState(0, Qt::Checked);
+        // (Rows are rebuilt as tables come: indexes are looked for again each time.)
+        w->arbre()->expand(w->arbre()->trouver(u"Client"_s));
+        QTRY_VERIFY(w->arbre()->trouver(u"Nom"_s, w->arbre()->trouver(u"Client"_s)).isValid());
+        cocher(w->arbre(), w->arbre()->trouver(u"Nom"_s, w->arbre()->trouver(u"Client"_s)));
         QCOMPARE(w->saisie().etat().colonnes.size(), 3);
         QCOMPARE(w->saisie().etat().colonnes[2].chemin, (QStringList{u"Id Client"_s, u"Nom"_s}));
         QVERIFY(w->barre()->boutonEnregistrer()->isEnabled());
@@ -119,18 +134,18 @@ private Q_SLOTS:
         EtatSpec e = w->saisie().etat();
         e.colonnes[1].pied = ColonneEtat::Pied::somme;
         w->saisie().modifier(e);
-        w->colonnes()->setCurrentRow(2);
+        QTest::mouseClick(w->pastilleColonne(e.colonnes[2].id), Qt::LeftButton);
         QCOMPARE(w->choisie(), e.colonnes[2].id);
-        w->boutonGrouper()->click();
-        QTRY_COMPARE(w->apercu()->model()->index(0, 0).data().toString(), u"Nom : Durand"_s);
+        entree(w->menuColonne(w->choisie()), u"Regrouper par cette colonne"_s)->trigger();
+        QTRY_COMPARE(w->apercu()->model()->index(0, 0).data().toString(), u"Client › Nom : Durand"_s);
         const auto *modele = static_cast<ModeleApercu *>(w->apercu()->model());
         // The total is the server's, once the footer has been asked for.
         QTRY_COMPARE(modele->lignes().last().textes.value(1), u"750,00 €"_s);
         QStringList libelles;
         for (const auto &l : modele->lignes())
             libelles.append(l.genre == LigneEtat::Genre::detail ? l.textes.value(0) : l.libelle);
-        QCOMPARE(libelles, (QStringList{u"Nom : Durand"_s, u"F1"_s, u"F2"_s, u"Sous-total Durand"_s,
-                                        u"Nom : Martin"_s, u"F3"_s, u"Sous-total Martin"_s, u"Total"_s}));
+        QCOMPARE(libelles, (QStringList{u"Client › Nom : Durand"_s, u"F1"_s, u"F2"_s, u"Sous-total Durand"_s,
+                                        u"Client › Nom : Martin"_s, u"F3"_s, u"Sous-total Martin"_s, u"Total"_s}));
         QCOMPARE(w->apercu()->columnSpan(0, 0), 3);
         QVERIFY(w->legende()->text().contains(u"3 lignes"_s));
         const QString capture = essai::capturer(w, u"etat-groupe"_s);
@@ -148,8 +163,8 @@ private Q_SLOTS:
         }));
 
         // A condition from the filter bar: asked again, shown as a chip.
-        auto *ajouter = w->barreFiltres()->findChild<QPushButton *>(u"ajouterFiltre"_s);
-        QVERIFY(ajouter && ajouter->isEnabled());
+        auto *ajouter = w->boutonFiltre();
+        QVERIFY(ajouter->isEnabled());
         EditeurFiltre *editeur = w->editerFiltre(std::nullopt, ajouter);
         editeur->colonne()->setCurrentIndex(1);
         editeur->condition()->setCurrentIndex(editeur->condition()->findData(u">"_s));
@@ -159,8 +174,8 @@ private Q_SLOTS:
         QCOMPARE(w->saisie().etat().filtres.size(), 1);
         QTRY_COMPARE(modele->lignes().last().textes.value(1), u"650,00 €"_s);
         QStringList puces;
-        for (auto *b : w->barreFiltres()->findChildren<QPushButton *>())
-            puces.append(b->text());
+        for (auto *p : w->barreFiltres()->findChildren<Pastille *>())
+            puces.append(p->texte());
         QVERIFY(puces.contains(u"Montant HT > 150"_s));
 
         // Exports of every format from the bottom bar.
@@ -169,6 +184,193 @@ private Q_SLOTS:
         QTRY_VERIFY(w->boutonExport(EtatSaisie::Format::csv)->isEnabled());
         w->boutonExport(EtatSaisie::Format::csv)->click();
         QTRY_VERIFY(QFile::exists(telechargements.filePath(u"Nouvel état.csv"_s)));
+        delete w;
+    }
+
+    // The field panel's search, the three zones of chips, the inspector and the period menu,
+    // driven through their widgets.
+    void zonesEtInspecteur()
+    {
+        banc.serveur.definir(u"champsEtats"_s, QJsonObject{
+            {u"Factures"_s, QJsonObject{{u"champs"_s, QJsonArray{
+                champ(u"Numéro"_s, u"texte"_s), champ(u"Montant HT"_s, u"nombre"_s), champ(u"Date"_s, u"date"_s),
+                QJsonObject{{u"nom"_s, u"Id Client"_s}, {u"genre"_s, u"entier"_s},
+                            {u"lien"_s, QJsonObject{{u"table"_s, u"Répertoire"_s}, {u"champ"_s, u"Id"_s}}}}}}}},
+            {u"Répertoire"_s, QJsonObject{{u"champs"_s, QJsonArray{champ(u"Nom"_s, u"texte"_s)}}}}});
+        QPointer<EtatWindow> w = new EtatWindow(
+            FenetreEtat{QUuid::createUuid(), u"Factures"_s, u"Factures"_s, {1}, {}}, environnement());
+        w->resize(1320, 840);
+        w->show();
+        QTRY_VERIFY(w->arbre()->trouver(u"Numéro"_s).isValid());
+        QTRY_VERIFY(w->saisie().arbre().estChargee(u"Répertoire"_s));
+
+        // The search lists loaded paths; a click ticks, blanks give the tree back.
+        w->recherche()->setText(u"  nom "_s);
+        QVERIFY(w->modeRecherche());
+        QStringList trouves;
+        for (int i = 0; i < w->resultats()->count(); ++i)
+            trouves.append(w->resultats()->item(i)->text());
+        QCOMPARE(trouves, (QStringList{u"Client › Nom"_s, u"Facturation|Nom"_s, u"Livraison|Nom"_s}));
+        w->resultats()->item(0)->setCheckState(Qt::Checked);
+        QCOMPARE(w->saisie().etat().colonnes.size(), 1);
+        const QString nom = w->saisie().etat().colonnes[0].id;
+        QCOMPARE(w->choisie(), nom);
+        QCOMPARE(w->resultats()->item(0)->checkState(), Qt::Checked);
+        w->recherche()->setText(u"zzz"_s);
+        QCOMPARE(w->resultats()->count(), 0);
+        w->recherche()->setText(u" \t"_s);
+        QVERIFY(!w->modeRecherche());
+
+        // Advanced mode shows the technical fields' own rows.
+        QVERIFY(!w->arbre()->trouver(u"Id Client"_s).isValid());
+        w->avance()->click();
+        QTRY_VERIFY(w->arbre()->trouver(u"Id Client"_s).isValid());
+        w->avance()->click();
+        QTRY_VERIFY(!w->arbre()->trouver(u"Id Client"_s).isValid());
+        QVERIFY(!EtatSaisie::avance());
+
+        cocher(w->arbre(), w->arbre()->trouver(u"Numéro"_s));
+        cocher(w->arbre(), w->arbre()->trouver(u"Montant HT"_s));
+        const QString numero = w->saisie().etat().colonnes[1].id;
+        const QString montant = w->saisie().etat().colonnes[2].id;
+        QVERIFY(w->pastilleColonne(montant)->active() && !w->pastilleColonne(numero)->active());
+
+        // A chip dropped on another goes before it.
+        QMimeData glisse;
+        glisse.setText(montant);
+        QDropEvent depot(QPointF(4, 4), Qt::MoveAction, &glisse, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent arrivee(QPoint(4, 4), Qt::MoveAction, &glisse, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w->pastilleColonne(nom), &arrivee);
+        QVERIFY(arrivee.isAccepted());
+        QApplication::sendEvent(w->pastilleColonne(nom), &depot);
+        QVERIFY(depot.isAccepted());
+        QCOMPARE(w->saisie().etat().colonnes[0].id, montant);
+        QCOMPARE(w->saisie().etat().colonnes[1].id, nom);
+
+        // Hidden: a dimmed chip whose menu offers to show it again.
+        entree(w->menuColonne(numero), u"Masquer"_s)->trigger();
+        QTRY_VERIFY(w->pastilleColonne(numero) && w->pastilleColonne(numero)->attenuee());
+        QVERIFY(entree(w->menuColonne(numero), u"Afficher"_s));
+        QCOMPARE(w->apercu()->model()->columnCount(), 2);
+
+        // Sorts: "+ Tri" offers the unsorted columns; the chip shows and reverses its direction.
+        const auto entreesTri = [&] {
+            QStringList t;
+            for (QAction *a : w->boutonTri()->menu()->actions())
+                t.append(a->text());
+            return t;
+        };
+        QCOMPARE(entreesTri(), (QStringList{u"Montant HT"_s, u"Client › Nom"_s, u"Numéro"_s}));
+        entree(w->boutonTri()->menu(), u"Client › Nom"_s)->trigger();
+        QTRY_VERIFY(w->zoneTris()->findChild<Pastille *>(nom));
+        QCOMPARE(entreesTri(), (QStringList{u"Montant HT"_s, u"Numéro"_s}));
+        auto *puce = w->zoneTris()->findChild<Pastille *>(nom);
+        QCOMPARE(puce->findChild<QToolButton *>(u"separateur"_s)->text(), u"▪"_s);
+        QTest::mouseClick(puce->findChild<QToolButton *>(u"sens"_s), Qt::LeftButton);
+        QVERIFY(w->saisie().etat().tris[0].desc);
+        QTRY_COMPARE(w->zoneTris()->findChild<Pastille *>(nom)->findChild<QToolButton *>(u"sens"_s)->text(), u"↓"_s);
+        // Grouped with subtotals while no column has a footer: the hint shows.
+        entree(w->menuColonne(nom), u"Regrouper par cette colonne"_s)->trigger();
+        QTRY_COMPARE(w->zoneTris()->findChild<Pastille *>(nom)->findChild<QToolButton *>(u"separateur"_s)->text(), u"−"_s);
+        QVERIFY(w->indiceTris()->isVisibleTo(w));
+
+        // Inspector of a number column: every footer; a sum hides the hint.
+        QTest::mouseClick(w->pastilleColonne(montant), Qt::LeftButton);
+        auto *pied = w->inspecteur()->findChild<QComboBox *>(u"pied"_s);
+        QCOMPARE(pied->count(), 7);
+        pied->setCurrentIndex(pied->findText(u"Somme"_s));
+        Q_EMIT pied->activated(pied->currentIndex());
+        QCOMPARE(w->saisie().etat().colonnes[0].pied, ColonneEtat::Pied::somme);
+        QVERIFY(!w->indiceTris()->isVisibleTo(w));
+        // Fixed width: 120 first, then the slider's whole points.
+        w->inspecteur()->findChild<QCheckBox *>(u"largeurFixe"_s)->click();
+        QCOMPARE(w->saisie().etat().colonnes[0].largeur, std::optional<double>(120));
+        w->inspecteur()->findChild<QSlider *>(u"largeur"_s)->setValue(88);
+        QCOMPARE(w->saisie().etat().colonnes[0].largeur, std::optional<double>(88));
+        QCOMPARE(w->inspecteur()->findChild<QLabel *>(u"texteLargeur"_s)->text(), u"88 pt"_s);
+        QCOMPARE(w->apercu()->horizontalHeader()->sectionSize(0), 88);
+        QCOMPARE(w->apercu()->model()->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).toInt() & Qt::AlignRight,
+                 int(Qt::AlignRight));
+        // A text column: no sums; "Texte libre" shows its two texts.
+        QTest::mouseClick(w->pastilleColonne(nom), Qt::LeftButton);
+        QCOMPARE(pied->count(), 3);
+        pied->setCurrentIndex(pied->findText(u"Texte libre"_s));
+        Q_EMIT pied->activated(pied->currentIndex());
+        QVERIFY(w->inspecteur()->findChild<QLineEdit *>(u"piedTexte"_s)->isVisibleTo(w));
+        QCOMPARE(w->inspecteur()->findChild<QLabel *>(u"chemin"_s)->text(), u"Client › Nom"_s);
+
+        // The displayed list: one record, its chip; ✕ leaves it, the menu takes it back.
+        QVERIFY(w->pastilleSource());
+        QCOMPARE(w->pastilleSource()->texte(), u"Liste affichée (1 fiche)"_s);
+        QTest::mouseClick(w->pastilleSource()->findChild<QToolButton *>(u"quitterListe"_s), Qt::LeftButton);
+        QVERIFY(!w->pastilleSource());
+        QMenu *menuFiltre = w->boutonFiltre()->menu();
+        Q_EMIT menuFiltre->aboutToShow();
+        QStringList entrees;
+        for (QAction *a : menuFiltre->actions())
+            entrees.append(a->text());
+        QCOMPARE(entrees, (QStringList{u"Liste affichée (1 fiches)"_s, u"Condition sur une colonne…"_s,
+                                       u"Période sur « Date »"_s, u"Mois précédent"_s,
+                                       u"Trimestre précédent"_s, u"Année précédente"_s}));
+        entree(menuFiltre, u"Liste affichée (1 fiches)"_s)->trigger();
+        QTRY_VERIFY(w->pastilleSource());
+        // A period adds the hidden date column and its two conditions, shown as chips.
+        Q_EMIT menuFiltre->aboutToShow();
+        entree(menuFiltre, u"Mois précédent"_s)->trigger();
+        QCOMPARE(w->saisie().etat().colonnes.size(), 4);
+        QVERIFY(!w->saisie().etat().colonnes[3].visible);
+        QStringList puces;
+        QTRY_COMPARE(w->barreFiltres()->findChildren<Pastille *>().size(), 3);
+        for (auto *p : w->barreFiltres()->findChildren<Pastille *>())
+            puces.append(p->texte());
+        QVERIFY(puces.filter(u"Date ≥ 1 "_s).size() == 1 && puces.filter(u"Date ≤ "_s).size() == 1);
+        QVERIFY(w->pastilleColonne(w->saisie().etat().colonnes[3].id)->attenuee());
+        const QString capture = essai::capturer(w, u"etat-zones"_s);
+        QVERIFY(!capture.isEmpty());
+
+        // "Retirer la colonne": gone with its sort, the inspector back to its prompt.
+        w->inspecteur()->findChild<QPushButton *>(u"retirerColonne"_s)->click();
+        QVERIFY(w->saisie().choisie().isEmpty());
+        QVERIFY(w->saisie().etat().tris.isEmpty());
+        QVERIFY(!w->inspecteur()->isVisibleTo(w));
+        delete w;
+    }
+
+    // The options bar follows the user: the tables of their tabs, the generic flag only for
+    // the publisher's users; a stored report keeps its table.
+    void barreDesOptions()
+    {
+        auto env = environnement();
+        UtilisateurSession u;
+        u.velcour = true;
+        u.onglets = {u"Factures"_s, u"Répertoire"_s, u"Comptabilité"_s};
+        env.utilisateur = [u] { return std::optional(u); };
+        QPointer<EtatWindow> w = new EtatWindow(
+            FenetreEtat{QUuid::createUuid(), u"Factures"_s, u"Factures"_s, {}, {}}, env);
+        QVERIFY(w->generique());
+        QStringList tables;
+        for (int i = 0; i < w->table()->count(); ++i)
+            tables.append(w->table()->itemData(i).toString());
+        QVERIFY(tables.contains(u"Factures"_s) && tables.contains(u"Répertoire"_s));
+        QVERIFY(!tables.contains(u"Comptabilité"_s));
+        QCOMPARE(w->table()->currentData().toString(), u"Factures"_s);
+        QVERIFY(w->table()->isEnabled());
+        w->generique()->click();
+        QVERIFY(w->saisie().etat().generique);
+        // Without columns the table changes at once, without a question.
+        const int repertoire = w->table()->findData(u"Répertoire"_s);
+        w->table()->setCurrentIndex(repertoire);
+        Q_EMIT w->table()->activated(repertoire);
+        QTRY_COMPARE(w->saisie().etat().base, u"Répertoire"_s);
+        QVERIFY(!w->saisie().etat().generique);
+        w->saisie().choisir(w->saisie().etat());
+        QVERIFY(!w->table()->isEnabled());
+        delete w;
+
+        env.utilisateur = [] { return std::optional(UtilisateurSession{}); };
+        w = new EtatWindow(FenetreEtat{QUuid::createUuid(), u"Factures"_s, u"Factures"_s, {}, {}}, env);
+        QVERIFY(!w->generique());
+        QCOMPARE(w->table()->count(), 1);
         delete w;
     }
 };

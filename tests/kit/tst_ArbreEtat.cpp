@@ -1,49 +1,21 @@
 #include "ArbreEtat.h"
+#include "CataloguesEtat.h"
 #include "EnvironnementEssai.h"
 #include "Normalisation.h"
 
 #include <QCoroTask>
 #include <QTest>
 
-#include <stdexcept>
-
 using namespace Qt::StringLiterals;
 
 namespace {
 
+using Catalogues = essai::CataloguesEtat;
+
 ChampEtat champ(const QString &nom, const QString &genre = u"texte"_s, const QString &lien = {})
 {
-    ChampEtat c{nom, genre, std::nullopt};
-    if (!lien.isEmpty())
-        c.lien = ChampEtat::Lien{lien, u"Id"_s};
-    return c;
+    return essai::champEtat(nom, genre, lien);
 }
-
-// A server of catalogues held in memory; a table named in `enPanne` fails its field request.
-struct Catalogues
-{
-    QHash<QString, QList<ChampEtat>> champs;
-    QHash<QString, QList<FormuleEtat>> formules;
-    QHash<QString, QList<SousChamp>> sousChamps;
-    QSet<QString> enPanne;
-    QStringList demandes;
-
-    ArbreEtat::Source source()
-    {
-        ArbreEtat::Source s;
-        s.champs = [this](QString table, qint64) -> QCoro::Task<QList<ChampEtat>> {
-            demandes.append(table);
-            if (enPanne.contains(table))
-                throw std::runtime_error("panne");
-            co_return champs.value(table);
-        };
-        s.formules = [this](const QString &table, qint64) { return formules.value(table); };
-        s.sousChamps = [this](QString table, qint64) -> QCoro::Task<QList<SousChamp>> {
-            co_return sousChamps.value(table);
-        };
-        return s;
-    }
-};
 
 // Factures → Répertoire (Id Client) → Pays (Id Pays) → Zones (Id Zone) → Répertoire (Id Retour);
 // Répertoire → Répertoire (Id Parent).
