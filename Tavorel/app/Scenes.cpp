@@ -8,6 +8,7 @@
 #include "commun/RegistreFenetres.h"
 #include "documents/DevisWindow.h"
 #include "lignes/ConversionView.h"
+#include "lignes/CatalogueProduits.h"
 #include "lignes/LignesView.h"
 #include "etats/EtatWindow.h"
 #include "etats/ExportEtat.h"
@@ -21,6 +22,7 @@
 #include "repertoire/RepertoireViewModel.h"
 #include "listes/EnsemblesView.h"
 #include "modeles/ModeleRendu.h"
+#include "produits/ChoixProduit.h"
 #include "produits/FenetreProduitVue.h"
 #include "reglements/EncaissementWindow.h"
 #include "reglements/RappelsWindow.h"
@@ -47,6 +49,28 @@ QCoro::Task<> enregistrerInfos(QPointer<InfosEdition> infos)
 {
     if (infos)
         co_await infos->enregistrer();
+}
+
+// The quick add's product field of a lines table: the company's shared catalogue, loaded when
+// the field is made and followed while it lasts.
+QWidget *choixProduitRapide(LignesEtat &etat, std::function<void(LigneBrute)> choisir,
+                            QWidget *parent)
+{
+    const qint64 societe = etat.saisie().societe();
+    auto *choix = new ChoixProduit(etat.monnaie(), parent);
+    choix->setSociete(societe);
+    CatalogueProduits &catalogues = CatalogueProduits::shared();
+    choix->setCatalogue(catalogues.catalogue(societe));
+    QObject::connect(&catalogues, &CatalogueProduits::catalogueChange, choix,
+                     [choix, societe](qint64 s) {
+                         if (s == societe)
+                             choix->setCatalogue(CatalogueProduits::shared().catalogue(s));
+                     });
+    QObject::connect(choix, &ChoixProduit::produitChoisi, choix,
+                     [choisir = std::move(choisir)](const LigneBrute &p) { choisir(p); });
+    if (societe > 0)
+        catalogues.charger(societe);
+    return choix;
 }
 
 // Every window but the About window wears the application's appearance.
@@ -139,6 +163,7 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
             };
             vues.lignes = [](DevisSaisie &saisie) -> QWidget * {
                 LignesView::Environnement le;
+                le.choixProduit = &choixProduitRapide;
                 auto *vue = new LignesView(saisie, le);
                 QPointer<LignesView> v(vue);
                 le.etat.confirmerSuppression = [v]() -> QCoro::Task<bool> {

@@ -1,6 +1,7 @@
 // The conversion of a document into documents of other kinds: its preparation and the
 // conversion itself.
 
+#include "Lignes.h"
 #include "Serveur.h"
 
 #include <QDate>
@@ -35,10 +36,16 @@ bool dejaConverti(const Etat &etat, const QString &table, qint64 id, qint64 type
     return false;
 }
 
-QJsonArray lignesDe(const QJsonObject &fiche, const QString &origine, bool converti)
+QJsonArray lignesDe(const Etat &etat, const QString &table, const QJsonObject &fiche,
+                    const QString &origine, bool converti)
 {
     QJsonArray lignes;
-    for (const QJsonValue &v : fiche.value(QStringLiteral("lignes")).toArray()) {
+    // A document without lines of its own has them as line records.
+    const QJsonArray sources =
+        fiche.contains(QStringLiteral("lignes"))
+            ? fiche.value(QStringLiteral("lignes")).toArray()
+            : Lignes::duDocument(etat, table, fiche.value(QStringLiteral("Id")).toInteger());
+    for (const QJsonValue &v : sources) {
         const QJsonObject l = v.toObject();
         const double q = l.value(QStringLiteral("Quantité")).toDouble();
         lignes.append(QJsonObject{{QStringLiteral("Id"), l.value(QStringLiteral("Id"))},
@@ -94,7 +101,8 @@ const Inscription inscription([](Registre &r) {
             const bool achat = table == QLatin1String("Achats");
             const bool fusion = (autres && table == QLatin1String("Livraisons")) ||
                                 (achat && !complements.isEmpty());
-            QJsonArray lignes = lignesDe(*fiche, fusion ? nomDocument(*fiche) : QString(),
+            QJsonArray lignes = lignesDe(c.etat, table, *fiche,
+                                         fusion ? nomDocument(*fiche) : QString(),
                                          achat && dejaConverti(c.etat, table, entier(id), typeDemande));
             QJsonArray complementaires;
             for (const QJsonValue &v : c.etat.fiches(table)) {
@@ -103,13 +111,13 @@ const Inscription inscription([](Registre &r) {
                     continue;
                 if (autres && table == QLatin1String("Livraisons") &&
                     autre.value(QStringLiteral("Id Client")) == fiche->value(QStringLiteral("Id Client")))
-                    ajouter(lignes, lignesDe(autre, nomDocument(autre), false));
+                    ajouter(lignes, lignesDe(c.etat, table, autre, nomDocument(autre), false));
                 if (achat && autre.contains(QStringLiteral("Id Fournisseur")) &&
                     autre.value(QStringLiteral("Id Fournisseur")) ==
                         fiche->value(QStringLiteral("Id Fournisseur"))) {
                     complementaires.append(resume(autre));
                     if (complements.contains(autre.value(QStringLiteral("Code")).toString()))
-                        ajouter(lignes, lignesDe(autre, nomDocument(autre), false));
+                        ajouter(lignes, lignesDe(c.etat, table, autre, nomDocument(autre), false));
                 }
             }
             QJsonObject lies{{QStringLiteral("Commandes"), QJsonArray()},
