@@ -70,6 +70,15 @@ private Q_SLOTS:
         ListeOngletView *liste = ouvrirListe(app, u"Factures"_s, 30);
         QVERIFY(liste);
         QCOMPARE(liste->table()->model()->rowCount(), 30);
+        // The invoices' status pictures lead the table; a narrow window drops the client
+        // reference, a wide one shows it again.
+        QCOMPARE(liste->colonneDe(u"etat"_s), 0);
+        const int reference = liste->colonneDe(u"Référence Client"_s);
+        const QSize taille = fenetre->size();
+        fenetre->resize(900, taille.height());
+        QTRY_VERIFY(liste->table()->isColumnHidden(reference));
+        fenetre->resize(qMax(taille.width(), 1400), taille.height());
+        QTRY_VERIFY(!liste->table()->isColumnHidden(reference));
 
         // Search through the search field.
         QLineEdit *champ = vue->zone()->champ();
