@@ -4,10 +4,15 @@
 #include "produits/DetailStockView.h"
 #include "produits/ProduitWindow.h"
 #include "produits/TarifsAchats.h"
+#include "produits/ZoneApercuMedia.h"
 
 #include <QComboBox>
 #include <QDialog>
 #include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QPointer>
 #include <QToolButton>
 
@@ -18,8 +23,6 @@ class BarreOutilsFiche;
 class ControleurFermetureFiche;
 class QCheckBox;
 class RepertoireViewModel;
-class QLabel;
-class QLineEdit;
 class QStackedWidget;
 class QTabBar;
 class QVBoxLayout;
@@ -64,6 +67,29 @@ public:
     QComboBox *choixCompte(const QString &cle) const;
     QToolButton *menuVehicules() const { return m_menuVehicules; }
     TarifsAchats *tarifsAchats() const;
+    // The widgets of the media tab (null when it is not shown).
+    struct VueMedias
+    {
+        QPointer<QListWidget> liste;
+        QPointer<QLineEdit> commentaire;
+        QPointer<ZoneApercuMedia> zone;
+        QPointer<QToolButton> precedent;
+        QPointer<QToolButton> suivant;
+        QPointer<QLabel> compteur;
+        QPointer<QLabel> taille;
+        QPointer<QPushButton> ajouter;
+        QPointer<QPushButton> retirer;
+        QPointer<QLabel> progression;
+        QPointer<QPushButton> annuler;
+        QString nomAffiche;
+        // The name whose preview was last asked for, and whether an upload was running: a
+        // failed preview is not asked again until the choice or the media change.
+        QString nomDemande;
+        bool depotAvant = false;
+    };
+    const VueMedias &vueMedias() const { return m_medias; }
+    // Opens the file chooser of the media tab (images and PDFs).
+    void choisirFichiers();
     // Previews or prints the product with a server print model (an entry "📄 " + model name of
     // the print menus); other entries do nothing.
     QCoro::Task<> imprimer(QString entree, bool imprimer, bool panneau);
@@ -88,6 +114,9 @@ private:
     QWidget *ongletComptabilite();
     QWidget *ongletInfos();
     QWidget *ongletTarifs();
+    QWidget *ongletMedias();
+    void actualiserMedias();
+    QCoro::Task<> retirerMedia(QString nom);
     QWidget *blocPrix();
     QWidget *blocClassement();
     QWidget *ligneStock();
@@ -142,6 +171,7 @@ private:
     QPointer<QToolButton> m_menuVehicules;
     QPointer<TarifsAchats> m_tarifsAchats;
     QPointer<QDialog> m_feuilleOptions;
+    VueMedias m_medias;
     QWidget *m_apercu = nullptr;
     QWidget *m_imprimer = nullptr;
     RepertoireViewModel *m_repertoire = nullptr;

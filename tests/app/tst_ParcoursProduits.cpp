@@ -14,9 +14,15 @@
 #include "session/GestionState.h"
 #include "session/Nouveaute.h"
 
+#include "BoiteMessage.h"
 #include "CaptureFenetre.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDropEvent>
+#include <QImage>
+#include <QMimeData>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTabBar>
@@ -99,6 +105,40 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!fiche, 10000);
         QCOMPARE(envois(u"tl/bloc/app|page"_s, u"page-enregistrer"_s), 1);
         QCOMPARE(banc.requetes(u"tl/bloc/app|page"_s).last().champ(u"Prix Vente HT"_s), u"100,00"_s);
+
+        // An image dropped on the media tab shows in the preview, then is removed.
+        QPointer<FenetreProduitVue> medias =
+            qobject_cast<FenetreProduitVue *>(RegistreFenetres::shared().ouvrir(FenetreProduit{id, {}}));
+        QVERIFY(medias);
+        QTRY_COMPARE_WITH_TIMEOUT(medias->face(), 2, 15000);
+        for (int i = 0; i < medias->barreOnglets()->count(); ++i)
+            if (medias->barreOnglets()->tabText(i) == u"Médias"_s)
+                medias->barreOnglets()->setCurrentIndex(i);
+        QTRY_VERIFY(medias->vueMedias().zone && medias->vueMedias().zone->isVisible());
+        QCOMPARE(medias->vueMedias().zone->texte()->text(), u"Pas de média"_s);
+        QTemporaryDir dossier;
+        const QString chemin = dossier.filePath(u"Vitrine.png"_s);
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QVERIFY(image.save(chemin));
+        QMimeData donnees;
+        donnees.setUrls({QUrl::fromLocalFile(chemin)});
+        QDragEnterEvent entree(QPoint(40, 40), Qt::CopyAction, &donnees, Qt::LeftButton, {});
+        QApplication::sendEvent(medias->vueMedias().zone, &entree);
+        QDropEvent depot(QPointF(40, 40), Qt::CopyAction, &donnees, Qt::LeftButton, {});
+        QApplication::sendEvent(medias->vueMedias().zone, &depot);
+        QTRY_COMPARE_WITH_TIMEOUT(medias->vueMedias().liste->count(), 1, 10000);
+        QCOMPARE(medias->vueMedias().liste->item(0)->text(), u"Vitrine.png"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(medias->vueMedias().zone->image()->isVisible(), 10000);
+        QVERIFY(!medias->vueMedias().zone->image()->pixmap().isNull());
+        QVERIFY(!essai::capturer(medias, u"parcours-produit-media"_s).isEmpty());
+        medias->vueMedias().retirer->click();
+        essai::repondre(u"Supprimer"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(medias->vueMedias().liste->count(), 0, 10000);
+        QCOMPARE(medias->vueMedias().zone->texte()->text(), u"Pas de média"_s);
+        QVERIFY(!medias->etat().modifiee());
+        medias->close();
+        QTRY_VERIFY(!medias);
 
         // A new product is a draft; closed untouched, it is released.
         QPointer<FenetreProduitVue> nouveau = qobject_cast<FenetreProduitVue *>(

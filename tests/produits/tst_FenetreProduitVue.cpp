@@ -2,6 +2,8 @@
 #include "BoiteMessage.h"
 #include "CaptureFenetre.h"
 #include "Ouvertures.h"
+#include "PdfEssai.h"
+#include "impression/ApercuPDF.h"
 #include "impression/ImpressionService.h"
 #include "EnvironnementEssai.h"
 #include "HorlogeEssai.h"
@@ -34,7 +36,12 @@
 #include <QPointer>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QApplication>
+#include <QFile>
 #include <QJsonDocument>
+#include <QMimeData>
+#include <QPdfDocument>
+#include <QTemporaryDir>
 #include <QJsonObject>
 #include <QTest>
 
@@ -146,10 +153,7 @@ private Q_SLOTS:
         QVERIFY(!essai::capturer(f, u"produit-auteurs"_s).isEmpty());
         barre->setCurrentIndex(2);
         QTRY_VERIFY(!f->findChild<QTableWidget *>());
-        bool annonce = false;
-        for (QLabel *l : f->findChildren<QLabel *>())
-            annonce |= l->text() == u"Onglet « Médias » : bientôt disponible."_s;
-        QVERIFY(annonce);
+        QTRY_VERIFY(f->vueMedias().liste && f->vueMedias().liste->isVisible());
         // Switching tabs never modifies the record.
         QVERIFY(!f->etat().modifiee());
         QCOMPARE(banc.nombre(u"tl/bloc/app|page"_s), 0);
@@ -498,6 +502,63 @@ private Q_SLOTS:
         // An entry that names no server model does nothing.
         QVERIFY(essai::attendre(f->imprimer(u"Inventaire"_s, false, false)).reussi());
         QCOMPARE(banc.nombre(u"tl/bloc/app|apercu"_s), 1);
+        delete f;
+    }
+
+    // The media tab: the list and its counter, an image preview and its size, a failed
+    // preview, a PDF dropped on the preview uploaded and shown, then removed.
+    void medias()
+    {
+        QPointer<FenetreProduitVue> f = ouvrir(210);
+        QTRY_COMPARE(f->face(), 2);
+        montrerOnglet(f, u"Médias"_s);
+        QTRY_VERIFY(f->vueMedias().liste && f->vueMedias().liste->isVisible());
+        const auto &m = f->vueMedias();
+        QCOMPARE(m.liste->count(), 2);
+        QCOMPARE(m.compteur->text(), u"1/2"_s);
+        QVERIFY(!m.precedent->isEnabled());
+        QVERIFY(m.suivant->isEnabled());
+        QCOMPARE(m.commentaire->text(), u"Vue de face"_s);
+        QTRY_VERIFY(m.zone->image()->isVisible() && !m.zone->image()->pixmap().isNull());
+        QVERIFY(m.taille->text().startsWith(u"Taille du document : "_s));
+        QVERIFY(!essai::capturer(f, u"produit-medias-image"_s).isEmpty());
+
+        m.suivant->click();
+        QCOMPARE(m.compteur->text(), u"2/2"_s);
+        QVERIFY(!m.suivant->isEnabled());
+        QTRY_COMPARE(m.zone->texte()->text(), u"Média introuvable."_s);
+
+        // A PDF dropped on the preview.
+        QTemporaryDir dossier;
+        const QString chemin = dossier.filePath(u"Fiche Technique.PDF"_s);
+        QFile pdf(chemin);
+        QVERIFY(pdf.open(QIODevice::WriteOnly));
+        pdf.write(pdfEssai::pdf({u"Fiche technique"_s}));
+        pdf.close();
+        auto *donnees = new QMimeData;
+        donnees->setUrls({QUrl::fromLocalFile(chemin)});
+        QDragEnterEvent entree(QPoint(50, 50), Qt::CopyAction, donnees, Qt::LeftButton, {});
+        QApplication::sendEvent(m.zone, &entree);
+        QVERIFY(m.zone->survol());
+        QDropEvent depot(QPointF(50, 50), Qt::CopyAction, donnees, Qt::LeftButton, {});
+        QApplication::sendEvent(m.zone, &depot);
+        QVERIFY(!m.zone->survol());
+        QTRY_VERIFY(!f->etat().depotEnCours);
+        QCOMPARE(m.liste->count(), 3);
+        QCOMPARE(f->etat().mediaChoisiNom(), u"Fiche Technique.pdf"_s);
+        QTRY_VERIFY(m.zone->pdf()->isVisible());
+        QTRY_COMPARE(m.zone->pdf()->document()->pageCount(), 1);
+        QVERIFY(!f->etat().modifiee());
+        QVERIFY(!essai::capturer(f, u"produit-medias-pdf"_s).isEmpty());
+        delete donnees;
+
+        m.retirer->click();
+        QTRY_VERIFY(essai::boiteOuverte());
+        QCOMPARE(essai::boiteOuverte()->text(), u"Supprimer l'image Fiche Technique.pdf"_s);
+        essai::repondre(u"Supprimer"_s);
+        QTRY_COMPARE(m.liste->count(), 2);
+        QCOMPARE(m.compteur->text(), u"2/2"_s);
+        QVERIFY(!f->etat().modifiee());
         delete f;
     }
 
