@@ -4,10 +4,59 @@
 
 #include "ArbreEtat.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTimer>
+
+namespace {
+
+// A link's heading is followed by its table's tab name, smaller and dimmed.
+class DelegueArbre : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(p, option, index);
+        const QString onglet = index.data(ModeleArbreEtat::roleOnglet).toString();
+        if (onglet.isEmpty())
+            return;
+        QStyleOptionViewItem o = option;
+        initStyleOption(&o, index);
+        const QStyle *style = o.widget ? o.widget->style() : QApplication::style();
+        const QRect texte = style->subElementRect(QStyle::SE_ItemViewItemText, &o, o.widget);
+        const int x = texte.left() + o.fontMetrics.horizontalAdvance(o.text) + 8;
+        p->save();
+        p->setFont(petite(o.font));
+        p->setPen(o.palette.color(QPalette::PlaceholderText));
+        p->drawText(QRect(x, texte.top(), std::max(0, texte.right() - x), texte.height()),
+                    Qt::AlignVCenter | Qt::AlignLeft, onglet);
+        p->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        const QString onglet = index.data(ModeleArbreEtat::roleOnglet).toString();
+        if (!onglet.isEmpty())
+            s.rwidth() += QFontMetrics(petite(option.font)).horizontalAdvance(onglet) + 8;
+        return s;
+    }
+
+private:
+    static QFont petite(QFont f)
+    {
+        f.setPointSizeF(f.pointSizeF() * 11 / 13);
+        return f;
+    }
+};
+
+} // namespace
 
 VueArbreEtat::VueArbreEtat(ArbreEtat *arbre, ModeleArbreEtat *modele, QWidget *parent)
     : QTreeView(parent), m_arbre(arbre), m_modele(modele)
@@ -18,6 +67,7 @@ VueArbreEtat::VueArbreEtat(ArbreEtat *arbre, ModeleArbreEtat *modele, QWidget *p
     setEditTriggers(NoEditTriggers);
     setSelectionMode(NoSelection);
     setIndentation(14);
+    setItemDelegate(new DelegueArbre(this));
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex &i) {
         m_arbre->ouvrir(i.data(ModeleArbreEtat::roleCle).toString(), true);
     });
