@@ -40,6 +40,7 @@
 #include <QLabel>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QToolButton>
@@ -50,6 +51,8 @@
 #include <QTimer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -93,6 +96,30 @@ void remplirLigne(QLineEdit *e, const QString &valeur)
         const QSignalBlocker b(e);
         e->setText(valeur);
     }
+}
+
+// One amount row of a totals column: the label, a space, the value (bold when asked).
+std::tuple<QHBoxLayout *, QLabel *, QLabel *> rangeeMontant(QVBoxLayout *pile, QWidget *cadre,
+                                                            const QString &libelle,
+                                                            const QString &nom, bool gras)
+{
+    auto *l = new QHBoxLayout;
+    auto *etiquette = texte(libelle, cadre);
+    etiquette->setStyleSheet(u"color: palette(mid);"_s);
+    l->addWidget(etiquette);
+    l->addStretch();
+    auto *valeur = texte(QString(), cadre, nom);
+    if (gras)
+        valeur->setStyleSheet(u"font-weight: bold;"_s);
+    l->addWidget(valeur);
+    pile->addLayout(l);
+    return {l, etiquette, valeur};
+}
+
+// A margin rate with at most one decimal, in the user's locale.
+QString texteTaux(double taux)
+{
+    return QLocale().toString(std::round(taux * 10) / 10, 'g', 15);
 }
 
 // A read-only date of the header: two-digit day, month and year whatever the locale.
@@ -768,30 +795,7 @@ QWidget *DevisWindow::construireBas()
         if (m_saisie->genre() == u"Commandes"_s)
             ligne->addWidget(construireDetailReglements(bas), 0, Qt::AlignTop);
     }
-    auto *cadreTotaux = new QWidget(bas);
-    auto *totaux = new QFormLayout(cadreTotaux);
-    totaux->setContentsMargins(0, 0, 0, 0);
-    if (!m_saisie->estAchat())
-        cadreTotaux->setFixedWidth(280);
-    m_totalHT = texte(QString(), bas, u"totalHT"_s);
-    m_totalTTC = texte(QString(), bas, u"totalTTC"_s);
-    totaux->addRow(u"Total HT"_s, m_totalHT);
-    totaux->addRow(u"Total TTC"_s, m_totalTTC);
-    if (!m_saisie->estAchat() && m_saisie->genre() != u"Livraisons"_s) {
-        auto *solde = new QHBoxLayout;
-        m_solde = texte(QString(), bas, u"solde"_s);
-        m_badge = texte(QString(), bas, u"badge"_s);
-        m_badge->setStyleSheet(u"color: #2e7d32; font-weight: bold;"_s);
-        solde->addWidget(m_solde);
-        solde->addWidget(m_badge);
-        solde->addStretch();
-        totaux->addRow(u"Solde"_s, solde);
-    }
-    if (m_saisie->genre() == u"Factures"_s) {
-        m_echeanceCalculee = texte(QString(), bas, u"echeanceCalculee"_s);
-        totaux->addRow(u"Échéance"_s, m_echeanceCalculee);
-    }
-    ligne->addWidget(cadreTotaux, 0, Qt::AlignTop);
+    ligne->addWidget(construireTotauxVente(bas), 0, Qt::AlignTop);
     auto *adresses = new QHBoxLayout;
     adresses->setSpacing(24);
     adresses->addWidget(construirePanneauAdresse(u"Livraison"_s, bas), 1, Qt::AlignTop);
@@ -799,6 +803,67 @@ QWidget *DevisWindow::construireBas()
         adresses->addWidget(construirePanneauAdresse(u"Facturation"_s, bas), 1, Qt::AlignTop);
     pile->addLayout(adresses);
     return bas;
+}
+
+// A sales document's totals, margin and rate (none for a delivery), an invoice's payments
+// folded under its balance, and the record's last change.
+QWidget *DevisWindow::construireTotauxVente(QWidget *parent)
+{
+    auto *cadre = new QWidget(parent);
+    cadre->setObjectName(u"totauxVente"_s);
+    cadre->setFixedWidth(280);
+    auto *pile = new QVBoxLayout(cadre);
+    pile->setContentsMargins(0, 0, 0, 0);
+    pile->setSpacing(6);
+    const QString genre = m_saisie->genre();
+    const auto rangee = [&](const QString &libelle, const QString &nom, bool gras) {
+        return std::get<2>(rangeeMontant(pile, cadre, libelle, nom, gras));
+    };
+    if (genre != u"Livraisons"_s) {
+        m_totalHT = rangee(u"Total HT :"_s, u"totalHT"_s, false);
+        m_tvaVente = rangee(u"TVA :"_s, u"tvaVente"_s, false);
+        m_totalTTC = rangee(u"Total TTC :"_s, u"totalTTC"_s, true);
+        m_marge = rangee(u"Marge :"_s, u"marge"_s, false);
+        m_tauxMarge = texte(QString(), cadre, u"tauxMarge"_s);
+        pile->addWidget(m_tauxMarge, 0, Qt::AlignRight);
+    }
+    if (genre == u"Commandes"_s || genre == u"Factures"_s) {
+        auto *solde = new QHBoxLayout;
+        if (genre == u"Factures"_s) {
+            // The invoice's payments fold under its balance.
+            m_plierReglements = new QToolButton(cadre);
+            m_plierReglements->setObjectName(u"plierReglements"_s);
+            m_plierReglements->setAutoRaise(true);
+            m_plierReglements->setCheckable(true);
+            connect(m_plierReglements, &QToolButton::toggled, this, [this] { actualiser(); });
+            solde->addWidget(m_plierReglements);
+        }
+        m_libelleSolde = texte(u"Solde :"_s, cadre);
+        solde->addWidget(m_libelleSolde);
+        solde->addStretch();
+        m_solde = texte(QString(), cadre, u"solde"_s);
+        m_solde->setStyleSheet(u"font-weight: bold;"_s);
+        m_badge = texte(QString(), cadre, u"badge"_s);
+        m_badge->setStyleSheet(u"color: #2e7d32; font-weight: bold;"_s);
+        solde->addWidget(m_solde);
+        solde->addWidget(m_badge);
+        pile->addLayout(solde);
+        if (m_plierReglements) {
+            m_reglementsFacture = listeCourte(u"reglementsFacture"_s, u"Aucun règlement"_s, 3, cadre);
+            pile->addWidget(m_reglementsFacture);
+        }
+    }
+    if (genre == u"Factures"_s) {
+        auto *l = new QHBoxLayout;
+        l->addWidget(texte(u"Échéance :"_s, cadre));
+        l->addStretch();
+        m_echeanceCalculee = texte(QString(), cadre, u"echeanceCalculee"_s);
+        l->addWidget(m_echeanceCalculee);
+        pile->addLayout(l);
+    }
+    m_modifieLe = texte(QString(), cadre, u"modifieLe"_s);
+    pile->addWidget(m_modifieLe, 0, Qt::AlignRight);
+    return cadre;
 }
 
 // A purchase's totals: the server's amounts beside those its lines give, the VAT adjustment in
@@ -812,17 +877,7 @@ QWidget *DevisWindow::construireTotauxAchat(QWidget *parent)
     pile->setContentsMargins(0, 0, 0, 0);
     pile->setSpacing(6);
     const auto rangee = [&](const QString &libelle, const QString &nom, bool gras) {
-        auto *l = new QHBoxLayout;
-        auto *etiquette = texte(libelle, cadre);
-        etiquette->setStyleSheet(u"color: palette(mid);"_s);
-        l->addWidget(etiquette);
-        l->addStretch();
-        auto *valeur = texte(QString(), cadre, nom);
-        if (gras)
-            valeur->setStyleSheet(u"font-weight: bold;"_s);
-        l->addWidget(valeur);
-        pile->addLayout(l);
-        return std::tuple{l, etiquette, valeur};
+        return rangeeMontant(pile, cadre, libelle, nom, gras);
     };
     m_totalHT = std::get<2>(rangee(u"Montant HT :"_s, u"totalHT"_s, false));
     QHBoxLayout *ligneTVA = nullptr;
@@ -1479,12 +1534,48 @@ void DevisWindow::actualiser()
     const auto montant = [&](const QString &colonne) {
         return montants ? monnaie.texte(montants->nombre(colonne)) : QString();
     };
-    m_totalHT->setText(montant(u"Montant HT"_s));
-    m_totalTTC->setText(montant(u"Montant TTC"_s));
+    if (m_totalHT) {
+        m_totalHT->setText(montant(u"Montant HT"_s));
+        m_totalTTC->setText(montant(u"Montant TTC"_s));
+    }
+    if (m_tvaVente) {
+        const double ht = montants ? montants->nombre(u"Montant HT"_s) : 0;
+        const double ttc = montants ? montants->nombre(u"Montant TTC"_s) : 0;
+        const double marge = montants ? montants->nombre(u"Marge"_s) : 0;
+        m_tvaVente->setText(monnaie.texte(ttc - ht));
+        m_marge->setText(monnaie.texte(marge));
+        m_tauxMarge->setText(ht != 0 ? u"soit "_s + texteTaux(marge / ht * 100) + u" %"_s
+                                     : QString());
+        m_tauxMarge->setVisible(ht != 0);
+    }
     if (m_solde) {
         const auto solde = s.solde();
-        m_solde->setText(solde ? monnaie.texte(*solde) : QString());
-        m_badge->setText(texteBadge());
+        m_solde->setText(solde && texteBadge().isEmpty() ? monnaie.texte(*solde) : QString());
+        m_libelleSolde->setVisible(solde && texteBadge().isEmpty());
+        m_solde->setVisible(m_libelleSolde->isVisibleTo(m_libelleSolde->parentWidget()));
+        m_badge->setText(texteBadge().isEmpty() ? QString() : texteBadge() + u" ✔"_s);
+        m_badge->setVisible(!texteBadge().isEmpty());
+    }
+    if (m_plierReglements) {
+        const bool ouverts = m_plierReglements->isChecked();
+        m_plierReglements->setText(ouverts ? u"▾"_s : u"▸"_s);
+        m_plierReglements->setToolTip(ouverts ? u"Masquer les règlements"_s
+                                              : u"Afficher les règlements de la facture"_s);
+        QList<QStringList> rangees;
+        for (const LigneBrute &l : r ? r->reglements : QList<LigneBrute>())
+            rangees.append(ListesBas::reglement(l, monnaie));
+        remplirListe(m_reglementsFacture, rangees, 2);
+        m_reglementsFacture->setVisible(ouverts);
+    }
+    if (m_modifieLe) {
+        const auto modification =
+            ligneDoc ? Horodatage::date(ligneDoc->texte(u"Modification"_s)) : std::nullopt;
+        // The server's stamp is Paris time; shown as such, whatever the locale.
+        m_modifieLe->setText(
+            modification ? u"Modifié le "_s + modification->toTimeZone(Horodatage::zone())
+                                                  .toString(u"dd/MM/yy HH:mm"_s)
+                         : QString());
+        m_modifieLe->setVisible(modification.has_value());
     }
     if (m_tvaAchat) {
         const auto r = s.reponseCourante();
@@ -1499,14 +1590,6 @@ void DevisWindow::actualiser()
         m_soldeAchat->setText(montant(u"Solde"_s));
         m_ajustementTVA->setText(QString::number(e.ajustementTVA));
         m_ligneEuros->setVisible(!e.devise.isEmpty());
-        const auto modification =
-            ligneDoc ? Horodatage::date(ligneDoc->texte(u"Modification"_s)) : std::nullopt;
-        // The server's stamp is Paris time; shown as such, whatever the locale.
-        m_modifieLe->setText(
-            modification ? u"Modifié le "_s + modification->toTimeZone(Horodatage::zone())
-                                                  .toString(u"dd/MM/yy HH:mm"_s)
-                         : QString());
-        m_modifieLe->setVisible(modification.has_value());
         // The documents the purchase comes from, each opening its own window.
         const QList<LigneBrute> origines = r ? r->origines : QList<LigneBrute>();
         if (origines != m_originesAffichees) {

@@ -100,6 +100,7 @@ private:
     QWidget *construireBas();
     QWidget *construireConditionsAchat(QWidget *parent);
     QWidget *construireTotauxAchat(QWidget *parent);
+    QWidget *construireTotauxVente(QWidget *parent);
     QHBoxLayout *construireCasesAchat(QWidget *parent);
     QWidget *construireOnglets(QWidget *parent);
     QWidget *construireDetailReglements(QWidget *parent);
@@ -201,6 +202,12 @@ private:
     QLabel *m_retenues = nullptr;
     QLabel *m_regle = nullptr;
     QLabel *m_soldeAchat = nullptr;
+    QLabel *m_tvaVente = nullptr;
+    QLabel *m_marge = nullptr;
+    QLabel *m_tauxMarge = nullptr;
+    QLabel *m_libelleSolde = nullptr;
+    QToolButton *m_plierReglements = nullptr;
+    QTableWidget *m_reglementsFacture = nullptr;
     QLabel *m_libelleRetenues = nullptr;
     QLabel *m_ajustementTVA = nullptr;
     QWidget *m_ligneEuros = nullptr;

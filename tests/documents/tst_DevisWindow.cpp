@@ -24,7 +24,10 @@
 #include <QJsonObject>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QLocale>
 #include <QTest>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -132,7 +135,9 @@ private Q_SLOTS:
         QCOMPARE(case_ ? case_->text() : QString(), numeroter);
         if (!numero.isEmpty())
             QCOMPARE(w->findChild<QLabel *>(u"numero"_s)->text(), numero);
-        QCOMPARE(w->findChild<QLabel *>(u"totalTTC"_s)->text(), u"74,40 €"_s);
+        // A delivery shows no amounts.
+        auto *ttc = w->findChild<QLabel *>(u"totalTTC"_s);
+        QCOMPARE(ttc ? ttc->text() : QString(), table == u"Livraisons"_s ? QString() : u"74,40 €"_s);
         QCOMPARE(w->findChild<QLineEdit *>(u"date"_s)->text().right(8), u"/12/2026"_s);
         QVERIFY(w->findChild<QLabel *>(u"lignes"_s)->text().contains(u"bientôt disponible"_s));
         if (table == u"Achats"_s) {
@@ -509,7 +514,8 @@ private Q_SLOTS:
         QCOMPARE(banc.nombre(u"tl/bloc/app|reglement"_s), 1);
         QCOMPARE(banc.requetes(u"tl/bloc/app|reglement"_s).first().champ(u"montant"_s), u"74,40"_s);
         QCOMPARE(w->texteBadge(), u"Réglée"_s);
-        QCOMPARE(w->findChild<QLabel *>(u"badge"_s)->text(), u"Réglée"_s);
+        QCOMPARE(w->findChild<QLabel *>(u"badge"_s)->text(), u"Réglée ✔"_s);
+        QVERIFY(!w->findChild<QLabel *>(u"solde"_s)->isVisible());
         delete w;
     }
 
@@ -543,6 +549,49 @@ private Q_SLOTS:
     }
 
     // Neither badge nor balance without a numeric balance.
+    // The sales totals: VAT and margin from the amounts, the rate with at most one decimal, an
+    // invoice's payments folded under its balance, the last change.
+    void totauxVente_data()
+    {
+        QTest::addColumn<QString>("modification");
+        QTest::addColumn<QString>("modifie");
+
+        QTest::newRow("horodatage") << u"20261213180500"_s << u"Modifié le 13/12/26 18:05"_s;
+        QTest::newRow("horodatage court") << u"2026121318"_s << QString();
+        QTest::newRow("sans horodatage") << QString() << QString();
+    }
+
+    void totauxVente()
+    {
+        QFETCH(QString, modification);
+        QFETCH(QString, modifie);
+        modifierFiche(u"Factures"_s, 731, {{u"Modification"_s, modification}});
+        QPointer<DevisWindow> w = ouvrir(existante(731, u"Factures"_s));
+        QTRY_VERIFY(w->saisie().reponse().has_value());
+        // 62 HT, 74,40 TTC, a margin of 62 − 38 from the lines' costs: 38.709… % shown 38.7.
+        QCOMPARE(w->findChild<QLabel *>(u"tvaVente"_s)->text(), u"12,40 €"_s);
+        QCOMPARE(w->findChild<QLabel *>(u"marge"_s)->text(), u"24,00 €"_s);
+        QCOMPARE(w->findChild<QLabel *>(u"tauxMarge"_s)->text(),
+                 u"soit "_s + QLocale().toString(38.7) + u" %"_s);
+        auto *modifieLe = w->findChild<QLabel *>(u"modifieLe"_s);
+        QCOMPARE(modifieLe->isVisible(), !modifie.isEmpty());
+        if (!modifie.isEmpty())
+            QCOMPARE(modifieLe->text(), modifie);
+        // Folded payments; unfolded, "Aucun règlement" for an invoice without any.
+        auto *plier = w->findChild<QToolButton *>(u"plierReglements"_s);
+        auto *liste = w->findChild<QTableWidget *>(u"reglementsFacture"_s);
+        QVERIFY(!liste->isVisible());
+        QCOMPARE(plier->toolTip(), u"Afficher les règlements de la facture"_s);
+        plier->click();
+        QVERIFY(liste->isVisible());
+        QCOMPARE(plier->toolTip(), u"Masquer les règlements"_s);
+        QCOMPARE(liste->rowCount(), 0);
+        QVERIFY(w->findChild<QLabel *>(u"reglementsFacture-vide"_s)->isVisible());
+        QCOMPARE(w->findChild<QLabel *>(u"solde"_s)->text(), u"74,40 €"_s);
+        w->saisie().fermer(false);
+        QTRY_VERIFY(!w);
+    }
+
     void sansSolde()
     {
         QPointer<DevisWindow> w = ouvrir(existante(721, u"Livraisons"_s));
