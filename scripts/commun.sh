@@ -4,7 +4,9 @@ export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/tavorel-ccache}
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 # Relative paths let a fresh clone in another folder reuse the cache.
 export CCACHE_BASEDIR="$racine" CCACHE_NOHASHDIR=1
-export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+# Room for the test build (sanitized), the benchmark build and a few versions of each: a smaller
+# cache evicts the test objects a fresh clone would reuse.
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 # Every unit built on a precompiled header hashes that header (about 200 MB); the inode cache
 # keeps its hash between compiles instead of reading it again each time.
 export CCACHE_INODECACHE=true
