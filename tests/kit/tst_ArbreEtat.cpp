@@ -1,4 +1,5 @@
 #include "ArbreEtat.h"
+#include "Attente.h"
 #include "CataloguesEtat.h"
 #include "EnvironnementEssai.h"
 #include "Normalisation.h"
@@ -42,7 +43,7 @@ Catalogues magasin()
 void charger(ArbreEtat &arbre, const QStringList &tables)
 {
     for (const QString &t : tables)
-        QCoro::waitFor(arbre.charger(t));
+        QVERIFY(essai::attendre(arbre.charger(t)).reussi());
 }
 
 } // namespace
