@@ -464,6 +464,7 @@ void EtatSaisie::installerLignes()
 
 void EtatSaisie::definirErreur(std::optional<QString> erreur)
 {
+    m_erreurApercu = false;
     if (erreur == m_erreur)
         return;
     m_erreur = std::move(erreur);
@@ -637,13 +638,16 @@ QCoro::Task<> EtatSaisie::chargerApercu()
             co_return;
         m_donnees = std::move(d);
         m_chargement = false;
-        definirErreur(std::nullopt);
+        // A loaded preview clears only its own earlier failure: an export or save error stays shown.
+        if (m_erreurApercu)
+            definirErreur(std::nullopt);
         installerLignes();
     } catch (...) {
         if (!moi || !jeton)
             co_return;
         m_chargement = false;
         definirErreur(message(std::current_exception(), u"Aperçu impossible"_s));
+        m_erreurApercu = true;
         Q_EMIT apercuChange();
     }
 }

@@ -183,6 +183,7 @@ private:
     bool m_export = false;
     bool m_depuisListe = false;
     std::optional<QString> m_erreur;
+    bool m_erreurApercu = false;
     QString m_cleApercu;
     QTimer m_minuterie;
     TacheCle m_apercu;

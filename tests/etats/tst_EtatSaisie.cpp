@@ -266,8 +266,10 @@ private Q_SLOTS:
         QVERIFY(ouverts.isEmpty());
         QVERIFY(s.dernierFichier().isEmpty());
         QVERIFY(!s.exportEnCours());
-        // The preview asked meanwhile ends before the next test resets the session.
+        // The preview asked meanwhile ends before the next test resets the session, and its
+        // success leaves the export's failure shown.
         QTRY_VERIFY(s.donnees().has_value());
+        QVERIFY(s.erreur().value_or(QString()).startsWith(u"Export impossible"_s));
     }
 
     // The zones' edits, one sequence per row: "trier A 1; grouper B; …" on columns A, B, C.
