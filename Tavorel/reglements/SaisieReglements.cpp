@@ -21,7 +21,9 @@
 
 #include <QCoroSignal>
 
+#include <bit>
 #include <cmath>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace DecodageStrict;
@@ -454,14 +456,34 @@ void SaisieReglements::ajouterTiers(const TableLignes &lignes, const QString &co
     const int c = lignes.colonne(colonne);
     if (c < 0)
         return;
+    // Tens of thousands of rows name a few thousand tiers: ids below a bound are marked in a
+    // bit set first, so that the set hashes each tiers once rather than once per row.
+    constexpr qint64 borne = qint64(1) << 24;
+    std::vector<quint64> vus;
     for (qsizetype i = 0; i < lignes.taille(); ++i) {
         const TableLignes::Cellule *cellule = lignes.cellule(i, c);
         if (!cellule || cellule->cas != TableLignes::Cas::nombre)
             continue;
-        const auto id = DecodageJson::entier64(std::trunc(cellule->nombre));
-        if (id && *id > 0)
-            ids.insert(*id);
+        const double nombre = cellule->nombre;
+        if (!(nombre >= 1 && nombre < double(borne))) {
+            const auto id = DecodageJson::entier64(std::trunc(nombre));
+            if (id && *id > 0)
+                ids.insert(*id);
+            continue;
+        }
+        const auto id = qint64(nombre); // truncated, as std::trunc does for positives
+        const auto mot = std::size_t(id >> 6);
+        if (mot >= vus.size())
+            vus.resize(mot + 1 + vus.size() / 2);
+        vus[mot] |= quint64(1) << (id & 63);
     }
+    qsizetype marques = 0;
+    for (const quint64 bits : vus)
+        marques += std::popcount(bits);
+    ids.reserve(ids.size() + marques);
+    for (std::size_t mot = 0; mot < vus.size(); ++mot)
+        for (quint64 bits = vus[mot]; bits != 0; bits &= bits - 1)
+            ids.insert(qint64(mot * 64) + std::countr_zero(bits));
 }
 
 std::optional<qsizetype> SaisieReglements::trouverNumero(const TableLignes &lignes,

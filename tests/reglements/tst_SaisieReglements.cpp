@@ -5,6 +5,7 @@
 #include "session/AuthViewModel.h"
 
 #include "LigneBrute.h"
+#include "TableLignes.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -139,6 +140,25 @@ private Q_SLOTS:
         QVERIFY(s->idsTiers());
         QCOMPARE(*s->idsTiers(), (QSet<qint64>{200, 201, 202, 203, 204, 205}));
         QCOMPARE(s->tiersProposes().size(), 2); // 201 and 203 are in the directory
+    }
+
+    // The ids a list's tiers column gives: whole part of positive numbers, duplicates once, large
+    // ids as well as small ones, texts and non-positive values left out, earlier ids kept.
+    void idsDesTiers()
+    {
+        const double grand = 9007199254740991.0; // 2^53 - 1, beyond any bit set
+        QJsonArray lignes;
+        qint64 id = 0;
+        for (const QJsonValue v : QJsonArray{7, 7.9, 64, 63, 0.5, 0, -3, grand, u"12"_s, 16777216,
+                                             16777215, 1, 7})
+            lignes.append(QJsonObject{{u"Id"_s, ++id}, {u"Id Client"_s, v}});
+        const auto t = TableLignes::depuisJSON(lignes);
+        QVERIFY(t);
+        QSet<qint64> ids{5};
+        SaisieReglements::ajouterTiers(*t, u"Id Client"_s, ids);
+        QCOMPARE(ids, (QSet<qint64>{5, 7, 64, 63, 9007199254740991, 16777216, 16777215, 1}));
+        SaisieReglements::ajouterTiers(*t, u"Absente"_s, ids);
+        QCOMPARE(ids.size(), 8);
     }
 
     void numeros_data()
