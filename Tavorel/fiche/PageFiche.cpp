@@ -186,6 +186,13 @@ void PageFiche::lierTexte(QLineEdit *c, QString FicheEdition::*membre)
         m_edition->notifier();
     });
     m_rafraichissements.append([this, c, membre] {
+        // A field whose row the company switch hides (the company name while a person is shown,
+        // the last name for a company) shares its member with the shown one: laying its text out
+        // again at each keystroke of the other would double the cost of typing. It catches up
+        // when its row shows.
+        const QWidget *ligne = c->parentWidget();
+        if (ligne && (ligne == m_ligneSociete || ligne == m_lignePersonne) && ligne->isHidden())
+            return;
         if (c->text() != m_edition->*membre)
             c->setText(m_edition->*membre);
     });
@@ -195,12 +202,12 @@ void PageFiche::rafraichir()
 {
     if (!m_edition)
         return;
-    for (const auto &f : m_rafraichissements)
-        f();
     const bool societe = m_edition->estUneSociete;
-    m_societe->setChecked(societe);
     m_ligneSociete->setVisible(societe);
     m_lignePersonne->setVisible(!societe);
+    for (const auto &f : m_rafraichissements)
+        f();
+    m_societe->setChecked(societe);
     m_etiquetteGenre->setText(societe ? u"Forme :"_s : u"Titre :"_s);
     m_login->setEnabled(m_edition->chargee);
     m_login->setPlaceholderText(m_edition->loginConnu ? u"Login"_s : u"Saisir un login"_s);

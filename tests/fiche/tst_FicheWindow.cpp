@@ -238,6 +238,20 @@ private Q_SLOTS:
         auto w = ouvrir(201);
         QVERIFY(w);
         banc.serveur.effacerJournal();
+        // The company name and the last name edit one text: the field shown after the switch
+        // holds what was typed in the other, both ways.
+        auto *raisonSociale = w->page()->findChild<QLineEdit *>(QStringLiteral("raisonSociale"));
+        auto *nom = w->page()->findChild<QLineEdit *>(QStringLiteral("nom"));
+        QTest::keyClicks(raisonSociale, QStringLiteral("s"));
+        w->edition()->basculerSociete(false);
+        QCOMPARE(nom->text(), QStringLiteral("Garage"));
+        QCOMPARE(w->edition()->prenom, QStringLiteral("Alphas"));
+        QTest::keyClicks(nom, QStringLiteral("x"));
+        w->edition()->basculerSociete(true);
+        QCOMPARE(raisonSociale->text(), w->edition()->nom);
+        QVERIFY2(raisonSociale->text().contains(u"Garagex"), qPrintable(raisonSociale->text()));
+        raisonSociale->selectAll();
+        QTest::keyClicks(raisonSociale, QStringLiteral("Garage Alpha"));
         w->edition()->basculerSociete(false);
         QVERIFY(essai::attendre(w->enregistrer(*w->contactAffiche(), false)).valeur.value_or(false));
         const Champs envoye = champs(banc.requetes(QStringLiteral("enregistrer")).value(0));
