@@ -11,7 +11,9 @@
 #include <QBuffer>
 #include <QCoroFuture>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImageReader>
+#include <QMutex>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
@@ -96,6 +98,28 @@ bool policeExiste(const QString &nom)
            || bas.startsWith(u"arial") || bas.startsWith(u"liberation");
 }
 
+// Each distinct rich text is converted from HTML once per process, before its fonts and colours
+// are chosen, so that one conversion serves every font, size and alignment; later uses take a
+// copy. Renders run on the thread pool, hence the lock; entries are never removed.
+std::shared_ptr<QTextDocument> converti(const QString &prepare)
+{
+    static QMutex verrou;
+    static QHash<QString, std::shared_ptr<const QTextDocument>> cache;
+    const QMutexLocker garde(&verrou);
+    auto it = cache.constFind(prepare);
+    if (it == cache.constEnd()) {
+        auto document = std::make_shared<QTextDocument>();
+        QString html = prepare;
+        html.replace(u'\n', u"<br>"_s);
+        FormatHTML::htmlVersAttribue(html, *document);
+        it = cache.insert(prepare, std::move(document));
+    }
+    std::shared_ptr<QTextDocument> copie((*it)->clone());
+    // The copy reads its pictures through the same guarded provider as the conversion did.
+    copie->setResourceProvider((*it)->resourceProvider());
+    return copie;
+}
+
 // A cell or block text, plain or rich, in the template's fonts: bold runs in the bold font,
 // faces picked in the editor kept, sizes scaled from the editor's 15 points when asked,
 // the default colour black, the template's alignment and line spacing over every paragraph.
@@ -114,10 +138,7 @@ TexteRendu attribue(const QString &texte, const QFont &regulier, const QFont &gr
     if (tronque)
         return TexteRendu::simple(texteBrut(t), regulier, aligne, interligne, true);
 
-    auto document = std::make_shared<QTextDocument>();
-    QString html = t;
-    html.replace(u'\n', u"<br>"_s);
-    FormatHTML::htmlVersAttribue(html, *document);
+    std::shared_ptr<QTextDocument> document = converti(t);
     document->setDefaultFont(regulier);
     struct Morceau
     {

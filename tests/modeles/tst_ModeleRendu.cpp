@@ -298,6 +298,31 @@ private Q_SLOTS:
                  qPrintable(polices));
     }
 
+    // A rich text's conversion serves every later use: each starts again from it, not from the
+    // sizes an earlier use chose (a 30-point run in a 10-point block prints at 20 points, every
+    // time), and a rendering from the shared conversion reads as the first.
+    void texteRicheReutilise()
+    {
+        ElementModele b =
+            ElementModele::nouveau(ElementModele::Genre::texte, ElementModele::Bande::enteteP1);
+        b.l = 150;
+        b.h = 1; // the text's own height decides
+        b.taille = 10;
+        b.texte = u"<p>petit <span style=\"font-size:30px\">Grand</span></p>"_s;
+        const FormatMonnaie &monnaie = FormatMonnaie::parDefaut();
+        const double premiere = ModeleRendu::hauteurBloc(b, u"Devis"_s, std::nullopt, monnaie);
+        ElementModele simple = b;
+        simple.texte = u"<p>petit Grand</p>"_s;
+        QVERIFY(premiere > ModeleRendu::hauteurBloc(simple, u"Devis"_s, std::nullopt, monnaie));
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(ModeleRendu::hauteurBloc(b, u"Devis"_s, std::nullopt, monnaie), premiere);
+        ModeleDoc m = ModeleDoc::nouveau(u"Devis"_s);
+        m.elements = {b};
+        const QString texte = fixtures::pdftotext(rendre(m, std::nullopt));
+        QVERIFY2(texte.simplified() == u"petit Grand"_s, qPrintable(texte));
+        QCOMPARE(fixtures::pdftotext(rendre(m, std::nullopt)), texte);
+    }
+
     void sansDonnees()
     {
         const ModeleDoc m = FormuleModele::modeleStandard(u"Factures"_s);
