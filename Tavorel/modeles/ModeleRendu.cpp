@@ -1233,17 +1233,85 @@ int rendreModele(const ModeleDoc &modele, const std::optional<DonneesModele> &do
     return C;
 }
 
+namespace {
+
+// The box text "0 bas largeur haut" in at most `place` characters, padded with blanks to exactly
+// that many: the fewer decimals the longer the numbers. None when even whole points do not fit.
+std::optional<QByteArray> texteBoite(double bas, double largeur, double haut, qsizetype place)
+{
+    for (int decimales = 6; decimales >= 0; --decimales) {
+        QByteArray t = "0 " + QByteArray::number(bas, 'f', decimales) + ' '
+                       + QByteArray::number(largeur, 'f', decimales) + ' '
+                       + QByteArray::number(haut, 'f', 0);
+        if (t.size() <= place)
+            return t.leftJustified(place, ' ');
+    }
+    return std::nullopt;
+}
+
+// Qt writes each page's box in whole points, "/MediaBox [0 0 W H]", in the page's dictionary
+// and draws flipped against H. The exact box, aligned on that top, is written over it with as
+// many characters, so that no offset of the file moves and the file needs no second writing.
+// None when the file is not laid out so (a crop box, a box found inside a stream, fewer boxes
+// than pages).
+std::optional<QByteArray> boitesEnPlace(QByteArray octets, double largeur, double hauteur)
+{
+    static constexpr QByteArrayView debutBoite = "/MediaBox [";
+    if (!octets.startsWith("%PDF-") || octets.contains("/CropBox"))
+        return std::nullopt;
+    qsizetype boites = 0;
+    for (qsizetype i = octets.indexOf(debutBoite); i >= 0; i = octets.indexOf(debutBoite, i + 1)) {
+        const qsizetype debut = i + debutBoite.size();
+        const qsizetype fin = octets.indexOf(']', debut);
+        if (fin < 0 || fin - debut > 64)
+            return std::nullopt;
+        const qsizetype objet = octets.lastIndexOf(" obj", i);
+        if (objet < 0 || octets.lastIndexOf("stream", i) > objet)
+            return std::nullopt;
+        const QList<QByteArray> nombres = octets.sliced(debut, fin - debut).simplified().split(' ');
+        bool lu = nombres.size() == 4;
+        double haut = 0;
+        for (qsizetype n = 0; lu && n < 4; ++n) {
+            const double v = nombres[n].toDouble(&lu);
+            if (n < 2 && v != 0)
+                lu = false;
+            if (n == 3)
+                haut = v;
+        }
+        if (!lu)
+            return std::nullopt;
+        const auto texte = texteBoite(haut - hauteur, largeur, haut, fin - debut);
+        if (!texte)
+            return std::nullopt;
+        octets.replace(debut, fin - debut, *texte);
+        ++boites;
+    }
+    qsizetype pages = 0;
+    for (qsizetype i = octets.indexOf("/Type /Page"); i >= 0;
+         i = octets.indexOf("/Type /Page", i + 1))
+        if (i + 11 < octets.size() && octets[i + 11] != 's')
+            ++pages;
+    if (boites == 0 || boites != pages)
+        return std::nullopt;
+    return octets;
+}
+
+} // namespace
+
 std::optional<QByteArray> boitesExactes(const QByteArray &octets, double largeur, double hauteur)
 {
     if (octets.isEmpty())
         return std::nullopt;
+    if (auto enPlace = boitesEnPlace(octets, largeur, hauteur))
+        return enPlace;
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
         pdf.processMemoryFile("modele", octets.constData(), size_t(octets.size()));
-        const double haut = 842;
         for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(pdf).getAllPages()) {
             QPDFObjectHandle objet = page.getObjectHandle();
+            // The top of the box Qt wrote: its drawing is flipped against it.
+            const double haut = page.getMediaBox().getArrayAsRectangle().ury;
             const QPDFObjectHandle boite = QPDFObjectHandle::newArray(
                 QPDFObjectHandle::Rectangle(0, haut - hauteur, largeur, haut));
             objet.replaceKey("/MediaBox", boite);

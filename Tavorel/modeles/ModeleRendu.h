@@ -145,7 +145,8 @@ int rendreModele(const ModeleDoc &modele, const std::optional<DonneesModele> &do
 std::optional<QByteArray> produire(const ModeleDoc &modele,
                                    const std::optional<DonneesModele> &donnees,
                                    const FormatMonnaie &monnaie, QIODevice &sortie);
-// Each page's media box set to [0, 842 − H, W, 842]; none when the bytes are not a PDF.
+// Each page's media box set to [0, T − H, W, T], T the top of the box Qt wrote (842 upright,
+// 595 sideways); none when the bytes are not a PDF.
 std::optional<QByteArray> boitesExactes(const QByteArray &pdf, double largeur, double hauteur);
 
 // The template's PDF, rendered on the thread pool with copies. Fails with APIError::serveur

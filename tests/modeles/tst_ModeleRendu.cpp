@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QPdfWriter>
 
 using namespace Qt::StringLiterals;
 using ModeleRendu::Morceau;
@@ -53,6 +54,27 @@ QByteArray rendre(const ModeleDoc &m, const std::optional<DonneesModele> &d)
     if (!r.reussi())
         return QByteArray();
     return *r.valeur;
+}
+
+// The first page on white at the given size, written under captures/ when a name is given.
+QImage premierePage(const QByteArray &pdf, QSize taille, const QString &capture = {})
+{
+    QBuffer tampon;
+    tampon.setData(pdf);
+    tampon.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&tampon);
+    QImage image(taille, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.drawImage(0, 0, document.render(0, image.size()));
+    p.end();
+    if (!capture.isEmpty()) {
+        QDir dossier(QCoreApplication::applicationDirPath());
+        dossier.mkpath(u"captures"_s);
+        image.save(dossier.filePath(u"captures/"_s + capture));
+    }
+    return image;
 }
 
 } // namespace
@@ -206,19 +228,7 @@ private Q_SLOTS:
             QVERIFY(texte.contains(u"30006"_s));
             QVERIFY(texte.contains(u"SIRET : 123 456 789 00012"_s));
             // Page 1 as an image, to look at.
-            QBuffer tampon;
-            tampon.setData(pdf);
-            tampon.open(QIODevice::ReadOnly);
-            QPdfDocument document;
-            document.load(&tampon);
-            QImage image(1190, 1684, QImage::Format_ARGB32);
-            image.fill(Qt::white);
-            QPainter p(&image);
-            p.drawImage(0, 0, document.render(0, image.size()));
-            p.end();
-            QDir dossier(QCoreApplication::applicationDirPath());
-            QVERIFY(dossier.mkpath(u"captures"_s));
-            QVERIFY(image.save(dossier.filePath(u"captures/facture-standard.png"_s)));
+            const QImage image = premierePage(pdf, QSize(1190, 1684), u"facture-standard.png"_s);
             // The company logo sits at the top left, in its own blue; the rest of the corner is
             // the white page.
             const QColor logo = image.pixelColor(241, 113);
@@ -242,6 +252,63 @@ private Q_SLOTS:
         QVERIFY(pages[1].contains(u"Page 2 / %1"_s.arg(pages.size())));
         QVERIFY(pages.last().contains(u"Total TTC"_s));
         QVERIFY(pages.join(u'\n').contains(u"REF-060"_s));
+        // The sideways page shows its drawing from its top: the logo in its corner, not pushed
+        // down by a box aligned on the upright page's top.
+        const QImage image = premierePage(pdf, QSize(1684, 1190), u"facture-paysage.png"_s);
+        const QColor logo = image.pixelColor(241, 113);
+        QVERIFY2(logo.blue() > logo.red() + 60, qPrintable(logo.name()));
+    }
+
+    // Qt's whole-point boxes become the exact ones, aligned on the top Qt draws from: written
+    // in place (the file keeps its length, so every offset stays right), or through the PDF
+    // library when the file is laid out otherwise (here a crop box).
+    void boitesExactes()
+    {
+        for (const bool paysage : {false, true}) {
+            QBuffer tampon;
+            tampon.open(QIODevice::WriteOnly);
+            {
+                QPdfWriter ecrivain(&tampon);
+                ecrivain.setResolution(72);
+                ecrivain.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
+                                                   paysage ? QPageLayout::Landscape
+                                                           : QPageLayout::Portrait,
+                                                   QMarginsF(0, 0, 0, 0)));
+                QPainter p(&ecrivain);
+                p.drawText(QPointF(20, 30), u"En haut"_s);
+                ecrivain.newPage();
+                p.drawText(QPointF(20, 30), u"Suite"_s);
+            }
+            const QByteArray brut = tampon.data();
+            QByteArray avecCadre = brut;
+            avecCadre.replace("/MediaBox [", "/CropBox [0 0 10 10]\n/MediaBox [");
+            const double l = paysage ? ModeleRendu::hauteurA4 : ModeleRendu::largeurA4;
+            const double h = paysage ? ModeleRendu::largeurA4 : ModeleRendu::hauteurA4;
+            const auto enPlace = ModeleRendu::boitesExactes(brut, l, h);
+            const auto reecrit = ModeleRendu::boitesExactes(avecCadre, l, h);
+            QVERIFY(enPlace && reecrit);
+            QCOMPARE(enPlace->size(), brut.size());
+            for (const QByteArray &octets : {*enPlace, *reecrit}) {
+                QList<QSizeF> tailles;
+                const QStringList pages = fixtures::textesPdf(octets, &tailles);
+                QCOMPARE(pages.size(), 2);
+                QVERIFY(pages.first().contains(u"En haut"_s));
+                for (const QSizeF &t : tailles) {
+                    QVERIFY2(qAbs(t.width() - l) < 1e-3, qPrintable(QString::number(t.width())));
+                    QVERIFY2(qAbs(t.height() - h) < 1e-3, qPrintable(QString::number(t.height())));
+                }
+                // The text drawn 30 points under the top stays there.
+                const QImage image = premierePage(octets, QSize(qRound(l), qRound(h)));
+                int premiere = -1;
+                for (int y = 0; y < image.height() && premiere < 0; ++y)
+                    for (int x = 0; x < 120; ++x)
+                        if (qGray(image.pixel(x, y)) < 128) {
+                            premiere = y;
+                            break;
+                        }
+                QVERIFY2(premiere > 15 && premiere < 30, qPrintable(QString::number(premiere)));
+            }
+        }
     }
 
     // A row taller than a page is cut between its lines on the empty pages, none lost.
