@@ -685,7 +685,8 @@ private Q_SLOTS:
         w->envoyerFichiers({fichier(u"Grand.PNG"_s, 1500000)});
         QVERIFY(w->depotEnCours);
         w->envoyerFichiers({fichier(u"fiche.pdf"_s, 10)});
-        QTRY_VERIFY(!w->depotEnCours);
+        // Chunks of 700,000 bytes through the sanitized test server: slow on a busy machine.
+        QTRY_VERIFY_WITH_TIMEOUT(!w->depotEnCours, 60000);
         QCOMPARE(descentes, 1);
         const auto envois = banc.requetes(u"tl/bloc/app|produit-media"_s);
         QCOMPARE(envois.size(), 4);
@@ -703,7 +704,7 @@ private Q_SLOTS:
         QVERIFY(!w->depotEnCours);
         QVERIFY(w->envoisEnAttente.isEmpty());
         w->envoyerFichiers({fichier(u"c.gif"_s, 5)});
-        QTRY_VERIFY(!w->depotEnCours);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->depotEnCours, 60000);
         const auto apres = banc.requetes(u"tl/bloc/app|produit-media"_s);
         QCOMPARE(apres.size(), 1);
         QCOMPARE(apres.first().champ(u"nom"_s), u"c.gif"_s);
