@@ -74,17 +74,18 @@ void BM_DecodageReponse(benchmark::State &state)
 }
 BENCHMARK(BM_DecodageReponse)->Unit(benchmark::kMillisecond);
 
-// A reload installs the lines: the model resets and the rows get their heights.
+// A reload installs the lines: the model resets and the rows on screen get their heights (the
+// others are measured in idle batches afterwards).
 void BM_InstallationLignes(benchmark::State &state)
 {
     const DevisReponse a = DevisService::decoder(corps(1));
     Table t;
     for (auto _ : state) {
-        t.saisie.installer(a, false);
+        state.PauseTiming();
         t.saisie.definirLignesLocales({});
         QCoreApplication::processEvents();
+        state.ResumeTiming();
         t.saisie.installer(a, false);
-        t.vue.table()->resizeRowsToContents();
     }
 }
 BENCHMARK(BM_InstallationLignes)->Unit(benchmark::kMillisecond);

@@ -121,6 +121,7 @@ constexpr Symbole table[] = {
     {"eraser.fill", "eraser.fill"},
     {"minus.circle.fill", "minus.circle.fill"},
     {"paperplane", "paperplane"},
+    {"line.3.horizontal", "line.3.horizontal"},
     {"plus", "plus"},
     {"printer", "printer"},
     {"star.fill", "star.fill"},

@@ -630,14 +630,9 @@ QCoro::Task<> LignesEtat::creerLigne(LigneBrute devis, FenetreLigneDevis f)
     champs.insert(u"Ordre"_s, QString::number(position));
     champs.insert(u"Quantité"_s, u"1"_s);
     champs.insert(u"top"_s, m_modele.table + u'|' + devis.code());
-    if (m_modele.table == u"Achats") {
-        QString representant;
-        if (m_env.representant)
-            representant = m_env.representant();
-        else if (const auto r = m_saisie->reponseCourante(); r && !r->representant.isEmpty())
-            representant = r->representant.first().texte(u"Nom"_s);
-        champs.insert(u"Représentant"_s, representant);
-    }
+    // A purchase's line takes the representative shown in the header.
+    if (m_modele.table == u"Achats")
+        champs.insert(u"Représentant"_s, m_saisie->texteRepresentant());
     const qint64 societe = m_saisie->societe();
     const QString tableLignes = m_modele.tableLignes;
     std::optional<LigneBrute> fiche;

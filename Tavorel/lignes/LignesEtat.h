@@ -41,9 +41,6 @@ public:
         std::function<QCoro::Task<bool>()> confirmerSuppression;
         // Opens the line window of a value once its context is filed.
         std::function<void(const FenetreLigneDevis &)> ouvrirFenetreLigne;
-        // The representative shown in the header, sent with a purchase's new line; unset: the
-        // first representative of the reply.
-        std::function<QString()> representant;
     };
 
     // Takes the document's line-creation command for as long as it lives.

@@ -23,28 +23,61 @@ void LignesModele::actualiser()
 {
     const QList<LigneBrute> &lignes = m_etat.saisie().lignesLocales();
     const QList<LignesEtat::ColonneLigne> colonnes = m_etat.colonnesAffichees();
-    const auto ids = [](const QList<LigneBrute> &l) {
-        QList<qint64> r;
-        for (const LigneBrute &x : l)
-            r.append(x.id());
-        return r;
+    const auto memesColonnes = [](const QList<LignesEtat::ColonneLigne> &a,
+                                  const QList<LignesEtat::ColonneLigne> &b) {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (!(a.at(i).spec == b.at(i).spec))
+                return false;
+        return true;
     };
-    if (colonnes != m_colonnes || ids(lignes) != ids(m_lignes)) {
+    const bool memesRangees = [&] {
+        if (lignes.size() != m_lignes.size())
+            return false;
+        for (qsizetype i = 0; i < lignes.size(); ++i)
+            if (lignes.at(i).id() != m_lignes.at(i).id())
+                return false;
+        return true;
+    }();
+    if (!memesColonnes(colonnes, m_colonnes) || !memesRangees) {
         beginResetModel();
         m_lignes = lignes;
         m_colonnes = colonnes;
         m_rangees.clear();
         for (int i = 0; i < m_lignes.size(); ++i)
             m_rangees.insert(m_lignes.at(i).id(), i);
+        m_cellules = QList<std::optional<Cellules>>(m_lignes.size());
         endResetModel();
         return;
     }
-    for (int i = 0; i < lignes.size(); ++i) {
-        if (lignes.at(i) == m_lignes.at(i))
+    m_colonnes = colonnes;
+    // The same list as last time (a header edit, a selection): nothing to compare.
+    if (lignes.constData() == m_lignes.constData())
+        return;
+    const QList<LigneBrute> anciennes = std::exchange(m_lignes, lignes);
+    for (int i = 0; i < m_lignes.size(); ++i) {
+        if (m_lignes.at(i) == anciennes.at(i))
             continue;
-        m_lignes[i] = lignes.at(i);
+        m_cellules[i].reset();
         Q_EMIT dataChanged(index(i, 0), index(i, columnCount() - 1));
     }
+}
+
+const LignesModele::Cellules &LignesModele::cellules(int rangee) const
+{
+    std::optional<Cellules> &c = m_cellules[rangee];
+    if (!c) {
+        const LigneBrute &l = m_lignes.at(rangee);
+        c.emplace();
+        c->textes.reserve(m_colonnes.size());
+        for (const LignesEtat::ColonneLigne &colonne : m_colonnes) {
+            c->textes.append(m_etat.texteCellule(l, colonne.spec));
+            if (colonne.spec.cle == u"Texte")
+                c->riche = LignesEtat::estRiche(l.texte(colonne.spec.cle));
+        }
+    }
+    return *c;
 }
 
 qint64 LignesModele::id(int rangee) const
@@ -74,9 +107,9 @@ QVariant LignesModele::data(const QModelIndex &index, int role) const
     const LignesEtat::ColonneLigne &c = m_colonnes.at(index.column() - 1);
     switch (role) {
     case Qt::DisplayRole:
-        return m_etat.texteCellule(l, c.spec);
+        return cellules(index.row()).textes.at(index.column() - 1);
     case RoleRiche:
-        return c.spec.cle == u"Texte" && LignesEtat::estRiche(l.texte(c.spec.cle));
+        return c.spec.cle == u"Texte" && cellules(index.row()).riche;
     case Qt::ForegroundRole:
         return LignesEtat::estNegatif(l, c.spec) ? QVariant(QBrush(QColor(0xc6, 0x28, 0x28)))
                                                  : QVariant();

@@ -5,8 +5,12 @@
 #include <QAbstractTableModel>
 #include <QHash>
 
+#include <optional>
+
 // The lines of a document as a table: column 0 is the drag handle, then the shown columns.
-// Rows follow the document's lines (lignesLocales), found by id through a map.
+// Rows follow the document's lines (lignesLocales), found by id through a map. The texts of a
+// row's cells are made once, when first asked for, and kept until that row's line changes or
+// the shown columns do.
 class LignesModele : public QAbstractTableModel
 {
     Q_OBJECT
@@ -17,8 +21,9 @@ public:
 
     explicit LignesModele(LignesEtat &etat, QObject *parent = nullptr);
 
-    // Rereads the lines and the columns; a reset only when the rows or columns differ, else the
-    // rows whose line changed.
+    // Rereads the lines and the columns; a reset only when the rows or the shown columns differ,
+    // else the rows whose line changed. A change of widths alone tells nothing: the view sizes
+    // its sections.
     void actualiser();
     int rangee(qint64 id) const { return m_rangees.value(id, -1); }
     qint64 id(int rangee) const;
@@ -38,8 +43,16 @@ public:
                       const QModelIndex &parent) override;
 
 private:
+    struct Cellules
+    {
+        QStringList textes; // one per shown column
+        bool riche = false; // the "Texte" is drawn as rich text
+    };
+    const Cellules &cellules(int rangee) const;
+
     LignesEtat &m_etat;
     QList<LigneBrute> m_lignes;
     QList<LignesEtat::ColonneLigne> m_colonnes;
     QHash<qint64, int> m_rangees;
+    mutable QList<std::optional<Cellules>> m_cellules; // by row, none until asked for
 };

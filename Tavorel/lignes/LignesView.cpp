@@ -7,18 +7,22 @@
 #include "documents/DevisSaisie.h"
 #include "impression/FormatHTML.h"
 #include "lignes/LignesModele.h"
+#include "listes/PoigneeLargeurColonne.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -34,14 +38,13 @@ public:
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         if (index.column() == 0) {
-            QStyledItemDelegate::paint(p, option, QModelIndex());
-            // Three short strokes: the handle rows are dragged by.
-            p->save();
-            p->setPen(QPen(option.palette.color(QPalette::Disabled, QPalette::Text), 1));
-            const QPoint c = option.rect.center();
-            for (int dy : {-3, 0, 3})
-                p->drawLine(c.x() - 4, c.y() + dy, c.x() + 4, c.y() + dy);
-            p->restore();
+            QStyleOptionViewItem fond = option;
+            fond.state &= ~QStyle::State_HasFocus;
+            QStyledItemDelegate::paint(p, fond, QModelIndex());
+            // The handle rows are dragged by, small and faint.
+            QRect r(0, 0, 10, 10);
+            r.moveCenter(option.rect.center());
+            m_poignee.paint(p, r, Qt::AlignCenter, QIcon::Disabled);
             return;
         }
         if (!index.data(LignesModele::RoleRiche).toBool()) {
@@ -85,6 +88,137 @@ private:
     }
 
     mutable QHash<qint64, std::shared_ptr<QTextDocument>> m_cache;
+    QIcon m_poignee = Icones::icone(u"line.3.horizontal"_s);
+};
+
+constexpr int hauteurMinimale = 28;
+
+// The table of lines: each row as tall as its "Texte" needs (up to six lines, 28 points at
+// least) at this view's widths. The rows on screen are measured at once, the others in short
+// batches while the event loop is idle; a row whose line changed, or rows scrolled into view
+// before their batch came, are measured alone.
+class TableLignes : public QTableView
+{
+public:
+    explicit TableLignes(QWidget *parent) : QTableView(parent)
+    {
+        QHeaderView *v = verticalHeader();
+        v->setSectionResizeMode(QHeaderView::Fixed);
+        v->setMinimumSectionSize(hauteurMinimale);
+        v->setDefaultSectionSize(hauteurMinimale);
+        m_lot.setSingleShot(true);
+        m_lot.setInterval(0);
+        connect(&m_lot, &QTimer::timeout, this, [this] { mesurerLot(); });
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { mesurerVisibles(); });
+    }
+
+    void setModel(QAbstractItemModel *modele) override
+    {
+        QTableView::setModel(modele);
+        connect(modele, &QAbstractItemModel::modelReset, this, [this] { toutMesurer(); });
+        connect(modele, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex &haut, const QModelIndex &bas) {
+                    aMesurer(haut.row(), bas.row());
+                });
+        toutMesurer();
+    }
+
+    // Every row is to be measured again: new rows, or a new width of the text column.
+    void toutMesurer()
+    {
+        const int n = model() ? model()->rowCount() : 0;
+        m_aMesurer.assign(std::size_t(n), true);
+        m_restantes = n;
+        m_curseur = 0;
+        mesurerVisibles();
+        if (m_restantes > 0)
+            m_lot.start();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QTableView::resizeEvent(event);
+        mesurerVisibles();
+    }
+
+private:
+    void aMesurer(int premiere, int derniere)
+    {
+        for (int r = std::max(premiere, 0); r <= derniere && r < int(m_aMesurer.size()); ++r)
+            if (!m_aMesurer[std::size_t(r)]) {
+                m_aMesurer[std::size_t(r)] = true;
+                ++m_restantes;
+            }
+        m_curseur = std::min(m_curseur, std::max(premiere, 0));
+        mesurerVisibles();
+        if (m_restantes > 0)
+            m_lot.start();
+    }
+
+    void mesurerVisibles()
+    {
+        if (m_restantes == 0)
+            return;
+        const int n = int(m_aMesurer.size());
+        const int bas = viewport()->height();
+        int r = std::max(rowAt(0), 0);
+        for (int y = rowViewportPosition(r); r < n && y < bas; ++r) {
+            if (m_aMesurer[std::size_t(r)])
+                mesurer(r);
+            y += rowHeight(r);
+        }
+    }
+
+    void mesurerLot()
+    {
+        QElapsedTimer chrono;
+        chrono.start();
+        const int n = int(m_aMesurer.size());
+        while (m_restantes > 0 && chrono.elapsed() < 4) {
+            if (m_curseur >= n)
+                m_curseur = 0;
+            if (m_aMesurer[std::size_t(m_curseur)])
+                mesurer(m_curseur);
+            ++m_curseur;
+        }
+        if (m_restantes > 0)
+            m_lot.start();
+    }
+
+    void mesurer(int rangee)
+    {
+        m_aMesurer[std::size_t(rangee)] = false;
+        --m_restantes;
+        const int h = hauteur(rangee);
+        if (rowHeight(rangee) != h)
+            verticalHeader()->resizeSection(rangee, h);
+    }
+
+    int hauteur(int rangee) const
+    {
+        const auto *m = qobject_cast<const LignesModele *>(model());
+        if (!m)
+            return hauteurMinimale;
+        const auto &colonnes = m->colonnes();
+        int colonne = -1;
+        for (int i = 0; i < colonnes.size(); ++i)
+            if (colonnes.at(i).spec.cle == u"Texte")
+                colonne = i + 1;
+        if (colonne < 0)
+            return hauteurMinimale;
+        const QModelIndex index = m->index(rangee, colonne);
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.rect = QRect(0, 0, columnWidth(colonne), hauteurMinimale);
+        return std::max(itemDelegateForIndex(index)->sizeHint(option, index).height(),
+                        hauteurMinimale);
+    }
+
+    QTimer m_lot;
+    std::vector<bool> m_aMesurer;
+    int m_restantes = 0;
+    int m_curseur = 0;
 };
 
 } // namespace
@@ -165,24 +299,26 @@ LignesView::LignesView(DevisSaisie &saisie, Environnement environnement, QWidget
     pile->addLayout(barre);
 
     m_modele = new LignesModele(*m_etat, this);
-    m_table = new QTableView(this);
+    m_table = new TableLignes(this);
     m_table->setObjectName(u"tableLignes"_s);
-    m_table->setModel(m_modele);
     m_table->setItemDelegate(new DelegueLignes(m_table));
+    m_table->setWordWrap(true);
+    m_table->setModel(m_modele);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setDragDropMode(QAbstractItemView::InternalMove);
     m_table->setDragEnabled(true);
     m_table->setDropIndicatorShown(true);
-    m_table->setWordWrap(true);
     m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     m_table->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     m_table->horizontalHeader()->setStretchLastSection(false);
+    // Every section is sized by the width rules; the user widens a column by its grip.
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_table->viewport()->installEventFilter(this);
+    m_table->horizontalHeader()->viewport()->installEventFilter(this);
     pile->addWidget(m_table, 1);
 
     connect(m_table->horizontalHeader(), &QHeaderView::customContextMenuRequested, this,
@@ -210,17 +346,28 @@ LignesView::LignesView(DevisSaisie &saisie, Environnement environnement, QWidget
                     id != 0 || i.isValid() ? std::optional<qint64>(id) : std::nullopt;
                 actualiser();
             });
+    // The grips follow the edges of their sections.
     connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this](int section, int ancienne, int nouvelle) {
-                if (m_largeursEnCours || section <= 0 || section > m_modele->colonnes().size())
-                    return;
-                m_etat->redimensionnerColonne(m_modele->colonnes().at(section - 1),
-                                              nouvelle - ancienne, ancienne);
-            });
+            &LignesView::placerPoignees);
+    connect(m_table->horizontalHeader(), &QHeaderView::geometriesChanged, this,
+            &LignesView::placerPoignees);
+    connect(m_table->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            &LignesView::placerPoignees);
     connect(m_etat, &LignesEtat::colonnesChange, this, &LignesView::actualiser);
     connect(m_etat, &LignesEtat::activiteChange, this, &LignesView::actualiser);
     connect(&saisie, &DevisSaisie::change, this, &LignesView::actualiser);
     actualiser();
+}
+
+LignesView::~LignesView()
+{
+    // The table outlives this part of the object: its header and scroll bar still signal while
+    // they go.
+    QHeaderView *h = m_table->horizontalHeader();
+    disconnect(h, nullptr, this, nullptr);
+    disconnect(m_table->horizontalScrollBar(), nullptr, this, nullptr);
+    h->viewport()->removeEventFilter(this);
+    m_table->viewport()->removeEventFilter(this);
 }
 
 std::optional<LigneBrute> LignesView::ligne(int rangee) const
@@ -270,20 +417,80 @@ void LignesView::actualiser()
 
 void LignesView::appliquerLargeurs()
 {
-    m_largeursEnCours = true;
     QHeaderView *h = m_table->horizontalHeader();
-    h->setSectionResizeMode(0, QHeaderView::Fixed);
     h->resizeSection(0, 14);
     const auto visibles = m_modele->colonnes();
+    bool texteChange = false;
+    QStringList redimensionnables;
     for (int i = 0; i < visibles.size(); ++i) {
         const auto &c = visibles.at(i);
-        const bool fixe = LignesEtat::largeurFixe(c.spec).has_value() || c.spec.cle == u"Texte";
-        h->setSectionResizeMode(i + 1, fixe ? QHeaderView::Fixed : QHeaderView::Interactive);
+        if (!LignesEtat::largeurFixe(c.spec))
+            redimensionnables.append(c.spec.cle);
         const int largeur = int(m_etat->largeurAffichee(c, visibles));
-        if (h->sectionSize(i + 1) != largeur)
+        if (h->sectionSize(i + 1) != largeur) {
             h->resizeSection(i + 1, largeur);
+            texteChange = texteChange || c.spec.cle == u"Texte";
+        }
     }
-    m_largeursEnCours = false;
+    if (redimensionnables != m_clesPoignees) {
+        for (PoigneeLargeurColonne *p : std::as_const(m_poignees))
+            delete p;
+        m_poignees.clear();
+        m_clesPoignees = redimensionnables;
+        for (const QString &cle : redimensionnables) {
+            auto *p = new PoigneeLargeurColonne(h->viewport());
+            p->setObjectName(u"poignee."_s + cle);
+            p->installEventFilter(this);
+            QPointer<PoigneeLargeurColonne> garde(p);
+            p->setRedimensionner([this, cle, garde](qreal distance) {
+                glisserPoignee(cle, garde, distance);
+            });
+            p->show();
+            m_poignees.append(p);
+        }
+    }
+    placerPoignees();
+    if (texteChange)
+        static_cast<TableLignes *>(m_table)->toutMesurer();
+}
+
+void LignesView::placerPoignees()
+{
+    QHeaderView *h = m_table->horizontalHeader();
+    const auto &colonnes = m_modele->colonnes();
+    for (qsizetype i = 0; i < m_poignees.size(); ++i) {
+        int section = -1;
+        for (int c = 0; c < colonnes.size(); ++c)
+            if (colonnes.at(c).spec.cle == m_clesPoignees.at(i))
+                section = c + 1;
+        PoigneeLargeurColonne *p = m_poignees.at(i);
+        if (section < 0) {
+            p->hide();
+            continue;
+        }
+        // Straddling the trailing edge of its section.
+        const int bord = h->sectionViewportPosition(section) + h->sectionSize(section);
+        p->setGeometry(bord - 4, 0, 8, h->viewport()->height());
+        p->show();
+        p->raise();
+    }
+}
+
+void LignesView::glisserPoignee(const QString &cle, PoigneeLargeurColonne *poignee, qreal distance)
+{
+    const auto colonnes = m_modele->colonnes();
+    for (const auto &c : colonnes) {
+        if (c.spec.cle != cle)
+            continue;
+        // The width when the drag began: the one drawn before its first report.
+        if (!m_departGlissement)
+            m_departGlissement = m_etat->largeurAffichee(c, colonnes);
+        const double depart = *m_departGlissement;
+        if (!poignee || !poignee->enGlissement())
+            m_departGlissement.reset();
+        m_etat->redimensionnerColonne(c, distance, depart);
+        return;
+    }
 }
 
 QMenu *LignesView::menuColonnes(QWidget *parent)
@@ -337,6 +544,11 @@ bool LignesView::eventFilter(QObject *objet, QEvent *event)
 {
     if (objet == m_table->viewport() && event->type() == QEvent::Resize)
         m_etat->definirLargeurTableau(m_table->viewport()->width());
+    else if (objet == m_table->horizontalHeader()->viewport() && event->type() == QEvent::Resize)
+        placerPoignees();
+    else if (event->type() == QEvent::MouseButtonPress &&
+             m_poignees.contains(qobject_cast<PoigneeLargeurColonne *>(objet)))
+        m_departGlissement.reset(); // a new drag
     return QWidget::eventFilter(objet, event);
 }
 

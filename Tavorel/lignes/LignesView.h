@@ -6,6 +6,7 @@
 
 class BoutonAvecHover;
 class LignesModele;
+class PoigneeLargeurColonne;
 class QLabel;
 class QLineEdit;
 class QTableView;
@@ -30,6 +31,7 @@ public:
     };
 
     LignesView(DevisSaisie &saisie, Environnement environnement, QWidget *parent = nullptr);
+    ~LignesView() override;
 
     LignesEtat &etat() const { return *m_etat; }
     QTableView *table() const { return m_table; }
@@ -46,6 +48,9 @@ protected:
 private:
     void actualiser();
     void appliquerLargeurs();
+    void placerPoignees();
+    // A grip's report: the distance dragged since the press.
+    void glisserPoignee(const QString &cle, PoigneeLargeurColonne *poignee, qreal distance);
     std::optional<LigneBrute> ligne(int rangee) const;
 
     LignesEtat *m_etat = nullptr;
@@ -56,5 +61,8 @@ private:
     QWidget *m_ajout = nullptr;
     QLineEdit *m_serie = nullptr;
     QLabel *m_nombre = nullptr;
-    bool m_largeursEnCours = false;
+    // One grip per resizable column, by key.
+    QStringList m_clesPoignees;
+    QList<PoigneeLargeurColonne *> m_poignees;
+    std::optional<double> m_departGlissement;
 };

@@ -12,10 +12,12 @@
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QStyle>
 #include <QStyledItemDelegate>
-#include <QTimer>
 #include <QVBoxLayout>
+
+#include <QCoroTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -316,15 +318,24 @@ bool ListeSuggestionsProduits::eventFilter(QObject *objet, QEvent *event)
         if (touche(e->key(), e->modifiers()))
             return true;
     } else if (event->type() == QEvent::FocusOut) {
-        // A click on a proposal within this delay still chooses it.
-        QTimer::singleShot(200, this, [this] {
-            if (m_champ && m_champ->hasFocus())
-                return;
-            if (m_suggestions)
-                m_suggestions->fermer();
-        });
+        fermerApresPause();
     }
     return QWidget::eventFilter(objet, event);
+}
+
+QCoro::Task<> ListeSuggestionsProduits::fermerApresPause()
+{
+    QPointer<ListeSuggestionsProduits> garde(this);
+    if (pauseFermeture) {
+        const auto pause = pauseFermeture;
+        co_await pause();
+    } else {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(200));
+    }
+    if (!garde || (garde->m_champ && garde->m_champ->hasFocus()))
+        co_return;
+    if (garde->m_suggestions)
+        garde->m_suggestions->fermer();
 }
 
 #include "moc_ListeSuggestionsProduits.cpp"

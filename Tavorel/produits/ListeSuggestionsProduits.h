@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <QCoroTask>
+
 #include <functional>
 
 class QListView;
@@ -37,6 +39,9 @@ public:
 
     // What the picker does on Down while the list is closed: filter again with the field's text.
     std::function<void()> rouvrir;
+    // The pause between the field losing the focus and the list closing (0.2 s unless set), so
+    // that a click on a proposal still chooses it; tests hand in their own clock.
+    std::function<QCoro::Task<>()> pauseFermeture;
 
     static int hauteurPour(int propositions);
     // Chooses a row as a click or Return does: closes the list, forgets it, hands the row over.
@@ -49,6 +54,8 @@ protected:
 
 private:
     void suivreOuverture(bool ouvert);
+    // Closes the list once the pause has passed, unless the field has the focus again.
+    QCoro::Task<> fermerApresPause();
     bool touche(int touche, Qt::KeyboardModifiers modificateurs);
 
     QPointer<SuggestionsProduits> m_suggestions;

@@ -1,4 +1,5 @@
 #include "EnvironnementEssai.h"
+#include "Glisser.h"
 #include "ParcoursApp.h"
 
 #include "app/Demarrage.h"
@@ -10,12 +11,15 @@
 #include "documents/LigneDevisFenetreStore.h"
 #include "gestion/GestionRootView.h"
 #include "lignes/ConversionView.h"
+#include "lignes/LignesModele.h"
 #include "lignes/LignesView.h"
+#include "listes/PoigneeLargeurColonne.h"
 #include "session/Nouveaute.h"
 
 #include "BancApp.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QJsonObject>
 #include <QPushButton>
 #include <QTableView>
@@ -26,8 +30,9 @@
 using essai::entrerDansLaGestion;
 using namespace Qt::StringLiterals;
 
-// A user's walk through a quote's lines: a new line made on the server and handed to its line
-// window, two lines swapped, then the quote converted into an order, which opens.
+// A user's walk through a quote's lines: a column widened by its grip, a new line made on the
+// server and handed to its line window, two lines swapped, then the quote converted into an
+// order, which opens.
 class tst_ParcoursLignes : public QObject
 {
     Q_OBJECT
@@ -71,6 +76,20 @@ private Q_SLOTS:
         auto *lignes = w->findChild<LignesView *>();
         QVERIFY(lignes);
         QCOMPARE(lignes->table()->model()->rowCount(), 2);
+
+        // The reference column widened by the grip on its header's edge.
+        QHeaderView *entete = lignes->table()->horizontalHeader();
+        auto *poignee = entete->findChild<PoigneeLargeurColonne *>(u"poignee.Référence"_s);
+        QVERIFY(poignee);
+        const int reference = 1 + int(std::find_if(lignes->modele()->colonnes().cbegin(),
+                                                   lignes->modele()->colonnes().cend(),
+                                                   [](const LignesEtat::ColonneLigne &c) {
+                                                       return c.spec.cle == u"Référence";
+                                                   }) -
+                                      lignes->modele()->colonnes().cbegin());
+        const int largeur = entete->sectionSize(reference);
+        essai::glisser(poignee, poignee->rect().center(), QPoint(40, 0));
+        QCOMPARE(entete->sectionSize(reference), largeur + 40);
 
         // A new line: a draft of the quote's lines, filed for its line window.
         banc.serveur.effacerJournal();

@@ -440,6 +440,36 @@ private Q_SLOTS:
         QCOMPARE(s->lignesLocales().size(), 2);
     }
 
+    // A purchase's new line names the representative shown in the document's header.
+    void creationAchatRepresentant_data()
+    {
+        QTest::addColumn<QString>("representant");
+        QTest::newRow("aucun") << QString();
+        QTest::newRow("celui du document") << u"Paul Lenoir"_s;
+    }
+    void creationAchatRepresentant()
+    {
+        QFETCH(QString, representant);
+        if (!representant.isEmpty()) {
+            QJsonObject reponse;
+            for (const QJsonValue &f : banc.serveur.etat(u"fiches"_s)[u"Achats"_s].toArray())
+                if (f[u"Id"_s].toInteger() == 741)
+                    reponse = f[u"reponse"_s].toObject();
+            reponse.insert(u"representant"_s,
+                           QJsonArray{QJsonObject{{u"Id"_s, 7}, {u"Nom"_s, representant}}});
+            essai::modifierFiche(banc.serveur, u"Achats"_s, 741, u"reponse"_s, reponse);
+        }
+        auto s = chargee(741, u"Achats"_s);
+        QVERIFY(s);
+        auto e = etat(*s);
+        QCOMPARE(s->texteRepresentant(), representant);
+        QVERIFY(essai::attendre(s->nouvelleLigne()).reussi());
+        const auto brouillons = banc.requetes(u"tl/bloc/app|brouillon"_s);
+        QCOMPARE(brouillons.size(), 1);
+        QVERIFY(brouillons.first().aChamp(u"Représentant"_s));
+        QCOMPARE(brouillons.first().champ(u"Représentant"_s), representant);
+    }
+
     // The line window closed before the draft came back: the draft is abandoned, the table
     // does not change.
     void creationFenetreFermee()

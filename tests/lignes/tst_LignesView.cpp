@@ -1,23 +1,75 @@
 #include "BancSession.h"
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
+#include "Glisser.h"
 #include "HorlogeEssai.h"
 #include "commun/BoutonAvecHover.h"
 #include "documents/DevisFenetreStore.h"
+#include "documents/DevisService.h"
 #include "documents/DevisWindow.h"
 #include "documents/LigneDevisFenetreStore.h"
 #include "lignes/LignesModele.h"
 #include "lignes/LignesView.h"
+#include "listes/PoigneeLargeurColonne.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A quote's reply of `nombre` lines coded L1, L2…; `textes` replaces the text of some lines
+// (by index) and `quantites` their quantity.
+QByteArray reponseLignes(int nombre, const QMap<int, QString> &textes,
+                         const QMap<int, double> &quantites = {})
+{
+    QJsonArray lignes;
+    for (int i = 0; i < nombre; ++i)
+        lignes.append(QJsonObject{{u"Id"_s, 9000 + i},
+                                  {u"Code"_s, u"L%1"_s.arg(i + 1)},
+                                  {u"Ordre"_s, i + 1},
+                                  {u"Référence"_s, u"REF-%1"_s.arg(i)},
+                                  {u"Texte"_s, textes.value(i, u"Article %1"_s.arg(i))},
+                                  {u"Quantité"_s, quantites.value(i, 1)}});
+    const QJsonObject o{{u"ok"_s, true},
+                        {u"devis"_s, QJsonObject{{u"Id"_s, 901}, {u"Code"_s, u"DOC901"_s}}},
+                        {u"lignes"_s, lignes}};
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+// A lines area over a document state filled from a reply, without a server.
+struct TableSeule
+{
+    DevisSaisie saisie{FenetreDevis{901, std::nullopt, u"Devis"_s}, DevisSaisie::Environnement{}};
+    LignesView vue{saisie, LignesView::Environnement{}};
+
+    TableSeule()
+    {
+        vue.resize(1200, 420);
+        vue.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&vue));
+    }
+    QTableView *table() const { return vue.table(); }
+    int colonne(const QString &titre) const
+    {
+        for (int c = 1; c < table()->model()->columnCount(); ++c)
+            if (table()->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == titre)
+                return c;
+        return -1;
+    }
+};
+
+} // namespace
 
 class TestLignesView : public QObject
 {
@@ -84,17 +136,23 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("id");
         QTest::addColumn<QString>("table");
         QTest::addColumn<QStringList>("titres");
+        QTest::addColumn<QStringList>("poignees");
+        const QStringList poigneesVente{u"Référence"_s, u"Texte"_s, u"Remise"_s, u"Taux TVA"_s,
+                                        u"Représentant"_s};
         const QStringList vente{u"Réf."_s, u"Texte"_s, u"Qté"_s, u"Prix HT"_s, u"Écotaxe"_s,
                                 u"Remise"_s, u"HT"_s, u"TVA"_s, u"TTC"_s,
                                 u"Prix achat HT"_s, u"Marge"_s, u"Représentant"_s};
-        QTest::newRow("devis") << qint64(701) << u"Devis"_s << vente;
-        QTest::newRow("commande") << qint64(711) << u"Commandes"_s << vente;
+        QTest::newRow("devis") << qint64(701) << u"Devis"_s << vente << poigneesVente;
+        QTest::newRow("commande") << qint64(711) << u"Commandes"_s << vente << poigneesVente;
         QTest::newRow("livraison") << qint64(721) << u"Livraisons"_s
-                                   << QStringList{u"Réf."_s, u"Texte"_s, u"Qté"_s};
-        QTest::newRow("facture") << qint64(731) << u"Factures"_s << vente;
+                                   << QStringList{u"Réf."_s, u"Texte"_s, u"Qté"_s}
+                                   << QStringList{u"Référence"_s, u"Texte"_s};
+        QTest::newRow("facture") << qint64(731) << u"Factures"_s << vente << poigneesVente;
         QTest::newRow("achat") << qint64(741) << u"Achats"_s
                                << QStringList{u"Réf."_s, u"Texte"_s, u"Qté"_s, u"Prix achat HT"_s,
-                                              u"HT"_s, u"TVA"_s, u"TTC"_s, u"N° Commande"_s};
+                                              u"HT"_s, u"TVA"_s, u"TTC"_s, u"N° Commande"_s}
+                               << QStringList{u"Référence"_s, u"Texte"_s, u"Taux TVA"_s,
+                                              u"Numéro Commande"_s};
     }
 
     // Each kind shows its columns, its lines and, for orders and invoices, the quick add.
@@ -118,11 +176,28 @@ private Q_SLOTS:
                  table == u"Commandes" || table == u"Factures");
         QVERIFY(vue->findChild<BoutonAvecHover *>(u"creer"_s)->isEnabled());
         QVERIFY(!vue->findChild<BoutonAvecHover *>(u"supprimer"_s)->isEnabled());
-        // The text column takes what the others leave; amounts are fixed.
+        // The text column takes what the others leave. Sections are sized by the view only;
+        // the columns without a fixed width carry a grip on their trailing edge.
         QHeaderView *h = vue->table()->horizontalHeader();
-        QCOMPARE(h->sectionResizeMode(3), QHeaderView::Fixed);
-        QCOMPARE(h->sectionResizeMode(1), QHeaderView::Interactive);
+        for (int c = 0; c < h->count(); ++c)
+            QCOMPARE(h->sectionResizeMode(c), QHeaderView::Fixed);
         QVERIFY(h->sectionSize(2) >= 100);
+        QStringList trouvees;
+        for (auto *p : h->findChildren<PoigneeLargeurColonne *>()) {
+            const QString cle = p->objectName().section(u'.', 1);
+            trouvees.append(cle);
+            int section = -1;
+            for (int c = 1; c < h->count(); ++c)
+                if (vue->modele()->colonnes().at(c - 1).spec.cle == cle)
+                    section = c;
+            QVERIFY(section > 0);
+            QCOMPARE(p->geometry().left() + 4,
+                     h->sectionViewportPosition(section) + h->sectionSize(section));
+        }
+        QFETCH(QStringList, poignees);
+        trouvees.sort();
+        poignees.sort();
+        QCOMPARE(trouvees, poignees);
         QVERIFY(!essai::capturer(w, u"lignes-"_s + table).isEmpty());
         delete w;
     }
@@ -168,6 +243,109 @@ private Q_SLOTS:
         QVERIFY(!entetes(vue->table()).contains(u"Texte"_s));
         QCOMPARE(colonnes->actions().constLast()->text(), u"Mémoriser la présentation"_s);
         delete w;
+    }
+
+    // Dragging a grip sets the column's width from the width drawn when the drag began, with
+    // the floors of each column; the text column keeps taking the free width.
+    void poignees_data()
+    {
+        QTest::addColumn<QString>("cle");
+        QTest::addColumn<QString>("titre");
+        QTest::addColumn<int>("distance");
+        QTest::addColumn<double>("retenue");   // in the widths by title; 0: the drawn one + distance
+        QTest::addColumn<bool>("dessinChange");
+        QTest::newRow("référence élargie") << u"Référence"_s << u"Réf."_s << 30 << 126.0 << true;
+        QTest::newRow("remise réduite") << u"Remise"_s << u"Remise"_s << -16 << 44.0 << true;
+        QTest::newRow("au plus étroit") << u"Représentant"_s << u"Représentant"_s << -300 << 44.0 << true;
+        QTest::newRow("texte : retenu, pas dessiné") << u"Texte"_s << u"Texte"_s << 20 << 0.0 << false;
+        QTest::newRow("texte : au moins 240") << u"Texte"_s << u"Texte"_s << -500 << 240.0 << false;
+    }
+    void poignees()
+    {
+        QFETCH(QString, cle);
+        QFETCH(QString, titre);
+        QFETCH(int, distance);
+        QFETCH(double, retenue);
+        QFETCH(bool, dessinChange);
+        QPointer<DevisWindow> w = ouvrir(701, u"Devis"_s);
+        QVERIFY(w);
+        auto *vue = w->findChild<LignesView *>();
+        QHeaderView *h = vue->table()->horizontalHeader();
+        auto *poignee = h->findChild<PoigneeLargeurColonne *>(u"poignee."_s + cle);
+        QVERIFY(poignee);
+        int section = -1;
+        for (int c = 1; c < h->count(); ++c)
+            if (vue->modele()->colonnes().at(c - 1).spec.cle == cle)
+                section = c;
+        const int avant = h->sectionSize(section);
+        const int texteAvant = h->sectionSize(2);
+        essai::glisser(poignee, poignee->rect().center(), QPoint(distance, 0));
+        if (retenue == 0)
+            retenue = avant + distance;
+        QCOMPARE(vue->etat().largeursColonnes().value(titre), retenue);
+        QCOMPARE(h->sectionSize(section), dessinChange ? int(retenue) : avant);
+        if (cle != u"Texte" && cle != u"Référence")
+            QCOMPARE(h->sectionSize(2), texteAvant - (cle == u"Remise" ? int(retenue) - avant : 0));
+        // The grip followed the edge it drags.
+        QCOMPARE(poignee->geometry().left() + 4,
+                 h->sectionViewportPosition(section) + h->sectionSize(section));
+        delete w;
+    }
+
+    // Rows are as tall as their text (six lines at most, 28 points at least); the rows shown are
+    // measured at once, the others once the event loop is idle.
+    void hauteurs()
+    {
+        TableSeule t;
+        const QString troisLignes = u"un\rdeux\rtrois"_s;
+        const QString huitLignes = u"1\r2\r3\r4\r5\r6\r7\r8"_s;
+        const QString longue = u"Un texte assez long pour tenir sur plusieurs lignes "_s.repeated(4);
+        t.saisie.installer(DevisService::decoder(reponseLignes(
+                               200, {{2, troisLignes}, {4, huitLignes}, {6, longue},
+                                     {8, u"<p><b>Gras</b></p><p>puis</p>"_s}, {190, troisLignes}})),
+                           false);
+        QTableView *table = t.table();
+        const int ligne = table->fontMetrics().lineSpacing();
+        QCOMPARE(table->rowHeight(0), 28);
+        QVERIFY(table->rowHeight(2) >= 3 * ligne);
+        QCOMPARE(table->rowHeight(4), 6 * ligne + 12);
+        QVERIFY(table->rowHeight(8) > 28);
+        const int longueLarge = table->rowHeight(6);
+        QTRY_COMPARE(table->rowHeight(190), table->rowHeight(2));
+        QCOMPARE(table->rowHeight(189), 28);
+        QVERIFY(!essai::capturer(&t.vue, u"lignes-hauteurs"_s).isEmpty());
+
+        // Narrower: the long text wraps on more lines.
+        t.vue.resize(700, 420);
+        QTRY_VERIFY(table->rowHeight(6) > longueLarge);
+        QCOMPARE(table->rowHeight(2), table->rowHeight(190));
+    }
+
+    // A reload where one line changed: that row's texts and height follow, the others' texts,
+    // the selection and the scroll stay.
+    void rechargementUneLigne()
+    {
+        TableSeule t;
+        t.saisie.installer(DevisService::decoder(reponseLignes(60, {})), false);
+        QTableView *table = t.table();
+        QTRY_VERIFY(table->verticalScrollBar()->maximum() > 0);
+        table->selectRow(5);
+        QCOMPARE(t.saisie.selectionLigne, 9005);
+        table->verticalScrollBar()->setValue(1);
+        const int defilement = table->verticalScrollBar()->value();
+        const int qte = t.colonne(u"Qté"_s);
+        QAbstractItemModel *m = table->model();
+        QCOMPARE(m->index(5, qte).data().toString(), u"1"_s);
+        t.saisie.installer(DevisService::decoder(reponseLignes(60, {{5, u"a\rb\rc"_s}}, {{5, 4.5}})),
+                           true);
+        QCOMPARE(m->index(5, qte).data().toString(), u"4,5"_s);
+        QCOMPARE(m->index(5, t.colonne(u"Texte"_s)).data().toString(), u"a\nb\nc"_s);
+        QCOMPARE(m->index(4, qte).data().toString(), u"1"_s);
+        QCOMPARE(m->index(4, t.colonne(u"Texte"_s)).data().toString(), u"Article 4"_s);
+        QVERIFY(table->rowHeight(5) > 28);
+        QCOMPARE(table->rowHeight(4), 28);
+        QCOMPARE(table->currentIndex().row(), 5);
+        QCOMPARE(table->verticalScrollBar()->value(), defilement);
     }
 };
 

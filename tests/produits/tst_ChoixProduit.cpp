@@ -1,4 +1,5 @@
 #include "BancSession.h"
+#include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
 #include "HorlogeEssai.h"
 #include "produits/ChoixProduit.h"
@@ -190,13 +191,43 @@ private Q_SLOTS:
         QVERIFY(choix->champ()->hasFocus());
     }
 
+    // The list closes once the pause after a lost focus has passed, unless the field took the
+    // focus back meanwhile.
+    void perteDuFocusFerme_data()
+    {
+        QTest::addColumn<bool>("repris");
+        QTest::addColumn<bool>("ouverteApres");
+        QTest::newRow("focus perdu") << false << false;
+        QTest::newRow("focus repris pendant la pause") << true << true;
+    }
     void perteDuFocusFerme()
+    {
+        QFETCH(bool, repris);
+        HorlogeEssai horloge; // outlives the window, whose closing takes the focus away again
+        Fenetre f;
+        f.choix->liste()->pauseFermeture = horloge.pause();
+        QTest::keyClicks(f.choix->champ(), u"vis"_s);
+        SuggestionsProduits *s = f.choix->suggestions();
+        QVERIFY(s->ouvert());
+        f.autre.setFocus();
+        QCOMPARE(horloge.enAttente(), 1);
+        QVERIFY(s->ouvert());
+        if (repris)
+            f.choix->champ()->setFocus();
+        QVERIFY(horloge.avancer());
+        QCoreApplication::processEvents(); // the end of the pause is delivered by the event loop
+        QTEST(s->ouvert(), "ouverteApres");
+        QCOMPARE(f.choix->liste()->isVisible(), s->ouvert());
+    }
+
+    // The list under the field: titles, one row per proposal, the highlight.
+    void captureListe()
     {
         Fenetre f;
         QTest::keyClicks(f.choix->champ(), u"vis"_s);
-        QVERIFY(f.choix->suggestions()->ouvert());
-        f.autre.setFocus();
-        QTRY_VERIFY(!f.choix->suggestions()->ouvert());
+        QVERIFY(f.choix->liste()->isVisible());
+        f.touche(Qt::Key_Down);
+        QVERIFY(!essai::capturer(f.choix->liste(), u"choix-produit-liste"_s).isEmpty());
     }
 
     // The stock texts are asked for the proposals shown, once per new set of proposals.
