@@ -12,6 +12,8 @@
 #include "documents/DevisFenetreStore.h"
 #include "documents/ListesBas.h"
 #include "documents/PieceOriginaleAchat.h"
+#include "documents/SuiviGeodis.h"
+#include "documents/TransportGeodis.h"
 #include "documents/TotauxAchat.h"
 #include "gestion/DefilementHorizontal.h"
 #include "Horodatage.h"
@@ -22,6 +24,7 @@
 #include "gestion/FermetureFiche.h"
 #include "gestion/ZoneTexte.h"
 #include "impression/EnvoiMailView.h"
+#include "impression/ImpressionService.h"
 #include "repertoire/ChoixClient.h"
 #include "repertoire/RepertoireViewModel.h"
 #include "session/AuthViewModel.h"
@@ -246,10 +249,6 @@ void DevisWindow::construire()
         Alerte::demander(q, this);
     });
     m_barre->definirActions(m_convertir);
-    m_erreur = texte(QString(), this, u"erreur"_s);
-    m_erreur->setStyleSheet(u"color: #c62828; padding: 4px 12px;"_s);
-    m_erreur->setWordWrap(true);
-    racine->addWidget(m_erreur);
 
     m_pages = new QStackedWidget(this);
     m_attente = texte(u"Chargement…"_s, m_pages, u"attente"_s);
@@ -579,6 +578,32 @@ QWidget *DevisWindow::construireEnteteVente()
         m_ligneBloquee = ligneCachable(QString(), m_bloquee);
     }
     droite->addStretch();
+    if (genre == u"Devis"_s || genre == u"Commandes"_s) {
+        // The carrier of a quote or an order; a change of its shipment reloads the lines.
+        QPointer<DevisWindow> moi(this);
+        SuiviGeodis::Environnement env;
+        env.confirmer = [moi](QString message, QString info,
+                              QString bouton) -> QCoro::Task<bool> {
+            Alerte::Question q{message, info, {bouton, u"Annuler"_s}, {}};
+            co_return co_await Alerte::demander(q, moi) == 0;
+        };
+        env.ouvrirPDF = [moi, ouvrir = m_saisie->environnement().ouvrirPDF](
+                            QByteArray pdf, QString dossier, QString nom) {
+            if (ouvrir)
+                ouvrir(pdf, dossier, nom);
+            else
+                ImpressionService::ouvrirPDF(pdf, dossier, nom, moi);
+        };
+        env.apresModification = [moi]() -> QCoro::Task<> {
+            if (moi)
+                co_await moi->m_saisie->recharger(true);
+        };
+        auto *auth = m_saisie->environnement().auth;
+        m_geodis = new TransportGeodis(new SuiviGeodis(genre, std::move(env)),
+                                       auth ? auth->formatMonnaie() : FormatMonnaie::parDefaut(),
+                                       entete);
+        static_cast<QBoxLayout *>(entete->layout())->addWidget(m_geodis, 0, Qt::AlignTop);
+    }
     return entete;
 }
 
@@ -652,7 +677,8 @@ QWidget *DevisWindow::construireEnteteAchat()
             [this](const QString &t) { editer([&t](EnteteDevis &e) { e.adressee = t; }); });
     m_contactsFournisseur = new QToolButton(entete);
     m_contactsFournisseur->setObjectName(u"contactsFournisseur"_s);
-    m_contactsFournisseur->setText(u"⌄"_s);
+    m_contactsFournisseur->setIcon(Icones::icone(u"chevron.down"_s));
+    m_contactsFournisseur->setStyleSheet(u"QToolButton::menu-indicator { image: none; }"_s);
     m_contactsFournisseur->setFixedWidth(24);
     m_contactsFournisseur->setToolTip(u"Contacts du fournisseur"_s);
     m_contactsFournisseur->setPopupMode(QToolButton::InstantPopup);
@@ -747,7 +773,35 @@ QWidget *DevisWindow::construireConditionsAchat(QWidget *parent)
     banque->addWidget(m_banque);
     banque->addStretch();
     pile->addLayout(banque);
+    // The payments made for the purchase, its automatic payment at their head.
+    auto *titre = new QHBoxLayout;
+    auto *libelle = texte(u"Réglements"_s, cadre);
+    libelle->setStyleSheet(u"font-weight: 600;"_s);
+    titre->addWidget(libelle);
+    titre->addStretch();
+    m_reglementAuto = new QPushButton(u"Réglement auto."_s, cadre);
+    m_reglementAuto->setObjectName(u"reglementAuto"_s);
+    connect(m_reglementAuto, &QPushButton::clicked, this, &DevisWindow::reglementAuto);
+    titre->addWidget(m_reglementAuto);
+    pile->addLayout(titre);
+    auto *trait = new QFrame(cadre);
+    trait->setFrameShape(QFrame::HLine);
+    pile->addWidget(trait);
+    m_reglements = listeCourte(u"reglements"_s, u"Aucun règlement"_s, 3, cadre);
+    m_reglements->setFixedWidth(360);
+    pile->addWidget(m_reglements);
+    pile->addWidget(ligneErreur(cadre));
     return cadre;
+}
+
+// The window's last failure, in red under the bottom area's first column.
+QLabel *DevisWindow::ligneErreur(QWidget *parent)
+{
+    m_erreur = texte(QString(), parent, u"erreur"_s);
+    m_erreur->setStyleSheet(u"color: #c62828;"_s);
+    m_erreur->setWordWrap(true);
+    m_erreur->hide();
+    return m_erreur;
 }
 
 // The client's (or supplier's) picker over the directory's contacts; a choice goes to the state.
@@ -764,6 +818,9 @@ ChoixClient *DevisWindow::choixClient(const QString &invite, QWidget *parent)
                                },
                                false, invite, parent);
     m_client->setObjectName(u"client"_s);
+    QFont police = m_client->font();
+    police.setWeight(QFont::DemiBold);
+    m_client->setFont(police);
     return m_client;
 }
 
@@ -776,7 +833,7 @@ QWidget *DevisWindow::construireBas()
     auto *ligne = new QHBoxLayout;
     ligne->setSpacing(24);
     pile->addLayout(ligne);
-    m_commentaires = new ZoneTexte(bas, m_saisie->estAchat() ? 80 : 96);
+    m_commentaires = new ZoneTexte(bas, 96);
     m_commentaires->setObjectName(u"commentaires"_s);
     connect(m_commentaires, &ZoneTexte::texteChange, this,
             [this](const QString &t) { editer([&t](EnteteDevis &e) { e.commentaires = t; }); });
@@ -853,14 +910,6 @@ QWidget *DevisWindow::construireTotauxVente(QWidget *parent)
             pile->addWidget(m_reglementsFacture);
         }
     }
-    if (genre == u"Factures"_s) {
-        auto *l = new QHBoxLayout;
-        l->addWidget(texte(u"Échéance :"_s, cadre));
-        l->addStretch();
-        m_echeanceCalculee = texte(QString(), cadre, u"echeanceCalculee"_s);
-        l->addWidget(m_echeanceCalculee);
-        pile->addLayout(l);
-    }
     m_modifieLe = texte(QString(), cadre, u"modifieLe"_s);
     pile->addWidget(m_modifieLe, 0, Qt::AlignRight);
     return cadre;
@@ -922,10 +971,6 @@ QWidget *DevisWindow::construireTotauxAchat(QWidget *parent)
     pile->addWidget(m_ligneEuros);
     m_modifieLe = texte(QString(), cadre, u"modifieLe"_s);
     pile->addWidget(m_modifieLe);
-    m_reglementAuto = new QPushButton(u"Réglement auto."_s, cadre);
-    m_reglementAuto->setObjectName(u"reglementAuto"_s);
-    connect(m_reglementAuto, &QPushButton::clicked, this, &DevisWindow::reglementAuto);
-    pile->addWidget(m_reglementAuto, 0, Qt::AlignRight);
     return cadre;
 }
 
@@ -1062,6 +1107,8 @@ QWidget *DevisWindow::construireOnglets(QWidget *parent)
     ligneInfos->addWidget(m_texteInfos, 1);
     ligneInfos->addWidget(m_lienDocument);
     pile->addLayout(ligneInfos);
+    if (!m_saisie->estAchat())
+        pile->addWidget(ligneErreur(cadre));
     return cadre;
 }
 
@@ -1079,7 +1126,8 @@ QWidget *DevisWindow::construireDetailReglements(QWidget *parent)
     libelle->setStyleSheet(u"font-weight: 600;"_s);
     titre->addWidget(libelle);
     titre->addStretch();
-    m_reglement = new QPushButton(u"+"_s, cadre);
+    m_reglement = new QPushButton(cadre);
+    m_reglement->setIcon(Icones::icone(u"plus"_s));
     m_reglement->setObjectName(u"nouveauReglement"_s);
     m_reglement->setToolTip(u"Nouveau règlement"_s);
     m_reglement->setFlat(true);
@@ -1357,7 +1405,7 @@ void DevisWindow::actualiser()
     const bool modifie = s.estModifie();
     setWindowTitle(titreDocument() + (modifie ? u" — Modifié"_s : QString()));
     m_erreur->setText(s.erreur().value_or(QString()));
-    m_erreur->setVisible(s.erreur().has_value() && s.reponseCourante().has_value());
+    m_erreur->setVisible(s.erreur().has_value());
     m_barre->definirEtat(modifie, s.enregistrement());
     const auto voisins = s.documentsVoisins();
     BarreOutilsFiche::Deplacements d;
@@ -1377,6 +1425,12 @@ void DevisWindow::actualiser()
     const EnteteDevis &e = s.entete();
     const bool lecture = s.enregistrement();
     const auto r = s.reponseCourante();
+    // A document without a client (a new one) opens with the cursor in its client field.
+    if (s.reponse() && !m_focusClientDonne && m_client) {
+        m_focusClientDonne = true;
+        if (e.idClient <= 0)
+            QTimer::singleShot(0, m_client, [c = m_client] { c->setFocus(Qt::OtherFocusReason); });
+    }
     if (m_client) {
         m_client->setNomCourant(nomClient());
         if (!m_client->hasFocus())
@@ -1426,6 +1480,8 @@ void DevisWindow::actualiser()
             moi->m_saisie->effacerAlerteClient();
         }(moi, q);
     }
+    if (m_geodis)
+        m_geodis->suivi().definirDocument(s.societe(), ligneDoc ? ligneDoc->id() : 0);
     if (m_placePiece) {
         const QString cle = QString::number(s.societe()) + u'-' +
                             QString::number(ligneDoc ? ligneDoc->id() : 0);
@@ -1610,10 +1666,6 @@ void DevisWindow::actualiser()
             }
         }
     }
-    if (m_echeanceCalculee && montants) {
-        const auto d = ChampsEntete::dateColonne(*montants, u"Echéance"_s);
-        m_echeanceCalculee->setText(d ? ChampsEntete::texteDate(*d) : QString());
-    }
     if (m_reglementAuto) {
         m_reglementAuto->setVisible(s.reglementAutoOffert());
         m_reglementAuto->setEnabled(!s.enregistrement() && !s.brouillonNonValide() &&
@@ -1628,10 +1680,9 @@ void DevisWindow::actualiser()
         for (const LigneBrute &l : r ? r->reglements : QList<LigneBrute>())
             rangees.append(ListesBas::reglement(l, monnaie));
         remplirListe(m_reglements, rangees, 2);
-        const auto montantsSolde = s.calcule() ? s.calcule() : s.ligneDocument();
-        m_soldeReglements->setText(
-            monnaie.texte(montantsSolde ? montantsSolde->nombre(u"Solde"_s) : 0));
     }
+    if (m_soldeReglements)
+        m_soldeReglements->setText(montants ? monnaie.texte(montants->nombre(u"Solde"_s)) : monnaie.texte(0));
     if (m_echeancier) {
         QList<QStringList> rangees;
         for (const LigneBrute &l : r ? r->echeancier : QList<LigneBrute>())

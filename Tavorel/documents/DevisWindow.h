@@ -27,6 +27,7 @@ class QTableWidget;
 class QToolButton;
 class QVBoxLayout;
 class RepertoireViewModel;
+class TransportGeodis;
 class ZoneTexte;
 
 // The window of one sales or purchase document: title and toolbar, the sales or the purchase
@@ -99,6 +100,7 @@ private:
     QWidget *construireEnteteAchat();
     QWidget *construireBas();
     QWidget *construireConditionsAchat(QWidget *parent);
+    QLabel *ligneErreur(QWidget *parent);
     QWidget *construireTotauxAchat(QWidget *parent);
     QWidget *construireTotauxVente(QWidget *parent);
     QHBoxLayout *construireCasesAchat(QWidget *parent);
@@ -146,8 +148,10 @@ private:
     QLabel *m_formation = nullptr;
     QWidget *m_ligneFormation = nullptr;
     QLabel *m_bloquee = nullptr;
+    TransportGeodis *m_geodis = nullptr;
     QWidget *m_ligneBloquee = nullptr;
     bool m_alerteClientOuverte = false;
+    bool m_focusClientDonne = false;
     QLineEdit *m_date = nullptr;
     QLabel *m_numero = nullptr;
     QCheckBox *m_numeroter = nullptr;
@@ -196,7 +200,6 @@ private:
     QLabel *m_totalTTC = nullptr;
     QLabel *m_solde = nullptr;
     QLabel *m_badge = nullptr;
-    QLabel *m_echeanceCalculee = nullptr;
     QLabel *m_tvaAchat = nullptr;
     QLabel *m_ttcAchat = nullptr;
     QLabel *m_retenues = nullptr;

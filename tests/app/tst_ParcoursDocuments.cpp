@@ -9,6 +9,7 @@
 #include <QApplication>
 #include "documents/DevisFenetreStore.h"
 #include "documents/DevisWindow.h"
+#include "documents/TransportGeodis.h"
 #include "infos/EncadreInfos.h"
 #include "gestion/GestionView.h"
 #include "gestion/OngletsGestion.h"
@@ -29,6 +30,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPushButton>
 
 #include <memory>
 
@@ -36,8 +38,8 @@ using essai::entrerDansLaGestion;
 using namespace Qt::StringLiterals;
 
 // A user's walk through the documents: a new invoice from its tab, its client and delay, saved
-// with Ctrl+S; numbered on reopening; a purchase numbered by its type; an untouched draft given
-// back.
+// with Ctrl+S; numbered on reopening; a purchase numbered by its type; an order's shipment rated
+// and its cost applied; an untouched draft given back.
 class tst_ParcoursDocuments : public QObject
 {
     Q_OBJECT
@@ -145,11 +147,12 @@ private Q_SLOTS:
         const qint64 id = w->saisie().idDocument();
         QVERIFY(id >= 1000);
 
-        // The client, then the delay: the due date follows.
+        // The client, then the delay: the due date follows. The new document opens with the
+        // cursor in its client field.
         auto *client = w->findChild<ChoixClient *>(u"client"_s);
+        QTRY_COMPARE(w->focusWidget(), client);
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
-        client->setFocus();
         QTest::keyClicks(client, u"Boulang"_s);
         QTRY_VERIFY(client->ouvert());
         QTest::keyClick(client, Qt::Key_Return);
@@ -163,8 +166,8 @@ private Q_SLOTS:
         essai::repondre(u"Non"_s);
         QTRY_VERIFY(!essai::boiteOuverte());
         const QString attendue =
-            QDate::fromString(w->saisie().entete().date, u"dd/MM/yyyy"_s).addDays(30).toString(u"dd/MM/yyyy"_s);
-        QTRY_COMPARE_WITH_TIMEOUT(w->findChild<QLabel *>(u"echeanceCalculee"_s)->text(), attendue, 5000);
+            QDate::fromString(w->saisie().entete().date, u"dd/MM/yyyy"_s).addDays(30).toString(u"dd/MM/yy"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(w->findChild<QLabel *>(u"echeanceEntete"_s)->text(), attendue, 5000);
         QVERIFY(w->windowTitle().endsWith(u" — Modifié"_s));
         QVERIFY(!essai::capturer(w, u"parcours-nouvelle-facture"_s).isEmpty());
 
@@ -224,6 +227,46 @@ private Q_SLOTS:
             if (q.point == u"tl/bloc/app|numero"_s && q.champ(u"table"_s) == u"Achats"_s)
                 ++numerotations;
         QCOMPARE(numerotations, 1);
+    }
+
+    // An order shipped with Geodis from its window: the carrier and its product picked, the
+    // rate asked and confirmed, the cost written into the document, which reloads each time.
+    void commandeTransport()
+    {
+        FenetreDevis valeur;
+        valeur.id = 711;
+        valeur.table = u"Commandes"_s;
+        QPointer<DevisWindow> w = qobject_cast<DevisWindow *>(RegistreFenetres::shared().ouvrir(valeur));
+        QVERIFY(w);
+        QTRY_VERIFY_WITH_TIMEOUT(w->saisie().reponse().has_value(), 10000);
+        auto *panneau = w->findChild<TransportGeodis *>();
+        QVERIFY(panneau);
+        auto *port = panneau->findChild<QComboBox *>(u"transporteur"_s);
+        QTRY_VERIFY(port->isVisible());
+        QCOMPARE(port->currentText(), u"Aucun"_s);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        banc.serveur.effacerJournal();
+        choisirDansLaListe(port, u"Geodis"_s);
+        QTRY_COMPARE(banc.nombre(u"tl/bloc/app|document-vente"_s), 1);
+        auto *produit = panneau->findChild<QComboBox *>(u"produit"_s);
+        QTRY_VERIFY(produit->isVisible());
+        choisirDansLaListe(produit, u"Messagerie"_s);
+        QTRY_COMPARE(banc.nombre(u"tl/bloc/app|document-vente"_s), 2);
+        QTest::mouseClick(panneau->findChild<QPushButton *>(u"Calculer"_s), Qt::LeftButton);
+        QTRY_VERIFY(essai::boiteOuverte());
+        QCOMPARE(essai::boiteOuverte()->text(), u"Calculer le tarif Geodis ?"_s);
+        QVERIFY(essai::boiteOuverte()->informativeText().contains(u"Produit : Messagerie"_s));
+        essai::repondre(u"Calculer"_s);
+        QTRY_COMPARE(panneau->findChild<QLabel *>(u"cout"_s)->text(), u"12,50 €"_s);
+        QTRY_COMPARE(banc.nombre(u"tl/bloc/app|document-vente"_s), 3);
+        auto *appliquer = panneau->findChild<QPushButton *>(u"Appliquer"_s);
+        QTRY_VERIFY(appliquer->isEnabled());
+        QTest::mouseClick(appliquer, Qt::LeftButton);
+        QTRY_COMPARE(banc.nombre(u"tl/bloc/app|document-vente"_s), 4);
+        QCOMPARE(banc.requetes(u"tl/bloc/app|geodis"_s).last().champ(u"action"_s), u"appliquer"_s);
+        QVERIFY(!w->saisie().estModifie());
+        QVERIFY(!essai::capturer(w, u"parcours-commande-transport"_s).isEmpty());
     }
 
     // An untouched new draft closed is given back to the server.

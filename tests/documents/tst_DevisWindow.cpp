@@ -5,6 +5,7 @@
 #include "documents/ChangementNumeroView.h"
 #include "documents/DevisFenetreStore.h"
 #include "documents/DevisWindow.h"
+#include "documents/TransportGeodis.h"
 #include "commun/BoutonAvecHover.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "repertoire/ChoixClient.h"
@@ -151,8 +152,26 @@ private Q_SLOTS:
             QCOMPARE(w->findChild<QCheckBox *>(u"archive"_s)->text(),
                      table == u"Devis"_s ? u"Archivé"_s : u"Archivée"_s);
         }
-        if (table == u"Factures"_s)
+        if (table == u"Factures"_s) {
             QCOMPARE(w->findChild<QComboBox *>(u"delai"_s)->currentText(), u"30 jours"_s);
+            // The due date shows once, in the header.
+            const QString echeance = w->findChild<QLabel *>(u"echeanceEntete"_s)->text();
+            QVERIFY(!echeance.isEmpty());
+            int fois = 0;
+            for (auto *l : w->findChildren<QLabel *>())
+                fois += l->text().contains(echeance) ? 1 : 0;
+            QCOMPARE(fois, 1);
+        }
+        // Quotes and orders carry their carrier panel beside the header, read from the server.
+        const bool transport = table == u"Devis"_s || table == u"Commandes"_s;
+        QCOMPARE(w->findChild<TransportGeodis *>() != nullptr, transport);
+        if (transport) {
+            QTRY_VERIFY(w->findChild<TransportGeodis *>()->isVisible());
+            const auto q = banc.requetes(u"tl/bloc/app|geodis"_s);
+            QCOMPARE(q.size(), 1);
+            QCOMPARE(q.first().champ(u"table"_s), table);
+            QCOMPARE(q.first().champ(u"id"_s), QString::number(id));
+        }
         attendreMiseEnPage(w);
         QVERIFY(!essai::capturer(w, u"devis-"_s + table).isEmpty());
         // Typing makes the title say it.
@@ -424,6 +443,84 @@ private Q_SLOTS:
             origines.append(b->text());
         QCOMPARE(origines, (QStringList{u"Devis fournisseur d'origine DF-1"_s,
                                         u"Commande d'origine "_s}));
+        w->saisie().fermer(false);
+        QTRY_VERIFY(!w);
+    }
+
+    // A purchase's payments list under its terms, its automatic payment at their head: offered
+    // for a type 8 with something left to pay, asking its method and bank first; a refusal
+    // shows in red under the list.
+    void reglementsAchat_data()
+    {
+        QTest::addColumn<qint64>("type");
+        QTest::addColumn<QJsonArray>("reglements");
+        QTest::addColumn<bool>("offert");
+
+        const QJsonArray un{QJsonObject{{u"Date"_s, u"2026-12-15"_s}, {u"Mode"_s, u"Virement"_s},
+                                        {u"Montant"_s, 20}}};
+        QTest::newRow("type 8 avec un règlement") << qint64(8) << un << true;
+        QTest::newRow("type 8 sans règlement") << qint64(8) << QJsonArray() << true;
+        QTest::newRow("autre type") << qint64(1) << un << false;
+    }
+
+    void reglementsAchat()
+    {
+        QFETCH(qint64, type);
+        QFETCH(QJsonArray, reglements);
+        QFETCH(bool, offert);
+        modifierFiche(u"Achats"_s, 741, {{u"Type"_s, type}}, {{u"reglements"_s, reglements}});
+        QPointer<DevisWindow> w = ouvrir(existante(741, u"Achats"_s));
+        QTRY_VERIFY(w->saisie().reponse().has_value());
+        auto *liste = w->findChild<QTableWidget *>(u"reglements"_s);
+        auto *bouton = w->findChild<QPushButton *>(u"reglementAuto"_s);
+        QCOMPARE(liste->size(), QSize(360, 96));
+        QCOMPARE(liste->rowCount(), int(reglements.size()));
+        QCOMPARE(w->findChild<QLabel *>(u"reglements-vide"_s)->isVisible(), reglements.isEmpty());
+        if (!reglements.isEmpty()) {
+            QCOMPARE(liste->item(0, 1)->text(), u"Virement"_s);
+            QCOMPARE(liste->item(0, 2)->text(), u"20,00 €"_s);
+        }
+        // The button heads the list, under the terms, in the footer's left column.
+        QCOMPARE(bouton->parentWidget(), liste->parentWidget());
+        QVERIFY(liste->parentWidget()->isAncestorOf(w->findChild<QComboBox *>(u"banque"_s)));
+        QVERIFY(!w->findChild<QWidget *>(u"totauxAchat"_s)->isAncestorOf(bouton));
+        QVERIFY(bouton->mapTo(w, QPoint()).y() < liste->mapTo(w, QPoint()).y());
+        QCOMPARE(bouton->isVisible(), offert);
+        if (!offert) {
+            w->saisie().fermer(false);
+            QTRY_VERIFY(!w);
+            return;
+        }
+        attendreMiseEnPage(w);
+        QVERIFY(!essai::capturer(w, u"devis-reglements-achat"_s).isEmpty());
+        // The last account is proposed; none chosen: asked for, nothing sent.
+        QCOMPARE(w->findChild<QComboBox *>(u"banque"_s)->currentText(), u"Caisse d'épargne"_s);
+        w->saisie().changerBanque(QString());
+        bouton->click();
+        QTRY_VERIFY(essai::boiteOuverte());
+        QVERIFY(essai::boiteOuverte()->informativeText().contains(u"Sélectionnez une banque"_s));
+        essai::repondre(u"OK"_s);
+        QTRY_VERIFY(!essai::boiteOuverte());
+        QCOMPARE(banc.nombre(u"tl/bloc/app|reglement-achat"_s), 0);
+        w->saisie().changerBanque(u"512000"_s);
+        Panne refus;
+        refus.point = u"tl/bloc/app|reglement-achat"_s;
+        refus.erreur = u"Compte bancaire clos."_s;
+        banc.serveur.panne(refus);
+        bouton->click();
+        auto *erreur = w->findChild<QLabel *>(u"erreur"_s);
+        QTRY_VERIFY(erreur->isVisible());
+        QCOMPARE(erreur->text(), u"Compte bancaire clos."_s);
+        QCOMPARE(erreur->parentWidget(), liste->parentWidget());
+        // Paid: the account sent, the purchase reloaded.
+        banc.serveur.effacerJournal();
+        bouton->click();
+        QTRY_COMPARE(banc.nombre(u"tl/bloc/app|document-vente"_s), 1);
+        const auto q = banc.requetes(u"tl/bloc/app|reglement-achat"_s);
+        QCOMPARE(q.size(), 1);
+        QCOMPARE(q.first().champ(u"id"_s), u"741"_s);
+        QCOMPARE(q.first().champ(u"compte"_s), u"512000"_s);
+        QTRY_VERIFY(!erreur->isVisible());
         w->saisie().fermer(false);
         QTRY_VERIFY(!w);
     }

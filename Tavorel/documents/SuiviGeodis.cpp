@@ -1,0 +1,176 @@
+#include "documents/SuiviGeodis.h"
+
+#include "commun/Alerte.h"
+#include "infos/InfosService.h"
+
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+SuiviGeodis::SuiviGeodis(QString table, Environnement environnement, QObject *parent)
+    : QObject(parent), m_table(std::move(table)), m_env(std::move(environnement))
+{
+}
+
+bool SuiviGeodis::aDuContenu() const
+{
+    return m_etat.choixTransporteurs().size() > 1 || m_etat.estGeodis() || m_message.has_value();
+}
+
+void SuiviGeodis::definirEnCours(bool valeur)
+{
+    m_enCours = valeur;
+    Q_EMIT change();
+}
+
+void SuiviGeodis::definirDocument(qint64 societe, qint64 commande)
+{
+    m_societe = societe;
+    if (m_charge && commande == m_commande)
+        return;
+    m_charge = true;
+    m_commande = commande;
+    envoyer(u"etat"_s, QString());
+}
+
+QCoro::Task<> SuiviGeodis::envoyer(QString action, QString valeur)
+{
+    if (m_societe <= 0 || m_commande <= 0)
+        co_return;
+    QPointer<SuiviGeodis> moi(this);
+    definirEnCours(true);
+    std::optional<GeodisEtat> reponse;
+    std::exception_ptr echec;
+    try {
+        QCoro::Task<GeodisEtat> appel =
+            GeodisService::executer(action, valeur, m_societe, m_table, m_commande);
+        reponse = co_await std::move(appel);
+    } catch (...) {
+        echec = std::current_exception();
+    }
+    if (!moi)
+        co_return;
+    if (reponse) {
+        m_etat = *reponse;
+        m_message = reponse->erreur.isEmpty() ? std::nullopt : std::optional(reponse->erreur);
+    } else {
+        m_message = Alerte::messageEchec(echec);
+    }
+    definirEnCours(false);
+}
+
+QCoro::Task<> SuiviGeodis::modifier(QString action, QString valeur)
+{
+    QPointer<SuiviGeodis> moi(this);
+    QCoro::Task<> envoi = envoyer(action, valeur);
+    co_await std::move(envoi);
+    if (moi && action != u"etat"_s && m_env.apresModification) {
+        QCoro::Task<> rechargement = m_env.apresModification();
+        co_await std::move(rechargement);
+    }
+}
+
+QCoro::Task<> SuiviGeodis::confirmer(QString action)
+{
+    if (m_societe <= 0 || m_commande <= 0)
+        co_return;
+    QPointer<SuiviGeodis> moi(this);
+    definirEnCours(true);
+    std::optional<GeodisEtat> verification;
+    try {
+        const QString verifier = u"verifier"_s;
+        QCoro::Task<GeodisEtat> appel =
+            GeodisService::executer(verifier, QString(), m_societe, m_table, m_commande);
+        verification = co_await std::move(appel);
+    } catch (...) {
+        // A failed check still asks: the confirmation then has nothing to show.
+    }
+    if (!moi)
+        co_return;
+    definirEnCours(false);
+    if (verification && !verification->erreur.isEmpty()) {
+        m_message = verification->erreur;
+        Q_EMIT change();
+        co_return;
+    }
+    const bool valider = action == u"valider"_s;
+    const QString message = valider ? u"Valider l'envoi Geodis ?"_s : u"Calculer le tarif Geodis ?"_s;
+    const QString info = u"Veuillez vérifier les informations suivantes :\n\n"_s +
+                         (verification ? verification->infos : QString());
+    const QString bouton = valider ? u"Valider"_s : u"Calculer"_s;
+    bool confirme = false;
+    if (m_env.confirmer) {
+        QCoro::Task<bool> question = m_env.confirmer(message, info, bouton);
+        confirme = co_await std::move(question);
+    }
+    if (!moi || !confirme)
+        co_return;
+    QCoro::Task<> envoi = envoyer(action, QString());
+    co_await std::move(envoi);
+    if (moi && m_env.apresModification) {
+        QCoro::Task<> rechargement = m_env.apresModification();
+        co_await std::move(rechargement);
+    }
+}
+
+QCoro::Task<> SuiviGeodis::supprimer()
+{
+    QPointer<SuiviGeodis> moi(this);
+    const QString message = u"Supprimer la demande d'envoi ?"_s;
+    const QString bouton = u"Supprimer"_s;
+    const QString action = u"supprimer"_s;
+    bool confirme = false;
+    if (m_env.confirmer) {
+        QCoro::Task<bool> question = m_env.confirmer(message, QString(), bouton);
+        confirme = co_await std::move(question);
+    }
+    if (moi && confirme) {
+        QCoro::Task<> modification = modifier(action, QString());
+        co_await std::move(modification);
+    }
+}
+
+QCoro::Task<> SuiviGeodis::validerNoColis(QString saisi)
+{
+    const QString numero = saisi.trimmed();
+    if (numero == m_etat.noColis)
+        co_return;
+    QPointer<SuiviGeodis> moi(this);
+    const Formulaire valeurs{{u"I-N° de colis"_s, numero}};
+    try {
+        QCoro::Task<> appel =
+            InfosService::shared().enregistrer(m_societe, m_table, m_commande, valeurs);
+        co_await std::move(appel);
+    } catch (...) {
+        if (moi) {
+            m_message = Alerte::messageEchec(std::current_exception());
+            Q_EMIT change();
+        }
+        co_return;
+    }
+    if (moi) {
+        const QString etat = u"etat"_s;
+        QCoro::Task<> lecture = envoyer(etat, QString());
+        co_await std::move(lecture);
+    }
+}
+
+QCoro::Task<> SuiviGeodis::ouvrirEtiquette()
+{
+    QPointer<SuiviGeodis> moi(this);
+    definirEnCours(true);
+    std::exception_ptr echec;
+    try {
+        QCoro::Task<QByteArray> appel = GeodisService::etiquette(m_societe, m_commande);
+        const QByteArray pdf = co_await std::move(appel);
+        if (moi && m_env.ouvrirPDF)
+            m_env.ouvrirPDF(pdf, u"Commandes"_s, u"Etiquette-"_s + m_etat.noColis);
+    } catch (...) {
+        echec = std::current_exception();
+    }
+    if (!moi)
+        co_return;
+    if (echec)
+        m_message = Alerte::messageEchec(echec);
+    definirEnCours(false);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "documents/GeodisService.h"
+
+#include <QCoroTask>
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+// The shipment of one quote or order, without widgets: the server's last accepted state, the
+// request running, the message in red, and every action of the carrier panel. Main thread.
+class SuiviGeodis : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Environnement
+    {
+        // A confirmation: message, informative text, the confirming button (then "Annuler").
+        std::function<QCoro::Task<bool>(QString message, QString info, QString bouton)> confirmer;
+        // Where the label goes: written and opened in the PDF viewer.
+        std::function<void(QByteArray pdf, QString dossier, QString nom)> ouvrirPDF;
+        // Run after a change of the shipment: the window reloads the document.
+        std::function<QCoro::Task<>()> apresModification;
+    };
+
+    SuiviGeodis(QString table, Environnement environnement, QObject *parent = nullptr);
+
+    const QString &table() const { return m_table; }
+    bool estCommande() const { return m_table == QLatin1String("Commandes"); }
+    qint64 commande() const { return m_commande; }
+    const GeodisEtat &etat() const { return m_etat; }
+    bool enCours() const { return m_enCours; }
+    const std::optional<QString> &message() const { return m_message; }
+    // Something to show: a choice of carrier, Geodis's controls or a message.
+    bool aDuContenu() const;
+
+    // The document shown; its shipment is read whenever its id changes (nothing without one).
+    void definirDocument(qint64 societe, qint64 commande);
+
+    // One request: its reply installed (its `erreur` as the message), or its failure shown.
+    QCoro::Task<> envoyer(QString action, QString valeur);
+    // A request that changes the shipment, then the document reloaded, whatever it gave.
+    QCoro::Task<> modifier(QString action, QString valeur);
+    // "calculer" or "valider": the server's check, a confirmation showing what it says, then
+    // the request and the reload. A check that finds a problem shows it and asks nothing.
+    QCoro::Task<> confirmer(QString action);
+    // The deletion of the shipment request, once confirmed.
+    QCoro::Task<> supprimer();
+    // Another carrier's parcel number as typed: saved in the document's fields when it differs
+    // from the server's, then the shipment read again.
+    QCoro::Task<> validerNoColis(QString saisi);
+    // The label of the shipment, opened in the PDF viewer.
+    QCoro::Task<> ouvrirEtiquette();
+
+Q_SIGNALS:
+    void change();
+
+private:
+    void definirEnCours(bool valeur);
+
+    QString m_table;
+    Environnement m_env;
+    qint64 m_societe = 0;
+    qint64 m_commande = 0;
+    bool m_charge = false;
+    GeodisEtat m_etat = GeodisEtat::initial();
+    bool m_enCours = false;
+    std::optional<QString> m_message;
+};
