@@ -14,7 +14,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -64,7 +64,7 @@ void BM_ModeleSousListe(benchmark::State &state)
             {"Montant TTC", 120.5 + i}, {"Solde", i % 3 ? 0.0 : 12.5}}));
     for (auto _ : state) {
         SousListeView vue(0, 1, QStringLiteral("factures"), QStringLiteral("Factures"), r);
-        benchmark::DoNotOptimize(vue.table()->rowCount());
+        benchmark::DoNotOptimize(vue.table()->model()->rowCount());
     }
 }
 BENCHMARK(BM_ModeleSousListe)->Unit(benchmark::kMillisecond);

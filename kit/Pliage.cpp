@@ -33,4 +33,17 @@ qsizetype caracteres(const QString &texte)
     return n;
 }
 
+qsizetype apresCaracteres(const QString &texte, qsizetype n)
+{
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, texte);
+    qsizetype position = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const qsizetype suivante = graphemes.toNextBoundary();
+        if (suivante < 0)
+            break;
+        position = suivante;
+    }
+    return position;
+}
+
 } // namespace Pliage

@@ -14,5 +14,8 @@ bool contient(const QString &texte, const QString &motif);
 
 // Number of user-perceived characters (a letter and its accents, an emoji, count as one).
 qsizetype caracteres(const QString &texte);
+// The position, in UTF-16 units, just after the first `n` user-perceived characters of `texte`
+// (its size when it has fewer; 0 for n <= 0).
+qsizetype apresCaracteres(const QString &texte, qsizetype n);
 
 } // namespace Pliage

@@ -2,6 +2,7 @@
 
 #include "Coordonnees.h"
 #include "Normalisation.h"
+#include "Pliage.h"
 
 #include <algorithm>
 
@@ -64,12 +65,16 @@ void FicheEdition::charger(const Contact &c, const std::optional<FicheDetail> &d
         prenom = !c.prenom.isEmpty() ? c.prenom
                  : morceaux.size() >= 2 ? morceaux.last()
                                         : QString();
-        if (!c.nomDeFamille.isEmpty())
+        if (!c.nomDeFamille.isEmpty()) {
             nom = c.nomDeFamille;
-        else if (!prenom.isEmpty())
-            nom = trimEspacesTabs(c.nom.left(std::max<qsizetype>(0, c.nom.size() - prenom.size())));
-        else
+        } else if (!prenom.isEmpty()) {
+            // As many characters off the end as the first name has, as the reader counts them.
+            const qsizetype garder =
+                std::max<qsizetype>(0, Pliage::caracteres(c.nom) - Pliage::caracteres(prenom));
+            nom = trimEspacesTabs(c.nom.left(Pliage::apresCaracteres(c.nom, garder)));
+        } else {
             nom = c.nom;
+        }
     }
     adresse = c.adresse;
     codePostal = c.codePostal;

@@ -27,6 +27,7 @@
 #include "APIError.h"
 #include "BrouillonService.h"
 #include "Horodatage.h"
+#include "Pliage.h"
 #include "PopupService.h"
 #include "TacheDetachee.h"
 #include "TextesCellules.h"
@@ -829,7 +830,8 @@ QCoro::Task<> FicheWindow::imprimer(std::optional<QString> choix, bool imprimer,
         signalerNonDisponible(imprimer ? u"impression"_s : u"aperçu"_s, *choix);
         co_return;
     }
-    const QString modele = choix->mid(QStringLiteral("📄 ").size());
+    // The choice without its first two characters: the symbol and the blank.
+    const QString modele = choix->mid(Pliage::apresCaracteres(*choix, 2));
     const std::optional<Contact> c = contactAffiche();
     const QString code = c ? c->code : QString();
     const QString nom = ImpressionService::nomPDF(tableRepertoire, code, c ? c->nom : u"fiche"_s);

@@ -3,18 +3,26 @@
 #include "commun/CadreArrondi.h"
 #include "commun/FenetresValeurs.h"
 #include "commun/Icones.h"
+#include "commun/MenuChevron.h"
 #include "commun/RegistreFenetres.h"
 #include "fiche/FicheEdition.h"
+#include "gestion/BoutonAere.h"
 #include "gestion/ZoneTexte.h"
 #include "infos/BoutonsListe.h"
 #include "infos/EncadreInfos.h"
 #include "infos/InfosEdition.h"
+#include "listes/ListeService.h"
 #include "listes/Suppression.h"
 #include "repertoire/MotDePasseClientView.h"
 #include "repertoire/PhotoRepertoireView.h"
 #include "repertoire/RepertoireViewModel.h"
+#include "session/AuthViewModel.h"
+#include "session/GestionState.h"
 
+#include "AppelAction.h"
+#include "CacheStore.h"
 #include "Horodatage.h"
+#include "OrdreNaturel.h"
 #include "TextesCellules.h"
 #include "TacheDetachee.h"
 
@@ -22,9 +30,13 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QGridLayout>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QShortcut>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -82,6 +94,37 @@ QLabel *PageFiche::etiquette(const QString &texte, int largeur, QWidget *parent)
     return l;
 }
 
+QWidget *PageFiche::ligneLecture(const QString &texte, const QString &valeur, int largeurEtiquette,
+                                 int largeurValeur, QWidget *parent)
+{
+    auto *ligne = new QWidget(parent);
+    auto *h = new QHBoxLayout(ligne);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(6);
+    h->addWidget(etiquette(texte, largeurEtiquette, ligne));
+    auto *boite = new QLabel(valeur.isEmpty() ? u" "_s : valeur, ligne);
+    boite->setObjectName(u"valeurLecture"_s);
+    boite->setTextFormat(Qt::PlainText);
+    boite->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    boite->setStyleSheet(u"QLabel#valeurLecture { background: palette(base); border: 1px solid palette(mid);"
+                         " border-radius: 4px; padding: 3px 6px; }"_s);
+    if (largeurValeur > 0)
+        boite->setFixedWidth(largeurValeur);
+    h->addWidget(boite, largeurValeur > 0 ? 0 : 1);
+    if (largeurValeur > 0)
+        h->addStretch();
+    return ligne;
+}
+
+std::optional<Contact> PageFiche::societeRattachee() const
+{
+    if (m_e.contact.idSociete > 0 && m_e.repertoire && m_e.repertoire->snapshot())
+        for (const Contact &c : m_e.repertoire->snapshot()->contacts)
+            if (c.id == m_e.contact.idSociete)
+                return c;
+    return std::nullopt;
+}
+
 PageFiche::PageFiche(Entrees entrees, QWidget *parent)
     : QWidget(parent), m_e(std::move(entrees)), m_edition(m_e.edition)
 {
@@ -126,11 +169,10 @@ PageFiche::PageFiche(Entrees entrees, QWidget *parent)
     m_photo = new PhotoRepertoireView(societe, m_e.contact.id, m_e.photo,
                                       m_e.contact.estUneSociete ? u"Logo"_s : u"Photo"_s,
                                       m_e.recharger, this);
-    droite->addWidget(m_photo);
     droite->addWidget(titreSection(u"Type de contact"_s, this));
     m_typesHote = new QWidget;
     auto *typesCadre = new CadreArrondi(m_typesHote, 6, this);
-    typesCadre->setMinimumHeight(80);
+    typesCadre->setMinimumHeight(240);
     droite->addWidget(typesCadre);
     construireTypes();
 
@@ -144,8 +186,11 @@ PageFiche::PageFiche(Entrees entrees, QWidget *parent)
     m_rattaches = new QListWidget;
     m_rattaches->setObjectName(u"contactsRattaches"_s);
     m_rattaches->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_rattaches->setAlternatingRowColors(true);
-    droite->addWidget(new CadreArrondi(m_rattaches, 6, this), 1);
+    auto *cadreRattaches = new CadreArrondi(m_rattaches, 6, this);
+    cadreRattaches->setFixedHeight(130);
+    droite->addWidget(cadreRattaches);
+    droite->addWidget(m_photo);
+    droite->addStretch(1);
     boutons->ajouter = [id = m_e.contact.id] {
         RegistreFenetres::shared().ouvrir(FenetreNouvelleFicheRepertoire{QUuid::createUuid(), id});
     };
@@ -158,9 +203,40 @@ PageFiche::PageFiche(Entrees entrees, QWidget *parent)
     boutons->definirPossibles(true, false);
     connect(m_rattaches, &QListWidget::itemSelectionChanged, boutons,
             [this, boutons] { boutons->definirPossibles(true, !m_rattaches->selectedItems().isEmpty()); });
-    connect(m_rattaches, &QListWidget::itemDoubleClicked, this, [](QListWidgetItem *item) {
-        RegistreFenetres::shared().ouvrir(FenetreFiche{item->data(Qt::UserRole).toLongLong()});
+    // A double click opens every selected contact.
+    connect(m_rattaches, &QListWidget::itemDoubleClicked, this, [this] {
+        for (QListWidgetItem *item : m_rattaches->selectedItems())
+            RegistreFenetres::shared().ouvrir(FenetreFiche{item->data(Qt::UserRole).toLongLong()});
     });
+    m_rattaches->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_rattaches, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        QListWidgetItem *clique = m_rattaches->itemAt(p);
+        if (!clique)
+            return;
+        // The selection when the clicked row belongs to it, else the clicked row.
+        QSet<qint64> ids;
+        const QList<QListWidgetItem *> cibles =
+            clique->isSelected() ? m_rattaches->selectedItems() : QList<QListWidgetItem *>{clique};
+        for (QListWidgetItem *item : cibles)
+            ids.insert(item->data(Qt::UserRole).toLongLong());
+        QMenu menu;
+        if (ids.size() == 1)
+            menu.addAction(u"Ouvrir la fiche"_s, this,
+                           [id = *ids.cbegin()] { RegistreFenetres::shared().ouvrir(FenetreFiche{id}); });
+        menu.addAction(u"Mettre à la corbeille…"_s, this, [this, ids] { lancerDetache(mettreALaCorbeille(ids)); });
+        menu.exec(m_rattaches->viewport()->mapToGlobal(p));
+    });
+    auto *supprimer = new QShortcut(QKeySequence::Delete, m_rattaches, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(supprimer, &QShortcut::activated, this, [this] {
+        QSet<qint64> ids;
+        for (QListWidgetItem *item : m_rattaches->selectedItems())
+            ids.insert(item->data(Qt::UserRole).toLongLong());
+        lancerDetache(mettreALaCorbeille(ids));
+    });
+    m_aucunRattache = new QLabel(u"Aucun contact rattaché"_s, m_rattaches->viewport());
+    m_aucunRattache->setForegroundRole(QPalette::PlaceholderText);
+    m_aucunRattache->setAlignment(Qt::AlignCenter);
+    m_aucunRattache->setAttribute(Qt::WA_TransparentForMouseEvents);
     construireRattaches();
     auto *cadreDroit = new QWidget(this);
     cadreDroit->setLayout(droite);
@@ -173,8 +249,86 @@ PageFiche::PageFiche(Entrees entrees, QWidget *parent)
         connect(m_e.repertoire, &RepertoireViewModel::snapshotChange, this, [this] {
             construireRattaches();
             construireTypes();
+            // Another company: its own titles and legal forms.
+            if (m_e.repertoire->societeId() != m_societeGenres)
+                lancerDetache(chargerGenres());
         });
     rafraichir();
+    lancerDetache(chargerGenres());
+}
+
+std::optional<QList<QStringList>> PageFiche::lireGenres(const QJsonValue &reponse)
+{
+    if (!reponse.isObject())
+        return std::nullopt;
+    const QJsonObject o = reponse.toObject();
+    const QJsonValue sections = o.value(u"sections");
+    const QJsonValue valeurs = o.value(u"valeurs");
+    // A key present with another shape makes the whole reply unreadable.
+    std::optional<QList<QStringList>> listes;
+    if (!sections.isUndefined() && !sections.isNull()) {
+        if (!sections.isArray())
+            return std::nullopt;
+        listes.emplace();
+        for (const QJsonValue &section : sections.toArray()) {
+            if (!section.isArray())
+                return std::nullopt;
+            QStringList textes;
+            for (const QJsonValue &t : section.toArray()) {
+                if (!t.isString())
+                    return std::nullopt;
+                textes.append(t.toString());
+            }
+            listes->append(textes);
+        }
+    }
+    QStringList libelles;
+    if (!valeurs.isUndefined() && !valeurs.isNull()) {
+        if (!valeurs.isArray())
+            return std::nullopt;
+        for (const QJsonValue &v : valeurs.toArray()) {
+            const auto valeur = GestionState::ValeurListe::depuisJSON(v);
+            if (!valeur)
+                return std::nullopt;
+            libelles.append(valeur->libelle);
+        }
+    }
+    if (listes)
+        return listes;
+    libelles.removeAll(QString());
+    return libelles.isEmpty() ? QList<QStringList>() : QList<QStringList>{libelles};
+}
+
+QStringList PageFiche::genresDuType(const QList<QStringList> &genres, bool societe)
+{
+    if (genres.size() < 2)
+        return genres.value(0);
+    return genres[societe ? 1 : 0];
+}
+
+QCoro::Task<> PageFiche::chargerGenres()
+{
+    const std::optional<qint64> societe = m_e.repertoire ? m_e.repertoire->societeId() : std::nullopt;
+    m_societeGenres = societe;
+    const TacheCle::Jeton jeton = m_tacheGenres.demarrer();
+    if (!societe)
+        co_return;
+    QPointer<PageFiche> moi(this);
+    Formulaire champs;
+    champs.insert(u"nom"_s, u"Genre"_s);
+    const APIEndpoint point = APIEndpoint::listes();
+    const QString action = u"liste"_s;
+    std::optional<QList<QStringList>> genres;
+    try {
+        QCoro::Task<QJsonValue> appel = appelAction<QJsonValue>(point, *societe, action, champs);
+        genres = lireGenres(co_await std::move(appel));
+    } catch (...) {
+        // The field stays free to type in; the menu keeps what it had.
+    }
+    if (!moi || !jeton || !genres)
+        co_return;
+    moi->m_genres = *genres;
+    moi->rafraichir();
 }
 
 void PageFiche::lierTexte(QLineEdit *c, QString FicheEdition::*membre)
@@ -209,6 +363,8 @@ void PageFiche::rafraichir()
         f();
     m_societe->setChecked(societe);
     m_etiquetteGenre->setText(societe ? u"Forme :"_s : u"Titre :"_s);
+    m_etiquetteStructure->setText(societe ? u"Structure :"_s : u"Société :"_s);
+    m_menuGenre->definirChoix(genresDuType(m_genres, societe));
     m_login->setEnabled(m_edition->chargee);
     m_login->setPlaceholderText(m_edition->loginConnu ? u"Login"_s : u"Saisir un login"_s);
     bool fournisseur = !m_edition->compteAchat.isEmpty();
@@ -216,9 +372,41 @@ void PageFiche::rafraichir()
         if (t.contains(u"fournisseur"_s, Qt::CaseInsensitive))
             fournisseur = true;
     m_ligneCompteAchat->setVisible(fournisseur);
-    if (m_compteAchat->findData(m_edition->compteAchat) < 0)
-        m_compteAchat->addItem(m_edition->compteAchat, m_edition->compteAchat);
+    // The accounts are asked for while their row shows, again for another company.
+    const std::optional<qint64> societeComptes =
+        fournisseur ? std::optional(m_e.repertoire && m_e.repertoire->societeId()
+                                        ? *m_e.repertoire->societeId() : 0)
+                    : std::nullopt;
+    if (societeComptes != m_societeComptes) {
+        m_societeComptes = societeComptes;
+        m_tacheComptes.annuler();
+        if (societeComptes)
+            lancerDetache(chargerComptesAchat());
+    }
+    QList<std::pair<QString, QString>> options{{u"Automatique"_s, QString()}};
+    bool courantListe = m_edition->compteAchat.isEmpty();
+    for (const auto &[numero, libelle] : std::as_const(m_comptesAchat)) {
+        options.append({libelle.isEmpty() ? numero : numero + u' ' + libelle, numero});
+        courantListe = courantListe || numero == m_edition->compteAchat;
+    }
+    if (!courantListe)
+        options.append({m_edition->compteAchat, m_edition->compteAchat});
+    bool pareil = m_compteAchat->count() == options.size();
+    for (int i = 0; pareil && i < options.size(); ++i)
+        pareil = m_compteAchat->itemText(i) == options[i].first &&
+                 m_compteAchat->itemData(i).toString() == options[i].second;
+    if (!pareil) {
+        m_compteAchat->clear();
+        for (const auto &[texte, numero] : options)
+            m_compteAchat->addItem(texte, numero);
+    }
     m_compteAchat->setCurrentIndex(m_compteAchat->findData(m_edition->compteAchat));
+    // A type of the record the list did not offer yet joins it.
+    QStringList offerts;
+    for (QCheckBox *c : std::as_const(m_types))
+        offerts.append(c->text());
+    if (offerts != typesAffiches())
+        construireTypes();
     for (QCheckBox *c : m_types)
         c->setChecked(m_edition->types.contains(c->text()));
 }
@@ -241,7 +429,16 @@ QWidget *PageFiche::blocIdentite()
         if (m_edition)
             m_edition->basculerSociete(coche);
     });
-    auto *ligneGenre = rang(bloc, {m_etiquetteGenre, genre}, 6);
+    m_menuGenre = new MenuChevron;
+    m_menuGenre->setObjectName(u"menuGenre"_s);
+    m_menuGenre->setFixedWidth(24);
+    m_menuGenre->choisir = [this](const QString &texte) {
+        if (!m_edition)
+            return;
+        m_edition->genre = texte;
+        m_edition->notifier();
+    };
+    auto *ligneGenre = rang(bloc, {m_etiquetteGenre, rang(bloc, {genre, m_menuGenre}, 0)}, 6);
     static_cast<QHBoxLayout *>(ligneGenre->layout())->addSpacing(12);
     ligneGenre->layout()->addWidget(m_societe);
     static_cast<QHBoxLayout *>(ligneGenre->layout())->addStretch();
@@ -261,21 +458,23 @@ QWidget *PageFiche::blocIdentite()
     m_lignePersonne = rang(bloc, {etiquette(u"Nom"_s, l), nom, etiquette(u"Prénom"_s, 64), prenom}, 6);
     v->addWidget(m_lignePersonne);
 
-    // The company a contact is attached to, read-only, opened by a click.
-    if (m_e.contact.idSociete > 0 && m_e.repertoire && m_e.repertoire->snapshot()) {
-        for (const Contact &c : m_e.repertoire->snapshot()->contacts)
-            if (c.id == m_e.contact.idSociete) {
-                auto *lien = new QPushButton(c.nom);
-                lien->setFlat(true);
-                lien->setObjectName(u"societeRattachee"_s);
-                connect(lien, &QPushButton::clicked, this,
-                        [id = c.id] { RegistreFenetres::shared().ouvrir(FenetreFiche{id}); });
-                auto *r = rang(bloc, {etiquette(u"Rattaché à"_s, l), lien});
-                static_cast<QHBoxLayout *>(r->layout())->addStretch();
-                v->addWidget(r);
-                break;
-            }
+    // The company a contact is attached to, read-only, opened by its button.
+    const std::optional<Contact> structure = societeRattachee();
+    auto *ligneStructure = ligneLecture(u"Structure"_s, structure ? structure->nom : QString(), l, 0, bloc);
+    ligneStructure->setObjectName(u"ligneStructure"_s);
+    m_etiquetteStructure = ligneStructure->findChild<QLabel *>();
+    if (structure) {
+        auto *ouvrir = new QToolButton(ligneStructure);
+        ouvrir->setObjectName(u"ouvrirStructure"_s);
+        ouvrir->setIcon(Icones::icone(u"arrow.up.forward.square"_s));
+        ouvrir->setToolTip(u"Ouvrir la fiche de la société"_s);
+        BoutonAere::appliquer(ouvrir);
+        connect(ouvrir, &QToolButton::clicked, this,
+                [id = structure->id] { RegistreFenetres::shared().ouvrir(FenetreFiche{id}); });
+        static_cast<QHBoxLayout *>(ligneStructure->layout())->setSpacing(4);
+        ligneStructure->layout()->addWidget(ouvrir);
     }
+    v->addWidget(ligneStructure);
 
     auto *adresse = new ZoneTexte(bloc, 52);
     adresse->setObjectName(u"adresse"_s);
@@ -313,7 +512,8 @@ QWidget *PageFiche::blocIdentite()
 
 QWidget *PageFiche::blocCoordonnees()
 {
-    const int l = m_e.largeurEtiquette;
+    // Its labels are longer ("eMail Commercial"): 50 more than the page's.
+    const int l = m_e.largeurEtiquette + 50;
     auto *bloc = new QWidget(this);
     auto *v = new QVBoxLayout(bloc);
     v->setContentsMargins(0, 0, 0, 0);
@@ -334,8 +534,9 @@ QWidget *PageFiche::blocCoordonnees()
         auto *ecrire = new QToolButton;
         ecrire->setAutoRaise(true);
         ecrire->setIcon(Icones::icone(u"envelope"_s));
-        ecrire->setToolTip(u"Écrire à cette adresse"_s);
-        const auto etat = [ecrire, c] { ecrire->setEnabled(!c->text().trimmed().isEmpty()); };
+        ecrire->setToolTip(u"Envoyer un e-mail"_s);
+        BoutonAere::appliquer(ecrire);
+        const auto etat = [ecrire, c] { ecrire->setEnabled(c->text().trimmed().contains(u'@')); };
         connect(c, &QLineEdit::textChanged, ecrire, etat);
         etat();
         connect(ecrire, &QToolButton::clicked, this, [c] {
@@ -385,10 +586,9 @@ QWidget *PageFiche::ongletIdentification()
     ligneMotDePasse->addWidget(motDePasse);
     ligneMotDePasse->addStretch();
     acces->addLayout(ligneMotDePasse);
-    auto *modification = new QLabel(
-        TextesCellules::texteHorodatage(Horodatage::date(m_e.contact.modification)));
-    modification->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    acces->addWidget(rang(onglet, {etiquette(u"Modification"_s, l), modification}));
+    acces->addWidget(ligneLecture(u"Modification"_s,
+                                  TextesCellules::texteHorodatage(Horodatage::date(m_e.contact.modification)),
+                                  l, 0, onglet));
     acces->addStretch();
     h->addLayout(acces);
 
@@ -406,8 +606,8 @@ QWidget *PageFiche::ongletIdentification()
     lierTexte(pa, &FicheEdition::pa);
     identifiants->addWidget(rang(onglet, {etiquette(u"Identifiant PA :"_s, 120), pa}));
     m_compteAchat = new QComboBox;
+    m_compteAchat->setObjectName(u"compteAchat"_s);
     m_compteAchat->setFixedWidth(260);
-    m_compteAchat->addItem(u"Automatique"_s, QString());
     connect(m_compteAchat, &QComboBox::activated, this, [this](int i) {
         if (!m_edition)
             return;
@@ -422,26 +622,86 @@ QWidget *PageFiche::ongletIdentification()
     return onglet;
 }
 
+QList<PageFiche::Compte> PageFiche::comptesDAchat(const TableLignes &plan)
+{
+    QList<Compte> comptes;
+    const int compte = plan.colonne(u"Compte"), libelle = plan.colonne(u"Libellé");
+    for (qsizetype i = 0; i < plan.taille(); ++i) {
+        const QString numero = plan.texte(i, compte);
+        if (!numero.isEmpty() && u"236"_s.contains(numero.front()))
+            comptes.append({numero, plan.texte(i, libelle)});
+    }
+    const QCollator ordre = ordreNaturel();
+    std::stable_sort(comptes.begin(), comptes.end(), [&ordre](const Compte &a, const Compte &b) {
+        return ordre.compare(a.first, b.first) < 0;
+    });
+    return comptes;
+}
+
+QCoro::Task<> PageFiche::chargerComptesAchat()
+{
+    const qint64 societe = m_societeComptes.value_or(0);
+    if (societe <= 0 || !m_comptesAchat.isEmpty())
+        co_return;
+    const TacheCle::Jeton jeton = m_tacheComptes.demarrer();
+    QPointer<PageFiche> moi(this);
+    const QString onglet = u"Plan comptable"_s;
+    std::optional<ListeSnapshot> plan;
+    try {
+        const ListeService::Progression sansProgression;
+        const ListeService::Voulu voulu = [jeton] { return jeton.valide(); };
+        QCoro::Task<ListeSnapshot> lecture =
+            ListeService::shared().charger(societe, onglet, false, sansProgression, voulu);
+        plan = co_await std::move(lecture);
+    } catch (...) {
+        // The copy kept on this computer, when there is one.
+    }
+    if (!moi || !jeton)
+        co_return;
+    if (!plan) {
+        QCoro::Task<std::optional<ListeSnapshot>> cache =
+            CacheStore::shared().lire<ListeSnapshot>(ListeService::cleListe(societe, onglet));
+        plan = co_await std::move(cache);
+        if (!moi || !jeton)
+            co_return;
+    }
+    moi->m_comptesAchat = plan ? comptesDAchat(plan->lignes) : QList<Compte>();
+    moi->rafraichir();
+}
+
+QStringList PageFiche::typesAffiches(const QStringList &utilisateur, const QStringList &repertoire,
+                                     const QSet<QString> &types, const QSet<QString> &enTete)
+{
+    QStringList propres(types.cbegin(), types.cend());
+    std::sort(propres.begin(), propres.end());
+    QStringList tous;
+    for (const QStringList *liste : std::initializer_list<const QStringList *>{&utilisateur, &repertoire, &propres})
+        for (const QString &t : *liste)
+            if (!tous.contains(t))
+                tous.append(t);
+    QStringList devant, autres;
+    for (const QString &t : std::as_const(tous))
+        (enTete.contains(t) ? devant : autres).append(t);
+    return devant + autres;
+}
+
 QStringList PageFiche::typesAffiches() const
 {
-    QSet<QString> tous;
-    if (m_e.repertoire) {
-        const QStringList connus = m_e.repertoire->types();
-        tous = QSet<QString>(connus.cbegin(), connus.cend());
-    }
-    if (m_edition)
-        tous.unite(m_edition->typesEnTete).unite(m_edition->types);
-    tous.remove(QString());
-    QStringList liste(tous.cbegin(), tous.cend());
-    std::sort(liste.begin(), liste.end(),
-              [](const QString &a, const QString &b) { return a.localeAwareCompare(b) < 0; });
-    return liste;
+    const QStringList utilisateur =
+        m_e.auth && m_e.auth->utilisateur() ? m_e.auth->utilisateur()->types : QStringList();
+    const QStringList repertoire = m_e.repertoire ? m_e.repertoire->types() : QStringList();
+    return m_edition ? typesAffiches(utilisateur, repertoire, m_edition->types, m_edition->typesEnTete)
+                     : typesAffiches(utilisateur, repertoire, {}, {});
 }
 
 void PageFiche::construireTypes()
 {
     delete m_typesHote->layout();
-    qDeleteAll(m_types);
+    // Later: the box that changed the list may be the one whose signal is running.
+    for (QCheckBox *c : std::as_const(m_types)) {
+        c->hide();
+        c->deleteLater();
+    }
     m_types.clear();
     auto *v = new QVBoxLayout(m_typesHote);
     v->setContentsMargins(8, 6, 8, 6);
@@ -476,12 +736,16 @@ QList<Contact> PageFiche::contactsRattaches() const
 void PageFiche::construireRattaches()
 {
     m_rattaches->clear();
+    const QIcon personne = Icones::icone(u"person"_s);
     for (const Contact &c : contactsRattaches()) {
-        auto *item = new QListWidgetItem(c.nom, m_rattaches);
+        auto *item = new QListWidgetItem(personne, c.fonction.isEmpty() ? c.nom : c.nom + u" — "_s + c.fonction,
+                                         m_rattaches);
         item->setData(Qt::UserRole, c.id);
         if (!c.fonction.isEmpty())
             item->setToolTip(c.fonction);
     }
+    m_aucunRattache->setVisible(m_rattaches->count() == 0);
+    m_aucunRattache->resize(m_rattaches->viewport()->size().expandedTo(QSize(260, 120)));
 }
 
 QSet<qint64> PageFiche::idsRetires(const QList<std::pair<qint64, QString>> &codes,
@@ -505,9 +769,11 @@ QCoro::Task<> PageFiche::mettreALaCorbeille(QSet<qint64> ids)
         co_return;
     QPointer<PageFiche> moi(this);
     QPointer<RepertoireViewModel> repertoire(m_e.repertoire);
-    QCoro::Task<bool> question = Suppression::confirmer(int(codes.size()), u"contact"_s, window());
+    QCoro::Task<bool> question = Suppression::confirmer(int(ids.size()), u"fiche"_s, window());
     if (!co_await std::move(question))
         co_return;
+    if (moi)
+        moi->m_rattaches->clearSelection();
     Suppression::Bilan bilan;
     QSet<QString> echecs;
     for (const auto &[id, code] : codes) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Contact.h"
+#include "TableLignes.h"
+#include "commun/TacheCle.h"
 
 #include <QPointer>
 #include <QSet>
@@ -9,11 +11,14 @@
 #include <QCoroTask>
 
 #include <functional>
+#include <optional>
 
 class AuthViewModel;
+class QJsonValue;
 class EncadreInfos;
 class FicheEdition;
 class InfosEdition;
+class MenuChevron;
 class PhotoRepertoireView;
 class QCheckBox;
 class QComboBox;
@@ -49,7 +54,17 @@ public:
     // The label of the page: the text and " :", secondary style, trailing-aligned.
     static QLabel *etiquette(const QString &texte, int largeur, QWidget *parent = nullptr);
 
-    // The contact types offered: the directory's types and the record's own, sorted.
+    // A read-only labelled value: the label as etiquette(), then the value framed, selectable,
+    // one blank when empty so that the box keeps one line; `largeurValeur` <= 0 stretches it.
+    static QWidget *ligneLecture(const QString &etiquette, const QString &valeur, int largeurEtiquette,
+                                 int largeurValeur = 0, QWidget *parent = nullptr);
+    // The company this contact is attached to, from the directory; none when it has none.
+    std::optional<Contact> societeRattachee() const;
+
+    // The contact types offered: the session user's, the directory's, then the record's own
+    // sorted, each once; those the record had when loaded come first, in that order.
+    static QStringList typesAffiches(const QStringList &utilisateur, const QStringList &repertoire,
+                                     const QSet<QString> &types, const QSet<QString> &enTete);
     QStringList typesAffiches() const;
     // The company's attached contacts in directory order.
     QList<Contact> contactsRattaches() const;
@@ -60,6 +75,28 @@ public:
     // given the codes that failed.
     static QSet<qint64> idsRetires(const QList<std::pair<qint64, QString>> &codes,
                                    const QSet<QString> &echecs);
+
+    // The lists of titles and legal forms a reply of the value list "Genre" gives: its
+    // "sections" as they come, else one list of the labels of its "valeurs" (none when it has
+    // no label). None for a reply that does not read: the lists stay as they were.
+    static std::optional<QList<QStringList>> lireGenres(const QJsonValue &reponse);
+    // The list offered to a person (the first) or a company (the second, when there are two).
+    static QStringList genresDuType(const QList<QStringList> &genres, bool societe);
+    // Reads the lists of titles and legal forms of the session's company; a failure keeps them.
+    QCoro::Task<> chargerGenres();
+    const QList<QStringList> &genres() const { return m_genres; }
+    MenuChevron *menuGenre() const { return m_menuGenre; }
+
+    // A purchase account offered: its number and its label.
+    using Compte = std::pair<QString, QString>;
+    // The purchase accounts among the rows of the chart of accounts: those of classes 2, 3 and
+    // 6, by number (digits compared as numbers), rows of one number in their order.
+    static QList<Compte> comptesDAchat(const TableLignes &plan);
+    // Reads the chart of accounts of the session's company once for the page: from the server,
+    // else from its cached copy; nothing is shown when neither answers.
+    QCoro::Task<> chargerComptesAchat();
+    const QList<Compte> &comptesAchat() const { return m_comptesAchat; }
+    QComboBox *menuCompteAchat() const { return m_compteAchat; }
 
     void definirPhoto(const QString &photo);
     EncadreInfos *encadreInfos() const { return m_encadre; }
@@ -78,15 +115,25 @@ private:
     QPointer<FicheEdition> m_edition;
     QList<std::function<void()>> m_rafraichissements;
     QLabel *m_etiquetteGenre = nullptr;
+    QLabel *m_etiquetteStructure = nullptr;
+    MenuChevron *m_menuGenre = nullptr;
+    QList<QStringList> m_genres;
+    std::optional<qint64> m_societeGenres;
+    TacheCle m_tacheGenres;
     QWidget *m_ligneSociete = nullptr;
     QWidget *m_lignePersonne = nullptr;
     QCheckBox *m_societe = nullptr;
     QWidget *m_typesHote = nullptr;
     QList<QCheckBox *> m_types;
     QListWidget *m_rattaches = nullptr;
+    QLabel *m_aucunRattache = nullptr;
     EncadreInfos *m_encadre = nullptr;
     PhotoRepertoireView *m_photo = nullptr;
     QWidget *m_ligneCompteAchat = nullptr;
     QComboBox *m_compteAchat = nullptr;
+    QList<Compte> m_comptesAchat;
+    // The company the accounts were last asked for while their row showed; none when hidden.
+    std::optional<qint64> m_societeComptes;
+    TacheCle m_tacheComptes;
     QLineEdit *m_login = nullptr;
 };

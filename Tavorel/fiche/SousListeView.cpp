@@ -5,9 +5,12 @@
 #include "commun/FenetresValeurs.h"
 #include "commun/RegistreFenetres.h"
 #include "fiche/EditeurAdresse.h"
-#include "listes/Suppression.h"
 #include "infos/BoutonsListe.h"
+#include "listes/ColonneSpec.h"
+#include "listes/GrilleTable.h"
+#include "listes/Suppression.h"
 #include "repertoire/RepertoireService.h"
+#include "session/Preferences.h"
 
 #include "APIError.h"
 #include "BrouillonService.h"
@@ -15,17 +18,86 @@
 #include "TacheDetachee.h"
 #include "TextesCellules.h"
 
+#include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QPointer>
-#include <QTableWidget>
+#include <QTableView>
 #include <QUuid>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+
+// The rows of a sub-list as the table reads them: each cell's text is made when it is drawn, so
+// a long list installs at once and a scroll costs only the rows it shows.
+class ModeleSousListe : public QAbstractTableModel
+{
+public:
+    ModeleSousListe(QList<SousListeView::Colonne> colonnes, QObject *parent)
+        : QAbstractTableModel(parent), m_colonnes(std::move(colonnes))
+    {
+    }
+
+    void installer(const QList<LigneBrute> &lignes, const QMap<qint64, QString> &titres)
+    {
+        beginResetModel();
+        m_lignes = lignes;
+        m_titres = titres;
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_lignes.size());
+    }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_colonnes.size());
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_lignes.size() || index.column() >= m_colonnes.size())
+            return {};
+        const SousListeView::Colonne &c = m_colonnes[index.column()];
+        const LigneBrute &ligne = m_lignes[index.row()];
+        switch (role) {
+        case Qt::DisplayRole:
+            return SousListeView::texteCellule(ligne, c, m_titres);
+        case Qt::ToolTipRole:
+            return c.genre == u"commentaire" ? SousListeView::texteCellule(ligne, c, m_titres) : QVariant();
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(c.genre == u"monnaie" || c.genre == u"solde"
+                                           ? Qt::AlignRight | Qt::AlignVCenter
+                                       : c.genre == u"date" || c.genre == u"duree" || c.genre == u"centre" ||
+                                               c.genre == u"case"
+                                           ? Qt::AlignCenter
+                                           : Qt::AlignLeft | Qt::AlignVCenter);
+        case Qt::ForegroundRole:
+            // A balance still due shows in orange.
+            if (c.genre == u"solde" && ligne.nombre(c.cles.value(0)) > 0.005)
+                return QColor(0xE6, 0x7E, 0x22);
+            return {};
+        default:
+            return {};
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < m_colonnes.size())
+            return m_colonnes[section].titre;
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+private:
+    QList<SousListeView::Colonne> m_colonnes;
+    QList<LigneBrute> m_lignes;
+    QMap<qint64, QString> m_titres;
+};
 
 SousListeView::SousListeView(qint64 societe, qint64 contactId, QString quoi, QString titre,
                              std::optional<SousListeReponse> prechargee, QWidget *parent)
@@ -61,26 +133,35 @@ SousListeView::SousListeView(qint64 societe, qint64 contactId, QString quoi, QSt
     v->addLayout(entete);
 
     const QList<Colonne> cols = colonnes(m_quoi);
-    m_table = new QTableWidget(0, int(cols.size()));
+    m_table = new QTableView;
     m_table->setObjectName(u"sousListe"_s);
-    QStringList titres;
-    for (const Colonne &c : cols)
-        titres.append(c.titre);
-    m_table->setHorizontalHeaderLabels(titres);
+    m_modele = new ModeleSousListe(cols, m_table);
+    m_table->setModel(m_modele);
     m_table->verticalHeader()->hide();
+    m_table->setWordWrap(false);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     const bool sansSelection = m_quoi == u"agenda" || m_quoi == u"cotisations" ||
                                m_quoi == u"abonnements" || m_quoi == u"commissionnements";
     m_table->setSelectionMode(sansSelection ? QAbstractItemView::NoSelection
                                             : QAbstractItemView::ExtendedSelection);
+    // Rows take the height of one line: no row is measured, however long the list.
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 8);
+    QHeaderView *colonnesTable = m_table->horizontalHeader();
+    colonnesTable->setSectionsMovable(true);
+    colonnesTable->setHighlightSections(false);
     for (int i = 0; i < cols.size(); ++i) {
         if (cols[i].largeur > 0)
             m_table->setColumnWidth(i, cols[i].largeur);
         else
-            m_table->horizontalHeader()->setSectionResizeMode(i, QHeaderView::Stretch);
+            colonnesTable->setSectionResizeMode(i, QHeaderView::Stretch);
     }
-    connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int r, int) { ouvrir(r); });
+    // The list look, and the layout the user stored for this kind of sub-list.
+    m_grille = new GrilleTable(m_table, ColonneSpec::couleur(u"Répertoire"_s, Preferences::shared().couleurs()));
+    m_grille->setDisposition(u"Fiche.Répertoire."_s + m_quoi);
+    connect(m_table, &QTableView::doubleClicked, this,
+            [this](const QModelIndex &index) { ouvrir(index.row()); });
     if (m_quoi == u"adresses") {
         m_table->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(m_table, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
@@ -98,9 +179,9 @@ SousListeView::SousListeView(qint64 societe, qint64 contactId, QString quoi, QSt
         });
     }
     if (m_boutons)
-        connect(m_table, &QTableWidget::itemSelectionChanged, this, [this] {
+        connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
             m_boutons->definirPossibles(true, m_quoi == u"adresses" &&
-                                                  !m_table->selectedItems().isEmpty());
+                                                  m_table->selectionModel()->hasSelection());
         });
     v->addWidget(new CadreArrondi(m_table, 6, this), 1);
     m_surimpression = new QLabel(m_table->viewport());
@@ -163,7 +244,8 @@ QString SousListeView::montant(double valeur)
     return QLocale().toCurrencyString(FormatMonnaie::arrondi(valeur), u"€"_s);
 }
 
-QString SousListeView::texteCellule(const LigneBrute &ligne, const Colonne &c) const
+QString SousListeView::texteCellule(const LigneBrute &ligne, const Colonne &c,
+                                   const QMap<qint64, QString> &titres)
 {
     const QString cle = c.cles.value(0);
     if (c.genre == u"date") {
@@ -185,7 +267,7 @@ QString SousListeView::texteCellule(const LigneBrute &ligne, const Colonne &c) c
     if (c.genre == u"titre") {
         const auto v = ligne.valeur(cle);
         const qint64 id = v && v->estNombre() ? LigneBrute::entierTronque(v->nombre()) : 0;
-        return m_titres.contains(id) ? m_titres.value(id) : cellule(ligne, c.cles.value(1));
+        return titres.contains(id) ? titres.value(id) : cellule(ligne, c.cles.value(1));
     }
     if (c.genre == u"reference") {
         for (const QString &k : c.cles)
@@ -246,20 +328,7 @@ void SousListeView::installer(const SousListeReponse &r)
 
 void SousListeView::afficher()
 {
-    const QList<Colonne> cols = colonnes(m_quoi);
-    m_table->setRowCount(int(m_lignes.size()));
-    for (int r = 0; r < m_lignes.size(); ++r)
-        for (int c = 0; c < cols.size(); ++c) {
-            auto *item = new QTableWidgetItem(texteCellule(m_lignes[r], cols[c]));
-            const QString g = cols[c].genre;
-            item->setTextAlignment(g == u"monnaie" || g == u"solde" ? Qt::AlignRight | Qt::AlignVCenter
-                                   : g == u"date" || g == u"duree" || g == u"centre" || g == u"case"
-                                       ? Qt::AlignCenter
-                                       : Qt::AlignLeft | Qt::AlignVCenter);
-            if (g == u"solde" && m_lignes[r].nombre(cols[c].cles.value(0)) > 0.005)
-                item->setForeground(QColor(0xE6, 0x7E, 0x22));
-            m_table->setItem(r, c, item);
-        }
+    m_modele->installer(m_lignes, m_titres);
     m_compte->setText(m_chargement ? u"…"_s : QString::number(m_lignes.size()));
     m_surimpression->setText(m_erreur ? u"Indisponible\n"_s + *m_erreur
                              : !m_chargement && m_lignes.isEmpty() ? u"Aucun élément"_s

@@ -16,8 +16,10 @@
 #include <optional>
 
 class BoutonsListe;
+class GrilleTable;
+class ModeleSousListe;
 class QLabel;
-class QTableWidget;
+class QTableView;
 
 // One list of a contact record (its addresses, agenda, subscriptions, commissions, documents,
 // payments) under a kind code: a titled table whose columns depend on the kind, loaded from the
@@ -62,13 +64,19 @@ public:
     // The display text of a column of a row ("" when the row has none).
     static QString cellule(const LigneBrute &ligne, const QString &cle);
     static QList<Colonne> colonnes(const QString &quoi);
-    // The text a cell of `colonne` shows for `ligne`.
-    QString texteCellule(const LigneBrute &ligne, const Colonne &colonne) const;
+    // The text a cell of `colonne` shows for `ligne` (`titres`: names by "Id" of the reply).
+    static QString texteCellule(const LigneBrute &ligne, const Colonne &colonne,
+                                const QMap<qint64, QString> &titres);
+    QString texteCellule(const LigneBrute &ligne, const Colonne &colonne) const
+    {
+        return texteCellule(ligne, colonne, m_titres);
+    }
     static QString montant(double valeur);
 
     const QList<LigneBrute> &lignes() const { return m_lignes; }
     const std::optional<QString> &erreur() const { return m_erreur; }
-    QTableWidget *table() const { return m_table; }
+    QTableView *table() const { return m_table; }
+    GrilleTable *grille() const { return m_grille; }
     BoutonsListe *boutons() const { return m_boutons; }
 
 Q_SIGNALS:
@@ -95,7 +103,9 @@ private:
 
     QLabel *m_compte = nullptr;
     QLabel *m_surimpression = nullptr;
-    QTableWidget *m_table = nullptr;
+    QTableView *m_table = nullptr;
+    ModeleSousListe *m_modele = nullptr;
+    GrilleTable *m_grille = nullptr;
     BoutonsListe *m_boutons = nullptr;
     QPointer<EditeurAdresse> m_editeur;
 };

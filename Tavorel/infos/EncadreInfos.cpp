@@ -5,6 +5,7 @@
 #include "commun/FenetresValeurs.h"
 #include "commun/Icone4D.h"
 #include "commun/Icones.h"
+#include "commun/MenuChevron.h"
 #include "commun/RegistreFenetres.h"
 #include "gestion/BarreOngletsTexte.h"
 #include "gestion/BoutonAere.h"
@@ -12,16 +13,21 @@
 #include "infos/InfosService.h"
 
 #include "APIError.h"
+#include "AppelAction.h"
+#include "Pliage.h"
 #include "TacheDetachee.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -59,6 +65,48 @@ QGridLayout *grille(QWidget *page)
     g->setVerticalSpacing(6);
     g->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     return g;
+}
+
+// The names of the server's value lists; none when the reply holds no list of texts.
+std::optional<QStringList> lireNoms(const QJsonObject &reponse)
+{
+    const QJsonValue noms = reponse.value(u"noms");
+    if (!noms.isArray())
+        return std::nullopt;
+    QStringList r;
+    for (const QJsonValue &n : noms.toArray()) {
+        if (!n.isString())
+            return std::nullopt;
+        r.append(n.toString());
+    }
+    return r;
+}
+
+// The labels of one value list, empty ones dropped; none for a null reply or one with a value
+// without its "libelle" text (the whole reply is then unreadable).
+std::optional<QStringList> lireValeurs(const QJsonValue &reponse)
+{
+    if (!reponse.isObject())
+        return std::nullopt;
+    const QJsonValue valeurs = reponse.toObject().value(u"valeurs");
+    if (valeurs.isUndefined() || valeurs.isNull())
+        return QStringList();
+    if (!valeurs.isArray())
+        return std::nullopt;
+    QStringList r;
+    for (const QJsonValue &v : valeurs.toArray()) {
+        const QJsonValue libelle = v.toObject().value(u"libelle");
+        if (!libelle.isString())
+            return std::nullopt;
+        if (!libelle.toString().isEmpty())
+            r.append(libelle.toString());
+    }
+    return r;
+}
+
+bool estTexte(const ChampInfos &champ)
+{
+    return champ.type == u'T' || champ.type == u'U' || champ.type == u'A';
 }
 
 bool estDesactive(const QString &choix)
@@ -167,8 +215,105 @@ EncadreInfos::EncadreInfos(InfosEdition *edition, Options options, QWidget *pare
     if (m_options.premier)
         m_options.premier->setParent(this);
     if (m_edition)
-        connect(m_edition, &InfosEdition::chargee, this, &EncadreInfos::reconstruire);
+        connect(m_edition, &InfosEdition::chargee, this, [this] {
+            reconstruire();
+            if (isVisible())
+                chargerEnumerations();
+        });
     reconstruire();
+}
+
+void EncadreInfos::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    chargerEnumerations();
+}
+
+std::optional<QString> EncadreInfos::nomEnumeration(const QString &champ,
+                                                    const std::optional<QStringList> &noms)
+{
+    if (!noms)
+        return champ;
+    const QString plie = Pliage::casseEtAccents(champ);
+    for (const QString &n : *noms)
+        if (Pliage::casseEtAccents(n) == plie)
+            return n;
+    for (const QString &n : *noms)
+        if (Pliage::casseEtAccents(n).contains(plie))
+            return n;
+    return std::nullopt;
+}
+
+QCoro::Task<std::optional<EncadreInfos::Enumerations>>
+EncadreInfos::lireEnumerations(qint64 societe, QList<OngletInfos> onglets)
+{
+    QSet<QString> champs;
+    for (const OngletInfos &o : onglets)
+        for (const ChampInfos &c : o.champs)
+            if (estTexte(c))
+                champs.insert(c.nom);
+    if (champs.isEmpty())
+        co_return std::nullopt;
+
+    const APIEndpoint point = APIEndpoint::listes();
+    std::optional<QStringList> noms;
+    try {
+        const QString action = u"noms"_s;
+        QCoro::Task<QJsonObject> appel = appelAction<QJsonObject>(point, societe, action);
+        noms = lireNoms(co_await std::move(appel));
+    } catch (...) {
+        // Without the names, each field's own name is asked for.
+    }
+    Enumerations r;
+    for (const QString &champ : std::as_const(champs)) {
+        const std::optional<QString> nom = nomEnumeration(champ, noms);
+        if (!nom)
+            continue;
+        Formulaire formulaire;
+        formulaire.insert(u"nom"_s, *nom);
+        formulaire.insert(u"genre"_s, QString());
+        try {
+            const QString action = u"liste"_s;
+            QCoro::Task<QJsonValue> appel = appelAction<QJsonValue>(point, societe, action, formulaire);
+            if (const std::optional<QStringList> valeurs = lireValeurs(co_await std::move(appel)))
+                r.insert(champ, *valeurs);
+        } catch (...) {
+            // That field goes without a menu.
+        }
+    }
+    co_return r;
+}
+
+void EncadreInfos::chargerEnumerations()
+{
+    if (!m_edition)
+        return;
+    const QList<OngletInfos> onglets = m_edition->onglets();
+    if (m_ongletsEnumeres == onglets)
+        return;
+    m_ongletsEnumeres = onglets;
+    const TacheCle::Jeton jeton = m_tacheEnumerations.demarrer();
+    QPointer<EncadreInfos> moi(this);
+    lancerDetache([](QPointer<EncadreInfos> moi, TacheCle::Jeton jeton, qint64 societe,
+                     QList<OngletInfos> onglets) -> QCoro::Task<> {
+        QCoro::Task<std::optional<Enumerations>> lecture = lireEnumerations(societe, onglets);
+        const std::optional<Enumerations> lues = co_await std::move(lecture);
+        if (!moi || !jeton)
+            co_return;
+        // A set of tabs without a text field keeps the menus of the earlier one.
+        if (lues) {
+            moi->m_enumerations = *lues;
+            moi->installerMenus();
+        }
+        Q_EMIT moi->enumerationsChargees();
+    }(moi, jeton, m_edition->societe(), onglets));
+}
+
+void EncadreInfos::installerMenus()
+{
+    for (const MenuChamp &m : std::as_const(m_menus))
+        if (m.menu)
+            m.menu->definirChoix(m_enumerations.value(m.nom));
 }
 
 QList<std::pair<int, QString>> EncadreInfos::listeOnglets() const
@@ -217,6 +362,7 @@ void EncadreInfos::reconstruire()
     m_rang = nullptr;
     m_pages = nullptr;
     m_liste.clear();
+    m_menus.clear();
 
     QList<OngletInfos> visibles;
     if (m_edition)
@@ -446,6 +592,18 @@ QWidget *EncadreInfos::editeur(const OngletInfos &onglet, const ChampInfos &cham
         connect(ouvrir, &QToolButton::clicked, this,
                 [this, type = champ.type, texte] { ouvrirLien(type, texte->text()); });
         h->addWidget(ouvrir);
+    } else {
+        // Every text field but a code has its menu of values once a value list matches its name.
+        auto *menu = new MenuChevron(rang);
+        menu->setMasquerSiVide(true);
+        menu->setToolTip(u"Choisir dans la liste « "_s + champ.nom + u" »"_s);
+        menu->definirChoix(m_enumerations.value(champ.nom));
+        menu->choisir = [texte, ecrire](const QString &v) {
+            texte->setText(v);
+            ecrire(v);
+        };
+        h->addWidget(menu);
+        m_menus.append({menu, champ.nom});
     }
     h->addStretch();
     return rang;

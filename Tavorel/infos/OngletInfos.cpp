@@ -1,6 +1,7 @@
 #include "infos/OngletInfos.h"
 
 #include "Coordonnees.h"
+#include "Pliage.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,8 +30,12 @@ ChampInfos ChampInfos::depuisDefinition(QStringView definition)
     ChampInfos champ;
     if (definition.isEmpty())
         return champ;
-    champ.type = definition.front();
-    const QStringView reste = definition.mid(1);
+    // The first character as the reader sees it: one made of several units (an emoji, a letter
+    // with a combining accent) is no type code the editor knows, so the field is a text.
+    const QString texte = definition.toString();
+    const qsizetype apresType = Pliage::apresCaracteres(texte, 1);
+    champ.type = apresType == 1 ? definition.front() : QChar(QChar::ReplacementCharacter);
+    const QStringView reste = definition.mid(apresType);
     if (champ.type == u'S') {
         const QList<QStringView> morceaux = reste.split(u';');
         champ.nom = morceaux.value(0).toString();
@@ -55,9 +60,12 @@ QString ChampInfos::valeurEdition(QChar type, const QString &valeur)
         const QString v = valeur.toLower();
         return (v == u"1" || v == u"true" || v == u"vrai" || v == u"oui") ? u"1"_s : u"0"_s;
     }
-    if (type == u'D' && valeur.size() >= 10 && valeur[4] == u'-') {
+    // Characters as the reader counts them: at least ten, the fifth a lone "-".
+    const qsizetype quatre = type == u'D' ? Pliage::apresCaracteres(valeur, 4) : 0;
+    if (type == u'D' && Pliage::caracteres(valeur) >= 10 && valeur[quatre] == u'-' &&
+        Pliage::apresCaracteres(valeur, 5) == quatre + 1) {
         const QList<QStringView> morceaux =
-            QStringView(valeur).left(10).split(u'-', Qt::SkipEmptyParts);
+            QStringView(valeur).left(Pliage::apresCaracteres(valeur, 10)).split(u'-', Qt::SkipEmptyParts);
         if (morceaux.size() == 3)
             return morceaux[2] + u'/' + morceaux[1] + u'/' + morceaux[0];
     }
@@ -82,7 +90,7 @@ QList<OngletInfos> OngletInfos::depuisDocument(QStringView texte, SourceInfos so
         }
         for (QStringView morceau : ligne.mid(tab + 1).split(u',', Qt::SkipEmptyParts)) {
             const QStringView definition = sansBlancsHorizontaux(morceau);
-            if (definition.size() >= 2)
+            if (definition.size() >= 2 && Pliage::caracteres(definition.toString()) >= 2)
                 onglet.champs.append(ChampInfos::depuisDefinition(definition));
         }
         if (onglet.nom.isEmpty() || onglet.champs.isEmpty())

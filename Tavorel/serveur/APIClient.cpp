@@ -5,6 +5,7 @@
 #include "EnveloppeReponse.h"
 #include "JarreRefusee.h"
 #include "KeychainService.h"
+#include "Pliage.h"
 #include "Reglages.h"
 #include "UrlServeur.h"
 
@@ -18,7 +19,6 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStringDecoder>
-#include <QTextBoundaryFinder>
 #include <QTimer>
 
 #include <QCoroFuture>
@@ -302,17 +302,7 @@ QString APIClient::texteErreurHTML(const QByteArray &corps)
     static const QRegularExpression balise(QStringLiteral("<[^>]+>"));
     QString sansBalises = QString(texte).replace(balise, QStringLiteral(" ")).trimmed();
     // 200 characters as the reader counts them: an accent or an emoji is not cut in two.
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, sansBalises);
-    int compte = 0;
-    qsizetype position = 0;
-    while (compte < 200) {
-        const qsizetype suivante = graphemes.toNextBoundary();
-        if (suivante < 0)
-            break;
-        position = suivante;
-        ++compte;
-    }
-    return compte < 200 ? sansBalises : sansBalises.left(position);
+    return sansBalises.left(Pliage::apresCaracteres(sansBalises, 200));
 }
 
 QCoro::Task<ResultatConnexion> APIClient::connexion(QString identifiant, QString motDePasse,

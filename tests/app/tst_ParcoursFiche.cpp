@@ -3,6 +3,7 @@
 
 #include "app/Demarrage.h"
 #include "commun/FenetresValeurs.h"
+#include "commun/MenuChevron.h"
 #include "commun/RegistreFenetres.h"
 #include "fiche/FicheWindow.h"
 #include "fiche/NouvelleFicheRepertoireWindow.h"
@@ -11,17 +12,20 @@
 #include "gestion/ChampRechercheBarre.h"
 #include "gestion/GestionView.h"
 #include "gestion/ZoneRecherche.h"
+#include "infos/DonneesFicheView.h"
 #include "repertoire/ListeRepertoire.h"
 #include "session/GestionState.h"
 #include "session/Nouveaute.h"
 
 #include "BancApp.h"
+#include "BoiteMessage.h"
 #include "CaptureFenetre.h"
 #include "Reglages.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTableView>
 
 using essai::entrerDansLaGestion;
@@ -37,7 +41,14 @@ class tst_ParcoursFiche : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(banc.demarrer()); }
-    void init() { banc.remettreAZero(); }
+    void init()
+    {
+        banc.remettreAZero();
+        QJsonObject listes = banc.serveur.etat(u"listes"_s).toObject();
+        listes.insert(u"Genre"_s, QJsonArray{QJsonObject{{"code", "1"}, {"libelle", "M."}},
+                                             QJsonObject{{"code", "2"}, {"libelle", "Mme"}}});
+        banc.serveur.definir(u"listes"_s, listes);
+    }
 
     void nouvelleFicheRetrouvee()
     {
@@ -98,7 +109,21 @@ private Q_SLOTS:
         QTRY_COMPARE(fiche->windowTitle(), u"Répertoire : Zorglub"_s);
         QTRY_VERIFY_WITH_TIMEOUT(fiche->edition()->chargee, 15000);
         QVERIFY(!essai::capturer(fiche, u"parcours-fiche"_s).isEmpty());
-        fiche->close();
+
+        // The title comes from the server's list; Ctrl+I shows the record's Infos and Données.
+        MenuChevron *genre = fiche->page()->menuGenre();
+        QTRY_COMPARE(genre->choix(), (QStringList{u"M."_s, u"Mme"_s}));
+        genre->menu()->actions().value(1)->trigger();
+        QCOMPARE(fiche->edition()->genre, u"Mme"_s);
+        fiche->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fiche));
+        QTest::keyClick(fiche, Qt::Key_I, Qt::ControlModifier);
+        QTRY_VERIFY(fiche->findChild<DonneesFicheView *>());
+        auto *feuille = fiche->findChild<DonneesFicheView *>();
+        QVERIFY(!essai::capturer(feuille, u"parcours-fiche-donnees"_s).isEmpty());
+        feuille->close();
+        QTimer::singleShot(0, fiche, [fiche] { fiche->close(); });
+        essai::repondre(u"Ne pas enregistrer"_s);
     }
 };
 

@@ -40,6 +40,10 @@ private Q_SLOTS:
         QTest::newRow("prenom donne")
             << QJsonObject{{"Nom", "Le Goff Anne"}, {"Prénom", "Anne"}} << "Le Goff" << "Anne"
             << "Le Goff Anne";
+        // The first name is cut off the full name by characters as read, whatever their form.
+        QTest::newRow("prenom decompose")
+            << QJsonObject{{"Nom", "Le Goff \u00C9lo\u00EFse"}, {"Prénom", "E\u0301loi\u0308se"}}
+            << "Le Goff" << "E\u0301loi\u0308se" << "Le Goff E\u0301loi\u0308se";
         QTest::newRow("nom de famille")
             << QJsonObject{{"Nom", "X Y"}, {"NomDeFamille", "Dupré"}} << "Dupré" << "Y" << "Dupré Y";
         QTest::newRow("societe") << QJsonObject{{"Nom", "Garage Alpha"}, {"Prénom", "Z"}, {"Est Une Société", true}}

@@ -7,16 +7,26 @@
 #include "fiche/NouvelleFicheRepertoireWindow.h"
 #include "fiche/PageFiche.h"
 #include "fiche/SousListeView.h"
+#include "impression/EditeurHTML.h"
+#include "impression/EditeurTexte.h"
+#include "infos/DonneesFicheView.h"
 #include "gestion/ControleurFermetureFiche.h"
 #include "infos/EncadreInfos.h"
 #include "repertoire/RepertoireViewModel.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
 
+#include "commun/MenuChevron.h"
+#include "listes/ListeService.h"
+
+#include "APIClient.h"
 #include "CacheStore.h"
 #include "TextesCellules.h"
 
+#include <QComboBox>
 #include <QDesktopServices>
+#include <QJsonDocument>
+#include <QMenu>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -25,9 +35,13 @@
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QToolButton>
+#include <QTableView>
 
 using Champs = QMap<QString, QString>;
+using Listes = QList<QStringList>;
+using Comptes = QList<PageFiche::Compte>;
+Q_DECLARE_METATYPE(Listes)
 
 namespace {
 
@@ -92,9 +106,9 @@ class tst_FicheWindow : public QObject
     QStringList points() const
     {
         QStringList r;
-        // The sub-lists load on their own, beside everything else.
+        // The sub-lists and the value lists load on their own, beside everything else.
         for (const RequeteRecue &q : banc.serveur.journal())
-            if (q.point != u"tl/bloc/app|sous-liste")
+            if (q.point != u"tl/bloc/app|sous-liste" && q.point != u"tl/bloc/app|listes")
                 r.append(q.point + (q.champ("action").isEmpty() ? QString() : u' ' + q.champ("action")));
         return r;
     }
@@ -462,6 +476,214 @@ private Q_SLOTS:
             QStringLiteral("Exécution « impression » depuis ce poste : bientôt disponible.")));
         essai::boiteOuverte()->close();
         QCOMPARE(banc.nombre(QStringLiteral("tl/bloc/app|apercu")), 0);
+    }
+
+    // Ctrl+I sets italic in the focused web description, and elsewhere opens the record's
+    // "Infos et Données" sheet.
+    void ctrlI()
+    {
+        auto w = ouvrir(202);
+        QVERIFY(w);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        for (int i = 0; i < w->onglets()->count(); ++i)
+            if (w->onglets()->tabText(i) == u"Descriptif")
+                w->onglets()->setCurrentIndex(i);
+        auto *editeur = w->findChild<EditeurHTML *>();
+        QVERIFY(editeur && editeur->isVisible());
+        editeur->texte()->setFocus();
+        QTRY_VERIFY(editeur->texte()->hasFocus());
+        QTest::keyClick(editeur->texte(), Qt::Key_I, Qt::ControlModifier);
+        QTest::keyClicks(editeur->texte(), QStringLiteral("penche"));
+        QVERIFY(editeur->texte()->currentCharFormat().fontItalic());
+        QVERIFY(!w->findChild<DonneesFicheView *>());
+
+        w->onglets()->setCurrentIndex(0);
+        w->page()->findChild<QLineEdit *>(QStringLiteral("ville"))->setFocus();
+        QTest::keyClick(w.get(), Qt::Key_I, Qt::ControlModifier);
+        QTRY_VERIFY(w->findChild<DonneesFicheView *>());
+        QVERIFY(!w->edition()->descriptif.isEmpty());
+    }
+
+    // What a reply of the list "Genre" gives: its sections as they come, else one list of the
+    // labels of its values; a reply of another shape changes nothing.
+    void genres_data()
+    {
+        QTest::addColumn<QByteArray>("reponse");
+        QTest::addColumn<bool>("lisible");
+        QTest::addColumn<Listes>("attendu");
+        QTest::newRow("sections") << QByteArray(R"({"sections": [["M.", "Mme"], ["SARL"], []],
+                                                  "valeurs": [{"code": "x", "libelle": "X"}]})")
+                                  << true << Listes{{"M.", "Mme"}, {"SARL"}, {}};
+        QTest::newRow("valeurs") << QByteArray(R"({"valeurs": [{"code": "1", "libelle": "M."},
+                                                {"code": "2", "libelle": ""}, {"code": "3", "libelle": "Mme"}]})")
+                                 << true << Listes{{"M.", "Mme"}};
+        QTest::newRow("valeurs vides") << QByteArray(R"({"valeurs": []})") << true << Listes{};
+        QTest::newRow("rien") << QByteArray(R"({"ok": true})") << true << Listes{};
+        QTest::newRow("sections texte") << QByteArray(R"({"sections": "M."})") << false << Listes{};
+        QTest::newRow("valeur sans code") << QByteArray(R"({"valeurs": [{"libelle": "M."}]})") << false
+                                          << Listes{};
+        QTest::newRow("nul") << QByteArray("null") << false << Listes{};
+    }
+    void genres()
+    {
+        QFETCH(QByteArray, reponse);
+        QFETCH(bool, lisible);
+        QFETCH(Listes, attendu);
+        const QJsonValue json = QJsonDocument::fromJson("[" + reponse + "]").array().first();
+        const auto genres = PageFiche::lireGenres(json);
+        QCOMPARE(genres.has_value(), lisible);
+        QCOMPARE(genres.value_or(Listes{}), attendu);
+    }
+
+    void genresDuType_data()
+    {
+        QTest::addColumn<Listes>("genres");
+        QTest::addColumn<QStringList>("personne");
+        QTest::addColumn<QStringList>("societe");
+        QTest::newRow("aucune") << Listes{} << QStringList{} << QStringList{};
+        QTest::newRow("une") << Listes{{"M.", "Mme"}} << QStringList{"M.", "Mme"} << QStringList{"M.", "Mme"};
+        QTest::newRow("trois") << Listes{{"M."}, {"SARL"}, {"Autre"}} << QStringList{"M."}
+                               << QStringList{"SARL"};
+    }
+    void genresDuType()
+    {
+        QFETCH(Listes, genres);
+        QFETCH(QStringList, personne);
+        QFETCH(QStringList, societe);
+        QCOMPARE(PageFiche::genresDuType(genres, false), personne);
+        QCOMPARE(PageFiche::genresDuType(genres, true), societe);
+    }
+
+    // The chevron beside the title offers the server's list for the kind of record and
+    // replaces the whole text; it stays disabled without a list.
+    void menuGenre()
+    {
+        banc.serveur.definir(QStringLiteral("listes"),
+                             QJsonObject{{"Genre", QJsonObject{{"sections", QJsonArray{QJsonArray{"M.", "Mme"},
+                                                                                      QJsonArray{"SARL", "SAS"}}}}}});
+        auto w = ouvrir(201);
+        QVERIFY(w);
+        MenuChevron *menu = w->page()->menuGenre();
+        QTRY_COMPARE(menu->choix(), (QStringList{"SARL", "SAS"}));
+        QCOMPARE(banc.requetes(QStringLiteral("tl/bloc/app|listes")).value(0).champ("nom"), QStringLiteral("Genre"));
+        QVERIFY(menu->isEnabled());
+        auto *genre = w->page()->findChild<QLineEdit *>(QStringLiteral("genre"));
+        QTest::keyClicks(genre, QStringLiteral("xyz"));
+        menu->menu()->actions()[1]->trigger();
+        QCOMPARE(w->edition()->genre, QStringLiteral("SAS"));
+        QCOMPARE(genre->text(), QStringLiteral("SAS"));
+        w->edition()->basculerSociete(false);
+        QCOMPARE(menu->choix(), (QStringList{"M.", "Mme"}));
+        QCOMPARE(w->edition()->genre, QStringLiteral("SAS"));
+
+        // No list: the menu is there, disabled; the field stays free.
+        banc.serveur.definir(QStringLiteral("listes"), QJsonObject{});
+        APIClient::shared().memoLectures().invalider(QString());
+        auto v = ouvrir(202);
+        QVERIFY(v);
+        QTest::qWait(100);
+        QVERIFY(v->page()->menuGenre()->choix().isEmpty());
+        QVERIFY(!v->page()->menuGenre()->isEnabled());
+    }
+
+    // The contact types offered: the user's, the directory's, the record's own sorted, each
+    // once, those the record was loaded with first.
+    void typesAffiches()
+    {
+        QCOMPARE(PageFiche::typesAffiches({"Client", "Fournisseur", "Prospect"}, {"Client", "Partenaire"},
+                                          {"Zed", "Prospect"}, {"Zed", "Prospect"}),
+                 (QStringList{"Prospect", "Zed", "Client", "Fournisseur", "Partenaire"}));
+        // A type ticked afterwards keeps its place.
+        QCOMPARE(PageFiche::typesAffiches({"Client", "Fournisseur", "Prospect"}, {"Client", "Partenaire"},
+                                          {"Zed", "Prospect", "Client"}, {"Zed", "Prospect"}),
+                 (QStringList{"Prospect", "Zed", "Client", "Fournisseur", "Partenaire"}));
+        QCOMPARE(PageFiche::typesAffiches({}, {}, {"b", "a"}, {}), (QStringList{"a", "b"}));
+    }
+
+    // The company link row: "Structure" for a company, "Société" for a person, the company's
+    // name with its open button, an empty one-line box without a company.
+    void ligneStructure()
+    {
+        auto w = ouvrir(203);
+        QVERIFY(w);
+        auto *ligne = w->page()->findChild<QWidget *>(QStringLiteral("ligneStructure"));
+        QVERIFY(ligne);
+        QCOMPARE(ligne->findChild<QLabel *>()->text(), QStringLiteral("Société :"));
+        QCOMPARE(ligne->findChild<QLabel *>(QStringLiteral("valeurLecture"))->text(), QStringLiteral("Garage Alpha"));
+        QVERIFY(ligne->findChild<QToolButton *>(QStringLiteral("ouvrirStructure")));
+        w->edition()->basculerSociete(true);
+        QCOMPARE(ligne->findChild<QLabel *>()->text(), QStringLiteral("Structure :"));
+
+        auto v = ouvrir(202);
+        QVERIFY(v);
+        auto *vide = v->page()->findChild<QWidget *>(QStringLiteral("ligneStructure"));
+        QCOMPARE(vide->findChild<QLabel *>(QStringLiteral("valeurLecture"))->text(), QStringLiteral(" "));
+        QVERIFY(!vide->findChild<QToolButton *>(QStringLiteral("ouvrirStructure")));
+    }
+
+    // Purchase accounts: classes 2, 3 and 6, digits compared as numbers.
+    void comptesDAchat()
+    {
+        const auto plan = TableLignes::depuisJSON(QJsonDocument::fromJson(R"([
+            {"Id": 1, "Compte": 6070, "Libellé": "Achats de marchandises"},
+            {"Id": 2, "Compte": "2154", "Libellé": "Matériel"},
+            {"Id": 3, "Compte": "31", "Libellé": ""},
+            {"Id": 4, "Compte": "4011", "Libellé": "Fournisseurs"},
+            {"Id": 5, "Compte": "", "Libellé": "Vide"},
+            {"Id": 6, "Compte": "6", "Libellé": "Charges"}])").array());
+        QVERIFY(plan);
+        QCOMPARE(PageFiche::comptesDAchat(*plan),
+                 (Comptes{{"6", "Charges"}, {"31", ""}, {"2154", "Matériel"}, {"6070", "Achats de marchandises"}}));
+    }
+
+    // A supplier's purchase-account menu offers the chart's accounts, from the server or, when
+    // the list cannot be read, from its copy on this computer; the record's own account stays.
+    void menuComptesAchat()
+    {
+        QJsonObject onglets = banc.serveur.etat(QStringLiteral("listesOnglets")).toObject();
+        onglets.insert(QStringLiteral("Plan comptable"),
+                       QJsonArray{QJsonObject{{"Id", 1}, {"Code", "6070"}, {"Compte", 6070}, {"Libellé", "Achats"}},
+                                  QJsonObject{{"Id", 2}, {"Code", "31"}, {"Compte", "31"}, {"Libellé", ""}},
+                                  QJsonObject{{"Id", 3}, {"Code", "411"}, {"Compte", "411"}, {"Libellé", "Clients"}}});
+        banc.serveur.definir(QStringLiteral("listesOnglets"), onglets);
+        auto w = ouvrir(201);
+        QVERIFY(w);
+        QComboBox *menu = w->page()->menuCompteAchat();
+        QVERIFY(menu->parentWidget()->isHidden());
+        QCOMPARE(banc.nombre(QStringLiteral("tl/bloc/app|liste")), 0);
+        w->edition()->types.insert(QStringLiteral("FOURNISSEUR étranger"));
+        w->edition()->notifier();
+        QVERIFY(!menu->parentWidget()->isHidden());
+        QTRY_COMPARE(w->page()->comptesAchat().size(), 2);
+        QStringList textes;
+        for (int i = 0; i < menu->count(); ++i)
+            textes.append(menu->itemText(i));
+        QCOMPARE(textes, (QStringList{"Automatique", "31", "6070 Achats"}));
+        menu->setCurrentIndex(2);
+        Q_EMIT menu->activated(2);
+        QCOMPARE(w->edition()->compteAchat, QStringLiteral("6070"));
+        // "Automatique" on a record without a supplier type hides the row.
+        w->edition()->types.clear();
+        w->edition()->notifier();
+        QVERIFY(!menu->parentWidget()->isHidden());
+        Q_EMIT menu->activated(0);
+        QCOMPARE(w->edition()->compteAchat, QString());
+        QVERIFY(menu->parentWidget()->isHidden());
+
+        // The list fails: the copy kept by the earlier load answers.
+        Panne p;
+        p.point = QStringLiteral("tl/bloc/app|liste");
+        p.statut = 500;
+        p.fois = -1;
+        banc.serveur.panne(p);
+        auto v = ouvrir(202);
+        QVERIFY(v);
+        v->edition()->compteAchat = QStringLiteral("4011");
+        v->edition()->notifier();
+        QTRY_COMPARE(v->page()->comptesAchat().size(), 2);
+        QCOMPARE(v->page()->menuCompteAchat()->itemText(3), QStringLiteral("4011"));
+        QCOMPARE(v->page()->menuCompteAchat()->currentText(), QStringLiteral("4011"));
     }
 
     // Sub-list cells by kind.

@@ -5,6 +5,9 @@
 
 #include "fiche/EditeurAdresse.h"
 #include "fiche/SousListeView.h"
+#include "TextesCellules.h"
+#include "listes/ColonnesStore.h"
+#include "listes/GrilleTable.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -12,7 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTableWidget>
+#include <QHeaderView>
+#include <QTableView>
 
 using Champs = QMap<QString, QString>;
 
@@ -51,8 +55,36 @@ private Q_SLOTS:
         auto v = adresses();
         QVERIFY(v);
         QCOMPARE(v->lignes().size(), 1);
-        QCOMPARE(v->table()->item(0, 2)->text(), QStringLiteral("3 quai Saint-Vincent"));
+        QCOMPARE(v->table()->model()->index(0, 2).data().toString(), QStringLiteral("3 quai Saint-Vincent"));
         QVERIFY(!essai::capturer(v.get(), QStringLiteral("SousListe-adresses")).isEmpty());
+    }
+
+    // A document sub-list is a list grid: the user's stored order and widths for its kind, cells
+    // drawn from the rows as they show, the balance still due in orange.
+    void grilleDisposition()
+    {
+        QVERIFY(ColonnesStore::memoriser({{"Numéro", 140}, {"Date", 95}}, "Fiche.Répertoire.factures"));
+        SousListeReponse r;
+        r.ok = true;
+        for (const auto &[id, solde] : {std::pair{1, 10.0}, std::pair{2, 0.0}})
+            r.fiches.append(*LigneBrute::depuisJSON(QJsonObject{
+                {"Id", id}, {"Date", "2024-03-05"}, {"Numéro", QString::number(id)}, {"Solde", solde}}));
+        SousListeView v(3, 101, QStringLiteral("factures"), QStringLiteral("Factures"), r);
+        v.resize(900, 400);
+        v.show();
+        QCOMPARE(v.grille()->disposition(), QStringLiteral("Fiche.Répertoire.factures"));
+        QHeaderView *entete = v.table()->horizontalHeader();
+        QTRY_COMPARE(entete->logicalIndex(0), 1);
+        QCOMPARE(entete->sectionSize(1), 140);
+        QCOMPARE(entete->sectionSize(0), 95);
+        QAbstractItemModel *m = v.table()->model();
+        QCOMPARE(m->rowCount(), 2);
+        QCOMPARE(m->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Reste dû"));
+        QCOMPARE(m->index(0, 4).data(Qt::ForegroundRole).value<QColor>(), QColor(0xE6, 0x7E, 0x22));
+        QCOMPARE(m->index(1, 4).data().toString(), QString());
+        QCOMPARE(m->index(0, 0).data().toString(), TextesCellules::texteDate(QDate(2024, 3, 5)));
+        QCOMPARE(m->index(0, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
+        QVERIFY(!essai::capturer(&v, QStringLiteral("SousListe-factures")).isEmpty());
     }
 
     // The editor sends what changed; for a new address everything typed.
@@ -112,7 +144,7 @@ private Q_SLOTS:
         auto v = adresses();
         QVERIFY(v);
         v->table()->selectRow(0);
-        Q_EMIT v->table()->cellDoubleClicked(0, 0);
+        Q_EMIT v->table()->doubleClicked(v->table()->model()->index(0, 0));
         QTRY_VERIFY(v->editeur() && v->editeur()->isVisible());
         EditeurAdresse *e = v->editeur();
         QCOMPARE(e->valeurs().value("Ville"), QStringLiteral("Lyon"));

@@ -2,6 +2,7 @@
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
 
+#include "commun/MenuChevron.h"
 #include "commun/RegistreFenetres.h"
 #include "gestion/BarreOngletsTexte.h"
 #include "infos/BoutonsListe.h"
@@ -11,8 +12,24 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
 #include <QToolButton>
+
+namespace {
+
+QJsonArray valeurs(const QStringList &libelles)
+{
+    QJsonArray r;
+    for (const QString &l : libelles)
+        r.append(QJsonObject{{"code", l.left(2)}, {"libelle", l}});
+    return r;
+}
+
+} // namespace
 
 using Onglets = QList<std::pair<int, QString>>;
 using Items = QList<std::pair<QString, QString>>;
@@ -173,6 +190,113 @@ private Q_SLOTS:
         QVERIFY(r);
         QCOMPARE(r->first, titre);
         QCOMPARE(r->second, message);
+    }
+
+    void nomEnumeration_data()
+    {
+        QTest::addColumn<QString>("champ");
+        QTest::addColumn<QStringList>("noms");
+        QTest::addColumn<bool>("sansNoms");
+        QTest::addColumn<QString>("attendu");
+        const QStringList noms{"Couleurs", "Pays"};
+        QTest::newRow("contenu") << "couleur" << noms << false << "Couleurs";
+        QTest::newRow("egal plie") << "PAYS" << noms << false << "Pays";
+        QTest::newRow("aucun") << "Région" << noms << false << "";
+        QTest::newRow("accents") << "Region" << QStringList{"Régions"} << false << "Régions";
+        QTest::newRow("egal avant contenu")
+            << "Couleur" << QStringList{"Couleurs du site", "couleur"} << false << "couleur";
+        QTest::newRow("sans noms") << "Pays" << QStringList{} << true << "Pays";
+    }
+    void nomEnumeration()
+    {
+        QFETCH(QString, champ);
+        QFETCH(QStringList, noms);
+        QFETCH(bool, sansNoms);
+        QFETCH(QString, attendu);
+        const auto nom = EncadreInfos::nomEnumeration(champ, sansNoms ? std::nullopt : std::optional(noms));
+        QCOMPARE(nom.value_or(QString()), attendu);
+        QCOMPARE(nom.has_value(), !attendu.isEmpty());
+    }
+
+    // Text fields (T, U, A) take a menu of the value list their name finds; a list of empty
+    // values, a list that does not read or no list at all gives none. Choosing a value writes it.
+    void menusEnumerations()
+    {
+        banc.serveur.definir(
+            QStringLiteral("infos"),
+            QJsonObject{{"Répertoire",
+                         QJsonObject{{"301", QJsonObject{{"onglets", QJsonArray{QJsonObject{
+                                                            {"source", "infos"},
+                                                            {"texte", "Divers\tTCouleur, UPays, AVide, "
+                                                                      "TCasse, TRégion, NChiffre, RParrain"}}}},
+                                                        {"infos", "Couleur\tvert"}}}}}});
+        QJsonArray casse{QJsonObject{{"code", "1"}}};
+        banc.serveur.definir(QStringLiteral("listes"),
+                             QJsonObject{{"Couleurs", valeurs({"rouge", "bleu & blanc"})},
+                                         {"Pays", valeurs({"France", ""})},
+                                         {"Vide", valeurs({""})},
+                                         {"Casse", casse},
+                                         {"Chiffre", valeurs({"1"})}});
+        InfosEdition edition(QStringLiteral("Répertoire"));
+        QVERIFY(essai::attendre(edition.charger(3, 301)).reussi());
+        banc.serveur.effacerJournal();
+        EncadreInfos boite(&edition, {});
+        QSignalSpy chargees(&boite, &EncadreInfos::enumerationsChargees);
+        boite.resize(640, 260);
+        boite.show();
+        QVERIFY(chargees.wait(10000));
+        QCOMPARE(boite.enumerations(),
+                 (EncadreInfos::Enumerations{{"Couleur", {"rouge", "bleu & blanc"}},
+                                             {"Pays", {"France"}},
+                                             {"Vide", {}}}));
+        const QList<RequeteRecue> requetes = banc.requetes(QStringLiteral("tl/bloc/app|listes"));
+        QCOMPARE(requetes.size(), 5); // the names, then one list per text field
+        QCOMPARE(requetes[0].champ("action"), QStringLiteral("noms"));
+        for (qsizetype i = 1; i < requetes.size(); ++i) {
+            QCOMPARE(requetes[i].champ("action"), QStringLiteral("liste"));
+            QCOMPARE(requetes[i].champ("genre"), QString());
+            QCOMPARE(requetes[i].champ("societe"), QStringLiteral("3"));
+        }
+
+        QHash<QString, MenuChevron *> menus;
+        for (auto *m : boite.page(0)->findChildren<MenuChevron *>())
+            if (!m->isHidden())
+                menus.insert(m->toolTip(), m);
+        QCOMPARE(menus.keys().size(), 2);
+        MenuChevron *couleur = menus.value(QStringLiteral("Choisir dans la liste « Couleur »"));
+        QVERIFY(couleur && menus.contains(QStringLiteral("Choisir dans la liste « Pays »")));
+        QCOMPARE(couleur->menu()->actions().size(), 2);
+        QCOMPARE(couleur->menu()->actions()[1]->text(), QStringLiteral("bleu && blanc"));
+        couleur->menu()->actions()[1]->trigger();
+        QCOMPARE(edition.valeurs().value("I-Couleur"), QStringLiteral("bleu & blanc"));
+        const QList<QLineEdit *> champs = boite.page(0)->findChildren<QLineEdit *>();
+        QVERIFY(std::any_of(champs.cbegin(), champs.cend(),
+                            [](QLineEdit *c) { return c->text() == u"bleu & blanc"; }));
+        QVERIFY(!essai::capturer(&boite, QStringLiteral("EncadreInfos-Menus")).isEmpty());
+
+        // Reloading the same tabs reads no list again.
+        banc.serveur.effacerJournal();
+        QVERIFY(essai::attendre(edition.charger(3, 301)).reussi());
+        QTest::qWait(50);
+        QCOMPARE(banc.requetes(QStringLiteral("tl/bloc/app|listes")).size(), 0);
+    }
+
+    // Without the names, each field's own name is the list asked for.
+    void enumerationsSansNoms()
+    {
+        Panne p;
+        p.point = QStringLiteral("tl/bloc/app|listes");
+        p.action = QStringLiteral("noms");
+        p.erreur = QStringLiteral("indisponible");
+        banc.serveur.panne(p);
+        banc.serveur.definir(QStringLiteral("listes"), QJsonObject{{"Couleur", valeurs({"ocre"})}});
+        InfosEdition edition(QStringLiteral("Répertoire"));
+        QVERIFY(essai::attendre(edition.charger(3, 101)).reussi());
+        EncadreInfos boite(&edition, {});
+        QSignalSpy chargees(&boite, &EncadreInfos::enumerationsChargees);
+        boite.show();
+        QVERIFY(chargees.wait(10000));
+        QCOMPARE(boite.enumerations(), (EncadreInfos::Enumerations{{"Couleur", {"ocre"}}, {"Canal", {}}}));
     }
 
     void boutonsListe()

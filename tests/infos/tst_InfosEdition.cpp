@@ -84,6 +84,13 @@ private Q_SLOTS:
         QTest::newRow("blancs insecables") << "\u00A0Tab\u00A0\t\u00A0NPrix\u00A0,€Total"
                                            << QStringList{"Tab"} << QStringList{""}
                                            << Champs{champ('N', "Prix"), champ(QChar(0x20AC), "Total")};
+        // Characters as the reader counts them: an emoji or a letter with its combining accent
+        // is one, too short for a definition and no type code.
+        QTest::newRow("un caractere compose") << "A\t\U0001F600, e\u0301, T" << QStringList{}
+                                              << QStringList{} << Champs{};
+        QTest::newRow("type compose") << "A\t\U0001F600Humeur, Tx" << QStringList{"A"} << QStringList{""}
+                                      << Champs{champ(QChar(QChar::ReplacementCharacter), "Humeur"),
+                                                champ('T', "x")};
         QTest::newRow("fins de ligne") << "A\tTa1\r\nB\tTb1\n\nC\tTc1" << QStringList{"A", "B", "C"}
                                        << QStringList{"", "", ""} << Champs{champ('T', "a1")};
     }

@@ -168,6 +168,19 @@ private Q_SLOTS:
         QVERIFY(p.image().isNull()); // 404
     }
 
+    // A picture over the size cap is refused as it comes, whatever its type says; a small one
+    // from the same place shows.
+    void imageTropLourde()
+    {
+        const QString racine = u"https://"_s % banc.serveur.adresse() % u"/images/"_s;
+        PhotoRepertoire p(3, 101, u"Photo"_s);
+        essai::attendre(p.charger(racine + u"lourd.png"_s));
+        QVERIFY(p.image().isNull());
+        QCOMPARE(banc.nombre(u"images/lourd.png"_s), 1);
+        essai::attendre(p.charger(racine + u"petit.png"_s));
+        QCOMPARE(p.image().size(), QSize(1, 1));
+    }
+
     void adresses_data()
     {
         QTest::addColumn<QString>("adresse");

@@ -8,7 +8,8 @@
 // and "D-" set the Données value (a yes/no, a number with a decimal comma, a text).
 //
 // "parc": `parcs` → customer id (decimal text) → the reply; an empty park otherwise.
-// "images/<nom>.png", outside the session and the "/app/" root: a 1×1 PNG picture.
+// "images/<nom>.png", outside the session and the "/app/" root: a 1×1 PNG picture;
+// "images/lourd.png" the same picture followed by 20 MB of zeros (over every download cap).
 
 #include "Serveur.h"
 
@@ -63,10 +64,13 @@ const Inscription inscription([](Registre &r) {
         reponse.insert(QStringLiteral("ok"), true);
         return Reponse::json(reponse);
     });
-    for (const char *nom : {"images/petit.png", "images/autre.png"})
-        r.ajouter(QString::fromLatin1(nom), {}, [](Contexte &) {
-            Reponse png = Reponse::texte(QByteArray::fromBase64(
-                "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg=="));
+    for (const char *nom : {"images/petit.png", "images/autre.png", "images/lourd.png"})
+        r.ajouter(QString::fromLatin1(nom), {}, [lourd = qstrcmp(nom, "images/lourd.png") == 0](Contexte &) {
+            QByteArray corps = QByteArray::fromBase64(
+                "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==");
+            if (lourd)
+                corps.append(QByteArray(20'000'001, '\0'));
+            Reponse png = Reponse::texte(corps);
             png.type = "image/png";
             return png;
         }, Registre::Acces::Libre);

@@ -36,10 +36,18 @@ Reponse definitions(const Contexte &c)
 }
 
 const Inscription inscription([](Registre &r) {
-    // "listes" → list name → its values.
+    // "listes" → list name → its values; a list given as an object is the whole reply (the
+    // "sections" shape of "Genre"), given as null a null body.
     r.ajouter(QStringLiteral("tl/bloc/app|listes"), QStringLiteral("liste"), [](Contexte &c) {
         const QJsonValue valeurs =
             c.etat.objet(QStringLiteral("listes")).value(c.demande.champ(QStringLiteral("nom")));
+        if (valeurs.isObject()) {
+            QJsonObject reponse = valeurs.toObject();
+            reponse.insert(QStringLiteral("ok"), true);
+            return Reponse::json(reponse);
+        }
+        if (valeurs.isNull())
+            return Reponse::json(QJsonValue(QJsonValue::Null));
         return Reponse::ok(
             {{QStringLiteral("valeurs"), valeurs.isArray() ? valeurs : QJsonArray()}});
     });
