@@ -115,11 +115,16 @@ private Q_SLOTS:
         QTRY_COMPARE(genre->choix(), (QStringList{u"M."_s, u"Mme"_s}));
         genre->menu()->actions().value(1)->trigger();
         QCOMPARE(fiche->edition()->genre, u"Mme"_s);
+        banc.serveur.definir(u"infos"_s, QJsonObject{{u"Répertoire"_s,
+                                                      QJsonObject{{QString::number(id),
+                                                                   QJsonObject{{"infos", "Couleur\tbleu"}}}}}});
         fiche->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(fiche));
         QTest::keyClick(fiche, Qt::Key_I, Qt::ControlModifier);
         QTRY_VERIFY(fiche->findChild<DonneesFicheView *>());
         auto *feuille = fiche->findChild<DonneesFicheView *>();
+        QTRY_COMPARE(feuille->lignesChargees().size(), 1);
+        QCOMPARE(feuille->lignesChargees().first().cle, u"Couleur"_s);
         QVERIFY(!essai::capturer(feuille, u"parcours-fiche-donnees"_s).isEmpty());
         feuille->close();
         QTimer::singleShot(0, fiche, [fiche] { fiche->close(); });
