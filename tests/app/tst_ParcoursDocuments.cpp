@@ -195,6 +195,9 @@ private Q_SLOTS:
         auto *infos = w->findChild<EncadreInfos *>();
         QVERIFY(infos);
         QTRY_VERIFY(!banc.requetes(u"tl/bloc/app|infos"_s).isEmpty());
+        auto *echeance = w->findChild<QLabel *>(u"echeanceEntete"_s);
+        QCOMPARE(echeance->text(), attendue);
+        QTRY_VERIFY(echeance->width() >= echeance->sizeHint().width());
         QVERIFY(!essai::capturer(w, u"parcours-facture-numerotee"_s).isEmpty());
     }
 

@@ -314,6 +314,43 @@ private Q_SLOTS:
         QTRY_VERIFY(!w);
     }
 
+    // A document without a client opens with the cursor in its client (or supplier) field.
+    void focusClient_data()
+    {
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("colonne");
+        QTest::addColumn<bool>("sansClient");
+
+        QTest::newRow("achat sans fournisseur") << qint64(741) << u"Achats"_s
+                                                << u"Id Fournisseur"_s << true;
+        QTest::newRow("achat") << qint64(741) << u"Achats"_s << QString() << false;
+        QTest::newRow("devis sans client") << qint64(701) << u"Devis"_s << u"Id Client"_s << true;
+        QTest::newRow("commande") << qint64(711) << u"Commandes"_s << QString() << false;
+    }
+
+    void focusClient()
+    {
+        QFETCH(qint64, id);
+        QFETCH(QString, table);
+        QFETCH(QString, colonne);
+        QFETCH(bool, sansClient);
+        if (!colonne.isEmpty())
+            modifierFiche(table, id, {{colonne, 0}});
+        QPointer<DevisWindow> w = ouvrir(existante(id, table));
+        QTRY_VERIFY(w->saisie().reponse().has_value());
+        auto *client = w->findChild<ChoixClient *>(u"client"_s);
+        QCOMPARE(w->saisie().entete().idClient == 0, sansClient);
+        if (sansClient)
+            QTRY_COMPARE(w->focusWidget(), client);
+        else
+            QTRY_VERIFY(w->focusWidget() != client);
+        // No edit button without a client.
+        QCOMPARE(w->findChild<QToolButton *>(u"ouvrirClient"_s)->isVisible(), !sansClient);
+        w->saisie().fermer(false);
+        QTRY_VERIFY(!w);
+    }
+
     // A client blocked in accounting is refused with an alert; the document keeps its client.
     void clientBloque()
     {
