@@ -8,6 +8,7 @@
 #include "etats/VueArbreEtat.h"
 #include "commun/Alerte.h"
 #include "commun/Icones.h"
+#include "commun/IndicateurActivite.h"
 #include "commun/Pastille.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/ControleurFermetureFiche.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -108,7 +110,7 @@ QString nomTable(const QString &table) { return ColonneSpec::ongletDeTable(table
 } // namespace
 
 EtatWindow::EtatWindow(FenetreEtat fenetre, EtatSaisie::Environnement environnement,
-                       QWidget *parent)
+                       QWidget *parent, DefilementHorizontal::Horloge ouverture)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -149,6 +151,8 @@ EtatWindow::EtatWindow(FenetreEtat fenetre, EtatSaisie::Environnement environnem
     m_barre->definirEnregistrer([this] { m_saisie->enregistrer(false, true); });
     auto *actions = new QToolButton(m_barre);
     actions->setText(u"Actions"_s);
+    actions->setIcon(Icones::icone(u"ellipsis.circle"_s));
+    actions->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     actions->setToolTip(u"Dupliquer, supprimer"_s);
     actions->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(actions);
@@ -158,10 +162,15 @@ EtatWindow::EtatWindow(FenetreEtat fenetre, EtatSaisie::Environnement environnem
     actions->setMenu(menu);
     m_barre->definirActions(actions);
     racine->addWidget(m_barre);
-    racine->addWidget(construireOptions());
-    racine->addWidget(trait(this));
+    // Under the toolbar, the designer is laid out 1100 wide at the height the window gives.
+    auto *contenu = new QWidget;
+    auto *vContenu = new QVBoxLayout(contenu);
+    vContenu->setContentsMargins(0, 0, 0, 0);
+    vContenu->setSpacing(0);
+    vContenu->addWidget(construireOptions());
+    vContenu->addWidget(trait(contenu));
 
-    auto *separation = new QSplitter(Qt::Horizontal, this);
+    auto *separation = new QSplitter(Qt::Horizontal, contenu);
     separation->addWidget(construirePanneau());
 
     auto *centre = new QWidget(separation);
@@ -169,11 +178,11 @@ EtatWindow::EtatWindow(FenetreEtat fenetre, EtatSaisie::Environnement environnem
     auto *vc = new QVBoxLayout(centre);
     vc->setContentsMargins(10, 10, 10, 10);
     vc->setSpacing(8);
-    const auto ligne = [&](const QString &icone, QWidget *contenu) {
+    const auto ligne = [&](const QString &icone, QWidget *zone) {
         auto *h = new QHBoxLayout;
         h->setSpacing(6);
         h->addWidget(symbole(icone, centre));
-        h->addWidget(contenu, 1);
+        h->addWidget(zone, 1);
         vc->addLayout(h);
     };
     m_filtres = rangee(centre);
@@ -206,10 +215,13 @@ EtatWindow::EtatWindow(FenetreEtat fenetre, EtatSaisie::Environnement environnem
     auto *legende = new QHBoxLayout;
     legende->setSpacing(8);
     m_legende = texteSecondaire(QString(), 12, centre);
+    m_activiteApercu = new IndicateurActivite(centre, 14);
+    m_activiteApercu->setObjectName(u"activiteApercu"_s);
     m_erreur = new QLabel(centre);
     m_erreur->setTextFormat(Qt::PlainText);
     m_erreur->setStyleSheet(u"color: #c0392b;"_s);
     legende->addWidget(m_legende);
+    legende->addWidget(m_activiteApercu);
     legende->addWidget(m_erreur);
     legende->addStretch(1);
     vc->addLayout(legende);
@@ -219,7 +231,16 @@ EtatWindow::EtatWindow(FenetreEtat fenetre, EtatSaisie::Environnement environnem
     vide->setAlignment(Qt::AlignCenter);
     vide->setWordWrap(true);
     m_corpsApercu->addWidget(vide);
-    m_apercu = new QTableView(m_corpsApercu);
+    // The table, with the wheel centred over it while the first rows are awaited.
+    auto *tableEtRoue = new QWidget(m_corpsApercu);
+    auto *superpose = new QGridLayout(tableEtRoue);
+    superpose->setContentsMargins(0, 0, 0, 0);
+    m_apercu = new QTableView(tableEtRoue);
+    m_activiteTable = new IndicateurActivite(tableEtRoue, 28);
+    m_activiteTable->setObjectName(u"activiteTable"_s);
+    superpose->addWidget(m_apercu, 0, 0);
+    superpose->addWidget(m_activiteTable, 0, 0, Qt::AlignCenter);
+    m_activiteTable->raise();
     m_modele = new ModeleApercu(m_apercu);
     m_apercu->setModel(m_modele);
     m_apercu->verticalHeader()->hide();
@@ -231,7 +252,7 @@ EtatWindow::EtatWindow(FenetreEtat fenetre, EtatSaisie::Environnement environnem
     m_apercu->setSelectionMode(QAbstractItemView::NoSelection);
     m_apercu->setWordWrap(false);
     m_apercu->setTextElideMode(Qt::ElideRight);
-    m_corpsApercu->addWidget(m_apercu);
+    m_corpsApercu->addWidget(tableEtRoue);
     vc->addWidget(m_corpsApercu, 1);
     separation->addWidget(centre);
 
@@ -243,10 +264,10 @@ EtatWindow::EtatWindow(FenetreEtat fenetre, EtatSaisie::Environnement environnem
     separation->addWidget(defile);
     separation->setStretchFactor(1, 1);
     separation->setSizes({260, 700, 250});
-    racine->addWidget(separation, 1);
-    racine->addWidget(trait(this));
+    vContenu->addWidget(separation, 1);
+    vContenu->addWidget(trait(contenu));
 
-    m_bas = new QWidget(this);
+    m_bas = new QWidget(contenu);
     auto *bas = new QHBoxLayout(m_bas);
     bas->setContentsMargins(12, 8, 12, 8);
     bas->setSpacing(10);
@@ -254,7 +275,7 @@ EtatWindow::EtatWindow(FenetreEtat fenetre, EtatSaisie::Environnement environnem
     m_orientation->addItems({u"A4 portrait"_s, u"A4 paysage"_s});
     m_orientation->setFixedWidth(130);
     m_ajuster = new QCheckBox(u"Ajuster à la largeur"_s, m_bas);
-    auto *cadre = new QPushButton(u"Cadre…"_s, m_bas);
+    auto *cadre = new QPushButton(Icones::icone(u"rectangle.dashed"_s), u"Cadre…"_s, m_bas);
     cadre->setObjectName(u"cadre"_s);
     cadre->setToolTip(u"Titre, texte à droite du titre, traits de colonnes, bas de page"_s);
     connect(cadre, &QPushButton::clicked, this, [this] {
@@ -268,10 +289,11 @@ EtatWindow::EtatWindow(FenetreEtat fenetre, EtatSaisie::Environnement environnem
         });
         feuille->open();
     });
-    m_exportEnCours = texteSecondaire(u"Export…"_s, 11, m_bas);
-    m_pdf = new QPushButton(Icones::icone(u"doc.text"_s), u"PDF"_s, m_bas);
+    m_exportEnCours = new IndicateurActivite(m_bas, 16);
+    m_exportEnCours->setObjectName(u"activiteExport"_s);
+    m_pdf = new QPushButton(Icones::icone(u"doc.richtext"_s), u"PDF"_s, m_bas);
     m_xlsx = new QPushButton(Icones::icone(u"tablecells"_s), u"Excel"_s, m_bas);
-    m_csv = new QPushButton(Icones::icone(u"doc.text"_s), u"CSV"_s, m_bas);
+    m_csv = new QPushButton(Icones::icone(u"doc.plaintext"_s), u"CSV"_s, m_bas);
     bas->addWidget(m_orientation);
     bas->addWidget(m_ajuster);
     bas->addWidget(cadre);
@@ -280,7 +302,10 @@ EtatWindow::EtatWindow(FenetreEtat fenetre, EtatSaisie::Environnement environnem
     bas->addWidget(m_pdf);
     bas->addWidget(m_xlsx);
     bas->addWidget(m_csv);
-    racine->addWidget(m_bas);
+    vContenu->addWidget(m_bas);
+    m_defilement = new DefilementHorizontal(contenu, 1100, this, std::move(ouverture));
+    m_defilement->setMinimumHeight(640);
+    racine->addWidget(m_defilement, 1);
 
     const auto changer = [this](const std::function<void(EtatSpec &)> &f) {
         if (m_miseAJour)
@@ -908,9 +933,10 @@ void EtatWindow::actualiserApercu()
     QString legende;
     if (const auto &d = m_saisie->donnees())
         legende = EtatSaisie::legendeApercu(d->nombre, d->lignes.size());
-    if (m_saisie->chargement())
-        legende += legende.isEmpty() ? u"Chargement…"_s : u" · chargement…"_s;
     m_legende->setText(legende);
+    m_legende->setVisible(!legende.isEmpty());
+    m_activiteApercu->setVisible(m_saisie->chargement());
+    m_activiteTable->setVisible(m_saisie->chargement() && !m_saisie->donnees());
     m_erreur->setText(m_saisie->erreur().value_or(QString()));
     m_erreur->setVisible(m_saisie->erreur().has_value());
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "etats/EtatSaisie.h"
+#include "gestion/DefilementHorizontal.h"
 
 #include <QWidget>
 
 class BarreOutilsFiche;
 class ControleurFermetureFiche;
+class IndicateurActivite;
 class ModeleApercu;
 class ModeleArbreEtat;
 class Pastille;
@@ -30,8 +32,9 @@ class EtatWindow : public QWidget
     Q_OBJECT
 
 public:
+    // `ouverture`: the time since the window was shown, for its widening (tests drive it).
     EtatWindow(FenetreEtat fenetre, EtatSaisie::Environnement environnement,
-               QWidget *parent = nullptr);
+               QWidget *parent = nullptr, DefilementHorizontal::Horloge ouverture = {});
 
     EtatSaisie &saisie() { return *m_saisie; }
     BarreOutilsFiche *barre() const { return m_barre; }
@@ -76,6 +79,13 @@ public:
     QTableView *apercu() const { return m_apercu; }
     QLabel *legende() const { return m_legende; }
     QLabel *erreur() const { return m_erreur; }
+    // The wheels of a preview request (beside the caption; over the table while it has no
+    // rows yet) and of an export (in the bottom bar).
+    IndicateurActivite *activiteApercu() const { return m_activiteApercu; }
+    IndicateurActivite *activiteTable() const { return m_activiteTable; }
+    IndicateurActivite *activiteExport() const { return m_exportEnCours; }
+    // The content under the toolbar: 1100 wide, the window widening to it while it opens.
+    DefilementHorizontal *defilement() const { return m_defilement; }
 
     // Column inspector (its controls carry object names).
     QWidget *inspecteur() const { return m_inspecteur; }
@@ -122,7 +132,10 @@ private:
     ModeleApercu *m_modele;
     QStackedWidget *m_corpsApercu;
     QLabel *m_legende;
+    IndicateurActivite *m_activiteApercu;
+    IndicateurActivite *m_activiteTable;
     QLabel *m_erreur;
+    DefilementHorizontal *m_defilement;
     QStackedWidget *m_cotes;
     QWidget *m_inspecteur;
     QLabel *m_chemin;
@@ -141,7 +154,7 @@ private:
     QComboBox *m_orientation;
     QCheckBox *m_ajuster;
     QWidget *m_bas;
-    QLabel *m_exportEnCours;
+    IndicateurActivite *m_exportEnCours;
     QPushButton *m_pdf;
     QPushButton *m_xlsx;
     QPushButton *m_csv;

@@ -78,12 +78,13 @@ public:
 
     // The session's money format.
     FormatMonnaie format() const;
+    // The session's company number, 0 when none is chosen.
+    qint64 societe() const;
 
 Q_SIGNALS:
     void change();
 
 private:
-    qint64 societe() const;
     void appliquer(const ReglementReponse &r, qint64 id);
     void setErreur(std::optional<QString> erreur);
     QWidget *parentDialogues() const;

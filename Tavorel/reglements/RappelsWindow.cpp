@@ -186,6 +186,7 @@ RappelsWindow::RappelsWindow(EtatRappels::Environnement environnement, QWidget *
 
     auto *barre = new QHBoxLayout;
     m_representant = new QComboBox;
+    m_representant->setObjectName(u"representant"_s);
     m_representant->setFixedWidth(200);
     m_preferences = new QPushButton(u"Préférences…"_s);
     m_preferences->setObjectName(u"preferences"_s);
@@ -298,11 +299,12 @@ void RappelsWindow::showEvent(QShowEvent *event)
 
 void RappelsWindow::closeEvent(QCloseEvent *event)
 {
-    // The run outlives the window: hidden until it ends, then closed.
+    // The run outlives the window: hidden until it ends, then closed. The close refused, the
+    // window hides once the close is over (hiding it from inside its close leaves it shown).
     if (m_etat->enCours()) {
         m_fermetureDemandee = true;
-        hide();
         event->ignore();
+        QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
         return;
     }
     QWidget::closeEvent(event);

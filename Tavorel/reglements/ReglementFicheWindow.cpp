@@ -7,6 +7,7 @@
 #include "gestion/DefilementHorizontal.h"
 #include "gestion/FermetureFiche.h"
 #include "gestion/ZoneTexte.h"
+#include "infos/DonneesFicheView.h"
 
 #include "FilmFormat.h"
 #include "TacheDetachee.h"
@@ -101,6 +102,10 @@ ReglementFicheWindow::ReglementFicheWindow(const FenetreReglement &fenetre,
     m_supprimer->setToolTip(
         u"Supprimer le réglement : le solde des factures et commandes réglées est recalculé"_s);
     rangActions->addWidget(m_supprimer);
+    // The data sheet of the payment asked for.
+    rangActions->addWidget(DonneesFicheView::bouton(
+        u"Réglements"_s, [this] { return m_etat->idCourant(); }, [this] { return m_etat->societe(); },
+        actions));
     m_barre->definirActions(actions);
     connect(m_supprimer, &QPushButton::clicked, this, [this] { lancerDetache(m_etat->supprimer()); });
 

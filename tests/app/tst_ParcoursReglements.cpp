@@ -3,7 +3,9 @@
 
 #include "app/Demarrage.h"
 #include "commun/RegistreFenetres.h"
+#include "infos/DonneesFicheView.h"
 #include "reglements/EncaissementWindow.h"
+#include "reglements/ReglementFicheWindow.h"
 #include "reglements/ReglementWindow.h"
 #include "session/GestionState.h"
 #include "session/Nouveaute.h"
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 
 #include <memory>
 
@@ -36,7 +39,8 @@ template <typename T> T *fenetreOuverte()
 } // namespace
 
 // A payment's way through the application: received on "Réglements" (Ctrl+N), found by its
-// invoice number, saved, then deposited at the bank from "Encaissement".
+// invoice number, saved, then deposited at the bank from "Encaissement"; a recorded payment's
+// window shows its data sheet (Ctrl+I).
 class tst_ParcoursReglements : public QObject
 {
     Q_OBJECT
@@ -120,6 +124,23 @@ private Q_SLOTS:
             QVERIFY(r.id != recu);
         depot->close();
         saisie->close();
+
+        // A recorded payment, opened as its list row opens it: Ctrl+I shows its data sheet.
+        auto *fiche = qobject_cast<ReglementFicheWindow *>(
+            RegistreFenetres::shared().ouvrir(FenetreReglement{41}));
+        QVERIFY(fiche);
+        QTRY_VERIFY_WITH_TIMEOUT(fiche->etat().fiche(), 15000);
+        fiche->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fiche));
+        QTest::keyClick(fiche, Qt::Key_I, Qt::ControlModifier);
+        DonneesFicheView *feuille = nullptr;
+        QTRY_VERIFY((feuille = fiche->findChild<DonneesFicheView *>()));
+        QTRY_COMPARE_WITH_TIMEOUT(feuille->table()->rowCount(), 2, 15000);
+        QCOMPARE(feuille->table()->item(1, 1)->text(), u"Guichet"_s);
+        QCOMPARE(feuille->table()->item(1, 2)->text(), u"Agence Centre"_s);
+        QCOMPARE(banc.requetes(u"tl/bloc/app|infos"_s).last().champ(u"table"_s), u"Réglements"_s);
+        feuille->close();
+        fiche->close();
     }
 };
 

@@ -1,5 +1,6 @@
 #include "Attente.h"
 #include "BancSession.h"
+#include "BoiteMessage.h"
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
 
@@ -11,7 +12,9 @@
 #include "etats/VueArbreEtat.h"
 #include "commun/Pastille.h"
 #include "commun/BoutonAvecHover.h"
+#include "commun/IndicateurActivite.h"
 #include "gestion/BarreOutilsFiche.h"
+#include "gestion/DefilementHorizontal.h"
 
 #include "EtatService.h"
 
@@ -32,6 +35,8 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSlider>
 #include <QToolButton>
 
@@ -85,6 +90,22 @@ class tst_EtatWindow : public QObject
         e.dossierExports = [this] { return telechargements.path(); };
         e.delaiApercuMs = 20;
         return e;
+    }
+
+    FenetreEtat surFactures() const
+    {
+        return FenetreEtat{QUuid::createUuid(), u"Factures"_s, u"Factures"_s, {}, {}};
+    }
+
+    // The next "donnees" answers wait that long.
+    void donneesLentes(int ms, int fois)
+    {
+        Panne lente;
+        lente.point = u"tl/bloc/app|etat"_s;
+        lente.action = u"donnees"_s;
+        lente.delaiMs = ms;
+        lente.fois = fois;
+        banc.serveur.panne(lente);
     }
 
 private Q_SLOTS:
@@ -371,6 +392,125 @@ private Q_SLOTS:
         w = new EtatWindow(FenetreEtat{QUuid::createUuid(), u"Factures"_s, u"Factures"_s, {}, {}}, env);
         QVERIFY(!w->generique());
         QCOMPARE(w->table()->count(), 1);
+        delete w;
+    }
+
+    // Another table for a report with columns: the window asks in a message box; "Annuler"
+    // keeps the report and its table, "Abandonner" starts a new one on the table chosen.
+    void changementDeTableDemande()
+    {
+        auto env = environnement();
+        UtilisateurSession u;
+        u.onglets = {u"Factures"_s, u"Répertoire"_s};
+        env.utilisateur = [u] { return std::optional(u); };
+        QPointer<EtatWindow> w = new EtatWindow(surFactures(), env);
+        w->show();
+        w->saisie().basculerColonne({u"Numéro"_s}, u"texte"_s);
+        const QString colonne = w->saisie().etat().colonnes.value(0).id;
+        const int repertoire = w->table()->findData(u"Répertoire"_s);
+        QVERIFY(repertoire >= 0);
+
+        w->table()->setCurrentIndex(repertoire);
+        Q_EMIT w->table()->activated(repertoire);
+        QTRY_VERIFY(essai::boiteOuverte());
+        QCOMPARE(essai::boiteOuverte()->text(), u"Abandonner les modifications de « Nouvel état » ?"_s);
+        QStringList boutons;
+        for (QAbstractButton *b : essai::boiteOuverte()->buttons())
+            boutons.append(b->text());
+        QVERIFY(boutons.contains(u"Abandonner"_s) && boutons.contains(u"Annuler"_s));
+        essai::repondre(u"Annuler"_s);
+        QTRY_VERIFY(!essai::boiteOuverte());
+        QTRY_COMPARE(w->table()->currentData().toString(), u"Factures"_s);
+        QCOMPARE(w->saisie().etat().base, u"Factures"_s);
+        QCOMPARE(w->saisie().etat().colonnes.value(0).id, colonne);
+
+        w->table()->setCurrentIndex(repertoire);
+        Q_EMIT w->table()->activated(repertoire);
+        essai::repondre(u"Abandonner"_s);
+        QTRY_COMPARE(w->saisie().etat().base, u"Répertoire"_s);
+        QVERIFY(w->saisie().etat().colonnes.isEmpty());
+        QCOMPARE(w->saisie().etat().nom, u"Nouvel état"_s);
+        QCOMPARE(w->table()->currentData().toString(), u"Répertoire"_s);
+        QCOMPARE(w->windowTitle(), u"Nouvel état — Factures"_s);
+        delete w;
+    }
+
+    // Too narrow for its 1100 points: during its first seconds the window grows (here up to
+    // the 800-wide offscreen screen); past them it keeps its size. Either way what does not
+    // fit scrolls sideways, and only sideways: the content takes the height it is given.
+    void largeur_data()
+    {
+        QTest::addColumn<int>("ecoule");
+        QTest::addColumn<bool>("agrandie");
+        QTest::newRow("à l'ouverture") << 0 << true;
+        QTest::newRow("après 3 s") << 3000 << false;
+    }
+
+    void largeur()
+    {
+        QFETCH(int, ecoule);
+        QFETCH(bool, agrandie);
+        QPointer<EtatWindow> w = new EtatWindow(surFactures(), environnement(), nullptr,
+                                                [ecoule] { return std::chrono::milliseconds(ecoule); });
+        w->move(0, 40);
+        w->resize(790, 760);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const int ecran = w->screen()->availableGeometry().width();
+        QVERIFY(ecran < 1100);
+        if (agrandie) {
+            QTRY_COMPARE(w->frameGeometry().width(), ecran);
+        } else {
+            QCOMPARE(w->width(), 790);
+            QCOMPARE(w->height(), 760);
+        }
+        DefilementHorizontal *d = w->defilement();
+        QVERIFY(d->defile());
+        QCOMPARE(d->widget()->width(), 1100);
+        QTRY_COMPARE(d->horizontalScrollBar()->maximum(), 1100 - d->viewport()->width());
+        QCOMPARE(d->widget()->height(), d->viewport()->height());
+        QVERIFY(!d->verticalScrollBar()->isVisible());
+        delete w;
+    }
+
+    // The wheels: beside the caption while the preview is asked, over the table too while
+    // it has no rows yet; in the bottom bar during an export, the bar disabled.
+    void roues()
+    {
+        QPointer<EtatWindow> w = new EtatWindow(surFactures(), environnement());
+        w->resize(1320, 840);
+        w->show();
+        QVERIFY(!w->activiteApercu()->isVisible() && !w->activiteTable()->isVisible());
+        QVERIFY(!w->activiteExport()->isVisible());
+        donneesLentes(800, 1);
+        w->saisie().basculerColonne({u"Numéro"_s}, u"texte"_s);
+        QTRY_VERIFY(w->saisie().chargement());
+        QVERIFY(w->activiteApercu()->isVisible() && w->activiteApercu()->tourne());
+        QVERIFY(w->activiteTable()->isVisible());
+        QVERIFY(w->legende()->text().isEmpty());
+        QTRY_VERIFY(!w->saisie().chargement());
+        QVERIFY(!w->activiteApercu()->isVisible() && !w->activiteTable()->isVisible());
+        QCOMPARE(w->apercu()->model()->rowCount(), 3);
+
+        // Rows on screen: only the caption's wheel while the next ones come.
+        donneesLentes(800, 1);
+        w->saisie().basculerColonne({u"Montant HT"_s}, u"nombre"_s);
+        QTRY_VERIFY(w->saisie().chargement());
+        QVERIFY(w->activiteApercu()->isVisible());
+        QVERIFY(!w->activiteTable()->isVisible());
+        QTRY_VERIFY(!w->saisie().chargement());
+
+        donneesLentes(800, 1);
+        w->boutonExport(EtatSaisie::Format::csv)->click();
+        QTRY_VERIFY(w->saisie().exportEnCours());
+        QVERIFY(w->activiteExport()->isVisible());
+        QVERIFY(!w->boutonExport(EtatSaisie::Format::pdf)->isEnabled());
+        QVERIFY(!w->findChild<QPushButton *>(u"cadre"_s)->isEnabled());
+        QVERIFY(!essai::capturer(w, u"etat-export"_s).isEmpty());
+        QTRY_VERIFY(!w->saisie().exportEnCours());
+        QVERIFY(!w->activiteExport()->isVisible());
+        QVERIFY(w->boutonExport(EtatSaisie::Format::pdf)->isEnabled());
+        QVERIFY(QFile::exists(telechargements.filePath(u"Nouvel état.csv"_s)));
         delete w;
     }
 };

@@ -6,22 +6,41 @@
 #include "reglements/RappelsWindow.h"
 #include "reglements/ReglementFicheWindow.h"
 #include "reglements/ReglementWindow.h"
+#include "infos/DonneesFicheView.h"
 #include "repertoire/RepertoireViewModel.h"
 #include "session/AuthViewModel.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The dunning window's environment: the session, and letters kept here instead of being
+// written and opened; the questions are the window's own message boxes.
+EtatRappels::Environnement environnementRappels(AuthViewModel *auth, QStringList *lettres)
+{
+    EtatRappels::Environnement env;
+    env.auth = auth;
+    env.ouvrir = [lettres](const QByteArray &, const QString &, const QString &nom) {
+        lettres->append(nom);
+        return nom;
+    };
+    env.existe = [](const QString &, const QString &) { return false; };
+    env.aujourdhui = [] { return QDate(2026, 12, 15); };
+    return env;
+}
 
 QStringList rangee(const QTableView *t, int r)
 {
@@ -124,6 +143,24 @@ private Q_SLOTS:
         auto *frais = f.findChild<QLineEdit *>(u"frais"_s);
         QTest::keyClicks(frais, u"x"_s);
         QCOMPARE(f.etat().v().frais, u"x"_s);
+
+        // Ctrl+I: the payment's data sheet, asked for its table and id under the company.
+        banc.serveur.effacerJournal();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QTest::keyClick(&f, Qt::Key_I, Qt::ControlModifier);
+        DonneesFicheView *feuille = nullptr;
+        QTRY_VERIFY((feuille = f.findChild<DonneesFicheView *>()));
+        QTRY_COMPARE(feuille->table()->rowCount(), 2);
+        QCOMPARE(feuille->lignesChargees(),
+                 (QList<DonneesFicheView::Ligne>{{u"D-Lettrage"_s, u"Données"_s, u"Lettrage"_s, u"L12"_s},
+                                                 {u"I-Guichet"_s, u"Infos"_s, u"Guichet"_s, u"Agence Centre"_s}}));
+        const auto lus = banc.requetes(u"tl/bloc/app|infos"_s);
+        QCOMPARE(lus.size(), 1);
+        QCOMPARE(lus[0].champ(u"table"_s), u"Réglements"_s);
+        QCOMPARE(lus[0].champ(u"id"_s), u"41"_s);
+        QCOMPARE(lus[0].champ(u"societe"_s), u"3"_s);
+        feuille->close();
     }
 
     void saisieReglement()
@@ -199,6 +236,76 @@ private Q_SLOTS:
         QTRY_COMPARE(banc.requetes(u"tl/bloc/app|rappels"_s).last().champ(u"action"_s),
                      u"reglages"_s);
         QCOMPARE(f.etat().jour(u"med"_s), u"45"_s);
+    }
+
+    // A letters run from the window, its questions answered in their boxes: while it runs the
+    // criteria and settings are locked; a window closed meanwhile only hides, comes back with
+    // the treatment question, and goes once the run ends.
+    void rappelsLettres_data()
+    {
+        QTest::addColumn<bool>("fermerPendant");
+        QTest::addColumn<QString>("reponse");
+        QTest::addColumn<bool>("traite");
+        QTest::newRow("fermée pendant, traitée") << true << u"Traiter"_s << true;
+        QTest::newRow("ouverte, plus tard") << false << u"Plus tard"_s << false;
+    }
+
+    void rappelsLettres()
+    {
+        QFETCH(bool, fermerPendant);
+        QFETCH(QString, reponse);
+        QFETCH(bool, traite);
+        QStringList lettres;
+        QPointer<RappelsWindow> f = new RappelsWindow(environnementRappels(&auth, &lettres));
+        f->setAttribute(Qt::WA_DeleteOnClose);
+        f->resize(900, 680);
+        f->show();
+        QTRY_VERIFY(f->findChild<QCheckBox *>(u"echeance"_s)->isChecked());
+        f->findChild<QPushButton *>(u"rechercher"_s)->click();
+        auto *lancer = f->findChild<QPushButton *>(u"lettres"_s);
+        QTRY_VERIFY(lancer->isEnabled());
+        // The first letter is slow: the run is seen going.
+        Panne lente;
+        lente.point = u"tl/bloc/app|apercu"_s;
+        lente.delaiMs = 600;
+        banc.serveur.panne(lente);
+        banc.serveur.effacerJournal();
+
+        lancer->click();
+        QTRY_VERIFY(essai::boiteOuverte());
+        QCOMPARE(essai::boiteOuverte()->text(), u"Lettres de rappel"_s);
+        essai::repondre(u"Imprimer"_s);
+        QTRY_VERIFY(f->etat().enCours());
+        QVERIFY(!lancer->isEnabled());
+        QVERIFY(!f->findChild<QPushButton *>(u"rechercher"_s)->isEnabled());
+        QVERIFY(!f->findChild<QPushButton *>(u"preferences"_s)->isEnabled());
+        QVERIFY(!f->findChild<QCheckBox *>(u"echeance"_s)->isEnabled());
+        QVERIFY(!f->findChild<QComboBox *>(u"representant"_s)->isEnabled());
+        QVERIFY(!f->etat().progression().isEmpty());
+        if (fermerPendant) {
+            QVERIFY(!f->close());
+            QTRY_VERIFY(f && !f->isVisible());
+            QVERIFY(f->etat().enCours());
+        }
+
+        QTRY_VERIFY_WITH_TIMEOUT(essai::boiteOuverte(), 15000);
+        QCOMPARE(essai::boiteOuverte()->text(), u"Traitement des rappels"_s);
+        QVERIFY(f && f->isVisible());
+        QCOMPARE(lettres, QStringList{u"Rappels 15-12-2026"_s});
+        essai::repondre(reponse);
+        QTRY_VERIFY(!f || !f->etat().enCours());
+        qsizetype traitements = 0;
+        for (const auto &q : banc.requetes(u"tl/bloc/app|rappels"_s))
+            traitements += q.champ(u"action"_s) == u"traiter"_s;
+        QCOMPARE(traitements, traite ? 1 : 0);
+        if (fermerPendant) {
+            QTRY_VERIFY(!f);
+        } else {
+            QVERIFY(f && f->isVisible());
+            QVERIFY(lancer->isEnabled());
+            QVERIFY(f->findChild<QPushButton *>(u"preferences"_s)->isEnabled());
+            delete f;
+        }
     }
 };
 
