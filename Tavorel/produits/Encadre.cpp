@@ -1,7 +1,9 @@
 #include "produits/Encadre.h"
 
 #include "commun/Icones.h"
+#include "commun/TexteSecondaire.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -45,6 +47,29 @@ QLabel *Encadre::titreSection(const QString &texte, QWidget *parent)
     f.setWeight(QFont::DemiBold);
     t->setFont(f);
     return t;
+}
+
+void Encadre::entetesLignes(QGridLayout *grille, const QStringList &titres, const QList<int> &centrees,
+                            QWidget *parent)
+{
+    for (int c = 0; c < titres.size(); ++c) {
+        auto *t = new QLabel(titres.at(c), parent);
+        t->setTextFormat(Qt::PlainText);
+        QFont f = t->font();
+        f.setPointSizeF(12);
+        f.setWeight(QFont::DemiBold);
+        t->setFont(f);
+        rendreSecondaire(t);
+        grille->addWidget(t, 0, c, centrees.contains(c) ? Qt::AlignCenter : Qt::AlignLeft);
+    }
+    const int n = int(titres.size());
+    grille->addItem(new QSpacerItem(16, 1), 0, n);
+    auto *trait = new QFrame(parent);
+    trait->setFrameShape(QFrame::HLine);
+    trait->setFrameShadow(QFrame::Plain);
+    trait->setForegroundRole(QPalette::Mid);
+    grille->addWidget(trait, 1, 0, 1, n + 1);
+    grille->setColumnStretch(n + 1, 1);
 }
 
 QLabel *Encadre::texteErreur(QWidget *parent)

@@ -14,8 +14,12 @@
 #include "listes/MenuModelesDoc.h"
 #include "infos/EncadreInfos.h"
 #include "infos/InfosEdition.h"
+#include "listes/Suppression.h"
+#include "produits/CompositionProduit.h"
+#include "produits/DescriptifProduit.h"
 #include "produits/DetailStockView.h"
 #include "produits/Encadre.h"
+#include "produits/ProduitsAssocies.h"
 #include "produits/TableauTexte.h"
 #include "produits/EditeurTarifAchat.h"
 #include "produits/TarifsAchats.h"
@@ -42,6 +46,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -117,6 +122,10 @@ FenetreProduitVue::FenetreProduitVue(FenetreProduit fenetre, ProduitWindow::Envi
         environnement.fermerFenetre = [this] { close(); };
     if (!environnement.confirmerDepart)
         environnement.confirmerDepart = [this] { return demanderDepart(); };
+    if (!environnement.confirmerSuppression)
+        environnement.confirmerSuppression = [this](QString libelle) {
+            return Suppression::confirmer(1, std::move(libelle), this);
+        };
     m_repertoire = environnement.repertoire;
     m_etat = new ProduitWindow(fenetre, std::move(environnement), this);
 
@@ -211,6 +220,7 @@ void FenetreProduitVue::showEvent(QShowEvent *event)
 QWidget *FenetreProduitVue::construireFiche()
 {
     auto *defilement = new QScrollArea(m_faces);
+    m_defilement = defilement;
     defilement->setWidgetResizable(true);
     defilement->setFrameShape(QFrame::NoFrame);
     auto *page = new QWidget(defilement);
@@ -444,7 +454,11 @@ QWidget *FenetreProduitVue::ongletDetail()
         m_tarifsAchats->definirContacts(m_repertoire->snapshot()->contacts);
     g->addWidget(m_tarifsAchats);
     g->addWidget(Encadre::titreSection(u"Descriptif complet"_s, w));
-    g->addWidget(secondaire(u"Descriptif complet : bientôt disponible."_s, w));
+    m_descriptif = new DescriptifProduit(m_etat, w);
+    // Rows added or removed above it move its top: its height follows.
+    m_descriptif->installEventFilter(this);
+    w->installEventFilter(this);
+    g->addWidget(m_descriptif);
     return w;
 }
 
@@ -590,8 +604,8 @@ QWidget *FenetreProduitVue::ongletVariances()
     auto *g = sansMarges<QVBoxLayout>(w, 12);
     auto *haut = new QHBoxLayout;
     haut->setSpacing(24);
-    haut->addWidget(new Encadre(u"Composition"_s, {}, secondaire(u"Composition : bientôt disponible."_s, nullptr)),
-                    0, Qt::AlignTop);
+    m_composition = new CompositionProduit(m_etat);
+    haut->addWidget(new Encadre(u"Composition"_s, {}, m_composition), 0, Qt::AlignTop);
     const QStringList variances{u"Information"_s, u"Valeurs"_s};
     auto *boiteVariances = new Encadre(
         u"Variances"_s, [this] { m_etat->ajouterLigne(u"Variances"_s, 2); },
@@ -624,9 +638,8 @@ QWidget *FenetreProduitVue::ongletVariances()
         new Encadre(u"Supports"_s, [this] { m_etat->ajouterLigne(u"Supports"_s, 2); }, supports);
     boiteSupports->setMinimumWidth(320);
     bas->addWidget(boiteSupports, 1, Qt::AlignTop);
-    bas->addWidget(new Encadre(u"Produits associés"_s, {},
-                               secondaire(u"Produits associés : bientôt disponible."_s, nullptr)),
-                   0, Qt::AlignTop);
+    m_associes = new ProduitsAssocies(m_etat);
+    bas->addWidget(new Encadre(u"Produits associés"_s, {}, m_associes), 0, Qt::AlignTop);
     g->addLayout(bas);
     return w;
 }
@@ -1011,6 +1024,8 @@ void FenetreProduitVue::actualiserOnglet()
     m_ongletCourant = contenu;
     m_contenuOnglet->addWidget(contenu);
     actualiser();
+    // The description's top is known once the new tab is laid out.
+    QTimer::singleShot(0, this, &FenetreProduitVue::ajusterDescriptif);
 }
 
 void FenetreProduitVue::actualiser()
@@ -1069,6 +1084,30 @@ void FenetreProduitVue::actualiser()
     actualiserChoix();
     m_erreur->setText(e.erreur.value_or(QString()));
     m_erreur->setVisible(e.erreur.has_value());
+    ajusterDescriptif();
+}
+
+void FenetreProduitVue::ajusterDescriptif()
+{
+    if (!m_descriptif || !m_defilement || !m_defilement->widget())
+        return;
+    const int haut = m_descriptif->mapTo(m_defilement->widget(), QPoint(0, 0)).y();
+    m_descriptif->definirHauteur(ProduitWindow::hauteurDescriptif(m_defilement->viewport()->height(), haut,
+                                                                  m_etat->erreur.has_value()));
+}
+
+bool FenetreProduitVue::eventFilter(QObject *objet, QEvent *event)
+{
+    if (event->type() == QEvent::Move && m_descriptif
+        && (objet == m_descriptif || objet == m_descriptif->parentWidget()))
+        ajusterDescriptif();
+    return QMainWindow::eventFilter(objet, event);
+}
+
+void FenetreProduitVue::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    ajusterDescriptif();
 }
 
 void FenetreProduitVue::actualiserChoix()

@@ -20,6 +20,10 @@
 #include <QMainWindow>
 
 class BarreOutilsFiche;
+class CompositionProduit;
+class DescriptifProduit;
+class ProduitsAssocies;
+class QScrollArea;
 class ControleurFermetureFiche;
 class QCheckBox;
 class RepertoireViewModel;
@@ -67,6 +71,11 @@ public:
     QComboBox *choixCompte(const QString &cle) const;
     QToolButton *menuVehicules() const { return m_menuVehicules; }
     TarifsAchats *tarifsAchats() const;
+    // The description block of the detail tab, the components and associations of the
+    // variances tab (null when not shown).
+    DescriptifProduit *descriptif() const { return m_descriptif; }
+    CompositionProduit *composition() const { return m_composition; }
+    ProduitsAssocies *produitsAssocies() const { return m_associes; }
     // The widgets of the media tab (null when it is not shown).
     struct VueMedias
     {
@@ -104,6 +113,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *objet, QEvent *event) override;
 
 private:
     QWidget *construireFiche();
@@ -127,6 +138,7 @@ private:
     QLineEdit *ligneEdition(const QString &colonne, int largeur = 0, bool droite = false);
     QToolButton *creerMenuChoix(const QString &colonne, std::function<QStringList()> choix);
     void actualiserChoix();
+    void ajusterDescriptif();
     QCheckBox *caseColonne(const QString &colonne, const QString &titre);
     void actualiser();
     void actualiserOnglet();
@@ -170,6 +182,10 @@ private:
     QList<std::pair<QPointer<class ZoneTexte>, QString>> m_zones;
     QPointer<QToolButton> m_menuVehicules;
     QPointer<TarifsAchats> m_tarifsAchats;
+    QPointer<DescriptifProduit> m_descriptif;
+    QPointer<CompositionProduit> m_composition;
+    QPointer<ProduitsAssocies> m_associes;
+    QScrollArea *m_defilement = nullptr;
     QPointer<QDialog> m_feuilleOptions;
     VueMedias m_medias;
     QWidget *m_apercu = nullptr;

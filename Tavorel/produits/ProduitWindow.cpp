@@ -3,6 +3,8 @@
 #include "commun/Notifications.h"
 #include "gestion/OrigineFiche.h"
 #include "infos/InfosEdition.h"
+#include "listes/ListeService.h"
+#include "listes/ListeSnapshot.h"
 #include "produits/ProduitService.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
@@ -10,6 +12,7 @@
 #include "APIError.h"
 #include "APIEndpoint.h"
 #include "BrouillonService.h"
+#include "CacheStore.h"
 #include "FichePageService.h"
 #include "LectureNombre.h"
 #include "Normalisation.h"
@@ -147,9 +150,9 @@ QList<LigneBrute> ProduitWindow::achats() const
     return reponse ? reponse->achats : QList<LigneBrute>();
 }
 
-QCoro::Task<> ProduitWindow::rechargerAchats()
+QCoro::Task<std::optional<ProduitReponse>> ProduitWindow::rechargerReponse(TacheCle &tache)
 {
-    const TacheCle::Jeton jeton = m_achats.demarrer();
+    const TacheCle::Jeton jeton = tache.demarrer();
     QPointer<ProduitWindow> garde(this);
     const qint64 s = societe();
     const qint64 id = idCourant;
@@ -157,9 +160,19 @@ QCoro::Task<> ProduitWindow::rechargerAchats()
     try {
         r = co_await ProduitService::partage().chargerProduit(s, id);
     } catch (...) {
-        co_return;
+        co_return std::nullopt;
     }
-    if (!garde || !jeton)
+    // An earlier reload answering late, or another product meanwhile: dropped.
+    if (!garde || !jeton || id != idCourant)
+        co_return std::nullopt;
+    co_return r;
+}
+
+QCoro::Task<> ProduitWindow::rechargerAchats()
+{
+    QPointer<ProduitWindow> garde(this);
+    const std::optional<ProduitReponse> r = co_await rechargerReponse(m_achats);
+    if (!garde || !r)
         co_return;
     achatsLocaux = r->achats;
     Q_EMIT change();
@@ -307,6 +320,94 @@ void ProduitWindow::ecrireMultiligne(const QString &cle, const QString &texte)
 {
     QString t = texte;
     ecrire(cle, t.replace(u'\n', u'\r'));
+}
+
+namespace {
+
+// The tags of the stored format that stay visible as text, and their escaped form.
+const QList<std::pair<QString, QString>> &balisesGardees()
+{
+    static const QList<std::pair<QString, QString>> b = [] {
+        QList<std::pair<QString, QString>> r;
+        for (const char *t : {"<t>", "</t>", "<st>", "</st>", "<cr>", "<tab>"}) {
+            QString balise = QString::fromLatin1(t);
+            QString echappee = balise;
+            echappee.replace(u"<"_s, u"&lt;"_s).replace(u">"_s, u"&gt;"_s);
+            r.append({balise, echappee});
+        }
+        return r;
+    }();
+    return b;
+}
+
+const QList<std::pair<QString, QString>> &balisesStyle()
+{
+    static const QList<std::pair<QString, QString>> b = {
+        {u"<big>"_s, u"<span style=\"font-size:19px\">"_s},
+        {u"</big>"_s, u"</span>"_s},
+        {u"<small>"_s, u"<span style=\"font-size:12px\">"_s},
+        {u"</small>"_s, u"</span>"_s},
+        {u"<left>"_s, u"<div style=\"text-align:left\">"_s},
+        {u"</left>"_s, u"</div>"_s},
+        {u"<right>"_s, u"<div style=\"text-align:right\">"_s},
+        {u"</right>"_s, u"</div>"_s},
+        {u"<center>"_s, u"<div style=\"text-align:center\">"_s},
+        {u"</center>"_s, u"</div>"_s},
+        {u"<justify>"_s, u"<div style=\"text-align:justify\">"_s},
+        {u"</justify>"_s, u"</div>"_s}};
+    return b;
+}
+
+constexpr auto optionsMotif =
+    QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
+
+} // namespace
+
+bool ProduitWindow::descriptifBrut(const QString &texte)
+{
+    static const QRegularExpression complexe(
+        u"<\\s*/?\\s*(table|tr|td|th|tbody|thead|img|iframe|svg|path|style|script|sup|sub|h[1-6]|xml|"
+        "temporary|label|form|input|video|audio|object|embed|[a-z]+:[a-z]+)\\b|<!--"_s,
+        optionsMotif);
+    return complexe.match(texte).hasMatch();
+}
+
+QString ProduitWindow::texteVersHTML(const QString &texte)
+{
+    static const QRegularExpression simple(
+        u"<\\s*/?\\s*(?:p|br|b|strong|i|em|u|s|strike|h[1-6]|ul|ol|li|a|span|div|font|table|tr|td|"
+        "blockquote)(?:\\s|/?>)"_s,
+        optionsMotif);
+    QString n = texte;
+    n.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+    QString r = n;
+    for (const auto &[balise, echappee] : balisesGardees())
+        r.replace(balise, echappee, Qt::CaseInsensitive);
+    for (const auto &[balise, html] : balisesStyle())
+        r.replace(balise, html, Qt::CaseInsensitive);
+    if (r == n)
+        return r;
+    if (!simple.match(n).hasMatch())
+        r.replace(u'\n', u"<br>"_s);
+    return r;
+}
+
+QString ProduitWindow::htmlVersTexte(const QString &html)
+{
+    QString r = html;
+    for (const auto &[balise, echappee] : balisesGardees())
+        r.replace(echappee, balise);
+    return r.replace(u'\n', u'\r');
+}
+
+void ProduitWindow::enregistrerHTMLDescriptif(const QString &html)
+{
+    ecrire(u"Descriptif"_s, htmlVersTexte(html));
+}
+
+int ProduitWindow::hauteurDescriptif(int hauteurVue, int haut, bool erreurAffichee)
+{
+    return std::max(200, hauteurVue - haut - 16 - (erreurAffichee ? 30 : 0));
 }
 
 QString ProduitWindow::numeroCompte(const QString &compte)
@@ -719,8 +820,12 @@ void ProduitWindow::installer(const ProduitReponse &r)
         apercuEnCours.reset();
         erreurApercu.reset();
         annulerEnvois();
+        // The product itself is never offered as its own association.
+        if (!catalogue.isEmpty())
+            preparerCatalogues();
     }
     m_achats.annuler();
+    m_rechargement.annuler();
     fabricantChoisi.reset();
     if (r.produit) {
         v = valeursEdition(*r.produit, monnaie());
@@ -996,6 +1101,229 @@ QCoro::Task<bool> ProduitWindow::enregistrerOptions(QString texte)
     optionsLocales = lignes;
     Q_EMIT change();
     co_return true;
+}
+
+QList<LigneBrute> ProduitWindow::composants() const
+{
+    QList<LigneBrute> r;
+    if (!reponse)
+        return r;
+    for (const LigneBrute &l : reponse->compositions) {
+        const auto c = l.valeur(u"Complément"_s);
+        if (!(c && c->estBooleen() && c->booleen()))
+            r.append(l);
+    }
+    return r;
+}
+
+QList<LigneBrute> ProduitWindow::associes() const
+{
+    return reponse ? reponse->associes : QList<LigneBrute>();
+}
+
+QString ProduitWindow::quantiteEnvoi(double quantite)
+{
+    return nombreEnvoi(quantite, 0);
+}
+
+std::optional<double> ProduitWindow::lireQuantite(const QString &texte)
+{
+    QString t = texte;
+    t.replace(u',', u'.').remove(u' ');
+    return LectureNombre::decimal(t);
+}
+
+QCoro::Task<> ProduitWindow::chargerCatalogue()
+{
+    if (!catalogue.isEmpty())
+        co_return;
+    const qint64 s = societe();
+    if (s <= 0)
+        co_return;
+    QPointer<ProduitWindow> garde(this);
+    const QString onglet = u"Produits"_s;
+    std::optional<ListeSnapshot> cache;
+    try {
+        cache = co_await CacheStore::shared().lire<ListeSnapshot>(ListeService::cleListe(s, onglet));
+    } catch (...) {
+    }
+    if (!garde)
+        co_return;
+    if (cache && !cache->lignes.lignes().isEmpty()) {
+        catalogue = cache->lignes.lignes();
+        co_await preparerCatalogues();
+        if (!garde)
+            co_return;
+    }
+    try {
+        QCoro::Task<ListeSnapshot> tache = ListeService::shared().charger(s, onglet, false);
+        const ListeSnapshot snapshot = co_await std::move(tache);
+        if (!garde)
+            co_return;
+        catalogue = snapshot.lignes.lignes();
+    } catch (...) {
+        co_return;
+    }
+    co_await preparerCatalogues();
+}
+
+QCoro::Task<> ProduitWindow::preparerCatalogues()
+{
+    // Folded keys are built off the main thread; a newer preparation supersedes this one.
+    const TacheCle::Jeton jeton = m_preparation.demarrer();
+    QPointer<ProduitWindow> garde(this);
+    const qint64 soi = idCourant;
+    QList<LigneBrute> autres;
+    for (const LigneBrute &l : catalogue)
+        if (l.id() != soi)
+            autres.append(l);
+    SuggestionsProduits::Catalogue tous = co_await SuggestionsProduits::Catalogue::preparerHorsFil(catalogue);
+    if (!garde || !jeton)
+        co_return;
+    SuggestionsProduits::Catalogue sansSoi = co_await SuggestionsProduits::Catalogue::preparerHorsFil(autres);
+    if (!garde || !jeton)
+        co_return;
+    m_catalogueComposants = std::make_shared<const SuggestionsProduits::Catalogue>(std::move(tous));
+    m_catalogueAssocies = std::make_shared<const SuggestionsProduits::Catalogue>(std::move(sansSoi));
+    Q_EMIT change();
+}
+
+QCoro::Task<> ProduitWindow::rechargerProduit()
+{
+    QPointer<ProduitWindow> garde(this);
+    const std::optional<ProduitReponse> r = co_await rechargerReponse(m_rechargement);
+    if (!garde || !r)
+        co_return;
+    reponse = *r;
+    Q_EMIT change();
+}
+
+QCoro::Task<> ProduitWindow::outilPuisRecharger(QString action, Formulaire champs, QString defaut)
+{
+    if (!reponse || !reponse->produit)
+        co_return;
+    if (m_origine && !m_origine->autoriser()) {
+        erreur = m_origine->motifRefus();
+        Q_EMIT change();
+        co_return;
+    }
+    QPointer<ProduitWindow> garde(this);
+    const qint64 s = societe();
+    const qint64 id = reponse->produit->id();
+    std::exception_ptr echec;
+    try {
+        co_await ProduitService::partage().outil(s, id, action, champs);
+    } catch (...) {
+        echec = std::current_exception();
+    }
+    if (!garde)
+        co_return;
+    if (echec) {
+        erreur = messageErreur(echec, defaut);
+        Q_EMIT change();
+        co_return;
+    }
+    co_await rechargerProduit();
+}
+
+QCoro::Task<> ProduitWindow::enregistrerComposant(qint64 ligne, qint64 composant, double quantite)
+{
+    if (!reponse || !reponse->produit || composant <= 0)
+        co_return;
+    Formulaire champs;
+    champs.insert(u"ligne"_s, QString::number(ligne));
+    champs.insert(u"composant"_s, QString::number(composant));
+    champs.insert(u"quantite"_s, quantiteEnvoi(quantite));
+    co_await outilPuisRecharger(u"composant-enregistrer"_s, champs, u"Composant non enregistré"_s);
+}
+
+void ProduitWindow::modifierQuantite(const LigneBrute &ligne, double quantite)
+{
+    const auto q = ligne.valeur(u"Quantité"_s);
+    if (quantite == (q && q->estNombre() ? q->nombre() : 0))
+        return;
+    const auto c = ligne.valeur(u"Id Composant"_s);
+    const qint64 composant = c && c->estNombre() ? LigneBrute::entierTronque(c->nombre()) : 0;
+    enregistrerComposant(ligne.id(), composant, quantite);
+}
+
+QCoro::Task<> ProduitWindow::retirerLigne(QString libelle, QString action, qint64 ligne)
+{
+    if (!reponse || !reponse->produit || !m_env.confirmerSuppression)
+        co_return;
+    QPointer<ProduitWindow> garde(this);
+    const bool oui = co_await m_env.confirmerSuppression(libelle);
+    if (!garde || !oui)
+        co_return;
+    Formulaire champs;
+    champs.insert(u"ligne"_s, QString::number(ligne));
+    co_await outilPuisRecharger(action, champs, u"Suppression impossible"_s);
+}
+
+QCoro::Task<> ProduitWindow::retirerComposant(qint64 ligne)
+{
+    return retirerLigne(u"composant"_s, u"composant-supprimer"_s, ligne);
+}
+
+void ProduitWindow::choisirComposant(const LigneBrute &produit)
+{
+    composantChoisi = produit;
+    Q_EMIT change();
+}
+
+void ProduitWindow::ecrireQuantiteComposant(const QString &texte)
+{
+    quantiteComposant = texte;
+    if (quantiteComposantInvalide) {
+        quantiteComposantInvalide = false;
+        Q_EMIT change();
+    }
+}
+
+QCoro::Task<> ProduitWindow::ajouterComposant()
+{
+    if (!composantChoisi)
+        co_return;
+    // A quantity that does not read is never sent as 0: the field says so and keeps the pick.
+    const QString texte = Normalisation::sansBlancsUnicode(quantiteComposant).toString();
+    const std::optional<double> quantite = monnaie().montantExact(texte);
+    if (!quantite) {
+        quantiteComposantInvalide = true;
+        Q_EMIT change();
+        co_return;
+    }
+    const LigneBrute choisi = *composantChoisi;
+    composantChoisi.reset();
+    referenceComposant.clear();
+    quantiteComposant = u"1"_s;
+    quantiteComposantInvalide = false;
+    Q_EMIT change();
+    co_await enregistrerComposant(0, choisi.id(), *quantite);
+}
+
+QCoro::Task<> ProduitWindow::changerIndispensable(qint64 ligne, bool valeur)
+{
+    Formulaire champs;
+    champs.insert(u"ligne"_s, QString::number(ligne));
+    champs.insert(u"valeur"_s, valeur ? u"1"_s : u"0"_s);
+    co_await outilPuisRecharger(u"associe-indispensable"_s, champs, u"Produit associé non enregistré"_s);
+}
+
+QCoro::Task<> ProduitWindow::ajouterAssocie(LigneBrute produit)
+{
+    const qint64 associe = produit.id();
+    referenceAssocie.clear();
+    Q_EMIT change();
+    if (!reponse || !reponse->produit || associe == reponse->produit->id())
+        co_return;
+    Formulaire champs;
+    champs.insert(u"associe"_s, QString::number(associe));
+    co_await outilPuisRecharger(u"associe-enregistrer"_s, champs, u"Produit associé non enregistré"_s);
+}
+
+QCoro::Task<> ProduitWindow::retirerAssocie(qint64 ligne)
+{
+    return retirerLigne(u"produit associé"_s, u"associe-supprimer"_s, ligne);
 }
 
 QCoro::Task<bool> ProduitWindow::allerA(qint64 id)

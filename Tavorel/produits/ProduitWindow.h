@@ -4,6 +4,7 @@
 #include "commun/TacheCle.h"
 #include "produits/ProduitReponse.h"
 #include "produits/ProduitService.h"
+#include "produits/SuggestionsProduits.h"
 
 #include "FormatMonnaie.h"
 #include "Formulaire.h"
@@ -19,6 +20,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AuthViewModel;
@@ -50,6 +52,8 @@ public:
         std::function<QCoro::Task<Choix>()> confirmerDepart;
         // Closes the window (after a save asked to close).
         std::function<void()> fermerFenetre;
+        // Asks whether to delete one line named `libelle` ("composant", "produit associé").
+        std::function<QCoro::Task<bool>(QString libelle)> confirmerSuppression;
     };
 
     static const QStringList champsTexte;
@@ -120,6 +124,56 @@ public:
     void ecrireMultiligne(const QString &cle, const QString &texte);
     // The account number of an account text: its first word.
     static QString numeroCompte(const QString &compte);
+
+    // The full description ("Descriptif"): plain text with carriage returns, HTML, or the
+    // stored pseudo-tags. A text whose HTML the rich-text editor cannot write back (tables,
+    // images, headings, comments, pasted word-processor tags) is edited as plain text.
+    static bool descriptifBrut(const QString &texte);
+    // The stored text as the rich-text editor's HTML: the kept tags shown as text, the style
+    // tags as spans and divs, line ends as <br> when the text held no HTML of its own.
+    static QString texteVersHTML(const QString &texte);
+    // The editor's HTML as stored: the kept tags back as tags, line feeds as carriage returns.
+    static QString htmlVersTexte(const QString &html);
+    QString htmlDescriptif() const { return texteVersHTML(v.value(QStringLiteral("Descriptif"))); }
+    void enregistrerHTMLDescriptif(const QString &html);
+    // The height the description may take under its top `haut` in a view `hauteurVue` high.
+    static int hauteurDescriptif(int hauteurVue, int haut, bool erreurAffichee);
+
+    // Kit components and associated products: each change is one tool request, then the
+    // record is reloaded; the lists always show what the server stored.
+    // The component lines shown (those that are not complements).
+    QList<LigneBrute> composants() const;
+    QList<LigneBrute> associes() const;
+    // The rows of the product list offered by the pickers, loaded once per window.
+    QCoro::Task<> chargerCatalogue();
+    QList<LigneBrute> catalogue;
+    // The catalogue prepared for the pickers: every product for the components, every other
+    // product for the associations.
+    std::shared_ptr<const SuggestionsProduits::Catalogue> catalogueComposants() const { return m_catalogueComposants; }
+    std::shared_ptr<const SuggestionsProduits::Catalogue> catalogueAssocies() const { return m_catalogueAssocies; }
+    // A quantity as the tool request sends it: its shortest digits, a decimal comma, no exponent.
+    static QString quantiteEnvoi(double quantite);
+    // The quantity cell's reading: "," as ".", blanks dropped; none when it is not a number.
+    static std::optional<double> lireQuantite(const QString &texte);
+    QCoro::Task<> enregistrerComposant(qint64 ligne, qint64 composant, double quantite);
+    // A quantity committed in a line's cell; sent only when it differs from the line's.
+    void modifierQuantite(const LigneBrute &ligne, double quantite);
+    QCoro::Task<> retirerComposant(qint64 ligne);
+    void choisirComposant(const LigneBrute &produit);
+    void ecrireQuantiteComposant(const QString &texte);
+    // Adds the picked product with the quantity typed; a quantity that does not read sends
+    // nothing and marks the field.
+    QCoro::Task<> ajouterComposant();
+    QString referenceComposant;
+    std::optional<LigneBrute> composantChoisi;
+    QString quantiteComposant = QStringLiteral("1");
+    bool quantiteComposantInvalide = false;
+    QCoro::Task<> changerIndispensable(qint64 ligne, bool valeur);
+    QCoro::Task<> ajouterAssocie(LigneBrute produit);
+    QCoro::Task<> retirerAssocie(qint64 ligne);
+    QString referenceAssocie;
+    // Reloads the reply alone (the edited values stay); the last reload started wins.
+    QCoro::Task<> rechargerProduit();
 
     // Media: the rows of "Medias" (else the reply's media), the one chosen, its comment, the
     // previews fetched (kept per product and name), the uploads waiting in one queue.
@@ -205,6 +259,15 @@ private:
     QCoro::Task<> traiterEnvois(TacheCle::Jeton jeton);
     QCoro::Task<> rechargerMedias();
     QString cleApercu(const QString &nom) const;
+    // Sends one tool request of the components or associations, then reloads the reply; a
+    // failure sets `erreur` (its message, else `defaut`).
+    QCoro::Task<> outilPuisRecharger(QString action, Formulaire champs, QString defaut);
+    QCoro::Task<> preparerCatalogues();
+    // Asks about one line named `libelle`, then removes it by the tool `action`.
+    QCoro::Task<> retirerLigne(QString libelle, QString action, qint64 ligne);
+    // The record loaded again for one use; none when it failed or a newer load of the same
+    // use started meanwhile (the last one started wins).
+    QCoro::Task<std::optional<ProduitReponse>> rechargerReponse(TacheCle &tache);
 
     Environnement m_env;
     OrigineFiche *m_origine = nullptr; // child
@@ -213,6 +276,10 @@ private:
     TacheCle m_page;
     TacheCle m_achats;
     TacheCle m_envois;
+    TacheCle m_rechargement;
+    TacheCle m_preparation;
+    std::shared_ptr<const SuggestionsProduits::Catalogue> m_catalogueComposants;
+    std::shared_ptr<const SuggestionsProduits::Catalogue> m_catalogueAssocies;
     QHash<QString, ProduitService::ApercuMedia> m_apercus;
     // The number of each numeric column as the server last gave it, with the text it installed:
     // a column whose text is still that one goes back with the server's digits.

@@ -7,6 +7,9 @@
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/GestionView.h"
 #include "gestion/OngletsGestion.h"
+#include "impression/EditeurHTML.h"
+#include "impression/EditeurTexte.h"
+#include "produits/DescriptifProduit.h"
 #include "commun/BoutonAvecHover.h"
 #include "listes/ModeleListe.h"
 #include "onglets/ListeOngletView.h"
@@ -34,8 +37,9 @@
 using essai::entrerDansLaGestion;
 using namespace Qt::StringLiterals;
 
-// A user's walk through products: open one from the "Produits" list, type its price before tax,
-// see the price with tax come back, save; create a product and close it untouched.
+// A user's walk through products: see a product online in the "Produits" list, open it, type
+// its price before tax, see the price with tax come back, type its description, save; drop an
+// image on its media tab; create a product and close it untouched.
 class tst_ParcoursProduits : public QObject
 {
     Q_OBJECT
@@ -76,8 +80,19 @@ private Q_SLOTS:
         demarrage->gestion().setFiltresActifs(FiltresListe{});
         QTRY_VERIFY_WITH_TIMEOUT(liste->etat()->snapshot() && !liste->etat()->chargement(), 15000);
 
-        // Opening a row of the list (what its double click does) opens its product.
+        // The list shows the product online in its "En ligne" column.
         const qint64 id = 1;
+        auto *modele = qobject_cast<ModeleListe *>(liste->table()->model());
+        QVERIFY(modele);
+        int enLigne = -1;
+        for (int c = 0; c < modele->columnCount(); ++c)
+            if (modele->headerData(c, Qt::Horizontal, ModeleListe::RoleCle).toString() == u"Online"_s)
+                enLigne = c;
+        QVERIFY(enLigne >= 0);
+        QCOMPARE(modele->headerData(enLigne, Qt::Horizontal).toString(), u"En ligne"_s);
+        QCOMPARE(modele->index(modele->rangDe(id), enLigne).data().toString(), u"\u2713"_s);
+
+        // Opening a row of the list (what its double click does) opens its product.
         liste->ouvrir({id});
         QTRY_COMPARE(RegistreFenetres::shared().fenetres<FenetreProduit>().size(), 1);
         QPointer<FenetreProduitVue> fiche =
@@ -97,14 +112,24 @@ private Q_SLOTS:
         QTest::keyClicks(ht, u"100"_s);
         QTRY_COMPARE_WITH_TIMEOUT(fiche->champ(u"Prix Vente TTC"_s)->text(), u"120,00"_s, 10000);
         QCOMPARE(envois(u"tl/bloc/app|page"_s, u"page"_s), 1);
-        QVERIFY(!essai::capturer(fiche, u"parcours-produit"_s).isEmpty());
         QVERIFY(fiche->windowTitle().endsWith(u" — Modifié"_s));
+        // The window shows it online too.
+        QVERIFY(fiche->caseACocher(u"Online"_s)->isChecked());
+
+        // A description typed in the detail tab's editor.
+        QTRY_VERIFY(fiche->descriptif() && fiche->descriptif()->editeur());
+        EditeurTexte *descriptif = fiche->descriptif()->editeur()->texte();
+        descriptif->setFocus();
+        QTest::keyClicks(descriptif, u"Livré monté"_s);
+        QCOMPARE(fiche->etat().valeur(u"Descriptif"_s), u"Livré monté"_s);
+        QVERIFY(!essai::capturer(fiche, u"parcours-produit"_s).isEmpty());
 
         // Saved from the toolbar, the window closes.
         fiche->barreOutils()->boutonEnregistrer()->click();
         QTRY_VERIFY_WITH_TIMEOUT(!fiche, 10000);
         QCOMPARE(envois(u"tl/bloc/app|page"_s, u"page-enregistrer"_s), 1);
         QCOMPARE(banc.requetes(u"tl/bloc/app|page"_s).last().champ(u"Prix Vente HT"_s), u"100,00"_s);
+        QCOMPARE(banc.requetes(u"tl/bloc/app|page"_s).last().champ(u"Descriptif"_s), u"Livré monté"_s);
 
         // An image dropped on the media tab shows in the preview, then is removed.
         QPointer<FenetreProduitVue> medias =

@@ -9,8 +9,14 @@
 #include "HorlogeEssai.h"
 #include "SessionProduit.h"
 #include "gestion/BarreOutilsFiche.h"
+#include "impression/EditeurHTML.h"
+#include "produits/ChoixProduit.h"
+#include "produits/CompositionProduit.h"
+#include "produits/DescriptifProduit.h"
 #include "produits/DetailStockView.h"
 #include "produits/Encadre.h"
+#include "produits/ProduitsAssocies.h"
+#include "produits/QuantiteComposant.h"
 #include "produits/FenetreProduitVue.h"
 #include "produits/TableauTexte.h"
 #include "produits/EditeurTarifAchat.h"
@@ -42,8 +48,10 @@
 #include <QMimeData>
 #include <QPdfDocument>
 #include <QTemporaryDir>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
+#include <QTextCursor>
 
 using namespace Qt::StringLiterals;
 
@@ -586,6 +594,230 @@ private Q_SLOTS:
         QCOMPARE(FenetreProduitVue::celluleListe(cle, *ligne, FormatMonnaie::parDefaut())
                      .replace(QChar(0x202f), u' ').replace(QChar(0xa0), u' '),
                  texte);
+    }
+
+    // The description: the styled editor shows the stored text, kept tags as text; opening
+    // it changes nothing; typing stores the editor's HTML with the tags back.
+    void descriptif()
+    {
+        QPointer<FenetreProduitVue> f = ouvrir(213);
+        QTRY_COMPARE(f->face(), 2);
+        QTRY_VERIFY(f->descriptif() && f->descriptif()->isVisible());
+        DescriptifProduit *d = f->descriptif();
+        QVERIFY(!d->brut());
+        QVERIFY(d->editeur() && !d->zone());
+        const QString texte = d->editeur()->texte()->toPlainText();
+        QVERIFY(texte.startsWith(u"Kit complet\n"_s));
+        QVERIFY(texte.endsWith(u"voir <t>notice</t>"_s));
+        QVERIFY(d->editeur()->texte()->alignment() & Qt::AlignHCenter);
+        QTest::qWait(50);
+        QVERIFY(!f->etat().modifiee());
+        QVERIFY(!essai::capturer(f, u"produit-descriptif"_s).isEmpty());
+
+        QTextCursor c = d->editeur()->texte()->textCursor();
+        c.movePosition(QTextCursor::End);
+        d->editeur()->texte()->setTextCursor(c);
+        d->editeur()->texte()->setFocus();
+        QTest::keyClicks(d->editeur()->texte(), u" jointe"_s);
+        QVERIFY(f->etat().modifiee());
+        const QString stocke = f->etat().valeur(u"Descriptif"_s);
+        QVERIFY(stocke.contains(u"<t>notice</t> jointe"_s));
+        QVERIFY(!stocke.contains(u'\n'));
+        QVERIFY(!ProduitWindow::descriptifBrut(stocke));
+        // The editor is not loaded again from its own value.
+        QCOMPARE(d->editeur()->texte()->textCursor().position(), d->editeur()->texte()->document()->characterCount() - 1);
+        QVERIFY(horloge->liberer());
+        QTRY_COMPARE(banc.nombre(u"tl/bloc/app|page"_s), 1);
+        QCOMPARE(banc.requetes(u"tl/bloc/app|page"_s).first().champ(u"Descriptif"_s), stocke);
+        delete f;
+    }
+
+    // What the description block shows of a stored text: the editor, its kept tags as text,
+    // or the plain field for HTML the editor cannot write back.
+    void descriptifAffiche_data()
+    {
+        QTest::addColumn<QString>("stocke");
+        QTest::addColumn<bool>("brut");
+        QTest::addColumn<QString>("affiche");
+        QTest::newRow("vide") << QString() << false << QString();
+        QTest::newRow("une ligne avec balise") << u"voir <t>notice</t>"_s << false << u"voir <t>notice</t>"_s;
+        QTest::newRow("deux lignes") << u"Un\rDeux"_s << false << u"Un\nDeux"_s;
+        QTest::newRow("gras et grand") << u"<b>G</b> <big>T</big>"_s << false << u"G T"_s;
+        QTest::newRow("image") << u"<img src=\"x.png\">\rFin"_s << true << u"<img src=\"x.png\">\nFin"_s;
+    }
+    void descriptifAffiche()
+    {
+        QFETCH(QString, stocke);
+        QFETCH(bool, brut);
+        QFETCH(QString, affiche);
+        const QJsonObject fiche{{u"Id"_s, 214}, {u"Code"_s, u"P214"_s}, {u"Société"_s, 3},
+                                {u"Référence"_s, u"D"_s}, {u"Descriptif"_s, stocke}};
+        banc.serveur.definir(u"produitReponse"_s, QJsonObject{{u"ok"_s, true}, {u"produit"_s, fiche}});
+        QPointer<FenetreProduitVue> f = ouvrir(214);
+        QTRY_COMPARE(f->face(), 2);
+        QTRY_VERIFY(f->descriptif() && f->descriptif()->isVisible());
+        DescriptifProduit *d = f->descriptif();
+        QCOMPARE(d->brut(), brut);
+        QCOMPARE(brut ? d->zone()->toPlainText() : d->editeur()->texte()->toPlainText(), affiche);
+        QTest::qWait(50);
+        QVERIFY(!f->etat().modifiee());
+        delete f;
+    }
+
+    // A description with a table is edited as plain text under a warning, carriage returns
+    // shown as lines; without it the editor comes back.
+    void descriptifBrut()
+    {
+        QJsonObject fiche{{u"Id"_s, 214}, {u"Code"_s, u"P214"_s}, {u"Société"_s, 3},
+                          {u"Référence"_s, u"TABLE"_s},
+                          {u"Descriptif"_s, u"<table><tr><td>A</td></tr></table>\rFin"_s}};
+        banc.serveur.definir(u"produitReponse"_s,
+                             QJsonObject{{u"ok"_s, true}, {u"produit"_s, fiche}, {u"onglets"_s, QJsonArray{u"Produit"_s}}});
+        QPointer<FenetreProduitVue> f = ouvrir(214);
+        QTRY_COMPARE(f->face(), 2);
+        QTRY_VERIFY(f->descriptif() && f->descriptif()->isVisible());
+        DescriptifProduit *d = f->descriptif();
+        QVERIFY(d->brut());
+        QVERIFY(d->zone());
+        QTRY_VERIFY(d->avertissement()->isVisible());
+        QVERIFY(d->avertissement()->text().startsWith(u"Ce descriptif contient du HTML"_s));
+        QCOMPARE(d->zone()->toPlainText(), u"<table><tr><td>A</td></tr></table>\nFin"_s);
+        QVERIFY(!f->etat().modifiee());
+        // The available height: what the view leaves under the block, 200 at least.
+        QVERIFY(d->zone()->height() >= 178);
+        QVERIFY(!essai::capturer(f, u"produit-descriptif-brut"_s).isEmpty());
+
+        // A line typed after the table keeps the plain mode, its line end stored as CR.
+        QTextCursor fin = d->zone()->textCursor();
+        fin.movePosition(QTextCursor::End);
+        d->zone()->setTextCursor(fin);
+        d->zone()->setFocus();
+        QTest::keyClick(d->zone(), Qt::Key_Return);
+        QTest::keyClicks(d->zone(), u"Suite"_s);
+        QCOMPARE(f->etat().valeur(u"Descriptif"_s), u"<table><tr><td>A</td></tr></table>\rFin\rSuite"_s);
+        QVERIFY(d->brut());
+        // Once the table is gone the styled editor takes over.
+        d->zone()->selectAll();
+        QTest::keyClick(d->zone(), Qt::Key_S);
+        QCOMPARE(f->etat().valeur(u"Descriptif"_s), u"s"_s);
+        QTRY_VERIFY(!d->brut());
+        QVERIFY(d->editeur());
+        QCOMPARE(d->editeur()->texte()->toPlainText(), u"s"_s);
+        delete f;
+    }
+
+    // The kit's components: quantities with every digit, a quantity changed on Return, a line
+    // removed after the question, a product picked and added.
+    void composition()
+    {
+        QPointer<FenetreProduitVue> f = ouvrir(213);
+        QTRY_COMPARE(f->face(), 2);
+        montrerOnglet(f, u"Variances"_s);
+        QTRY_VERIFY(f->composition() && f->composition()->isVisible());
+        CompositionProduit *c = f->composition();
+        QCOMPARE(c->nombreLignes(), 2);
+        QVERIFY(!c->texteVide()->isVisible());
+        QCOMPARE(c->texte(0, 0), u"ÉCROU-M8"_s);
+        QCOMPARE(c->quantite(0)->text(), u"0,0125"_s);
+        QCOMPARE(c->texte(0, 3), u"1250,5"_s);
+        QCOMPARE(c->quantite(1)->text(), u"0"_s);
+        QCOMPARE(c->texte(1, 3), u"0"_s);
+        QVERIFY(!c->boutonAjouter()->isEnabled());
+        QCOMPARE(c->champQuantite()->text(), u"1"_s);
+        // The catalogue of the picker comes from the product list.
+        QTRY_VERIFY_WITH_TIMEOUT(f->etat().catalogueComposants(), 20000);
+        QVERIFY(!essai::capturer(f, u"produit-composition"_s).isEmpty());
+
+        banc.serveur.effacerJournal();
+        QuantiteComposant *q = c->quantite(1);
+        q->setFocus();
+        q->selectAll();
+        QTest::keyClicks(q, u"2,5"_s);
+        QTest::keyClick(q, Qt::Key_Return);
+        QTRY_COMPARE(c->quantite(1)->text(), u"2,5"_s);
+        QTRY_COMPARE(banc.nombre(u"tl/bloc/app|produit"_s), 1);
+        QCOMPARE(banc.requetes(u"tl/bloc/app|produit-outils"_s).first().champ(u"quantite"_s), u"2,5"_s);
+
+        banc.serveur.effacerJournal();
+        c->boutonRetirer(0)->click();
+        essai::repondre(u"Supprimer"_s);
+        QTRY_COMPARE(c->nombreLignes(), 1);
+        QCOMPARE(banc.requetes(u"tl/bloc/app|produit-outils"_s).first().champ(u"ligne"_s), u"9301"_s);
+
+        banc.serveur.effacerJournal();
+        QApplication::setActiveWindow(f);
+        c->choix()->champ()->setFocus();
+        QTest::keyClicks(c->choix()->champ(), u"n°12"_s);
+        QTRY_VERIFY(!c->choix()->suggestions()->propositions().isEmpty());
+        QTest::keyClick(c->choix()->champ(), Qt::Key_Return);
+        QTRY_VERIFY(c->boutonAjouter()->isEnabled());
+        c->champQuantite()->setFocus();
+        c->champQuantite()->selectAll();
+        QTest::keyClicks(c->champQuantite(), u"3,5X"_s);
+        c->boutonAjouter()->click();
+        QTRY_VERIFY(c->champQuantite()->styleSheet().contains(u"#d72626"_s));
+        QCOMPARE(banc.nombre(u"tl/bloc/app|produit-outils"_s), 0);
+        QTest::keyClick(c->champQuantite(), Qt::Key_Backspace);
+        QVERIFY(c->champQuantite()->styleSheet().isEmpty());
+        c->boutonAjouter()->click();
+        QTRY_COMPARE(c->nombreLignes(), 2);
+        const auto r = banc.requetes(u"tl/bloc/app|produit-outils"_s);
+        QCOMPARE(r.first().champ(u"composant"_s), u"12"_s);
+        QCOMPARE(r.first().champ(u"quantite"_s), u"3,5"_s);
+        QCOMPARE(c->choix()->reference(), QString());
+        QCOMPARE(c->champQuantite()->text(), u"1"_s);
+        QVERIFY(!c->boutonAjouter()->isEnabled());
+        QVERIFY(!f->etat().modifiee());
+        delete f;
+    }
+
+    // A product without components says so.
+    void compositionVide()
+    {
+        QPointer<FenetreProduitVue> f = ouvrir(210);
+        QTRY_COMPARE(f->face(), 2);
+        montrerOnglet(f, u"Variances"_s);
+        QTRY_VERIFY(f->composition() && f->composition()->isVisible());
+        QCOMPARE(f->composition()->nombreLignes(), 0);
+        QVERIFY(f->composition()->texteVide()->isVisible());
+        QCOMPARE(f->composition()->texteVide()->text(), u"Aucun composant"_s);
+        delete f;
+    }
+
+    // The associations: only the boolean true checks the box; a click asks the server and the
+    // box follows the stored value; a pick associates at once.
+    void produitsAssocies()
+    {
+        QPointer<FenetreProduitVue> f = ouvrir(213);
+        QTRY_COMPARE(f->face(), 2);
+        montrerOnglet(f, u"Variances"_s);
+        QTRY_VERIFY(f->produitsAssocies() && f->produitsAssocies()->isVisible());
+        ProduitsAssocies *a = f->produitsAssocies();
+        QCOMPARE(a->nombreLignes(), 2);
+        QVERIFY(!a->texteVide()->isVisible());
+        QVERIFY(a->caseIndispensable(0)->isChecked());
+        QVERIFY(!a->caseIndispensable(1)->isChecked());
+        QCOMPARE(a->texte(1, 1), u"Rondelle M8"_s);
+
+        banc.serveur.effacerJournal();
+        a->caseIndispensable(0)->click();
+        QVERIFY(a->caseIndispensable(0)->isChecked());
+        QTRY_COMPARE(banc.nombre(u"tl/bloc/app|produit"_s), 1);
+        QTRY_VERIFY(!a->caseIndispensable(0)->isChecked());
+        QCOMPARE(banc.requetes(u"tl/bloc/app|produit-outils"_s).first().champ(u"valeur"_s), u"0"_s);
+
+        banc.serveur.effacerJournal();
+        QTRY_VERIFY(f->etat().catalogueAssocies());
+        QApplication::setActiveWindow(f);
+        a->choix()->champ()->setFocus();
+        QTest::keyClicks(a->choix()->champ(), u"n°8"_s);
+        QTRY_VERIFY(!a->choix()->suggestions()->propositions().isEmpty());
+        QVERIFY(!essai::capturer(f, u"produit-associes"_s).isEmpty());
+        QTest::keyClick(a->choix()->champ(), Qt::Key_Return);
+        QTRY_COMPARE(a->nombreLignes(), 3);
+        QCOMPARE(banc.requetes(u"tl/bloc/app|produit-outils"_s).first().champ(u"associe"_s), u"8"_s);
+        QCOMPARE(a->choix()->reference(), QString());
+        delete f;
     }
 
     void indisponible()

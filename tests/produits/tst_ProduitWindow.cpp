@@ -41,6 +41,9 @@ class TestProduitWindow : public QObject
     int fermetures = 0;
     std::optional<Choix> choix;
     int questions = 0;
+    // The answer to a deletion question, and the names asked about.
+    bool supprimer = true;
+    QStringList suppressions;
 
     std::unique_ptr<ProduitWindow> fenetre(qint64 id)
     {
@@ -52,6 +55,10 @@ class TestProduitWindow : public QObject
         e.confirmerDepart = [this]() -> QCoro::Task<Choix> {
             ++questions;
             co_return *choix;
+        };
+        e.confirmerSuppression = [this](QString libelle) -> QCoro::Task<bool> {
+            suppressions.append(libelle);
+            co_return supprimer;
         };
         return std::make_unique<ProduitWindow>(FenetreProduit{id, {}}, e);
     }
@@ -73,6 +80,8 @@ private Q_SLOTS:
         fermetures = 0;
         questions = 0;
         choix.reset();
+        supprimer = true;
+        suppressions.clear();
     }
     void cleanup()
     {
@@ -708,6 +717,354 @@ private Q_SLOTS:
         const auto apres = banc.requetes(u"tl/bloc/app|produit-media"_s);
         QCOMPARE(apres.size(), 1);
         QCOMPARE(apres.first().champ(u"nom"_s), u"c.gif"_s);
+    }
+
+    void texteVersHTML_data()
+    {
+        QTest::addColumn<QString>("stocke");
+        QTest::addColumn<QString>("html");
+        QTest::newRow("vide") << QString() << QString();
+        QTest::newRow("deux lignes") << u"Un\rDeux"_s << u"Un\nDeux"_s;
+        QTest::newRow("fins CRLF") << u"Un\r\nDeux\nTrois"_s << u"Un\nDeux\nTrois"_s;
+        QTest::newRow("centré")
+            << u"<center>Mot</center>\rSuite"_s << u"<div style=\"text-align:center\">Mot</div><br>Suite"_s;
+        QTest::newRow("HTML avant les styles") << u"<b>Gras</b>\r<big>Grand</big>"_s
+                                               << u"<b>Gras</b>\n<span style=\"font-size:19px\">Grand</span>"_s;
+        QTest::newRow("styles en majuscules") << u"<SMALL>p</Small><JUSTIFY>j</justify>"_s
+                                              << u"<span style=\"font-size:12px\">p</span>"
+                                                 "<div style=\"text-align:justify\">j</div>"_s;
+        QTest::newRow("balises gardées") << u"<T>Titre</T>\r<st>a<tab>b<cr></st>"_s
+                                         << u"&lt;t&gt;Titre&lt;/t&gt;<br>&lt;st&gt;a&lt;tab&gt;b&lt;cr&gt;&lt;/st&gt;"_s;
+        QTest::newRow("gauche droite") << u"<left>g</left><right>d</right>"_s
+                                       << u"<div style=\"text-align:left\">g</div>"
+                                          "<div style=\"text-align:right\">d</div>"_s;
+    }
+    void texteVersHTML()
+    {
+        QFETCH(QString, stocke);
+        QFETCH(QString, html);
+        QCOMPARE(ProduitWindow::texteVersHTML(stocke), html);
+    }
+
+    void htmlVersTexte_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("stocke");
+        QTest::newRow("balises gardées") << u"&lt;t&gt;Titre&lt;/t&gt;\nSuite"_s << u"<t>Titre</t>\rSuite"_s;
+        QTest::newRow("casse respectée") << u"&LT;t&GT; &lt;cr&gt;"_s << u"&LT;t&GT; <cr>"_s;
+        // The style tags are not written back: the editor's HTML is stored as it is.
+        QTest::newRow("styles") << u"<span style=\"font-size:19px\">G</span>"_s
+                                << u"<span style=\"font-size:19px\">G</span>"_s;
+    }
+    void htmlVersTexte()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, stocke);
+        QCOMPARE(ProduitWindow::htmlVersTexte(html), stocke);
+    }
+
+    void descriptifBrut_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<bool>("brut");
+        QTest::newRow("vide") << QString() << false;
+        QTest::newRow("texte") << u"Un\rDeux"_s << false;
+        QTest::newRow("pseudo-balises") << u"<center>x</center><t>y</t>"_s << false;
+        QTest::newRow("gras et listes") << u"<b>a</b><strong>b</strong><ul><li>c</li></ul>"_s << false;
+        QTest::newRow("tableau") << u"<table><tr><td>1</td></tr></table>"_s << true;
+        QTest::newRow("image") << u"Voir < img src=\"a.png\">"_s << true;
+        QTest::newRow("titre majuscule") << u"<H2>Titre</H2>"_s << true;
+        QTest::newRow("commentaire") << u"a <!-- b -->"_s << true;
+        QTest::newRow("collage Word") << u"<o:p></o:p>"_s << true;
+        QTest::newRow("exposant") << u"m<sup>2</sup>"_s << true;
+        QTest::newRow("indice") << u"H<sub>2</sub>O"_s << true;
+        QTest::newRow("style fermant") << u"</ style>"_s << true;
+        QTest::newRow("nom plus long") << u"<tablet>"_s << false;
+    }
+    void descriptifBrut()
+    {
+        QFETCH(QString, texte);
+        QFETCH(bool, brut);
+        QCOMPARE(ProduitWindow::descriptifBrut(texte), brut);
+    }
+
+    void hauteurDescriptif_data()
+    {
+        QTest::addColumn<int>("vue");
+        QTest::addColumn<int>("haut");
+        QTest::addColumn<bool>("erreur");
+        QTest::addColumn<int>("hauteur");
+        QTest::newRow("sans erreur") << 800 << 500 << false << 284;
+        QTest::newRow("avec erreur") << 800 << 500 << true << 254;
+        QTest::newRow("petite fenêtre") << 500 << 450 << false << 200;
+    }
+    void hauteurDescriptif()
+    {
+        QFETCH(int, vue);
+        QFETCH(int, haut);
+        QFETCH(bool, erreur);
+        QFETCH(int, hauteur);
+        QCOMPARE(ProduitWindow::hauteurDescriptif(vue, haut, erreur), hauteur);
+    }
+
+    // The description written by the editor goes back stored, and only a change is an edit.
+    void descriptif()
+    {
+        auto w = fenetre(213);
+        QVERIFY(charger(*w));
+        QCOMPARE(w->htmlDescriptif(), u"<div style=\"text-align:center\">Kit complet</div><br>"
+                                      "À monter soi-même, voir &lt;t&gt;notice&lt;/t&gt;"_s);
+        w->enregistrerHTMLDescriptif(w->htmlDescriptif());
+        QVERIFY(w->modifiee());
+        QCOMPARE(w->valeur(u"Descriptif"_s), u"<div style=\"text-align:center\">Kit complet</div><br>"
+                                             "À monter soi-même, voir <t>notice</t>"_s);
+        QVERIFY(horloge->avancer());
+        QTRY_COMPARE(banc.nombre(pointPage), 1);
+        QCOMPARE(banc.requetes(pointPage).first().champ(u"Descriptif"_s), w->valeur(u"Descriptif"_s));
+    }
+
+    void quantiteEnvoi_data()
+    {
+        QTest::addColumn<double>("quantite");
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("deux et demi") << 2.5 << u"2,5"_s;
+        QTest::newRow("douze") << 12.0 << u"12"_s;
+        QTest::newRow("million") << 1e6 << u"1000000"_s;
+        QTest::newRow("quatre décimales") << 0.0125 << u"0,0125"_s;
+        QTest::newRow("très petit") << 1e-7 << u"0,0000001"_s;
+        QTest::newRow("sept chiffres") << 1234567.5 << u"1234567,5"_s;
+    }
+    void quantiteEnvoi()
+    {
+        QFETCH(double, quantite);
+        QFETCH(QString, texte);
+        QCOMPARE(ProduitWindow::quantiteEnvoi(quantite), texte);
+    }
+
+    void lireQuantite_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<std::optional<double>>("quantite");
+        QTest::newRow("virgule") << u"2,5"_s << std::optional(2.5);
+        QTest::newRow("point") << u"2.5"_s << std::optional(2.5);
+        QTest::newRow("blanc") << u"1 000"_s << std::optional(1000.0);
+        QTest::newRow("lettres") << u"abc"_s << std::optional<double>();
+        QTest::newRow("O pour 0") << u"12,5O"_s << std::optional<double>();
+        QTest::newRow("vide") << QString() << std::optional<double>();
+    }
+    void lireQuantite()
+    {
+        QFETCH(QString, texte);
+        QFETCH(std::optional<double>, quantite);
+        QCOMPARE(ProduitWindow::lireQuantite(texte), quantite);
+    }
+
+    // A quantity changed in a line: the line, its product and the quantity with all its digits;
+    // then the record comes again, the values typed meanwhile kept.
+    void quantiteComposant()
+    {
+        auto w = fenetre(213);
+        QVERIFY(charger(*w));
+        QCOMPARE(w->composants().size(), 2);
+        QCOMPARE(w->composants().at(1).texte(u"Référence"_s), u"RONDELLE-8"_s);
+        w->ecrire(u"Désignation"_s, u"Kit renommé"_s);
+        banc.serveur.effacerJournal();
+        w->modifierQuantite(w->composants().at(0), 0.0125);
+        w->modifierQuantite(w->composants().at(1), 1e6);
+        QTRY_COMPARE(banc.nombre(pointProduit), 1);
+        const auto r = banc.requetes(u"tl/bloc/app|produit-outils"_s);
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(r.first().champ(u"action"_s), u"composant-enregistrer"_s);
+        QCOMPARE(r.first().champ(u"societe"_s), u"3"_s);
+        QCOMPARE(r.first().champ(u"id"_s), u"213"_s);
+        QCOMPARE(r.first().champ(u"ligne"_s), u"9302"_s);
+        QCOMPARE(r.first().champ(u"composant"_s), u"212"_s);
+        QCOMPARE(r.first().champ(u"quantite"_s), u"1000000"_s);
+        QTRY_COMPARE(w->composants().at(1).valeur(u"Quantité"_s)->nombre(), 1e6);
+        QCOMPARE(w->valeur(u"Désignation"_s), u"Kit renommé"_s);
+
+        // A line without its product's id sends nothing.
+        banc.serveur.effacerJournal();
+        w->modifierQuantite(ligne({{u"Id"_s, 9400}, {u"Quantité"_s, 1}}), 3);
+        QVERIFY(essai::attendre(w->rechargerProduit()).reussi());
+        QCOMPARE(banc.nombre(u"tl/bloc/app|produit-outils"_s), 0);
+    }
+
+    // A quantity that does not read is never sent as 0: the field is marked, the pick kept.
+    void ajoutComposant()
+    {
+        auto w = fenetre(213);
+        QVERIFY(charger(*w));
+        banc.serveur.effacerJournal();
+        w->referenceComposant = u"RONDELLE"_s;
+        w->choisirComposant(ligne({{u"Id"_s, 212}, {u"Référence"_s, u"RONDELLE-8"_s}}));
+        w->ecrireQuantiteComposant(u"12,5O"_s);
+        QVERIFY(essai::attendre(w->ajouterComposant()).reussi());
+        QVERIFY(w->quantiteComposantInvalide);
+        QVERIFY(w->composantChoisi);
+        QCOMPARE(banc.nombre(u"tl/bloc/app|produit-outils"_s), 0);
+
+        w->ecrireQuantiteComposant(u"1 000,0125"_s);
+        QVERIFY(!w->quantiteComposantInvalide);
+        QVERIFY(essai::attendre(w->ajouterComposant()).reussi());
+        const auto r = banc.requetes(u"tl/bloc/app|produit-outils"_s);
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(r.first().champ(u"ligne"_s), u"0"_s);
+        QCOMPARE(r.first().champ(u"composant"_s), u"212"_s);
+        QCOMPARE(r.first().champ(u"quantite"_s), u"1000,0125"_s);
+        QVERIFY(!w->composantChoisi);
+        QCOMPARE(w->referenceComposant, QString());
+        QCOMPARE(w->quantiteComposant, u"1"_s);
+        QCOMPARE(w->composants().size(), 3);
+        QCOMPARE(w->composants().last().valeur(u"Quantité"_s)->nombre(), 1000.0125);
+    }
+
+    // A failed change says why and leaves the lines; the pick is cleared all the same.
+    void echecComposant()
+    {
+        auto w = fenetre(213);
+        QVERIFY(charger(*w));
+        Panne p;
+        p.point = u"tl/bloc/app|produit-outils"_s;
+        p.erreur = u"Composant verrouillé."_s;
+        banc.serveur.panne(p);
+        banc.serveur.effacerJournal();
+        w->choisirComposant(ligne({{u"Id"_s, 210}, {u"Référence"_s, u"ÉCROU-M8"_s}}));
+        QVERIFY(essai::attendre(w->ajouterComposant()).reussi());
+        QCOMPARE(w->erreur, std::optional(u"Composant verrouillé."_s));
+        QVERIFY(!w->composantChoisi);
+        QCOMPARE(banc.nombre(pointProduit), 0);
+        QCOMPARE(w->composants().size(), 2);
+    }
+
+    void retraitComposant_data()
+    {
+        QTest::addColumn<bool>("confirme");
+        QTest::newRow("confirmé") << true;
+        QTest::newRow("refusé") << false;
+    }
+    void retraitComposant()
+    {
+        QFETCH(bool, confirme);
+        auto w = fenetre(213);
+        QVERIFY(charger(*w));
+        banc.serveur.effacerJournal();
+        supprimer = confirme;
+        QVERIFY(essai::attendre(w->retirerComposant(9301)).reussi());
+        QCOMPARE(suppressions, QStringList{u"composant"_s});
+        const auto r = banc.requetes(u"tl/bloc/app|produit-outils"_s);
+        QCOMPARE(r.size(), confirme ? 1 : 0);
+        if (!confirme)
+            return;
+        QCOMPARE(r.first().champ(u"action"_s), u"composant-supprimer"_s);
+        QCOMPARE(r.first().champ(u"ligne"_s), u"9301"_s);
+        QCOMPARE(w->composants().size(), 1);
+    }
+
+    void indispensable_data()
+    {
+        QTest::addColumn<qint64>("ligneId");
+        QTest::addColumn<bool>("valeur");
+        QTest::addColumn<QString>("envoye");
+        QTest::newRow("décoché") << qint64(9311) << false << u"0"_s;
+        QTest::newRow("coché") << qint64(9312) << true << u"1"_s;
+    }
+    void indispensable()
+    {
+        QFETCH(qint64, ligneId);
+        QFETCH(bool, valeur);
+        QFETCH(QString, envoye);
+        auto w = fenetre(213);
+        QVERIFY(charger(*w));
+        banc.serveur.effacerJournal();
+        QVERIFY(essai::attendre(w->changerIndispensable(ligneId, valeur)).reussi());
+        const auto r = banc.requetes(u"tl/bloc/app|produit-outils"_s);
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(r.first().champ(u"action"_s), u"associe-indispensable"_s);
+        QCOMPARE(r.first().champ(u"ligne"_s), QString::number(ligneId));
+        QCOMPARE(r.first().champ(u"valeur"_s), envoye);
+        for (const LigneBrute &l : w->associes())
+            if (l.id() == ligneId)
+                QCOMPARE(l.valeur(u"Indispensable"_s)->booleen(), valeur);
+    }
+
+    // Picking associates at once; the product itself sends nothing; the picker text empties.
+    void ajoutAssocie()
+    {
+        auto w = fenetre(213);
+        QVERIFY(charger(*w));
+        banc.serveur.effacerJournal();
+        w->referenceAssocie = u"KIT"_s;
+        QVERIFY(essai::attendre(w->ajouterAssocie(ligne({{u"Id"_s, 213}}))).reussi());
+        QCOMPARE(w->referenceAssocie, QString());
+        QCOMPARE(banc.nombre(u"tl/bloc/app|produit-outils"_s), 0);
+
+        w->referenceAssocie = u"KIT"_s;
+        QVERIFY(essai::attendre(w->ajouterAssocie(ligne({{u"Id"_s, 211}}))).reussi());
+        QCOMPARE(w->referenceAssocie, QString());
+        const auto r = banc.requetes(u"tl/bloc/app|produit-outils"_s);
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(r.first().champ(u"action"_s), u"associe-enregistrer"_s);
+        QCOMPARE(r.first().champ(u"associe"_s), u"211"_s);
+        QCOMPARE(w->associes().size(), 3);
+        QCOMPARE(w->associes().last().texte(u"Référence"_s), u"KIT-VIS"_s);
+
+        supprimer = true;
+        banc.serveur.effacerJournal();
+        QVERIFY(essai::attendre(w->retirerAssocie(9312)).reussi());
+        QCOMPARE(suppressions, QStringList{u"produit associé"_s});
+        QCOMPARE(banc.requetes(u"tl/bloc/app|produit-outils"_s).first().champ(u"ligne"_s), u"9312"_s);
+        QCOMPARE(w->associes().size(), 2);
+    }
+
+    // Two reloads overlap: the one started last is what stays, whatever the order of replies.
+    void rechargementsSuperposes()
+    {
+        auto w = fenetre(213);
+        QVERIFY(charger(*w));
+        Panne lente;
+        lente.point = pointProduit;
+        lente.delaiMs = 400;
+        banc.serveur.panne(lente);
+        auto premier = w->rechargerProduit();
+        QTRY_COMPARE(banc.nombre(pointProduit), 2);
+        QVERIFY(essai::attendre(ProduitService::partage().supprimerComposant(3, 213, 9301)).reussi());
+        QVERIFY(essai::attendre(w->rechargerProduit()).reussi());
+        QCOMPARE(w->composants().size(), 1);
+        QVERIFY(essai::attendre(std::move(premier)).reussi());
+        QCOMPARE(w->composants().size(), 1);
+    }
+
+    // The pickers' catalogue: the product list, loaded once; the product itself is not offered
+    // as its own association.
+    void catalogue()
+    {
+        auto w = fenetre(1);
+        QVERIFY(charger(*w));
+        QVERIFY(essai::attendre(w->chargerCatalogue()).reussi());
+        QVERIFY(w->catalogue.size() > 30);
+        QVERIFY(std::any_of(w->catalogue.cbegin(), w->catalogue.cend(), [](const LigneBrute &l) { return l.id() == 1; }));
+        QTRY_VERIFY(w->catalogueComposants() && w->catalogueAssocies());
+        QCOMPARE(w->catalogueComposants()->lignes.size(), w->catalogue.size());
+        QCOMPARE(w->catalogueAssocies()->lignes.size(), w->catalogue.size() - 1);
+        for (const LigneBrute &l : w->catalogueAssocies()->lignes)
+            QVERIFY(l.id() != 1);
+        const int listes = banc.nombre(u"tl/bloc/app|liste"_s);
+        QVERIFY(essai::attendre(w->chargerCatalogue()).reussi());
+        QCOMPARE(banc.nombre(u"tl/bloc/app|liste"_s), listes);
+    }
+
+    // Once the session has left the product's company, the tools send nothing and say why.
+    void outilsAutreSociete()
+    {
+        auto w = fenetre(213);
+        QVERIFY(charger(*w));
+        auth->choisirSociete({5, u"Durand Négoce"_s});
+        banc.serveur.effacerJournal();
+        QVERIFY(essai::attendre(w->changerIndispensable(9311, false)).reussi());
+        QVERIFY(w->erreur && w->erreur->contains(u"Atelier Durand"_s));
+        QVERIFY(essai::attendre(w->retirerComposant(9301)).reussi());
+        QCOMPARE(banc.nombre(u"tl/bloc/app|produit-outils"_s), 0);
     }
 
     void options()

@@ -126,7 +126,49 @@ const Inscription inscription([](Registre &r) {
             return Reponse::ok({{QStringLiteral("lignes"), lignes},
                                 {QStringLiteral("stock"), o.value(QStringLiteral("stock"))}});
         }
-        if (action == QLatin1String("composant-supprimer")) {
+        if (action == QLatin1String("composant-enregistrer")) {
+            // "ligne" 0 adds a component; another changes that line's quantity. The quantity
+            // must read as a plain number with a decimal comma.
+            QString texte = d.champ(QStringLiteral("quantite"));
+            const bool forme = !texte.contains(u'e', Qt::CaseInsensitive) && !texte.contains(u'.');
+            bool ok = false;
+            const double quantite = texte.replace(u',', u'.').toDouble(&ok);
+            if (!forme || !ok)
+                return Reponse::erreur(QStringLiteral("Quantité illisible."));
+            const qint64 ligne = entier(d.champ(QStringLiteral("ligne")));
+            QJsonArray lignes = o.value(QStringLiteral("compositions")).toArray();
+            if (ligne == 0) {
+                const qint64 composant = entier(d.champ(QStringLiteral("composant")));
+                const auto autre = ficheProduit(c.etat, composant);
+                if (!autre)
+                    return Reponse::erreur(QStringLiteral("Produit introuvable."));
+                lignes.append(QJsonObject{{QStringLiteral("Id"), c.etat.nouvelId()},
+                                          {QStringLiteral("Id Composant"), composant},
+                                          {QStringLiteral("Référence"), autre->value(QStringLiteral("Référence"))},
+                                          {QStringLiteral("Désignation"), autre->value(QStringLiteral("Désignation"))},
+                                          {QStringLiteral("Quantité"), quantite}});
+            } else {
+                for (qsizetype i = 0; i < lignes.size(); ++i) {
+                    QJsonObject l = lignes.at(i).toObject();
+                    if (l.value(QStringLiteral("Id")).toInteger(-1) == ligne) {
+                        l.insert(QStringLiteral("Quantité"), quantite);
+                        lignes.replace(i, l);
+                    }
+                }
+            }
+            o.insert(QStringLiteral("compositions"), lignes);
+        } else if (action == QLatin1String("associe-indispensable")) {
+            const qint64 ligne = entier(d.champ(QStringLiteral("ligne")));
+            QJsonArray lignes = o.value(QStringLiteral("associes")).toArray();
+            for (qsizetype i = 0; i < lignes.size(); ++i) {
+                QJsonObject l = lignes.at(i).toObject();
+                if (l.value(QStringLiteral("Id")).toInteger(-1) == ligne) {
+                    l.insert(QStringLiteral("Indispensable"), d.champ(QStringLiteral("valeur")) == QLatin1String("1"));
+                    lignes.replace(i, l);
+                }
+            }
+            o.insert(QStringLiteral("associes"), lignes);
+        } else if (action == QLatin1String("composant-supprimer")) {
             o.insert(QStringLiteral("compositions"),
                      sansLigne(o.value(QStringLiteral("compositions")).toArray(),
                                entier(d.champ(QStringLiteral("ligne")))));
