@@ -1,6 +1,8 @@
 #include "onglets/EtatListeOnglet.h"
 
+#include "onglets/ChampsLibres.h"
 #include "onglets/DistinctsOnglet.h"
+#include "onglets/PeresDetail.h"
 #include "onglets/SectionsRedaction.h"
 #include "onglets/TriLignes.h"
 
@@ -72,6 +74,12 @@ EtatListeOnglet::EtatListeOnglet(QString onglet, Environnement environnement, QO
     });
     if (m_env.auth)
         connect(m_env.auth, &AuthViewModel::societeChange, this, &EtatListeOnglet::societeChange);
+    // The free fields forgotten with the former company are asked again for the new one.
+    connect(g, &GestionState::sousChampsChange, this, [this](const QString &table) {
+        if (m_affichee && table == ColonneSpec::tablesServeur().value(m_onglet) &&
+            !m_env.gestion->sousChamps().contains(table))
+            lancerDetache(chargerSousChamps());
+    });
     if (m_onglet == u"Rédactionnels"_s) {
         connect(g, &GestionState::listesFiltresChange, this,
                 &EtatListeOnglet::listesRedactionChange);
@@ -299,18 +307,25 @@ void EtatListeOnglet::analyserLignes()
     m_tailleAnalysee = m_snapshot->lignes.taille();
     const TacheCle::Jeton jeton = m_tacheDistincts.demarrer();
     QPointer<EtatListeOnglet> moi(this);
+    struct Analyse
+    {
+        QHash<QString, QStringList> distincts;
+        QList<SousChamp> champs;
+    };
     lancerDetache([](QPointer<EtatListeOnglet> moi, TacheCle::Jeton jeton, QString onglet,
                      QDate jour, ListeSnapshot snapshot, qint64 societe) -> QCoro::Task<> {
-        const QFuture<QHash<QString, QStringList>> f =
+        const QFuture<Analyse> f =
             QtConcurrent::run([onglet, jour, snapshot = std::move(snapshot)] {
-                return DistinctsOnglet::calculer(onglet, jour, snapshot);
+                return Analyse{DistinctsOnglet::calculer(onglet, jour, snapshot),
+                               ChampsLibres::detecter(snapshot.lignes)};
             });
-        QHash<QString, QStringList> distincts = co_await f;
+        Analyse a = co_await f;
         // Another company's rows or a newer analysis: nothing is published.
         if (!moi || !jeton || moi->m_societeAffichee != societe || !moi->m_gardeGestion)
             co_return;
-        if (!distincts.isEmpty())
-            moi->m_env.gestion->definirDistincts(onglet, distincts);
+        if (!a.distincts.isEmpty())
+            moi->m_env.gestion->definirDistincts(onglet, a.distincts);
+        moi->m_env.gestion->definirSousChampsDetectes(onglet, a.champs);
     }(moi, jeton, m_onglet, aujourdhui(), *m_snapshot, m_societeAffichee));
 }
 
@@ -439,6 +454,7 @@ QCoro::Task<> EtatListeOnglet::afficher()
 {
     QPointer<EtatListeOnglet> moi(this);
     const TacheCle::Jeton jeton = m_tacheAffichage.demarrer();
+    m_affichee = true;
     const qint64 c = idSociete();
     if (m_societeAffichee != c) {
         m_snapshot.reset();
@@ -448,6 +464,12 @@ QCoro::Task<> EtatListeOnglet::afficher()
         m_totaux.clear();
         m_tailleAnalysee.reset();
         m_societeAffichee = c;
+        // What was read for the former company never shows with the new one's rows.
+        m_tachePeres.annuler();
+        m_contexte.typesPeres.clear();
+        m_contexte.famillesProduits.clear();
+        m_contexte.datesPeres.clear();
+        m_contexte.clientsParPiece.clear();
         Q_EMIT snapshotChange();
         Q_EMIT lignesChange();
         setSelection({});
@@ -456,6 +478,8 @@ QCoro::Task<> EtatListeOnglet::afficher()
     definirErreur(std::nullopt);
     if (m_onglet == u"Rédactionnels"_s)
         chargerListesRedaction();
+    lancerDetache(chargerPeres());
+    lancerDetache(chargerSousChamps());
     QCoro::Task<std::optional<ListeSnapshot>> lecture =
         CacheStore::shared().lire<ListeSnapshot>(ListeService::cleListe(c, m_onglet));
     std::optional<ListeSnapshot> cache = co_await std::move(lecture);
@@ -568,6 +592,94 @@ QCoro::Task<> EtatListeOnglet::charger(bool complet)
         moi->m_aRefaire.reset();
         lancerDetache(moi->charger(*c));
     }
+}
+
+namespace {
+
+// A tab's cached list, loaded when nothing is cached; none when the load fails.
+QCoro::Task<std::optional<ListeSnapshot>> lireOuCharger(ListeService &service, qint64 societe,
+                                                        QString onglet, ListeService::Voulu voulu)
+{
+    QCoro::Task<std::optional<ListeSnapshot>> lecture =
+        CacheStore::shared().lire<ListeSnapshot>(ListeService::cleListe(societe, onglet));
+    std::optional<ListeSnapshot> s = co_await std::move(lecture);
+    if (s)
+        co_return s;
+    try {
+        QCoro::Task<ListeSnapshot> tache =
+            service.charger(societe, onglet, false, {}, std::move(voulu));
+        s = co_await std::move(tache);
+    } catch (...) {
+        s.reset();
+    }
+    co_return s;
+}
+
+} // namespace
+
+QCoro::Task<> EtatListeOnglet::chargerPeres()
+{
+    const auto detail = PipelineOnglet::ongletsDetail().constFind(m_onglet);
+    const qint64 s = idSociete();
+    if (detail == PipelineOnglet::ongletsDetail().cend() || s < 1)
+        co_return;
+    const QString parent = detail->second;
+    QPointer<EtatListeOnglet> moi(this);
+    const TacheCle::Jeton jeton = m_tachePeres.demarrer();
+    // A run belongs to its company: once another is chosen it writes nothing.
+    const auto voulu = [moi, jeton, s] { return moi && jeton && moi->idSociete() == s; };
+    QCoro::Task<std::optional<ListeSnapshot>> lecture =
+        lireOuCharger(service(), s, parent, voulu);
+    const std::optional<ListeSnapshot> peres = co_await std::move(lecture);
+    if (!voulu() || !peres)
+        co_return;
+    if (PeresDetail::avecClients(m_onglet)) {
+        // The search texts hold the clients: those built without them are built again.
+        m_contexte.clientsParPiece = PeresDetail::clientsParPiece(*peres);
+    }
+    m_contexte.datesPeres = PeresDetail::textesParId(peres->lignes, u"Date", 10);
+    if (m_onglet != u"Détail des achats"_s) {
+        appliquerFiltres();
+        co_return;
+    }
+    m_contexte.typesPeres = PeresDetail::textesParId(peres->lignes, u"Type");
+    QCoro::Task<std::optional<ListeSnapshot>> produits =
+        lireOuCharger(service(), s, u"Produits"_s, voulu);
+    const std::optional<ListeSnapshot> p = co_await std::move(produits);
+    if (!voulu())
+        co_return;
+    moi->m_contexte.famillesProduits =
+        p ? PeresDetail::textesParId(p->lignes, u"Famille") : QHash<qint64, QString>();
+    moi->appliquerFiltres();
+}
+
+QCoro::Task<> EtatListeOnglet::chargerSousChamps()
+{
+    const QString table = ColonneSpec::tablesServeur().value(m_onglet);
+    if (table.isEmpty() || m_env.gestion->sousChamps().contains(table))
+        co_return;
+    const qint64 s = idSociete();
+    if (m_champsEnCours == s)
+        co_return;
+    m_champsEnCours = s;
+    QPointer<EtatListeOnglet> moi(this);
+    const TacheCle::Jeton jeton = m_tacheChamps.demarrer();
+    QList<SousChamp> champs;
+    try {
+        QCoro::Task<QList<SousChamp>> tache = service().champs(s, table);
+        champs = co_await std::move(tache);
+    } catch (const APIError &) {
+        // Asked once per company: a failure leaves the table without sub-columns.
+        champs.clear();
+    }
+    if (!moi || !jeton)
+        co_return;
+    moi->m_champsEnCours.reset();
+    // The fields of another company are never kept for this one.
+    if (!moi->m_gardeGestion || moi->idSociete() != s ||
+        moi->m_env.gestion->sousChamps().contains(table))
+        co_return;
+    moi->m_env.gestion->definirSousChamps(table, champs);
 }
 
 QCoro::Task<> EtatListeOnglet::retirer(QSet<qint64> ids)

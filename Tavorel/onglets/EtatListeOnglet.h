@@ -118,6 +118,12 @@ public:
     void appliquerFiltres();
     // The rows of `ids` removed from the snapshot and from the stored copy.
     QCoro::Task<> retirer(QSet<qint64> ids);
+    // Detail tabs: the parents' dates, clients and types and the products' families, read from
+    // the parent tab's and the products' cached lists (loaded when not cached), then the
+    // pipeline. Silent; a run for another company writes nothing.
+    QCoro::Task<> chargerPeres();
+    // The free fields of the tab's server table, read once per company for every window.
+    QCoro::Task<> chargerSousChamps();
 
     // Whether a first display should reload everything, from the age of the last complete load.
     static bool completDu(const ListeSnapshot &snapshot, const QDateTime &maintenant);
@@ -161,8 +167,8 @@ private:
     bool textesAJour(const Textes &t) const;
     // Builds the search texts off the main thread; the filters run again once they are in.
     void lancerTextes();
-    // The quick filters' values found in the rows, published off the main thread when the
-    // number of cached rows changes.
+    // The quick filters' values and the free fields found in the rows, published off the main
+    // thread when the number of cached rows changes.
     void analyserLignes();
     std::optional<qsizetype> m_tailleAnalysee;
     TacheCle m_tacheDistincts;
@@ -181,6 +187,11 @@ private:
     TacheCle m_tacheAffichage;
     TacheCle m_tacheChargement;
     TacheCle m_tacheTri;
+    TacheCle m_tachePeres;
+    TacheCle m_tacheChamps;
+    // The company whose free fields are being asked.
+    std::optional<qint64> m_champsEnCours;
+    bool m_affichee = false;
     QTimer m_pauseRecherche;
     QList<std::pair<QString, QString>> m_sections;
     QStringList m_themes;

@@ -1,6 +1,7 @@
 #include "onglets/ListeOngletView.h"
 #include "onglets/NiveauRappel.h"
 #include "onglets/AttacheRemise.h"
+#include "onglets/BandeauAnciennete.h"
 #include "onglets/OrdreRemises.h"
 
 #include "onglets/LargeursColonne.h"
@@ -8,6 +9,7 @@
 #include "onglets/OuvertureLigne.h"
 #include "onglets/PipelineOnglet.h"
 #include "onglets/SectionsRedaction.h"
+#include "onglets/SoldesAnciennete.h"
 #include "onglets/StocksAffiches.h"
 
 #include "commun/Alerte.h"
@@ -19,6 +21,7 @@
 #include "commun/RegistreFenetres.h"
 #include "commun/TexteMenu.h"
 #include "commun/TexteSecondaire.h"
+#include "compta/PiedCompta.h"
 #include "gestion/BarreOutilsGestion.h"
 #include "gestion/BoutonsSousOnglets.h"
 #include "gestion/SpinnerGestion.h"
@@ -220,6 +223,13 @@ ListeOngletView::ListeOngletView(const QString &onglet, Environnement environnem
     m_totaux->setFont(petite);
     m_totaux->setFixedHeight(QFontMetrics(petite).height() + 8);
     pile->addWidget(m_totaux);
+    if (onglet == u"Commandes"_s) {
+        m_anciennete = new BandeauAnciennete(this);
+        pile->addWidget(m_anciennete);
+    } else if (onglet == u"Comptabilité"_s && m_etat->gestion()) {
+        m_piedCompta = new PiedCompta(*m_etat->gestion(), m_env.etat.auth, this);
+        pile->addWidget(m_piedCompta);
+    }
 
     auto *pied = new QWidget(this);
     pied->setObjectName(u"piedListe"_s);
@@ -561,9 +571,24 @@ void ListeOngletView::lignesChange()
                       FormatMonnaie::parDefaut().texte(m_etat->totauxMontants().value(c.cle)));
     m_totaux->setValeurs(totaux);
     m_totaux->setVisible(!montants.isEmpty());
+    const TableLignes vide;
+    const TableLignes &table = s ? s->lignes : vide;
+    if (m_anciennete)
+        m_anciennete->definir(
+            SoldesAnciennete::calculer(table, m_etat->lignes(), m_etat->aujourdhui()),
+            m_env.etat.auth ? m_env.etat.auth->formatMonnaie() : FormatMonnaie::parDefaut());
+    if (m_piedCompta)
+        m_piedCompta->definir(table, m_etat->lignes(), libelleCompte());
     selectionVersTable();
     actualiserSuperposition();
     actualiserPied();
+}
+
+QString ListeOngletView::libelleCompte() const
+{
+    if (m_onglet != u"Comptabilité"_s || !m_etat->gestion())
+        return {};
+    return SoldesAnciennete::libelleCompte(m_etat->gestion()->compta().compte, m_etat->snapshot());
 }
 
 void ListeOngletView::triVersEntete()

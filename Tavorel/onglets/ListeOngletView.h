@@ -14,7 +14,9 @@
 
 #include <functional>
 
+class BandeauAnciennete;
 class OrdreRemises;
+class PiedCompta;
 class StocksAffiches;
 
 class BarreTotaux;
@@ -74,6 +76,13 @@ public:
     QWidget *barreSections() const { return m_barreSections; }
     QWidget *barreThemes() const { return m_barreThemes; }
 
+    // "Commandes": the balances of the rows shown by age (none elsewhere).
+    BandeauAnciennete *bandeauAnciennete() const { return m_anciennete; }
+    // "Comptabilité": the accounting footer (none elsewhere) and the label of the one account
+    // the accounting filter designates, empty when it designates none.
+    PiedCompta *piedCompta() const { return m_piedCompta; }
+    QString libelleCompte() const;
+
     // The selected ids of the rows shown, in display order.
     QList<qint64> idsSelectionnes() const;
     // The context menu for these ids (built, not shown).
@@ -131,6 +140,8 @@ private:
     ModeleListe *m_modele = nullptr;
     GrilleTable *m_grille = nullptr;
     BarreTotaux *m_totaux = nullptr;
+    BandeauAnciennete *m_anciennete = nullptr;
+    PiedCompta *m_piedCompta = nullptr;
     StocksAffiches *m_stocks = nullptr;
     QWidget *m_superposition = nullptr;
     QLabel *m_titre = nullptr;

@@ -8,6 +8,8 @@
 #include "LigneBrute.h"
 #include "Normalisation.h"
 
+#include <QByteArrayMatcher>
+
 using namespace Qt::StringLiterals;
 
 namespace PipelineOnglet {
@@ -160,6 +162,18 @@ QSet<QString> piecesReglement(const QString &texte)
     return r;
 }
 
+void TextesRecherche::ajouter(QStringView texte)
+{
+    m_arene.append(texte.toUtf8());
+    m_debuts.push_back(m_arene.size());
+}
+
+void TextesRecherche::reserver(std::size_t lignes, qsizetype octets)
+{
+    m_debuts.reserve(lignes + 1);
+    m_arene.reserve(octets);
+}
+
 TextesRecherche construireTextes(const Contexte &ctx, const ListeSnapshot &snapshot)
 {
     const QString &onglet = ctx.onglet;
@@ -195,7 +209,8 @@ TextesRecherche construireTextes(const Contexte &ctx, const ListeSnapshot &snaps
     }
     const QStringList extras =
         reglements ? QStringList() : ColonneSpec::colonnesRecherche().value(onglet);
-    TextesRecherche textes(std::size_t(t.taille()));
+    TextesRecherche textes;
+    textes.reserver(std::size_t(t.taille()), t.taille() * 64);
     for (qsizetype ligne = 0; ligne < t.taille(); ++ligne) {
         QStringList parties;
         for (const ColonneSpec &c : std::as_const(colonnes)) {
@@ -226,7 +241,7 @@ TextesRecherche construireTextes(const Contexte &ctx, const ListeSnapshot &snaps
             refs.sort();
             texte += u' ' + separateur + refs.join(separateur) + separateur;
         }
-        textes[std::size_t(ligne)] = std::move(texte);
+        textes.ajouter(texte);
     }
     return textes;
 }
@@ -341,18 +356,19 @@ Resultat executer(const Contexte &ctx, const GestionState &gestion, const ListeS
             r.textesManquants = true;
             return r;
         }
-        QStringList formes;
+        std::vector<QByteArrayMatcher> formes;
         for (const QString &m : std::as_const(mots)) {
             const auto ref = reglements ? referencePiece(m) : std::nullopt;
-            formes.append(ref ? separateur + ref->first.value_or(u'f') + ref->second + separateur
-                              : m);
+            formes.emplace_back(
+                (ref ? separateur + ref->first.value_or(u'f') + ref->second + separateur : m)
+                    .toUtf8());
         }
         std::vector<qsizetype> trouvees;
         for (const qsizetype ligne : gardees) {
-            const QString &texte = (*textes)[std::size_t(ligne)];
+            const QByteArrayView texte = textes->texte(std::size_t(ligne));
             bool tous = true;
-            for (const QString &forme : std::as_const(formes)) {
-                if (!texte.contains(forme)) {
+            for (const QByteArrayMatcher &forme : formes) {
+                if (forme.indexIn(texte) < 0) {
                     tous = false;
                     break;
                 }

@@ -5,6 +5,8 @@
 
 #include "FiltresListe.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QHash>
 #include <QMap>
@@ -55,8 +57,25 @@ struct Resultat
 };
 
 // The folded text each row is searched in, by snapshot row number: its tab's columns, linked
-// names (the snapshot's, completed by the directory's) and, for payments, its documents.
-using TextesRecherche = std::vector<QString>;
+// names (the snapshot's, completed by the directory's) and, for payments, its documents. Held as
+// UTF-8 in one arena for the whole list (one block rather than a string per row, walked in
+// order by a keystroke); a folded word is found in it as its UTF-8 bytes.
+class TextesRecherche
+{
+public:
+    std::size_t size() const { return m_debuts.size() - 1; }
+    QByteArrayView texte(std::size_t ligne) const
+    {
+        return QByteArrayView(m_arene).sliced(m_debuts[ligne], m_debuts[ligne + 1] - m_debuts[ligne]);
+    }
+    // The text of the next row.
+    void ajouter(QStringView texte);
+    void reserver(std::size_t lignes, qsizetype octets);
+
+private:
+    QByteArray m_arene;
+    std::vector<qsizetype> m_debuts{0};
+};
 // Pure: safe on any thread with copies of its arguments.
 TextesRecherche construireTextes(const Contexte &contexte, const ListeSnapshot &snapshot);
 

@@ -311,6 +311,11 @@ void GestionState::definirOrigineSession(const QString &origine)
     m_popups.clear();
     for (const QString &t : tables)
         Q_EMIT popupsChange(t);
+    // Each company configures its own free fields.
+    const QStringList champs = m_sousChamps.keys();
+    m_sousChamps.clear();
+    for (const QString &t : champs)
+        Q_EMIT sousChampsChange(t);
     const Reductions reductions = std::exchange(m_reductions, {});
     for (auto it = reductions.cbegin(); it != reductions.cend(); ++it)
         Q_EMIT reductionsChange(it.key());

@@ -9,9 +9,11 @@
 #include "session/GestionState.h"
 
 #include "CacheStore.h"
+#include "Normalisation.h"
 #include "TacheDetachee.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QThreadPool>
@@ -24,6 +26,7 @@ namespace {
 
 const QString pointListe = u"tl/bloc/app|liste"_s;
 const QString factures = u"Factures"_s;
+
 
 // A failure of the test server built field by field.
 Panne panne(const QString &point, const std::function<void(Panne &)> &regler)
@@ -71,6 +74,26 @@ class tst_EtatListeOnglet : public QObject
         GestionState::FiltresParOnglet f = gestion->filtresParOnglet();
         f.insert(onglet, FiltresListe{});
         gestion->definirFiltresParOnglet(f);
+    }
+
+    // A list stored as if a tab had loaded it.
+    static void mettreEnCache(qint64 societe, const QString &onglet, const QByteArray &lignes,
+                              const QMap<qint64, QString> &noms = {})
+    {
+        ListeSnapshot s;
+        s.horodatage = u"20261216100000"_s;
+        s.lignes = *TableLignes::depuisJSON(QJsonDocument::fromJson(lignes).array());
+        s.noms = noms;
+        s.dateSynchro = s.dateComplet = QDateTime::currentDateTimeUtc();
+        QVERIFY(essai::attendre(CacheStore::shared().ecrire(s, ListeService::cleListe(societe, onglet)))
+                    .reussi());
+    }
+
+    void choisirSociete(qint64 id)
+    {
+        UtilisateurSession::Societe s = *auth->societe();
+        s.id = id;
+        auth->choisirSociete(s);
     }
 
     static bool fini(const EtatListeOnglet &e)
@@ -323,6 +346,187 @@ private Q_SLOTS:
         lancerDetache(f->charger(true));
         QTRY_VERIFY(!f->chargement());
         QTRY_VERIFY(f->textesPrets());
+    }
+
+    // An invoice line is dated, and found, by its invoice: the parent list, loaded when the
+    // invoices tab never cached it, gives each invoice's date and client.
+    void peresDesLignesDeFacture()
+    {
+        const QJsonArray lesFactures = lignesServeur(factures);
+        definirLignesServeur(u"Détail"_s,
+                             QJsonArray{QJsonObject{{u"Id"_s, 1}, {u"Id Facture"_s, 801},
+                                                    {u"Désignation"_s, u"Vis"_s}},
+                                        QJsonObject{{u"Id"_s, 2}, {u"Id Facture"_s, 802},
+                                                    {u"Désignation"_s, u"Écrou"_s}},
+                                        QJsonObject{{u"Id"_s, 3}, {u"Id Facture"_s, 99999},
+                                                    {u"Désignation"_s, u"Clou"_s}}});
+        toutesPeriodes(u"Détail"_s);
+        const auto e = etat(u"Détail"_s);
+        lancerDetache(e->afficher());
+        QTRY_VERIFY(fini(*e) && e->contexte().datesPeres.size() == 30);
+        const auto facture = [&](qint64 id) {
+            for (const QJsonValue &v : lesFactures)
+                if (v[u"Id"_s].toInteger() == id)
+                    return v.toObject();
+            return QJsonObject();
+        };
+        QCOMPARE(e->contexte().datesPeres.value(801), facture(801)[u"Date"_s].toString());
+        const QJsonArray noms = banc.serveur.etat(u"listesNoms"_s)[factures].toArray();
+        QString client;
+        for (const QJsonValue &n : noms)
+            if (n[u"Id"_s].toInteger() == facture(802)[u"Id Client"_s].toInteger())
+                client = n[u"Nom"_s].toString();
+        QVERIFY(!client.isEmpty());
+        QCOMPARE(e->contexte().clientsParPiece.value(802), Normalisation::cle(client));
+        QVERIFY(e->contexte().typesPeres.isEmpty() && e->contexte().famillesProduits.isEmpty());
+        // Loaded once, and stored for the invoices tab.
+        int chargements = 0;
+        for (const RequeteRecue &r : banc.requetes(pointListe))
+            chargements += r.parametre(u"onglet"_s) == factures;
+        QVERIFY(chargements > 0);
+        QVERIFY(essai::attendre(CacheStore::shared().lire<ListeSnapshot>(
+                                    ListeService::cleListe(3, factures)))
+                    .valeur->has_value());
+
+        // The search finds a line by its invoice's client.
+        gestion->setOngletActif(u"Détail"_s);
+        gestion->setTexte(client.split(u' ').last());
+        QTRY_COMPARE(e->idsAffiches(), QList<qint64>{2});
+        // The period is the invoice's: a line whose invoice is unknown is never in one.
+        gestion->setTexte(QString());
+        GestionState::FiltresParOnglet f = gestion->filtresParOnglet();
+        FiltresListe periode;
+        periode.periodeActive = true;
+        periode.debut = QDate(2000, 1, 1);
+        periode.fin = QDate(2100, 1, 1);
+        f.insert(u"Détail"_s, periode);
+        gestion->definirFiltresParOnglet(f);
+        QTRY_COMPARE(e->idsAffiches().size(), 2);
+        QVERIFY(!e->idsAffiches().contains(3));
+    }
+
+    // Purchase lines read their purchase's type and their product's family from the cached
+    // lists; purchases have no client.
+    void peresDesLignesDAchat()
+    {
+        mettreEnCache(3, u"Achats"_s, R"([
+            {"Id": 40, "Date": "2026-11-05 10:00:00", "Type": "Frais", "Id Client": 200},
+            {"Id": 41, "Date": "", "Type": "Stock"},
+            {"Id": 40, "Date": "2026-01-01", "Type": "Doublon"}
+        ])", {{200, u"Boulangerie Mercier"_s}});
+        mettreEnCache(3, u"Produits"_s, R"([
+            {"Id": 7, "Famille": "Quincaillerie"}, {"Id": 8, "Famille": 12}, {"Id": 9}
+        ])");
+        definirLignesServeur(u"Détail des achats"_s,
+                             QJsonArray{QJsonObject{{u"Id"_s, 1}, {u"Id Achat"_s, 40},
+                                                    {u"Id Produit"_s, 7}}});
+        const auto e = etat(u"Détail des achats"_s);
+        lancerDetache(e->afficher());
+        QTRY_VERIFY(fini(*e) && !e->contexte().famillesProduits.isEmpty());
+        const PipelineOnglet::Contexte &c = e->contexte();
+        QCOMPARE(c.datesPeres, (QHash<qint64, QString>{{40, u"2026-11-05"_s}, {41, QString()}}));
+        QCOMPARE(c.typesPeres, (QHash<qint64, QString>{{40, u"Frais"_s}, {41, u"Stock"_s}}));
+        QCOMPARE(c.famillesProduits, (QHash<qint64, QString>{{7, u"Quincaillerie"_s},
+                                                             {8, u"12"_s},
+                                                             {9, QString()}}));
+        QVERIFY(c.clientsParPiece.isEmpty());
+        // Nothing was asked of the server for the cached lists.
+        for (const RequeteRecue &r : banc.requetes(pointListe))
+            QCOMPARE(r.parametre(u"onglet"_s), u"Détail des achats"_s);
+    }
+
+    // A parent list that is neither cached nor served leaves the maps as they were, silently;
+    // without a company nothing is read.
+    void peresIndisponibles()
+    {
+        definirLignesServeur(u"Détail"_s, QJsonArray{QJsonObject{{u"Id"_s, 1},
+                                                                 {u"Id Facture"_s, 801}}});
+        EtatListeOnglet::Environnement env;
+        env.gestion = gestion.get();
+        EtatListeOnglet d(u"Détail"_s, env);
+        QCoro::Task<> sans = d.chargerPeres();
+        QVERIFY(essai::attendre(std::move(sans)).reussi());
+        QVERIFY(banc.requetes(pointListe).isEmpty());
+        QVERIFY(d.contexte().datesPeres.isEmpty());
+
+        const auto e = etat(u"Détail"_s);
+        e->contexte().datesPeres = {{801, u"2026-01-01"_s}};
+        banc.serveur.panne(panne(pointListe, [](Panne &p) { p.erreur = u"Refusé"_s; }));
+        QCoro::Task<> peres = e->chargerPeres();
+        QVERIFY(essai::attendre(std::move(peres)).reussi());
+        QVERIFY(!banc.requetes(pointListe).isEmpty());
+        QCOMPARE(e->contexte().datesPeres, (QHash<qint64, QString>{{801, u"2026-01-01"_s}}));
+        QCOMPARE(e->erreur(), std::nullopt);
+    }
+
+    // What a detail tab and the free fields read for one company never show with another's
+    // rows: a reply for the former company, however late, is dropped.
+    void peresEtChampsParSociete()
+    {
+        gestion->suivre(*auth);
+        QJsonObject champs = banc.serveur.etat(u"champs"_s).toObject();
+        champs.insert(u"Lignes Factures"_s,
+                      QJsonObject{{u"ok"_s, true},
+                                  {u"infos"_s, QJsonArray{QJsonObject{
+                                                   {u"Id"_s, 1}, {u"Texte"_s, u"Lot\tTlot"_s}}}}});
+        banc.serveur.definir(u"champs"_s, champs);
+        mettreEnCache(5, factures, R"([{"Id": 801, "Date": "2020-05-05", "Id Client": 1}])",
+                      {{1, u"Autre Société"_s}});
+        definirLignesServeur(u"Détail"_s, QJsonArray{QJsonObject{{u"Id"_s, 1},
+                                                                 {u"Id Facture"_s, 801}}});
+        // The first company's parents and fields come late, and unlike the second's.
+        banc.serveur.panne(panne(pointListe, [](Panne &p) {
+            p.delaiMs = 1200;
+            p.fois = -1;
+        }));
+        banc.serveur.panne(panne(u"tl/bloc/app|champs"_s, [](Panne &p) {
+            p.delaiMs = 1200;
+            p.corps = R"({"ok":true,"infos":[{"Id":1,"Texte":"Ancien\tTancien"}]})";
+            p.typeContenu = u"application/json"_s;
+        }));
+        const auto e = etat(u"Détail"_s);
+        lancerDetache(e->afficher());
+        QTRY_VERIFY(!banc.requetes(u"tl/bloc/app|champs"_s).isEmpty());
+        e->contexte().clientsParPiece = {{801, u"ancienne"_s}};
+        choisirSociete(5);
+        banc.serveur.effacerPannes();
+        // Forgotten with the company, then the second company's own.
+        QTRY_COMPARE(e->societeAffichee(), 5);
+        QVERIFY(e->contexte().clientsParPiece.value(801) != u"ancienne"_s);
+        QTRY_COMPARE(e->contexte().datesPeres,
+                     (QHash<qint64, QString>{{801, u"2020-05-05"_s}}));
+        QCOMPARE(e->contexte().clientsParPiece,
+                 (QHash<qint64, QString>{{801, Normalisation::cle(u"Autre Société"_s)}}));
+        const QList<SousChamp> lot{{SousChamp::Prefixe::infos, u"lot"_s, u'T'}};
+        QTRY_COMPARE(gestion->sousChamps().value(u"Lignes Factures"_s), lot);
+        // The former company's replies end, stored under its own key, and change nothing here.
+        const auto stockee = [] {
+            auto r = essai::attendre(
+                CacheStore::shared().lire<ListeSnapshot>(ListeService::cleListe(3, factures)));
+            return r.reussi() && r.valeur->has_value();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(stockee(), 8000);
+        QTest::qWait(300);
+        QCOMPARE(e->contexte().datesPeres, (QHash<qint64, QString>{{801, u"2020-05-05"_s}}));
+        QCOMPARE(gestion->sousChamps().value(u"Lignes Factures"_s), lot);
+        // Another company chosen: the fields are asked again for it.
+        banc.serveur.effacerJournal();
+        choisirSociete(3);
+        QVERIFY(!gestion->sousChamps().contains(u"Lignes Factures"_s));
+        QTRY_COMPARE(gestion->sousChamps().value(u"Lignes Factures"_s), lot);
+        QCOMPARE(banc.requetes(u"tl/bloc/app|champs"_s).size(), 1);
+    }
+
+    // The free fields the rows use are published for the criteria, off the main thread.
+    void champsDesLignes()
+    {
+        toutesPeriodes(u"Produits"_s);
+        const auto e = etat(u"Produits"_s);
+        lancerDetache(e->afficher());
+        QTRY_VERIFY(fini(*e));
+        const QList<SousChamp> attendus{{SousChamp::Prefixe::donnees, u"Couleur"_s, u'T'},
+                                        {SousChamp::Prefixe::donnees, u"Poids"_s, u'N'}};
+        QTRY_COMPARE(gestion->sousChampsDetectes().value(u"Produits"_s), attendus);
     }
 
     // Rows selected then hidden by a search leave the selection.

@@ -3,9 +3,11 @@
 #include "BoiteMessage.h"
 #include "EnvironnementEssai.h"
 
+#include "onglets/BandeauAnciennete.h"
 #include "onglets/ColonnesOnglet.h"
 #include "onglets/ListeOngletView.h"
 #include "onglets/OrdreRemises.h"
+#include "compta/PiedCompta.h"
 #include "gestion/BarreOutilsGestion.h"
 #include "gestion/BoutonsSousOnglets.h"
 
@@ -17,10 +19,12 @@
 #include "session/GestionState.h"
 
 #include "CacheStore.h"
+#include "FormatMonnaie.h"
 #include "Reglages.h"
 #include "TacheDetachee.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
@@ -76,6 +80,7 @@ class tst_ListeOngletView : public QObject
         ListeOngletView::Environnement e;
         e.etat.gestion = gestion.get();
         e.etat.auth = auth.get();
+        e.etat.aujourdhui = [] { return QDate(2026, 12, 16); };
         auto v = std::make_unique<ListeOngletView>(onglet, e);
         v->resize(1100, 600);
         return v;
@@ -195,6 +200,86 @@ private Q_SLOTS:
         QCOMPARE(image.size(), v->size() * v->devicePixelRatio());
     }
 
+    // The orders' balances by age under the list, following the rows shown.
+    void anciennete()
+    {
+        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+        const QJsonArray lignes{
+            QJsonObject{{u"Id"_s, 1}, {u"Code"_s, u"C1"_s}, {u"Date"_s, u"2026-12-10"_s},
+                        {u"Solde"_s, 120.5}, {u"Réf Client"_s, u"Vitrine"_s}},
+            QJsonObject{{u"Id"_s, 2}, {u"Code"_s, u"C2"_s}, {u"Date"_s, u"2026-10-20"_s},
+                        {u"Solde"_s, 300}},
+            QJsonObject{{u"Id"_s, 3}, {u"Code"_s, u"C3"_s}, {u"Date"_s, u"2026-06-01"_s},
+                        {u"Solde"_s, 1000}},
+            QJsonObject{{u"Id"_s, 4}, {u"Code"_s, u"C4"_s}, {u"Date"_s, u"2026-12-01"_s},
+                        {u"Solde"_s, 0}}};
+        QJsonObject o = banc.serveur.etat(u"listesOnglets"_s).toObject();
+        o.insert(u"Commandes"_s, lignes);
+        banc.serveur.definir(u"listesOnglets"_s, o);
+        toutesPeriodes(u"Commandes"_s);
+        auto v = vue(u"Commandes"_s);
+        QVERIFY(!vue(factures)->bandeauAnciennete());
+        v->show();
+        QTRY_VERIFY_WITH_TIMEOUT(charge(*v), 10000);
+        BandeauAnciennete *b = v->bandeauAnciennete();
+        QVERIFY(b && b->isVisible());
+        const FormatMonnaie &f = FormatMonnaie::parDefaut();
+        QTRY_COMPARE(b->montants(), (QStringList{f.texte(1000), QString(), f.texte(300),
+                                                 f.texte(120.5), f.texte(1420.5)}));
+        QCOMPARE(b->findChild<QLabel *>()->text(), u"Soldes :"_s);
+        const QString capture = essai::capturer(v.get(), u"liste-commandes"_s);
+        QVERIFY(!capture.isEmpty());
+        // Only the rows shown count.
+        gestion->setTexte(u"vitrine"_s);
+        QTRY_COMPARE(b->montants(), (QStringList{QString(), QString(), QString(), f.texte(120.5),
+                                                 f.texte(120.5)}));
+    }
+
+    // The accounting list's footer: the searched account's label, the balance of the rows shown.
+    void piedComptabilite()
+    {
+        const QJsonArray lignes{
+            QJsonObject{{u"Id"_s, 1}, {u"Code"_s, u"E1"_s}, {u"Date"_s, u"2026-12-02"_s},
+                        {u"Compte"_s, u"411MERC"_s}, {u"Id Compte"_s, 50}, {u"Débit"_s, 120},
+                        {u"Crédit"_s, 0}},
+            QJsonObject{{u"Id"_s, 2}, {u"Code"_s, u"E2"_s}, {u"Date"_s, u"2026-12-03"_s},
+                        {u"Compte"_s, u"512"_s}, {u"Id Compte"_s, 51}, {u"Crédit"_s, 100.25}}};
+        QJsonObject o = banc.serveur.etat(u"listesOnglets"_s).toObject();
+        o.insert(u"Comptabilité"_s, lignes);
+        banc.serveur.definir(u"listesOnglets"_s, o);
+        QJsonObject libelles = banc.serveur.etat(u"listesLibelles"_s).toObject();
+        libelles.insert(u"Comptabilité"_s,
+                        QJsonArray{QJsonObject{{u"Id"_s, 50}, {u"Nom"_s, u"Mercier"_s}},
+                                   QJsonObject{{u"Id"_s, 51}, {u"Nom"_s, u"Banque"_s}}});
+        banc.serveur.definir(u"listesLibelles"_s, libelles);
+        FiltresCompta tous;
+        gestion->setCompta(tous);
+        auto v = vue(u"Comptabilité"_s);
+        v->show();
+        QTRY_VERIFY_WITH_TIMEOUT(charge(*v) && v->modele()->rowCount() == 2, 10000);
+        PiedCompta *p = v->piedCompta();
+        QVERIFY(p && p->isVisible());
+        const FormatMonnaie &f = FormatMonnaie::parDefaut();
+        QCOMPARE(p->texteSolde(), u"Solde : "_s + f.texte(-19.75));
+        QCOMPARE(p->texteCompte(), QString());
+        FiltresCompta compte = tous;
+        compte.compte = u" 411merc "_s;
+        gestion->setCompta(compte);
+        QTRY_COMPARE(v->modele()->rowCount(), 1);
+        QCOMPARE(v->libelleCompte(), u"Mercier"_s);
+        QCOMPARE(p->texteCompte(), u" 411merc  : Mercier"_s);
+        QCOMPARE(p->texteSolde(), u"Solde : "_s + f.texte(-120));
+        const QString capture = essai::capturer(v.get(), u"liste-comptabilite"_s);
+        QVERIFY(!capture.isEmpty());
+        // A flag of the footer is a flag of the shared filter.
+        p->findChild<QCheckBox *>()->click();
+        QVERIFY(gestion->compta().previsionnel);
+        compte.compte = u"411>512"_s;
+        gestion->setCompta(compte);
+        QTRY_COMPARE(v->libelleCompte(), QString());
+        QTRY_COMPARE(p->texteCompte(), QString());
+    }
+
     void menus_data()
     {
         QTest::addColumn<QString>("onglet");
@@ -239,6 +324,7 @@ private Q_SLOTS:
         ListeOngletView::Environnement e;
         e.etat.gestion = gestion.get();
         e.etat.auth = auth.get();
+        e.etat.aujourdhui = [] { return QDate(2026, 12, 16); };
         e.imprimer = [&](const QString &table, const QList<EtatListeOnglet::FicheImpression> &fiches,
                          const QString &genre, const QString &modele, bool, QWidget *) {
             Appel a{table, genre, modele, {}};
