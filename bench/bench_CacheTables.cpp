@@ -345,13 +345,15 @@ void repertoireRelireSeulement(benchmark::State &etat)
     Banc &b = banc();
     CacheTables cache(b.dossier());
     attendre(cache.ecrire(leRepertoire(), tableRepertoire));
+    cache.reinitialiser();
     for (auto _ : etat) {
-        cache.reinitialiser();
         auto lu = attendre(cache.lire<RepertoireSnapshot>(tableRepertoire));
         benchmark::DoNotOptimize(lu);
-        // Freeing the directory read is not part of opening it.
+        // Freeing the directory read is not part of opening it: the cache keeps a reference of
+        // its own, dropped here too.
         etat.PauseTiming();
         lu.reset();
+        cache.reinitialiser();
         etat.ResumeTiming();
     }
 }
