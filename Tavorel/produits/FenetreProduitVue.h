@@ -1,8 +1,11 @@
 #pragma once
 
 #include "commun/FenetresValeurs.h"
+#include "produits/CompositionProduit.h"
+#include "produits/DescriptifProduit.h"
 #include "produits/DetailStockView.h"
 #include "produits/ProduitWindow.h"
+#include "produits/ProduitsAssocies.h"
 #include "produits/TarifsAchats.h"
 #include "produits/ZoneApercuMedia.h"
 
@@ -20,9 +23,6 @@
 #include <QMainWindow>
 
 class BarreOutilsFiche;
-class CompositionProduit;
-class DescriptifProduit;
-class ProduitsAssocies;
 class QScrollArea;
 class ControleurFermetureFiche;
 class QCheckBox;
