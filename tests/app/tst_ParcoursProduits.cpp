@@ -120,8 +120,8 @@ private Q_SLOTS:
         QTRY_VERIFY(fiche->descriptif() && fiche->descriptif()->editeur());
         EditeurTexte *descriptif = fiche->descriptif()->editeur()->texte();
         descriptif->setFocus();
-        QTest::keyClicks(descriptif, u"Livré monté"_s);
-        QCOMPARE(fiche->etat().valeur(u"Descriptif"_s), u"Livré monté"_s);
+        QTest::keyClicks(descriptif, u"Livre monte"_s);
+        QCOMPARE(fiche->etat().valeur(u"Descriptif"_s), u"Livre monte"_s);
         QVERIFY(!essai::capturer(fiche, u"parcours-produit"_s).isEmpty());
 
         // Saved from the toolbar, the window closes.
@@ -129,7 +129,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!fiche, 10000);
         QCOMPARE(envois(u"tl/bloc/app|page"_s, u"page-enregistrer"_s), 1);
         QCOMPARE(banc.requetes(u"tl/bloc/app|page"_s).last().champ(u"Prix Vente HT"_s), u"100,00"_s);
-        QCOMPARE(banc.requetes(u"tl/bloc/app|page"_s).last().champ(u"Descriptif"_s), u"Livré monté"_s);
+        QCOMPARE(banc.requetes(u"tl/bloc/app|page"_s).last().champ(u"Descriptif"_s), u"Livre monte"_s);
 
         // An image dropped on the media tab shows in the preview, then is removed.
         QPointer<FenetreProduitVue> medias =
