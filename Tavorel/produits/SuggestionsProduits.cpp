@@ -119,10 +119,10 @@ struct SourceCatalogue
     qsizetype taille() const { return c.lignes.size(); }
     const LigneBrute &ligne(qsizetype i) const { return c.lignes.at(i); }
     quint8 drapeaux(qsizetype i) const { return c.drapeaux.at(i); }
-    const QString &codeBarre(qsizetype i) const { return c.codesBarre.at(i); }
+    QStringView codeBarre(qsizetype i) const { return c.texte(i, 2); }
     qint64 id(qsizetype i) const { return c.ids.at(i); }
-    QStringView reference(qsizetype i, QString &) const { return c.references.at(i); }
-    QStringView designation(qsizetype i, QString &) const { return c.designations.at(i); }
+    QStringView reference(qsizetype i, QString &) const { return c.texte(i, 0); }
+    QStringView designation(qsizetype i, QString &) const { return c.texte(i, 1); }
 };
 
 } // namespace
@@ -131,21 +131,26 @@ SuggestionsProduits::Catalogue SuggestionsProduits::Catalogue::preparer(QList<Li
 {
     Catalogue c;
     const qsizetype n = lignes.size();
-    c.references.reserve(n);
-    c.designations.reserve(n);
-    c.codesBarre.reserve(n);
+    // One text for every key rather than three strings a row: the keys are read in place, and
+    // building them allocates a few times rather than once per key.
+    c.bornes.reserve(3 * n + 1);
+    c.bornes.append(0);
     c.ids.reserve(n);
     c.drapeaux.reserve(n);
     QString tampon;
     for (const LigneBrute &l : std::as_const(lignes)) {
         Normalisation::cleDans(l.texte(colReference), tampon);
-        c.references.append(tampon);
+        c.textes.append(tampon);
+        c.bornes.append(c.textes.size());
         Normalisation::cleDans(l.texte(colDesignation), tampon);
-        c.designations.append(tampon);
-        c.codesBarre.append(l.texte(colCodeBarre));
+        c.textes.append(tampon);
+        c.bornes.append(c.textes.size());
+        c.textes.append(l.texte(colCodeBarre));
+        c.bornes.append(c.textes.size());
         c.ids.append(l.id());
         c.drapeaux.append(drapeauxDe(l));
     }
+    c.textes.squeeze();
     c.lignes = std::move(lignes);
     return c;
 }

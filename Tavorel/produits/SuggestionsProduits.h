@@ -28,11 +28,18 @@ public:
     struct Catalogue
     {
         QList<LigneBrute> lignes;
-        QList<QString> references;
-        QList<QString> designations;
-        QList<QString> codesBarre;
+        // Each row's folded reference, folded designation and barcode, back to back in one
+        // text: row i's three run from bornes[3i] to bornes[3i + 3].
+        QString textes;
+        QList<qsizetype> bornes;
         QList<qint64> ids;
         QList<quint8> drapeaux;
+
+        QStringView texte(qsizetype i, int quel) const
+        {
+            const qsizetype debut = bornes.at(3 * i + quel);
+            return QStringView(textes).sliced(debut, bornes.at(3 * i + quel + 1) - debut);
+        }
 
         static Catalogue preparer(QList<LigneBrute> lignes);
         // The same on the thread pool, for a catalogue of tens of thousands of rows.

@@ -5,6 +5,8 @@
 #include "produits/ListeSuggestionsProduits.h"
 #include "produits/SuggestionsProduits.h"
 
+#include "Normalisation.h"
+
 #include <QAbstractItemModelTester>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -151,10 +153,16 @@ private Q_SLOTS:
         const auto r = essai::attendre(SuggestionsProduits::Catalogue::preparerHorsFil(produits));
         QVERIFY(r.reussi());
         const auto attendu = SuggestionsProduits::Catalogue::preparer(produits);
-        QCOMPARE(r.valeur->references, attendu.references);
-        QCOMPARE(r.valeur->designations, attendu.designations);
+        QCOMPARE(r.valeur->textes, attendu.textes);
+        QCOMPARE(r.valeur->bornes, attendu.bornes);
         QCOMPARE(r.valeur->lignes, produits);
-        QCOMPARE(r.valeur->references.first(), u"ecrou-12"_s);
+        QCOMPARE(r.valeur->texte(0, 0), u"ecrou-12"_s);
+        // Each row's three keys in place: folded reference and designation, barcode as stored.
+        for (qsizetype i = 0; i < produits.size(); ++i) {
+            QCOMPARE(r.valeur->texte(i, 0), Normalisation::cle(produits.at(i).texte(u"Référence"_s)));
+            QCOMPARE(r.valeur->texte(i, 1), Normalisation::cle(produits.at(i).texte(u"Désignation"_s)));
+            QCOMPARE(r.valeur->texte(i, 2), produits.at(i).texte(u"Code Barre"_s));
+        }
     }
 
     void clavier_data()
