@@ -48,12 +48,16 @@ TransportGeodis::TransportGeodis(SuiviGeodis *suivi, FormatMonnaie monnaie, QWid
     auto *port = new QWidget(this);
     auto *lp = new QHBoxLayout(port);
     lp->setContentsMargins(0, 0, 0, 0);
-    m_transporteur = new QComboBox(port);
-    m_transporteur->setObjectName(u"transporteur"_s);
-    m_transporteur->setFixedWidth(230);
-    connect(m_transporteur, &QComboBox::activated, this, [this](int i) {
-        m_suivi->modifier(u"transporteur"_s, m_transporteur->itemData(i).toString());
-    });
+    // A shipment field chosen in a list: the choice goes to the shipment under the field's key.
+    const auto choix = [this](const QString &cle, QWidget *parent) {
+        auto *c = new QComboBox(parent);
+        c->setObjectName(cle);
+        c->setFixedWidth(230);
+        connect(c, &QComboBox::activated, this,
+                [this, c, cle](int i) { m_suivi->modifier(cle, c->itemData(i).toString()); });
+        return c;
+    };
+    m_transporteur = choix(u"transporteur"_s, port);
     m_enCours = new QProgressBar(port);
     m_enCours->setObjectName(u"geodisEnCours"_s);
     m_enCours->setRange(0, 0);
@@ -84,12 +88,7 @@ TransportGeodis::TransportGeodis(SuiviGeodis *suivi, FormatMonnaie monnaie, QWid
     auto *type = new QWidget(this);
     auto *lt = new QHBoxLayout(type);
     lt->setContentsMargins(0, 0, 0, 0);
-    m_produit = new QComboBox(type);
-    m_produit->setObjectName(u"produit"_s);
-    m_produit->setFixedWidth(230);
-    connect(m_produit, &QComboBox::activated, this, [this](int i) {
-        m_suivi->modifier(u"produit"_s, m_produit->itemData(i).toString());
-    });
+    m_produit = choix(u"produit"_s, type);
     auto *libelleCout = etiquette(u"Coût :"_s, type);
     libelleCout->setStyleSheet(u"color: palette(mid);"_s);
     m_cout = etiquette(QString(), type);
