@@ -396,8 +396,9 @@ private Q_SLOTS:
         QCOMPARE(q.champ(u"id"_s), u"711"_s);
         QTRY_COMPARE(p->suivi().etat().noColis, u"CV-881"_s);
         QCOMPARE(colis->text(), u"CV-881"_s);
+        // The same number again is no change: it is settled at once, before any request.
         Q_EMIT colis->editingFinished();
-        QTest::qWait(100);
+        QVERIFY(p->suivi().validerNoColis(colis->text()).isReady());
         QCOMPARE(banc.nombre(u"tl/bloc/app|infos"_s), 1);
         QCOMPARE(t->rechargements, 0);
     }
@@ -432,7 +433,8 @@ private Q_SLOTS:
         // A document without an id asks nothing.
         banc.serveur.effacerJournal();
         auto nouveau = panneau(u"Devis"_s, 0, t);
-        QTest::qWait(100);
+        // A request would have marked the panel busy before its first wait.
+        QVERIFY(!nouveau->suivi().enCours());
         QCOMPARE(banc.nombre(u"tl/bloc/app|geodis"_s), 0);
     }
 

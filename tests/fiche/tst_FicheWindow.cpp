@@ -582,7 +582,8 @@ private Q_SLOTS:
         APIClient::shared().memoLectures().invalider(QString());
         auto v = ouvrir(202);
         QVERIFY(v);
-        QTest::qWait(100);
+        // A load awaited to its end: the one the opening started is stale once it begins.
+        QVERIFY(essai::attendre(v->page()->chargerGenres()).reussi());
         QVERIFY(v->page()->menuGenre()->choix().isEmpty());
         QVERIFY(!v->page()->menuGenre()->isEnabled());
     }
