@@ -8,6 +8,7 @@
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
 
+#include "APIClient.h"
 #include "CacheStore.h"
 #include "Normalisation.h"
 #include "TacheDetachee.h"
@@ -511,6 +512,8 @@ private Q_SLOTS:
         QCOMPARE(gestion->sousChamps().value(u"Lignes Factures"_s), lot);
         // Another company chosen: the fields are asked again for it.
         banc.serveur.effacerJournal();
+        // Reads remembered from the earlier cases would answer at once, without a request.
+        APIClient::shared().memoLectures().invalider(QString());
         choisirSociete(3);
         QVERIFY(!gestion->sousChamps().contains(u"Lignes Factures"_s));
         QTRY_COMPARE(gestion->sousChamps().value(u"Lignes Factures"_s), lot);
