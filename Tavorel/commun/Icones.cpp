@@ -131,6 +131,12 @@ constexpr Symbole table[] = {
     {"star.fill", "star.fill"},
     {"text.magnifyingglass", "text.magnifyingglass"},
     {"truck.box", "truck.box"},
+    {"info.circle", "info.circle"},
+    {"paperclip", "paperclip"},
+    {"arrow.down.doc", "arrow.down.doc"},
+    {"chart.bar.xaxis", "chart.bar.xaxis"},
+    {"gauge.with.dots.needle.33percent", "gauge.with.dots.needle.33percent"},
+    {"ic-conversion", "ic-conversion"},
 };
 
 // Draws a one-colour SVG at any size, recoloured: the drawing gives the shape (its alpha), the

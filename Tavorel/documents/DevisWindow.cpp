@@ -231,7 +231,8 @@ void DevisWindow::construire()
     m_convertir = new QToolButton(this);
     m_convertir->setObjectName(u"convertir"_s);
     m_convertir->setText(u"Convertir"_s);
-    m_convertir->setIcon(Icones::icone(u"arrow.triangle.merge"_s));
+    m_convertir->setIcon(Icones::icone(u"ic-conversion"_s));
+    m_convertir->setIconSize(QSize(22, 22));
     m_convertir->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     const QString genre = m_saisie->genre();
     m_convertir->setToolTip(
@@ -1167,7 +1168,8 @@ QWidget *DevisWindow::construirePanneauAdresse(const QString &titre, QWidget *pa
     entete->addWidget(libelle);
     auto *menu = new QToolButton(cadre);
     menu->setObjectName(u"menuAdresses"_s + titre);
-    menu->setText(u"⤓"_s);
+    menu->setIcon(Icones::icone(u"arrow.down.doc"_s));
+    menu->setStyleSheet(u"QToolButton::menu-indicator { image: none; width: 0; }"_s);
     menu->setToolTip(u"Reprendre l'adresse de la fiche client ou d'une de ses adresses"_s);
     menu->setPopupMode(QToolButton::InstantPopup);
     menu->setAutoRaise(true);

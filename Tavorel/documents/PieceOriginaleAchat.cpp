@@ -1,4 +1,5 @@
 #include "documents/PieceOriginaleAchat.h"
+#include "commun/Icones.h"
 
 #include "APIClient.h"
 #include "APIError.h"
@@ -30,7 +31,7 @@ PieceOriginaleAchat::PieceOriginaleAchat(qint64 societe, qint64 achat, QWidget *
     setObjectName(u"pieceOriginale"_s);
     auto *ligne = new QHBoxLayout(this);
     ligne->setContentsMargins(14, 0, 14, 0);
-    m_bouton = new QPushButton(u"📎 Ouvrir le scan original"_s, this);
+    m_bouton = new QPushButton(Icones::icone(u"paperclip"_s), u"Ouvrir le scan original"_s, this);
     m_bouton->setObjectName(u"ouvrirScan"_s);
     connect(m_bouton, &QPushButton::clicked, this, [this] { lire(); });
     m_texteErreur = new QLabel(this);
