@@ -15,10 +15,12 @@
 #include "listes/ColonnesStore.h"
 #include "listes/DelegueGrille.h"
 #include "listes/GrilleTable.h"
+#include "listes/ListeService.h"
 #include "listes/Suppression.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
 
+#include "APIError.h"
 #include "Reglages.h"
 #include "TacheDetachee.h"
 
@@ -551,11 +553,35 @@ void ListeRepertoire::actualiserEtat()
 
     // The free fields of the table, once per company.
     const std::optional<qint64> societe = m_env.societe ? m_env.societe() : std::nullopt;
-    if (societe && societe != m_societeChargee && m_env.chargerSousChamps &&
-        !m_env.gestion->sousChamps().contains(repertoire)) {
+    if (societe && societe != m_societeChargee && !m_env.gestion->sousChamps().contains(repertoire)) {
         m_societeChargee = societe;
-        lancerDetache(m_env.chargerSousChamps(*societe));
+        lancerDetache(chargerSousChamps(*societe));
     }
+}
+
+QCoro::Task<> ListeRepertoire::chargerSousChamps(qint64 societe)
+{
+    QPointer<ListeRepertoire> moi(this);
+    ListeService &service = m_env.service ? *m_env.service : ListeService::shared();
+    QList<SousChamp> champs;
+    try {
+        QCoro::Task<QList<SousChamp>> tache = service.champs(societe, repertoire);
+        champs = co_await std::move(tache);
+    } catch (const APIError &) {
+        // Asked once per company: a failure leaves the directory without sub-columns.
+        champs.clear();
+    }
+    if (!moi)
+        co_return;
+    const std::optional<qint64> courante = moi->m_env.societe ? moi->m_env.societe() : std::nullopt;
+    if (courante != societe) {
+        // Another company is shown now: its own fields are asked when the list next settles.
+        if (moi->m_societeChargee == societe)
+            moi->m_societeChargee.reset();
+        co_return;
+    }
+    if (!moi->m_env.gestion->sousChamps().contains(repertoire))
+        moi->m_env.gestion->definirSousChamps(repertoire, champs);
 }
 
 void ListeRepertoire::statutsChange()

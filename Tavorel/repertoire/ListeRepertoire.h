@@ -17,6 +17,7 @@ class AuthViewModel;
 class GestionState;
 class QDialog;
 class GrilleTable;
+class ListeService;
 class QLabel;
 class QMenu;
 class QTableView;
@@ -44,8 +45,8 @@ public:
         std::function<QCoro::Task<>()> synchroniser;
         std::function<QCoro::Task<>(QSet<qint64>)> retirer;
         ModeleRepertoire::Statut statut;
-        // Loads the free fields of the "Répertoire" table into GestionState; optional.
-        std::function<QCoro::Task<>(qint64)> chargerSousChamps;
+        // Where the free fields of the "Répertoire" table are read; the shared service when null.
+        ListeService *service = nullptr;
     };
 
     explicit ListeRepertoire(Environnement environnement, QWidget *parent = nullptr);
@@ -88,6 +89,9 @@ protected:
     bool eventFilter(QObject *objet, QEvent *event) override;
 
 private:
+    // Reads the free fields of the "Répertoire" table for this company into GestionState, once; a
+    // reply that comes after the company changed is dropped.
+    QCoro::Task<> chargerSousChamps(qint64 societe);
     void appliquerPersonnalisation();
     void enregistrerPersonnalisation();
     void colonnesChange();

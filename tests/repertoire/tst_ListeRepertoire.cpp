@@ -3,6 +3,8 @@
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
 
+#include "APIClient.h"
+
 #include "repertoire/ListeRepertoire.h"
 #include "commun/Notifications.h"
 #include "listes/ColonnesStore.h"
@@ -57,6 +59,8 @@ class tst_ListeRepertoire : public QObject
     bool snapshot = true;
     bool chargement = false;
     std::optional<QString> erreur;
+    qint64 societe = 3;
+    int origines = 0;
 
     ListeRepertoire::Environnement environnement()
     {
@@ -66,7 +70,7 @@ class tst_ListeRepertoire : public QObject
         e.snapshotPresent = [this] { return snapshot; };
         e.synchronisationEnCours = [this] { return chargement; };
         e.erreurSynchronisation = [this] { return erreur; };
-        e.societe = [] { return std::optional<qint64>(3); };
+        e.societe = [this] { return std::optional<qint64>(societe); };
         e.synchroniser = [this]() -> QCoro::Task<> {
             ++synchronisations;
             co_return;
@@ -104,6 +108,10 @@ private Q_SLOTS:
         snapshot = true;
         chargement = false;
         erreur.reset();
+        societe = 3;
+        // Another session for each case: the free fields read by an earlier case are forgotten.
+        gestion.definirOrigineSession(u"essai-%1"_s.arg(++origines));
+        APIClient::shared().memoLectures().invalider(QString());
         ColonnesStore::shared().setBrut({});
         banc.serveur.effacerJournal();
     }
@@ -212,6 +220,40 @@ private Q_SLOTS:
         QCOMPARE(liste.modele()->colonnes().last().id, u"I-APE"_s);
         QVERIFY(liste.table()->isColumnHidden(n - 1));
         QVERIFY(!liste.table()->isColumnHidden(5));
+    }
+
+    // The directory's free fields are read from the server once for the company shown, and become
+    // optional columns; a reply for a company no longer shown is dropped.
+    void sousChampsDuServeur()
+    {
+        ListeRepertoire liste(environnement());
+        QTRY_VERIFY(gestion.sousChamps().contains(repertoire));
+        const QList<RequeteRecue> demandes = banc.requetes(u"tl/bloc/app|champs"_s);
+        QCOMPARE(demandes.size(), 1);
+        QCOMPARE(demandes.first().parametre(u"societe"_s), u"3"_s);
+        QCOMPARE(demandes.first().parametre(u"table"_s), repertoire);
+        QStringList ids;
+        for (const ModeleRepertoire::Colonne &c : liste.modele()->colonnes())
+            ids.append(c.id);
+        QVERIFY2(ids.contains(u"I-secteur"_s) && ids.contains(u"D-actif"_s), qPrintable(ids.join(u' ')));
+        QVERIFY(liste.table()->isColumnHidden(int(ids.indexOf(u"I-secteur"_s))));
+    }
+
+    void sousChampsAutreSociete()
+    {
+        Panne ancienne;
+        ancienne.point = u"tl/bloc/app|champs"_s;
+        ancienne.corps = R"({"ok":true,"table":"Répertoire","infos":[{"Id":9,"Texte":"X\tTancienne"}]})";
+        banc.serveur.panne(ancienne);
+        ListeRepertoire liste(environnement());
+        // The company changes while the first company's fields are on their way.
+        societe = 4;
+        gestion.chargerContacts({contact(201, u"Menuiserie Roche"_s)});
+        QTRY_VERIFY(gestion.sousChamps().contains(repertoire));
+        const QList<SousChamp> champs = gestion.sousChamps().value(repertoire);
+        QVERIFY(std::none_of(champs.begin(), champs.end(),
+                             [](const SousChamp &c) { return c.nom == u"ancienne"_s; }));
+        QCOMPARE(banc.requetes(u"tl/bloc/app|champs"_s).last().parametre(u"societe"_s), u"4"_s);
     }
 
     // The header writes the sort; the list draws resultats as they are.
