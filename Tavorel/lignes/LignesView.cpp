@@ -199,7 +199,9 @@ private:
         QElapsedTimer chrono;
         chrono.start();
         const int n = int(m_aMesurer.size());
-        while (m_restantes > 0 && chrono.elapsed() < 4) {
+        // A short slice: while a width is being dragged, every frame redraws the rows on screen
+        // and then gives the rows off screen only what is left of it.
+        while (m_restantes > 0 && chrono.elapsed() < 2) {
             if (m_curseur >= n)
                 m_curseur = 0;
             if (m_aMesurer[std::size_t(m_curseur)])
