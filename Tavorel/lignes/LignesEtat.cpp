@@ -378,6 +378,18 @@ QString LignesEtat::texteCellule(const LigneBrute &ligne, const ColonneSpec &col
     }
 }
 
+QString LignesEtat::cleLue(const ColonneSpec &colonne)
+{
+    switch (colonne.genre) {
+    case G::info:
+        return u"Infos"_s;
+    case G::donnee:
+        return u"Données"_s;
+    default:
+        return colonne.cle;
+    }
+}
+
 bool LignesEtat::estRiche(const QString &texte)
 {
     return FormatHTML::estHTML(texte);

@@ -83,6 +83,8 @@ public:
 
     // --- Cells
     QString texteCellule(const LigneBrute &ligne, const ColonneSpec &colonne) const;
+    // The key of a line whose value a cell of this column shows.
+    static QString cleLue(const ColonneSpec &colonne);
     // A "Texte" holding one of the tags of the stored dialect is drawn as rich text.
     static bool estRiche(const QString &texte);
     static bool estNegatif(const LigneBrute &ligne, const ColonneSpec &colonne);

@@ -11,6 +11,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const QString typeRangees = u"application/x-tavorel-rangees"_s;
+
+// The keys of a line the cells of these columns read (a column's own key, as written and
+// composed, or the object it reads in), plus the id, sorted.
+QStringList clesLues(const QList<LignesEtat::ColonneLigne> &colonnes)
+{
+    QStringList cles{u"Id"_s};
+    for (const LignesEtat::ColonneLigne &c : colonnes) {
+        const QString cle = LignesEtat::cleLue(c.spec);
+        cles << cle << cle.normalized(QString::NormalizationForm_C);
+    }
+    cles.sort();
+    cles.removeDuplicates();
+    return cles;
+}
 }
 
 LignesModele::LignesModele(LignesEtat &etat, QObject *parent)
@@ -33,10 +47,10 @@ void LignesModele::actualiser()
         return true;
     };
     const bool memesRangees = [&] {
-        if (lignes.size() != m_lignes.size())
+        if (lignes.size() != m_ids.size())
             return false;
         for (qsizetype i = 0; i < lignes.size(); ++i)
-            if (lignes.at(i).id() != m_lignes.at(i).id())
+            if (lignes.at(i).id() != m_ids.at(i))
                 return false;
         return true;
     }();
@@ -44,9 +58,14 @@ void LignesModele::actualiser()
         beginResetModel();
         m_lignes = lignes;
         m_colonnes = colonnes;
+        m_clesLues = clesLues(m_colonnes);
         m_rangees.clear();
-        for (int i = 0; i < m_lignes.size(); ++i)
-            m_rangees.insert(m_lignes.at(i).id(), i);
+        m_ids.clear();
+        m_ids.reserve(m_lignes.size());
+        for (int i = 0; i < m_lignes.size(); ++i) {
+            m_ids.append(m_lignes.at(i).id());
+            m_rangees.insert(m_ids.at(i), i);
+        }
         m_cellules = QList<std::optional<Cellules>>(m_lignes.size());
         endResetModel();
         return;
@@ -57,11 +76,30 @@ void LignesModele::actualiser()
         return;
     const QList<LigneBrute> anciennes = std::exchange(m_lignes, lignes);
     for (int i = 0; i < m_lignes.size(); ++i) {
-        if (m_lignes.at(i) == anciennes.at(i))
+        if (memesCellules(m_lignes.at(i), anciennes.at(i)))
             continue;
         m_cellules[i].reset();
         Q_EMIT dataChanged(index(i, 0), index(i, columnCount() - 1));
     }
+}
+
+bool LignesModele::memesCellules(const LigneBrute &a, const LigneBrute &b) const
+{
+    if (a.colonnes.size() != b.colonnes.size())
+        return false;
+    // Both maps and the read keys go in the same order: one walk through the three.
+    auto lue = m_clesLues.cbegin();
+    for (auto x = a.colonnes.cbegin(), y = b.colonnes.cbegin(); x != a.colonnes.cend(); ++x, ++y) {
+        if (x.key() != y.key())
+            return false;
+        while (lue != m_clesLues.cend() && *lue < x.key())
+            ++lue;
+        if (lue == m_clesLues.cend())
+            return true;
+        if (*lue == x.key() && !(x.value() == y.value()))
+            return false;
+    }
+    return true;
 }
 
 const LignesModele::Cellules &LignesModele::cellules(int rangee) const

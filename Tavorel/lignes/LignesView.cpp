@@ -10,6 +10,7 @@
 #include "listes/PoigneeLargeurColonne.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
@@ -44,11 +45,18 @@ public:
             // The handle rows are dragged by, small and faint.
             QRect r(0, 0, 10, 10);
             r.moveCenter(option.rect.center());
-            m_poignee.paint(p, r, Qt::AlignCenter, QIcon::Disabled);
+            p->drawPixmap(r, poignee(p));
             return;
         }
         if (!index.data(LignesModele::RoleRiche).toBool()) {
-            QStyledItemDelegate::paint(p, option, index);
+            QStyleOptionViewItem o = option;
+            initStyleOption(&o, index);
+            // The cell's text fills its whole rectangle: without the display feature the style
+            // places it there just the same, but no longer lays the text out to measure it
+            // before drawing it.
+            o.features &= ~QStyleOptionViewItem::HasDisplay;
+            const QWidget *w = o.widget;
+            (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
             return;
         }
         QStyleOptionViewItem o = option;
@@ -87,8 +95,24 @@ private:
         return *d;
     }
 
+    // The handle drawn once for the painter's pixel ratio and the application's palette.
+    const QPixmap &poignee(QPainter *p) const
+    {
+        const qreal echelle = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+        const qint64 palette = QGuiApplication::palette().cacheKey();
+        if (m_dessinPoignee.isNull() || echelle != m_echellePoignee || palette != m_palettePoignee) {
+            m_dessinPoignee = m_poignee.pixmap(QSize(10, 10), echelle, QIcon::Disabled);
+            m_echellePoignee = echelle;
+            m_palettePoignee = palette;
+        }
+        return m_dessinPoignee;
+    }
+
     mutable QHash<qint64, std::shared_ptr<QTextDocument>> m_cache;
     QIcon m_poignee = Icones::icone(u"line.3.horizontal"_s);
+    mutable QPixmap m_dessinPoignee;
+    mutable qreal m_echellePoignee = 0;
+    mutable qint64 m_palettePoignee = 0;
 };
 
 constexpr int hauteurMinimale = 28;
@@ -175,7 +199,9 @@ private:
         QElapsedTimer chrono;
         chrono.start();
         const int n = int(m_aMesurer.size());
-        while (m_restantes > 0 && chrono.elapsed() < 4) {
+        // A short slice: while a width is being dragged, every frame redraws the rows on screen
+        // and then gives the rows off screen only what is left of it.
+        while (m_restantes > 0 && chrono.elapsed() < 2) {
             if (m_curseur >= n)
                 m_curseur = 0;
             if (m_aMesurer[std::size_t(m_curseur)])

@@ -29,18 +29,24 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A quote's reply of `nombre` lines coded L1, L2…; `textes` replaces the text of some lines
-// (by index) and `quantites` their quantity.
+// (by index), `quantites` their quantity, and `autres` adds or replaces other values.
 QByteArray reponseLignes(int nombre, const QMap<int, QString> &textes,
-                         const QMap<int, double> &quantites = {})
+                         const QMap<int, double> &quantites = {},
+                         const QMap<int, QJsonObject> &autres = {})
 {
     QJsonArray lignes;
-    for (int i = 0; i < nombre; ++i)
-        lignes.append(QJsonObject{{u"Id"_s, 9000 + i},
-                                  {u"Code"_s, u"L%1"_s.arg(i + 1)},
-                                  {u"Ordre"_s, i + 1},
-                                  {u"Référence"_s, u"REF-%1"_s.arg(i)},
-                                  {u"Texte"_s, textes.value(i, u"Article %1"_s.arg(i))},
-                                  {u"Quantité"_s, quantites.value(i, 1)}});
+    for (int i = 0; i < nombre; ++i) {
+        QJsonObject l{{u"Id"_s, 9000 + i},
+                      {u"Code"_s, u"L%1"_s.arg(i + 1)},
+                      {u"Ordre"_s, i + 1},
+                      {u"Référence"_s, u"REF-%1"_s.arg(i)},
+                      {u"Texte"_s, textes.value(i, u"Article %1"_s.arg(i))},
+                      {u"Quantité"_s, quantites.value(i, 1)}};
+        const QJsonObject a = autres.value(i);
+        for (auto it = a.begin(); it != a.end(); ++it)
+            l.insert(it.key(), it.value());
+        lignes.append(l);
+    }
     const QJsonObject o{{u"ok"_s, true},
                         {u"devis"_s, QJsonObject{{u"Id"_s, 901}, {u"Code"_s, u"DOC901"_s}}},
                         {u"lignes"_s, lignes}};
@@ -346,6 +352,45 @@ private Q_SLOTS:
         QCOMPARE(table->rowHeight(4), 28);
         QCOMPARE(table->currentIndex().row(), 5);
         QCOMPARE(table->verticalScrollBar()->value(), defilement);
+    }
+
+    // A reload tells the rows whose cells may show something else: a value a shown column reads,
+    // or a line whose keys changed; a value no shown column reads tells nothing.
+    void rangeesDites_data()
+    {
+        QTest::addColumn<QJsonObject>("avant");
+        QTest::addColumn<QJsonObject>("apres");
+        QTest::addColumn<bool>("dite");
+        const QJsonObject memo{{u"Mémo atelier"_s, u"a"_s}};
+        QTest::newRow("valeur montrée") << QJsonObject{{u"Référence"_s, u"R"_s}}
+                                        << QJsonObject{{u"Référence"_s, u"S"_s}} << true;
+        QTest::newRow("nombre montré") << QJsonObject{{u"Prix Vente HT"_s, 10}}
+                                       << QJsonObject{{u"Prix Vente HT"_s, -10}} << true;
+        QTest::newRow("clé ajoutée") << QJsonObject() << memo << true;
+        QTest::newRow("valeur cachée") << memo << QJsonObject{{u"Mémo atelier"_s, u"b"_s}} << false;
+        QTest::newRow("rien") << memo << memo << false;
+    }
+
+    void rangeesDites()
+    {
+        QFETCH(QJsonObject, avant);
+        QFETCH(QJsonObject, apres);
+        QFETCH(bool, dite);
+        TableSeule t;
+        t.saisie.installer(DevisService::decoder(reponseLignes(20, {}, {}, {{5, avant}})), false);
+        QAbstractItemModel *m = t.table()->model();
+        const QString texteAvant = m->index(5, t.colonne(u"Réf."_s)).data().toString();
+        QList<int> dites;
+        QObject::connect(m, &QAbstractItemModel::dataChanged, m,
+                         [&](const QModelIndex &haut, const QModelIndex &bas) {
+                             for (int r = haut.row(); r <= bas.row(); ++r)
+                                 dites.append(r);
+                         });
+        t.saisie.installer(DevisService::decoder(reponseLignes(20, {}, {}, {{5, apres}})), true);
+        QCOMPARE(dites, dite ? QList<int>{5} : QList<int>{});
+        if (!dite)
+            QCOMPARE(m->index(5, t.colonne(u"Réf."_s)).data().toString(), texteAvant);
+        QCOMPARE(t.vue.modele()->id(5), 9005);
     }
 };
 
