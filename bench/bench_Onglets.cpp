@@ -110,12 +110,25 @@ void BM_TriComparaisonEcrite(benchmark::State &state)
     state.SetLabel(colonnes[state.range(0)].toStdString());
 }
 
+// A first sort by a column: its keys made, then the rows ordered.
 void BM_TriCles(benchmark::State &state)
 {
     const Donnees &d = donnees();
     const QList<TriCle> tri{TriCle{colonnes[state.range(0)]}};
     for (auto _ : state)
         benchmark::DoNotOptimize(TriLignes::trier(d.snapshot.lignes, tri));
+    state.SetLabel(colonnes[state.range(0)].toStdString());
+}
+
+// A later sort by a column whose keys the rows already have (a header clicked again).
+void BM_TriClesGardees(benchmark::State &state)
+{
+    const Donnees &d = donnees();
+    const QList<TriCle> tri{TriCle{colonnes[state.range(0)], TriCle::Ordre::decroissant}};
+    TriLignes::Cles cles(d.snapshot.lignes);
+    cles.trier({TriCle{colonnes[state.range(0)]}});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cles.trier(tri));
     state.SetLabel(colonnes[state.range(0)].toStdString());
 }
 
@@ -141,26 +154,48 @@ void BM_FrappeContains(benchmark::State &state)
     }
 }
 
-// A keystroke through the pipeline, its search texts built by a first search.
+struct Frappe
+{
+    GestionState gestion;
+    PipelineOnglet::Contexte ctx;
+    PipelineOnglet::TextesRecherche textes;
+
+    Frappe()
+    {
+        FiltresListe f = FiltresListe::parDefaut(QDate(2026, 12, 16));
+        gestion.definirFiltresParOnglet({{QStringLiteral("Factures"), f}});
+        gestion.definirCriteres(
+            QStringLiteral("Factures"),
+            {CritereListe::creer(QStringLiteral("Catégorie"), CritereListe::Genre::texte,
+                                 CritereListe::Operateur::contient, QStringLiteral("1"))});
+        ctx.onglet = QStringLiteral("Factures");
+        ctx.aujourdhui = QDate(2026, 12, 16);
+        // Built off the main thread when the snapshot is installed.
+        textes = PipelineOnglet::construireTextes(ctx, donnees().snapshot);
+        gestion.setTexte(QStringLiteral("mar"));
+    }
+};
+
+// The whole pipeline, as after a change of the filters: filters, then the search words.
 void BM_FramePipeline(benchmark::State &state)
 {
     const Donnees &d = donnees();
-    GestionState gestion;
-    FiltresListe f = FiltresListe::parDefaut(QDate(2026, 12, 16));
-    gestion.definirFiltresParOnglet({{QStringLiteral("Factures"), f}});
-    gestion.definirCriteres(
-        QStringLiteral("Factures"),
-        {CritereListe::creer(QStringLiteral("Catégorie"), CritereListe::Genre::texte,
-                             CritereListe::Operateur::contient, QStringLiteral("1"))});
-    PipelineOnglet::Contexte ctx;
-    ctx.onglet = QStringLiteral("Factures");
-    ctx.aujourdhui = QDate(2026, 12, 16);
-    // Built off the main thread when the snapshot is installed.
-    const PipelineOnglet::TextesRecherche textes = PipelineOnglet::construireTextes(ctx, d.snapshot);
-    gestion.setTexte(QStringLiteral("mar"));
+    Frappe f;
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            PipelineOnglet::executer(ctx, gestion, d.snapshot, d.ordre, &textes));
+            PipelineOnglet::executer(f.ctx, f.gestion, d.snapshot, d.ordre, &f.textes));
+}
+
+// A keystroke: the rows the filters kept are reused, only the words are searched.
+void BM_FrappeRecherche(benchmark::State &state)
+{
+    const Donnees &d = donnees();
+    Frappe f;
+    const PipelineOnglet::Filtrees filtrees =
+        PipelineOnglet::filtrer(f.ctx, f.gestion, d.snapshot, d.ordre);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            PipelineOnglet::rechercher(f.ctx, f.gestion, d.snapshot, filtrees, &f.textes));
 }
 
 const QString colonnesDistinctes[] = {QStringLiteral("Catégorie"),
@@ -218,8 +253,10 @@ BENCHMARK(BM_DistinctsPublication)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TriParDoublePrecalcule)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TriComparaisonEcrite)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TriCles)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TriClesGardees)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrappeContains)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FramePipeline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrappeRecherche)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

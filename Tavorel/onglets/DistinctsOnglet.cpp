@@ -43,21 +43,30 @@ QStringList valeurs(const ListeSnapshot &snapshot, const QString &cle)
                 ajouter(vus, snapshot.noms.value(LigneBrute::entierTronque(c->nombre)));
         }
     } else {
-        // Texts are told apart on their stored bytes: only distinct ones are converted.
+        // Texts are told apart on their stored bytes: only distinct ones are converted, and they
+        // are distinct as texts too. Other cells (numbers) go through the set, and a number
+        // whose text a text cell also has is dropped by the sort below.
         const int colonne = t.colonne(cle);
         std::unordered_set<std::string_view> octets;
+        octets.reserve(std::size_t(t.taille()));
+        QStringList r;
         for (qsizetype l = 0; l < t.taille(); ++l) {
             const TableLignes::Cellule *c = t.cellule(l, colonne);
             if (!c)
                 continue;
             if (c->cas == TableLignes::Cas::texte) {
                 const QByteArrayView u = t.utf8(l, colonne);
-                if (!u.isEmpty() && octets.insert(std::string_view(u.data(), std::size_t(u.size()))).second)
-                    ajouter(vus, QString::fromUtf8(u));
+                if (!u.isEmpty() &&
+                    octets.insert(std::string_view(u.data(), std::size_t(u.size()))).second)
+                    r.append(QString::fromUtf8(u));
             } else {
                 ajouter(vus, t.texte(l, colonne));
             }
         }
+        r.append(QStringList(vus.cbegin(), vus.cend()));
+        std::sort(r.begin(), r.end());
+        r.erase(std::unique(r.begin(), r.end()), r.end());
+        return r;
     }
     QStringList r(vus.cbegin(), vus.cend());
     std::sort(r.begin(), r.end());

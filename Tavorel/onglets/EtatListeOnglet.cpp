@@ -26,11 +26,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QCoro::Task<std::vector<qsizetype>> trierEnFond(TableLignes table, QList<TriCle> tri)
+// The keys made for the sort stay in `cles` for the next sorts of the same rows.
+QCoro::Task<std::vector<qsizetype>> trierEnFond(std::shared_ptr<TriLignes::Cles> cles,
+                                                QList<TriCle> tri)
 {
     const QFuture<std::vector<qsizetype>> f =
-        QtConcurrent::run([table = std::move(table), tri = std::move(tri)] {
-            return TriLignes::trier(table, tri);
+        QtConcurrent::run([cles = std::move(cles), tri = std::move(tri)] {
+            return cles->trier(tri);
         });
     co_return co_await f;
 }
@@ -45,7 +47,7 @@ EtatListeOnglet::EtatListeOnglet(QString onglet, Environnement environnement, QO
     m_tri = ColonneSpec::triParDefaut(m_onglet);
     m_pauseRecherche.setSingleShot(true);
     m_pauseRecherche.setInterval(150);
-    connect(&m_pauseRecherche, &QTimer::timeout, this, &EtatListeOnglet::appliquerFiltres);
+    connect(&m_pauseRecherche, &QTimer::timeout, this, &EtatListeOnglet::appliquerRecherche);
 
     GestionState *g = m_env.gestion;
     const auto pourMoi = [this](const QString &onglet) {
@@ -283,21 +285,23 @@ void EtatListeOnglet::lancerTri()
 {
     if (!m_snapshot)
         return;
+    if (!m_cles)
+        m_cles = std::make_shared<TriLignes::Cles>(m_snapshot->lignes);
     const TacheCle::Jeton jeton = m_tacheTri.demarrer();
     const QList<TriCle> tri = m_tri;
-    const TableLignes table = m_snapshot->lignes;
     const quint64 version = m_versionSnapshot;
     QPointer<EtatListeOnglet> moi(this);
-    lancerDetache([](QPointer<EtatListeOnglet> moi, TacheCle::Jeton jeton, TableLignes table,
-                     QList<TriCle> tri, quint64 version) -> QCoro::Task<> {
-        QCoro::Task<std::vector<qsizetype>> tache = trierEnFond(table, tri);
+    lancerDetache([](QPointer<EtatListeOnglet> moi, TacheCle::Jeton jeton,
+                     std::shared_ptr<TriLignes::Cles> cles, QList<TriCle> tri,
+                     quint64 version) -> QCoro::Task<> {
+        QCoro::Task<std::vector<qsizetype>> tache = trierEnFond(std::move(cles), tri);
         std::vector<qsizetype> ordre = co_await std::move(tache);
         // Only a sort of the rows and keys in place now is installed.
         if (!moi || !jeton || moi->m_tri != tri || moi->m_versionSnapshot != version)
             co_return;
         moi->m_triees = std::move(ordre);
         moi->appliquerFiltres();
-    }(moi, jeton, table, tri, version));
+    }(moi, jeton, m_cles, tri, version));
 }
 
 void EtatListeOnglet::analyserLignes()
@@ -362,11 +366,17 @@ void EtatListeOnglet::lancerTextes()
         if (cible.version != moi->m_versionSnapshot)
             co_return;
         moi->m_textes = std::move(cible);
-        moi->appliquerFiltres();
+        moi->appliquerRecherche();
     }(moi, jeton, std::move(cible), m_contexte, *m_snapshot));
 }
 
 void EtatListeOnglet::appliquerFiltres()
+{
+    m_filtrage.reset();
+    appliquerRecherche();
+}
+
+void EtatListeOnglet::appliquerRecherche()
 {
     if (!m_snapshot) {
         const bool change = !m_lignes.empty() || !m_totaux.isEmpty();
@@ -384,9 +394,14 @@ void EtatListeOnglet::appliquerFiltres()
     m_contexte.sousChamps = sousChampsOnglet();
     if (m_env.nomsRepertoire)
         m_contexte.nomsRepertoire = m_env.nomsRepertoire(idSociete());
+    if (!m_filtrage || m_filtrage->version != m_versionSnapshot ||
+        m_filtrage->jour != m_contexte.aujourdhui)
+        m_filtrage = Filtrage{m_versionSnapshot, m_contexte.aujourdhui,
+                              PipelineOnglet::filtrer(m_contexte, *m_env.gestion, *m_snapshot,
+                                                      *m_triees)};
     PipelineOnglet::Resultat r =
-        PipelineOnglet::executer(m_contexte, *m_env.gestion, *m_snapshot, *m_triees,
-                                 textesAJour(m_textes) ? m_textes.textes.get() : nullptr);
+        PipelineOnglet::rechercher(m_contexte, *m_env.gestion, *m_snapshot, m_filtrage->filtrees,
+                                   textesAJour(m_textes) ? m_textes.textes.get() : nullptr);
     // A search before the rows' texts are built keeps the rows shown until they are.
     if (r.textesManquants) {
         lancerTextes();
@@ -408,10 +423,11 @@ void EtatListeOnglet::appliquerFiltres()
     setSelection(gardee);
 }
 
-void EtatListeOnglet::installer(ListeSnapshot snapshot, const QList<TriCle> &tri,
-                                std::vector<qsizetype> triees)
+void EtatListeOnglet::installer(ListeSnapshot snapshot, std::shared_ptr<TriLignes::Cles> cles,
+                                const QList<TriCle> &tri, std::vector<qsizetype> triees)
 {
     m_snapshot = std::move(snapshot);
+    m_cles = std::move(cles);
     ++m_versionSnapshot;
     // Rows sorted by keys that changed meanwhile are sorted again by the new ones.
     if (tri == m_tri)
@@ -458,6 +474,7 @@ QCoro::Task<> EtatListeOnglet::afficher()
     const qint64 c = idSociete();
     if (m_societeAffichee != c) {
         m_snapshot.reset();
+        m_cles.reset();
         ++m_versionSnapshot;
         m_triees.reset();
         m_lignes.clear();
@@ -490,14 +507,15 @@ QCoro::Task<> EtatListeOnglet::afficher()
     bool complet = false;
     if (cache) {
         const QList<TriCle> tri = moi->m_tri;
-        QCoro::Task<std::vector<qsizetype>> tache = trierEnFond(cache->lignes, tri);
+        auto cles = std::make_shared<TriLignes::Cles>(cache->lignes);
+        QCoro::Task<std::vector<qsizetype>> tache = trierEnFond(cles, tri);
         std::vector<qsizetype> ordre = co_await std::move(tache);
         if (!moi)
             co_return;
         if (!jeton)
             co_return;
         complet = completDu(*cache, QDateTime::currentDateTimeUtc());
-        moi->installer(std::move(*cache), tri, std::move(ordre));
+        moi->installer(std::move(*cache), std::move(cles), tri, std::move(ordre));
     } else {
         moi->appliquerFiltres();
     }
@@ -519,11 +537,12 @@ void EtatListeOnglet::progression(const ListeSnapshot &partiel, TacheCle::Jeton 
         if (!voulu())
             co_return;
         const QList<TriCle> tri = moi->m_tri;
-        QCoro::Task<std::vector<qsizetype>> tache = trierEnFond(partiel.lignes, tri);
+        auto cles = std::make_shared<TriLignes::Cles>(partiel.lignes);
+        QCoro::Task<std::vector<qsizetype>> tache = trierEnFond(cles, tri);
         std::vector<qsizetype> ordre = co_await std::move(tache);
         if (!voulu())
             co_return;
-        moi->installer(std::move(partiel), tri, std::move(ordre));
+        moi->installer(std::move(partiel), std::move(cles), tri, std::move(ordre));
     }(moi, jeton, partiel));
 }
 
@@ -576,12 +595,13 @@ QCoro::Task<> EtatListeOnglet::charger(bool complet)
         co_return;
     if (!echec && recu && moi->m_societeAffichee == s && moi->idSociete() == s) {
         const QList<TriCle> tri = moi->m_tri;
-        QCoro::Task<std::vector<qsizetype>> tache = trierEnFond(recu->lignes, tri);
+        auto cles = std::make_shared<TriLignes::Cles>(recu->lignes);
+        QCoro::Task<std::vector<qsizetype>> tache = trierEnFond(cles, tri);
         std::vector<qsizetype> ordre = co_await std::move(tache);
         if (!moi || !jeton)
             co_return;
         moi->definirErreur(std::nullopt);
-        moi->installer(std::move(*recu), tri, std::move(ordre));
+        moi->installer(std::move(*recu), std::move(cles), tri, std::move(ordre));
     } else if (erreur) {
         moi->definirErreur(erreur);
     }
@@ -694,11 +714,12 @@ QCoro::Task<> EtatListeOnglet::retirer(QSet<qint64> ids)
     if (!moi || moi->m_societeAffichee != s)
         co_return;
     const QList<TriCle> tri = moi->m_tri;
-    QCoro::Task<std::vector<qsizetype>> tri_ = trierEnFond(apres.lignes, tri);
+    auto cles = std::make_shared<TriLignes::Cles>(apres.lignes);
+    QCoro::Task<std::vector<qsizetype>> tri_ = trierEnFond(cles, tri);
     std::vector<qsizetype> ordre = co_await std::move(tri_);
     if (!moi || moi->m_societeAffichee != s)
         co_return;
-    moi->installer(std::move(apres), tri, std::move(ordre));
+    moi->installer(std::move(apres), std::move(cles), tri, std::move(ordre));
 }
 
 #include "moc_EtatListeOnglet.cpp"

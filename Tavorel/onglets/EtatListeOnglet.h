@@ -24,6 +24,9 @@
 class AuthViewModel;
 class GestionState;
 class ListeService;
+namespace TriLignes {
+class Cles;
+}
 
 // The state of one management tab's list, without widgets: the tab's cached rows shown at once
 // and refreshed from the server one request at a time (a request asked meanwhile is queued and
@@ -143,7 +146,11 @@ private:
     void listesRedactionChange();
     void chargerListesRedaction();
     void lancerTri();
-    void installer(ListeSnapshot snapshot, const QList<TriCle> &tri, std::vector<qsizetype> triees);
+    void installer(ListeSnapshot snapshot, std::shared_ptr<TriLignes::Cles> cles,
+                   const QList<TriCle> &tri, std::vector<qsizetype> triees);
+    // The pipeline again after the search text changed: the rows the filters kept are reused
+    // while the rows and the day are the same (any other change goes through appliquerFiltres()).
+    void appliquerRecherche();
     void marquerChargement(bool enCours);
     void definirErreur(const std::optional<QString> &erreur);
     void progression(const ListeSnapshot &partiel, TacheCle::Jeton jeton);
@@ -154,6 +161,15 @@ private:
     QPointer<GestionState> m_gardeGestion;
     PipelineOnglet::Contexte m_contexte;
     std::optional<ListeSnapshot> m_snapshot;
+    // The sort keys made for the rows of m_snapshot, kept for its next sorts.
+    std::shared_ptr<TriLignes::Cles> m_cles;
+    struct Filtrage
+    {
+        quint64 version = 0;
+        QDate jour;
+        PipelineOnglet::Filtrees filtrees;
+    };
+    std::optional<Filtrage> m_filtrage;
     quint64 m_versionSnapshot = 0;
     std::optional<std::vector<qsizetype>> m_triees;
     // The search texts of the snapshot shown, with what they were built from.

@@ -8,7 +8,7 @@
 #include "LigneBrute.h"
 #include "Normalisation.h"
 
-#include <QByteArrayMatcher>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -168,6 +168,30 @@ void TextesRecherche::ajouter(QStringView texte)
     m_debuts.push_back(m_arene.size());
 }
 
+std::vector<char> TextesRecherche::contenant(QByteArrayView mot) const
+{
+    std::vector<char> r(size(), 0);
+    const std::string_view arene(m_arene.constData(), std::size_t(m_arene.size()));
+    const std::string_view cherche(mot.data(), std::size_t(mot.size()));
+    std::size_t ligne = 0;
+    std::size_t depuis = 0;
+    while (ligne < r.size()) {
+        const std::size_t trouve = arene.find(cherche, depuis);
+        if (trouve == std::string_view::npos)
+            break;
+        while (std::size_t(m_debuts[ligne + 1]) <= trouve)
+            ++ligne;
+        const auto fin = std::size_t(m_debuts[ligne + 1]);
+        if (trouve + cherche.size() <= fin) {
+            r[ligne] = 1;
+            depuis = fin;
+        } else {
+            depuis = trouve + 1;
+        }
+    }
+    return r;
+}
+
 void TextesRecherche::reserver(std::size_t lignes, qsizetype octets)
 {
     m_debuts.reserve(lignes + 1);
@@ -246,17 +270,12 @@ TextesRecherche construireTextes(const Contexte &ctx, const ListeSnapshot &snaps
     return textes;
 }
 
-Resultat executer(const Contexte &ctx, const GestionState &gestion, const ListeSnapshot &snapshot,
-                  const std::vector<qsizetype> &triees, const TextesRecherche *textes)
+Filtrees filtrer(const Contexte &ctx, const GestionState &gestion, const ListeSnapshot &snapshot,
+                 const std::vector<qsizetype> &triees)
 {
-    Resultat r;
     const QString &onglet = ctx.onglet;
     const TableLignes &t = snapshot.lignes;
     const bool reglements = onglet == u"Réglements"_s;
-
-    QStringList mots;
-    for (const QString &m : Normalisation::cle(gestion.texte()).split(u' ', Qt::SkipEmptyParts))
-        mots.append(m);
 
     FiltresListe f = gestion.filtresParOnglet().value(onglet, gestion.filtresParDefaut(onglet));
     PredicatLigne compta;
@@ -350,33 +369,43 @@ Resultat executer(const Contexte &ctx, const GestionState &gestion, const ListeS
         if (ok)
             gardees.push_back(ligne);
     }
+    return Filtrees{std::move(gardees), g};
+}
 
-    if (!mots.isEmpty()) {
+Resultat rechercher(const Contexte &ctx, const GestionState &gestion,
+                    const ListeSnapshot &snapshot, const Filtrees &filtrees,
+                    const TextesRecherche *textes)
+{
+    Resultat r;
+    const QString &onglet = ctx.onglet;
+    const TableLignes &t = snapshot.lignes;
+    const bool reglements = onglet == u"Réglements"_s;
+    const FiltresListe &g = filtrees.filtres;
+
+    const QStringList mots =
+        Normalisation::cle(gestion.texte()).split(u' ', Qt::SkipEmptyParts);
+    std::vector<qsizetype> gardees;
+    if (mots.isEmpty()) {
+        gardees = filtrees.lignes;
+    } else {
         if (!textes || textes->size() != std::size_t(t.taille())) {
             r.textesManquants = true;
             return r;
         }
-        std::vector<QByteArrayMatcher> formes;
+        // Each word is looked for once over every row's text; a row is kept holding them all.
+        std::vector<char> tous(textes->size(), 1);
         for (const QString &m : std::as_const(mots)) {
             const auto ref = reglements ? referencePiece(m) : std::nullopt;
-            formes.emplace_back(
+            const std::vector<char> avec = textes->contenant(
                 (ref ? separateur + ref->first.value_or(u'f') + ref->second + separateur : m)
                     .toUtf8());
+            for (std::size_t i = 0; i < tous.size(); ++i)
+                tous[i] = char(tous[i] & avec[i]);
         }
-        std::vector<qsizetype> trouvees;
-        for (const qsizetype ligne : gardees) {
-            const QByteArrayView texte = textes->texte(std::size_t(ligne));
-            bool tous = true;
-            for (const QByteArrayMatcher &forme : formes) {
-                if (forme.indexIn(texte) < 0) {
-                    tous = false;
-                    break;
-                }
-            }
-            if (tous)
-                trouvees.push_back(ligne);
-        }
-        gardees = std::move(trouvees);
+        gardees.reserve(filtrees.lignes.size());
+        for (const qsizetype ligne : filtrees.lignes)
+            if (tous[std::size_t(ligne)])
+                gardees.push_back(ligne);
     }
 
     bool texteFiltre = false;
@@ -406,6 +435,12 @@ Resultat executer(const Contexte &ctx, const GestionState &gestion, const ListeS
         r.ids.append(t.id(ligne));
     r.lignes = std::move(gardees);
     return r;
+}
+
+Resultat executer(const Contexte &ctx, const GestionState &gestion, const ListeSnapshot &snapshot,
+                  const std::vector<qsizetype> &triees, const TextesRecherche *textes)
+{
+    return rechercher(ctx, gestion, snapshot, filtrer(ctx, gestion, snapshot, triees), textes);
 }
 
 } // namespace PipelineOnglet

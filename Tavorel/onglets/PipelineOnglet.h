@@ -68,6 +68,10 @@ public:
     {
         return QByteArrayView(m_arene).sliced(m_debuts[ligne], m_debuts[ligne + 1] - m_debuts[ligne]);
     }
+    // Whether each row's text holds `mot`, by row number. The arena is walked once from end to
+    // end rather than row by row; a match running from one row's text into the next counts
+    // for neither.
+    std::vector<char> contenant(QByteArrayView mot) const;
     // The text of the next row.
     void ajouter(QStringView texte);
     void reserver(std::size_t lignes, qsizetype octets);
@@ -89,8 +93,25 @@ std::optional<std::pair<std::optional<QChar>, QString>> referencePiece(const QSt
 // The lower-cased references of a payment's "Pièces" text ("F123:150.00 F124:20.00").
 QSet<QString> piecesReglement(const QString &texte);
 
-// `textes`, built by construireTextes() for this snapshot and context, is read only when the
-// search text holds words.
+// The rows kept by everything but the search words, in display order: what a keystroke leaves
+// unchanged, kept by the caller until the rows, their order, the context or a filter change.
+struct Filtrees
+{
+    std::vector<qsizetype> lignes;
+    // The tab's filters as read, for widening the period of a search that finds nothing.
+    FiltresListe filtres;
+};
+Filtrees filtrer(const Contexte &contexte, const GestionState &gestion,
+                 const ListeSnapshot &snapshot, const std::vector<qsizetype> &triees);
+
+// The search words of `gestion` over rows filtered by filtrer() for this snapshot and context,
+// then the totals. `textes`, built by construireTextes() for them, is read only when the search
+// text holds words.
+Resultat rechercher(const Contexte &contexte, const GestionState &gestion,
+                    const ListeSnapshot &snapshot, const Filtrees &filtrees,
+                    const TextesRecherche *textes);
+
+// filtrer() then rechercher().
 Resultat executer(const Contexte &contexte, const GestionState &gestion,
                   const ListeSnapshot &snapshot, const std::vector<qsizetype> &triees,
                   const TextesRecherche *textes);

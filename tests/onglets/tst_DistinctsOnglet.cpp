@@ -17,7 +17,8 @@ ListeSnapshot snapshot()
         {"Id": 3, "Famille": "é", "Données": {"Poids": true}, "Id Rep": 99},
         {"Id": 4, "Famille": 12},
         {"Id": 5, "Famille": ""},
-        {"Id": 6, "Famille": "b", "Infos": "Couleur\tRouge"}
+        {"Id": 6, "Famille": "b", "Infos": "Couleur\tRouge"},
+        {"Id": 7, "Famille": "12"}
     ])";
     ListeSnapshot s;
     s.lignes = *TableLignes::depuisJSON(QJsonDocument::fromJson(json).array());
@@ -36,7 +37,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("cle");
         QTest::addColumn<QStringList>("attendues");
-        // Unique, empties dropped, in code-point order (not the locale's).
+        // Unique (the number 12 and the text "12" once), empties dropped, in code-point order
+        // (not the locale's).
         QTest::newRow("colonne") << u"Famille"_s << QStringList{u"12"_s, u"B"_s, u"b"_s, u"é"_s};
         QTest::newRow("infos") << u"I-Couleur"_s << QStringList{u"Rouge"_s, u"bleu"_s};
         QTest::newRow("données") << u"D-Poids"_s << QStringList{u"2"_s, u"Oui"_s};

@@ -532,6 +532,35 @@ private Q_SLOTS:
         QTRY_COMPARE(gestion->sousChampsDetectes().value(u"Produits"_s), attendus);
     }
 
+    // A keystroke reuses the rows the filters kept only until a filter changes: a search after
+    // a criterion searches the rows it keeps, and once it is dropped every row again.
+    void rechercheApresUnCritere()
+    {
+        toutesPeriodes(factures);
+        gestion->setOngletActif(factures);
+        const auto e = etat(factures);
+        lancerDetache(e->afficher());
+        QTRY_VERIFY(fini(*e) && e->textesPrets());
+        gestion->setTexte(u"caron"_s);
+        QTRY_VERIFY(e->idsAffiches().size() < 30 && e->idsAffiches().size() > 1);
+        const QList<qint64> caron = e->idsAffiches();
+        const QString id = QString::number(caron.first());
+
+        gestion->definirCriteres(factures, {CritereListe::creer(u"Id"_s, CritereListe::Genre::nombre,
+                                                                CritereListe::Operateur::est, id)});
+        QCOMPARE(e->idsAffiches(), QList<qint64>{caron.first()});
+        QSignalSpy recherche(e.get(), &EtatListeOnglet::lignesChange);
+        gestion->setTexte(QString());
+        QVERIFY(recherche.wait());
+        QCOMPARE(e->idsAffiches(), QList<qint64>{caron.first()});
+
+        gestion->definirCriteres(factures, {});
+        QCOMPARE(e->idsAffiches().size(), 30);
+        gestion->setTexte(u"caron"_s);
+        QVERIFY(recherche.wait());
+        QCOMPARE(e->idsAffiches(), caron);
+    }
+
     // Rows selected then hidden by a search leave the selection.
     void selectionReduiteAuxLignesAffichees()
     {

@@ -135,6 +135,40 @@ private Q_SLOTS:
         QCOMPARE(garder(ctx, g, s), ids);
     }
 
+    void recherche_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QList<qint64>>("ids");
+        QTest::newRow("un mot") << u"rouge"_s << QList<qint64>{3, 1};
+        QTest::newRow("tous les mots") << u"rouge velo"_s << QList<qint64>{1};
+        QTest::newRow("mot plié") << u"VÉLO"_s << QList<qint64>{1};
+        QTest::newRow("aucun mot") << QString() << QList<qint64>{3, 2, 1};
+        // The texts of rows 1, 2 and 3 follow each other: "…rouge" "bleu" "rouge…".
+        QTest::newRow("de la ligne 1 à la 2") << u"gebl"_s << QList<qint64>{};
+        QTest::newRow("de la ligne 2 à la 3") << u"eur"_s << QList<qint64>{};
+    }
+
+    // Each row's text is searched alone, for every word, and the rows kept stay in the order
+    // shown.
+    void recherche()
+    {
+        QFETCH(QString, texte);
+        QFETCH(QList<qint64>, ids);
+        const ListeSnapshot s = snapshot(R"([{"Id":1},{"Id":2},{"Id":3}])");
+        PipelineOnglet::TextesRecherche textes;
+        for (const QString &t : {u"velo rouge"_s, u"bleu"_s, u"rouge"_s})
+            textes.ajouter(t);
+        GestionState g;
+        g.definirFiltresParOnglet({{u"Factures"_s, FiltresListe{}}});
+        g.definirValeursFiltres(u"Factures"_s, {});
+        g.setTexte(texte);
+        PipelineOnglet::Contexte ctx;
+        ctx.onglet = u"Factures"_s;
+        ctx.aujourdhui = QDate(2024, 2, 1);
+        const std::vector<qsizetype> triees{2, 1, 0};
+        QCOMPARE(PipelineOnglet::executer(ctx, g, s, triees, &textes).ids, ids);
+    }
+
     // Amount columns are totalled over the rows kept, "Prix…" columns never.
     void totaux()
     {

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <numeric>
 #include <random>
 
 using namespace Qt::StringLiterals;
@@ -105,6 +106,43 @@ private Q_SLOTS:
             const auto b = TriLignes::cle(t, ordre[i], u"V"_s);
             QVERIFY(a.comparer(b) <= 0);
             QCOMPARE(b.comparer(a), -a.comparer(b));
+        }
+    }
+
+    // Sorting again through the keys kept for the rows, by the same column either way or by
+    // several, gives the order of the row keys compared pair by pair.
+    void clesGardees()
+    {
+        const QStringList v = {u"\"2\""_s, u"\"10\""_s, u"\"1a\""_s, u"null"_s, u"-0.0"_s,
+                               u"0"_s,       u"\"É\""_s,  u"\"e\""_s,  u"\"1 200,5\""_s};
+        const QStringList w = {u"\"b\""_s, u"\"a\""_s, u"3"_s, u"null"_s};
+        QByteArray json = "[";
+        for (int i = 0; i < 120; ++i)
+            json += (i ? "," : "") +
+                    u"{\"Id\":%1,\"V\":%2,\"W\":%3}"_s.arg(i + 1)
+                        .arg(v.at(i * 7 % v.size()), w.at(i % w.size()))
+                        .toUtf8();
+        json += "]";
+        const TableLignes t = *TableLignes::depuisJSON(QJsonDocument::fromJson(json).array());
+        const auto decroissant = TriCle::Ordre::decroissant;
+        const QList<QList<TriCle>> suite = {{TriCle{u"V"_s}},
+                                            {TriCle{u"V"_s, decroissant}},
+                                            {TriCle{u"W"_s}, TriCle{u"V"_s, decroissant}},
+                                            {TriCle{u"W"_s, decroissant}, TriCle{u"V"_s}},
+                                            {TriCle{u"V"_s}}};
+        TriLignes::Cles cles(t);
+        for (const QList<TriCle> &tri : suite) {
+            std::vector<qsizetype> attendu(std::size_t(t.taille()));
+            std::iota(attendu.begin(), attendu.end(), 0);
+            std::stable_sort(attendu.begin(), attendu.end(), [&](qsizetype a, qsizetype b) {
+                for (const TriCle &k : tri) {
+                    const int c = TriLignes::cle(t, a, k.cle).comparer(TriLignes::cle(t, b, k.cle));
+                    if (c != 0)
+                        return k.ordre == TriCle::Ordre::decroissant ? c > 0 : c < 0;
+                }
+                return false;
+            });
+            QCOMPARE(cles.trier(tri), attendu);
         }
     }
 };
