@@ -26,15 +26,15 @@ Q_DECLARE_METATYPE(QList<bool>)
 
 namespace {
 
-// The same document rewritten by libqpdf with its objects packed in object streams (and so a
-// cross-reference stream).
-QByteArray objetsCompresses(const QByteArray &pdf)
+// The same document rewritten by libqpdf (as the template rendering may), its objects packed in
+// object streams (and so a cross-reference stream) or not.
+QByteArray reecrit(const QByteArray &pdf, qpdf_object_stream_e flots)
 {
     QPDF document;
     document.processMemoryFile("source", pdf.constData(), size_t(pdf.size()));
     QPDFWriter ecrivain(document);
     ecrivain.setOutputMemory();
-    ecrivain.setObjectStreamMode(qpdf_o_generate);
+    ecrivain.setObjectStreamMode(flots);
     ecrivain.write();
     const auto tampon = ecrivain.getBufferSharedPointer();
     return QByteArray(reinterpret_cast<const char *>(tampon->getBuffer()),
@@ -121,9 +121,13 @@ private Q_SLOTS:
         QTest::newRow("aucun lisible")
             << QList<QByteArray>{abime, QByteArray()} << QList<bool>{false, false} << QStringList{}
             << QList<int>{0, 1};
+        QTest::newRow("réécrit par libqpdf")
+            << QList<QByteArray>{reecrit(a, qpdf_o_disable), b} << QList<bool>{true, true}
+            << QStringList{u"A1"_s, u"A2"_s, u"B1"_s} << QList<int>{};
         // Forms libqpdf reads: it joins them all.
         QTest::newRow("objets compressés")
-            << QList<QByteArray>{a, objetsCompresses(b), c} << QList<bool>{true, false, true}
+            << QList<QByteArray>{a, reecrit(b, qpdf_o_generate), c}
+            << QList<bool>{true, false, true}
             << QStringList{u"A1"_s, u"A2"_s, u"B1"_s, u"C1"_s, u"C2"_s, u"C3"_s} << QList<int>{};
         QTest::newRow("table fausse")
             << QList<QByteArray>{tableFausse(a), b, abime} << QList<bool>{false, true, false}
