@@ -1,4 +1,5 @@
 #include "impression/FusionPDF.h"
+#include "impression/FusionPDFDirecte.h"
 
 // libqpdf's own smart pointer is retired: its headers give std::shared_ptr.
 #define POINTERHOLDER_TRANSITION 4
@@ -31,9 +32,8 @@ std::unique_ptr<QPDF> lire(const QByteArray &pdf, int index)
     return document;
 }
 
-} // namespace
-
-Resultat fusionnerIci(const QList<QByteArray> &pdfs)
+// Through libqpdf: every form it reads.
+Resultat fusionnerQpdf(const QList<QByteArray> &pdfs)
 {
     Resultat r;
     // The sources stay open until the result is written: their pages are copied then.
@@ -70,6 +70,30 @@ Resultat fusionnerIci(const QList<QByteArray> &pdfs)
     } catch (const std::exception &) {
         r.pdf.clear();
     }
+    return r;
+}
+
+} // namespace
+
+Resultat fusionnerIci(const QList<QByteArray> &pdfs)
+{
+    // The PDFs this application writes are joined without libqpdf; as soon as one has another
+    // form that libqpdf reads, libqpdf joins them all.
+    std::vector<Directe::Document> documents;
+    Resultat r;
+    for (int i = 0; i < pdfs.size(); ++i) {
+        if (auto document = Directe::lire(pdfs.at(i))) {
+            if (document->pages > 0)
+                documents.push_back(std::move(*document));
+            else
+                r.ignores.append(i);
+        } else if (lire(pdfs.at(i), i)) {
+            return fusionnerQpdf(pdfs);
+        } else {
+            r.ignores.append(i);
+        }
+    }
+    r.pdf = Directe::joindre(documents);
     return r;
 }
 

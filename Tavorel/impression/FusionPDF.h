@@ -4,8 +4,10 @@
 #include <QCoroTask>
 #include <QList>
 
-// Joins PDFs into one, in order, with libqpdf. A PDF that cannot be read (or has no page) is
-// skipped and named in `ignores`; the result starts from the first readable one.
+// Joins PDFs into one, in order. The ones this application writes are joined directly
+// (FusionPDFDirecte.h); when one has another form, libqpdf joins them all. A PDF that cannot be
+// read (or has no page) is skipped and named in `ignores`; the result keeps the information of
+// the first readable one.
 namespace FusionPDF {
 
 struct Resultat
