@@ -54,10 +54,73 @@ QByteArray rendre(const Facture &f)
         .value_or(QByteArray());
 }
 
-// The same strings at the same places with QPainter::drawText, one page per invoice: the
-// texts of the blocks filled in their rectangles, and every title and cell of the table.
+// One string of an invoice at its place, in its font.
+struct Pose
+{
+    QFont police;
+    QRectF cadre;
+    int drapeaux = 0;
+    QString texte;
+};
+
+// The strings of each invoice at their places: the texts of the blocks filled in their
+// rectangles, and every title and cell of the table. Worked out once, outside any timing, so
+// that the baseline draws and nothing else.
+const QList<QList<Pose>> &posesNues(const QList<Facture> &factures)
+{
+    static const QList<QList<Pose>> r = [&] {
+        QList<QList<Pose>> toutes;
+        const double k = ModeleRendu::k;
+        for (const Facture &f : factures) {
+            QList<Pose> poses;
+            const double yCorps = f.modele.hauteur(ElementModele::Bande::enteteP1) * k;
+            for (const ElementModele &e : f.modele.elements) {
+                if (e.genre == ElementModele::Genre::lignes) {
+                    const auto L = ModeleRendu::disposerLignes(
+                        e, ModeleRendu::lignesDonnees(e, f.donnees), FormatMonnaie::parDefaut(),
+                        (210 - 2 * f.modele.marge) * k);
+                    double x = f.modele.marge * k;
+                    for (qsizetype i = 0; i < L.titres.size(); ++i) {
+                        poses.append({L.titres[i].police(),
+                                      QRectF(x, yCorps, L.largeurs[i], L.titre), 0,
+                                      L.titres[i].texte()});
+                        x += L.largeurs[i];
+                    }
+                    double y = yCorps + L.titre;
+                    for (const auto &rangee : L.rangees) {
+                        x = f.modele.marge * k;
+                        for (qsizetype i = 0; i < rangee.cellules.size(); ++i) {
+                            poses.append({rangee.cellules[i].police(),
+                                          QRectF(x, y, L.largeurs[i], rangee.h),
+                                          Qt::TextWordWrap, rangee.cellules[i].texte()});
+                            x += L.largeurs[i];
+                        }
+                        y += rangee.h;
+                    }
+                    continue;
+                }
+                if (e.genre != ElementModele::Genre::texte
+                    && e.genre != ElementModele::Genre::adresse)
+                    continue;
+                poses.append({QFont(u"Liberation Sans"_s, int(e.taille)),
+                              QRectF(e.x * k, e.y * k, e.l * k, e.h * k), Qt::TextWordWrap,
+                              DonneesModele::rendre(e.genre == ElementModele::Genre::texte
+                                                        ? e.texte
+                                                        : u"«#Adresse de facturation»"_s,
+                                                    f.modele.table, f.donnees,
+                                                    FormatMonnaie::parDefaut())});
+            }
+            toutes.append(poses);
+        }
+        return toutes;
+    }();
+    return r;
+}
+
+// The same strings at the same places with QPainter::drawText, one page per invoice.
 QByteArray drawTextNu(const QList<Facture> &factures)
 {
+    const QList<QList<Pose>> &toutes = posesNues(factures);
     QBuffer tampon;
     tampon.open(QIODevice::WriteOnly);
     QPdfWriter ecrivain(&tampon);
@@ -65,44 +128,14 @@ QByteArray drawTextNu(const QList<Facture> &factures)
     ecrivain.setPageSize(QPageSize(QPageSize::A4));
     ecrivain.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter p(&ecrivain);
-    const double k = ModeleRendu::k;
     bool premiere = true;
-    for (const Facture &f : factures) {
+    for (const QList<Pose> &poses : toutes) {
         if (!premiere)
             ecrivain.newPage();
         premiere = false;
-        double yCorps = f.modele.hauteur(ElementModele::Bande::enteteP1) * k;
-        for (const ElementModele &e : f.modele.elements) {
-            if (e.genre == ElementModele::Genre::lignes) {
-                const auto L = ModeleRendu::disposerLignes(
-                    e, ModeleRendu::lignesDonnees(e, f.donnees), FormatMonnaie::parDefaut(),
-                    (210 - 2 * f.modele.marge) * k);
-                double x = f.modele.marge * k;
-                for (qsizetype i = 0; i < L.titres.size(); ++i) {
-                    p.setFont(L.titres[i].police());
-                    p.drawText(QRectF(x, yCorps, L.largeurs[i], L.titre), L.titres[i].texte());
-                    x += L.largeurs[i];
-                }
-                double y = yCorps + L.titre;
-                for (const auto &r : L.rangees) {
-                    x = f.modele.marge * k;
-                    for (qsizetype i = 0; i < r.cellules.size(); ++i) {
-                        p.setFont(r.cellules[i].police());
-                        p.drawText(QRectF(x, y, L.largeurs[i], r.h), Qt::TextWordWrap,
-                                   r.cellules[i].texte());
-                        x += L.largeurs[i];
-                    }
-                    y += r.h;
-                }
-                continue;
-            }
-            if (e.genre != ElementModele::Genre::texte && e.genre != ElementModele::Genre::adresse)
-                continue;
-            const QString texte = DonneesModele::rendre(
-                e.genre == ElementModele::Genre::texte ? e.texte : u"«#Adresse de facturation»"_s,
-                f.modele.table, f.donnees, FormatMonnaie::parDefaut());
-            p.setFont(QFont(u"Liberation Sans"_s, int(e.taille)));
-            p.drawText(QRectF(e.x * k, e.y * k, e.l * k, e.h * k), Qt::TextWordWrap, texte);
+        for (const Pose &pose : poses) {
+            p.setFont(pose.police);
+            p.drawText(pose.cadre, pose.drapeaux, pose.texte);
         }
     }
     p.end();

@@ -22,8 +22,10 @@ protected:
     int metric(PaintDeviceMetric m) const override;
 };
 
-// One text of a printed page (a cell, a title, a block), laid out with QTextDocument on the
-// 72 dpi device. Plain text keeps its line breaks; lengths are points.
+// One text of a printed page (a cell, a title, a block), laid out on the 72 dpi device: rich
+// text by QTextDocument, plain text by one QTextLayout a paragraph, placed line by line as
+// QTextDocument would place it (most cells are plain, and a document apiece costs more than the
+// drawing). Plain text keeps its line breaks; lengths are points.
 class TexteRendu
 {
 public:
@@ -52,7 +54,11 @@ public:
     void dessiner(QPainter &p, const QRectF &r) const;
 
 private:
+    struct Paragraphes;
     QTextDocument &document(double largeur) const;
+    const Paragraphes &paragraphes(double largeur) const;
+    // The text as drawn at a width: cut with an ellipsis when it must stay on one line.
+    QString texteAffiche(double largeur) const;
 
     QString m_texte;
     QFont m_police;
@@ -62,4 +68,6 @@ private:
     bool m_riche = false;
     std::shared_ptr<QTextDocument> m_document;
     mutable double m_largeur = -1;
+    // The plain text's lines at the last width asked, shared by the copies of this text.
+    std::shared_ptr<Paragraphes> m_paragraphes;
 };

@@ -2,16 +2,26 @@
 #include "EnvironnementEssai.h"
 #include "FixturesModeles.h"
 
+#include "commun/PolicesDocument.h"
 #include "modeles/ModeleRendu.h"
 
 #include "APIError.h"
 #include "FormuleModele.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QDir>
+#include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <cmath>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using ModeleRendu::Morceau;
@@ -76,6 +86,53 @@ QImage premierePage(const QByteArray &pdf, QSize taille, const QString &capture 
     }
     return image;
 }
+
+
+// A device that keeps where each run of text is drawn on the page and what it says, exactly
+// (a raster picture would round positions to its pixels).
+class TextesPoses : public QPaintDevice
+{
+public:
+    QList<std::pair<QPointF, QString>> textes;
+
+    QPaintEngine *paintEngine() const override { return &m_moteur; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        return m == PdmDepth ? 32 : m == PdmDevicePixelRatioScaled
+                                        ? int(QPaintDevice::devicePixelRatioFScale())
+                                        : m == PdmDpiX || m == PdmDpiY || m == PdmPhysicalDpiX
+                                                  || m == PdmPhysicalDpiY
+                                              ? 72
+                                              : 1000;
+    }
+
+private:
+    class Moteur : public QPaintEngine
+    {
+    public:
+        explicit Moteur(TextesPoses &d) : QPaintEngine(AllFeatures), m_d(d) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &e) override
+        {
+            if (e.state() & DirtyTransform)
+                m_transformation = e.transform();
+        }
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawTextItem(const QPointF &p, const QTextItem &t) override
+        {
+            m_d.textes.append({m_transformation.map(p), t.text()});
+        }
+        Type type() const override { return User; }
+
+    private:
+        TextesPoses &m_d;
+        QTransform m_transformation;
+    };
+    mutable Moteur m_moteur{*this};
+};
 
 } // namespace
 
@@ -388,6 +445,105 @@ private Q_SLOTS:
         const QString texte = fixtures::pdftotext(rendre(m, std::nullopt));
         QVERIFY2(texte.simplified() == u"petit Grand"_s, qPrintable(texte));
         QCOMPARE(fixtures::pdftotext(rendre(m, std::nullopt)), texte);
+    }
+
+    // A plain text prints as a text document of the same font, alignment and width would: the
+    // same height, the same line ends, the same pixels (drawn four times larger, at a corner
+    // off the point grid), each run at the same place to the last fraction of a point.
+    void texteSimpleCommeUnDocument_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QFont>("police");
+        QTest::addColumn<int>("aligne");
+        QTest::addColumn<bool>("tronque");
+        QTest::addColumn<double>("largeur");
+        const QFont sans = PolicesDocument::systeme(8.5);
+        const QFont gras = PolicesDocument::systeme(10, true);
+        const QFont serif = PolicesDocument::police(u"Times-Italic"_s, 11.5);
+        const QString long_ = u"Pose de carrelage en grès cérame, joints époxy, plinthes "
+                              "assorties et nettoyage du chantier en fin de travaux"_s;
+        QTest::newRow("un mot") << u"Total"_s << sans << int(Qt::AlignLeft) << false << 80.0;
+        QTest::newRow("coupé aux mots") << long_ << sans << int(Qt::AlignLeft) << false << 120.5;
+        QTest::newRow("mot plus large que la colonne")
+            << u"REF-000000000000000000000042"_s << gras << int(Qt::AlignLeft) << false << 40.0;
+        QTest::newRow("paragraphes et ligne vide, à droite")
+            << u"1 250,00\u00A0€\n\n12,5 %"_s << sans << int(Qt::AlignRight) << false << 60.0;
+        QTest::newRow("centré, gras") << long_ << gras << int(Qt::AlignHCenter) << false << 150.0;
+        QTest::newRow("fin de ligne finale") << u"Ligne\n"_s << serif << int(Qt::AlignLeft)
+                                             << false << 90.0;
+        QTest::newRow("tabulation") << u"Total\t12 345,00"_s << serif << int(Qt::AlignLeft)
+                                    << false << 200.0;
+        QTest::newRow("tronqué") << long_ << sans << int(Qt::AlignLeft) << true << 60.0;
+        QTest::newRow("tronqué, à droite") << long_ << gras << int(Qt::AlignRight) << true << 90.0;
+    }
+    void texteSimpleCommeUnDocument()
+    {
+        QFETCH(QString, texte);
+        QFETCH(QFont, police);
+        QFETCH(int, aligne);
+        QFETCH(bool, tronque);
+        QFETCH(double, largeur);
+        const auto a = Qt::Alignment(aligne);
+        const TexteRendu t = TexteRendu::simple(texte, police, a, 0, tronque);
+
+        QTextDocument d;
+        d.documentLayout()->setPaintDevice(&Appareil72::instance());
+        d.setDocumentMargin(0);
+        d.setDefaultFont(police);
+        QTextOption option(a);
+        option.setWrapMode(tronque ? QTextOption::NoWrap
+                                   : QTextOption::WrapAtWordBoundaryOrAnywhere);
+        d.setDefaultTextOption(option);
+        d.setPlainText(tronque ? QFontMetricsF(police, &Appareil72::instance())
+                                     .elidedText(texte, Qt::ElideRight, largeur)
+                               : texte);
+        d.setTextWidth(largeur);
+
+        const double h = std::ceil(d.documentLayout()->documentSize().height() - 1e-6);
+        QCOMPARE(t.hauteur(largeur), h);
+        QList<double> fins;
+        for (QTextBlock b = d.begin(); b.isValid(); b = b.next())
+            for (int i = 0; i < b.layout()->lineCount(); ++i) {
+                const QTextLine l = b.layout()->lineAt(i);
+                fins.append(std::ceil(d.documentLayout()->blockBoundingRect(b).top() + l.y()
+                                      + l.height() - 1e-6));
+            }
+        QCOMPARE(t.finsDeLignes(largeur), fins);
+        QVERIFY(tronque ? fins.size() == 1 : fins.size() >= texte.count(u'\n') + 1);
+
+        const QPointF coin(3.3, 1.7);
+        const auto image = [&](const std::function<void(QPainter &)> &dessin) {
+            QImage i(int(4 * (largeur + 8)), int(4 * (h + 6)), QImage::Format_ARGB32);
+            i.fill(Qt::white);
+            QPainter p(&i);
+            p.scale(4, 4);
+            dessin(p);
+            return i;
+        };
+        const QImage attendue = image([&](QPainter &p) {
+            p.translate(coin);
+            QAbstractTextDocumentLayout::PaintContext contexte;
+            contexte.palette.setColor(QPalette::Text, Qt::black);
+            d.documentLayout()->draw(&p, contexte);
+        });
+        const QImage obtenue = image([&](QPainter &p) {
+            t.dessiner(p, QRectF(coin, QSizeF(largeur, h)));
+        });
+        QVERIFY(attendue != image([](QPainter &) {}));
+        QCOMPARE(obtenue, attendue);
+        TextesPoses ici, la;
+        {
+            QPainter p(&ici);
+            p.translate(coin);
+            QAbstractTextDocumentLayout::PaintContext contexte;
+            d.documentLayout()->draw(&p, contexte);
+        }
+        {
+            QPainter p(&la);
+            t.dessiner(p, QRectF(coin, QSizeF(largeur, h)));
+        }
+        QVERIFY(!ici.textes.isEmpty());
+        QCOMPARE(la.textes, ici.textes);
     }
 
     void sansDonnees()
