@@ -215,7 +215,12 @@ template <SnapshotTable T> QCoro::Task<std::optional<T>> CacheTables::lire(QStri
                     return std::nullopt;
                 return decoder<T>(octets);
             });
-        std::optional<T> valeur = co_await lecture;
+        // Awaited as a plain future, then taken out of it: the future's own copy would hold the
+        // decoded value until its watcher is deleted, and free it later in some other event.
+        const QFuture<void> fin(lecture);
+        co_await fin;
+        QFuture<std::optional<T>> resultat = lecture;
+        std::optional<T> valeur = resultat.takeResult();
         if (!garde)
             co_return std::nullopt;
         // Written, replaced or reset while the file was decoded: look again.

@@ -172,9 +172,13 @@ Contact::Contact(qint64 id, QString code, QString nom, QString prenom, QString n
 
 void Contact::calculerCles()
 {
-    cleTri = Normalisation::cle(nom);
-    QString texte = nom + QLatin1Char(' ') + prenom + QLatin1Char(' ') + ville + QLatin1Char(' ')
-                    + codePostal + QLatin1Char(' ') + fonction;
+    Normalisation::cleDans(nom, cleTri);
+    // The searched text is put together in one buffer per thread that keeps its room from one
+    // contact to the next: a directory makes tens of thousands of contacts at once.
+    thread_local QString texte;
+    texte.resize(0);
+    texte.append(nom).append(u' ').append(prenom).append(u' ').append(ville).append(u' ')
+        .append(codePostal).append(u' ').append(fonction);
     // The entries as Coordonnees cuts them, read in place rather than copied out.
     // Without a TAB there is no entry: the text is not cut at all.
     const bool avecEntrees = telephones.contains(u'\t');
@@ -186,9 +190,9 @@ void Contact::calculerCles()
         if (!valeur.isEmpty()
             && Coordonnees::genre(Normalisation::sansBlancs(ligne.left(tab)))
                    != Coordonnees::Genre::autre)
-            texte += QLatin1Char(' ') + valeur;
+            texte.append(u' ').append(valeur);
     }
-    cleRecherche = Normalisation::cle(texte);
+    Normalisation::cleDans(texte, cleRecherche);
 }
 
 std::optional<Contact> Contact::depuisJSON(const QJsonValue &valeur)

@@ -201,12 +201,16 @@ FicheWindow::FicheWindow(EnvironnementFiche environnement, qint64 contactId,
 
     if (m_env.repertoire)
         connect(m_env.repertoire, &RepertoireViewModel::snapshotChange, this, [this] {
+            m_rangRepertoire.oublier();
             if (m_pile->currentWidget() != m_vue)
                 montrer();
             actualiserEtat();
         });
     if (m_env.gestion)
-        connect(m_env.gestion, &GestionState::resultatsChange, this, &FicheWindow::actualiserEtat);
+        connect(m_env.gestion, &GestionState::resultatsChange, this, [this] {
+            m_rangResultats.oublier();
+            actualiserEtat();
+        });
     montrer();
     lancerDetache(chargerPopups());
 }
@@ -239,13 +243,27 @@ qint64 FicheWindow::societe() const
     return m_env.repertoire && m_env.repertoire->societeId() ? *m_env.repertoire->societeId() : 0;
 }
 
+const Contact *FicheWindow::Rang::trouver(const QList<Contact> &liste, qint64 cherche)
+{
+    if (id == cherche && indice
+        && (*indice < 0 || (*indice < liste.size() && liste.at(*indice).id == cherche)))
+        return *indice < 0 ? nullptr : &liste.at(*indice);
+    id = cherche;
+    indice = -1;
+    for (qsizetype i = 0; i < liste.size(); ++i)
+        if (liste.at(i).id == cherche) {
+            indice = i;
+            return &liste.at(i);
+        }
+    return nullptr;
+}
+
 std::optional<Contact> FicheWindow::contactAffiche() const
 {
     const qint64 id = idAffiche();
     if (m_env.repertoire && m_env.repertoire->snapshot())
-        for (const Contact &c : m_env.repertoire->snapshot()->contacts)
-            if (c.id == id)
-                return c;
+        if (const Contact *c = m_rangRepertoire.trouver(m_env.repertoire->snapshot()->contacts, id))
+            return *c;
     if (m_contactInitial && m_contactInitial->id == id)
         return m_contactInitial;
     return std::nullopt;
@@ -304,11 +322,11 @@ std::pair<std::optional<qint64>, std::optional<qint64>> FicheWindow::voisins() c
     if (!m_env.gestion)
         return {};
     const QList<Contact> &r = m_env.gestion->resultats();
-    for (qsizetype i = 0; i < r.size(); ++i)
-        if (r[i].id == idAffiche())
-            return {i > 0 ? std::optional(r[i - 1].id) : std::nullopt,
-                    i + 1 < r.size() ? std::optional(r[i + 1].id) : std::nullopt};
-    return {};
+    if (!m_rangResultats.trouver(r, idAffiche()))
+        return {};
+    const qsizetype i = *m_rangResultats.indice;
+    return {i > 0 ? std::optional(r[i - 1].id) : std::nullopt,
+            i + 1 < r.size() ? std::optional(r[i + 1].id) : std::nullopt};
 }
 
 std::optional<QString> FicheWindow::libelleImpressionParDefaut() const

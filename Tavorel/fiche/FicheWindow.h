@@ -114,7 +114,21 @@ private:
     void publierImpression();
     void signalerNonDisponible(const QString &action, const QString &choix);
 
+    // Where the record shown was last found in a list: the title, the toolbar and the
+    // navigation ask at every keystroke, and a directory holds tens of thousands of contacts.
+    // A position is checked against the id before it is used; "not there" holds until the list
+    // changes (oublier()).
+    struct Rang
+    {
+        qint64 id = 0;
+        std::optional<qsizetype> indice; // -1 when the list does not hold the id
+        const Contact *trouver(const QList<Contact> &liste, qint64 cherche);
+        void oublier() { indice.reset(); }
+    };
+
     EnvironnementFiche m_env;
+    mutable Rang m_rangRepertoire;
+    mutable Rang m_rangResultats;
     qint64 m_contactId;
     std::optional<Contact> m_contactInitial;
     bool m_estBrouillon;

@@ -132,7 +132,11 @@ QCoro::Task<> InfosEdition::charger(qint64 societe, qint64 id)
     }
     if (!moi || !jeton)
         co_return;
+    installer(reponse);
+}
 
+void InfosEdition::installer(const InfosReponse &reponse)
+{
     QList<OngletInfos> onglets;
     for (const InfosReponse::Document &d : reponse.onglets) {
         const SourceInfos source =

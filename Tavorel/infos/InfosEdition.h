@@ -13,6 +13,8 @@
 
 #include <optional>
 
+struct InfosReponse;
+
 // The edited Infos and Données values of one record, owned by its record window: loaded by
 // charger(), edited through valeurs and multiples (by value key, see ChampInfos::cle), compared
 // with what was loaded, and saved by enregistrer(), which sends only the changed values, each
@@ -50,6 +52,9 @@ public:
     // Loads the record; never throws. Ids below 1 change nothing. A failure keeps every value
     // and sets erreur(); a reply for an older call is dropped.
     QCoro::Task<> charger(qint64 societe, qint64 id);
+    // What a successful load does with the server's reply: the tabs, the values read from it as
+    // the originals, the error cleared.
+    void installer(const InfosReponse &reponse);
     bool estModifie() const;
     // Sends the changed values; throws the request's APIError, keeping every value.
     QCoro::Task<> enregistrer();

@@ -91,14 +91,16 @@ class tst_FicheWindow : public QObject
         return {auth.get(), gestion.get(), repertoire.get()};
     }
 
-    // The window of `id`, shown, its record and Infos loaded.
+    // The window of `id`, shown, its record, Infos and documents loaded: the documents build
+    // the page again, so a page taken before they came would be deleted under the test.
     std::unique_ptr<FicheWindow> ouvrir(qint64 id)
     {
         auto w = std::make_unique<FicheWindow>(environnement(), id);
         QSignalSpy charge(w.get(), &FicheWindow::chargementTermine);
+        QSignalSpy documents(w.get(), &FicheWindow::documentsCharges);
         w->resize(1340, 900);
         w->show();
-        if (!charge.wait(15000))
+        if (!QTest::qWaitFor([&] { return !charge.isEmpty() && !documents.isEmpty(); }, 15000))
             return nullptr;
         return w;
     }
@@ -215,6 +217,43 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(texte->isVisible(), 15000);
         QCOMPARE(banc.nombre(QStringLiteral("tl/bloc/app|repertoire")), 2);
         QCOMPARE(w.windowTitle(), QStringLiteral("Répertoire"));
+    }
+
+    // The window follows the directory and the main window's results as they change: the
+    // record renamed, the results cut down around it, and a record missing at first that a
+    // later synchronisation brings.
+    void suitLesListes()
+    {
+        auto w = ouvrir(202);
+        QVERIFY(w);
+        QJsonObject json = w->contactAffiche()->versJson();
+        json.insert(QStringLiteral("Nom"), QStringLiteral("Durand Marie-Claire"));
+        QVERIFY(essai::attendre(repertoire->mettreAJour(*Contact::depuisJSON(json))).valeur.value_or(false));
+        QCOMPARE(w->contactAffiche()->nom, QStringLiteral("Durand Marie-Claire"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Répertoire : Durand Marie-Claire"));
+
+        QList<Contact> deux;
+        for (const Contact &c : repertoire->snapshot()->contacts)
+            if (c.id == 202 || c.id == 203)
+                deux.append(c);
+        QCOMPARE(deux.size(), 2);
+        gestion->chargerContacts(deux);
+        QTRY_COMPARE(gestion->resultats().size(), 2);
+        const auto [precedent, suivant] = w->voisins();
+        QCOMPARE(precedent.value_or(0) + suivant.value_or(0), qint64(203));
+
+        FicheWindow absente(environnement(), 210);
+        absente.show();
+        auto *texte = absente.findChild<QLabel *>(QStringLiteral("ficheIntrouvable"));
+        QTRY_VERIFY_WITH_TIMEOUT(texte->isVisible(), 15000);
+        QJsonObject fiches = banc.serveur.etat(QStringLiteral("fiches")).toObject();
+        QJsonArray rep = fiches.value(u"Répertoire").toArray();
+        rep.append(fiche(210, QStringLiteral("Nouveau Venu")));
+        fiches.insert(QStringLiteral("Répertoire"), rep);
+        banc.serveur.definir(QStringLiteral("fiches"), fiches);
+        QVERIFY(essai::attendre(repertoire->synchroniser(true)).reussi());
+        QTRY_COMPARE(absente.windowTitle(), QStringLiteral("Répertoire : Nouveau Venu"));
+        QVERIFY(!texte->isVisible());
     }
 
     // The save's requests, in their order, each only when it has something to send.
