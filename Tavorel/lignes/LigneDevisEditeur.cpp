@@ -1,7 +1,7 @@
 #include "lignes/LigneDevisEditeur.h"
 
-#include "lignes/CatalogueProduits.h"
 #include "lignes/TexteLigne.h"
+#include "produits/CatalogueProduits.h"
 
 #include "APIEndpoint.h"
 #include "APIError.h"

@@ -1,6 +1,5 @@
 #include "lignes/LigneDevisForm.h"
 
-#include "lignes/CatalogueProduits.h"
 #include "lignes/NumerosSerieVue.h"
 #include "lignes/TexteLigne.h"
 
@@ -9,6 +8,7 @@
 #include "impression/EditeurHTML.h"
 #include "impression/EditeurTexte.h"
 #include "listes/ColonneSpec.h"
+#include "produits/CatalogueProduits.h"
 #include "produits/ChoixProduit.h"
 #include "produits/ListeSuggestionsProduits.h"
 #include "produits/SuggestionsProduits.h"

@@ -70,9 +70,9 @@ void ChoixProduit::texteChange(const QString &texte)
 void ChoixProduit::chercher(const QString &texte)
 {
     if (m_catalogue)
-        m_suggestions->filtrer(texte, *m_catalogue, m_horsCatalogueExclus);
+        m_suggestions->filtrer(texte, *m_catalogue, m_horsCatalogueExclus, m_exclu);
     else
-        m_suggestions->filtrer(texte, QList<LigneBrute>(), m_horsCatalogueExclus);
+        m_suggestions->filtrer(texte, QList<LigneBrute>(), m_horsCatalogueExclus, m_exclu);
 }
 
 void ChoixProduit::choisir(const LigneBrute &produit)

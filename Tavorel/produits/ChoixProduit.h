@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QLineEdit;
 class ListeSuggestionsProduits;
@@ -30,6 +31,8 @@ public:
     void setFocusInitial(bool focusInitial) { m_focusInitial = focusInitial; }
     // Products marked "Hors catalogue" are never proposed.
     void setHorsCatalogueExclus(bool exclus) { m_horsCatalogueExclus = exclus; }
+    // A product never proposed (the record the field belongs to); none by default.
+    void setProduitExclu(std::optional<qint64> id) { m_exclu = id; }
     // The company the stock request names.
     void setSociete(qint64 societe) { m_societe = societe; }
 
@@ -64,6 +67,7 @@ private:
     bool m_focusInitial = false;
     bool m_focusInitialFait = false;
     bool m_horsCatalogueExclus = false;
+    std::optional<qint64> m_exclu;
     bool m_enChoix = false;
     qint64 m_societe = 0;
     QList<qint64> m_idsStocks;

@@ -90,7 +90,7 @@ void CompositionProduit::actualiser()
         return;
     const ProduitWindow &e = *m_etat;
     installerLignes(e.composants());
-    m_choix->setCatalogue(e.catalogueComposants());
+    m_choix->setCatalogue(e.catalogue());
     m_choix->setReference(e.referenceComposant);
     if (m_quantite->text() != e.quantiteComposant)
         m_quantite->setText(e.quantiteComposant);

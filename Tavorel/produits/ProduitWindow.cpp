@@ -3,16 +3,13 @@
 #include "commun/Notifications.h"
 #include "gestion/OrigineFiche.h"
 #include "infos/InfosEdition.h"
-#include "listes/ListeService.h"
-#include "listes/ListeSnapshot.h"
 #include "produits/ProduitService.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
 
-#include "APIError.h"
 #include "APIEndpoint.h"
+#include "APIError.h"
 #include "BrouillonService.h"
-#include "CacheStore.h"
 #include "FichePageService.h"
 #include "LectureNombre.h"
 #include "Normalisation.h"
@@ -98,6 +95,12 @@ ProduitWindow::ProduitWindow(FenetreProduit f, Environnement environnement, QObj
         m_origine = new OrigineFiche(*m_env.auth, this);
     m_infos = new InfosEdition(table, this);
     connect(m_infos, &InfosEdition::change, this, &ProduitWindow::change);
+    // The pickers follow the company's shared catalogue, whoever refreshed it.
+    connect(&CatalogueProduits::shared(), &CatalogueProduits::catalogueChange, this,
+            [this](qint64 s) {
+                if (s == societe())
+                    Q_EMIT change();
+            });
 }
 
 ProduitWindow::~ProduitWindow() = default;
@@ -820,9 +823,6 @@ void ProduitWindow::installer(const ProduitReponse &r)
         apercuEnCours.reset();
         erreurApercu.reset();
         annulerEnvois();
-        // The product itself is never offered as its own association.
-        if (!catalogue.isEmpty())
-            preparerCatalogues();
     }
     m_achats.annuler();
     m_rechargement.annuler();
@@ -1133,59 +1133,27 @@ std::optional<double> ProduitWindow::lireQuantite(const QString &texte)
     return LectureNombre::decimal(t);
 }
 
-QCoro::Task<> ProduitWindow::chargerCatalogue()
+CatalogueProduits::Pointeur ProduitWindow::catalogue() const
 {
-    if (!catalogue.isEmpty())
-        co_return;
-    const qint64 s = societe();
-    if (s <= 0)
-        co_return;
-    QPointer<ProduitWindow> garde(this);
-    const QString onglet = u"Produits"_s;
-    std::optional<ListeSnapshot> cache;
-    try {
-        cache = co_await CacheStore::shared().lire<ListeSnapshot>(ListeService::cleListe(s, onglet));
-    } catch (...) {
-    }
-    if (!garde)
-        co_return;
-    if (cache && !cache->lignes.lignes().isEmpty()) {
-        catalogue = cache->lignes.lignes();
-        co_await preparerCatalogues();
-        if (!garde)
-            co_return;
-    }
-    try {
-        QCoro::Task<ListeSnapshot> tache = ListeService::shared().charger(s, onglet, false);
-        const ListeSnapshot snapshot = co_await std::move(tache);
-        if (!garde)
-            co_return;
-        catalogue = snapshot.lignes.lignes();
-    } catch (...) {
-        co_return;
-    }
-    co_await preparerCatalogues();
+    return CatalogueProduits::shared().catalogue(societe());
 }
 
-QCoro::Task<> ProduitWindow::preparerCatalogues()
+QCoro::Task<> ProduitWindow::chargerCatalogue()
 {
-    // Folded keys are built off the main thread; a newer preparation supersedes this one.
-    const TacheCle::Jeton jeton = m_preparation.demarrer();
+    const qint64 s = societe();
+    if (m_catalogueDemande || s <= 0)
+        co_return;
+    m_catalogueDemande = true;
     QPointer<ProduitWindow> garde(this);
-    const qint64 soi = idCourant;
-    QList<LigneBrute> autres;
-    for (const LigneBrute &l : catalogue)
-        if (l.id() != soi)
-            autres.append(l);
-    SuggestionsProduits::Catalogue tous = co_await SuggestionsProduits::Catalogue::preparerHorsFil(catalogue);
-    if (!garde || !jeton)
+    // A failure is silent: the pickers keep what they offered.
+    QCoro::Task<std::optional<QString>> tache = CatalogueProduits::shared().charger(s);
+    co_await std::move(tache);
+    if (!garde)
         co_return;
-    SuggestionsProduits::Catalogue sansSoi = co_await SuggestionsProduits::Catalogue::preparerHorsFil(autres);
-    if (!garde || !jeton)
-        co_return;
-    m_catalogueComposants = std::make_shared<const SuggestionsProduits::Catalogue>(std::move(tous));
-    m_catalogueAssocies = std::make_shared<const SuggestionsProduits::Catalogue>(std::move(sansSoi));
-    Q_EMIT change();
+    const CatalogueProduits::Pointeur c = catalogue();
+    // Nothing to offer yet: the next showing of a picker tries again.
+    if (!c || c->lignes.isEmpty())
+        m_catalogueDemande = false;
 }
 
 QCoro::Task<> ProduitWindow::rechargerProduit()

@@ -2,9 +2,9 @@
 
 #include "commun/FenetresValeurs.h"
 #include "commun/TacheCle.h"
+#include "produits/CatalogueProduits.h"
 #include "produits/ProduitReponse.h"
 #include "produits/ProduitService.h"
-#include "produits/SuggestionsProduits.h"
 
 #include "FormatMonnaie.h"
 #include "Formulaire.h"
@@ -144,13 +144,11 @@ public:
     // The component lines shown (those that are not complements).
     QList<LigneBrute> composants() const;
     QList<LigneBrute> associes() const;
-    // The rows of the product list offered by the pickers, loaded once per window.
+    // The product list offered by the pickers: the company's one shared catalogue, refreshed at
+    // most once per window. The component picker offers all of it, the association picker all
+    // but the product shown (left out as it proposes, not by a copy without it).
     QCoro::Task<> chargerCatalogue();
-    QList<LigneBrute> catalogue;
-    // The catalogue prepared for the pickers: every product for the components, every other
-    // product for the associations.
-    std::shared_ptr<const SuggestionsProduits::Catalogue> catalogueComposants() const { return m_catalogueComposants; }
-    std::shared_ptr<const SuggestionsProduits::Catalogue> catalogueAssocies() const { return m_catalogueAssocies; }
+    CatalogueProduits::Pointeur catalogue() const;
     // A quantity as the tool request sends it: its shortest digits, a decimal comma, no exponent.
     static QString quantiteEnvoi(double quantite);
     // The quantity cell's reading: "," as ".", blanks dropped; none when it is not a number.
@@ -262,7 +260,6 @@ private:
     // Sends one tool request of the components or associations, then reloads the reply; a
     // failure sets `erreur` (its message, else `defaut`).
     QCoro::Task<> outilPuisRecharger(QString action, Formulaire champs, QString defaut);
-    QCoro::Task<> preparerCatalogues();
     // Asks about one line named `libelle`, then removes it by the tool `action`.
     QCoro::Task<> retirerLigne(QString libelle, QString action, qint64 ligne);
     // The record loaded again for one use; none when it failed or a newer load of the same
@@ -277,9 +274,7 @@ private:
     TacheCle m_achats;
     TacheCle m_envois;
     TacheCle m_rechargement;
-    TacheCle m_preparation;
-    std::shared_ptr<const SuggestionsProduits::Catalogue> m_catalogueComposants;
-    std::shared_ptr<const SuggestionsProduits::Catalogue> m_catalogueAssocies;
+    bool m_catalogueDemande = false;
     QHash<QString, ProduitService::ApercuMedia> m_apercus;
     // The number of each numeric column as the server last gave it, with the text it installed:
     // a column whose text is still that one goes back with the server's digits.

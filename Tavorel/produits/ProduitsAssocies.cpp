@@ -63,7 +63,8 @@ void ProduitsAssocies::actualiser()
         return;
     const ProduitWindow &e = *m_etat;
     installerLignes(e.associes());
-    m_choix->setCatalogue(e.catalogueAssocies());
+    m_choix->setCatalogue(e.catalogue());
+    m_choix->setProduitExclu(e.idCourant);
     m_choix->setReference(e.referenceAssocie);
 }
 

@@ -42,8 +42,9 @@ quint8 drapeauxDe(const LigneBrute &l)
 
 // The matching over any source of rows: `ligne(i)` gives the row, `cles(i, ref, des)` its folded
 // reference and designation (computed or looked up).
-template<typename Source>
-QList<LigneBrute> apparier(const QString &texte, const Source &source, bool horsCatalogueExclus)
+template <typename Source>
+QList<LigneBrute> apparier(const QString &texte, const Source &source, bool horsCatalogueExclus,
+                           std::optional<qint64> exclu)
 {
     const QString brut = Normalisation::sansBlancs(texte).toString();
     const QString cle = Normalisation::cle(brut);
@@ -55,7 +56,7 @@ QList<LigneBrute> apparier(const QString &texte, const Source &source, bool hors
     for (qsizetype i = 0; i < n; ++i) {
         if (source.drapeaux(i) & codeX)
             continue;
-        if (source.codeBarre(i) == brut) {
+        if (source.codeBarre(i) == brut && source.id(i) != exclu) {
             tete.append(source.ligne(i));
             idsTete.insert(source.id(i));
         }
@@ -70,12 +71,13 @@ QList<LigneBrute> apparier(const QString &texte, const Source &source, bool hors
             continue;
         if (horsCatalogueExclus && (d & horsCatalogue))
             continue;
-        if (!idsTete.isEmpty() && idsTete.contains(source.id(i)))
+        const qint64 id = source.id(i);
+        if (id == exclu || (!idsTete.isEmpty() && idsTete.contains(id)))
             continue;
         const QStringView ref = source.reference(i, reference);
         if (ref.startsWith(cle)) {
             tete.append(source.ligne(i));
-            idsTete.insert(source.id(i));
+            idsTete.insert(id);
             if (tete.size() >= SuggestionsProduits::maximum)
                 break;
             continue;
@@ -167,27 +169,30 @@ SuggestionsProduits::~SuggestionsProduits() = default;
 
 QList<LigneBrute> SuggestionsProduits::propositionsPour(const QString &texte,
                                                         const QList<LigneBrute> &produits,
-                                                        bool horsCatalogueExclus)
+                                                        bool horsCatalogueExclus,
+                                                        std::optional<qint64> exclu)
 {
-    return apparier(texte, SourceLignes{produits}, horsCatalogueExclus);
+    return apparier(texte, SourceLignes{produits}, horsCatalogueExclus, exclu);
 }
 
-QList<LigneBrute> SuggestionsProduits::propositionsPour(const QString &texte, const Catalogue &catalogue,
-                                                        bool horsCatalogueExclus)
+QList<LigneBrute> SuggestionsProduits::propositionsPour(const QString &texte,
+                                                        const Catalogue &catalogue,
+                                                        bool horsCatalogueExclus,
+                                                        std::optional<qint64> exclu)
 {
-    return apparier(texte, SourceCatalogue{catalogue}, horsCatalogueExclus);
+    return apparier(texte, SourceCatalogue{catalogue}, horsCatalogueExclus, exclu);
 }
 
 void SuggestionsProduits::filtrer(const QString &texte, const QList<LigneBrute> &produits,
-                                  bool horsCatalogueExclus)
+                                  bool horsCatalogueExclus, std::optional<qint64> exclu)
 {
-    installer(propositionsPour(texte, produits, horsCatalogueExclus));
+    installer(propositionsPour(texte, produits, horsCatalogueExclus, exclu));
 }
 
 void SuggestionsProduits::filtrer(const QString &texte, const Catalogue &catalogue,
-                                  bool horsCatalogueExclus)
+                                  bool horsCatalogueExclus, std::optional<qint64> exclu)
 {
-    installer(propositionsPour(texte, catalogue, horsCatalogueExclus));
+    installer(propositionsPour(texte, catalogue, horsCatalogueExclus, exclu));
 }
 
 void SuggestionsProduits::installer(QList<LigneBrute> propositions)

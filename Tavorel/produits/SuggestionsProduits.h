@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // The type-ahead list of products under a product field: which products a typed text proposes,
 // which one is highlighted, whether the list is open, and the stock texts shown beside them.
@@ -55,14 +56,20 @@ public:
 
     // The proposals for a typed text: exact barcodes first, then references that begin with the
     // text, then references or designations that contain it, each in the catalogue's order, 60
-    // at most. Both forms give the same rows; the first folds every row at each call.
-    static QList<LigneBrute> propositionsPour(const QString &texte, const QList<LigneBrute> &produits,
-                                              bool horsCatalogueExclus);
+    // at most; the product of id `exclu` never (a record does not offer itself). Both forms give
+    // the same rows; the first folds every row at each call.
+    static QList<LigneBrute> propositionsPour(const QString &texte,
+                                              const QList<LigneBrute> &produits,
+                                              bool horsCatalogueExclus,
+                                              std::optional<qint64> exclu = std::nullopt);
     static QList<LigneBrute> propositionsPour(const QString &texte, const Catalogue &catalogue,
-                                              bool horsCatalogueExclus);
+                                              bool horsCatalogueExclus,
+                                              std::optional<qint64> exclu = std::nullopt);
 
-    void filtrer(const QString &texte, const QList<LigneBrute> &produits, bool horsCatalogueExclus);
-    void filtrer(const QString &texte, const Catalogue &catalogue, bool horsCatalogueExclus);
+    void filtrer(const QString &texte, const QList<LigneBrute> &produits, bool horsCatalogueExclus,
+                 std::optional<qint64> exclu = std::nullopt);
+    void filtrer(const QString &texte, const Catalogue &catalogue, bool horsCatalogueExclus,
+                 std::optional<qint64> exclu = std::nullopt);
 
     void descendre();
     void monter();

@@ -725,7 +725,7 @@ private Q_SLOTS:
         QVERIFY(!c->boutonAjouter()->isEnabled());
         QCOMPARE(c->champQuantite()->text(), u"1"_s);
         // The catalogue of the picker comes from the product list.
-        QTRY_VERIFY_WITH_TIMEOUT(f->etat().catalogueComposants(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(f->etat().catalogue(), 20000);
         QVERIFY(!essai::capturer(f, u"produit-composition"_s).isEmpty());
 
         banc.serveur.effacerJournal();
@@ -807,7 +807,7 @@ private Q_SLOTS:
         QCOMPARE(banc.requetes(u"tl/bloc/app|produit-outils"_s).first().champ(u"valeur"_s), u"0"_s);
 
         banc.serveur.effacerJournal();
-        QTRY_VERIFY(f->etat().catalogueAssocies());
+        QTRY_VERIFY(f->etat().catalogue());
         QApplication::setActiveWindow(f);
         a->choix()->champ()->setFocus();
         QTest::keyClicks(a->choix()->champ(), u"n°8"_s);
@@ -817,6 +817,44 @@ private Q_SLOTS:
         QTRY_COMPARE(a->nombreLignes(), 3);
         QCOMPARE(banc.requetes(u"tl/bloc/app|produit-outils"_s).first().champ(u"associe"_s), u"8"_s);
         QCOMPARE(a->choix()->reference(), QString());
+        delete f;
+    }
+
+    // The product shown is offered as a component of itself, never as its own association: both
+    // pickers read the one shared catalogue, the association picker leaves the product out.
+    void associeSansSoi()
+    {
+        QJsonObject produits = banc.serveur.etat(u"produits"_s).toObject();
+        produits.insert(
+            u"40"_s, QJsonObject{{u"tvas"_s, QJsonArray{QJsonObject{{u"code"_s, 1},
+                                                                    {u"libelle"_s, u"TVA 20 %"_s},
+                                                                    {u"taux"_s, 20}}}},
+                                 {u"onglets"_s, QJsonArray{u"Produit"_s, u"Variances"_s}}});
+        banc.serveur.definir(u"produits"_s, produits);
+        QPointer<FenetreProduitVue> f = ouvrir(40);
+        QTRY_COMPARE(f->face(), 2);
+        montrerOnglet(f, u"Variances"_s);
+        QTRY_VERIFY(f->produitsAssocies() && f->produitsAssocies()->isVisible());
+        QTRY_VERIFY(f->composition() && f->composition()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(f->etat().catalogue(), 20000);
+        const auto ids = [](const ChoixProduit *c) {
+            QList<qint64> r;
+            for (const LigneBrute &l : c->suggestions()->propositions())
+                r.append(l.id());
+            return r;
+        };
+        QApplication::setActiveWindow(f);
+        ChoixProduit *composant = f->composition()->choix();
+        composant->champ()->setFocus();
+        QTest::keyClicks(composant->champ(), u"n°40"_s);
+        QCOMPARE(ids(composant), QList<qint64>{40});
+        ChoixProduit *associe = f->produitsAssocies()->choix();
+        associe->champ()->setFocus();
+        QTest::keyClicks(associe->champ(), u"n°40"_s);
+        QCOMPARE(ids(associe), QList<qint64>{});
+        QTest::keyClick(associe->champ(), Qt::Key_Backspace);
+        QVERIFY(ids(associe).contains(4));
+        QVERIFY(!ids(associe).contains(40));
         delete f;
     }
 

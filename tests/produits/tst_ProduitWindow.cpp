@@ -1035,20 +1035,24 @@ private Q_SLOTS:
         QCOMPARE(w->composants().size(), 1);
     }
 
-    // The pickers' catalogue: the product list, loaded once; the product itself is not offered
-    // as its own association.
+    // The pickers' catalogue: the company's shared product list (the one the line editors
+    // read, never a copy of the window's own), refreshed once per window.
     void catalogue()
     {
         auto w = fenetre(1);
         QVERIFY(charger(*w));
         QVERIFY(essai::attendre(w->chargerCatalogue()).reussi());
-        QVERIFY(w->catalogue.size() > 30);
-        QVERIFY(std::any_of(w->catalogue.cbegin(), w->catalogue.cend(), [](const LigneBrute &l) { return l.id() == 1; }));
-        QTRY_VERIFY(w->catalogueComposants() && w->catalogueAssocies());
-        QCOMPARE(w->catalogueComposants()->lignes.size(), w->catalogue.size());
-        QCOMPARE(w->catalogueAssocies()->lignes.size(), w->catalogue.size() - 1);
-        for (const LigneBrute &l : w->catalogueAssocies()->lignes)
-            QVERIFY(l.id() != 1);
+        const CatalogueProduits::Pointeur c = w->catalogue();
+        QVERIFY(c);
+        QVERIFY(c->lignes.size() > 30);
+        // The product itself is in it: the component picker offers it, the association picker
+        // leaves it out as it proposes.
+        QVERIFY(std::any_of(c->lignes.cbegin(), c->lignes.cend(),
+                            [](const LigneBrute &l) { return l.id() == 1; }));
+        QCOMPARE(c.get(), CatalogueProduits::shared().catalogue(w->societe()).get());
+        auto autre = fenetre(213);
+        QVERIFY(charger(*autre));
+        QCOMPARE(autre->catalogue().get(), c.get());
         const int listes = banc.nombre(u"tl/bloc/app|liste"_s);
         QVERIFY(essai::attendre(w->chargerCatalogue()).reussi());
         QCOMPARE(banc.nombre(u"tl/bloc/app|liste"_s), listes);

@@ -85,30 +85,43 @@ private Q_SLOTS:
         QTest::addColumn<QString>("texte");
         QTest::addColumn<bool>("exclus");
         QTest::addColumn<QList<qint64>>("attendus");
-        QTest::newRow("blancs seuls") << u" \t "_s << false << QList<qint64>{};
+        // The product never proposed (its own record's field); -1 for none.
+        QTest::addColumn<qint64>("exclu");
+        QTest::newRow("blancs seuls") << u" \t "_s << false << QList<qint64>{} << qint64(-1);
         QTest::newRow("début de référence puis contenu, sans code x")
-            << u"ecrou"_s << false << QList<qint64>{6, 1, 4, 2, 5};
+            << u"ecrou"_s << false << QList<qint64>{6, 1, 4, 2, 5} << qint64(-1);
         QTest::newRow("hors catalogue exclu, sauf par code-barres")
-            << u"ecrou"_s << true << QList<qint64>{6, 1, 4, 2};
-        QTest::newRow("un texte n'exclut pas") << u"joint"_s << true << QList<qint64>{7};
+            << u"ecrou"_s << true << QList<qint64>{6, 1, 4, 2} << qint64(-1);
+        QTest::newRow("un texte n'exclut pas")
+            << u"joint"_s << true << QList<qint64>{7} << qint64(-1);
         QTest::newRow("code-barres exact, pas repris ensuite")
-            << u" 3760001 "_s << false << QList<qint64>{1};
-        QTest::newRow("code-barres d'un code x jamais proposé") << u"3760003"_s << false << QList<qint64>{};
-        QTest::newRow("code-barres sensible à la casse") << u"ECROU"_s << false << QList<qint64>{1, 4, 2, 5};
-        QTest::newRow("rien") << u"boulon"_s << false << QList<qint64>{};
+            << u" 3760001 "_s << false << QList<qint64>{1} << qint64(-1);
+        QTest::newRow("code-barres d'un code x jamais proposé")
+            << u"3760003"_s << false << QList<qint64>{} << qint64(-1);
+        QTest::newRow("code-barres sensible à la casse")
+            << u"ECROU"_s << false << QList<qint64>{1, 4, 2, 5} << qint64(-1);
+        QTest::newRow("rien") << u"boulon"_s << false << QList<qint64>{} << qint64(-1);
+        QTest::newRow("produit exclu parmi les débuts")
+            << u"ecrou"_s << false << QList<qint64>{6, 4, 2, 5} << qint64(1);
+        QTest::newRow("produit exclu, même par code-barres")
+            << u"3760001"_s << false << QList<qint64>{} << qint64(1);
     }
     void correspondances()
     {
         QFETCH(QString, texte);
         QFETCH(bool, exclus);
         QFETCH(QList<qint64>, attendus);
+        QFETCH(qint64, exclu);
+        const std::optional<qint64> sauf = exclu < 0 ? std::nullopt : std::optional<qint64>(exclu);
         const QList<LigneBrute> produits = lignes(catalogue);
-        QCOMPARE(ids(SuggestionsProduits::propositionsPour(texte, produits, exclus)), attendus);
+        QCOMPARE(ids(SuggestionsProduits::propositionsPour(texte, produits, exclus, sauf)),
+                 attendus);
         const auto prepare = SuggestionsProduits::Catalogue::preparer(produits);
-        QCOMPARE(ids(SuggestionsProduits::propositionsPour(texte, prepare, exclus)), attendus);
+        QCOMPARE(ids(SuggestionsProduits::propositionsPour(texte, prepare, exclus, sauf)),
+                 attendus);
 
         SuggestionsProduits s;
-        s.filtrer(texte, prepare, exclus);
+        s.filtrer(texte, prepare, exclus, sauf);
         QCOMPARE(ids(s.propositions()), attendus);
         QCOMPARE(s.ouvert(), !attendus.isEmpty());
         QCOMPARE(bool(SuggestionsProduits::fermetureActive), !attendus.isEmpty());

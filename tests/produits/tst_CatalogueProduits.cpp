@@ -1,6 +1,6 @@
 #include "BancSession.h"
 #include "EnvironnementEssai.h"
-#include "lignes/CatalogueProduits.h"
+#include "produits/CatalogueProduits.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "lignes/CatalogueProduits.h"
+#include "produits/CatalogueProduits.h"
 
 #include "listes/ListeService.h"
 

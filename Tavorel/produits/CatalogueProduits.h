@@ -12,9 +12,9 @@
 #include <memory>
 #include <optional>
 
-// The company's products as the line editors offer them: one prepared catalogue per company,
-// shared by every open line window (never copied), first from the table cache as stored, then
-// refreshed from the server and sorted by reference. Main thread only.
+// The company's products as the product pickers offer them: one prepared catalogue per company,
+// shared by every open line window and product window (never copied), first from the table cache
+// as stored, then refreshed from the server and sorted by reference. Main thread only.
 class CatalogueProduits : public QObject
 {
     Q_OBJECT
