@@ -229,6 +229,10 @@ private Q_SLOTS:
         novembre.fin = QDate(2026, 11, 30);
         gestion.setFiltresActifs(novembre);
         QTRY_COMPARE(affiches(), deNovembre);
+        QCOMPARE(liste->texteCompte(),
+                 u"%1 fiches affichées sur %2"_s.arg(deNovembre.size()).arg(toutes));
+        // The footer's new count is laid out before the capture.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QTRY_VERIFY(!essai::capturer(app.fenetre.get(), u"parcours-detail-commande"_s).isEmpty());
 
         // A double click on a line opens its order.
