@@ -3,6 +3,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cstring>
+#include <string_view>
+
 std::optional<EnveloppeReponse> EnveloppeReponse::depuisJSON(const QJsonValue &json)
 {
     if (!json.isObject())
@@ -22,16 +25,137 @@ std::optional<EnveloppeReponse> EnveloppeReponse::depuisJSON(const QJsonValue &j
     return e;
 }
 
+namespace {
+
+bool blanc(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Past the string whose opening quote is just before `p`; `fin` when it never closes.
+const char *apresChaine(const char *p, const char *fin)
+{
+    while (p < fin) {
+        const auto *q = static_cast<const char *>(std::memchr(p, '"', std::size_t(fin - p)));
+        if (!q)
+            return fin;
+        const char *b = q;
+        while (b > p && b[-1] == '\\')
+            --b;
+        if ((q - b) % 2 == 0)
+            return q + 1;
+        p = q + 1;
+    }
+    return fin;
+}
+
+// Past the value starting at `p` (string, object, array or bare word), without reading it.
+const char *apresValeur(const char *p, const char *fin)
+{
+    if (*p == '"')
+        return apresChaine(p + 1, fin);
+    if (*p != '{' && *p != '[') {
+        while (p < fin && *p != ',' && *p != '}' && *p != ']' && !blanc(*p))
+            ++p;
+        return p;
+    }
+    int profondeur = 0;
+    do {
+        const char c = *p;
+        if (c == '"') {
+            p = apresChaine(p + 1, fin);
+            continue;
+        }
+        if (c == '{' || c == '[')
+            ++profondeur;
+        else if (c == '}' || c == ']')
+            --profondeur;
+        ++p;
+    } while (profondeur > 0 && p < fin);
+    return p;
+}
+
+// Whether the body holds "ok" as a key followed by false, or an escaped o or k (a key could
+// spell "ok" with them). A few passes of a fast search, where okFauxPossible reads the text
+// through: a large list, whose "ok" may come after its rows, is settled by this alone.
+bool okFauxEcrit(const QByteArray &corps)
+{
+    const char *const debut = corps.constData();
+    const char *const fin = debut + corps.size();
+    const auto chercher = [&](const char *depuis, std::string_view motif) -> const char * {
+        if (depuis >= fin)
+            return nullptr;
+        return static_cast<const char *>(
+            memmem(depuis, std::size_t(fin - depuis), motif.data(), motif.size()));
+    };
+    for (const char *p = chercher(debut, "\"ok\""); p; p = chercher(p + 4, "\"ok\"")) {
+        const char *q = p + 4;
+        while (q < fin && blanc(*q))
+            ++q;
+        if (q == fin || *q != ':')
+            continue;
+        ++q;
+        while (q < fin && blanc(*q))
+            ++q;
+        if (QByteArrayView(q, fin - q).startsWith("false"))
+            return true;
+    }
+    for (const char *p = chercher(debut, "\\u006"); p; p = chercher(p + 5, "\\u006")) {
+        const char c = p + 5 < fin ? p[5] : '\0';
+        if (c == 'f' || c == 'F' || c == 'b' || c == 'B')
+            return true;
+    }
+    return false;
+}
+
+// Whether a member of the top-level object may be "ok": false. Only the top level's keys are
+// looked at, every value is skipped over; a key written with escapes counts as a possible "ok".
+// Replies of tens of megabytes go through here on the main thread.
+bool okFauxPossible(const QByteArray &corps)
+{
+    const char *p = corps.constData();
+    const char *const fin = p + corps.size();
+    const auto blancs = [&] {
+        while (p < fin && blanc(*p))
+            ++p;
+    };
+    blancs();
+    if (p == fin || *p != '{')
+        return false;
+    ++p;
+    for (;;) {
+        blancs();
+        if (p == fin || *p != '"')
+            return false;
+        const char *const debutCle = p + 1;
+        p = apresChaine(debutCle, fin);
+        if (p == fin)
+            return false;
+        const QByteArrayView cle(debutCle, p - 1 - debutCle);
+        const bool candidate = cle == "ok" || cle.contains('\\');
+        blancs();
+        if (p == fin || *p != ':')
+            return false;
+        ++p;
+        blancs();
+        if (p == fin)
+            return false;
+        if (candidate && QByteArrayView(p, fin - p).startsWith("false"))
+            return true;
+        p = apresValeur(p, fin);
+        blancs();
+        if (p == fin || *p != ',')
+            return false;
+        ++p;
+    }
+}
+
+} // namespace
+
 std::optional<QString> EnveloppeReponse::erreurDe(const QByteArray &corps)
 {
-    // Every reply goes through here, large lists included: an object whose "ok" is false starts
-    // with "{" and holds the literal false (JSON has no escaped form of it), so many replies are
-    // settled without parsing them.
-    qsizetype i = 0;
-    while (i < corps.size() &&
-           (corps[i] == ' ' || corps[i] == '\t' || corps[i] == '\n' || corps[i] == '\r'))
-        ++i;
-    if (i == corps.size() || corps[i] != '{' || !corps.contains("false"))
+    // Every reply goes through here on the main thread, large lists included: an object whose
+    // "ok" is false holds the literal false (JSON has no escaped form of it) as the value of a
+    // top-level member, so nearly every reply is settled without parsing it; the rare one left
+    // is parsed in full.
+    if (!okFauxEcrit(corps) || !okFauxPossible(corps))
         return std::nullopt;
     QJsonParseError erreurAnalyse;
     const QJsonDocument doc = QJsonDocument::fromJson(corps, &erreurAnalyse);

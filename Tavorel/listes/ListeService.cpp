@@ -5,12 +5,14 @@
 #include "Annulation.h"
 #include "CacheStore.h"
 #include "DecodageJson.h"
+#include "EnveloppeReponse.h"
 #include "Horodatage.h"
 #include "Normalisation.h"
 #include "Reconnexion.h"
 #include "SynchronisationTable.h"
 #include "UrlServeur.h"
 #include "listes/ChampsReponse.h"
+#include "listes/LectureListe.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -25,25 +27,64 @@ constexpr qint64 taillePage = 20000;
 constexpr qint64 recouvrement = 3600;   // seconds re-read before the cursor
 constexpr qint64 dureeApercu = 2592000; // 30 days
 
+// A list reply's bytes as requeteDecodee would read them, on a worker: the envelope's error, the
+// fast reader, and the general reader for what the fast one leaves (with the same errors). None
+// for JSON null when `nulPermis`.
+std::optional<ListeReponse> lireListe(const QByteArray &corps, bool nulPermis)
+{
+    if (EnveloppeReponse::erreurDe(corps))
+        APIClient::jsonReponse(corps); // throws the envelope's error
+    // Some server texts carry the euro sign as an HTML entity.
+    static const QByteArray entite = QByteArrayLiteral("&euro;");
+    std::optional<ListeReponse> r = corps.contains(entite)
+                                        ? lireListeRapide(QByteArray(corps).replace(entite, "€"))
+                                        : lireListeRapide(corps);
+    if (r)
+        return r;
+    const QJsonValue json = APIClient::jsonReponse(corps);
+    if (nulPermis && json.isNull())
+        return std::nullopt;
+    r = ListeReponse::depuisJSON(json);
+    if (!r)
+        throw APIError::decodingError(QStringLiteral("réponse non conforme au type attendu"));
+    return r;
+}
+
+// A list is sent for and its reply read on a worker: a page of tens of thousands of rows never
+// holds up the main thread.
+QCoro::Task<std::optional<ListeReponse>> demanderLecture(APIEndpoint point, bool nulPermis)
+{
+    const auto envoi = [point, nulPermis]() -> QCoro::Task<std::optional<ListeReponse>> {
+        QCoro::Task<ReponseEnvoi> requete = APIClient::shared().envoyer(point);
+        const ReponseEnvoi r = co_await std::move(requete);
+        using Lecture = std::pair<std::optional<ListeReponse>, std::exception_ptr>;
+        const QFuture<Lecture> f = QtConcurrent::run([corps = r.corps, nulPermis]() -> Lecture {
+            try {
+                return {lireListe(corps, nulPermis), nullptr};
+            } catch (...) {
+                return {std::nullopt, std::current_exception()};
+            }
+        });
+        Lecture lu = co_await f;
+        if (lu.second)
+            std::rethrow_exception(lu.second);
+        co_return std::move(lu.first);
+    };
+    QCoro::Task<std::optional<ListeReponse>> tache = avecReconnexion(envoi);
+    co_return co_await std::move(tache);
+}
+
 QCoro::Task<ListeReponse> demander(APIEndpoint point)
 {
-    const auto envoi = [point]() -> QCoro::Task<ListeReponse> {
-        QCoro::Task<ListeReponse> requete = APIClient::shared().requeteDecodee<ListeReponse>(point);
-        co_return co_await std::move(requete);
-    };
-    QCoro::Task<ListeReponse> tache = avecReconnexion(envoi);
-    co_return co_await std::move(tache);
+    QCoro::Task<std::optional<ListeReponse>> lecture = demanderLecture(std::move(point), false);
+    std::optional<ListeReponse> r = co_await std::move(lecture);
+    co_return std::move(*r);
 }
 
 QCoro::Task<std::optional<ListeReponse>> demanderApercu(APIEndpoint point)
 {
-    const auto envoi = [point]() -> QCoro::Task<std::optional<ListeReponse>> {
-        QCoro::Task<std::optional<ListeReponse>> requete =
-            APIClient::shared().requeteDecodee<std::optional<ListeReponse>>(point);
-        co_return co_await std::move(requete);
-    };
-    QCoro::Task<std::optional<ListeReponse>> tache = avecReconnexion(envoi);
-    co_return co_await std::move(tache);
+    QCoro::Task<std::optional<ListeReponse>> lecture = demanderLecture(std::move(point), true);
+    co_return co_await std::move(lecture);
 }
 
 [[noreturn]] void refus(const ListeReponse &r)

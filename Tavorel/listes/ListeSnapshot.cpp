@@ -1,4 +1,5 @@
 #include "listes/ListeSnapshot.h"
+#include "listes/LectureListe.h"
 
 #include "DecodageJson.h"
 #include "SynchronisationTable.h"
@@ -333,47 +334,23 @@ std::optional<QDateTime> dateRapide(dom::element v)
     return DateSnapshot::date(QJsonValue(QString::fromUtf8(vue(texte))));
 }
 
-} // namespace
-
-std::optional<ListeSnapshot> ListeSnapshot::depuisOctets(const QByteArray &octets)
+// One parser per thread: its buffers are reused from one read to the next.
+dom::parser &parseur()
 {
-    // One parser per worker thread: its buffers are reused from one file to the next. The bytes
-    // are read in place when they have the parser's padding after them (the cache's reads do).
-    thread_local dom::parser parseur;
-    const bool enPlace = OctetsSnapshot::margeApres(octets, qsizetype(SIMDJSON_PADDING));
-    dom::element racine;
-    if (parseur.parse(octets.constData(), std::size_t(octets.size()), !enPlace).get(racine))
-        return std::nullopt;
-    dom::object o;
-    if (racine.get_object().get(o))
-        return std::nullopt;
-    dom::element horodatage, lignes, noms, libelles, synchro, complet;
-    if (o["horodatage"].get(horodatage) || o["lignes"].get(lignes) || o["noms"].get(noms) ||
-        o["libelles"].get(libelles) || o["dateSynchro"].get(synchro) ||
-        o["dateComplet"].get(complet))
-        return std::nullopt;
-    std::string_view texteHorodatage;
-    if (horodatage.get_string().get(texteHorodatage))
-        return std::nullopt;
-    dom::array tableau;
-    if (lignes.get_array().get(tableau))
-        return std::nullopt;
+    thread_local dom::parser p;
+    return p;
+}
 
-    ListeSnapshot s;
-    s.horodatage = QString::fromUtf8(vue(texteHorodatage));
-    auto cartes = carteRapide(noms);
-    auto cartes2 = carteRapide(libelles);
-    const auto dateS = dateRapide(synchro);
-    const auto dateC = dateRapide(complet);
-    if (!cartes || !cartes2 || !dateS || !dateC)
-        return std::nullopt;
-
+// An array of row objects; `octets`, the size of the text it was read from, bounds what is
+// reserved.
+std::optional<TableLignes> tableRapide(dom::array tableau, qsizetype octets)
+{
     TableLignes::Constructeur c;
     const std::size_t n = tableau.size();
-    // Room for 48 cells a row, but never for more cells than the file's bytes can hold (five
-    // each at least: "":0 and a comma), so that a small file of many empty rows asks for little.
-    const qsizetype cellules = std::min(qsizetype(n) * 48, octets.size() / 5);
-    c.reserver(qsizetype(n), cellules, octets.size() / 2);
+    // Room for 48 cells a row, but never for more cells than the text can hold (five each at
+    // least: "":0 and a comma), so that a small text of many empty rows asks for little.
+    const qsizetype cellules = std::min(qsizetype(n) * 48, octets / 5);
+    c.reserver(qsizetype(n), cellules, octets / 2);
     // Titles repeat on every row: the raw key's bytes are looked up before any conversion.
     std::vector<std::pair<std::string_view, int>> recents;
     for (dom::element ligne : tableau) {
@@ -397,10 +374,112 @@ std::optional<ListeSnapshot> ListeSnapshot::depuisOctets(const QByteArray &octet
         }
         c.finirLigne();
     }
-    s.lignes = c.finir();
+    return c.finir();
+}
+
+} // namespace
+
+std::optional<ListeSnapshot> ListeSnapshot::depuisOctets(const QByteArray &octets)
+{
+    // The bytes are read in place when they have the parser's padding after them (the cache's
+    // reads do).
+    const bool enPlace = OctetsSnapshot::margeApres(octets, qsizetype(SIMDJSON_PADDING));
+    dom::element racine;
+    if (parseur().parse(octets.constData(), std::size_t(octets.size()), !enPlace).get(racine))
+        return std::nullopt;
+    dom::object o;
+    if (racine.get_object().get(o))
+        return std::nullopt;
+    dom::element horodatage, lignes, noms, libelles, synchro, complet;
+    if (o["horodatage"].get(horodatage) || o["lignes"].get(lignes) || o["noms"].get(noms) ||
+        o["libelles"].get(libelles) || o["dateSynchro"].get(synchro) ||
+        o["dateComplet"].get(complet))
+        return std::nullopt;
+    std::string_view texteHorodatage;
+    if (horodatage.get_string().get(texteHorodatage))
+        return std::nullopt;
+    dom::array tableau;
+    if (lignes.get_array().get(tableau))
+        return std::nullopt;
+
+    ListeSnapshot s;
+    s.horodatage = QString::fromUtf8(vue(texteHorodatage));
+    auto cartes = carteRapide(noms);
+    auto cartes2 = carteRapide(libelles);
+    const auto dateS = dateRapide(synchro);
+    const auto dateC = dateRapide(complet);
+    auto table = tableRapide(tableau, octets.size());
+    if (!cartes || !cartes2 || !dateS || !dateC || !table)
+        return std::nullopt;
+    s.lignes = std::move(*table);
     s.noms = std::move(*cartes);
     s.libelles = std::move(*cartes2);
     s.dateSynchro = *dateS;
     s.dateComplet = *dateC;
     return s;
+}
+
+std::optional<ListeReponse> lireListeRapide(const QByteArray &corps)
+{
+    dom::element racine;
+    if (parseur().parse(corps.constData(), std::size_t(corps.size()), true).get(racine))
+        return std::nullopt;
+    dom::object o;
+    if (racine.get_object().get(o))
+        return std::nullopt;
+    ListeReponse r;
+    std::optional<dom::array> fiches, noms, libelles;
+    std::vector<std::string_view> vues;
+    // A text or a flag read as ListeReponse::depuisJSON reads it: any other type gives none.
+    const auto texte = [](dom::element v) -> std::optional<QString> {
+        std::string_view t;
+        if (v.get_string().get(t))
+            return std::nullopt;
+        return QString::fromUtf8(vue(t));
+    };
+    const auto drapeau = [](dom::element v) -> std::optional<bool> {
+        bool b = false;
+        if (v.get_bool().get(b))
+            return std::nullopt;
+        return b;
+    };
+    for (dom::key_value_pair champ : o) {
+        // A key sent twice is left to the general reader, which keeps one of the two.
+        if (std::find(vues.begin(), vues.end(), champ.key) != vues.end())
+            return std::nullopt;
+        vues.push_back(champ.key);
+        const std::string_view cle = champ.key;
+        const auto tableau = [&](std::optional<dom::array> &cible) {
+            dom::array a;
+            if (!champ.value.get_array().get(a))
+                cible = a;
+        };
+        if (cle == "ok")
+            r.ok = drapeau(champ.value).value_or(false);
+        else if (cle == "erreur")
+            r.erreur = texte(champ.value);
+        else if (cle == "horodatage")
+            r.horodatage = texte(champ.value);
+        else if (cle == "complet")
+            r.complet = drapeau(champ.value);
+        else if (cle == "suite")
+            r.suite = drapeau(champ.value);
+        else if (cle == "fiches")
+            tableau(fiches);
+        else if (cle == "noms")
+            tableau(noms);
+        else if (cle == "libelles")
+            tableau(libelles);
+    }
+    if (!fiches || !noms || !libelles)
+        return std::nullopt;
+    auto tFiches = tableRapide(*fiches, corps.size());
+    auto tNoms = tableRapide(*noms, 0);
+    auto tLibelles = tableRapide(*libelles, 0);
+    if (!tFiches || !tNoms || !tLibelles)
+        return std::nullopt;
+    r.fiches = std::move(*tFiches);
+    r.noms = std::move(*tNoms);
+    r.libelles = std::move(*tLibelles);
+    return r;
 }

@@ -31,11 +31,15 @@
 #include <QFile>
 #include <QImage>
 #include <QInputDialog>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QTableView>
 
 #include <memory>
@@ -140,6 +144,120 @@ private Q_SLOTS:
                                 r.champ(u"code"_s) == u"F%1"_s.arg(premier, 5, 10, QChar(u'0')));
         QVERIFY(envoye);
         QVERIFY(gestion.selections().liste.isEmpty());
+    }
+
+    // The orders, then their lines from the button under the orders: a line is dated and found by
+    // its order (the orders list gives each order's date and client) and opens its order.
+    void parcoursCommandes()
+    {
+        // Marie's tabs with the order lines.
+        QJsonArray comptes = banc.serveur.etat(u"utilisateurs"_s).toArray();
+        for (QJsonValueRef compte : comptes) {
+            QJsonObject c = compte.toObject();
+            if (c[u"login"_s] != BancApp::marie)
+                continue;
+            QJsonObject u = c[u"utilisateur"_s].toObject();
+            QJsonArray onglets = u[u"onglets"_s].toArray();
+            onglets.append(u"Détail commandé"_s);
+            u[u"onglets"_s] = onglets;
+            c[u"utilisateur"_s] = u;
+            compte = c;
+        }
+        banc.serveur.definir(u"utilisateurs"_s, comptes);
+        // Each order's date and client, and the lines of each order, as the server has them.
+        const QJsonObject listes = banc.serveur.etat(u"listesOnglets"_s).toObject();
+        QHash<qint64, QJsonObject> commandes;
+        for (const QJsonValue &v : listes[u"Commandes"_s].toArray())
+            commandes.insert(v[u"Id"_s].toInteger(), v.toObject());
+        QString mercier;
+        for (const QJsonValue &n : banc.serveur.etat(u"listesNoms"_s)[u"Commandes"_s].toArray())
+            if (n[u"Nom"_s].toString().endsWith(u"Mercier"_s))
+                mercier = QString::number(n[u"Id"_s].toInteger());
+        const auto lignesOu = [&](const std::function<bool(const QJsonObject &)> &garder) {
+            QSet<qint64> ids;
+            for (const QJsonValue &v : listes[u"Détail commandé"_s].toArray()) {
+                const auto c = commandes.constFind(v[u"Id Commande"_s].toInteger());
+                if (c != commandes.cend() && garder(*c))
+                    ids.insert(v[u"Id"_s].toInteger());
+            }
+            return ids;
+        };
+        const QSet<qint64> deMercier = lignesOu([&](const QJsonObject &c) {
+            return QString::number(c[u"Id Client"_s].toInteger()) == mercier;
+        });
+        const QSet<qint64> deNovembre = lignesOu(
+            [](const QJsonObject &c) { return c[u"Date"_s].toString().startsWith(u"2026-11"_s); });
+        QVERIFY(!deMercier.isEmpty() && !deNovembre.isEmpty());
+
+        essai::Application app;
+        lancerDansLaGestion(app);
+        if (QTest::currentTestFailed())
+            return;
+        ListeOngletView *liste = ouvrirListe(app, u"Commandes"_s, int(commandes.size()));
+        QVERIFY(liste);
+        QCOMPARE(liste->table()->model()->rowCount(), commandes.size());
+        auto *vue = app.fenetre->findChild<GestionView *>();
+        GestionState &gestion = app.demarrage->gestion();
+
+        auto *bouton = liste->findChild<QPushButton *>(u"sousOnglet-Détail commandé"_s);
+        QVERIFY(bouton);
+        QTest::mouseClick(bouton, Qt::LeftButton);
+        QTRY_COMPARE(gestion.ongletActif(), u"Détail commandé"_s);
+        QTRY_VERIFY((liste = qobject_cast<ListeOngletView *>(vue->contenu())));
+        QCOMPARE(liste->etat()->onglet(), u"Détail commandé"_s);
+        gestion.setFiltresActifs(FiltresListe{});
+        const int toutes = int(listes[u"Détail commandé"_s].toArray().size());
+        QTRY_COMPARE_WITH_TIMEOUT(liste->table()->model()->rowCount(), toutes, 15000);
+        const auto affiches = [&] {
+            const QList<qint64> ids = liste->etat()->idsAffiches();
+            return QSet<qint64>(ids.cbegin(), ids.cend());
+        };
+
+        // The search finds the lines of the client's orders.
+        QLineEdit *champ = vue->zone()->champ();
+        QVERIFY(champ);
+        QTest::keyClicks(champ, u"mercier"_s);
+        QTRY_COMPARE(affiches(), deMercier);
+        champ->clear();
+        QTRY_COMPARE(liste->table()->model()->rowCount(), toutes);
+
+        // The period is the order's: November's orders bring their lines, and a line whose
+        // order is unknown has no date.
+        FiltresListe novembre;
+        novembre.periodeActive = true;
+        novembre.debut = QDate(2026, 11, 1);
+        novembre.fin = QDate(2026, 11, 30);
+        gestion.setFiltresActifs(novembre);
+        QTRY_COMPARE(affiches(), deNovembre);
+        QCOMPARE(liste->texteCompte(),
+                 u"%1 fiches affichées sur %2"_s.arg(deNovembre.size()).arg(toutes));
+        // The footer's new count is laid out before the capture.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QTRY_VERIFY(!essai::capturer(app.fenetre.get(), u"parcours-detail-commande"_s).isEmpty());
+
+        // A double click on a line opens its order.
+        auto *modele = liste->modele();
+        const qint64 ligne = modele->id(0);
+        qint64 commande = 0;
+        for (const QJsonValue &v : listes[u"Détail commandé"_s].toArray())
+            if (v[u"Id"_s].toInteger() == ligne)
+                commande = v[u"Id Commande"_s].toInteger();
+        QVERIFY(commandes.contains(commande));
+        const QList<QWidget *> avant = RegistreFenetres::shared().fenetres<FenetreDevis>();
+        const QPoint centre = liste->table()->visualRect(modele->index(0, 1)).center();
+        QTest::mouseClick(liste->table()->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(liste->table()->viewport(), Qt::LeftButton, {}, centre);
+        QTRY_COMPARE(RegistreFenetres::shared().fenetres<FenetreDevis>().size(), avant.size() + 1);
+        QWidget *ouverte = RegistreFenetres::shared().ouvrir(
+            FenetreDevis{commande, std::nullopt, u"Commandes"_s});
+        QVERIFY(!avant.contains(ouverte));
+        QCOMPARE(RegistreFenetres::shared().fenetres<FenetreDevis>().size(), avant.size() + 1);
+        // The window asks its document whether it may close, after this event: it must be gone
+        // before the application is.
+        const QPointer<QWidget> garde(ouverte);
+        ouverte->close();
+        QTRY_VERIFY(!garde || !garde->isVisible());
+        QTRY_COMPARE(RegistreFenetres::shared().fenetres<FenetreDevis>().size(), avant.size());
     }
 
     // Three invoices previewed together from the list's menu: the server's print model, one PDF

@@ -29,6 +29,19 @@ private Q_SLOTS:
         QTest::newRow("pdf") << QByteArray("%PDF-1.4\n\xff\xfe") << aucun;
         QTest::newRow("vide") << QByteArray() << aucun;
         QTest::newRow("tronque") << QByteArray("{\"ok\": false, \"erreur\": \"se") << aucun;
+        // Only the top level's members count; values are skipped whatever they hold.
+        QTest::newRow("ok faux imbrique")
+            << QByteArray("{\"fiches\": [{\"a\": \"x\\\"}\", \"ok\": false, \"b\": [[false]]}],"
+                          " \"ok\": true}")
+            << aucun;
+        QTest::newRow("ok faux apres les lignes")
+            << QByteArray("{\"fiches\": [{\"a\": \"\\\\\", \"b\": false}], \"t\": \"}]\","
+                          " \"ok\": false, \"erreur\": \"liste\"}")
+            << std::optional<QString>(QStringLiteral("liste"));
+        QTest::newRow("cle echappee") << QByteArray("{\"o\\u006b\": false, \"erreur\": \"x\"}")
+                                      << std::optional<QString>(QStringLiteral("x"));
+        QTest::newRow("faux comme texte")
+            << QByteArray("{\"ok\": true, \"t\": \"ok\\\": false\"}") << aucun;
     }
     void erreurDe()
     {

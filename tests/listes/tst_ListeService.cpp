@@ -201,6 +201,12 @@ private Q_SLOTS:
         QTest::newRow("refus") << QByteArray(R"({"ok": false, "erreur": "Onglet fermé",)"
             R"( "fiches": [], "noms": [], "libelles": []})") << int(APIError::Cas::serveur)
                                << QStringLiteral("Erreur serveur : Onglet fermé");
+        QTest::newRow("refus apres les lignes") << QByteArray(R"({"fiches": [{"Id": 1,)"
+            R"( "En vente": false}], "libelles": [], "noms": [], "ok": false,)"
+            R"( "erreur": "Onglet fermé"})") << int(APIError::Cas::serveur)
+                                               << QStringLiteral("Erreur serveur : Onglet fermé");
+        QTest::newRow("non JSON") << QByteArray(R"({"ok": true, "fiches": [)")
+                                  << int(APIError::Cas::decodingError) << QString();
     }
     void controlesDeLaReponse()
     {
@@ -214,6 +220,30 @@ private Q_SLOTS:
         QCOMPARE(nomCas(e->cas()), nomCas(APIError::Cas(cas)));
         if (!message.isEmpty())
             QCOMPARE(e->errorDescription(), message);
+    }
+
+    // Texts as every reply gives them: the euro sign's entity is the sign, read by the fast
+    // reader; a lone surrogate, which only the general reader takes, becomes U+FFFD.
+    void textesDeLaReponse_data()
+    {
+        QTest::addColumn<QByteArray>("texte");
+        QTest::addColumn<QString>("attendu");
+        QTest::newRow("euro") << QByteArray("12 &euro;") << QStringLiteral("12 €");
+        QTest::newRow("surrogat isole") << QByteArray("a\\ud800") << QStringLiteral("a\uFFFD");
+    }
+    void textesDeLaReponse()
+    {
+        QFETCH(QByteArray, texte);
+        QFETCH(QString, attendu);
+        banc.serveur.panne(reponseListe(R"({"ok": true, "horodatage": "20261216100000",)"
+            R"( "complet": true, "fiches": [{"Id": 5, "Prix": ")" + texte + R"(",)"
+            R"( "En vente": false}], "noms": [], "libelles": []})"));
+        auto r = essai::attendre(service().charger(3, produits));
+        QVERIFY(r.reussi());
+        QCOMPARE(r.valeur->lignes.taille(), 1);
+        QCOMPARE(r.valeur->lignes.texte(0, u"Prix"), attendu);
+        QCOMPARE(r.valeur->lignes.valeur(0, r.valeur->lignes.colonne(u"En vente"))->json(),
+                 QJsonValue(false));
     }
 
     // A page that brings rows but no larger id would be asked for again and again.

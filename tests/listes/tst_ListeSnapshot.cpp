@@ -1,4 +1,5 @@
 #include "EnvironnementEssai.h"
+#include "listes/LectureListe.h"
 #include "listes/ListeSnapshot.h"
 
 #include <QJsonDocument>
@@ -32,6 +33,55 @@ private Q_SLOTS:
             QJsonDocument::fromJson(R"({"ok": true, "fiches": [], "noms": []})").object()));
         QVERIFY(!ListeReponse::depuisJSON(QJsonDocument::fromJson(
             R"({"ok": true, "fiches": [1], "noms": [], "libelles": []})").object()));
+    }
+
+    // The fast reader of a reply reads what the general one reads, or leaves the reply to it.
+    void lectureRapideDeLaReponse_data()
+    {
+        QTest::addColumn<QByteArray>("corps");
+        QTest::addColumn<bool>("rapide");
+        QTest::newRow("complete") << QByteArray(R"({"ok": true, "horodatage": "20261216100000",)"
+            R"( "complet": true, "suite": false, "fiches": [{"Id": 1, "T": "é", "N": 2.5,)"
+            R"( "E": -3, "B": false, "V": null, "L": [1], "O": {"k": "v", "a": 1}},)"
+            R"( {"Id": 2, "T": "x"}], "noms": [{"Id": 7, "Nom": "Caron"}],)"
+            R"( "libelles": [{"Id": 5, "Libellé": "A", "Code": "CA"}]})") << true;
+        QTest::newRow("types inattendus") << QByteArray(R"({"ok": 1, "complet": "oui",)"
+            R"( "erreur": 3, "horodatage": null, "fiches": [], "noms": [], "libelles": []})")
+                                          << true;
+        QTest::newRow("refus") << QByteArray(R"({"fiches": [], "noms": [], "libelles": [],)"
+            R"( "ok": false, "erreur": "Onglet fermé"})") << true;
+        QTest::newRow("sans libelles")
+            << QByteArray(R"({"ok": true, "fiches": [], "noms": []})") << false;
+        QTest::newRow("ligne non objet")
+            << QByteArray(R"({"ok": true, "fiches": [1], "noms": [], "libelles": []})") << false;
+        QTest::newRow("cle en double") << QByteArray(R"({"ok": true, "ok": false,)"
+            R"( "fiches": [], "noms": [], "libelles": []})") << false;
+        QTest::newRow("surrogat isole") << QByteArray(R"({"ok": true, "fiches": [{"T": "\ud800"}],)"
+            R"( "noms": [], "libelles": []})") << false;
+        QTest::newRow("entier de 65 bits") << QByteArray(R"({"ok": true,)"
+            R"( "fiches": [{"Id": 18446744073709551616}], "noms": [], "libelles": []})") << false;
+        QTest::newRow("null") << QByteArray("null") << false;
+        QTest::newRow("tronque") << QByteArray(R"({"ok": true, "fiches": [)") << false;
+    }
+    void lectureRapideDeLaReponse()
+    {
+        QFETCH(QByteArray, corps);
+        QFETCH(bool, rapide);
+        const std::optional<ListeReponse> lue = lireListeRapide(corps);
+        QCOMPARE(lue.has_value(), rapide);
+        if (!rapide)
+            return;
+        const std::optional<ListeReponse> attendue =
+            ListeReponse::depuisJSON(QJsonDocument::fromJson(corps).object());
+        QVERIFY(attendue);
+        QCOMPARE(lue->ok, attendue->ok);
+        QCOMPARE(lue->erreur, attendue->erreur);
+        QCOMPARE(lue->horodatage, attendue->horodatage);
+        QCOMPARE(lue->complet, attendue->complet);
+        QCOMPARE(lue->suite, attendue->suite);
+        QCOMPARE(lue->fiches, attendue->fiches);
+        QCOMPARE(lue->noms, attendue->noms);
+        QCOMPARE(lue->libelles, attendue->libelles);
     }
 
     void construireSurUneBase()

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # Writes the fixtures of "tl/bloc/app|liste" (listesOnglets, listesNoms, listesLibelles,
 # listesHorodatage): 40 products, two in the trash, 38 sold online, stamped in November and December 2026; 30
-# invoices (one without a code), 12 quotes, 7 discount rules (one expired), 7 editorial pages.
+# invoices (one without a code), 12 quotes, 8 discount rules (one expired), 7 editorial pages, 8
+# orders and their lines.
 import json, random, os
 ici = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
 random.seed(5)
@@ -59,11 +60,46 @@ for i, (titre, menu, online, typ, cat) in enumerate([
                           "Expiration": "", "Date Création": "2026-11-%02d" % (1 + i),
                           "Référence": "W%03d" % i,
                           "Modification": "2026111%d100000" % i})
+remises.append({"Id": 908, "Code": "R008", "Référence": "R008", "Libellé": "Panier global",
+                "Taux": 8, "Ordre": 5, "Non cumulable": "Oui", "Panier": True,
+                "Date Début": "2026-01-01", "Date Fin": "", "Modification": "20261209090000"})
+# Eight orders of October to December and their lines (two or three each), with one line whose
+# order is not in the list.
+lignesCommandes = random.Random(17)
+commandes = []
+detailCommandes = []
+for i in range(1, 9):
+    jour = 3 + 3 * i
+    mois = 10 + i % 3
+    ht = round(lignesCommandes.uniform(50, 2000), 2)
+    commandes.append({"Id": 610 + i, "Code": "C%05d" % (610 + i), "Numéro": 610 + i,
+                      "Date": "2026-%02d-%02d" % (mois, jour), "Id Client": clients[i % 6]["Id"],
+                      "Réf Client": "Commande %d" % i, "Montant HT": ht,
+                      "Montant TTC": round(ht * 1.2, 2), "Marge": round(ht * 0.25, 2),
+                      "Solde": round(ht * 1.2, 2) if i % 2 else 0,
+                      "Modification": "2026%02d%02d%02d0000" % (mois, jour, 9)})
+    for k in range(1, 2 + i % 2 + 1):
+        quantite = lignesCommandes.randint(1, 12)
+        prix = round(lignesCommandes.uniform(2, 150), 2)
+        detailCommandes.append({"Id": 6100 + 10 * i + k, "Id Commande": 610 + i, "Ordre": k,
+                                "Référence": "P%04d" % lignesCommandes.randint(1, 40),
+                                "Texte": lignesCommandes.choice(
+                                    ["Farine T65", "Vis inox", "Ramette A4", "Joint de vitrine",
+                                     "Pain de campagne", "Cartouche d'encre"]),
+                                "Quantité": quantite, "Prix Vente HT": prix, "Remise": 0,
+                                "Montant HT": round(quantite * prix, 2),
+                                "Montant TTC": round(quantite * prix * 1.2, 2),
+                                "Modification": "2026%02d%02d%02d0000" % (mois, jour, 10)})
+detailCommandes.append({"Id": 6199, "Id Commande": 99999, "Ordre": 1, "Référence": "P0001",
+                        "Texte": "Ligne d'une commande supprimée", "Quantité": 1,
+                        "Prix Vente HT": 10, "Remise": 0, "Montant HT": 10, "Montant TTC": 12,
+                        "Modification": "20261201100000"})
 ecrire("listesOnglets", {"Produits": rows, "Factures": factures, "Devis": devis,
-                         "Remises": remises, "Rédactionnels": redactionnels})
+                         "Remises": remises, "Rédactionnels": redactionnels,
+                         "Commandes": commandes, "Détail commandé": detailCommandes})
 ecrire("listesNoms", {"Produits": [{"Id": 100, "Nom": "Fournil SARL"},
                                    {"Id": 101, "Nom": "Atelier Dupuis"},
                                    {"Id": 102, "Nom": "Brasserie Lemoine"}],
-                      "Factures": clients, "Devis": clients})
+                      "Factures": clients, "Devis": clients, "Commandes": clients})
 ecrire("listesLibelles", {"Produits": [{"Id": 5, "Libellé": "Catégorie A", "Code": "CA"}]})
 ecrire("listesHorodatage", "20261216100000")
