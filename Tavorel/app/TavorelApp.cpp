@@ -4,6 +4,7 @@
 #include "app/ControleurMiseAJour.h"
 #include "documents/DevisFenetreStore.h"
 #include "documents/LigneDevisFenetreStore.h"
+#include "produits/CatalogueProduits.h"
 #include "repertoire/RepertoireViewModel.h"
 
 TavorelApp::TavorelApp(QObject *parent)
@@ -33,8 +34,13 @@ void TavorelApp::appliquerEntetesMiseAJour(bool connecte)
 
 void TavorelApp::suivreSession(QObject *contenu)
 {
-    connect(m_authVM.get(), &AuthViewModel::isAuthenticatedChange, contenu,
-            [this](bool connecte) { appliquerEntetesMiseAJour(connecte); });
+    connect(m_authVM.get(), &AuthViewModel::isAuthenticatedChange, contenu, [this](bool connecte) {
+        appliquerEntetesMiseAJour(connecte);
+        // Company numbers repeat from one server or user to the next: no product picker of a later
+        // session offers this one's products.
+        if (!connecte)
+            CatalogueProduits::shared().vider();
+    });
     appliquerEntetesMiseAJour(m_authVM->isAuthenticated());
 }
 

@@ -22,6 +22,7 @@
 #include "onglets/ListePaniers.h"
 #include "onglets/EtatPaniers.h"
 #include "onglets/ModelePaniers.h"
+#include "produits/CatalogueProduits.h"
 #include "session/GestionState.h"
 #include "session/Nouveaute.h"
 #include "societe/SocieteMacView.h"
@@ -563,13 +564,18 @@ private Q_SLOTS:
         // Company 5 offers "Achats": the bar follows the new session's tabs.
         QTRY_VERIFY(vue->barreOnglets()->bouton(QStringLiteral("Achats")));
 
-        // The logout item: back to the login form, the server told.
+        // The logout item: back to the login form, the server told, the session's products
+        // forgotten.
+        const auto catalogue = essai::attendre(CatalogueProduits::shared().charger(5));
+        QVERIFY(catalogue.reussi() && catalogue.valeur && !catalogue.valeur->has_value());
+        QVERIFY(CatalogueProduits::shared().catalogue(5));
         auto *deconnexion = barre->findChild<MenuAvecHover *>(QStringLiteral("deconnexion"));
         QVERIFY(deconnexion);
         QTest::mouseClick(deconnexion, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(racine(fenetre.get())->ecran(), GestionRootView::Ecran::connexion,
                                   15000);
         QTRY_COMPARE(banc.nombre(BancApp::pointDeconnexion), 1);
+        QVERIFY(!CatalogueProduits::shared().catalogue(5));
         QTRY_VERIFY(!fenetre->findChild<QToolBar *>(QStringLiteral("gestion")) ||
                     !fenetre->findChild<QToolBar *>(QStringLiteral("gestion"))->isVisible());
     }
