@@ -1,5 +1,6 @@
 // Writing then reading back a 20,000-contact snapshot through the table cache, against reading
 // and parsing the same file with the fastest JSON parser installed.
+#include "Attente.h"
 #include "CacheTables.h"
 #include "DecodageJson.h"
 #include "Repertoire.h"
@@ -138,40 +139,6 @@ Annuaire annuaire()
     return a;
 }
 
-// What a task gave: its value, or the exception it threw.
-template <typename T> struct Issue
-{
-    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> valeur;
-    std::exception_ptr erreur;
-};
-
-template <typename T> QCoro::Task<> recueillir(QCoro::Task<T> tache, Issue<T> *issue)
-{
-    try {
-        if constexpr (std::is_void_v<T>) {
-            co_await std::move(tache);
-            issue->valeur = true;
-        } else {
-            issue->valeur.emplace(co_await std::move(tache));
-        }
-    } catch (...) {
-        issue->erreur = std::current_exception();
-    }
-}
-
-// Awaits a task from outside any coroutine. QCoro::waitFor never returns when the task it awaits
-// throws, so it awaits a wrapper that cannot, and the failure is thrown here.
-template <typename T> T attendre(QCoro::Task<T> &&tache)
-{
-    Issue<T> issue;
-    QCoro::Task<> enveloppe = recueillir(std::move(tache), &issue);
-    QCoro::waitFor(std::move(enveloppe));
-    if (issue.erreur)
-        std::rethrow_exception(issue.erreur);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*issue.valeur);
-}
-
 struct Banc
 {
     QTemporaryDir racine;
@@ -195,9 +162,9 @@ void ecrireEtRelire(benchmark::State &etat)
     Banc &b = banc();
     for (auto _ : etat) {
         CacheTables cache(b.dossier());
-        attendre(cache.ecrire(b.donnees, table));
+        attente::attendre(cache.ecrire(b.donnees, table));
         cache.reinitialiser();
-        auto relu = attendre(cache.lire<Annuaire>(table));
+        auto relu = attente::attendre(cache.lire<Annuaire>(table));
         if (!relu || relu->fiches.size() != nombreContacts)
             etat.SkipWithError("relecture incomplète");
         benchmark::DoNotOptimize(relu);
@@ -211,7 +178,7 @@ void ecrireSeulement(benchmark::State &etat)
     Banc &b = banc();
     CacheTables cache(b.dossier());
     for (auto _ : etat)
-        attendre(cache.ecrire(b.donnees, table));
+        attente::attendre(cache.ecrire(b.donnees, table));
 }
 BENCHMARK(ecrireSeulement)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -219,10 +186,10 @@ void relireSeulement(benchmark::State &etat)
 {
     Banc &b = banc();
     CacheTables cache(b.dossier());
-    attendre(cache.ecrire(b.donnees, table));
+    attente::attendre(cache.ecrire(b.donnees, table));
     for (auto _ : etat) {
         cache.reinitialiser();
-        benchmark::DoNotOptimize(attendre(cache.lire<Annuaire>(table)));
+        benchmark::DoNotOptimize(attente::attendre(cache.lire<Annuaire>(table)));
     }
 }
 BENCHMARK(relireSeulement)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -232,7 +199,7 @@ void analyseQt(benchmark::State &etat)
 {
     Banc &b = banc();
     CacheTables cache(b.dossier());
-    attendre(cache.ecrire(b.donnees, table));
+    attente::attendre(cache.ecrire(b.donnees, table));
     for (auto _ : etat) {
         QFile f(b.fichier());
         f.open(QIODevice::ReadOnly);
@@ -318,9 +285,9 @@ template <typename T> void ecrireEtRelireRepertoire(benchmark::State &etat, cons
     Banc &b = banc();
     for (auto _ : etat) {
         CacheTables cache(b.dossier());
-        attendre(cache.ecrire(valeur, tableRepertoire));
+        attente::attendre(cache.ecrire(valeur, tableRepertoire));
         cache.reinitialiser();
-        auto relu = attendre(cache.lire<T>(tableRepertoire));
+        auto relu = attente::attendre(cache.lire<T>(tableRepertoire));
         if (!relu)
             etat.SkipWithError("relecture impossible");
         benchmark::DoNotOptimize(relu);
@@ -344,10 +311,10 @@ void repertoireRelireSeulement(benchmark::State &etat)
 {
     Banc &b = banc();
     CacheTables cache(b.dossier());
-    attendre(cache.ecrire(leRepertoire(), tableRepertoire));
+    attente::attendre(cache.ecrire(leRepertoire(), tableRepertoire));
     cache.reinitialiser();
     for (auto _ : etat) {
-        auto lu = attendre(cache.lire<RepertoireSnapshot>(tableRepertoire));
+        auto lu = attente::attendre(cache.lire<RepertoireSnapshot>(tableRepertoire));
         benchmark::DoNotOptimize(lu);
         // Freeing the directory read is not part of opening it: the cache keeps a reference of
         // its own, dropped here too.
@@ -378,7 +345,7 @@ void repertoireEcrireSeulement(benchmark::State &etat)
     Banc &b = banc();
     CacheTables cache(b.dossier());
     for (auto _ : etat)
-        attendre(cache.ecrire(leRepertoire(), tableRepertoire));
+        attente::attendre(cache.ecrire(leRepertoire(), tableRepertoire));
 }
 BENCHMARK(repertoireEcrireSeulement)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -442,7 +409,7 @@ void repertoireLectureSimdjson(benchmark::State &etat)
 {
     Banc &b = banc();
     CacheTables cache(b.dossier());
-    attendre(cache.ecrire(leRepertoire(), tableRepertoire));
+    attente::attendre(cache.ecrire(leRepertoire(), tableRepertoire));
     const std::string chemin = QFile::encodeName(fichierRepertoire()).toStdString();
     simdjson::dom::parser analyseur;
     for (auto _ : etat) {
@@ -466,7 +433,7 @@ void lectureSimdjson(benchmark::State &etat)
 {
     Banc &b = banc();
     CacheTables cache(b.dossier());
-    attendre(cache.ecrire(b.donnees, table));
+    attente::attendre(cache.ecrire(b.donnees, table));
     const std::string chemin = QFile::encodeName(b.fichier()).toStdString();
     simdjson::dom::parser analyseur;
     for (auto _ : etat) {

@@ -3,6 +3,7 @@
 // timer) when each page is read there by Qt's reader, as requeteDecodee reads a reply, against
 // the list service's load, which reads the pages on a worker with the fast reader; and, as the
 // baseline of the machine's own delays, the same timer on an idle event loop.
+#include "Attente.h"
 #include "GenerateurListe.h"
 #include "ServeurEssai.h"
 
@@ -14,7 +15,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStandardPaths>
@@ -68,25 +68,14 @@ struct Banc
         pret = true;
     }
 
-    // The main thread turns its event loop until the task ends; none when it throws.
+    // The task's value; none when it throws.
     template <typename T> static std::optional<T> attendre(QCoro::Task<T> tache)
     {
-        std::optional<T> r;
-        QEventLoop boucle;
-        bool fini = false;
-        const auto suite = [&](QCoro::Task<T> t) -> QCoro::Task<> {
-            try {
-                r = co_await std::move(t);
-            } catch (...) {
-                r.reset();
-            }
-            fini = true;
-            boucle.quit();
-        };
-        QCoro::Task<> enCours = suite(std::move(tache));
-        if (!fini)
-            boucle.exec();
-        return r;
+        try {
+            return attente::attendre(std::move(tache));
+        } catch (...) {
+            return std::nullopt;
+        }
     }
 };
 

@@ -5,6 +5,7 @@
 // (nothing is scanned per keystroke). A sub-list of 10,000 document rows must install under
 // 30 ms and show a screenful after a scroll under 2 ms. Each figure is printed beside its
 // baseline.
+#include "Attente.h"
 #include "GenerateurContacts.h"
 
 #include "CacheStore.h"
@@ -125,9 +126,8 @@ struct Fenetre
         utilisateur.nom = QStringLiteral("Banc");
         UtilisateurSession::enregistrer(utilisateur);
         const RepertoireSnapshot s = annuaireAffiche();
-        QCoro::waitFor(CacheStore::shared().ecrire(
-            s, RepertoireService::cleRepertoire(societeSession)));
-        QCoro::waitFor(repertoire.activerSociete(societeSession));
+        attente::attendre(CacheStore::shared().ecrire(s, RepertoireService::cleRepertoire(societeSession)));
+        attente::attendre(repertoire.activerSociete(societeSession));
         if (!repertoire.snapshot() || repertoire.snapshot()->contacts.size() != 20000)
             qFatal("répertoire non installé");
         gestion.chargerContacts(repertoire.snapshot()->contacts);
