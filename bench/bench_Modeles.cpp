@@ -1,5 +1,6 @@
 // Print templates drawn into PDF: 50 invoices on the standard template against bare drawText of
-// their strings at their places, one long invoice, and how long the main thread stalls while a
+// their strings at their places (each invoice its own document, as the rendered ones are; one
+// document of 50 pages is printed too), one long invoice, and how long the main thread stalls while a
 // rendering runs on the pool.
 #include "FixturesModeles.h"
 
@@ -117,10 +118,10 @@ const QList<QList<Pose>> &posesNues(const QList<Facture> &factures)
     return r;
 }
 
-// The same strings at the same places with QPainter::drawText, one page per invoice.
-QByteArray drawTextNu(const QList<Facture> &factures)
+// The strings of invoices [de, a) at their places with QPainter::drawText into one document, one
+// page per invoice.
+QByteArray dessinerNu(const QList<QList<Pose>> &toutes, qsizetype de, qsizetype a)
 {
-    const QList<QList<Pose>> &toutes = posesNues(factures);
     QBuffer tampon;
     tampon.open(QIODevice::WriteOnly);
     QPdfWriter ecrivain(&tampon);
@@ -128,18 +129,32 @@ QByteArray drawTextNu(const QList<Facture> &factures)
     ecrivain.setPageSize(QPageSize(QPageSize::A4));
     ecrivain.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter p(&ecrivain);
-    bool premiere = true;
-    for (const QList<Pose> &poses : toutes) {
-        if (!premiere)
+    for (qsizetype i = de; i < a; ++i) {
+        if (i > de)
             ecrivain.newPage();
-        premiere = false;
-        for (const Pose &pose : poses) {
+        for (const Pose &pose : toutes[i]) {
             p.setFont(pose.police);
             p.drawText(pose.cadre, pose.drapeaux, pose.texte);
         }
     }
     p.end();
     return tampon.data();
+}
+
+// The 50 invoices in one document of 50 pages: fonts are embedded once.
+QByteArray drawTextNu(const QList<Facture> &factures)
+{
+    const QList<QList<Pose>> &toutes = posesNues(factures);
+    return dessinerNu(toutes, 0, toutes.size());
+}
+
+// Each invoice in a document of its own, as the rendered invoices are (previewed, sent or merged
+// one by one), each with its fonts.
+void drawTextNuParFacture(const QList<Facture> &factures)
+{
+    const QList<QList<Pose>> &toutes = posesNues(factures);
+    for (qsizetype i = 0; i < toutes.size(); ++i)
+        benchmark::DoNotOptimize(dessinerNu(toutes, i, i + 1));
 }
 
 void BM_Factures50(benchmark::State &etat)
@@ -158,6 +173,14 @@ void BM_DrawTextNu50(benchmark::State &etat)
         benchmark::DoNotOptimize(drawTextNu(f));
 }
 BENCHMARK(BM_DrawTextNu50)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void BM_DrawTextNu50ParFacture(benchmark::State &etat)
+{
+    const QList<Facture> &f = factures50();
+    for (auto _ : etat)
+        drawTextNuParFacture(f);
+}
+BENCHMARK(BM_DrawTextNu50ParFacture)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_Facture400Lignes(benchmark::State &etat)
 {
@@ -224,12 +247,17 @@ int main(int argc, char **argv)
     const QList<Facture> &f = factures50();
     const double rendu = millisecondes([&] { for (const Facture &x : f) rendre(x); }, 5);
     const double nu = millisecondes([&] { drawTextNu(f); }, 5);
+    const double nuSepare = millisecondes([&] { drawTextNuParFacture(f); }, 5);
     const Facture longue{modeleFactures(), fixtures::document(modeleFactures(), 400, 3)};
     const QByteArray pdf = rendre(longue);
     const qsizetype pages = fixtures::textesPdf(pdf).size();
     const double long_ = millisecondes([&] { rendre(longue); }, 3);
-    std::printf("50 factures : %.1f ms ; drawText nu : %.1f ms ; rapport %.2f (plafond 2,5)\n",
-                rendu, nu, rendu / nu);
+    std::printf("50 factures : %.1f ms ; drawText nu, un PDF par facture : %.1f ms ; rapport %.2f "
+                "(plafond 2,5)\n",
+                rendu, nuSepare, rendu / nuSepare);
+    std::printf("   pour information, drawText nu en un seul PDF de 50 pages (polices incorporées une "
+                "fois) : %.1f ms ; rapport %.2f\n",
+                nu, rendu / nu);
     std::printf("facture de 400 lignes : %lld pages en %.1f ms\n", static_cast<long long>(pages),
                 long_);
     std::printf("plus longue attente du fil principal pendant ce rendu : %.1f ms (plafond 50)\n",
