@@ -1,7 +1,9 @@
 #include "EnvironnementEssai.h"
+#include "LectureEnPlace.h"
 #include "LigneBrute.h"
 
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cmath>
 #include <limits>
@@ -176,6 +178,37 @@ private Q_SLOTS:
         else
             lu = l->texte(colonne);
         QCOMPARE(lu, attendu);
+    }
+
+    // Several columns read in one walk find exactly what one search each finds, whether the
+    // wanted titles are neighbours, far apart (searched) or absent before, between or after.
+    void valeursEnPlace_data()
+    {
+        QTest::addColumn<QStringList>("titres");
+        QTest::newRow("voisines") << QStringList{"C00", "C02", "C04"};
+        QTest::newRow("eloignees") << QStringList{"C00", "C20", "C48"};
+        QTest::newRow("absentes entre") << QStringList{"C01", "C03", "C10", "C11"};
+        QTest::newRow("absente loin puis presente") << QStringList{"C01", "C31", "C32", "C40"};
+        QTest::newRow("avant la premiere") << QStringList{"A", "C00"};
+        QTest::newRow("apres la derniere") << QStringList{"C48", "C49", "D"};
+        QTest::newRow("toutes absentes") << QStringList{"B", "C49", "D"};
+        QTest::newRow("aucune") << QStringList{};
+    }
+    void valeursEnPlace()
+    {
+        QFETCH(QStringList, titres);
+        // Every even column from C00 to C48, its number as value.
+        QJsonObject o;
+        for (int i = 0; i <= 48; i += 2)
+            o.insert(QString::asprintf("C%02d", i), i);
+        // A value that no row holds: each slot must be written, absent ones as null.
+        const LigneBrute::Valeur leurre;
+        for (const LigneBrute &l : {*LigneBrute::depuisJSON(o), LigneBrute()}) {
+            QList<const LigneBrute::Valeur *> lues(titres.size(), &leurre);
+            LectureEnPlace::valeurs(l, titres, lues);
+            for (qsizetype k = 0; k < titres.size(); ++k)
+                QCOMPARE(lues.at(k), LectureEnPlace::valeur(l, titres.at(k)));
+        }
     }
 
     void listes()
