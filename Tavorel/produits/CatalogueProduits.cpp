@@ -77,7 +77,8 @@ QCoro::Task<std::optional<QString>> CatalogueProduits::charger(qint64 societe)
             if (!garde)
                 co_return std::nullopt;
             if (!m_catalogues.contains(societe))
-                installer(societe, std::make_shared<const SuggestionsProduits::Catalogue>(std::move(pret)),
+                installer(societe,
+                          std::make_shared<const SuggestionsProduits::Catalogue>(std::move(pret)),
                           QString());
         }
     }

@@ -48,7 +48,8 @@ quint8 drapeauxDe(const Valeur *code, const Valeur *hors)
 
 quint8 drapeauxDe(const LigneBrute &l)
 {
-    return drapeauxDe(LectureEnPlace::valeur(l, colCode), LectureEnPlace::valeur(l, colHorsCatalogue));
+    return drapeauxDe(LectureEnPlace::valeur(l, colCode),
+                      LectureEnPlace::valeur(l, colHorsCatalogue));
 }
 
 // The matching over any source of rows: `ligne(i)` gives the row, `cles(i, ref, des)` its folded
@@ -151,9 +152,18 @@ SuggestionsProduits::Catalogue SuggestionsProduits::Catalogue::preparer(QList<Li
     c.ids.reserve(n);
     c.drapeaux.reserve(n);
     // Every column the preparation reads, in the rows' order of titles: one walk per row.
-    const QString titres[] = {colCode, colCodeBarre, colDesignation, colHorsCatalogue, colId,
-                              colReference};
-    enum { code, codeBarre, designation, hors, id, reference, nombre };
+    const QString titres[] = {colCode,          colCodeBarre, colDesignation,
+                              colHorsCatalogue, colId,        colReference};
+    enum
+    {
+        code,
+        codeBarre,
+        designation,
+        hors,
+        id,
+        reference,
+        nombre
+    };
     static_assert(std::size(titres) == nombre);
     Q_ASSERT(std::is_sorted(std::begin(titres), std::end(titres)));
     const Valeur *v[nombre] = {};
