@@ -18,8 +18,18 @@ void valeurs(const LigneBrute &ligne, std::span<const QString> titres,
              std::span<const Valeur *> sortie)
 {
     const auto &colonnes = ligne.colonnes;
-    // The wanted columns are usually a few titles apart: walking on from the last one found
-    // costs less than searching each from the root, and a longer gap is searched.
+    // A walk visits every column up to the last one wanted: over a wide row one search each
+    // visits fewer.
+    constexpr qsizetype largeurMarche = 16;
+    if (colonnes.size() > largeurMarche) {
+        for (std::size_t k = 0; k < titres.size(); ++k) {
+            const auto it = colonnes.constFind(titres[k]);
+            sortie[k] = it == colonnes.cend() ? nullptr : &*it;
+        }
+        return;
+    }
+    // In a narrow row the wanted columns are usually a few titles apart: walking on from the
+    // last one found costs less than searching each from the root, and a longer gap is searched.
     constexpr int pasMax = 3;
     auto it = colonnes.cbegin();
     const auto fin = colonnes.cend();

@@ -15,8 +15,9 @@ using Valeur = LigneBrute::Valeur;
 // The column's value, matched as LigneBrute::valeur() matches it; null when the row has none.
 const Valeur *valeur(const LigneBrute &ligne, const QString &colonne);
 
-// Several columns in one walk over the row: `sortie[k]` for `titres[k]`, null when absent. The
-// titles are composed and in ascending order (the order of LigneBrute::colonnes).
+// Several columns at once: `sortie[k]` for `titres[k]`, null when absent, a narrow row read in
+// one walk over its columns. The titles are composed and in ascending order (the order of
+// LigneBrute::colonnes).
 void valeurs(const LigneBrute &ligne, std::span<const QString> titres,
              std::span<const Valeur *> sortie);
 
