@@ -1,5 +1,7 @@
 #include "LigneBrute.h"
 
+#include "LectureEnPlace.h"
+
 #include "DecodageJson.h"
 #include "Normalisation.h"
 
@@ -121,26 +123,20 @@ QString LigneBrute::infoDans(const QString &infos, const QString &cle)
 
 std::optional<LigneBrute::Valeur> LigneBrute::valeur(const QString &colonne) const
 {
-    auto it = colonnes.constFind(colonne);
-    if (it == colonnes.cend()) {
-        const QString compose = colonne.normalized(QString::NormalizationForm_C);
-        if (compose != colonne)
-            it = colonnes.constFind(compose);
-    }
-    if (it == colonnes.cend())
-        return std::nullopt;
-    return *it;
+    if (const Valeur *v = LectureEnPlace::valeur(*this, colonne))
+        return *v;
+    return std::nullopt;
 }
 
 double LigneBrute::nombre(const QString &colonne) const
 {
-    const auto v = valeur(colonne);
+    const Valeur *v = LectureEnPlace::valeur(*this, colonne);
     return v ? v->nombre() : 0;
 }
 
 bool LigneBrute::booleen(const QString &colonne) const
 {
-    const auto v = valeur(colonne);
+    const Valeur *v = LectureEnPlace::valeur(*this, colonne);
     return v && v->booleen();
 }
 
@@ -151,7 +147,7 @@ std::optional<QDateTime> LigneBrute::date(const QString &colonne) const
 
 QString LigneBrute::duree(const QString &colonne) const
 {
-    const auto v = valeur(colonne);
+    const Valeur *v = LectureEnPlace::valeur(*this, colonne);
     return v && v->estNombre() ? dureeDepuisNombre(v->nombre()) : QString();
 }
 
@@ -191,20 +187,12 @@ std::optional<QList<LigneBrute>> LigneBrute::listeDepuisJSON(const QJsonValue &j
 qint64 LigneBrute::id() const
 {
     const auto it = colonnes.constFind(QStringLiteral("Id"));
-    if (it == colonnes.cend() || !it->estNombre())
-        return 0;
-    const QJsonValue j = it->json();
-    const double d = j.toDouble();
-    // An integer beyond 2^53 arrives exact; only fractional numbers go through the double.
-    const qint64 entier = j.toInteger(0);
-    if (static_cast<double>(entier) == d && (entier != 0 || d == 0))
-        return entier;
-    return entierTronque(d);
+    return it == colonnes.cend() ? 0 : LectureEnPlace::id(*it);
 }
 
 QString LigneBrute::texte(const QString &colonne) const
 {
-    const auto v = valeur(colonne);
+    const Valeur *v = LectureEnPlace::valeur(*this, colonne);
     return v ? v->texte() : QString();
 }
 

@@ -16,15 +16,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-SuggestionsProduits::Catalogue trie(QList<LigneBrute> lignes)
+// The packed rows are unpacked on the worker too: for tens of thousands of products that is no
+// work for the main thread.
+SuggestionsProduits::Catalogue prepare(const TableLignes &table, bool trier)
 {
-    std::stable_sort(lignes.begin(), lignes.end(), &CatalogueProduits::precede);
+    QList<LigneBrute> lignes = table.lignes();
+    if (trier)
+        std::stable_sort(lignes.begin(), lignes.end(), &CatalogueProduits::precede);
     return SuggestionsProduits::Catalogue::preparer(std::move(lignes));
 }
 
-QCoro::Task<SuggestionsProduits::Catalogue> trieHorsFil(QList<LigneBrute> lignes)
+QCoro::Task<SuggestionsProduits::Catalogue> prepareHorsFil(TableLignes table, bool trier)
 {
-    co_return co_await QtConcurrent::run(&trie, std::move(lignes));
+    co_return co_await QtConcurrent::run(&prepare, std::move(table), trier);
 }
 
 } // namespace
@@ -69,11 +73,12 @@ QCoro::Task<std::optional<QString>> CatalogueProduits::charger(qint64 societe)
         if (!garde)
             co_return std::nullopt;
         if (cache && !m_catalogues.contains(societe)) {
-            auto prepare = co_await SuggestionsProduits::Catalogue::preparerHorsFil(cache->lignes.lignes());
+            auto pret = co_await prepareHorsFil(cache->lignes, false);
             if (!garde)
                 co_return std::nullopt;
             if (!m_catalogues.contains(societe))
-                installer(societe, std::make_shared<const SuggestionsProduits::Catalogue>(std::move(prepare)),
+                installer(societe,
+                          std::make_shared<const SuggestionsProduits::Catalogue>(std::move(pret)),
                           QString());
         }
     }
@@ -87,10 +92,10 @@ QCoro::Task<std::optional<QString>> CatalogueProduits::charger(qint64 societe)
         const QString horodatage = snapshot.horodatage + u'#' + QString::number(snapshot.lignes.taille());
         if (m_catalogues.contains(societe) && m_horodatages.value(societe) == horodatage)
             co_return std::nullopt;
-        auto prepare = co_await trieHorsFil(snapshot.lignes.lignes());
+        auto pret = co_await prepareHorsFil(snapshot.lignes, true);
         if (!garde)
             co_return std::nullopt;
-        installer(societe, std::make_shared<const SuggestionsProduits::Catalogue>(std::move(prepare)),
+        installer(societe, std::make_shared<const SuggestionsProduits::Catalogue>(std::move(pret)),
                   horodatage);
     } catch (const APIError &e) {
         echec = e.errorDescription();

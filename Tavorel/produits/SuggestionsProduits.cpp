@@ -3,6 +3,7 @@
 #include "commun/TacheCle.h"
 #include "produits/ProduitService.h"
 
+#include "LectureEnPlace.h"
 #include "Normalisation.h"
 
 #include <QCoroFuture>
@@ -12,7 +13,9 @@
 #include <QSet>
 #include <QStringMatcher>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -29,15 +32,24 @@ const QString colCodeBarre = u"Code Barre"_s;
 const QString colReference = u"Référence"_s;
 const QString colDesignation = u"Désignation"_s;
 const QString colHorsCatalogue = u"Hors catalogue"_s;
+const QString colId = u"Id"_s;
+
+using Valeur = LigneBrute::Valeur;
+
+quint8 drapeauxDe(const Valeur *code, const Valeur *hors)
+{
+    quint8 d = 0;
+    if (code && code->texte().startsWith(u'x'))
+        d |= codeX;
+    if (hors && hors->booleen())
+        d |= horsCatalogue;
+    return d;
+}
 
 quint8 drapeauxDe(const LigneBrute &l)
 {
-    quint8 d = 0;
-    if (l.code().startsWith(u'x'))
-        d |= codeX;
-    if (l.booleen(colHorsCatalogue))
-        d |= horsCatalogue;
-    return d;
+    return drapeauxDe(LectureEnPlace::valeur(l, colCode),
+                      LectureEnPlace::valeur(l, colHorsCatalogue));
 }
 
 // The matching over any source of rows: `ligne(i)` gives the row, `cles(i, ref, des)` its folded
@@ -139,18 +151,37 @@ SuggestionsProduits::Catalogue SuggestionsProduits::Catalogue::preparer(QList<Li
     c.bornes.append(0);
     c.ids.reserve(n);
     c.drapeaux.reserve(n);
+    // Every column the preparation reads, in the rows' order of titles: one walk per row.
+    const QString titres[] = {colCode,          colCodeBarre, colDesignation,
+                              colHorsCatalogue, colId,        colReference};
+    enum
+    {
+        code,
+        codeBarre,
+        designation,
+        hors,
+        id,
+        reference,
+        nombre
+    };
+    static_assert(std::size(titres) == nombre);
+    Q_ASSERT(std::is_sorted(std::begin(titres), std::end(titres)));
+    const Valeur *v[nombre] = {};
+    const auto texte = [](const Valeur *x) { return x ? x->texte() : QString(); };
     QString tampon;
     for (const LigneBrute &l : std::as_const(lignes)) {
-        Normalisation::cleDans(l.texte(colReference), tampon);
+        LectureEnPlace::valeurs(l, titres, v);
+        Normalisation::cleDans(texte(v[reference]), tampon);
         c.textes.append(tampon);
         c.bornes.append(c.textes.size());
-        Normalisation::cleDans(l.texte(colDesignation), tampon);
+        Normalisation::cleDans(texte(v[designation]), tampon);
         c.textes.append(tampon);
         c.bornes.append(c.textes.size());
-        c.textes.append(l.texte(colCodeBarre));
+        if (v[codeBarre])
+            c.textes.append(v[codeBarre]->texte());
         c.bornes.append(c.textes.size());
-        c.ids.append(l.id());
-        c.drapeaux.append(drapeauxDe(l));
+        c.ids.append(v[id] ? LectureEnPlace::id(*v[id]) : 0);
+        c.drapeaux.append(drapeauxDe(v[code], v[hors]));
     }
     c.textes.squeeze();
     c.lignes = std::move(lignes);

@@ -1,7 +1,9 @@
 #include "EnvironnementEssai.h"
+#include "LectureEnPlace.h"
 #include "LigneBrute.h"
 
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cmath>
 #include <limits>
@@ -176,6 +178,41 @@ private Q_SLOTS:
         else
             lu = l->texte(colonne);
         QCOMPARE(lu, attendu);
+    }
+
+    // Several columns read in one pass find exactly what one search each finds, whether the
+    // wanted titles are neighbours, far apart or absent before, between or after, in a narrow
+    // row (walked), a wide one (searched) and an empty one.
+    void valeursEnPlace_data()
+    {
+        QTest::addColumn<QStringList>("titres");
+        QTest::newRow("voisines") << QStringList{"C00", "C02", "C04"};
+        QTest::newRow("eloignees") << QStringList{"C00", "C20", "C28"};
+        QTest::newRow("absentes entre") << QStringList{"C01", "C03", "C10", "C11"};
+        QTest::newRow("absente loin puis presente") << QStringList{"C01", "C21", "C22", "C26"};
+        QTest::newRow("avant la premiere") << QStringList{"A", "C00"};
+        QTest::newRow("apres la derniere") << QStringList{"C28", "C29", "D"};
+        QTest::newRow("toutes absentes") << QStringList{"B", "C29", "D"};
+        QTest::newRow("aucune") << QStringList{};
+    }
+    void valeursEnPlace()
+    {
+        QFETCH(QStringList, titres);
+        // Every even column from C00 up, its number as value: 15 columns, then 40.
+        const auto rangee = [](int colonnes) {
+            QJsonObject o;
+            for (int i = 0; i < colonnes; ++i)
+                o.insert(QString::asprintf("C%02d", 2 * i), i);
+            return *LigneBrute::depuisJSON(o);
+        };
+        // A value that no row holds: each slot must be written, absent ones as null.
+        const LigneBrute::Valeur leurre;
+        for (const LigneBrute &l : {rangee(15), rangee(40), LigneBrute()}) {
+            QList<const LigneBrute::Valeur *> lues(titres.size(), &leurre);
+            LectureEnPlace::valeurs(l, titres, lues);
+            for (qsizetype k = 0; k < titres.size(); ++k)
+                QCOMPARE(lues.at(k), LectureEnPlace::valeur(l, titres.at(k)));
+        }
     }
 
     void listes()
