@@ -6,9 +6,7 @@
 #include "LectureEnPlace.h"
 #include "Normalisation.h"
 
-#include <QCoroFuture>
 #include <QCoroTimer>
-#include <QtConcurrent>
 #include <QPointer>
 #include <QSet>
 #include <QStringMatcher>
@@ -186,12 +184,6 @@ SuggestionsProduits::Catalogue SuggestionsProduits::Catalogue::preparer(QList<Li
     c.textes.squeeze();
     c.lignes = std::move(lignes);
     return c;
-}
-
-QCoro::Task<SuggestionsProduits::Catalogue>
-SuggestionsProduits::Catalogue::preparerHorsFil(QList<LigneBrute> lignes)
-{
-    co_return co_await QtConcurrent::run(&Catalogue::preparer, std::move(lignes));
 }
 
 SuggestionsProduits::SuggestionsProduits(QObject *parent) : QObject(parent) {}

@@ -42,9 +42,8 @@ public:
             return QStringView(textes).sliced(debut, bornes.at(3 * i + quel + 1) - debut);
         }
 
+        // Run on a worker for a catalogue of tens of thousands of rows (CatalogueProduits).
         static Catalogue preparer(QList<LigneBrute> lignes);
-        // The same on the thread pool, for a catalogue of tens of thousands of rows.
-        static QCoro::Task<Catalogue> preparerHorsFil(QList<LigneBrute> lignes);
     };
 
     // At most one open list answers Escape: the last one to register. Aliases gestion's slot,

@@ -160,21 +160,17 @@ private Q_SLOTS:
                  attendus);
     }
 
-    void horsFil()
+    void clesEnPlace()
     {
         const QList<LigneBrute> produits = lignes(catalogue);
-        const auto r = essai::attendre(SuggestionsProduits::Catalogue::preparerHorsFil(produits));
-        QVERIFY(r.reussi());
-        const auto attendu = SuggestionsProduits::Catalogue::preparer(produits);
-        QCOMPARE(r.valeur->textes, attendu.textes);
-        QCOMPARE(r.valeur->bornes, attendu.bornes);
-        QCOMPARE(r.valeur->lignes, produits);
-        QCOMPARE(r.valeur->texte(0, 0), u"ecrou-12"_s);
+        const auto r = SuggestionsProduits::Catalogue::preparer(produits);
+        QCOMPARE(r.lignes, produits);
+        QCOMPARE(r.texte(0, 0), u"ecrou-12"_s);
         // Each row's three keys in place: folded reference and designation, barcode as stored.
         for (qsizetype i = 0; i < produits.size(); ++i) {
-            QCOMPARE(r.valeur->texte(i, 0), Normalisation::cle(produits.at(i).texte(u"Référence"_s)));
-            QCOMPARE(r.valeur->texte(i, 1), Normalisation::cle(produits.at(i).texte(u"Désignation"_s)));
-            QCOMPARE(r.valeur->texte(i, 2), produits.at(i).texte(u"Code Barre"_s));
+            QCOMPARE(r.texte(i, 0), Normalisation::cle(produits.at(i).texte(u"Référence"_s)));
+            QCOMPARE(r.texte(i, 1), Normalisation::cle(produits.at(i).texte(u"Désignation"_s)));
+            QCOMPARE(r.texte(i, 2), produits.at(i).texte(u"Code Barre"_s));
         }
     }
 
