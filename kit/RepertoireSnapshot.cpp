@@ -3,9 +3,10 @@
 #include "DecodageJson.h"
 #include "SnapshotTable.h"
 #include "TexteJson.h"
+#include "TextesPartages.h"
 
 #include <QJsonArray>
-#include <QThread>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <simdjson.h>
 
@@ -13,8 +14,8 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -174,24 +175,10 @@ void ecrireContact(Tampon &sortie, const Contact &c)
     sortie.ajouter("}}");
 }
 
-// The bytes were checked as UTF-8 by the parser. Plain ASCII, most of a French directory's
-// fields, is widened in place without the general decoder.
+// Texts outside the contacts: the bytes were checked as UTF-8 by the parser.
 QString texteDe(std::string_view v)
 {
-    const qsizetype n = qsizetype(v.size());
-    if (n == 0)
-        return {};
-    const auto *octets = reinterpret_cast<const unsigned char *>(v.data());
-    unsigned char ou = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        ou |= octets[i];
-    if (ou >= 0x80)
-        return QString::fromUtf8(v.data(), n);
-    QString texte(n, Qt::Uninitialized);
-    char16_t *u = reinterpret_cast<char16_t *>(texte.data());
-    for (qsizetype i = 0; i < n; ++i)
-        u[i] = octets[i];
-    return texte;
+    return QString::fromUtf8(v.data(), qsizetype(v.size()));
 }
 
 // Towns, countries, types, first names and the free columns' names repeat from one contact to
@@ -199,13 +186,15 @@ QString texteDe(std::string_view v)
 class Recueil
 {
 public:
+    explicit Recueil(TextesPartages &textes) : m_source(textes) {}
+
     QString texte(std::string_view v)
     {
         if (v.empty())
             return {};
         if (const auto it = m_textes.find(v); it != m_textes.end())
             return it->second;
-        QString t = texteDe(v);
+        QString t = m_source.depuisUtf8(v);
         // A field that turns out to be unique per contact stops being recorded.
         if (m_textes.size() < 4096)
             m_textes.emplace(v, t);
@@ -213,6 +202,7 @@ public:
     }
 
 private:
+    TextesPartages &m_source;
     // The views point into the parser's document, alive for the whole decoding.
     std::unordered_map<std::string_view, QString> m_textes;
 };
@@ -270,13 +260,18 @@ int champ(std::string_view cle, std::size_t position)
     return -1;
 }
 
+// What one thread uses to make its contacts: every text goes into shared blocks, the repeating
+// ones once.
 struct Recueils
 {
-    Recueil prenoms, codesPostaux, villes, pays, fonctions, types, colonnes;
+    TextesPartages textes;
+    Recueil prenoms{textes}, codesPostaux{textes}, villes{textes}, pays{textes},
+        fonctions{textes}, types{textes}, colonnes{textes};
 };
 
-Lecture lireContact(const simdjson::dom::element &e, Recueils &recueils,
-                    std::optional<Contact> &sortie)
+// The contact is made at `place`, uninitialised storage, when the answer is `ok`; nothing is
+// made there otherwise.
+Lecture lireContact(const simdjson::dom::element &e, Recueils &recueils, Contact *place)
 {
     simdjson::dom::object objet;
     if (e.get_object().get(objet))
@@ -313,7 +308,8 @@ Lecture lireContact(const simdjson::dom::element &e, Recueils &recueils,
                     supplement.clear();
                     break;
                 }
-                supplement.insert(recueils.colonnes.texte(libre.key), texteDe(texte));
+                supplement.insert(recueils.colonnes.texte(libre.key),
+                                  recueils.textes.depuisUtf8(texte));
             }
             break;
         }
@@ -339,7 +335,7 @@ Lecture lireContact(const simdjson::dom::element &e, Recueils &recueils,
             autresColonnes = true;
             break;
         default:
-            textes[c] = texteDe(vueOu(valeur));
+            textes[c] = recueils.textes.depuisUtf8(vueOu(valeur));
             break;
         }
     }
@@ -347,13 +343,13 @@ Lecture lireContact(const simdjson::dom::element &e, Recueils &recueils,
         return Lecture::illisible;
     if (supplement.isEmpty() && autresColonnes)
         return Lecture::lente;
-    sortie.emplace(*id, std::move(textes[cCode]), std::move(textes[cNom]),
+    new (place) Contact(*id, std::move(textes[cCode]), std::move(textes[cNom]),
                    std::move(textes[cPrenom]), std::move(textes[cNomDeFamille]),
                    std::move(textes[cAdresse]), std::move(textes[cCodePostal]),
                    std::move(textes[cVille]), std::move(textes[cPays]),
                    std::move(textes[cFonction]), std::move(textes[cTelephones]),
                    std::move(textes[cType]), estUneSociete, idSociete,
-                   std::move(textes[cModification]), std::move(supplement));
+                   std::move(textes[cModification]), std::move(supplement), recueils.textes);
     return Lecture::ok;
 }
 
@@ -366,46 +362,50 @@ std::optional<QDateTime> dateDe(const simdjson::dom::element &e)
 }
 
 // The contacts of a parsed file, in file order. Making a contact (its texts, its folded search
-// and sort keys) costs several times the parse, so a large directory is built in slices on
-// several threads; the parsed document is only read meanwhile. None when one contact does not
-// read here.
+// and sort keys) costs more than the parse, so a large directory is built in slices on the
+// shared thread pool, whose threads stay alive between reads (starting threads for each read costs
+// as much as the build), this thread taking part; slices small enough for a busy machine's
+// threads to share them evenly. The parsed document is only read meanwhile. Each slice makes its
+// contacts in place in the list's one storage, so that they are never moved afterwards. None when
+// one contact does not read here.
 std::optional<QList<Contact>> construireContacts(const std::vector<simdjson::dom::element> &elements)
 {
-    constexpr std::size_t parTranche = 2500;
+    constexpr std::size_t parTranche = 800;
     const std::size_t n = elements.size();
-    const std::size_t tranches = std::clamp<std::size_t>(
-        n / parTranche, 1, std::size_t(std::max(1, QThread::idealThreadCount())));
-    std::vector<QList<Contact>> resultats(tranches);
-    // One byte per slice: a vector<bool> would pack the flags that threads write at once.
-    std::vector<char> reussies(tranches, 0);
-    const auto construire = [&](std::size_t t) {
-        const std::size_t debut = n * t / tranches;
-        const std::size_t fin = n * (t + 1) / tranches;
-        QList<Contact> &sortie = resultats[t];
-        sortie.reserve(qsizetype(fin - debut));
-        Recueils recueils;
-        for (std::size_t i = debut; i < fin; ++i) {
-            std::optional<Contact> contact;
-            if (lireContact(elements[i], recueils, contact) != Lecture::ok)
-                return;
-            sortie.append(std::move(*contact));
-        }
-        reussies[t] = 1;
-    };
-    std::vector<std::thread> fils;
-    fils.reserve(tranches - 1);
-    for (std::size_t t = 1; t < tranches; ++t)
-        fils.emplace_back(construire, t);
-    construire(0);
-    for (std::thread &f : fils)
-        f.join();
-    if (std::find(reussies.begin(), reussies.end(), 0) != reussies.end())
+    // Its size stays 0 until every contact is made: on failure, freeing it destroys none.
+    QArrayDataPointer<Contact> liste(QTypedArrayData<Contact>::allocate(qsizetype(n)));
+    if (n > 0 && !liste.data())
         return std::nullopt;
-    QList<Contact> tous = std::move(resultats[0]);
-    tous.reserve(qsizetype(n));
-    for (std::size_t t = 1; t < tranches; ++t)
-        tous.append(std::move(resultats[t]));
-    return tous;
+    struct Tranche
+    {
+        std::size_t debut = 0;
+        std::size_t fin = 0;
+        std::size_t faits = 0; // made from `debut` on; all of them when the slice read whole
+    };
+    std::vector<Tranche> tranches(std::max<std::size_t>(1, n / parTranche));
+    for (std::size_t t = 0; t < tranches.size(); ++t)
+        tranches[t] = {n * t / tranches.size(), n * (t + 1) / tranches.size()};
+    const auto construire = [&elements, &liste](Tranche &tranche) {
+        Recueils recueils;
+        std::size_t i = tranche.debut;
+        while (i < tranche.fin && lireContact(elements[i], recueils, liste.data() + i) == Lecture::ok)
+            ++i;
+        tranche.faits = i - tranche.debut;
+    };
+    if (tranches.size() == 1)
+        construire(tranches.front());
+    else
+        QtConcurrent::blockingMap(tranches, construire);
+    const bool complet = std::all_of(tranches.begin(), tranches.end(), [](const Tranche &t) {
+        return t.faits == t.fin - t.debut;
+    });
+    if (!complet) {
+        for (const Tranche &t : tranches)
+            std::destroy_n(liste.data() + t.debut, t.faits);
+        return std::nullopt;
+    }
+    liste.size = qsizetype(n);
+    return QList<Contact>(std::move(liste));
 }
 
 } // namespace
