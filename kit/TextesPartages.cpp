@@ -4,8 +4,8 @@
 #include <cstring>
 
 namespace {
-// 64 KB: a few hundred records' texts. A text kept alive keeps its whole block.
-constexpr qsizetype tailleBloc = 32768;
+// 32 KB: some fifty records' texts. A text kept alive keeps its whole block.
+constexpr qsizetype tailleBloc = 16384;
 // Longer texts get a string of their own rather than a large part of a block.
 constexpr qsizetype texteLong = tailleBloc / 16;
 } // namespace
