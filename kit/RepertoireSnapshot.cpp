@@ -446,6 +446,8 @@ QList<Contact> assembler(std::vector<Morceau> &morceaux)
     }
     QArrayDataPointer<Contact> liste(QTypedArrayData<Contact>::allocate(qsizetype(total)));
     QtConcurrent::blockingMap(morceaux, [&liste](Morceau &m) {
+        if (m.contacts.size == 0)
+            return;
         std::memcpy(static_cast<void *>(liste.data() + m.place), m.contacts.data(),
                     std::size_t(m.contacts.size) * sizeof(Contact));
         m.contacts.size = 0;
