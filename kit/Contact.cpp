@@ -150,28 +150,6 @@ Contact::Contact()
 Contact::Contact(qint64 id, QString code, QString nom, QString prenom, QString nomDeFamille,
                  QString adresse, QString codePostal, QString ville, QString pays,
                  QString fonction, QString telephones, QString type, bool estUneSociete,
-                 qint64 idSociete, QString modification, QMap<QString, QString> supplement)
-    : Contact(id, std::move(code), std::move(nom), std::move(prenom), std::move(nomDeFamille),
-              std::move(adresse), std::move(codePostal), std::move(ville), std::move(pays),
-              std::move(fonction), std::move(telephones), std::move(type), estUneSociete,
-              idSociete, std::move(modification), std::move(supplement),
-              static_cast<TextesPartages *>(nullptr))
-{}
-
-Contact::Contact(qint64 id, QString code, QString nom, QString prenom, QString nomDeFamille,
-                 QString adresse, QString codePostal, QString ville, QString pays,
-                 QString fonction, QString telephones, QString type, bool estUneSociete,
-                 qint64 idSociete, QString modification, QMap<QString, QString> supplement,
-                 TextesPartages &textes)
-    : Contact(id, std::move(code), std::move(nom), std::move(prenom), std::move(nomDeFamille),
-              std::move(adresse), std::move(codePostal), std::move(ville), std::move(pays),
-              std::move(fonction), std::move(telephones), std::move(type), estUneSociete,
-              idSociete, std::move(modification), std::move(supplement), &textes)
-{}
-
-Contact::Contact(qint64 id, QString code, QString nom, QString prenom, QString nomDeFamille,
-                 QString adresse, QString codePostal, QString ville, QString pays,
-                 QString fonction, QString telephones, QString type, bool estUneSociete,
                  qint64 idSociete, QString modification, QMap<QString, QString> supplement,
                  TextesPartages *textes)
     : id(id),

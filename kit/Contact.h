@@ -67,15 +67,13 @@ struct Contact
     QString cleTri;
 
     Contact();
+    // With `textes`, the two keys are written into its shared blocks: for directories made by
+    // the thousand.
     Contact(qint64 id, QString code, QString nom, QString prenom, QString nomDeFamille,
             QString adresse, QString codePostal, QString ville, QString pays, QString fonction,
             QString telephones, QString type, bool estUneSociete, qint64 idSociete,
-            QString modification, QMap<QString, QString> supplement);
-    // The same, its two keys written into `textes`: for directories made by the thousand.
-    Contact(qint64 id, QString code, QString nom, QString prenom, QString nomDeFamille,
-            QString adresse, QString codePostal, QString ville, QString pays, QString fonction,
-            QString telephones, QString type, bool estUneSociete, qint64 idSociete,
-            QString modification, QMap<QString, QString> supplement, TextesPartages &textes);
+            QString modification, QMap<QString, QString> supplement,
+            TextesPartages *textes = nullptr);
 
     // Lenient: only an integer "Id" is required; every other missing, null or mistyped key takes
     // its default. Absent when the object has no usable "Id".
@@ -107,10 +105,6 @@ struct Contact
     bool operator==(const Contact &) const = default;
 
 private:
-    Contact(qint64 id, QString code, QString nom, QString prenom, QString nomDeFamille,
-            QString adresse, QString codePostal, QString ville, QString pays, QString fonction,
-            QString telephones, QString type, bool estUneSociete, qint64 idSociete,
-            QString modification, QMap<QString, QString> supplement, TextesPartages *textes);
     // Into their own strings, or into `textes` when given.
     void calculerCles(TextesPartages *textes);
 };

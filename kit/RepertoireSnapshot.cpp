@@ -349,7 +349,7 @@ Lecture lireContact(const simdjson::dom::element &e, Recueils &recueils, Contact
                    std::move(textes[cVille]), std::move(textes[cPays]),
                    std::move(textes[cFonction]), std::move(textes[cTelephones]),
                    std::move(textes[cType]), estUneSociete, idSociete,
-                   std::move(textes[cModification]), std::move(supplement), recueils.textes);
+                   std::move(textes[cModification]), std::move(supplement), &recueils.textes);
     return Lecture::ok;
 }
 
