@@ -326,7 +326,8 @@ void repertoireRelireSeulement(benchmark::State &etat)
 }
 BENCHMARK(repertoireRelireSeulement)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The decoding alone, on this thread: the bytes of the stored copy to a snapshot ready to search.
+// The decoding alone, from this thread (the pool's threads helping): the bytes of the stored copy
+// to a snapshot ready to search.
 void repertoireDecodage(benchmark::State &etat)
 {
     const QByteArray octets = leRepertoire().versOctets();

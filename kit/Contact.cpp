@@ -3,6 +3,7 @@
 #include "DecodageJson.h"
 #include "Horodatage.h"
 #include "Normalisation.h"
+#include "TextesPartages.h"
 
 #include <QHash>
 #include <QSet>
@@ -143,13 +144,14 @@ QString Contact::ValeurLibre::texte() const
 
 Contact::Contact()
 {
-    calculerCles();
+    calculerCles(nullptr);
 }
 
 Contact::Contact(qint64 id, QString code, QString nom, QString prenom, QString nomDeFamille,
                  QString adresse, QString codePostal, QString ville, QString pays,
                  QString fonction, QString telephones, QString type, bool estUneSociete,
-                 qint64 idSociete, QString modification, QMap<QString, QString> supplement)
+                 qint64 idSociete, QString modification, QMap<QString, QString> supplement,
+                 TextesPartages *textes)
     : id(id),
       code(std::move(code)),
       nom(std::move(nom)),
@@ -167,14 +169,25 @@ Contact::Contact(qint64 id, QString code, QString nom, QString prenom, QString n
       modification(std::move(modification)),
       supplement(std::move(supplement))
 {
-    calculerCles();
+    calculerCles(textes);
 }
 
-void Contact::calculerCles()
+void Contact::calculerCles(TextesPartages *textes)
 {
-    Normalisation::cleDans(nom, cleTri);
-    // The searched text is put together in one buffer per thread that keeps its room from one
-    // contact to the next: a directory makes tens of thousands of contacts at once.
+    // Folded straight into the key's own string, or into a buffer of this thread that keeps its
+    // room from one contact to the next and is then copied into `textes`.
+    thread_local QString pli;
+    const auto plier = [textes](QStringView source, QString &cle) {
+        if (!textes) {
+            Normalisation::cleDans(source, cle);
+            return;
+        }
+        Normalisation::cleDans(source, pli);
+        cle = textes->texte(pli);
+    };
+    plier(nom, cleTri);
+    // The searched text is put together in one buffer per thread likewise: a directory makes tens
+    // of thousands of contacts at once.
     thread_local QString texte;
     texte.resize(0);
     texte.append(nom).append(u' ').append(prenom).append(u' ').append(ville).append(u' ')
@@ -192,7 +205,7 @@ void Contact::calculerCles()
                    != Coordonnees::Genre::autre)
             texte.append(u' ').append(valeur);
     }
-    Normalisation::cleDans(texte, cleRecherche);
+    plier(texte, cleRecherche);
 }
 
 std::optional<Contact> Contact::depuisJSON(const QJsonValue &valeur)

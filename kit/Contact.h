@@ -11,6 +11,8 @@
 
 #include <optional>
 
+class TextesPartages;
+
 // One record of the company's directory: a customer, a supplier, a prospect or a contact person
 // of a company. Read with one decoder from a raw row of the server's directory table (keyed by the
 // server's column names) and from the table cache, where versJson() wrote it. Server columns that
@@ -65,10 +67,13 @@ struct Contact
     QString cleTri;
 
     Contact();
+    // With `textes`, the two keys are written into its shared blocks: for directories made by
+    // the thousand.
     Contact(qint64 id, QString code, QString nom, QString prenom, QString nomDeFamille,
             QString adresse, QString codePostal, QString ville, QString pays, QString fonction,
             QString telephones, QString type, bool estUneSociete, qint64 idSociete,
-            QString modification, QMap<QString, QString> supplement);
+            QString modification, QMap<QString, QString> supplement,
+            TextesPartages *textes = nullptr);
 
     // Lenient: only an integer "Id" is required; every other missing, null or mistyped key takes
     // its default. Absent when the object has no usable "Id".
@@ -100,7 +105,8 @@ struct Contact
     bool operator==(const Contact &) const = default;
 
 private:
-    void calculerCles();
+    // Into their own strings, or into `textes` when given.
+    void calculerCles(TextesPartages *textes);
 };
 
 // Every member is relocatable: lists of contacts grow and shift by moving bytes.

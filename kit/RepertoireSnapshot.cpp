@@ -3,9 +3,10 @@
 #include "DecodageJson.h"
 #include "SnapshotTable.h"
 #include "TexteJson.h"
+#include "TextesPartages.h"
 
 #include <QJsonArray>
-#include <QThread>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <simdjson.h>
 
@@ -13,8 +14,8 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -174,24 +175,10 @@ void ecrireContact(Tampon &sortie, const Contact &c)
     sortie.ajouter("}}");
 }
 
-// The bytes were checked as UTF-8 by the parser. Plain ASCII, most of a French directory's
-// fields, is widened in place without the general decoder.
+// Texts outside the contacts: the bytes were checked as UTF-8 by the parser.
 QString texteDe(std::string_view v)
 {
-    const qsizetype n = qsizetype(v.size());
-    if (n == 0)
-        return {};
-    const auto *octets = reinterpret_cast<const unsigned char *>(v.data());
-    unsigned char ou = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        ou |= octets[i];
-    if (ou >= 0x80)
-        return QString::fromUtf8(v.data(), n);
-    QString texte(n, Qt::Uninitialized);
-    char16_t *u = reinterpret_cast<char16_t *>(texte.data());
-    for (qsizetype i = 0; i < n; ++i)
-        u[i] = octets[i];
-    return texte;
+    return QString::fromUtf8(v.data(), qsizetype(v.size()));
 }
 
 // Towns, countries, types, first names and the free columns' names repeat from one contact to
@@ -199,13 +186,15 @@ QString texteDe(std::string_view v)
 class Recueil
 {
 public:
+    explicit Recueil(TextesPartages &textes) : m_source(textes) {}
+
     QString texte(std::string_view v)
     {
         if (v.empty())
             return {};
         if (const auto it = m_textes.find(v); it != m_textes.end())
             return it->second;
-        QString t = texteDe(v);
+        QString t = m_source.depuisUtf8(v);
         // A field that turns out to be unique per contact stops being recorded.
         if (m_textes.size() < 4096)
             m_textes.emplace(v, t);
@@ -213,6 +202,7 @@ public:
     }
 
 private:
+    TextesPartages &m_source;
     // The views point into the parser's document, alive for the whole decoding.
     std::unordered_map<std::string_view, QString> m_textes;
 };
@@ -270,13 +260,18 @@ int champ(std::string_view cle, std::size_t position)
     return -1;
 }
 
+// What one thread uses to make its contacts: every text goes into shared blocks, the repeating
+// ones once.
 struct Recueils
 {
-    Recueil prenoms, codesPostaux, villes, pays, fonctions, types, colonnes;
+    TextesPartages textes;
+    Recueil prenoms{textes}, codesPostaux{textes}, villes{textes}, pays{textes},
+        fonctions{textes}, types{textes}, colonnes{textes};
 };
 
-Lecture lireContact(const simdjson::dom::element &e, Recueils &recueils,
-                    std::optional<Contact> &sortie)
+// The contact is made at `place`, uninitialised storage, when the answer is `ok`; nothing is
+// made there otherwise.
+Lecture lireContact(const simdjson::dom::element &e, Recueils &recueils, Contact *place)
 {
     simdjson::dom::object objet;
     if (e.get_object().get(objet))
@@ -313,7 +308,8 @@ Lecture lireContact(const simdjson::dom::element &e, Recueils &recueils,
                     supplement.clear();
                     break;
                 }
-                supplement.insert(recueils.colonnes.texte(libre.key), texteDe(texte));
+                supplement.insert(recueils.colonnes.texte(libre.key),
+                                  recueils.textes.depuisUtf8(texte));
             }
             break;
         }
@@ -339,7 +335,7 @@ Lecture lireContact(const simdjson::dom::element &e, Recueils &recueils,
             autresColonnes = true;
             break;
         default:
-            textes[c] = texteDe(vueOu(valeur));
+            textes[c] = recueils.textes.depuisUtf8(vueOu(valeur));
             break;
         }
     }
@@ -347,13 +343,13 @@ Lecture lireContact(const simdjson::dom::element &e, Recueils &recueils,
         return Lecture::illisible;
     if (supplement.isEmpty() && autresColonnes)
         return Lecture::lente;
-    sortie.emplace(*id, std::move(textes[cCode]), std::move(textes[cNom]),
+    new (place) Contact(*id, std::move(textes[cCode]), std::move(textes[cNom]),
                    std::move(textes[cPrenom]), std::move(textes[cNomDeFamille]),
                    std::move(textes[cAdresse]), std::move(textes[cCodePostal]),
                    std::move(textes[cVille]), std::move(textes[cPays]),
                    std::move(textes[cFonction]), std::move(textes[cTelephones]),
                    std::move(textes[cType]), estUneSociete, idSociete,
-                   std::move(textes[cModification]), std::move(supplement));
+                   std::move(textes[cModification]), std::move(supplement), &recueils.textes);
     return Lecture::ok;
 }
 
@@ -365,47 +361,129 @@ std::optional<QDateTime> dateDe(const simdjson::dom::element &e)
     return DateSnapshot::date(QJsonValue(texteDe(v)));
 }
 
-// The contacts of a parsed file, in file order. Making a contact (its texts, its folded search
-// and sort keys) costs several times the parse, so a large directory is built in slices on
-// several threads; the parsed document is only read meanwhile. None when one contact does not
-// read here.
-std::optional<QList<Contact>> construireContacts(const std::vector<simdjson::dom::element> &elements)
+// A piece of the contacts array, cut between two contacts, read on its own by one thread.
+struct Morceau
 {
-    constexpr std::size_t parTranche = 2500;
-    const std::size_t n = elements.size();
-    const std::size_t tranches = std::clamp<std::size_t>(
-        n / parTranche, 1, std::size_t(std::max(1, QThread::idealThreadCount())));
-    std::vector<QList<Contact>> resultats(tranches);
-    // One byte per slice: a vector<bool> would pack the flags that threads write at once.
-    std::vector<char> reussies(tranches, 0);
-    const auto construire = [&](std::size_t t) {
-        const std::size_t debut = n * t / tranches;
-        const std::size_t fin = n * (t + 1) / tranches;
-        QList<Contact> &sortie = resultats[t];
-        sortie.reserve(qsizetype(fin - debut));
-        Recueils recueils;
-        for (std::size_t i = debut; i < fin; ++i) {
-            std::optional<Contact> contact;
-            if (lireContact(elements[i], recueils, contact) != Lecture::ok)
-                return;
-            sortie.append(std::move(*contact));
+    std::string_view octets; // contacts separated by commas, without the brackets
+    // Its size counts the contacts made so far: freeing it destroys those.
+    QArrayDataPointer<Contact> contacts;
+    bool analyse = false; // the piece parsed as a list of values
+    bool lu = false;      // and every value read as a contact
+    std::size_t place = 0; // index of its first contact in the whole list
+};
+
+// Making a contact (its texts, its folded search and sort keys) costs more than the parse, so a
+// large directory is read in pieces on the shared thread pool, whose threads stay alive between
+// reads, the calling thread taking part: each piece parsed then turned into contacts by the same
+// thread while its parse is still in the cache; pieces small enough for a busy machine's threads
+// to share them evenly. Cuts are made only before `{"` after `},`: a quote opening a key, never
+// one inside a text (where quotes are escaped). A cut between objects nested inside a contact
+// leaves pieces that do not parse: then the content is read again whole.
+std::vector<Morceau> decouper(std::string_view contenu)
+{
+    constexpr std::size_t taille = 256 * 1024;
+    std::vector<Morceau> morceaux;
+    std::size_t debut = 0;
+    while (debut < contenu.size()) {
+        std::size_t fin = contenu.size();
+        if (fin - debut > taille + taille / 2) {
+            if (const std::size_t coupe = contenu.find("},{\"", debut + taille);
+                coupe != std::string_view::npos)
+                fin = coupe + 1;
         }
-        reussies[t] = 1;
+        morceaux.push_back(Morceau{contenu.substr(debut, fin - debut), {}});
+        debut = fin + 1; // past the comma
+    }
+    return morceaux;
+}
+
+void lireMorceau(Morceau &morceau)
+{
+    // One parser and one buffer per pool thread, kept from one read to the next: growing fresh
+    // ones costs more than the parse itself.
+    thread_local simdjson::dom::parser analyseur;
+    thread_local std::vector<char> tampon;
+    const std::size_t n = morceau.octets.size();
+    if (tampon.size() < n + 2 + simdjson::SIMDJSON_PADDING)
+        tampon.resize(n + 2 + simdjson::SIMDJSON_PADDING);
+    tampon[0] = '[';
+    std::memcpy(tampon.data() + 1, morceau.octets.data(), n);
+    tampon[n + 1] = ']';
+    // The parser checks the UTF-8 as it goes.
+    simdjson::dom::element racine;
+    simdjson::dom::array valeurs;
+    if (analyseur.parse(reinterpret_cast<const uint8_t *>(tampon.data()), n + 2, false).get(racine)
+        || racine.get_array().get(valeurs))
+        return;
+    morceau.analyse = true;
+    // A count of at least 2^24 - 1 is only a lower bound: then the room runs out and the piece is
+    // left to the slower roads.
+    const qsizetype place = qsizetype(valeurs.size());
+    morceau.contacts = QArrayDataPointer<Contact>(QTypedArrayData<Contact>::allocate(place));
+    if (place > 0 && !morceau.contacts.data())
+        return;
+    Recueils recueils;
+    for (const simdjson::dom::element e : valeurs) {
+        if (morceau.contacts.size == place
+            || lireContact(e, recueils, morceau.contacts.data() + morceau.contacts.size)
+                   != Lecture::ok)
+            return;
+        ++morceau.contacts.size;
+    }
+    morceau.lu = true;
+}
+
+// The whole list, the pieces' contacts moved into one storage by several threads (a contact is
+// relocatable: its bytes are copied and the piece forgets it).
+QList<Contact> assembler(std::vector<Morceau> &morceaux)
+{
+    if (morceaux.size() == 1)
+        return QList<Contact>(std::move(morceaux.front().contacts));
+    std::size_t total = 0;
+    for (Morceau &m : morceaux) {
+        m.place = total;
+        total += std::size_t(m.contacts.size);
+    }
+    QArrayDataPointer<Contact> liste(QTypedArrayData<Contact>::allocate(qsizetype(total)));
+    QtConcurrent::blockingMap(morceaux, [&liste](Morceau &m) {
+        if (m.contacts.size == 0)
+            return;
+        std::memcpy(static_cast<void *>(liste.data() + m.place), m.contacts.data(),
+                    std::size_t(m.contacts.size) * sizeof(Contact));
+        m.contacts.size = 0;
+    });
+    liste.size = qsizetype(total);
+    return QList<Contact>(std::move(liste));
+}
+
+void lireMorceaux(std::vector<Morceau> &morceaux)
+{
+    if (morceaux.size() == 1)
+        lireMorceau(morceaux.front());
+    else
+        QtConcurrent::blockingMap(morceaux, lireMorceau);
+}
+
+// The contacts of the array's content, in file order; none when one does not read here.
+std::optional<QList<Contact>> lireContenu(std::string_view contenu)
+{
+    std::vector<Morceau> morceaux = decouper(contenu);
+    lireMorceaux(morceaux);
+    const auto tous = [&morceaux](bool Morceau::*etat) {
+        return std::all_of(morceaux.begin(), morceaux.end(),
+                           [etat](const Morceau &m) { return m.*etat; });
     };
-    std::vector<std::thread> fils;
-    fils.reserve(tranches - 1);
-    for (std::size_t t = 1; t < tranches; ++t)
-        fils.emplace_back(construire, t);
-    construire(0);
-    for (std::thread &f : fils)
-        f.join();
-    if (std::find(reussies.begin(), reussies.end(), 0) != reussies.end())
+    // A cut between objects nested inside a contact: the content is read again in one piece.
+    if (morceaux.size() > 1 && !tous(&Morceau::analyse)) {
+        morceaux.clear();
+        morceaux.push_back(Morceau{contenu, {}});
+        lireMorceaux(morceaux);
+    }
+    if (!tous(&Morceau::lu))
         return std::nullopt;
-    QList<Contact> tous = std::move(resultats[0]);
-    tous.reserve(qsizetype(n));
-    for (std::size_t t = 1; t < tranches; ++t)
-        tous.append(std::move(resultats[t]));
-    return tous;
+    if (morceaux.empty())
+        return QList<Contact>();
+    return assembler(morceaux);
 }
 
 } // namespace
@@ -444,28 +522,36 @@ QByteArray RepertoireSnapshot::versOctets() const
 
 std::optional<RepertoireSnapshot> RepertoireSnapshot::depuisOctets(const QByteArray &octets)
 {
-    if (octets.isEmpty())
+    // The contacts array opens after the first "contacts" key and closes at the last ']'. The
+    // rest, with the array emptied, is read first; the array's content is read in pieces.
+    const std::string_view tout(octets.constData(), std::size_t(octets.size()));
+    constexpr std::string_view cleContacts = "\"contacts\":[";
+    const std::size_t ouverture = tout.find(cleContacts);
+    const std::size_t fermeture = tout.rfind(']');
+    if (ouverture == std::string_view::npos || fermeture == std::string_view::npos
+        || fermeture < ouverture + cleContacts.size())
         return std::nullopt;
-    // The parser checks the UTF-8 as it goes. It reads the bytes in place when they have its
-    // padding after them (the cache's reads do), else from a padded copy.
-    // One per worker thread: growing a fresh one costs more than the parse itself.
-    thread_local simdjson::dom::parser analyseur;
-    static_assert(OctetsSnapshot::marge >= qsizetype(simdjson::SIMDJSON_PADDING));
-    const bool enPlace = OctetsSnapshot::margeApres(octets, qsizetype(simdjson::SIMDJSON_PADDING));
-    simdjson::dom::element racine;
-    if (analyseur
-            .parse(reinterpret_cast<const uint8_t *>(octets.constData()), size_t(octets.size()),
-                   !enPlace)
-            .get(racine))
-        return std::nullopt;
+    const std::size_t debutContenu = ouverture + cleContacts.size();
+    const simdjson::padded_string entete(std::string(tout.substr(0, debutContenu))
+                                         + std::string(tout.substr(fermeture)));
+    simdjson::dom::parser analyseur;
     simdjson::dom::object objet;
-    if (racine.get_object().get(objet))
+    if (analyseur.parse(entete).get_object().get(objet))
         return std::nullopt;
+    // Every value but the emptied array plain: then the brackets around the content read are
+    // that array's own, and nothing else in the file nests.
+    for (const auto membre : objet) {
+        const auto type = membre.value.type();
+        if ((type == simdjson::dom::element_type::ARRAY
+             || type == simdjson::dom::element_type::OBJECT)
+            && !(membre.key == "contacts" && simdjson::dom::array(membre.value).size() == 0))
+            return std::nullopt;
+    }
     std::string_view horodatage;
-    simdjson::dom::array contacts;
+    simdjson::dom::array vide;
     simdjson::dom::element dateSynchro;
-    if (objet["horodatage"].get_string().get(horodatage)
-        || objet["contacts"].get_array().get(contacts) || objet["dateSynchro"].get(dateSynchro))
+    if (objet["horodatage"].get_string().get(horodatage) || objet["contacts"].get_array().get(vide)
+        || objet["dateSynchro"].get(dateSynchro))
         return std::nullopt;
     RepertoireSnapshot s;
     s.horodatage = texteDe(horodatage);
@@ -479,13 +565,10 @@ std::optional<RepertoireSnapshot> RepertoireSnapshot::depuisOctets(const QByteAr
         if (!s.dateComplete)
             return std::nullopt;
     }
-    std::vector<simdjson::dom::element> elements;
-    elements.reserve(contacts.size());
-    for (const simdjson::dom::element e : contacts)
-        elements.push_back(e);
-    std::optional<QList<Contact>> lus = construireContacts(elements);
-    if (!lus)
+    std::optional<QList<Contact>> contacts =
+        lireContenu(tout.substr(debutContenu, fermeture - debutContenu));
+    if (!contacts)
         return std::nullopt;
-    s.contacts = std::move(*lus);
+    s.contacts = std::move(*contacts);
     return s;
 }

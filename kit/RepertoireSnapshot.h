@@ -32,9 +32,11 @@ struct RepertoireSnapshot
 
     // The same file without the QJson tree, for directories of tens of thousands of contacts:
     // versOctets() writes the text versJson() would (compact, keys in another order), and
-    // depuisOctets() reads what depuisJSON() reads. It is absent, and the cache falls back to
-    // depuisJSON(), for malformed bytes and for the rare forms it leaves to the slow road
-    // (a contact with columns outside the stored keys, integers beyond 64 bits).
+    // depuisOctets() reads what depuisJSON() reads, in pieces on several threads. It is absent,
+    // and the cache falls back to depuisJSON(), for malformed bytes, for files laid out otherwise
+    // than compact text whose one nested value is the contacts array (both roads write that), and
+    // for the rare forms it leaves to the slow road (a contact with columns outside the stored
+    // keys, integers beyond 64 bits).
     QByteArray versOctets() const;
     static std::optional<RepertoireSnapshot> depuisOctets(const QByteArray &octets);
 

@@ -181,8 +181,9 @@ private Q_SLOTS:
         QCOMPARE((*lu.valeur)->contacts.first().supplement.value("Remise"), QString("5"));
     }
 
-    // A large directory is read in slices on several threads: the order is kept, and one
-    // unreadable contact far into it still makes the whole file unreadable.
+    // A large directory is read in pieces on several threads: the order is kept, whichever road
+    // wrote the file, and one unreadable contact far into it still makes the whole file
+    // unreadable.
     void grandRepertoireEnTranches()
     {
         QList<Contact> contacts;
@@ -191,11 +192,58 @@ private Q_SLOTS:
         const RepertoireSnapshot s = snapshot(contacts);
         const QByteArray octets = s.versOctets();
         QCOMPARE(RepertoireSnapshot::depuisOctets(octets), s);
+        QCOMPARE(RepertoireSnapshot::depuisOctets(texteQt(s)), s);
         QByteArray abime = octets;
         const QByteArray contact = "{\"Id\":11000,";
         QVERIFY(abime.contains(contact));
         abime.replace(contact, "{\"Id\":\"11000\",");
         QCOMPARE(RepertoireSnapshot::depuisOctets(abime), std::nullopt);
+    }
+
+    // Objects side by side inside a contact look like the border between two contacts: a piece
+    // cut there does not parse, and the file is still read whole, as the QJson road reads it.
+    void objetsVoisinsDansUnContact()
+    {
+        QList<Contact> contacts;
+        for (qint64 id = 1; id <= 12000; ++id)
+            contacts.append(fiche(id, "Contact " + QString::number(id)));
+        QByteArray octets = snapshot(contacts).versOctets();
+        octets.replace(R"("_supplement":{})",
+                       R"("_supplement":{"Liste":[{"a":"x"},{"b":"y"},{"c":"z"},{"d":"w"}]})");
+        const auto attendu = parQt(octets);
+        QVERIFY(attendu);
+        QCOMPARE(attendu->contacts.size(), 12000);
+        QCOMPARE(RepertoireSnapshot::depuisOctets(octets), attendu);
+    }
+
+    // Files laid out otherwise than the two roads write them: the fast reader gives what the
+    // QJson road gives, or leaves them to it.
+    void autresMisesEnPage_data()
+    {
+        QTest::addColumn<QByteArray>("octets");
+        QTest::newRow("contacts dans une autre clé seulement")
+            << QByteArray(R"({"horodatage":"h","dateSynchro":"2024-03-01T08:00:00Z",)"
+                          R"("x":{"contacts":[{"Id":1}]}})");
+        QTest::newRow("clé contacts écrite autrement")
+            << QByteArray(R"({"horodatage":"h","dateSynchro":"2024-03-01T08:00:00Z",)"
+                          R"("cont\u0061cts":[],"x":{"contacts":[{"Id":1}]}})");
+        QTest::newRow("contacts en double")
+            << QByteArray(R"({"horodatage":"h","dateSynchro":"2024-03-01T08:00:00Z",)"
+                          R"("contacts":[{"Id":1}],"contacts":[{"Id":2}]})");
+        QTest::newRow("crochet après le tableau")
+            << QByteArray(R"({"contacts":[{"Id":1}],"dateSynchro":"2024-03-01T08:00:00Z",)"
+                          R"("horodatage":"[h]"})");
+        QTest::newRow("espaces")
+            << QByteArray("{ \"horodatage\" : \"h\", \"dateSynchro\" : \"2024-03-01T08:00:00Z\",\n"
+                          "  \"contacts\" : [ { \"Id\" : 1 } , { \"Id\" : 2 } ] }");
+    }
+
+    void autresMisesEnPage()
+    {
+        QFETCH(QByteArray, octets);
+        const auto rapide = RepertoireSnapshot::depuisOctets(octets);
+        if (rapide)
+            QCOMPARE(rapide, parQt(octets));
     }
 
     void parLeCache()
