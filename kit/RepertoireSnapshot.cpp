@@ -1,12 +1,12 @@
 #include "RepertoireSnapshot.h"
 
 #include "DecodageJson.h"
+#include "Parallele.h"
 #include "SnapshotTable.h"
 #include "TexteJson.h"
 #include "TextesPartages.h"
 
 #include <QJsonArray>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <simdjson.h>
 
@@ -445,7 +445,8 @@ QList<Contact> assembler(std::vector<Morceau> &morceaux)
         total += std::size_t(m.contacts.size);
     }
     QArrayDataPointer<Contact> liste(QTypedArrayData<Contact>::allocate(qsizetype(total)));
-    QtConcurrent::blockingMap(morceaux, [&liste](Morceau &m) {
+    Parallele::pourChaque(morceaux.size(), [&liste, &morceaux](std::size_t i) {
+        Morceau &m = morceaux[i];
         if (m.contacts.size == 0)
             return;
         std::memcpy(static_cast<void *>(liste.data() + m.place), m.contacts.data(),
@@ -461,7 +462,7 @@ void lireMorceaux(std::vector<Morceau> &morceaux)
     if (morceaux.size() == 1)
         lireMorceau(morceaux.front());
     else
-        QtConcurrent::blockingMap(morceaux, lireMorceau);
+        Parallele::pourChaque(morceaux.size(), [&morceaux](std::size_t i) { lireMorceau(morceaux[i]); });
 }
 
 // The contacts of the array's content, in file order; none when one does not read here.
