@@ -10,6 +10,7 @@
 
 #include "APIClient.h"
 #include "CacheStore.h"
+#include "MemoLectures.h"
 #include "Normalisation.h"
 #include "TacheDetachee.h"
 
@@ -507,7 +508,15 @@ private Q_SLOTS:
             return r.reussi() && r.valeur->has_value();
         };
         QTRY_VERIFY_WITH_TIMEOUT(stockee(), 8000);
-        QTest::qWait(300);
+        // The former company's late field reply is remembered among the kept reads as it is
+        // handed on, in the same pass as its drop.
+        const APIEndpoint pointChamps = APIEndpoint::champs(3, u"Lignes Factures"_s);
+        const QUrl urlChamps = APIClient::shared()
+                                   .construireRequete(pointChamps, std::nullopt, std::nullopt)
+                                   .requete.url();
+        const auto cleChamps = MemoLectures::cle(pointChamps, urlChamps, std::nullopt);
+        QVERIFY(cleChamps);
+        QTRY_VERIFY_WITH_TIMEOUT(APIClient::shared().memoLectures().lire(*cleChamps), 8000);
         QCOMPARE(e->contexte().datesPeres, (QHash<qint64, QString>{{801, u"2020-05-05"_s}}));
         QCOMPARE(gestion->sousChamps().value(u"Lignes Factures"_s), lot);
         // Another company chosen: the fields are asked again for it.
