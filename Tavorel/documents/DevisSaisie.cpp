@@ -1,5 +1,7 @@
 #include "documents/DevisSaisie.h"
 
+#include "gestion/OrigineFiche.h"
+
 #include "APIError.h"
 #include "AuthService.h"
 #include "BrouillonService.h"
@@ -66,6 +68,8 @@ DevisSaisie::DevisSaisie(FenetreDevis fenetre, Environnement environnement, QObj
     : QObject(parent), m_fenetre(std::move(fenetre)), m_env(std::move(environnement)),
       m_modele(ModeleVente::depuisTable(m_fenetre.table))
 {
+    m_origine = m_env.auth ? new OrigineFiche(*m_env.auth, this)
+                           : new OrigineFiche(Origine{}, this);
     if (m_env.infos)
         m_infos = m_env.infos(m_modele.table);
     if (!m_env.attenteMaj)
@@ -249,7 +253,7 @@ qint64 DevisSaisie::idDocument() const
 
 qint64 DevisSaisie::societe() const
 {
-    return m_env.auth && m_env.auth->societe() ? m_env.auth->societe()->id : 0;
+    return m_origine->societe();
 }
 
 std::optional<DevisReponse> DevisSaisie::reponseCourante() const

@@ -23,6 +23,7 @@ class AuthViewModel;
 class DevisFenetreStore;
 class GestionState;
 class LigneDevisFenetreStore;
+class OrigineFiche;
 
 // The information fields of a document record, edited by the info-panel library once the shell
 // wires it; without it the document has none.
@@ -89,7 +90,10 @@ public:
 
     // --- Identity and reply
     qint64 idDocument() const;
-    qint64 societe() const; // 0 without a company
+    // The server, company and user the document was opened under: every request of the window
+    // and of its line windows goes there, and none once the session has left it.
+    OrigineFiche &origine() const { return *m_origine; }
+    qint64 societe() const; // the origin's company; 0 when opened without one
     std::optional<DevisReponse> reponseCourante() const;
     std::optional<LigneBrute> ligneDocument() const;
     const std::optional<DevisReponse> &reponse() const { return m_reponse; }
@@ -303,4 +307,5 @@ private:
     // Deferred recompute: the latest scheduled one, and the installs and saves since.
     TacheCle m_tacheMaj;
     quint64 m_epoque = 0;
+    OrigineFiche *m_origine = nullptr; // child
 };

@@ -2,38 +2,34 @@
 
 #include "session/AuthViewModel.h"
 
+#include "SessionCourante.h"
 #include "UrlServeur.h"
 
 #include <QLabel>
 
-OrigineFiche::OrigineFiche(const AuthViewModel &auth, QObject *parent)
-    : QObject(parent), m_auth(&auth), m_serveur(serveurCourant().cle())
+std::optional<Origine> OrigineFiche::courante(const AuthViewModel &auth)
 {
-    if (auth.isAuthenticated() && auth.societe()) {
-        m_societe = auth.societe()->id;
-        m_nomSociete = auth.societe()->nom;
-    }
+    if (!auth.isAuthenticated() || !auth.societe() || !auth.utilisateur())
+        return std::nullopt;
+    return Origine{serveurCourant().cle(), auth.societe()->id, auth.utilisateur()->id,
+                   auth.societe()->nom};
+}
+
+OrigineFiche::OrigineFiche(const AuthViewModel &auth, QObject *parent)
+    : OrigineFiche(courante(auth).value_or(Origine{serveurCourant().cle(), 0, 0, QString()}),
+                   parent)
+{}
+
+OrigineFiche::OrigineFiche(const Origine &origine, QObject *parent)
+    : QObject(parent), m_origine(origine)
+{
     m_valide = valide();
-    for (auto signal : {&AuthViewModel::serveurChange, &AuthViewModel::societeChange,
-                        &AuthViewModel::utilisateurChange})
-        connect(&auth, signal, this, &OrigineFiche::suivre);
-    connect(&auth, &AuthViewModel::isAuthenticatedChange, this, &OrigineFiche::suivre);
+    connect(&SessionCourante::shared(), &SessionCourante::change, this, &OrigineFiche::suivre);
 }
 
 std::optional<QString> OrigineFiche::motifRefus() const
 {
-    const QString fiche = m_nomSociete.isEmpty()
-                              ? QStringLiteral("Cette fiche")
-                              : QStringLiteral("Cette fiche de « %1 »").arg(m_nomSociete);
-    if (!m_auth || !m_auth->isAuthenticated() || !m_societe)
-        return fiche + QStringLiteral(" n'est plus envoyée : la session est fermée.");
-    if (serveurCourant().cle() != m_serveur)
-        return fiche + QStringLiteral(" n'est plus envoyée : la session est passée sur un autre "
-                                      "serveur.");
-    if (!m_auth->societe() || m_auth->societe()->id != *m_societe)
-        return fiche + QStringLiteral(" n'est plus envoyée : la session est passée à une autre "
-                                      "société.");
-    return std::nullopt;
+    return SessionCourante::shared().motifRefus(m_origine);
 }
 
 bool OrigineFiche::autoriser()

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Origine.h"
+
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <optional>
@@ -10,21 +11,29 @@ class AuthViewModel;
 class QLabel;
 class QWidget;
 
-// The server and company a record window was loaded under. A record's id means something only
-// in its company: once the session has moved to another server or company (or closed), the
-// window's saves and actions must send nothing, or one company's values would overwrite another
-// company's record of the same id. Every record window keeps one, checks it before it sends,
-// and shows why it refuses.
+// The server, company and user a record window was opened under. A record's id means something
+// only in its company: once the session has moved to another server, company or user (or
+// closed), the window sends nothing, or one company's values would overwrite another company's
+// record of the same id. Every record window keeps one and hands `valeur()` to each service call,
+// which sends the origin's company and refuses below the window too (sousOrigine); the window
+// checks first (`autoriser`) to leave its fields as typed and show why.
 class OrigineFiche : public QObject
 {
     Q_OBJECT
 
 public:
-    // Takes the session's current server and company as the window's origin.
+    // Takes the session's current server, company and user as the window's origin.
     explicit OrigineFiche(const AuthViewModel &auth, QObject *parent = nullptr);
+    // A window opened by another record window keeps that window's origin.
+    explicit OrigineFiche(const Origine &origine, QObject *parent = nullptr);
 
-    QString serveur() const { return m_serveur; }
-    std::optional<qint64> societe() const { return m_societe; }
+    // The session now, as an origin for a window about to open; none without a company.
+    static std::optional<Origine> courante(const AuthViewModel &auth);
+
+    const Origine &valeur() const { return m_origine; }
+    QString serveur() const { return m_origine.serveur; }
+    // The company requests go to; 0 when the window was opened without one.
+    qint64 societe() const { return m_origine.societe; }
 
     // Why the window may not send now; none while the session is still the window's.
     std::optional<QString> motifRefus() const;
@@ -45,9 +54,6 @@ Q_SIGNALS:
 private:
     void suivre();
 
-    QPointer<const AuthViewModel> m_auth;
-    QString m_serveur;
-    std::optional<qint64> m_societe;
-    QString m_nomSociete;
+    Origine m_origine;
     bool m_valide = false;
 };

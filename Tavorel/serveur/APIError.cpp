@@ -47,6 +47,14 @@ APIError APIError::serveur(const QString &texte)
     return e;
 }
 
+APIError APIError::origineQuittee(const QString &motif)
+{
+    APIError e(Cas::origineQuittee);
+    e.m_texte = motif;
+    e.m_what = e.errorDescription().toUtf8();
+    return e;
+}
+
 #define TAVOREL_CAS_SIMPLE(nom)                                                                    \
     APIError APIError::nom()                                                                       \
     {                                                                                              \
@@ -105,6 +113,8 @@ QString APIError::errorDescription() const
         return QStringLiteral("Votre session a expiré, reconnectez-vous");
     case Cas::identifiantsRefuses:
         return QStringLiteral("Vos identifiants n'ont pas été reconnus");
+    case Cas::origineQuittee:
+        return m_texte;
     }
     return QStringLiteral("Réponse serveur invalide");
 }
@@ -151,6 +161,8 @@ const char *nomCas(APIError::Cas cas)
         return "sessionExpired";
     case APIError::Cas::identifiantsRefuses:
         return "identifiantsRefuses";
+    case APIError::Cas::origineQuittee:
+        return "origineQuittee";
     }
     return "?";
 }

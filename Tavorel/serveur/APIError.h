@@ -21,6 +21,7 @@ public:
         invalidResponse,
         sessionExpired,
         identifiantsRefuses,
+        origineQuittee,
     };
 
     // A status outside 200..399 other than 401 and 403, with the detail read from the error page.
@@ -38,13 +39,16 @@ public:
     static APIError invalidResponse();
     static APIError sessionExpired();
     static APIError identifiantsRefuses();
+    // A record request not sent: the session left the company, server or user the record was
+    // opened under; `motif` says which, and is the message.
+    static APIError origineQuittee(const QString &motif);
 
     Cas cas() const { return m_cas; }
     bool est(Cas c) const { return m_cas == c; }
 
     int statusCode() const { return m_statusCode; }    // httpError
     const QString &detail() const { return m_detail; } // httpError
-    const QString &texte() const { return m_texte; }   // acces, serveur
+    const QString &texte() const { return m_texte; }   // acces, serveur, origineQuittee
     const QString &cause() const { return m_cause; }   // decodingError, networkError
     QNetworkReply::NetworkError codeReseau() const { return m_codeReseau; } // networkError
     bool avantEnvoi() const { return m_avantEnvoi; }                        // networkError

@@ -3,7 +3,9 @@
 #include "APIClient.h"
 #include "APIEndpoint.h"
 #include "Formulaire.h"
+#include "Origine.h"
 #include "Reconnexion.h"
+#include "SousOrigine.h"
 
 #include <QCoroTask>
 
@@ -22,4 +24,19 @@ QCoro::Task<T> appelAction(APIEndpoint point, qint64 societe, QString action,
         return APIClient::shared().requeteDecodee<T>(point, champs);
     };
     co_return co_await avecReconnexion(envoi);
+}
+
+// The same for a record window: the company is the origin's, and nothing is sent once the
+// session has left that origin (see sousOrigine).
+template <typename T>
+QCoro::Task<T> appelAction(APIEndpoint point, Origine origine, QString action,
+                           Formulaire parametres = {})
+{
+    std::optional<Formulaire> champs(std::move(parametres));
+    champs->insert(QStringLiteral("societe"), QString::number(origine.societe));
+    champs->insert(QStringLiteral("action"), action);
+    const auto envoi = [point, champs] {
+        return APIClient::shared().requeteDecodee<T>(point, champs);
+    };
+    co_return co_await sousOrigine(std::move(origine), envoi);
 }

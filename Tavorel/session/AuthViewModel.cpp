@@ -4,6 +4,7 @@
 #include "AuthService.h"
 #include "KeychainService.h"
 #include "Reglages.h"
+#include "SessionCourante.h"
 #include "UrlServeur.h"
 #include "UtilisateurEnregistre.h"
 
@@ -79,7 +80,18 @@ QCoro::Task<> AuthViewModel::lireSessionStockee()
     }
 }
 
-AuthViewModel::~AuthViewModel() = default;
+AuthViewModel::~AuthViewModel()
+{
+    SessionCourante::shared().retirer(this);
+}
+
+void AuthViewModel::publierSession()
+{
+    std::optional<Origine> session;
+    if (m_isAuthenticated && m_societe && m_utilisateur)
+        session = Origine{QString(), m_societe->id, m_utilisateur->id, m_societe->nom};
+    SessionCourante::shared().publier(this, std::move(session));
+}
 
 // --- Static helpers
 
@@ -180,6 +192,7 @@ void AuthViewModel::setServeur(const QString &v)
     if (m_serveur == v)
         return;
     m_serveur = v;
+    SessionCourante::shared().annoncer();
     Q_EMIT serveurChange();
 }
 
@@ -235,6 +248,8 @@ void AuthViewModel::setIsAuthenticated(bool v)
 {
     const bool avant = doitChoisirSociete();
     m_isAuthenticated = v;
+    // Published before the signals: whoever reacts to them checks against the new session.
+    publierSession();
     // Every assignment is announced, a repeated value too.
     Q_EMIT isAuthenticatedChange(v);
     if (avant != doitChoisirSociete())
@@ -246,6 +261,7 @@ void AuthViewModel::setUtilisateur(const std::optional<UtilisateurSession> &u)
     if (m_utilisateur == u)
         return;
     m_utilisateur = u;
+    publierSession();
     Q_EMIT utilisateurChange();
 }
 
@@ -255,6 +271,7 @@ void AuthViewModel::setSociete(const std::optional<UtilisateurSession::Societe> 
         return;
     const bool avant = doitChoisirSociete();
     m_societe = s;
+    publierSession();
     Q_EMIT societeChange();
     if (avant != doitChoisirSociete())
         Q_EMIT doitChoisirSocieteChange();

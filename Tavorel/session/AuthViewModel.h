@@ -154,6 +154,8 @@ private:
     void setIsAuthenticated(bool v);
     void setUtilisateur(const std::optional<UtilisateurSession> &u);
     void setSociete(const std::optional<UtilisateurSession::Societe> &s);
+    // Tells the requests below the interface which session is current (SessionCourante).
+    void publierSession();
     void setError(const std::optional<QString> &e);
     void setConnexions(const QList<ConnexionMemorisee> &c);
     void setConnexionChoisie(const std::optional<QString> &c);

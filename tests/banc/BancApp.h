@@ -11,6 +11,9 @@ public:
     static inline const QString &passeMarie = motDePasse;
     static inline const QString paul = QStringLiteral("paul");
     static inline const QString passePaul = QStringLiteral("essai paul+1");
+    // Another user of Marie's two companies.
+    static inline const QString julie = QStringLiteral("julie.martin");
+    static inline const QString passeJulie = QStringLiteral("essai-julie");
 
     static inline const QString pointLogin = QStringLiteral("tl/session/login-ok-admin");
     static inline const QString pointSession = QStringLiteral("tl/bloc/app|session");

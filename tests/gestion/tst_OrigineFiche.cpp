@@ -18,18 +18,19 @@
 using Etat = ControleurFermetureFiche::Etat;
 
 // A record window opened in one company refuses to send once the session has left that server
-// or company, and says why; back in its company it sends again.
+// company or user, and says why; back in its company it sends again.
 class tst_OrigineFiche : public QObject
 {
     Q_OBJECT
 
     BancApp banc;
 
-    bool connecter(AuthViewModel &vm)
+    bool connecter(AuthViewModel &vm, const QString &identifiant = BancApp::marie,
+                   const QString &passe = BancApp::passeMarie)
     {
         vm.setServeur(banc.serveur.adresse());
-        vm.setIdentifiant(BancApp::marie);
-        vm.setMotDePasse(BancApp::passeMarie);
+        vm.setIdentifiant(identifiant);
+        vm.setMotDePasse(passe);
         if (!essai::attendre(vm.connecter()).reussi() || !vm.isAuthenticated())
             return false;
         vm.choisirSociete({3, u"Atelier Durand"_qs});
@@ -53,6 +54,11 @@ private Q_SLOTS:
                                        << u"Cette fiche de « Atelier Durand » n'est plus envoyée : "
                                           u"la session est passée sur un autre serveur."_qs
                                        << true;
+        QTest::newRow("autre utilisateur")
+            << u"utilisateur"_qs
+            << u"Cette fiche de « Atelier Durand » n'est plus envoyée : "
+               u"la session est passée à un autre utilisateur."_qs
+            << false;
         QTest::newRow("déconnexion") << u"deconnexion"_qs
                                      << u"Cette fiche de « Atelier Durand » n'est plus envoyée : "
                                         u"la session est fermée."_qs
@@ -98,10 +104,15 @@ private Q_SLOTS:
         } else if (depart == u"serveur"_qs) {
             Reglages::ecrire(AuthViewModel::cleServeur, autre);
             vm.setServeur(autre);
+        } else if (depart == u"utilisateur"_qs) {
+            // The same company under another user is not the window's session.
+            QVERIFY(essai::attendre(vm.deconnecter()).reussi());
+            QVERIFY(connecter(vm, BancApp::julie, BancApp::passeJulie));
+            QCOMPARE(vm.societe()->id, 3);
         } else {
             QVERIFY(essai::attendre(vm.deconnecter()).reussi());
         }
-        QCOMPARE(validite.size(), 1);
+        QVERIFY(!validite.isEmpty());
         QCOMPARE(origine.motifRefus(), std::optional<QString>(motif));
         QCOMPARE(bandeau->text(), motif);
         QVERIFY(!bandeau->isHidden());

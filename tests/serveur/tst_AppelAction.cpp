@@ -2,6 +2,8 @@
 #include "Attente.h"
 #include "BancSession.h"
 #include "EnvironnementEssai.h"
+#include "SessionCourante.h"
+#include "UrlServeur.h"
 
 #include <QJsonObject>
 
@@ -196,6 +198,82 @@ private Q_SLOTS:
         QVERIFY(rb.reussi());
         QCOMPARE(banc.nombre(pointCompta), 4);
         QCOMPARE(banc.nombre(pointLogin), 2);
+    }
+    // A record's action goes under its origin's company and is refused, before anything
+    // leaves, once the session has left that company, user or server.
+    void sousSonOrigine_data()
+    {
+        QTest::addColumn<qint64>("societe");     // the session's now
+        QTest::addColumn<qint64>("utilisateur"); // the session's now
+        QTest::addColumn<bool>("fermee");
+        QTest::addColumn<QString>("motif"); // empty: sent
+        QTest::newRow("même session") << qint64(3) << qint64(17) << false << QString();
+        QTest::newRow("autre société")
+            << qint64(5) << qint64(17) << false
+            << u"Cette fiche de « Atelier Durand » n'est plus envoyée : la session est passée "
+               u"à une autre société."_qs;
+        QTest::newRow("autre utilisateur")
+            << qint64(3) << qint64(23) << false
+            << u"Cette fiche de « Atelier Durand » n'est plus envoyée : la session est passée "
+               u"à un autre utilisateur."_qs;
+        QTest::newRow("fermée") << qint64(3) << qint64(17) << true
+                                << u"Cette fiche de « Atelier Durand » n'est plus envoyée : la "
+                                   u"session est fermée."_qs;
+    }
+    void sousSonOrigine()
+    {
+        QFETCH(qint64, societe);
+        QFETCH(qint64, utilisateur);
+        QFETCH(bool, fermee);
+        QFETCH(QString, motif);
+        const Origine origine{serveurCourant().cle(), 3, 17, u"Atelier Durand"_qs};
+        if (fermee)
+            SessionCourante::shared().publier(this, std::nullopt);
+        else
+            SessionCourante::shared().publier(this, Origine{{}, societe, utilisateur, {}});
+        banc.serveur.panne(reponse(R"({"ok": true})"));
+        const auto r = essai::attendre(appelAction<QJsonObject>(APIEndpoint::compta(), origine,
+                                                                u"comptes"_qs, Formulaire{}));
+        SessionCourante::shared().retirer(this);
+        const auto q = banc.requetes(pointCompta);
+        if (motif.isEmpty()) {
+            QVERIFY(r.reussi());
+            QCOMPARE(q.size(), 1);
+            QCOMPARE(q.first().champ(u"societe"_qs), u"3"_qs);
+            return;
+        }
+        QVERIFY(!r.reussi());
+        QCOMPARE(nomCas(r.erreur()->cas()), nomCas(APIError::Cas::origineQuittee));
+        QCOMPARE(r.erreur()->errorDescription(), motif);
+        QVERIFY(q.isEmpty());
+    }
+
+    // The session moves while the first sending meets an expired session: the repeat after the
+    // re-login is not sent under the new company.
+    void repriseApresDepart()
+    {
+        QVERIFY(banc.connecter(true));
+        const Origine origine{serveurCourant().cle(), 3, 17, u"Atelier Durand"_qs};
+        SessionCourante::shared().publier(this, Origine{{}, 3, 17, {}});
+        banc.serveur.expirerSessions();
+        banc.serveur.effacerJournal();
+        // The re-login is slow: the session moves while it runs.
+        Panne lente;
+        lente.point = pointLogin;
+        lente.delaiMs = 1500;
+        lente.corps = {}; // the normal answer, late
+        banc.serveur.panne(lente);
+        auto r = std::make_shared<essai::Resultat<QJsonObject>>();
+        auto tache = essai::detail::enveloppe<QJsonObject>(
+            appelAction<QJsonObject>(APIEndpoint::compta(), origine, u"comptes"_qs, Formulaire{}),
+            r);
+        QTRY_COMPARE(banc.nombre(pointLogin), 1);
+        SessionCourante::shared().publier(this, Origine{{}, 5, 17, {}});
+        QTRY_VERIFY_WITH_TIMEOUT(r->fini, 10000);
+        SessionCourante::shared().retirer(this);
+        QVERIFY(!r.reussi());
+        QCOMPARE(nomCas(r.erreur()->cas()), nomCas(APIError::Cas::origineQuittee));
+        QCOMPARE(banc.requetes(pointCompta).size(), 1);
     }
 };
 
