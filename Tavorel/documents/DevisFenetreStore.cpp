@@ -1,5 +1,7 @@
 #include "documents/DevisFenetreStore.h"
 
+#include "SessionCourante.h"
+
 #include "APIError.h"
 #include "BrouillonService.h"
 #include "ModeleVente.h"
@@ -104,7 +106,11 @@ QCoro::Task<> DevisFenetreStore::creer(qint64 societe, FenetreDevis f)
             throw APIError::invalidResponse();
         QElapsedTimer t1;
         t1.start();
-        QCoro::Task<DevisReponse> tc = DevisService::partage().charger(societe, id, modele);
+        // The new document's window opens under the session that made the draft.
+        const Origine origine = SessionCourante::shared().origine().value_or(Origine{});
+        if (origine.societe != societe)
+            throw APIError::origineQuittee(SessionCourante::shared().motifRefus(origine).value_or(QString()));
+        QCoro::Task<DevisReponse> tc = DevisService::partage().charger(origine, id, modele);
         DevisReponse r = co_await std::move(tc);
         tracePerf(QStringLiteral("store.creer DevisService.devis retour en %1ms — %2 lignes")
                       .arg(ms(t1))

@@ -889,7 +889,9 @@ QCoro::Task<> DevisSaisie::recharger(bool lignesSeulement)
     std::optional<DevisReponse> r;
     std::exception_ptr echec;
     try {
-        QCoro::Task<DevisReponse> t = DevisService::partage().charger(s, idDocument(), m_modele);
+        const Origine origine = m_origine->valeur();
+        QCoro::Task<DevisReponse> t =
+            DevisService::partage().charger(origine, idDocument(), m_modele);
         r = co_await std::move(t);
     } catch (...) {
         echec = std::current_exception();
@@ -1162,7 +1164,7 @@ QCoro::Task<> DevisSaisie::executerMaj(QMap<QString, QString> champs, TacheCle::
     std::optional<LigneBrute> fiche;
     try {
         QCoro::Task<LigneBrute> t =
-            DevisService::partage().majChamps(societe(), ligne->code(), champs, m_modele);
+            DevisService::partage().majChamps(m_origine->valeur(), ligne->code(), champs, m_modele);
         fiche = co_await std::move(t);
     } catch (...) {
     }

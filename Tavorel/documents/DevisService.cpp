@@ -1,6 +1,7 @@
 #include "documents/DevisService.h"
 
 #include "APIClient.h"
+#include "SousOrigine.h"
 #include "APIError.h"
 #include "EnveloppeReponse.h"
 #include "FichePageService.h"
@@ -21,13 +22,14 @@ DevisService &DevisService::partage()
     return service;
 }
 
-QCoro::Task<DevisReponse> DevisService::charger(qint64 societe, qint64 id, ModeleVente modele)
+QCoro::Task<DevisReponse> DevisService::charger(Origine origine, qint64 id, ModeleVente modele)
 {
+    const qint64 societe = origine.societe;
     const APIEndpoint point = modele.table == QLatin1String("Devis")
                                   ? APIEndpoint::devis(societe, id)
                                   : APIEndpoint::documentVente(societe, modele.table, id);
     const auto envoi = [point] { return APIClient::shared().envoyer(point); };
-    const ReponseEnvoi brute = co_await avecReconnexion(envoi);
+    const ReponseEnvoi brute = co_await sousOrigine(origine, envoi);
     const QByteArray corps = brute.corps;
     // Decoded off the main thread; the failure comes back as a value and is thrown here.
     QFuture<std::pair<std::optional<DevisReponse>, std::exception_ptr>> decodage =
@@ -55,8 +57,8 @@ DevisReponse DevisService::decoder(const QByteArray &corps)
     return std::move(*r);
 }
 
-QCoro::Task<> DevisService::supprimerLignes(QString codeLigne, QString codeDocument,
-                                            ModeleVente modele)
+QCoro::Task<> DevisService::supprimerLignes(Origine origine, QString codeLigne,
+                                            QString codeDocument, ModeleVente modele)
 {
     if (codeLigne.isEmpty() || codeDocument.isEmpty())
         throw APIError::serveur(QStringLiteral("Ligne ou document sans code : rien n'est supprimé."));
@@ -65,7 +67,7 @@ QCoro::Task<> DevisService::supprimerLignes(QString codeLigne, QString codeDocum
     champs.insert(QStringLiteral("code"), codeLigne);
     champs.insert(QStringLiteral("action"), QStringLiteral("supprimer"));
     champs.insert(QStringLiteral("top"), modele.table + QLatin1Char('|') + codeDocument);
-    co_await enregistrer(std::move(champs));
+    co_await enregistrer(std::move(origine), std::move(champs));
 }
 
 QList<QPair<QString, qint64>> DevisService::ordresAEcrire(const QStringList &codes,
@@ -84,6 +86,7 @@ namespace {
 
 struct Reordonnancement
 {
+    Origine origine;
     QList<Formulaire> envois;
     qsizetype suivant = 0;
     std::exception_ptr echec;
@@ -95,7 +98,8 @@ QCoro::Task<> ouvrier(std::shared_ptr<Reordonnancement> etat)
     while (!etat->echec && etat->suivant < etat->envois.size()) {
         Formulaire champs = etat->envois.at(etat->suivant++);
         try {
-            co_await DevisService::partage().enregistrer(std::move(champs));
+            const Origine origine = etat->origine;
+            co_await DevisService::partage().enregistrer(origine, std::move(champs));
         } catch (...) {
             if (!etat->echec)
                 etat->echec = std::current_exception();
@@ -105,10 +109,11 @@ QCoro::Task<> ouvrier(std::shared_ptr<Reordonnancement> etat)
 
 } // namespace
 
-QCoro::Task<> DevisService::reordonner(QStringList codes, QMap<QString, qint64> ordres,
-                                       ModeleVente modele)
+QCoro::Task<> DevisService::reordonner(Origine origine, QStringList codes,
+                                       QMap<QString, qint64> ordres, ModeleVente modele)
 {
     auto etat = std::make_shared<Reordonnancement>();
+    etat->origine = std::move(origine);
     for (const auto &[code, ordre] : ordresAEcrire(codes, ordres)) {
         if (code.isEmpty())
             throw APIError::serveur(QStringLiteral("Ligne sans code : l'ordre n'est pas enregistré."));
@@ -127,20 +132,21 @@ QCoro::Task<> DevisService::reordonner(QStringList codes, QMap<QString, qint64> 
         std::rethrow_exception(etat->echec);
 }
 
-QCoro::Task<> DevisService::enregistrer(Formulaire champs)
+QCoro::Task<> DevisService::enregistrer(Origine origine, Formulaire champs)
 {
     const std::optional<Formulaire> form(std::move(champs));
     const auto envoi = [form] {
         return APIClient::shared().envoyer(APIEndpoint::enregistrer(), form);
     };
-    const ReponseEnvoi r = co_await avecReconnexion(envoi);
+    const ReponseEnvoi r = co_await sousOrigine(std::move(origine), envoi);
     if (const std::optional<QString> erreur = EnveloppeReponse::erreurDe(r.corps))
         throw APIError::serveur(*erreur);
 }
 
-QCoro::Task<LigneBrute> DevisService::majChamps(qint64 societe, QString code, Formulaire champs,
+QCoro::Task<LigneBrute> DevisService::majChamps(Origine origine, QString code, Formulaire champs,
                                                 ModeleVente modele)
 {
+    const qint64 societe = origine.societe;
     if (modele.table == QLatin1String("Devis")) {
         champs.insert(QStringLiteral("code"), code);
         champs.insert(QStringLiteral("societe"), QString::number(societe));
@@ -148,7 +154,7 @@ QCoro::Task<LigneBrute> DevisService::majChamps(qint64 societe, QString code, Fo
         const auto envoi = [form] {
             return APIClient::shared().envoyer(APIEndpoint::devisMaj(), form);
         };
-        const ReponseEnvoi r = co_await avecReconnexion(envoi);
+        const ReponseEnvoi r = co_await sousOrigine(origine, envoi);
         if (const std::optional<QString> erreur = EnveloppeReponse::erreurDe(r.corps))
             throw APIError::serveur(*erreur);
         const auto fiche = LigneBrute::depuisJSON(QJsonDocument::fromJson(r.corps).object());
@@ -157,7 +163,7 @@ QCoro::Task<LigneBrute> DevisService::majChamps(qint64 societe, QString code, Fo
         co_return *fiche;
     }
     QCoro::Task<FichePageReponse> tache = FichePageService::shared().page(
-        FichePageService::Phase::page, societe, modele.table, std::nullopt, code, QString(),
+        FichePageService::Phase::page, std::move(origine), modele.table, std::nullopt, code, QString(),
         std::move(champs));
     const FichePageReponse r = co_await std::move(tache);
     co_return *r.fiche;

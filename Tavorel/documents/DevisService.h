@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Origine.h"
+
 #include "Formulaire.h"
 #include "LigneBrute.h"
 #include "ModeleVente.h"
@@ -12,7 +14,8 @@
 
 // The editor's client for whole documents: loading one with everything its window shows,
 // deleting and reordering its lines through the generic save, and sending edited header fields
-// for the server to recompute. Every request re-logs in once on an expired session. Main
+// for the server to recompute. Every request goes under the document's origin (its company;
+// nothing sent once the session has left it) and re-logs in once on an expired session. Main
 // thread; keeps nothing, shows nothing.
 class DevisService
 {
@@ -23,24 +26,26 @@ public:
     // "tl/bloc/app|document-vente" (societe, table, id). A reply without a true "ok" throws
     // APIError::serveur (its "erreur", else "devis"). The body of a document of a thousand lines
     // is decoded on the thread pool.
-    QCoro::Task<DevisReponse> charger(qint64 societe, qint64 id, ModeleVente modele);
+    QCoro::Task<DevisReponse> charger(Origine origine, qint64 id, ModeleVente modele);
 
     // Deletes one line. A line or document without code is refused before anything is sent:
     // the generic save would otherwise name no record.
-    QCoro::Task<> supprimerLignes(QString codeLigne, QString codeDocument, ModeleVente modele);
+    QCoro::Task<> supprimerLignes(Origine origine, QString codeLigne, QString codeDocument,
+                                 ModeleVente modele);
 
     // Rewrites "Ordre" (1-based) of the lines whose place changed, at most four requests at a
     // time; the first failure stops the others from starting and is thrown once they ended.
-    QCoro::Task<> reordonner(QStringList codes, QMap<QString, qint64> ordres, ModeleVente modele);
+    QCoro::Task<> reordonner(Origine origine, QStringList codes, QMap<QString, qint64> ordres,
+                            ModeleVente modele);
 
     // The generic save "enregistrer": fields posted as given; an envelope error throws
     // APIError::serveur with its text.
-    QCoro::Task<> enregistrer(Formulaire champs);
+    QCoro::Task<> enregistrer(Origine origine, Formulaire champs);
 
     // Sends edited header fields and returns the record as the server recomputed it: quotes
     // through "tl/bloc/app|devis-maj" (code always sent), the others through the page's
     // "page" phase (code only when not empty).
-    QCoro::Task<LigneBrute> majChamps(qint64 societe, QString code, Formulaire champs,
+    QCoro::Task<LigneBrute> majChamps(Origine origine, QString code, Formulaire champs,
                                       ModeleVente modele);
 
     // A load's reply body as a document: the envelope's error thrown as the typed request

@@ -9,10 +9,10 @@
 
 std::optional<Origine> OrigineFiche::courante(const AuthViewModel &auth)
 {
-    if (!auth.isAuthenticated() || !auth.societe() || !auth.utilisateur())
+    if (!auth.societe())
         return std::nullopt;
-    return Origine{serveurCourant().cle(), auth.societe()->id, auth.utilisateur()->id,
-                   auth.societe()->nom};
+    return Origine{serveurCourant().cle(), auth.societe()->id,
+                   auth.utilisateur() ? auth.utilisateur()->id : 0, auth.societe()->nom};
 }
 
 OrigineFiche::OrigineFiche(const AuthViewModel &auth, QObject *parent)
@@ -62,7 +62,8 @@ QLabel *OrigineFiche::bandeau(QWidget *parent)
         l->setVisible(motif.has_value());
     };
     montrer();
-    connect(this, &OrigineFiche::validiteChange, l, montrer);
+    // The reason can change while the window stays refused (another company, then a logout).
+    connect(&SessionCourante::shared(), &SessionCourante::change, l, montrer);
     return l;
 }
 

@@ -1,5 +1,7 @@
 #include "lignes/LignesEtat.h"
 
+#include "gestion/OrigineFiche.h"
+
 #include "APIClient.h"
 #include "APIEndpoint.h"
 #include "APIError.h"
@@ -418,7 +420,9 @@ QCoro::Task<> LignesEtat::supprimerLigne(LigneBrute ligne)
     }
     std::exception_ptr echec;
     try {
-        co_await DevisService::partage().supprimerLignes(ligne.code(), devis->code(), m_modele);
+        const Origine origine = m_saisie->origine().valeur();
+        co_await DevisService::partage().supprimerLignes(origine, ligne.code(), devis->code(),
+                                                         m_modele);
     } catch (...) {
         echec = std::current_exception();
     }
@@ -481,7 +485,8 @@ QCoro::Task<> LignesEtat::reordonnerLignes()
     QPointer<LignesEtat> moi(this);
     std::exception_ptr echec;
     try {
-        co_await DevisService::partage().reordonner(codes, ordres, m_modele);
+        const Origine origine = m_saisie->origine().valeur();
+        co_await DevisService::partage().reordonner(origine, codes, ordres, m_modele);
     } catch (...) {
         echec = std::current_exception();
     }
@@ -713,7 +718,8 @@ QCoro::Task<> LignesEtat::creerLigne(LigneBrute devis, FenetreLigneDevis f)
             codes.append(l.code());
         }
         try {
-            co_await DevisService::partage().reordonner(codes, ordres, m_modele);
+            const Origine origine = m_saisie->origine().valeur();
+            co_await DevisService::partage().reordonner(origine, codes, ordres, m_modele);
         } catch (...) {
             // The reload below shows the order the server kept.
         }

@@ -8,6 +8,8 @@
 #include "AppelAction.h"
 #include "Corbeille.h"
 #include "Reconnexion.h"
+#include "SessionCourante.h"
+#include "SousOrigine.h"
 #include "Repertoire.h"
 #include "RepertoireSyncReponse.h"
 #include "SynchronisationTable.h"
@@ -51,13 +53,14 @@ RepertoireSnapshot fusionner(const QByteArray &corps,
     return Repertoire::synchroniser(precedent, *r, maintenant);
 }
 
-template <typename T> QCoro::Task<T> avecRelogin(APIEndpoint point)
+template <typename T>
+QCoro::Task<T> avecRelogin(APIEndpoint point, std::optional<Origine> origine = std::nullopt)
 {
     const auto envoi = [point]() -> QCoro::Task<T> {
         QCoro::Task<T> requete = APIClient::shared().requeteDecodee<T>(point);
         co_return co_await std::move(requete);
     };
-    QCoro::Task<T> tache = avecReconnexion(envoi);
+    QCoro::Task<T> tache = sousOrigineEventuelle(std::move(origine), envoi);
     co_return co_await std::move(tache);
 }
 
@@ -131,8 +134,22 @@ QCoro::Task<RepertoireSnapshot> RepertoireService::synchroniser(qint64 societe, 
 
 QCoro::Task<FicheDetail> RepertoireService::fiche(qint64 societe, qint64 id)
 {
+    QCoro::Task<FicheDetail> t = ficheSous(std::nullopt, societe, id);
+    co_return co_await std::move(t);
+}
+
+QCoro::Task<FicheDetail> RepertoireService::fiche(Origine origine, qint64 id)
+{
+    const qint64 societe = origine.societe;
+    QCoro::Task<FicheDetail> t = ficheSous(std::move(origine), societe, id);
+    co_return co_await std::move(t);
+}
+
+QCoro::Task<FicheDetail> RepertoireService::ficheSous(std::optional<Origine> origine,
+                                                      qint64 societe, qint64 id)
+{
     const APIEndpoint point = APIEndpoint::fiche(societe, id);
-    QCoro::Task<FicheReponse> tache = avecRelogin<FicheReponse>(point);
+    QCoro::Task<FicheReponse> tache = avecRelogin<FicheReponse>(point, std::move(origine));
     FicheReponse r = co_await std::move(tache);
     r.fiche.photo = r.photo.value_or(QString());
     r.fiche.frais = std::move(r.contact);
@@ -158,7 +175,26 @@ QString RepertoireService::quoiDOnglet(const QString &titre)
 
 QCoro::Task<SousListeReponse> RepertoireService::sousListe(qint64 societe, qint64 id, QString quoi)
 {
+    QCoro::Task<SousListeReponse> t = sousListeSous(std::nullopt, societe, id, std::move(quoi));
+    co_return co_await std::move(t);
+}
+
+QCoro::Task<SousListeReponse> RepertoireService::sousListe(Origine origine, qint64 id,
+                                                           QString quoi)
+{
+    const qint64 societe = origine.societe;
+    QCoro::Task<SousListeReponse> t =
+        sousListeSous(std::move(origine), societe, id, std::move(quoi));
+    co_return co_await std::move(t);
+}
+
+QCoro::Task<SousListeReponse> RepertoireService::sousListeSous(std::optional<Origine> origine,
+                                                               qint64 societe, qint64 id,
+                                                               QString quoi)
+{
     if (quoi == QStringLiteral("achats")) {
+        if (origine)
+            SessionCourante::shared().verifier(*origine);
         QCoro::Task<ListeSnapshot> chargement =
             ListeService::shared().charger(societe, QStringLiteral("Achats"), false);
         const ListeSnapshot liste = co_await std::move(chargement);
@@ -178,23 +214,42 @@ QCoro::Task<SousListeReponse> RepertoireService::sousListe(qint64 societe, qint6
         co_return r;
     }
     const APIEndpoint point = APIEndpoint::sousListe(societe, id, quoi);
-    QCoro::Task<SousListeReponse> tache = avecRelogin<SousListeReponse>(point);
+    QCoro::Task<SousListeReponse> tache = avecRelogin<SousListeReponse>(point, std::move(origine));
     co_return co_await std::move(tache);
 }
 
 QCoro::Task<DocumentsRepertoire> RepertoireService::documents(qint64 societe, qint64 id,
                                                               QStringList onglets)
 {
-    const QPointer<RepertoireService> garde(this);
+    QCoro::Task<DocumentsRepertoire> t =
+        documentsSous(std::nullopt, societe, id, std::move(onglets), {});
+    co_return co_await std::move(t);
+}
+
+QCoro::Task<DocumentsRepertoire> RepertoireService::documents(Origine origine, qint64 id,
+                                                              QStringList onglets,
+                                                              std::function<bool()> voulu)
+{
+    const qint64 societe = origine.societe;
+    QCoro::Task<DocumentsRepertoire> t =
+        documentsSous(std::move(origine), societe, id, std::move(onglets), std::move(voulu));
+    co_return co_await std::move(t);
+}
+
+QCoro::Task<DocumentsRepertoire> RepertoireService::documentsSous(std::optional<Origine> origine,
+                                                                  qint64 societe, qint64 id,
+                                                                  QStringList onglets,
+                                                                  std::function<bool()> voulu)
+{
     DocumentsRepertoire d;
     for (const QString &titre : onglets) {
-        // A window closed while its tabs load stops asking.
-        if (!garde)
+        // A caller that left the record (closed, moved on) stops the asking.
+        if (voulu && !voulu())
             break;
         const QString quoi = quoiDOnglet(titre);
         std::optional<SousListeReponse> r;
         try {
-            QCoro::Task<SousListeReponse> tache = sousListe(societe, id, quoi);
+            QCoro::Task<SousListeReponse> tache = sousListeSous(origine, societe, id, quoi);
             r = co_await std::move(tache);
         } catch (...) {
         }
@@ -208,9 +263,33 @@ QCoro::Task<DocumentsRepertoire> RepertoireService::documents(qint64 societe, qi
 
 QCoro::Task<QString> RepertoireService::enregistrer(QString post, QString code, Formulaire champs)
 {
+    QCoro::Task<QString> t =
+        enregistrerSous(std::nullopt, std::move(post), std::move(code), std::move(champs));
+    co_return co_await std::move(t);
+}
+
+QCoro::Task<QString> RepertoireService::enregistrer(Origine origine, QString post, QString code,
+                                                    Formulaire champs)
+{
+    QCoro::Task<QString> t =
+        enregistrerSous(std::move(origine), std::move(post), std::move(code), std::move(champs));
+    co_return co_await std::move(t);
+}
+
+QCoro::Task<> RepertoireService::supprimer(Origine origine, QString post, QString code)
+{
+    QCoro::Task<> tache = Corbeille::deplacer(std::move(origine), std::move(post), std::move(code));
+    co_await std::move(tache);
+}
+
+QCoro::Task<QString> RepertoireService::enregistrerSous(std::optional<Origine> origine,
+                                                        QString post, QString code,
+                                                        Formulaire champs)
+{
     champs.insert(QStringLiteral("post"), post);
     champs.insert(QStringLiteral("code"), code);
-    QCoro::Task<QByteArray> envoi = Corbeille::envoyer(std::move(champs));
+    QCoro::Task<QByteArray> envoi = origine ? Corbeille::envoyer(*origine, std::move(champs))
+                                            : Corbeille::envoyer(std::move(champs));
     const QByteArray corps = co_await std::move(envoi);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString texte = utf8.decode(corps);

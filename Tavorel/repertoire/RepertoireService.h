@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Formulaire.h"
+#include "Origine.h"
 #include "LigneBrute.h"
 #include "RepertoireSnapshot.h"
 #include "repertoire/FicheReponse.h"
@@ -97,8 +98,30 @@ public:
     // "repertoire-photo": "envoyer" (with "format" and "donnees") or "supprimer" of record `id`.
     QCoro::Task<ReponsePhoto> photo(qint64 societe, QString action, qint64 id, Formulaire champs);
 
+    // A record window's reads and writes: sent under its origin (its company, never the
+    // session's), and not at all once the session has left it (APIError::origineQuittee).
+    QCoro::Task<FicheDetail> fiche(Origine origine, qint64 id);
+    QCoro::Task<SousListeReponse> sousListe(Origine origine, qint64 id, QString quoi);
+    // Stops between two lists as soon as `voulu` says the caller no longer wants them (the
+    // window closed or moved to another record); the lists not asked are left out.
+    QCoro::Task<DocumentsRepertoire> documents(Origine origine, qint64 id, QStringList onglets,
+                                               std::function<bool()> voulu);
+    QCoro::Task<QString> enregistrer(Origine origine, QString post, QString code,
+                                     Formulaire champs);
+    QCoro::Task<> supprimer(Origine origine, QString post, QString code);
+
 private:
     RepertoireService() = default;
+
+    QCoro::Task<FicheDetail> ficheSous(std::optional<Origine> origine, qint64 societe, qint64 id);
+    QCoro::Task<SousListeReponse> sousListeSous(std::optional<Origine> origine, qint64 societe,
+                                                qint64 id, QString quoi);
+    QCoro::Task<DocumentsRepertoire> documentsSous(std::optional<Origine> origine,
+                                                   qint64 societe, qint64 id,
+                                                   QStringList onglets,
+                                                   std::function<bool()> voulu);
+    QCoro::Task<QString> enregistrerSous(std::optional<Origine> origine, QString post,
+                                         QString code, Formulaire champs);
 
     std::function<QDateTime()> m_horloge;
 };

@@ -3,6 +3,7 @@
 #include "APIEndpoint.h"
 #include "Formulaire.h"
 #include "LigneBrute.h"
+#include "Origine.h"
 
 #include <QJsonValue>
 #include <QObject>
@@ -57,6 +58,23 @@ public:
                                           std::optional<qint64> id,
                                           const std::optional<QString> &code);
 
+    // The same for a record window: under its origin's company, nothing sent once the session
+    // has left that origin (APIError::origineQuittee).
+    QCoro::Task<BrouillonReponse> brouillon(Origine origine, QString table, Formulaire champs);
+    QCoro::Task<BrouillonReponse> valider(Origine origine, QString table, std::optional<qint64> id,
+                                          std::optional<QString> code);
+    QCoro::Task<> terminer(APIEndpoint point, Origine origine, QString table,
+                           std::optional<qint64> id, std::optional<QString> code);
+
 private:
     BrouillonService() = default;
+
+    QCoro::Task<BrouillonReponse> creer(std::optional<Origine> origine, qint64 societe,
+                                        QString table, Formulaire champs);
+    QCoro::Task<BrouillonReponse> validerSous(std::optional<Origine> origine, qint64 societe,
+                                              QString table, std::optional<qint64> id,
+                                              std::optional<QString> code);
+    QCoro::Task<> terminerSous(APIEndpoint point, std::optional<Origine> origine, qint64 societe,
+                               QString table, std::optional<qint64> id,
+                               std::optional<QString> code);
 };

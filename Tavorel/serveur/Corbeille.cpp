@@ -6,20 +6,22 @@
 #include "EnveloppeReponse.h"
 #include "Formulaire.h"
 #include "Reconnexion.h"
+#include "SousOrigine.h"
 
 namespace Corbeille {
 
-QCoro::Task<> deplacer(QString post, QString code)
+namespace {
+
+Formulaire formulaireSuppression(const QString &post, const QString &code)
 {
     Formulaire form;
     form.insert(QStringLiteral("post"), post);
     form.insert(QStringLiteral("code"), code);
     form.insert(QStringLiteral("action"), QStringLiteral("supprimer"));
-    QCoro::Task<QByteArray> tache = envoyer(std::move(form));
-    co_await std::move(tache);
+    return form;
 }
 
-QCoro::Task<QByteArray> envoyer(Formulaire form)
+QCoro::Task<QByteArray> envoyerSous(std::optional<Origine> origine, Formulaire form)
 {
     const std::optional<Formulaire> champs(std::move(form));
     const APIEndpoint point = APIEndpoint::enregistrer();
@@ -35,7 +37,34 @@ QCoro::Task<QByteArray> envoyer(Formulaire form)
             throw APIError::serveur(*erreur);
         co_return r.corps;
     };
-    QCoro::Task<QByteArray> tache = avecReconnexion(envoi);
+    QCoro::Task<QByteArray> tache = sousOrigineEventuelle(std::move(origine), envoi);
+    co_return co_await std::move(tache);
+}
+
+} // namespace
+
+QCoro::Task<> deplacer(QString post, QString code)
+{
+    QCoro::Task<QByteArray> tache = envoyerSous(std::nullopt, formulaireSuppression(post, code));
+    co_await std::move(tache);
+}
+
+QCoro::Task<QByteArray> envoyer(Formulaire form)
+{
+    QCoro::Task<QByteArray> tache = envoyerSous(std::nullopt, std::move(form));
+    co_return co_await std::move(tache);
+}
+
+QCoro::Task<> deplacer(Origine origine, QString post, QString code)
+{
+    QCoro::Task<QByteArray> tache =
+        envoyerSous(std::move(origine), formulaireSuppression(post, code));
+    co_await std::move(tache);
+}
+
+QCoro::Task<QByteArray> envoyer(Origine origine, Formulaire form)
+{
+    QCoro::Task<QByteArray> tache = envoyerSous(std::move(origine), std::move(form));
     co_return co_await std::move(tache);
 }
 

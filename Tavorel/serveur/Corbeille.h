@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Formulaire.h"
+#include "Origine.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,5 +22,10 @@ QCoro::Task<> deplacer(QString post, QString code);
 // ("inconnue" when absent), "droits" included; an expired session is renewed once and the same
 // form sent again.
 QCoro::Task<QByteArray> envoyer(Formulaire form);
+
+// The same for a record window: the form as given, sent only while the session is still the
+// record's origin (APIError::origineQuittee otherwise, also before the repeat after a re-login).
+QCoro::Task<> deplacer(Origine origine, QString post, QString code);
+QCoro::Task<QByteArray> envoyer(Origine origine, Formulaire form);
 
 } // namespace Corbeille

@@ -1,5 +1,7 @@
 #include "FichePageService.h"
 
+#include "SousOrigine.h"
+
 #include "APIClient.h"
 #include "APIError.h"
 #include "DecodageJson.h"
@@ -60,12 +62,27 @@ QCoro::Task<FichePageReponse> FichePageService::page(Phase phase, qint64 societe
                                                      std::optional<qint64> id, QString code,
                                                      QString top, Formulaire champs)
 {
-    const std::optional<Formulaire> form =
+    std::optional<Formulaire> form =
         formulaire(phase, societe, table, id, code, top, std::move(champs));
+    co_return co_await envoyerPage(std::nullopt, std::move(form));
+}
+
+QCoro::Task<FichePageReponse> FichePageService::page(Phase phase, Origine origine, QString table,
+                                                     std::optional<qint64> id, QString code,
+                                                     QString top, Formulaire champs)
+{
+    std::optional<Formulaire> form =
+        formulaire(phase, origine.societe, table, id, code, top, std::move(champs));
+    co_return co_await envoyerPage(std::move(origine), std::move(form));
+}
+
+QCoro::Task<FichePageReponse> FichePageService::envoyerPage(std::optional<Origine> origine,
+                                                            std::optional<Formulaire> form)
+{
     const auto envoi = [form] {
         return APIClient::shared().requeteDecodee<FichePageReponse>(APIEndpoint::page(), form);
     };
-    FichePageReponse r = co_await avecReconnexion(envoi);
+    FichePageReponse r = co_await sousOrigineEventuelle(origine, envoi);
     if (!r.ok)
         throw APIError::serveur(r.erreur.value_or(QStringLiteral("page")));
     if (!r.fiche)

@@ -2,6 +2,7 @@
 
 #include "Formulaire.h"
 #include "LigneBrute.h"
+#include "Origine.h"
 
 #include <QJsonValue>
 #include <QObject>
@@ -53,6 +54,15 @@ public:
                                  std::optional<qint64> id, const QString &code,
                                  const QString &top, Formulaire champs);
 
+    // The same for a record window: under its origin's company, nothing sent once the session
+    // has left that origin (APIError::origineQuittee).
+    QCoro::Task<FichePageReponse> page(Phase phase, Origine origine, QString table,
+                                       std::optional<qint64> id, QString code, QString top,
+                                       Formulaire champs);
+
 private:
     FichePageService() = default;
+
+    QCoro::Task<FichePageReponse> envoyerPage(std::optional<Origine> origine,
+                                              std::optional<Formulaire> form);
 };

@@ -4,6 +4,7 @@
 #include "Reconnexion.h"
 #include "SessionCourante.h"
 
+#include <optional>
 #include <type_traits>
 
 // Sends a record's request under its origin: nothing leaves once the session has left the
@@ -19,4 +20,17 @@ auto sousOrigine(Origine origine, Envoi envoi) -> std::invoke_result_t<Envoi &>
         return envoi();
     };
     co_return co_await avecReconnexion(garde);
+}
+
+// For a service that serves record windows (an origin) and lists (a company alone): the origin's
+// check when there is one.
+template <typename Envoi>
+auto sousOrigineEventuelle(std::optional<Origine> origine, Envoi envoi)
+    -> std::invoke_result_t<Envoi &>
+{
+    if (origine) {
+        const Origine o = *origine;
+        co_return co_await sousOrigine(o, envoi);
+    }
+    co_return co_await avecReconnexion(envoi);
 }

@@ -87,9 +87,12 @@ AuthViewModel::~AuthViewModel()
 
 void AuthViewModel::publierSession()
 {
+    // A company in use under the logged-in user (or, without any user, the company alone: the
+    // demonstration); a logout ends it at its first step.
     std::optional<Origine> session;
-    if (m_isAuthenticated && m_societe && m_utilisateur)
-        session = Origine{QString(), m_societe->id, m_utilisateur->id, m_societe->nom};
+    if (m_societe && (m_isAuthenticated || !m_utilisateur))
+        session = Origine{QString(), m_societe->id, m_utilisateur ? m_utilisateur->id : 0,
+                          m_societe->nom};
     SessionCourante::shared().publier(this, std::move(session));
 }
 

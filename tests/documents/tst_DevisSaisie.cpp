@@ -7,6 +7,7 @@
 #include "documents/DevisFenetreStore.h"
 #include "documents/DevisSaisie.h"
 #include "documents/DevisService.h"
+#include "gestion/OrigineFiche.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
 
@@ -123,6 +124,9 @@ class TestDevisSaisie : public QObject
                 return p.second;
         return u"<absent>"_s;
     }
+
+    // The session now, as the origin of a document opened now.
+    Origine origine() const { return OrigineFiche::courante(auth).value_or(Origine{}); }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(banc.demarrer()); }
@@ -1010,10 +1014,10 @@ private Q_SLOTS:
     {
         lignesEnregistrables(u"Lignes Factures"_s, {u"L7311"_s});
         const ModeleVente m = ModeleVente::depuisTable(u"Factures"_s);
-        const auto r = essai::attendre(DevisService::partage().supprimerLignes(QString(), u"F1"_s, m));
+        const auto r = essai::attendre(DevisService::partage().supprimerLignes(origine(), QString(), u"F1"_s, m));
         QVERIFY(r.erreur<APIError>());
         QCOMPARE(banc.nombre(u"enregistrer"_s), 0);
-        QVERIFY(essai::attendre(DevisService::partage().supprimerLignes(u"L7311"_s, u"DOC731"_s, m))
+        QVERIFY(essai::attendre(DevisService::partage().supprimerLignes(origine(), u"L7311"_s, u"DOC731"_s, m))
                     .reussi());
         const auto e = banc.requetes(u"enregistrer"_s);
         QCOMPARE(e.size(), 1);
@@ -1026,9 +1030,9 @@ private Q_SLOTS:
         const ModeleVente m = ModeleVente::depuisTable(u"Devis"_s);
         lignesEnregistrables(u"Lignes Devis"_s, {u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s});
         const QMap<QString, qint64> ordres{{u"A"_s, 1}, {u"B"_s, 2}, {u"C"_s, 3}, {u"D"_s, 4}, {u"E"_s, 5}};
-        QVERIFY(essai::attendre(DevisService::partage().reordonner({u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s}, ordres, m)).reussi());
+        QVERIFY(essai::attendre(DevisService::partage().reordonner(origine(), {u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s}, ordres, m)).reussi());
         QCOMPARE(banc.nombre(u"enregistrer"_s), 0);
-        QVERIFY(essai::attendre(DevisService::partage().reordonner({u"E"_s, u"A"_s, u"B"_s, u"C"_s, u"D"_s}, ordres, m)).reussi());
+        QVERIFY(essai::attendre(DevisService::partage().reordonner(origine(), {u"E"_s, u"A"_s, u"B"_s, u"C"_s, u"D"_s}, ordres, m)).reussi());
         const auto e = banc.requetes(u"enregistrer"_s);
         QCOMPARE(e.size(), 5);
         QStringList ordresEnvoyes;

@@ -243,8 +243,8 @@ private Q_SLOTS:
             return;
         }
         QVERIFY(!r.reussi());
-        QCOMPARE(nomCas(r.erreur()->cas()), nomCas(APIError::Cas::origineQuittee));
-        QCOMPARE(r.erreur()->errorDescription(), motif);
+        QCOMPARE(nomCas(r.erreur<APIError>()->cas()), nomCas(APIError::Cas::origineQuittee));
+        QCOMPARE(r.erreur<APIError>()->errorDescription(), motif);
         QVERIFY(q.isEmpty());
     }
 
@@ -271,8 +271,8 @@ private Q_SLOTS:
         SessionCourante::shared().publier(this, Origine{{}, 5, 17, {}});
         QTRY_VERIFY_WITH_TIMEOUT(r->fini, 10000);
         SessionCourante::shared().retirer(this);
-        QVERIFY(!r.reussi());
-        QCOMPARE(nomCas(r.erreur()->cas()), nomCas(APIError::Cas::origineQuittee));
+        QVERIFY(!r->reussi());
+        QCOMPARE(nomCas(r->erreur<APIError>()->cas()), nomCas(APIError::Cas::origineQuittee));
         QCOMPARE(banc.requetes(pointCompta).size(), 1);
     }
 };
