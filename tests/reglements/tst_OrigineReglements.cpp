@@ -42,6 +42,7 @@ struct Fenetre
     std::function<QCoro::Task<>()> agir;
     std::function<void()> garde;      // after the refusal: the window as it was left
     std::function<void()> reprendre;  // back in company 3, before acting again
+    QString reponse;                  // the answer to the question the action asks, if any
 };
 
 Fenetre fenetre(QWidget *w, OrigineFiche *origine, const QString &point, const QString &action)
@@ -57,8 +58,9 @@ Fenetre fenetre(QWidget *w, OrigineFiche *origine, const QString &point, const Q
 } // namespace
 
 // Every payment window opened in one company sends nothing once the session has left it (another
-// company, or another user after a logout), shows why, keeps what was typed and drops the
-// company's selections; back in its company, the same action goes.
+// company, or another user after a logout): no save, deletion, payment, deposit or dunning run.
+// It shows why, keeps what was typed and drops the company's selections; back in its company,
+// the same action goes.
 class TestOrigineReglements : public QObject
 {
     Q_OBJECT
@@ -83,6 +85,22 @@ class TestOrigineReglements : public QObject
         for (const RequeteRecue &q : banc.requetes(f.point))
             n += q.champ(u"action"_s) == f.action;
         return n;
+    }
+
+    Fenetre suppressionReglement()
+    {
+        EtatReglementFiche::Environnement env;
+        env.auth = auth.get();
+        auto *w = new ReglementFicheWindow(FenetreReglement{41}, env, {});
+        Fenetre f = fenetre(w, &w->etat().origine(), u"tl/bloc/app|reglements"_s, u"supprimer"_s);
+        f.preparer = [w] { QTRY_VERIFY(w->etat().courantAffiche()); };
+        f.agir = [w] { return w->etat().supprimer(); };
+        f.garde = [w] {
+            QVERIFY(!essai::boiteOuverte());
+            QVERIFY(w->isVisible());
+        };
+        f.reponse = u"Supprimer"_s;
+        return f;
     }
 
     Fenetre ficheReglement()
@@ -196,7 +214,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("fenetre");
         QTest::addColumn<bool>("autreUtilisateur");
-        for (const char *f : {"fiche", "saisie", "encaissement", "rappels"}) {
+        for (const char *f : {"fiche", "suppression", "saisie", "encaissement", "rappels"}) {
             QTest::addRow("%s, autre société", f) << QString::fromLatin1(f) << false;
             QTest::addRow("%s, autre utilisateur", f) << QString::fromLatin1(f) << true;
         }
@@ -207,6 +225,7 @@ private Q_SLOTS:
         QFETCH(QString, fenetre);
         QFETCH(bool, autreUtilisateur);
         Fenetre f = fenetre == u"fiche"_s          ? ficheReglement()
+                    : fenetre == u"suppression"_s  ? suppressionReglement()
                     : fenetre == u"saisie"_s       ? saisieReglement()
                     : fenetre == u"encaissement"_s ? encaissement()
                                                    : rappels();
@@ -246,7 +265,10 @@ private Q_SLOTS:
         QVERIFY(bandeau->isHidden());
         if (f.reprendre)
             f.reprendre();
-        (void)essai::attendre(f.agir());
+        QCoro::Task<> action = f.agir();
+        if (!f.reponse.isEmpty())
+            essai::repondre(f.reponse);
+        (void)essai::attendre(std::move(action));
         QCOMPARE(envois(f), 1);
         for (const RequeteRecue &q : banc.requetes(f.point))
             QCOMPARE(q.champ(u"societe"_s), u"3"_s);
