@@ -127,9 +127,8 @@ QCoro::Task<Suppression::Bilan> supprimerReglementsSous(QSet<qint64> ids, bool a
     const APIEndpoint point = APIEndpoint::reglements();
     const QString action = u"supprimer"_s;
     try {
-        QCoro::Task<Reponse> appel = origine
-                                         ? appelAction<Reponse>(point, *origine, action, champs)
-                                         : appelAction<Reponse>(point, societe, action, champs);
+        QCoro::Task<Reponse> appel = origine ? appelAction<Reponse>(point, *origine, action, champs)
+                                             : appelAction<Reponse>(point, societe, action, champs);
         reponse = co_await std::move(appel);
     } catch (...) {
         echec = std::current_exception();
@@ -146,7 +145,8 @@ QCoro::Task<Suppression::Bilan> supprimerReglementsSous(QSet<qint64> ids, bool a
 QCoro::Task<Suppression::Bilan> Suppression::supprimerReglements(QSet<qint64> ids, bool achats,
                                                                  qint64 societe)
 {
-    QCoro::Task<Bilan> tache = supprimerReglementsSous(std::move(ids), achats, societe, std::nullopt);
+    QCoro::Task<Bilan> tache =
+        supprimerReglementsSous(std::move(ids), achats, societe, std::nullopt);
     co_return co_await std::move(tache);
 }
 

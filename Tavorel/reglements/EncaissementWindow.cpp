@@ -3,8 +3,8 @@
 #include "commun/TexteEnClair.h"
 
 #include "commun/IndicateurActivite.h"
-#include "gestion/DefilementHorizontal.h"
 #include "gestion/ControleurFermetureFiche.h"
+#include "gestion/DefilementHorizontal.h"
 #include "gestion/FermetureEchap.h"
 #include "gestion/OrigineFiche.h"
 #include "listes/BarreTotaux.h"

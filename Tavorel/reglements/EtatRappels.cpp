@@ -377,8 +377,8 @@ QCoro::Task<> EtatRappels::enregistrerReglages()
     std::optional<Reponse> reponse;
     std::optional<QString> echec;
     try {
-        QCoro::Task<Reponse> tache = appelAction<Reponse>(APIEndpoint::rappels(), origine,
-                                                          u"enregistrer"_s, std::get<Formulaire>(champs));
+        QCoro::Task<Reponse> tache = appelAction<Reponse>(
+            APIEndpoint::rappels(), origine, u"enregistrer"_s, std::get<Formulaire>(champs));
         reponse = co_await std::move(tache);
     } catch (...) {
         const auto e = std::current_exception();

@@ -7,8 +7,8 @@
 #include "gestion/DefilementHorizontal.h"
 #include "gestion/FermetureEchap.h"
 #include "gestion/OrigineFiche.h"
-#include "reglements/Confirmation.h"
 #include "listes/BarreTotaux.h"
+#include "reglements/Confirmation.h"
 
 #include "TacheDetachee.h"
 #include "TextesCellules.h"
@@ -166,8 +166,8 @@ RappelsWindow::RappelsWindow(EtatRappels::Environnement environnement, QWidget *
                 moi->show();
                 moi->raise();
             }
-            QCoro::Task<bool> t =
-                confirmer(moi.data(), u"Traitement des rappels"_s, texte, u"Traiter"_s, u"Plus tard"_s);
+            QCoro::Task<bool> t = confirmer(moi.data(), u"Traitement des rappels"_s, texte,
+                                            u"Traiter"_s, u"Plus tard"_s);
             co_return co_await std::move(t);
         };
     m_etat = new EtatRappels(std::move(environnement), this);

@@ -3,11 +3,11 @@
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
 #include "TexteAffiche.h"
+#include "infos/DonneesFicheView.h"
 #include "reglements/EncaissementWindow.h"
 #include "reglements/RappelsWindow.h"
 #include "reglements/ReglementFicheWindow.h"
 #include "reglements/ReglementWindow.h"
-#include "infos/DonneesFicheView.h"
 #include "repertoire/RepertoireViewModel.h"
 #include "session/AuthViewModel.h"
 

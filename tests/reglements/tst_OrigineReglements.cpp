@@ -40,9 +40,9 @@ struct Fenetre
     QString action;
     std::function<void()> preparer;
     std::function<QCoro::Task<>()> agir;
-    std::function<void()> garde;      // after the refusal: the window as it was left
-    std::function<void()> reprendre;  // back in company 3, before acting again
-    QString reponse;                  // the answer to the question the action asks, if any
+    std::function<void()> garde;     // after the refusal: the window as it was left
+    std::function<void()> reprendre; // back in company 3, before acting again
+    QString reponse;                 // the answer to the question the action asks, if any
 };
 
 Fenetre fenetre(QWidget *w, OrigineFiche *origine, const QString &point, const QString &action)
@@ -108,7 +108,8 @@ class TestOrigineReglements : public QObject
         EtatReglementFiche::Environnement env;
         env.auth = auth.get();
         auto *w = new ReglementFicheWindow(FenetreReglement{41}, env, {});
-        Fenetre f = fenetre(w, &w->etat().origine(), u"tl/bloc/app|reglements"_s, u"fiche-enregistrer"_s);
+        Fenetre f =
+            fenetre(w, &w->etat().origine(), u"tl/bloc/app|reglements"_s, u"fiche-enregistrer"_s);
         f.preparer = [w] {
             QTRY_VERIFY(w->etat().courantAffiche());
             ReglementSaisie v = w->etat().v();
@@ -128,7 +129,8 @@ class TestOrigineReglements : public QObject
         SaisieReglements::Environnement env;
         env.auth = auth.get();
         auto *w = new ReglementWindow(false, env);
-        Fenetre f = fenetre(w, &w->saisie().origine(), u"tl/bloc/app|reglements"_s, u"enregistrer"_s);
+        Fenetre f =
+            fenetre(w, &w->saisie().origine(), u"tl/bloc/app|reglements"_s, u"enregistrer"_s);
         f.preparer = [w] {
             QTRY_VERIFY(w->saisie().listes());
             Contact c;
