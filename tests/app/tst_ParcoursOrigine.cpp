@@ -7,6 +7,10 @@
 #include "commun/RegistreFenetres.h"
 #include "documents/DevisSaisie.h"
 #include "documents/DevisWindow.h"
+#include "reglements/EncaissementWindow.h"
+#include "reglements/RappelsWindow.h"
+#include "reglements/ReglementFicheWindow.h"
+#include "reglements/ReglementWindow.h"
 #include "gestion/BarreOutilsGestion.h"
 #include "gestion/OrigineFiche.h"
 #include "session/AuthViewModel.h"
@@ -40,40 +44,120 @@ bool nommeSociete(const RequeteRecue &q, qint64 societe)
 }
 
 // One kind of record window in the company-switch table: how the application opens one of
-// company 3, and the user's action that would send.
+// company 3 and gets it ready, the user's action that would send, and the endpoints it sends to.
 struct Fenetre
 {
-    std::function<QWidget *(Demarrage &)> ouvrir; // the window once loaded; none on failure
-    std::function<void(QWidget *)> agir;
-    QStringList points; // the endpoints the action sends to
+    std::function<QWidget *()> ouvrir; // the window once ready; none on failure
+    std::function<QCoro::Task<>(QWidget *)> agir;
+    QStringList points;
 };
 
 using Fenetres = QMap<QString, Fenetre>;
+
+template <typename W> W *attendreFenetre(QWidget *w, const std::function<bool(W *)> &pret)
+{
+    auto *f = qobject_cast<W *>(w);
+    if (!f || !QTest::qWaitFor([&] { return pret(f); }, 10000))
+        return nullptr;
+    return f;
+}
 
 // Every kind of record window; a window written later joins the table with one entry here.
 Fenetres fenetres()
 {
     Fenetres f;
+    const QString reglements = u"tl/bloc/app|reglements"_s;
     const auto document = [](const QString &table, qint64 id) {
         return Fenetre{
-            [table, id](Demarrage &) -> QWidget * {
-                auto *w = qobject_cast<DevisWindow *>(
-                    RegistreFenetres::shared().ouvrir(FenetreDevis{id, std::nullopt, table}));
-                if (!w || !QTest::qWaitFor([w] { return w->saisie().reponse().has_value(); },
-                                           10000))
-                    return nullptr;
-                return w;
+            [table, id]() -> QWidget * {
+                return attendreFenetre<DevisWindow>(
+                    RegistreFenetres::shared().ouvrir(FenetreDevis{id, std::nullopt, table}),
+                    [](DevisWindow *w) { return w->saisie().reponse().has_value(); });
             },
-            [](QWidget *w) {
+            [](QWidget *w) -> QCoro::Task<> {
                 auto *d = qobject_cast<DevisWindow *>(w);
                 d->saisie().modifier([](EnteteDevis &e) { e.titre = u"Changé ailleurs"_s; });
-                d->saisie().enregistrer(false);
+                co_await d->saisie().enregistrer(false);
             },
             {u"enregistrer"_s, u"tl/bloc/app|devis-maj"_s, u"tl/bloc/app|page"_s,
              u"tl/bloc/app|brouillon-valider"_s}};
     };
     f.insert(u"devis"_s, document(u"Devis"_s, 801));
     f.insert(u"achat"_s, document(u"Achats"_s, 741));
+
+    const auto ficheReglement = [] {
+        return attendreFenetre<ReglementFicheWindow>(
+            RegistreFenetres::shared().ouvrir(FenetreReglement{41}),
+            [](ReglementFicheWindow *w) { return w->etat().courantAffiche(); });
+    };
+    f.insert(u"fiche de réglement, enregistrer"_s,
+             {ficheReglement,
+              [](QWidget *w) -> QCoro::Task<> {
+                  auto &etat = qobject_cast<ReglementFicheWindow *>(w)->etat();
+                  ReglementSaisie v = etat.v();
+                  v.commentaires = u"Changé ailleurs"_s;
+                  etat.setV(v);
+                  co_await etat.enregistrer(false);
+              },
+              {reglements}});
+    f.insert(u"fiche de réglement, supprimer"_s,
+             {ficheReglement,
+              [](QWidget *w) -> QCoro::Task<> {
+                  co_await qobject_cast<ReglementFicheWindow *>(w)->etat().supprimer();
+              },
+              {reglements, u"enregistrer"_s}});
+    f.insert(u"saisie de réglements"_s,
+             {[]() -> QWidget * {
+                  auto *w = attendreFenetre<ReglementWindow>(
+                      RegistreFenetres::shared().ouvrir(u"reglements"_s),
+                      [](ReglementWindow *w) { return w->saisie().listes().has_value(); });
+                  if (!w)
+                      return nullptr;
+                  Contact tiers;
+                  tiers.id = 203;
+                  tiers.nom = u"Garage Lenoir"_s;
+                  w->saisie().choisirTiers(tiers);
+                  if (!QTest::qWaitFor([w] { return w->saisie().piecesCourantes(); }, 10000) ||
+                      w->saisie().factures().isEmpty())
+                      return nullptr;
+                  w->saisie().cocher(w->saisie().factures().first().cle, true);
+                  return w;
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  co_await qobject_cast<ReglementWindow *>(w)->saisie().enregistrer(false);
+              },
+              {reglements}});
+    f.insert(u"remise en banque"_s,
+             {[]() -> QWidget * {
+                  auto *w = attendreFenetre<EncaissementWindow>(
+                      RegistreFenetres::shared().ouvrir(u"encaissement"_s),
+                      [](EncaissementWindow *w) {
+                          return w->etat().liste().has_value() && !w->etat().enCours();
+                      });
+                  if (!w)
+                      return nullptr;
+                  w->etat().setImprimer(false);
+                  w->etat().cocher(7, true);
+                  return w;
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  co_await qobject_cast<EncaissementWindow *>(w)->etat().encaisser(false);
+              },
+              {u"tl/bloc/app|encaissement"_s}});
+    f.insert(u"rappels"_s,
+             {[]() -> QWidget * {
+                  auto *w = attendreFenetre<RappelsWindow>(
+                      RegistreFenetres::shared().ouvrir(u"rappels"_s),
+                      [](RappelsWindow *w) { return !w->etat().actifs().isEmpty(); });
+                  if (!w)
+                      return nullptr;
+                  auto r = essai::attendre(w->etat().rechercher());
+                  return r.reussi() ? w : nullptr;
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  co_await qobject_cast<RappelsWindow *>(w)->etat().imprimerEtTraiter();
+              },
+              {u"tl/bloc/app|rappels"_s}});
     return f;
 }
 
@@ -137,6 +221,10 @@ private Q_SLOTS:
     {
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreDevis>())
             delete w;
+        for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreReglement>())
+            delete w;
+        for (const QString &id : {u"reglements"_s, u"encaissement"_s, u"rappels"_s})
+            delete RegistreFenetres::shared().fenetre(id);
         fenetre.reset();
         demarrage.reset();
     }
@@ -159,7 +247,7 @@ private Q_SLOTS:
         QFETCH(Fenetre, fenetre);
         QFETCH(bool, autreUtilisateur);
         AuthViewModel &auth = demarrage->application().authVM();
-        QPointer<QWidget> w = fenetre.ouvrir(*demarrage);
+        QPointer<QWidget> w = fenetre.ouvrir();
         QVERIFY(w);
         auto *origine = w->findChild<OrigineFiche *>();
         QVERIFY(origine);
@@ -178,8 +266,8 @@ private Q_SLOTS:
         QVERIFY(!origine->valide());
         banc.serveur.effacerJournal();
         QSignalSpy refus(origine, &OrigineFiche::refus);
-        fenetre.agir(w);
-        QTRY_VERIFY(!refus.isEmpty());
+        (void)essai::attendre(fenetre.agir(w));
+        QVERIFY(!refus.isEmpty());
         QVERIFY(w);
         const QList<QLabel *> bandeaux = w->findChildren<QLabel *>(u"origineFiche"_s);
         QVERIFY(!bandeaux.isEmpty());
