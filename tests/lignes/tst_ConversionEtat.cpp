@@ -1,5 +1,6 @@
 #include "APIError.h"
 #include "BancSession.h"
+#include "ContexteLigne.h"
 #include "EnvironnementEssai.h"
 #include "FichesEssai.h"
 #include "lignes/ConversionEtat.h"
@@ -27,11 +28,12 @@ class TestConversionEtat : public QObject
     Q_OBJECT
 
     BancSession banc;
+    essai::SessionLignes session;
 
     std::unique_ptr<ConversionEtat> etat(const QString &table, qint64 id)
     {
         ConversionEtat::Parametres p;
-        p.societe = 3;
+        p.origine = session.origine();
         p.modele = ModeleVente::depuisTable(table);
         p.document = document(id);
         p.client = u"Boulangerie Martin"_s;
@@ -69,6 +71,7 @@ private Q_SLOTS:
     {
         banc.remettreAZero();
         QVERIFY(banc.connecter(true));
+        session.ouvrir(banc);
         banc.serveur.effacerJournal();
     }
     void cleanup() { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }

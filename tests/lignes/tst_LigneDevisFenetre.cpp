@@ -46,6 +46,7 @@ class tst_LigneDevisFenetre : public QObject
     Q_OBJECT
 
     BancSession banc;
+    essai::SessionLignes session;
     LigneDevisFenetreStore store;
     int apres = 0;
 
@@ -77,6 +78,7 @@ private Q_SLOTS:
     {
         banc.remettreAZero();
         QVERIFY(banc.connecter(true));
+        session.ouvrir(banc);
         banc.serveur.effacerJournal();
         apres = 0;
     }

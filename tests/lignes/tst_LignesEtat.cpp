@@ -385,7 +385,7 @@ private Q_SLOTS:
         QVERIFY(essai::attendre(s->nouvelleLigne()).reussi());
         QCOMPARE(ouvertes.size(), 1);
         const FenetreLigneDevis f = ouvertes.first();
-        QCOMPARE(f.ligneId, 0);
+        QVERIFY(f.ligneId < 0);
         const RequeteRecue r = banc.requetes(brouillon).constFirst();
         QCOMPARE(r.champ(u"table"_s), u"Lignes Devis"_s);
         QCOMPARE(r.champ(u"Id Devis"_s), u"701"_s);
