@@ -572,6 +572,32 @@ private Q_SLOTS:
         e.editeur->modifier(Champ::texte, texte);
         QTEST(e.editeur->titre(), "titre");
     }
+
+    // A draft's abandon after the session left its origin sends nothing and reloads nothing;
+    // back in the origin it goes.
+    void abandonHorsOrigine()
+    {
+        const Origine origine = session.origine();
+        int rechargements = 0;
+        const std::function<QCoro::Task<>()> apres = [&rechargements]() -> QCoro::Task<> {
+            ++rechargements;
+            co_return;
+        };
+        const QString point = u"tl/bloc/app|brouillon-abandonner"_s;
+        session.auth.choisirSociete({5, u"Durand Négoce"_s});
+        QVERIFY(essai::attendre(LigneDevisEditeur::abandonner(origine, u"Lignes Devis"_s, 8014,
+                                                              u"L8014"_s, apres))
+                    .reussi());
+        QCOMPARE(banc.nombre(point), 0);
+        QCOMPARE(rechargements, 0);
+        session.auth.choisirSociete({3, u"Atelier Durand"_s});
+        QVERIFY(essai::attendre(LigneDevisEditeur::abandonner(origine, u"Lignes Devis"_s, 8014,
+                                                              u"L8014"_s, apres))
+                    .reussi());
+        QCOMPARE(banc.nombre(point), 1);
+        QCOMPARE(banc.requetes(point).first().champ(u"societe"_s), u"3"_s);
+        QCOMPARE(rechargements, 1);
+    }
 };
 
 TAVOREL_ESSAI_MAIN_IHM(tst_LigneDevisEditeur)

@@ -3,6 +3,7 @@
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
 #include "HorlogeEssai.h"
+#include "ServeurEssai.h"
 #include "lignes/LigneDevisEditeur.h"
 #include "lignes/LigneDevisFenetre.h"
 #include "lignes/LigneDevisForm.h"
@@ -288,6 +289,82 @@ private Q_SLOTS:
         store.oublier({801, 8012, u"Devis"_s});
         QCOMPARE(w->editeur()->texte(Champ::intervenant), u"Nina"_s);
         QCOMPARE(banc.nombre(pointPage), 1);
+        delete w.data();
+    }
+
+    // The line is read-only while it is saved, as the document's header: nothing typed during
+    // the save is taken, and the reply installs what was sent.
+    void lectureSeulePendantEnregistrement()
+    {
+        const FenetreLigneDevis f{801, 8011, u"Devis"_s};
+        store.installer(contexte(u"Devis"_s, 8011), f);
+        HorlogeEssai horloge;
+        QPointer<LigneDevisFenetre> w = ouvrir(f, &horloge);
+        QTRY_COMPARE(banc.nombre(pointPage), 1);
+        LigneDevisForm *form = w->formulaire();
+        QLineEdit *quantite = form->champ(Champ::quantite);
+        quantite->selectAll();
+        QTest::keyClicks(quantite, u"4"_s);
+        Panne lente;
+        lente.point = pointPage;
+        lente.delaiMs = 500;
+        banc.serveur.panne(lente);
+        QCoro::Task<bool> enregistrement = w->editeur()->enregistrer(false);
+        QVERIFY(w->editeur()->enregistrement());
+        QVERIFY(quantite->isReadOnly());
+        QVERIFY(form->champ(Champ::intervenant)->isReadOnly());
+        QVERIFY(form->editeurTexte()->texte()->isReadOnly());
+        QVERIFY(!form->choixProduit()->isEnabled());
+        quantite->selectAll();
+        QTest::keyClicks(quantite, u"9"_s);
+        w->editeur()->modifier(Champ::intervenant, u"Nina"_s);
+        QCOMPARE(w->editeur()->texte(Champ::quantite), u"4"_s);
+        QCOMPARE(w->editeur()->texte(Champ::intervenant), u"Luc"_s);
+
+        const auto r = essai::attendre(std::move(enregistrement));
+        QVERIFY(r.reussi());
+        QVERIFY(*r.valeur);
+        QVERIFY(!quantite->isReadOnly());
+        QVERIFY(form->choixProduit()->isEnabled());
+        QVERIFY(!w->editeur()->estModifie());
+        QCOMPARE(w->editeur()->valeurs().value(u"Quantité"_s), u"4,00"_s);
+        QCOMPARE(quantite->text(), w->editeur()->texte(Champ::quantite));
+        const RequeteRecue sauve = banc.requetes(pointPage).constLast();
+        QCOMPARE(sauve.champ(u"phase"_s), u"page-enregistrer"_s);
+        QCOMPARE(sauve.champ(u"Quantité"_s), u"4,00"_s);
+        QCOMPARE(sauve.champ(u"Intervenant"_s), u"Luc"_s);
+        QVERIFY(horloge.liberer());
+        delete w.data();
+    }
+
+    // The window of a company-3 line: the refusal line while the session is in another company,
+    // the save refused with the fields as typed; the serial numbers neither load nor change.
+    void autreSociete()
+    {
+        const FenetreLigneDevis f{802, 8021, u"Commandes"_s};
+        store.installer(contexte(u"Commandes"_s, 8021), f);
+        HorlogeEssai horloge;
+        QPointer<LigneDevisFenetre> w = ouvrir(f, &horloge);
+        QTRY_COMPARE(banc.nombre(pointPage), 1);
+        NumerosSerieVue *series = w->formulaire()->numerosSerie();
+        QTRY_VERIFY(!series->enCours());
+        QVERIFY(w->bandeau()->isHidden());
+        session.auth.choisirSociete({5, u"Durand Négoce"_s});
+        QVERIFY(w->bandeau()->isVisible());
+        w->editeur()->modifier(Champ::intervenant, u"Nina"_s);
+        QVERIFY(horloge.liberer());
+        banc.serveur.effacerJournal();
+        const auto r = essai::attendre(w->editeur()->enregistrer(true));
+        QVERIFY(r.reussi());
+        QVERIFY(!*r.valeur);
+        series->saisie()->setText(u"SN-9"_s);
+        QVERIFY(essai::attendre(series->ajouter()).reussi());
+        QVERIFY(essai::attendre(series->charger()).reussi());
+        QCOMPARE(banc.nombre(pointPage), 0);
+        QCOMPARE(banc.nombre(u"tl/bloc/app|series"_s), 0);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->editeur()->texte(Champ::intervenant), u"Nina"_s);
+        QCOMPARE(series->saisie()->text(), u"SN-9"_s);
         delete w.data();
     }
 };
