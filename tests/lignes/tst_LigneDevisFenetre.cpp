@@ -73,6 +73,15 @@ class tst_LigneDevisFenetre : public QObject
         return w;
     }
 
+    // The window of the line `id` of its kind's test document, once its page has opened.
+    LigneDevisFenetre *ouverte(const QString &table, qint64 id, HorlogeEssai &horloge)
+    {
+        const FenetreLigneDevis f{documentDe(table).toLongLong(), id, table};
+        store.installer(contexte(table, id), f);
+        LigneDevisFenetre *w = ouvrir(f, &horloge);
+        return QTest::qWaitFor([this] { return banc.nombre(pointPage) == 1; }) ? w : nullptr;
+    }
+
 private Q_SLOTS:
     void initTestCase() { QVERIFY(banc.demarrer()); }
     void init()
@@ -296,11 +305,9 @@ private Q_SLOTS:
     // the save is taken, and the reply installs what was sent.
     void lectureSeulePendantEnregistrement()
     {
-        const FenetreLigneDevis f{801, 8011, u"Devis"_s};
-        store.installer(contexte(u"Devis"_s, 8011), f);
         HorlogeEssai horloge;
-        QPointer<LigneDevisFenetre> w = ouvrir(f, &horloge);
-        QTRY_COMPARE(banc.nombre(pointPage), 1);
+        QPointer<LigneDevisFenetre> w = ouverte(u"Devis"_s, 8011, horloge);
+        QVERIFY(w);
         LigneDevisForm *form = w->formulaire();
         QLineEdit *quantite = form->champ(Champ::quantite);
         quantite->selectAll();
@@ -341,11 +348,9 @@ private Q_SLOTS:
     // the save refused with the fields as typed; the serial numbers neither load nor change.
     void autreSociete()
     {
-        const FenetreLigneDevis f{802, 8021, u"Commandes"_s};
-        store.installer(contexte(u"Commandes"_s, 8021), f);
         HorlogeEssai horloge;
-        QPointer<LigneDevisFenetre> w = ouvrir(f, &horloge);
-        QTRY_COMPARE(banc.nombre(pointPage), 1);
+        QPointer<LigneDevisFenetre> w = ouverte(u"Commandes"_s, 8021, horloge);
+        QVERIFY(w);
         NumerosSerieVue *series = w->formulaire()->numerosSerie();
         QTRY_VERIFY(!series->enCours());
         QVERIFY(w->bandeau()->isHidden());
