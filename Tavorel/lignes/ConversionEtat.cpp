@@ -319,7 +319,9 @@ QCoro::Task<> ConversionEtat::convertir()
     Q_EMIT change();
     const Formulaire champs = formulaireConversion();
     const APIEndpoint point = APIEndpoint::conversion();
-    const auto envoi = [point, champs] { return CommandeService::shared().executer(point, champs); };
+    const auto envoi = [point, champs] {
+        return CommandeService::shared().executer(point, champs);
+    };
     const Origine origine = m_p.origine;
     QPointer<ConversionEtat> moi(this);
     std::optional<CommandeService::Reponse> reponse;

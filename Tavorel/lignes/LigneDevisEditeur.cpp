@@ -1,7 +1,7 @@
 #include "lignes/LigneDevisEditeur.h"
 
-#include "lignes/TexteLigne.h"
 #include "gestion/OrigineFiche.h"
+#include "lignes/TexteLigne.h"
 #include "produits/CatalogueProduits.h"
 
 #include "APIEndpoint.h"
@@ -86,12 +86,15 @@ LigneDevisEditeur::LigneDevisEditeur(LigneDevisFenetreStore::Contexte contexte,
 
 LigneDevisEditeur::LigneDevisEditeur(LigneDevisFenetreStore::Contexte contexte, QObject *parent)
     : LigneDevisEditeur(contexte, origineOuverture(contexte.societe), parent)
-{
-}
+{}
 
 Origine LigneDevisEditeur::origineOuverture(qint64 societe)
 {
-    const std::optional<Origine> session = SessionCourante::shared().origine();
+    return origineOuverture(societe, SessionCourante::shared().origine());
+}
+
+Origine LigneDevisEditeur::origineOuverture(qint64 societe, const std::optional<Origine> &session)
+{
     if (session && session->societe == societe)
         return *session;
     return Origine{session ? session->serveur : serveurCourant().cle(), societe,
@@ -435,8 +438,7 @@ QCoro::Task<> LigneDevisEditeur::echanger(FichePageService::Phase phase, TacheCl
     std::optional<FichePageReponse> reponse;
     try {
         QCoro::Task<FichePageReponse> tache = FichePageService::shared().page(
-            phase, origine, modele().tableLignes, std::optional<qint64>(id), code, top,
-            formulaire);
+            phase, origine, modele().tableLignes, std::optional<qint64>(id), code, top, formulaire);
         reponse = co_await std::move(tache);
     } catch (...) {
         // Page exchanges started by edits fail silently: the texts stay as typed.
@@ -497,9 +499,9 @@ QCoro::Task<bool> LigneDevisEditeur::enregistrer(bool fermer)
     std::optional<LigneBrute> fiche;
     std::optional<QString> echec;
     try {
-        QCoro::Task<FichePageReponse> tache = FichePageService::shared().page(
-            FichePageService::Phase::enregistrer, origine, table, std::optional<qint64>(id), code,
-            top, formulaire);
+        QCoro::Task<FichePageReponse> tache =
+            FichePageService::shared().page(FichePageService::Phase::enregistrer, origine, table,
+                                            std::optional<qint64>(id), code, top, formulaire);
         const FichePageReponse reponse = co_await std::move(tache);
         fiche = reponse.fiche;
         const auto societeLigne = fiche->valeur(colSociete);
@@ -588,8 +590,8 @@ void LigneDevisEditeur::fermerSansEnregistrer()
         abandonner(origine, table, id, code, apres);
 }
 
-QCoro::Task<> LigneDevisEditeur::abandonner(Origine origine, QString table, qint64 id,
-                                            QString code, std::function<QCoro::Task<>()> apres)
+QCoro::Task<> LigneDevisEditeur::abandonner(Origine origine, QString table, qint64 id, QString code,
+                                            std::function<QCoro::Task<>()> apres)
 {
     try {
         QCoro::Task<> tache = BrouillonService::shared().terminer(
@@ -605,7 +607,6 @@ QCoro::Task<> LigneDevisEditeur::abandonner(Origine origine, QString table, qint
     if (apres)
         co_await apres();
 }
-
 
 void LigneDevisEditeur::disparaitre()
 {

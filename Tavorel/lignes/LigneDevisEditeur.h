@@ -73,6 +73,8 @@ public:
     // For a line whose document's origin is not handed over: the session at opening, with the
     // context's company (a company that is not the session's is refused at once).
     static Origine origineOuverture(qint64 societe);
+    // The same with the session as it was when the line's window opened.
+    static Origine origineOuverture(qint64 societe, const std::optional<Origine> &session);
 
     QString texte(Champ champ) const;
     // A user's edit of a field: the values, amounts and the modified state follow at once;

@@ -13,6 +13,8 @@
 #include "gestion/FermetureFiche.h"
 #include "gestion/OrigineFiche.h"
 
+#include "SessionCourante.h"
+
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
@@ -49,19 +51,17 @@ QWidget *centre(QWidget *parent, const QList<QWidget *> &elements)
 LigneDevisFenetre::LigneDevisFenetre(FenetreLigneDevis valeur, LigneDevisFenetreStore &store,
                                      const Origine &origine, QWidget *parent)
     : LigneDevisFenetre(std::move(valeur), store, std::optional<Origine>(origine), parent)
-{
-}
+{}
 
 LigneDevisFenetre::LigneDevisFenetre(FenetreLigneDevis valeur, LigneDevisFenetreStore &store,
                                      QWidget *parent)
     : LigneDevisFenetre(std::move(valeur), store, std::optional<Origine>(), parent)
-{
-}
+{}
 
 LigneDevisFenetre::LigneDevisFenetre(FenetreLigneDevis valeur, LigneDevisFenetreStore &store,
                                      std::optional<Origine> origine, QWidget *parent)
     : QMainWindow(parent), m_valeur(std::move(valeur)), m_store(&store),
-      m_origine(std::move(origine))
+      m_origine(std::move(origine)), m_sessionOuverture(SessionCourante::shared().origine())
 {
     setAttribute(Qt::WA_DeleteOnClose);
     QPointer<LigneDevisFenetre> moi(this);
@@ -202,8 +202,8 @@ void LigneDevisFenetre::suivreStore()
 
 void LigneDevisFenetre::creerEditeur(const LigneDevisFenetreStore::Contexte &contexte)
 {
-    const Origine origine =
-        m_origine.value_or(LigneDevisEditeur::origineOuverture(contexte.societe));
+    const Origine origine = m_origine.value_or(
+        LigneDevisEditeur::origineOuverture(contexte.societe, m_sessionOuverture));
     m_editeur = new LigneDevisEditeur(contexte, origine, this);
     m_editeur->pause = pauseEdition;
     m_bandeau = m_editeur->origine().bandeau(this);

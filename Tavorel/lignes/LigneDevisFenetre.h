@@ -42,8 +42,8 @@ public:
     // Under the document's origin.
     LigneDevisFenetre(FenetreLigneDevis valeur, LigneDevisFenetreStore &store,
                       const Origine &origine, QWidget *parent = nullptr);
-    // Under LigneDevisEditeur::origineOuverture() of its context's company, taken when the
-    // line's context arrives: the document window files it just before opening the window.
+    // Under LigneDevisEditeur::origineOuverture() of its context's company with the session as
+    // it is now: the document window files the context (or starts a new line) just before.
     LigneDevisFenetre(FenetreLigneDevis valeur, LigneDevisFenetreStore &store,
                       QWidget *parent = nullptr);
     ~LigneDevisFenetre() override;
@@ -95,6 +95,8 @@ private:
     LigneDevisForm *m_form = nullptr;
     std::optional<LigneDevisFenetreStore::Contexte> m_contexte;
     std::optional<Origine> m_origine;
+    // The session when the window opened, for a window opened without its document's origin.
+    std::optional<Origine> m_sessionOuverture;
     QLabel *m_bandeau = nullptr;
     // The window's own move to another line: it asked already.
     bool m_depart = false;

@@ -128,8 +128,7 @@ QCoro::Task<> NumerosSerieVue::executer(QString action, Formulaire champs)
     QPointer<NumerosSerieVue> garde(this);
     // A load starts a new generation for the line; an addition or removal answers for the line
     // shown when it left, and is dropped once another line shows.
-    const TacheCle::Jeton jeton =
-        liste ? m_ligneAffichee.demarrer() : m_ligneAffichee.courant();
+    const TacheCle::Jeton jeton = liste ? m_ligneAffichee.demarrer() : m_ligneAffichee.courant();
     m_enCours = true;
     actualiser();
     champs.insert(u"table"_s, m_table);
@@ -138,8 +137,8 @@ QCoro::Task<> NumerosSerieVue::executer(QString action, Formulaire champs)
     std::optional<QString> echec;
     try {
         const Origine origine = m_origine->valeur();
-        QCoro::Task<NumerosSerie::Reponse> tache = appelAction<NumerosSerie::Reponse>(
-            APIEndpoint::series(), origine, action, champs);
+        QCoro::Task<NumerosSerie::Reponse> tache =
+            appelAction<NumerosSerie::Reponse>(APIEndpoint::series(), origine, action, champs);
         reponse = co_await std::move(tache);
         if (reponse->ok == false)
             echec = APIError::serveur(reponse->erreur.value_or(u"inconnue"_s)).errorDescription();

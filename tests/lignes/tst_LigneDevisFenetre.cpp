@@ -1,6 +1,6 @@
 #include "BancSession.h"
-#include "ContexteLigne.h"
 #include "CaptureFenetre.h"
+#include "ContexteLigne.h"
 #include "EnvironnementEssai.h"
 #include "HorlogeEssai.h"
 #include "ServeurEssai.h"

@@ -639,9 +639,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("point"); // empty: opens a window, sends nothing itself
         QTest::newRow("suppression") << "suppression" << enregistrer;
         QTest::newRow("réordonnancement") << "reordonnancement" << enregistrer;
-        QTest::newRow("nouvelle ligne") << "nouvelle" << "tl/bloc/app|brouillon";
-        QTest::newRow("ajout rapide") << "ajout" << "tl/bloc/app|ajout-produit";
-        QTest::newRow("ouverture d'une ligne") << "ouverture" << "";
+        QTest::newRow("nouvelle ligne") << "nouvelle"
+                                        << "tl/bloc/app|brouillon";
+        QTest::newRow("ajout rapide") << "ajout"
+                                      << "tl/bloc/app|ajout-produit";
+        QTest::newRow("ouverture d'une ligne") << "ouverture"
+                                               << "";
     }
     void actionsApresChangementDeSociete()
     {
@@ -704,11 +707,14 @@ private Q_SLOTS:
         for (const int id : {9101, 9102}) {
             Panne brouillon;
             brouillon.point = u"tl/bloc/app|brouillon"_s;
-            brouillon.corps = QJsonDocument(QJsonObject{
-                {u"ok"_s, true},
-                {u"table"_s, u"Lignes Devis"_s},
-                {u"fiche"_s, QJsonObject{{u"Id"_s, id}, {u"Code"_s, u"L%1"_s.arg(id)},
-                                         {u"Id Devis"_s, 801}, {u"Société"_s, -3}}}}).toJson();
+            brouillon.corps =
+                QJsonDocument(QJsonObject{{u"ok"_s, true},
+                                          {u"table"_s, u"Lignes Devis"_s},
+                                          {u"fiche"_s, QJsonObject{{u"Id"_s, id},
+                                                                   {u"Code"_s, u"L%1"_s.arg(id)},
+                                                                   {u"Id Devis"_s, 801},
+                                                                   {u"Société"_s, -3}}}})
+                    .toJson();
             brouillon.typeContenu = u"application/json"_s;
             banc.serveur.panne(brouillon);
         }
@@ -757,7 +763,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("intervenant");
         QTest::addColumn<int>("enregistrements");
         QTest::newRow("annuler") << int(Depart::annuler) << qint64(8012) << "Nina" << 0;
-        QTest::newRow("ne pas enregistrer") << int(Depart::nePasEnregistrer) << qint64(8011) << "Luc" << 0;
+        QTest::newRow("ne pas enregistrer")
+            << int(Depart::nePasEnregistrer) << qint64(8011) << "Luc" << 0;
         QTest::newRow("enregistrer") << int(Depart::enregistrer) << qint64(8011) << "Luc" << 1;
     }
     void doubleClicSurLaLigneDeDepart()
