@@ -181,6 +181,30 @@ private Q_SLOTS:
         QCOMPARE(crees.achat > 0, table == u"Achats");
     }
 
+    // Prepared in company 3, then the session moved to company 5: neither a new preparation nor
+    // the conversion is sent, the error says why; back in company 3 the conversion goes.
+    void autreSociete()
+    {
+        auto e = prepare(u"Devis"_s, 701);
+        QVERIFY(e);
+        e->definirCible(&ConversionEtat::versCommande, true);
+        QVERIFY(e->convertirActif());
+        session.auth.choisirSociete({5, u"Durand Négoce"_s});
+        banc.serveur.effacerJournal();
+        QVERIFY(essai::attendre(e->preparer()).reussi());
+        QVERIFY(essai::attendre(e->convertir()).reussi());
+        QCOMPARE(banc.nombre(point), 0);
+        QVERIFY(e->erreur().value_or(QString()).contains(u"Atelier Durand"_s));
+        QVERIFY(!e->enCours());
+
+        session.auth.choisirSociete({3, u"Atelier Durand"_s});
+        QVERIFY(essai::attendre(e->preparer()).reussi());
+        QVERIFY(essai::attendre(e->convertir()).reussi());
+        QCOMPARE(demandes(u"convertir"_s).size(), 1);
+        QCOMPARE(demandes(u"convertir"_s).first().champ(u"societe"_s), u"3"_s);
+        QCOMPARE(e->erreur(), std::nullopt);
+    }
+
     // Quantities come from what is left, are sent as typed but read as numbers; an unreadable
     // one blocks the conversion instead of going as 0.
     void quantites()
