@@ -109,6 +109,13 @@ LignesEtat::LignesEtat(DevisSaisie &saisie, Environnement environnement, QObject
         if (moi)
             co_await moi->creerLigneEnFenetre();
     };
+    // The product waiting for its serial number is one of the document's company's.
+    connect(&saisie.origine(), &OrigineFiche::validiteChange, this, [this](bool valide) {
+        if (valide || !m_produitEnAttente)
+            return;
+        m_produitEnAttente.reset();
+        Q_EMIT activiteChange();
+    });
 }
 
 LignesEtat::~LignesEtat()

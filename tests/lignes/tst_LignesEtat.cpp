@@ -695,6 +695,23 @@ private Q_SLOTS:
             QVERIFY(banc.nombre(point) >= 1);
     }
 
+    // The product waiting for its serial number belongs to the document's company: dropped when
+    // the session leaves it, and the serial validated then adds nothing.
+    void produitEnAttenteApresChangementDeSociete()
+    {
+        auto s = chargee(711, u"Commandes"_s);
+        QVERIFY(s);
+        auto e = etat(*s);
+        e->choisirProduitRapide(ligne({{u"Id"_s, 201}, {u"Sérialisation"_s, true}}));
+        QVERIFY(e->produitEnAttente());
+        auth.choisirSociete({5, u"Durand Négoce"_s});
+        QCOMPARE(e->produitEnAttente(), std::nullopt);
+        e->serieRapide = u"SN-1"_s;
+        e->validerSerieRapide();
+        QVERIFY(!e->ajoutEnCours());
+        QCOMPARE(banc.nombre(u"tl/bloc/app|ajout-produit"_s), 0);
+    }
+
     // A second new line while the first one's window is open gets a window of its own: the first
     // keeps its line and what was typed; each draft is abandoned when its window goes.
     void deuxNouvellesLignes()
