@@ -73,12 +73,16 @@ class tst_LigneDevisFenetre : public QObject
         return w;
     }
 
-    // The window of the line `id` of its kind's test document, once its page has opened.
+    // The window of the line `id` of its kind's test document, opened under the document's
+    // origin (company 3), once its page has opened.
     LigneDevisFenetre *ouverte(const QString &table, qint64 id, HorlogeEssai &horloge)
     {
         const FenetreLigneDevis f{documentDe(table).toLongLong(), id, table};
         store.installer(contexte(table, id), f);
-        LigneDevisFenetre *w = ouvrir(f, &horloge);
+        auto *w = new LigneDevisFenetre(f, store, session.origine());
+        w->pauseEdition = horloge.pause();
+        w->resize(900, 640);
+        w->show();
         return QTest::qWaitFor([this] { return banc.nombre(pointPage) == 1; }) ? w : nullptr;
     }
 
