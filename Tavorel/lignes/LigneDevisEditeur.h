@@ -133,6 +133,8 @@ public:
     void appliquerProduit(const LigneBrute &produit);
     // Submitting an "en valeur" field (1: first discount, 2: second).
     void soumettreRemiseValeur(int remise);
+    // The save; false and nothing sent while a number is unreadable or once the session has
+    // left the origin (origine() tells why). The fields are read-only until it ends.
     QCoro::Task<bool> enregistrer(bool fermer);
     QCoro::Task<> chargerProduits();
     void installer(const LigneBrute &ligne, bool marquer);
@@ -143,7 +145,8 @@ public:
     void fermerSansEnregistrer();
     // Abandons the current line's draft when it is one (leaving it by navigation).
     void abandonnerSiBrouillon();
-    // The draft abandon, on values only: it runs after the editor is gone.
+    // The draft abandon, on values only: it runs after the editor is gone. Once the session has
+    // left the origin nothing is sent and `apres` is not run.
     static QCoro::Task<> abandonner(Origine origine, QString table, qint64 id, QString code,
                                     std::function<QCoro::Task<>()> apres);
     // Cancels the pending page request (the window goes away).
