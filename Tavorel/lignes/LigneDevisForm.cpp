@@ -143,8 +143,7 @@ LigneDevisForm::LigneDevisForm(LigneDevisEditeur *editeur, QWidget *parent)
     const bool series = table != u"Devis"_s && (table == u"Commandes"_s || table == u"Factures"_s ||
                                                 table == u"Livraisons"_s || table == u"Achats"_s);
     if (series) {
-        m_series =
-            new NumerosSerieVue(editeur->origine().valeur(), modele.tableLignes, idLigne, this);
+        m_series = new NumerosSerieVue(editeur->origine(), modele.tableLignes, idLigne, this);
         m_series->change = [this] {
             if (m_editeur)
                 m_editeur->envoyerPage();

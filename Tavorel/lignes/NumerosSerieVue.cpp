@@ -17,10 +17,9 @@
 
 using namespace Qt::StringLiterals;
 
-NumerosSerieVue::NumerosSerieVue(const Origine &origine, QString table, qint64 ligne,
+NumerosSerieVue::NumerosSerieVue(OrigineFiche &origine, QString table, qint64 ligne,
                                  QWidget *parent)
-    : QWidget(parent), m_origine(new OrigineFiche(origine, this)), m_table(std::move(table)),
-      m_ligne(ligne)
+    : QWidget(parent), m_origine(origine), m_table(std::move(table)), m_ligne(ligne)
 {
     setFixedWidth(230);
     QFont police = font();
@@ -123,7 +122,7 @@ QCoro::Task<> NumerosSerieVue::executer(QString action, Formulaire champs)
     if (m_ligne < 1)
         co_return;
     const bool liste = action == u"liste"_s;
-    if (liste ? !m_origine->valide() : !m_origine->autoriser())
+    if (liste ? !m_origine.valide() : !m_origine.autoriser())
         co_return;
     QPointer<NumerosSerieVue> garde(this);
     // A load starts a new generation for the line; an addition or removal answers for the line
@@ -136,7 +135,7 @@ QCoro::Task<> NumerosSerieVue::executer(QString action, Formulaire champs)
     std::optional<NumerosSerie::Reponse> reponse;
     std::optional<QString> echec;
     try {
-        const Origine origine = m_origine->valeur();
+        const Origine origine = m_origine.valeur();
         QCoro::Task<NumerosSerie::Reponse> tache =
             appelAction<NumerosSerie::Reponse>(APIEndpoint::series(), origine, action, champs);
         reponse = co_await std::move(tache);

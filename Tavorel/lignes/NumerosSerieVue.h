@@ -1,7 +1,6 @@
 #pragma once
 
 #include "NumerosSerie.h"
-#include "Origine.h"
 #include "commun/TacheCle.h"
 
 #include <QWidget>
@@ -27,7 +26,8 @@ class NumerosSerieVue : public QWidget
     Q_OBJECT
 
 public:
-    NumerosSerieVue(const Origine &origine, QString table, qint64 ligne, QWidget *parent = nullptr);
+    // `origine`: the line's (its editor's), which outlives the panel.
+    NumerosSerieVue(OrigineFiche &origine, QString table, qint64 ligne, QWidget *parent = nullptr);
 
     // Called after a number was added or removed.
     std::function<void()> change;
@@ -43,7 +43,7 @@ public:
 
     const QList<NumerosSerie::Serie> &series() const { return m_series; }
     const std::optional<QString> &erreur() const { return m_erreur; }
-    OrigineFiche &origine() const { return *m_origine; }
+    OrigineFiche &origine() const { return m_origine; }
     bool enCours() const { return m_enCours; }
     QLineEdit *saisie() const { return m_saisie; }
     QList<QWidget *> boutonsRetirer() const;
@@ -56,7 +56,7 @@ private:
     void actualiser();
     void reconstruire();
 
-    OrigineFiche *m_origine = nullptr; // child
+    OrigineFiche &m_origine;
     QString m_table;
     qint64 m_ligne;
     QList<NumerosSerie::Serie> m_series;

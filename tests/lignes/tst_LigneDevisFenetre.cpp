@@ -358,6 +358,9 @@ private Q_SLOTS:
         NumerosSerieVue *series = w->formulaire()->numerosSerie();
         QTRY_VERIFY(!series->enCours());
         QVERIFY(w->bandeau()->isHidden());
+        // One origin for the whole window: the editor's, which the serial numbers share.
+        QCOMPARE(w->findChildren<OrigineFiche *>().size(), 1);
+        QSignalSpy refus(w->findChild<OrigineFiche *>(), &OrigineFiche::refus);
         session.auth.choisirSociete({5, u"Durand Négoce"_s});
         QVERIFY(w->bandeau()->isVisible());
         w->editeur()->modifier(Champ::intervenant, u"Nina"_s);
@@ -371,6 +374,7 @@ private Q_SLOTS:
         QVERIFY(essai::attendre(series->charger()).reussi());
         QCOMPARE(banc.nombre(pointPage), 0);
         QCOMPARE(banc.nombre(u"tl/bloc/app|series"_s), 0);
+        QCOMPARE(refus.size(), 2);
         QVERIFY(w->isVisible());
         QCOMPARE(w->editeur()->texte(Champ::intervenant), u"Nina"_s);
         QCOMPARE(series->saisie()->text(), u"SN-9"_s);

@@ -56,7 +56,8 @@ private Q_SLOTS:
 
     void chargementEtCapture()
     {
-        NumerosSerieVue v(session.origine(), table, 8021);
+        OrigineFiche origine(session.origine());
+        NumerosSerieVue v(origine, table, 8021);
         QTRY_COMPARE(ids(v.series()), (QList<qint64>{11, 12}));
         const auto r = banc.requetes(pointSeries);
         QCOMPARE(r.size(), 1);
@@ -78,7 +79,8 @@ private Q_SLOTS:
     // Removing sends the number's id: two equal texts are two numbers.
     void retrait()
     {
-        NumerosSerieVue v(session.origine(), table, 8021);
+        OrigineFiche origine(session.origine());
+        NumerosSerieVue v(origine, table, 8021);
         int changes = 0;
         v.change = [&] { ++changes; };
         QTRY_COMPARE(v.series().size(), 2);
@@ -110,7 +112,8 @@ private Q_SLOTS:
         QFETCH(QString, tape);
         QFETCH(QString, panne);
         QFETCH(bool, envoye);
-        NumerosSerieVue v(session.origine(), table, 8021);
+        OrigineFiche origine(session.origine());
+        NumerosSerieVue v(origine, table, 8021);
         v.show();
         int changes = 0;
         v.change = [&] { ++changes; };
@@ -139,7 +142,8 @@ private Q_SLOTS:
     // An addition answered after the panel moved to another line lands nowhere.
     void reponsePourUneAutreLigne()
     {
-        NumerosSerieVue v(session.origine(), table, 8021);
+        OrigineFiche origine(session.origine());
+        NumerosSerieVue v(origine, table, 8021);
         int changes = 0;
         v.change = [&] { ++changes; };
         QTRY_COMPARE(v.series().size(), 2);
@@ -162,7 +166,8 @@ private Q_SLOTS:
     // A line without id lists nothing and accepts nothing.
     void ligneSansId()
     {
-        NumerosSerieVue v(session.origine(), table, 0);
+        OrigineFiche origine(session.origine());
+        NumerosSerieVue v(origine, table, 0);
         v.saisie()->setText(u"SN"_s);
         QVERIFY(essai::attendre(v.ajouter()).reussi());
         QCOMPARE(banc.nombre(pointSeries), 0);
