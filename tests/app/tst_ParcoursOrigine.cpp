@@ -7,6 +7,9 @@
 #include "commun/RegistreFenetres.h"
 #include "documents/DevisSaisie.h"
 #include "documents/DevisWindow.h"
+#include "lignes/LigneDevisEditeur.h"
+#include "lignes/LigneDevisFenetre.h"
+#include "lignes/LignesView.h"
 #include "reglements/EncaissementWindow.h"
 #include "reglements/RappelsWindow.h"
 #include "reglements/ReglementFicheWindow.h"
@@ -84,6 +87,28 @@ Fenetres fenetres()
     };
     f.insert(u"devis"_s, document(u"Devis"_s, 801));
     f.insert(u"achat"_s, document(u"Achats"_s, 741));
+    f.insert(u"ligne de devis"_s,
+             {[]() -> QWidget * {
+                  auto *d = attendreFenetre<DevisWindow>(
+                      RegistreFenetres::shared().ouvrir(FenetreDevis{801, std::nullopt, u"Devis"_s}),
+                      [](DevisWindow *w) { return w->saisie().reponse().has_value(); });
+                  auto *lignes = d ? d->findChild<LignesView *>() : nullptr;
+                  if (!lignes)
+                      return nullptr;
+                  lignes->etat().ouvrirLigne(d->saisie().lignesLocales().first());
+                  const QList<QWidget *> ouvertes =
+                      RegistreFenetres::shared().fenetres<FenetreLigneDevis>();
+                  if (ouvertes.isEmpty())
+                      return nullptr;
+                  return attendreFenetre<LigneDevisFenetre>(
+                      ouvertes.last(), [](LigneDevisFenetre *w) { return w->editeur() != nullptr; });
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  auto *l = qobject_cast<LigneDevisFenetre *>(w);
+                  l->editeur()->modifier(LigneDevisEditeur::Champ::intervenant, u"Changé ailleurs"_s);
+                  co_await l->editeur()->enregistrer(false);
+              },
+              {u"tl/bloc/app|page"_s, u"tl/bloc/app|brouillon-valider"_s}});
 
     const auto ficheReglement = [] {
         return attendreFenetre<ReglementFicheWindow>(
@@ -219,6 +244,8 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreLigneDevis>())
+            delete w;
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreDevis>())
             delete w;
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreReglement>())
