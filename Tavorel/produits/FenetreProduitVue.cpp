@@ -429,7 +429,7 @@ void FenetreProduitVue::ouvrirDetailStock()
     if (!e.reponse || !e.reponse->produit || m_feuilleStock)
         return;
     const LigneBrute &p = *e.reponse->produit;
-    m_feuilleStock = new DetailStockView(e.societe(), p.id(),
+    m_feuilleStock = new DetailStockView(e.origine() ? e.origine()->valeur() : Origine{}, p.id(),
                                          p.texte(u"Référence"_s) + u" — "_s + p.texte(u"Désignation"_s), this);
     m_feuilleStock->setAttribute(Qt::WA_DeleteOnClose);
     m_feuilleStock->setWindowModality(Qt::WindowModal);
@@ -448,7 +448,7 @@ QWidget *FenetreProduitVue::ongletDetail()
     g->addLayout(blocs);
     QPointer<ProduitWindow> etat(m_etat);
     // Not a coroutine lambda: the list may go before the reload ends, its captures with it.
-    m_tarifsAchats = new TarifsAchats(m_etat->societe(), m_etat->monnaie(),
+    m_tarifsAchats = new TarifsAchats(m_etat->origine(), m_etat->monnaie(),
                                       [etat] { return etat ? etat->rechargerAchats() : rien(); });
     if (m_repertoire && m_repertoire->snapshot())
         m_tarifsAchats->definirContacts(m_repertoire->snapshot()->contacts);
@@ -724,14 +724,16 @@ QWidget *FenetreProduitVue::ongletTarifs()
         e->setFixedWidth(90);
         e->setAlignment(Qt::AlignRight);
         e->setAccessibleName(type);
-        e->setText(m_etat->valeurCle(u"Tarifs Types"_s, type));
+        e->setText(m_etat->texteTarifType(type));
         // Committed on Return or when the field is left: "0" on the way to "0,50" would
-        // otherwise remove the line while it is being typed.
+        // otherwise remove the line while it is being typed. Until then the state holds it.
+        connect(e, &QLineEdit::textEdited, this,
+                [this, type](const QString &t) { m_etat->saisirTarifType(type, t); });
         connect(e, &QLineEdit::editingFinished, this, [this, e, type] {
             if (!e->isModified())
                 return;
             e->setModified(false);
-            m_etat->changerCle(u"Tarifs Types"_s, type, e->text());
+            m_etat->validerTarifType(type, e->text());
         });
         m_tarifsTypes.append({e, type});
         v->addWidget(ligneLibellee(type, 120, e, types));
@@ -1211,8 +1213,8 @@ void FenetreProduitVue::actualiserChoix()
         menu->setCurrentIndex(menu->findData(e.valeurCle(u"Comptes"_s, cle)));
     }
     for (const auto &[champ, type] : m_tarifsTypes)
-        if (champ && !champ->isModified())
-            champ->setText(e.valeurCle(u"Tarifs Types"_s, type));
+        if (champ && champ->text() != e.texteTarifType(type))
+            champ->setText(e.texteTarifType(type));
     for (const auto &[zone, cle] : m_zones)
         if (zone)
             zone->definirTexte(e.texteMultiligne(cle));
@@ -1225,6 +1227,8 @@ QCoro::Task<> FenetreProduitVue::imprimer(QString entree, bool imprimerPDF, bool
     ProduitWindow &e = *m_etat;
     const QString marque = u"📄 "_s;
     if (!entree.startsWith(marque) || !e.reponse || !e.reponse->produit)
+        co_return;
+    if (e.origine() && !e.origine()->autoriser())
         co_return;
     const LigneBrute p = *e.reponse->produit;
     const QString reference = p.texte(u"Référence"_s);

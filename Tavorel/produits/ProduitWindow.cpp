@@ -157,11 +157,11 @@ QCoro::Task<std::optional<ProduitReponse>> ProduitWindow::rechargerReponse(Tache
 {
     const TacheCle::Jeton jeton = tache.demarrer();
     QPointer<ProduitWindow> garde(this);
-    const qint64 s = societe();
+    const Origine origine = valeurOrigine();
     const qint64 id = idCourant;
     std::optional<ProduitReponse> r;
     try {
-        r = co_await ProduitService::partage().chargerProduit(s, id);
+        r = co_await ProduitService::partage().chargerProduit(origine, id);
     } catch (...) {
         co_return std::nullopt;
     }
@@ -311,6 +311,29 @@ QString ProduitWindow::valeurCle(const QString &champ, const QString &cle) const
 void ProduitWindow::changerCle(const QString &champ, const QString &cle, const QString &valeur)
 {
     ecrire(champ, TexteTabule::remplacerValeur(cle, valeur, v.value(champ)));
+}
+
+void ProduitWindow::saisirTarifType(const QString &type, const QString &texte)
+{
+    if (tarifsTypesSaisis.value(type) == texte && tarifsTypesSaisis.contains(type))
+        return;
+    tarifsTypesSaisis.insert(type, texte);
+    Q_EMIT change();
+}
+
+void ProduitWindow::validerTarifType(const QString &type, const QString &texte)
+{
+    const bool saisi = tarifsTypesSaisis.remove(type) > 0;
+    if (valeurCle(u"Tarifs Types"_s, type) != texte)
+        changerCle(u"Tarifs Types"_s, type, texte);
+    else if (saisi)
+        Q_EMIT change();
+}
+
+QString ProduitWindow::texteTarifType(const QString &type) const
+{
+    const auto saisi = tarifsTypesSaisis.constFind(type);
+    return saisi != tarifsTypesSaisis.cend() ? *saisi : valeurCle(u"Tarifs Types"_s, type);
 }
 
 QString ProduitWindow::texteMultiligne(const QString &cle) const
@@ -481,7 +504,7 @@ QCoro::Task<> ProduitWindow::chargerApercu(QString nom)
     if (m_origine && !m_origine->autoriser())
         co_return;
     const QString cle = cleApercu(nom);
-    const qint64 s = societe();
+    const Origine origine = valeurOrigine();
     const qint64 id = reponse->produit->id();
     apercuEnCours = nom;
     erreurApercu.reset();
@@ -490,7 +513,7 @@ QCoro::Task<> ProduitWindow::chargerApercu(QString nom)
     std::optional<ProduitService::ApercuMedia> r;
     std::exception_ptr echec;
     try {
-        r = co_await ProduitService::partage().apercuMedia(s, id, nom);
+        r = co_await ProduitService::partage().apercuMedia(origine, id, nom);
     } catch (...) {
         echec = std::current_exception();
     }
@@ -548,10 +571,13 @@ QCoro::Task<> ProduitWindow::traiterEnvois(TacheCle::Jeton jeton)
     depotEnCours = true;
     Q_EMIT change();
     while (garde && jeton && !envoisEnAttente.isEmpty() && reponse && reponse->produit) {
-        if (m_origine && !m_origine->autoriser())
-            break;
         const QString fichier = envoisEnAttente.takeFirst();
-        const qint64 s = societe();
+        const QString nom = ProduitService::nomEnvoi(fichier);
+        if (m_origine && !m_origine->autoriser()) {
+            interrompreEnvois(nom);
+            break;
+        }
+        const Origine origine = valeurOrigine();
         const qint64 id = reponse->produit->id();
         morceauEnvoye = 0;
         morceauxTotal = 0;
@@ -565,23 +591,30 @@ QCoro::Task<> ProduitWindow::traiterEnvois(TacheCle::Jeton jeton)
         };
         // Closing, another product or another session stop it before its next chunk.
         suivi.arrete = [garde, jeton] {
-            return !garde || !jeton || (garde->m_origine && !garde->m_origine->autoriser());
+            return !garde || !jeton || (garde->m_origine && !garde->m_origine->valide());
         };
+        const QString commentaire;
         std::optional<QString> medias;
         std::exception_ptr echec;
         try {
-            medias = co_await ProduitService::partage().envoyerMedia(s, id, fichier, QString(), suivi);
+            medias = co_await ProduitService::partage().envoyerMedia(origine, id, fichier,
+                                                                     commentaire, suivi);
         } catch (...) {
             echec = std::current_exception();
         }
         if (!garde || !jeton)
             co_return;
+        // Stopped by the session leaving the origin: the file is not there, and nothing of the
+        // session's new company is asked for.
+        if (echec && m_origine && !m_origine->valide()) {
+            interrompreEnvois(nom);
+            break;
+        }
         if (echec) {
             erreur = messageErreur(echec, u"Envoi impossible"_s);
             Q_EMIT change();
             continue;
         }
-        const QString nom = ProduitService::nomEnvoi(fichier);
         m_apercus.remove(cleApercu(nom));
         if (medias) {
             appliquerMedias(*medias);
@@ -605,15 +638,22 @@ QCoro::Task<> ProduitWindow::traiterEnvois(TacheCle::Jeton jeton)
     Q_EMIT change();
 }
 
+void ProduitWindow::interrompreEnvois(const QString &nom)
+{
+    envoisEnAttente.clear();
+    erreur = u"Envoi de « "_s + nom + u" » interrompu. "_s + m_origine->motifRefus().value_or(QString());
+    Q_EMIT change();
+}
+
 QCoro::Task<> ProduitWindow::rechargerMedias()
 {
     // A reply that did not say which media the product has: ask for the record again.
     QPointer<ProduitWindow> garde(this);
-    const qint64 s = societe();
+    const Origine origine = valeurOrigine();
     const qint64 id = idCourant;
     std::optional<ProduitReponse> r;
     try {
-        r = co_await ProduitService::partage().chargerProduit(s, id);
+        r = co_await ProduitService::partage().chargerProduit(origine, id);
     } catch (...) {
         co_return;
     }
@@ -629,12 +669,12 @@ QCoro::Task<> ProduitWindow::effacerMedia(QString nom)
     if (m_origine && !m_origine->autoriser())
         co_return;
     QPointer<ProduitWindow> garde(this);
-    const qint64 s = societe();
+    const Origine origine = valeurOrigine();
     const qint64 id = reponse->produit->id();
     std::optional<QString> medias;
     std::exception_ptr echec;
     try {
-        medias = co_await ProduitService::partage().supprimerMedia(s, id, nom);
+        medias = co_await ProduitService::partage().supprimerMedia(origine, id, nom);
     } catch (...) {
         echec = std::current_exception();
     }
@@ -693,7 +733,12 @@ QMap<QString, QString> ProduitWindow::valeursEdition(const LigneBrute &p, const 
 
 qint64 ProduitWindow::societe() const
 {
-    return m_env.auth && m_env.auth->societe() ? m_env.auth->societe()->id : 0;
+    return m_origine ? m_origine->societe() : 0;
+}
+
+Origine ProduitWindow::valeurOrigine() const
+{
+    return m_origine ? m_origine->valeur() : Origine{};
 }
 
 FormatMonnaie ProduitWindow::monnaie() const
@@ -703,7 +748,12 @@ FormatMonnaie ProduitWindow::monnaie() const
 
 bool ProduitWindow::modifiee() const
 {
-    return reponse && (v != original || m_infos->estModifie());
+    if (!reponse)
+        return false;
+    for (auto it = tarifsTypesSaisis.cbegin(); it != tarifsTypesSaisis.cend(); ++it)
+        if (*it != valeurCle(u"Tarifs Types"_s, it.key()))
+            return true;
+    return v != original || m_infos->estModifie();
 }
 
 bool ProduitWindow::brouillonNonValide() const
@@ -762,8 +812,12 @@ QCoro::Task<> ProduitWindow::chargementInitial()
         idCourant = fenetre.id;
     if (idCourant == 0) {
         co_await creer();
-        if (!garde || idCourant == 0)
+        if (!garde)
             co_return;
+        if (idCourant == 0) {
+            Q_EMIT chargementTermine();
+            co_return;
+        }
     }
     co_await charger();
     if (!garde)
@@ -774,6 +828,7 @@ QCoro::Task<> ProduitWindow::chargementInitial()
         co_return;
     popups = p;
     Q_EMIT change();
+    Q_EMIT chargementTermine();
 }
 
 QCoro::Task<> ProduitWindow::charger()
@@ -786,11 +841,12 @@ QCoro::Task<> ProduitWindow::charger()
     const TacheCle::Jeton jeton = m_chargement.demarrer();
     QPointer<ProduitWindow> garde(this);
     const qint64 s = societe();
+    const Origine origine = valeurOrigine();
     const qint64 id = idCourant;
     std::optional<ProduitReponse> r;
     std::exception_ptr echec;
     try {
-        r = co_await ProduitService::partage().chargerProduit(s, id);
+        r = co_await ProduitService::partage().chargerProduit(origine, id);
     } catch (...) {
         echec = std::current_exception();
     }
@@ -834,6 +890,7 @@ void ProduitWindow::installer(const ProduitReponse &r)
     }
     original = v;
     champsInvalides.clear();
+    tarifsTypesSaisis.clear();
     if (!onglets().contains(onglet))
         onglet = u"Détail"_s;
     appliqueServeur = false;
@@ -856,10 +913,12 @@ QCoro::Task<> ProduitWindow::creer()
     if (s <= 0)
         co_return;
     QPointer<ProduitWindow> garde(this);
+    const Origine origine = valeurOrigine();
+    const Formulaire champs;
     std::optional<BrouillonReponse> r;
     std::exception_ptr echec;
     try {
-        r = co_await BrouillonService::shared().brouillon(s, table, Formulaire{});
+        r = co_await BrouillonService::shared().brouillon(origine, table, champs);
     } catch (...) {
         echec = std::current_exception();
     }
@@ -947,13 +1006,13 @@ QCoro::Task<> ProduitWindow::echangerPage()
         co_return;
     const TacheCle::Jeton jeton = m_page.courant();
     QPointer<ProduitWindow> garde(this);
-    const qint64 s = societe();
+    const Origine origine = valeurOrigine();
     const qint64 id = reponse->produit->id();
     const QString code = reponse->produit->code();
     std::optional<FichePageReponse> r;
     try {
-        r = co_await FichePageService::shared().page(FichePageService::Phase::page, s, table, id,
-                                                     code, QString(), *champs);
+        r = co_await FichePageService::shared().page(FichePageService::Phase::page, origine, table,
+                                                     id, code, QString(), *champs);
     } catch (...) {
         co_return;
     }
@@ -981,6 +1040,10 @@ QCoro::Task<bool> ProduitWindow::enregistrer(bool fermer)
 {
     if (!reponse || !reponse->produit || enregistrement)
         co_return false;
+    // The prices still being typed are saved as shown.
+    const QMap<QString, QString> saisis = tarifsTypesSaisis;
+    for (auto it = saisis.cbegin(); it != saisis.cend(); ++it)
+        validerTarifType(it.key(), *it);
     if (!modifiee() && !brouillonNonValide()) {
         if (fermer && m_env.fermerFenetre)
             m_env.fermerFenetre();
@@ -1005,20 +1068,20 @@ QCoro::Task<bool> ProduitWindow::enregistrer(bool fermer)
     m_page.annuler();
     Q_EMIT change();
     QPointer<ProduitWindow> garde(this);
-    const qint64 s = societe();
+    const Origine origine = valeurOrigine();
     const qint64 id = reponse->produit->id();
     const QString code = reponse->produit->code();
     const bool valider = brouillonNonValide();
     std::exception_ptr echec;
     try {
-        co_await FichePageService::shared().page(FichePageService::Phase::enregistrer, s, table, id,
-                                                 code, QString(), *champs);
+        co_await FichePageService::shared().page(FichePageService::Phase::enregistrer, origine,
+                                                 table, id, code, QString(), *champs);
         if (!garde)
             co_return false;
         QCoro::Task<> infos = m_infos->enregistrer();
         co_await std::move(infos);
         if (valider)
-            co_await BrouillonService::shared().valider(s, table, id, code);
+            co_await BrouillonService::shared().valider(origine, table, id, code);
     } catch (...) {
         echec = std::current_exception();
     }
@@ -1049,21 +1112,28 @@ QCoro::Task<bool> ProduitWindow::enregistrer(bool fermer)
     co_return true;
 }
 
-void ProduitWindow::fermer(bool modifiee)
+bool ProduitWindow::fermer(bool modifiee)
 {
     if (!brouillonNonValide() || societe() <= 0)
-        return;
-    libererBrouillon(modifiee, reponse->produit->id(), reponse->produit->code());
+        return true;
+    // The draft belongs to the origin's company: left there rather than ended in another one.
+    if (m_origine && !m_origine->autoriser()) {
+        erreur = m_origine->motifRefus();
+        Q_EMIT change();
+        return false;
+    }
+    libererBrouillon(modifiee, valeurOrigine(), reponse->produit->id(), reponse->produit->code());
+    return true;
 }
 
-QCoro::Task<> ProduitWindow::libererBrouillon(bool abandonner, qint64 id, QString code)
+QCoro::Task<> ProduitWindow::libererBrouillon(bool abandonner, Origine origine, qint64 id,
+                                              QString code)
 {
     // Runs after the window is gone: only values from here on.
-    const qint64 s = societe();
     const APIEndpoint point =
         abandonner ? APIEndpoint::brouillonAbandonner() : APIEndpoint::brouillonLiberer();
     try {
-        co_await BrouillonService::shared().terminer(point, s, table, id, code);
+        co_await BrouillonService::shared().terminer(point, origine, table, id, code);
     } catch (...) {
     }
 }
@@ -1085,9 +1155,11 @@ QCoro::Task<bool> ProduitWindow::enregistrerOptions(QString texte)
         co_return false;
     }
     QPointer<ProduitWindow> garde(this);
+    const Origine origine = valeurOrigine();
+    const qint64 id = reponse->produit->id();
     std::exception_ptr echec;
     try {
-        co_await ProduitService::partage().enregistrerOptions(societe(), reponse->produit->id(), lignes);
+        co_await ProduitService::partage().enregistrerOptions(origine, id, lignes);
     } catch (...) {
         echec = std::current_exception();
     }
@@ -1176,11 +1248,11 @@ QCoro::Task<> ProduitWindow::outilPuisRecharger(QString action, Formulaire champ
         co_return;
     }
     QPointer<ProduitWindow> garde(this);
-    const qint64 s = societe();
+    const Origine origine = valeurOrigine();
     const qint64 id = reponse->produit->id();
     std::exception_ptr echec;
     try {
-        co_await ProduitService::partage().outil(s, id, action, champs);
+        co_await ProduitService::partage().outil(origine, id, action, champs);
     } catch (...) {
         echec = std::current_exception();
     }
@@ -1297,6 +1369,12 @@ QCoro::Task<> ProduitWindow::retirerAssocie(qint64 ligne)
 QCoro::Task<bool> ProduitWindow::allerA(qint64 id)
 {
     QPointer<ProduitWindow> garde(this);
+    // Another company's session would neither save this product nor load the next one.
+    if (m_origine && !m_origine->autoriser()) {
+        erreur = m_origine->motifRefus();
+        Q_EMIT change();
+        co_return false;
+    }
     // Unsaved values are settled first, as when closing: saved, dropped, or the move given up.
     if (modifiee()) {
         if (!m_env.confirmerDepart)

@@ -2,6 +2,7 @@
 #include "EnvironnementEssai.h"
 #include "HorlogeEssai.h"
 #include "SessionProduit.h"
+#include "gestion/OrigineFiche.h"
 #include "infos/InfosEdition.h"
 #include "produits/ProduitWindow.h"
 #include "session/AuthViewModel.h"
@@ -1028,7 +1029,7 @@ private Q_SLOTS:
         banc.serveur.panne(lente);
         auto premier = w->rechargerProduit();
         QTRY_COMPARE(banc.nombre(pointProduit), 2);
-        QVERIFY(essai::attendre(ProduitService::partage().supprimerComposant(3, 213, 9301)).reussi());
+        QVERIFY(essai::attendre(ProduitService::partage().supprimerComposant(w->origine()->valeur(), 213, 9301)).reussi());
         QVERIFY(essai::attendre(w->rechargerProduit()).reussi());
         QCOMPARE(w->composants().size(), 1);
         QVERIFY(essai::attendre(std::move(premier)).reussi());

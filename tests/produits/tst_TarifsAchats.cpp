@@ -3,6 +3,7 @@
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
 #include "SessionProduit.h"
+#include "gestion/OrigineFiche.h"
 #include "infos/BoutonsListe.h"
 #include "produits/EditeurTarifAchat.h"
 #include "produits/ProduitService.h"
@@ -41,10 +42,10 @@ QStringList rangee(const QTableWidget *t, int i)
 }
 
 // The product's rows read again from the server into the list, as the product window does.
-QCoro::Task<> recharger(QPointer<TarifsAchats> cible, qint64 produit, int *compteur)
+QCoro::Task<> recharger(QPointer<TarifsAchats> cible, Origine origine, qint64 produit, int *compteur)
 {
     ++*compteur;
-    const ProduitReponse r = co_await ProduitService::partage().chargerProduit(3, produit);
+    const ProduitReponse r = co_await ProduitService::partage().chargerProduit(origine, produit);
     if (cible)
         cible->definirLignes(r.achats);
 }
@@ -67,18 +68,21 @@ class TestTarifsAchats : public QObject
 
     BancApp banc;
     AuthViewModel *auth = nullptr;
+    // The product window's origin the list sends under: company 3.
+    OrigineFiche *origine = nullptr;
     int rechargements = 0;
 
     std::unique_ptr<TarifsAchats> liste(qint64 produit)
     {
         auto cible = std::make_shared<QPointer<TarifsAchats>>();
-        auto t = std::make_unique<TarifsAchats>(3, FormatMonnaie::parDefaut(), [this, cible, produit] {
-            return recharger(*cible, produit, &rechargements);
+        const Origine o = origine->valeur();
+        auto t = std::make_unique<TarifsAchats>(origine, FormatMonnaie::parDefaut(), [this, cible, o, produit] {
+            return recharger(*cible, o, produit, &rechargements);
         });
         *cible = t.get();
         t->definirProduit(produit);
         if (produit > 0) {
-            const auto r = essai::attendre(ProduitService::partage().chargerProduit(3, produit));
+            const auto r = essai::attendre(ProduitService::partage().chargerProduit(o, produit));
             if (r.reussi())
                 t->definirLignes(r.valeur->achats);
         }
@@ -103,9 +107,14 @@ private Q_SLOTS:
         banc.remettreAZero();
         auth = new AuthViewModel;
         QVERIFY(ouvrirSessionProduit(banc, *auth));
+        origine = new OrigineFiche(*auth);
         rechargements = 0;
     }
-    void cleanup() { delete auth; }
+    void cleanup()
+    {
+        delete origine;
+        delete auth;
+    }
 
     void lignes()
     {
