@@ -6,6 +6,7 @@
 #include "gestion/FermetureFiche.h"
 #include "gestion/OrigineFiche.h"
 #include "commun/Alerte.h"
+#include "commun/FinDialogue.h"
 #include "commun/Icones.h"
 #include "gestion/ZoneTexte.h"
 #include "impression/ApercuServeur.h"
@@ -34,7 +35,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QToolButton>
-#include <QCoroSignal>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -227,8 +227,10 @@ QWidget *FenetreProduitVue::construireFiche()
     auto *v = new QVBoxLayout(page);
     v->setContentsMargins(16, 16, 16, 16);
     v->setSpacing(14);
-    if (m_etat->origine())
-        v->addWidget(m_etat->origine()->bandeau(page));
+    if (m_etat->origine()) {
+        m_bandeau = m_etat->origine()->bandeau(page);
+        v->addWidget(m_bandeau);
+    }
     v->addWidget(blocGeneral());
     m_onglets = new QTabBar(page);
     m_onglets->setExpanding(false);
@@ -1258,12 +1260,13 @@ QCoro::Task<ProduitWindow::Environnement::Choix> FenetreProduitVue::demanderDepa
     boite->addButton(u"Annuler"_s, QMessageBox::RejectRole);
     boite->setDefaultButton(enregistrer);
     boite->setWindowModality(Qt::WindowModal);
-    boite->setAttribute(Qt::WA_DeleteOnClose);
     boite->open();
-    co_await qCoro(boite.data(), &QMessageBox::finished);
+    // Resumed from the event loop, the box still there to read its answer.
+    co_await FinDialogue(boite.data());
     if (!boite)
         co_return Choix::annuler;
     QAbstractButton *clique = boite->clickedButton();
+    boite->deleteLater();
     if (clique == enregistrer)
         co_return Choix::enregistrer;
     if (clique == abandonner)

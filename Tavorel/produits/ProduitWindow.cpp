@@ -1040,10 +1040,11 @@ QCoro::Task<bool> ProduitWindow::enregistrer(bool fermer)
 {
     if (!reponse || !reponse->produit || enregistrement)
         co_return false;
-    // The prices still being typed are saved as shown.
-    const QMap<QString, QString> saisis = tarifsTypesSaisis;
-    for (auto it = saisis.cbegin(); it != saisis.cend(); ++it)
-        validerTarifType(it.key(), *it);
+    // The prices still being typed are saved as shown, by this save rather than an exchange.
+    for (auto it = tarifsTypesSaisis.cbegin(); it != tarifsTypesSaisis.cend(); ++it)
+        v.insert(u"Tarifs Types"_s,
+                 TexteTabule::remplacerValeur(it.key(), *it, v.value(u"Tarifs Types"_s)));
+    tarifsTypesSaisis.clear();
     if (!modifiee() && !brouillonNonValide()) {
         if (fermer && m_env.fermerFenetre)
             m_env.fermerFenetre();
