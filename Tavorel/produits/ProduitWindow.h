@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -285,6 +286,11 @@ private:
     // The record loaded again for one use; none when it failed or a newer load of the same
     // use started meanwhile (the last one started wins).
     QCoro::Task<std::optional<ProduitReponse>> rechargerReponse(TacheCle &tache);
+
+    // The record table of products, as every request names it.
+    static const QString table;
+    // The message of a failure, `defaut` when it has none of its own.
+    static QString messageErreur(const std::exception_ptr &e, const QString &defaut);
 
     Environnement m_env;
     OrigineFiche *m_origine = nullptr; // child
