@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -255,6 +256,31 @@ private Q_SLOTS:
         QCOMPARE(envois.size(), 1);
         QCOMPARE(envois.first().champ(u"code"_s), u"F1"_s);
         QVERIFY(t->selection().isEmpty());
+    }
+
+    // Under another company the ticked rows are let go and a deletion neither asks nor sends;
+    // back in the product's company it goes, under that company.
+    void suppressionAutreSociete()
+    {
+        auto t = liste(210);
+        t->table()->selectAll();
+        QVERIFY(!t->selection().isEmpty());
+        auth->choisirSociete({5, u"Durand Négoce"_s});
+        QVERIFY(t->selection().isEmpty());
+        QSignalSpy refus(origine, &OrigineFiche::refus);
+        const QSet<qint64> tous{t->lignes().at(0).id(), t->lignes().at(1).id()};
+        QVERIFY(essai::attendre(t->supprimer(tous)).reussi());
+        QCOMPARE(refus.size(), 1);
+        QVERIFY(!essai::boiteOuverte());
+        QVERIFY(banc.requetes(pointEnregistrer).isEmpty());
+
+        auth->choisirSociete({3, u"Atelier Durand"_s});
+        auto suppression = t->supprimer(tous);
+        essai::repondre(u"Supprimer"_s);
+        QVERIFY(essai::attendre(std::move(suppression)).reussi());
+        const auto envois = banc.requetes(pointEnregistrer);
+        QCOMPARE(envois.size(), 1);
+        QCOMPARE(envois.first().champ(u"code"_s), u"F1"_s);
     }
 
     void valeursAEnvoyer_data()
