@@ -7,7 +7,7 @@
 #include "impression/ImpressionService.h"
 #include "EnvironnementEssai.h"
 #include "HorlogeEssai.h"
-#include "SessionProduit.h"
+#include "FenetreProduitEssai.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "impression/EditeurHTML.h"
 #include "produits/ChoixProduit.h"
@@ -58,26 +58,10 @@ using namespace Qt::StringLiterals;
 
 // The product window drawn offscreen against the test server: its faces, the general block and
 // the tabs, typing a price, saving.
-class TestFenetreProduitVue : public QObject
+class TestFenetreProduitVue : public QObject, public FenetreProduitEssai
 {
     Q_OBJECT
 
-    BancApp banc;
-    AuthViewModel *auth = nullptr;
-    GestionState *gestion = nullptr;
-    HorlogeEssai *horloge = nullptr;
-
-    FenetreProduitVue *ouvrir(qint64 id)
-    {
-        ProduitWindow::Environnement e;
-        e.auth = auth;
-        e.gestion = gestion;
-        e.pause = horloge->pause();
-        auto *f = new FenetreProduitVue(FenetreProduit{id, {}}, e);
-        f->resize(1120, 900);
-        f->show();
-        return f;
-    }
 
     // The window's load has ended and the events it posted have run: nothing it showed was taken
     // for an edit, and no exchange waits to be sent.
@@ -100,21 +84,8 @@ class TestFenetreProduitVue : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(banc.demarrer()); }
-    void init()
-    {
-        banc.remettreAZero();
-        auth = new AuthViewModel;
-        gestion = new GestionState;
-        horloge = new HorlogeEssai;
-        QVERIFY(ouvrirSessionProduit(banc, *auth));
-    }
-    void cleanup()
-    {
-        horloge->liberer();
-        delete horloge;
-        delete gestion;
-        delete auth;
-    }
+    void init() { QVERIFY(ouvrirSession()); }
+    void cleanup() { fermerSession(); }
 
     void fiche()
     {

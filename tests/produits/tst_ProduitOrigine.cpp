@@ -1,12 +1,7 @@
-#include "BancApp.h"
 #include "EnvironnementEssai.h"
-#include "HorlogeEssai.h"
-#include "SessionProduit.h"
+#include "FenetreProduitEssai.h"
 #include "gestion/OrigineFiche.h"
-#include "produits/FenetreProduitVue.h"
 #include "produits/TarifsAchats.h"
-#include "session/AuthViewModel.h"
-#include "session/GestionState.h"
 
 #include <QFile>
 #include <QLabel>
@@ -33,27 +28,11 @@ const QString motifUtilisateur = u"Cette fiche de « Atelier Durand » n'est plu
 
 // The product window opened in company 3 sends nothing once the session has left it (another
 // company, another user), shows why and keeps what was typed; back in its session it sends.
-class TestProduitOrigine : public QObject
+class TestProduitOrigine : public QObject, public FenetreProduitEssai
 {
     Q_OBJECT
 
-    BancApp banc;
-    AuthViewModel *auth = nullptr;
-    GestionState *gestion = nullptr;
-    HorlogeEssai *horloge = nullptr;
     QTemporaryDir dossier;
-
-    FenetreProduitVue *ouvrir(qint64 id)
-    {
-        ProduitWindow::Environnement e;
-        e.auth = auth;
-        e.gestion = gestion;
-        e.pause = horloge->pause();
-        auto *f = new FenetreProduitVue(FenetreProduit{id, {}}, e);
-        f->resize(1120, 900);
-        f->show();
-        return f;
-    }
 
     bool connecter(const QString &identifiant, const QString &passe)
     {
@@ -135,21 +114,8 @@ class TestProduitOrigine : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(banc.demarrer()); }
-    void init()
-    {
-        banc.remettreAZero();
-        auth = new AuthViewModel;
-        gestion = new GestionState;
-        horloge = new HorlogeEssai;
-        QVERIFY(ouvrirSessionProduit(banc, *auth));
-    }
-    void cleanup()
-    {
-        horloge->liberer();
-        delete horloge;
-        delete gestion;
-        delete auth;
-    }
+    void init() { QVERIFY(ouvrirSession()); }
+    void cleanup() { fermerSession(); }
 
     void departDeLaSession_data()
     {
