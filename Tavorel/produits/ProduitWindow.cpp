@@ -74,8 +74,16 @@ const QStringList ProduitWindow::champsPrixServeur = {u"Prix Vente HT"_s, u"Prix
 ProduitWindow::ProduitWindow(FenetreProduit f, Environnement environnement, QObject *parent)
     : QObject(parent), fenetre(f), m_env(std::move(environnement))
 {
-    if (m_env.auth)
+    if (m_env.auth) {
         m_origine = new OrigineFiche(*m_env.auth, this);
+        // Back in the window's session, the refusal it showed no longer holds.
+        connect(m_origine, &OrigineFiche::validiteChange, this, [this](bool valide) {
+            if (valide && erreur && erreur == m_refusAffiche) {
+                erreur.reset();
+                Q_EMIT change();
+            }
+        });
+    }
     m_infos = new InfosEdition(table, this);
     connect(m_infos, &InfosEdition::change, this, &ProduitWindow::change);
     // The pickers follow the company's shared catalogue, whoever refreshed it.
@@ -461,6 +469,16 @@ Origine ProduitWindow::valeurOrigine() const
     return m_origine ? m_origine->valeur() : Origine{};
 }
 
+bool ProduitWindow::refuser()
+{
+    if (!m_origine || m_origine->autoriser())
+        return false;
+    erreur = m_origine->motifRefus();
+    m_refusAffiche = erreur;
+    Q_EMIT change();
+    return true;
+}
+
 FormatMonnaie ProduitWindow::monnaie() const
 {
     return m_env.auth ? m_env.auth->formatMonnaie() : FormatMonnaie::parDefaut();
@@ -675,11 +693,8 @@ QCoro::Task<bool> ProduitWindow::allerA(qint64 id)
 {
     QPointer<ProduitWindow> garde(this);
     // Another company's session would neither save this product nor load the next one.
-    if (m_origine && !m_origine->autoriser()) {
-        erreur = m_origine->motifRefus();
-        Q_EMIT change();
+    if (refuser())
         co_return false;
-    }
     // Unsaved values are settled first, as when closing: saved, dropped, or the move given up.
     if (modifiee()) {
         if (!m_env.confirmerDepart)

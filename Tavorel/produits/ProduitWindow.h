@@ -272,6 +272,9 @@ private:
     QCoro::Task<> libererBrouillon(bool abandonner, Origine origine, qint64 id, QString code);
     // The origin's value (none without a session at opening: every check then refuses).
     Origine valeurOrigine() const;
+    // The check before an action: true (nothing to send, the reason in `erreur`) once the
+    // session has left the origin.
+    bool refuser();
     QCoro::Task<> traiterEnvois(TacheCle::Jeton jeton);
     // An upload stopped because the session left the origin: the file `nom` and those waiting
     // are dropped, and `erreur` says so.
@@ -306,4 +309,6 @@ private:
     // a column whose text is still that one goes back with the server's digits.
     QMap<QString, std::pair<double, QString>> m_nombresRecus;
     QMap<QString, QString> m_envoyes;
+    // The refusal last shown in `erreur`, cleared when the session comes back.
+    std::optional<QString> m_refusAffiche;
 };

@@ -133,11 +133,8 @@ QCoro::Task<bool> ProduitWindow::enregistrer(bool fermer)
             m_env.fermerFenetre();
         co_return true;
     }
-    if (m_origine && !m_origine->autoriser()) {
-        erreur = m_origine->motifRefus();
-        Q_EMIT change();
+    if (refuser())
         co_return false;
-    }
     const std::optional<Formulaire> champs = champsPage();
     if (!champs) {
         QStringList noms;
@@ -201,11 +198,8 @@ bool ProduitWindow::fermer(bool modifiee)
     if (!brouillonNonValide() || societe() <= 0)
         return true;
     // The draft belongs to the origin's company: left there rather than ended in another one.
-    if (m_origine && !m_origine->autoriser()) {
-        erreur = m_origine->motifRefus();
-        Q_EMIT change();
+    if (refuser())
         return false;
-    }
     libererBrouillon(modifiee, valeurOrigine(), reponse->produit->id(), reponse->produit->code());
     return true;
 }
@@ -233,11 +227,8 @@ QCoro::Task<bool> ProduitWindow::enregistrerOptions(QString texte)
     }
     if (!reponse || !reponse->produit)
         co_return false;
-    if (m_origine && !m_origine->autoriser()) {
-        erreur = m_origine->motifRefus();
-        Q_EMIT change();
+    if (refuser())
         co_return false;
-    }
     QPointer<ProduitWindow> garde(this);
     const Origine origine = valeurOrigine();
     const qint64 id = reponse->produit->id();

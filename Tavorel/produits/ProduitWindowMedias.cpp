@@ -237,7 +237,7 @@ QCoro::Task<> ProduitWindow::effacerMedia(QString nom)
 {
     if (!reponse || !reponse->produit || nom.isEmpty())
         co_return;
-    if (m_origine && !m_origine->autoriser())
+    if (refuser())
         co_return;
     QPointer<ProduitWindow> garde(this);
     const Origine origine = valeurOrigine();

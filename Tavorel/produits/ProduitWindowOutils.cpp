@@ -78,11 +78,8 @@ QCoro::Task<> ProduitWindow::outilPuisRecharger(QString action, Formulaire champ
 {
     if (!reponse || !reponse->produit)
         co_return;
-    if (m_origine && !m_origine->autoriser()) {
-        erreur = m_origine->motifRefus();
-        Q_EMIT change();
+    if (refuser())
         co_return;
-    }
     QPointer<ProduitWindow> garde(this);
     const Origine origine = valeurOrigine();
     const qint64 id = reponse->produit->id();

@@ -160,6 +160,8 @@ private Q_SLOTS:
 
         QVERIFY(changerSession(depart, true));
         QTRY_VERIFY(f->bandeauOrigine()->isHidden());
+        // The refusal itself no longer shows; a stopped upload still says so.
+        QVERIFY(f->etat().erreur.value_or(QString()) != motif);
         banc.serveur.effacerJournal();
         const Acte envoye = agir(f, action);
         QVERIFY(envoye.envois >= 1);
