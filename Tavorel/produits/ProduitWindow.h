@@ -34,7 +34,8 @@ class RepertoireViewModel;
 // The state of one product record window, without widgets: the loaded reply, the edited copy
 // `v` beside the loaded one `original`, the field exchanges with the server, saving, creation as
 // a server draft, navigation and the draft's end. Its views read it and write `v` through
-// ecrire(). Main thread.
+// ecrire(). Every request goes under the origin the window was opened in (origine()): once the
+// session has left it, nothing is sent and `erreur` says why. Main thread.
 class ProduitWindow : public QObject
 {
     Q_OBJECT

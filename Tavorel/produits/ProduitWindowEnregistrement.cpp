@@ -200,7 +200,8 @@ bool ProduitWindow::fermer(bool modifiee)
     // The draft belongs to the origin's company: left there rather than ended in another one.
     if (refuser())
         return false;
-    libererBrouillon(modifiee, valeurOrigine(), reponse->produit->id(), reponse->produit->code());
+    const Origine origine = valeurOrigine();
+    libererBrouillon(modifiee, origine, reponse->produit->id(), reponse->produit->code());
     return true;
 }
 
