@@ -546,6 +546,7 @@ std::pair<std::optional<qint64>, std::optional<qint64>> ProduitWindow::voisins()
 QCoro::Task<> ProduitWindow::chargementInitial()
 {
     QPointer<ProduitWindow> garde(this);
+    chargementFini = false;
     if (idCourant == 0 && fenetre.id > 0)
         idCourant = fenetre.id;
     if (idCourant == 0) {
@@ -553,7 +554,8 @@ QCoro::Task<> ProduitWindow::chargementInitial()
         if (!garde)
             co_return;
         if (idCourant == 0) {
-            Q_EMIT chargementTermine();
+            chargementFini = true;
+            Q_EMIT change();
             co_return;
         }
     }
@@ -565,8 +567,8 @@ QCoro::Task<> ProduitWindow::chargementInitial()
     if (!garde)
         co_return;
     popups = p;
+    chargementFini = true;
     Q_EMIT change();
-    Q_EMIT chargementTermine();
 }
 
 QCoro::Task<> ProduitWindow::charger()

@@ -241,6 +241,8 @@ public:
     std::optional<ProduitReponse> reponse;
     std::optional<QString> erreur;
     bool enregistrement = false;
+    // The last chargementInitial() has ended (the record, its Infos and the popups), well or not.
+    bool chargementFini = false;
     bool brouillonValide = false;
     QString onglet = QStringLiteral("Détail");
     QMap<QString, QString> original;
@@ -262,8 +264,6 @@ Q_SIGNALS:
     void change();
     // A save or the user asked to close the window.
     void fermetureDemandee();
-    // A load of chargementInitial() ended (the record, its Infos and the popups), well or not.
-    void chargementTermine();
 
 private:
     void installer(const ProduitReponse &r);

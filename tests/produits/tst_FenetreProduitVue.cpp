@@ -40,7 +40,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QSignalSpy>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QApplication>
@@ -65,9 +64,9 @@ class TestFenetreProduitVue : public QObject, public FenetreProduitEssai
 
     // The window's load has ended and the events it posted have run: nothing it showed was taken
     // for an edit, and no exchange waits to be sent.
-    bool auRepos(FenetreProduitVue *f, QSignalSpy &fini)
+    bool auRepos(FenetreProduitVue *f)
     {
-        if (fini.isEmpty() && !fini.wait(30000))
+        if (!QTest::qWaitFor([f] { return f->etat().chargementFini; }, 30000))
             return false;
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
@@ -632,7 +631,6 @@ private Q_SLOTS:
     void descriptif()
     {
         QPointer<FenetreProduitVue> f = ouvrir(213);
-        QSignalSpy fini(&f->etat(), &ProduitWindow::chargementTermine);
         QTRY_COMPARE(f->face(), 2);
         QTRY_VERIFY(f->descriptif() && f->descriptif()->isVisible());
         DescriptifProduit *d = f->descriptif();
@@ -642,7 +640,7 @@ private Q_SLOTS:
         QVERIFY(texte.startsWith(u"Kit complet\n"_s));
         QVERIFY(texte.endsWith(u"voir <t>notice</t>"_s));
         QVERIFY(d->editeur()->texte()->alignment() & Qt::AlignHCenter);
-        QVERIFY(auRepos(f, fini));
+        QVERIFY(auRepos(f));
         QVERIFY(!essai::capturer(f, u"produit-descriptif"_s).isEmpty());
 
         QTextCursor c = d->editeur()->texte()->textCursor();
@@ -685,13 +683,12 @@ private Q_SLOTS:
                                 {u"Référence"_s, u"D"_s}, {u"Descriptif"_s, stocke}};
         banc.serveur.definir(u"produitReponse"_s, QJsonObject{{u"ok"_s, true}, {u"produit"_s, fiche}});
         QPointer<FenetreProduitVue> f = ouvrir(214);
-        QSignalSpy fini(&f->etat(), &ProduitWindow::chargementTermine);
         QTRY_COMPARE(f->face(), 2);
         QTRY_VERIFY(f->descriptif() && f->descriptif()->isVisible());
         DescriptifProduit *d = f->descriptif();
         QCOMPARE(d->brut(), brut);
         QCOMPARE(brut ? d->zone()->toPlainText() : d->editeur()->texte()->toPlainText(), affiche);
-        QVERIFY(auRepos(f, fini));
+        QVERIFY(auRepos(f));
         delete f;
     }
 

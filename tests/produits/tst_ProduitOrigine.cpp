@@ -135,8 +135,7 @@ private Q_SLOTS:
         QFETCH(QString, motif);
         // A draft is a product opened without id.
         QPointer<FenetreProduitVue> f = ouvrir(action == "brouillon"_L1 ? 0 : 210);
-        QSignalSpy fini(&f->etat(), &ProduitWindow::chargementTermine);
-        QVERIFY(fini.wait(30000));
+        QTRY_VERIFY_WITH_TIMEOUT(f->etat().chargementFini, 30000);
         QCOMPARE(f->face(), 2);
         QVERIFY(f->tarifsAchats());
         QLineEdit *designation = f->champ(u"Désignation"_s);
@@ -177,8 +176,7 @@ private Q_SLOTS:
     void envoiInterrompu()
     {
         QPointer<FenetreProduitVue> f = ouvrir(210);
-        QSignalSpy fini(&f->etat(), &ProduitWindow::chargementTermine);
-        QVERIFY(fini.wait(30000));
+        QTRY_VERIFY_WITH_TIMEOUT(f->etat().chargementFini, 30000);
         ProduitWindow &e = f->etat();
         const QString medias = e.v.value(u"Medias"_s);
         banc.serveur.effacerJournal();
