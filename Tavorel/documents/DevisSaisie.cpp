@@ -4,6 +4,7 @@
 
 #include "APIError.h"
 #include "AuthService.h"
+#include "SessionCourante.h"
 #include "BrouillonService.h"
 #include "CommandeService.h"
 #include "FichePageService.h"
@@ -68,8 +69,11 @@ DevisSaisie::DevisSaisie(FenetreDevis fenetre, Environnement environnement, QObj
     : QObject(parent), m_fenetre(std::move(fenetre)), m_env(std::move(environnement)),
       m_modele(ModeleVente::depuisTable(m_fenetre.table))
 {
-    m_origine = m_env.auth ? new OrigineFiche(*m_env.auth, this)
-                           : new OrigineFiche(Origine{}, this);
+    const auto origineCreation =
+        m_fenetre.id <= 0 && m_env.store ? m_env.store->origine(m_fenetre) : std::nullopt;
+    m_origine = origineCreation ? new OrigineFiche(*origineCreation, this)
+                : m_env.auth    ? new OrigineFiche(*m_env.auth, this)
+                                : new OrigineFiche(Origine{}, this);
     if (m_env.infos)
         m_infos = m_env.infos(m_modele.table);
     if (!m_env.attenteMaj)
@@ -134,6 +138,9 @@ QCoro::Task<> DevisSaisie::imprimer(std::optional<QString> choix, bool impressio
     const QString code = ligneAvant ? ligneAvant->code() : QString();
     const QString fichier = nomFichierPDF();
     const qint64 s = societe();
+    const Origine origine = m_origine->valeur();
+    if (!m_origine->autoriser())
+        co_return;
     QPointer<DevisSaisie> garde(this);
     changerActivite(m_impressionEnCours, true);
     if (estModifie() || brouillonNonValide()) {
@@ -159,10 +166,11 @@ QCoro::Task<> DevisSaisie::imprimer(std::optional<QString> choix, bool impressio
                                                  : ImpressionGroupee::environnement().rendu;
         const auto ligne = ligneDocument();
         if (modeleLocal && ligne && renduLocal) {
+            SessionCourante::shared().verifier(origine);
             QCoro::Task<QByteArray> t = renduLocal(s, *modeleLocal, ligne->id());
             pdf = co_await std::move(t);
         } else {
-            QCoro::Task<QByteArray> t = ImpressionService::apercu(s, table, code, nom);
+            QCoro::Task<QByteArray> t = DevisService::partage().apercu(origine, table, code, nom);
             pdf = co_await std::move(t);
         }
         if (!garde)
@@ -213,6 +221,8 @@ std::optional<EnvoiMail> DevisSaisie::envoiMail(const std::optional<QString> &mo
 
 QCoro::Task<bool> DevisSaisie::avantEnvoiMail()
 {
+    if (!m_origine->autoriser())
+        co_return false;
     if (!estModifie() && !brouillonNonValide())
         co_return true;
     co_return co_await enregistrer(false);
@@ -534,8 +544,9 @@ QCoro::Task<> DevisSaisie::chargerAdressesClient()
     if (id > 0 && !estAchat()) {
         try {
             const QString quoi = QStringLiteral("adresses");
+            const Origine origine = m_origine->valeur();
             const SousListeReponse r =
-                co_await RepertoireService::shared().sousListe(societe(), id, quoi);
+                co_await RepertoireService::shared().sousListe(origine, id, quoi);
             adresses = r.fiches;
         } catch (...) {
         }
@@ -690,12 +701,15 @@ QCoro::Task<> DevisSaisie::proposerParDefaut(QString libelle, QString valeur)
         definirErreur(QStringLiteral("Fiche client non modifiée"));
         co_return;
     }
+    if (!m_origine->autoriser())
+        co_return;
     std::exception_ptr echec;
     try {
         Formulaire champ;
         champ.insert(QStringLiteral("I-") + libelle, valeur);
         const QString post = QStringLiteral("Répertoire");
-        co_await RepertoireService::shared().enregistrer(post, client->code, champ);
+        const Origine origine = m_origine->valeur();
+        co_await RepertoireService::shared().enregistrer(origine, post, client->code, champ);
     } catch (...) {
         echec = std::current_exception();
     }
@@ -744,7 +758,7 @@ QCoro::Task<> DevisSaisie::chargementInitial()
     } else {
         co_await recharger(false);
     }
-    if (!garde || !jeton)
+    if (!garde || !jeton || !m_origine->valide())
         co_return;
     const qint64 s = societe();
     if (estDevisCommandeOuFacture() && m_infos.charger) {
@@ -753,13 +767,16 @@ QCoro::Task<> DevisSaisie::chargementInitial()
             co_return;
         reprendreIdentification();
     }
+    if (!m_origine->valide())
+        co_return;
     QCoro::Task<Popups> tp = PopupService::shared().popups(s, genre());
     Popups p = co_await std::move(tp);
     if (!garde || !jeton)
         co_return;
     m_popups = std::move(p);
     Q_EMIT change();
-    if (!m_env.gestion || m_env.gestion->sousChamps().contains(m_modele.tableLignes))
+    if (!m_env.gestion || m_env.gestion->sousChamps().contains(m_modele.tableLignes) ||
+        !m_origine->valide())
         co_return;
     QList<SousChamp> champs;
     try {
@@ -804,6 +821,8 @@ void DevisSaisie::installer(const DevisReponse &r, bool lignesSeulement)
     if (lignesSeulement) {
         m_calcule.reset();
         Q_EMIT change();
+        // The header's unsaved edits are recomputed again, over the new lines.
+        planifierMajChamps(champsEntete());
         return;
     }
     m_lignesOriginales = r.lignes;
@@ -877,8 +896,7 @@ void DevisSaisie::installer(const DevisReponse &r, bool lignesSeulement)
 
 QCoro::Task<> DevisSaisie::recharger(bool lignesSeulement)
 {
-    const qint64 s = societe();
-    if (s <= 0)
+    if (societe() <= 0)
         co_return;
     QPointer<DevisSaisie> garde(this);
     const quint64 numero = ++m_rechargementDemande;
@@ -890,25 +908,25 @@ QCoro::Task<> DevisSaisie::recharger(bool lignesSeulement)
     std::exception_ptr echec;
     try {
         const Origine origine = m_origine->valeur();
-        QCoro::Task<DevisReponse> t =
-            DevisService::partage().charger(origine, idDocument(), m_modele);
+        const qint64 id = idDocument();
+        QCoro::Task<DevisReponse> t = DevisService::partage().charger(origine, id, m_modele);
         r = co_await std::move(t);
     } catch (...) {
         echec = std::current_exception();
     }
-    if (!garde)
+    // Only the newest request installs: an older reply may be another document's (a quick
+    // "Suivant") or an older state of this one.
+    if (!garde || numero != m_rechargementDemande)
         co_return;
-    const bool dernier = numero == m_rechargementDemande;
-    if (r && numero > m_rechargementInstalle) {
-        m_rechargementInstalle = numero;
+    if (r) {
+        // A full reload asked by a request that was overtaken is the newest request's to do.
         const bool complet = m_completDemande;
         m_completDemande = false;
         installer(*r, !complet);
     } else if (echec) {
         m_erreur = texteErreur(echec, QStringLiteral("Chargement impossible"));
     }
-    if (dernier)
-        changerActivite(m_chargement, false);
+    changerActivite(m_chargement, false);
     Q_EMIT change();
 }
 
@@ -927,6 +945,9 @@ QCoro::Task<bool> DevisSaisie::enregistrer(bool fermer)
         co_return false;
     if (m_enregistrement)
         co_return false;
+    // Moved to another record whose load has not installed: what is shown is the former one's.
+    if (r->devis->id() != idDocument())
+        co_return false;
     if (!estModifie() && !(brouillonNonValide() && !fermer)) {
         if (fermer)
             Q_EMIT fermerDemande();
@@ -936,11 +957,13 @@ QCoro::Task<bool> DevisSaisie::enregistrer(bool fermer)
         definirErreur(QStringLiteral("Montant TTC € illisible : corrigez-le avant d'enregistrer."));
         co_return false;
     }
+    if (!m_origine->autoriser())
+        co_return false;
     QPointer<DevisSaisie> garde(this);
     changerActivite(m_enregistrement, true);
     m_tacheMaj.annuler();
     ++m_epoque;
-    const qint64 s = societe();
+    const Origine origine = m_origine->valeur();
     const QString table = m_modele.table;
     const LigneBrute ligne = *r->devis;
     const qint64 id = ligne.id();
@@ -952,7 +975,7 @@ QCoro::Task<bool> DevisSaisie::enregistrer(bool fermer)
     std::exception_ptr echec;
     try {
         QCoro::Task<FichePageReponse> tp = FichePageService::shared().page(
-            FichePageService::Phase::enregistrer, s, table, id, code, QString(), envoye);
+            FichePageService::Phase::enregistrer, origine, table, id, code, QString(), envoye);
         const FichePageReponse page = co_await std::move(tp);
         if (!garde)
             co_return false;
@@ -966,7 +989,7 @@ QCoro::Task<bool> DevisSaisie::enregistrer(bool fermer)
                                   societeFiche->nombre() < 0 && !m_brouillonValide;
         if (brouillonNonValide() || draftServeur) {
             QCoro::Task<BrouillonReponse> tv = BrouillonService::shared().valider(
-                s, table, id, code.isEmpty() ? std::nullopt : std::optional<QString>(code));
+                origine, table, id, code.isEmpty() ? std::nullopt : std::optional<QString>(code));
             co_await std::move(tv);
             if (!garde)
                 co_return false;
@@ -1023,29 +1046,30 @@ QCoro::Task<bool> DevisSaisie::enregistrer(bool fermer)
     co_return true;
 }
 
-void DevisSaisie::fermer(bool abandonner)
+QCoro::Task<> DevisSaisie::fermer(bool abandonner)
 {
     const bool brouillon = brouillonNonValide();
     const auto ligne = ligneDocument();
     const std::optional<qint64> id = ligne ? std::optional<qint64>(ligne->id()) : std::nullopt;
     const QString code = ligne ? ligne->code() : QString();
-    const qint64 s = societe();
+    const Origine origine = m_origine->valeur();
     const QString table = m_modele.table;
+    // The window closes either way; a draft of a company the session has left stays untouched.
+    const bool envoyer = brouillon && origine.societe > 0 && m_origine->autoriser();
     Q_EMIT fermerDemande();
-    if (!brouillon || s <= 0)
-        return;
+    if (!envoyer)
+        co_return;
+    // The window may be gone by the reply: nothing of it is read after the wait.
     const APIEndpoint point =
         abandonner ? APIEndpoint::brouillonAbandonner() : APIEndpoint::brouillonLiberer();
-    [](APIEndpoint point, qint64 s, QString table, std::optional<qint64> id,
-       QString code) -> QCoro::Task<> {
-        try {
-            QCoro::Task<> t = BrouillonService::shared().terminer(
-                point, s, table, id, code.isEmpty() ? std::nullopt : std::optional<QString>(code));
-            co_await std::move(t);
-        } catch (...) {
-        }
-        Notifications::shared().poster(Notifications::synchroniserListe, false);
-    }(point, s, table, id, code);
+    const std::optional<QString> codeEnvoye =
+        code.isEmpty() ? std::nullopt : std::optional<QString>(code);
+    try {
+        QCoro::Task<> t = BrouillonService::shared().terminer(point, origine, table, id, codeEnvoye);
+        co_await std::move(t);
+    } catch (...) {
+    }
+    Notifications::shared().poster(Notifications::synchroniserListe, false);
 }
 
 // --- Numbering
@@ -1060,7 +1084,6 @@ QCoro::Task<std::optional<QString>> DevisSaisie::requeteNumero(QString action, q
                                                                QString date, QString numero)
 {
     Formulaire f;
-    f.insert(QStringLiteral("societe"), QString::number(societe()));
     f.insert(QStringLiteral("table"), m_modele.table);
     f.insert(QStringLiteral("id"), QString::number(id));
     f.insert(QStringLiteral("action"), action);
@@ -1068,7 +1091,8 @@ QCoro::Task<std::optional<QString>> DevisSaisie::requeteNumero(QString action, q
     f.insert(QStringLiteral("numero"), numero);
     const APIEndpoint point = action == QLatin1String("numeroter") ? APIEndpoint::numero()
                                                                    : APIEndpoint::numerotation();
-    QCoro::Task<CommandeService::Reponse> t = CommandeService::shared().executer(point, f);
+    const Origine origine = m_origine->valeur();
+    QCoro::Task<CommandeService::Reponse> t = DevisService::partage().action(origine, point, f);
     const CommandeService::Reponse r = co_await std::move(t);
     co_return r.alerte;
 }
@@ -1088,6 +1112,8 @@ QCoro::Task<> DevisSaisie::changerCaseNumeroter(bool numeroter)
         Q_EMIT change();
         co_return;
     }
+    if (!m_origine->autoriser())
+        co_return;
     QPointer<DevisSaisie> garde(this);
     std::optional<QString> alerte;
     try {
@@ -1118,6 +1144,10 @@ QCoro::Task<std::optional<QString>> DevisSaisie::changerDateNumero(QString date,
     const auto ligne = ligneDocument();
     if (!ligne)
         co_return QStringLiteral("Document introuvable");
+    if (const auto motif = m_origine->motifRefus()) {
+        m_origine->autoriser();
+        co_return *motif;
+    }
     QPointer<DevisSaisie> garde(this);
     if (estModifie() || brouillonNonValide()) {
         const bool ok = co_await enregistrer(false);
@@ -1209,7 +1239,7 @@ QCoro::Task<> DevisSaisie::payer(std::function<QCoro::Task<>(qint64 id)> envoi,
                                   bool lignesSeulement)
 {
     const auto ligne = ligneDocument();
-    if (!ligne || m_reglementEnCours)
+    if (!ligne || m_reglementEnCours || !m_origine->autoriser())
         co_return;
     QPointer<DevisSaisie> garde(this);
     // From the confirmation until the reload: a second click must not pay twice.
@@ -1246,14 +1276,14 @@ QCoro::Task<> DevisSaisie::enregistrerReglement(double montant)
         co_return;
     QPointer<DevisSaisie> garde(this);
     // The method is read when the payment leaves, after the save.
-    const auto envoi = [garde, montant](qint64 id) -> QCoro::Task<> {
+    const Origine origine = m_origine->valeur();
+    const auto envoi = [garde, montant, origine](qint64 id) -> QCoro::Task<> {
         Formulaire f;
-        f.insert(QStringLiteral("societe"), QString::number(garde ? garde->societe() : 0));
         f.insert(QStringLiteral("id"), QString::number(id));
         f.insert(QStringLiteral("montant"), ChampsEntete::montantEnvoye(montant));
         f.insert(QStringLiteral("mode"), garde ? garde->m_entete.mode : QString());
         QCoro::Task<CommandeService::Reponse> t =
-            CommandeService::shared().executer(APIEndpoint::reglement(), f);
+            DevisService::partage().action(origine, APIEndpoint::reglement(), f);
         co_await std::move(t);
     };
     co_await payer(envoi, true);
@@ -1269,9 +1299,13 @@ QCoro::Task<> DevisSaisie::reglerAchat()
 {
     QPointer<DevisSaisie> garde(this);
     // The bank is read after the save.
-    const auto envoi = [garde](qint64 id) -> QCoro::Task<> {
-        QCoro::Task<> t = CommandeService::shared().reglementAchat(
-            garde ? garde->societe() : 0, id, garde ? garde->m_entete.banque : QString());
+    const Origine origine = m_origine->valeur();
+    const auto envoi = [garde, origine](qint64 id) -> QCoro::Task<> {
+        Formulaire f;
+        f.insert(QStringLiteral("id"), QString::number(id));
+        f.insert(QStringLiteral("compte"), garde ? garde->m_entete.banque : QString());
+        QCoro::Task<CommandeService::Reponse> t =
+            DevisService::partage().action(origine, APIEndpoint::reglementAchat(), f);
         co_await std::move(t);
     };
     co_await payer(envoi, false);
@@ -1281,7 +1315,7 @@ QCoro::Task<> DevisSaisie::reglerAchat()
 
 QCoro::Task<bool> DevisSaisie::allerA(qint64 id)
 {
-    if (id <= 0 || m_enregistrement)
+    if (id <= 0 || m_enregistrement || !m_origine->autoriser())
         co_return false;
     QPointer<DevisSaisie> garde(this);
     if (estModifie()) {
@@ -1295,6 +1329,10 @@ QCoro::Task<bool> DevisSaisie::allerA(qint64 id)
             const bool ok = co_await enregistrer(false);
             if (!garde || !ok)
                 co_return false;
+        } else if (m_reponse) {
+            // The edits are given up now: should the next document fail to load, nothing of
+            // them stays to be saved into this one.
+            installer(*m_reponse, false);
         }
     }
     m_idCourant = id;

@@ -187,15 +187,16 @@ public:
     // idDocument(): a newer run makes an older one stop.
     QCoro::Task<> chargementInitial();
     void installer(const DevisReponse &r, bool lignesSeulement);
-    // Reloads; a reply older than one already installed is dropped, and a full reload asked
-    // meanwhile makes the newest reply install fully.
+    // Reloads; only the newest request's reply installs (older ones are dropped), fully when
+    // any request since the last full install asked for it.
     QCoro::Task<> recharger(bool lignesSeulement);
     void oublierFenetre();
 
     // --- Saving
     QCoro::Task<bool> enregistrer(bool fermer);
-    // Closes without saving; an unvalidated draft is abandoned (modified) or released.
-    void fermer(bool abandonner);
+    // Closes without saving; an unvalidated draft is abandoned (modified) or released, unless
+    // the session has left the document's origin. Ends once that request ended.
+    QCoro::Task<> fermer(bool abandonner);
 
     // --- Numbering
     // The numbering checkbox: a wish differing from the document's state is recorded (after the
@@ -300,9 +301,8 @@ private:
     TacheCle m_tacheAdresses;
 
     TacheCle m_tacheChargement;
-    // Reloads: each takes a number; a reply older than the last installed one is dropped.
+    // Reloads: each takes a number; only the newest one's reply installs.
     quint64 m_rechargementDemande = 0;
-    quint64 m_rechargementInstalle = 0;
     bool m_completDemande = false;
     // Deferred recompute: the latest scheduled one, and the installs and saves since.
     TacheCle m_tacheMaj;

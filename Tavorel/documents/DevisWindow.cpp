@@ -17,11 +17,13 @@
 #include "documents/TotauxAchat.h"
 #include "gestion/DefilementHorizontal.h"
 #include "Horodatage.h"
+#include "TacheDetachee.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/BoutonAere.h"
 #include "gestion/BarreOutilsGestion.h"
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/FermetureFiche.h"
+#include "gestion/OrigineFiche.h"
 #include "gestion/ZoneTexte.h"
 #include "impression/EnvoiMailView.h"
 #include "impression/ImpressionService.h"
@@ -193,7 +195,7 @@ DevisWindow::DevisWindow(FenetreDevis fenetre, DevisSaisie::Environnement enviro
     };
     m_fermeture->fermer = [moi] {
         if (moi)
-            moi->m_saisie->fermer(moi->m_saisie->estModifie());
+            lancerDetache(moi->m_saisie->fermer(moi->m_saisie->estModifie()));
     };
     construire();
     connect(m_saisie.get(), &DevisSaisie::change, this, &DevisWindow::actualiser);
@@ -227,6 +229,10 @@ void DevisWindow::construire()
             moi->m_saisie->enregistrer(true);
     });
     racine->addWidget(m_barre);
+    // Shown while the session is away from the document's server, company or user.
+    QLabel *refus = m_saisie->origine().bandeau(this);
+    refus->setContentsMargins(14, 4, 14, 4);
+    racine->addWidget(refus);
     m_barre->definirImpression(construireImpression());
     m_convertir = new QToolButton(this);
     m_convertir->setObjectName(u"convertir"_s);
@@ -1311,7 +1317,7 @@ void DevisWindow::imprimer()
 void DevisWindow::ouvrirMail(const std::optional<QString> &modele)
 {
     const auto envoi = m_saisie->envoiMail(modele);
-    if (!envoi)
+    if (!envoi || !m_saisie->origine().autoriser())
         return;
     QList<Contact> contacts;
     if (m_vues.repertoire && m_vues.repertoire->snapshot())
@@ -1483,14 +1489,14 @@ void DevisWindow::actualiser()
         }(moi, q);
     }
     if (m_geodis)
-        m_geodis->suivi().definirDocument(s.societe(), ligneDoc ? ligneDoc->id() : 0);
+        m_geodis->suivi().definirDocument(s.origine().valeur(), ligneDoc ? ligneDoc->id() : 0);
     if (m_placePiece) {
         const QString cle = QString::number(s.societe()) + u'-' +
                             QString::number(ligneDoc ? ligneDoc->id() : 0);
         if (ligneDoc && cle != m_clePiece) {
             m_clePiece = cle;
             delete m_piece;
-            m_piece = new PieceOriginaleAchat(s.societe(), ligneDoc->id(), this);
+            m_piece = new PieceOriginaleAchat(s.origine().valeur(), ligneDoc->id(), this);
             m_placePiece->addWidget(m_piece);
             m_piece->verifierPresence();
         }
@@ -1839,7 +1845,9 @@ bool DevisWindow::eventFilter(QObject *objet, QEvent *event)
 
 ChangementNumeroView *DevisWindow::changerDateNumero()
 {
-    if (!m_saisie->ligneDocument() || findChild<ChangementNumeroView *>())
+    // An unvalidated draft has no number to change yet, and a save running may number it.
+    if (!m_saisie->ligneDocument() || m_saisie->brouillonNonValide() ||
+        m_saisie->enregistrement() || findChild<ChangementNumeroView *>())
         return nullptr;
     const QString genre = m_saisie->genre();
     const QString titre = u"Date et numéro de "_s +

@@ -308,7 +308,7 @@ private Q_SLOTS:
         QCOMPARE(s.idDocument(), qint64(0));
         essai::attendre(s.chargementInitial());
         QVERIFY(!s.reponse());
-        QVERIFY(essai::attendre(store.creer(3, f)).reussi());
+        QVERIFY(essai::attendre(store.creer(origine(), f)).reussi());
         banc.serveur.effacerJournal();
         essai::attendre(s.chargementInitial());
         QVERIFY(s.reponse());
@@ -342,7 +342,7 @@ private Q_SLOTS:
         QFETCH(QString, point);
         const FenetreDevis f{0, QUuid::createUuid(), u"Devis"_s};
         QVERIFY(store.preparer(f));
-        QVERIFY(essai::attendre(store.creer(3, f)).reussi());
+        QVERIFY(essai::attendre(store.creer(origine(), f)).reussi());
         DevisSaisie s(f, environnement());
         essai::attendre(s.chargementInitial());
         if (modifier)
@@ -351,15 +351,14 @@ private Q_SLOTS:
             QVERIFY(essai::attendre(s.enregistrer(false)).valeur.value_or(false));
         banc.serveur.effacerJournal();
         QSignalSpy listes(&Notifications::shared(), &Notifications::synchroniserListeRecue);
-        s.fermer(s.estModifie());
+        essai::attendre(s.fermer(s.estModifie()));
         if (point.isEmpty()) {
-            QTest::qWait(0);
             QVERIFY(banc.serveur.journal().isEmpty());
             return;
         }
-        QTRY_COMPARE(banc.nombre(point), 1);
+        QCOMPARE(banc.nombre(point), 1);
         QCOMPARE(banc.requetes(point).first().champ(u"table"_s), u"Devis"_s);
-        QTRY_COMPARE(listes.size(), 1);
+        QCOMPARE(listes.size(), 1);
     }
 
     // The numbering checkbox records the wish; the save sends it after the header.
@@ -620,6 +619,99 @@ private Q_SLOTS:
         essai::attendre(std::move(ancien));
         QCOMPARE(s->reponse(), installe);
         QVERIFY(!s->chargement());
+    }
+
+    // "Suivant" twice quickly: only the last document asked installs, whole, whichever reply
+    // comes first.
+    void suivantDeuxFois_data()
+    {
+        QTest::addColumn<int>("delai801");
+        QTest::addColumn<int>("delai301");
+        QTest::newRow("801 répond d'abord") << 200 << 900;
+        QTest::newRow("301 répond d'abord") << 900 << 0;
+    }
+
+    void suivantDeuxFois()
+    {
+        QFETCH(int, delai801);
+        QFETCH(int, delai301);
+        gestion.definirIdsAffiches(u"Devis"_s, {701, 801, 301});
+        auto s = ouverte(701, u"Devis"_s);
+        for (const int delai : {delai801, delai301}) {
+            Panne lente;
+            lente.point = u"tl/bloc/app|devis"_s;
+            lente.delaiMs = delai;
+            banc.serveur.panne(lente);
+        }
+        QCoro::Task<bool> vers801 = s->allerA(801);
+        QTRY_COMPARE(banc.nombre(u"tl/bloc/app|devis"_s), 1);
+        QCoro::Task<bool> vers301 = s->allerA(301);
+        essai::attendre(std::move(vers301));
+        essai::attendre(std::move(vers801));
+        QVERIFY(!s->chargement());
+        QCOMPARE(s->ligneDocument()->id(), qint64(301));
+        QCOMPARE(s->entete().titre, QString());
+        QCOMPARE(s->entete().date, u"10/12/2026"_s);
+        QVERIFY(!s->estModifie());
+    }
+
+    // Unsaved header edits keep their recompute through a lines reload, whether the reload
+    // comes before the recompute leaves or while it is out, and whichever reply comes first.
+    void recalculApresLignes_data()
+    {
+        QTest::addColumn<QString>("ordre");
+        QTest::newRow("avant l'envoi") << u"attente"_s;
+        QTest::newRow("recalcul revenu d'abord") << u"recalcul"_s;
+        QTest::newRow("lignes revenues d'abord") << u"lignes"_s;
+    }
+
+    void recalculApresLignes()
+    {
+        QFETCH(QString, ordre);
+        auto s = ouverte(701, u"Devis"_s);
+        QSignalSpy recalculs(s.get(), &DevisSaisie::recalculTermine);
+        s->modifier([](EnteteDevis &e) { e.titre = u"Pose"_s; });
+        if (ordre == u"recalcul"_s) {
+            QVERIFY(horloge.avancer());
+            QTRY_VERIFY(s->calcule().has_value());
+        } else if (ordre == u"lignes"_s) {
+            Panne lente;
+            lente.point = u"tl/bloc/app|devis-maj"_s;
+            lente.delaiMs = 600;
+            banc.serveur.panne(lente);
+            QVERIFY(horloge.avancer());
+            QTRY_COMPARE(banc.nombre(u"tl/bloc/app|devis-maj"_s), 1);
+        }
+        essai::attendre(s->recharger(true));
+        if (ordre == u"lignes"_s)
+            QTRY_COMPARE(recalculs.size(), 1);
+        QVERIFY(!s->calcule().has_value());
+        QVERIFY(horloge.liberer());
+        QTRY_VERIFY(s->calcule().has_value());
+        const auto maj = banc.requetes(u"tl/bloc/app|devis-maj"_s);
+        QCOMPARE(maj.last().champ(u"Titre"_s), u"Pose"_s);
+        QVERIFY(s->estModifie());
+    }
+
+    // "Ne pas enregistrer", then the next document fails to load: the edits given up are gone,
+    // and a save writes nothing into the document still shown.
+    void nePasEnregistrerPuisEchec()
+    {
+        gestion.definirIdsAffiches(u"Devis"_s, {301, 701});
+        auto s = ouverte(701, u"Devis"_s);
+        s->modifier([](EnteteDevis &e) { e.titre = u"abandonné"_s; });
+        choix = DevisSaisie::ChoixEnregistrement::nePasEnregistrer;
+        Panne refus;
+        refus.point = u"tl/bloc/app|devis"_s;
+        refus.erreur = u"Devis introuvable."_s;
+        banc.serveur.panne(refus);
+        essai::attendre(s->allerA(301));
+        QVERIFY(s->erreur().has_value());
+        QCOMPARE(s->entete().titre, u"Réassort café"_s);
+        QVERIFY(!s->estModifie());
+        s->modifier([](EnteteDevis &e) { e.titre = u"après l'échec"_s; });
+        QCOMPARE(essai::attendre(s->enregistrer(false)).valeur, std::optional<bool>(false));
+        QCOMPARE(banc.nombre(u"tl/bloc/app|page"_s), 0);
     }
 
     // Lines as records of their own table, for the generic save to find them by code.

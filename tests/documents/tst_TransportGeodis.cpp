@@ -1,4 +1,6 @@
 #include "BancSession.h"
+#include "gestion/OrigineFiche.h"
+#include "session/AuthViewModel.h"
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
 #include "documents/GeodisService.h"
@@ -22,6 +24,10 @@ class TestTransportGeodis : public QObject
     Q_OBJECT
 
     BancSession banc;
+    AuthViewModel auth;
+
+    // The session now, as the origin of the document shown.
+    Origine origine() const { return OrigineFiche::courante(auth).value_or(Origine{}); }
 
     // What the panel asked and was answered, the reloads it asked, the labels it opened.
     struct Temoin
@@ -55,7 +61,7 @@ class TestTransportGeodis : public QObject
     {
         auto p = std::make_unique<TransportGeodis>(new SuiviGeodis(table, environnement(t)),
                                                    FormatMonnaie::parDefaut());
-        p->suivi().definirDocument(3, id);
+        p->suivi().definirDocument(origine(), id);
         return p;
     }
 
@@ -98,6 +104,8 @@ private Q_SLOTS:
     {
         banc.remettreAZero();
         QVERIFY(banc.connecter(true));
+        auth.setServeur(banc.serveur.adresse());
+        auth.choisirSociete({3, u"Atelier Durand"_s});
         banc.serveur.effacerJournal();
     }
 
