@@ -126,7 +126,7 @@ private Q_SLOTS:
             p.statut = statut;
             banc.serveur.panne(p);
         }
-        PieceOriginaleAchat piece(3, 741);
+        PieceOriginaleAchat piece(origine(), 741);
         essai::attendre(piece.lire());
         QVERIFY(piece.erreur());
         if (!erreur.isEmpty())
@@ -142,7 +142,7 @@ private Q_SLOTS:
     {
         scans({{u"741"_s, u"pdf"_s}});
         banc.serveur.expirerSessions();
-        PieceOriginaleAchat piece(3, 741);
+        PieceOriginaleAchat piece(origine(), 741);
         essai::attendre(piece.lire());
         QVERIFY2(!piece.erreur(), qPrintable(piece.erreur().value_or(QString())));
         QVERIFY(piece.pdf());

@@ -218,7 +218,7 @@ private Q_SLOTS:
     // The service's form, its acceptance rule, its single re-login and the label's table.
     void service()
     {
-        auto r = essai::attendre(GeodisService::executer(u"etat"_s, QString(), 3, u"Devis"_s, 701));
+        auto r = essai::attendre(GeodisService::executer(u"etat"_s, QString(), origine(), u"Devis"_s, 701));
         QVERIFY(r.reussi());
         QCOMPARE(r.valeur->transporteurs, (QStringList{u"Geodis"_s, u"Transports Vial"_s}));
         const auto q = banc.requetes(u"tl/bloc/app|geodis"_s).first();
@@ -233,14 +233,14 @@ private Q_SLOTS:
         vide.point = u"tl/bloc/app|geodis"_s;
         vide.corps = "{}";
         banc.serveur.panne(vide);
-        r = essai::attendre(GeodisService::executer(u"etat"_s, QString(), 3, u"Devis"_s, 701));
+        r = essai::attendre(GeodisService::executer(u"etat"_s, QString(), origine(), u"Devis"_s, 701));
         QCOMPARE(r.erreur<APIError>()->errorDescription(), u"Erreur serveur : geodis"_s);
         // Carriers listed without "ok": accepted, its error kept for the user.
         Panne liste;
         liste.point = u"tl/bloc/app|geodis"_s;
         liste.corps = R"({"transporteurs":["Geodis"],"erreur":"Adresse incomplète."})";
         banc.serveur.panne(liste);
-        r = essai::attendre(GeodisService::executer(u"etat"_s, QString(), 3, u"Devis"_s, 701));
+        r = essai::attendre(GeodisService::executer(u"etat"_s, QString(), origine(), u"Devis"_s, 701));
         QVERIFY(r.reussi());
         QCOMPARE(r.valeur->erreur, u"Adresse incomplète."_s);
 
@@ -250,7 +250,7 @@ private Q_SLOTS:
         session.point = u"tl/bloc/app|geodis"_s;
         session.erreur = u"session"_s;
         banc.serveur.panne(session);
-        r = essai::attendre(GeodisService::executer(u"produit"_s, u"Express"_s, 3,
+        r = essai::attendre(GeodisService::executer(u"produit"_s, u"Express"_s, origine(),
                                                     u"Commandes"_s, 711));
         QVERIFY(r.reussi());
         QCOMPARE(r.valeur->produit, u"Express"_s);
@@ -258,7 +258,7 @@ private Q_SLOTS:
 
         // The label is asked of the order, without a value; a page that is no PDF fails.
         definirEnvoi(u"Commandes-711"_s, QJsonObject{{u"etiquette"_s, true}});
-        auto pdf = essai::attendre(GeodisService::etiquette(3, 711));
+        auto pdf = essai::attendre(GeodisService::etiquette(origine(), 711));
         QVERIFY(pdf.reussi());
         QVERIFY(pdf.valeur->startsWith("%PDF"));
         const auto e = banc.requetes(u"tl/bloc/app|geodis"_s).last();
@@ -269,7 +269,7 @@ private Q_SLOTS:
         page.point = u"tl/bloc/app|geodis"_s;
         page.corps = "%PD";
         banc.serveur.panne(page);
-        pdf = essai::attendre(GeodisService::etiquette(3, 711));
+        pdf = essai::attendre(GeodisService::etiquette(origine(), 711));
         QVERIFY(pdf.erreur<APIError>()->errorDescription().startsWith(
             u"Erreur serveur : réponse non PDF"_s));
     }
