@@ -18,9 +18,12 @@
 #include <QCoroTask>
 
 #include <functional>
+#include <memory>
 
 class AuthViewModel;
 class DevisFenetreStore;
+class EnregistrementDevis;
+class ImpressionDevis;
 class GestionState;
 class LigneDevisFenetreStore;
 class OrigineFiche;
@@ -257,13 +260,12 @@ Q_SIGNALS:
     void recalculTermine(bool installe);
 
 private:
+    // The parts of one concern over this state; they read and write its members.
+    friend class ImpressionDevis;
+    friend class EnregistrementDevis;
+
     QCoro::Task<> executerMaj(QMap<QString, QString> champs, TacheCle::Jeton jeton, quint64 epoque);
-    // The numbering request; gives the reply's "alerte", throws the failure.
-    QCoro::Task<std::optional<QString>> requeteNumero(QString action, qint64 id, QString date,
-                                                      QString numero);
     void changerActivite(bool &drapeau, bool valeur);
-    // One payment: guarded until the reload, the document saved first when needed.
-    QCoro::Task<> payer(std::function<QCoro::Task<>(qint64 id)> envoi, bool lignesSeulement);
     void reprendreIdentification();
     QString texteErreur(std::exception_ptr e, const QString &defaut) const;
     QList<Contact> contacts() const;
@@ -272,6 +274,8 @@ private:
     FenetreDevis m_fenetre;
     Environnement m_env;
     ModeleVente m_modele;
+    std::unique_ptr<ImpressionDevis> m_impression;
+    std::unique_ptr<EnregistrementDevis> m_enregistreur;
     InfosDocument m_infos;
 
     qint64 m_idCourant = 0;

@@ -125,6 +125,17 @@ class TestDevisSaisie : public QObject
         return u"<absent>"_s;
     }
 
+    // The endpoints the journal received, but the session checks the session's state makes on
+    // its own.
+    QStringList envoisDocument() const
+    {
+        QStringList r;
+        for (const RequeteRecue &q : banc.serveur.journal())
+            if (q.point != u"tl/bloc/app|session"_s)
+                r.append(q.point);
+        return r;
+    }
+
     // The session now, as the origin of a document opened now.
     Origine origine() const { return OrigineFiche::courante(auth).value_or(Origine{}); }
 
@@ -353,7 +364,7 @@ private Q_SLOTS:
         QSignalSpy listes(&Notifications::shared(), &Notifications::synchroniserListeRecue);
         essai::attendre(s.fermer(s.estModifie()));
         if (point.isEmpty()) {
-            QVERIFY(banc.serveur.journal().isEmpty());
+            QCOMPARE(envoisDocument(), QStringList());
             return;
         }
         QCOMPARE(banc.nombre(point), 1);
@@ -619,6 +630,90 @@ private Q_SLOTS:
         essai::attendre(std::move(ancien));
         QCOMPARE(s->reponse(), installe);
         QVERIFY(!s->chargement());
+    }
+
+    // Once the session has left the document's company, no action of the window sends
+    // anything: the refusal is told and what was typed stays. Back in the company, it goes.
+    void horsOrigine_data()
+    {
+        QTest::addColumn<qint64>("id"); // 0: a new draft
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("point");
+        QTest::newRow("enregistrer") << qint64(711) << u"Commandes"_s << u"enregistrer"_s
+                                     << u"tl/bloc/app|page"_s;
+        QTest::newRow("dénuméroter") << qint64(711) << u"Commandes"_s << u"denumeroter"_s
+                                     << u"tl/bloc/app|numerotation"_s;
+        QTest::newRow("date et numéro") << qint64(711) << u"Commandes"_s << u"dateNumero"_s
+                                        << u"tl/bloc/app|page"_s;
+        QTest::newRow("règlement") << qint64(711) << u"Commandes"_s << u"reglement"_s
+                                   << u"tl/bloc/app|page"_s;
+        QTest::newRow("règlement d'un achat") << qint64(741) << u"Achats"_s << u"reglementAchat"_s
+                                              << u"tl/bloc/app|page"_s;
+        QTest::newRow("aperçu") << qint64(731) << u"Factures"_s << u"apercu"_s
+                                << u"tl/bloc/app|page"_s;
+        QTest::newRow("document suivant") << qint64(701) << u"Devis"_s << u"suivant"_s
+                                          << u"tl/bloc/app|devis"_s;
+        QTest::newRow("fermer un brouillon") << qint64(0) << u"Devis"_s << u"fermer"_s
+                                             << u"tl/bloc/app|brouillon-abandonner"_s;
+    }
+
+    void horsOrigine()
+    {
+        QFETCH(qint64, id);
+        QFETCH(QString, table);
+        QFETCH(QString, action);
+        QFETCH(QString, point);
+        gestion.definirIdsAffiches(table, {id, 301});
+        choix = DevisSaisie::ChoixEnregistrement::nePasEnregistrer;
+        std::unique_ptr<DevisSaisie> s;
+        if (id == 0) {
+            const FenetreDevis f{0, QUuid::createUuid(), table};
+            QVERIFY(store.preparer(f));
+            QVERIFY(essai::attendre(store.creer(origine(), f)).reussi());
+            s = std::make_unique<DevisSaisie>(f, environnement());
+            essai::attendre(s->chargementInitial());
+            banc.serveur.effacerJournal();
+        } else {
+            s = ouverte(id, table);
+        }
+        s->modifier([](EnteteDevis &e) { e.referenceClient = u"tapé"_s; });
+        QSignalSpy refus(&s->origine(), &OrigineFiche::refus);
+        const auto agir = [&]() -> QCoro::Task<> {
+            if (action == u"enregistrer"_s)
+                co_await s->enregistrer(false);
+            else if (action == u"denumeroter"_s)
+                co_await s->changerCaseNumeroter(false);
+            else if (action == u"dateNumero"_s)
+                co_await s->changerDateNumero(u"15/12/2026"_s, u"C 99"_s);
+            else if (action == u"reglement"_s)
+                co_await s->enregistrerReglement(10);
+            else if (action == u"reglementAchat"_s)
+                co_await s->reglerAchat();
+            else if (action == u"apercu"_s)
+                co_await s->imprimer(s->choixParDefaut(), false, false);
+            else if (action == u"suivant"_s)
+                co_await s->allerA(301);
+            else
+                co_await s->fermer(true);
+        };
+
+        auth.choisirSociete({5, u"Durand Négoce"_s});
+        essai::attendre(agir());
+        QCOMPARE(envoisDocument(), QStringList());
+        QCOMPARE(refus.size(), 1);
+        QVERIFY(refus.first().first().toString().contains(u"une autre société"_s));
+        QCOMPARE(s->entete().referenceClient, u"tapé"_s);
+        if (id > 0)
+            QCOMPARE(s->idDocument(), id);
+
+        auth.choisirSociete({3, u"Atelier Durand"_s});
+        essai::attendre(agir());
+        QVERIFY(banc.nombre(point) >= 1);
+        QCOMPARE(banc.requetes(point).first().champ(u"societe"_s).isEmpty()
+                     ? banc.requetes(point).first().parametre(u"societe"_s)
+                     : banc.requetes(point).first().champ(u"societe"_s),
+                 u"3"_s);
     }
 
     // "Suivant" twice quickly: only the last document asked installs, whole, whichever reply
