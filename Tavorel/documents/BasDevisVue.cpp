@@ -205,7 +205,8 @@ QWidget *BasDevisVue::construireTotauxVente(QWidget *parent)
         solde->addWidget(m_badge);
         pile->addLayout(solde);
         if (m_plierReglements) {
-            m_reglementsFacture = listeCourte(u"reglementsFacture"_s, u"Aucun règlement"_s, 3, cadre);
+            m_reglementsFacture =
+                listeCourte(u"reglementsFacture"_s, u"Aucun règlement"_s, 3, cadre);
             pile->addWidget(m_reglementsFacture);
         }
     }
@@ -285,9 +286,8 @@ QHBoxLayout *BasDevisVue::construireCasesAchat(QWidget *parent)
     for (const auto &[libelle, membre] : liste) {
         auto *c = new QCheckBox(libelle, parent);
         c->setObjectName(libelle);
-        connect(c, &QCheckBox::clicked, this, [this, m = membre](bool v) {
-            editer([m, v](EnteteDevis &e) { e.*m = v; });
-        });
+        connect(c, &QCheckBox::clicked, this,
+                [this, m = membre](bool v) { editer([m, v](EnteteDevis &e) { e.*m = v; }); });
         drapeaux->addWidget(c);
         m_drapeaux.append(c);
     }
@@ -481,7 +481,9 @@ QWidget *BasDevisVue::construirePanneauAdresse(const QString &titre, QWidget *pa
     auto *adresse = new ZoneTexte(cadre, 48);
     adresse->setObjectName(titre + u"|Adresse"_s);
     connect(adresse, &ZoneTexte::texteChange, this, [this, livraison](const QString &t) {
-        editer([&](EnteteDevis &en) { (livraison ? en.livraison : en.facturation)[u"Adresse"_s] = t; });
+        editer([&](EnteteDevis &en) {
+            (livraison ? en.livraison : en.facturation)[u"Adresse"_s] = t;
+        });
     });
     (livraison ? m_adresseLivraison : m_adresseFacturation) = adresse;
     pile->addWidget(adresse);
@@ -492,9 +494,10 @@ QWidget *BasDevisVue::construirePanneauAdresse(const QString &titre, QWidget *pa
         pile->addWidget(champ(u"Divers"_s, u"Étage, Digicode, Téléphone"_s, 0));
     } else {
         QLineEdit *pa = champ(u"PA"_s, u"N° PA"_s, 0);
-        pa->setToolTip(u"N° de facturation électronique du client chez sa plateforme agréée (PA)"_s);
-        rangee({champ(u"SIRET"_s, u"SIRET"_s, 125), champ(u"Id TVA"_s, u"N° TVA intracom."_s, 0),
-                pa});
+        pa->setToolTip(
+            u"N° de facturation électronique du client chez sa plateforme agréée (PA)"_s);
+        rangee(
+            {champ(u"SIRET"_s, u"SIRET"_s, 125), champ(u"Id TVA"_s, u"N° TVA intracom."_s, 0), pa});
     }
     return cadre;
 }
@@ -516,7 +519,8 @@ void BasDevisVue::actualiser()
     const auto ligneDoc = s.ligneDocument();
     remplirLigne(m_echeance, e.echeance);
     remplirLigne(m_montantEuros, e.montantEuros);
-    if (m_commentaires && !m_commentaires->hasFocus() && m_commentaires->texte() != e.commentaires) {
+    if (m_commentaires && !m_commentaires->hasFocus() &&
+        m_commentaires->texte() != e.commentaires) {
         const QSignalBlocker b(m_commentaires);
         m_commentaires->definirTexte(e.commentaires);
     }
@@ -548,7 +552,7 @@ void BasDevisVue::actualiser()
         m_drapeaux.at(i)->setEnabled(!lecture);
     }
     const FormatMonnaie monnaie = s.environnement().auth ? s.environnement().auth->formatMonnaie()
-                                                        : FormatMonnaie::parDefaut();
+                                                         : FormatMonnaie::parDefaut();
     const auto montants = s.calcule() ? s.calcule() : s.ligneDocument();
     const auto montant = [&](const QString &colonne) {
         return montants ? monnaie.texte(montants->nombre(colonne)) : QString();
@@ -591,9 +595,10 @@ void BasDevisVue::actualiser()
             ligneDoc ? Horodatage::date(ligneDoc->texte(u"Modification"_s)) : std::nullopt;
         // The server's stamp is Paris time; shown as such, whatever the locale.
         m_modifieLe->setText(
-            modification ? u"Modifié le "_s + modification->toTimeZone(Horodatage::zone())
-                                                  .toString(u"dd/MM/yy HH:mm"_s)
-                         : QString());
+            modification
+                ? u"Modifié le "_s +
+                      modification->toTimeZone(Horodatage::zone()).toString(u"dd/MM/yy HH:mm"_s)
+                : QString());
         m_modifieLe->setVisible(modification.has_value());
     }
     if (m_tvaAchat) {
@@ -618,9 +623,8 @@ void BasDevisVue::actualiser()
                 delete item;
             }
             for (const LigneBrute &o : origines) {
-                auto *b = new QPushButton(o.texte(u"type"_s) + u" d'origine "_s +
-                                              o.texte(u"Numéro"_s),
-                                          this);
+                auto *b = new QPushButton(
+                    o.texte(u"type"_s) + u" d'origine "_s + o.texte(u"Numéro"_s), this);
                 b->setObjectName(u"origine"_s);
                 connect(b, &QPushButton::clicked, this, [id = o.id()] {
                     RegistreFenetres::shared().ouvrir(FenetreDevis{id, std::nullopt, u"Achats"_s});
@@ -635,9 +639,9 @@ void BasDevisVue::actualiser()
                                     !s.reglementEnCours());
     }
     if (m_reglement)
-        m_reglement->setEnabled(!s.reglementEnCours() && s.ligneDocument() &&
-                                ListesBas::reglementPossible(*s.ligneDocument(), s.calcule(),
-                                                             s.enregistrement()));
+        m_reglement->setEnabled(
+            !s.reglementEnCours() && s.ligneDocument() &&
+            ListesBas::reglementPossible(*s.ligneDocument(), s.calcule(), s.enregistrement()));
     if (m_reglements) {
         QList<QStringList> rangees;
         for (const LigneBrute &l : r ? r->reglements : QList<LigneBrute>())
@@ -645,7 +649,8 @@ void BasDevisVue::actualiser()
         remplirListe(m_reglements, rangees, 2);
     }
     if (m_soldeReglements)
-        m_soldeReglements->setText(montants ? monnaie.texte(montants->nombre(u"Solde"_s)) : monnaie.texte(0));
+        m_soldeReglements->setText(montants ? monnaie.texte(montants->nombre(u"Solde"_s))
+                                            : monnaie.texte(0));
     if (m_echeancier) {
         QList<QStringList> rangees;
         for (const LigneBrute &l : r ? r->echeancier : QList<LigneBrute>())
@@ -673,8 +678,8 @@ void BasDevisVue::actualiser()
     }
     for (ZoneTexte *z : {m_adresseLivraison, m_adresseFacturation})
         if (z) {
-            const QString t = (z == m_adresseLivraison ? e.livraison : e.facturation)
-                                  .value(u"Adresse"_s);
+            const QString t =
+                (z == m_adresseLivraison ? e.livraison : e.facturation).value(u"Adresse"_s);
             if (!z->hasFocus() && z->texte() != t) {
                 const QSignalBlocker b(z);
                 z->definirTexte(t);

@@ -16,7 +16,8 @@ const QString colonneSociete = QStringLiteral("Société");
 
 } // namespace
 
-EnregistrementDevis::EnregistrementDevis(DevisSaisie &saisie) : d(saisie) {}
+EnregistrementDevis::EnregistrementDevis(DevisSaisie &saisie) : d(saisie)
+{}
 
 QCoro::Task<bool> EnregistrementDevis::enregistrer(bool fermer)
 {
@@ -34,7 +35,8 @@ QCoro::Task<bool> EnregistrementDevis::enregistrer(bool fermer)
         co_return true;
     }
     if (d.montantEurosInvalide()) {
-        d.definirErreur(QStringLiteral("Montant TTC € illisible : corrigez-le avant d'enregistrer."));
+        d.definirErreur(
+            QStringLiteral("Montant TTC € illisible : corrigez-le avant d'enregistrer."));
         co_return false;
     }
     if (!d.m_origine->autoriser())
@@ -79,16 +81,17 @@ QCoro::Task<bool> EnregistrementDevis::enregistrer(bool fermer)
             try {
                 co_await requeteNumero(QStringLiteral("numeroter"), id, QString(), QString());
             } catch (...) {
-                erreurNumerotation =
-                    d.texteErreur(std::current_exception(), QStringLiteral("Numérotation impossible"));
+                erreurNumerotation = d.texteErreur(std::current_exception(),
+                                                   QStringLiteral("Numérotation impossible"));
             }
             if (!garde)
                 co_return false;
         }
         if (d.m_numerotationDemandee) {
-            const std::optional<QString> alerte = co_await requeteNumero(
-                *d.m_numerotationDemandee ? QStringLiteral("numeroter") : QStringLiteral("denumeroter"),
-                id, QString(), QString());
+            const std::optional<QString> alerte =
+                co_await requeteNumero(*d.m_numerotationDemandee ? QStringLiteral("numeroter")
+                                                                 : QStringLiteral("denumeroter"),
+                                       id, QString(), QString());
             if (!garde)
                 co_return false;
             d.m_numerotationDemandee.reset();
@@ -103,7 +106,8 @@ QCoro::Task<bool> EnregistrementDevis::enregistrer(bool fermer)
     if (echec) {
         QString message = d.texteErreur(echec, QStringLiteral("Enregistrement impossible"));
         if (message.contains(QStringLiteral("n'appartient pas à la société"))) {
-            message += QStringLiteral(" Le Répertoire est rechargé : choisissez de nouveau le client.");
+            message +=
+                QStringLiteral(" Le Répertoire est rechargé : choisissez de nouveau le client.");
             if (d.m_env.synchroniserRepertoire)
                 d.m_env.synchroniserRepertoire();
         }
@@ -145,7 +149,8 @@ QCoro::Task<> EnregistrementDevis::fermer(bool abandonner)
     const std::optional<QString> codeEnvoye =
         code.isEmpty() ? std::nullopt : std::optional<QString>(code);
     try {
-        QCoro::Task<> t = BrouillonService::shared().terminer(point, origine, table, id, codeEnvoye);
+        QCoro::Task<> t =
+            BrouillonService::shared().terminer(point, origine, table, id, codeEnvoye);
         co_await std::move(t);
     } catch (...) {
     }
@@ -153,7 +158,7 @@ QCoro::Task<> EnregistrementDevis::fermer(bool abandonner)
 }
 
 QCoro::Task<std::optional<QString>> EnregistrementDevis::requeteNumero(QString action, qint64 id,
-                                                               QString date, QString numero)
+                                                                       QString date, QString numero)
 {
     Formulaire f;
     f.insert(QStringLiteral("table"), d.m_modele.table);
@@ -161,8 +166,8 @@ QCoro::Task<std::optional<QString>> EnregistrementDevis::requeteNumero(QString a
     f.insert(QStringLiteral("action"), action);
     f.insert(QStringLiteral("date"), date);
     f.insert(QStringLiteral("numero"), numero);
-    const APIEndpoint point = action == QLatin1String("numeroter") ? APIEndpoint::numero()
-                                                                   : APIEndpoint::numerotation();
+    const APIEndpoint point =
+        action == QLatin1String("numeroter") ? APIEndpoint::numero() : APIEndpoint::numerotation();
     const Origine origine = d.m_origine->valeur();
     QCoro::Task<CommandeService::Reponse> t = DevisService::partage().action(origine, point, f);
     const CommandeService::Reponse r = co_await std::move(t);
@@ -189,21 +194,21 @@ QCoro::Task<> EnregistrementDevis::changerCaseNumeroter(bool numeroter)
     QPointer<DevisSaisie> garde(&d);
     std::optional<QString> alerte;
     try {
-        alerte = co_await requeteNumero(QStringLiteral("verifier"), ligne->id(), QString(),
-                                        QString());
+        alerte =
+            co_await requeteNumero(QStringLiteral("verifier"), ligne->id(), QString(), QString());
     } catch (...) {
     }
     if (!garde || !d.m_env.confirmer)
         co_return;
     const QString table = d.m_modele.table;
-    const QString forme = table == QLatin1String("Devis")       ? QStringLiteral("ce devis")
+    const QString forme = table == QLatin1String("Devis")        ? QStringLiteral("ce devis")
                           : table == QLatin1String("Factures")   ? QStringLiteral("cette facture")
                           : table == QLatin1String("Livraisons") ? QStringLiteral("cette livraison")
                                                                  : QStringLiteral("cette commande");
     const bool avecAlerte = alerte && !alerte->isEmpty();
-    QCoro::Task<bool> question =
-        d.m_env.confirmer(QStringLiteral("Souhaitez-vous dénuméroter ") + forme + QStringLiteral(" ?"),
-                        avecAlerte ? *alerte : QString(), avecAlerte);
+    QCoro::Task<bool> question = d.m_env.confirmer(QStringLiteral("Souhaitez-vous dénuméroter ") +
+                                                       forme + QStringLiteral(" ?"),
+                                                   avecAlerte ? *alerte : QString(), avecAlerte);
     const bool oui = co_await std::move(question);
     if (!garde || !oui)
         co_return;
@@ -211,7 +216,8 @@ QCoro::Task<> EnregistrementDevis::changerCaseNumeroter(bool numeroter)
     Q_EMIT d.change();
 }
 
-QCoro::Task<std::optional<QString>> EnregistrementDevis::changerDateNumero(QString date, QString numero)
+QCoro::Task<std::optional<QString>> EnregistrementDevis::changerDateNumero(QString date,
+                                                                           QString numero)
 {
     const auto ligne = d.ligneDocument();
     if (!ligne)
@@ -233,7 +239,8 @@ QCoro::Task<std::optional<QString>> EnregistrementDevis::changerDateNumero(QStri
         const QString numeroEnvoye = Normalisation::sansBlancs(numero).toString();
         co_await requeteNumero(QStringLiteral("changer"), ligne->id(), dateEnvoyee, numeroEnvoye);
     } catch (...) {
-        co_return d.texteErreur(std::current_exception(), QStringLiteral("Modification impossible"));
+        co_return d.texteErreur(std::current_exception(),
+                                QStringLiteral("Modification impossible"));
     }
     if (!garde)
         co_return std::nullopt;
@@ -243,7 +250,7 @@ QCoro::Task<std::optional<QString>> EnregistrementDevis::changerDateNumero(QStri
 }
 
 QCoro::Task<> EnregistrementDevis::payer(std::function<QCoro::Task<>(qint64 id)> envoi,
-                                  bool lignesSeulement)
+                                         bool lignesSeulement)
 {
     const auto ligne = d.ligneDocument();
     if (!ligne || d.m_reglementEnCours || !d.m_origine->autoriser())
@@ -264,7 +271,8 @@ QCoro::Task<> EnregistrementDevis::payer(std::function<QCoro::Task<>(qint64 id)>
         co_await envoi(ligne->id());
     } catch (...) {
         if (garde) {
-            d.m_erreur = d.texteErreur(std::current_exception(), QStringLiteral("Règlement impossible"));
+            d.m_erreur =
+                d.texteErreur(std::current_exception(), QStringLiteral("Règlement impossible"));
             d.changerActivite(d.m_reglementEnCours, false);
         }
         co_return;

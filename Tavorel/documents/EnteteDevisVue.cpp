@@ -142,7 +142,8 @@ QWidget *EnteteDevisVue::construireEnteteVente()
     if (genre == u"Devis"_s || genre == u"Factures"_s) {
         m_numeroter = new QCheckBox(genre == u"Devis"_s ? u"Numéroter"_s : u"Facturer"_s, entete);
         m_numeroter->setObjectName(u"numeroter"_s);
-        m_numeroter->setToolTip(u"Attribue le numéro suivant à l'enregistrement (décocher le retire)"_s);
+        m_numeroter->setToolTip(
+            u"Attribue le numéro suivant à l'enregistrement (décocher le retire)"_s);
         connect(m_numeroter, &QCheckBox::clicked, this,
                 [this](bool v) { m_saisie.changerCaseNumeroter(v); });
         ligneNumero->addSpacing(12);
@@ -258,8 +259,7 @@ QWidget *EnteteDevisVue::construireEnteteVente()
         // The carrier of a quote or an order; a change of its shipment reloads the lines.
         QPointer<EnteteDevisVue> moi(this);
         SuiviGeodis::Environnement env;
-        env.confirmer = [moi](QString message, QString info,
-                              QString bouton) -> QCoro::Task<bool> {
+        env.confirmer = [moi](QString message, QString info, QString bouton) -> QCoro::Task<bool> {
             Alerte::Question q{message, info, {bouton, u"Annuler"_s}, {}};
             co_return co_await Alerte::demander(q, moi) == 0;
         };
@@ -275,9 +275,9 @@ QWidget *EnteteDevisVue::construireEnteteVente()
                 co_await moi->m_saisie.recharger(true);
         };
         auto *auth = m_saisie.environnement().auth;
-        m_geodis = new TransportGeodis(new SuiviGeodis(genre, std::move(env)),
-                                       auth ? auth->formatMonnaie() : FormatMonnaie::parDefaut(),
-                                       entete);
+        m_geodis =
+            new TransportGeodis(new SuiviGeodis(genre, std::move(env)),
+                                auth ? auth->formatMonnaie() : FormatMonnaie::parDefaut(), entete);
         static_cast<QBoxLayout *>(entete->layout())->addWidget(m_geodis, 0, Qt::AlignTop);
     }
     return entete;
@@ -332,9 +332,8 @@ QWidget *EnteteDevisVue::construireEnteteAchat()
              {u"Accepté"_s, &EnteteDevis::accepte}, {u"Refusé"_s, &EnteteDevis::refuse}}) {
         auto *c = new QCheckBox(libelle, entete);
         c->setObjectName(libelle);
-        connect(c, &QCheckBox::clicked, this, [this, m = membre](bool v) {
-            editer([m, v](EnteteDevis &e) { e.*m = v; });
-        });
+        connect(c, &QCheckBox::clicked, this,
+                [this, m = membre](bool v) { editer([m, v](EnteteDevis &e) { e.*m = v; }); });
         ligneIdentifiant->addWidget(c);
         m_casesTS.append(c);
     }
@@ -381,12 +380,13 @@ QWidget *EnteteDevisVue::construireEnteteAchat()
     if (m_repertoire && m_repertoire->snapshot())
         contacts = m_repertoire->snapshot()->contacts;
     QPointer<EnteteDevisVue> moi(this);
-    m_choixRepresentant = new ChoixClient(QString(), contacts,
-                                          [moi](const Contact &c) {
-                                              if (moi)
-                                                  moi->m_saisie.choisirRepresentant(c);
-                                          },
-                                          false, u"Nom du client"_s, entete);
+    m_choixRepresentant = new ChoixClient(
+        QString(), contacts,
+        [moi](const Contact &c) {
+            if (moi)
+                moi->m_saisie.choisirRepresentant(c);
+        },
+        false, u"Nom du client"_s, entete);
     m_choixRepresentant->setObjectName(u"choixRepresentant"_s);
     auto *ligneRepresentant = ligneChamp(droite, u"Représentant"_s, false);
     ligneRepresentant->addWidget(m_choixRepresentant);
@@ -402,12 +402,13 @@ ChoixClient *EnteteDevisVue::choixClient(const QString &invite, QWidget *parent)
     if (m_repertoire && m_repertoire->snapshot())
         contacts = m_repertoire->snapshot()->contacts;
     QPointer<EnteteDevisVue> moi(this);
-    m_client = new ChoixClient(QString(), contacts,
-                               [moi](const Contact &c) {
-                                   if (moi)
-                                       moi->m_saisie.choisirClient(c);
-                               },
-                               false, invite, parent);
+    m_client = new ChoixClient(
+        QString(), contacts,
+        [moi](const Contact &c) {
+            if (moi)
+                moi->m_saisie.choisirClient(c);
+        },
+        false, invite, parent);
     m_client->setObjectName(u"client"_s);
     QFont police = m_client->font();
     police.setWeight(QFont::DemiBold);
@@ -420,8 +421,7 @@ QString EnteteDevisVue::texteNumero(const DevisSaisie &saisie)
     const auto ligne = saisie.ligneDocument();
     const QString numero = ligne ? ligne->texte(u"Numéro"_s) : QString();
     if (saisie.estAchat() && numero.isEmpty())
-        return saisie.entete().typeAchat != 0 ? u"à l'enregistrement"_s
-                                                 : u"au choix du type"_s;
+        return saisie.entete().typeAchat != 0 ? u"à l'enregistrement"_s : u"au choix du type"_s;
     const auto demande = saisie.numerotationDemandee();
     if (demande && !*demande)
         return numero + u" (retiré à l'enregistrement)"_s;
@@ -488,8 +488,8 @@ void EnteteDevisVue::actualiser()
         m_ligneBloquee->setVisible(bloquee.has_value());
     }
     if (m_echeanceEntete)
-        m_echeanceEntete->setText(dateCourte(
-            dateDe(s.calcule() ? s.calcule() : ligneDoc, u"Echéance"_s)));
+        m_echeanceEntete->setText(
+            dateCourte(dateDe(s.calcule() ? s.calcule() : ligneDoc, u"Echéance"_s)));
     if (m_ligneFormation) {
         const QString formation = r ? r->formation : QString();
         m_formation->setText(formation);
@@ -510,8 +510,8 @@ void EnteteDevisVue::actualiser()
     if (m_geodis)
         m_geodis->suivi().definirDocument(s.origine().valeur(), ligneDoc ? ligneDoc->id() : 0);
     if (m_placePiece) {
-        const QString cle = QString::number(s.societe()) + u'-' +
-                            QString::number(ligneDoc ? ligneDoc->id() : 0);
+        const QString cle =
+            QString::number(s.societe()) + u'-' + QString::number(ligneDoc ? ligneDoc->id() : 0);
         if (ligneDoc && cle != m_clePiece) {
             m_clePiece = cle;
             delete m_piece;
@@ -572,8 +572,8 @@ void EnteteDevisVue::actualiser()
     }
     // The header is read-only while a save runs.
     for (QWidget *w : std::initializer_list<QWidget *>{
-             m_client, m_date, m_reference, m_titre, m_etat, m_identifiant, m_infosPaiement,
-             m_mode, m_delai, m_type, m_adressee, m_choixRepresentant})
+             m_client, m_date, m_reference, m_titre, m_etat, m_identifiant, m_infosPaiement, m_mode,
+             m_delai, m_type, m_adressee, m_choixRepresentant})
         if (w)
             w->setEnabled(!lecture);
 }

@@ -13,7 +13,8 @@
 #include <QPdfDocument>
 #include <QPointer>
 
-ImpressionDevis::ImpressionDevis(DevisSaisie &saisie) : d(saisie) {}
+ImpressionDevis::ImpressionDevis(DevisSaisie &saisie) : d(saisie)
+{}
 
 std::optional<QString> ImpressionDevis::choixParDefaut() const
 {
@@ -53,7 +54,7 @@ QCoro::Task<> ImpressionDevis::imprimer(std::optional<QString> choix, bool impre
     if (!choix->startsWith(QStringLiteral("📄 ")) && !choix->startsWith(QStringLiteral("🎨 "))) {
         if (d.m_env.alerter)
             d.m_env.alerter(*choix, QStringLiteral("Exécution « ") + genreRun +
-                                      QStringLiteral(" » depuis ce poste : bientôt disponible."));
+                                        QStringLiteral(" » depuis ce poste : bientôt disponible."));
         co_return;
     }
     // The label's prefix is an emoji and a blank: the name follows the first blank.
@@ -87,8 +88,8 @@ QCoro::Task<> ImpressionDevis::imprimer(std::optional<QString> choix, bool impre
                     modeleLocal = m;
                     break;
                 }
-        const auto renduLocal = d.m_env.renduLocal ? d.m_env.renduLocal
-                                                 : ImpressionGroupee::environnement().rendu;
+        const auto renduLocal =
+            d.m_env.renduLocal ? d.m_env.renduLocal : ImpressionGroupee::environnement().rendu;
         const auto ligne = d.ligneDocument();
         if (modeleLocal && ligne && renduLocal) {
             SessionCourante::shared().verifier(origine);
@@ -121,8 +122,8 @@ QCoro::Task<> ImpressionDevis::imprimer(std::optional<QString> choix, bool impre
         co_return;
     if (echec && d.m_env.alerter)
         d.m_env.alerter(impression ? QStringLiteral("Impression impossible")
-                                 : QStringLiteral("Aperçu impossible"),
-                      Alerte::messageEchec(echec));
+                                   : QStringLiteral("Aperçu impossible"),
+                        Alerte::messageEchec(echec));
     d.changerActivite(d.m_impressionEnCours, false);
 }
 
