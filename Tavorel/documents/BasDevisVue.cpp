@@ -10,6 +10,7 @@
 #include "documents/TotauxAchat.h"
 #include "documents/VueDevis.h"
 #include "gestion/BoutonAere.h"
+#include "gestion/OrigineFiche.h"
 #include "gestion/ZoneTexte.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
@@ -626,8 +627,11 @@ void BasDevisVue::actualiser()
                 auto *b = new QPushButton(
                     o.texte(u"type"_s) + u" d'origine "_s + o.texte(u"Numéro"_s), this);
                 b->setObjectName(u"origine"_s);
-                connect(b, &QPushButton::clicked, this, [id = o.id()] {
-                    RegistreFenetres::shared().ouvrir(FenetreDevis{id, std::nullopt, u"Achats"_s});
+                // The id is the document's company's: nothing opens once the session left it.
+                connect(b, &QPushButton::clicked, this, [this, id = o.id()] {
+                    if (m_saisie.origine().autoriser())
+                        RegistreFenetres::shared().ouvrir(
+                            FenetreDevis{id, std::nullopt, u"Achats"_s});
                 });
                 m_origines->addWidget(b);
             }

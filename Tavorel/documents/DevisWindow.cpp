@@ -146,6 +146,8 @@ void DevisWindow::construire()
         : genre == u"Achats"_s     ? u"Convertir l'achat (dConvAchat)"_s
                                    : u"Convertir la commande en livraison ou facture"_s);
     connect(m_convertir, &QToolButton::clicked, this, [this] {
+        if (!m_saisie->origine().autoriser())
+            return;
         if (m_vues.conversion) {
             m_vues.conversion(*m_saisie, this);
             return;

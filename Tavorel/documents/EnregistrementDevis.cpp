@@ -4,6 +4,7 @@
 #include "BrouillonService.h"
 #include "FichePageService.h"
 #include "Normalisation.h"
+#include "SessionCourante.h"
 #include "commun/Notifications.h"
 #include "documents/DevisService.h"
 #include "gestion/OrigineFiche.h"
@@ -62,6 +63,8 @@ QCoro::Task<bool> EnregistrementDevis::enregistrer(bool fermer)
         if (!garde)
             co_return false;
         if (d.m_infos.enregistrer) {
+            // The information fields are sent under the company they were loaded for.
+            SessionCourante::shared().verifier(origine);
             co_await d.m_infos.enregistrer();
             if (!garde)
                 co_return false;

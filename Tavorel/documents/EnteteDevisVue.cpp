@@ -89,8 +89,9 @@ QToolButton *EnteteDevisVue::boutonFiche(const QString &aide, QWidget *parent)
     b->setAutoRaise(true);
     b->setToolTip(aide);
     BoutonAere::appliquer(b);
+    // The client's id is the document's company's: nothing opens once the session left it.
     connect(b, &QToolButton::clicked, this, [this] {
-        if (m_saisie.entete().idClient > 0)
+        if (m_saisie.entete().idClient > 0 && m_saisie.origine().autoriser())
             RegistreFenetres::shared().ouvrir(FenetreFiche{m_saisie.entete().idClient});
     });
     return b;

@@ -811,6 +811,27 @@ private Q_SLOTS:
         QCOMPARE(sauvegarde.first().champ(u"id"_s), QString::number(id));
     }
 
+    // The conversion does not start once the session has left the document's company.
+    void conversionHorsOrigine()
+    {
+        int conversions = 0;
+        DevisWindow::Vues vues;
+        vues.conversion = [&conversions](DevisSaisie &, QWidget *) { ++conversions; };
+        QPointer<DevisWindow> w = new DevisWindow(existante(701, u"Devis"_s), environnement(), vues);
+        w->show();
+        QTRY_VERIFY(w->saisie().reponse().has_value());
+        auto *convertir = w->findChild<QToolButton *>(u"convertir"_s);
+        QTRY_VERIFY(convertir->isEnabled());
+        auth.choisirSociete({5, u"Durand Négoce"_s});
+        convertir->click();
+        QCOMPARE(conversions, 0);
+        QVERIFY(w->findChild<QLabel *>(u"origineFiche"_s)->isVisible());
+        auth.choisirSociete({3, u"Atelier Durand"_s});
+        convertir->click();
+        QCOMPARE(conversions, 1);
+        delete w;
+    }
+
     // Neither badge nor balance without a numeric balance.
     // The sales totals: VAT and margin from the amounts, the rate with at most one decimal, an
     // invoice's payments folded under its balance, the last change.
