@@ -82,7 +82,9 @@ DevisWindow::DevisWindow(FenetreDevis fenetre, DevisSaisie::Environnement enviro
             const int r = co_await Alerte::demander(q, moi);
             co_return r == 0;
         };
-    m_saisie = std::make_unique<DevisSaisie>(std::move(fenetre), std::move(environnement));
+    // A child as well, so that the window's origin is found among its objects; the pointer
+    // deletes it first, which takes it out of the window's children.
+    m_saisie = std::make_unique<DevisSaisie>(std::move(fenetre), std::move(environnement), this);
     m_fermeture = new ControleurFermetureFiche(this);
     m_fermeture->modifiee = [moi] { return moi && moi->m_saisie->estModifie(); };
     m_fermeture->enregistrement = [moi] { return moi && moi->m_saisie->enregistrement(); };
