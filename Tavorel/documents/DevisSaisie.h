@@ -40,8 +40,10 @@ struct InfosDocument
 
 // The state of one document window, without widgets: the edited header and its originals, the
 // installed reply, the lines, and every request and rule of the window (load, save, numbering,
-// deferred recompute, payment, previous/next). The window shows it and asks its questions
-// through the hooks of Environnement. Main thread only.
+// deferred recompute, payment, previous/next); the save, numbering and payments are done by its
+// part EnregistrementDevis, printing and mail by ImpressionDevis. Every request goes under the
+// document's origin. The window shows it and asks its questions through the hooks of
+// Environnement. Main thread only.
 class DevisSaisie : public QObject
 {
     Q_OBJECT
