@@ -109,14 +109,6 @@ QCoro::Task<bool> DevisSaisie::avantEnvoiMail()
     return m_impression->avantEnvoiMail();
 }
 
-
-
-
-
-
-
-
-
 bool DevisSaisie::estDevisCommandeOuFacture() const
 {
     return genre() == QLatin1String("Devis") || genre() == QLatin1String("Commandes") ||
@@ -837,8 +829,6 @@ QCoro::Task<> DevisSaisie::fermer(bool abandonner)
     return m_enregistreur->fermer(abandonner);
 }
 
-
-
 // --- Numbering
 
 QCoro::Task<> DevisSaisie::changerCaseNumeroter(bool numeroter)
@@ -856,9 +846,6 @@ bool DevisSaisie::estNumerote() const
     const auto l = ligneDocument();
     return l && !l->texte(QStringLiteral("Numéro")).isEmpty();
 }
-
-
-
 
 // --- Deferred recompute
 
@@ -936,14 +923,11 @@ std::optional<double> DevisSaisie::solde() const
     return v->nombre();
 }
 
-
-
 bool DevisSaisie::reglementAutoOffert() const
 {
     const auto reste = solde();
     return estAchat() && m_entete.typeAchat == 8 && reste && *reste > 0;
 }
-
 
 // --- Previous / next
 

@@ -269,26 +269,6 @@ void DevisWindow::disposer()
     m_disposition = false;
 }
 
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
 QWidget *DevisWindow::construireImpression()
 {
     auto *groupe = new QWidget(this);
@@ -382,7 +362,6 @@ QString DevisWindow::libelleTypeAchat() const
     return EnteteDevisVue::libelleTypeAchat(*m_saisie);
 }
 
-
 QString DevisWindow::titreDocument() const
 {
     const auto ligne = m_saisie->ligneDocument();
@@ -396,12 +375,10 @@ QString DevisWindow::texteNumero() const
     return EnteteDevisVue::texteNumero(*m_saisie);
 }
 
-
 QString DevisWindow::texteBadge() const
 {
     return BasDevisVue::texteBadge(*m_saisie);
 }
-
 
 void DevisWindow::actualiserStore()
 {
@@ -489,7 +466,6 @@ void DevisWindow::actualiser()
                              moi->m_saisie->nouvelleLigne();
                      }});
 }
-
 
 void DevisWindow::reglementAuto()
 {

@@ -88,16 +88,6 @@ private Q_SLOTS:
         QCOMPARE(s->entete().date, u"11/12/2026"_s);
     }
 
-
-
-
-
-
-
-
-
-
-
     // A burst of changes sends one recompute, with the last map; the figures it brings feed
     // the totals.
     void majDifferee()
@@ -150,9 +140,6 @@ private Q_SLOTS:
             QVERIFY(!s->estModifie());
     }
 
-
-
-
     // Previous/next on a modified document asks first and moves only after a save or "Ne pas
     // enregistrer".
     void voisins_data()
@@ -185,8 +172,6 @@ private Q_SLOTS:
         QCOMPARE(s->estModifie(), !deplace);
     }
 
-
-
     // No badge and no balance for a record without a numeric "Solde".
     void soldeAbsent()
     {
@@ -210,8 +195,6 @@ private Q_SLOTS:
         QCOMPARE(s->reponse(), installe);
         QVERIFY(!s->chargement());
     }
-
-
 
     // "Suivant" twice quickly: only the last document asked installs, whole, whichever reply
     // comes first.
