@@ -184,8 +184,7 @@ void DevisWindow::construire()
     m_entete = new EnteteDevisVue(*m_saisie, m_vues.repertoire, this);
     connect(m_entete, &EnteteDevisVue::changementNumeroDemande, this,
             [this] { changerDateNumero(); });
-    QWidget *entete = m_entete;
-    m_zoneEntete = zoneDefilante(entete, u"zoneEntete"_s, document);
+    m_zoneEntete = zoneDefilante(m_entete, u"zoneEntete"_s, document);
     colonne->addWidget(m_zoneEntete);
     colonne->addWidget(separateur());
     QWidget *lignes = m_vues.lignes ? m_vues.lignes(*m_saisie) : nullptr;
@@ -196,7 +195,7 @@ void DevisWindow::construire()
     m_lignes = lignes;
     colonne->addWidget(lignes, 1);
     colonne->addWidget(separateur());
-    m_bas = new BasDevisVue(*m_saisie, m_vues.infos ? m_vues.infos : nullptr, this);
+    m_bas = new BasDevisVue(*m_saisie, m_vues.infos, this);
     connect(m_bas, &BasDevisVue::nouveauReglementDemande, this, &DevisWindow::nouveauReglement);
     connect(m_bas, &BasDevisVue::reglementAutoDemande, this, &DevisWindow::reglementAuto);
     m_zoneBas = zoneDefilante(m_bas, u"zoneBas"_s, document);
