@@ -38,7 +38,6 @@
 #include <memory>
 
 using essai::enfant;
-using essai::entrerDansLaGestion;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -255,14 +254,13 @@ class tst_ParcoursOrigine : public QObject
     Q_OBJECT
 
     BancApp banc;
-    std::unique_ptr<Demarrage> demarrage;
-    std::unique_ptr<QWidget> fenetre;
+    std::unique_ptr<essai::Application> app;
 
     // The company item's menu, "Changer de société…", then a double click on the company of the
     // chooser's row `rang`.
     void changerDeSociete(int rang, qint64 attendue)
     {
-        auto *barre = fenetre->findChild<BarreOutilsGestion *>();
+        auto *barre = app->fenetre->findChild<BarreOutilsGestion *>();
         QVERIFY(barre && barre->isVisible());
         QMenu menu;
         barre->remplirMenuSociete(menu);
@@ -276,7 +274,7 @@ class tst_ParcoursOrigine : public QObject
         const QPoint centre = societes->visualItemRect(societes->item(rang)).center();
         QTest::mouseClick(societes->viewport(), Qt::LeftButton, {}, centre);
         QTest::mouseDClick(societes->viewport(), Qt::LeftButton, {}, centre);
-        QTRY_COMPARE(demarrage->application().authVM().societe()->id, attendue);
+        QTRY_COMPARE(app->demarrage->application().authVM().societe()->id, attendue);
         QTRY_VERIFY(!barre->choixSociete());
     }
 
@@ -294,10 +292,8 @@ private Q_SLOTS:
     void init()
     {
         banc.remettreAZero();
-        Reglages::ecrire(GestionRootView::cleNouveautesVues, Nouveaute::buildActuel());
-        demarrage = std::make_unique<Demarrage>();
-        fenetre.reset(demarrage->ouvrir());
-        entrerDansLaGestion(fenetre.get());
+        app = std::make_unique<essai::Application>();
+        essai::lancerDansLaGestion(*app);
     }
 
     void cleanup()
@@ -312,8 +308,7 @@ private Q_SLOTS:
             delete w;
         for (const QString &id : {u"reglements"_s, u"encaissement"_s, u"rappels"_s})
             delete RegistreFenetres::shared().fenetre(id);
-        fenetre.reset();
-        demarrage.reset();
+        app.reset();
     }
 
     // Every kind of record window, opened in company 3: once the session has left it (another
@@ -333,7 +328,7 @@ private Q_SLOTS:
     {
         QFETCH(Fenetre, fenetre);
         QFETCH(bool, autreUtilisateur);
-        AuthViewModel &auth = demarrage->application().authVM();
+        AuthViewModel &auth = app->demarrage->application().authVM();
         QPointer<QWidget> w = fenetre.ouvrir();
         QVERIFY(w);
         auto *origine = w->findChild<OrigineFiche *>();
