@@ -143,6 +143,9 @@ Q_SIGNALS:
 
 private:
     void societeChange();
+    // Hands this list's selection to the management window while its tab is in front; takes
+    // it back otherwise.
+    void publierSelection();
     void listesRedactionChange();
     void chargerListesRedaction();
     void lancerTri();
