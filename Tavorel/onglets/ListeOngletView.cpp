@@ -24,6 +24,7 @@
 #include "compta/PiedCompta.h"
 #include "gestion/BarreOutilsGestion.h"
 #include "gestion/BoutonsSousOnglets.h"
+#include "gestion/OrigineFiche.h"
 #include "gestion/SpinnerGestion.h"
 #include "gestion/VueIconeEtat.h"
 #include "listes/DelegueGrille.h"
@@ -38,6 +39,7 @@
 #include "session/GestionState.h"
 
 #include "FormatMonnaie.h"
+#include "SessionCourante.h"
 #include "Reglages.h"
 #include "TacheDetachee.h"
 #include "UrlServeur.h"
@@ -923,7 +925,8 @@ QMenu *ListeOngletView::menu(const QList<qint64> &ids, QWidget *parent)
             const QStringList refs = s ? AttacheRemise::references(
                                              s->lignes, QSet<qint64>(ids.cbegin(), ids.cend()))
                                        : QStringList();
-            lancerDetache(AttacheRemise::attacher(m_etat->idSociete(), refs, this));
+            if (const auto origine = origineLignes())
+                lancerDetache(AttacheRemise::attacher(*origine, refs, this));
         });
     }
     if (m_onglet == u"Factures"_s && m_etat->snapshot()) {
@@ -992,10 +995,41 @@ void ListeOngletView::menuContextuel(const QPoint &position)
     m->popup(m_table->viewport()->mapToGlobal(position));
 }
 
+std::optional<Origine> ListeOngletView::origineLignes() const
+{
+    const AuthViewModel *auth = m_env.etat.auth;
+    std::optional<Origine> o = auth ? OrigineFiche::courante(*auth) : std::nullopt;
+    if (!o || o->societe != m_etat->societeAffichee())
+        return std::nullopt;
+    return o;
+}
+
+namespace {
+
+// Ids chosen in a list belong to the session that listed them: once it has moved to another
+// company, user or server, nothing is sent and the alert says why. True when refused.
+QCoro::Task<bool> refuseHorsOrigine(Origine origine, QString titre, QPointer<QWidget> fenetre)
+{
+    const std::optional<QString> motif = SessionCourante::shared().motifRefus(origine);
+    if (!motif)
+        co_return false;
+    if (fenetre) {
+        Alerte::Question q;
+        q.titre = titre;
+        q.message = *motif;
+        QCoro::Task<int> alerte = Alerte::demander(q, fenetre);
+        co_await std::move(alerte);
+    }
+    co_return true;
+}
+
+} // namespace
+
 QCoro::Task<> ListeOngletView::supprimer(QList<qint64> ids)
 {
     const QString table = ColonneSpec::tablesServeur().value(m_onglet);
-    if (table.isEmpty() || ids.isEmpty())
+    const std::optional<Origine> origine = origineLignes();
+    if (table.isEmpty() || ids.isEmpty() || !origine)
         co_return;
     QPointer<ListeOngletView> moi(this);
     QPointer<EtatListeOnglet> etat(m_etat);
@@ -1004,11 +1038,15 @@ QCoro::Task<> ListeOngletView::supprimer(QList<qint64> ids)
     const bool confirme = co_await std::move(question);
     if (!confirme || !etat)
         co_return;
+    QCoro::Task<bool> refus =
+        refuseHorsOrigine(*origine, u"Suppression impossible"_s, moi ? moi->window() : nullptr);
+    if (co_await std::move(refus) || !etat)
+        co_return;
     const QSet<qint64> ensemble(ids.cbegin(), ids.cend());
     Suppression::Bilan bilan;
     if (onglet.startsWith(u"Réglements"_s)) {
         QCoro::Task<Suppression::Bilan> t = Suppression::supprimerReglements(
-            ensemble, onglet == u"Réglements Achats"_s, etat->idSociete());
+            ensemble, onglet == u"Réglements Achats"_s, origine->societe);
         bilan = co_await std::move(t);
     } else {
         // Rows without a code cannot be sent: they count as failures, never vanish unreported.
@@ -1066,8 +1104,11 @@ QCoro::Task<> ListeOngletView::changerNiveauRappel(QList<qint64> ids, QString co
     for (qsizetype i = 0; i < table.taille(); ++i)
         if (choisis.contains(table.id(i)))
             lignes.append(table.ligne(i));
+    const std::optional<Origine> origine = origineLignes();
+    if (!origine)
+        co_return;
     QCoro::Task<bool> changement =
-        NiveauRappel::changer(etat->idSociete(), std::move(lignes), choisis, code, this);
+        NiveauRappel::changer(*origine, std::move(lignes), choisis, code, this);
     const bool recharger = co_await std::move(changement);
     if (recharger && etat) {
         QCoro::Task<> rechargement = etat->charger(false);
@@ -1078,7 +1119,8 @@ QCoro::Task<> ListeOngletView::changerNiveauRappel(QList<qint64> ids, QString co
 QCoro::Task<> ListeOngletView::dupliquer(QList<qint64> ids)
 {
     const QString table = ColonneSpec::tablesServeur().value(m_onglet);
-    if (table.isEmpty() || ids.isEmpty())
+    const std::optional<Origine> origine = origineLignes();
+    if (table.isEmpty() || ids.isEmpty() || !origine)
         co_return;
     QPointer<ListeOngletView> moi(this);
     QPointer<EtatListeOnglet> etat(m_etat);
@@ -1092,10 +1134,15 @@ QCoro::Task<> ListeOngletView::dupliquer(QList<qint64> ids)
     const int reponse = co_await std::move(question);
     if (reponse != 0 || !etat)
         co_return;
+    QCoro::Task<bool> refus =
+        refuseHorsOrigine(*origine, u"Duplication impossible"_s, moi ? moi->window() : nullptr);
+    if (co_await std::move(refus) || !etat)
+        co_return;
     std::exception_ptr echec;
     QList<qint64> copies;
     try {
-        QCoro::Task<QList<qint64>> t = ListeService::shared().dupliquer(etat->idSociete(), table, ids);
+        QCoro::Task<QList<qint64>> t =
+            ListeService::shared().dupliquer(origine->societe, table, ids);
         copies = co_await std::move(t);
     } catch (...) {
         echec = std::current_exception();

@@ -5,6 +5,8 @@
 
 #include "listes/ModeleListe.h"
 
+#include "Origine.h"
+
 #include <QPointer>
 #include <QSet>
 #include <QUrl>
@@ -13,6 +15,7 @@
 #include <QCoroTask>
 
 #include <functional>
+#include <optional>
 
 class BandeauAnciennete;
 class OrdreRemises;
@@ -95,6 +98,9 @@ public:
     QCoro::Task<> dupliquer(QList<qint64> ids);
     // Moves the selected invoices still to be paid to the reminder level `code`, then reloads.
     QCoro::Task<> changerNiveauRappel(QList<qint64> ids, QString code);
+    // The session the rows shown were listed under; none while the list shows another company
+    // than the session's. The actions on chosen ids send under it, and nothing once it is left.
+    std::optional<Origine> origineLignes() const;
 
     // "Chargement de Factures…": the tab's display name in the loading text.
     static QString texteChargement(const QString &onglet);

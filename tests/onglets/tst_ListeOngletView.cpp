@@ -431,6 +431,45 @@ private Q_SLOTS:
         QVERIFY(v->etat()->idsAffiches().contains(805));
     }
 
+    // Ids chosen in company 3 are never sent once the session moved to company 5 while the
+    // question was open: the alert says why and the server hears nothing.
+    void horsDeLaSociete_data()
+    {
+        QTest::addColumn<bool>("suppression");
+        QTest::addColumn<QString>("bouton");
+        QTest::addColumn<QString>("titre");
+        QTest::newRow("suppression") << true << u"Supprimer"_s << u"Suppression impossible"_s;
+        QTest::newRow("duplication") << false << u"Dupliquer"_s << u"Duplication impossible"_s;
+    }
+    void horsDeLaSociete()
+    {
+        QFETCH(bool, suppression);
+        QFETCH(QString, bouton);
+        QFETCH(QString, titre);
+        toutesPeriodes(factures);
+        gestion->setOngletActif(factures);
+        auto v = vue(factures);
+        v->show();
+        QTRY_VERIFY_WITH_TIMEOUT(charge(*v), 10000);
+        v->etat()->setSelection({804});
+        QTRY_COMPARE(v->idsSelectionnes(), QList<qint64>{804});
+        QCoro::Task<> action =
+            suppression ? v->supprimer(v->idsSelectionnes()) : v->dupliquer(v->idsSelectionnes());
+        QTRY_VERIFY(boiteOuverte());
+        UtilisateurSession::Societe autre = *auth->societe();
+        autre.id = 5;
+        auth->choisirSociete(autre);
+        repondre(bouton);
+        QTRY_VERIFY(boiteOuverte() && boiteOuverte()->text() == titre);
+        QVERIFY2(boiteOuverte()->informativeText().contains(
+                     u"n'est plus envoyée : la session est passée à une autre société."_s),
+                 qPrintable(boiteOuverte()->informativeText()));
+        repondre(u"OK"_s);
+        QVERIFY(essai::attendre(std::move(action)).reussi());
+        QCOMPARE(banc.nombre(u"enregistrer"_s), 0);
+        QCOMPARE(banc.nombre(u"tl/bloc/app|dupliquer"_s), 0);
+    }
+
     // The duplication asks first; a refused request says why.
     void duplicationImpossible()
     {
