@@ -8,6 +8,7 @@
 #include "onglets/LibellesCodes.h"
 #include "onglets/OuvertureLigne.h"
 #include "onglets/PipelineOnglet.h"
+#include "onglets/RefusOrigine.h"
 #include "onglets/SectionsRedaction.h"
 #include "onglets/SoldesAnciennete.h"
 #include "onglets/StocksAffiches.h"
@@ -39,7 +40,6 @@
 #include "session/GestionState.h"
 
 #include "FormatMonnaie.h"
-#include "SessionCourante.h"
 #include "Reglages.h"
 #include "TacheDetachee.h"
 #include "UrlServeur.h"
@@ -1004,27 +1004,6 @@ std::optional<Origine> ListeOngletView::origineLignes() const
     return o;
 }
 
-namespace {
-
-// Ids chosen in a list belong to the session that listed them: once it has moved to another
-// company, user or server, nothing is sent and the alert says why. True when refused.
-QCoro::Task<bool> refuseHorsOrigine(Origine origine, QString titre, QPointer<QWidget> fenetre)
-{
-    const std::optional<QString> motif = SessionCourante::shared().motifRefus(origine);
-    if (!motif)
-        co_return false;
-    if (fenetre) {
-        Alerte::Question q;
-        q.titre = titre;
-        q.message = *motif;
-        QCoro::Task<int> alerte = Alerte::demander(q, fenetre);
-        co_await std::move(alerte);
-    }
-    co_return true;
-}
-
-} // namespace
-
 QCoro::Task<> ListeOngletView::supprimer(QList<qint64> ids)
 {
     const QString table = ColonneSpec::tablesServeur().value(m_onglet);
@@ -1038,8 +1017,8 @@ QCoro::Task<> ListeOngletView::supprimer(QList<qint64> ids)
     const bool confirme = co_await std::move(question);
     if (!confirme || !etat)
         co_return;
-    QCoro::Task<bool> refus =
-        refuseHorsOrigine(*origine, u"Suppression impossible"_s, moi ? moi->window() : nullptr);
+    QCoro::Task<bool> refus = RefusOrigine::refuser(*origine, u"Suppression impossible"_s,
+                                                    moi ? moi->window() : nullptr);
     if (co_await std::move(refus) || !etat)
         co_return;
     const QSet<qint64> ensemble(ids.cbegin(), ids.cend());
@@ -1134,8 +1113,8 @@ QCoro::Task<> ListeOngletView::dupliquer(QList<qint64> ids)
     const int reponse = co_await std::move(question);
     if (reponse != 0 || !etat)
         co_return;
-    QCoro::Task<bool> refus =
-        refuseHorsOrigine(*origine, u"Duplication impossible"_s, moi ? moi->window() : nullptr);
+    QCoro::Task<bool> refus = RefusOrigine::refuser(*origine, u"Duplication impossible"_s,
+                                                    moi ? moi->window() : nullptr);
     if (co_await std::move(refus) || !etat)
         co_return;
     std::exception_ptr echec;
