@@ -137,6 +137,30 @@ private Q_SLOTS:
         QVERIFY(!inconnu.enregistrable());
     }
 
+    // Away from the company it was opened in, the preview is not asked and the rows shown stay;
+    // back there it is asked for the edits made meanwhile.
+    void apercuHorsDeSonOrigine()
+    {
+        EtatSaisie s(FenetreEtat{QUuid::createUuid(), u"Factures"_s, u"Factures"_s, {}, {}}, environnement());
+        s.basculerColonne({u"Numéro"_s}, u"texte"_s);
+        QTRY_VERIFY(s.donnees().has_value());
+        QCOMPARE(requetesDonnees(), 1);
+        auth->choisirSociete({5, u"Durand Négoce"_s});
+        s.basculerColonne({u"Client"_s}, u"texte"_s);
+        QVERIFY(essai::attendre(s.chargerApercu()).reussi());
+        QCOMPARE(requetesDonnees(), 1);
+        QCOMPARE(s.lignes().size(), 3);
+        QVERIFY(!s.erreur());
+
+        auth->choisirSociete({3, u"Velcour SARL"_s});
+        QTRY_COMPARE(requetesDonnees(), 2);
+        QTRY_VERIFY(!s.chargement());
+        const RequeteRecue envoi = banc.requetes(pointEtat).last();
+        QCOMPARE(envoi.champ(u"societe"_s), u"3"_s);
+        const QJsonObject etat = QJsonDocument::fromJson(envoi.champ(u"etat"_s).toUtf8()).object();
+        QCOMPARE(etat.value(u"colonnes"_s).toArray().size(), 2);
+    }
+
     // Several quick changes ask once; a title change does not ask; a separator raises the limit.
     void apercuRetarde()
     {
