@@ -6,6 +6,7 @@
 #include "onglets/SectionsRedaction.h"
 #include "onglets/TriLignes.h"
 
+#include "gestion/OrigineFiche.h"
 #include "listes/ListeService.h"
 #include "listes/ModeleListe.h"
 #include "session/AuthViewModel.h"
@@ -195,6 +196,14 @@ void EtatListeOnglet::setRemisesArchivees(bool archivees)
 qint64 EtatListeOnglet::idSociete() const
 {
     return m_env.auth && m_env.auth->societe() ? m_env.auth->societe()->id : 0;
+}
+
+std::optional<Origine> EtatListeOnglet::origine() const
+{
+    std::optional<Origine> o = m_env.auth ? OrigineFiche::courante(*m_env.auth) : std::nullopt;
+    if (!o || o->societe != m_societeAffichee)
+        return std::nullopt;
+    return o;
 }
 
 bool EtatListeOnglet::actif() const

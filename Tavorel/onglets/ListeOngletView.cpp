@@ -25,7 +25,6 @@
 #include "compta/PiedCompta.h"
 #include "gestion/BarreOutilsGestion.h"
 #include "gestion/BoutonsSousOnglets.h"
-#include "gestion/OrigineFiche.h"
 #include "gestion/SpinnerGestion.h"
 #include "gestion/VueIconeEtat.h"
 #include "listes/DelegueGrille.h"
@@ -925,7 +924,7 @@ QMenu *ListeOngletView::menu(const QList<qint64> &ids, QWidget *parent)
             const QStringList refs = s ? AttacheRemise::references(
                                              s->lignes, QSet<qint64>(ids.cbegin(), ids.cend()))
                                        : QStringList();
-            if (const auto origine = origineLignes())
+            if (const auto origine = m_etat->origine())
                 lancerDetache(AttacheRemise::attacher(*origine, refs, this));
         });
     }
@@ -995,19 +994,10 @@ void ListeOngletView::menuContextuel(const QPoint &position)
     m->popup(m_table->viewport()->mapToGlobal(position));
 }
 
-std::optional<Origine> ListeOngletView::origineLignes() const
-{
-    const AuthViewModel *auth = m_env.etat.auth;
-    std::optional<Origine> o = auth ? OrigineFiche::courante(*auth) : std::nullopt;
-    if (!o || o->societe != m_etat->societeAffichee())
-        return std::nullopt;
-    return o;
-}
-
 QCoro::Task<> ListeOngletView::supprimer(QList<qint64> ids)
 {
     const QString table = ColonneSpec::tablesServeur().value(m_onglet);
-    const std::optional<Origine> origine = origineLignes();
+    const std::optional<Origine> origine = m_etat->origine();
     if (table.isEmpty() || ids.isEmpty() || !origine)
         co_return;
     QPointer<ListeOngletView> moi(this);
@@ -1083,7 +1073,7 @@ QCoro::Task<> ListeOngletView::changerNiveauRappel(QList<qint64> ids, QString co
     for (qsizetype i = 0; i < table.taille(); ++i)
         if (choisis.contains(table.id(i)))
             lignes.append(table.ligne(i));
-    const std::optional<Origine> origine = origineLignes();
+    const std::optional<Origine> origine = m_etat->origine();
     if (!origine)
         co_return;
     QCoro::Task<bool> changement =
@@ -1098,7 +1088,7 @@ QCoro::Task<> ListeOngletView::changerNiveauRappel(QList<qint64> ids, QString co
 QCoro::Task<> ListeOngletView::dupliquer(QList<qint64> ids)
 {
     const QString table = ColonneSpec::tablesServeur().value(m_onglet);
-    const std::optional<Origine> origine = origineLignes();
+    const std::optional<Origine> origine = m_etat->origine();
     if (table.isEmpty() || ids.isEmpty() || !origine)
         co_return;
     QPointer<ListeOngletView> moi(this);

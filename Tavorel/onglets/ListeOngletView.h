@@ -5,8 +5,6 @@
 
 #include "listes/ModeleListe.h"
 
-#include "Origine.h"
-
 #include <QPointer>
 #include <QSet>
 #include <QUrl>
@@ -15,7 +13,6 @@
 #include <QCoroTask>
 
 #include <functional>
-#include <optional>
 
 class BandeauAnciennete;
 class OrdreRemises;
@@ -98,9 +95,6 @@ public:
     QCoro::Task<> dupliquer(QList<qint64> ids);
     // Moves the selected invoices still to be paid to the reminder level `code`, then reloads.
     QCoro::Task<> changerNiveauRappel(QList<qint64> ids, QString code);
-    // The session the rows shown were listed under; none while the list shows another company
-    // than the session's. The actions on chosen ids send under it, and nothing once it is left.
-    std::optional<Origine> origineLignes() const;
 
     // "Chargement de Factures…": the tab's display name in the loading text.
     static QString texteChargement(const QString &onglet);

@@ -694,6 +694,35 @@ private Q_SLOTS:
         QVERIFY(v->etat()->selection().isEmpty());
     }
 
+    // A company chosen while the rules are renumbered: the requests left are sent to no
+    // company, and the list says why.
+    void ordreDesRemisesHorsDeLaSociete()
+    {
+        auto v = vue(u"Remises"_s);
+        v->show();
+        QTRY_VERIFY_WITH_TIMEOUT(charge(*v), 10000);
+        banc.serveur.panne(panne(u"enregistrer"_s, [](Panne &p) {
+            p.delaiMs = 300;
+            p.fois = -1;
+        }));
+        banc.serveur.effacerJournal();
+        v->etat()->setSelection({906});
+        v->barreOrdre()->findChild<QPushButton *>(u"monter"_s)->click();
+        QTRY_VERIFY(banc.nombre(u"enregistrer"_s) >= 1);
+        UtilisateurSession::Societe autre = *auth->societe();
+        autre.id = 5;
+        auth->choisirSociete(autre);
+        const qsizetype envoyes = banc.nombre(u"enregistrer"_s);
+        QTRY_VERIFY(boiteOuverte() && boiteOuverte()->text() == u"Ordre des remises"_s);
+        QVERIFY2(boiteOuverte()->informativeText().contains(
+                     u"la session est passée à une autre société."_s),
+                 qPrintable(boiteOuverte()->informativeText()));
+        repondre(u"OK"_s);
+        QTRY_VERIFY(!v->ordreRemises()->enCours());
+        QVERIFY(envoyes < 7);
+        QCOMPARE(banc.nombre(u"enregistrer"_s), envoyes);
+    }
+
     // A failed save stops the renumbering, reloads, and says so.
     void ordreDesRemisesEchec()
     {
