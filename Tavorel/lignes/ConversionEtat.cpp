@@ -3,7 +3,7 @@
 #include "APIClient.h"
 #include "APIEndpoint.h"
 #include "APIError.h"
-#include "Reconnexion.h"
+#include "SousOrigine.h"
 #include "impression/FormatHTML.h"
 
 #include <QPointer>
@@ -203,7 +203,7 @@ bool ConversionEtat::colonneOrigine() const
 Formulaire ConversionEtat::formulairePreparation() const
 {
     Formulaire f;
-    f.insert(u"societe"_s, QString::number(m_p.societe));
+    f.insert(u"societe"_s, QString::number(m_p.origine.societe));
     f.insert(u"table"_s, m_p.modele.table);
     f.insert(u"id"_s, QString::number(m_p.document.id()));
     f.insert(u"action"_s, u"preparer"_s);
@@ -218,7 +218,7 @@ Formulaire ConversionEtat::formulaireConversion() const
     const QString s = source();
     const auto drapeau = [](bool b) { return b ? u"1"_s : u"0"_s; };
     Formulaire f;
-    f.insert(u"societe"_s, QString::number(m_p.societe));
+    f.insert(u"societe"_s, QString::number(m_p.origine.societe));
     f.insert(u"table"_s, m_p.modele.table);
     f.insert(u"id"_s, QString::number(m_p.document.id()));
     f.insert(u"action"_s, u"convertir"_s);
@@ -258,11 +258,12 @@ QCoro::Task<> ConversionEtat::preparer()
     const auto envoi = [point, champs] {
         return APIClient::shared().requeteDecodee<ConversionCommande>(point, champs);
     };
+    const Origine origine = m_p.origine;
     QPointer<ConversionEtat> moi(this);
     std::optional<ConversionCommande> reponse;
     std::exception_ptr echec;
     try {
-        reponse = co_await avecReconnexion(envoi);
+        reponse = co_await sousOrigine(origine, envoi);
     } catch (...) {
         echec = std::current_exception();
     }
@@ -317,11 +318,16 @@ QCoro::Task<> ConversionEtat::convertir()
     m_erreur.reset();
     Q_EMIT change();
     const Formulaire champs = formulaireConversion();
+    const APIEndpoint point = APIEndpoint::conversion();
+    const auto envoi = [point, champs] {
+        return CommandeService::shared().executer(point, champs);
+    };
+    const Origine origine = m_p.origine;
     QPointer<ConversionEtat> moi(this);
     std::optional<CommandeService::Reponse> reponse;
     std::exception_ptr echec;
     try {
-        reponse = co_await CommandeService::shared().executer(APIEndpoint::conversion(), champs);
+        reponse = co_await sousOrigine(origine, envoi);
     } catch (...) {
         echec = std::current_exception();
     }

@@ -6,6 +6,7 @@
 #include "Formulaire.h"
 #include "LigneBrute.h"
 #include "ModeleVente.h"
+#include "Origine.h"
 
 #include <QDate>
 #include <QMap>
@@ -18,8 +19,9 @@
 #include <optional>
 
 // The conversion of one document into documents of other kinds, without widgets: the targets
-// chosen, the date, the quantities typed per line, the server's preparation and the two requests.
-// The sheet shows it. Main thread only.
+// chosen, the date, the quantities typed per line, the server's preparation and the two requests,
+// sent under the document's origin (refused, and said so, once the session has left it). The
+// sheet shows it. Main thread only.
 class ConversionEtat : public QObject
 {
     Q_OBJECT
@@ -27,7 +29,7 @@ class ConversionEtat : public QObject
 public:
     struct Parametres
     {
-        qint64 societe = 0;
+        Origine origine; // the document's
         ModeleVente modele;
         LigneBrute document;
         QString client;

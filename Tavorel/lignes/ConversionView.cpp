@@ -3,6 +3,7 @@
 #include "commun/Notifications.h"
 #include "commun/TexteEnClair.h"
 #include "documents/DevisSaisie.h"
+#include "gestion/OrigineFiche.h"
 #include "session/AuthViewModel.h"
 
 #include <QCheckBox>
@@ -394,6 +395,9 @@ void ConversionView::remplirComplements()
 QCoro::Task<ConversionView *> ConversionView::ouvrirPour(DevisSaisie &saisie, QWidget *fenetre,
                                                           std::function<void(FenetreDevis)> ouvrir)
 {
+    // Refused before the save that may come first: the document shows why.
+    if (!saisie.origine().autoriser())
+        co_return nullptr;
     QPointer<DevisSaisie> s(&saisie);
     QPointer<QWidget> parent(fenetre);
     if (saisie.estModifie()) {
@@ -405,7 +409,7 @@ QCoro::Task<ConversionView *> ConversionView::ouvrirPour(DevisSaisie &saisie, QW
     if (!document)
         co_return nullptr;
     ConversionEtat::Parametres p;
-    p.societe = s->societe();
+    p.origine = s->origine().valeur();
     p.modele = s->modele();
     p.document = *document;
     p.client = s->nomClient();

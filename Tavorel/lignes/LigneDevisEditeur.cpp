@@ -1,11 +1,14 @@
 #include "lignes/LigneDevisEditeur.h"
 
+#include "gestion/OrigineFiche.h"
 #include "lignes/TexteLigne.h"
 #include "produits/CatalogueProduits.h"
 
 #include "APIEndpoint.h"
 #include "APIError.h"
 #include "BrouillonService.h"
+#include "SessionCourante.h"
+#include "UrlServeur.h"
 
 #include <QPointer>
 
@@ -73,9 +76,34 @@ std::optional<qint64> idDe(const QList<LigneBrute> &lignes, qsizetype i)
 
 } // namespace
 
-LigneDevisEditeur::LigneDevisEditeur(LigneDevisFenetreStore::Contexte contexte, QObject *parent)
-    : QObject(parent), m_contexte(std::move(contexte))
+LigneDevisEditeur::LigneDevisEditeur(LigneDevisFenetreStore::Contexte contexte,
+                                     const Origine &origine, QObject *parent)
+    : QObject(parent), m_contexte(std::move(contexte)), m_origine(new OrigineFiche(origine, this))
 {
+    // The context's company is the document's, which is the origin's.
+    m_contexte.societe = origine.societe;
+}
+
+LigneDevisEditeur::LigneDevisEditeur(LigneDevisFenetreStore::Contexte contexte, QObject *parent)
+    : LigneDevisEditeur(contexte, origineOuverture(contexte.societe), parent)
+{}
+
+Origine LigneDevisEditeur::origineOuverture(qint64 societe)
+{
+    return origineOuverture(societe, SessionCourante::shared().origine());
+}
+
+Origine LigneDevisEditeur::origineOuverture(qint64 societe, const std::optional<Origine> &session)
+{
+    if (session && session->societe == societe)
+        return *session;
+    return Origine{session ? session->serveur : serveurCourant().cle(), societe,
+                   session ? session->utilisateur : 0, QString()};
+}
+
+qint64 LigneDevisEditeur::societe() const
+{
+    return m_origine->societe();
 }
 
 LigneDevisEditeur::~LigneDevisEditeur() = default;
@@ -258,6 +286,7 @@ void LigneDevisEditeur::changerContexte(const LigneDevisFenetreStore::Contexte &
     const bool memeLigne = contexte.ligne.id() == m_contexte.ligne.id();
     const bool garderSaisie = memeLigne && estModifie();
     m_contexte = contexte;
+    m_contexte.societe = societe();
     if (garderSaisie) {
         // A refresh of the line being typed (after a creation, say): the record and the lines
         // around it are new, what the user typed stays.
@@ -270,7 +299,7 @@ void LigneDevisEditeur::changerContexte(const LigneDevisFenetreStore::Contexte &
 
 void LigneDevisEditeur::modifier(Champ c, const QString &texte)
 {
-    if (m_textes.value(c) == texte)
+    if (m_enregistrement || m_textes.value(c) == texte)
         return;
     champ(c) = texte;
     if (c == Champ::remise)
@@ -282,7 +311,7 @@ void LigneDevisEditeur::modifier(Champ c, const QString &texte)
 
 void LigneDevisEditeur::setImmobilisation(bool immobilisation)
 {
-    if (m_immobilisation == immobilisation)
+    if (m_enregistrement || m_immobilisation == immobilisation)
         return;
     m_immobilisation = immobilisation;
     apresModification();
@@ -297,6 +326,8 @@ void LigneDevisEditeur::apresModification()
 
 void LigneDevisEditeur::soumettreRemiseValeur(int remise)
 {
+    if (m_enregistrement)
+        return;
     const std::optional<double> valeur =
         lire(remise == 1 ? Champ::remiseValeur : Champ::remise2Valeur);
     if (!valeur)
@@ -388,7 +419,8 @@ QCoro::Task<> LigneDevisEditeur::echangerPage(FichePageService::Phase phase)
 
 QCoro::Task<> LigneDevisEditeur::echanger(FichePageService::Phase phase, TacheCle::Jeton jeton)
 {
-    if (societe() <= 0)
+    // Page exchanges are not actions: once the session has left the origin they stop quietly.
+    if (societe() <= 0 || !m_origine->valide())
         co_return;
     // A mistyped number is never sent as 0.
     for (Champ c : numeriquesEnvoyes(modele()))
@@ -402,11 +434,11 @@ QCoro::Task<> LigneDevisEditeur::echanger(FichePageService::Phase phase, TacheCl
     const qint64 id = ligne().id();
     const QString code = ligne().texte(u"Code"_s);
     const QString top = modele().table + u'|' + m_contexte.codeDevis;
+    const Origine origine = m_origine->valeur();
     std::optional<FichePageReponse> reponse;
     try {
         QCoro::Task<FichePageReponse> tache = FichePageService::shared().page(
-            phase, societe(), modele().tableLignes, std::optional<qint64>(id), code, top,
-            formulaire);
+            phase, origine, modele().tableLignes, std::optional<qint64>(id), code, top, formulaire);
         reponse = co_await std::move(tache);
     } catch (...) {
         // Page exchanges started by edits fail silently: the texts stay as typed.
@@ -420,6 +452,8 @@ QCoro::Task<> LigneDevisEditeur::echanger(FichePageService::Phase phase, TacheCl
 
 void LigneDevisEditeur::appliquerProduit(const LigneBrute &produit)
 {
+    if (m_enregistrement)
+        return;
     definirErreur(std::nullopt);
     const QString reference = produit.texte(colReference);
     const bool meme = produit.id() == m_idProduit && reference == texte(Champ::reference);
@@ -447,6 +481,9 @@ QCoro::Task<bool> LigneDevisEditeur::enregistrer(bool fermer)
             co_return false;
         }
     }
+    // Refused before anything changes: the fields stay as typed and the window says why.
+    if (!m_origine->autoriser())
+        co_return false;
     QPointer<LigneDevisEditeur> garde(this);
     m_enregistrement = true;
     m_tachePage.annuler();
@@ -457,21 +494,21 @@ QCoro::Task<bool> LigneDevisEditeur::enregistrer(bool fermer)
     Formulaire formulaire = m_valeurs;
     formulaire.insert(champsProduitApplique());
     const QString top = modele().table + u'|' + m_contexte.codeDevis;
-    const qint64 s = societe();
+    const Origine origine = m_origine->valeur();
     const QString table = modele().tableLignes;
     std::optional<LigneBrute> fiche;
     std::optional<QString> echec;
     try {
-        QCoro::Task<FichePageReponse> tache = FichePageService::shared().page(
-            FichePageService::Phase::enregistrer, s, table, std::optional<qint64>(id), code, top,
-            formulaire);
+        QCoro::Task<FichePageReponse> tache =
+            FichePageService::shared().page(FichePageService::Phase::enregistrer, origine, table,
+                                            std::optional<qint64>(id), code, top, formulaire);
         const FichePageReponse reponse = co_await std::move(tache);
         fiche = reponse.fiche;
         const auto societeLigne = fiche->valeur(colSociete);
         const bool brouillon = societeLigne && societeLigne->estNombre() && societeLigne->nombre() < 0;
         if (garde && brouillon && !brouillonValide() && !m_contexte.parentBrouillon) {
             QCoro::Task<BrouillonReponse> validation = BrouillonService::shared().valider(
-                s, table, std::optional<qint64>(id), std::optional<QString>(code));
+                origine, table, std::optional<qint64>(id), std::optional<QString>(code));
             co_await std::move(validation);
             if (garde)
                 m_idsValides.insert(id);
@@ -533,7 +570,7 @@ void LigneDevisEditeur::abandonnerSiBrouillon()
 {
     if (!brouillonNonValide() || societe() <= 0)
         return;
-    abandonner(societe(), modele().tableLignes, ligne().id(), ligne().texte(u"Code"_s),
+    abandonner(m_origine->valeur(), modele().tableLignes, ligne().id(), ligne().texte(u"Code"_s),
                m_contexte.apresEnregistrement);
 }
 
@@ -541,7 +578,7 @@ void LigneDevisEditeur::fermerSansEnregistrer()
 {
     // Decided before the window goes, and with copies: the editor goes with it.
     const bool abandon = brouillonNonValide() && societe() > 0;
-    const qint64 s = societe();
+    const Origine origine = m_origine->valeur();
     const QString table = modele().tableLignes;
     const qint64 id = ligne().id();
     const QString code = ligne().texte(u"Code"_s);
@@ -550,18 +587,21 @@ void LigneDevisEditeur::fermerSansEnregistrer()
     if (fermerFenetre)
         fermerFenetre();
     if (abandon)
-        abandonner(s, table, id, code, apres);
+        abandonner(origine, table, id, code, apres);
 }
 
-QCoro::Task<> LigneDevisEditeur::abandonner(qint64 societe, QString table, qint64 id,
-                                            QString code, std::function<QCoro::Task<>()> apres)
+QCoro::Task<> LigneDevisEditeur::abandonner(Origine origine, QString table, qint64 id, QString code,
+                                            std::function<QCoro::Task<>()> apres)
 {
     try {
-        QCoro::Task<> tache =
-            BrouillonService::shared().terminer(APIEndpoint::brouillonAbandonner(), societe,
-                                                table, std::optional<qint64>(id),
-                                                std::optional<QString>(code));
+        QCoro::Task<> tache = BrouillonService::shared().terminer(
+            APIEndpoint::brouillonAbandonner(), origine, table, std::optional<qint64>(id),
+            std::optional<QString>(code));
         co_await std::move(tache);
+    } catch (const APIError &e) {
+        // Refused once the session has left the origin: nothing was sent, nor is the reload.
+        if (e.cas() == APIError::Cas::origineQuittee)
+            co_return;
     } catch (...) {
     }
     if (apres)

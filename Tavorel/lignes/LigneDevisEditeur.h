@@ -5,6 +5,7 @@
 #include "FichePageService.h"
 #include "LigneBrute.h"
 #include "LigneMontants.h"
+#include "Origine.h"
 #include "commun/TacheCle.h"
 
 #include <QMap>
@@ -17,10 +18,13 @@
 #include <functional>
 #include <optional>
 
+class OrigineFiche;
+
 // The edit state of one document line, without widgets: its field texts, the amounts it shows,
 // the values it sends, and its exchanges with the server (a page request after each pause in
-// the typing, the save, the abandon of a never-saved draft). The line window shows it through
-// its form. Main thread only.
+// the typing, the save, the abandon of a never-saved draft), all under its document's origin:
+// nothing leaves once the session has left it. The line window shows it through its form.
+// Main thread only.
 class LigneDevisEditeur : public QObject
 {
     Q_OBJECT
@@ -47,6 +51,10 @@ public:
     };
     Q_ENUM(Champ)
 
+    // The line of a document opened under `origine`.
+    LigneDevisEditeur(LigneDevisFenetreStore::Contexte contexte, const Origine &origine,
+                      QObject *parent = nullptr);
+    // Under origineOuverture() of the context's company.
     explicit LigneDevisEditeur(LigneDevisFenetreStore::Contexte contexte,
                                QObject *parent = nullptr);
     ~LigneDevisEditeur() override;
@@ -59,11 +67,19 @@ public:
     const LigneBrute &ligne() const { return m_contexte.ligne; }
     const ModeleVente &modele() const { return m_contexte.modele; }
     const FormatMonnaie &monnaie() const { return m_contexte.monnaie; }
-    qint64 societe() const { return m_contexte.societe; }
+    // The document's origin: every request of the line goes there.
+    OrigineFiche &origine() const { return *m_origine; }
+    qint64 societe() const;
+    // For a line whose document's origin is not handed over: the session at opening, with the
+    // context's company (a company that is not the session's is refused at once).
+    static Origine origineOuverture(qint64 societe);
+    // The same with the session as it was when the line's window opened.
+    static Origine origineOuverture(qint64 societe, const std::optional<Origine> &session);
 
     QString texte(Champ champ) const;
     // A user's edit of a field: the values, amounts and the modified state follow at once;
-    // the page request after the pause.
+    // the page request after the pause. Refused while the line is being saved (the form is
+    // read-only then: a reply must not overwrite what is typed).
     void modifier(Champ champ, const QString &texte);
     bool immobilisation() const { return m_immobilisation; }
     void setImmobilisation(bool immobilisation);
@@ -117,6 +133,8 @@ public:
     void appliquerProduit(const LigneBrute &produit);
     // Submitting an "en valeur" field (1: first discount, 2: second).
     void soumettreRemiseValeur(int remise);
+    // The save; false and nothing sent while a number is unreadable or once the session has
+    // left the origin (origine() tells why). The fields are read-only until it ends.
     QCoro::Task<bool> enregistrer(bool fermer);
     QCoro::Task<> chargerProduits();
     void installer(const LigneBrute &ligne, bool marquer);
@@ -127,8 +145,9 @@ public:
     void fermerSansEnregistrer();
     // Abandons the current line's draft when it is one (leaving it by navigation).
     void abandonnerSiBrouillon();
-    // The draft abandon, on values only: it runs after the editor is gone.
-    static QCoro::Task<> abandonner(qint64 societe, QString table, qint64 id, QString code,
+    // The draft abandon, on values only: it runs after the editor is gone. Once the session has
+    // left the origin nothing is sent and `apres` is not run.
+    static QCoro::Task<> abandonner(Origine origine, QString table, qint64 id, QString code,
                                     std::function<QCoro::Task<>()> apres);
     // Cancels the pending page request (the window goes away).
     void disparaitre();
@@ -158,6 +177,7 @@ private:
     QString colonneEcotaxe() const;
 
     LigneDevisFenetreStore::Contexte m_contexte;
+    OrigineFiche *m_origine = nullptr; // child
     QMap<Champ, QString> m_textes;
     qint64 m_idProduit = 0;
     bool m_immobilisation = false;

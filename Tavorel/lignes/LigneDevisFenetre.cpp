@@ -11,6 +11,9 @@
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/FermetureFiche.h"
+#include "gestion/OrigineFiche.h"
+
+#include "SessionCourante.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -46,8 +49,19 @@ QWidget *centre(QWidget *parent, const QList<QWidget *> &elements)
 } // namespace
 
 LigneDevisFenetre::LigneDevisFenetre(FenetreLigneDevis valeur, LigneDevisFenetreStore &store,
+                                     const Origine &origine, QWidget *parent)
+    : LigneDevisFenetre(std::move(valeur), store, std::optional<Origine>(origine), parent)
+{}
+
+LigneDevisFenetre::LigneDevisFenetre(FenetreLigneDevis valeur, LigneDevisFenetreStore &store,
                                      QWidget *parent)
-    : QMainWindow(parent), m_valeur(std::move(valeur)), m_store(&store)
+    : LigneDevisFenetre(std::move(valeur), store, std::optional<Origine>(), parent)
+{}
+
+LigneDevisFenetre::LigneDevisFenetre(FenetreLigneDevis valeur, LigneDevisFenetreStore &store,
+                                     std::optional<Origine> origine, QWidget *parent)
+    : QMainWindow(parent), m_valeur(std::move(valeur)), m_store(&store),
+      m_origine(std::move(origine)), m_sessionOuverture(SessionCourante::shared().origine())
 {
     setAttribute(Qt::WA_DeleteOnClose);
     QPointer<LigneDevisFenetre> moi(this);
@@ -114,7 +128,12 @@ LigneDevisFenetre::LigneDevisFenetre(FenetreLigneDevis valeur, LigneDevisFenetre
     rendreSecondaire(m_message);
     m_echec = centre(m_faces, {icone, titre, m_message});
     m_faces->addWidget(m_echec);
-    setCentralWidget(m_faces);
+    auto *centre = new QWidget(this);
+    m_colonne = new QVBoxLayout(centre);
+    m_colonne->setContentsMargins(0, 0, 0, 0);
+    m_colonne->setSpacing(0);
+    m_colonne->addWidget(m_faces, 1);
+    setCentralWidget(centre);
     new FermetureFiche(*m_garde, m_faces);
 
     connect(&store, &LigneDevisFenetreStore::revisionChange, this, &LigneDevisFenetre::suivreStore);
@@ -151,10 +170,21 @@ void LigneDevisFenetre::suivreStore()
     if (!m_store || m_fermeture)
         return;
     if (const auto contexte = m_store->contexte(m_valeur)) {
-        if (!m_editeur)
+        if (!m_editeur) {
             creerEditeur(*contexte);
-        else if (!m_contexte || !memeContexte(*contexte, *m_contexte))
+        } else if (m_question) {
+            // Taken once the question is answered.
+            actualiser();
+            return;
+        } else if (!m_contexte || !memeContexte(*contexte, *m_contexte)) {
+            if (!m_depart && contexte->ligne.id() != m_editeur->ligne().id() &&
+                m_editeur->estModifie()) {
+                autreLigneDemandee();
+                actualiser();
+                return;
+            }
             m_editeur->changerContexte(*contexte);
+        }
         m_contexte = contexte;
         m_faces->setCurrentIndex(0);
     } else if (m_store->enChargement(m_valeur)) {
@@ -172,8 +202,12 @@ void LigneDevisFenetre::suivreStore()
 
 void LigneDevisFenetre::creerEditeur(const LigneDevisFenetreStore::Contexte &contexte)
 {
-    m_editeur = new LigneDevisEditeur(contexte, this);
+    const Origine origine = m_origine.value_or(
+        LigneDevisEditeur::origineOuverture(contexte.societe, m_sessionOuverture));
+    m_editeur = new LigneDevisEditeur(contexte, origine, this);
     m_editeur->pause = pauseEdition;
+    m_bandeau = m_editeur->origine().bandeau(this);
+    m_colonne->insertWidget(0, m_bandeau);
     QPointer<LigneDevisFenetre> moi(this);
     m_editeur->fermerFenetre = [moi] {
         if (moi) {
@@ -246,8 +280,47 @@ QCoro::Task<> LigneDevisFenetre::naviguerVers(qint64 id)
     }
     // A never-saved draft left behind goes as it would on closing.
     m_editeur->abandonnerSiBrouillon();
-    if (m_store)
+    if (m_store) {
+        m_depart = true;
         m_store->naviguer(m_valeur, id);
+        m_depart = false;
+    }
+}
+
+QCoro::Task<> LigneDevisFenetre::autreLigneDemandee()
+{
+    m_question = true;
+    const qint64 gardee = m_editeur->ligne().id();
+    QPointer<LigneDevisFenetre> moi(this);
+    QCoro::Task<Depart> question = demanderDepart ? demanderDepart() : questionDepart();
+    Depart d = co_await std::move(question);
+    if (!moi || !moi->m_editeur)
+        co_return;
+    if (d == Depart::enregistrer) {
+        const bool ok = co_await moi->m_editeur->enregistrer(false);
+        if (!moi || !moi->m_editeur)
+            co_return;
+        if (!ok)
+            d = Depart::annuler;
+    }
+    m_question = false;
+    if (!m_store)
+        co_return;
+    if (d == Depart::annuler) {
+        // The store goes back to the line shown; its edits stay.
+        m_depart = true;
+        m_store->naviguer(m_valeur, gardee);
+        m_depart = false;
+        // Kept as it is even when its line is no longer among the document's.
+        m_contexte = m_store->contexte(m_valeur);
+        actualiser();
+        co_return;
+    } else {
+        m_editeur->abandonnerSiBrouillon();
+    }
+    m_depart = true;
+    suivreStore();
+    m_depart = false;
 }
 
 #include "moc_LigneDevisFenetre.cpp"

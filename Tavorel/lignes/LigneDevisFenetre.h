@@ -2,6 +2,7 @@
 
 #include "documents/LigneDevisFenetreStore.h"
 
+#include "Origine.h"
 #include "commun/FenetresValeurs.h"
 
 #include <QMainWindow>
@@ -17,11 +18,15 @@ class LigneDevisEditeur;
 class LigneDevisForm;
 class QLabel;
 class QStackedWidget;
+class QVBoxLayout;
 
 // The window of one document line, opened by its value: it reads its context back from the
 // line-window store and follows the store's changes: the line's editor, the wait while the line
 // is created, the creation's failure, or, when the store holds nothing for it, it closes itself.
-// It forgets its value in the store when it goes.
+// It forgets its value in the store when it goes. It sends under its document's origin and shows
+// the refusal line while the session is elsewhere. A line handed over from outside (a double
+// click in the document's table) while the shown line has unsaved edits is taken only after the
+// question "Enregistrer / Ne pas enregistrer / Annuler".
 class LigneDevisFenetre : public QMainWindow
 {
     Q_OBJECT
@@ -34,6 +39,11 @@ public:
         annuler,
     };
 
+    // Under the document's origin.
+    LigneDevisFenetre(FenetreLigneDevis valeur, LigneDevisFenetreStore &store,
+                      const Origine &origine, QWidget *parent = nullptr);
+    // Under LigneDevisEditeur::origineOuverture() of its context's company with the session as
+    // it is now: the document window files the context (or starts a new line) just before.
     LigneDevisFenetre(FenetreLigneDevis valeur, LigneDevisFenetreStore &store,
                       QWidget *parent = nullptr);
     ~LigneDevisFenetre() override;
@@ -51,6 +61,8 @@ public:
     LigneDevisForm *formulaire() const { return m_form; }
     BarreOutilsFiche *barre() const { return m_barre; }
     ControleurFermetureFiche *garde() const { return m_garde; }
+    // The refusal line (shown while the session has left the origin); null before the editor.
+    QLabel *bandeau() const { return m_bandeau; }
     // 0: editor, 1: waiting for the line's creation, 2: creation failed.
     int face() const;
 
@@ -61,22 +73,35 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    LigneDevisFenetre(FenetreLigneDevis valeur, LigneDevisFenetreStore &store,
+                      std::optional<Origine> origine, QWidget *parent);
     void suivreStore();
     void creerEditeur(const LigneDevisFenetreStore::Contexte &contexte);
     void actualiser();
     QCoro::Task<Depart> questionDepart();
+    // Another line handed over by the store while the shown one has unsaved edits.
+    QCoro::Task<> autreLigneDemandee();
 
     FenetreLigneDevis m_valeur;
     QPointer<LigneDevisFenetreStore> m_store;
     ControleurFermetureFiche *m_garde = nullptr;
     BarreOutilsFiche *m_barre = nullptr;
     QStackedWidget *m_faces = nullptr;
+    QVBoxLayout *m_colonne = nullptr;
     QWidget *m_attente = nullptr;
     QWidget *m_echec = nullptr;
     QLabel *m_message = nullptr;
     LigneDevisEditeur *m_editeur = nullptr;
     LigneDevisForm *m_form = nullptr;
     std::optional<LigneDevisFenetreStore::Contexte> m_contexte;
+    std::optional<Origine> m_origine;
+    // The session when the window opened, for a window opened without its document's origin.
+    std::optional<Origine> m_sessionOuverture;
+    QLabel *m_bandeau = nullptr;
+    // The window's own move to another line: it asked already.
+    bool m_depart = false;
+    // The question about a line handed over is shown: the store's changes wait for its answer.
+    bool m_question = false;
     bool m_montree = false;
     bool m_fermeture = false;
 };

@@ -5,6 +5,7 @@
 
 #include "commun/Icones.h"
 #include "commun/TexteSecondaire.h"
+#include "gestion/OrigineFiche.h"
 #include "impression/EditeurHTML.h"
 #include "impression/EditeurTexte.h"
 #include "listes/ColonneSpec.h"
@@ -142,7 +143,7 @@ LigneDevisForm::LigneDevisForm(LigneDevisEditeur *editeur, QWidget *parent)
     const bool series = table != u"Devis"_s && (table == u"Commandes"_s || table == u"Factures"_s ||
                                                 table == u"Livraisons"_s || table == u"Achats"_s);
     if (series) {
-        m_series = new NumerosSerieVue(editeur->societe(), modele.tableLignes, idLigne, this);
+        m_series = new NumerosSerieVue(editeur->origine(), modele.tableLignes, idLigne, this);
         m_series->change = [this] {
             if (m_editeur)
                 m_editeur->envoyerPage();
@@ -359,11 +360,15 @@ void LigneDevisForm::actualiser()
         return;
     const LigneDevisEditeur &e = *m_editeur;
     m_miseAJour = true;
+    // Read-only while the line is saved, as the document's header: the reply installs what was
+    // sent, so nothing may be typed in between.
+    const bool lecture = e.enregistrement();
     for (auto it = m_champs.cbegin(); it != m_champs.cend(); ++it) {
         QLineEdit *champ = it.value();
         const QString texte = e.texte(it.key());
         if (champ->text() != texte)
             champ->setText(texte);
+        champ->setReadOnly(lecture);
         const bool invalide = e.champsIllisibles().contains(it.key());
         if (champ->property("invalide").toBool() != invalide) {
             champ->setProperty("invalide", invalide);
@@ -371,8 +376,10 @@ void LigneDevisForm::actualiser()
         }
     }
     m_choix->setReference(e.texte(Champ::reference));
+    m_choix->setEnabled(!lecture);
     if (m_texte->html() != e.texte(Champ::texte))
         m_texte->setHtml(e.texte(Champ::texte));
+    m_texte->texte()->setReadOnly(lecture);
     if (e.appliqueServeur())
         m_suggestions->vider();
     m_ouvrirProduit->setEnabled(e.idProduit() >= 1);
@@ -392,9 +399,12 @@ void LigneDevisForm::actualiser()
     ecrire(u"Marge HT"_s, m.texte(e.marge(), true));
     ecrire(u"% marge"_s, NombresLigne::texteMarge(e.marge(), ht, m.locale));
 
-    if (m_immobilisation)
+    if (m_immobilisation) {
         m_immobilisation->setChecked(e.immobilisation());
+        m_immobilisation->setEnabled(!lecture);
+    }
     if (m_comptes) {
+        m_comptes->setEnabled(!lecture);
         m_comptes->clear();
         for (const auto &[texte, valeur] : e.choixComptes())
             m_comptes->addItem(texte, valeur);

@@ -9,10 +9,11 @@
 #include "Horodatage.h"
 #include "Reconnexion.h"
 #include "Reglages.h"
+#include "SousOrigine.h"
 #include "TextesCellules.h"
 #include "documents/DevisFenetreStore.h"
-#include "documents/DevisService.h"
 #include "documents/DevisSaisie.h"
+#include "documents/DevisService.h"
 #include "documents/LigneDevisFenetreStore.h"
 #include "impression/FormatHTML.h"
 #include "session/AuthViewModel.h"
@@ -81,6 +82,14 @@ QString texteErreur(std::exception_ptr e, const QString &defaut)
     return defaut;
 }
 
+// A new line's window has a value of its own until the user closes it: a second new line opens
+// a second window instead of taking over the first one and its typing.
+qint64 valeurNouvelleLigne()
+{
+    static qint64 derniere = 0;
+    return --derniere;
+}
+
 // The lines as last loaded: the window's reply, else the store's preloaded one.
 QList<LigneBrute> lignesChargees(const DevisSaisie &s)
 {
@@ -100,6 +109,13 @@ LignesEtat::LignesEtat(DevisSaisie &saisie, Environnement environnement, QObject
         if (moi)
             co_await moi->creerLigneEnFenetre();
     };
+    // The product waiting for its serial number is one of the document's company's.
+    connect(&saisie.origine(), &OrigineFiche::validiteChange, this, [this](bool valide) {
+        if (valide || !m_produitEnAttente)
+            return;
+        m_produitEnAttente.reset();
+        Q_EMIT activiteChange();
+    });
 }
 
 LignesEtat::~LignesEtat()
@@ -410,12 +426,12 @@ std::optional<LigneBrute> LignesEtat::ligneDocument() const
 QCoro::Task<> LignesEtat::supprimerLigne(LigneBrute ligne)
 {
     const auto devis = ligneDocument();
-    if (!devis)
+    if (!devis || !m_saisie->origine().autoriser())
         co_return;
     QPointer<LignesEtat> moi(this);
     if (m_env.confirmerSuppression) {
         const bool ok = co_await m_env.confirmerSuppression();
-        if (!ok || !moi)
+        if (!ok || !moi || !m_saisie || !m_saisie->origine().autoriser())
             co_return;
     }
     std::exception_ptr echec;
@@ -448,7 +464,8 @@ QCoro::Task<> LignesEtat::supprimerLigneSelectionnee()
 
 bool LignesEtat::deplacerLignes(QList<int> sources, int destination)
 {
-    if (m_saisie->reordonnancement)
+    // Refused before the rows move: the table keeps the order the server has.
+    if (m_saisie->reordonnancement || !m_saisie->origine().autoriser())
         return false;
     QList<LigneBrute> lignes = m_saisie->lignesLocales();
     std::sort(sources.begin(), sources.end());
@@ -472,7 +489,7 @@ bool LignesEtat::deplacerLignes(QList<int> sources, int destination)
 
 QCoro::Task<> LignesEtat::reordonnerLignes()
 {
-    if (!ligneDocument())
+    if (!ligneDocument() || !m_saisie->origine().autoriser())
         co_return;
     QMap<QString, qint64> ordres;
     for (const LigneBrute &l : lignesChargees(*m_saisie))
@@ -516,7 +533,8 @@ void LignesEtat::definirReordonnancement(bool valeur)
 void LignesEtat::ouvrirLigne(const LigneBrute &ligne)
 {
     const auto devis = ligneDocument();
-    if (!devis)
+    // A line window opened now would take the session's server and user, not the document's.
+    if (!devis || !m_saisie->origine().autoriser())
         return;
     FenetreLigneDevis f;
     f.devisId = devis->id();
@@ -538,7 +556,7 @@ void LignesEtat::contexteLigne(const LigneBrute &ligne, const LigneBrute &devis,
         c.ligne = ligne;
         c.modele = m_modele;
         c.codeDevis = devis.code();
-        c.societe = m_saisie->societe();
+        c.societe = m_saisie->origine().societe();
         c.parentBrouillon = m_saisie->brouillonNonValide();
         c.lignesNavigation = m_saisie->lignesLocales();
         c.monnaie = monnaie();
@@ -579,11 +597,12 @@ void LignesEtat::selectionnerLigne(qint64 id)
 QCoro::Task<> LignesEtat::creerLigneEnFenetre()
 {
     const auto devis = ligneDocument();
-    if (!devis || m_saisie->societe() <= 0 || m_saisie->creationLigneEnCours)
+    if (!devis || m_saisie->origine().societe() <= 0 || m_saisie->creationLigneEnCours ||
+        !m_saisie->origine().autoriser())
         co_return;
     FenetreLigneDevis f;
     f.devisId = devis->id();
-    f.ligneId = 0;
+    f.ligneId = valeurNouvelleLigne();
     f.table = m_modele.table;
     m_saisie->creationLigneEnCours = true;
     Q_EMIT activiteChange();
@@ -650,13 +669,13 @@ QCoro::Task<> LignesEtat::creerLigne(LigneBrute devis, FenetreLigneDevis f)
     // A purchase's line takes the representative shown in the header.
     if (m_modele.table == u"Achats")
         champs.insert(u"Représentant"_s, m_saisie->texteRepresentant());
-    const qint64 societe = m_saisie->societe();
+    const Origine origine = m_saisie->origine().valeur();
     const QString tableLignes = m_modele.tableLignes;
     std::optional<LigneBrute> fiche;
     std::exception_ptr echec;
     try {
         const BrouillonReponse r =
-            co_await BrouillonService::shared().brouillon(societe, tableLignes, champs);
+            co_await BrouillonService::shared().brouillon(origine, tableLignes, champs);
         fiche = r.fiche;
     } catch (...) {
         echec = std::current_exception();
@@ -686,7 +705,7 @@ QCoro::Task<> LignesEtat::creerLigne(LigneBrute devis, FenetreLigneDevis f)
     if (!store || !store->enChargement(f)) {
         const APIEndpoint abandon = APIEndpoint::brouillonAbandonner();
         try {
-            co_await BrouillonService::shared().terminer(abandon, societe, tableLignes, fiche->id(),
+            co_await BrouillonService::shared().terminer(abandon, origine, tableLignes, fiche->id(),
                                                          fiche->code());
         } catch (...) {
         }
@@ -718,7 +737,6 @@ QCoro::Task<> LignesEtat::creerLigne(LigneBrute devis, FenetreLigneDevis f)
             codes.append(l.code());
         }
         try {
-            const Origine origine = m_saisie->origine().valeur();
             co_await DevisService::partage().reordonner(origine, codes, ordres, m_modele);
         } catch (...) {
             // The reload below shows the order the server kept.
@@ -764,12 +782,13 @@ void LignesEtat::validerSerieRapide()
 QCoro::Task<> LignesEtat::ajouterProduit(LigneBrute produit)
 {
     const auto devis = ligneDocument();
-    if (!devis || m_ajoutEnCours)
+    if (!devis || m_ajoutEnCours || !m_saisie->origine().autoriser())
         co_return;
     m_ajoutEnCours = true;
     Q_EMIT activiteChange();
+    const Origine origine = m_saisie->origine().valeur();
     std::optional<Formulaire> form(Formulaire{});
-    form->insert(u"societe"_s, QString::number(m_saisie->societe()));
+    form->insert(u"societe"_s, QString::number(origine.societe));
     form->insert(u"table"_s, genre());
     form->insert(u"id"_s, QString::number(devis->id()));
     form->insert(u"produit"_s, QString::number(produit.id()));
@@ -781,7 +800,7 @@ QCoro::Task<> LignesEtat::ajouterProduit(LigneBrute produit)
     QPointer<LignesEtat> moi(this);
     std::exception_ptr echec;
     try {
-        const QJsonObject r = co_await avecReconnexion(envoi);
+        const QJsonObject r = co_await sousOrigine(origine, envoi);
         if (r.value(u"ok"_s) != QJsonValue(true))
             throw APIError::serveur(r.value(u"erreur"_s).toString(u"ajout du produit"_s));
     } catch (...) {

@@ -116,7 +116,8 @@ public:
     const std::optional<LigneBrute> &produitEnAttente() const { return m_produitEnAttente; }
     bool ajoutEnCours() const { return m_ajoutEnCours; }
     int focusReference() const { return m_focusReference; }
-    // A serialised product waits for its serial number; any other is added at once.
+    // A serialised product waits for its serial number (dropped once the session leaves the
+    // document's company); any other is added at once.
     void choisirProduitRapide(const LigneBrute &produit);
     void validerSerieRapide();
     QCoro::Task<> ajouterProduit(LigneBrute produit);

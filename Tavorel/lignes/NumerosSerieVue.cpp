@@ -2,8 +2,10 @@
 
 #include "commun/Icones.h"
 #include "commun/TexteSecondaire.h"
+#include "gestion/OrigineFiche.h"
 
 #include "APIError.h"
+#include "AppelAction.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,8 +17,9 @@
 
 using namespace Qt::StringLiterals;
 
-NumerosSerieVue::NumerosSerieVue(qint64 societe, QString table, qint64 ligne, QWidget *parent)
-    : QWidget(parent), m_societe(societe), m_table(std::move(table)), m_ligne(ligne)
+NumerosSerieVue::NumerosSerieVue(OrigineFiche &origine, QString table, qint64 ligne,
+                                 QWidget *parent)
+    : QWidget(parent), m_origine(origine), m_table(std::move(table)), m_ligne(ligne)
 {
     setFixedWidth(230);
     QFont police = font();
@@ -118,11 +121,13 @@ QCoro::Task<> NumerosSerieVue::executer(QString action, Formulaire champs)
 {
     if (m_ligne < 1)
         co_return;
+    const bool liste = action == u"liste"_s;
+    if (liste ? !m_origine.valide() : !m_origine.autoriser())
+        co_return;
     QPointer<NumerosSerieVue> garde(this);
     // A load starts a new generation for the line; an addition or removal answers for the line
     // shown when it left, and is dropped once another line shows.
-    const TacheCle::Jeton jeton =
-        action == u"liste"_s ? m_ligneAffichee.demarrer() : m_ligneAffichee.courant();
+    const TacheCle::Jeton jeton = liste ? m_ligneAffichee.demarrer() : m_ligneAffichee.courant();
     m_enCours = true;
     actualiser();
     champs.insert(u"table"_s, m_table);
@@ -130,7 +135,9 @@ QCoro::Task<> NumerosSerieVue::executer(QString action, Formulaire champs)
     std::optional<NumerosSerie::Reponse> reponse;
     std::optional<QString> echec;
     try {
-        QCoro::Task<NumerosSerie::Reponse> tache = NumerosSerie::executer(m_societe, action, champs);
+        const Origine origine = m_origine.valeur();
+        QCoro::Task<NumerosSerie::Reponse> tache =
+            appelAction<NumerosSerie::Reponse>(APIEndpoint::series(), origine, action, champs);
         reponse = co_await std::move(tache);
         if (reponse->ok == false)
             echec = APIError::serveur(reponse->erreur.value_or(u"inconnue"_s)).errorDescription();
@@ -148,7 +155,7 @@ QCoro::Task<> NumerosSerieVue::executer(QString action, Formulaire champs)
             m_series = reponse->series.value_or(QList<NumerosSerie::Serie>());
             m_erreur.reset();
             reconstruire();
-            if (action != u"liste"_s) {
+            if (!liste) {
                 m_saisie->clear();
                 if (change)
                     change();

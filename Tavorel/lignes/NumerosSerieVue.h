@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class OrigineFiche;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
@@ -17,13 +18,16 @@ class QVBoxLayout;
 
 // The serial numbers of one document line beside its editor: the list the server keeps, an
 // entry field (Return adds) and a remove button per number. Every answer is the line's whole
-// list; an answer for a line the panel no longer shows is dropped.
+// list; an answer for a line the panel no longer shows is dropped. Its requests go under the
+// line's document's origin: once the session has left it, the list is no longer asked and an
+// addition or removal is refused (the line window says why).
 class NumerosSerieVue : public QWidget
 {
     Q_OBJECT
 
 public:
-    NumerosSerieVue(qint64 societe, QString table, qint64 ligne, QWidget *parent = nullptr);
+    // `origine`: the line's (its editor's), which outlives the panel.
+    NumerosSerieVue(OrigineFiche &origine, QString table, qint64 ligne, QWidget *parent = nullptr);
 
     // Called after a number was added or removed.
     std::function<void()> change;
@@ -39,6 +43,7 @@ public:
 
     const QList<NumerosSerie::Serie> &series() const { return m_series; }
     const std::optional<QString> &erreur() const { return m_erreur; }
+    OrigineFiche &origine() const { return m_origine; }
     bool enCours() const { return m_enCours; }
     QLineEdit *saisie() const { return m_saisie; }
     QList<QWidget *> boutonsRetirer() const;
@@ -51,7 +56,7 @@ private:
     void actualiser();
     void reconstruire();
 
-    qint64 m_societe;
+    OrigineFiche &m_origine;
     QString m_table;
     qint64 m_ligne;
     QList<NumerosSerie::Serie> m_series;

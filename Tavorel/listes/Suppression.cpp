@@ -99,9 +99,15 @@ QCoro::Task<Suppression::Bilan> Suppression::mettreALaCorbeille(QString post, QS
     co_return bilan;
 }
 
-QCoro::Task<Suppression::Bilan> Suppression::supprimerReglements(QSet<qint64> ids, bool achats,
-                                                                 qint64 societe)
+namespace {
+
+// The one deletion request of payments, under a record window's origin when there is one.
+QCoro::Task<Suppression::Bilan> supprimerReglementsSous(QSet<qint64> ids, bool achats,
+                                                        qint64 societe,
+                                                        std::optional<Origine> origine)
 {
+    using Bilan = Suppression::Bilan;
+    using Reponse = Suppression::Reponse;
     // An empty "ids" field is not "no payment" to every server: nothing is sent for nothing.
     if (ids.isEmpty())
         co_return Bilan{};
@@ -121,7 +127,8 @@ QCoro::Task<Suppression::Bilan> Suppression::supprimerReglements(QSet<qint64> id
     const APIEndpoint point = APIEndpoint::reglements();
     const QString action = u"supprimer"_s;
     try {
-        QCoro::Task<Reponse> appel = appelAction<Reponse>(point, societe, action, champs);
+        QCoro::Task<Reponse> appel = origine ? appelAction<Reponse>(point, *origine, action, champs)
+                                             : appelAction<Reponse>(point, societe, action, champs);
         reponse = co_await std::move(appel);
     } catch (...) {
         echec = std::current_exception();
@@ -131,6 +138,25 @@ QCoro::Task<Suppression::Bilan> Suppression::supprimerReglements(QSet<qint64> id
     if (reponse->ok.value_or(false))
         co_return Bilan{};
     co_return Bilan{tous, reponse->erreur};
+}
+
+} // namespace
+
+QCoro::Task<Suppression::Bilan> Suppression::supprimerReglements(QSet<qint64> ids, bool achats,
+                                                                 qint64 societe)
+{
+    QCoro::Task<Bilan> tache =
+        supprimerReglementsSous(std::move(ids), achats, societe, std::nullopt);
+    co_return co_await std::move(tache);
+}
+
+QCoro::Task<Suppression::Bilan> Suppression::supprimerReglements(QSet<qint64> ids, bool achats,
+                                                                 Origine origine)
+{
+    const qint64 societe = origine.societe;
+    std::optional<Origine> sous(std::move(origine));
+    QCoro::Task<Bilan> tache = supprimerReglementsSous(std::move(ids), achats, societe, sous);
+    co_return co_await std::move(tache);
 }
 
 QCoro::Task<> Suppression::signalerEchecs(Bilan bilan, QWidget *parent)

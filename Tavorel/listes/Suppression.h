@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Origine.h"
+
 #include <QJsonValue>
 #include <QSet>
 #include <QString>
@@ -60,6 +62,8 @@ public:
     // request; all or nothing: the failures are 0 or the number of ids. No ids: no request, no
     // failure.
     static QCoro::Task<Bilan> supprimerReglements(QSet<qint64> ids, bool achats, qint64 societe);
+    // The same from a record window: sent under its origin, refused once the session left it.
+    static QCoro::Task<Bilan> supprimerReglements(QSet<qint64> ids, bool achats, Origine origine);
 
     // Tells, in an alert modal to the parent's window, how many records could not be deleted,
     // with the first failure's message; done when the alert is closed.

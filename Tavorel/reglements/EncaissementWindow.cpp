@@ -3,10 +3,12 @@
 #include "commun/TexteEnClair.h"
 
 #include "commun/IndicateurActivite.h"
-#include "gestion/DefilementHorizontal.h"
 #include "gestion/ControleurFermetureFiche.h"
+#include "gestion/DefilementHorizontal.h"
 #include "gestion/FermetureEchap.h"
+#include "gestion/OrigineFiche.h"
 #include "listes/BarreTotaux.h"
+#include "reglements/Confirmation.h"
 #include "session/AuthViewModel.h"
 
 #include "TacheDetachee.h"
@@ -45,8 +47,13 @@ void remplirChoix(QComboBox *c, const QList<std::pair<QString, QString>> &entree
 
 EncaissementWindow::EncaissementWindow(EtatEncaissement::Environnement environnement,
                                        QWidget *parent)
-    : QWidget(parent), m_etat(new EtatEncaissement(std::move(environnement), this))
+    : QWidget(parent)
 {
+    if (!environnement.confirmerFusion)
+        environnement.confirmerFusion = [fenetre = QPointer<QWidget>(this)](QString question) {
+            return demanderFusion(fenetre, std::move(question));
+        };
+    m_etat = new EtatEncaissement(std::move(environnement), this);
     setWindowTitle(u"Encaissement"_s);
     setMinimumHeight(560);
     auto *formulaire = new QWidget;
@@ -147,6 +154,7 @@ EncaissementWindow::EncaissementWindow(EtatEncaissement::Environnement environne
 
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(0, 0, 0, 0);
+    racine->addWidget(m_etat->origine().bandeau(this));
     racine->addWidget(new DefilementHorizontal(formulaire, 980, this));
     new FermetureEchap(this);
 

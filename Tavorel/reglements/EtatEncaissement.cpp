@@ -2,6 +2,7 @@
 
 #include "commun/Alerte.h"
 #include "commun/Notifications.h"
+#include "gestion/OrigineFiche.h"
 #include "impression/FusionPDF.h"
 #include "impression/ImpressionService.h"
 #include "reglements/TexteDate.h"
@@ -107,19 +108,32 @@ std::optional<EtatEncaissement::Reponse> EtatEncaissement::Reponse::depuisJSON(c
 }
 
 EtatEncaissement::EtatEncaissement(Environnement environnement, QObject *parent)
-    : QObject(parent), m_env(std::move(environnement))
+    : QObject(parent), m_env(std::move(environnement)),
+      m_origine(m_env.auth ? new OrigineFiche(*m_env.auth, this)
+                           : new OrigineFiche(Origine{}, this))
 {
     if (!m_env.ouvrir)
         m_env.ouvrir = [](const QByteArray &pdf, const QString &dossier, const QString &nom) {
             return ImpressionService::ouvrirPDF(pdf, dossier, nom);
         };
-    if (m_env.auth)
-        connect(m_env.auth, &AuthViewModel::societeChange, this, &EtatEncaissement::recharger);
+    connect(m_origine, &OrigineFiche::validiteChange, this, &EtatEncaissement::validiteChangee);
 }
 
 qint64 EtatEncaissement::societe() const
 {
-    return m_env.auth && m_env.auth->societe() ? m_env.auth->societe()->id : 0;
+    return m_origine->societe();
+}
+
+// Ticks name payments of the window's company: they go as soon as the session leaves it, so
+// that nothing ticked then is deposited later without being seen again.
+void EtatEncaissement::validiteChangee(bool valide)
+{
+    if (valide) {
+        recharger();
+        return;
+    }
+    m_coches.clear();
+    Q_EMIT change();
 }
 
 FormatMonnaie EtatEncaissement::format() const
@@ -296,9 +310,10 @@ QCoro::Task<> EtatEncaissement::charger()
     champs.insert(u"mode"_s, m_mode);
     champs.insert(u"annee"_s, m_annee);
     champs.insert(u"date"_s, texteDateFrancaise(m_date));
+    const Origine origine = m_origine->valeur();
     try {
         QCoro::Task<Liste> tache =
-            appelAction<Liste>(APIEndpoint::encaissement(), s, u"liste"_s, champs);
+            appelAction<Liste>(APIEndpoint::encaissement(), origine, u"liste"_s, champs);
         const Liste l = co_await std::move(tache);
         if (!moi || !jeton)
             co_return;
@@ -349,6 +364,8 @@ Formulaire EtatEncaissement::champsEncaisser(bool fusionner) const
 
 QCoro::Task<> EtatEncaissement::encaisser(bool fusionner)
 {
+    if (!m_origine->autoriser())
+        co_return;
     m_erreur.reset();
     m_message.reset();
     const Formulaire champs = champsEncaisser(fusionner);
@@ -357,11 +374,12 @@ QCoro::Task<> EtatEncaissement::encaisser(bool fusionner)
     m_enCours = true;
     Q_EMIT change();
     QPointer<EtatEncaissement> moi(this);
+    const Origine origine = m_origine->valeur();
     std::optional<Reponse> reponse;
     std::optional<QString> echec;
     try {
         QCoro::Task<Reponse> tache =
-            appelAction<Reponse>(APIEndpoint::encaissement(), societe(), u"encaisser"_s, champs);
+            appelAction<Reponse>(APIEndpoint::encaissement(), origine, u"encaisser"_s, champs);
         reponse = co_await std::move(tache);
     } catch (...) {
         const auto e = std::current_exception();
@@ -493,9 +511,7 @@ QCoro::Task<QByteArray> EtatEncaissement::bordereauEtat(EtatSpec etat, QString r
         throw APIError::serveur(u"Aucun réglement pour la remise "_s + remise + u'.');
     if (!m_env.exporter)
         throw APIError::serveur(u"Bordereau depuis un état : bientôt disponible."_s);
-    const QString nomSociete = m_env.auth && m_env.auth->societe() ? m_env.auth->societe()->nom
-                                                                   : QString();
-    co_return m_env.exporter(e, d, nomSociete, format(), u"Remise "_s + remise);
+    co_return m_env.exporter(e, d, m_origine->valeur().nomSociete, format(), u"Remise "_s + remise);
 }
 
 QCoro::Task<QByteArray> EtatEncaissement::bordereau(QString remise)
@@ -552,6 +568,8 @@ QCoro::Task<QByteArray> EtatEncaissement::bordereau(QString remise)
 
 QCoro::Task<> EtatEncaissement::imprimerBordereau(QString remise)
 {
+    if (!m_origine->autoriser())
+        co_return;
     m_enCours = true;
     Q_EMIT change();
     QPointer<EtatEncaissement> moi(this);

@@ -18,11 +18,14 @@
 #include <optional>
 
 class AuthViewModel;
+class OrigineFiche;
 
 // The state of the bank deposit window: the received payments not yet deposited, the filters
 // and ticks, the deposit under one reference and its slip. The slip comes from the company's
 // template for payments, else its stored report "Remise de banque", else the server, else a
-// report built in; a slip without a page is never written.
+// report built in; a slip without a page is never written. The window keeps to the company it
+// was opened in: while the session is elsewhere it sends nothing and its ticks are dropped; back
+// in its company, the list is read again.
 class EtatEncaissement : public QObject
 {
     Q_OBJECT
@@ -151,6 +154,7 @@ public:
 
     // The session's money format.
     FormatMonnaie format() const;
+    OrigineFiche &origine() const { return *m_origine; }
 
 Q_SIGNALS:
     void change();
@@ -158,11 +162,13 @@ Q_SIGNALS:
 private:
     qint64 societe() const;
     void recharger();
+    void validiteChangee(bool valide);
     QCoro::Task<QByteArray> bordereau(QString remise);
     QCoro::Task<QByteArray> bordereauEtat(EtatSpec etat, QString remise);
     QCoro::Task<std::optional<ModeleDoc>> modeleBordereau(qint64 societe);
 
     Environnement m_env;
+    OrigineFiche *m_origine; // child
     std::optional<Liste> m_liste;
     QSet<qint64> m_coches;
     QString m_recherche;

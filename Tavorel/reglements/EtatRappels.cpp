@@ -2,6 +2,7 @@
 
 #include "commun/Alerte.h"
 #include "commun/Notifications.h"
+#include "gestion/OrigineFiche.h"
 #include "impression/FusionPDF.h"
 #include "impression/ImpressionService.h"
 #include "reglements/LectureSaisie.h"
@@ -129,7 +130,10 @@ std::optional<EtatRappels::Reglages> EtatRappels::Reglages::depuisJSON(const QJs
 }
 
 EtatRappels::EtatRappels(Environnement environnement, QObject *parent)
-    : QObject(parent), m_env(std::move(environnement)), m_blocage(pasDeBlocage)
+    : QObject(parent), m_env(std::move(environnement)),
+      m_origine(m_env.auth ? new OrigineFiche(*m_env.auth, this)
+                           : new OrigineFiche(Origine{}, this)),
+      m_blocage(pasDeBlocage)
 {
     if (!m_env.ouvrir)
         m_env.ouvrir = [](const QByteArray &pdf, const QString &dossier, const QString &nom) {
@@ -142,13 +146,12 @@ EtatRappels::EtatRappels(Environnement environnement, QObject *parent)
         };
     if (!m_env.aujourdhui)
         m_env.aujourdhui = [] { return QDate::currentDate(); };
-    if (m_env.auth)
-        connect(m_env.auth, &AuthViewModel::societeChange, this, &EtatRappels::societeChangee);
+    connect(m_origine, &OrigineFiche::validiteChange, this, &EtatRappels::validiteChangee);
 }
 
 qint64 EtatRappels::societe() const
 {
-    return m_env.auth && m_env.auth->societe() ? m_env.auth->societe()->id : 0;
+    return m_origine->societe();
 }
 
 FormatMonnaie EtatRappels::format() const
@@ -156,15 +159,17 @@ FormatMonnaie EtatRappels::format() const
     return m_env.auth ? m_env.auth->formatMonnaie() : FormatMonnaie::parDefaut();
 }
 
-void EtatRappels::societeChangee()
+// The invoices found are the window's company's: they go when the session leaves it, with the
+// search still running; a run stops at its next step.
+void EtatRappels::validiteChangee(bool valide)
 {
-    // A search asked for the other company is dropped; a run stops at its next step.
-    m_tacheRecherche.annuler();
-    if (m_enCours && !m_societeRun) {
-        m_enCours = false;
-        Q_EMIT change();
+    if (!valide) {
+        m_tacheRecherche.annuler();
+        if (m_enCours && !m_run)
+            m_enCours = false;
+        vider();
     }
-    lancerDetache(chargerReglages());
+    Q_EMIT change();
 }
 
 void EtatRappels::vider()
@@ -318,12 +323,13 @@ QCoro::Task<> EtatRappels::chargerReglages()
         co_return;
     const TacheCle::Jeton jeton = m_tacheReglages.demarrer();
     QPointer<EtatRappels> moi(this);
+    const Origine origine = m_origine->valeur();
     try {
         QCoro::Task<Reglages> tache =
-            appelAction<Reglages>(APIEndpoint::rappels(), s, u"reglages"_s, {});
+            appelAction<Reglages>(APIEndpoint::rappels(), origine, u"reglages"_s, {});
         const Reglages r = co_await std::move(tache);
-        // Another company's settings, or settings overtaken by a run, stay out.
-        if (!moi || !jeton || s != societe() || m_enCours)
+        // Settings overtaken by a run stay out.
+        if (!moi || !jeton || m_enCours)
             co_return;
         installer(r);
     } catch (...) {
@@ -358,6 +364,8 @@ std::variant<Formulaire, QString> EtatRappels::champsReglages() const
 
 QCoro::Task<> EtatRappels::enregistrerReglages()
 {
+    if (!m_origine->autoriser())
+        co_return;
     const auto champs = champsReglages();
     if (const auto *refus = std::get_if<QString>(&champs)) {
         m_erreur = *refus;
@@ -365,11 +373,12 @@ QCoro::Task<> EtatRappels::enregistrerReglages()
         co_return;
     }
     QPointer<EtatRappels> moi(this);
+    const Origine origine = m_origine->valeur();
     std::optional<Reponse> reponse;
     std::optional<QString> echec;
     try {
-        QCoro::Task<Reponse> tache = appelAction<Reponse>(APIEndpoint::rappels(), societe(),
-                                                          u"enregistrer"_s, std::get<Formulaire>(champs));
+        QCoro::Task<Reponse> tache = appelAction<Reponse>(
+            APIEndpoint::rappels(), origine, u"enregistrer"_s, std::get<Formulaire>(champs));
         reponse = co_await std::move(tache);
     } catch (...) {
         const auto e = std::current_exception();
@@ -417,7 +426,7 @@ Formulaire EtatRappels::champsRecherche() const
 
 QCoro::Task<> EtatRappels::rechercher()
 {
-    if (m_enCours)
+    if (m_enCours || !m_origine->autoriser())
         co_return;
     m_erreur.reset();
     m_message.reset();
@@ -426,9 +435,10 @@ QCoro::Task<> EtatRappels::rechercher()
     const TacheCle::Jeton jeton = m_tacheRecherche.demarrer();
     QPointer<EtatRappels> moi(this);
     const Formulaire champs = champsRecherche();
+    const Origine origine = m_origine->valeur();
     try {
         QCoro::Task<Recherche> tache =
-            appelAction<Recherche>(APIEndpoint::rappels(), societe(), u"rechercher"_s, champs);
+            appelAction<Recherche>(APIEndpoint::rappels(), origine, u"rechercher"_s, champs);
         const Recherche r = co_await std::move(tache);
         if (!moi || !jeton)
             co_return;
@@ -508,22 +518,18 @@ void EtatRappels::terminerRun(std::optional<QString> erreur)
         m_erreur = erreur;
     m_enCours = false;
     m_progression.clear();
-    const bool autreSociete = m_societeRun && *m_societeRun != societe();
-    m_societeRun.reset();
+    m_run = false;
     Q_EMIT change();
-    // The settings of the new company were kept out while the run went on.
-    if (autreSociete)
-        lancerDetache(chargerReglages());
 }
 
 QCoro::Task<> EtatRappels::imprimerEtTraiter()
 {
-    if (!lettresPossibles() || !m_env.confirmerLettres)
+    if (!m_origine->autoriser() || !lettresPossibles() || !m_env.confirmerLettres)
         co_return;
     QPointer<EtatRappels> moi(this);
     QCoro::Task<bool> question = m_env.confirmerLettres();
     const bool imprimer = co_await std::move(question);
-    if (!moi || !imprimer || m_enCours)
+    if (!moi || !imprimer || m_enCours || !m_origine->autoriser())
         co_return;
 
     // What was confirmed is what the run works on, whatever changes meanwhile.
@@ -531,7 +537,8 @@ QCoro::Task<> EtatRappels::imprimerEtTraiter()
     m_message.reset();
     m_enCours = true;
     const qint64 s = societe();
-    m_societeRun = s;
+    const Origine origine = m_origine->valeur();
+    m_run = true;
     const Resultats resultats = m_resultats;
     const QStringList lettres = m_lettres;
     const QString blocage = m_blocage;
@@ -539,7 +546,7 @@ QCoro::Task<> EtatRappels::imprimerEtTraiter()
                                   : !m_modeles.isEmpty() ? m_modeles.first()
                                                          : u"Factures"_s;
     Q_EMIT change();
-    const auto societeChangee = [&] { return !moi || societe() != s; };
+    const auto societeChangee = [&] { return !moi || !m_origine->valide(); };
     const QString interrompu = u"Rappels interrompus : la société a changé."_s;
 
     struct Client
@@ -680,7 +687,7 @@ QCoro::Task<> EtatRappels::imprimerEtTraiter()
     std::optional<QString> echec;
     try {
         QCoro::Task<Reponse> tache =
-            appelAction<Reponse>(APIEndpoint::rappels(), s, u"traiter"_s, champs);
+            appelAction<Reponse>(APIEndpoint::rappels(), origine, u"traiter"_s, champs);
         reponse = co_await std::move(tache);
     } catch (...) {
         const auto e = std::current_exception();

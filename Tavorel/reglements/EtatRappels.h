@@ -19,12 +19,14 @@
 #include <variant>
 
 class AuthViewModel;
+class OrigineFiche;
 
 // The state of the dunning window: the settings (delays per level, date limit, minimum
 // balance, blocking level, invoice template), the search of overdue invoices by level, and the
 // run that prints the reminder letters then asks the server to treat the invoices reminded.
 // While a search or a run goes on, the criteria and the settings stay as they are; a run works
-// on what was confirmed and stops if the company changes under it.
+// on what was confirmed. The window keeps to the company it was opened in: once the session
+// leaves it, nothing is sent, the invoices found are dropped and a run stops at its next step.
 class EtatRappels : public QObject
 {
     Q_OBJECT
@@ -150,6 +152,7 @@ public:
 
     // The session's money format.
     FormatMonnaie format() const;
+    OrigineFiche &origine() const { return *m_origine; }
 
 Q_SIGNALS:
     void change();
@@ -158,10 +161,11 @@ private:
     qint64 societe() const;
     void vider();
     void installer(const Reglages &r);
-    void societeChangee();
+    void validiteChangee(bool valide);
     void terminerRun(std::optional<QString> erreur);
 
     Environnement m_env;
+    OrigineFiche *m_origine; // child
     QMap<QString, QString> m_jours;
     QSet<QString> m_actifs;
     QString m_dateLimite;
@@ -182,6 +186,6 @@ private:
     std::optional<QString> m_message;
     TacheCle m_tacheReglages;
     TacheCle m_tacheRecherche;
-    // The company a run was confirmed for; none outside a run.
-    std::optional<qint64> m_societeRun;
+    // A run goes on (its questions and letters included).
+    bool m_run = false;
 };

@@ -2,6 +2,7 @@
 
 #include "commun/Alerte.h"
 #include "commun/Notifications.h"
+#include "gestion/OrigineFiche.h"
 #include "listes/Suppression.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
@@ -13,13 +14,16 @@
 using namespace Qt::StringLiterals;
 
 EtatReglementFiche::EtatReglementFiche(qint64 id, Environnement environnement, QObject *parent)
-    : QObject(parent), m_env(std::move(environnement)), m_idCourant(id)
+    : QObject(parent), m_env(std::move(environnement)),
+      m_origine(m_env.auth ? new OrigineFiche(*m_env.auth, this)
+                           : new OrigineFiche(Origine{}, this)),
+      m_idCourant(id)
 {
 }
 
 qint64 EtatReglementFiche::societe() const
 {
-    return m_env.auth && m_env.auth->societe() ? m_env.auth->societe()->id : 0;
+    return m_origine->societe();
 }
 
 FormatMonnaie EtatReglementFiche::format() const
@@ -109,9 +113,10 @@ QCoro::Task<> EtatReglementFiche::charger()
     QPointer<EtatReglementFiche> moi(this);
     Formulaire champs;
     champs.insert(u"id"_s, QString::number(id));
+    const Origine origine = m_origine->valeur();
     try {
         QCoro::Task<ReglementReponse> tache =
-            appelAction<ReglementReponse>(APIEndpoint::reglements(), s, u"fiche"_s, champs);
+            appelAction<ReglementReponse>(APIEndpoint::reglements(), origine, u"fiche"_s, champs);
         const ReglementReponse r = co_await std::move(tache);
         if (!moi || !jeton || id != m_idCourant)
             co_return;
@@ -140,6 +145,8 @@ QCoro::Task<bool> EtatReglementFiche::enregistrer(bool fermer)
     // Edits of the payment shown never go to another one asked for meanwhile.
     if (!courantAffiche())
         co_return false;
+    if (!m_origine->autoriser())
+        co_return false;
     const qint64 id = m_idCourant;
     const auto champs = m_v.champs(id, m_modification, format());
     if (const auto *refus = std::get_if<QString>(&champs)) {
@@ -150,11 +157,12 @@ QCoro::Task<bool> EtatReglementFiche::enregistrer(bool fermer)
     Q_EMIT change();
     QPointer<EtatReglementFiche> moi(this);
     const Formulaire formulaire = std::get<Formulaire>(champs);
+    const Origine origine = m_origine->valeur();
     std::optional<QString> echec;
     std::optional<ReglementReponse> reponse;
     try {
         QCoro::Task<ReglementReponse> tache = appelAction<ReglementReponse>(
-            APIEndpoint::reglements(), societe(), u"fiche-enregistrer"_s, formulaire);
+            APIEndpoint::reglements(), origine, u"fiche-enregistrer"_s, formulaire);
         reponse = co_await std::move(tache);
     } catch (...) {
         const auto e = std::current_exception();
@@ -183,15 +191,18 @@ QCoro::Task<bool> EtatReglementFiche::enregistrer(bool fermer)
 
 QCoro::Task<> EtatReglementFiche::supprimer()
 {
-    if (!courantAffiche() || m_enregistrement)
+    if (!courantAffiche() || m_enregistrement || !m_origine->autoriser())
         co_return;
     const qint64 id = m_idCourant;
     QPointer<EtatReglementFiche> moi(this);
     const bool oui = co_await Suppression::confirmer(1, u"réglement"_s, parentDialogues());
-    if (!moi || !oui || id != m_idCourant || !courantAffiche())
+    if (!moi || !oui || id != m_idCourant || !courantAffiche() || !m_origine->autoriser())
         co_return;
     const QSet<qint64> ids{id};
-    const Suppression::Bilan bilan = co_await Suppression::supprimerReglements(ids, false, societe());
+    const Origine origine = m_origine->valeur();
+    QCoro::Task<Suppression::Bilan> suppression =
+        Suppression::supprimerReglements(ids, false, origine);
+    const Suppression::Bilan bilan = co_await std::move(suppression);
     if (!moi)
         co_return;
     if (bilan.echecs == 0) {

@@ -15,6 +15,7 @@
 
 class AuthViewModel;
 class GestionState;
+class OrigineFiche;
 class QWidget;
 
 // The state of the payment record window: the payment shown (`idCourant`), its edit copy and
@@ -78,7 +79,9 @@ public:
 
     // The session's money format.
     FormatMonnaie format() const;
-    // The session's company number, 0 when none is chosen.
+    // The company the window was opened in; its requests go there and only while the session
+    // is still that one.
+    OrigineFiche &origine() const { return *m_origine; }
     qint64 societe() const;
 
 Q_SIGNALS:
@@ -90,6 +93,7 @@ private:
     QWidget *parentDialogues() const;
 
     Environnement m_env;
+    OrigineFiche *m_origine; // child
     qint64 m_idCourant = 0;
     qint64 m_idAffiche = 0;
     std::optional<ReglementReponse::Fiche> m_fiche;

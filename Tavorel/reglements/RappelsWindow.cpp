@@ -2,12 +2,13 @@
 
 #include "commun/TexteEnClair.h"
 
-#include "commun/Alerte.h"
 #include "commun/IndicateurActivite.h"
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/DefilementHorizontal.h"
 #include "gestion/FermetureEchap.h"
+#include "gestion/OrigineFiche.h"
 #include "listes/BarreTotaux.h"
+#include "reglements/Confirmation.h"
 
 #include "TacheDetachee.h"
 #include "TextesCellules.h"
@@ -153,13 +154,10 @@ RappelsWindow::RappelsWindow(EtatRappels::Environnement environnement, QWidget *
 {
     QPointer<RappelsWindow> moi(this);
     if (!environnement.confirmerLettres)
-        environnement.confirmerLettres = [moi]() -> QCoro::Task<bool> {
-            Alerte::Question q;
-            q.titre = u"Lettres de rappel"_s;
-            q.message = u"Confirmez-vous le lancement de l'impression ?"_s;
-            q.boutons = {u"Imprimer"_s, u"Annuler"_s};
-            QCoro::Task<int> t = Alerte::demander(q, moi);
-            co_return co_await std::move(t) == 0;
+        environnement.confirmerLettres = [moi] {
+            return confirmer(moi.data(), u"Lettres de rappel"_s,
+                             u"Confirmez-vous le lancement de l'impression ?"_s, u"Imprimer"_s,
+                             u"Annuler"_s);
         };
     if (!environnement.confirmerTraitement)
         environnement.confirmerTraitement = [moi](QString texte) -> QCoro::Task<bool> {
@@ -168,12 +166,9 @@ RappelsWindow::RappelsWindow(EtatRappels::Environnement environnement, QWidget *
                 moi->show();
                 moi->raise();
             }
-            Alerte::Question q;
-            q.titre = u"Traitement des rappels"_s;
-            q.message = texte;
-            q.boutons = {u"Traiter"_s, u"Plus tard"_s};
-            QCoro::Task<int> t = Alerte::demander(q, moi);
-            co_return co_await std::move(t) == 0;
+            QCoro::Task<bool> t = confirmer(moi.data(), u"Traitement des rappels"_s, texte,
+                                            u"Traiter"_s, u"Plus tard"_s);
+            co_return co_await std::move(t);
         };
     m_etat = new EtatRappels(std::move(environnement), this);
     setWindowTitle(u"Rappels de factures"_s);
@@ -266,6 +261,7 @@ RappelsWindow::RappelsWindow(EtatRappels::Environnement environnement, QWidget *
 
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(0, 0, 0, 0);
+    racine->addWidget(m_etat->origine().bandeau(this));
     racine->addWidget(new DefilementHorizontal(formulaire, 820, this));
     new FermetureEchap(this);
     m_feuille = new FeuilleReglagesRappels(*m_etat, this);

@@ -6,6 +6,7 @@
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/DefilementHorizontal.h"
 #include "gestion/FermetureFiche.h"
+#include "gestion/OrigineFiche.h"
 #include "gestion/ZoneTexte.h"
 #include "infos/DonneesFicheView.h"
 
@@ -275,6 +276,7 @@ ReglementFicheWindow::ReglementFicheWindow(const FenetreReglement &fenetre,
     racine->setContentsMargins(0, 0, 0, 0);
     racine->setSpacing(0);
     racine->addWidget(m_barre);
+    racine->addWidget(m_etat->origine().bandeau(this));
     racine->addWidget(m_pages, 1);
 
     connect(m_date, &ChampDateCompta::dateModifiee, this,

@@ -2,12 +2,13 @@
 
 #include "commun/TexteEnClair.h"
 
-#include "commun/Alerte.h"
 #include "commun/IndicateurActivite.h"
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/DefilementHorizontal.h"
 #include "gestion/FermetureEchap.h"
+#include "gestion/OrigineFiche.h"
 #include "listes/BarreTotaux.h"
+#include "reglements/Confirmation.h"
 #include "repertoire/ChoixClient.h"
 #include "repertoire/RepertoireViewModel.h"
 #include "session/AuthViewModel.h"
@@ -77,15 +78,9 @@ ReglementWindow::ReglementWindow(bool achats, SaisieReglements::Environnement en
                                  QWidget *parent)
     : QWidget(parent)
 {
-    QPointer<ReglementWindow> moi(this);
     if (!environnement.confirmerFusion)
-        environnement.confirmerFusion = [moi](QString question) -> QCoro::Task<bool> {
-            Alerte::Question q;
-            q.titre = u"Remise existante"_s;
-            q.message = question;
-            q.boutons = {u"Fusionner"_s, u"Annuler"_s};
-            QCoro::Task<int> t = Alerte::demander(q, moi);
-            co_return co_await std::move(t) == 0;
+        environnement.confirmerFusion = [fenetre = QPointer<QWidget>(this)](QString question) {
+            return demanderFusion(fenetre, std::move(question));
         };
     m_saisie = new SaisieReglements(achats, std::move(environnement), this);
     setWindowTitle(achats ? u"Paiements fournisseurs"_s : u"Réception de réglements"_s);
@@ -260,6 +255,7 @@ ReglementWindow::ReglementWindow(bool achats, SaisieReglements::Environnement en
 
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(0, 0, 0, 0);
+    racine->addWidget(m_saisie->origine().bandeau(this));
     racine->addWidget(new DefilementHorizontal(formulaire, 860, this));
     new FermetureEchap(this);
 

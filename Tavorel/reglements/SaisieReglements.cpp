@@ -2,6 +2,7 @@
 
 #include "commun/Alerte.h"
 #include "commun/Notifications.h"
+#include "gestion/OrigineFiche.h"
 #include "listes/ListeService.h"
 #include "listes/ListeSnapshot.h"
 #include "reglements/LectureSaisie.h"
@@ -149,15 +150,16 @@ std::optional<SaisieReglements::Reponse> SaisieReglements::Reponse::depuisJSON(c
 }
 
 SaisieReglements::SaisieReglements(bool achats, Environnement environnement, QObject *parent)
-    : QObject(parent), m_achats(achats), m_env(std::move(environnement))
+    : QObject(parent), m_achats(achats), m_env(std::move(environnement)),
+      m_origine(m_env.auth ? new OrigineFiche(*m_env.auth, this)
+                           : new OrigineFiche(Origine{}, this))
 {
-    if (m_env.auth)
-        connect(m_env.auth, &AuthViewModel::societeChange, this, &SaisieReglements::societeChangee);
+    connect(m_origine, &OrigineFiche::validiteChange, this, &SaisieReglements::validiteChangee);
 }
 
 qint64 SaisieReglements::societe() const
 {
-    return m_env.auth && m_env.auth->societe() ? m_env.auth->societe()->id : 0;
+    return m_origine->societe();
 }
 
 FormatMonnaie SaisieReglements::format() const
@@ -173,8 +175,7 @@ void SaisieReglements::setErreur(std::optional<QString> erreur)
 
 bool SaisieReglements::piecesCourantes() const
 {
-    return m_tiers && m_piecesDe && m_piecesDe->first == societe() &&
-           m_piecesDe->second == m_tiers->id;
+    return m_tiers && m_piecesDe == m_tiers->id;
 }
 
 bool SaisieReglements::enregistrable() const
@@ -182,17 +183,19 @@ bool SaisieReglements::enregistrable() const
     return m_tiers && !m_enregistrement && !m_chargementPieces && piecesCourantes();
 }
 
-// A company switch: what was asked for the other company is dropped, and the pieces shown,
-// which are that company's, can no longer be saved.
-void SaisieReglements::societeChangee()
+// Back in the window's company, what could not be read while the session was elsewhere is
+// read now; the form, the tiers and its ticks stay as they were.
+void SaisieReglements::validiteChangee(bool valide)
 {
-    m_tachePieces.annuler();
-    m_tacheRecherche.annuler();
-    m_chargementPieces = false;
-    m_rechercheEnCours = false;
     Q_EMIT change();
-    lancerDetache(chargerListes());
-    lancerDetache(chargerTiersActifs());
+    if (!valide)
+        return;
+    if (!m_listes)
+        lancerDetache(chargerListes());
+    if (!m_idsTiers)
+        lancerDetache(chargerTiersActifs());
+    if (m_tiers && !piecesCourantes() && !m_chargementPieces)
+        lancerDetache(chargerPieces());
 }
 
 void SaisieReglements::setF(const Saisie &f)
@@ -264,7 +267,8 @@ double SaisieReglements::ecart() const
 
 QList<Contact> SaisieReglements::tiersProposes() const
 {
-    if (!m_env.repertoire || !m_env.repertoire->snapshot())
+    // The directory follows the session: elsewhere it holds another company's contacts.
+    if (!m_env.repertoire || !m_env.repertoire->snapshot() || !m_origine->valide())
         return {};
     const QList<Contact> &tous = m_env.repertoire->snapshot()->contacts;
     if (!m_idsTiers || m_idsTiers->isEmpty())
@@ -313,6 +317,8 @@ QList<SaisieReglements::Piece> SaisieReglements::piecesFiltrees(const QList<Piec
 
 void SaisieReglements::choisirTiers(const Contact &contact)
 {
+    if (!m_origine->autoriser())
+        return;
     // The user's choice overrides a lookup still running.
     m_tacheRecherche.annuler();
     m_rechercheEnCours = false;
@@ -402,7 +408,8 @@ void SaisieReglements::effacer()
 template <typename T> QCoro::Task<T> SaisieReglements::appeler(QString action, Formulaire champs)
 {
     champs.insert(u"achats"_s, m_achats ? u"1"_s : u"0"_s);
-    QCoro::Task<T> tache = appelAction<T>(APIEndpoint::reglements(), societe(), action, champs);
+    const Origine origine = m_origine->valeur();
+    QCoro::Task<T> tache = appelAction<T>(APIEndpoint::reglements(), origine, action, champs);
     co_return co_await std::move(tache);
 }
 
@@ -535,7 +542,6 @@ QCoro::Task<> SaisieReglements::chargerPieces()
 {
     if (!m_tiers)
         co_return;
-    const qint64 s = societe();
     const qint64 tiers = m_tiers->id;
     const TacheCle::Jeton jeton = m_tachePieces.demarrer();
     m_chargementPieces = true;
@@ -550,7 +556,7 @@ QCoro::Task<> SaisieReglements::chargerPieces()
         if (!moi || !jeton)
             co_return;
         m_chargementPieces = false;
-        if (s != societe() || !m_tiers || m_tiers->id != tiers) {
+        if (!m_tiers || m_tiers->id != tiers) {
             Q_EMIT change();
             co_return;
         }
@@ -568,7 +574,7 @@ QCoro::Task<> SaisieReglements::chargerPieces()
             m_f.banqueClient = p.banque;
             m_f.departement = p.departement;
         }
-        m_piecesDe = std::pair(s, tiers);
+        m_piecesDe = tiers;
         garderCompteEcart();
         Q_EMIT change();
     } catch (...) {
@@ -624,7 +630,7 @@ QCoro::Task<> SaisieReglements::chercherPiece(QString texte)
 {
     const QString t = sansBlancsAutour(texte);
     const qint64 s = societe();
-    if (t.isEmpty() || s <= 0)
+    if (t.isEmpty() || s <= 0 || !m_origine->autoriser())
         co_return;
     retirerTiersInterne();
     m_tachePieces.annuler();
@@ -662,8 +668,11 @@ QCoro::Task<> SaisieReglements::chercherPiece(QString texte)
     if (!moi || !jeton)
         co_return;
     m_rechercheEnCours = false;
-    if (s != societe())
+    // The tiers was read from the session's directory: another company's once it left.
+    if (!m_origine->valide()) {
+        Q_EMIT change();
         co_return;
+    }
     if (!contact) {
         setErreur((m_achats ? u"Fournisseur"_s : u"Client"_s) + u" de la pièce n° "_s + t +
                   u" introuvable dans le Répertoire."_s);
@@ -756,7 +765,7 @@ std::variant<Formulaire, QString> SaisieReglements::champsEnregistrement(bool fu
 
 QCoro::Task<> SaisieReglements::enregistrer(bool fusionner)
 {
-    if (!m_tiers || !enregistrable())
+    if (!m_tiers || !enregistrable() || !m_origine->autoriser())
         co_return;
     m_erreur.reset();
     m_message.reset();

@@ -18,13 +18,15 @@
 #include <variant>
 
 class AuthViewModel;
+class OrigineFiche;
 class RepertoireViewModel;
 
 // The state of the payment entry window: a payment received from a client ("reglements") or
 // made to a supplier ("paiements", `achats`), allocated to the open pieces of its tiers, then
-// saved. The pieces shown always belong to the tiers and company chosen now: a load or a lookup
-// overtaken by a newer choice, or by a company switch, installs nothing, and the save waits
-// until the current tiers' pieces are there.
+// saved. The window keeps to the company it was opened in: while the session is elsewhere it
+// sends nothing, offers no tiers and looks nothing up. The pieces shown always belong to the
+// tiers chosen now: a load or a lookup overtaken by a newer choice installs nothing, and the
+// save waits until the current tiers' pieces are there.
 class SaisieReglements : public QObject
 {
     Q_OBJECT
@@ -179,6 +181,7 @@ public:
 
     // The session's money format.
     FormatMonnaie format() const;
+    OrigineFiche &origine() const { return *m_origine; }
 
 Q_SIGNALS:
     void change();
@@ -190,13 +193,14 @@ private:
     void setErreur(std::optional<QString> erreur);
     void retirerTiersInterne();
     void garderCompteEcart();
-    void societeChangee();
+    void validiteChangee(bool valide);
     template <typename T> QCoro::Task<T> appeler(QString action, Formulaire champs);
     QCoro::Task<TableLignes> lignesListe(qint64 societe, QString onglet);
     QCoro::Task<std::optional<Contact>> contactDuRepertoire(qint64 id);
 
     bool m_achats;
     Environnement m_env;
+    OrigineFiche *m_origine; // child
     std::optional<Listes> m_listes;
     std::optional<Contact> m_tiers;
     QList<Piece> m_factures;
@@ -209,8 +213,8 @@ private:
     std::optional<QSet<qint64>> m_idsTiers;
     std::optional<QString> m_erreur;
     std::optional<QString> m_message;
-    // The company and tiers of the pieces installed; none before any.
-    std::optional<std::pair<qint64, qint64>> m_piecesDe;
+    // The tiers of the pieces installed; none before any.
+    std::optional<qint64> m_piecesDe;
     bool m_chargementPieces = false;
     bool m_rechercheEnCours = false;
     bool m_enregistrement = false;

@@ -11,6 +11,7 @@
 #include "documents/LigneDevisFenetreStore.h"
 #include "gestion/GestionRootView.h"
 #include "lignes/ConversionView.h"
+#include "lignes/LigneDevisFenetre.h"
 #include "lignes/LignesModele.h"
 #include "lignes/LignesView.h"
 #include "listes/PoigneeLargeurColonne.h"
@@ -99,9 +100,15 @@ private Q_SLOTS:
         QCOMPARE(brouillons.size(), 1);
         QCOMPARE(brouillons.first().champ(u"table"_s), u"Lignes Devis"_s);
         QCOMPARE(brouillons.first().champ(u"Ordre"_s), u"3"_s);
-        FenetreLigneDevis fl;
-        fl.devisId = 701;
-        fl.table = u"Devis"_s;
+        // Its window has a value of its own: a second new line would open another one.
+        const QList<QWidget *> fenetresLignes =
+            RegistreFenetres::shared().fenetres<FenetreLigneDevis>();
+        QCOMPARE(fenetresLignes.size(), 1);
+        auto *fenetreLigne = qobject_cast<LigneDevisFenetre *>(fenetresLignes.first());
+        QVERIFY(fenetreLigne);
+        const FenetreLigneDevis fl = fenetreLigne->valeur();
+        QCOMPARE(fl.devisId, 701);
+        QCOMPARE(fl.table, u"Devis"_s);
         const auto contexte = demarrage->application().lignesDevisFenetres().contexte(fl);
         QVERIFY(contexte);
         QCOMPARE(contexte->codeDevis, u"DOC701"_s);

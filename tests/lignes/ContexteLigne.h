@@ -2,6 +2,8 @@
 
 #include "BancSession.h"
 #include "documents/LigneDevisFenetreStore.h"
+#include "gestion/OrigineFiche.h"
+#include "session/AuthViewModel.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -29,5 +31,20 @@ inline LigneDevisFenetreStore::Contexte contexteLigne(const BancSession &banc, c
     c.comptesImmo = {QStringLiteral("218300 Matériel de bureau")};
     return c;
 }
+
+// The session the line windows are checked against: the test server's, in company 3 until a test
+// moves it (`auth.choisirSociete`).
+struct SessionLignes
+{
+    AuthViewModel auth;
+
+    void ouvrir(const BancSession &banc)
+    {
+        auth.setServeur(banc.serveur.adresse());
+        auth.choisirSociete({3, QStringLiteral("Atelier Durand")});
+    }
+    // A record of company 3 opened now.
+    Origine origine() const { return OrigineFiche::courante(auth).value(); }
+};
 
 } // namespace essai

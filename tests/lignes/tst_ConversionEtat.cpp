@@ -1,5 +1,6 @@
 #include "APIError.h"
 #include "BancSession.h"
+#include "ContexteLigne.h"
 #include "EnvironnementEssai.h"
 #include "FichesEssai.h"
 #include "lignes/ConversionEtat.h"
@@ -27,11 +28,12 @@ class TestConversionEtat : public QObject
     Q_OBJECT
 
     BancSession banc;
+    essai::SessionLignes session;
 
     std::unique_ptr<ConversionEtat> etat(const QString &table, qint64 id)
     {
         ConversionEtat::Parametres p;
-        p.societe = 3;
+        p.origine = session.origine();
         p.modele = ModeleVente::depuisTable(table);
         p.document = document(id);
         p.client = u"Boulangerie Martin"_s;
@@ -69,6 +71,7 @@ private Q_SLOTS:
     {
         banc.remettreAZero();
         QVERIFY(banc.connecter(true));
+        session.ouvrir(banc);
         banc.serveur.effacerJournal();
     }
     void cleanup() { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
@@ -176,6 +179,30 @@ private Q_SLOTS:
         QCOMPARE(crees.facture > 0, drapeaux.at(2) == u'1');
         QCOMPARE(crees.avoir > 0, drapeaux.at(3) == u'1');
         QCOMPARE(crees.achat > 0, table == u"Achats");
+    }
+
+    // Prepared in company 3, then the session moved to company 5: neither a new preparation nor
+    // the conversion is sent, the error says why; back in company 3 the conversion goes.
+    void autreSociete()
+    {
+        auto e = prepare(u"Devis"_s, 701);
+        QVERIFY(e);
+        e->definirCible(&ConversionEtat::versCommande, true);
+        QVERIFY(e->convertirActif());
+        session.auth.choisirSociete({5, u"Durand Négoce"_s});
+        banc.serveur.effacerJournal();
+        QVERIFY(essai::attendre(e->preparer()).reussi());
+        QVERIFY(essai::attendre(e->convertir()).reussi());
+        QCOMPARE(banc.nombre(point), 0);
+        QVERIFY(e->erreur().value_or(QString()).contains(u"Atelier Durand"_s));
+        QVERIFY(!e->enCours());
+
+        session.auth.choisirSociete({3, u"Atelier Durand"_s});
+        QVERIFY(essai::attendre(e->preparer()).reussi());
+        QVERIFY(essai::attendre(e->convertir()).reussi());
+        QCOMPARE(demandes(u"convertir"_s).size(), 1);
+        QCOMPARE(demandes(u"convertir"_s).first().champ(u"societe"_s), u"3"_s);
+        QCOMPARE(e->erreur(), std::nullopt);
     }
 
     // Quantities come from what is left, are sent as typed but read as numbers; an unreadable

@@ -4,6 +4,7 @@
 #include "FichesEssai.h"
 #include "documents/DevisFenetreStore.h"
 #include "documents/DevisWindow.h"
+#include "gestion/OrigineFiche.h"
 #include "lignes/ConversionView.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -220,6 +222,24 @@ private Q_SLOTS:
         QTRY_VERIFY(!v || !v->isVisible());
         QCOMPARE(banc.nombre(u"tl/bloc/app|conversion"_s), 0);
         QVERIFY(ouvertes.isEmpty());
+        delete w;
+    }
+
+    // Once the session has left the document's company the sheet does not open: nothing is
+    // saved or prepared, the document is told why.
+    void autreSociete()
+    {
+        QPointer<DevisWindow> w = ouvrir(701, u"Devis"_s);
+        QVERIFY(w);
+        QSignalSpy refus(&w->saisie().origine(), &OrigineFiche::refus);
+        auth.choisirSociete({5, u"Durand Négoce"_s});
+        banc.serveur.effacerJournal();
+        const auto r = essai::attendre(ConversionView::ouvrirPour(w->saisie(), w, {}));
+        QVERIFY(r.reussi());
+        QCOMPARE(*r.valeur, nullptr);
+        QCOMPARE(refus.size(), 1);
+        QCOMPARE(banc.nombre(u"tl/bloc/app|conversion"_s), 0);
+        QVERIFY(!w->findChild<ConversionView *>());
         delete w;
     }
 };

@@ -68,6 +68,7 @@ class tst_LigneDevisEditeur : public QObject
     Q_OBJECT
 
     BancSession banc;
+    essai::SessionLignes session;
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(banc.demarrer()); }
@@ -75,6 +76,7 @@ private Q_SLOTS:
     {
         banc.remettreAZero();
         QVERIFY(banc.connecter(true));
+        session.ouvrir(banc);
         banc.serveur.effacerJournal();
     }
 
@@ -457,7 +459,8 @@ private Q_SLOTS:
         }
     }
 
-    // Without a company nothing leaves on opening or editing; the save still goes, with 0.
+    // Without a company nothing leaves at all: not on opening or editing, and the save is refused
+    // with the fields as typed.
     void sansSociete()
     {
         Essai e(banc, u"Devis"_s, 8011, 0);
@@ -465,9 +468,12 @@ private Q_SLOTS:
         e.editeur->modifier(Champ::quantite, u"5"_s);
         QVERIFY(e.horloge.liberer());
         QCOMPARE(e.pages().size(), 0);
-        e.enregistrer();
-        QCOMPARE(e.pages().size(), 1);
-        QCOMPARE(e.pages().first().champ(u"societe"_s), u"0"_s);
+        QSignalSpy refus(&e.editeur->origine(), &OrigineFiche::refus);
+        QVERIFY(!e.enregistrer());
+        QCOMPARE(refus.size(), 1);
+        QCOMPARE(e.pages().size(), 0);
+        QCOMPARE(e.editeur->texte(Champ::quantite), u"5"_s);
+        QVERIFY(e.editeur->estModifie());
     }
 
     // The document window hands the same line refreshed: typed texts stay; unmodified, the
@@ -565,6 +571,32 @@ private Q_SLOTS:
         e.editeur->charger();
         e.editeur->modifier(Champ::texte, texte);
         QTEST(e.editeur->titre(), "titre");
+    }
+
+    // A draft's abandon after the session left its origin sends nothing and reloads nothing;
+    // back in the origin it goes.
+    void abandonHorsOrigine()
+    {
+        const Origine origine = session.origine();
+        int rechargements = 0;
+        const std::function<QCoro::Task<>()> apres = [&rechargements]() -> QCoro::Task<> {
+            ++rechargements;
+            co_return;
+        };
+        const QString point = u"tl/bloc/app|brouillon-abandonner"_s;
+        session.auth.choisirSociete({5, u"Durand Négoce"_s});
+        QVERIFY(essai::attendre(LigneDevisEditeur::abandonner(origine, u"Lignes Devis"_s, 8014,
+                                                              u"L8014"_s, apres))
+                    .reussi());
+        QCOMPARE(banc.nombre(point), 0);
+        QCOMPARE(rechargements, 0);
+        session.auth.choisirSociete({3, u"Atelier Durand"_s});
+        QVERIFY(essai::attendre(LigneDevisEditeur::abandonner(origine, u"Lignes Devis"_s, 8014,
+                                                              u"L8014"_s, apres))
+                    .reussi());
+        QCOMPARE(banc.nombre(point), 1);
+        QCOMPARE(banc.requetes(point).first().champ(u"societe"_s), u"3"_s);
+        QCOMPARE(rechargements, 1);
     }
 };
 

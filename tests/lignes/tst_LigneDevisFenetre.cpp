@@ -1,8 +1,9 @@
 #include "BancSession.h"
-#include "ContexteLigne.h"
 #include "CaptureFenetre.h"
+#include "ContexteLigne.h"
 #include "EnvironnementEssai.h"
 #include "HorlogeEssai.h"
+#include "ServeurEssai.h"
 #include "lignes/LigneDevisEditeur.h"
 #include "lignes/LigneDevisFenetre.h"
 #include "lignes/LigneDevisForm.h"
@@ -46,6 +47,7 @@ class tst_LigneDevisFenetre : public QObject
     Q_OBJECT
 
     BancSession banc;
+    essai::SessionLignes session;
     LigneDevisFenetreStore store;
     int apres = 0;
 
@@ -71,12 +73,26 @@ class tst_LigneDevisFenetre : public QObject
         return w;
     }
 
+    // The window of the line `id` of its kind's test document, opened under the document's
+    // origin (company 3), once its page has opened.
+    LigneDevisFenetre *ouverte(const QString &table, qint64 id, HorlogeEssai &horloge)
+    {
+        const FenetreLigneDevis f{documentDe(table).toLongLong(), id, table};
+        store.installer(contexte(table, id), f);
+        auto *w = new LigneDevisFenetre(f, store, session.origine());
+        w->pauseEdition = horloge.pause();
+        w->resize(900, 640);
+        w->show();
+        return QTest::qWaitFor([this] { return banc.nombre(pointPage) == 1; }) ? w : nullptr;
+    }
+
 private Q_SLOTS:
     void initTestCase() { QVERIFY(banc.demarrer()); }
     void init()
     {
         banc.remettreAZero();
         QVERIFY(banc.connecter(true));
+        session.ouvrir(banc);
         banc.serveur.effacerJournal();
         apres = 0;
     }
@@ -286,6 +302,82 @@ private Q_SLOTS:
         store.oublier({801, 8012, u"Devis"_s});
         QCOMPARE(w->editeur()->texte(Champ::intervenant), u"Nina"_s);
         QCOMPARE(banc.nombre(pointPage), 1);
+        delete w.data();
+    }
+
+    // The line is read-only while it is saved, as the document's header: nothing typed during
+    // the save is taken, and the reply installs what was sent.
+    void lectureSeulePendantEnregistrement()
+    {
+        HorlogeEssai horloge;
+        QPointer<LigneDevisFenetre> w = ouverte(u"Devis"_s, 8011, horloge);
+        QVERIFY(w);
+        LigneDevisForm *form = w->formulaire();
+        QLineEdit *quantite = form->champ(Champ::quantite);
+        quantite->selectAll();
+        QTest::keyClicks(quantite, u"4"_s);
+        Panne lente;
+        lente.point = pointPage;
+        lente.delaiMs = 500;
+        banc.serveur.panne(lente);
+        QCoro::Task<bool> enregistrement = w->editeur()->enregistrer(false);
+        QVERIFY(w->editeur()->enregistrement());
+        QVERIFY(quantite->isReadOnly());
+        QVERIFY(form->champ(Champ::intervenant)->isReadOnly());
+        QVERIFY(form->editeurTexte()->texte()->isReadOnly());
+        QVERIFY(!form->choixProduit()->isEnabled());
+        quantite->selectAll();
+        QTest::keyClicks(quantite, u"9"_s);
+        w->editeur()->modifier(Champ::intervenant, u"Nina"_s);
+        QCOMPARE(w->editeur()->texte(Champ::quantite), u"4"_s);
+        QCOMPARE(w->editeur()->texte(Champ::intervenant), u"Luc"_s);
+
+        const auto r = essai::attendre(std::move(enregistrement));
+        QVERIFY(r.reussi());
+        QVERIFY(*r.valeur);
+        QVERIFY(!quantite->isReadOnly());
+        QVERIFY(form->choixProduit()->isEnabled());
+        QVERIFY(!w->editeur()->estModifie());
+        QCOMPARE(w->editeur()->valeurs().value(u"Quantité"_s), u"4,00"_s);
+        QCOMPARE(quantite->text(), w->editeur()->texte(Champ::quantite));
+        const RequeteRecue sauve = banc.requetes(pointPage).constLast();
+        QCOMPARE(sauve.champ(u"phase"_s), u"page-enregistrer"_s);
+        QCOMPARE(sauve.champ(u"Quantité"_s), u"4,00"_s);
+        QCOMPARE(sauve.champ(u"Intervenant"_s), u"Luc"_s);
+        QVERIFY(horloge.liberer());
+        delete w.data();
+    }
+
+    // The window of a company-3 line: the refusal line while the session is in another company,
+    // the save refused with the fields as typed; the serial numbers neither load nor change.
+    void autreSociete()
+    {
+        HorlogeEssai horloge;
+        QPointer<LigneDevisFenetre> w = ouverte(u"Commandes"_s, 8021, horloge);
+        QVERIFY(w);
+        NumerosSerieVue *series = w->formulaire()->numerosSerie();
+        QTRY_VERIFY(!series->enCours());
+        QVERIFY(w->bandeau()->isHidden());
+        // One origin for the whole window: the editor's, which the serial numbers share.
+        QCOMPARE(w->findChildren<OrigineFiche *>().size(), 1);
+        QSignalSpy refus(w->findChild<OrigineFiche *>(), &OrigineFiche::refus);
+        session.auth.choisirSociete({5, u"Durand Négoce"_s});
+        QVERIFY(w->bandeau()->isVisible());
+        w->editeur()->modifier(Champ::intervenant, u"Nina"_s);
+        QVERIFY(horloge.liberer());
+        banc.serveur.effacerJournal();
+        const auto r = essai::attendre(w->editeur()->enregistrer(true));
+        QVERIFY(r.reussi());
+        QVERIFY(!*r.valeur);
+        series->saisie()->setText(u"SN-9"_s);
+        QVERIFY(essai::attendre(series->ajouter()).reussi());
+        QVERIFY(essai::attendre(series->charger()).reussi());
+        QCOMPARE(banc.nombre(pointPage), 0);
+        QCOMPARE(banc.nombre(u"tl/bloc/app|series"_s), 0);
+        QCOMPARE(refus.size(), 2);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->editeur()->texte(Champ::intervenant), u"Nina"_s);
+        QCOMPARE(series->saisie()->text(), u"SN-9"_s);
         delete w.data();
     }
 };

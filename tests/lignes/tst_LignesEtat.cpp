@@ -1,4 +1,4 @@
-#include "BancSession.h"
+#include "BancApp.h"
 #include "EnvironnementEssai.h"
 #include "FichesEssai.h"
 #include "HorlogeEssai.h"
@@ -6,19 +6,33 @@
 #include "documents/DevisFenetreStore.h"
 #include "documents/DevisSaisie.h"
 #include "documents/LigneDevisFenetreStore.h"
+#include "gestion/ControleurFermetureFiche.h"
+#include "gestion/OrigineFiche.h"
+#include "lignes/LigneDevisEditeur.h"
+#include "lignes/LigneDevisFenetre.h"
+#include "lignes/LigneDevisForm.h"
 #include "lignes/LignesEtat.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using Champ = LigneDevisEditeur::Champ;
+using Depart = LigneDevisFenetre::Depart;
 
 namespace {
 
 const QString enregistrer = u"enregistrer"_s;
+const QString pointPage = u"tl/bloc/app|page"_s;
+const QString pointAbandon = u"tl/bloc/app|brouillon-abandonner"_s;
 
 LigneBrute ligne(const QJsonObject &o)
 {
@@ -48,6 +62,12 @@ class TestLignesEtat : public QObject
     bool confirmation = true;
     int questions = 0;
     QList<FenetreLigneDevis> ouvertes;
+    // Line windows as the window registry opens them: one per value, an open one raised.
+    bool creerFenetres = false;
+    QHash<FenetreLigneDevis, QPointer<LigneDevisFenetre>> fenetres;
+    // The answer to a line window's question before it leaves a modified line.
+    Depart reponseDepart = Depart::annuler;
+    int departs = 0;
 
     std::unique_ptr<DevisSaisie> saisie(qint64 id, const QString &table)
     {
@@ -79,7 +99,20 @@ class TestLignesEtat : public QObject
             ++questions;
             co_return confirmation;
         };
-        e.ouvrirFenetreLigne = [this](const FenetreLigneDevis &f) { ouvertes.append(f); };
+        e.ouvrirFenetreLigne = [this](const FenetreLigneDevis &f) {
+            ouvertes.append(f);
+            if (!creerFenetres || fenetres.value(f))
+                return;
+            auto *w = new LigneDevisFenetre(f, lignesStore);
+            // No pause: the page of an edit leaves at once.
+            w->pauseEdition = []() -> QCoro::Task<> { co_return; };
+            w->demanderDepart = [this]() -> QCoro::Task<Depart> {
+                ++departs;
+                co_return reponseDepart;
+            };
+            w->show();
+            fenetres.insert(f, w);
+        };
         return std::make_unique<LignesEtat>(s, e);
     }
 
@@ -92,6 +125,17 @@ class TestLignesEtat : public QObject
     }
 
     QList<RequeteRecue> enregistrements() const { return banc.requetes(enregistrer); }
+
+    // The endpoints the server received since its journal was last emptied, but the session's
+    // own choice of company.
+    QStringList envoyes() const
+    {
+        QStringList r;
+        for (const RequeteRecue &q : banc.serveur.journal())
+            if (q.point != BancApp::pointSession)
+                r.append(q.point);
+        return r;
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -109,7 +153,17 @@ private Q_SLOTS:
         confirmation = true;
         questions = 0;
         ouvertes.clear();
+        creerFenetres = false;
+        reponseDepart = Depart::annuler;
+        departs = 0;
         banc.serveur.effacerJournal();
+    }
+
+    void cleanup()
+    {
+        for (const QPointer<LigneDevisFenetre> &w : std::as_const(fenetres))
+            delete w.data();
+        fenetres.clear();
     }
 
     void colonnes_data()
@@ -385,7 +439,7 @@ private Q_SLOTS:
         QVERIFY(essai::attendre(s->nouvelleLigne()).reussi());
         QCOMPARE(ouvertes.size(), 1);
         const FenetreLigneDevis f = ouvertes.first();
-        QCOMPARE(f.ligneId, 0);
+        QVERIFY(f.ligneId < 0);
         const RequeteRecue r = banc.requetes(brouillon).constFirst();
         QCOMPARE(r.champ(u"table"_s), u"Lignes Devis"_s);
         QCOMPARE(r.champ(u"Id Devis"_s), u"701"_s);
@@ -532,6 +586,237 @@ private Q_SLOTS:
         QVERIFY(!e->produitEnAttente());
         QCOMPARE(e->focusReference(), 1);
         QCOMPARE(banc.nombre(u"tl/bloc/app|document-vente"_s), 1);
+    }
+
+    // A line window of a company-3 document once the session moved to company 5: its save sends
+    // nothing, the refusal line shows and what was typed stays; back in company 3 the save goes.
+    void ligneApresChangementDeSociete()
+    {
+        creerFenetres = true;
+        auto s = chargee(801, u"Devis"_s);
+        QVERIFY(s);
+        auto e = etat(*s);
+        e->ouvrirLigne(s->lignesLocales().first());
+        QPointer<LigneDevisFenetre> w = fenetres.value(ouvertes.value(0));
+        QVERIFY(w);
+        QTRY_COMPARE(banc.nombre(pointPage), 1);
+        QVERIFY(w->bandeau()->isHidden());
+
+        auth.choisirSociete({5, u"Durand Négoce"_s});
+        QVERIFY(w->bandeau()->isVisible());
+        QCOMPARE(w->bandeau()->text(), u"Cette fiche de « Atelier Durand » n'est plus envoyée : la "
+                                       u"session est passée à une autre société."_s);
+        QLineEdit *quantite = w->formulaire()->champ(Champ::quantite);
+        quantite->selectAll();
+        QTest::keyClicks(quantite, u"7"_s);
+        banc.serveur.effacerJournal();
+        const auto refuse = essai::attendre(w->editeur()->enregistrer(false));
+        QVERIFY(refuse.reussi());
+        QVERIFY(!*refuse.valeur);
+        QCOMPARE(envoyes().join(u", "_s), QString());
+        QCOMPARE(quantite->text(), u"7"_s);
+        QVERIFY(w->editeur()->estModifie());
+        QVERIFY(w->isVisible());
+
+        auth.choisirSociete({3, u"Atelier Durand"_s});
+        QVERIFY(w->bandeau()->isHidden());
+        const auto envoye = essai::attendre(w->editeur()->enregistrer(false));
+        QVERIFY(envoye.reussi());
+        QVERIFY(*envoye.valeur);
+        const QList<RequeteRecue> pages = banc.requetes(pointPage);
+        QCOMPARE(pages.size(), 1);
+        QCOMPARE(pages.first().champ(u"phase"_s), u"page-enregistrer"_s);
+        QCOMPARE(pages.first().champ(u"societe"_s), u"3"_s);
+        QCOMPARE(pages.first().champ(u"Quantité"_s), u"7,00"_s);
+    }
+
+    // The lines area's actions on a company-3 document once the session moved to company 5:
+    // nothing sent, the document's refusal raised, its lines as they were; back in company 3
+    // the action goes.
+    void actionsApresChangementDeSociete_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("point"); // empty: opens a window, sends nothing itself
+        QTest::newRow("suppression") << "suppression" << enregistrer;
+        QTest::newRow("réordonnancement") << "reordonnancement" << enregistrer;
+        QTest::newRow("nouvelle ligne") << "nouvelle"
+                                        << "tl/bloc/app|brouillon";
+        QTest::newRow("ajout rapide") << "ajout"
+                                      << "tl/bloc/app|ajout-produit";
+        QTest::newRow("ouverture d'une ligne") << "ouverture"
+                                               << "";
+    }
+    void actionsApresChangementDeSociete()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, point);
+        const bool ajout = action == u"ajout"_s;
+        auto s = chargee(ajout ? 711 : 701, ajout ? u"Commandes"_s : u"Devis"_s);
+        QVERIFY(s);
+        auto e = etat(*s);
+        lignesEnregistrables(u"Lignes Devis"_s, {u"L7011"_s, u"L7012"_s});
+        Panne accepte;
+        accepte.point = u"tl/bloc/app|ajout-produit"_s;
+        accepte.corps = R"({"ok":true})";
+        accepte.typeContenu = u"application/json"_s;
+        banc.serveur.panne(accepte);
+        const auto agir = [&] {
+            if (action == u"suppression"_s)
+                return essai::attendre(e->supprimerLigne(s->lignesLocales().at(0))).reussi();
+            if (action == u"reordonnancement"_s) {
+                e->deplacerLignes({1}, 0);
+                return true;
+            }
+            if (action == u"nouvelle"_s)
+                return essai::attendre(s->nouvelleLigne()).reussi();
+            if (action == u"ajout"_s)
+                return essai::attendre(e->ajouterProduit(ligne({{u"Id"_s, 202}}))).reussi();
+            e->ouvrirLigne(s->lignesLocales().at(0));
+            return true;
+        };
+        const QList<LigneBrute> avant = s->lignesLocales();
+        QSignalSpy refus(&s->origine(), &OrigineFiche::refus);
+        auth.choisirSociete({5, u"Durand Négoce"_s});
+        QVERIFY(agir());
+        QCOMPARE(refus.size(), 1);
+        QCOMPARE(envoyes().join(u", "_s), QString());
+        QVERIFY(s->lignesLocales() == avant);
+        QVERIFY(!s->reordonnancement);
+        QCOMPARE(questions, 0);
+        QVERIFY(ouvertes.isEmpty());
+
+        auth.choisirSociete({3, u"Atelier Durand"_s});
+        QVERIFY(agir());
+        QTRY_VERIFY(!s->reordonnancement);
+        QCOMPARE(refus.size(), 1);
+        if (point.isEmpty())
+            QCOMPARE(ouvertes.size(), 1);
+        else
+            QVERIFY(banc.nombre(point) >= 1);
+    }
+
+    // The product waiting for its serial number belongs to the document's company: dropped when
+    // the session leaves it, and the serial validated then adds nothing.
+    void produitEnAttenteApresChangementDeSociete()
+    {
+        auto s = chargee(711, u"Commandes"_s);
+        QVERIFY(s);
+        auto e = etat(*s);
+        e->choisirProduitRapide(ligne({{u"Id"_s, 201}, {u"Sérialisation"_s, true}}));
+        QVERIFY(e->produitEnAttente());
+        auth.choisirSociete({5, u"Durand Négoce"_s});
+        QCOMPARE(e->produitEnAttente(), std::nullopt);
+        e->serieRapide = u"SN-1"_s;
+        e->validerSerieRapide();
+        QVERIFY(!e->ajoutEnCours());
+        QCOMPARE(banc.nombre(u"tl/bloc/app|ajout-produit"_s), 0);
+    }
+
+    // A second new line while the first one's window is open gets a window of its own: the first
+    // keeps its line and what was typed; each draft is abandoned when its window goes.
+    void deuxNouvellesLignes()
+    {
+        creerFenetres = true;
+        auto s = chargee(801, u"Devis"_s);
+        QVERIFY(s);
+        auto e = etat(*s);
+        // Two line drafts as the server makes them: "Société" is the company's opposite.
+        for (const int id : {9101, 9102}) {
+            Panne brouillon;
+            brouillon.point = u"tl/bloc/app|brouillon"_s;
+            brouillon.corps =
+                QJsonDocument(QJsonObject{{u"ok"_s, true},
+                                          {u"table"_s, u"Lignes Devis"_s},
+                                          {u"fiche"_s, QJsonObject{{u"Id"_s, id},
+                                                                   {u"Code"_s, u"L%1"_s.arg(id)},
+                                                                   {u"Id Devis"_s, 801},
+                                                                   {u"Société"_s, -3}}}})
+                    .toJson();
+            brouillon.typeContenu = u"application/json"_s;
+            banc.serveur.panne(brouillon);
+        }
+        QVERIFY(essai::attendre(s->nouvelleLigne()).reussi());
+        QPointer<LigneDevisFenetre> premiere = fenetres.value(ouvertes.value(0));
+        QVERIFY(premiere);
+        QVERIFY(premiere->editeur());
+        const qint64 brouillon1 = premiere->editeur()->ligne().id();
+        QVERIFY(premiere->editeur()->brouillonNonValide());
+        premiere->editeur()->modifier(Champ::intervenant, u"Nina"_s);
+
+        QVERIFY(essai::attendre(s->nouvelleLigne()).reussi());
+        QCOMPARE(ouvertes.size(), 2);
+        QVERIFY(ouvertes.at(0) != ouvertes.at(1));
+        QPointer<LigneDevisFenetre> seconde = fenetres.value(ouvertes.at(1));
+        QVERIFY(seconde);
+        QVERIFY(seconde != premiere);
+        QCOMPARE(departs, 0);
+        QCOMPARE(premiere->editeur()->ligne().id(), brouillon1);
+        QCOMPARE(premiere->editeur()->texte(Champ::intervenant), u"Nina"_s);
+        const qint64 brouillon2 = seconde->editeur()->ligne().id();
+        QVERIFY(brouillon2 != brouillon1);
+
+        banc.serveur.effacerJournal();
+        seconde->close();
+        premiere->close();
+        QTRY_VERIFY(premiere->garde()->question());
+        premiere->garde()->reponseAlerte(ControleurFermetureFiche::Reponse::nePasEnregistrer);
+        QTRY_VERIFY(!premiere && !seconde);
+        QTRY_COMPARE(banc.nombre(pointAbandon), 2);
+        QStringList ids;
+        for (const RequeteRecue &r : banc.requetes(pointAbandon))
+            ids.append(r.champ(u"id"_s));
+        ids.sort();
+        QStringList attendus{QString::number(brouillon1), QString::number(brouillon2)};
+        attendus.sort();
+        QCOMPARE(ids, attendus);
+    }
+
+    // Double click on the line a window was opened on, after that window moved to another line
+    // and was edited there: the window asks before it leaves the edits.
+    void doubleClicSurLaLigneDeDepart_data()
+    {
+        QTest::addColumn<int>("reponse");
+        QTest::addColumn<qint64>("ligneApres");
+        QTest::addColumn<QString>("intervenant");
+        QTest::addColumn<int>("enregistrements");
+        QTest::newRow("annuler") << int(Depart::annuler) << qint64(8012) << "Nina" << 0;
+        QTest::newRow("ne pas enregistrer")
+            << int(Depart::nePasEnregistrer) << qint64(8011) << "Luc" << 0;
+        QTest::newRow("enregistrer") << int(Depart::enregistrer) << qint64(8011) << "Luc" << 1;
+    }
+    void doubleClicSurLaLigneDeDepart()
+    {
+        QFETCH(int, reponse);
+        QFETCH(qint64, ligneApres);
+        QFETCH(QString, intervenant);
+        QFETCH(int, enregistrements);
+        creerFenetres = true;
+        auto s = chargee(801, u"Devis"_s);
+        QVERIFY(s);
+        auto e = etat(*s);
+        const LigneBrute depart = s->lignesLocales().at(0);
+        e->ouvrirLigne(depart);
+        QPointer<LigneDevisFenetre> w = fenetres.value(ouvertes.value(0));
+        QVERIFY(w);
+        QTRY_COMPARE(banc.nombre(pointPage), 1);
+        QVERIFY(essai::attendre(w->naviguerVers(8012)).reussi());
+        QCOMPARE(w->editeur()->ligne().id(), 8012);
+        w->editeur()->modifier(Champ::intervenant, u"Nina"_s);
+
+        reponseDepart = Depart(reponse);
+        banc.serveur.effacerJournal();
+        e->ouvrirLigne(depart);
+        QCOMPARE(departs, 1);
+        QTRY_COMPARE(w->editeur()->ligne().id(), ligneApres);
+        QCOMPARE(w->editeur()->texte(Champ::intervenant), intervenant);
+        QCOMPARE(lignesStore.contexte(w->valeur())->ligne.id(), ligneApres);
+        QList<RequeteRecue> sauves;
+        for (const RequeteRecue &r : banc.requetes(pointPage))
+            if (r.champ(u"phase"_s) == u"page-enregistrer"_s)
+                sauves.append(r);
+        QCOMPARE(sauves.size(), enregistrements);
+        if (enregistrements)
+            QCOMPARE(sauves.first().champ(u"Intervenant"_s), u"Nina"_s);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "BancSession.h"
 #include "CaptureFenetre.h"
+#include "ContexteLigne.h"
 #include "EnvironnementEssai.h"
 #include "lignes/NumerosSerieVue.h"
 
@@ -36,6 +37,7 @@ class tst_NumerosSerieVue : public QObject
     Q_OBJECT
 
     BancSession banc;
+    essai::SessionLignes session;
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(banc.demarrer()); }
@@ -43,6 +45,7 @@ private Q_SLOTS:
     {
         banc.remettreAZero();
         QVERIFY(banc.connecter(true));
+        session.ouvrir(banc);
         banc.serveur.definir(
             u"series"_s,
             QJsonObject{{table, QJsonObject{{u"8021"_s, QJsonArray{serie(11, u"SN-1"_s),
@@ -53,7 +56,8 @@ private Q_SLOTS:
 
     void chargementEtCapture()
     {
-        NumerosSerieVue v(3, table, 8021);
+        OrigineFiche origine(session.origine());
+        NumerosSerieVue v(origine, table, 8021);
         QTRY_COMPARE(ids(v.series()), (QList<qint64>{11, 12}));
         const auto r = banc.requetes(pointSeries);
         QCOMPARE(r.size(), 1);
@@ -75,7 +79,8 @@ private Q_SLOTS:
     // Removing sends the number's id: two equal texts are two numbers.
     void retrait()
     {
-        NumerosSerieVue v(3, table, 8021);
+        OrigineFiche origine(session.origine());
+        NumerosSerieVue v(origine, table, 8021);
         int changes = 0;
         v.change = [&] { ++changes; };
         QTRY_COMPARE(v.series().size(), 2);
@@ -107,7 +112,8 @@ private Q_SLOTS:
         QFETCH(QString, tape);
         QFETCH(QString, panne);
         QFETCH(bool, envoye);
-        NumerosSerieVue v(3, table, 8021);
+        OrigineFiche origine(session.origine());
+        NumerosSerieVue v(origine, table, 8021);
         v.show();
         int changes = 0;
         v.change = [&] { ++changes; };
@@ -136,7 +142,8 @@ private Q_SLOTS:
     // An addition answered after the panel moved to another line lands nowhere.
     void reponsePourUneAutreLigne()
     {
-        NumerosSerieVue v(3, table, 8021);
+        OrigineFiche origine(session.origine());
+        NumerosSerieVue v(origine, table, 8021);
         int changes = 0;
         v.change = [&] { ++changes; };
         QTRY_COMPARE(v.series().size(), 2);
@@ -159,7 +166,8 @@ private Q_SLOTS:
     // A line without id lists nothing and accepts nothing.
     void ligneSansId()
     {
-        NumerosSerieVue v(3, table, 0);
+        OrigineFiche origine(session.origine());
+        NumerosSerieVue v(origine, table, 0);
         v.saisie()->setText(u"SN"_s);
         QVERIFY(essai::attendre(v.ajouter()).reussi());
         QCOMPARE(banc.nombre(pointSeries), 0);

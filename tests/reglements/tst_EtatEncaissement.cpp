@@ -257,6 +257,35 @@ private Q_SLOTS:
         QVERIFY(ouvertures.isEmpty());
     }
 
+    // Ticks name the company's payments: they go as soon as the session leaves it, before any
+    // list of the other company could replace them, and a deposit asked meanwhile sends nothing.
+    // Back in the company the list is read again there, with nothing ticked.
+    void societeQuittee()
+    {
+        auto s = etat();
+        s->setImprimer(false);
+        s->cocher(7, true);
+        Panne lente;
+        lente.point = point;
+        lente.action = u"liste"_s;
+        lente.delaiMs = 800;
+        banc.serveur.panne(lente);
+        banc.serveur.effacerJournal();
+        auth.choisirSociete({5, u"Durand Négoce"_s});
+        QVERIFY(s->coches().isEmpty());
+        (void)essai::attendre(s->encaisser(false));
+        QVERIFY(banc.requetes(point).isEmpty());
+
+        auth.choisirSociete({3, u"Atelier Durand"_s});
+        QVERIFY(s->enCours());
+        QTRY_VERIFY(!s->enCours());
+        const auto listes = envois(u"liste"_s);
+        QCOMPARE(listes.size(), 1);
+        QCOMPARE(listes[0].champ(u"societe"_s), u"3"_s);
+        QVERIFY(s->coches().isEmpty());
+        QVERIFY(!s->depotPossible());
+    }
+
     void refus()
     {
         auto s = etat();

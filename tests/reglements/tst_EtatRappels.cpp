@@ -384,6 +384,37 @@ private Q_SLOTS:
         QVERIFY(!s->enCours());
     }
 
+    // The invoices found are the company's: they go as soon as the session leaves it, even when
+    // nothing could be read there, so that no run sends them; back in the company, nothing found
+    // before is run without a new search.
+    void societeQuittee()
+    {
+        auto s = avecResultats();
+        QVERIFY(s->lettresPossibles());
+        Panne illisible;
+        illisible.point = point;
+        illisible.action = u"reglages"_s;
+        illisible.statut = 500;
+        illisible.fois = -1;
+        banc.serveur.panne(illisible);
+        banc.serveur.effacerJournal();
+        auth.choisirSociete({5, u"Durand Négoce"_s});
+        QVERIFY(s->resultats().isEmpty());
+        (void)essai::attendre(s->imprimerEtTraiter());
+        QCOMPARE(questionsLettres, 0);
+        QVERIFY(banc.requetes(u"tl/bloc/app|apercu"_s).isEmpty());
+        QVERIFY(banc.requetes(point).isEmpty());
+
+        auth.choisirSociete({3, u"Atelier Durand"_s});
+        (void)essai::attendre(s->imprimerEtTraiter());
+        QCOMPARE(questionsLettres, 0);
+        QVERIFY(banc.requetes(point).isEmpty());
+        banc.serveur.effacerPannes();
+        (void)essai::attendre(s->rechercher());
+        QVERIFY(s->lettresPossibles());
+        QCOMPARE(envois(u"rechercher"_s).value(0).champ(u"societe"_s), u"3"_s);
+    }
+
     // A run confirmed for one company stops when the company changes under it.
     void changementDeSociete()
     {

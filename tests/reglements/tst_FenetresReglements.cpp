@@ -2,11 +2,12 @@
 #include "BoiteMessage.h"
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
+#include "TexteAffiche.h"
+#include "infos/DonneesFicheView.h"
 #include "reglements/EncaissementWindow.h"
 #include "reglements/RappelsWindow.h"
 #include "reglements/ReglementFicheWindow.h"
 #include "reglements/ReglementWindow.h"
-#include "infos/DonneesFicheView.h"
 #include "repertoire/RepertoireViewModel.h"
 #include "session/AuthViewModel.h"
 
@@ -109,6 +110,63 @@ private Q_SLOTS:
         (void)f.close();
         QTRY_VERIFY(!f.isVisible());
         QVERIFY(!essai::boiteOuverte());
+    }
+
+    // A deposit under a reference already used asks in the window whether to merge into it:
+    // "Fusionner" sends it again with the merge flag; "Annuler" sends nothing more and leaves the
+    // deposit as it was, ready to be changed and sent again.
+    void encaissementFusion_data()
+    {
+        QTest::addColumn<QString>("reponse");
+        QTest::addColumn<bool>("fusionne");
+        QTest::newRow("fusionner") << u"Fusionner"_s << true;
+        QTest::newRow("annuler") << u"Annuler"_s << false;
+    }
+
+    void encaissementFusion()
+    {
+        QFETCH(QString, reponse);
+        QFETCH(bool, fusionne);
+        EtatEncaissement::Environnement env;
+        env.auth = &auth;
+        env.ouvrir = [](const QByteArray &, const QString &, const QString &nom) { return nom; };
+        EncaissementWindow f(env);
+        f.resize(1060, 680);
+        f.show();
+        QTRY_VERIFY(f.etat().liste() && !f.etat().enCours());
+        f.etat().setImprimer(false);
+        auto *remise = f.findChild<QLineEdit *>(u"remise"_s);
+        remise->clear();
+        QTest::keyClicks(remise, u"R100"_s);
+        f.etat().cocher(15, true);
+        banc.serveur.effacerJournal();
+
+        auto depot = f.etat().encaisser(false);
+        QTRY_VERIFY(essai::boiteOuverte());
+        QCOMPARE(essai::boiteOuverte()->text(), u"Remise existante"_s);
+        QCOMPARE(essai::texteAffiche(essai::boiteOuverte()->informativeText()),
+                 u"La remise R100 existe déjà."_s);
+        essai::repondre(reponse);
+        (void)essai::attendre(std::move(depot));
+        QList<RequeteRecue> depots;
+        for (const RequeteRecue &q : banc.requetes(u"tl/bloc/app|encaissement"_s))
+            if (q.champ(u"action"_s) == u"encaisser"_s)
+                depots.append(q);
+        QCOMPARE(depots.size(), fusionne ? 2 : 1);
+        QVERIFY(!depots[0].aChamp(u"fusionner"_s));
+        if (fusionne) {
+            QCOMPARE(depots[1].champ(u"fusionner"_s), u"1"_s);
+            QCOMPARE(depots[1].champ(u"ids"_s), u"15"_s);
+            QCOMPARE(depots[1].champ(u"remise"_s), u"R100"_s);
+            QCOMPARE(f.findChild<QLabel *>(u"message"_s)->text(),
+                     u"1 réglement(s) remis en banque, remise R100."_s);
+            return;
+        }
+        QCOMPARE(f.etat().coches(), QSet<qint64>{15});
+        QCOMPARE(remise->text(), u"R100"_s);
+        QVERIFY(remise->isEnabled());
+        QVERIFY(f.findChild<QPushButton *>(u"remettre"_s)->isEnabled());
+        QVERIFY(f.findChild<QLabel *>(u"message"_s)->text().isEmpty());
     }
 
     void ficheReglement()

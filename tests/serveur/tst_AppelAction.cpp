@@ -255,8 +255,8 @@ private Q_SLOTS:
         QVERIFY(banc.connecter(true));
         const Origine origine{serveurCourant().cle(), 3, 17, u"Atelier Durand"_qs};
         SessionCourante::shared().publier(this, Origine{{}, 3, 17, {}});
-        banc.serveur.expirerSessions();
         banc.serveur.effacerJournal();
+        banc.serveur.panne(reponse(R"({"ok": false, "erreur": "session"})"));
         // The re-login is slow: the session moves while it runs.
         Panne lente;
         lente.point = pointLogin;

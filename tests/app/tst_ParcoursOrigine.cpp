@@ -1,0 +1,365 @@
+#include "EnvironnementEssai.h"
+#include "ParcoursApp.h"
+
+#include "app/Demarrage.h"
+#include "app/TavorelApp.h"
+#include "commun/FenetresValeurs.h"
+#include "commun/RegistreFenetres.h"
+#include "documents/DevisSaisie.h"
+#include "documents/DevisWindow.h"
+#include "lignes/LigneDevisEditeur.h"
+#include "lignes/LigneDevisFenetre.h"
+#include "lignes/LignesView.h"
+#include "reglements/EncaissementWindow.h"
+#include "reglements/RappelsWindow.h"
+#include "reglements/ReglementFicheWindow.h"
+#include "reglements/ReglementWindow.h"
+#include "gestion/BarreOutilsGestion.h"
+#include "gestion/OrigineFiche.h"
+#include "session/AuthViewModel.h"
+#include "societe/SocieteMacView.h"
+
+#include "BancApp.h"
+#include "CaptureFenetre.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QSignalSpy>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+using essai::enfant;
+using essai::entrerDansLaGestion;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Whether a request names company `societe`, in its form or in its address.
+bool nommeSociete(const RequeteRecue &q, qint64 societe)
+{
+    const QString n = QString::number(societe);
+    return q.champ(u"societe"_s) == n || q.parametre(u"societe"_s) == n;
+}
+
+// One kind of record window in the company-switch table: how the application opens one of
+// company 3 and gets it ready, the user's action that would send, and the endpoints it sends to.
+struct Fenetre
+{
+    std::function<QWidget *()> ouvrir; // the window once ready; none on failure
+    std::function<QCoro::Task<>(QWidget *)> agir;
+    QStringList points;
+};
+
+using Fenetres = QMap<QString, Fenetre>;
+
+template <typename W> W *attendreFenetre(QWidget *w, const std::function<bool(W *)> &pret)
+{
+    auto *f = qobject_cast<W *>(w);
+    if (!f || !QTest::qWaitFor([&] { return pret(f); }, 10000))
+        return nullptr;
+    return f;
+}
+
+// Every kind of record window; a window written later joins the table with one entry here.
+Fenetres fenetres()
+{
+    Fenetres f;
+    const QString reglements = u"tl/bloc/app|reglements"_s;
+    const auto document = [](const QString &table, qint64 id) {
+        return Fenetre{
+            [table, id]() -> QWidget * {
+                return attendreFenetre<DevisWindow>(
+                    RegistreFenetres::shared().ouvrir(FenetreDevis{id, std::nullopt, table}),
+                    [](DevisWindow *w) { return w->saisie().reponse().has_value(); });
+            },
+            [](QWidget *w) -> QCoro::Task<> {
+                auto *d = qobject_cast<DevisWindow *>(w);
+                d->saisie().modifier([](EnteteDevis &e) { e.titre = u"Changé ailleurs"_s; });
+                co_await d->saisie().enregistrer(false);
+            },
+            {u"enregistrer"_s, u"tl/bloc/app|devis-maj"_s, u"tl/bloc/app|page"_s,
+             u"tl/bloc/app|brouillon-valider"_s}};
+    };
+    f.insert(u"devis"_s, document(u"Devis"_s, 801));
+    f.insert(u"achat"_s, document(u"Achats"_s, 741));
+    f.insert(u"ligne de devis"_s,
+             {[]() -> QWidget * {
+                  auto *d = attendreFenetre<DevisWindow>(
+                      RegistreFenetres::shared().ouvrir(FenetreDevis{801, std::nullopt, u"Devis"_s}),
+                      [](DevisWindow *w) { return w->saisie().reponse().has_value(); });
+                  auto *lignes = d ? d->findChild<LignesView *>() : nullptr;
+                  if (!lignes)
+                      return nullptr;
+                  lignes->etat().ouvrirLigne(d->saisie().lignesLocales().first());
+                  const QList<QWidget *> ouvertes =
+                      RegistreFenetres::shared().fenetres<FenetreLigneDevis>();
+                  if (ouvertes.isEmpty())
+                      return nullptr;
+                  return attendreFenetre<LigneDevisFenetre>(
+                      ouvertes.last(), [](LigneDevisFenetre *w) { return w->editeur() != nullptr; });
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  auto *l = qobject_cast<LigneDevisFenetre *>(w);
+                  l->editeur()->modifier(LigneDevisEditeur::Champ::intervenant, u"Changé ailleurs"_s);
+                  co_await l->editeur()->enregistrer(false);
+              },
+              {u"tl/bloc/app|page"_s, u"tl/bloc/app|brouillon-valider"_s}});
+
+    const auto ficheReglement = [] {
+        return attendreFenetre<ReglementFicheWindow>(
+            RegistreFenetres::shared().ouvrir(FenetreReglement{41}),
+            [](ReglementFicheWindow *w) { return w->etat().courantAffiche(); });
+    };
+    f.insert(u"fiche de réglement, enregistrer"_s,
+             {ficheReglement,
+              [](QWidget *w) -> QCoro::Task<> {
+                  auto &etat = qobject_cast<ReglementFicheWindow *>(w)->etat();
+                  ReglementSaisie v = etat.v();
+                  v.commentaires = u"Changé ailleurs"_s;
+                  etat.setV(v);
+                  co_await etat.enregistrer(false);
+              },
+              {reglements}});
+    f.insert(u"fiche de réglement, supprimer"_s,
+             {ficheReglement,
+              [](QWidget *w) -> QCoro::Task<> {
+                  co_await qobject_cast<ReglementFicheWindow *>(w)->etat().supprimer();
+              },
+              {reglements, u"enregistrer"_s}});
+    f.insert(u"saisie de réglements"_s,
+             {[]() -> QWidget * {
+                  auto *w = attendreFenetre<ReglementWindow>(
+                      RegistreFenetres::shared().ouvrir(u"reglements"_s),
+                      [](ReglementWindow *w) { return w->saisie().listes().has_value(); });
+                  if (!w)
+                      return nullptr;
+                  Contact tiers;
+                  tiers.id = 203;
+                  tiers.nom = u"Garage Lenoir"_s;
+                  w->saisie().choisirTiers(tiers);
+                  if (!QTest::qWaitFor([w] { return w->saisie().piecesCourantes(); }, 10000) ||
+                      w->saisie().factures().isEmpty())
+                      return nullptr;
+                  w->saisie().cocher(w->saisie().factures().first().cle, true);
+                  return w;
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  co_await qobject_cast<ReglementWindow *>(w)->saisie().enregistrer(false);
+              },
+              {reglements}});
+    f.insert(u"remise en banque"_s,
+             {[]() -> QWidget * {
+                  auto *w = attendreFenetre<EncaissementWindow>(
+                      RegistreFenetres::shared().ouvrir(u"encaissement"_s),
+                      [](EncaissementWindow *w) {
+                          return w->etat().liste().has_value() && !w->etat().enCours();
+                      });
+                  if (!w)
+                      return nullptr;
+                  w->etat().setImprimer(false);
+                  w->etat().cocher(7, true);
+                  return w;
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  co_await qobject_cast<EncaissementWindow *>(w)->etat().encaisser(false);
+              },
+              {u"tl/bloc/app|encaissement"_s}});
+    f.insert(u"rappels"_s,
+             {[]() -> QWidget * {
+                  auto *w = attendreFenetre<RappelsWindow>(
+                      RegistreFenetres::shared().ouvrir(u"rappels"_s),
+                      [](RappelsWindow *w) { return !w->etat().actifs().isEmpty(); });
+                  if (!w)
+                      return nullptr;
+                  auto r = essai::attendre(w->etat().rechercher());
+                  return r.reussi() ? w : nullptr;
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  co_await qobject_cast<RappelsWindow *>(w)->etat().imprimerEtTraiter();
+              },
+              {u"tl/bloc/app|rappels"_s}});
+    return f;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fenetre)
+
+// A record window keeps to the company it was opened in: once the user has switched company from
+// the toolbar, its save sends nothing and says why; back in its company, it saves.
+class tst_ParcoursOrigine : public QObject
+{
+    Q_OBJECT
+
+    BancApp banc;
+    std::unique_ptr<Demarrage> demarrage;
+    std::unique_ptr<QWidget> fenetre;
+
+    // The company item's menu, "Changer de société…", then a double click on the company of the
+    // chooser's row `rang`.
+    void changerDeSociete(int rang, qint64 attendue)
+    {
+        auto *barre = fenetre->findChild<BarreOutilsGestion *>();
+        QVERIFY(barre && barre->isVisible());
+        QMenu menu;
+        barre->remplirMenuSociete(menu);
+        QAction *changer = menu.findChild<QAction *>(u"changerSociete"_s);
+        QVERIFY(changer);
+        changer->trigger();
+        QTRY_VERIFY(barre->choixSociete() && barre->choixSociete()->isVisible());
+        auto *choix = barre->choixSociete()->findChild<SocieteMacView *>();
+        auto *societes = enfant<QListWidget>(choix, "societes");
+        QTRY_COMPARE(societes->count(), 2);
+        const QPoint centre = societes->visualItemRect(societes->item(rang)).center();
+        QTest::mouseClick(societes->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(societes->viewport(), Qt::LeftButton, {}, centre);
+        QTRY_COMPARE(demarrage->application().authVM().societe()->id, attendue);
+        QTRY_VERIFY(!barre->choixSociete());
+    }
+
+    static bool activer(QWidget *w)
+    {
+        // The offscreen platform can leave a tool window of the document active.
+        QApplication::setActiveWindow(w);
+        w->activateWindow();
+        return QTest::qWaitForWindowActive(w);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(banc.demarrer()); }
+
+    void init()
+    {
+        banc.remettreAZero();
+        Reglages::ecrire(GestionRootView::cleNouveautesVues, Nouveaute::buildActuel());
+        demarrage = std::make_unique<Demarrage>();
+        fenetre.reset(demarrage->ouvrir());
+        entrerDansLaGestion(fenetre.get());
+    }
+
+    void cleanup()
+    {
+        for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreLigneDevis>())
+            delete w;
+        for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreDevis>())
+            delete w;
+        for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreReglement>())
+            delete w;
+        for (const QString &id : {u"reglements"_s, u"encaissement"_s, u"rappels"_s})
+            delete RegistreFenetres::shared().fenetre(id);
+        fenetre.reset();
+        demarrage.reset();
+    }
+
+    // Every kind of record window, opened in company 3: once the session has left it (another
+    // company; another user of the same company), acting sends nothing under company 3 and the
+    // window says why.
+    void tableDesFenetres_data()
+    {
+        QTest::addColumn<Fenetre>("fenetre");
+        QTest::addColumn<bool>("autreUtilisateur");
+        const Fenetres f = fenetres();
+        for (auto it = f.cbegin(); it != f.cend(); ++it) {
+            QTest::newRow(qPrintable(it.key() + u" / société 5"_s)) << *it << false;
+            QTest::newRow(qPrintable(it.key() + u" / autre utilisateur"_s)) << *it << true;
+        }
+    }
+    void tableDesFenetres()
+    {
+        QFETCH(Fenetre, fenetre);
+        QFETCH(bool, autreUtilisateur);
+        AuthViewModel &auth = demarrage->application().authVM();
+        QPointer<QWidget> w = fenetre.ouvrir();
+        QVERIFY(w);
+        auto *origine = w->findChild<OrigineFiche *>();
+        QVERIFY(origine);
+        QCOMPARE(origine->societe(), qint64(3));
+        if (autreUtilisateur) {
+            QVERIFY(essai::attendre(auth.deconnecter()).reussi());
+            auth.setIdentifiant(BancApp::julie);
+            auth.setMotDePasse(BancApp::passeJulie);
+            QVERIFY(essai::attendre(auth.connecter()).reussi());
+            QTRY_VERIFY(auth.isAuthenticated());
+            auth.choisirSociete({3, u"Atelier Durand"_s});
+        } else {
+            auth.choisirSociete({5, u"Durand Négoce"_s});
+        }
+        QVERIFY(w);
+        QVERIFY(!origine->valide());
+        banc.serveur.effacerJournal();
+        QSignalSpy refus(origine, &OrigineFiche::refus);
+        (void)essai::attendre(fenetre.agir(w));
+        QVERIFY(!refus.isEmpty());
+        QVERIFY(w);
+        const QList<QLabel *> bandeaux = w->findChildren<QLabel *>(u"origineFiche"_s);
+        QVERIFY(!bandeaux.isEmpty());
+        QVERIFY(std::any_of(bandeaux.cbegin(), bandeaux.cend(),
+                            [](QLabel *l) { return l->isVisibleTo(l->window()); }));
+        for (const RequeteRecue &q : banc.serveur.journal()) {
+            QVERIFY2(!fenetre.points.contains(q.point), qPrintable(q.point));
+            // Under company 5 nothing at all goes to company 3 (under Julie, company 3's lists
+            // load, rightly).
+            QVERIFY2(autreUtilisateur || !nommeSociete(q, 3), qPrintable(q.point));
+        }
+    }
+
+    void devisApresChangementDeSociete()
+    {
+        // A quote of company 3, opened as its list opens it.
+        QPointer<DevisWindow> w = qobject_cast<DevisWindow *>(
+            RegistreFenetres::shared().ouvrir(FenetreDevis{801, std::nullopt, u"Devis"_s}));
+        QVERIFY(w);
+        QTRY_VERIFY_WITH_TIMEOUT(w->saisie().reponse().has_value(), 10000);
+        QCOMPARE(w->saisie().societe(), qint64(3));
+        auto *bandeau = w->findChild<QLabel *>(u"origineFiche"_s);
+        QVERIFY(bandeau);
+        QVERIFY(bandeau->isHidden());
+
+        // Company 5 from the toolbar: the quote stays, and says it no longer sends.
+        changerDeSociete(1, 5);
+        banc.serveur.effacerJournal();
+        QVERIFY(w);
+        QTRY_VERIFY(!bandeau->isHidden());
+        QVERIFY(bandeau->text().contains(u"la session est passée à une autre société"_s));
+
+        // A field changed, then Ctrl+S: refused, the typed text kept, nothing sent for it.
+        QSignalSpy refus(&w->saisie().origine(), &OrigineFiche::refus);
+        QVERIFY(activer(w));
+        auto *titre = w->findChild<QLineEdit *>(u"titre"_s);
+        QVERIFY(titre);
+        titre->selectAll();
+        QTest::keyClicks(titre, u"Luminaires du hall"_s);
+        QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(!refus.isEmpty());
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(titre->text(), u"Luminaires du hall"_s);
+        QVERIFY(w->saisie().estModifie());
+        QVERIFY(!essai::capturer(w, u"parcours-origine-refus"_s).isEmpty());
+        // The deferred recompute of the typed title is refused too.
+        QTest::qWait(800);
+        for (const RequeteRecue &q : banc.serveur.journal())
+            QVERIFY2(!nommeSociete(q, 3), qPrintable(q.point));
+        QCOMPARE(banc.nombre(u"tl/bloc/app|devis-maj"_s), 0);
+        QCOMPARE(banc.nombre(u"enregistrer"_s), 0);
+
+        // Back in company 3: the same Ctrl+S saves the typed title and closes.
+        changerDeSociete(0, 3);
+        QTRY_VERIFY(bandeau->isHidden());
+        QVERIFY(activer(w));
+        QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(!w, 10000);
+        bool envoye = false;
+        for (const RequeteRecue &q : banc.serveur.journal())
+            envoye = envoye || (q.point == u"tl/bloc/app|devis-maj"_s &&
+                                q.champ(u"Titre"_s) == u"Luminaires du hall"_s);
+        QVERIFY(envoye);
+    }
+};
+
+TAVOREL_ESSAI_MAIN_IHM(tst_ParcoursOrigine)
+#include "tst_ParcoursOrigine.moc"
