@@ -88,7 +88,7 @@ EtatSaisie::Environnement EtatSaisie::Environnement::depuis(AuthViewModel *auth)
 
 EtatSaisie::EtatSaisie(FenetreEtat fenetre, Environnement environnement, QObject *parent)
     : QObject(parent), m_fenetre(std::move(fenetre)), m_env(std::move(environnement)),
-      m_origine(m_env.origine.value_or(Origine{})), m_etat(EtatSpec::nouveau(m_fenetre.base)),
+      m_origine(m_env.origine.value_or(Origine{}), this), m_etat(EtatSpec::nouveau(m_fenetre.base)),
       m_depuisListe(!m_fenetre.ids.isEmpty()),
       m_arbre(m_env.sourceArbre.champs ? m_env.sourceArbre
                                        : EtatService::sourceArbre(m_origine.valeur()))
