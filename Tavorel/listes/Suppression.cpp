@@ -81,11 +81,26 @@ QCoro::Task<bool> Suppression::confirmer(int nombre, QString libelle, QWidget *p
 
 QCoro::Task<Suppression::Bilan> Suppression::mettreALaCorbeille(QString post, QStringList codes)
 {
+    QCoro::Task<Bilan> tache = corbeille(std::nullopt, std::move(post), std::move(codes));
+    co_return co_await std::move(tache);
+}
+
+QCoro::Task<Suppression::Bilan> Suppression::mettreALaCorbeille(Origine origine, QString post,
+                                                                QStringList codes)
+{
+    QCoro::Task<Bilan> tache = corbeille(std::move(origine), std::move(post), std::move(codes));
+    co_return co_await std::move(tache);
+}
+
+QCoro::Task<Suppression::Bilan> Suppression::corbeille(std::optional<Origine> origine,
+                                                       QString post, QStringList codes)
+{
     Bilan bilan;
     for (const QString &code : std::as_const(codes)) {
         std::exception_ptr echec;
         try {
-            QCoro::Task<> suppression = Corbeille::deplacer(post, code);
+            QCoro::Task<> suppression = origine ? Corbeille::deplacer(*origine, post, code)
+                                                : Corbeille::deplacer(post, code);
             co_await std::move(suppression);
         } catch (...) {
             echec = std::current_exception();

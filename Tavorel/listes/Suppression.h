@@ -57,6 +57,9 @@ public:
     // Moves the records `codes` of the table `post` to the server's trash, one request after
     // the other; a failure does not stop the others.
     static QCoro::Task<Bilan> mettreALaCorbeille(QString post, QStringList codes);
+    // The same for a record window's rows: under its origin, none sent once the session has
+    // left it (each then fails with the refusal line).
+    static QCoro::Task<Bilan> mettreALaCorbeille(Origine origine, QString post, QStringList codes);
 
     // Deletes the payments `ids` of company `societe` (made to suppliers when `achats`) in one
     // request; all or nothing: the failures are 0 or the number of ids. No ids: no request, no
@@ -68,4 +71,8 @@ public:
     // Tells, in an alert modal to the parent's window, how many records could not be deleted,
     // with the first failure's message; done when the alert is closed.
     static QCoro::Task<> signalerEchecs(Bilan bilan, QWidget *parent = nullptr);
+
+private:
+    static QCoro::Task<Bilan> corbeille(std::optional<Origine> origine, QString post,
+                                        QStringList codes);
 };

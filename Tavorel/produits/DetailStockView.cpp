@@ -30,8 +30,8 @@ double nombreOuZero(const LigneBrute &l, const QString &colonne)
 
 } // namespace
 
-DetailStockView::DetailStockView(qint64 societe, qint64 produit, const QString &titre, QWidget *parent)
-    : QDialog(parent), m_societe(societe), m_produit(produit)
+DetailStockView::DetailStockView(Origine origine, qint64 produit, const QString &titre, QWidget *parent)
+    : QDialog(parent), m_origine(std::move(origine)), m_produit(produit)
 {
     setWindowTitle(u"Détail du stock"_s);
     setFixedSize(560, 420);
@@ -124,7 +124,9 @@ QCoro::Task<> DetailStockView::charger(bool actualiserStock)
     std::optional<ProduitService::DetailStock> r;
     std::optional<QString> echec;
     try {
-        r = co_await ProduitService::partage().detailStock(m_societe, m_produit, u"stock"_s, champs);
+        const Origine origine = m_origine;
+        const QString action = u"stock"_s;
+        r = co_await ProduitService::partage().detailStock(origine, m_produit, action, champs);
     } catch (const APIError &e) {
         echec = e.errorDescription().isEmpty() ? u"Détail indisponible"_s : e.errorDescription();
     } catch (...) {

@@ -3,6 +3,7 @@
 #include "commun/TacheCle.h"
 
 #include "LigneBrute.h"
+#include "Origine.h"
 
 #include <QDialog>
 #include <QList>
@@ -25,7 +26,8 @@ class DetailStockView : public QDialog
     Q_OBJECT
 
 public:
-    DetailStockView(qint64 societe, qint64 produit, const QString &titre, QWidget *parent = nullptr);
+    // `origine`: the product window's; the sheet's loads and recounts go under it.
+    DetailStockView(Origine origine, qint64 produit, const QString &titre, QWidget *parent = nullptr);
 
     // Loads the movements; `actualiser` asks the server to recount the stock first. The last
     // load started wins.
@@ -53,7 +55,7 @@ protected:
 private:
     void actualiser();
 
-    qint64 m_societe = 0;
+    Origine m_origine;
     qint64 m_produit = 0;
     QList<LigneBrute> m_lignes;
     double m_stock = 0;

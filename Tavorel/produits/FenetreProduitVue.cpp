@@ -1,43 +1,31 @@
 #include "produits/FenetreProduitVue.h"
 
-#include "commun/TexteSecondaire.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/FermetureFiche.h"
 #include "gestion/OrigineFiche.h"
-#include "commun/Alerte.h"
+#include "commun/FinDialogue.h"
 #include "commun/Icones.h"
 #include "gestion/ZoneTexte.h"
 #include "impression/ApercuServeur.h"
 #include "impression/ImpressionService.h"
 #include "listes/MenuIcone.h"
 #include "listes/MenuModelesDoc.h"
-#include "infos/EncadreInfos.h"
-#include "infos/InfosEdition.h"
 #include "listes/Suppression.h"
-#include "produits/CompositionProduit.h"
-#include "produits/DescriptifProduit.h"
 #include "produits/DetailStockView.h"
 #include "produits/Encadre.h"
-#include "produits/ProduitsAssocies.h"
-#include "produits/TableauTexte.h"
-#include "produits/EditeurTarifAchat.h"
+#include "produits/MiseEnPageProduit.h"
 #include "produits/TarifsAchats.h"
 #include "repertoire/ChoixClient.h"
-#include "repertoire/RepertoireViewModel.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QFileDialog>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QToolButton>
-#include <QCoroSignal>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -45,72 +33,10 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// A box layout on `w` flush with its edges; a negative spacing keeps the style's.
-template <typename Boite>
-Boite *sansMarges(QWidget *w, int espacement = -1)
-{
-    auto *b = new Boite(w);
-    b->setContentsMargins(0, 0, 0, 0);
-    if (espacement >= 0)
-        b->setSpacing(espacement);
-    return b;
-}
-
-// A label column of fixed width, its text followed by " :" and aligned on the field.
-QWidget *ligneLibellee(const QString &libelle, int largeur, QWidget *contenu, QWidget *parent)
-{
-    auto *ligne = new QWidget(parent);
-    auto *h = sansMarges<QHBoxLayout>(ligne, 8);
-    auto *l = new QLabel(libelle.isEmpty() ? QString() : libelle + u" :"_s, ligne);
-    l->setTextFormat(Qt::PlainText);
-    l->setFixedWidth(largeur);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    rendreSecondaire(l);
-    h->addWidget(l);
-    // A field of fixed width keeps to the left; the others take the row.
-    if (contenu->maximumWidth() < QWIDGETSIZE_MAX) {
-        h->addWidget(contenu);
-        h->addStretch(1);
-    } else {
-        h->addWidget(contenu, 1);
-    }
-    return ligne;
-}
-
-// Drops the widgets that live under `racine` (about to go) from a map of them.
-template <typename W>
-void oublierSous(QHash<QString, W *> &widgets, const QWidget *racine)
-{
-    for (auto it = widgets.begin(); it != widgets.end();) {
-        if (racine->isAncestorOf(it.value()))
-            it = widgets.erase(it);
-        else
-            ++it;
-    }
-}
-
-QCoro::Task<> rien()
-{
-    co_return;
-}
-
-QLabel *secondaire(const QString &texte, QWidget *parent)
-{
-    auto *l = new QLabel(texte, parent);
-    l->setTextFormat(Qt::PlainText);
-    rendreSecondaire(l);
-    return l;
-}
-
-} // namespace
+using namespace MiseEnPageProduit;
 
 FenetreProduitVue::FenetreProduitVue(FenetreProduit fenetre, ProduitWindow::Environnement environnement,
                                      QWidget *parent)
@@ -227,8 +153,10 @@ QWidget *FenetreProduitVue::construireFiche()
     auto *v = new QVBoxLayout(page);
     v->setContentsMargins(16, 16, 16, 16);
     v->setSpacing(14);
-    if (m_etat->origine())
-        v->addWidget(m_etat->origine()->bandeau(page));
+    if (m_etat->origine()) {
+        m_bandeau = m_etat->origine()->bandeau(page);
+        v->addWidget(m_bandeau);
+    }
     v->addWidget(blocGeneral());
     m_onglets = new QTabBar(page);
     m_onglets->setExpanding(false);
@@ -429,603 +357,11 @@ void FenetreProduitVue::ouvrirDetailStock()
     if (!e.reponse || !e.reponse->produit || m_feuilleStock)
         return;
     const LigneBrute &p = *e.reponse->produit;
-    m_feuilleStock = new DetailStockView(e.societe(), p.id(),
+    m_feuilleStock = new DetailStockView(e.origine() ? e.origine()->valeur() : Origine{}, p.id(),
                                          p.texte(u"Référence"_s) + u" — "_s + p.texte(u"Désignation"_s), this);
     m_feuilleStock->setAttribute(Qt::WA_DeleteOnClose);
     m_feuilleStock->setWindowModality(Qt::WindowModal);
     m_feuilleStock->open();
-}
-
-QWidget *FenetreProduitVue::ongletDetail()
-{
-    auto *w = new QWidget;
-    auto *g = sansMarges<QVBoxLayout>(w, 12);
-    auto *blocs = new QHBoxLayout;
-    blocs->setSpacing(30);
-    blocs->addWidget(blocPrix(), 0, Qt::AlignTop);
-    blocs->addWidget(blocClassement(), 0, Qt::AlignTop);
-    blocs->addStretch(1);
-    g->addLayout(blocs);
-    QPointer<ProduitWindow> etat(m_etat);
-    // Not a coroutine lambda: the list may go before the reload ends, its captures with it.
-    m_tarifsAchats = new TarifsAchats(m_etat->societe(), m_etat->monnaie(),
-                                      [etat] { return etat ? etat->rechargerAchats() : rien(); });
-    if (m_repertoire && m_repertoire->snapshot())
-        m_tarifsAchats->definirContacts(m_repertoire->snapshot()->contacts);
-    g->addWidget(m_tarifsAchats);
-    g->addWidget(Encadre::titreSection(u"Descriptif complet"_s, w));
-    m_descriptif = new DescriptifProduit(m_etat, w);
-    // Rows added or removed above it move its top: its height follows.
-    m_descriptif->installEventFilter(this);
-    w->installEventFilter(this);
-    g->addWidget(m_descriptif);
-    return w;
-}
-
-QWidget *FenetreProduitVue::blocPrix()
-{
-    auto *w = new QWidget;
-    auto *g = sansMarges<QVBoxLayout>(w, 8);
-    g->addWidget(libellee(u"Prix de vente HT"_s, 130, ligneEdition(u"Prix Vente HT"_s, 110, true)));
-    g->addWidget(libellee(u"Prix de vente TTC"_s, 130, ligneEdition(u"Prix Vente TTC"_s, 110, true)));
-    g->addWidget(libellee(u"Poids"_s, 130, ligneEdition(u"Poids"_s, 70, true)));
-    m_choixTVA = new QComboBox;
-    m_choixTVA->setFixedWidth(120);
-    m_choixTVA->setAccessibleName(u"TVA"_s);
-    connect(m_choixTVA, &QComboBox::activated, this, [this](int i) {
-        m_etat->changerCodeTVA(m_choixTVA->itemData(i).toLongLong());
-    });
-    g->addWidget(libellee(u"Taux de TVA"_s, 130, m_choixTVA));
-    g->addWidget(libellee(u"Ecotaxe"_s, 130, ligneEdition(u"Ecotaxe"_s, 90, true)));
-    auto *limites = new QWidget;
-    auto *hl = sansMarges<QHBoxLayout>(limites);
-    hl->addWidget(ligneEdition(u"Stock minimum"_s, 60, true));
-    hl->addWidget(new QLabel(u"/"_s, limites));
-    hl->addWidget(ligneEdition(u"Stock maximum"_s, 60, true));
-    limites->setFixedWidth(limites->sizeHint().width());
-    g->addWidget(libellee(u"Stock min/max"_s, 130, limites));
-    auto *devise = new QWidget;
-    auto *hd = sansMarges<QHBoxLayout>(devise);
-    hd->addWidget(ligneEdition(u"Prix Vente Devise"_s, 90, true));
-    hd->addWidget(ligneEdition(u"Devise"_s, 40));
-    devise->setFixedWidth(devise->sizeHint().width());
-    g->addWidget(libellee(u"Prix en devise"_s, 130, devise));
-    g->addStretch(1);
-    return w;
-}
-
-QWidget *FenetreProduitVue::blocClassement()
-{
-    auto *w = new QWidget;
-    auto *g = sansMarges<QVBoxLayout>(w, 8);
-    QList<Contact> contacts;
-    if (m_repertoire && m_repertoire->snapshot())
-        contacts = m_repertoire->snapshot()->contacts;
-    QPointer<ProduitWindow> etat(m_etat);
-    m_fabricant = new ChoixClient(m_etat->nomFabricant(), contacts,
-                                  [etat](const Contact &c) {
-                                      if (etat)
-                                          etat->choisirFabricant(c.id, c.nom);
-                                  },
-                                  false, u"Nom du client"_s);
-    m_fabricant->setFixedWidth(260);
-    g->addWidget(libellee(u"Fabricant"_s, 130, m_fabricant));
-    m_choixFamille = new QComboBox;
-    m_choixFamille->setFixedWidth(260);
-    m_choixFamille->setAccessibleName(u"Famille"_s);
-    connect(m_choixFamille, &QComboBox::activated, this,
-            [this](int i) { m_etat->changerFamille(m_choixFamille->itemData(i).toLongLong()); });
-    g->addWidget(libellee(u"Famille"_s, 130, m_choixFamille));
-    m_choixSousFamille = new QComboBox;
-    m_choixSousFamille->setFixedWidth(260);
-    m_choixSousFamille->setAccessibleName(u"Sous-famille"_s);
-    connect(m_choixSousFamille, &QComboBox::activated, this, [this](int i) {
-        m_etat->ecrire(u"Sous famille"_s, QString::number(m_choixSousFamille->itemData(i).toLongLong()));
-    });
-    g->addWidget(libellee(u"Sous-famille"_s, 130, m_choixSousFamille));
-    g->addWidget(libellee(u"Divers"_s, 130, ligneEdition(u"Divers"_s, 260)));
-    const auto double_ = [this](const QString &a, int la, const QString &texte, const QString &b, int lb,
-                                bool droite) {
-        auto *r = new QWidget;
-        auto *h = sansMarges<QHBoxLayout>(r);
-        QLineEdit *premier = ligneEdition(a, la);
-        premier->setPlaceholderText(u"JJ/MM/AAAA"_s);
-        h->addWidget(premier);
-        h->addSpacing(10);
-        h->addWidget(secondaire(texte, r));
-        h->addWidget(ligneEdition(b, lb, droite));
-        r->setFixedWidth(r->sizeHint().width());
-        return r;
-    };
-    g->addWidget(libellee(u"Date de création"_s, 130,
-                          double_(u"Date Création"_s, 100, u"Conditionnement :"_s, u"Conditionnement"_s, 60, true)));
-    g->addWidget(libellee(u"Nouveauté jusqu'au"_s, 130,
-                          double_(u"Nouveauté"_s, 100, u"Unité :"_s, u"Unité"_s, 100, false)));
-    auto *config = new QWidget;
-    auto *hc = sansMarges<QHBoxLayout>(config);
-    hc->addWidget(ligneEdition(u"Configuration"_s, 100));
-    hc->addSpacing(10);
-    hc->addWidget(secondaire(u"Option :"_s, config));
-    hc->addWidget(ligneEdition(u"Option Configuration"_s, 130));
-    hc->addWidget(creerMenuChoix(u"Option Configuration"_s, [this] { return m_etat->listeOptions(); }));
-    auto *liste = new QPushButton(u"Liste…"_s, config);
-    liste->setToolTip(u"Modifier la liste des options de configuration"_s);
-    connect(liste, &QPushButton::clicked, this, &FenetreProduitVue::ouvrirOptions);
-    hc->addWidget(liste);
-    config->setFixedWidth(config->sizeHint().width());
-    g->addWidget(libellee(u"Configuration"_s, 130, config));
-    g->addWidget(libellee(u"Regroupement"_s, 130, ligneEdition(u"Regroupement"_s, 260)));
-    g->addStretch(1);
-    return w;
-}
-
-void FenetreProduitVue::ouvrirOptions()
-{
-    if (m_feuilleOptions)
-        return;
-    auto *d = new QDialog(this);
-    m_feuilleOptions = d;
-    d->setAttribute(Qt::WA_DeleteOnClose);
-    d->setWindowModality(Qt::WindowModal);
-    d->setWindowTitle(u"Options de configuration"_s);
-    auto *v = new QVBoxLayout(d);
-    auto *titre = new QLabel(u"Options de configuration"_s, d);
-    QFont f = titre->font();
-    f.setBold(true);
-    titre->setFont(f);
-    v->addWidget(titre);
-    v->addWidget(secondaire(u"Une option par ligne."_s, d));
-    auto *texte = new QPlainTextEdit(m_etat->listeOptions().join(u'\n'), d);
-    texte->setFixedSize(320, 220);
-    v->addWidget(texte);
-    auto *boutons = new QHBoxLayout;
-    boutons->addStretch(1);
-    auto *annuler = new QPushButton(u"Annuler"_s, d);
-    connect(annuler, &QPushButton::clicked, d, &QDialog::reject);
-    boutons->addWidget(annuler);
-    auto *enregistrer = new QPushButton(u"Enregistrer"_s, d);
-    enregistrer->setDefault(true);
-    QPointer<QDialog> garde(d);
-    connect(enregistrer, &QPushButton::clicked, d, [this, garde, texte]() -> QCoro::Task<> {
-        const QString t = texte->toPlainText();
-        const bool ok = co_await m_etat->enregistrerOptions(t);
-        // On failure the sheet stays open, the window's error line saying why.
-        if (ok && garde)
-            garde->accept();
-    });
-    boutons->addWidget(enregistrer);
-    v->addLayout(boutons);
-    d->open();
-}
-
-QWidget *FenetreProduitVue::ongletVariances()
-{
-    auto *w = new QWidget;
-    auto *g = sansMarges<QVBoxLayout>(w, 12);
-    auto *haut = new QHBoxLayout;
-    haut->setSpacing(24);
-    m_composition = new CompositionProduit(m_etat);
-    haut->addWidget(new Encadre(u"Composition"_s, {}, m_composition), 0, Qt::AlignTop);
-    const QStringList variances{u"Information"_s, u"Valeurs"_s};
-    auto *boiteVariances = new Encadre(
-        u"Variances"_s, [this] { m_etat->ajouterLigne(u"Variances"_s, 2); },
-        new TableauTexte(m_etat, u"Variances"_s, variances));
-    boiteVariances->setMinimumWidth(320);
-    haut->addWidget(boiteVariances, 1, Qt::AlignTop);
-    g->addLayout(haut);
-
-    auto *bas = new QHBoxLayout;
-    bas->setSpacing(24);
-    auto *supports = new QWidget;
-    auto *vs = sansMarges<QVBoxLayout>(supports, 6);
-    vs->addWidget(new TableauTexte(m_etat, u"Supports"_s, {u"Marque"_s, u"Modèle"_s}));
-    m_menuVehicules = new QToolButton(supports);
-    m_menuVehicules->setText(u"Ajouter un véhicule"_s);
-    m_menuVehicules->setPopupMode(QToolButton::InstantPopup);
-    m_menuVehicules->setFixedWidth(220);
-    auto *menu = new QMenu(m_menuVehicules);
-    if (m_etat->reponse) {
-        for (const ProduitReponse::Vehicule &vh : m_etat->reponse->vehicules) {
-            QString titre = vh.marque + u' ' + vh.modele;
-            menu->addAction(titre.replace(u'&', u"&&"_s), this,
-                            [this, vh] { m_etat->ajouterVehicule(vh.marque, vh.modele); });
-        }
-    }
-    m_menuVehicules->setMenu(menu);
-    m_menuVehicules->setEnabled(!menu->isEmpty());
-    vs->addWidget(m_menuVehicules);
-    auto *boiteSupports =
-        new Encadre(u"Supports"_s, [this] { m_etat->ajouterLigne(u"Supports"_s, 2); }, supports);
-    boiteSupports->setMinimumWidth(320);
-    bas->addWidget(boiteSupports, 1, Qt::AlignTop);
-    m_associes = new ProduitsAssocies(m_etat);
-    bas->addWidget(new Encadre(u"Produits associés"_s, {}, m_associes), 0, Qt::AlignTop);
-    g->addLayout(bas);
-    return w;
-}
-
-QWidget *FenetreProduitVue::ongletComptabilite()
-{
-    auto *w = new QWidget;
-    w->setMaximumWidth(700);
-    auto *g = sansMarges<QVBoxLayout>(w, 8);
-    m_comptes.clear();
-    const auto rang = [this, g](const QString &libelle, const QString &cle, const QStringList &comptes) {
-        auto *menu = new QComboBox;
-        menu->setFixedWidth(510);
-        menu->setAccessibleName(libelle);
-        menu->addItem(u" "_s, QString());
-        for (const QString &c : comptes) {
-            const QString numero = ProduitWindow::numeroCompte(c);
-            if (!numero.isEmpty())
-                menu->addItem(c, numero);
-        }
-        connect(menu, &QComboBox::activated, this, [this, menu, cle](int i) {
-            m_etat->changerCle(u"Comptes"_s, cle, menu->itemData(i).toString());
-        });
-        m_comptes.append({menu, cle});
-        g->addWidget(ligneLibellee(libelle, 70, menu, nullptr));
-    };
-    const QStringList ventes = m_etat->reponse ? m_etat->reponse->comptesVentes : QStringList();
-    const QStringList achats = m_etat->reponse ? m_etat->reponse->comptesAchats : QStringList();
-    auto *entete = new QHBoxLayout;
-    entete->addWidget(Encadre::titreSection(u"Comptes de vente"_s, w));
-    entete->addStretch(1);
-    entete->addWidget(caseColonne(u"Retenue"_s, u"Retenue"_s));
-    g->addLayout(entete);
-    rang(u"France"_s, u"Vente"_s, ventes);
-    rang(u"Export"_s, u"Vente Export"_s, ventes);
-    rang(u"CEE"_s, u"Vente CEE"_s, ventes);
-    g->addSpacing(10);
-    g->addWidget(Encadre::titreSection(u"Comptes d'achats"_s, w));
-    rang(u"France"_s, u"Achat"_s, achats);
-    // The import row keeps the key the server has always used for it.
-    rang(u"Import"_s, u"Achat Export"_s, achats);
-    rang(u"CEE"_s, u"Achat CEE"_s, achats);
-    return w;
-}
-
-QWidget *FenetreProduitVue::ongletInfos()
-{
-    auto *w = new QWidget;
-    auto *g = sansMarges<QVBoxLayout>(w, 8);
-    g->addWidget(new EncadreInfos(m_etat->infosEdition(), EncadreInfos::Options{}, w));
-    g->addSpacing(8);
-    m_zones.clear();
-    const auto zone = [this, g, w](const QString &titre, const QString &cle, int hauteur) {
-        g->addWidget(Encadre::titreSection(titre, w));
-        auto *z = new ZoneTexte(w, hauteur);
-        z->setAccessibleName(cle);
-        z->definirTexte(m_etat->texteMultiligne(cle));
-        connect(z, &ZoneTexte::texteChange, this, [this, cle](const QString &t) { m_etat->ecrireMultiligne(cle, t); });
-        m_zones.append({z, cle});
-        g->addWidget(z);
-    };
-    zone(u"Mots-clés"_s, u"Mots Clés"_s, 90);
-    zone(u"Description"_s, u"Description"_s, 120);
-    return w;
-}
-
-QWidget *FenetreProduitVue::ongletTarifs()
-{
-    auto *w = new QWidget;
-    auto *h = sansMarges<QHBoxLayout>(w, 40);
-    auto *quantites = new Encadre(u"Tarifs selon quantité"_s, [this] { m_etat->ajouterLigne(u"Tarifs"_s, 2); },
-                                  new TableauTexte(m_etat, u"Tarifs"_s, {u"Quantité"_s, u"Prix Vente HT"_s}));
-    quantites->setFixedWidth(320);
-    h->addWidget(quantites, 0, Qt::AlignTop);
-    auto *types = new QWidget(w);
-    auto *v = sansMarges<QVBoxLayout>(types, 6);
-    v->addWidget(Encadre::titreSection(u"Tarifs par type de client"_s, types));
-    m_tarifsTypes.clear();
-    const QStringList noms = m_etat->reponse ? m_etat->reponse->tarifTypes.mid(0, 6) : QStringList();
-    for (const QString &type : noms) {
-        auto *e = new QLineEdit;
-        e->setFixedWidth(90);
-        e->setAlignment(Qt::AlignRight);
-        e->setAccessibleName(type);
-        e->setText(m_etat->valeurCle(u"Tarifs Types"_s, type));
-        // Committed on Return or when the field is left: "0" on the way to "0,50" would
-        // otherwise remove the line while it is being typed.
-        connect(e, &QLineEdit::editingFinished, this, [this, e, type] {
-            if (!e->isModified())
-                return;
-            e->setModified(false);
-            m_etat->changerCle(u"Tarifs Types"_s, type, e->text());
-        });
-        m_tarifsTypes.append({e, type});
-        v->addWidget(ligneLibellee(type, 120, e, types));
-    }
-    h->addWidget(types, 0, Qt::AlignTop);
-    h->addStretch(1);
-    return w;
-}
-
-QWidget *FenetreProduitVue::ongletMedias()
-{
-    auto *w = new QWidget;
-    auto *h = sansMarges<QHBoxLayout>(w, 16);
-    auto *gauche = new QWidget(w);
-    auto *g = sansMarges<QVBoxLayout>(gauche, 6);
-    VueMedias &m = m_medias;
-    m.nomAffiche.clear();
-    m.nomDemande.clear();
-    m.liste = new QListWidget(gauche);
-    m.liste->setFixedSize(260, 240);
-    connect(m.liste, &QListWidget::currentRowChanged, this, [this](int i) { m_etat->choisirMedia(std::max(0, i)); });
-    g->addWidget(m.liste);
-    auto *boutons = new QHBoxLayout;
-    m.ajouter = new QPushButton(Icones::icone(u"plus"_s), u"Ajouter…"_s, gauche);
-    connect(m.ajouter, &QPushButton::clicked, this, &FenetreProduitVue::choisirFichiers);
-    boutons->addWidget(m.ajouter);
-    m.retirer = new QPushButton(Icones::icone(u"minus.circle"_s), u"Retirer"_s, gauche);
-    connect(m.retirer, &QPushButton::clicked, this, [this] { retirerMedia(m_etat->mediaChoisiNom()); });
-    boutons->addWidget(m.retirer);
-    m.progression = new QLabel(gauche);
-    boutons->addWidget(m.progression);
-    m.annuler = new QPushButton(u"Annuler"_s, gauche);
-    connect(m.annuler, &QPushButton::clicked, this, [this] { m_etat->annulerEnvois(); });
-    boutons->addWidget(m.annuler);
-    boutons->addStretch(1);
-    g->addLayout(boutons);
-    g->addWidget(secondaire(u"Commentaires :"_s, gauche));
-    m.commentaire = new QLineEdit(gauche);
-    m.commentaire->setFixedWidth(260);
-    m.commentaire->setAccessibleName(u"Commentaires"_s);
-    connect(m.commentaire, &QLineEdit::textEdited, this, [this](const QString &t) { m_etat->ecrireCommentaireMedia(t); });
-    g->addWidget(m.commentaire);
-    auto *aide = secondaire(u"Glissez des images (JPEG, PNG, GIF) ou des PDF sur l'aperçu pour les ajouter."_s, gauche);
-    aide->setWordWrap(true);
-    aide->setFixedWidth(260);
-    g->addWidget(aide);
-    g->addStretch(1);
-    h->addWidget(gauche, 0, Qt::AlignTop);
-
-    auto *droite = new QWidget(w);
-    auto *d = sansMarges<QVBoxLayout>(droite, 6);
-    m.zone = new ZoneApercuMedia(droite);
-    m.zone->deposer = [this](const QStringList &fichiers) { m_etat->envoyerFichiers(fichiers); };
-    d->addWidget(m.zone, 1);
-    auto *nav = new QHBoxLayout;
-    m.precedent = new QToolButton(droite);
-    m.precedent->setIcon(Icones::icone(u"chevron.left"_s));
-    m.precedent->setAccessibleName(u"Média précédent"_s);
-    connect(m.precedent, &QToolButton::clicked, this, [this] { m_etat->choisirMedia(m_etat->mediaChoisi - 1); });
-    nav->addWidget(m.precedent);
-    m.compteur = new QLabel(droite);
-    nav->addWidget(m.compteur);
-    m.suivant = new QToolButton(droite);
-    m.suivant->setIcon(Icones::icone(u"chevron.right"_s));
-    m.suivant->setAccessibleName(u"Média suivant"_s);
-    connect(m.suivant, &QToolButton::clicked, this, [this] { m_etat->choisirMedia(m_etat->mediaChoisi + 1); });
-    nav->addWidget(m.suivant);
-    nav->addStretch(1);
-    m.taille = secondaire(QString(), droite);
-    nav->addWidget(m.taille);
-    d->addLayout(nav);
-    h->addWidget(droite, 1);
-    w->setMinimumHeight(440);
-    return w;
-}
-
-void FenetreProduitVue::actualiserMedias()
-{
-    VueMedias &m = m_medias;
-    if (!m.liste)
-        return;
-    const ProduitWindow &e = *m_etat;
-    const QList<QStringList> lignes = e.lignesMedias();
-    {
-        const QSignalBlocker bloque(m.liste);
-        bool memes = m.liste->count() == lignes.size();
-        for (int i = 0; memes && i < lignes.size(); ++i)
-            memes = m.liste->item(i)->text() == lignes.at(i).value(0);
-        if (!memes) {
-            m.liste->clear();
-            for (const QStringList &l : lignes) {
-                const QString nom = l.value(0);
-                m.liste->addItem(new QListWidgetItem(
-                    Icones::icone(nom.toLower().endsWith(".pdf"_L1) ? u"doc.text"_s : u"mountain.2.fill"_s), nom));
-            }
-        }
-        m.liste->setCurrentRow(e.mediaChoisi < lignes.size() ? e.mediaChoisi : -1);
-    }
-    const QString nom = e.mediaChoisiNom();
-    const bool choisi = !nom.isEmpty();
-    m.ajouter->setEnabled(!e.depotEnCours);
-    m.retirer->setEnabled(choisi && !e.depotEnCours);
-    m.progression->setVisible(e.depotEnCours);
-    m.progression->setText(e.morceauxTotal > 0 ? QString::number(e.morceauEnvoye + 1) + u'/' + QString::number(e.morceauxTotal)
-                                               : u"…"_s);
-    m.annuler->setVisible(e.depotEnCours);
-    m.commentaire->setEnabled(choisi);
-    if (m.commentaire->text() != e.commentaireMedia())
-        m.commentaire->setText(e.commentaireMedia());
-    const int n = int(lignes.size());
-    m.precedent->setEnabled(e.mediaChoisi >= 1);
-    m.suivant->setEnabled(e.mediaChoisi < n - 1);
-    m.compteur->setText(n > 0 ? QString::number(e.mediaChoisi + 1) + u'/' + QString::number(n) : QString());
-
-    const auto apercu = e.apercu(nom);
-    const QByteArray octets = apercu && apercu->data ? QByteArray::fromBase64(apercu->data->toLatin1()) : QByteArray();
-    if (apercu && apercu->data && !octets.isEmpty()) {
-        if (apercu->type == u"pdf"_s)
-            m.zone->montrerPDF(octets);
-        else if (m.nomAffiche != nom)
-            m.zone->montrerImage(octets);
-    } else if (choisi && e.apercuEnCours == nom) {
-        m.zone->montrerChargement();
-    } else if (choisi) {
-        m.zone->montrerTexte(e.erreurApercu.value_or(QString()));
-    } else {
-        m.zone->montrerTexte(u"Pas de média"_s);
-    }
-    m.nomAffiche = apercu && apercu->data ? nom : QString();
-    m.taille->setText(apercu && apercu->taille && *apercu->taille > 0
-                          ? u"Taille du document : "_s
-                                + QLocale(QLocale::French, QLocale::France)
-                                      .formattedDataSize(qint64(*apercu->taille), 1, QLocale::DataSizeSIFormat)
-                          : QString());
-    if (m.depotAvant && !e.depotEnCours)
-        m.nomDemande.clear();
-    m.depotAvant = e.depotEnCours;
-    if (choisi && !apercu && e.apercuEnCours != nom && m.nomDemande != nom) {
-        m.nomDemande = nom;
-        m_etat->chargerApercu(nom);
-    }
-}
-
-void FenetreProduitVue::choisirFichiers()
-{
-    auto *d = new QFileDialog(this, u"Sélectionnez des images (JPEG, PNG, GIF) ou des PDF"_s);
-    d->setAttribute(Qt::WA_DeleteOnClose);
-    d->setFileMode(QFileDialog::ExistingFiles);
-    // Both letter cases: some file systems keep ".JPG".
-    d->setNameFilter(u"Images et PDF (*.jpg *.jpeg *.png *.gif *.pdf *.JPG *.JPEG *.PNG *.GIF *.PDF)"_s);
-    d->setWindowModality(Qt::WindowModal);
-    connect(d, &QFileDialog::filesSelected, this, [this](const QStringList &f) { m_etat->envoyerFichiers(f); });
-    d->open();
-}
-
-QCoro::Task<> FenetreProduitVue::retirerMedia(QString nom)
-{
-    if (nom.isEmpty())
-        co_return;
-    QPointer<ProduitWindow> etat(m_etat);
-    Alerte::Question q;
-    q.titre = u"Supprimer l'image "_s + nom;
-    q.boutons = {u"Supprimer"_s, u"Annuler"_s};
-    q.destructifs = {u"Supprimer"_s};
-    const int choix = co_await Alerte::demander(std::move(q), this);
-    if (etat && choix == 0)
-        co_await etat->effacerMedia(nom);
-}
-
-QLineEdit *FenetreProduitVue::champTarifType(const QString &type) const
-{
-    for (const auto &[e, t] : m_tarifsTypes)
-        if (e && t == type)
-            return e;
-    return nullptr;
-}
-
-TarifsAchats *FenetreProduitVue::tarifsAchats() const
-{
-    return m_tarifsAchats;
-}
-
-QComboBox *FenetreProduitVue::choixCompte(const QString &cle) const
-{
-    for (const auto &[m, c] : m_comptes)
-        if (m && c == cle)
-            return m;
-    return nullptr;
-}
-
-QWidget *FenetreProduitVue::ongletRecherche()
-{
-    auto *w = new QWidget;
-    auto *g = sansMarges<QVBoxLayout>(w, 14);
-    m_recherche = new QLabel(w);
-    m_recherche->setTextFormat(Qt::PlainText);
-    m_recherche->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_recherche->setWordWrap(true);
-    m_recherche->setAutoFillBackground(true);
-    m_recherche->setBackgroundRole(QPalette::Base);
-    m_recherche->setContentsMargins(8, 8, 8, 8);
-    m_recherche->setAccessibleName(u"Recherche"_s);
-    g->addWidget(m_recherche);
-    auto *histo = new QWidget(w);
-    auto *h = sansMarges<QVBoxLayout>(histo, 6);
-    h->addWidget(Encadre::titreSection(u"Historique"_s, histo));
-    h->addWidget(ongletListe({{u"Date"_s, u"Date"_s}, {u"Texte"_s, u"Évènement"_s}},
-                             m_etat->reponse ? m_etat->reponse->historique : QList<LigneBrute>()));
-    g->addWidget(histo);
-    return w;
-}
-
-QString FenetreProduitVue::celluleListe(const QString &cle, const LigneBrute &ligne, const FormatMonnaie &monnaie)
-{
-    if (cle.startsWith("Prix"_L1)) {
-        const auto v = ligne.valeur(cle);
-        return monnaie.texte(v && v->estNombre() ? v->nombre() : 0, false);
-    }
-    if (cle == "Date"_L1) {
-        const QString texte = ligne.texte(cle);
-        if (texte.size() < 10 || texte.startsWith("0000"_L1))
-            return {};
-        const QDate d = QDate::fromString(texte.left(10), u"yyyy-MM-dd"_s);
-        return d.isValid() ? d.toString(u"dd/MM/yy"_s) : QString();
-    }
-    return ligne.texte(cle);
-}
-
-QWidget *FenetreProduitVue::ongletListe(const QList<std::pair<QString, QString>> &colonnes,
-                                        const QList<LigneBrute> &lignes)
-{
-    auto *t = new QTableWidget(int(lignes.size()), int(colonnes.size()));
-    QStringList titres;
-    for (const auto &c : colonnes)
-        titres.append(c.second);
-    t->setHorizontalHeaderLabels(titres);
-    t->verticalHeader()->hide();
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->setWordWrap(false);
-    t->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    const FormatMonnaie monnaie = m_etat->monnaie();
-    for (int i = 0; i < lignes.size(); ++i)
-        for (int j = 0; j < colonnes.size(); ++j)
-            t->setItem(i, j, new QTableWidgetItem(celluleListe(colonnes.at(j).first, lignes.at(i), monnaie)));
-    t->setMinimumHeight(90);
-    t->setMaximumHeight(150);
-    if (lignes.isEmpty()) {
-        auto *vide = secondaire(u"Aucune ligne"_s, nullptr);
-        vide->setAlignment(Qt::AlignCenter);
-        (new QVBoxLayout(t->viewport()))->addWidget(vide);
-    }
-    return t;
-}
-
-void FenetreProduitVue::actualiserOnglet()
-{
-    const QString onglet = m_etat->onglet;
-    if (onglet == m_ongletAffiche && m_ongletCourant)
-        return;
-    if (m_ongletCourant) {
-        // Its fields leave the map with it.
-        oublierSous(m_champs, m_ongletCourant);
-        oublierSous(m_cases, m_ongletCourant);
-        m_ongletCourant->hide();
-        m_ongletCourant->deleteLater();
-        m_ongletCourant = nullptr;
-    }
-    m_ongletAffiche = onglet;
-    QWidget *contenu = nullptr;
-    if (onglet == u"Détail"_s) {
-        contenu = ongletDetail();
-    } else if (onglet == "Variances"_L1) {
-        contenu = ongletVariances();
-    } else if (onglet == u"Comptabilité"_s) {
-        contenu = ongletComptabilite();
-    } else if (onglet == "Infos"_L1) {
-        contenu = ongletInfos();
-    } else if (onglet == "Promotions"_L1) {
-        contenu = ongletTarifs();
-    } else if (onglet == u"Médias"_s) {
-        contenu = ongletMedias();
-    } else if (onglet == "Recherche"_L1) {
-        contenu = ongletRecherche();
-    } else if (onglet == "Auteurs"_L1 && m_etat->reponse) {
-        contenu = ongletListe({{u"Nom"_s, u"Auteur"_s}, {u"Commentaires"_s, u"Commentaires"_s}},
-                              m_etat->reponse->auteurs);
-    } else {
-        contenu = secondaire(u"Onglet « "_s + onglet + u" » : bientôt disponible."_s, nullptr);
-    }
-    m_ongletCourant = contenu;
-    m_contenuOnglet->addWidget(contenu);
-    actualiser();
-    // The description's top is known once the new tab is laid out.
-    QTimer::singleShot(0, this, &FenetreProduitVue::ajusterDescriptif);
 }
 
 void FenetreProduitVue::actualiser()
@@ -1211,8 +547,8 @@ void FenetreProduitVue::actualiserChoix()
         menu->setCurrentIndex(menu->findData(e.valeurCle(u"Comptes"_s, cle)));
     }
     for (const auto &[champ, type] : m_tarifsTypes)
-        if (champ && !champ->isModified())
-            champ->setText(e.valeurCle(u"Tarifs Types"_s, type));
+        if (champ && champ->text() != e.texteTarifType(type))
+            champ->setText(e.texteTarifType(type));
     for (const auto &[zone, cle] : m_zones)
         if (zone)
             zone->definirTexte(e.texteMultiligne(cle));
@@ -1225,6 +561,8 @@ QCoro::Task<> FenetreProduitVue::imprimer(QString entree, bool imprimerPDF, bool
     ProduitWindow &e = *m_etat;
     const QString marque = u"📄 "_s;
     if (!entree.startsWith(marque) || !e.reponse || !e.reponse->produit)
+        co_return;
+    if (e.origine() && !e.origine()->autoriser())
         co_return;
     const LigneBrute p = *e.reponse->produit;
     const QString reference = p.texte(u"Référence"_s);
@@ -1254,12 +592,13 @@ QCoro::Task<ProduitWindow::Environnement::Choix> FenetreProduitVue::demanderDepa
     boite->addButton(u"Annuler"_s, QMessageBox::RejectRole);
     boite->setDefaultButton(enregistrer);
     boite->setWindowModality(Qt::WindowModal);
-    boite->setAttribute(Qt::WA_DeleteOnClose);
     boite->open();
-    co_await qCoro(boite.data(), &QMessageBox::finished);
+    // Resumed from the event loop, the box still there to read its answer.
+    co_await FinDialogue(boite.data());
     if (!boite)
         co_return Choix::annuler;
     QAbstractButton *clique = boite->clickedButton();
+    boite->deleteLater();
     if (clique == enregistrer)
         co_return Choix::enregistrer;
     if (clique == abandonner)

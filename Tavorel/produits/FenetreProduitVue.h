@@ -108,6 +108,8 @@ public:
     static QString celluleListe(const QString &cle, const LigneBrute &ligne, const FormatMonnaie &monnaie);
     BarreOutilsFiche *barreOutils() const { return m_barre; }
     QLabel *ligneErreur() const { return m_erreur; }
+    // The line that says why nothing is sent while the session has left the window's origin.
+    QLabel *bandeauOrigine() const { return m_bandeau; }
     // The face shown: 0 loading, 1 unavailable, 2 the record.
     int face() const;
 
@@ -154,6 +156,7 @@ private:
     QWidget *m_ongletCourant = nullptr;
     QString m_ongletAffiche;
     QLabel *m_erreur = nullptr;
+    QLabel *m_bandeau = nullptr;
     QHash<QString, QLineEdit *> m_champs;
     QHash<QString, QCheckBox *> m_cases;
     QHash<QString, QPointer<QWidget>> m_lignes;

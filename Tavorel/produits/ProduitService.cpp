@@ -7,6 +7,7 @@
 #include "Formulaire.h"
 #include "Normalisation.h"
 #include "Reconnexion.h"
+#include "SousOrigine.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -111,6 +112,19 @@ QCoro::Task<T> envoyer(APIEndpoint point, Formulaire champs)
     co_return co_await avecReconnexion(envoi);
 }
 
+// The same for a product window: "societe" is the origin's, and nothing leaves once the session
+// has left the origin (checked again before the repeat).
+template<typename T>
+QCoro::Task<T> envoyerSous(Origine origine, APIEndpoint point, Formulaire champs)
+{
+    champs.insert(u"societe"_s, QString::number(origine.societe));
+    const std::optional<Formulaire> formulaire(std::move(champs));
+    const auto envoi = [point, formulaire] {
+        return APIClient::shared().requeteDecodee<T>(point, formulaire);
+    };
+    co_return co_await sousOrigine(std::move(origine), envoi);
+}
+
 // A decimal id: an optional sign, then digits only, within 64 bits.
 std::optional<qint64> idDecimal(const QString &cle)
 {
@@ -162,88 +176,92 @@ std::optional<ProduitService::DetailStock> ProduitService::DetailStock::depuisJS
     return r;
 }
 
-QCoro::Task<ProduitReponse> ProduitService::chargerProduit(qint64 societe, qint64 id)
+QCoro::Task<ProduitReponse> ProduitService::chargerProduit(Origine origine, qint64 id)
 {
     Formulaire champs;
-    champs.insert(u"societe"_s, QString::number(societe));
     champs.insert(u"id"_s, QString::number(id));
-    ProduitReponse r = co_await envoyer<ProduitReponse>(APIEndpoint::produit(), champs);
+    const APIEndpoint point = APIEndpoint::produit();
+    ProduitReponse r = co_await envoyerSous<ProduitReponse>(std::move(origine), point, champs);
     if (!r.produit)
         throw APIError::invalidResponse();
     co_return r;
 }
 
-QCoro::Task<std::optional<bool>> ProduitService::outil(qint64 societe, qint64 id, QString action,
+QCoro::Task<std::optional<bool>> ProduitService::outil(Origine origine, qint64 id, QString action,
                                                        Formulaire champs)
 {
-    champs.insert(u"societe"_s, QString::number(societe));
     champs.insert(u"id"_s, QString::number(id));
     champs.insert(u"action"_s, action);
-    const Ok r = co_await envoyer<Ok>(APIEndpoint::produitOutils(), champs);
+    const APIEndpoint point = APIEndpoint::produitOutils();
+    const Ok r = co_await envoyerSous<Ok>(std::move(origine), point, champs);
     co_return r.ok;
 }
 
-QCoro::Task<> ProduitService::supprimerComposant(qint64 societe, qint64 id, qint64 ligne)
+QCoro::Task<> ProduitService::supprimerComposant(Origine origine, qint64 id, qint64 ligne)
 {
     Formulaire champs;
     champs.insert(u"ligne"_s, QString::number(ligne));
-    co_await outil(societe, id, u"composant-supprimer"_s, champs);
+    const QString action = u"composant-supprimer"_s;
+    co_await outil(std::move(origine), id, action, champs);
 }
 
-QCoro::Task<> ProduitService::enregistrerAssocie(qint64 societe, qint64 id, qint64 associe)
+QCoro::Task<> ProduitService::enregistrerAssocie(Origine origine, qint64 id, qint64 associe)
 {
     Formulaire champs;
     champs.insert(u"associe"_s, QString::number(associe));
-    co_await outil(societe, id, u"associe-enregistrer"_s, champs);
+    const QString action = u"associe-enregistrer"_s;
+    co_await outil(std::move(origine), id, action, champs);
 }
 
-QCoro::Task<> ProduitService::supprimerAssocie(qint64 societe, qint64 id, qint64 ligne)
+QCoro::Task<> ProduitService::supprimerAssocie(Origine origine, qint64 id, qint64 ligne)
 {
     Formulaire champs;
     champs.insert(u"ligne"_s, QString::number(ligne));
-    co_await outil(societe, id, u"associe-supprimer"_s, champs);
+    const QString action = u"associe-supprimer"_s;
+    co_await outil(std::move(origine), id, action, champs);
 }
 
-QCoro::Task<> ProduitService::enregistrerOptions(qint64 societe, qint64 id, QStringList valeurs)
+QCoro::Task<> ProduitService::enregistrerOptions(Origine origine, qint64 id, QStringList valeurs)
 {
     Formulaire champs;
     champs.insert(u"valeurs"_s, valeurs.join(u'\r'));
-    co_await outil(societe, id, u"options"_s, champs);
+    const QString action = u"options"_s;
+    co_await outil(std::move(origine), id, action, champs);
 }
 
-QCoro::Task<ProduitService::DetailStock> ProduitService::detailStock(qint64 societe, qint64 id,
+QCoro::Task<ProduitService::DetailStock> ProduitService::detailStock(Origine origine, qint64 id,
                                                                      QString action, Formulaire champs)
 {
-    champs.insert(u"societe"_s, QString::number(societe));
     champs.insert(u"id"_s, QString::number(id));
     champs.insert(u"action"_s, action);
-    co_return co_await envoyer<DetailStock>(APIEndpoint::produitOutils(), champs);
+    const APIEndpoint point = APIEndpoint::produitOutils();
+    co_return co_await envoyerSous<DetailStock>(std::move(origine), point, champs);
 }
 
-QCoro::Task<ProduitService::ApercuMedia> ProduitService::apercuMedia(qint64 societe, qint64 id,
+QCoro::Task<ProduitService::ApercuMedia> ProduitService::apercuMedia(Origine origine, qint64 id,
                                                                      QString nom)
 {
     Formulaire champs;
-    champs.insert(u"societe"_s, QString::number(societe));
     champs.insert(u"id"_s, QString::number(id));
     champs.insert(u"action"_s, u"image"_s);
     champs.insert(u"nom"_s, nom);
-    co_return co_await envoyer<ApercuMedia>(APIEndpoint::produitMedia(), champs);
+    const APIEndpoint point = APIEndpoint::produitMedia();
+    co_return co_await envoyerSous<ApercuMedia>(std::move(origine), point, champs);
 }
 
-QCoro::Task<std::optional<QString>> ProduitService::supprimerMedia(qint64 societe, qint64 id,
+QCoro::Task<std::optional<QString>> ProduitService::supprimerMedia(Origine origine, qint64 id,
                                                                    QString nom)
 {
     Formulaire champs;
-    champs.insert(u"societe"_s, QString::number(societe));
     champs.insert(u"id"_s, QString::number(id));
     champs.insert(u"action"_s, u"supprimer"_s);
     champs.insert(u"nom"_s, nom);
-    const MediasMaj r = co_await envoyer<MediasMaj>(APIEndpoint::produitMedia(), champs);
+    const APIEndpoint point = APIEndpoint::produitMedia();
+    const MediasMaj r = co_await envoyerSous<MediasMaj>(std::move(origine), point, champs);
     co_return r.medias;
 }
 
-QCoro::Task<std::optional<QString>> ProduitService::envoyerMedia(qint64 societe, qint64 id, QString fichier,
+QCoro::Task<std::optional<QString>> ProduitService::envoyerMedia(Origine origine, qint64 id, QString fichier,
                                                                  QString commentaire, SuiviEnvoi suivi)
 {
     const QString nom = nomEnvoi(fichier);
@@ -272,13 +290,12 @@ QCoro::Task<std::optional<QString>> ProduitService::envoyerMedia(qint64 societe,
     std::optional<QString> medias;
     for (int i = 0; i < morceaux; ++i) {
         if (suivi.arrete && suivi.arrete())
-            break;
+            throw EnvoiArrete{i, morceaux};
         if (suivi.progression)
             suivi.progression(i, morceaux);
         const qsizetype debut = qsizetype(i) * tailleMorceau;
         const qsizetype fin = std::min<qsizetype>(octets.size(), debut + tailleMorceau);
         Formulaire champs;
-        champs.insert(u"societe"_s, QString::number(societe));
         champs.insert(u"id"_s, QString::number(id));
         champs.insert(u"action"_s, u"morceau"_s);
         champs.insert(u"nom"_s, nom);
@@ -286,7 +303,8 @@ QCoro::Task<std::optional<QString>> ProduitService::envoyerMedia(qint64 societe,
         champs.insert(u"data"_s, QString::fromLatin1(octets.mid(debut, fin - debut).toBase64()));
         champs.insert(u"fin"_s, fin == octets.size() ? u"1"_s : u"0"_s);
         champs.insert(u"commentaire"_s, commentaire);
-        const MediasMaj r = co_await envoyer<MediasMaj>(APIEndpoint::produitMedia(), champs);
+        const APIEndpoint point = APIEndpoint::produitMedia();
+        const MediasMaj r = co_await envoyerSous<MediasMaj>(origine, point, champs);
         if (r.medias)
             medias = r.medias;
     }

@@ -1,51 +1,27 @@
 #include "produits/ProduitWindow.h"
 
-#include "commun/Notifications.h"
 #include "gestion/OrigineFiche.h"
 #include "infos/InfosEdition.h"
 #include "produits/ProduitService.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
 
-#include "APIEndpoint.h"
 #include "APIError.h"
 #include "BrouillonService.h"
-#include "FichePageService.h"
 #include "LectureNombre.h"
-#include "Normalisation.h"
 #include "PopupService.h"
 #include "TexteTabule.h"
 
-#include <QCoroTimer>
 #include <QDate>
-#include <QFileInfo>
 #include <QRegularExpression>
-#include <QTimer>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <chrono>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString table = u"Produits"_s;
-
-QString messageErreur(const std::exception_ptr &e, const QString &defaut)
-{
-    try {
-        std::rethrow_exception(e);
-    } catch (const APIError &a) {
-        const QString t = a.errorDescription();
-        return t.isEmpty() ? defaut : t;
-    } catch (const ProduitService::ErreurFichier &f) {
-        return f.message;
-    } catch (...) {
-        return defaut;
-    }
-}
 
 // The data flag: 1, true, "1", "true", "vrai" and "oui" (any case) are true.
 QString drapeauDonnee(const std::optional<LigneBrute::Valeur> &valeur)
@@ -60,16 +36,23 @@ QString drapeauDonnee(const std::optional<LigneBrute::Valeur> &valeur)
     return (t == "1"_L1 || t == "true"_L1 || t == "vrai"_L1 || t == "oui"_L1) ? u"1"_s : u"0"_s;
 }
 
-QCoro::Task<> pauseParDefaut()
-{
-    QTimer minuterie;
-    minuterie.setSingleShot(true);
-    minuterie.setTimerType(Qt::PreciseTimer);
-    minuterie.start(std::chrono::milliseconds(600));
-    co_await minuterie;
-}
-
 } // namespace
+
+const QString ProduitWindow::table = u"Produits"_s;
+
+QString ProduitWindow::messageErreur(const std::exception_ptr &e, const QString &defaut)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const APIError &a) {
+        const QString t = a.errorDescription();
+        return t.isEmpty() ? defaut : t;
+    } catch (const ProduitService::ErreurFichier &f) {
+        return f.message;
+    } catch (...) {
+        return defaut;
+    }
+}
 
 const QStringList ProduitWindow::champsTexte = {
     u"Référence"_s, u"Code Barre"_s, u"Désignation"_s, u"Résumé"_s, u"Disponibilité"_s,
@@ -91,8 +74,16 @@ const QStringList ProduitWindow::champsPrixServeur = {u"Prix Vente HT"_s, u"Prix
 ProduitWindow::ProduitWindow(FenetreProduit f, Environnement environnement, QObject *parent)
     : QObject(parent), fenetre(f), m_env(std::move(environnement))
 {
-    if (m_env.auth)
+    if (m_env.auth) {
         m_origine = new OrigineFiche(*m_env.auth, this);
+        // Back in the window's session, the refusal it showed no longer holds.
+        connect(m_origine, &OrigineFiche::validiteChange, this, [this](bool valide) {
+            if (valide && erreur && erreur == m_refusAffiche) {
+                erreur.reset();
+                Q_EMIT change();
+            }
+        });
+    }
     m_infos = new InfosEdition(table, this);
     connect(m_infos, &InfosEdition::change, this, &ProduitWindow::change);
     // The pickers follow the company's shared catalogue, whoever refreshed it.
@@ -157,11 +148,11 @@ QCoro::Task<std::optional<ProduitReponse>> ProduitWindow::rechargerReponse(Tache
 {
     const TacheCle::Jeton jeton = tache.demarrer();
     QPointer<ProduitWindow> garde(this);
-    const qint64 s = societe();
+    const Origine origine = valeurOrigine();
     const qint64 id = idCourant;
     std::optional<ProduitReponse> r;
     try {
-        r = co_await ProduitService::partage().chargerProduit(s, id);
+        r = co_await ProduitService::partage().chargerProduit(origine, id);
     } catch (...) {
         co_return std::nullopt;
     }
@@ -313,6 +304,29 @@ void ProduitWindow::changerCle(const QString &champ, const QString &cle, const Q
     ecrire(champ, TexteTabule::remplacerValeur(cle, valeur, v.value(champ)));
 }
 
+void ProduitWindow::saisirTarifType(const QString &type, const QString &texte)
+{
+    if (tarifsTypesSaisis.value(type) == texte && tarifsTypesSaisis.contains(type))
+        return;
+    tarifsTypesSaisis.insert(type, texte);
+    Q_EMIT change();
+}
+
+void ProduitWindow::validerTarifType(const QString &type, const QString &texte)
+{
+    const bool saisi = tarifsTypesSaisis.remove(type) > 0;
+    if (valeurCle(u"Tarifs Types"_s, type) != texte)
+        changerCle(u"Tarifs Types"_s, type, texte);
+    else if (saisi)
+        Q_EMIT change();
+}
+
+QString ProduitWindow::texteTarifType(const QString &type) const
+{
+    const auto saisi = tarifsTypesSaisis.constFind(type);
+    return saisi != tarifsTypesSaisis.cend() ? *saisi : valeurCle(u"Tarifs Types"_s, type);
+}
+
 QString ProduitWindow::texteMultiligne(const QString &cle) const
 {
     QString t = v.value(cle);
@@ -419,252 +433,6 @@ QString ProduitWindow::numeroCompte(const QString &compte)
     return mots.isEmpty() ? QString() : mots.first();
 }
 
-QList<QStringList> ProduitWindow::lignesMedias() const
-{
-    const QList<QStringList> lignes = TexteTabule::lignes(v.value(u"Medias"_s));
-    if (!lignes.isEmpty() || !reponse)
-        return lignes;
-    QList<QStringList> r;
-    for (const ProduitReponse::Media &m : reponse->medias)
-        r.append({m.nom, m.commentaire});
-    return r;
-}
-
-QString ProduitWindow::mediaChoisiNom() const
-{
-    return cellule(lignesMedias(), mediaChoisi, 0);
-}
-
-QString ProduitWindow::commentaireMedia() const
-{
-    return cellule(lignesMedias(), mediaChoisi, 1);
-}
-
-void ProduitWindow::ecrireCommentaireMedia(const QString &texte)
-{
-    QList<QStringList> lignes = lignesMedias();
-    if (mediaChoisi < 0 || mediaChoisi >= lignes.size())
-        return;
-    QStringList &l = lignes[mediaChoisi];
-    while (l.size() < 2)
-        l.append(QString());
-    l[1] = texte;
-    ecrire(u"Medias"_s, TexteTabule::texte(lignes));
-}
-
-void ProduitWindow::choisirMedia(int index)
-{
-    if (index == mediaChoisi)
-        return;
-    mediaChoisi = index;
-    Q_EMIT change();
-}
-
-QString ProduitWindow::cleApercu(const QString &nom) const
-{
-    // The product is part of the key: a name is only unique within one product.
-    return QString::number(reponse && reponse->produit ? reponse->produit->id() : 0) + u'\n' + nom;
-}
-
-std::optional<ProduitService::ApercuMedia> ProduitWindow::apercu(const QString &nom) const
-{
-    const auto it = m_apercus.constFind(cleApercu(nom));
-    if (it == m_apercus.cend())
-        return std::nullopt;
-    return *it;
-}
-
-QCoro::Task<> ProduitWindow::chargerApercu(QString nom)
-{
-    if (nom.isEmpty() || !reponse || !reponse->produit || m_apercus.contains(cleApercu(nom)))
-        co_return;
-    if (m_origine && !m_origine->autoriser())
-        co_return;
-    const QString cle = cleApercu(nom);
-    const qint64 s = societe();
-    const qint64 id = reponse->produit->id();
-    apercuEnCours = nom;
-    erreurApercu.reset();
-    Q_EMIT change();
-    QPointer<ProduitWindow> garde(this);
-    std::optional<ProduitService::ApercuMedia> r;
-    std::exception_ptr echec;
-    try {
-        r = co_await ProduitService::partage().apercuMedia(s, id, nom);
-    } catch (...) {
-        echec = std::current_exception();
-    }
-    if (!garde)
-        co_return;
-    if (r)
-        m_apercus.insert(cle, *r);
-    else if (cleApercu(nom) == cle)
-        erreurApercu = messageErreur(echec, u"Aperçu indisponible"_s);
-    if (apercuEnCours == nom)
-        apercuEnCours.reset();
-    Q_EMIT change();
-}
-
-bool ProduitWindow::fichierAccepte(const QString &fichier)
-{
-    static const QStringList extensions = {u"jpg"_s, u"jpeg"_s, u"png"_s, u"gif"_s, u"pdf"_s};
-    return extensions.contains(QFileInfo(fichier).suffix().toLower());
-}
-
-void ProduitWindow::envoyerFichiers(const QStringList &fichiers)
-{
-    if (!reponse || !reponse->produit || fichiers.isEmpty())
-        return;
-    QStringList acceptes;
-    for (const QString &f : fichiers)
-        if (fichierAccepte(f))
-            acceptes.append(f);
-    if (acceptes.isEmpty()) {
-        erreur = u"Attention, il faut un fichier PDF, JPEG, GIF ou PNG"_s;
-        Q_EMIT change();
-        return;
-    }
-    envoisEnAttente.append(acceptes);
-    // One queue: a drop during an upload waits for it rather than racing it.
-    if (!depotEnCours)
-        traiterEnvois(m_envois.demarrer());
-    else
-        Q_EMIT change();
-}
-
-void ProduitWindow::annulerEnvois()
-{
-    envoisEnAttente.clear();
-    m_envois.annuler();
-    if (depotEnCours) {
-        depotEnCours = false;
-        Q_EMIT change();
-    }
-}
-
-QCoro::Task<> ProduitWindow::traiterEnvois(TacheCle::Jeton jeton)
-{
-    QPointer<ProduitWindow> garde(this);
-    depotEnCours = true;
-    Q_EMIT change();
-    while (garde && jeton && !envoisEnAttente.isEmpty() && reponse && reponse->produit) {
-        if (m_origine && !m_origine->autoriser())
-            break;
-        const QString fichier = envoisEnAttente.takeFirst();
-        const qint64 s = societe();
-        const qint64 id = reponse->produit->id();
-        morceauEnvoye = 0;
-        morceauxTotal = 0;
-        ProduitService::SuiviEnvoi suivi;
-        suivi.progression = [garde, jeton](int envoye, int total) {
-            if (!garde || !jeton)
-                return;
-            garde->morceauEnvoye = envoye;
-            garde->morceauxTotal = total;
-            Q_EMIT garde->change();
-        };
-        // Closing, another product or another session stop it before its next chunk.
-        suivi.arrete = [garde, jeton] {
-            return !garde || !jeton || (garde->m_origine && !garde->m_origine->autoriser());
-        };
-        std::optional<QString> medias;
-        std::exception_ptr echec;
-        try {
-            medias = co_await ProduitService::partage().envoyerMedia(s, id, fichier, QString(), suivi);
-        } catch (...) {
-            echec = std::current_exception();
-        }
-        if (!garde || !jeton)
-            co_return;
-        if (echec) {
-            erreur = messageErreur(echec, u"Envoi impossible"_s);
-            Q_EMIT change();
-            continue;
-        }
-        const QString nom = ProduitService::nomEnvoi(fichier);
-        m_apercus.remove(cleApercu(nom));
-        if (medias) {
-            appliquerMedias(*medias);
-        } else {
-            co_await rechargerMedias();
-            if (!garde || !jeton)
-                co_return;
-        }
-        const QList<QStringList> lignes = lignesMedias();
-        for (int i = 0; i < lignes.size(); ++i)
-            if (lignes.at(i).value(0) == nom) {
-                mediaChoisi = i;
-                break;
-            }
-        erreur.reset();
-        Q_EMIT change();
-    }
-    if (!garde || !jeton)
-        co_return;
-    depotEnCours = false;
-    Q_EMIT change();
-}
-
-QCoro::Task<> ProduitWindow::rechargerMedias()
-{
-    // A reply that did not say which media the product has: ask for the record again.
-    QPointer<ProduitWindow> garde(this);
-    const qint64 s = societe();
-    const qint64 id = idCourant;
-    std::optional<ProduitReponse> r;
-    try {
-        r = co_await ProduitService::partage().chargerProduit(s, id);
-    } catch (...) {
-        co_return;
-    }
-    if (!garde || !r->produit || id != idCourant)
-        co_return;
-    appliquerMedias(r->produit->texte(u"Medias"_s));
-}
-
-QCoro::Task<> ProduitWindow::effacerMedia(QString nom)
-{
-    if (!reponse || !reponse->produit || nom.isEmpty())
-        co_return;
-    if (m_origine && !m_origine->autoriser())
-        co_return;
-    QPointer<ProduitWindow> garde(this);
-    const qint64 s = societe();
-    const qint64 id = reponse->produit->id();
-    std::optional<QString> medias;
-    std::exception_ptr echec;
-    try {
-        medias = co_await ProduitService::partage().supprimerMedia(s, id, nom);
-    } catch (...) {
-        echec = std::current_exception();
-    }
-    if (!garde)
-        co_return;
-    if (echec) {
-        erreur = messageErreur(echec, u"Suppression impossible"_s);
-        Q_EMIT change();
-        co_return;
-    }
-    if (medias) {
-        appliquerMedias(*medias);
-    } else {
-        co_await rechargerMedias();
-        if (!garde)
-            co_return;
-    }
-    mediaChoisi = std::max(0, std::min(mediaChoisi, int(lignesMedias().size()) - 1));
-    Q_EMIT change();
-}
-
-void ProduitWindow::appliquerMedias(const QString &texte)
-{
-    appliqueServeur = true;
-    v.insert(u"Medias"_s, texte);
-    original.insert(u"Medias"_s, texte);
-    appliqueServeur = false;
-    Q_EMIT change();
-}
-
 QMap<QString, QString> ProduitWindow::valeursEdition(const LigneBrute &p, const FormatMonnaie &monnaie)
 {
     QMap<QString, QString> r;
@@ -693,7 +461,22 @@ QMap<QString, QString> ProduitWindow::valeursEdition(const LigneBrute &p, const 
 
 qint64 ProduitWindow::societe() const
 {
-    return m_env.auth && m_env.auth->societe() ? m_env.auth->societe()->id : 0;
+    return m_origine ? m_origine->societe() : 0;
+}
+
+Origine ProduitWindow::valeurOrigine() const
+{
+    return m_origine ? m_origine->valeur() : Origine{};
+}
+
+bool ProduitWindow::refuser()
+{
+    if (!m_origine || m_origine->autoriser())
+        return false;
+    erreur = m_origine->motifRefus();
+    m_refusAffiche = erreur;
+    Q_EMIT change();
+    return true;
 }
 
 FormatMonnaie ProduitWindow::monnaie() const
@@ -703,7 +486,12 @@ FormatMonnaie ProduitWindow::monnaie() const
 
 bool ProduitWindow::modifiee() const
 {
-    return reponse && (v != original || m_infos->estModifie());
+    if (!reponse)
+        return false;
+    for (auto it = tarifsTypesSaisis.cbegin(); it != tarifsTypesSaisis.cend(); ++it)
+        if (*it != valeurCle(u"Tarifs Types"_s, it.key()))
+            return true;
+    return v != original || m_infos->estModifie();
 }
 
 bool ProduitWindow::brouillonNonValide() const
@@ -758,12 +546,18 @@ std::pair<std::optional<qint64>, std::optional<qint64>> ProduitWindow::voisins()
 QCoro::Task<> ProduitWindow::chargementInitial()
 {
     QPointer<ProduitWindow> garde(this);
+    chargementFini = false;
     if (idCourant == 0 && fenetre.id > 0)
         idCourant = fenetre.id;
     if (idCourant == 0) {
         co_await creer();
-        if (!garde || idCourant == 0)
+        if (!garde)
             co_return;
+        if (idCourant == 0) {
+            chargementFini = true;
+            Q_EMIT change();
+            co_return;
+        }
     }
     co_await charger();
     if (!garde)
@@ -773,6 +567,7 @@ QCoro::Task<> ProduitWindow::chargementInitial()
     if (!garde)
         co_return;
     popups = p;
+    chargementFini = true;
     Q_EMIT change();
 }
 
@@ -786,11 +581,12 @@ QCoro::Task<> ProduitWindow::charger()
     const TacheCle::Jeton jeton = m_chargement.demarrer();
     QPointer<ProduitWindow> garde(this);
     const qint64 s = societe();
+    const Origine origine = valeurOrigine();
     const qint64 id = idCourant;
     std::optional<ProduitReponse> r;
     std::exception_ptr echec;
     try {
-        r = co_await ProduitService::partage().chargerProduit(s, id);
+        r = co_await ProduitService::partage().chargerProduit(origine, id);
     } catch (...) {
         echec = std::current_exception();
     }
@@ -834,6 +630,7 @@ void ProduitWindow::installer(const ProduitReponse &r)
     }
     original = v;
     champsInvalides.clear();
+    tarifsTypesSaisis.clear();
     if (!onglets().contains(onglet))
         onglet = u"Détail"_s;
     appliqueServeur = false;
@@ -856,10 +653,12 @@ QCoro::Task<> ProduitWindow::creer()
     if (s <= 0)
         co_return;
     QPointer<ProduitWindow> garde(this);
+    const Origine origine = valeurOrigine();
+    const Formulaire champs;
     std::optional<BrouillonReponse> r;
     std::exception_ptr echec;
     try {
-        r = co_await BrouillonService::shared().brouillon(s, table, Formulaire{});
+        r = co_await BrouillonService::shared().brouillon(origine, table, champs);
     } catch (...) {
         echec = std::current_exception();
     }
@@ -892,411 +691,12 @@ void ProduitWindow::changer()
     Q_EMIT change();
 }
 
-QCoro::Task<> ProduitWindow::attendrePuisEchanger(TacheCle::Jeton jeton)
-{
-    QPointer<ProduitWindow> garde(this);
-    if (m_env.pause)
-        co_await m_env.pause();
-    else
-        co_await pauseParDefaut();
-    if (!garde || !jeton)
-        co_return;
-    co_await garde->echangerPage();
-}
-
-std::optional<Formulaire> ProduitWindow::champsPage()
-{
-    Formulaire f;
-    for (auto it = v.begin(); it != v.end(); ++it)
-        f.insert(it.key(), it.value());
-    QSet<QString> invalides;
-    const FormatMonnaie m = monnaie();
-    for (const QString &c : champsDecimaux) {
-        const QString t = v.value(c);
-        const auto recu = m_nombresRecus.constFind(c);
-        if (recu != m_nombresRecus.cend() && recu->second == t) {
-            // Untouched since the server gave it: its own digits, not the shown rounding.
-            f.insert(c, nombreEnvoi(recu->first));
-        } else if (Normalisation::sansBlancsUnicode(t).isEmpty()) {
-            f.insert(c, nombreEnvoi(0));
-        } else if (const auto n = m.montantExact(t)) {
-            f.insert(c, nombreEnvoi(*n));
-        } else {
-            invalides.insert(c);
-        }
-    }
-    f.insert(u"champ"_s, u"Produits:"_s + champModifie);
-    if (invalides != champsInvalides) {
-        champsInvalides = invalides;
-        Q_EMIT change();
-    }
-    if (!invalides.isEmpty())
-        return std::nullopt;
-    return f;
-}
-
-QCoro::Task<> ProduitWindow::echangerPage()
-{
-    if (!reponse || !reponse->produit)
-        co_return;
-    // Once the session has left the record's company, nothing goes out.
-    if (m_origine && !m_origine->autoriser())
-        co_return;
-    const std::optional<Formulaire> champs = champsPage();
-    if (!champs)
-        co_return;
-    const TacheCle::Jeton jeton = m_page.courant();
-    QPointer<ProduitWindow> garde(this);
-    const qint64 s = societe();
-    const qint64 id = reponse->produit->id();
-    const QString code = reponse->produit->code();
-    std::optional<FichePageReponse> r;
-    try {
-        r = co_await FichePageService::shared().page(FichePageService::Phase::page, s, table, id,
-                                                     code, QString(), *champs);
-    } catch (...) {
-        co_return;
-    }
-    if (!garde || !jeton || !r->fiche)
-        co_return;
-    const std::optional<Formulaire> encore = champsPage();
-    if (!encore || *encore != *champs)
-        co_return;
-    appliqueServeur = true;
-    const FormatMonnaie m = monnaie();
-    for (const QString &c : champsPrixServeur) {
-        if (c.compare(champModifie, Qt::CaseInsensitive) == 0)
-            continue;
-        const auto val = r->fiche->valeur(c);
-        const double n = val && val->estNombre() ? val->nombre() : 0;
-        const QString texte = n != 0 ? m.nombre(n, true) : QString();
-        v.insert(c, texte);
-        m_nombresRecus.insert(c, {n, texte});
-    }
-    appliqueServeur = false;
-    Q_EMIT change();
-}
-
-QCoro::Task<bool> ProduitWindow::enregistrer(bool fermer)
-{
-    if (!reponse || !reponse->produit || enregistrement)
-        co_return false;
-    if (!modifiee() && !brouillonNonValide()) {
-        if (fermer && m_env.fermerFenetre)
-            m_env.fermerFenetre();
-        co_return true;
-    }
-    if (m_origine && !m_origine->autoriser()) {
-        erreur = m_origine->motifRefus();
-        Q_EMIT change();
-        co_return false;
-    }
-    const std::optional<Formulaire> champs = champsPage();
-    if (!champs) {
-        QStringList noms;
-        for (const QString &c : champsDecimaux)
-            if (champsInvalides.contains(c))
-                noms.append(c);
-        erreur = u"Nombre illisible : "_s + noms.join(u", "_s);
-        Q_EMIT change();
-        co_return false;
-    }
-    enregistrement = true;
-    m_page.annuler();
-    Q_EMIT change();
-    QPointer<ProduitWindow> garde(this);
-    const qint64 s = societe();
-    const qint64 id = reponse->produit->id();
-    const QString code = reponse->produit->code();
-    const bool valider = brouillonNonValide();
-    std::exception_ptr echec;
-    try {
-        co_await FichePageService::shared().page(FichePageService::Phase::enregistrer, s, table, id,
-                                                 code, QString(), *champs);
-        if (!garde)
-            co_return false;
-        QCoro::Task<> infos = m_infos->enregistrer();
-        co_await std::move(infos);
-        if (valider)
-            co_await BrouillonService::shared().valider(s, table, id, code);
-    } catch (...) {
-        echec = std::current_exception();
-    }
-    if (!garde)
-        co_return false;
-    if (echec) {
-        erreur = messageErreur(echec, u"Enregistrement impossible"_s);
-        enregistrement = false;
-        Q_EMIT change();
-        co_return false;
-    }
-    if (valider)
-        brouillonValide = true;
-    original = v;
-    Notifications::shared().poster(Notifications::synchroniserListe, false);
-    if (fermer) {
-        enregistrement = false;
-        Q_EMIT change();
-        if (m_env.fermerFenetre)
-            m_env.fermerFenetre();
-        co_return true;
-    }
-    co_await charger();
-    if (!garde)
-        co_return true;
-    enregistrement = false;
-    Q_EMIT change();
-    co_return true;
-}
-
-void ProduitWindow::fermer(bool modifiee)
-{
-    if (!brouillonNonValide() || societe() <= 0)
-        return;
-    libererBrouillon(modifiee, reponse->produit->id(), reponse->produit->code());
-}
-
-QCoro::Task<> ProduitWindow::libererBrouillon(bool abandonner, qint64 id, QString code)
-{
-    // Runs after the window is gone: only values from here on.
-    const qint64 s = societe();
-    const APIEndpoint point =
-        abandonner ? APIEndpoint::brouillonAbandonner() : APIEndpoint::brouillonLiberer();
-    try {
-        co_await BrouillonService::shared().terminer(point, s, table, id, code);
-    } catch (...) {
-    }
-}
-
-QCoro::Task<bool> ProduitWindow::enregistrerOptions(QString texte)
-{
-    static const QRegularExpression fins(u"\\r\\n|[\\n\\x{000B}\\f\\r\\x{0085}\\x{2028}\\x{2029}]"_s);
-    QStringList lignes;
-    for (const QString &morceau : texte.split(fins, Qt::SkipEmptyParts)) {
-        const QString t = Normalisation::sansBlancsUnicode(morceau).toString();
-        if (!t.isEmpty())
-            lignes.append(t);
-    }
-    if (!reponse || !reponse->produit)
-        co_return false;
-    if (m_origine && !m_origine->autoriser()) {
-        erreur = m_origine->motifRefus();
-        Q_EMIT change();
-        co_return false;
-    }
-    QPointer<ProduitWindow> garde(this);
-    std::exception_ptr echec;
-    try {
-        co_await ProduitService::partage().enregistrerOptions(societe(), reponse->produit->id(), lignes);
-    } catch (...) {
-        echec = std::current_exception();
-    }
-    if (!garde)
-        co_return false;
-    if (echec) {
-        erreur = messageErreur(echec, u"Liste non enregistrée"_s);
-        Q_EMIT change();
-        co_return false;
-    }
-    optionsLocales = lignes;
-    Q_EMIT change();
-    co_return true;
-}
-
-QList<LigneBrute> ProduitWindow::composants() const
-{
-    QList<LigneBrute> r;
-    if (!reponse)
-        return r;
-    for (const LigneBrute &l : reponse->compositions) {
-        const auto c = l.valeur(u"Complément"_s);
-        if (!(c && c->estBooleen() && c->booleen()))
-            r.append(l);
-    }
-    return r;
-}
-
-QList<LigneBrute> ProduitWindow::associes() const
-{
-    return reponse ? reponse->associes : QList<LigneBrute>();
-}
-
-QString ProduitWindow::quantiteEnvoi(double quantite)
-{
-    return nombreEnvoi(quantite, 0);
-}
-
-std::optional<double> ProduitWindow::lireQuantite(const QString &texte)
-{
-    QString t = texte;
-    t.replace(u',', u'.').remove(u' ');
-    return LectureNombre::decimal(t);
-}
-
-CatalogueProduits::Pointeur ProduitWindow::catalogue() const
-{
-    return CatalogueProduits::shared().catalogue(societe());
-}
-
-QCoro::Task<> ProduitWindow::chargerCatalogue()
-{
-    const qint64 s = societe();
-    if (m_catalogueDemande || s <= 0)
-        co_return;
-    m_catalogueDemande = true;
-    QPointer<ProduitWindow> garde(this);
-    // A failure is silent: the pickers keep what they offered.
-    QCoro::Task<std::optional<QString>> tache = CatalogueProduits::shared().charger(s);
-    co_await std::move(tache);
-    if (!garde)
-        co_return;
-    const CatalogueProduits::Pointeur c = catalogue();
-    // Nothing to offer yet: the next showing of a picker tries again.
-    if (!c || c->lignes.isEmpty())
-        m_catalogueDemande = false;
-}
-
-QCoro::Task<> ProduitWindow::rechargerProduit()
-{
-    QPointer<ProduitWindow> garde(this);
-    const std::optional<ProduitReponse> r = co_await rechargerReponse(m_rechargement);
-    if (!garde || !r)
-        co_return;
-    reponse = *r;
-    Q_EMIT change();
-}
-
-QCoro::Task<> ProduitWindow::outilPuisRecharger(QString action, Formulaire champs, QString defaut)
-{
-    if (!reponse || !reponse->produit)
-        co_return;
-    if (m_origine && !m_origine->autoriser()) {
-        erreur = m_origine->motifRefus();
-        Q_EMIT change();
-        co_return;
-    }
-    QPointer<ProduitWindow> garde(this);
-    const qint64 s = societe();
-    const qint64 id = reponse->produit->id();
-    std::exception_ptr echec;
-    try {
-        co_await ProduitService::partage().outil(s, id, action, champs);
-    } catch (...) {
-        echec = std::current_exception();
-    }
-    if (!garde)
-        co_return;
-    if (echec) {
-        erreur = messageErreur(echec, defaut);
-        Q_EMIT change();
-        co_return;
-    }
-    co_await rechargerProduit();
-}
-
-QCoro::Task<> ProduitWindow::enregistrerComposant(qint64 ligne, qint64 composant, double quantite)
-{
-    if (!reponse || !reponse->produit || composant <= 0)
-        co_return;
-    Formulaire champs;
-    champs.insert(u"ligne"_s, QString::number(ligne));
-    champs.insert(u"composant"_s, QString::number(composant));
-    champs.insert(u"quantite"_s, quantiteEnvoi(quantite));
-    co_await outilPuisRecharger(u"composant-enregistrer"_s, champs, u"Composant non enregistré"_s);
-}
-
-void ProduitWindow::modifierQuantite(const LigneBrute &ligne, double quantite)
-{
-    const auto q = ligne.valeur(u"Quantité"_s);
-    if (quantite == (q && q->estNombre() ? q->nombre() : 0))
-        return;
-    const auto c = ligne.valeur(u"Id Composant"_s);
-    const qint64 composant = c && c->estNombre() ? LigneBrute::entierTronque(c->nombre()) : 0;
-    enregistrerComposant(ligne.id(), composant, quantite);
-}
-
-QCoro::Task<> ProduitWindow::retirerLigne(QString libelle, QString action, qint64 ligne)
-{
-    if (!reponse || !reponse->produit || !m_env.confirmerSuppression)
-        co_return;
-    QPointer<ProduitWindow> garde(this);
-    const bool oui = co_await m_env.confirmerSuppression(libelle);
-    if (!garde || !oui)
-        co_return;
-    Formulaire champs;
-    champs.insert(u"ligne"_s, QString::number(ligne));
-    co_await outilPuisRecharger(action, champs, u"Suppression impossible"_s);
-}
-
-QCoro::Task<> ProduitWindow::retirerComposant(qint64 ligne)
-{
-    return retirerLigne(u"composant"_s, u"composant-supprimer"_s, ligne);
-}
-
-void ProduitWindow::choisirComposant(const LigneBrute &produit)
-{
-    composantChoisi = produit;
-    Q_EMIT change();
-}
-
-void ProduitWindow::ecrireQuantiteComposant(const QString &texte)
-{
-    quantiteComposant = texte;
-    if (quantiteComposantInvalide) {
-        quantiteComposantInvalide = false;
-        Q_EMIT change();
-    }
-}
-
-QCoro::Task<> ProduitWindow::ajouterComposant()
-{
-    if (!composantChoisi)
-        co_return;
-    // A quantity that does not read is never sent as 0: the field says so and keeps the pick.
-    const QString texte = Normalisation::sansBlancsUnicode(quantiteComposant).toString();
-    const std::optional<double> quantite = monnaie().montantExact(texte);
-    if (!quantite) {
-        quantiteComposantInvalide = true;
-        Q_EMIT change();
-        co_return;
-    }
-    const LigneBrute choisi = *composantChoisi;
-    composantChoisi.reset();
-    referenceComposant.clear();
-    quantiteComposant = u"1"_s;
-    quantiteComposantInvalide = false;
-    Q_EMIT change();
-    co_await enregistrerComposant(0, choisi.id(), *quantite);
-}
-
-QCoro::Task<> ProduitWindow::changerIndispensable(qint64 ligne, bool valeur)
-{
-    Formulaire champs;
-    champs.insert(u"ligne"_s, QString::number(ligne));
-    champs.insert(u"valeur"_s, valeur ? u"1"_s : u"0"_s);
-    co_await outilPuisRecharger(u"associe-indispensable"_s, champs, u"Produit associé non enregistré"_s);
-}
-
-QCoro::Task<> ProduitWindow::ajouterAssocie(LigneBrute produit)
-{
-    const qint64 associe = produit.id();
-    referenceAssocie.clear();
-    Q_EMIT change();
-    if (!reponse || !reponse->produit || associe == reponse->produit->id())
-        co_return;
-    Formulaire champs;
-    champs.insert(u"associe"_s, QString::number(associe));
-    co_await outilPuisRecharger(u"associe-enregistrer"_s, champs, u"Produit associé non enregistré"_s);
-}
-
-QCoro::Task<> ProduitWindow::retirerAssocie(qint64 ligne)
-{
-    return retirerLigne(u"produit associé"_s, u"associe-supprimer"_s, ligne);
-}
-
 QCoro::Task<bool> ProduitWindow::allerA(qint64 id)
 {
     QPointer<ProduitWindow> garde(this);
+    // Another company's session would neither save this product nor load the next one.
+    if (refuser())
+        co_return false;
     // Unsaved values are settled first, as when closing: saved, dropped, or the move given up.
     if (modifiee()) {
         if (!m_env.confirmerDepart)

@@ -8,6 +8,7 @@
 
 #include "FormatMonnaie.h"
 #include "Formulaire.h"
+#include "Origine.h"
 #include "Popups.h"
 
 #include <QCoroTask>
@@ -19,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,7 +34,8 @@ class RepertoireViewModel;
 // The state of one product record window, without widgets: the loaded reply, the edited copy
 // `v` beside the loaded one `original`, the field exchanges with the server, saving, creation as
 // a server draft, navigation and the draft's end. Its views read it and write `v` through
-// ecrire(). Main thread.
+// ecrire(). Every request goes under the origin the window was opened in (origine()): once the
+// session has left it, nothing is sent and `erreur` says why. Main thread.
 class ProduitWindow : public QObject
 {
     Q_OBJECT
@@ -119,6 +122,13 @@ public:
     QString valeurCle(const QString &champ, const QString &cle) const;
     // "" or "0" removes the key.
     void changerCle(const QString &champ, const QString &cle, const QString &valeur);
+    // A client type's price ("Tarifs Types") is typed, then committed on Return or when its
+    // field is left: while typed it is part of the edit (asked about before a move or a close,
+    // committed by a save) and dropped with the rest by a new load.
+    void saisirTarifType(const QString &type, const QString &texte);
+    void validerTarifType(const QString &type, const QString &texte);
+    // The price a client type's field shows: as typed, else as stored.
+    QString texteTarifType(const QString &type) const;
     // A multi-line text column as edited (line feeds) and stored (carriage returns).
     QString texteMultiligne(const QString &cle) const;
     void ecrireMultiligne(const QString &cle, const QString &texte);
@@ -206,17 +216,20 @@ public:
     QCoro::Task<> echangerPage();
     // Saves; closes the window afterwards when `fermer`. False when nothing was saved.
     QCoro::Task<bool> enregistrer(bool fermer);
-    // The close guard decided to close: releases or abandons an unvalidated draft.
-    void fermer(bool modifiee);
+    // The close guard decided to close: releases or abandons an unvalidated draft. False when
+    // the session has left the origin: nothing sent, `erreur` says why.
+    bool fermer(bool modifiee);
     QCoro::Task<bool> enregistrerOptions(QString texte);
     // Moves to another product of the list, asking first about unsaved values.
     QCoro::Task<bool> allerA(qint64 id);
 
+    // Values changed since the load, an Infos field, or a client-type price still being typed.
     bool modifiee() const;
     bool brouillonNonValide() const;
     QStringList onglets() const;
     QString titreFenetre() const;
     std::pair<std::optional<qint64>, std::optional<qint64>> voisins() const;
+    // The company the window was opened in (its origin's), 0 without one.
     qint64 societe() const;
     FormatMonnaie monnaie() const;
     OrigineFiche *origine() const { return m_origine; }
@@ -228,6 +241,8 @@ public:
     std::optional<ProduitReponse> reponse;
     std::optional<QString> erreur;
     bool enregistrement = false;
+    // The last chargementInitial() has ended (the record, its Infos and the popups), well or not.
+    bool chargementFini = false;
     bool brouillonValide = false;
     QString onglet = QStringLiteral("Détail");
     QMap<QString, QString> original;
@@ -241,6 +256,8 @@ public:
     // The supplier prices reloaded after a change in their list; cleared by every load.
     std::optional<QList<LigneBrute>> achatsLocaux;
     QSet<QString> champsInvalides;
+    // The client-type prices typed and not yet committed, by type.
+    QMap<QString, QString> tarifsTypesSaisis;
 
 Q_SIGNALS:
     // Anything the views show changed.
@@ -253,8 +270,16 @@ private:
     void retenirNombres(const LigneBrute &fiche, const QStringList &colonnes);
     void changer();
     QCoro::Task<> attendrePuisEchanger(TacheCle::Jeton jeton);
-    QCoro::Task<> libererBrouillon(bool abandonner, qint64 id, QString code);
+    QCoro::Task<> libererBrouillon(bool abandonner, Origine origine, qint64 id, QString code);
+    // The origin's value (none without a session at opening: every check then refuses).
+    Origine valeurOrigine() const;
+    // The check before an action: true (nothing to send, the reason in `erreur`) once the
+    // session has left the origin.
+    bool refuser();
     QCoro::Task<> traiterEnvois(TacheCle::Jeton jeton);
+    // An upload stopped because the session left the origin: the file `nom` and those waiting
+    // are dropped, and `erreur` says so.
+    void interrompreEnvois(const QString &nom);
     QCoro::Task<> rechargerMedias();
     QString cleApercu(const QString &nom) const;
     // Sends one tool request of the components or associations, then reloads the reply; a
@@ -265,6 +290,11 @@ private:
     // The record loaded again for one use; none when it failed or a newer load of the same
     // use started meanwhile (the last one started wins).
     QCoro::Task<std::optional<ProduitReponse>> rechargerReponse(TacheCle &tache);
+
+    // The record table of products, as every request names it.
+    static const QString table;
+    // The message of a failure, `defaut` when it has none of its own.
+    static QString messageErreur(const std::exception_ptr &e, const QString &defaut);
 
     Environnement m_env;
     OrigineFiche *m_origine = nullptr; // child
@@ -280,4 +310,6 @@ private:
     // a column whose text is still that one goes back with the server's digits.
     QMap<QString, std::pair<double, QString>> m_nombresRecus;
     QMap<QString, QString> m_envoyes;
+    // The refusal last shown in `erreur`, cleared when the session comes back.
+    std::optional<QString> m_refusAffiche;
 };

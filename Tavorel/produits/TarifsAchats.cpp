@@ -2,6 +2,7 @@
 
 #include "commun/Alerte.h"
 #include "commun/TexteSecondaire.h"
+#include "gestion/OrigineFiche.h"
 #include "infos/BoutonsListe.h"
 #include "listes/Suppression.h"
 #include "produits/EditeurTarifAchat.h"
@@ -36,9 +37,9 @@ const QStringList TarifsAchats::colonnesEdition = {u"Id Fournisseur"_s, u"Réfé
                                                    u"Taxe"_s,           u"Ecotaxe"_s,    u"Conditionnement"_s,
                                                    u"Unité"_s};
 
-TarifsAchats::TarifsAchats(qint64 societe, FormatMonnaie monnaie, std::function<QCoro::Task<>()> recharger,
-                           QWidget *parent)
-    : QWidget(parent), m_societe(societe), m_monnaie(std::move(monnaie)), m_recharger(std::move(recharger))
+TarifsAchats::TarifsAchats(OrigineFiche *origine, FormatMonnaie monnaie,
+                           std::function<QCoro::Task<>()> recharger, QWidget *parent)
+    : QWidget(parent), m_origine(origine), m_monnaie(std::move(monnaie)), m_recharger(std::move(recharger))
 {
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -89,7 +90,22 @@ TarifsAchats::TarifsAchats(qint64 societe, FormatMonnaie monnaie, std::function<
     vide->setObjectName(u"vide"_s);
     (new QVBoxLayout(m_table->viewport()))->addWidget(vide);
     v->addWidget(m_table);
+    // Ticked rows belong to the origin's company.
+    if (m_origine)
+        connect(m_origine, &OrigineFiche::validiteChange, this, [this](bool valide) {
+            if (!valide)
+                m_table->clearSelection();
+        });
     actualiser();
+}
+
+std::optional<QString> TarifsAchats::refus()
+{
+    if (!m_origine)
+        return u"Tarif non enregistré : la fiche n'a pas de société."_s;
+    if (!m_origine->autoriser())
+        return m_origine->motifRefus();
+    return std::nullopt;
 }
 
 void TarifsAchats::definirLignes(const QList<LigneBrute> &lignes)
@@ -201,10 +217,13 @@ QCoro::Task<std::optional<QString>> TarifsAchats::enregistrer(Edition edition, Q
         champs.insert(u"Id Produit"_s, QString::number(m_produit));
         champs.insert(u"Ordre"_s, QString::number(prochainOrdre(m_lignes)));
     }
+    if (const std::optional<QString> motif = refus())
+        co_return motif;
+    const Origine origine = m_origine->valeur();
     QPointer<TarifsAchats> moi(this);
     std::exception_ptr echec;
     try {
-        co_await RepertoireService::shared().enregistrer(post, edition.code, champs);
+        co_await RepertoireService::shared().enregistrer(origine, post, edition.code, champs);
     } catch (...) {
         echec = std::current_exception();
     }
@@ -219,15 +238,18 @@ QCoro::Task<std::optional<QString>> TarifsAchats::enregistrer(Edition edition, Q
 
 QCoro::Task<> TarifsAchats::supprimer(QSet<qint64> ids)
 {
+    if (refus())
+        co_return;
     QStringList codes;
     for (const LigneBrute &l : m_lignes)
         if (ids.contains(l.id()) && !l.code().isEmpty())
             codes.append(l.code());
     QPointer<TarifsAchats> moi(this);
     const bool oui = co_await Suppression::confirmer(int(codes.size()), u"tarif fournisseur"_s, this);
-    if (!moi || !oui)
+    if (!moi || !oui || refus())
         co_return;
-    const Suppression::Bilan bilan = co_await Suppression::mettreALaCorbeille(post, codes);
+    const Origine origine = m_origine->valeur();
+    const Suppression::Bilan bilan = co_await Suppression::mettreALaCorbeille(origine, post, codes);
     if (!moi)
         co_return;
     if (bilan.echecs > 0)

@@ -18,13 +18,15 @@
 
 class BoutonsListe;
 class EditeurTarifAchat;
+class OrigineFiche;
 class QMenu;
 class QTableWidget;
 
 // The supplier purchase prices of a product ("Produits Achats" rows): a table with add and
 // delete buttons, a context menu, and the editor sheet for a new or an existing price. Saves
-// and deletions go to the generic record save; after each the caller's reload runs and hands
-// back the new rows. Main thread.
+// and deletions go to the generic record save under the product window's origin; after each the
+// caller's reload runs and hands back the new rows. Once the session has left the origin nothing
+// is sent, the editor keeps its values and says why, and the ticked rows are let go. Main thread.
 class TarifsAchats : public QWidget
 {
     Q_OBJECT
@@ -42,8 +44,9 @@ public:
 
     static const QStringList colonnesEdition;
 
-    TarifsAchats(qint64 societe, FormatMonnaie monnaie, std::function<QCoro::Task<>()> recharger,
-                 QWidget *parent = nullptr);
+    // `origine`: the product window's (not owned; without one nothing is sent).
+    TarifsAchats(OrigineFiche *origine, FormatMonnaie monnaie,
+                 std::function<QCoro::Task<>()> recharger, QWidget *parent = nullptr);
 
     void definirLignes(const QList<LigneBrute> &lignes);
     void definirProduit(qint64 produit);
@@ -78,8 +81,10 @@ private:
     void actualiser();
     void ouvrirEditeur(Edition edition);
     QCoro::Task<> alerteSansCode();
+    // Why nothing may be sent now (the origin's refusal, shown by the window); none to go on.
+    std::optional<QString> refus();
 
-    qint64 m_societe = 0;
+    QPointer<OrigineFiche> m_origine;
     qint64 m_produit = 0;
     FormatMonnaie m_monnaie;
     std::function<QCoro::Task<>()> m_recharger;

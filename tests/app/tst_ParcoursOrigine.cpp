@@ -3,6 +3,7 @@
 
 #include "app/Demarrage.h"
 #include "app/TavorelApp.h"
+#include "commun/DossierPrive.h"
 #include "commun/FenetresValeurs.h"
 #include "commun/RegistreFenetres.h"
 #include "documents/DevisSaisie.h"
@@ -11,6 +12,9 @@
 #include "lignes/LigneDevisEditeur.h"
 #include "lignes/LigneDevisFenetre.h"
 #include "lignes/LignesView.h"
+#include "produits/FenetreProduitVue.h"
+#include "produits/ProduitWindow.h"
+#include "produits/TarifsAchats.h"
 #include "reglements/EncaissementWindow.h"
 #include "reglements/RappelsWindow.h"
 #include "reglements/ReglementFicheWindow.h"
@@ -198,6 +202,53 @@ Fenetres fenetres()
                   co_await qobject_cast<RappelsWindow *>(w)->etat().imprimerEtTraiter();
               },
               {u"tl/bloc/app|rappels"_s}});
+    const auto produit = [](std::optional<QUuid> instance, qint64 id) {
+        return [instance, id]() -> QWidget * {
+            return attendreFenetre<FenetreProduitVue>(
+                RegistreFenetres::shared().ouvrir(FenetreProduit{id, instance}),
+                [](FenetreProduitVue *w) {
+                    return w->etat().chargementFini && w->etat().reponse.has_value();
+                });
+        };
+    };
+    const QString page = u"tl/bloc/app|page"_s;
+    f.insert(u"produit, enregistrer"_s,
+             {produit(std::nullopt, 210),
+              [](QWidget *w) -> QCoro::Task<> {
+                  ProduitWindow &e = qobject_cast<FenetreProduitVue *>(w)->etat();
+                  e.ecrire(u"Désignation"_s, u"Changé ailleurs"_s);
+                  co_await e.enregistrer(false);
+              },
+              {page, u"tl/bloc/app|brouillon-valider"_s}});
+    f.insert(u"produit, brouillon rendu"_s,
+             {produit(QUuid::createUuid(), 0),
+              [](QWidget *w) -> QCoro::Task<> {
+                  qobject_cast<FenetreProduitVue *>(w)->etat().fermer(false);
+                  co_return;
+              },
+              {u"tl/bloc/app|brouillon-liberer"_s, u"tl/bloc/app|brouillon-abandonner"_s}});
+    f.insert(u"produit, média"_s,
+             {produit(std::nullopt, 210),
+              [](QWidget *w) -> QCoro::Task<> {
+                  ProduitWindow &e = qobject_cast<FenetreProduitVue *>(w)->etat();
+                  const QString fichier = DossierPrive::chemin() + u"/vue.png"_s;
+                  QFile f(fichier);
+                  if (f.open(QIODevice::WriteOnly))
+                      f.write(QByteArray(20, 'a'));
+                  f.close();
+                  e.envoyerFichiers({fichier});
+                  co_return;
+              },
+              {u"tl/bloc/app|produit-media"_s}});
+    f.insert(u"produit, tarif fournisseur"_s,
+             {produit(std::nullopt, 210),
+              [](QWidget *w) -> QCoro::Task<> {
+                  const TarifsAchats::Edition edition{QUuid::createUuid(), QString(), {}, QString()};
+                  const QMap<QString, QString> valeurs{{u"Id Fournisseur"_s, u"101"_s}};
+                  co_await qobject_cast<FenetreProduitVue *>(w)->tarifsAchats()->enregistrer(
+                      edition, valeurs);
+              },
+              {u"enregistrer"_s}});
     return f;
 }
 
@@ -260,6 +311,8 @@ private Q_SLOTS:
     void cleanup()
     {
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreLigneDevis>())
+            delete w;
+        for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreProduit>())
             delete w;
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreDevis>())
             delete w;

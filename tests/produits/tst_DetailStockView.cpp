@@ -4,6 +4,7 @@
 #include "SessionProduit.h"
 #include "commun/FenetresValeurs.h"
 #include "commun/RegistreFenetres.h"
+#include "gestion/OrigineFiche.h"
 #include "produits/DetailStockView.h"
 #include "session/AuthViewModel.h"
 
@@ -49,7 +50,8 @@ class TestDetailStockView : public QObject
 
     DetailStockView *ouvrir(qint64 produit)
     {
-        auto *d = new DetailStockView(3, produit, u"ÉCROU-M8 — Écrou hexagonal M8 inox"_s);
+        auto *d = new DetailStockView(*OrigineFiche::courante(*auth), produit,
+                                      u"ÉCROU-M8 — Écrou hexagonal M8 inox"_s);
         d->show();
         return d;
     }
@@ -129,7 +131,7 @@ private Q_SLOTS:
     // is dropped.
     void chargementsSuperposes()
     {
-        DetailStockView d(3, 210, QString());
+        DetailStockView d(*OrigineFiche::courante(*auth), 210, QString());
         Panne lente;
         lente.point = pointOutils;
         lente.delaiMs = 400;

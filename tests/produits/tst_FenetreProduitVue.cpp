@@ -7,7 +7,7 @@
 #include "impression/ImpressionService.h"
 #include "EnvironnementEssai.h"
 #include "HorlogeEssai.h"
-#include "SessionProduit.h"
+#include "FenetreProduitEssai.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "impression/EditeurHTML.h"
 #include "produits/ChoixProduit.h"
@@ -57,25 +57,20 @@ using namespace Qt::StringLiterals;
 
 // The product window drawn offscreen against the test server: its faces, the general block and
 // the tabs, typing a price, saving.
-class TestFenetreProduitVue : public QObject
+class TestFenetreProduitVue : public QObject, public FenetreProduitEssai
 {
     Q_OBJECT
 
-    BancApp banc;
-    AuthViewModel *auth = nullptr;
-    GestionState *gestion = nullptr;
-    HorlogeEssai *horloge = nullptr;
 
-    FenetreProduitVue *ouvrir(qint64 id)
+    // The window's load has ended and the events it posted have run: nothing it showed was taken
+    // for an edit, and no exchange waits to be sent.
+    bool auRepos(FenetreProduitVue *f)
     {
-        ProduitWindow::Environnement e;
-        e.auth = auth;
-        e.gestion = gestion;
-        e.pause = horloge->pause();
-        auto *f = new FenetreProduitVue(FenetreProduit{id, {}}, e);
-        f->resize(1120, 900);
-        f->show();
-        return f;
+        if (!QTest::qWaitFor([f] { return f->etat().chargementFini; }, 30000))
+            return false;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        return !f->etat().modifiee() && horloge->enAttente() == 0;
     }
 
     static void montrerOnglet(FenetreProduitVue *f, const QString &nom)
@@ -88,21 +83,8 @@ class TestFenetreProduitVue : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(banc.demarrer()); }
-    void init()
-    {
-        banc.remettreAZero();
-        auth = new AuthViewModel;
-        gestion = new GestionState;
-        horloge = new HorlogeEssai;
-        QVERIFY(ouvrirSessionProduit(banc, *auth));
-    }
-    void cleanup()
-    {
-        horloge->liberer();
-        delete horloge;
-        delete gestion;
-        delete auth;
-    }
+    void init() { QVERIFY(ouvrirSession()); }
+    void cleanup() { fermerSession(); }
 
     void fiche()
     {
@@ -442,6 +424,54 @@ private Q_SLOTS:
         delete f;
     }
 
+    // A client type's price typed but not yet taken is part of the edit: moving to the next
+    // product asks first; saved, it goes with the product it was typed on; dropped, it never
+    // reaches the next one.
+    void tarifTypeEnCours_data()
+    {
+        QTest::addColumn<QString>("reponse");
+        QTest::newRow("enregistrer") << u"Enregistrer"_s;
+        QTest::newRow("ne pas enregistrer") << u"Ne pas enregistrer"_s;
+    }
+    void tarifTypeEnCours()
+    {
+        QFETCH(QString, reponse);
+        gestion->definirIdsAffiches(u"Produits"_s, {210, 212});
+        QPointer<FenetreProduitVue> f = ouvrir(210);
+        QTRY_COMPARE(f->face(), 2);
+        montrerOnglet(f, u"Promotions"_s);
+        QTRY_VERIFY(f->champTarifType(u"Revendeur"_s) && f->champTarifType(u"Revendeur"_s)->isVisible());
+        QLineEdit *revendeur = f->champTarifType(u"Revendeur"_s);
+        revendeur->setFocus();
+        revendeur->selectAll();
+        QTest::keyClicks(revendeur, u"9"_s);
+        QVERIFY(f->etat().modifiee());
+        QVERIFY(f->windowTitle().endsWith(u" — Modifié"_s));
+
+        auto depart = f->etat().allerA(212);
+        QTRY_VERIFY(essai::boiteOuverte());
+        essai::repondre(reponse);
+        const auto parti = essai::attendre(std::move(depart));
+        QVERIFY(parti.reussi());
+        QVERIFY(*parti.valeur);
+        QCOMPARE(f->etat().idCourant, 212);
+        QTRY_COMPARE(f->etat().reponse->produit->id(), 212);
+        // The field is left after the move: nothing of it goes into the next product.
+        f->champ(u"Référence"_s)->setFocus();
+        QVERIFY(!f->etat().modifiee());
+        QVERIFY(f->etat().valeurCle(u"Tarifs Types"_s, u"Revendeur"_s) != u"9"_s);
+        QCOMPARE(revendeur->text(), f->etat().valeurCle(u"Tarifs Types"_s, u"Revendeur"_s));
+        // The clock holds every exchange: the page requests are the save's alone.
+        const auto pages = banc.requetes(u"tl/bloc/app|page"_s);
+        for (const auto &q : pages)
+            QVERIFY(q.champ(u"id"_s) != u"212"_s);
+        const bool enregistre = reponse == u"Enregistrer"_s;
+        QCOMPARE(pages.size(), enregistre ? 1 : 0);
+        if (enregistre)
+            QCOMPARE(pages.first().champ(u"Tarifs Types"_s), u"Revendeur\t9"_s);
+        delete f;
+    }
+
     // The Infos tab: the record's fields, the keywords and description as multi-line texts.
     void ongletInfos()
     {
@@ -610,8 +640,7 @@ private Q_SLOTS:
         QVERIFY(texte.startsWith(u"Kit complet\n"_s));
         QVERIFY(texte.endsWith(u"voir <t>notice</t>"_s));
         QVERIFY(d->editeur()->texte()->alignment() & Qt::AlignHCenter);
-        QTest::qWait(50);
-        QVERIFY(!f->etat().modifiee());
+        QVERIFY(auRepos(f));
         QVERIFY(!essai::capturer(f, u"produit-descriptif"_s).isEmpty());
 
         QTextCursor c = d->editeur()->texte()->textCursor();
@@ -659,8 +688,7 @@ private Q_SLOTS:
         DescriptifProduit *d = f->descriptif();
         QCOMPARE(d->brut(), brut);
         QCOMPARE(brut ? d->zone()->toPlainText() : d->editeur()->texte()->toPlainText(), affiche);
-        QTest::qWait(50);
-        QVERIFY(!f->etat().modifiee());
+        QVERIFY(auRepos(f));
         delete f;
     }
 

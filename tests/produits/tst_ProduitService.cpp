@@ -1,6 +1,8 @@
 #include "APIError.h"
 #include "BancSession.h"
 #include "EnvironnementEssai.h"
+#include "SessionCourante.h"
+#include "UrlServeur.h"
 #include "produits/ProduitService.h"
 
 #include <QFile>
@@ -27,6 +29,9 @@ class TestProduitService : public QObject
 
     BancSession banc;
 
+    // A product window's origin: Marie (17) in company 3, the session this test publishes.
+    static Origine origine() { return Origine{serveurCourant().cle(), 3, 17, u"Atelier Durand"_s}; }
+
     essai::Resultat<Stocks> stocks(qint64 societe, const QList<qint64> &ids)
     {
         return essai::attendre(ProduitService::partage().stocks(societe, ids));
@@ -38,8 +43,10 @@ private Q_SLOTS:
     {
         banc.remettreAZero();
         QVERIFY(banc.connecter(true));
+        SessionCourante::shared().publier(this, Origine{{}, 3, 17, {}});
         banc.serveur.effacerJournal();
     }
+    void cleanup() { SessionCourante::shared().retirer(this); }
 
     void stocksDeLaSociete()
     {
@@ -94,7 +101,7 @@ private Q_SLOTS:
 
     void chargerProduit()
     {
-        const auto r = essai::attendre(ProduitService::partage().chargerProduit(3, 210));
+        const auto r = essai::attendre(ProduitService::partage().chargerProduit(origine(), 210));
         QVERIFY(r.reussi());
         QCOMPARE(r.valeur->produit->texte(u"Référence"_s), u"ÉCROU-M8"_s);
         QCOMPARE(r.valeur->tvas.size(), 2);
@@ -106,7 +113,7 @@ private Q_SLOTS:
         banc.serveur.definir(u"produitReponse"_s,
                              QJsonObject{{u"ok"_s, true}, {u"produit"_s, QJsonValue()},
                                          {u"tvas"_s, QJsonArray{}}});
-        const auto sans = essai::attendre(ProduitService::partage().chargerProduit(3, 210));
+        const auto sans = essai::attendre(ProduitService::partage().chargerProduit(origine(), 210));
         QVERIFY(sans.erreur<APIError>() &&
                 sans.erreur<APIError>()->est(APIError::Cas::invalidResponse));
         banc.serveur.definir(u"produitReponse"_s, QJsonValue());
@@ -115,12 +122,12 @@ private Q_SLOTS:
     void outils()
     {
         auto &s = ProduitService::partage();
-        QVERIFY(essai::attendre(s.enregistrerOptions(3, 210, {u"Couleur"_s, u"Taille"_s})).reussi());
-        QVERIFY(essai::attendre(s.enregistrerOptions(3, 210, {})).reussi());
+        QVERIFY(essai::attendre(s.enregistrerOptions(origine(), 210, {u"Couleur"_s, u"Taille"_s})).reussi());
+        QVERIFY(essai::attendre(s.enregistrerOptions(origine(), 210, {})).reussi());
         Formulaire champs;
         champs.insert(u"action"_s, u"autre"_s);
         champs.insert(u"ligne"_s, u"9101"_s);
-        QVERIFY(essai::attendre(s.outil(3, 210, u"associe-supprimer"_s, champs)).reussi());
+        QVERIFY(essai::attendre(s.outil(origine(), 210, u"associe-supprimer"_s, champs)).reussi());
         const auto r = banc.requetes(u"tl/bloc/app|produit-outils"_s);
         QCOMPARE(r.size(), 3);
         QCOMPARE(r.at(0).champ(u"valeurs"_s), u"Couleur\rTaille"_s);
@@ -128,11 +135,11 @@ private Q_SLOTS:
         QCOMPARE(r.at(1).champ(u"valeurs"_s), QString());
         QCOMPARE(r.at(2).champ(u"action"_s), u"associe-supprimer"_s);
         QCOMPARE(r.at(2).champ(u"id"_s), u"210"_s);
-        const auto produit = essai::attendre(s.chargerProduit(3, 210));
+        const auto produit = essai::attendre(s.chargerProduit(origine(), 210));
         QVERIFY(produit.valeur->associes.isEmpty());
         QCOMPARE(produit.valeur->optionsConfiguration, QStringList());
         // An action the server refuses comes back as its error.
-        const auto refus = essai::attendre(s.outil(3, 210, u"inconnue"_s, {}));
+        const auto refus = essai::attendre(s.outil(origine(), 210, u"inconnue"_s, {}));
         QVERIFY(refus.erreur<APIError>() && refus.erreur<APIError>()->est(APIError::Cas::serveur));
     }
 
@@ -150,7 +157,7 @@ private Q_SLOTS:
         Formulaire champs;
         champs.insert(u"histo"_s, histo);
         champs.insert(u"actualiser"_s, u"0"_s);
-        const auto r = essai::attendre(ProduitService::partage().detailStock(3, 210, u"stock"_s, champs));
+        const auto r = essai::attendre(ProduitService::partage().detailStock(origine(), 210, u"stock"_s, champs));
         QVERIFY(r.reussi());
         QCOMPARE(r.valeur->lignes->size(), lignes);
         QCOMPARE(r.valeur->stock, std::optional(42.0));
@@ -169,7 +176,7 @@ private Q_SLOTS:
         QFETCH(bool, sansListe);
         QFETCH(std::optional<QString>, attendu);
         banc.serveur.definir(u"mediasSansListe"_s, sansListe);
-        const auto r = essai::attendre(ProduitService::partage().supprimerMedia(3, 210, u"photo.jpg"_s));
+        const auto r = essai::attendre(ProduitService::partage().supprimerMedia(origine(), 210, u"photo.jpg"_s));
         QVERIFY(r.reussi());
         QCOMPARE(*r.valeur, attendu);
         QCOMPARE(banc.requetes(u"tl/bloc/app|produit-media"_s).first().champ(u"action"_s), u"supprimer"_s);
@@ -217,7 +224,7 @@ private Q_SLOTS:
         QList<std::pair<int, int>> progression;
         ProduitService::SuiviEnvoi suivi;
         suivi.progression = [&](int i, int n) { progression.append({i, n}); };
-        const auto r = essai::attendre(ProduitService::partage().envoyerMedia(3, 210, chemin, u"face"_s, suivi));
+        const auto r = essai::attendre(ProduitService::partage().envoyerMedia(origine(), 210, chemin, u"face"_s, suivi));
         QVERIFY(r.reussi());
         QVERIFY(r.valeur->has_value() && (*r.valeur)->endsWith(u"Photo Avant.jpg\tface"_s));
         const auto envois = banc.requetes(u"tl/bloc/app|produit-media"_s);
@@ -235,13 +242,13 @@ private Q_SLOTS:
             QCOMPARE(e.champ(u"fin"_s), i + 1 == envois.size() ? u"1"_s : u"0"_s);
             QCOMPARE(progression.at(i), std::make_pair(i, int(morceaux.size())));
         }
-        const auto apercu = essai::attendre(ProduitService::partage().apercuMedia(3, 210, u"Photo Avant.jpg"_s));
+        const auto apercu = essai::attendre(ProduitService::partage().apercuMedia(origine(), 210, u"Photo Avant.jpg"_s));
         QVERIFY(apercu.reussi());
         QCOMPARE(QByteArray::fromBase64(apercu.valeur->data->toLatin1()), octets);
     }
 
     // A session that expires between two chunks is renewed and that chunk sent again; a stop
-    // asked for drops the chunks left.
+    // asked for drops the chunks left and fails the upload.
     void envoiInterrompu()
     {
         QTemporaryDir dossier;
@@ -254,7 +261,7 @@ private Q_SLOTS:
             if (i == 1)
                 banc.serveur.expirerSessions();
         };
-        QVERIFY(essai::attendre(ProduitService::partage().envoyerMedia(3, 210, chemin, QString(), suivi)).reussi());
+        QVERIFY(essai::attendre(ProduitService::partage().envoyerMedia(origine(), 210, chemin, QString(), suivi)).reussi());
         auto envois = banc.requetes(u"tl/bloc/app|produit-media"_s);
         QCOMPARE(envois.size(), 4);
         QCOMPARE(envois.at(1).champ(u"data"_s), envois.at(2).champ(u"data"_s));
@@ -264,9 +271,26 @@ private Q_SLOTS:
         ProduitService::SuiviEnvoi arret;
         int appels = 0;
         arret.arrete = [&] { return ++appels > 1; };
-        const auto r = essai::attendre(ProduitService::partage().envoyerMedia(3, 210, chemin, QString(), arret));
-        QVERIFY(r.reussi());
+        const auto r = essai::attendre(ProduitService::partage().envoyerMedia(origine(), 210, chemin, QString(), arret));
+        QVERIFY(r.erreur<ProduitService::EnvoiArrete>());
+        QCOMPARE(r.erreur<ProduitService::EnvoiArrete>()->morceauxEnvoyes, 1);
+        QCOMPARE(r.erreur<ProduitService::EnvoiArrete>()->morceauxTotal, 3);
         QCOMPARE(banc.nombre(u"tl/bloc/app|produit-media"_s), 1);
+
+        // The session moves to another company between two chunks: the next chunk is not sent
+        // and the upload fails with the refusal, never ends as a success.
+        banc.serveur.effacerJournal();
+        ProduitService::SuiviEnvoi depart;
+        depart.progression = [this](int i, int) {
+            if (i == 1)
+                SessionCourante::shared().publier(this, Origine{{}, 5, 17, {}});
+        };
+        const auto quitte = essai::attendre(ProduitService::partage().envoyerMedia(origine(), 210, chemin, QString(), depart));
+        QVERIFY(quitte.erreur<APIError>());
+        QVERIFY(quitte.erreur<APIError>()->est(APIError::Cas::origineQuittee));
+        envois = banc.requetes(u"tl/bloc/app|produit-media"_s);
+        QCOMPARE(envois.size(), 1);
+        QCOMPARE(envois.first().champ(u"societe"_s), u"3"_s);
     }
 
     // Only a regular file of at most 100 Mo is read; nothing is sent otherwise.
@@ -289,7 +313,7 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             QVERIFY(f.resize(ProduitService::tailleMaximale + 1)); // sparse: nothing written
         }
-        const auto r = essai::attendre(ProduitService::partage().envoyerMedia(3, 210, chemin, QString()));
+        const auto r = essai::attendre(ProduitService::partage().envoyerMedia(origine(), 210, chemin, QString()));
         QVERIFY(r.erreur<ProduitService::ErreurFichier>());
         QCOMPARE(r.erreur<ProduitService::ErreurFichier>()->message, u"Fichier trop volumineux (100 Mo au plus) : image.png"_s);
         QCOMPARE(banc.nombre(u"tl/bloc/app|produit-media"_s), 0);

@@ -3,6 +3,7 @@
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
 #include "SessionProduit.h"
+#include "gestion/OrigineFiche.h"
 #include "infos/BoutonsListe.h"
 #include "produits/EditeurTarifAchat.h"
 #include "produits/ProduitService.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -41,10 +43,10 @@ QStringList rangee(const QTableWidget *t, int i)
 }
 
 // The product's rows read again from the server into the list, as the product window does.
-QCoro::Task<> recharger(QPointer<TarifsAchats> cible, qint64 produit, int *compteur)
+QCoro::Task<> recharger(QPointer<TarifsAchats> cible, Origine origine, qint64 produit, int *compteur)
 {
     ++*compteur;
-    const ProduitReponse r = co_await ProduitService::partage().chargerProduit(3, produit);
+    const ProduitReponse r = co_await ProduitService::partage().chargerProduit(origine, produit);
     if (cible)
         cible->definirLignes(r.achats);
 }
@@ -67,18 +69,21 @@ class TestTarifsAchats : public QObject
 
     BancApp banc;
     AuthViewModel *auth = nullptr;
+    // The product window's origin the list sends under: company 3.
+    OrigineFiche *origine = nullptr;
     int rechargements = 0;
 
     std::unique_ptr<TarifsAchats> liste(qint64 produit)
     {
         auto cible = std::make_shared<QPointer<TarifsAchats>>();
-        auto t = std::make_unique<TarifsAchats>(3, FormatMonnaie::parDefaut(), [this, cible, produit] {
-            return recharger(*cible, produit, &rechargements);
+        const Origine o = origine->valeur();
+        auto t = std::make_unique<TarifsAchats>(origine, FormatMonnaie::parDefaut(), [this, cible, o, produit] {
+            return recharger(*cible, o, produit, &rechargements);
         });
         *cible = t.get();
         t->definirProduit(produit);
         if (produit > 0) {
-            const auto r = essai::attendre(ProduitService::partage().chargerProduit(3, produit));
+            const auto r = essai::attendre(ProduitService::partage().chargerProduit(o, produit));
             if (r.reussi())
                 t->definirLignes(r.valeur->achats);
         }
@@ -103,9 +108,14 @@ private Q_SLOTS:
         banc.remettreAZero();
         auth = new AuthViewModel;
         QVERIFY(ouvrirSessionProduit(banc, *auth));
+        origine = new OrigineFiche(*auth);
         rechargements = 0;
     }
-    void cleanup() { delete auth; }
+    void cleanup()
+    {
+        delete origine;
+        delete auth;
+    }
 
     void lignes()
     {
@@ -246,6 +256,31 @@ private Q_SLOTS:
         QCOMPARE(envois.size(), 1);
         QCOMPARE(envois.first().champ(u"code"_s), u"F1"_s);
         QVERIFY(t->selection().isEmpty());
+    }
+
+    // Under another company the ticked rows are let go and a deletion neither asks nor sends;
+    // back in the product's company it goes, under that company.
+    void suppressionAutreSociete()
+    {
+        auto t = liste(210);
+        t->table()->selectAll();
+        QVERIFY(!t->selection().isEmpty());
+        auth->choisirSociete({5, u"Durand Négoce"_s});
+        QVERIFY(t->selection().isEmpty());
+        QSignalSpy refus(origine, &OrigineFiche::refus);
+        const QSet<qint64> tous{t->lignes().at(0).id(), t->lignes().at(1).id()};
+        QVERIFY(essai::attendre(t->supprimer(tous)).reussi());
+        QCOMPARE(refus.size(), 1);
+        QVERIFY(!essai::boiteOuverte());
+        QVERIFY(banc.requetes(pointEnregistrer).isEmpty());
+
+        auth->choisirSociete({3, u"Atelier Durand"_s});
+        auto suppression = t->supprimer(tous);
+        essai::repondre(u"Supprimer"_s);
+        QVERIFY(essai::attendre(std::move(suppression)).reussi());
+        const auto envois = banc.requetes(pointEnregistrer);
+        QCOMPARE(envois.size(), 1);
+        QCOMPARE(envois.first().champ(u"code"_s), u"F1"_s);
     }
 
     void valeursAEnvoyer_data()

@@ -1,0 +1,252 @@
+#include "produits/ProduitWindow.h"
+
+#include "commun/Notifications.h"
+#include "gestion/OrigineFiche.h"
+#include "infos/InfosEdition.h"
+#include "produits/ProduitService.h"
+
+#include "APIEndpoint.h"
+#include "BrouillonService.h"
+#include "FichePageService.h"
+#include "Normalisation.h"
+#include "TexteTabule.h"
+
+#include <QCoroTimer>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <chrono>
+
+// The product state's exchanges of fields with the server, its save and the end of its draft.
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QCoro::Task<> pauseParDefaut()
+{
+    QTimer minuterie;
+    minuterie.setSingleShot(true);
+    minuterie.setTimerType(Qt::PreciseTimer);
+    minuterie.start(std::chrono::milliseconds(600));
+    co_await minuterie;
+}
+
+} // namespace
+
+QCoro::Task<> ProduitWindow::attendrePuisEchanger(TacheCle::Jeton jeton)
+{
+    QPointer<ProduitWindow> garde(this);
+    if (m_env.pause)
+        co_await m_env.pause();
+    else
+        co_await pauseParDefaut();
+    if (!garde || !jeton)
+        co_return;
+    co_await garde->echangerPage();
+}
+
+std::optional<Formulaire> ProduitWindow::champsPage()
+{
+    Formulaire f;
+    for (auto it = v.begin(); it != v.end(); ++it)
+        f.insert(it.key(), it.value());
+    QSet<QString> invalides;
+    const FormatMonnaie m = monnaie();
+    for (const QString &c : champsDecimaux) {
+        const QString t = v.value(c);
+        const auto recu = m_nombresRecus.constFind(c);
+        if (recu != m_nombresRecus.cend() && recu->second == t) {
+            // Untouched since the server gave it: its own digits, not the shown rounding.
+            f.insert(c, nombreEnvoi(recu->first));
+        } else if (Normalisation::sansBlancsUnicode(t).isEmpty()) {
+            f.insert(c, nombreEnvoi(0));
+        } else if (const auto n = m.montantExact(t)) {
+            f.insert(c, nombreEnvoi(*n));
+        } else {
+            invalides.insert(c);
+        }
+    }
+    f.insert(u"champ"_s, u"Produits:"_s + champModifie);
+    if (invalides != champsInvalides) {
+        champsInvalides = invalides;
+        Q_EMIT change();
+    }
+    if (!invalides.isEmpty())
+        return std::nullopt;
+    return f;
+}
+
+QCoro::Task<> ProduitWindow::echangerPage()
+{
+    if (!reponse || !reponse->produit)
+        co_return;
+    // Once the session has left the record's company, nothing goes out.
+    if (m_origine && !m_origine->autoriser())
+        co_return;
+    const std::optional<Formulaire> champs = champsPage();
+    if (!champs)
+        co_return;
+    const TacheCle::Jeton jeton = m_page.courant();
+    QPointer<ProduitWindow> garde(this);
+    const Origine origine = valeurOrigine();
+    const qint64 id = reponse->produit->id();
+    const QString code = reponse->produit->code();
+    std::optional<FichePageReponse> r;
+    try {
+        r = co_await FichePageService::shared().page(FichePageService::Phase::page, origine, table,
+                                                     id, code, QString(), *champs);
+    } catch (...) {
+        co_return;
+    }
+    if (!garde || !jeton || !r->fiche)
+        co_return;
+    const std::optional<Formulaire> encore = champsPage();
+    if (!encore || *encore != *champs)
+        co_return;
+    appliqueServeur = true;
+    const FormatMonnaie m = monnaie();
+    for (const QString &c : champsPrixServeur) {
+        if (c.compare(champModifie, Qt::CaseInsensitive) == 0)
+            continue;
+        const auto val = r->fiche->valeur(c);
+        const double n = val && val->estNombre() ? val->nombre() : 0;
+        const QString texte = n != 0 ? m.nombre(n, true) : QString();
+        v.insert(c, texte);
+        m_nombresRecus.insert(c, {n, texte});
+    }
+    appliqueServeur = false;
+    Q_EMIT change();
+}
+
+QCoro::Task<bool> ProduitWindow::enregistrer(bool fermer)
+{
+    if (!reponse || !reponse->produit || enregistrement)
+        co_return false;
+    // The prices still being typed are saved as shown, by this save rather than an exchange.
+    for (auto it = tarifsTypesSaisis.cbegin(); it != tarifsTypesSaisis.cend(); ++it)
+        v.insert(u"Tarifs Types"_s,
+                 TexteTabule::remplacerValeur(it.key(), *it, v.value(u"Tarifs Types"_s)));
+    tarifsTypesSaisis.clear();
+    if (!modifiee() && !brouillonNonValide()) {
+        if (fermer && m_env.fermerFenetre)
+            m_env.fermerFenetre();
+        co_return true;
+    }
+    if (refuser())
+        co_return false;
+    const std::optional<Formulaire> champs = champsPage();
+    if (!champs) {
+        QStringList noms;
+        for (const QString &c : champsDecimaux)
+            if (champsInvalides.contains(c))
+                noms.append(c);
+        erreur = u"Nombre illisible : "_s + noms.join(u", "_s);
+        Q_EMIT change();
+        co_return false;
+    }
+    enregistrement = true;
+    m_page.annuler();
+    Q_EMIT change();
+    QPointer<ProduitWindow> garde(this);
+    const Origine origine = valeurOrigine();
+    const qint64 id = reponse->produit->id();
+    const QString code = reponse->produit->code();
+    const bool valider = brouillonNonValide();
+    std::exception_ptr echec;
+    try {
+        co_await FichePageService::shared().page(FichePageService::Phase::enregistrer, origine,
+                                                 table, id, code, QString(), *champs);
+        if (!garde)
+            co_return false;
+        QCoro::Task<> infos = m_infos->enregistrer();
+        co_await std::move(infos);
+        if (valider)
+            co_await BrouillonService::shared().valider(origine, table, id, code);
+    } catch (...) {
+        echec = std::current_exception();
+    }
+    if (!garde)
+        co_return false;
+    if (echec) {
+        erreur = messageErreur(echec, u"Enregistrement impossible"_s);
+        enregistrement = false;
+        Q_EMIT change();
+        co_return false;
+    }
+    if (valider)
+        brouillonValide = true;
+    original = v;
+    Notifications::shared().poster(Notifications::synchroniserListe, false);
+    if (fermer) {
+        enregistrement = false;
+        Q_EMIT change();
+        if (m_env.fermerFenetre)
+            m_env.fermerFenetre();
+        co_return true;
+    }
+    co_await charger();
+    if (!garde)
+        co_return true;
+    enregistrement = false;
+    Q_EMIT change();
+    co_return true;
+}
+
+bool ProduitWindow::fermer(bool modifiee)
+{
+    if (!brouillonNonValide() || societe() <= 0)
+        return true;
+    // The draft belongs to the origin's company: left there rather than ended in another one.
+    if (refuser())
+        return false;
+    const Origine origine = valeurOrigine();
+    libererBrouillon(modifiee, origine, reponse->produit->id(), reponse->produit->code());
+    return true;
+}
+
+QCoro::Task<> ProduitWindow::libererBrouillon(bool abandonner, Origine origine, qint64 id,
+                                              QString code)
+{
+    // Runs after the window is gone: only values from here on.
+    const APIEndpoint point =
+        abandonner ? APIEndpoint::brouillonAbandonner() : APIEndpoint::brouillonLiberer();
+    try {
+        co_await BrouillonService::shared().terminer(point, origine, table, id, code);
+    } catch (...) {
+    }
+}
+
+QCoro::Task<bool> ProduitWindow::enregistrerOptions(QString texte)
+{
+    static const QRegularExpression fins(u"\\r\\n|[\\n\\x{000B}\\f\\r\\x{0085}\\x{2028}\\x{2029}]"_s);
+    QStringList lignes;
+    for (const QString &morceau : texte.split(fins, Qt::SkipEmptyParts)) {
+        const QString t = Normalisation::sansBlancsUnicode(morceau).toString();
+        if (!t.isEmpty())
+            lignes.append(t);
+    }
+    if (!reponse || !reponse->produit)
+        co_return false;
+    if (refuser())
+        co_return false;
+    QPointer<ProduitWindow> garde(this);
+    const Origine origine = valeurOrigine();
+    const qint64 id = reponse->produit->id();
+    std::exception_ptr echec;
+    try {
+        co_await ProduitService::partage().enregistrerOptions(origine, id, lignes);
+    } catch (...) {
+        echec = std::current_exception();
+    }
+    if (!garde)
+        co_return false;
+    if (echec) {
+        erreur = messageErreur(echec, u"Liste non enregistrée"_s);
+        Q_EMIT change();
+        co_return false;
+    }
+    optionsLocales = lignes;
+    Q_EMIT change();
+    co_return true;
+}

@@ -1,0 +1,277 @@
+#include "produits/ProduitWindow.h"
+
+#include "gestion/OrigineFiche.h"
+#include "produits/ProduitService.h"
+
+#include "TexteTabule.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+// The media tab's part of the product state: the rows, the previews, the upload queue.
+
+using namespace Qt::StringLiterals;
+
+QList<QStringList> ProduitWindow::lignesMedias() const
+{
+    const QList<QStringList> lignes = TexteTabule::lignes(v.value(u"Medias"_s));
+    if (!lignes.isEmpty() || !reponse)
+        return lignes;
+    QList<QStringList> r;
+    for (const ProduitReponse::Media &m : reponse->medias)
+        r.append({m.nom, m.commentaire});
+    return r;
+}
+
+QString ProduitWindow::mediaChoisiNom() const
+{
+    return cellule(lignesMedias(), mediaChoisi, 0);
+}
+
+QString ProduitWindow::commentaireMedia() const
+{
+    return cellule(lignesMedias(), mediaChoisi, 1);
+}
+
+void ProduitWindow::ecrireCommentaireMedia(const QString &texte)
+{
+    QList<QStringList> lignes = lignesMedias();
+    if (mediaChoisi < 0 || mediaChoisi >= lignes.size())
+        return;
+    QStringList &l = lignes[mediaChoisi];
+    while (l.size() < 2)
+        l.append(QString());
+    l[1] = texte;
+    ecrire(u"Medias"_s, TexteTabule::texte(lignes));
+}
+
+void ProduitWindow::choisirMedia(int index)
+{
+    if (index == mediaChoisi)
+        return;
+    mediaChoisi = index;
+    Q_EMIT change();
+}
+
+QString ProduitWindow::cleApercu(const QString &nom) const
+{
+    // The product is part of the key: a name is only unique within one product.
+    return QString::number(reponse && reponse->produit ? reponse->produit->id() : 0) + u'\n' + nom;
+}
+
+std::optional<ProduitService::ApercuMedia> ProduitWindow::apercu(const QString &nom) const
+{
+    const auto it = m_apercus.constFind(cleApercu(nom));
+    if (it == m_apercus.cend())
+        return std::nullopt;
+    return *it;
+}
+
+QCoro::Task<> ProduitWindow::chargerApercu(QString nom)
+{
+    if (nom.isEmpty() || !reponse || !reponse->produit || m_apercus.contains(cleApercu(nom)))
+        co_return;
+    if (m_origine && !m_origine->autoriser())
+        co_return;
+    const QString cle = cleApercu(nom);
+    const Origine origine = valeurOrigine();
+    const qint64 id = reponse->produit->id();
+    apercuEnCours = nom;
+    erreurApercu.reset();
+    Q_EMIT change();
+    QPointer<ProduitWindow> garde(this);
+    std::optional<ProduitService::ApercuMedia> r;
+    std::exception_ptr echec;
+    try {
+        r = co_await ProduitService::partage().apercuMedia(origine, id, nom);
+    } catch (...) {
+        echec = std::current_exception();
+    }
+    if (!garde)
+        co_return;
+    if (r)
+        m_apercus.insert(cle, *r);
+    else if (cleApercu(nom) == cle)
+        erreurApercu = messageErreur(echec, u"Aperçu indisponible"_s);
+    if (apercuEnCours == nom)
+        apercuEnCours.reset();
+    Q_EMIT change();
+}
+
+bool ProduitWindow::fichierAccepte(const QString &fichier)
+{
+    static const QStringList extensions = {u"jpg"_s, u"jpeg"_s, u"png"_s, u"gif"_s, u"pdf"_s};
+    return extensions.contains(QFileInfo(fichier).suffix().toLower());
+}
+
+void ProduitWindow::envoyerFichiers(const QStringList &fichiers)
+{
+    if (!reponse || !reponse->produit || fichiers.isEmpty())
+        return;
+    QStringList acceptes;
+    for (const QString &f : fichiers)
+        if (fichierAccepte(f))
+            acceptes.append(f);
+    if (acceptes.isEmpty()) {
+        erreur = u"Attention, il faut un fichier PDF, JPEG, GIF ou PNG"_s;
+        Q_EMIT change();
+        return;
+    }
+    envoisEnAttente.append(acceptes);
+    // One queue: a drop during an upload waits for it rather than racing it.
+    if (!depotEnCours)
+        traiterEnvois(m_envois.demarrer());
+    else
+        Q_EMIT change();
+}
+
+void ProduitWindow::annulerEnvois()
+{
+    envoisEnAttente.clear();
+    m_envois.annuler();
+    if (depotEnCours) {
+        depotEnCours = false;
+        Q_EMIT change();
+    }
+}
+
+QCoro::Task<> ProduitWindow::traiterEnvois(TacheCle::Jeton jeton)
+{
+    QPointer<ProduitWindow> garde(this);
+    depotEnCours = true;
+    Q_EMIT change();
+    while (garde && jeton && !envoisEnAttente.isEmpty() && reponse && reponse->produit) {
+        const QString fichier = envoisEnAttente.takeFirst();
+        const QString nom = ProduitService::nomEnvoi(fichier);
+        if (m_origine && !m_origine->autoriser()) {
+            interrompreEnvois(nom);
+            break;
+        }
+        const Origine origine = valeurOrigine();
+        const qint64 id = reponse->produit->id();
+        morceauEnvoye = 0;
+        morceauxTotal = 0;
+        ProduitService::SuiviEnvoi suivi;
+        suivi.progression = [garde, jeton](int envoye, int total) {
+            if (!garde || !jeton)
+                return;
+            garde->morceauEnvoye = envoye;
+            garde->morceauxTotal = total;
+            Q_EMIT garde->change();
+        };
+        // Closing, another product or another session stop it before its next chunk.
+        suivi.arrete = [garde, jeton] {
+            return !garde || !jeton || (garde->m_origine && !garde->m_origine->valide());
+        };
+        const QString commentaire;
+        std::optional<QString> medias;
+        std::exception_ptr echec;
+        try {
+            medias = co_await ProduitService::partage().envoyerMedia(origine, id, fichier,
+                                                                     commentaire, suivi);
+        } catch (...) {
+            echec = std::current_exception();
+        }
+        if (!garde || !jeton)
+            co_return;
+        // Stopped by the session leaving the origin: the file is not there, and nothing of the
+        // session's new company is asked for.
+        if (echec && m_origine && !m_origine->valide()) {
+            interrompreEnvois(nom);
+            break;
+        }
+        if (echec) {
+            erreur = messageErreur(echec, u"Envoi impossible"_s);
+            Q_EMIT change();
+            continue;
+        }
+        m_apercus.remove(cleApercu(nom));
+        if (medias) {
+            appliquerMedias(*medias);
+        } else {
+            co_await rechargerMedias();
+            if (!garde || !jeton)
+                co_return;
+        }
+        const QList<QStringList> lignes = lignesMedias();
+        for (int i = 0; i < lignes.size(); ++i)
+            if (lignes.at(i).value(0) == nom) {
+                mediaChoisi = i;
+                break;
+            }
+        erreur.reset();
+        Q_EMIT change();
+    }
+    if (!garde || !jeton)
+        co_return;
+    depotEnCours = false;
+    Q_EMIT change();
+}
+
+void ProduitWindow::interrompreEnvois(const QString &nom)
+{
+    envoisEnAttente.clear();
+    erreur = u"Envoi de « "_s + nom + u" » interrompu. "_s + m_origine->motifRefus().value_or(QString());
+    Q_EMIT change();
+}
+
+QCoro::Task<> ProduitWindow::rechargerMedias()
+{
+    // A reply that did not say which media the product has: ask for the record again.
+    QPointer<ProduitWindow> garde(this);
+    const Origine origine = valeurOrigine();
+    const qint64 id = idCourant;
+    std::optional<ProduitReponse> r;
+    try {
+        r = co_await ProduitService::partage().chargerProduit(origine, id);
+    } catch (...) {
+        co_return;
+    }
+    if (!garde || !r->produit || id != idCourant)
+        co_return;
+    appliquerMedias(r->produit->texte(u"Medias"_s));
+}
+
+QCoro::Task<> ProduitWindow::effacerMedia(QString nom)
+{
+    if (!reponse || !reponse->produit || nom.isEmpty())
+        co_return;
+    if (refuser())
+        co_return;
+    QPointer<ProduitWindow> garde(this);
+    const Origine origine = valeurOrigine();
+    const qint64 id = reponse->produit->id();
+    std::optional<QString> medias;
+    std::exception_ptr echec;
+    try {
+        medias = co_await ProduitService::partage().supprimerMedia(origine, id, nom);
+    } catch (...) {
+        echec = std::current_exception();
+    }
+    if (!garde)
+        co_return;
+    if (echec) {
+        erreur = messageErreur(echec, u"Suppression impossible"_s);
+        Q_EMIT change();
+        co_return;
+    }
+    if (medias) {
+        appliquerMedias(*medias);
+    } else {
+        co_await rechargerMedias();
+        if (!garde)
+            co_return;
+    }
+    mediaChoisi = std::max(0, std::min(mediaChoisi, int(lignesMedias().size()) - 1));
+    Q_EMIT change();
+}
+
+void ProduitWindow::appliquerMedias(const QString &texte)
+{
+    appliqueServeur = true;
+    v.insert(u"Medias"_s, texte);
+    original.insert(u"Medias"_s, texte);
+    appliqueServeur = false;
+    Q_EMIT change();
+}
