@@ -1,5 +1,6 @@
 #include "documents/CreationDocument.h"
 
+#include "SessionCourante.h"
 #include "TacheDetachee.h"
 #include "commun/RegistreFenetres.h"
 #include "documents/DevisFenetreStore.h"
@@ -14,12 +15,21 @@ bool CreationDocument::estOngletDocument(const QString &onglet)
 bool CreationDocument::lancer(DevisFenetreStore &store, qint64 societe, RegistreFenetres &registre,
                               const QString &onglet)
 {
-    if (!estOngletDocument(onglet) || societe <= 0 || store.nombreCreationsEnCours() > 0)
+    const auto session = SessionCourante::shared().origine();
+    if (!session || session->societe != societe)
+        return false;
+    return lancer(store, *session, registre, onglet);
+}
+
+bool CreationDocument::lancer(DevisFenetreStore &store, const Origine &origine,
+                              RegistreFenetres &registre, const QString &onglet)
+{
+    if (!estOngletDocument(onglet) || origine.societe <= 0 || store.nombreCreationsEnCours() > 0)
         return false;
     const FenetreDevis f{0, QUuid::createUuid(), onglet};
-    if (!store.preparer(f))
+    if (!store.preparer(f, origine))
         return false;
     registre.ouvrir(f);
-    lancerDetache(store.creer(societe, f));
+    lancerDetache(store.creer(origine, f));
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Origine.h"
+
 #include <QString>
 
 class DevisFenetreStore;
@@ -16,6 +18,9 @@ bool estOngletDocument(const QString &onglet);
 // False (nothing opened) when `onglet` is no document tab, no company is chosen or a creation
 // is already running.
 bool lancer(DevisFenetreStore &store, qint64 societe, RegistreFenetres &registre,
+            const QString &onglet);
+// The same under `origine`: the draft is made in its company and the window keeps it.
+bool lancer(DevisFenetreStore &store, const Origine &origine, RegistreFenetres &registre,
             const QString &onglet);
 
 } // namespace CreationDocument

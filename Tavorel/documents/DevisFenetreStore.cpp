@@ -1,7 +1,5 @@
 #include "documents/DevisFenetreStore.h"
 
-#include "SessionCourante.h"
-
 #include "APIError.h"
 #include "BrouillonService.h"
 #include "ModeleVente.h"
@@ -89,16 +87,31 @@ qint64 ms(const QElapsedTimer &t)
 }
 } // namespace
 
-QCoro::Task<> DevisFenetreStore::creer(qint64 societe, FenetreDevis f)
+bool DevisFenetreStore::preparer(const FenetreDevis &f, const Origine &origine)
+{
+    if (!preparer(f))
+        return false;
+    m_origines.insert(f, origine);
+    return true;
+}
+
+std::optional<Origine> DevisFenetreStore::origine(const FenetreDevis &f) const
+{
+    const auto it = m_origines.constFind(f);
+    return it == m_origines.constEnd() ? std::nullopt : std::optional<Origine>(*it);
+}
+
+QCoro::Task<> DevisFenetreStore::creer(Origine origine, FenetreDevis f)
 {
     QPointer<DevisFenetreStore> garde(this);
+    m_origines.insert(f, origine);
     QElapsedTimer t0;
     t0.start();
     const ModeleVente modele = ModeleVente::depuisTable(f.table);
     QString echec;
     try {
         QCoro::Task<BrouillonReponse> tb =
-            BrouillonService::shared().brouillon(societe, modele.table, Formulaire());
+            BrouillonService::shared().brouillon(origine, modele.table, Formulaire());
         const BrouillonReponse b = co_await std::move(tb);
         const qint64 id = b.fiche ? b.fiche->id() : -1;
         tracePerf(QStringLiteral("store.creer brouillon OK en %1ms (id=%2)").arg(ms(t0)).arg(id));
@@ -106,10 +119,6 @@ QCoro::Task<> DevisFenetreStore::creer(qint64 societe, FenetreDevis f)
             throw APIError::invalidResponse();
         QElapsedTimer t1;
         t1.start();
-        // The new document's window opens under the session that made the draft.
-        const Origine origine = SessionCourante::shared().origine().value_or(Origine{});
-        if (origine.societe != societe)
-            throw APIError::origineQuittee(SessionCourante::shared().motifRefus(origine).value_or(QString()));
         QCoro::Task<DevisReponse> tc = DevisService::partage().charger(origine, id, modele);
         DevisReponse r = co_await std::move(tc);
         tracePerf(QStringLiteral("store.creer DevisService.devis retour en %1ms — %2 lignes")
@@ -120,9 +129,10 @@ QCoro::Task<> DevisFenetreStore::creer(qint64 societe, FenetreDevis f)
         if (!m_chargements.contains(f)) {
             // The window was closed meanwhile: nobody will show this draft.
             const QString code = b.fiche->code();
+            const std::optional<QString> codeEnvoye =
+                code.isEmpty() ? std::nullopt : std::optional<QString>(code);
             QCoro::Task<> abandon = BrouillonService::shared().terminer(
-                APIEndpoint::brouillonAbandonner(), societe, modele.table, id,
-                code.isEmpty() ? std::nullopt : std::optional<QString>(code));
+                APIEndpoint::brouillonAbandonner(), origine, modele.table, id, codeEnvoye);
             try {
                 co_await std::move(abandon);
             } catch (...) {
@@ -178,6 +188,7 @@ void DevisFenetreStore::oublier(const FenetreDevis &f)
     m_identifiants.remove(f);
     m_reponses.remove(f);
     m_erreurs.remove(f);
+    m_origines.remove(f);
     incrementer();
 }
 

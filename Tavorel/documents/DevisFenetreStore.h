@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Origine.h"
 #include "commun/FenetresValeurs.h"
 #include "documents/DevisReponse.h"
 
@@ -35,14 +36,19 @@ public:
     bool enChargement(const FenetreDevis &f) const { return m_chargements.contains(f); }
 
     // Registers a new-document window before it opens; false when the value is already pending.
+    // With an origin, the window opens under it (its draft is created there).
     bool preparer(const FenetreDevis &f);
-    // Creates the draft of the value's kind, loads it and publishes id and reply; a failure is
-    // recorded. A value forgotten meanwhile has its draft abandoned on the server.
-    QCoro::Task<> creer(qint64 societe, FenetreDevis f);
+    bool preparer(const FenetreDevis &f, const Origine &origine);
+    // Creates the draft of the value's kind under `origine`, loads it and publishes id and
+    // reply; a failure is recorded, and nothing is sent once the session has left the origin.
+    // A value forgotten meanwhile has its draft abandoned on the server.
+    QCoro::Task<> creer(Origine origine, FenetreDevis f);
 
     std::optional<qint64> identifiant(const FenetreDevis &f) const;
     std::optional<DevisReponse> reponse(const FenetreDevis &f) const;
     std::optional<QString> erreur(const FenetreDevis &f) const;
+    // The origin the value's draft is made under, once given to preparer() or creer().
+    std::optional<Origine> origine(const FenetreDevis &f) const;
     void oublier(const FenetreDevis &f);
 
 Q_SIGNALS:
@@ -59,4 +65,5 @@ private:
     QHash<FenetreDevis, qint64> m_identifiants;
     QHash<FenetreDevis, DevisReponse> m_reponses;
     QHash<FenetreDevis, QString> m_erreurs;
+    QHash<FenetreDevis, Origine> m_origines;
 };

@@ -1,21 +1,12 @@
 #include "documents/DevisSaisie.h"
 
+#include "documents/EnregistrementDevis.h"
+#include "documents/ImpressionDevis.h"
 #include "gestion/OrigineFiche.h"
 
 #include "APIError.h"
-#include "AuthService.h"
-#include "BrouillonService.h"
-#include "CommandeService.h"
-#include "FichePageService.h"
 #include "PopupService.h"
-#include "Reconnexion.h"
 #include "TracePerf.h"
-#include "ModeleService.h"
-#include "commun/Alerte.h"
-#include "commun/Notifications.h"
-#include "impression/DocumentPDF.h"
-#include "impression/ImpressionGroupee.h"
-#include "impression/ImpressionService.h"
 #include "documents/DevisFenetreStore.h"
 #include "documents/AdressesDocument.h"
 #include "documents/DevisService.h"
@@ -25,7 +16,6 @@
 #include "session/GestionState.h"
 
 #include <QCoroTimer>
-#include <QPdfDocument>
 
 #include <chrono>
 
@@ -50,26 +40,19 @@ QString dateTexte(const LigneBrute &l, const QString &colonne)
     return d ? ChampsEntete::texteDate(*d) : QString();
 }
 
-QString sansBlancsAuxBouts(const QString &texte)
-{
-    qsizetype debut = 0;
-    qsizetype fin = texte.size();
-    const auto blanc = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (debut < fin && blanc(texte.at(debut)))
-        ++debut;
-    while (fin > debut && blanc(texte.at(fin - 1)))
-        --fin;
-    return texte.mid(debut, fin - debut);
-}
-
 } // namespace
 
 DevisSaisie::DevisSaisie(FenetreDevis fenetre, Environnement environnement, QObject *parent)
     : QObject(parent), m_fenetre(std::move(fenetre)), m_env(std::move(environnement)),
-      m_modele(ModeleVente::depuisTable(m_fenetre.table))
+      m_modele(ModeleVente::depuisTable(m_fenetre.table)),
+      m_impression(std::make_unique<ImpressionDevis>(*this)),
+      m_enregistreur(std::make_unique<EnregistrementDevis>(*this))
 {
-    m_origine = m_env.auth ? new OrigineFiche(*m_env.auth, this)
-                           : new OrigineFiche(Origine{}, this);
+    const auto origineCreation =
+        m_fenetre.id <= 0 && m_env.store ? m_env.store->origine(m_fenetre) : std::nullopt;
+    m_origine = origineCreation ? new OrigineFiche(*origineCreation, this)
+                : m_env.auth    ? new OrigineFiche(*m_env.auth, this)
+                                : new OrigineFiche(Origine{}, this);
     if (m_env.infos)
         m_infos = m_env.infos(m_modele.table);
     if (!m_env.attenteMaj)
@@ -88,134 +71,42 @@ DevisSaisie::~DevisSaisie() = default;
 
 std::optional<QString> DevisSaisie::choixParDefaut() const
 {
-    return ModeleService::shared().titreParDefaut(genre(), m_popups);
+    return m_impression->choixParDefaut();
 }
 
 QStringList DevisSaisie::choix(bool impression) const
 {
-    QStringList r;
-    for (const QString &nom : ModeleService::shared().modelesDeTable(genre()))
-        r.append(QStringLiteral("🎨 ") + nom);
-    return r + m_popups.entreesImpression(!impression);
+    return m_impression->choix(impression);
 }
 
 QString DevisSaisie::nomClient() const
 {
-    if (m_clientChoisi)
-        return m_clientChoisi->nom;
-    const auto r = reponseCourante();
-    return r && !r->client.isEmpty() ? r->client.first().texte(QStringLiteral("Nom")) : QString();
+    return m_impression->nomClient();
 }
 
 QString DevisSaisie::nomFichierPDF() const
 {
-    const auto ligne = ligneDocument();
-    QString numero = ligne ? ligne->texte(QStringLiteral("Numéro")) : QString();
-    if (numero.isEmpty() && ligne)
-        numero = ligne->code();
-    return ImpressionService::nomPDF(genre(), numero, nomClient());
+    return m_impression->nomFichierPDF();
 }
 
 QCoro::Task<> DevisSaisie::imprimer(std::optional<QString> choix, bool impression, bool panneau)
 {
-    if (!choix)
-        co_return;
-    const QString genreRun = impression ? QStringLiteral("impression") : QStringLiteral("aperçu");
-    if (!choix->startsWith(QStringLiteral("📄 ")) && !choix->startsWith(QStringLiteral("🎨 "))) {
-        if (m_env.alerter)
-            m_env.alerter(*choix, QStringLiteral("Exécution « ") + genreRun +
-                                      QStringLiteral(" » depuis ce poste : bientôt disponible."));
-        co_return;
-    }
-    // The label's prefix is an emoji and a blank: the name follows the first blank.
-    const QString nom = choix->section(QLatin1Char(' '), 1);
-    const QString table = genre();
-    const auto ligneAvant = ligneDocument();
-    const QString code = ligneAvant ? ligneAvant->code() : QString();
-    const QString fichier = nomFichierPDF();
-    const qint64 s = societe();
-    QPointer<DevisSaisie> garde(this);
-    changerActivite(m_impressionEnCours, true);
-    if (estModifie() || brouillonNonValide()) {
-        const bool ok = co_await enregistrer(false);
-        if (!garde)
-            co_return;
-        if (!ok) {
-            changerActivite(m_impressionEnCours, false);
-            co_return;
-        }
-    }
-    std::exception_ptr echec;
-    try {
-        QByteArray pdf;
-        std::optional<ModeleDoc> modeleLocal;
-        if (choix->startsWith(QStringLiteral("🎨 ")))
-            for (const ModeleDoc &m : ModeleService::shared().modeles())
-                if (m.table == table && m.nom == nom) {
-                    modeleLocal = m;
-                    break;
-                }
-        const auto renduLocal = m_env.renduLocal ? m_env.renduLocal
-                                                 : ImpressionGroupee::environnement().rendu;
-        const auto ligne = ligneDocument();
-        if (modeleLocal && ligne && renduLocal) {
-            QCoro::Task<QByteArray> t = renduLocal(s, *modeleLocal, ligne->id());
-            pdf = co_await std::move(t);
-        } else {
-            QCoro::Task<QByteArray> t = ImpressionService::apercu(s, table, code, nom);
-            pdf = co_await std::move(t);
-        }
-        if (!garde)
-            co_return;
-        // A PDF that cannot be drawn is a failure, not an empty page in the viewer.
-        QPdfDocument lecture;
-        if (!DocumentPDF::charger(lecture, pdf) || lecture.pageCount() < 1)
-            throw APIError::serveur(QStringLiteral("PDF illisible"));
-        if (impression) {
-            QCoro::Task<> t = m_env.imprimerPDF
-                                  ? m_env.imprimerPDF(pdf, fichier, panneau)
-                                  : ImpressionService::imprimerPDF(pdf, fichier, nullptr, panneau);
-            co_await std::move(t);
-        } else if (m_env.ouvrirPDF) {
-            m_env.ouvrirPDF(pdf, table, fichier);
-        } else {
-            ImpressionService::ouvrirPDF(pdf, table, fichier);
-        }
-    } catch (...) {
-        echec = std::current_exception();
-    }
-    if (!garde)
-        co_return;
-    if (echec && m_env.alerter)
-        m_env.alerter(impression ? QStringLiteral("Impression impossible")
-                                 : QStringLiteral("Aperçu impossible"),
-                      Alerte::messageEchec(echec));
-    changerActivite(m_impressionEnCours, false);
+    return m_impression->imprimer(std::move(choix), impression, panneau);
 }
 
 std::optional<QString> DevisSaisie::mailParDefaut() const
 {
-    const QStringList noms = m_popups.mailsParDefautDabord(societe());
-    return noms.isEmpty() ? std::nullopt : std::optional<QString>(noms.first());
+    return m_impression->mailParDefaut();
 }
 
 std::optional<EnvoiMail> DevisSaisie::envoiMail(const std::optional<QString> &modele) const
 {
-    const auto ligne = ligneDocument();
-    if (!modele || !ligne)
-        return std::nullopt;
-    EnvoiMail e;
-    e.table = genre();
-    e.modele = *modele;
-    e.documents.append({ligne->id(), ligne->texte(QStringLiteral("Numéro")), m_entete.idClient});
-    return e;
+    return m_impression->envoiMail(modele);
 }
 
 QCoro::Task<bool> DevisSaisie::avantEnvoiMail()
 {
-    if (!estModifie() && !brouillonNonValide())
-        co_return true;
-    co_return co_await enregistrer(false);
+    return m_impression->avantEnvoiMail();
 }
 
 bool DevisSaisie::estDevisCommandeOuFacture() const
@@ -534,8 +425,9 @@ QCoro::Task<> DevisSaisie::chargerAdressesClient()
     if (id > 0 && !estAchat()) {
         try {
             const QString quoi = QStringLiteral("adresses");
+            const Origine origine = m_origine->valeur();
             const SousListeReponse r =
-                co_await RepertoireService::shared().sousListe(societe(), id, quoi);
+                co_await RepertoireService::shared().sousListe(origine, id, quoi);
             adresses = r.fiches;
         } catch (...) {
         }
@@ -690,12 +582,15 @@ QCoro::Task<> DevisSaisie::proposerParDefaut(QString libelle, QString valeur)
         definirErreur(QStringLiteral("Fiche client non modifiée"));
         co_return;
     }
+    if (!m_origine->autoriser())
+        co_return;
     std::exception_ptr echec;
     try {
         Formulaire champ;
         champ.insert(QStringLiteral("I-") + libelle, valeur);
         const QString post = QStringLiteral("Répertoire");
-        co_await RepertoireService::shared().enregistrer(post, client->code, champ);
+        const Origine origine = m_origine->valeur();
+        co_await RepertoireService::shared().enregistrer(origine, post, client->code, champ);
     } catch (...) {
         echec = std::current_exception();
     }
@@ -744,7 +639,7 @@ QCoro::Task<> DevisSaisie::chargementInitial()
     } else {
         co_await recharger(false);
     }
-    if (!garde || !jeton)
+    if (!garde || !jeton || !m_origine->valide())
         co_return;
     const qint64 s = societe();
     if (estDevisCommandeOuFacture() && m_infos.charger) {
@@ -753,13 +648,16 @@ QCoro::Task<> DevisSaisie::chargementInitial()
             co_return;
         reprendreIdentification();
     }
+    if (!m_origine->valide())
+        co_return;
     QCoro::Task<Popups> tp = PopupService::shared().popups(s, genre());
     Popups p = co_await std::move(tp);
     if (!garde || !jeton)
         co_return;
     m_popups = std::move(p);
     Q_EMIT change();
-    if (!m_env.gestion || m_env.gestion->sousChamps().contains(m_modele.tableLignes))
+    if (!m_env.gestion || m_env.gestion->sousChamps().contains(m_modele.tableLignes) ||
+        !m_origine->valide())
         co_return;
     QList<SousChamp> champs;
     try {
@@ -804,6 +702,8 @@ void DevisSaisie::installer(const DevisReponse &r, bool lignesSeulement)
     if (lignesSeulement) {
         m_calcule.reset();
         Q_EMIT change();
+        // The header's unsaved edits are recomputed again, over the new lines.
+        planifierMajChamps(champsEntete());
         return;
     }
     m_lignesOriginales = r.lignes;
@@ -877,8 +777,7 @@ void DevisSaisie::installer(const DevisReponse &r, bool lignesSeulement)
 
 QCoro::Task<> DevisSaisie::recharger(bool lignesSeulement)
 {
-    const qint64 s = societe();
-    if (s <= 0)
+    if (societe() <= 0)
         co_return;
     QPointer<DevisSaisie> garde(this);
     const quint64 numero = ++m_rechargementDemande;
@@ -890,25 +789,25 @@ QCoro::Task<> DevisSaisie::recharger(bool lignesSeulement)
     std::exception_ptr echec;
     try {
         const Origine origine = m_origine->valeur();
-        QCoro::Task<DevisReponse> t =
-            DevisService::partage().charger(origine, idDocument(), m_modele);
+        const qint64 id = idDocument();
+        QCoro::Task<DevisReponse> t = DevisService::partage().charger(origine, id, m_modele);
         r = co_await std::move(t);
     } catch (...) {
         echec = std::current_exception();
     }
-    if (!garde)
+    // Only the newest request installs: an older reply may be another document's (a quick
+    // "Suivant") or an older state of this one.
+    if (!garde || numero != m_rechargementDemande)
         co_return;
-    const bool dernier = numero == m_rechargementDemande;
-    if (r && numero > m_rechargementInstalle) {
-        m_rechargementInstalle = numero;
+    if (r) {
+        // A full reload asked by a request that was overtaken is the newest request's to do.
         const bool complet = m_completDemande;
         m_completDemande = false;
         installer(*r, !complet);
     } else if (echec) {
         m_erreur = texteErreur(echec, QStringLiteral("Chargement impossible"));
     }
-    if (dernier)
-        changerActivite(m_chargement, false);
+    changerActivite(m_chargement, false);
     Q_EMIT change();
 }
 
@@ -922,221 +821,30 @@ void DevisSaisie::oublierFenetre()
 
 QCoro::Task<bool> DevisSaisie::enregistrer(bool fermer)
 {
-    const auto r = reponseCourante();
-    if (!r || !r->devis)
-        co_return false;
-    if (m_enregistrement)
-        co_return false;
-    if (!estModifie() && !(brouillonNonValide() && !fermer)) {
-        if (fermer)
-            Q_EMIT fermerDemande();
-        co_return true;
-    }
-    if (montantEurosInvalide()) {
-        definirErreur(QStringLiteral("Montant TTC € illisible : corrigez-le avant d'enregistrer."));
-        co_return false;
-    }
-    QPointer<DevisSaisie> garde(this);
-    changerActivite(m_enregistrement, true);
-    m_tacheMaj.annuler();
-    ++m_epoque;
-    const qint64 s = societe();
-    const QString table = m_modele.table;
-    const LigneBrute ligne = *r->devis;
-    const qint64 id = ligne.id();
-    const QString code = ligne.code();
-    const bool sansNumero = ligne.texte(QStringLiteral("Numéro")).isEmpty();
-    const QMap<QString, QString> envoye = champsEntete();
-    const QList<LigneBrute> lignesEnvoyees = m_lignesLocales;
-    std::optional<QString> erreurNumerotation;
-    std::exception_ptr echec;
-    try {
-        QCoro::Task<FichePageReponse> tp = FichePageService::shared().page(
-            FichePageService::Phase::enregistrer, s, table, id, code, QString(), envoye);
-        const FichePageReponse page = co_await std::move(tp);
-        if (!garde)
-            co_return false;
-        if (m_infos.enregistrer) {
-            co_await m_infos.enregistrer();
-            if (!garde)
-                co_return false;
-        }
-        const auto societeFiche = page.fiche->valeur(colonneSociete);
-        const bool draftServeur = societeFiche && societeFiche->estNombre() &&
-                                  societeFiche->nombre() < 0 && !m_brouillonValide;
-        if (brouillonNonValide() || draftServeur) {
-            QCoro::Task<BrouillonReponse> tv = BrouillonService::shared().valider(
-                s, table, id, code.isEmpty() ? std::nullopt : std::optional<QString>(code));
-            co_await std::move(tv);
-            if (!garde)
-                co_return false;
-            m_brouillonValide = true;
-        }
-        if (table == QLatin1String("Achats") && m_entete.typeAchat > 0 && sansNumero) {
-            try {
-                co_await requeteNumero(QStringLiteral("numeroter"), id, QString(), QString());
-            } catch (...) {
-                erreurNumerotation =
-                    texteErreur(std::current_exception(), QStringLiteral("Numérotation impossible"));
-            }
-            if (!garde)
-                co_return false;
-        }
-        if (m_numerotationDemandee) {
-            const std::optional<QString> alerte = co_await requeteNumero(
-                *m_numerotationDemandee ? QStringLiteral("numeroter") : QStringLiteral("denumeroter"),
-                id, QString(), QString());
-            if (!garde)
-                co_return false;
-            m_numerotationDemandee.reset();
-            if (alerte && !alerte->isEmpty() && m_env.alerter)
-                m_env.alerter(QStringLiteral("Trou de numérotation"), *alerte);
-        }
-    } catch (...) {
-        echec = std::current_exception();
-    }
-    if (!garde)
-        co_return false;
-    if (echec) {
-        QString message = texteErreur(echec, QStringLiteral("Enregistrement impossible"));
-        if (message.contains(QStringLiteral("n'appartient pas à la société"))) {
-            message += QStringLiteral(" Le Répertoire est rechargé : choisissez de nouveau le client.");
-            if (m_env.synchroniserRepertoire)
-                m_env.synchroniserRepertoire();
-        }
-        m_erreur = message;
-        changerActivite(m_enregistrement, false);
-        co_return false;
-    }
-    // The fields were read-only while saving: what was sent is what the window holds.
-    m_original = envoye;
-    m_lignesOriginales = lignesEnvoyees;
-    Notifications::shared().poster(Notifications::synchroniserListe, false);
-    changerActivite(m_enregistrement, false);
-    if (fermer) {
-        Q_EMIT fermerDemande();
-        co_return true;
-    }
-    co_await recharger(false);
-    if (garde && erreurNumerotation)
-        definirErreur(erreurNumerotation);
-    co_return true;
+    return m_enregistreur->enregistrer(fermer);
 }
 
-void DevisSaisie::fermer(bool abandonner)
+QCoro::Task<> DevisSaisie::fermer(bool abandonner)
 {
-    const bool brouillon = brouillonNonValide();
-    const auto ligne = ligneDocument();
-    const std::optional<qint64> id = ligne ? std::optional<qint64>(ligne->id()) : std::nullopt;
-    const QString code = ligne ? ligne->code() : QString();
-    const qint64 s = societe();
-    const QString table = m_modele.table;
-    Q_EMIT fermerDemande();
-    if (!brouillon || s <= 0)
-        return;
-    const APIEndpoint point =
-        abandonner ? APIEndpoint::brouillonAbandonner() : APIEndpoint::brouillonLiberer();
-    [](APIEndpoint point, qint64 s, QString table, std::optional<qint64> id,
-       QString code) -> QCoro::Task<> {
-        try {
-            QCoro::Task<> t = BrouillonService::shared().terminer(
-                point, s, table, id, code.isEmpty() ? std::nullopt : std::optional<QString>(code));
-            co_await std::move(t);
-        } catch (...) {
-        }
-        Notifications::shared().poster(Notifications::synchroniserListe, false);
-    }(point, s, table, id, code);
+    return m_enregistreur->fermer(abandonner);
 }
 
 // --- Numbering
+
+QCoro::Task<> DevisSaisie::changerCaseNumeroter(bool numeroter)
+{
+    return m_enregistreur->changerCaseNumeroter(numeroter);
+}
+
+QCoro::Task<std::optional<QString>> DevisSaisie::changerDateNumero(QString date, QString numero)
+{
+    return m_enregistreur->changerDateNumero(std::move(date), std::move(numero));
+}
 
 bool DevisSaisie::estNumerote() const
 {
     const auto l = ligneDocument();
     return l && !l->texte(QStringLiteral("Numéro")).isEmpty();
-}
-
-QCoro::Task<std::optional<QString>> DevisSaisie::requeteNumero(QString action, qint64 id,
-                                                               QString date, QString numero)
-{
-    Formulaire f;
-    f.insert(QStringLiteral("societe"), QString::number(societe()));
-    f.insert(QStringLiteral("table"), m_modele.table);
-    f.insert(QStringLiteral("id"), QString::number(id));
-    f.insert(QStringLiteral("action"), action);
-    f.insert(QStringLiteral("date"), date);
-    f.insert(QStringLiteral("numero"), numero);
-    const APIEndpoint point = action == QLatin1String("numeroter") ? APIEndpoint::numero()
-                                                                   : APIEndpoint::numerotation();
-    QCoro::Task<CommandeService::Reponse> t = CommandeService::shared().executer(point, f);
-    const CommandeService::Reponse r = co_await std::move(t);
-    co_return r.alerte;
-}
-
-QCoro::Task<> DevisSaisie::changerCaseNumeroter(bool numeroter)
-{
-    const auto ligne = ligneDocument();
-    if (!ligne || m_enregistrement)
-        co_return;
-    if (numeroter == estNumerote()) {
-        m_numerotationDemandee.reset();
-        Q_EMIT change();
-        co_return;
-    }
-    if (numeroter) {
-        m_numerotationDemandee = true;
-        Q_EMIT change();
-        co_return;
-    }
-    QPointer<DevisSaisie> garde(this);
-    std::optional<QString> alerte;
-    try {
-        alerte = co_await requeteNumero(QStringLiteral("verifier"), ligne->id(), QString(),
-                                        QString());
-    } catch (...) {
-    }
-    if (!garde || !m_env.confirmer)
-        co_return;
-    const QString table = m_modele.table;
-    const QString forme = table == QLatin1String("Devis")       ? QStringLiteral("ce devis")
-                          : table == QLatin1String("Factures")   ? QStringLiteral("cette facture")
-                          : table == QLatin1String("Livraisons") ? QStringLiteral("cette livraison")
-                                                                 : QStringLiteral("cette commande");
-    const bool avecAlerte = alerte && !alerte->isEmpty();
-    QCoro::Task<bool> question =
-        m_env.confirmer(QStringLiteral("Souhaitez-vous dénuméroter ") + forme + QStringLiteral(" ?"),
-                        avecAlerte ? *alerte : QString(), avecAlerte);
-    const bool oui = co_await std::move(question);
-    if (!garde || !oui)
-        co_return;
-    m_numerotationDemandee = false;
-    Q_EMIT change();
-}
-
-QCoro::Task<std::optional<QString>> DevisSaisie::changerDateNumero(QString date, QString numero)
-{
-    const auto ligne = ligneDocument();
-    if (!ligne)
-        co_return QStringLiteral("Document introuvable");
-    QPointer<DevisSaisie> garde(this);
-    if (estModifie() || brouillonNonValide()) {
-        const bool ok = co_await enregistrer(false);
-        if (!garde)
-            co_return std::nullopt;
-        if (!ok)
-            co_return m_erreur.value_or(QStringLiteral("Enregistrement impossible"));
-    }
-    try {
-        co_await requeteNumero(QStringLiteral("changer"), ligne->id(), sansBlancsAuxBouts(date),
-                               sansBlancsAuxBouts(numero));
-    } catch (...) {
-        co_return texteErreur(std::current_exception(), QStringLiteral("Modification impossible"));
-    }
-    if (!garde)
-        co_return std::nullopt;
-    Notifications::shared().poster(Notifications::synchroniserListe, false);
-    co_await recharger(false);
-    co_return std::nullopt;
 }
 
 // --- Deferred recompute
@@ -1188,6 +896,16 @@ QCoro::Task<> DevisSaisie::executerMaj(QMap<QString, QString> champs, TacheCle::
 
 // --- Payments
 
+QCoro::Task<> DevisSaisie::enregistrerReglement(double montant)
+{
+    return m_enregistreur->enregistrerReglement(montant);
+}
+
+QCoro::Task<> DevisSaisie::reglerAchat()
+{
+    return m_enregistreur->reglerAchat();
+}
+
 double DevisSaisie::montantPropose() const
 {
     const auto source = m_calcule ? m_calcule : ligneDocument();
@@ -1205,83 +923,17 @@ std::optional<double> DevisSaisie::solde() const
     return v->nombre();
 }
 
-QCoro::Task<> DevisSaisie::payer(std::function<QCoro::Task<>(qint64 id)> envoi,
-                                  bool lignesSeulement)
-{
-    const auto ligne = ligneDocument();
-    if (!ligne || m_reglementEnCours)
-        co_return;
-    QPointer<DevisSaisie> garde(this);
-    // From the confirmation until the reload: a second click must not pay twice.
-    changerActivite(m_reglementEnCours, true);
-    if (estModifie() || brouillonNonValide()) {
-        const bool ok = co_await enregistrer(false);
-        if (!garde)
-            co_return;
-        if (!ok) {
-            changerActivite(m_reglementEnCours, false);
-            co_return;
-        }
-    }
-    try {
-        co_await envoi(ligne->id());
-    } catch (...) {
-        if (garde) {
-            m_erreur = texteErreur(std::current_exception(), QStringLiteral("Règlement impossible"));
-            changerActivite(m_reglementEnCours, false);
-        }
-        co_return;
-    }
-    if (!garde)
-        co_return;
-    Notifications::shared().poster(Notifications::synchroniserListe, false);
-    co_await recharger(lignesSeulement);
-    if (garde)
-        changerActivite(m_reglementEnCours, false);
-}
-
-QCoro::Task<> DevisSaisie::enregistrerReglement(double montant)
-{
-    if (montant == 0)
-        co_return;
-    QPointer<DevisSaisie> garde(this);
-    // The method is read when the payment leaves, after the save.
-    const auto envoi = [garde, montant](qint64 id) -> QCoro::Task<> {
-        Formulaire f;
-        f.insert(QStringLiteral("societe"), QString::number(garde ? garde->societe() : 0));
-        f.insert(QStringLiteral("id"), QString::number(id));
-        f.insert(QStringLiteral("montant"), ChampsEntete::montantEnvoye(montant));
-        f.insert(QStringLiteral("mode"), garde ? garde->m_entete.mode : QString());
-        QCoro::Task<CommandeService::Reponse> t =
-            CommandeService::shared().executer(APIEndpoint::reglement(), f);
-        co_await std::move(t);
-    };
-    co_await payer(envoi, true);
-}
-
 bool DevisSaisie::reglementAutoOffert() const
 {
     const auto reste = solde();
     return estAchat() && m_entete.typeAchat == 8 && reste && *reste > 0;
 }
 
-QCoro::Task<> DevisSaisie::reglerAchat()
-{
-    QPointer<DevisSaisie> garde(this);
-    // The bank is read after the save.
-    const auto envoi = [garde](qint64 id) -> QCoro::Task<> {
-        QCoro::Task<> t = CommandeService::shared().reglementAchat(
-            garde ? garde->societe() : 0, id, garde ? garde->m_entete.banque : QString());
-        co_await std::move(t);
-    };
-    co_await payer(envoi, false);
-}
-
 // --- Previous / next
 
 QCoro::Task<bool> DevisSaisie::allerA(qint64 id)
 {
-    if (id <= 0 || m_enregistrement)
+    if (id <= 0 || m_enregistrement || !m_origine->autoriser())
         co_return false;
     QPointer<DevisSaisie> garde(this);
     if (estModifie()) {
@@ -1295,6 +947,10 @@ QCoro::Task<bool> DevisSaisie::allerA(qint64 id)
             const bool ok = co_await enregistrer(false);
             if (!garde || !ok)
                 co_return false;
+        } else if (m_reponse) {
+            // The edits are given up now: should the next document fail to load, nothing of
+            // them stays to be saved into this one.
+            installer(*m_reponse, false);
         }
     }
     m_idCourant = id;

@@ -18,9 +18,12 @@
 #include <QCoroTask>
 
 #include <functional>
+#include <memory>
 
 class AuthViewModel;
 class DevisFenetreStore;
+class EnregistrementDevis;
+class ImpressionDevis;
 class GestionState;
 class LigneDevisFenetreStore;
 class OrigineFiche;
@@ -37,8 +40,10 @@ struct InfosDocument
 
 // The state of one document window, without widgets: the edited header and its originals, the
 // installed reply, the lines, and every request and rule of the window (load, save, numbering,
-// deferred recompute, payment, previous/next). The window shows it and asks its questions
-// through the hooks of Environnement. Main thread only.
+// deferred recompute, payment, previous/next); the save, numbering and payments are done by its
+// part EnregistrementDevis, printing and mail by ImpressionDevis. Every request goes under the
+// document's origin. The window shows it and asks its questions through the hooks of
+// Environnement. Main thread only.
 class DevisSaisie : public QObject
 {
     Q_OBJECT
@@ -187,15 +192,16 @@ public:
     // idDocument(): a newer run makes an older one stop.
     QCoro::Task<> chargementInitial();
     void installer(const DevisReponse &r, bool lignesSeulement);
-    // Reloads; a reply older than one already installed is dropped, and a full reload asked
-    // meanwhile makes the newest reply install fully.
+    // Reloads; only the newest request's reply installs (older ones are dropped), fully when
+    // any request since the last full install asked for it.
     QCoro::Task<> recharger(bool lignesSeulement);
     void oublierFenetre();
 
     // --- Saving
     QCoro::Task<bool> enregistrer(bool fermer);
-    // Closes without saving; an unvalidated draft is abandoned (modified) or released.
-    void fermer(bool abandonner);
+    // Closes without saving; an unvalidated draft is abandoned (modified) or released, unless
+    // the session has left the document's origin. Ends once that request ended.
+    QCoro::Task<> fermer(bool abandonner);
 
     // --- Numbering
     // The numbering checkbox: a wish differing from the document's state is recorded (after the
@@ -256,13 +262,12 @@ Q_SIGNALS:
     void recalculTermine(bool installe);
 
 private:
+    // The parts of one concern over this state; they read and write its members.
+    friend class ImpressionDevis;
+    friend class EnregistrementDevis;
+
     QCoro::Task<> executerMaj(QMap<QString, QString> champs, TacheCle::Jeton jeton, quint64 epoque);
-    // The numbering request; gives the reply's "alerte", throws the failure.
-    QCoro::Task<std::optional<QString>> requeteNumero(QString action, qint64 id, QString date,
-                                                      QString numero);
     void changerActivite(bool &drapeau, bool valeur);
-    // One payment: guarded until the reload, the document saved first when needed.
-    QCoro::Task<> payer(std::function<QCoro::Task<>(qint64 id)> envoi, bool lignesSeulement);
     void reprendreIdentification();
     QString texteErreur(std::exception_ptr e, const QString &defaut) const;
     QList<Contact> contacts() const;
@@ -271,6 +276,8 @@ private:
     FenetreDevis m_fenetre;
     Environnement m_env;
     ModeleVente m_modele;
+    std::unique_ptr<ImpressionDevis> m_impression;
+    std::unique_ptr<EnregistrementDevis> m_enregistreur;
     InfosDocument m_infos;
 
     qint64 m_idCourant = 0;
@@ -300,9 +307,8 @@ private:
     TacheCle m_tacheAdresses;
 
     TacheCle m_tacheChargement;
-    // Reloads: each takes a number; a reply older than the last installed one is dropped.
+    // Reloads: each takes a number; only the newest one's reply installs.
     quint64 m_rechargementDemande = 0;
-    quint64 m_rechargementInstalle = 0;
     bool m_completDemande = false;
     // Deferred recompute: the latest scheduled one, and the installs and saves since.
     TacheCle m_tacheMaj;

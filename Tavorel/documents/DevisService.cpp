@@ -6,6 +6,7 @@
 #include "EnveloppeReponse.h"
 #include "FichePageService.h"
 #include "Reconnexion.h"
+#include "impression/ImpressionService.h"
 
 #include <QCoroFuture>
 #include <QJsonDocument>
@@ -167,4 +168,27 @@ QCoro::Task<LigneBrute> DevisService::majChamps(Origine origine, QString code, F
         std::move(champs));
     const FichePageReponse r = co_await std::move(tache);
     co_return *r.fiche;
+}
+
+QCoro::Task<CommandeService::Reponse> DevisService::action(Origine origine, APIEndpoint point,
+                                                           Formulaire champs)
+{
+    champs.insert(QStringLiteral("societe"), QString::number(origine.societe));
+    const std::optional<Formulaire> form(std::move(champs));
+    const auto envoi = [point, form] {
+        return APIClient::shared().requeteDecodee<CommandeService::Reponse>(point, form);
+    };
+    CommandeService::Reponse r = co_await sousOrigine(std::move(origine), envoi);
+    if (r.ok != true)
+        throw APIError::serveur(r.erreur.value_or(QStringLiteral("action impossible")));
+    co_return r;
+}
+
+QCoro::Task<QByteArray> DevisService::apercu(Origine origine, QString table, QString code,
+                                             QString modele)
+{
+    const APIEndpoint point = APIEndpoint::apercu(origine.societe, table, code, modele);
+    const auto envoi = [point] { return APIClient::shared().envoyer(point); };
+    const ReponseEnvoi r = co_await sousOrigine(std::move(origine), envoi);
+    co_return ImpressionService::corpsPDF(r);
 }

@@ -2,6 +2,8 @@
 
 #include "Origine.h"
 
+#include "APIEndpoint.h"
+#include "CommandeService.h"
 #include "Formulaire.h"
 #include "LigneBrute.h"
 #include "ModeleVente.h"
@@ -47,6 +49,16 @@ public:
     // "page" phase (code only when not empty).
     QCoro::Task<LigneBrute> majChamps(Origine origine, QString code, Formulaire champs,
                                       ModeleVente modele);
+
+    // An action the server carries out on the document (numbering, payment): `champs` posted as
+    // given, "societe" set to the origin's company. Throws APIError::serveur (the reply's
+    // "erreur", else "action impossible") unless "ok" is true.
+    QCoro::Task<CommandeService::Reponse> action(Origine origine, APIEndpoint point,
+                                                 Formulaire champs);
+
+    // The server's PDF of the document with one of its print models; throws as
+    // ImpressionService::apercu does.
+    QCoro::Task<QByteArray> apercu(Origine origine, QString table, QString code, QString modele);
 
     // A load's reply body as a document: the envelope's error thrown as the typed request
     // helper does, APIError::decodingError when it is no document. Any thread.

@@ -11,24 +11,15 @@
 #include <functional>
 
 class BarreOutilsFiche;
+class BasDevisVue;
 class ChangementNumeroView;
-class ChoixClient;
 class ControleurFermetureFiche;
-class QBoxLayout;
-class QCheckBox;
-class QHBoxLayout;
-class QComboBox;
+class EnteteDevisVue;
 class QLabel;
-class QLineEdit;
-class QPushButton;
 class QScrollArea;
 class QStackedWidget;
-class QTableWidget;
 class QToolButton;
-class QVBoxLayout;
 class RepertoireViewModel;
-class TransportGeodis;
-class ZoneTexte;
 
 // The window of one sales or purchase document: title and toolbar, the sales or the purchase
 // header, the lines area, the comments, totals and payments. It shows a DevisSaisie and sends
@@ -75,7 +66,8 @@ public:
     void apercu();
     void imprimer();
     void ouvrirMail(const std::optional<QString> &modele);
-    // Ctrl+click on the number: the date-and-number dialog (none without a record).
+    // Ctrl+click on the number: the date-and-number dialog (none without a record, on an
+    // unvalidated draft or while a save runs).
     ChangementNumeroView *changerDateNumero();
     // The measured areas as the layout rules read them.
     DispositionDevis disposition() const;
@@ -92,28 +84,9 @@ protected:
 
 private:
     void construire();
-    QHBoxLayout *ligneChamp(QBoxLayout *colonne, const QString &libelle, bool etroit);
-    std::pair<QVBoxLayout *, QVBoxLayout *> colonnesEntete(QWidget *entete);
-    QToolButton *boutonFiche(const QString &aide, QWidget *parent);
-    QLineEdit *champDate(QWidget *parent);
-    QWidget *construireEnteteVente();
-    QWidget *construireEnteteAchat();
-    QWidget *construireBas();
-    QWidget *construireConditionsAchat(QWidget *parent);
-    QLabel *ligneErreur(QWidget *parent);
-    QWidget *construireTotauxAchat(QWidget *parent);
-    QWidget *construireTotauxVente(QWidget *parent);
-    QHBoxLayout *construireCasesAchat(QWidget *parent);
-    QWidget *construireOnglets(QWidget *parent);
-    QWidget *construireDetailReglements(QWidget *parent);
-    QWidget *construirePanneauAdresse(const QString &titre, QWidget *parent);
-    QTableWidget *listeCourte(const QString &nom, const QString &vide, int colonnes,
-                              QWidget *parent);
-    ChoixClient *choixClient(const QString &invite, QWidget *parent);
     QWidget *construireImpression();
     void actualiser();
     void actualiserStore();
-    void editer(const std::function<void(EnteteDevis &)> &edition);
     QCoro::Task<> lancerChargement();
     QScrollArea *zoneDefilante(QWidget *contenu, const QString &nom, QWidget *parent);
     void disposer();
@@ -125,8 +98,9 @@ private:
     QStackedWidget *m_pages = nullptr;
     QLabel *m_attente = nullptr;
     QLabel *m_indisponible = nullptr;
-    QLabel *m_erreur = nullptr;
     bool m_montree = false;
+    EnteteDevisVue *m_entete = nullptr;
+    BasDevisVue *m_bas = nullptr;
     // The areas whose heights are shared (DispositionDevis), and when the window first showed.
     QScrollArea *m_defilement = nullptr;
     QScrollArea *m_zoneEntete = nullptr;
@@ -135,90 +109,6 @@ private:
     QElapsedTimer m_ouverture;
     std::function<std::chrono::milliseconds()> m_horloge;
     bool m_disposition = false;
-
-    // Header
-    ChoixClient *m_client = nullptr;
-    QToolButton *m_ouvrirClient = nullptr;
-    QLabel *m_adresseClient = nullptr;
-    QLabel *m_texteIdentifiant = nullptr;
-    QLabel *m_representant = nullptr;
-    QLabel *m_signeLe = nullptr;
-    QWidget *m_ligneSigneLe = nullptr;
-    QLabel *m_echeanceEntete = nullptr;
-    QLabel *m_formation = nullptr;
-    QWidget *m_ligneFormation = nullptr;
-    QLabel *m_bloquee = nullptr;
-    TransportGeodis *m_geodis = nullptr;
-    QWidget *m_ligneBloquee = nullptr;
-    bool m_alerteClientOuverte = false;
-    bool m_focusClientDonne = false;
-    QLineEdit *m_date = nullptr;
-    QLabel *m_numero = nullptr;
-    QCheckBox *m_numeroter = nullptr;
-    QCheckBox *m_archive = nullptr;
-    QLineEdit *m_reference = nullptr;
-    QLineEdit *m_titre = nullptr;
-    QLineEdit *m_etat = nullptr;
-    QLineEdit *m_identifiant = nullptr;
-    QLineEdit *m_infosPaiement = nullptr;
-    QComboBox *m_mode = nullptr;
-    QComboBox *m_delai = nullptr;
-    QComboBox *m_type = nullptr;
-    QComboBox *m_devise = nullptr;
-    QLineEdit *m_echeance = nullptr;
-    QLineEdit *m_montantEuros = nullptr;
-    QList<QCheckBox *> m_drapeaux;
-    QList<QCheckBox *> m_casesTS;
-    QLabel *m_libelleType = nullptr;
-    QLineEdit *m_adressee = nullptr;
-    QToolButton *m_contactsFournisseur = nullptr;
-    ChoixClient *m_choixRepresentant = nullptr;
-    QComboBox *m_banque = nullptr;
-    QVBoxLayout *m_placePiece = nullptr;
-    QPointer<class PieceOriginaleAchat> m_piece;
-    QString m_clePiece;
-    // Bottom
-    QStackedWidget *m_ongletsBas = nullptr;
-    QTableWidget *m_echeancier = nullptr;
-    QTableWidget *m_historique = nullptr;
-    QTableWidget *m_reglements = nullptr;
-    QLabel *m_soldeReglements = nullptr;
-    QLabel *m_texteInfos = nullptr;
-    QToolButton *m_lienDocument = nullptr;
-    struct ChampAdresse
-    {
-        QLineEdit *champ;
-        bool livraison;
-        QString cle;
-    };
-    QList<ChampAdresse> m_champsAdresse;
-    ZoneTexte *m_adresseLivraison = nullptr;
-    ZoneTexte *m_adresseFacturation = nullptr;
-    QList<QToolButton *> m_menusAdresses;
-    ZoneTexte *m_commentaires = nullptr;
-    QLabel *m_totalHT = nullptr;
-    QLabel *m_totalTTC = nullptr;
-    QLabel *m_solde = nullptr;
-    QLabel *m_badge = nullptr;
-    QLabel *m_tvaAchat = nullptr;
-    QLabel *m_ttcAchat = nullptr;
-    QLabel *m_retenues = nullptr;
-    QLabel *m_regle = nullptr;
-    QLabel *m_soldeAchat = nullptr;
-    QLabel *m_tvaVente = nullptr;
-    QLabel *m_marge = nullptr;
-    QLabel *m_tauxMarge = nullptr;
-    QLabel *m_libelleSolde = nullptr;
-    QToolButton *m_plierReglements = nullptr;
-    QTableWidget *m_reglementsFacture = nullptr;
-    QLabel *m_libelleRetenues = nullptr;
-    QLabel *m_ajustementTVA = nullptr;
-    QWidget *m_ligneEuros = nullptr;
-    QLabel *m_modifieLe = nullptr;
-    QHBoxLayout *m_origines = nullptr;
-    QList<LigneBrute> m_originesAffichees;
-    QPushButton *m_reglement = nullptr;
-    QPushButton *m_reglementAuto = nullptr;
     QToolButton *m_apercu = nullptr;
     QToolButton *m_imprimer = nullptr;
     QToolButton *m_mail = nullptr;

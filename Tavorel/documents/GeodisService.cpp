@@ -3,6 +3,7 @@
 #include "APIError.h"
 #include "AppelAction.h"
 #include "RequeteDecodee.h"
+#include "SessionCourante.h"
 #include "impression/ImpressionService.h"
 
 #include <QJsonArray>
@@ -95,25 +96,27 @@ bool GeodisEtat::estGeodis() const
     return transporteur.compare(u"Geodis"_s, Qt::CaseInsensitive) == 0;
 }
 
-QCoro::Task<GeodisEtat> GeodisService::executer(QString action, QString valeur, qint64 societe,
+QCoro::Task<GeodisEtat> GeodisService::executer(QString action, QString valeur, Origine origine,
                                                 QString table, qint64 id)
 {
     const Formulaire champs{{u"table"_s, table}, {u"id"_s, QString::number(id)},
                             {u"valeur"_s, valeur}};
     const APIEndpoint point = APIEndpoint::geodis();
-    QCoro::Task<GeodisEtat> appel = appelAction<GeodisEtat>(point, societe, action, champs);
+    QCoro::Task<GeodisEtat> appel =
+        appelAction<GeodisEtat>(point, std::move(origine), action, champs);
     GeodisEtat e = co_await std::move(appel);
     if (!e.ok && e.transporteurs.isEmpty())
         throw APIError::serveur(e.erreur.isEmpty() ? u"geodis"_s : e.erreur);
     co_return e;
 }
 
-QCoro::Task<QByteArray> GeodisService::etiquette(qint64 societe, qint64 id)
+QCoro::Task<QByteArray> GeodisService::etiquette(Origine origine, qint64 id)
 {
+    SessionCourante::shared().verifier(origine);
     // The label is always asked of the order.
     const Formulaire champs{{u"table"_s, u"Commandes"_s}, {u"id"_s, QString::number(id)}};
     const APIEndpoint point = APIEndpoint::geodis();
     const QString action = u"etiquette"_s;
-    QCoro::Task<QByteArray> appel = ImpressionService::requetePDF(point, societe, action, champs);
+    QCoro::Task<QByteArray> appel = ImpressionService::requetePDF(point, origine.societe, action, champs);
     co_return co_await std::move(appel);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Origine.h"
+
 #include <QByteArray>
 #include <QCoroTask>
 #include <QJsonValue>
@@ -45,16 +47,17 @@ struct GeodisEtat
     bool operator==(const GeodisEtat &) const = default;
 };
 
-// The requests of "tl/bloc/app|geodis": the server does the work with the carrier. An expired
-// session is renewed once. Main thread, keeps nothing.
+// The requests of "tl/bloc/app|geodis": the server does the work with the carrier. Each goes
+// under the document's origin (nothing sent once the session has left it); an expired session
+// is renewed once. Main thread, keeps nothing.
 namespace GeodisService {
 
 // One action on the shipment of the document `table` / `id`. A reply neither accepted nor
 // listing carriers fails with its error text, "geodis" without one; an accepted reply may still
 // carry an `erreur` for the user to read.
-QCoro::Task<GeodisEtat> executer(QString action, QString valeur, qint64 societe, QString table,
+QCoro::Task<GeodisEtat> executer(QString action, QString valeur, Origine origine, QString table,
                                  qint64 id);
 // The label of an order's shipment, as PDF bytes.
-QCoro::Task<QByteArray> etiquette(qint64 societe, qint64 id);
+QCoro::Task<QByteArray> etiquette(Origine origine, qint64 id);
 
 } // namespace GeodisService

@@ -2,6 +2,7 @@
 
 #include "FormatMonnaie.h"
 #include "LigneBrute.h"
+#include "Origine.h"
 #include "ModeleVente.h"
 #include "commun/FenetresValeurs.h"
 
@@ -31,6 +32,8 @@ public:
         ModeleVente modele;
         QString codeDevis;
         qint64 societe = 0;
+        // The document window's origin: the line window sends under it.
+        Origine origine;
         bool parentBrouillon = false;
         QList<LigneBrute> lignesNavigation;
         FormatMonnaie monnaie;

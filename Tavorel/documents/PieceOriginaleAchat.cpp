@@ -3,7 +3,7 @@
 
 #include "APIClient.h"
 #include "APIError.h"
-#include "Reconnexion.h"
+#include "SousOrigine.h"
 #include "impression/ApercuPDF.h"
 
 #include <QDialog>
@@ -25,8 +25,8 @@ PieceOriginaleAchat::Presence::depuisJSON(const QJsonValue &json)
     return Presence{v.toBool()};
 }
 
-PieceOriginaleAchat::PieceOriginaleAchat(qint64 societe, qint64 achat, QWidget *parent)
-    : QWidget(parent), m_societe(societe), m_achat(achat)
+PieceOriginaleAchat::PieceOriginaleAchat(Origine origine, qint64 achat, QWidget *parent)
+    : QWidget(parent), m_origine(std::move(origine)), m_achat(achat)
 {
     setObjectName(u"pieceOriginale"_s);
     auto *ligne = new QHBoxLayout(this);
@@ -57,15 +57,16 @@ QCoro::Task<> PieceOriginaleAchat::verifierPresence()
 {
     QPointer<PieceOriginaleAchat> garde(this);
     const Formulaire champs{{u"action"_s, u"piece-presente"_s},
-                            {u"societe"_s, QString::number(m_societe)},
+                            {u"societe"_s, QString::number(m_origine.societe)},
                             {u"id"_s, QString::number(m_achat)}};
     auto envoi = [champs]() -> QCoro::Task<Presence> {
         co_return co_await APIClient::shared().requeteDecodee<Presence>(APIEndpoint::scanAchat(),
                                                                          champs);
     };
     bool presente = false;
+    const Origine origine = m_origine;
     try {
-        presente = (co_await avecReconnexion(envoi)).presente;
+        presente = (co_await sousOrigine(origine, envoi)).presente;
     } catch (...) {
     }
     if (!garde)
@@ -84,7 +85,7 @@ QCoro::Task<> PieceOriginaleAchat::lire()
     m_erreur.reset();
     actualiser();
     const Formulaire champs{{u"action"_s, u"piece-lire"_s},
-                            {u"societe"_s, QString::number(m_societe)},
+                            {u"societe"_s, QString::number(m_origine.societe)},
                             {u"id"_s, QString::number(m_achat)}};
     auto envoi = [champs]() -> QCoro::Task<ReponseEnvoi> {
         co_return co_await APIClient::shared().envoyer(APIEndpoint::scanAchat(), champs);
@@ -92,7 +93,8 @@ QCoro::Task<> PieceOriginaleAchat::lire()
     std::optional<QByteArray> pdf;
     std::optional<QString> erreur;
     try {
-        const ReponseEnvoi r = co_await avecReconnexion(envoi);
+        const Origine origine = m_origine;
+        const ReponseEnvoi r = co_await sousOrigine(origine, envoi);
         if (r.corps.startsWith("%PDF-"))
             pdf = r.corps;
         else

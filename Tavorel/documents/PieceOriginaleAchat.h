@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Origine.h"
+
 #include <QByteArray>
 #include <QWidget>
 
@@ -11,8 +13,8 @@ class QLabel;
 class QPushButton;
 
 // The scanned original of a purchase, kept by the server: a button to open it when the server
-// says there is one, and the reason in red when it cannot be read. Made anew for each company
-// and purchase.
+// says there is one, and the reason in red when it cannot be read. Made anew for each origin
+// and purchase; nothing is asked once the session has left the origin.
 class PieceOriginaleAchat : public QWidget
 {
     Q_OBJECT
@@ -25,7 +27,7 @@ public:
         static std::optional<Presence> depuisJSON(const class QJsonValue &json);
     };
 
-    PieceOriginaleAchat(qint64 societe, qint64 achat, QWidget *parent = nullptr);
+    PieceOriginaleAchat(Origine origine, qint64 achat, QWidget *parent = nullptr);
 
     bool presente() const { return m_presente; }
     bool chargement() const { return m_chargement; }
@@ -46,7 +48,7 @@ private:
     void actualiser();
     void afficher();
 
-    qint64 m_societe;
+    Origine m_origine;
     qint64 m_achat;
     bool m_presente = false;
     bool m_chargement = false;

@@ -3,6 +3,8 @@
 #include "commun/Alerte.h"
 #include "infos/InfosService.h"
 
+#include "SessionCourante.h"
+
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
@@ -23,9 +25,9 @@ void SuiviGeodis::definirEnCours(bool valeur)
     Q_EMIT change();
 }
 
-void SuiviGeodis::definirDocument(qint64 societe, qint64 commande)
+void SuiviGeodis::definirDocument(const Origine &origine, qint64 commande)
 {
-    m_societe = societe;
+    m_origine = origine;
     if (m_charge && commande == m_commande)
         return;
     m_charge = true;
@@ -35,7 +37,7 @@ void SuiviGeodis::definirDocument(qint64 societe, qint64 commande)
 
 QCoro::Task<> SuiviGeodis::envoyer(QString action, QString valeur)
 {
-    if (m_societe <= 0 || m_commande <= 0)
+    if (m_origine.societe <= 0 || m_commande <= 0)
         co_return;
     QPointer<SuiviGeodis> moi(this);
     definirEnCours(true);
@@ -43,7 +45,7 @@ QCoro::Task<> SuiviGeodis::envoyer(QString action, QString valeur)
     std::exception_ptr echec;
     try {
         QCoro::Task<GeodisEtat> appel =
-            GeodisService::executer(action, valeur, m_societe, m_table, m_commande);
+            GeodisService::executer(action, valeur, m_origine, m_table, m_commande);
         reponse = co_await std::move(appel);
     } catch (...) {
         echec = std::current_exception();
@@ -72,7 +74,7 @@ QCoro::Task<> SuiviGeodis::modifier(QString action, QString valeur)
 
 QCoro::Task<> SuiviGeodis::confirmer(QString action)
 {
-    if (m_societe <= 0 || m_commande <= 0)
+    if (m_origine.societe <= 0 || m_commande <= 0)
         co_return;
     QPointer<SuiviGeodis> moi(this);
     definirEnCours(true);
@@ -80,7 +82,7 @@ QCoro::Task<> SuiviGeodis::confirmer(QString action)
     try {
         const QString verifier = u"verifier"_s;
         QCoro::Task<GeodisEtat> appel =
-            GeodisService::executer(verifier, QString(), m_societe, m_table, m_commande);
+            GeodisService::executer(verifier, QString(), m_origine, m_table, m_commande);
         verification = co_await std::move(appel);
     } catch (...) {
         // A failed check still asks: the confirmation then has nothing to show.
@@ -138,8 +140,9 @@ QCoro::Task<> SuiviGeodis::validerNoColis(QString saisi)
     QPointer<SuiviGeodis> moi(this);
     const Formulaire valeurs{{u"I-N° de colis"_s, numero}};
     try {
+        SessionCourante::shared().verifier(m_origine);
         QCoro::Task<> appel =
-            InfosService::shared().enregistrer(m_societe, m_table, m_commande, valeurs);
+            InfosService::shared().enregistrer(m_origine.societe, m_table, m_commande, valeurs);
         co_await std::move(appel);
     } catch (...) {
         if (moi) {
@@ -161,7 +164,7 @@ QCoro::Task<> SuiviGeodis::ouvrirEtiquette()
     definirEnCours(true);
     std::exception_ptr echec;
     try {
-        QCoro::Task<QByteArray> appel = GeodisService::etiquette(m_societe, m_commande);
+        QCoro::Task<QByteArray> appel = GeodisService::etiquette(m_origine, m_commande);
         const QByteArray pdf = co_await std::move(appel);
         if (moi && m_env.ouvrirPDF)
             m_env.ouvrirPDF(pdf, u"Commandes"_s, u"Etiquette-"_s + m_etat.noColis);

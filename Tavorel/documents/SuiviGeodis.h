@@ -37,7 +37,7 @@ public:
     bool aDuContenu() const;
 
     // The document shown; its shipment is read whenever its id changes (nothing without one).
-    void definirDocument(qint64 societe, qint64 commande);
+    void definirDocument(const Origine &origine, qint64 commande);
 
     // One request: its reply installed (its `erreur` as the message), or its failure shown.
     QCoro::Task<> envoyer(QString action, QString valeur);
@@ -62,7 +62,7 @@ private:
 
     QString m_table;
     Environnement m_env;
-    qint64 m_societe = 0;
+    Origine m_origine;
     qint64 m_commande = 0;
     bool m_charge = false;
     GeodisEtat m_etat = GeodisEtat::initial();

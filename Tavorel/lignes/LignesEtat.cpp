@@ -557,6 +557,7 @@ void LignesEtat::contexteLigne(const LigneBrute &ligne, const LigneBrute &devis,
         c.modele = m_modele;
         c.codeDevis = devis.code();
         c.societe = m_saisie->origine().societe();
+        c.origine = m_saisie->origine().valeur();
         c.parentBrouillon = m_saisie->brouillonNonValide();
         c.lignesNavigation = m_saisie->lignesLocales();
         c.monnaie = monnaie();

@@ -1,6 +1,8 @@
 #include "BancSession.h"
 #include "EnvironnementEssai.h"
 #include "documents/DevisFenetreStore.h"
+#include "gestion/OrigineFiche.h"
+#include "session/AuthViewModel.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,6 +26,10 @@ class TestDevisFenetreStore : public QObject
     Q_OBJECT
 
     BancSession banc;
+    AuthViewModel auth;
+
+    // The session now, as the origin of a document made now.
+    Origine origine() const { return OrigineFiche::courante(auth).value_or(Origine{}); }
 
     // What became of the drafts of `table`: id → etat.
     QMap<qint64, QString> brouillons(const QString &table) const
@@ -42,6 +48,8 @@ private Q_SLOTS:
     {
         banc.remettreAZero();
         QVERIFY(banc.connecter(true));
+        auth.setServeur(banc.serveur.adresse());
+        auth.choisirSociete({3, u"Atelier Durand"_s});
         banc.serveur.effacerJournal();
     }
 
@@ -83,7 +91,7 @@ private Q_SLOTS:
         DevisFenetreStore store;
         const FenetreDevis f = nouvelle(table);
         QVERIFY(store.preparer(f));
-        QVERIFY(essai::attendre(store.creer(3, f)).reussi());
+        QVERIFY(essai::attendre(store.creer(origine(), f)).reussi());
         QCOMPARE(store.nombreCreationsEnCours(), 0);
         QCOMPARE(store.revision(), 2);
         const auto id = store.identifiant(f);
@@ -137,7 +145,7 @@ private Q_SLOTS:
         DevisFenetreStore store;
         const FenetreDevis f = nouvelle(u"Factures"_s);
         QVERIFY(store.preparer(f));
-        QVERIFY(essai::attendre(store.creer(3, f)).reussi());
+        QVERIFY(essai::attendre(store.creer(origine(), f)).reussi());
         QCOMPARE(store.erreur(f), std::optional<QString>(message));
         QVERIFY(!store.identifiant(f));
         QCOMPARE(store.nombreCreationsEnCours(), 0);
@@ -156,7 +164,7 @@ private Q_SLOTS:
         DevisFenetreStore store;
         const FenetreDevis f = nouvelle(u"Commandes"_s);
         QVERIFY(store.preparer(f));
-        QCoro::Task<> t = store.creer(3, f);
+        QCoro::Task<> t = store.creer(origine(), f);
         QTRY_COMPARE(banc.nombre(u"tl/bloc/app|document-vente"_s), 1);
         store.oublier(f);
         QCOMPARE(store.nombreCreationsEnCours(), 0);

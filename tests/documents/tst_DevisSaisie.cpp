@@ -1,155 +1,15 @@
-#include "APIError.h"
-#include "BancSession.h"
-#include "EnvironnementEssai.h"
-#include "HorlogeEssai.h"
-#include "commun/Notifications.h"
-#include "documents/AdressesDocument.h"
-#include "documents/DevisFenetreStore.h"
-#include "documents/DevisSaisie.h"
-#include "documents/DevisService.h"
-#include "gestion/OrigineFiche.h"
-#include "session/AuthViewModel.h"
-#include "session/GestionState.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QSignalSpy>
-#include <QTest>
+#include "BancDevis.h"
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-Contact contact(const QByteArray &json)
-{
-    return *Contact::depuisJSON(QJsonDocument::fromJson(json).object());
-}
-
-// A client card with every default a document takes from it.
-const QByteArray carte = R"({"Id": 102, "Code": "C102", "Nom": "Garage des Alpes",
-    "Adresse": "4 route\rde Gap", "Code Postal": "05000", "Ville": "Gap", "Pays": "France",
-    "Genre": "Société", "Téléphones": "Bureau\t04 92 00 00 00\nPortable\t06 11 22 33 44\nMail\tgarage@alpes.fr",
-    "I-Mode de règlement": "LCR", "I-Délai de réglement": "60 jours", "I-Devise": "USD €",
-    "I-Représentant": "paul lenoir", "I-Code interphone": "B12", "I-SIRET": "999",
-    "I-Id TVA": "FR99"})";
-
-FenetreDevis existante(qint64 id, const QString &table)
-{
-    FenetreDevis f;
-    f.id = id;
-    f.table = table;
-    return f;
-}
-
-} // namespace
-
-class TestDevisSaisie : public QObject
+class TestDevisSaisie : public QObject, public BancDevis
 {
     Q_OBJECT
-
-    BancSession banc;
-    AuthViewModel auth;
-    GestionState gestion;
-    DevisFenetreStore store;
-    HorlogeEssai horloge;
-    // The answers the window would give, and what it was asked.
-    bool confirmation = true;
-    DevisSaisie::ChoixEnregistrement choix = DevisSaisie::ChoixEnregistrement::annuler;
-    QStringList questions;
-    int synchronisations = 0;
-    QStringList ouverts;
-    QStringList imprimes;
-    QList<Contact> annuaire;
-    bool modifierDefaut = true;
-
-    DevisSaisie::Environnement environnement()
-    {
-        DevisSaisie::Environnement e;
-        e.auth = &auth;
-        e.gestion = &gestion;
-        e.store = &store;
-        e.attenteMaj = horloge.pause();
-        e.synchroniserRepertoire = [this]() -> QCoro::Task<> {
-            ++synchronisations;
-            co_return;
-        };
-        e.confirmer = [this](QString message, QString info, bool) -> QCoro::Task<bool> {
-            questions.append(message + u'|' + info);
-            co_return confirmation;
-        };
-        e.alerter = [this](QString message, QString info) { questions.append(message + u'|' + info); };
-        e.demanderEnregistrement = [this]() -> QCoro::Task<DevisSaisie::ChoixEnregistrement> {
-            questions.append(u"enregistrer ?"_s);
-            co_return choix;
-        };
-        e.ouvrirPDF = [this](QByteArray pdf, QString dossier, QString nom) {
-            ouverts.append(dossier + u'/' + nom + u':' + QString::fromLatin1(pdf.left(5)));
-        };
-        e.contacts = [this] { return annuaire; };
-        e.demander = [this](QString message, QString info, QStringList boutons) -> QCoro::Task<bool> {
-            questions.append(message + u'|' + info);
-            Q_UNUSED(boutons);
-            co_return modifierDefaut;
-        };
-        e.imprimerPDF = [this](QByteArray pdf, QString titre, bool) -> QCoro::Task<> {
-            imprimes.append(titre + u':' + QString::fromLatin1(pdf.left(5)));
-            co_return;
-        };
-        return e;
-    }
-
-    // A window on an existing record, loaded; the journal emptied.
-    std::unique_ptr<DevisSaisie> ouverte(qint64 id, const QString &table)
-    {
-        auto s = std::make_unique<DevisSaisie>(existante(id, table), environnement());
-        essai::attendre(s->chargementInitial());
-        banc.serveur.effacerJournal();
-        return s;
-    }
-
-    // The fields of the only page save of the journal.
-    QList<QPair<QString, QString>> pageEnregistree()
-    {
-        QList<QPair<QString, QString>> r;
-        for (const RequeteRecue &q : banc.requetes(u"tl/bloc/app|page"_s))
-            if (q.champ(u"phase"_s) == u"page-enregistrer"_s)
-                r = q.champs;
-        return r;
-    }
-    static QString champ(const QList<QPair<QString, QString>> &champs, const QString &nom)
-    {
-        for (const auto &p : champs)
-            if (p.first == nom)
-                return p.second;
-        return u"<absent>"_s;
-    }
-
-    // The session now, as the origin of a document opened now.
-    Origine origine() const { return OrigineFiche::courante(auth).value_or(Origine{}); }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(banc.demarrer()); }
 
-    void init()
-    {
-        banc.remettreAZero();
-        QVERIFY(banc.connecter(true));
-        auth.setServeur(banc.serveur.adresse());
-        auth.choisirSociete({3, u"Atelier Durand"_s});
-        confirmation = true;
-        choix = DevisSaisie::ChoixEnregistrement::annuler;
-        questions.clear();
-        synchronisations = 0;
-        ouverts.clear();
-        imprimes.clear();
-        annuaire = {contact(R"({"Id": 8, "Code": "x8", "Nom": "Paul Lenoir"})"),
-                    contact(R"({"Id": 9, "Code": "R9", "Nom": "Paul Lenoir"})"),
-                    contact(R"({"Id": 101, "Code": "C101", "Nom": "Boulangerie Martin",
-                                "I-Délai de réglement": "30 jours"})")};
-        modifierDefaut = true;
-        banc.serveur.effacerJournal();
-    }
+    void init() { QVERIFY(reinitialiser()); }
 
     void cleanup() { QVERIFY(horloge.liberer()); }
 
@@ -228,196 +88,6 @@ private Q_SLOTS:
         QCOMPARE(s->entete().date, u"11/12/2026"_s);
     }
 
-    void sauvegarde()
-    {
-        auto s = ouverte(701, u"Devis"_s);
-        QSignalSpy listes(&Notifications::shared(), &Notifications::synchroniserListeRecue);
-        s->modifier([](EnteteDevis &e) {
-            e.titre = u"Nouveau titre"_s;
-            e.archive = true;
-        });
-        QVERIFY(s->estModifie());
-        QVERIFY(essai::attendre(s->enregistrer(false)).valeur.value_or(false));
-        const auto champs = pageEnregistree();
-        QCOMPARE(champ(champs, u"id"_s), u"701"_s);
-        QCOMPARE(champ(champs, u"code"_s), u"DOC701"_s);
-        QCOMPARE(champ(champs, u"table"_s), u"Devis"_s);
-        QCOMPARE(champ(champs, u"Titre"_s), u"Nouveau titre"_s);
-        // The archive checkbox is saved under the kind's column.
-        QCOMPARE(champ(champs, u"Archivé"_s), u"1"_s);
-        QCOMPARE(champ(champs, u"Commentaires"_s), u"Livrer le matin\rMerci"_s);
-        QCOMPARE(banc.nombre(u"tl/bloc/app|brouillon-valider"_s), 0);
-        QCOMPARE(banc.nombre(u"tl/bloc/app|devis"_s), 1);
-        QCOMPARE(listes.size(), 1);
-        QVERIFY(!s->estModifie());
-        QCOMPARE(s->entete().titre, u"Nouveau titre"_s);
-        QVERIFY(s->entete().archive);
-        // Untouched: nothing is sent; with fermer the window only closes.
-        banc.serveur.effacerJournal();
-        QVERIFY(essai::attendre(s->enregistrer(false)).valeur.value_or(false));
-        QSignalSpy fermeture(s.get(), &DevisSaisie::fermerDemande);
-        QVERIFY(essai::attendre(s->enregistrer(true)).valeur.value_or(false));
-        QCOMPARE(fermeture.size(), 1);
-        QVERIFY(banc.serveur.journal().isEmpty());
-    }
-
-    void echecsSauvegarde_data()
-    {
-        QTest::addColumn<QByteArray>("corps");
-        QTest::addColumn<QString>("erreur");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<int>("synchronisations");
-
-        QTest::newRow("ok faux") << QByteArray(R"({"ok":"non"})") << QString()
-                                 << u"Erreur serveur : page"_s << 0;
-        QTest::newRow("sans fiche") << QByteArray(R"({"ok":true})") << QString()
-                                    << u"Réponse serveur invalide"_s << 0;
-        QTest::newRow("autre société")
-            << QByteArray() << u"Ce client n'appartient pas à la société."_s
-            << u"Ce client n'appartient pas à la société. Le Répertoire est rechargé : choisissez "
-               u"de nouveau le client."_s
-            << 1;
-    }
-
-    void echecsSauvegarde()
-    {
-        QFETCH(QByteArray, corps);
-        QFETCH(QString, erreur);
-        QFETCH(QString, message);
-        QFETCH(int, synchronisations);
-        auto s = ouverte(711, u"Commandes"_s);
-        s->modifier([](EnteteDevis &e) { e.infosPaiement = u"x"_s; });
-        Panne p;
-        p.point = u"tl/bloc/app|page"_s;
-        p.corps = corps;
-        p.erreur = erreur;
-        banc.serveur.panne(p);
-        QCOMPARE(essai::attendre(s->enregistrer(true)).valeur, std::optional<bool>(false));
-        QCOMPARE(s->erreur().value_or(u"<aucune>"_s), message);
-        QCOMPARE(this->synchronisations, synchronisations);
-        QVERIFY(s->estModifie());
-        QVERIFY(!s->enregistrement());
-    }
-
-    // A new document: installed from the store without a request, validated by its first save.
-    void nouveauDocument()
-    {
-        const FenetreDevis f{0, QUuid::createUuid(), u"Factures"_s};
-        QVERIFY(store.preparer(f));
-        DevisSaisie s(f, environnement());
-        QCOMPARE(s.idDocument(), qint64(0));
-        essai::attendre(s.chargementInitial());
-        QVERIFY(!s.reponse());
-        QVERIFY(essai::attendre(store.creer(3, f)).reussi());
-        banc.serveur.effacerJournal();
-        essai::attendre(s.chargementInitial());
-        QVERIFY(s.reponse());
-        QCOMPARE(banc.nombre(u"tl/bloc/app|document-vente"_s), 0);
-        QVERIFY(s.brouillonNonValide());
-        QVERIFY(!s.estModifie());
-        QVERIFY(essai::attendre(s.enregistrer(false)).valeur.value_or(false));
-        QCOMPARE(banc.nombre(u"tl/bloc/app|page"_s), 1);
-        QCOMPARE(banc.nombre(u"tl/bloc/app|brouillon-valider"_s), 1);
-        QVERIFY(!s.brouillonNonValide());
-        s.oublierFenetre();
-        QVERIFY(!store.reponse(f));
-    }
-
-    // Closing without saving: an untouched draft is released, a modified one abandoned, a
-    // saved document sends nothing.
-    void fermer_data()
-    {
-        QTest::addColumn<bool>("modifier");
-        QTest::addColumn<bool>("enregistrer");
-        QTest::addColumn<QString>("point");
-        QTest::newRow("intact") << false << false << u"tl/bloc/app|brouillon-liberer"_s;
-        QTest::newRow("modifié") << true << false << u"tl/bloc/app|brouillon-abandonner"_s;
-        QTest::newRow("enregistré") << true << true << QString();
-    }
-
-    void fermer()
-    {
-        QFETCH(bool, modifier);
-        QFETCH(bool, enregistrer);
-        QFETCH(QString, point);
-        const FenetreDevis f{0, QUuid::createUuid(), u"Devis"_s};
-        QVERIFY(store.preparer(f));
-        QVERIFY(essai::attendre(store.creer(3, f)).reussi());
-        DevisSaisie s(f, environnement());
-        essai::attendre(s.chargementInitial());
-        if (modifier)
-            s.modifier([](EnteteDevis &e) { e.titre = u"Essai"_s; });
-        if (enregistrer)
-            QVERIFY(essai::attendre(s.enregistrer(false)).valeur.value_or(false));
-        banc.serveur.effacerJournal();
-        QSignalSpy listes(&Notifications::shared(), &Notifications::synchroniserListeRecue);
-        s.fermer(s.estModifie());
-        if (point.isEmpty()) {
-            QTest::qWait(0);
-            QVERIFY(banc.serveur.journal().isEmpty());
-            return;
-        }
-        QTRY_COMPARE(banc.nombre(point), 1);
-        QCOMPARE(banc.requetes(point).first().champ(u"table"_s), u"Devis"_s);
-        QTRY_COMPARE(listes.size(), 1);
-    }
-
-    // The numbering checkbox records the wish; the save sends it after the header.
-    void numeroter()
-    {
-        auto s = ouverte(731, u"Factures"_s);
-        essai::attendre(s->changerCaseNumeroter(true));
-        QVERIFY(banc.serveur.journal().isEmpty());
-        QVERIFY(s->estModifie());
-        essai::attendre(s->changerCaseNumeroter(false));
-        QVERIFY(!s->numerotationDemandee());
-        essai::attendre(s->changerCaseNumeroter(true));
-        QVERIFY(essai::attendre(s->enregistrer(false)).valeur.value_or(false));
-        const auto numero = banc.requetes(u"tl/bloc/app|numero"_s);
-        QCOMPARE(numero.size(), 1);
-        QCOMPARE(numero.first().champ(u"action"_s), u"numeroter"_s);
-        QCOMPARE(numero.first().champ(u"id"_s), u"731"_s);
-        QVERIFY(!s->numerotationDemandee());
-        QCOMPARE(s->ligneDocument()->texte(u"Numéro"_s), u"F2026-0013"_s);
-        QVERIFY(!s->estModifie());
-    }
-
-    // Unnumbering checks at once, then asks; "Annuler" leaves the wish as it was.
-    void denumeroter_data()
-    {
-        QTest::addColumn<bool>("reponse");
-        QTest::newRow("Dénuméroter") << true;
-        QTest::newRow("Annuler") << false;
-    }
-
-    void denumeroter()
-    {
-        QFETCH(bool, reponse);
-        confirmation = reponse;
-        auto s = ouverte(711, u"Commandes"_s);
-        essai::attendre(s->changerCaseNumeroter(false));
-        const auto verifier = banc.requetes(u"tl/bloc/app|numerotation"_s);
-        QCOMPARE(verifier.size(), 1);
-        QCOMPARE(verifier.first().champ(u"action"_s), u"verifier"_s);
-        QCOMPARE(questions, QStringList{u"Souhaitez-vous dénuméroter cette commande ?|"_s});
-        QCOMPARE(s->numerotationDemandee(), reponse ? std::optional<bool>(false) : std::nullopt);
-    }
-
-    void changerDateNumero()
-    {
-        auto s = ouverte(711, u"Commandes"_s);
-        s->modifier([](EnteteDevis &e) { e.infosPaiement = u"Acompte"_s; });
-        const auto r = essai::attendre(s->changerDateNumero(u" 15/12/2026\t"_s, u" C 99 "_s));
-        QVERIFY2(r.valeur && !*r.valeur, qPrintable(r.valeur && *r.valeur ? **r.valeur : u"?"_s));
-        // Saved first, then changed, then reloaded.
-        QCOMPARE(banc.nombre(u"tl/bloc/app|page"_s), 1);
-        const auto changer = banc.requetes(u"tl/bloc/app|numerotation"_s);
-        QCOMPARE(changer.size(), 1);
-        QCOMPARE(changer.first().champ(u"date"_s), u"15/12/2026"_s);
-        QCOMPARE(changer.first().champ(u"numero"_s), u"C 99"_s);
-        QCOMPARE(s->ligneDocument()->texte(u"Numéro"_s), u"C 99"_s);
-    }
-
     // A burst of changes sends one recompute, with the last map; the figures it brings feed
     // the totals.
     void majDifferee()
@@ -470,54 +140,6 @@ private Q_SLOTS:
             QVERIFY(!s->estModifie());
     }
 
-    // A euro amount that reads as nothing is not sent as zero: the save refuses it and no
-    // recompute is scheduled; an empty amount is still sent as 0,00.
-    void montantEurosIllisible()
-    {
-        auto s = ouverte(741, u"Achats"_s);
-        s->modifier([](EnteteDevis &e) { e.montantEuros = u"douze"_s; });
-        QCOMPARE(horloge.enAttente(), 0);
-        QCOMPARE(essai::attendre(s->enregistrer(false)).valeur, std::optional<bool>(false));
-        QVERIFY(s->erreur().value_or(QString()).contains(u"Montant TTC €"_s));
-        QVERIFY(banc.serveur.journal().isEmpty());
-        s->modifier([](EnteteDevis &e) { e.montantEuros = QString(); });
-        s->modifier([](EnteteDevis &e) { e.titre = u"x"_s; });
-        QVERIFY(essai::attendre(s->enregistrer(false)).valeur.value_or(false));
-        QCOMPARE(champ(pageEnregistree(), u"Montant TTC euros"_s), u"0,00"_s);
-        QCOMPARE(champ(pageEnregistree(), u"Accepté"_s), u"1"_s);
-    }
-
-    // A delay the reply no longer offers is left out of the save rather than erased.
-    void delaiRetire()
-    {
-        auto s = ouverte(731, u"Factures"_s);
-        s->modifier([](EnteteDevis &e) {
-            e.delai = u"90 jours"_s;
-            e.mode = u"Chèque"_s;
-        });
-        QVERIFY(essai::attendre(s->enregistrer(false)).valeur.value_or(false));
-        QCOMPARE(champ(pageEnregistree(), u"Délai"_s), u"<absent>"_s);
-        QCOMPARE(champ(pageEnregistree(), u"I-Mode de réglement"_s), u"Chèque"_s);
-    }
-
-    // While a save runs the header is read-only: nothing typed meanwhile enters the originals
-    // unsent.
-    void lectureSeulePendantLaSauvegarde()
-    {
-        auto s = ouverte(711, u"Commandes"_s);
-        s->modifier([](EnteteDevis &e) { e.infosPaiement = u"avant"_s; });
-        Panne lente;
-        lente.point = u"tl/bloc/app|page"_s;
-        lente.delaiMs = 300;
-        banc.serveur.panne(lente);
-        QCoro::Task<bool> t = s->enregistrer(true);
-        QVERIFY(s->enregistrement());
-        QVERIFY(!s->modifier([](EnteteDevis &e) { e.infosPaiement = u"pendant"_s; }));
-        QVERIFY(essai::attendre(std::move(t)).valeur.value_or(false));
-        QCOMPARE(s->entete().infosPaiement, u"avant"_s);
-        QVERIFY(!s->estModifie());
-    }
-
     // Previous/next on a modified document asks first and moves only after a save or "Ne pas
     // enregistrer".
     void voisins_data()
@@ -550,54 +172,6 @@ private Q_SLOTS:
         QCOMPARE(s->estModifie(), !deplace);
     }
 
-    // A payment in flight is guarded: a second click pays nothing more.
-    void reglementUnique()
-    {
-        auto s = ouverte(711, u"Commandes"_s);
-        QCOMPARE(s->montantPropose(), 74.4);
-        Panne lente;
-        lente.point = u"tl/bloc/app|reglement"_s;
-        lente.delaiMs = 300;
-        banc.serveur.panne(lente);
-        QCoro::Task<> premier = s->enregistrerReglement(10.125);
-        QVERIFY(s->reglementEnCours());
-        QCoro::Task<> second = s->enregistrerReglement(10.125);
-        essai::attendre(std::move(second));
-        essai::attendre(std::move(premier));
-        QVERIFY(!s->reglementEnCours());
-        const auto reglements = banc.requetes(u"tl/bloc/app|reglement"_s);
-        QCOMPARE(reglements.size(), 1);
-        QCOMPARE(reglements.first().champ(u"montant"_s), u"10,13"_s);
-        QCOMPARE(reglements.first().champ(u"mode"_s), u"Chèque"_s);
-        // The lines-only reload brought the lowered balance.
-        QCOMPARE(s->solde(), std::optional<double>(64.27));
-    }
-
-    // A purchase of type 8 with a balance pays itself from its bank, once: saved first, then
-    // reloaded.
-    void reglementAchat()
-    {
-        auto s = ouverte(741, u"Achats"_s);
-        QVERIFY(!s->reglementAutoOffert());
-        s->modifier([](EnteteDevis &e) { e.typeAchat = 8; });
-        QVERIFY(s->reglementAutoOffert());
-        Panne lente;
-        lente.point = u"tl/bloc/app|reglement-achat"_s;
-        lente.delaiMs = 300;
-        banc.serveur.panne(lente);
-        QCoro::Task<> premier = s->reglerAchat();
-        QCoro::Task<> second = s->reglerAchat();
-        essai::attendre(std::move(second));
-        essai::attendre(std::move(premier));
-        QCOMPARE(champ(pageEnregistree(), u"Type"_s), u"8"_s);
-        const auto r = banc.requetes(u"tl/bloc/app|reglement-achat"_s);
-        QCOMPARE(r.size(), 1);
-        QCOMPARE(r.first().champ(u"compte"_s), u"512100"_s);
-        QCOMPARE(r.first().champ(u"id"_s), u"741"_s);
-        QVERIFY(!s->reglementEnCours());
-        QVERIFY(!s->estModifie());
-    }
-
     // No badge and no balance for a record without a numeric "Solde".
     void soldeAbsent()
     {
@@ -620,6 +194,99 @@ private Q_SLOTS:
         essai::attendre(std::move(ancien));
         QCOMPARE(s->reponse(), installe);
         QVERIFY(!s->chargement());
+    }
+
+    // "Suivant" twice quickly: only the last document asked installs, whole, whichever reply
+    // comes first.
+    void suivantDeuxFois_data()
+    {
+        QTest::addColumn<int>("delai801");
+        QTest::addColumn<int>("delai301");
+        QTest::newRow("801 répond d'abord") << 200 << 900;
+        QTest::newRow("301 répond d'abord") << 900 << 0;
+    }
+
+    void suivantDeuxFois()
+    {
+        QFETCH(int, delai801);
+        QFETCH(int, delai301);
+        gestion.definirIdsAffiches(u"Devis"_s, {701, 801, 301});
+        auto s = ouverte(701, u"Devis"_s);
+        for (const int delai : {delai801, delai301}) {
+            Panne lente;
+            lente.point = u"tl/bloc/app|devis"_s;
+            lente.delaiMs = delai;
+            banc.serveur.panne(lente);
+        }
+        QCoro::Task<bool> vers801 = s->allerA(801);
+        QTRY_COMPARE(banc.nombre(u"tl/bloc/app|devis"_s), 1);
+        QCoro::Task<bool> vers301 = s->allerA(301);
+        essai::attendre(std::move(vers301));
+        essai::attendre(std::move(vers801));
+        QVERIFY(!s->chargement());
+        QCOMPARE(s->ligneDocument()->id(), qint64(301));
+        QCOMPARE(s->entete().titre, QString());
+        QCOMPARE(s->entete().date, u"10/12/2026"_s);
+        QVERIFY(!s->estModifie());
+    }
+
+    // Unsaved header edits keep their recompute through a lines reload, whether the reload
+    // comes before the recompute leaves or while it is out, and whichever reply comes first.
+    void recalculApresLignes_data()
+    {
+        QTest::addColumn<QString>("ordre");
+        QTest::newRow("avant l'envoi") << u"attente"_s;
+        QTest::newRow("recalcul revenu d'abord") << u"recalcul"_s;
+        QTest::newRow("lignes revenues d'abord") << u"lignes"_s;
+    }
+
+    void recalculApresLignes()
+    {
+        QFETCH(QString, ordre);
+        auto s = ouverte(701, u"Devis"_s);
+        QSignalSpy recalculs(s.get(), &DevisSaisie::recalculTermine);
+        s->modifier([](EnteteDevis &e) { e.titre = u"Pose"_s; });
+        if (ordre == u"recalcul"_s) {
+            QVERIFY(horloge.avancer());
+            QTRY_VERIFY(s->calcule().has_value());
+        } else if (ordre == u"lignes"_s) {
+            Panne lente;
+            lente.point = u"tl/bloc/app|devis-maj"_s;
+            lente.delaiMs = 600;
+            banc.serveur.panne(lente);
+            QVERIFY(horloge.avancer());
+            QTRY_COMPARE(banc.nombre(u"tl/bloc/app|devis-maj"_s), 1);
+        }
+        essai::attendre(s->recharger(true));
+        if (ordre == u"lignes"_s)
+            QTRY_COMPARE(recalculs.size(), 1);
+        QVERIFY(!s->calcule().has_value());
+        QVERIFY(horloge.liberer());
+        QTRY_VERIFY(s->calcule().has_value());
+        const auto maj = banc.requetes(u"tl/bloc/app|devis-maj"_s);
+        QCOMPARE(maj.last().champ(u"Titre"_s), u"Pose"_s);
+        QVERIFY(s->estModifie());
+    }
+
+    // "Ne pas enregistrer", then the next document fails to load: the edits given up are gone,
+    // and a save writes nothing into the document still shown.
+    void nePasEnregistrerPuisEchec()
+    {
+        gestion.definirIdsAffiches(u"Devis"_s, {301, 701});
+        auto s = ouverte(701, u"Devis"_s);
+        s->modifier([](EnteteDevis &e) { e.titre = u"abandonné"_s; });
+        choix = DevisSaisie::ChoixEnregistrement::nePasEnregistrer;
+        Panne refus;
+        refus.point = u"tl/bloc/app|devis"_s;
+        refus.erreur = u"Devis introuvable."_s;
+        banc.serveur.panne(refus);
+        essai::attendre(s->allerA(301));
+        QVERIFY(s->erreur().has_value());
+        QCOMPARE(s->entete().titre, u"Réassort café"_s);
+        QVERIFY(!s->estModifie());
+        s->modifier([](EnteteDevis &e) { e.titre = u"après l'échec"_s; });
+        QCOMPARE(essai::attendre(s->enregistrer(false)).valeur, std::optional<bool>(false));
+        QCOMPARE(banc.nombre(u"tl/bloc/app|page"_s), 0);
     }
 
     // Lines as records of their own table, for the generic save to find them by code.

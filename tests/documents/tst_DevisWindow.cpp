@@ -1,4 +1,4 @@
-#include "BancSession.h"
+#include "BancApp.h"
 #include "CaptureFenetre.h"
 #include "BoiteMessage.h"
 #include "EnvironnementEssai.h"
@@ -8,6 +8,7 @@
 #include "documents/TransportGeodis.h"
 #include "commun/BoutonAvecHover.h"
 #include "gestion/BarreOutilsFiche.h"
+#include "gestion/OrigineFiche.h"
 #include "repertoire/ChoixClient.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
@@ -36,7 +37,7 @@ class TestDevisWindow : public QObject
 {
     Q_OBJECT
 
-    BancSession banc;
+    BancApp banc;
     AuthViewModel auth;
     GestionState gestion;
     DevisFenetreStore store;
@@ -75,6 +76,25 @@ class TestDevisWindow : public QObject
                 QTRY_VERIFY(l->width() >= l->sizeHint().width());
         auto *bas = w->findChild<QScrollArea *>(u"zoneBas"_s);
         QTRY_COMPARE(bas->viewport()->height(), int(w->disposition().hauteurBasFixe()));
+    }
+
+    // Logs the session's state in as another user, in company 3.
+    bool connecterComme(const QString &identifiant, const QString &passe)
+    {
+        auth.setIdentifiant(identifiant);
+        auth.setMotDePasse(passe);
+        if (!essai::attendre(auth.connecter()).reussi() || !auth.isAuthenticated())
+            return false;
+        auth.choisirSociete({3, u"Atelier Durand"_s});
+        return true;
+    }
+
+    // The requests a document's save makes.
+    int envoisSauvegarde() const
+    {
+        return int(banc.nombre(u"tl/bloc/app|page"_s) +
+                   banc.nombre(u"tl/bloc/app|brouillon-valider"_s) +
+                   banc.nombre(u"tl/bloc/app|numero"_s));
     }
 
     static QString page(DevisWindow *w)
@@ -603,7 +623,7 @@ private Q_SLOTS:
         QVERIFY(store.preparer(f));
         QPointer<DevisWindow> w = ouvrir(f);
         QCOMPARE(w->findChild<QLabel *>(u"attente"_s)->text(), u"Création du document…"_s);
-        QVERIFY(essai::attendre(store.creer(3, f)).reussi());
+        QVERIFY(essai::attendre(store.creer(OrigineFiche::courante(auth).value_or(Origine{}), f)).reussi());
         QTRY_COMPARE(page(w), u"indisponible"_s);
         QCOMPARE(w->findChild<QLabel *>(u"indisponible"_s)->text(),
                  u"Création impossible\nQuota de documents atteint."_s);
@@ -679,6 +699,136 @@ private Q_SLOTS:
         dialogue->boutonModifier()->click();
         QTRY_VERIFY(!garde || !garde->isVisible());
         QTRY_COMPARE(numero->text(), u"C 77"_s);
+        delete w;
+    }
+
+    // Ctrl+click on the number opens nothing on an unvalidated draft, nor while a save runs.
+    void numeroIndisponible_data()
+    {
+        QTest::addColumn<bool>("brouillon");
+        QTest::newRow("brouillon") << true;
+        QTest::newRow("sauvegarde en cours") << false;
+    }
+
+    void numeroIndisponible()
+    {
+        QFETCH(bool, brouillon);
+        const FenetreDevis f = brouillon ? FenetreDevis{0, QUuid::createUuid(), u"Commandes"_s}
+                                         : existante(711, u"Commandes"_s);
+        if (brouillon)
+            QVERIFY(store.preparer(f));
+        QPointer<DevisWindow> w = ouvrir(f);
+        if (brouillon)
+            QVERIFY(essai::attendre(store.creer(OrigineFiche::courante(auth).value_or(Origine{}), f))
+                        .reussi());
+        QTRY_VERIFY(w->saisie().reponse().has_value());
+        std::optional<QCoro::Task<bool>> sauvegarde;
+        if (brouillon) {
+            QVERIFY(w->saisie().brouillonNonValide());
+        } else {
+            w->saisie().modifier([](EnteteDevis &e) { e.infosPaiement = u"Acompte"_s; });
+            Panne lente;
+            lente.point = u"tl/bloc/app|page"_s;
+            lente.delaiMs = 400;
+            banc.serveur.panne(lente);
+            sauvegarde = w->saisie().enregistrer(false);
+            QVERIFY(w->saisie().enregistrement());
+        }
+        QTest::mouseClick(w->findChild<QLabel *>(u"numero"_s), Qt::LeftButton, Qt::ControlModifier);
+        QVERIFY(!w->findChild<ChangementNumeroView *>());
+        QVERIFY(!w->changerDateNumero());
+        if (sauvegarde)
+            QVERIFY(essai::attendre(std::move(*sauvegarde)).valeur.value_or(false));
+        delete w;
+    }
+
+    // A document opened in company 3 saves nothing once the session has left it (another
+    // company, or another user after a logout): the refusal shows and what was typed stays.
+    // Back in its company, the save goes.
+    void autreSession_data()
+    {
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("depart");
+        const QList<std::pair<qint64, QString>> documents{{701, u"Devis"_s},
+                                                          {711, u"Commandes"_s},
+                                                          {721, u"Livraisons"_s},
+                                                          {731, u"Factures"_s},
+                                                          {741, u"Achats"_s}};
+        for (const auto &[id, table] : documents) {
+            QTest::addRow("%s, autre société", qPrintable(table)) << id << table << u"societe"_s;
+            QTest::addRow("%s, autre utilisateur", qPrintable(table))
+                << id << table << u"utilisateur"_s;
+        }
+    }
+
+    void autreSession()
+    {
+        QFETCH(qint64, id);
+        QFETCH(QString, table);
+        QFETCH(QString, depart);
+        QPointer<DevisWindow> w = ouvrir(existante(id, table));
+        QTRY_VERIFY(w->saisie().reponse().has_value());
+        auto *bandeau = w->findChild<QLabel *>(u"origineFiche"_s);
+        QVERIFY(bandeau && bandeau->isHidden());
+        auto *reference = w->findChild<QLineEdit *>(u"reference"_s);
+        reference->setFocus();
+        QTest::keyClicks(reference, u" bis"_s);
+        const QString tape = reference->text();
+        QVERIFY(w->saisie().estModifie());
+
+        if (depart == u"societe"_s) {
+            auth.choisirSociete({5, u"Durand Négoce"_s});
+        } else {
+            QVERIFY(essai::attendre(auth.deconnecter()).reussi());
+            QVERIFY(connecterComme(BancApp::julie, BancApp::passeJulie));
+        }
+        banc.serveur.effacerJournal();
+        w->barre()->boutonEnregistrer()->click();
+        QVERIFY(!w->saisie().enregistrement());
+        QCOMPARE(essai::attendre(w->saisie().enregistrer(false)).valeur, std::optional<bool>(false));
+        QCOMPARE(envoisSauvegarde(), 0);
+        QVERIFY(w->isVisible());
+        QVERIFY(bandeau->isVisible());
+        QVERIFY(bandeau->text().contains(depart == u"societe"_s ? u"une autre société"_s
+                                                                : u"un autre utilisateur"_s));
+        QCOMPARE(reference->text(), tape);
+        QVERIFY(w->saisie().estModifie());
+
+        if (depart == u"utilisateur"_s) {
+            delete w;
+            QVERIFY(essai::attendre(auth.deconnecter()).reussi());
+            QVERIFY(connecterComme(BancApp::marie, BancApp::passeMarie));
+            return;
+        }
+        auth.choisirSociete({3, u"Atelier Durand"_s});
+        QVERIFY(bandeau->isHidden());
+        w->barre()->boutonEnregistrer()->click();
+        QTRY_VERIFY(!w);
+        const auto sauvegarde = banc.requetes(u"tl/bloc/app|page"_s);
+        QCOMPARE(sauvegarde.size(), 1);
+        QCOMPARE(sauvegarde.first().champ(u"societe"_s), u"3"_s);
+        QCOMPARE(sauvegarde.first().champ(u"id"_s), QString::number(id));
+    }
+
+    // The conversion does not start once the session has left the document's company.
+    void conversionHorsOrigine()
+    {
+        int conversions = 0;
+        DevisWindow::Vues vues;
+        vues.conversion = [&conversions](DevisSaisie &, QWidget *) { ++conversions; };
+        QPointer<DevisWindow> w = new DevisWindow(existante(701, u"Devis"_s), environnement(), vues);
+        w->show();
+        QTRY_VERIFY(w->saisie().reponse().has_value());
+        auto *convertir = w->findChild<QToolButton *>(u"convertir"_s);
+        QTRY_VERIFY(convertir->isEnabled());
+        auth.choisirSociete({5, u"Durand Négoce"_s});
+        convertir->click();
+        QCOMPARE(conversions, 0);
+        QVERIFY(w->findChild<QLabel *>(u"origineFiche"_s)->isVisible());
+        auth.choisirSociete({3, u"Atelier Durand"_s});
+        convertir->click();
+        QCOMPARE(conversions, 1);
         delete w;
     }
 

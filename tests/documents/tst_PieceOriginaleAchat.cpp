@@ -1,4 +1,6 @@
 #include "BancSession.h"
+#include "gestion/OrigineFiche.h"
+#include "session/AuthViewModel.h"
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
 #include "documents/PieceOriginaleAchat.h"
@@ -19,6 +21,10 @@ class TestPieceOriginaleAchat : public QObject
     Q_OBJECT
 
     BancSession banc;
+    AuthViewModel auth;
+
+    // The session now, as the origin of the document shown.
+    Origine origine() const { return OrigineFiche::courante(auth).value_or(Origine{}); }
 
     void scans(const QJsonObject &o) { banc.serveur.definir(u"scansAchat"_s, o); }
 
@@ -29,6 +35,8 @@ private Q_SLOTS:
     {
         banc.remettreAZero();
         QVERIFY(banc.connecter(true));
+        auth.setServeur(banc.serveur.adresse());
+        auth.choisirSociete({3, u"Atelier Durand"_s});
         banc.serveur.effacerJournal();
     }
 
@@ -57,20 +65,20 @@ private Q_SLOTS:
             p.erreur = panne;
             banc.serveur.panne(p);
         }
-        PieceOriginaleAchat piece(0, 741);
+        PieceOriginaleAchat piece(origine(), 741);
         essai::attendre(piece.verifierPresence());
         QCOMPARE(piece.presente(), presente);
         QCOMPARE(piece.bouton()->isVisibleTo(&piece), presente);
         const auto q = banc.requetes(u"tl/bloc/app|scan-achat"_s).first();
         QCOMPARE(q.champ(u"action"_s), u"piece-presente"_s);
-        QCOMPARE(q.champ(u"societe"_s), u"0"_s);
+        QCOMPARE(q.champ(u"societe"_s), u"3"_s);
         QCOMPARE(q.champ(u"id"_s), u"741"_s);
     }
 
     void lecture()
     {
         scans({{u"741"_s, u"pdf"_s}});
-        auto *piece = new PieceOriginaleAchat(3, 741);
+        auto *piece = new PieceOriginaleAchat(origine(), 741);
         piece->resize(600, 60);
         piece->show();
         essai::attendre(piece->verifierPresence());
@@ -118,7 +126,7 @@ private Q_SLOTS:
             p.statut = statut;
             banc.serveur.panne(p);
         }
-        PieceOriginaleAchat piece(3, 741);
+        PieceOriginaleAchat piece(origine(), 741);
         essai::attendre(piece.lire());
         QVERIFY(piece.erreur());
         if (!erreur.isEmpty())
@@ -134,7 +142,7 @@ private Q_SLOTS:
     {
         scans({{u"741"_s, u"pdf"_s}});
         banc.serveur.expirerSessions();
-        PieceOriginaleAchat piece(3, 741);
+        PieceOriginaleAchat piece(origine(), 741);
         essai::attendre(piece.lire());
         QVERIFY2(!piece.erreur(), qPrintable(piece.erreur().value_or(QString())));
         QVERIFY(piece.pdf());

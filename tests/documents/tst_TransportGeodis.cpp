@@ -1,4 +1,6 @@
 #include "BancSession.h"
+#include "gestion/OrigineFiche.h"
+#include "session/AuthViewModel.h"
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
 #include "documents/GeodisService.h"
@@ -22,6 +24,10 @@ class TestTransportGeodis : public QObject
     Q_OBJECT
 
     BancSession banc;
+    AuthViewModel auth;
+
+    // The session now, as the origin of the document shown.
+    Origine origine() const { return OrigineFiche::courante(auth).value_or(Origine{}); }
 
     // What the panel asked and was answered, the reloads it asked, the labels it opened.
     struct Temoin
@@ -55,7 +61,7 @@ class TestTransportGeodis : public QObject
     {
         auto p = std::make_unique<TransportGeodis>(new SuiviGeodis(table, environnement(t)),
                                                    FormatMonnaie::parDefaut());
-        p->suivi().definirDocument(3, id);
+        p->suivi().definirDocument(origine(), id);
         return p;
     }
 
@@ -98,6 +104,8 @@ private Q_SLOTS:
     {
         banc.remettreAZero();
         QVERIFY(banc.connecter(true));
+        auth.setServeur(banc.serveur.adresse());
+        auth.choisirSociete({3, u"Atelier Durand"_s});
         banc.serveur.effacerJournal();
     }
 
@@ -210,7 +218,7 @@ private Q_SLOTS:
     // The service's form, its acceptance rule, its single re-login and the label's table.
     void service()
     {
-        auto r = essai::attendre(GeodisService::executer(u"etat"_s, QString(), 3, u"Devis"_s, 701));
+        auto r = essai::attendre(GeodisService::executer(u"etat"_s, QString(), origine(), u"Devis"_s, 701));
         QVERIFY(r.reussi());
         QCOMPARE(r.valeur->transporteurs, (QStringList{u"Geodis"_s, u"Transports Vial"_s}));
         const auto q = banc.requetes(u"tl/bloc/app|geodis"_s).first();
@@ -225,14 +233,14 @@ private Q_SLOTS:
         vide.point = u"tl/bloc/app|geodis"_s;
         vide.corps = "{}";
         banc.serveur.panne(vide);
-        r = essai::attendre(GeodisService::executer(u"etat"_s, QString(), 3, u"Devis"_s, 701));
+        r = essai::attendre(GeodisService::executer(u"etat"_s, QString(), origine(), u"Devis"_s, 701));
         QCOMPARE(r.erreur<APIError>()->errorDescription(), u"Erreur serveur : geodis"_s);
         // Carriers listed without "ok": accepted, its error kept for the user.
         Panne liste;
         liste.point = u"tl/bloc/app|geodis"_s;
         liste.corps = R"({"transporteurs":["Geodis"],"erreur":"Adresse incomplète."})";
         banc.serveur.panne(liste);
-        r = essai::attendre(GeodisService::executer(u"etat"_s, QString(), 3, u"Devis"_s, 701));
+        r = essai::attendre(GeodisService::executer(u"etat"_s, QString(), origine(), u"Devis"_s, 701));
         QVERIFY(r.reussi());
         QCOMPARE(r.valeur->erreur, u"Adresse incomplète."_s);
 
@@ -242,7 +250,7 @@ private Q_SLOTS:
         session.point = u"tl/bloc/app|geodis"_s;
         session.erreur = u"session"_s;
         banc.serveur.panne(session);
-        r = essai::attendre(GeodisService::executer(u"produit"_s, u"Express"_s, 3,
+        r = essai::attendre(GeodisService::executer(u"produit"_s, u"Express"_s, origine(),
                                                     u"Commandes"_s, 711));
         QVERIFY(r.reussi());
         QCOMPARE(r.valeur->produit, u"Express"_s);
@@ -250,7 +258,7 @@ private Q_SLOTS:
 
         // The label is asked of the order, without a value; a page that is no PDF fails.
         definirEnvoi(u"Commandes-711"_s, QJsonObject{{u"etiquette"_s, true}});
-        auto pdf = essai::attendre(GeodisService::etiquette(3, 711));
+        auto pdf = essai::attendre(GeodisService::etiquette(origine(), 711));
         QVERIFY(pdf.reussi());
         QVERIFY(pdf.valeur->startsWith("%PDF"));
         const auto e = banc.requetes(u"tl/bloc/app|geodis"_s).last();
@@ -261,7 +269,7 @@ private Q_SLOTS:
         page.point = u"tl/bloc/app|geodis"_s;
         page.corps = "%PD";
         banc.serveur.panne(page);
-        pdf = essai::attendre(GeodisService::etiquette(3, 711));
+        pdf = essai::attendre(GeodisService::etiquette(origine(), 711));
         QVERIFY(pdf.erreur<APIError>()->errorDescription().startsWith(
             u"Erreur serveur : réponse non PDF"_s));
     }

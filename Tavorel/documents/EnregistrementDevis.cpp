@@ -1,0 +1,324 @@
+#include "documents/EnregistrementDevis.h"
+
+#include "APIError.h"
+#include "BrouillonService.h"
+#include "FichePageService.h"
+#include "Normalisation.h"
+#include "SessionCourante.h"
+#include "commun/Notifications.h"
+#include "documents/DevisService.h"
+#include "gestion/OrigineFiche.h"
+
+#include <QPointer>
+
+namespace {
+
+const QString colonneSociete = QStringLiteral("Société");
+
+} // namespace
+
+EnregistrementDevis::EnregistrementDevis(DevisSaisie &saisie) : d(saisie)
+{}
+
+QCoro::Task<bool> EnregistrementDevis::enregistrer(bool fermer)
+{
+    const auto r = d.reponseCourante();
+    if (!r || !r->devis)
+        co_return false;
+    if (d.m_enregistrement)
+        co_return false;
+    // Moved to another record whose load has not installed: what is shown is the former one's.
+    if (r->devis->id() != d.idDocument())
+        co_return false;
+    if (!d.estModifie() && !(d.brouillonNonValide() && !fermer)) {
+        if (fermer)
+            Q_EMIT d.fermerDemande();
+        co_return true;
+    }
+    if (d.montantEurosInvalide()) {
+        d.definirErreur(
+            QStringLiteral("Montant TTC € illisible : corrigez-le avant d'enregistrer."));
+        co_return false;
+    }
+    if (!d.m_origine->autoriser())
+        co_return false;
+    QPointer<DevisSaisie> garde(&d);
+    d.changerActivite(d.m_enregistrement, true);
+    d.m_tacheMaj.annuler();
+    ++d.m_epoque;
+    const Origine origine = d.m_origine->valeur();
+    const QString table = d.m_modele.table;
+    const LigneBrute ligne = *r->devis;
+    const qint64 id = ligne.id();
+    const QString code = ligne.code();
+    const bool sansNumero = ligne.texte(QStringLiteral("Numéro")).isEmpty();
+    const QMap<QString, QString> envoye = d.champsEntete();
+    const QList<LigneBrute> lignesEnvoyees = d.m_lignesLocales;
+    std::optional<QString> erreurNumerotation;
+    std::exception_ptr echec;
+    try {
+        QCoro::Task<FichePageReponse> tp = FichePageService::shared().page(
+            FichePageService::Phase::enregistrer, origine, table, id, code, QString(), envoye);
+        const FichePageReponse page = co_await std::move(tp);
+        if (!garde)
+            co_return false;
+        if (d.m_infos.enregistrer) {
+            // The information fields are sent under the company they were loaded for.
+            SessionCourante::shared().verifier(origine);
+            co_await d.m_infos.enregistrer();
+            if (!garde)
+                co_return false;
+        }
+        const auto societeFiche = page.fiche->valeur(colonneSociete);
+        const bool draftServeur = societeFiche && societeFiche->estNombre() &&
+                                  societeFiche->nombre() < 0 && !d.m_brouillonValide;
+        if (d.brouillonNonValide() || draftServeur) {
+            QCoro::Task<BrouillonReponse> tv = BrouillonService::shared().valider(
+                origine, table, id, code.isEmpty() ? std::nullopt : std::optional<QString>(code));
+            co_await std::move(tv);
+            if (!garde)
+                co_return false;
+            d.m_brouillonValide = true;
+        }
+        if (table == QLatin1String("Achats") && d.m_entete.typeAchat > 0 && sansNumero) {
+            try {
+                co_await requeteNumero(QStringLiteral("numeroter"), id, QString(), QString());
+            } catch (...) {
+                erreurNumerotation = d.texteErreur(std::current_exception(),
+                                                   QStringLiteral("Numérotation impossible"));
+            }
+            if (!garde)
+                co_return false;
+        }
+        if (d.m_numerotationDemandee) {
+            const std::optional<QString> alerte =
+                co_await requeteNumero(*d.m_numerotationDemandee ? QStringLiteral("numeroter")
+                                                                 : QStringLiteral("denumeroter"),
+                                       id, QString(), QString());
+            if (!garde)
+                co_return false;
+            d.m_numerotationDemandee.reset();
+            if (alerte && !alerte->isEmpty() && d.m_env.alerter)
+                d.m_env.alerter(QStringLiteral("Trou de numérotation"), *alerte);
+        }
+    } catch (...) {
+        echec = std::current_exception();
+    }
+    if (!garde)
+        co_return false;
+    if (echec) {
+        QString message = d.texteErreur(echec, QStringLiteral("Enregistrement impossible"));
+        if (message.contains(QStringLiteral("n'appartient pas à la société"))) {
+            message +=
+                QStringLiteral(" Le Répertoire est rechargé : choisissez de nouveau le client.");
+            if (d.m_env.synchroniserRepertoire)
+                d.m_env.synchroniserRepertoire();
+        }
+        d.m_erreur = message;
+        d.changerActivite(d.m_enregistrement, false);
+        co_return false;
+    }
+    // The fields were read-only while saving: what was sent is what the window holds.
+    d.m_original = envoye;
+    d.m_lignesOriginales = lignesEnvoyees;
+    Notifications::shared().poster(Notifications::synchroniserListe, false);
+    d.changerActivite(d.m_enregistrement, false);
+    if (fermer) {
+        Q_EMIT d.fermerDemande();
+        co_return true;
+    }
+    co_await d.recharger(false);
+    if (garde && erreurNumerotation)
+        d.definirErreur(erreurNumerotation);
+    co_return true;
+}
+
+QCoro::Task<> EnregistrementDevis::fermer(bool abandonner)
+{
+    const bool brouillon = d.brouillonNonValide();
+    const auto ligne = d.ligneDocument();
+    const std::optional<qint64> id = ligne ? std::optional<qint64>(ligne->id()) : std::nullopt;
+    const QString code = ligne ? ligne->code() : QString();
+    const Origine origine = d.m_origine->valeur();
+    const QString table = d.m_modele.table;
+    // The window closes either way; a draft of a company the session has left stays untouched.
+    const bool envoyer = brouillon && origine.societe > 0 && d.m_origine->autoriser();
+    Q_EMIT d.fermerDemande();
+    if (!envoyer)
+        co_return;
+    // The window may be gone by the reply: nothing of it is read after the wait.
+    const APIEndpoint point =
+        abandonner ? APIEndpoint::brouillonAbandonner() : APIEndpoint::brouillonLiberer();
+    const std::optional<QString> codeEnvoye =
+        code.isEmpty() ? std::nullopt : std::optional<QString>(code);
+    try {
+        QCoro::Task<> t =
+            BrouillonService::shared().terminer(point, origine, table, id, codeEnvoye);
+        co_await std::move(t);
+    } catch (...) {
+    }
+    Notifications::shared().poster(Notifications::synchroniserListe, false);
+}
+
+QCoro::Task<std::optional<QString>> EnregistrementDevis::requeteNumero(QString action, qint64 id,
+                                                                       QString date, QString numero)
+{
+    Formulaire f;
+    f.insert(QStringLiteral("table"), d.m_modele.table);
+    f.insert(QStringLiteral("id"), QString::number(id));
+    f.insert(QStringLiteral("action"), action);
+    f.insert(QStringLiteral("date"), date);
+    f.insert(QStringLiteral("numero"), numero);
+    const APIEndpoint point =
+        action == QLatin1String("numeroter") ? APIEndpoint::numero() : APIEndpoint::numerotation();
+    const Origine origine = d.m_origine->valeur();
+    QCoro::Task<CommandeService::Reponse> t = DevisService::partage().action(origine, point, f);
+    const CommandeService::Reponse r = co_await std::move(t);
+    co_return r.alerte;
+}
+
+QCoro::Task<> EnregistrementDevis::changerCaseNumeroter(bool numeroter)
+{
+    const auto ligne = d.ligneDocument();
+    if (!ligne || d.m_enregistrement)
+        co_return;
+    if (numeroter == d.estNumerote()) {
+        d.m_numerotationDemandee.reset();
+        Q_EMIT d.change();
+        co_return;
+    }
+    if (numeroter) {
+        d.m_numerotationDemandee = true;
+        Q_EMIT d.change();
+        co_return;
+    }
+    if (!d.m_origine->autoriser())
+        co_return;
+    QPointer<DevisSaisie> garde(&d);
+    std::optional<QString> alerte;
+    try {
+        alerte =
+            co_await requeteNumero(QStringLiteral("verifier"), ligne->id(), QString(), QString());
+    } catch (...) {
+    }
+    if (!garde || !d.m_env.confirmer)
+        co_return;
+    const QString table = d.m_modele.table;
+    const QString forme = table == QLatin1String("Devis")        ? QStringLiteral("ce devis")
+                          : table == QLatin1String("Factures")   ? QStringLiteral("cette facture")
+                          : table == QLatin1String("Livraisons") ? QStringLiteral("cette livraison")
+                                                                 : QStringLiteral("cette commande");
+    const bool avecAlerte = alerte && !alerte->isEmpty();
+    QCoro::Task<bool> question = d.m_env.confirmer(QStringLiteral("Souhaitez-vous dénuméroter ") +
+                                                       forme + QStringLiteral(" ?"),
+                                                   avecAlerte ? *alerte : QString(), avecAlerte);
+    const bool oui = co_await std::move(question);
+    if (!garde || !oui)
+        co_return;
+    d.m_numerotationDemandee = false;
+    Q_EMIT d.change();
+}
+
+QCoro::Task<std::optional<QString>> EnregistrementDevis::changerDateNumero(QString date,
+                                                                           QString numero)
+{
+    const auto ligne = d.ligneDocument();
+    if (!ligne)
+        co_return QStringLiteral("Document introuvable");
+    if (const auto motif = d.m_origine->motifRefus()) {
+        d.m_origine->autoriser();
+        co_return *motif;
+    }
+    QPointer<DevisSaisie> garde(&d);
+    if (d.estModifie() || d.brouillonNonValide()) {
+        const bool ok = co_await enregistrer(false);
+        if (!garde)
+            co_return std::nullopt;
+        if (!ok)
+            co_return d.m_erreur.value_or(QStringLiteral("Enregistrement impossible"));
+    }
+    try {
+        const QString dateEnvoyee = Normalisation::sansBlancs(date).toString();
+        const QString numeroEnvoye = Normalisation::sansBlancs(numero).toString();
+        co_await requeteNumero(QStringLiteral("changer"), ligne->id(), dateEnvoyee, numeroEnvoye);
+    } catch (...) {
+        co_return d.texteErreur(std::current_exception(),
+                                QStringLiteral("Modification impossible"));
+    }
+    if (!garde)
+        co_return std::nullopt;
+    Notifications::shared().poster(Notifications::synchroniserListe, false);
+    co_await d.recharger(false);
+    co_return std::nullopt;
+}
+
+QCoro::Task<> EnregistrementDevis::payer(std::function<QCoro::Task<>(qint64 id)> envoi,
+                                         bool lignesSeulement)
+{
+    const auto ligne = d.ligneDocument();
+    if (!ligne || d.m_reglementEnCours || !d.m_origine->autoriser())
+        co_return;
+    QPointer<DevisSaisie> garde(&d);
+    // From the confirmation until the reload: a second click must not pay twice.
+    d.changerActivite(d.m_reglementEnCours, true);
+    if (d.estModifie() || d.brouillonNonValide()) {
+        const bool ok = co_await enregistrer(false);
+        if (!garde)
+            co_return;
+        if (!ok) {
+            d.changerActivite(d.m_reglementEnCours, false);
+            co_return;
+        }
+    }
+    try {
+        co_await envoi(ligne->id());
+    } catch (...) {
+        if (garde) {
+            d.m_erreur =
+                d.texteErreur(std::current_exception(), QStringLiteral("Règlement impossible"));
+            d.changerActivite(d.m_reglementEnCours, false);
+        }
+        co_return;
+    }
+    if (!garde)
+        co_return;
+    Notifications::shared().poster(Notifications::synchroniserListe, false);
+    co_await d.recharger(lignesSeulement);
+    if (garde)
+        d.changerActivite(d.m_reglementEnCours, false);
+}
+
+QCoro::Task<> EnregistrementDevis::enregistrerReglement(double montant)
+{
+    if (montant == 0)
+        co_return;
+    QPointer<DevisSaisie> garde(&d);
+    // The method is read when the payment leaves, after the save.
+    const Origine origine = d.m_origine->valeur();
+    const auto envoi = [garde, montant, origine](qint64 id) -> QCoro::Task<> {
+        Formulaire f;
+        f.insert(QStringLiteral("id"), QString::number(id));
+        f.insert(QStringLiteral("montant"), ChampsEntete::montantEnvoye(montant));
+        f.insert(QStringLiteral("mode"), garde ? garde->m_entete.mode : QString());
+        QCoro::Task<CommandeService::Reponse> t =
+            DevisService::partage().action(origine, APIEndpoint::reglement(), f);
+        co_await std::move(t);
+    };
+    co_await payer(envoi, true);
+}
+
+QCoro::Task<> EnregistrementDevis::reglerAchat()
+{
+    QPointer<DevisSaisie> garde(&d);
+    // The bank is read after the save.
+    const Origine origine = d.m_origine->valeur();
+    const auto envoi = [garde, origine](qint64 id) -> QCoro::Task<> {
+        Formulaire f;
+        f.insert(QStringLiteral("id"), QString::number(id));
+        f.insert(QStringLiteral("compte"), garde ? garde->m_entete.banque : QString());
+        QCoro::Task<CommandeService::Reponse> t =
+            DevisService::partage().action(origine, APIEndpoint::reglementAchat(), f);
+        co_await std::move(t);
+    };
+    co_await payer(envoi, false);
+}
