@@ -73,8 +73,8 @@ EtatSaisie::Environnement EtatSaisie::Environnement::depuis(AuthViewModel *auth)
 {
     Environnement e;
     QPointer<AuthViewModel> a(auth);
-    e.societe = [a] { return a && a->societe() ? a->societe()->id : 0; };
-    e.nomSociete = [a] { return a && a->societe() ? a->societe()->nom : QString(); };
+    if (auth)
+        e.origine = OrigineFiche::courante(*auth);
     e.monnaie = [a] { return a ? a->formatMonnaie() : FormatMonnaie::parDefaut(); };
     e.utilisateur = [a] { return a ? a->utilisateur() : std::nullopt; };
     e.ouvrir = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
@@ -88,12 +88,18 @@ EtatSaisie::Environnement EtatSaisie::Environnement::depuis(AuthViewModel *auth)
 
 EtatSaisie::EtatSaisie(FenetreEtat fenetre, Environnement environnement, QObject *parent)
     : QObject(parent), m_fenetre(std::move(fenetre)), m_env(std::move(environnement)),
-      m_etat(EtatSpec::nouveau(m_fenetre.base)), m_depuisListe(!m_fenetre.ids.isEmpty()),
-      m_arbre(m_env.sourceArbre.champs ? m_env.sourceArbre : EtatService::sourceArbre())
+      m_origine(m_env.origine.value_or(Origine{}), this), m_etat(EtatSpec::nouveau(m_fenetre.base)),
+      m_depuisListe(!m_fenetre.ids.isEmpty()),
+      m_arbre(m_env.sourceArbre.champs ? m_env.sourceArbre
+                                       : EtatService::sourceArbre(m_origine.valeur()))
 {
     m_minuterie.setSingleShot(true);
     m_minuterie.setInterval(m_env.delaiApercuMs);
     connect(&m_minuterie, &QTimer::timeout, this, [this] { chargerApercu(); });
+    connect(&m_origine, &OrigineFiche::validiteChange, this, [this](bool valide) {
+        if (valide && m_apercuEnAttente)
+            m_minuterie.start();
+    });
     m_cleApercu = cleApercu();
 }
 
@@ -515,8 +521,9 @@ QCoro::Task<> EtatSaisie::ouvrir()
     if (!moi)
         co_return;
     QList<EtatSpec> etats;
+    const Origine origine = m_origine.valeur();
     try {
-        etats = co_await EtatService::shared().chargerListe(s);
+        etats = co_await EtatService::shared().chargerListe(origine);
     } catch (const APIError &) {
         // The window stays on its new report: nothing to show.
     }
@@ -548,16 +555,18 @@ void EtatSaisie::choisir(const EtatSpec &etat)
 QCoro::Task<bool> EtatSaisie::enregistrer(bool copie, bool fermer)
 {
     QPointer<EtatSaisie> moi(this);
+    if (!m_origine.autoriser())
+        co_return false;
     const EtatSpec avant = m_etat;
     EtatSpec s = m_etat;
     if (copie) {
         s.id = uuid();
         s.nom = u"Copie de "_s + s.nom;
     }
-    const qint64 numero = societe();
+    const Origine origine = m_origine.valeur();
     QList<EtatSpec> etats;
     try {
-        etats = co_await EtatService::shared().enregistrer(numero, s);
+        etats = co_await EtatService::shared().enregistrer(origine, s);
     } catch (...) {
         if (moi)
             moi->definirErreur(message(std::current_exception(), u"État non enregistré"_s));
@@ -592,17 +601,18 @@ QCoro::Task<bool> EtatSaisie::enregistrer(bool copie, bool fermer)
 QCoro::Task<> EtatSaisie::supprimer()
 {
     QPointer<EtatSaisie> moi(this);
-    if (!m_env.confirmerSuppression)
+    if (!m_env.confirmerSuppression || !m_origine.autoriser())
         co_return;
     const QString libelle = u"état « "_s + m_etat.nom + u" »"_s;
     auto confirmer = m_env.confirmerSuppression;
-    if (!co_await confirmer(libelle) || !moi)
+    // The session may have moved while the question was open.
+    if (!co_await confirmer(libelle) || !moi || !moi->m_origine.autoriser())
         co_return;
-    const qint64 numero = societe();
+    const Origine origine = m_origine.valeur();
     const QString id = m_etat.id;
     QList<EtatSpec> etats;
     try {
-        etats = co_await EtatService::shared().supprimer(numero, id);
+        etats = co_await EtatService::shared().supprimer(origine, id);
     } catch (...) {
         if (moi)
             moi->definirErreur(message(std::current_exception(), u"Suppression impossible"_s));
@@ -620,12 +630,18 @@ QCoro::Task<> EtatSaisie::supprimer()
 QCoro::Task<> EtatSaisie::chargerApercu()
 {
     QPointer<EtatSaisie> moi(this);
-    const qint64 numero = societe();
-    if (m_etat.colonnes.isEmpty() || numero <= 0) {
+    m_apercuEnAttente = false;
+    if (m_etat.colonnes.isEmpty() || societe() <= 0) {
         m_donnees.reset();
         installerLignes();
         co_return;
     }
+    // Away from the origin the preview shown stays; it is asked again on the session's return.
+    if (!m_origine.valide()) {
+        m_apercuEnAttente = true;
+        co_return;
+    }
+    const Origine origine = m_origine.valeur();
     const TacheCle::Jeton jeton = m_apercu.demarrer();
     m_chargement = true;
     Q_EMIT apercuChange();
@@ -633,7 +649,7 @@ QCoro::Task<> EtatSaisie::chargerApercu()
     const EtatSpec etat = m_etat;
     const auto ids = idsDonnees();
     try {
-        DonneesEtat d = co_await EtatService::shared().donnees(numero, etat, ids, limite);
+        DonneesEtat d = co_await EtatService::shared().donnees(origine, etat, ids, limite);
         if (!moi || !jeton)
             co_return;
         m_donnees = std::move(d);
@@ -655,6 +671,8 @@ QCoro::Task<> EtatSaisie::chargerApercu()
 QCoro::Task<> EtatSaisie::exporter(Format format)
 {
     QPointer<EtatSaisie> moi(this);
+    if (!m_origine.autoriser())
+        co_return;
     m_export = true;
     Q_EMIT exportChange();
     const auto fin = [moi] {
@@ -663,12 +681,12 @@ QCoro::Task<> EtatSaisie::exporter(Format format)
             Q_EMIT moi->exportChange();
         }
     };
-    const qint64 numero = societe();
+    const Origine origine = m_origine.valeur();
     const EtatSpec etat = m_etat;
     const auto ids = idsDonnees();
     DonneesEtat donnees;
     try {
-        donnees = co_await EtatService::shared().donnees(numero, etat, ids, 0);
+        donnees = co_await EtatService::shared().donnees(origine, etat, ids, 0);
     } catch (...) {
         if (moi)
             moi->definirErreur(message(std::current_exception(), u"Export impossible"_s));
@@ -678,7 +696,7 @@ QCoro::Task<> EtatSaisie::exporter(Format format)
     if (!moi)
         co_return;
     ExportEtat::Contenu contenu{etat, colonnesVisibles(), donnees,
-                                m_env.nomSociete ? m_env.nomSociete() : QString(),
+                                origine.nomSociete,
                                 m_env.monnaie ? m_env.monnaie() : FormatMonnaie::parDefaut(),
                                 sousTitre()};
     // The writers run off the main thread on their own copy; the bundled faces are registered

@@ -3,6 +3,7 @@
 #include "commun/FenetresValeurs.h"
 #include "commun/TacheCle.h"
 #include "etats/ExportEtat.h"
+#include "gestion/OrigineFiche.h"
 
 #include "ArbreEtat.h"
 #include "DonneesEtat.h"
@@ -24,7 +25,9 @@ class AuthViewModel;
 
 // The edit state of the report designer: the edited definition and its stored copy, the
 // company's stored reports, the preview rows (asked 0.35 s after the last change of what the
-// server computes), saving, copying, deleting and exporting. No widgets.
+// server computes), saving, copying, deleting and exporting. No widgets. Every request goes
+// under the origin the window was opened with: once the session has left it, nothing is sent
+// and the definition stays as edited.
 class EtatSaisie : public QObject
 {
     Q_OBJECT
@@ -35,8 +38,9 @@ public:
     // What the state asks of the session and of the desktop.
     struct Environnement
     {
-        std::function<qint64()> societe;    // 0 when none is chosen
-        std::function<QString()> nomSociete;
+        // The server, company and user the window opens under; none (no company chosen): the
+        // window sends nothing.
+        std::optional<Origine> origine;
         std::function<FormatMonnaie()> monnaie;
         // The session's user (tabs offered as tables, the generic flag); none before login.
         std::function<std::optional<UtilisateurSession>()> utilisateur;
@@ -58,7 +62,8 @@ public:
         std::function<std::optional<QByteArray>(const ExportEtat::Contenu &)> pdf = ExportEtat::pdf;
         int delaiApercuMs = 350;
 
-        // The session's company and money format, the desktop's viewer and file manager.
+        // The session's company now as the origin, its money format, the desktop's viewer and
+        // file manager.
         static Environnement depuis(AuthViewModel *auth);
     };
 
@@ -85,8 +90,10 @@ public:
     {
         return m_env.utilisateur ? m_env.utilisateur() : std::nullopt;
     }
-    // The session's company; 0 when none is chosen.
-    qint64 societe() const { return m_env.societe ? m_env.societe() : 0; }
+    // The window's origin: its requests' company, the check before each action, the refusal.
+    OrigineFiche &origine() { return m_origine; }
+    // The origin's company; 0 when the window was opened without one.
+    qint64 societe() const { return m_origine.societe(); }
 
     bool estModifie() const;
     bool enregistrable() const;
@@ -147,7 +154,8 @@ public:
     void choisir(const EtatSpec &etat);
     // Saves (or stores a copy). The server's copy replaces the edited definition only when it
     // was not edited while the request ran; otherwise the edits stay, modified, and a closing
-    // save does not close. Answers whether the window may close.
+    // save does not close. Answers whether the window may close. Saving, deleting and exporting
+    // send nothing once the session has left the origin (its refus() says why).
     QCoro::Task<bool> enregistrer(bool copie, bool fermer);
     QCoro::Task<> supprimer();
     QCoro::Task<> chargerApercu();
@@ -174,6 +182,9 @@ private:
 
     FenetreEtat m_fenetre;
     Environnement m_env;
+    OrigineFiche m_origine;
+    // A preview skipped while the session was elsewhere, asked again on its return.
+    bool m_apercuEnAttente = false;
     EtatSpec m_etat;
     std::optional<EtatSpec> m_enregistre;
     QList<EtatSpec> m_etats;

@@ -162,6 +162,10 @@ EtatWindow::EtatWindow(FenetreEtat fenetre, EtatSaisie::Environnement environnem
     actions->setMenu(menu);
     m_barre->definirActions(actions);
     racine->addWidget(m_barre);
+    // Shown while the session is away from the company the report was opened in.
+    m_bandeau = m_saisie->origine().bandeau(this);
+    m_bandeau->setContentsMargins(10, 4, 10, 4);
+    racine->addWidget(m_bandeau);
     // Under the toolbar, the designer is laid out 1100 wide at the height the window gives.
     auto *contenu = new QWidget;
     auto *vContenu = new QVBoxLayout(contenu);

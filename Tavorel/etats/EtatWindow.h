@@ -38,6 +38,8 @@ public:
 
     EtatSaisie &saisie() { return *m_saisie; }
     BarreOutilsFiche *barre() const { return m_barre; }
+    // The refusal line, visible while the session is away from the window's origin.
+    QLabel *bandeau() const { return m_bandeau; }
 
     // Options bar.
     QLineEdit *nom() const { return m_nom; }
@@ -111,6 +113,7 @@ private:
     EtatSaisie *m_saisie;
     ControleurFermetureFiche *m_fermeture;
     BarreOutilsFiche *m_barre;
+    QLabel *m_bandeau;
     QLineEdit *m_nom;
     QComboBox *m_table;
     QCheckBox *m_generique = nullptr;

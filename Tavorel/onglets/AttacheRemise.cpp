@@ -109,8 +109,9 @@ QString bilan(int ajoutees, int total)
            u" au total."_s;
 }
 
-QCoro::Task<> attacher(qint64 societe, QStringList refs, QWidget *parent)
+QCoro::Task<> attacher(Origine origine, QStringList refs, QWidget *parent)
 {
+    const qint64 societe = origine.societe;
     QPointer<QWidget> fenetre(parent);
     const auto alerte = [&fenetre](QString titre, QString message) -> QCoro::Task<> {
         Alerte::Question q;
@@ -164,7 +165,8 @@ QCoro::Task<> attacher(qint64 societe, QStringList refs, QWidget *parent)
     try {
         Formulaire champs;
         champs.insert(u"D-Références"_s, fusion.join(u','));
-        QCoro::Task<QString> t = RepertoireService::shared().enregistrer(remises, regle.code, champs);
+        QCoro::Task<QString> t =
+            RepertoireService::shared().enregistrer(origine, remises, regle.code, champs);
         co_await std::move(t);
     } catch (...) {
         echec = std::current_exception();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Origine.h"
 #include "TableLignes.h"
 
 #include <QList>
@@ -38,7 +39,8 @@ QStringList fusionner(QStringList liste, const QStringList &ajouts);
 QString bilan(int ajoutees, int total);
 
 // The whole exchange: rules loaded (the cached list when the server fails), one chosen in an
-// alert, its list saved, the rules reloaded, the result told.
-QCoro::Task<> attacher(qint64 societe, QStringList references, QWidget *parent);
+// alert, its list saved, the rules reloaded, the result told. All of it in the origin's company:
+// once the session has left it the rule is not saved and the alert says why.
+QCoro::Task<> attacher(Origine origine, QStringList references, QWidget *parent);
 
 } // namespace AttacheRemise

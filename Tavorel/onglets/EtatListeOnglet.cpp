@@ -6,6 +6,7 @@
 #include "onglets/SectionsRedaction.h"
 #include "onglets/TriLignes.h"
 
+#include "gestion/OrigineFiche.h"
 #include "listes/ListeService.h"
 #include "listes/ModeleListe.h"
 #include "session/AuthViewModel.h"
@@ -76,6 +77,10 @@ EtatListeOnglet::EtatListeOnglet(QString onglet, Environnement environnement, QO
     });
     if (m_env.auth)
         connect(m_env.auth, &AuthViewModel::societeChange, this, &EtatListeOnglet::societeChange);
+    // The management window's list selection is the tab in front's: this list's ids are never
+    // offered to another tab's toolbar or reports.
+    connect(g, &GestionState::ongletActifChange, this, &EtatListeOnglet::publierSelection);
+    publierSelection();
     // The free fields forgotten with the former company are asked again for the new one.
     connect(g, &GestionState::sousChampsChange, this, [this](const QString &table) {
         if (m_affichee && table == ColonneSpec::tablesServeur().value(m_onglet) &&
@@ -152,9 +157,20 @@ void EtatListeOnglet::choisirTheme(const QString &code)
 
 EtatListeOnglet::~EtatListeOnglet()
 {
-    // A list that goes away while it loads leaves no trace of its loading.
-    if (m_gardeGestion)
+    // A list that goes away while it loads leaves no trace of its loading, nor its selection.
+    if (m_gardeGestion) {
         marquerChargement(false);
+        if (!m_selection.isEmpty() && m_gardeGestion->selections().liste == m_selection)
+            m_gardeGestion->selectionnerListe({});
+    }
+}
+
+void EtatListeOnglet::publierSelection()
+{
+    if (actif())
+        m_env.gestion->selectionnerListe(m_selection);
+    else if (!m_selection.isEmpty() && m_env.gestion->selections().liste == m_selection)
+        m_env.gestion->selectionnerListe({});
 }
 
 ListeService &EtatListeOnglet::service() const
@@ -180,6 +196,14 @@ void EtatListeOnglet::setRemisesArchivees(bool archivees)
 qint64 EtatListeOnglet::idSociete() const
 {
     return m_env.auth && m_env.auth->societe() ? m_env.auth->societe()->id : 0;
+}
+
+std::optional<Origine> EtatListeOnglet::origine() const
+{
+    std::optional<Origine> o = m_env.auth ? OrigineFiche::courante(*m_env.auth) : std::nullopt;
+    if (!o || o->societe != m_societeAffichee)
+        return std::nullopt;
+    return o;
 }
 
 bool EtatListeOnglet::actif() const
@@ -487,6 +511,8 @@ QCoro::Task<> EtatListeOnglet::afficher()
         m_contexte.famillesProduits.clear();
         m_contexte.datesPeres.clear();
         m_contexte.clientsParPiece.clear();
+        // Nor are its rows offered, as shown ids, to the new company's windows and reports.
+        m_env.gestion->definirIdsAffiches(m_onglet, {});
         Q_EMIT snapshotChange();
         Q_EMIT lignesChange();
         setSelection({});

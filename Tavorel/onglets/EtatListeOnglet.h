@@ -6,6 +6,8 @@
 #include "listes/ColonneSpec.h"
 #include "listes/ListeSnapshot.h"
 
+#include "Origine.h"
+
 #include <QDate>
 #include <QHash>
 #include <QObject>
@@ -69,6 +71,9 @@ public:
     const QString &onglet() const { return m_onglet; }
     qint64 idSociete() const;
     qint64 societeAffichee() const { return m_societeAffichee; }
+    // The session the rows shown were listed under (server, user, company); none while they are
+    // another company's than the session's. Actions on chosen ids send under it.
+    std::optional<Origine> origine() const;
     GestionState *gestion() const { return m_env.gestion; }
     bool actif() const;
 
@@ -143,6 +148,9 @@ Q_SIGNALS:
 
 private:
     void societeChange();
+    // Hands this list's selection to the management window while its tab is in front; takes
+    // it back otherwise.
+    void publierSelection();
     void listesRedactionChange();
     void chargerListesRedaction();
     void lancerTri();

@@ -215,7 +215,10 @@ QCoro::Task<> EtatPaniers::supprimer(Panier panier)
 
 QCoro::Task<std::optional<qint64>> EtatPaniers::commander(Panier panier)
 {
-    if (m_conversion || m_societe <= 0)
+    // Only the basket prepared in this company: a company change drops the preparation, and
+    // with it a sheet's late request.
+    if (m_conversion || m_societe <= 0 || !m_aCommander ||
+        m_aCommander->identifiant != panier.identifiant)
         co_return std::nullopt;
     const TacheCle::Jeton jeton = m_societeCle.courant();
     QPointer<EtatPaniers> self(this);

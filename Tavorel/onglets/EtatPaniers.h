@@ -70,7 +70,7 @@ public:
     // Deletes one basket (the caller has confirmed), then reloads; on failure shows why.
     QCoro::Task<> supprimer(Panier panier);
     // Converts the sheet's basket into an order with the chosen mode, closes the sheet and
-    // reloads. Gives the new order's number when the server made one; none otherwise, on failure
+    // reloads; nothing for another basket than the one prepared in this company. Gives the new order's number when the server made one; none otherwise, on failure
     // (shown in `erreur`), or while another conversion runs (one press, one request).
     QCoro::Task<std::optional<qint64>> commander(Panier panier);
 

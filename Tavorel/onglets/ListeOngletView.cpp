@@ -8,6 +8,7 @@
 #include "onglets/LibellesCodes.h"
 #include "onglets/OuvertureLigne.h"
 #include "onglets/PipelineOnglet.h"
+#include "onglets/RefusOrigine.h"
 #include "onglets/SectionsRedaction.h"
 #include "onglets/SoldesAnciennete.h"
 #include "onglets/StocksAffiches.h"
@@ -923,7 +924,8 @@ QMenu *ListeOngletView::menu(const QList<qint64> &ids, QWidget *parent)
             const QStringList refs = s ? AttacheRemise::references(
                                              s->lignes, QSet<qint64>(ids.cbegin(), ids.cend()))
                                        : QStringList();
-            lancerDetache(AttacheRemise::attacher(m_etat->idSociete(), refs, this));
+            if (const auto origine = m_etat->origine())
+                lancerDetache(AttacheRemise::attacher(*origine, refs, this));
         });
     }
     if (m_onglet == u"Factures"_s && m_etat->snapshot()) {
@@ -995,7 +997,8 @@ void ListeOngletView::menuContextuel(const QPoint &position)
 QCoro::Task<> ListeOngletView::supprimer(QList<qint64> ids)
 {
     const QString table = ColonneSpec::tablesServeur().value(m_onglet);
-    if (table.isEmpty() || ids.isEmpty())
+    const std::optional<Origine> origine = m_etat->origine();
+    if (table.isEmpty() || ids.isEmpty() || !origine)
         co_return;
     QPointer<ListeOngletView> moi(this);
     QPointer<EtatListeOnglet> etat(m_etat);
@@ -1004,11 +1007,15 @@ QCoro::Task<> ListeOngletView::supprimer(QList<qint64> ids)
     const bool confirme = co_await std::move(question);
     if (!confirme || !etat)
         co_return;
+    QCoro::Task<bool> refus = RefusOrigine::refuser(*origine, u"Suppression impossible"_s,
+                                                    moi ? moi->window() : nullptr);
+    if (co_await std::move(refus) || !etat)
+        co_return;
     const QSet<qint64> ensemble(ids.cbegin(), ids.cend());
     Suppression::Bilan bilan;
     if (onglet.startsWith(u"Réglements"_s)) {
         QCoro::Task<Suppression::Bilan> t = Suppression::supprimerReglements(
-            ensemble, onglet == u"Réglements Achats"_s, etat->idSociete());
+            ensemble, onglet == u"Réglements Achats"_s, origine->societe);
         bilan = co_await std::move(t);
     } else {
         // Rows without a code cannot be sent: they count as failures, never vanish unreported.
@@ -1066,8 +1073,11 @@ QCoro::Task<> ListeOngletView::changerNiveauRappel(QList<qint64> ids, QString co
     for (qsizetype i = 0; i < table.taille(); ++i)
         if (choisis.contains(table.id(i)))
             lignes.append(table.ligne(i));
+    const std::optional<Origine> origine = m_etat->origine();
+    if (!origine)
+        co_return;
     QCoro::Task<bool> changement =
-        NiveauRappel::changer(etat->idSociete(), std::move(lignes), choisis, code, this);
+        NiveauRappel::changer(*origine, std::move(lignes), choisis, code, this);
     const bool recharger = co_await std::move(changement);
     if (recharger && etat) {
         QCoro::Task<> rechargement = etat->charger(false);
@@ -1078,7 +1088,8 @@ QCoro::Task<> ListeOngletView::changerNiveauRappel(QList<qint64> ids, QString co
 QCoro::Task<> ListeOngletView::dupliquer(QList<qint64> ids)
 {
     const QString table = ColonneSpec::tablesServeur().value(m_onglet);
-    if (table.isEmpty() || ids.isEmpty())
+    const std::optional<Origine> origine = m_etat->origine();
+    if (table.isEmpty() || ids.isEmpty() || !origine)
         co_return;
     QPointer<ListeOngletView> moi(this);
     QPointer<EtatListeOnglet> etat(m_etat);
@@ -1092,10 +1103,15 @@ QCoro::Task<> ListeOngletView::dupliquer(QList<qint64> ids)
     const int reponse = co_await std::move(question);
     if (reponse != 0 || !etat)
         co_return;
+    QCoro::Task<bool> refus = RefusOrigine::refuser(*origine, u"Duplication impossible"_s,
+                                                    moi ? moi->window() : nullptr);
+    if (co_await std::move(refus) || !etat)
+        co_return;
     std::exception_ptr echec;
     QList<qint64> copies;
     try {
-        QCoro::Task<QList<qint64>> t = ListeService::shared().dupliquer(etat->idSociete(), table, ids);
+        QCoro::Task<QList<qint64>> t =
+            ListeService::shared().dupliquer(origine->societe, table, ids);
         copies = co_await std::move(t);
     } catch (...) {
         echec = std::current_exception();

@@ -3,6 +3,7 @@
 #include "onglets/DetailPanier.h"
 #include "onglets/FeuilleCommandePanier.h"
 #include "onglets/ModelePaniers.h"
+#include "onglets/RefusOrigine.h"
 
 #include "commun/FenetresValeurs.h"
 #include "commun/Icones.h"
@@ -11,6 +12,7 @@
 #include "commun/RegistreFenetres.h"
 #include "commun/TexteSecondaire.h"
 #include "gestion/BoutonsSousOnglets.h"
+#include "gestion/OrigineFiche.h"
 #include "listes/ColonneSpec.h"
 #include "listes/DelegueGrille.h"
 #include "listes/GrilleTable.h"
@@ -322,8 +324,16 @@ void ListePaniers::menuContextuel(const QPoint &position)
 QCoro::Task<> ListePaniers::supprimer(Panier panier)
 {
     QPointer<ListePaniers> self(this);
+    // The basket was listed in the session's company now; a switch during the question must not
+    // delete the basket of that identifier in the other company.
+    const std::optional<Origine> origine = OrigineFiche::courante(m_auth);
+    if (!origine || origine->societe != m_etat.societe())
+        co_return;
     const bool oui = co_await Suppression::confirmer(1, u"panier de "_s + panier.nom, this);
     if (!self || !oui)
+        co_return;
+    QCoro::Task<bool> refus = RefusOrigine::refuser(*origine, u"Suppression impossible"_s, self.data());
+    if (co_await std::move(refus) || !self)
         co_return;
     co_await m_etat.supprimer(panier);
 }

@@ -111,7 +111,7 @@ std::optional<QString> NiveauRappel::texteRapport(const Reponse &reponse) const
            u" », "_s + QString::number(*reponse.clients) + u" client(s) bloqué(s)."_s;
 }
 
-QCoro::Task<NiveauRappel::Reponse> NiveauRappel::envoyer(qint64 societe, QList<qint64> ids) const
+QCoro::Task<NiveauRappel::Reponse> NiveauRappel::envoyer(Origine origine, QList<qint64> ids) const
 {
     QStringList textes;
     for (qint64 id : ids)
@@ -119,11 +119,11 @@ QCoro::Task<NiveauRappel::Reponse> NiveauRappel::envoyer(qint64 societe, QList<q
     Formulaire champs;
     champs.insert(u"f_"_s + code, textes.join(u','));
     QCoro::Task<Reponse> tache =
-        appelAction<Reponse>(APIEndpoint::rappels(), societe, u"traiter"_s, champs);
+        appelAction<Reponse>(APIEndpoint::rappels(), std::move(origine), u"traiter"_s, champs);
     co_return co_await std::move(tache);
 }
 
-QCoro::Task<bool> NiveauRappel::changer(qint64 societe, QList<LigneBrute> lignes, QSet<qint64> ids,
+QCoro::Task<bool> NiveauRappel::changer(Origine origine, QList<LigneBrute> lignes, QSet<qint64> ids,
                                         QString code, QWidget *parent)
 {
     const auto niveau = depuisCode(code);
@@ -146,7 +146,7 @@ QCoro::Task<bool> NiveauRappel::changer(qint64 societe, QList<LigneBrute> lignes
     std::exception_ptr echec;
     Reponse reponse;
     try {
-        QCoro::Task<Reponse> tache = niveau->envoyer(societe, factures);
+        QCoro::Task<Reponse> tache = niveau->envoyer(origine, factures);
         reponse = co_await std::move(tache);
     } catch (...) {
         echec = std::current_exception();

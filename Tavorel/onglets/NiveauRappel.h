@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LigneBrute.h"
+#include "Origine.h"
 
 #include <QJsonValue>
 #include <QList>
@@ -47,12 +48,14 @@ struct NiveauRappel
     // The report of a level applied: none when no customer was blocked.
     std::optional<QString> texteRapport(const Reponse &reponse) const;
 
-    // Sends the move of `ids` to this level for company `societe`.
-    QCoro::Task<Reponse> envoyer(qint64 societe, QList<qint64> ids) const;
+    // Sends the move of `ids` to this level for the origin's company; nothing once the session
+    // has left that origin (APIError::origineQuittee).
+    QCoro::Task<Reponse> envoyer(Origine origine, QList<qint64> ids) const;
 
     // The whole action on the selected invoices of a list (`lignes`, its rows; `ids`, the
     // selection): confirmation, request and report, each in an alert modal to `parent`'s window.
-    // True when the list should reload (the level was applied).
-    static QCoro::Task<bool> changer(qint64 societe, QList<LigneBrute> lignes, QSet<qint64> ids,
+    // True when the list should reload (the level was applied). `origine`: the session the rows
+    // were listed under; left during the confirmation, nothing is sent and the alert says why.
+    static QCoro::Task<bool> changer(Origine origine, QList<LigneBrute> lignes, QSet<qint64> ids,
                                      QString code, QWidget *parent);
 };

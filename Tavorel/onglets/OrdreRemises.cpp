@@ -185,7 +185,8 @@ void OrdreRemises::deposer(int index, const QStringList &textes)
 
 void OrdreRemises::deplacer(const QSet<qint64> &ids, qint64 voisin, bool descendre)
 {
-    if (!modifiable() || !m_etat->snapshot())
+    const std::optional<Origine> origine = m_etat ? m_etat->origine() : std::nullopt;
+    if (!modifiable() || !m_etat->snapshot() || !origine)
         return;
     const auto d = calculer(m_etat->snapshot()->lignes, m_etat->lignes(), ids, voisin, descendre,
                             m_etat->aujourdhui());
@@ -198,22 +199,24 @@ void OrdreRemises::deplacer(const QSet<qint64> &ids, qint64 voisin, bool descend
     }
     m_enCours = true;
     Q_EMIT changement();
-    lancerDetache(enregistrer(d->changements, societeCourante()));
+    lancerDetache(enregistrer(d->changements, *origine));
 }
 
-QCoro::Task<> OrdreRemises::enregistrer(QList<Changement> changements, qint64 societe)
+QCoro::Task<> OrdreRemises::enregistrer(QList<Changement> changements, Origine origine)
 {
     QPointer<OrdreRemises> moi(this);
+    const qint64 societe = origine.societe;
     std::exception_ptr echec;
     for (const Changement &c : std::as_const(changements)) {
         try {
-            // A company changed meanwhile: nothing more is written to the new one's rules.
-            if (!moi || societeCourante() != societe)
+            if (!moi)
                 throw Annulation();
             Formulaire champs;
             champs.insert(u"Ordre"_s, QString::number(c.rang + 1));
             champs.insert(u"societe"_s, QString::number(societe));
-            QCoro::Task<QString> t = RepertoireService::shared().enregistrer(u"Remises"_s, c.code, champs);
+            // A session that left the origin meanwhile writes nothing more to any company's rules.
+            QCoro::Task<QString> t =
+                RepertoireService::shared().enregistrer(origine, u"Remises"_s, c.code, champs);
             co_await std::move(t);
         } catch (...) {
             echec = std::current_exception();

@@ -2,6 +2,7 @@
 
 #include "listes/ColonneSpec.h"
 
+#include "Origine.h"
 #include "TableLignes.h"
 
 #include <QDate>
@@ -86,7 +87,8 @@ Q_SIGNALS:
     void changement();
 
 private:
-    QCoro::Task<> enregistrer(QList<Changement> changements, qint64 societe);
+    // One request per rule, under the origin of the rows moved: nothing once the session left it.
+    QCoro::Task<> enregistrer(QList<Changement> changements, Origine origine);
     qint64 societeCourante() const;
 
     QPointer<EtatListeOnglet> m_etat;

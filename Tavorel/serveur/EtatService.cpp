@@ -3,6 +3,7 @@
 #include "ListeJson.h"
 #include "Reconnexion.h"
 #include "RequeteAvecReessai.h"
+#include "SousOrigine.h"
 #include "UrlServeur.h"
 
 #include <QJsonDocument>
@@ -43,15 +44,18 @@ struct ChampsReponse
 };
 
 // One action of the report endpoint with the company and action fields, a second try after a
-// network failure and one re-login.
+// network failure and one re-login; under the origin's check when a record window sends it.
 template <typename Reponse>
-QCoro::Task<Reponse> appel(QString action, Formulaire champs, qint64 societe)
+QCoro::Task<Reponse> appel(QString action, Formulaire champs, qint64 societe,
+                           std::optional<Origine> origine)
 {
     champs.insert(u"societe"_s, QString::number(societe));
     champs.insert(u"action"_s, action);
     const APIEndpoint point = APIEndpoint::etat();
-    const auto envoi = [point, champs] { return requeteAvecReessai<Reponse>(point, champs); };
-    co_return co_await avecReconnexion(envoi);
+    const auto envoi = [point, champs, origine] {
+        return requeteAvecReessai<Reponse>(point, champs, origine);
+    };
+    co_return co_await sousOrigineEventuelle(origine, envoi);
 }
 
 } // namespace
@@ -62,11 +66,11 @@ EtatService &EtatService::shared()
     return *instance;
 }
 
-QCoro::Task<QList<EtatSpec>> EtatService::publier(qint64 societe, QString action,
-                                                  Formulaire champs)
+QCoro::Task<QList<EtatSpec>> EtatService::publier(std::optional<Origine> origine, qint64 societe,
+                                                  QString action, Formulaire champs)
 {
     QPointer<EtatService> moi(this);
-    const EtatsReponse reponse = co_await appel<EtatsReponse>(action, champs, societe);
+    const EtatsReponse reponse = co_await appel<EtatsReponse>(action, champs, societe, origine);
     if (moi && reponse.etats != moi->m_etats) {
         moi->m_etats = reponse.etats;
         Q_EMIT moi->etatsChange();
@@ -74,28 +78,56 @@ QCoro::Task<QList<EtatSpec>> EtatService::publier(qint64 societe, QString action
     co_return reponse.etats;
 }
 
-QCoro::Task<QList<EtatSpec>> EtatService::chargerListe(qint64 societe)
-{
-    const QString action = u"liste"_s;
-    const Formulaire champs;
-    co_return co_await publier(societe, action, champs);
-}
+namespace {
 
-QCoro::Task<QList<EtatSpec>> EtatService::enregistrer(qint64 societe, EtatSpec etat)
+Formulaire formulaireEnregistrer(const EtatSpec &etat)
 {
     Formulaire champs;
     champs.insert(u"etat"_s, QString::fromUtf8(QJsonDocument(etat.versJSON())
                                                    .toJson(QJsonDocument::Compact)));
-    const QString action = u"enregistrer"_s;
-    co_return co_await publier(societe, action, champs);
+    return champs;
+}
+
+Formulaire formulaireSupprimer(const QString &id)
+{
+    Formulaire champs;
+    champs.insert(u"id"_s, id);
+    return champs;
+}
+
+} // namespace
+
+QCoro::Task<QList<EtatSpec>> EtatService::chargerListe(qint64 societe)
+{
+    return publier(std::nullopt, societe, u"liste"_s, Formulaire());
+}
+
+QCoro::Task<QList<EtatSpec>> EtatService::chargerListe(Origine origine)
+{
+    const qint64 societe = origine.societe;
+    return publier(std::move(origine), societe, u"liste"_s, Formulaire());
+}
+
+QCoro::Task<QList<EtatSpec>> EtatService::enregistrer(qint64 societe, EtatSpec etat)
+{
+    return publier(std::nullopt, societe, u"enregistrer"_s, formulaireEnregistrer(etat));
+}
+
+QCoro::Task<QList<EtatSpec>> EtatService::enregistrer(Origine origine, EtatSpec etat)
+{
+    const qint64 societe = origine.societe;
+    return publier(std::move(origine), societe, u"enregistrer"_s, formulaireEnregistrer(etat));
 }
 
 QCoro::Task<QList<EtatSpec>> EtatService::supprimer(qint64 societe, QString id)
 {
-    Formulaire champs;
-    champs.insert(u"id"_s, id);
-    const QString action = u"supprimer"_s;
-    co_return co_await publier(societe, action, champs);
+    return publier(std::nullopt, societe, u"supprimer"_s, formulaireSupprimer(id));
+}
+
+QCoro::Task<QList<EtatSpec>> EtatService::supprimer(Origine origine, QString id)
+{
+    const qint64 societe = origine.societe;
+    return publier(std::move(origine), societe, u"supprimer"_s, formulaireSupprimer(id));
 }
 
 QString EtatService::cleCache(const QString &table, qint64 societe)
@@ -105,6 +137,18 @@ QString EtatService::cleCache(const QString &table, qint64 societe)
 
 QCoro::Task<QList<ChampEtat>> EtatService::chargerChamps(QString table, qint64 societe)
 {
+    return champsSous(std::nullopt, std::move(table), societe);
+}
+
+QCoro::Task<QList<ChampEtat>> EtatService::chargerChamps(QString table, Origine origine)
+{
+    const qint64 societe = origine.societe;
+    return champsSous(std::move(origine), std::move(table), societe);
+}
+
+QCoro::Task<QList<ChampEtat>> EtatService::champsSous(std::optional<Origine> origine,
+                                                      QString table, qint64 societe)
+{
     const QString cle = cleCache(table, societe);
     if (const auto trouve = m_champs.constFind(cle); trouve != m_champs.constEnd())
         co_return *trouve;
@@ -112,7 +156,7 @@ QCoro::Task<QList<ChampEtat>> EtatService::chargerChamps(QString table, qint64 s
     champs.insert(u"table"_s, table);
     QPointer<EtatService> moi(this);
     const QString action = u"champs"_s;
-    const ChampsReponse r = co_await appel<ChampsReponse>(action, champs, societe);
+    const ChampsReponse r = co_await appel<ChampsReponse>(action, champs, societe, origine);
     if (moi) {
         moi->m_champs.insert(cle, r.champs);
         moi->m_formules.insert(cle, r.formules);
@@ -129,6 +173,19 @@ ArbreEtat::Source EtatService::sourceArbre()
     return s;
 }
 
+ArbreEtat::Source EtatService::sourceArbre(Origine origine)
+{
+    ArbreEtat::Source s;
+    s.champs = [origine](QString table, qint64) { return shared().chargerChamps(table, origine); };
+    s.formules = [origine](const QString &table, qint64) {
+        return shared().formules(table, origine.societe);
+    };
+    s.sousChamps = [origine](QString table, qint64) {
+        return shared().chargerSousChamps(table, origine);
+    };
+    return s;
+}
+
 QList<FormuleEtat> EtatService::formules(const QString &table, qint64 societe) const
 {
     return m_formules.value(cleCache(table, societe));
@@ -136,12 +193,25 @@ QList<FormuleEtat> EtatService::formules(const QString &table, qint64 societe) c
 
 QCoro::Task<QList<SousChamp>> EtatService::chargerSousChamps(QString table, qint64 societe)
 {
+    return sousChampsSous(std::nullopt, std::move(table), societe);
+}
+
+QCoro::Task<QList<SousChamp>> EtatService::chargerSousChamps(QString table, Origine origine)
+{
+    const qint64 societe = origine.societe;
+    return sousChampsSous(std::move(origine), std::move(table), societe);
+}
+
+QCoro::Task<QList<SousChamp>> EtatService::sousChampsSous(std::optional<Origine> origine,
+                                                          QString table, qint64 societe)
+{
     const QString cle = cleCache(table, societe);
     if (const auto trouve = m_sousChamps.constFind(cle); trouve != m_sousChamps.constEnd())
         co_return *trouve;
     QList<SousChamp> r;
     bool reponse = false;
-    if (sousChampsServeur) {
+    const bool permis = !origine || !SessionCourante::shared().motifRefus(*origine);
+    if (sousChampsServeur && permis) {
         try {
             auto source = sousChampsServeur;
             r = co_await source(societe, table);
@@ -186,10 +256,24 @@ QList<SousChamp> EtatService::sousChampsConnus(const QString &table)
 QCoro::Task<DonneesEtat> EtatService::donnees(qint64 societe, EtatSpec etat,
                                               std::optional<QList<qint64>> ids, int limite)
 {
+    return donneesSous(std::nullopt, societe, std::move(etat), std::move(ids), limite);
+}
+
+QCoro::Task<DonneesEtat> EtatService::donnees(Origine origine, EtatSpec etat,
+                                              std::optional<QList<qint64>> ids, int limite)
+{
+    const qint64 societe = origine.societe;
+    return donneesSous(std::move(origine), societe, std::move(etat), std::move(ids), limite);
+}
+
+QCoro::Task<DonneesEtat> EtatService::donneesSous(std::optional<Origine> origine, qint64 societe,
+                                                  EtatSpec etat, std::optional<QList<qint64>> ids,
+                                                  int limite)
+{
     Formulaire champs;
     champs.insert(u"etat"_s, QString::fromUtf8(etat.requeteDonnees(ids, limite)));
     const QString action = u"donnees"_s;
-    co_return co_await appel<DonneesEtat>(action, champs, societe);
+    co_return co_await appel<DonneesEtat>(action, champs, societe, origine);
 }
 
 void EtatService::viderCaches()

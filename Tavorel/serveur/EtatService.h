@@ -5,6 +5,7 @@
 #include "DonneesEtat.h"
 #include "EtatSpec.h"
 #include "Formulaire.h"
+#include "Origine.h"
 #include "SousChamp.h"
 
 #include <QCoroTask>
@@ -58,8 +59,21 @@ public:
     QCoro::Task<DonneesEtat> donnees(qint64 societe, EtatSpec etat,
                                      std::optional<QList<qint64>> ids, int limite);
 
+    // The same requests for a window opened under `origine`: they send the origin's company and
+    // nothing leaves once the session has left it (APIError::origineQuittee), checked before
+    // each attempt. The sub-fields fall back to the built-in ones without asking the server.
+    QCoro::Task<QList<EtatSpec>> chargerListe(Origine origine);
+    QCoro::Task<QList<EtatSpec>> enregistrer(Origine origine, EtatSpec etat);
+    QCoro::Task<QList<EtatSpec>> supprimer(Origine origine, QString id);
+    QCoro::Task<QList<ChampEtat>> chargerChamps(QString table, Origine origine);
+    QCoro::Task<QList<SousChamp>> chargerSousChamps(QString table, Origine origine);
+    QCoro::Task<DonneesEtat> donnees(Origine origine, EtatSpec etat,
+                                     std::optional<QList<qint64>> ids, int limite);
+
     // The field tree's loads through this service and its caches.
     static ArbreEtat::Source sourceArbre();
+    // The same under a window's origin (the tree's company is the origin's).
+    static ArbreEtat::Source sourceArbre(Origine origine);
 
     // Forgets the kept catalogues and sub-fields (tests).
     void viderCaches();
@@ -70,7 +84,16 @@ Q_SIGNALS:
 private:
     EtatService() = default;
 
-    QCoro::Task<QList<EtatSpec>> publier(qint64 societe, QString action, Formulaire champs);
+    // `origine` none: a caller that is no record window (lists, toolbar, templates).
+    QCoro::Task<QList<EtatSpec>> publier(std::optional<Origine> origine, qint64 societe,
+                                         QString action, Formulaire champs);
+    QCoro::Task<QList<ChampEtat>> champsSous(std::optional<Origine> origine, QString table,
+                                             qint64 societe);
+    QCoro::Task<QList<SousChamp>> sousChampsSous(std::optional<Origine> origine, QString table,
+                                                 qint64 societe);
+    QCoro::Task<DonneesEtat> donneesSous(std::optional<Origine> origine, qint64 societe,
+                                         EtatSpec etat, std::optional<QList<qint64>> ids,
+                                         int limite);
     // Server, company and table: a catalogue never crosses from one to another.
     static QString cleCache(const QString &table, qint64 societe);
 

@@ -4,6 +4,8 @@
 #include "APIEndpoint.h"
 #include "APIError.h"
 #include "Formulaire.h"
+#include "Origine.h"
+#include "SessionCourante.h"
 
 #include <QCoroTask>
 
@@ -29,8 +31,11 @@ QCoro::Task<> patienter();
 // The typed request of the report and template services, tried once more 300 ms after a failed
 // transfer when that is safe (see peutReessayer). Never re-logs in: an expired session goes back
 // to the caller like any other error. At most two requests and one wait per call.
+// With an origin, the second attempt is sent only while the session is still that origin: the
+// user may have left it during the wait (APIError::origineQuittee).
 template <typename T>
-QCoro::Task<T> requeteAvecReessai(APIEndpoint point, Formulaire champs)
+QCoro::Task<T> requeteAvecReessai(APIEndpoint point, Formulaire champs,
+                                  std::optional<Origine> origine)
 {
     const std::optional<Formulaire> form(std::move(champs));
     try {
@@ -40,5 +45,13 @@ QCoro::Task<T> requeteAvecReessai(APIEndpoint point, Formulaire champs)
             throw;
     }
     co_await RequeteAvecReessai::patienter();
+    if (origine)
+        SessionCourante::shared().verifier(*origine);
     co_return co_await APIClient::shared().requeteDecodee<T>(point, form);
+}
+
+template <typename T>
+QCoro::Task<T> requeteAvecReessai(APIEndpoint point, Formulaire champs)
+{
+    return requeteAvecReessai<T>(std::move(point), std::move(champs), std::optional<Origine>());
 }

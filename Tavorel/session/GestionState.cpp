@@ -321,6 +321,10 @@ void GestionState::definirOrigineSession(const QString &origine)
         Q_EMIT reductionsChange(it.key());
     selectionnerRepertoire({});
     selectionnerListe({});
+    // A record window's previous and next come from these: never another company's rows.
+    const IdsAffiches affiches = std::exchange(m_idsAffiches, {});
+    for (auto it = affiches.cbegin(); it != affiches.cend(); ++it)
+        Q_EMIT idsAffichesChange(it.key());
     if (reductions.contains(repertoire))
         rechercherContacts(true);
 }

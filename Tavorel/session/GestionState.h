@@ -102,9 +102,9 @@ public:
 
     explicit GestionState(QObject *parent = nullptr);
 
-    // The server, user and company whose records the popups, reductions and selections
-    // name: "address|user id|company". A change drops all three, so that no menu offers
-    // another company's models and no tab is reduced to another company's ids.
+    // The server, user and company whose records the popups, reductions, selections and shown
+    // ids name: "address|user id|company". A change drops them all, so that no menu offers
+    // another company's models and no tab or window works on another company's ids.
     QString origineSession() const { return m_origineSession; }
     void definirOrigineSession(const QString &origine);
     // The origin for the stored server and user and the given company.

@@ -8,6 +8,7 @@
 #include "commun/RegistreFenetres.h"
 #include "documents/DevisSaisie.h"
 #include "documents/DevisWindow.h"
+#include "etats/EtatWindow.h"
 #include "lignes/LigneDevisEditeur.h"
 #include "lignes/LigneDevisFenetre.h"
 #include "lignes/LignesView.h"
@@ -172,6 +173,20 @@ Fenetres fenetres()
                   co_await qobject_cast<EncaissementWindow *>(w)->etat().encaisser(false);
               },
               {u"tl/bloc/app|encaissement"_s}});
+    f.insert(u"état"_s,
+             {[]() -> QWidget * {
+                  auto *w = attendreFenetre<EtatWindow>(
+                      RegistreFenetres::shared().ouvrir(FenetreEtat{
+                          QUuid::createUuid(), u"Factures"_s, u"Factures"_s, {}, std::nullopt}),
+                      [](EtatWindow *w) { return w->saisie().arbre().estChargee(u"Factures"_s); });
+                  if (w)
+                      w->saisie().basculerColonne({u"Numéro"_s}, u"texte"_s);
+                  return w;
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  co_await qobject_cast<EtatWindow *>(w)->saisie().enregistrer(false, false);
+              },
+              {u"tl/bloc/app|etat"_s}});
     f.insert(u"rappels"_s,
              {[]() -> QWidget * {
                   auto *w = attendreFenetre<RappelsWindow>(
@@ -305,6 +320,8 @@ private Q_SLOTS:
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreDevis>())
             delete w;
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreReglement>())
+            delete w;
+        for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreEtat>())
             delete w;
         for (const QString &id : {u"reglements"_s, u"encaissement"_s, u"rappels"_s})
             delete RegistreFenetres::shared().fenetre(id);

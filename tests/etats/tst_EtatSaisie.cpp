@@ -3,7 +3,10 @@
 #include "EnvironnementEssai.h"
 #include "LectureFichiers.h"
 
+#include "BancApp.h"
+
 #include "etats/EtatSaisie.h"
+#include "session/AuthViewModel.h"
 
 #include "EtatService.h"
 
@@ -67,7 +70,9 @@ class tst_EtatSaisie : public QObject
 {
     Q_OBJECT
 
-    BancSession banc;
+    BancApp banc;
+    // The session the states are opened under: company 3 as the login chose it.
+    std::unique_ptr<AuthViewModel> auth;
     QTemporaryDir telechargements;
     QList<QUrl> ouverts;
     QStringList montres;
@@ -76,8 +81,7 @@ class tst_EtatSaisie : public QObject
     EtatSaisie::Environnement environnement()
     {
         EtatSaisie::Environnement e;
-        e.societe = [] { return qint64(3); };
-        e.nomSociete = [] { return u"Velcour SARL"_s; };
+        e.origine = OrigineFiche::courante(*auth);
         e.monnaie = [] { return FormatMonnaie::parDefaut(); };
         e.ouvrir = [this](const QUrl &u) { ouverts.append(u); return visionneuse; };
         e.montrer = [this](const QString &c) { montres.append(c); };
@@ -101,6 +105,9 @@ private Q_SLOTS:
     {
         banc.remettreAZero();
         QVERIFY(banc.connecter(false));
+        auth = std::make_unique<AuthViewModel>();
+        auth->setServeur(banc.serveur.adresse());
+        auth->choisirSociete({3, u"Velcour SARL"_s});
         banc.serveur.definir(u"fiches"_s, QJsonObject{{u"Factures"_s, QJsonArray{
             fiche(1, u"F1"_s, u"Durand"_s, 100), fiche(2, u"F2"_s, u"Durand"_s, 250),
             fiche(3, u"F3"_s, u"Martin"_s, 400)}}});
@@ -128,6 +135,30 @@ private Q_SLOTS:
         QVERIFY(essai::attendre(inconnu.ouvrir()).reussi());
         QCOMPARE(inconnu.etat().nom, u"Nouvel état"_s);
         QVERIFY(!inconnu.enregistrable());
+    }
+
+    // Away from the company it was opened in, the preview is not asked and the rows shown stay;
+    // back there it is asked for the edits made meanwhile.
+    void apercuHorsDeSonOrigine()
+    {
+        EtatSaisie s(FenetreEtat{QUuid::createUuid(), u"Factures"_s, u"Factures"_s, {}, {}}, environnement());
+        s.basculerColonne({u"Numéro"_s}, u"texte"_s);
+        QTRY_VERIFY(s.donnees().has_value());
+        QCOMPARE(requetesDonnees(), 1);
+        auth->choisirSociete({5, u"Durand Négoce"_s});
+        s.basculerColonne({u"Client"_s}, u"texte"_s);
+        QVERIFY(essai::attendre(s.chargerApercu()).reussi());
+        QCOMPARE(requetesDonnees(), 1);
+        QCOMPARE(s.lignes().size(), 3);
+        QVERIFY(!s.erreur());
+
+        auth->choisirSociete({3, u"Velcour SARL"_s});
+        QTRY_COMPARE(requetesDonnees(), 2);
+        QTRY_VERIFY(!s.chargement());
+        const RequeteRecue envoi = banc.requetes(pointEtat).last();
+        QCOMPARE(envoi.champ(u"societe"_s), u"3"_s);
+        const QJsonObject etat = QJsonDocument::fromJson(envoi.champ(u"etat"_s).toUtf8()).object();
+        QCOMPARE(etat.value(u"colonnes"_s).toArray().size(), 2);
     }
 
     // Several quick changes ask once; a title change does not ask; a separator raises the limit.
@@ -297,7 +328,7 @@ private Q_SLOTS:
         QFETCH(QString, colonnes);
         QFETCH(QString, tris);
         auto env = environnement();
-        env.societe = [] { return qint64(0); };
+        env.origine.reset();
         EtatSaisie s(FenetreEtat{QUuid::createUuid(), u"Factures"_s, u"Factures"_s, {}, {}}, env);
         QHash<QString, QString> noms;
         QHash<QString, QString> ids;
@@ -353,7 +384,7 @@ private Q_SLOTS:
     void periodes()
     {
         auto env = environnement();
-        env.societe = [] { return qint64(0); };
+        env.origine.reset();
         env.aujourdhui = [] { return QDate(2026, 2, 15); };
         EtatSaisie s(FenetreEtat{QUuid::createUuid(), u"Factures"_s, u"Factures"_s, {}, {}}, env);
         // No date column and no field tree: nothing to limit.
@@ -409,7 +440,7 @@ private Q_SLOTS:
     void changementDeTable()
     {
         auto env = environnement();
-        env.societe = [] { return qint64(0); };
+        env.origine.reset();
         QStringList questions;
         bool abandonner = false;
         env.confirmerAbandon = [&](QString nom) -> QCoro::Task<bool> {

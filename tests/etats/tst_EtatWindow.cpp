@@ -1,9 +1,10 @@
 #include "Attente.h"
-#include "BancSession.h"
+#include "BancApp.h"
 #include "BoiteMessage.h"
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
 
+#include "session/AuthViewModel.h"
 #include "etats/EditeurFiltre.h"
 #include "etats/EtatWindow.h"
 #include "etats/FeuilleSeparateur.h"
@@ -37,6 +38,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QToolButton>
 
@@ -76,14 +78,15 @@ class tst_EtatWindow : public QObject
 {
     Q_OBJECT
 
-    BancSession banc;
+    BancApp banc;
+    std::unique_ptr<AuthViewModel> auth;
     QTemporaryDir telechargements;
     QList<QUrl> ouverts;
 
     EtatSaisie::Environnement environnement()
     {
         EtatSaisie::Environnement e;
-        e.societe = [] { return qint64(3); };
+        e.origine = OrigineFiche::courante(*auth);
         e.monnaie = [] { return FormatMonnaie::parDefaut(); };
         e.ouvrir = [this](const QUrl &u) { ouverts.append(u); return true; };
         e.montrer = [](const QString &) {};
@@ -95,6 +98,25 @@ class tst_EtatWindow : public QObject
     FenetreEtat surFactures() const
     {
         return FenetreEtat{QUuid::createUuid(), u"Factures"_s, u"Factures"_s, {}, {}};
+    }
+
+    bool connecter(const QString &identifiant, const QString &passe)
+    {
+        auth->setIdentifiant(identifiant);
+        auth->setMotDePasse(passe);
+        if (!essai::attendre(auth->connecter()).reussi() || !auth->isAuthenticated())
+            return false;
+        auth->choisirSociete({3, u"Atelier Durand"_s});
+        return true;
+    }
+
+    QList<RequeteRecue> requetesEtat(const QString &action) const
+    {
+        QList<RequeteRecue> r;
+        for (const RequeteRecue &q : banc.requetes(u"tl/bloc/app|etat"_s))
+            if (q.champ(u"action"_s) == action)
+                r.append(q);
+        return r;
     }
 
     // The next "donnees" answers wait that long.
@@ -114,6 +136,9 @@ private Q_SLOTS:
     {
         banc.remettreAZero();
         QVERIFY(banc.connecter(false));
+        auth = std::make_unique<AuthViewModel>();
+        auth->setServeur(banc.serveur.adresse());
+        auth->choisirSociete({3, u"Atelier Durand"_s});
         EtatService::shared().viderCaches();
         banc.serveur.definir(u"fiches"_s, QJsonObject{
             {u"Factures"_s, QJsonArray{fiche(1, u"F1"_s, 10, 100), fiche(2, u"F2"_s, 10, 250),
@@ -126,6 +151,87 @@ private Q_SLOTS:
                 QJsonObject{{u"nom"_s, u"Id Client"_s}, {u"genre"_s, u"entier"_s},
                             {u"lien"_s, QJsonObject{{u"table"_s, u"Répertoire"_s}, {u"champ"_s, u"Id"_s}}}}}}}},
             {u"Répertoire"_s, QJsonObject{{u"champs"_s, QJsonArray{champ(u"Nom"_s, u"texte"_s)}}}}});
+    }
+
+    // A report opened in company 3 sends nothing once the session has left it (another company,
+    // another user): its save, deletion and export are refused with the reason shown and the
+    // name stays as typed; back in company 3 they go, with company 3's number.
+    void horsDeSonOrigine_data()
+    {
+        QTest::addColumn<QString>("depart");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("motif");
+        const QString societe = u"Cette fiche de « Atelier Durand » n'est plus envoyée : "
+                                u"la session est passée à une autre société."_s;
+        const QString utilisateur = u"Cette fiche de « Atelier Durand » n'est plus envoyée : "
+                                    u"la session est passée à un autre utilisateur."_s;
+        for (const QString &action : {u"enregistrer"_s, u"supprimer"_s, u"donnees"_s}) {
+            QTest::addRow("autre société, %s", qPrintable(action)) << u"societe"_s << action << societe;
+            QTest::addRow("autre utilisateur, %s", qPrintable(action))
+                << u"utilisateur"_s << action << utilisateur;
+        }
+    }
+
+    void horsDeSonOrigine()
+    {
+        QFETCH(QString, depart);
+        QFETCH(QString, action);
+        QFETCH(QString, motif);
+        QVERIFY(connecter(BancApp::marie, BancApp::passeMarie));
+        EtatSpec stocke = EtatSpec::nouveau(u"Factures"_s);
+        stocke.nom = u"Relevé"_s;
+        stocke.colonnes = {ColonneEtat::nouvelle({u"Numéro"_s}, u"Numéro"_s, u"texte"_s)};
+        QVERIFY(essai::attendre(EtatService::shared().enregistrer(3, stocke)).reussi());
+
+        auto env = environnement();
+        env.confirmerSuppression = [](QString) -> QCoro::Task<bool> { co_return true; };
+        QPointer<EtatWindow> w = new EtatWindow(
+            FenetreEtat{QUuid::createUuid(), u"Factures"_s, u"Factures"_s, {}, stocke.id}, env);
+        w->show();
+        QTRY_VERIFY(w->saisie().estStocke() && w->saisie().donnees().has_value());
+        QVERIFY(w->bandeau()->isHidden());
+        QSignalSpy refus(&w->saisie().origine(), &OrigineFiche::refus);
+        w->nom()->selectAll();
+        QTest::keyClicks(w->nom(), "Releve de mars");
+        QCOMPARE(w->saisie().etat().nom, u"Releve de mars"_s);
+
+        if (depart == u"societe"_s) {
+            auth->choisirSociete({5, u"Durand Négoce"_s});
+        } else {
+            QVERIFY(essai::attendre(auth->deconnecter()).reussi());
+            QVERIFY(connecter(BancApp::julie, BancApp::passeJulie));
+            QCOMPARE(auth->societe()->id, 3);
+        }
+        QVERIFY(!w->bandeau()->isHidden());
+        QCOMPARE(w->bandeau()->text(), motif);
+
+        const auto agir = [&] {
+            if (action == u"enregistrer"_s)
+                return essai::attendre(w->saisie().enregistrer(false, false)).reussi();
+            if (action == u"supprimer"_s)
+                return essai::attendre(w->saisie().supprimer()).reussi();
+            return essai::attendre(w->saisie().exporter(EtatSaisie::Format::csv)).reussi();
+        };
+        banc.serveur.effacerJournal();
+        QVERIFY(agir());
+        QCOMPARE(banc.requetes(u"tl/bloc/app|etat"_s).size(), 0);
+        QCOMPARE(refus.size(), 1);
+        QCOMPARE(refus.first().first().toString(), motif);
+        QCOMPARE(w->nom()->text(), u"Releve de mars"_s);
+        QVERIFY(w->saisie().estModifie() && w->saisie().estStocke());
+        QVERIFY(!w->saisie().erreur());
+
+        if (depart == u"societe"_s) {
+            auth->choisirSociete({3, u"Atelier Durand"_s});
+            QVERIFY(w->bandeau()->isHidden());
+            QVERIFY(agir());
+            const auto envoyees = requetesEtat(action);
+            QVERIFY(!envoyees.isEmpty());
+            QCOMPARE(envoyees.last().champ(u"societe"_s), u"3"_s);
+            QVERIFY2(!w->saisie().erreur(), qPrintable(w->saisie().erreur().value_or(QString())));
+            QCOMPARE(refus.size(), 1);
+        }
+        delete w;
     }
 
     void composerEtGrouper()

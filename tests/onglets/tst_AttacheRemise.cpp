@@ -2,7 +2,9 @@
 #include "BoiteMessage.h"
 #include "EnvironnementEssai.h"
 
+#include "gestion/OrigineFiche.h"
 #include "onglets/AttacheRemise.h"
+#include "session/AuthViewModel.h"
 
 #include "CacheStore.h"
 #include "TacheDetachee.h"
@@ -40,6 +42,9 @@ class tst_AttacheRemise : public QObject
     Q_OBJECT
 
     BancSession banc;
+    std::unique_ptr<AuthViewModel> auth;
+
+    Origine origine() const { return OrigineFiche::courante(*auth).value_or(Origine{}); }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(banc.demarrer()); }
@@ -48,6 +53,9 @@ private Q_SLOTS:
         banc.remettreAZero();
         CacheStore::shared().tables().effacerDossier();
         QVERIFY(banc.connecter(false));
+        auth = std::make_unique<AuthViewModel>();
+        auth->setServeur(banc.serveur.adresse());
+        auth->choisirSociete({3, u"Atelier Durand"_s});
         banc.serveur.effacerJournal();
     }
     void cleanup() { QThreadPool::globalInstance()->waitForDone(); }
@@ -118,7 +126,7 @@ private Q_SLOTS:
     {
         QWidget fenetre;
         fenetre.show();
-        lancerDetache(AttacheRemise::attacher(3, {u"P-A"_s, u"p-a"_s, u"P-B"_s}, &fenetre));
+        lancerDetache(AttacheRemise::attacher(origine(), {u"P-A"_s, u"p-a"_s, u"P-B"_s}, &fenetre));
         QTRY_VERIFY(boiteOuverte());
         QCOMPARE(boiteOuverte()->text(), u"Attacher 3 produits à une remise"_s);
         auto *choix = boiteOuverte()->findChild<QComboBox *>(u"choixRemise"_s);
@@ -137,7 +145,7 @@ private Q_SLOTS:
     {
         QWidget fenetre;
         fenetre.show();
-        lancerDetache(AttacheRemise::attacher(3, {}, &fenetre));
+        lancerDetache(AttacheRemise::attacher(origine(), {}, &fenetre));
         QTRY_VERIFY(boiteOuverte());
         QCOMPARE(boiteOuverte()->text(), u"Aucune référence"_s);
         repondre(u"OK"_s);
@@ -149,26 +157,46 @@ private Q_SLOTS:
         p.coupure = true;
         p.fois = -1;
         banc.serveur.panne(p);
-        lancerDetache(AttacheRemise::attacher(3, {u"A"_s}, &fenetre));
+        lancerDetache(AttacheRemise::attacher(origine(), {u"A"_s}, &fenetre));
         QTRY_VERIFY(boiteOuverte());
         QCOMPARE(boiteOuverte()->text(), u"Aucune remise"_s);
         repondre(u"OK"_s);
     }
 
+    // A refused save, or a session that moved to another company while the rules were offered
+    // (the rule of that number there is never written): the alert says why.
+    void echecEnregistrement_data()
+    {
+        QTest::addColumn<bool>("autreSociete");
+        QTest::addColumn<QString>("motif");
+        QTest::addColumn<int>("envois");
+        QTest::newRow("refus du serveur") << false << u"Remise verrouillée"_s << 1;
+        QTest::newRow("autre société") << true
+                                       << u"Cette fiche de « Atelier Durand » n'est plus envoyée : "
+                                          u"la session est passée à une autre société."_s
+                                       << 0;
+    }
     void echecEnregistrement()
     {
+        QFETCH(bool, autreSociete);
+        QFETCH(QString, motif);
+        QFETCH(int, envois);
         QWidget fenetre;
         fenetre.show();
         Panne p;
         p.point = u"enregistrer"_s;
         p.erreur = u"Remise verrouillée"_s;
         banc.serveur.panne(p);
-        lancerDetache(AttacheRemise::attacher(3, {u"P-A"_s}, &fenetre));
+        lancerDetache(AttacheRemise::attacher(origine(), {u"P-A"_s}, &fenetre));
         QTRY_VERIFY(boiteOuverte());
         QCOMPARE(boiteOuverte()->text(), u"Attacher 1 produit à une remise"_s);
+        if (autreSociete)
+            auth->choisirSociete({5, u"Durand Négoce"_s});
         repondre(u"Attacher"_s);
         QTRY_VERIFY(boiteOuverte() && boiteOuverte()->text() == u"Remise non modifiée"_s);
-        QVERIFY(boiteOuverte()->informativeText().contains(u"Remise verrouillée"_s));
+        QVERIFY2(boiteOuverte()->informativeText().contains(motif),
+                 qPrintable(boiteOuverte()->informativeText()));
+        QCOMPARE(banc.nombre(u"enregistrer"_s), envois);
         repondre(u"OK"_s);
     }
 };

@@ -589,6 +589,68 @@ private Q_SLOTS:
         QTRY_COMPARE(e->idsAffiches().size(), 30);
         QVERIFY(e->selection().size() < 30);
     }
+
+    // The management window's list selection (what its toolbar and the reports of its print
+    // menu take) is the tab in front's: another tab never gets it, and the list in front hands
+    // its own back.
+    void selectionParOnglet()
+    {
+        toutesPeriodes(factures);
+        gestion->setOngletActif(factures);
+        const auto f = etat(factures);
+        lancerDetache(f->afficher());
+        QTRY_VERIFY(fini(*f));
+        const QSet<qint64> choisies{f->idsAffiches().at(0), f->idsAffiches().at(1)};
+        f->setSelection(choisies);
+        QCOMPARE(gestion->selections().liste, choisies);
+
+        const QString devis = u"Devis"_s;
+        auto d = etat(devis);
+        gestion->setOngletActif(devis);
+        QVERIFY(gestion->selections().liste.isEmpty());
+        QVERIFY(!gestion->selectionNonVide());
+        d->setSelection({7});
+        QCOMPARE(gestion->selections().liste, QSet<qint64>{7});
+
+        gestion->setOngletActif(factures);
+        QCOMPARE(gestion->selections().liste, choisies);
+
+        // A tab without a list, and the list of the tab left going away.
+        gestion->setOngletActif(u"Paniers"_s);
+        QVERIFY(gestion->selections().liste.isEmpty());
+        gestion->setOngletActif(devis);
+        QCOMPARE(gestion->selections().liste, QSet<qint64>{7});
+        d.reset();
+        QVERIFY(gestion->selections().liste.isEmpty());
+    }
+
+    // Selected and shown ids belong to their company: a switch drops them at once, before the
+    // new company's rows come, and the shown ids of a tab whose list is gone with them.
+    void selectionParSociete()
+    {
+        gestion->suivre(*auth);
+        toutesPeriodes(factures);
+        gestion->setOngletActif(factures);
+        const auto e = etat(factures);
+        lancerDetache(e->afficher());
+        QTRY_VERIFY(fini(*e));
+        const QList<qint64> trois = e->idsAffiches();
+        const QSet<qint64> choisies{trois.at(0), trois.at(1)};
+        e->setSelection(choisies);
+        QCOMPARE(gestion->selections().liste, choisies);
+        QCOMPARE(gestion->idsAffiches().value(factures), trois);
+        gestion->definirIdsAffiches(u"Devis"_s, {41, 42});
+
+        banc.serveur.panne(panne(pointListe, [](Panne &p) { p.delaiMs = 400; }));
+        choisirSociete(5);
+        QVERIFY(e->selection().isEmpty());
+        QVERIFY(gestion->selections().liste.isEmpty());
+        QVERIFY(gestion->idsAffiches().value(factures).isEmpty());
+        QVERIFY(!gestion->idsAffiches().contains(u"Devis"_s));
+        QTRY_VERIFY(fini(*e) && e->societeAffichee() == 5);
+        QCOMPARE(gestion->idsAffiches().value(factures), e->idsAffiches());
+        QVERIFY(gestion->selections().liste.isEmpty());
+    }
 };
 
 TAVOREL_ESSAI_MAIN(tst_EtatListeOnglet)

@@ -363,6 +363,22 @@ private Q_SLOTS:
         QCOMPARE(banc.nombre(point), 1);
     }
 
+    // A sheet left open across a company change converts nothing: the basket of that
+    // identifier in the new company is not the one prepared.
+    void conversionApresChangementDeSociete()
+    {
+        auto etat = charge();
+        QVERIFY(etat);
+        const Panier p = etat->paniersCharges().first();
+        etat->preparerCommande(p);
+        etat->setSociete(5);
+        QTRY_VERIFY(!etat->chargement());
+        banc.serveur.effacerJournal();
+        const auto r = essai::attendre(etat->commander(p));
+        QVERIFY(r.reussi() && !*r.valeur);
+        QCOMPARE(banc.nombre(point), 0);
+    }
+
     // A deletion answered after the company changed neither reloads nor reports.
     void suppressionApresChangementDeSociete()
     {

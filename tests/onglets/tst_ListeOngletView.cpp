@@ -431,6 +431,45 @@ private Q_SLOTS:
         QVERIFY(v->etat()->idsAffiches().contains(805));
     }
 
+    // Ids chosen in company 3 are never sent once the session moved to company 5 while the
+    // question was open: the alert says why and the server hears nothing.
+    void horsDeLaSociete_data()
+    {
+        QTest::addColumn<bool>("suppression");
+        QTest::addColumn<QString>("bouton");
+        QTest::addColumn<QString>("titre");
+        QTest::newRow("suppression") << true << u"Supprimer"_s << u"Suppression impossible"_s;
+        QTest::newRow("duplication") << false << u"Dupliquer"_s << u"Duplication impossible"_s;
+    }
+    void horsDeLaSociete()
+    {
+        QFETCH(bool, suppression);
+        QFETCH(QString, bouton);
+        QFETCH(QString, titre);
+        toutesPeriodes(factures);
+        gestion->setOngletActif(factures);
+        auto v = vue(factures);
+        v->show();
+        QTRY_VERIFY_WITH_TIMEOUT(charge(*v), 10000);
+        v->etat()->setSelection({804});
+        QTRY_COMPARE(v->idsSelectionnes(), QList<qint64>{804});
+        QCoro::Task<> action =
+            suppression ? v->supprimer(v->idsSelectionnes()) : v->dupliquer(v->idsSelectionnes());
+        QTRY_VERIFY(boiteOuverte());
+        UtilisateurSession::Societe autre = *auth->societe();
+        autre.id = 5;
+        auth->choisirSociete(autre);
+        repondre(bouton);
+        QTRY_VERIFY(boiteOuverte() && boiteOuverte()->text() == titre);
+        QVERIFY2(boiteOuverte()->informativeText().contains(
+                     u"n'est plus envoyée : la session est passée à une autre société."_s),
+                 qPrintable(boiteOuverte()->informativeText()));
+        repondre(u"OK"_s);
+        QVERIFY(essai::attendre(std::move(action)).reussi());
+        QCOMPARE(banc.nombre(u"enregistrer"_s), 0);
+        QCOMPARE(banc.nombre(u"tl/bloc/app|dupliquer"_s), 0);
+    }
+
     // The duplication asks first; a refused request says why.
     void duplicationImpossible()
     {
@@ -653,6 +692,35 @@ private Q_SLOTS:
         QTRY_COMPARE(v->etat()->idsAffiches(), (QList<qint64>{903}));
         QVERIFY(monter->isHidden());
         QVERIFY(v->etat()->selection().isEmpty());
+    }
+
+    // A company chosen while the rules are renumbered: the requests left are sent to no
+    // company, and the list says why.
+    void ordreDesRemisesHorsDeLaSociete()
+    {
+        auto v = vue(u"Remises"_s);
+        v->show();
+        QTRY_VERIFY_WITH_TIMEOUT(charge(*v), 10000);
+        banc.serveur.panne(panne(u"enregistrer"_s, [](Panne &p) {
+            p.delaiMs = 300;
+            p.fois = -1;
+        }));
+        banc.serveur.effacerJournal();
+        v->etat()->setSelection({906});
+        v->barreOrdre()->findChild<QPushButton *>(u"monter"_s)->click();
+        QTRY_VERIFY(banc.nombre(u"enregistrer"_s) >= 1);
+        UtilisateurSession::Societe autre = *auth->societe();
+        autre.id = 5;
+        auth->choisirSociete(autre);
+        const qsizetype envoyes = banc.nombre(u"enregistrer"_s);
+        QTRY_VERIFY(boiteOuverte() && boiteOuverte()->text() == u"Ordre des remises"_s);
+        QVERIFY2(boiteOuverte()->informativeText().contains(
+                     u"la session est passée à une autre société."_s),
+                 qPrintable(boiteOuverte()->informativeText()));
+        repondre(u"OK"_s);
+        QTRY_VERIFY(!v->ordreRemises()->enCours());
+        QVERIFY(envoyes < 7);
+        QCOMPARE(banc.nombre(u"enregistrer"_s), envoyes);
     }
 
     // A failed save stops the renumbering, reloads, and says so.

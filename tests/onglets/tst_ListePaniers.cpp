@@ -50,14 +50,15 @@ class TestListePaniers : public QObject
     Q_OBJECT
 
     BancSession banc;
-    AuthViewModel auth;
+    // A fresh session each test: it is the one published, whatever another test opened.
+    std::unique_ptr<AuthViewModel> auth;
     GestionState gestion;
     QList<FenetreDevis> ouvertes;
 
     // A shown list of company 3, loaded.
     std::unique_ptr<ListePaniers> liste()
     {
-        auto l = std::make_unique<ListePaniers>(auth, gestion);
+        auto l = std::make_unique<ListePaniers>(*auth, gestion);
         l->resize(1000, 640);
         l->show();
         if (!QTest::qWaitFor([&] { return !l->etat().chargement(); }))
@@ -86,7 +87,8 @@ private Q_SLOTS:
     {
         banc.remettreAZero();
         QVERIFY(banc.connecter(true));
-        auth.choisirSociete({3, u"Atelier Durand"_s});
+        auth = std::make_unique<AuthViewModel>();
+        auth->choisirSociete({3, u"Atelier Durand"_s});
         gestion.setOngletActif(u"Paniers"_s);
         gestion.setTexte({});
         ouvertes.clear();
@@ -95,7 +97,7 @@ private Q_SLOTS:
 
     void table()
     {
-        auto l = std::make_unique<ListePaniers>(auth, gestion);
+        auto l = std::make_unique<ListePaniers>(*auth, gestion);
         QAbstractItemModelTester testeur(l->modele(),
                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
         l->show();
@@ -238,6 +240,25 @@ private Q_SLOTS:
         QCOMPARE(l->modele()->rowCount(), 2);
         QCOMPARE(banc.requetes(point).first().champ(u"identifiant"_s), u"P-102"_s);
         QCOMPARE(l->etat().selection(), QSet<QString>{});
+    }
+
+    // Company 5 chosen while the question was open: company 3's basket is not deleted there.
+    void suppressionHorsDeLaSociete()
+    {
+        auto l = liste();
+        QVERIFY(l);
+        QCoro::Task<> suppression = l->supprimer(l->etat().paniersCharges().at(1));
+        QTRY_VERIFY(essai::boiteOuverte());
+        auth->choisirSociete({5, u"Durand Négoce"_s});
+        essai::repondre(u"Supprimer"_s);
+        QTRY_VERIFY(essai::boiteOuverte() &&
+                    essai::boiteOuverte()->text() == u"Suppression impossible"_s);
+        QVERIFY(essai::boiteOuverte()->informativeText().contains(
+            u"la session est passée à une autre société."_s));
+        essai::repondre(u"OK"_s);
+        QVERIFY(essai::attendre(std::move(suppression)).reussi());
+        for (const RequeteRecue &r : banc.requetes(point))
+            QVERIFY(r.champ(u"action"_s) != u"supprimer"_s);
     }
 
     void conversion()

@@ -3,7 +3,9 @@
 #include "BoiteMessage.h"
 #include "EnvironnementEssai.h"
 #include "TexteAffiche.h"
+#include "gestion/OrigineFiche.h"
 #include "onglets/NiveauRappel.h"
+#include "session/AuthViewModel.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -39,7 +41,11 @@ class TestNiveauRappel : public QObject
     Q_OBJECT
 
     BancSession banc;
+    std::unique_ptr<AuthViewModel> auth;
     QWidget fenetre;
+
+    // The session the invoices were listed under.
+    Origine origine() const { return OrigineFiche::courante(*auth).value_or(Origine{}); }
 
     // Answers the next alert with `bouton` once it shows, and tells what it said.
     Vue repondre(const QString &bouton)
@@ -67,6 +73,9 @@ private Q_SLOTS:
     {
         banc.remettreAZero();
         QVERIFY(banc.connecter(true));
+        auth = std::make_unique<AuthViewModel>();
+        auth->setServeur(banc.serveur.adresse());
+        auth->choisirSociete({3, u"Atelier Durand"_s});
         banc.serveur.effacerJournal();
     }
 
@@ -132,7 +141,7 @@ private Q_SLOTS:
 
     void changer()
     {
-        QCoro::Task<bool> t = NiveauRappel::changer(3, lignes, {12, 5, 7, 99}, u"med"_s, &fenetre);
+        QCoro::Task<bool> t = NiveauRappel::changer(origine(), lignes, {12, 5, 7, 99}, u"med"_s, &fenetre);
         const Vue confirmation = repondre(u"Changer le niveau"_s);
         QCOMPARE(confirmation.texte, u"Passer 2 factures au niveau « Mise en demeure » ?"_s);
         QVERIFY(confirmation.details.contains(u"Les 2 factures soldées"_s));
@@ -150,9 +159,25 @@ private Q_SLOTS:
         QCOMPARE(banc.serveur.etat(u"rappelsTraites"_s).toArray().size(), 1);
     }
 
+    // The session moved to another company while the question was open: nothing is sent and
+    // the alert says why; the list does not reload.
+    void societeQuitteePendantLaQuestion()
+    {
+        QCoro::Task<bool> t = NiveauRappel::changer(origine(), lignes, {12}, u"rappel1"_s, &fenetre);
+        QVERIFY(QTest::qWaitFor([] { return essai::boiteOuverte() != nullptr; }));
+        auth->choisirSociete({5, u"Durand Négoce"_s});
+        repondre(u"Changer le niveau"_s);
+        const Vue v = repondre(u"OK"_s);
+        QCOMPARE(v.texte, u"Niveau de rappel non changé"_s);
+        QCOMPARE(v.details, u"Cette fiche de « Atelier Durand » n'est plus envoyée : la session "
+                            u"est passée à une autre société."_s);
+        QCOMPARE(essai::attendre(std::move(t)).valeur, std::optional(false));
+        QCOMPARE(banc.nombre(point), 0);
+    }
+
     void annule()
     {
-        QCoro::Task<bool> t = NiveauRappel::changer(3, lignes, {12}, u"rappel1"_s, &fenetre);
+        QCoro::Task<bool> t = NiveauRappel::changer(origine(), lignes, {12}, u"rappel1"_s, &fenetre);
         QCOMPARE(repondre(u"Annuler"_s).texte, u"Passer 1 facture au niveau « Rappel 1 » ?"_s);
         QCOMPARE(essai::attendre(std::move(t)).valeur, std::optional(false));
         QCOMPARE(banc.nombre(point), 0);
@@ -160,7 +185,7 @@ private Q_SLOTS:
 
     void toutesSoldees()
     {
-        QCoro::Task<bool> t = NiveauRappel::changer(3, lignes, {5, 9}, u"rappel1"_s, &fenetre);
+        QCoro::Task<bool> t = NiveauRappel::changer(origine(), lignes, {5, 9}, u"rappel1"_s, &fenetre);
         const Vue v = repondre(u"OK"_s);
         QCOMPARE(v.texte, u"Aucune facture non soldée"_s);
         QCOMPARE(v.details, u"Les factures sélectionnées sont toutes soldées."_s);
@@ -193,7 +218,7 @@ private Q_SLOTS:
         QFETCH(bool, recharger);
         QFETCH(bool, alerte);
         banc.serveur.definir(u"reponseRappels"_s, reponse);
-        QCoro::Task<bool> t = NiveauRappel::changer(3, lignes, {12}, u"rappel1"_s, &fenetre);
+        QCoro::Task<bool> t = NiveauRappel::changer(origine(), lignes, {12}, u"rappel1"_s, &fenetre);
         repondre(u"Changer le niveau"_s);
         if (alerte) {
             const Vue v = repondre(u"OK"_s);

@@ -2,6 +2,8 @@
 #include "BancSession.h"
 #include "EnvironnementEssai.h"
 #include "RequeteAvecReessai.h"
+#include "SessionCourante.h"
+#include "UrlServeur.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>
@@ -201,6 +203,42 @@ private Q_SLOTS:
         const auto r = envoyer(QStringLiteral("enregistrer"));
         QVERIFY(r.reussi());
         QCOMPARE(banc.nombre(pointEtat), 1);
+    }
+
+    // A record window's request is tried again only while the session is still the window's:
+    // a company chosen during the wait leaves the second attempt unsent.
+    void reessaiSousOrigine_data()
+    {
+        QTest::addColumn<qint64>("societePendantLAttente");
+        QTest::newRow("même société") << qint64(3);
+        QTest::newRow("autre société") << qint64(5);
+    }
+    void reessaiSousOrigine()
+    {
+        QFETCH(qint64, societePendantLAttente);
+        const Origine origine{serveurCourant().cle(), 3, 17, QStringLiteral("Atelier Durand")};
+        SessionCourante::shared().publier(this, origine);
+        const QString fermee = BancSession::adresseFermee();
+        QVERIFY(!fermee.isEmpty());
+        Reglages::ecrire(QStringLiteral("tl_serveur"), fermee);
+        QTimer::singleShot(100, [this, societePendantLAttente, origine] {
+            Reglages::ecrire(QStringLiteral("tl_serveur"), banc.serveur.adresse());
+            Origine maintenant = origine;
+            maintenant.societe = societePendantLAttente;
+            SessionCourante::shared().publier(this, maintenant);
+        });
+        banc.serveur.panne(reponseEtat(QStringLiteral("enregistrer"), R"({"ok": true})"));
+        const auto r = essai::attendre(requeteAvecReessai<QJsonObject>(
+            APIEndpoint::etat(), formulaire(QStringLiteral("enregistrer")), origine));
+        SessionCourante::shared().retirer(this);
+        if (societePendantLAttente == origine.societe) {
+            QVERIFY(r.reussi());
+            QCOMPARE(banc.nombre(pointEtat), 1);
+        } else {
+            QVERIFY(r.erreur<APIError>());
+            QCOMPARE(nomCas(r.erreur<APIError>()->cas()), "origineQuittee");
+            QCOMPARE(banc.nombre(pointEtat), 0);
+        }
     }
 
     void refusDeuxFois()
