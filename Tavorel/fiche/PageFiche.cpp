@@ -6,6 +6,7 @@
 #include "commun/MenuChevron.h"
 #include "commun/RegistreFenetres.h"
 #include "fiche/FicheEdition.h"
+#include "fiche/SousListeView.h"
 #include "gestion/BoutonAere.h"
 #include "gestion/ZoneTexte.h"
 #include "infos/BoutonsListe.h"
@@ -20,6 +21,7 @@
 #include "session/GestionState.h"
 
 #include "AppelAction.h"
+#include "SessionCourante.h"
 #include "CacheStore.h"
 #include "Horodatage.h"
 #include "OrdreNaturel.h"
@@ -165,8 +167,7 @@ PageFiche::PageFiche(Entrees entrees, QWidget *parent)
 
     auto *droite = new QVBoxLayout;
     droite->setSpacing(8);
-    const qint64 societe = m_e.repertoire && m_e.repertoire->societeId() ? *m_e.repertoire->societeId() : 0;
-    m_photo = new PhotoRepertoireView(societe, m_e.contact.id, m_e.photo,
+    m_photo = new PhotoRepertoireView(societe().value_or(0), m_e.contact.id, m_e.photo,
                                       m_e.contact.estUneSociete ? u"Logo"_s : u"Photo"_s,
                                       m_e.recharger, this);
     droite->addWidget(titreSection(u"Type de contact"_s, this));
@@ -250,11 +251,18 @@ PageFiche::PageFiche(Entrees entrees, QWidget *parent)
             construireRattaches();
             construireTypes();
             // Another company: its own titles and legal forms.
-            if (m_e.repertoire->societeId() != m_societeGenres)
+            if (societe() != m_societeGenres)
                 lancerDetache(chargerGenres());
         });
     rafraichir();
     lancerDetache(chargerGenres());
+}
+
+std::optional<qint64> PageFiche::societe() const
+{
+    if (m_e.origine)
+        return m_e.origine->societe;
+    return m_e.repertoire ? m_e.repertoire->societeId() : std::nullopt;
 }
 
 std::optional<QList<QStringList>> PageFiche::lireGenres(const QJsonValue &reponse)
@@ -308,7 +316,7 @@ QStringList PageFiche::genresDuType(const QList<QStringList> &genres, bool socie
 
 QCoro::Task<> PageFiche::chargerGenres()
 {
-    const std::optional<qint64> societe = m_e.repertoire ? m_e.repertoire->societeId() : std::nullopt;
+    const std::optional<qint64> societe = this->societe();
     m_societeGenres = societe;
     const TacheCle::Jeton jeton = m_tacheGenres.demarrer();
     if (!societe)
@@ -320,7 +328,9 @@ QCoro::Task<> PageFiche::chargerGenres()
     const QString action = u"liste"_s;
     std::optional<QList<QStringList>> genres;
     try {
-        QCoro::Task<QJsonValue> appel = appelAction<QJsonValue>(point, *societe, action, champs);
+        QCoro::Task<QJsonValue> appel =
+            m_e.origine ? appelAction<QJsonValue>(point, *m_e.origine, action, champs)
+                        : appelAction<QJsonValue>(point, *societe, action, champs);
         genres = lireGenres(co_await std::move(appel));
     } catch (...) {
         // The field stays free to type in; the menu keeps what it had.
@@ -374,9 +384,7 @@ void PageFiche::rafraichir()
     m_ligneCompteAchat->setVisible(fournisseur);
     // The accounts are asked for while their row shows, again for another company.
     const std::optional<qint64> societeComptes =
-        fournisseur ? std::optional(m_e.repertoire && m_e.repertoire->societeId()
-                                        ? *m_e.repertoire->societeId() : 0)
-                    : std::nullopt;
+        fournisseur ? std::optional(this->societe().value_or(0)) : std::nullopt;
     if (societeComptes != m_societeComptes) {
         m_societeComptes = societeComptes;
         m_tacheComptes.annuler();
@@ -574,9 +582,7 @@ QWidget *PageFiche::ongletIdentification()
     acces->addWidget(rang(onglet, {etiquette(u"Login :"_s, l), m_login}));
     auto *motDePasse = new QPushButton(u"Modifier le mot de passe…"_s);
     connect(motDePasse, &QPushButton::clicked, this, [this] {
-        const qint64 societe =
-            m_e.repertoire && m_e.repertoire->societeId() ? *m_e.repertoire->societeId() : 0;
-        auto *feuille = new MotDePasseClientView(m_e.contact, societe, window());
+        auto *feuille = new MotDePasseClientView(m_e.contact, societe().value_or(0), window());
         feuille->setAttribute(Qt::WA_DeleteOnClose);
         feuille->setWindowModality(Qt::WindowModal);
         feuille->open();
@@ -767,6 +773,10 @@ QCoro::Task<> PageFiche::mettreALaCorbeille(QSet<qint64> ids)
             codes.append({c.id, c.code});
     if (codes.isEmpty())
         co_return;
+    // The record window says why nothing is sent while the session is elsewhere.
+    const std::optional<Origine> origine = m_e.origine;
+    if (origine && SessionCourante::shared().motifRefus(*origine))
+        co_return;
     QPointer<PageFiche> moi(this);
     QPointer<RepertoireViewModel> repertoire(m_e.repertoire);
     QCoro::Task<bool> question = Suppression::confirmer(int(ids.size()), u"fiche"_s, window());
@@ -777,7 +787,9 @@ QCoro::Task<> PageFiche::mettreALaCorbeille(QSet<qint64> ids)
     Suppression::Bilan bilan;
     QSet<QString> echecs;
     for (const auto &[id, code] : codes) {
-        QCoro::Task<Suppression::Bilan> un = Suppression::mettreALaCorbeille(u"Répertoire"_s, {code});
+        QCoro::Task<Suppression::Bilan> un =
+            origine ? SousListeView::mettreALaCorbeille(*origine, u"Répertoire"_s, {code})
+                    : Suppression::mettreALaCorbeille(u"Répertoire"_s, {code});
         const Suppression::Bilan b = co_await std::move(un);
         if (b.echecs > 0) {
             echecs.insert(code);

@@ -335,6 +335,15 @@ QCoro::Task<Remplacement::Reponse> RepertoireService::remplacer(qint64 societe, 
     co_return co_await std::move(appel);
 }
 
+QCoro::Task<Remplacement::Reponse> RepertoireService::remplacer(Origine origine, QString action,
+                                                                Formulaire champs)
+{
+    const APIEndpoint point = APIEndpoint::remplacer();
+    QCoro::Task<Remplacement::Reponse> appel =
+        appelAction<Remplacement::Reponse>(point, std::move(origine), action, champs);
+    co_return co_await std::move(appel);
+}
+
 QCoro::Task<ReponseFusion> RepertoireService::fusion(qint64 societe, QString action,
                                                      QList<qint64> ids, qint64 garder)
 {

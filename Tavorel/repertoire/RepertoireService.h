@@ -90,6 +90,8 @@ public:
     // "remplacer": `action` is "champs", "apercu", "remplacer" or "annuler"; `champs` carries
     // "table" and the action's own fields.
     QCoro::Task<Remplacement::Reponse> remplacer(qint64 societe, QString action, Formulaire champs);
+    // The same under the origin of the window that asks (see sousOrigine).
+    QCoro::Task<Remplacement::Reponse> remplacer(Origine origine, QString action, Formulaire champs);
 
     // "fusion": "liens" or "fusionner" with "ids" (ascending, joined by ",") and "garder".
     QCoro::Task<ReponseFusion> fusion(qint64 societe, QString action, QList<qint64> ids,

@@ -337,8 +337,8 @@ private Q_SLOTS:
         QCOMPARE(RemplacerEtat::derniersParContexte().size(), 1);
     }
 
-    // What was confirmed is what every batch sends, even when the form, the tab and the
-    // company change while the question is open.
+    // What was confirmed is what every batch sends, even when the form and the tab change
+    // while the question is open.
     void geleALaConfirmation()
     {
         fiches(contacts(250));
@@ -348,7 +348,7 @@ private Q_SLOTS:
         pendantQuestion = [&] {
             r->setRemplacer(u"Lille"_s);
             r->setCasse(true);
-            auth.choisirSociete({5, u"Durand Négoce"_s});
+            gestion.setOngletActif(u"Devis"_s);
         };
         essai::attendre(r->executerRemplacement());
         const auto lots = actions(u"remplacer"_s);
@@ -361,6 +361,56 @@ private Q_SLOTS:
         }
         QVERIFY(RemplacerEtat::derniersParContexte().contains(cleAvant));
         QCOMPARE(RemplacerEtat::derniersParContexte().size(), 1);
+    }
+
+    // Opened in one company, the window sends nothing once the session is in another, before
+    // or during the confirmation: the refusal shows, the preview's records are dropped. Back in
+    // its company the preview comes again and the run goes there.
+    void autreSociete_data()
+    {
+        QTest::addColumn<bool>("pendantQuestion");
+        QTest::newRow("avant") << false;
+        QTest::newRow("pendant la question") << true;
+    }
+    void autreSociete()
+    {
+        QFETCH(bool, pendantQuestion);
+        const QString motif = u"Cette fiche de « Atelier Durand » n'est plus envoyée : "
+                              u"la session est passée à une autre société."_s;
+        RemplacerView vue(environnement());
+        vue.show();
+        RemplacerEtat &r = vue.etat();
+        essai::attendre(r.preparer());
+        r.setChamp(u"Ville"_s);
+        r.setChercher(u"Lyon"_s);
+        r.setRemplacer(u"Paris"_s);
+        essai::attendre(r.calculerApercu());
+        QVERIFY(r.remplacementPossible());
+        auto *bandeau = vue.findChild<QLabel *>(u"origineFiche"_s);
+        QVERIFY(bandeau && bandeau->isHidden());
+
+        if (pendantQuestion)
+            this->pendantQuestion = [&] { auth.choisirSociete({5, u"Durand Négoce"_s}); };
+        else
+            auth.choisirSociete({5, u"Durand Négoce"_s});
+        banc.serveur.effacerJournal();
+        essai::attendre(r.executerRemplacement());
+        QCOMPARE(actions(u"remplacer"_s).size(), 0);
+        QCOMPARE(r.erreur(), std::optional<QString>(motif));
+        QVERIFY(!r.remplacementPossible());
+        QCOMPARE(bandeau->text(), motif);
+        QVERIFY(!bandeau->isHidden());
+        QCOMPARE(r.societe(), qint64(3));
+
+        this->pendantQuestion = {};
+        auth.choisirSociete({3, u"Atelier Durand"_s});
+        QVERIFY(bandeau->isHidden());
+        QTRY_VERIFY(r.remplacementPossible());
+        essai::attendre(r.executerRemplacement());
+        const auto lots = actions(u"remplacer"_s);
+        QCOMPARE(lots.size(), 1);
+        QCOMPARE(lots[0].champ(u"societe"_s), u"3"_s);
+        QCOMPARE(r.info(), std::optional<QString>(RemplacerEtat::texteModifiees(3)));
     }
 
     // A tab the server has no table for sends nothing, and says why.
@@ -387,10 +437,12 @@ private Q_SLOTS:
         RemplacerEtat autre(environnement());
         essai::attendre(autre.preparer());
         QCOMPARE(autre.derniere(), r->derniere());
+        Reglages::ecrire(u"tl_serveur"_s, u"autre.example"_s);
         auth.setServeur(u"autre.example"_s);
         RemplacerEtat ailleurs(environnement());
         essai::attendre(ailleurs.preparer());
         QVERIFY(!ailleurs.derniere());
+        Reglages::ecrire(u"tl_serveur"_s, banc.serveur.adresse());
         auth.setServeur(banc.serveur.adresse());
         auth.choisirSociete({5, u"Durand Négoce"_s});
         RemplacerEtat autreSociete(environnement());
