@@ -102,6 +102,9 @@ public:
     // Moves to record `id`; while the window holds unsaved changes the close guard's question
     // comes first ("Enregistrer" saves without closing, then moves). Whether it moved.
     QCoro::Task<bool> afficher(qint64 id);
+    // Reads the record's detail again (its photo changed); dropped when the window moved to
+    // another record or reloaded again meanwhile.
+    QCoro::Task<> recharger();
     // Preview (imprimer false) or print of the record with a print-menu choice.
     QCoro::Task<> imprimer(std::optional<QString> choix, bool imprimer, bool panneau = false);
 
@@ -121,7 +124,6 @@ private:
     QCoro::Task<> chargerDocuments(TacheCle::Jeton jeton);
     QCoro::Task<> chargerPopups();
     QCoro::Task<> resynchroniser();
-    QCoro::Task<> recharger();
     QCoro::Task<bool> enregistrerAvantFermeture();
     void construireOnglets();
     void installerDocuments();
