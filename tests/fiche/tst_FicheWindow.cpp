@@ -107,6 +107,26 @@ class tst_FicheWindow : public QObject
         return w;
     }
 
+    // The window of `id`, active, its record and Infos loaded while every list (the page's own
+    // too) answers 0.4 s late: its five document lists are still to come.
+    std::unique_ptr<FicheWindow> ouvrirListesEnRetard(qint64 id)
+    {
+        Panne p;
+        p.point = QStringLiteral("tl/bloc/app|sous-liste");
+        p.delaiMs = 400;
+        p.fois = -1;
+        banc.serveur.panne(p);
+        auto w = std::make_unique<FicheWindow>(environnement(), id);
+        QSignalSpy charge(w.get(), &FicheWindow::chargementTermine);
+        w->resize(1340, 900);
+        w->show();
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w.get()) || !charge.wait(15000) ||
+            !w->documents().listes.isEmpty())
+            return nullptr;
+        return w;
+    }
+
     QStringList points() const
     {
         QStringList r;
@@ -622,21 +642,9 @@ private Q_SLOTS:
     // its text and its cursor, and the next key goes into it (not to a button).
     void documentsPendantLaSaisie()
     {
-        // Every list answers late (the page's own lists too).
-        Panne p;
-        p.point = QStringLiteral("tl/bloc/app|sous-liste");
-        p.delaiMs = 400;
-        p.fois = -1;
-        banc.serveur.panne(p);
-        auto w = std::make_unique<FicheWindow>(environnement(), 201);
-        QSignalSpy charge(w.get(), &FicheWindow::chargementTermine);
+        auto w = ouvrirListesEnRetard(201);
+        QVERIFY(w);
         QSignalSpy documents(w.get(), &FicheWindow::documentsCharges);
-        w->resize(1340, 900);
-        w->show();
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        QVERIFY(charge.wait(15000));
-        QVERIFY(documents.isEmpty());
         QPointer<QLineEdit> ville = w->page()->findChild<QLineEdit *>(QStringLiteral("ville"));
         ville->setFocus();
         ville->setCursorPosition(0);
@@ -656,17 +664,9 @@ private Q_SLOTS:
     // with every list answering late, the former record's first list is the only one asked.
     void documentsArretes()
     {
-        Panne p;
-        p.point = QStringLiteral("tl/bloc/app|sous-liste");
-        p.delaiMs = 400;
-        p.fois = -1;
-        banc.serveur.panne(p);
-        auto w = std::make_unique<FicheWindow>(environnement(), 201);
-        QSignalSpy charge(w.get(), &FicheWindow::chargementTermine);
+        auto w = ouvrirListesEnRetard(201);
+        QVERIFY(w);
         QSignalSpy documents(w.get(), &FicheWindow::documentsCharges);
-        w->show();
-        QVERIFY(charge.wait(15000));
-        QVERIFY(documents.isEmpty());
         QVERIFY(essai::attendre(w->afficher(202)).valeur.value_or(false));
         QVERIFY(documents.wait(15000));
         QCOMPARE(documents.size(), 1);
