@@ -792,9 +792,6 @@ QCoro::Task<bool> FicheWindow::enregistrer(Contact contact, bool fermer)
     QPointer<InfosEdition> infos(m_infos);
     if (!edition)
         co_return false;
-    // Another company's session: nothing leaves, the fields stay as typed, the line says why.
-    if (!m_origine->autoriser())
-        co_return false;
     const QMap<QString, QString> champs = edition->champsModifies();
     const QMap<QString, QString> identification = edition->identificationModifiee();
     if (champs.isEmpty() && identification.isEmpty() && !m_estBrouillon &&
@@ -803,6 +800,9 @@ QCoro::Task<bool> FicheWindow::enregistrer(Contact contact, bool fermer)
             window()->close();
         co_return true;
     }
+    // Another company's session: nothing leaves, the fields stay as typed, the line says why.
+    if (!m_origine->autoriser())
+        co_return false;
     edition->enregistrement = true;
     edition->erreur.reset();
     edition->notifier();

@@ -7,6 +7,8 @@
 #include "commun/RegistreFenetres.h"
 #include "fiche/FicheEdition.h"
 #include "fiche/SousListeView.h"
+#include "repertoire/MotDePasseClient.h"
+#include "repertoire/PhotoRepertoire.h"
 #include "gestion/BoutonAere.h"
 #include "gestion/ZoneTexte.h"
 #include "infos/BoutonsListe.h"
@@ -170,6 +172,8 @@ PageFiche::PageFiche(Entrees entrees, QWidget *parent)
     m_photo = new PhotoRepertoireView(societe().value_or(0), m_e.contact.id, m_e.photo,
                                       m_e.contact.estUneSociete ? u"Logo"_s : u"Photo"_s,
                                       m_e.recharger, this);
+    if (m_e.origine)
+        m_photo->etat().definirOrigine(*m_e.origine);
     droite->addWidget(titreSection(u"Type de contact"_s, this));
     m_typesHote = new QWidget;
     auto *typesCadre = new CadreArrondi(m_typesHote, 6, this);
@@ -583,6 +587,8 @@ QWidget *PageFiche::ongletIdentification()
     auto *motDePasse = new QPushButton(u"Modifier le mot de passe…"_s);
     connect(motDePasse, &QPushButton::clicked, this, [this] {
         auto *feuille = new MotDePasseClientView(m_e.contact, societe().value_or(0), window());
+        if (m_e.origine)
+            feuille->etat().definirOrigine(*m_e.origine);
         feuille->setAttribute(Qt::WA_DeleteOnClose);
         feuille->setWindowModality(Qt::WindowModal);
         feuille->open();

@@ -86,6 +86,7 @@ public:
     // The password goes only into that request's form.
     QCoro::Task<EtatMotDePasse> etatMotDePasse(qint64 societe, qint64 id);
     QCoro::Task<EtatMotDePasse> modifierMotDePasse(qint64 societe, qint64 id, QString passe);
+    QCoro::Task<EtatMotDePasse> modifierMotDePasse(Origine origine, qint64 id, QString passe);
 
     // "remplacer": `action` is "champs", "apercu", "remplacer" or "annuler"; `champs` carries
     // "table" and the action's own fields.
@@ -99,6 +100,8 @@ public:
 
     // "repertoire-photo": "envoyer" (with "format" and "donnees") or "supprimer" of record `id`.
     QCoro::Task<ReponsePhoto> photo(qint64 societe, QString action, qint64 id, Formulaire champs);
+    // The same from a record window, under its origin.
+    QCoro::Task<ReponsePhoto> photo(Origine origine, QString action, qint64 id, Formulaire champs);
 
     // A record window's reads and writes: sent under its origin (its company, never the
     // session's), and not at all once the session has left it (APIError::origineQuittee).
@@ -122,6 +125,10 @@ private:
                                                    qint64 societe, qint64 id,
                                                    QStringList onglets,
                                                    std::function<bool()> voulu);
+    QCoro::Task<EtatMotDePasse> modifierMotDePasseSous(std::optional<Origine> origine,
+                                                       qint64 societe, qint64 id, QString passe);
+    QCoro::Task<ReponsePhoto> photoSous(std::optional<Origine> origine, qint64 societe,
+                                       QString action, qint64 id, Formulaire champs);
     QCoro::Task<QString> enregistrerSous(std::optional<Origine> origine, QString post,
                                          QString code, Formulaire champs);
 
