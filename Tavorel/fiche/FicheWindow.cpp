@@ -34,6 +34,7 @@
 #include "TextesCellules.h"
 #include "TracePerf.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -220,7 +221,12 @@ FicheWindow::FicheWindow(EnvironnementFiche environnement, qint64 contactId,
             actualiserEtat();
         });
     // Away from its origin the window neither moves among the results nor publishes its save.
-    connect(m_origine, &OrigineFiche::validiteChange, this, [this] {
+    connect(m_origine, &OrigineFiche::validiteChange, this, [this](bool valide) {
+        // Rows chosen in the record's lists are that company's records.
+        if (!valide)
+            for (QAbstractItemView *liste : m_onglets->findChildren<QAbstractItemView *>())
+                if (liste->selectionModel())
+                    liste->clearSelection();
         m_rangRepertoire.oublier();
         if (m_pile->currentWidget() != m_vue)
             montrer();

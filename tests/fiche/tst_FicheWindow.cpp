@@ -137,6 +137,20 @@ class tst_FicheWindow : public QObject
         return r;
     }
 
+    // The session leaves company 3: to company 5, or logged out and back as Julie in company 3.
+    void changerDeSession(bool autreUtilisateur)
+    {
+        if (autreUtilisateur) {
+            QVERIFY(essai::attendre(auth->deconnecter()).reussi());
+            auth->setIdentifiant(BancApp::julie);
+            auth->setMotDePasse(BancApp::passeJulie);
+            QVERIFY(essai::attendre(auth->connecter()).reussi());
+            auth->choisirSociete({3, QStringLiteral("Atelier Durand")});
+        } else {
+            auth->choisirSociete({5, QStringLiteral("Durand Négoce")});
+        }
+    }
+
     // What the window sent, without the session's own request that a change of company makes.
     QStringList envoisFiche() const
     {
@@ -521,28 +535,25 @@ private Q_SLOTS:
     void autreSession()
     {
         QFETCH(bool, autreUtilisateur);
-        auto w = ouvrir(202);
+        auto w = ouvrir(201);
         QVERIFY(w);
+        QListWidget *rattaches = w->page()->listeRattaches();
+        rattaches->item(0)->setSelected(true);
         auto *ville = w->page()->findChild<QLineEdit *>(QStringLiteral("ville"));
+        ville->selectAll();
         QTest::keyClicks(ville, QStringLiteral("Vienne"));
         w->edition()->siret = QStringLiteral("42");
         w->infosEdition()->definirValeur(QStringLiteral("I-Couleur"), QStringLiteral("vert"));
         QVERIFY(w->bandeauOrigine()->isHidden());
-        if (autreUtilisateur) {
-            QVERIFY(essai::attendre(auth->deconnecter()).reussi());
-            auth->setIdentifiant(BancApp::julie);
-            auth->setMotDePasse(BancApp::passeJulie);
-            QVERIFY(essai::attendre(auth->connecter()).reussi());
-            auth->choisirSociete({3, QStringLiteral("Atelier Durand")});
-        } else {
-            auth->choisirSociete({5, QStringLiteral("Durand Négoce")});
-        }
+        changerDeSession(autreUtilisateur);
         QVERIFY(!w->origine().valide());
         QVERIFY(!w->bandeauOrigine()->isHidden());
         QCOMPARE(w->bandeauOrigine()->text(), *w->origine().motifRefus());
         QVERIFY(w->voisins() == decltype(w->voisins()){});
+        QVERIFY(rattaches->selectedItems().isEmpty());
 
         banc.serveur.effacerJournal();
+        QVERIFY(essai::attendre(w->page()->mettreALaCorbeille({203})).reussi());
         QVERIFY(!essai::attendre(w->enregistrer(*w->contactAffiche(), true)).valeur.value_or(true));
         QCOMPARE(envoisFiche(), QStringList());
         QVERIFY(w->isVisible());
@@ -565,9 +576,11 @@ private Q_SLOTS:
     }
 
     // The new-contact window's draft: made in company 3, neither validated nor abandoned from
-    // company 5; validated in company 3 once the session is back.
+    // company 5 or by another user; validated in company 3 once the session is back.
+    void brouillonAutreSociete_data() { autreSession_data(); }
     void brouillonAutreSociete()
     {
+        QFETCH(bool, autreUtilisateur);
         auto *n = new NouvelleFicheRepertoireWindow({QUuid::createUuid(), std::nullopt}, environnement());
         QSignalSpy fini(n, &NouvelleFicheRepertoireWindow::termine);
         n->show();
@@ -579,7 +592,7 @@ private Q_SLOTS:
         w->edition()->nom = QStringLiteral("Nouveau");
         w->edition()->notifier();
 
-        auth->choisirSociete({5, QStringLiteral("Durand Négoce")});
+        changerDeSession(autreUtilisateur);
         QVERIFY(!n->origine().valide());
         QVERIFY(!w->bandeauOrigine()->isHidden());
         banc.serveur.effacerJournal();
@@ -587,6 +600,15 @@ private Q_SLOTS:
         QCOMPARE(envoisFiche(), QStringList());
         QVERIFY(!w->brouillonFinalise());
         QCOMPARE(w->edition()->nom, QStringLiteral("Nouveau"));
+        if (autreUtilisateur) {
+            // Given up under another user's session: not abandoned there either (the logout's
+            // request, sent after, has its answer when the journal is read).
+            delete n;
+            QVERIFY(essai::attendre(auth->deconnecter()).reussi());
+            QVERIFY(banc.requetes(QStringLiteral("tl/bloc/app|brouillon-abandonner")).isEmpty());
+            QVERIFY(!banc.requetes(BancApp::pointDeconnexion).isEmpty());
+            return;
+        }
 
         auth->choisirSociete({3, QStringLiteral("Atelier Durand")});
         QVERIFY(essai::attendre(w->enregistrer(*w->contactAffiche(), false)).valeur.value_or(false));
