@@ -39,8 +39,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QStackedWidget>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -250,15 +250,16 @@ FicheWindow::~FicheWindow()
         if (const auto c = contactAffiche()) {
             const std::optional<QString> code =
                 c->code.isEmpty() ? std::nullopt : std::optional<QString>(c->code);
-            lancerDetache([](Origine origine, qint64 id, std::optional<QString> code) -> QCoro::Task<> {
-                try {
-                    const APIEndpoint point = APIEndpoint::brouillonAbandonner();
-                    QCoro::Task<> t = BrouillonService::shared().terminer(point, origine,
-                                                                          tableRepertoire, id, code);
-                    co_await std::move(t);
-                } catch (...) {
-                }
-            }(m_origine->valeur(), c->id, code));
+            lancerDetache(
+                [](Origine origine, qint64 id, std::optional<QString> code) -> QCoro::Task<> {
+                    try {
+                        const APIEndpoint point = APIEndpoint::brouillonAbandonner();
+                        QCoro::Task<> t = BrouillonService::shared().terminer(
+                            point, origine, tableRepertoire, id, code);
+                        co_await std::move(t);
+                    } catch (...) {
+                    }
+                }(m_origine->valeur(), c->id, code));
         }
     }
 }
@@ -516,7 +517,8 @@ void FicheWindow::construireOnglets()
             }
             m_onglets->addTab(page, nom);
         } else {
-            m_onglets->addTab(new SousListeView(m_origine->valeur(), idAffiche(), nom.toLower(), nom), nom);
+            m_onglets->addTab(
+                new SousListeView(m_origine->valeur(), idAffiche(), nom.toLower(), nom), nom);
         }
     }
     for (int i = 0; i < m_onglets->count(); ++i)
@@ -580,7 +582,8 @@ QCoro::Task<> FicheWindow::charger(Contact contact, TacheCle::Jeton jeton)
     const Origine origine = m_origine->valeur();
     if (!m_estBrouillon) {
         try {
-            QCoro::Task<FicheDetail> lecture = RepertoireService::shared().fiche(origine, contact.id);
+            QCoro::Task<FicheDetail> lecture =
+                RepertoireService::shared().fiche(origine, contact.id);
             const FicheDetail detail = co_await std::move(lecture);
             if (!moi || !jeton || !edition)
                 co_return;
@@ -822,8 +825,8 @@ QCoro::Task<bool> FicheWindow::enregistrer(Contact contact, bool fermer)
     };
     try {
         if (!champs.isEmpty()) {
-            QCoro::Task<QString> t =
-                RepertoireService::shared().enregistrer(origine, tableRepertoire, contact.code, champs);
+            QCoro::Task<QString> t = RepertoireService::shared().enregistrer(
+                origine, tableRepertoire, contact.code, champs);
             co_await std::move(t);
         }
         if (!moi || !edition)
@@ -831,8 +834,8 @@ QCoro::Task<bool> FicheWindow::enregistrer(Contact contact, bool fermer)
         if (m_estBrouillon && !m_brouillonFinalise) {
             const std::optional<QString> code =
                 contact.code.isEmpty() ? std::nullopt : std::optional(contact.code);
-            QCoro::Task<BrouillonReponse> t = BrouillonService::shared().valider(
-                origine, tableRepertoire, contact.id, code);
+            QCoro::Task<BrouillonReponse> t =
+                BrouillonService::shared().valider(origine, tableRepertoire, contact.id, code);
             co_await std::move(t);
             if (!moi)
                 co_return false;

@@ -7,8 +7,6 @@
 #include "commun/RegistreFenetres.h"
 #include "fiche/FicheEdition.h"
 #include "fiche/SousListeView.h"
-#include "repertoire/MotDePasseClient.h"
-#include "repertoire/PhotoRepertoire.h"
 #include "gestion/BoutonAere.h"
 #include "gestion/ZoneTexte.h"
 #include "infos/BoutonsListe.h"
@@ -16,19 +14,21 @@
 #include "infos/InfosEdition.h"
 #include "listes/ListeService.h"
 #include "listes/Suppression.h"
+#include "repertoire/MotDePasseClient.h"
 #include "repertoire/MotDePasseClientView.h"
+#include "repertoire/PhotoRepertoire.h"
 #include "repertoire/PhotoRepertoireView.h"
 #include "repertoire/RepertoireViewModel.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
 
 #include "AppelAction.h"
-#include "SessionCourante.h"
 #include "CacheStore.h"
 #include "Horodatage.h"
 #include "OrdreNaturel.h"
-#include "TextesCellules.h"
+#include "SessionCourante.h"
 #include "TacheDetachee.h"
+#include "TextesCellules.h"
 
 #include <QCheckBox>
 #include <QComboBox>

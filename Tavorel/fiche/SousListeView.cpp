@@ -115,8 +115,7 @@ SousListeView::SousListeView(std::optional<Origine> origine, qint64 societe, qin
                              QString quoi, QString titre,
                              std::optional<SousListeReponse> prechargee, QWidget *parent)
     : QWidget(parent), m_origine(std::move(origine)), m_societe(societe), m_contactId(contactId),
-      m_quoi(std::move(quoi)),
-      m_titre(std::move(titre)), m_prechargee(std::move(prechargee))
+      m_quoi(std::move(quoi)), m_titre(std::move(titre)), m_prechargee(std::move(prechargee))
 {
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(12, 12, 12, 12);
@@ -427,14 +426,17 @@ SousListeView::enregistrerAdresse(std::shared_ptr<EditionAdresse> edition, QMap<
             const std::optional<QString> code =
                 edition->code.isEmpty() ? std::nullopt : std::optional(edition->code);
             QCoro::Task<BrouillonReponse> t =
-                origine ? BrouillonService::shared().valider(*origine, table, edition->idBrouillon, code)
-                        : BrouillonService::shared().valider(societe, table, edition->idBrouillon, code);
+                origine ? BrouillonService::shared().valider(*origine, table, edition->idBrouillon,
+                                                             code)
+                        : BrouillonService::shared().valider(societe, table, edition->idBrouillon,
+                                                             code);
             co_await std::move(t);
             edition->brouillonValide = true;
         }
         QCoro::Task<QString> t =
-            origine ? RepertoireService::shared().enregistrer(*origine, table, edition->code, valeurs)
-                    : RepertoireService::shared().enregistrer(table, edition->code, valeurs);
+            origine
+                ? RepertoireService::shared().enregistrer(*origine, table, edition->code, valeurs)
+                : RepertoireService::shared().enregistrer(table, edition->code, valeurs);
         co_await std::move(t);
     } catch (...) {
         co_return Alerte::messageEchec(std::current_exception());
@@ -473,7 +475,7 @@ QCoro::Task<> SousListeView::supprimerSelection()
 }
 
 QCoro::Task<Suppression::Bilan> SousListeView::mettreALaCorbeille(Origine origine, QString post,
-                                                                 QStringList codes)
+                                                                  QStringList codes)
 {
     Suppression::Bilan bilan;
     for (const QString &code : std::as_const(codes)) {

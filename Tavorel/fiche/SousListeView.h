@@ -2,9 +2,9 @@
 
 #include "LigneBrute.h"
 #include "Origine.h"
-#include "listes/Suppression.h"
 #include "commun/TacheCle.h"
 #include "fiche/EditeurAdresse.h"
+#include "listes/Suppression.h"
 #include "repertoire/SousListeReponse.h"
 
 #include <QMap>

@@ -78,8 +78,7 @@ InfosEdition::InfosEdition(QString table, QObject *parent)
 
 InfosEdition::InfosEdition(QString table, Origine origine, QObject *parent)
     : QObject(parent), m_table(std::move(table)), m_origine(std::move(origine))
-{
-}
+{}
 
 QString InfosEdition::nombreFrancais(double d)
 {
@@ -261,8 +260,9 @@ QCoro::Task<> InfosEdition::enregistrer()
     const QMap<QString, QString> valeurs = m_valeurs;
     const QMap<QString, QStringList> multiples = m_multiples;
     QPointer<InfosEdition> moi(this);
-    QCoro::Task<> envoi = m_origine ? InfosService::shared().enregistrer(*m_origine, m_table, m_id, s)
-                                    : InfosService::shared().enregistrer(m_societe, m_table, m_id, s);
+    QCoro::Task<> envoi = m_origine
+                              ? InfosService::shared().enregistrer(*m_origine, m_table, m_id, s)
+                              : InfosService::shared().enregistrer(m_societe, m_table, m_id, s);
     co_await std::move(envoi);
     if (!moi)
         co_return;

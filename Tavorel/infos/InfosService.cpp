@@ -121,7 +121,8 @@ QCoro::Task<LienInfos> InfosService::lien(Origine origine, QString type, QString
 QCoro::Task<> InfosService::enregistrer(qint64 societe, QString table, qint64 id,
                                         Formulaire valeurs)
 {
-    QCoro::Task<> t = enregistrerSous(std::nullopt, societe, std::move(table), id, std::move(valeurs));
+    QCoro::Task<> t =
+        enregistrerSous(std::nullopt, societe, std::move(table), id, std::move(valeurs));
     co_await std::move(t);
 }
 
@@ -138,7 +139,8 @@ QCoro::Task<InfosReponse> InfosService::lireSous(std::optional<Origine> origine,
                                                  QString table, qint64 id)
 {
     Formulaire f{{u"table"_s, table}, {u"id"_s, QString::number(id)}};
-    QCoro::Task<InfosReponse> appel = appelInfos<InfosReponse>(std::move(origine), societe, u"lire"_s, f);
+    QCoro::Task<InfosReponse> appel =
+        appelInfos<InfosReponse>(std::move(origine), societe, u"lire"_s, f);
     co_return co_await std::move(appel);
 }
 

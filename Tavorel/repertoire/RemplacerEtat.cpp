@@ -53,7 +53,8 @@ struct RemplacerEtat::Gel
 RemplacerEtat::RemplacerEtat(Environnement environnement, QObject *parent)
     : QObject(parent), m_env(std::move(environnement))
 {
-    m_origine = m_env.auth ? new OrigineFiche(*m_env.auth, this) : new OrigineFiche(Origine{}, this);
+    m_origine =
+        m_env.auth ? new OrigineFiche(*m_env.auth, this) : new OrigineFiche(Origine{}, this);
     // The preview's records are the origin company's: dropped when the session leaves it, asked
     // again when it comes back.
     connect(m_origine, &OrigineFiche::validiteChange, this, [this](bool valide) {
@@ -116,7 +117,8 @@ bool RemplacerEtat::autoriser()
 
 QString RemplacerEtat::cleContexte() const
 {
-    return m_origine->serveur() % u'|' % QString::number(societe()) % u'|' % table().value_or(QString());
+    return m_origine->serveur() % u'|' % QString::number(societe()) % u'|' %
+           table().value_or(QString());
 }
 
 QList<qint64> RemplacerEtat::idsVisibles() const
@@ -195,7 +197,8 @@ bool RemplacerEtat::remplacementPossible() const
     return !m_enCours && m_apercu && m_apercu->fiches >= 1 && m_cleApercuCalcule == cleApercu();
 }
 
-QCoro::Task<Remplacement::Reponse> RemplacerEtat::appel(Origine origine, QString action, Formulaire champs)
+QCoro::Task<Remplacement::Reponse> RemplacerEtat::appel(Origine origine, QString action,
+                                                        Formulaire champs)
 {
     QCoro::Task<Remplacement::Reponse> t =
         RepertoireService::shared().remplacer(std::move(origine), action, champs);
@@ -232,7 +235,8 @@ QCoro::Task<> RemplacerEtat::preparer()
     Q_EMIT change();
     Formulaire champs;
     champs.insert(u"table"_s, *t);
-    QCoro::Task<IssueAppel<Remplacement::Reponse>> a = issue(appel(m_origine->valeur(), u"champs"_s, champs));
+    QCoro::Task<IssueAppel<Remplacement::Reponse>> a =
+        issue(appel(m_origine->valeur(), u"champs"_s, champs));
     const IssueAppel<Remplacement::Reponse> r = co_await std::move(a);
     const std::optional<Remplacement::Reponse> &reponse = r.valeur;
     const std::exception_ptr echec = r.echec;
@@ -264,7 +268,8 @@ QCoro::Task<> RemplacerEtat::calculerApercu(bool apresEchec)
         co_return;
     }
     const QString cle = cleApercu();
-    QCoro::Task<IssueAppel<Remplacement::Reponse>> a = issue(appel(m_origine->valeur(), u"apercu"_s, formulaire()));
+    QCoro::Task<IssueAppel<Remplacement::Reponse>> a =
+        issue(appel(m_origine->valeur(), u"apercu"_s, formulaire()));
     const IssueAppel<Remplacement::Reponse> r = co_await std::move(a);
     const std::optional<Remplacement::Reponse> &reponse = r.valeur;
     const std::exception_ptr echec = r.echec;
@@ -334,7 +339,7 @@ QCoro::Task<> RemplacerEtat::executerRemplacement()
     QPointer<RemplacerEtat> moi(this);
     const Environnement env = m_env;
     const Remplacement::Apercu apercu = *m_apercu;
-    const Gel gel{formulaire(), m_champ, table().value_or(QString()), onglet(),
+    const Gel gel{formulaire(),        m_champ,      table().value_or(QString()), onglet(),
                   m_origine->valeur(), cleContexte()};
     QCoro::Task<bool> q = confirmerPuisCommencer(
         moi, env, texteConfirmation(gel.champ, int(apercu.fiches)),
@@ -352,7 +357,8 @@ QCoro::Task<> RemplacerEtat::executerRemplacement()
     for (qsizetype debut = 0; debut < ids.size(); debut += tailleLot) {
         Formulaire champs = gel.formulaire;
         champs.insert(u"ids"_s, joindre(ids.mid(debut, tailleLot)));
-        QCoro::Task<IssueAppel<Remplacement::Reponse>> a = issue(appel(gel.origine, u"remplacer"_s, champs));
+        QCoro::Task<IssueAppel<Remplacement::Reponse>> a =
+            issue(appel(gel.origine, u"remplacer"_s, champs));
         const IssueAppel<Remplacement::Reponse> r = co_await std::move(a);
         const std::optional<Remplacement::Reponse> &reponse = r.valeur;
         const std::exception_ptr echec = r.echec;
@@ -389,7 +395,8 @@ QCoro::Task<> RemplacerEtat::annulerRemplacement()
     QPointer<RemplacerEtat> moi(this);
     const Environnement env = m_env;
     const Dernier dernier = *m_derniere;
-    const Gel gel{{}, dernier.champ, table().value_or(QString()), onglet(), m_origine->valeur(), m_contexte};
+    const Gel gel{{},       dernier.champ,       table().value_or(QString()),
+                  onglet(), m_origine->valeur(), m_contexte};
     QCoro::Task<bool> q = confirmerPuisCommencer(
         moi, env, texteConfirmationAnnulation(dernier),
         u"Les valeurs et dates de modification d'avant le remplacement sont remises. Les "
@@ -408,7 +415,8 @@ QCoro::Task<> RemplacerEtat::annulerRemplacement()
         champs.insert(u"table"_s, gel.table);
         champs.insert(u"champ"_s, gel.champ);
         champs.insert(u"annulation"_s, QString::fromUtf8(Remplacement::lignesJson(lot)));
-        QCoro::Task<IssueAppel<Remplacement::Reponse>> a = issue(appel(gel.origine, u"annuler"_s, champs));
+        QCoro::Task<IssueAppel<Remplacement::Reponse>> a =
+            issue(appel(gel.origine, u"annuler"_s, champs));
         const IssueAppel<Remplacement::Reponse> r = co_await std::move(a);
         const std::optional<Remplacement::Reponse> &reponse = r.valeur;
         const std::exception_ptr echec = r.echec;

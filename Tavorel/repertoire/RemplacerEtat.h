@@ -132,7 +132,8 @@ private:
     struct Gel;
     Formulaire formulaire() const;
     void formulaireChange();
-    static QCoro::Task<Remplacement::Reponse> appel(Origine origine, QString action, Formulaire champs);
+    static QCoro::Task<Remplacement::Reponse> appel(Origine origine, QString action,
+                                                    Formulaire champs);
     // False, with the refusal as the error line, while the session is away from the origin.
     bool autoriser();
     static QCoro::Task<> rafraichir(Environnement env, QString onglet);

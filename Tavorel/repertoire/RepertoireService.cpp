@@ -344,8 +344,9 @@ QCoro::Task<EtatMotDePasse> RepertoireService::modifierMotDePasse(Origine origin
     co_return co_await std::move(appel);
 }
 
-QCoro::Task<EtatMotDePasse> RepertoireService::modifierMotDePasseSous(
-    std::optional<Origine> origine, qint64 societe, qint64 id, QString passe)
+QCoro::Task<EtatMotDePasse>
+RepertoireService::modifierMotDePasseSous(std::optional<Origine> origine, qint64 societe, qint64 id,
+                                          QString passe)
 {
     Formulaire champs;
     champs.insert(u"id"_s, QString::number(id));

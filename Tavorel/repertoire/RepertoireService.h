@@ -92,7 +92,8 @@ public:
     // "table" and the action's own fields.
     QCoro::Task<Remplacement::Reponse> remplacer(qint64 societe, QString action, Formulaire champs);
     // The same under the origin of the window that asks (see sousOrigine).
-    QCoro::Task<Remplacement::Reponse> remplacer(Origine origine, QString action, Formulaire champs);
+    QCoro::Task<Remplacement::Reponse> remplacer(Origine origine, QString action,
+                                                 Formulaire champs);
 
     // "fusion": "liens" or "fusionner" with "ids" (ascending, joined by ",") and "garder".
     QCoro::Task<ReponseFusion> fusion(qint64 societe, QString action, QList<qint64> ids,
@@ -128,7 +129,7 @@ private:
     QCoro::Task<EtatMotDePasse> modifierMotDePasseSous(std::optional<Origine> origine,
                                                        qint64 societe, qint64 id, QString passe);
     QCoro::Task<ReponsePhoto> photoSous(std::optional<Origine> origine, qint64 societe,
-                                       QString action, qint64 id, Formulaire champs);
+                                        QString action, qint64 id, Formulaire champs);
     QCoro::Task<QString> enregistrerSous(std::optional<Origine> origine, QString post,
                                          QString code, Formulaire champs);
 

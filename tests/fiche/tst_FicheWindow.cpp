@@ -7,11 +7,11 @@
 #include "fiche/NouvelleFicheRepertoireWindow.h"
 #include "fiche/PageFiche.h"
 #include "fiche/SousListeView.h"
+#include "gestion/ControleurFermetureFiche.h"
+#include "gestion/OrigineFiche.h"
 #include "impression/EditeurHTML.h"
 #include "impression/EditeurTexte.h"
 #include "infos/DonneesFicheView.h"
-#include "gestion/ControleurFermetureFiche.h"
-#include "gestion/OrigineFiche.h"
 #include "infos/EncadreInfos.h"
 #include "repertoire/RepertoireViewModel.h"
 #include "session/AuthViewModel.h"
@@ -27,18 +27,18 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QJsonDocument>
-#include <QMenu>
 #include <QDir>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QTableView>
+#include <QToolButton>
 
 using Champs = QMap<QString, QString>;
 using Listes = QList<QStringList>;
@@ -566,7 +566,8 @@ private Q_SLOTS:
 
         auth->choisirSociete({3, QStringLiteral("Atelier Durand")});
         QVERIFY(w->bandeauOrigine()->isHidden());
-        QVERIFY(essai::attendre(w->enregistrer(*w->contactAffiche(), false)).valeur.value_or(false));
+        QVERIFY(
+            essai::attendre(w->enregistrer(*w->contactAffiche(), false)).valeur.value_or(false));
         QCOMPARE(champs(banc.requetes(QStringLiteral("enregistrer")).value(0)).value("Ville"),
                  QStringLiteral("Vienne"));
         QCOMPARE(banc.requetes(QStringLiteral("tl/bloc/app|fiche-infos")).value(0).champ("societe"),
@@ -581,7 +582,8 @@ private Q_SLOTS:
     void brouillonAutreSociete()
     {
         QFETCH(bool, autreUtilisateur);
-        auto *n = new NouvelleFicheRepertoireWindow({QUuid::createUuid(), std::nullopt}, environnement());
+        auto *n =
+            new NouvelleFicheRepertoireWindow({QUuid::createUuid(), std::nullopt}, environnement());
         QSignalSpy fini(n, &NouvelleFicheRepertoireWindow::termine);
         n->show();
         QVERIFY(fini.wait(15000));
@@ -596,7 +598,8 @@ private Q_SLOTS:
         QVERIFY(!n->origine().valide());
         QVERIFY(!w->bandeauOrigine()->isHidden());
         banc.serveur.effacerJournal();
-        QVERIFY(!essai::attendre(w->enregistrer(*w->contactAffiche(), false)).valeur.value_or(true));
+        QVERIFY(
+            !essai::attendre(w->enregistrer(*w->contactAffiche(), false)).valeur.value_or(true));
         QCOMPARE(envoisFiche(), QStringList());
         QVERIFY(!w->brouillonFinalise());
         QCOMPARE(w->edition()->nom, QStringLiteral("Nouveau"));
@@ -611,7 +614,8 @@ private Q_SLOTS:
         }
 
         auth->choisirSociete({3, QStringLiteral("Atelier Durand")});
-        QVERIFY(essai::attendre(w->enregistrer(*w->contactAffiche(), false)).valeur.value_or(false));
+        QVERIFY(
+            essai::attendre(w->enregistrer(*w->contactAffiche(), false)).valeur.value_or(false));
         QVERIFY(w->brouillonFinalise());
         const auto validations = banc.requetes(QStringLiteral("tl/bloc/app|brouillon-valider"));
         QCOMPARE(validations.size(), 1);

@@ -224,15 +224,18 @@ private Q_SLOTS:
     {
         banc.serveur.definir(
             QStringLiteral("infos"),
-            QJsonObject{{"Répertoire",
-                         QJsonObject{{"301", QJsonObject{{"onglets", QJsonArray{QJsonObject{
-                                                            {"source", "infos"},
-                                                            {"texte", "Divers\tTCouleur, UPays, AVide, "
-                                                                      "TCasse, TRégion, NChiffre, RParrain"}}}},
-                                                        {"infos", "Couleur\tvert"}}},
-                                     {"302", QJsonObject{{"onglets", QJsonArray{QJsonObject{
-                                                            {"source", "infos"},
-                                                            {"texte", "Divers\tTCouleur"}}}}}}}}});
+            QJsonObject{
+                {"Répertoire",
+                 QJsonObject{
+                     {"301", QJsonObject{{"onglets",
+                                          QJsonArray{QJsonObject{
+                                              {"source", "infos"},
+                                              {"texte", "Divers\tTCouleur, UPays, AVide, "
+                                                        "TCasse, TRégion, NChiffre, RParrain"}}}},
+                                         {"infos", "Couleur\tvert"}}},
+                     {"302", QJsonObject{{"onglets", QJsonArray{QJsonObject{
+                                                         {"source", "infos"},
+                                                         {"texte", "Divers\tTCouleur"}}}}}}}}});
         QJsonArray casse{QJsonObject{{"code", "1"}}};
         banc.serveur.definir(QStringLiteral("listes"),
                              QJsonObject{{"Couleurs", valeurs({"rouge", "bleu & blanc"})},
