@@ -70,6 +70,12 @@ RemplacerEtat::RemplacerEtat(Environnement environnement, QObject *parent)
     m_differe.setSingleShot(true);
     m_differe.setInterval(300);
     if (m_env.gestion) {
+        // The session's end can reach the window after the management state went, and the
+        // directory's ids with it.
+        connect(m_env.gestion, &QObject::destroyed, this, [this] {
+            m_env.gestion = nullptr;
+            m_env.idsRepertoire = {};
+        });
         connect(m_env.gestion, &GestionState::ongletActifChange, this, &RemplacerEtat::suivreContexte);
         connect(m_env.gestion, &GestionState::selectionsChange, this, &RemplacerEtat::change);
         connect(m_env.gestion, &GestionState::idsAffichesChange, this, &RemplacerEtat::change);
