@@ -220,7 +220,7 @@ FicheWindow::FicheWindow(EnvironnementFiche environnement, qint64 contactId,
                 montrer();
             actualiserEtat();
         });
-    // Away from its origin the window neither moves among the results nor publishes its save.
+    // Leaving the origin or coming back: the navigation and the directory lookups follow.
     connect(m_origine, &OrigineFiche::validiteChange, this, [this](bool valide) {
         // Rows chosen in the record's lists are that company's records.
         if (!valide)

@@ -1,4 +1,4 @@
-#include "BancSession.h"
+#include "BancApp.h"
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
 
@@ -53,7 +53,7 @@ class tst_RemplacerView : public QObject
 {
     Q_OBJECT
 
-    BancSession banc;
+    BancApp banc;
     GestionState gestion;
     AuthViewModel auth;
     QList<qint64> affiches;
@@ -368,15 +368,27 @@ private Q_SLOTS:
     // its company the preview comes again and the run goes there.
     void autreSociete_data()
     {
-        QTest::addColumn<bool>("pendantQuestion");
-        QTest::newRow("avant") << false;
-        QTest::newRow("pendant la question") << true;
+        QTest::addColumn<QString>("depart");
+        QTest::addColumn<QString>("raison");
+        QTest::newRow("avant") << u"societe"_s << u"à une autre société"_s;
+        QTest::newRow("pendant la question") << u"question"_s << u"à une autre société"_s;
+        QTest::newRow("autre utilisateur") << u"utilisateur"_s << u"à un autre utilisateur"_s;
     }
     void autreSociete()
     {
-        QFETCH(bool, pendantQuestion);
-        const QString motif = u"Cette fiche de « Atelier Durand » n'est plus envoyée : "
-                              u"la session est passée à une autre société."_s;
+        QFETCH(QString, depart);
+        QFETCH(QString, raison);
+        const QString motif =
+            u"Cette fiche de « Atelier Durand » n'est plus envoyée : la session est passée "_s +
+            raison + u'.';
+        const auto connecter = [this](const QString &identifiant, const QString &passe) {
+            auth.setIdentifiant(identifiant);
+            auth.setMotDePasse(passe);
+            QVERIFY(essai::attendre(auth.connecter()).reussi());
+            auth.choisirSociete({3, u"Atelier Durand"_s});
+        };
+        if (depart == u"utilisateur")
+            connecter(BancApp::marie, BancApp::passeMarie);
         RemplacerView vue(environnement());
         vue.show();
         RemplacerEtat &r = vue.etat();
@@ -389,10 +401,14 @@ private Q_SLOTS:
         auto *bandeau = vue.findChild<QLabel *>(u"origineFiche"_s);
         QVERIFY(bandeau && bandeau->isHidden());
 
-        if (pendantQuestion)
-            this->pendantQuestion = [&] { auth.choisirSociete({5, u"Durand Négoce"_s}); };
-        else
+        if (depart == u"question") {
+            pendantQuestion = [&] { auth.choisirSociete({5, u"Durand Négoce"_s}); };
+        } else if (depart == u"societe") {
             auth.choisirSociete({5, u"Durand Négoce"_s});
+        } else {
+            QVERIFY(essai::attendre(auth.deconnecter()).reussi());
+            connecter(BancApp::julie, BancApp::passeJulie);
+        }
         banc.serveur.effacerJournal();
         essai::attendre(r.executerRemplacement());
         QCOMPARE(actions(u"remplacer"_s).size(), 0);
@@ -401,8 +417,12 @@ private Q_SLOTS:
         QCOMPARE(bandeau->text(), motif);
         QVERIFY(!bandeau->isHidden());
         QCOMPARE(r.societe(), qint64(3));
+        if (depart == u"utilisateur") {
+            QVERIFY(essai::attendre(auth.deconnecter()).reussi());
+            return;
+        }
 
-        this->pendantQuestion = {};
+        pendantQuestion = {};
         auth.choisirSociete({3, u"Atelier Durand"_s});
         QVERIFY(bandeau->isHidden());
         QTRY_VERIFY(r.remplacementPossible());
