@@ -6,6 +6,7 @@
 #include "commun/MenuChevron.h"
 #include "commun/RegistreFenetres.h"
 #include "fiche/FicheEdition.h"
+#include "fiche/OrigineQuittee.h"
 #include "fiche/SousListeView.h"
 #include "gestion/BoutonAere.h"
 #include "gestion/ZoneTexte.h"
@@ -196,8 +197,10 @@ PageFiche::PageFiche(Entrees entrees, QWidget *parent)
     droite->addWidget(cadreRattaches);
     droite->addWidget(m_photo);
     droite->addStretch(1);
-    boutons->ajouter = [id = m_e.contact.id] {
-        RegistreFenetres::shared().ouvrir(FenetreNouvelleFicheRepertoire{QUuid::createUuid(), id});
+    boutons->ajouter = [this] {
+        if (!origineQuittee(m_e.origine))
+            RegistreFenetres::shared().ouvrir(
+                FenetreNouvelleFicheRepertoire{QUuid::createUuid(), m_e.contact.id});
     };
     boutons->supprimer = [this] {
         QSet<qint64> ids;
@@ -211,7 +214,7 @@ PageFiche::PageFiche(Entrees entrees, QWidget *parent)
     // A double click opens every selected contact.
     connect(m_rattaches, &QListWidget::itemDoubleClicked, this, [this] {
         for (QListWidgetItem *item : m_rattaches->selectedItems())
-            RegistreFenetres::shared().ouvrir(FenetreFiche{item->data(Qt::UserRole).toLongLong()});
+            ouvrirFiche(item->data(Qt::UserRole).toLongLong());
     });
     m_rattaches->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_rattaches, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
@@ -227,7 +230,7 @@ PageFiche::PageFiche(Entrees entrees, QWidget *parent)
         QMenu menu;
         if (ids.size() == 1)
             menu.addAction(u"Ouvrir la fiche"_s, this,
-                           [id = *ids.cbegin()] { RegistreFenetres::shared().ouvrir(FenetreFiche{id}); });
+                           [this, id = *ids.cbegin()] { ouvrirFiche(id); });
         menu.addAction(u"Mettre à la corbeille…"_s, this, [this, ids] { lancerDetache(mettreALaCorbeille(ids)); });
         menu.exec(m_rattaches->viewport()->mapToGlobal(p));
     });
@@ -260,6 +263,12 @@ PageFiche::PageFiche(Entrees entrees, QWidget *parent)
         });
     rafraichir();
     lancerDetache(chargerGenres());
+}
+
+void PageFiche::ouvrirFiche(qint64 id)
+{
+    if (!origineQuittee(m_e.origine))
+        RegistreFenetres::shared().ouvrir(FenetreFiche{id});
 }
 
 std::optional<qint64> PageFiche::societe() const
@@ -482,7 +491,7 @@ QWidget *PageFiche::blocIdentite()
         ouvrir->setToolTip(u"Ouvrir la fiche de la société"_s);
         BoutonAere::appliquer(ouvrir);
         connect(ouvrir, &QToolButton::clicked, this,
-                [id = structure->id] { RegistreFenetres::shared().ouvrir(FenetreFiche{id}); });
+                [this, id = structure->id] { ouvrirFiche(id); });
         static_cast<QHBoxLayout *>(ligneStructure->layout())->setSpacing(4);
         ligneStructure->layout()->addWidget(ouvrir);
     }

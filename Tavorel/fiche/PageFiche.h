@@ -109,6 +109,8 @@ public:
 private:
     // The company the page's requests go to; none when it has none.
     std::optional<qint64> societe() const;
+    // Opens a contact of the directory, unless the session has left the page's company.
+    void ouvrirFiche(qint64 id);
     void lierTexte(QLineEdit *champ, QString FicheEdition::*membre);
     void rafraichir();
     void construireTypes();

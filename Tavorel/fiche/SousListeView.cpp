@@ -5,6 +5,7 @@
 #include "commun/FenetresValeurs.h"
 #include "commun/RegistreFenetres.h"
 #include "fiche/EditeurAdresse.h"
+#include "fiche/OrigineQuittee.h"
 #include "infos/BoutonsListe.h"
 #include "listes/ColonneSpec.h"
 #include "listes/GrilleTable.h"
@@ -353,6 +354,8 @@ void SousListeView::afficher()
 
 void SousListeView::ajouter()
 {
+    if (origineQuittee(m_origine))
+        return;
     if (m_quoi == u"agenda")
         RegistreFenetres::shared().ouvrir(FenetreAgenda{0, QUuid::createUuid(), m_contactId});
     else if (m_quoi == u"adresses")
@@ -497,7 +500,7 @@ QCoro::Task<Suppression::Bilan> SousListeView::mettreALaCorbeille(Origine origin
 
 void SousListeView::ouvrir(int rang)
 {
-    if (rang < 0 || rang >= m_lignes.size())
+    if (rang < 0 || rang >= m_lignes.size() || origineQuittee(m_origine))
         return;
     const qint64 id = m_lignes[rang].id();
     if (m_quoi == u"adresses") {

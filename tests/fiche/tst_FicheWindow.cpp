@@ -17,7 +17,9 @@
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
 
+#include "commun/FenetresValeurs.h"
 #include "commun/MenuChevron.h"
+#include "commun/RegistreFenetres.h"
 #include "listes/ListeService.h"
 
 #include "APIClient.h"
@@ -87,6 +89,8 @@ class tst_FicheWindow : public QObject
     std::unique_ptr<AuthViewModel> auth;
     std::unique_ptr<RepertoireViewModel> repertoire;
     std::unique_ptr<GestionState> gestion;
+    // The contact windows the records opened.
+    QList<qint64> fichesOuvertes;
 
     EnvironnementFiche environnement()
     {
@@ -160,7 +164,14 @@ class tst_FicheWindow : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(banc.demarrer()); }
+    void initTestCase()
+    {
+        QVERIFY(banc.demarrer());
+        RegistreFenetres::shared().declarerGroupe<FenetreFiche>({}, [this](const FenetreFiche &f) {
+            fichesOuvertes.append(f.contactId);
+            return new QWidget;
+        });
+    }
     void init()
     {
         banc.remettreAZero();
@@ -206,6 +217,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        qDeleteAll(RegistreFenetres::shared().fenetres<FenetreFiche>());
         gestion.reset();
         repertoire.reset();
         auth.reset();
@@ -551,6 +563,11 @@ private Q_SLOTS:
         QCOMPARE(w->bandeauOrigine()->text(), *w->origine().motifRefus());
         QVERIFY(w->voisins() == decltype(w->voisins()){});
         QVERIFY(rattaches->selectedItems().isEmpty());
+        // Its attached contacts' ids are company 3's: none opens in the session's company.
+        fichesOuvertes.clear();
+        rattaches->item(0)->setSelected(true);
+        Q_EMIT rattaches->itemDoubleClicked(rattaches->item(0));
+        QVERIFY(fichesOuvertes.isEmpty());
 
         banc.serveur.effacerJournal();
         QVERIFY(essai::attendre(w->page()->mettreALaCorbeille({203})).reussi());
@@ -566,6 +583,9 @@ private Q_SLOTS:
 
         auth->choisirSociete({3, QStringLiteral("Atelier Durand")});
         QVERIFY(w->bandeauOrigine()->isHidden());
+        Q_EMIT rattaches->itemDoubleClicked(rattaches->item(0));
+        QCOMPARE(fichesOuvertes,
+                 QList<qint64>{rattaches->item(0)->data(Qt::UserRole).toLongLong()});
         QVERIFY(
             essai::attendre(w->enregistrer(*w->contactAffiche(), false)).valeur.value_or(false));
         QCOMPARE(champs(banc.requetes(QStringLiteral("enregistrer")).value(0)).value("Ville"),
