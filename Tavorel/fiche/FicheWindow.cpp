@@ -10,6 +10,7 @@
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/FermetureFiche.h"
+#include "gestion/OrigineFiche.h"
 #include "gestion/ZoneTexte.h"
 #include "impression/ApercuServeur.h"
 #include "impression/EditeurHTML.h"
@@ -33,12 +34,13 @@
 #include "TextesCellules.h"
 #include "TracePerf.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QStackedWidget>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -69,12 +71,22 @@ QString messageEnregistrement(std::exception_ptr e)
 
 } // namespace
 
+OrigineFiche *EnvironnementFiche::creerOrigine(QObject *parent) const
+{
+    if (origine)
+        return new OrigineFiche(*origine, parent);
+    if (auth)
+        return new OrigineFiche(*auth, parent);
+    return new OrigineFiche(Origine{}, parent);
+}
+
 FicheWindow::FicheWindow(EnvironnementFiche environnement, qint64 contactId,
                          std::optional<Contact> contactInitial, bool estBrouillon, QWidget *parent)
     : QWidget(parent), m_env(std::move(environnement)), m_contactId(contactId),
       m_contactInitial(std::move(contactInitial)), m_estBrouillon(estBrouillon),
       m_fermeture(std::make_unique<ControleurFermetureFiche>())
 {
+    m_origine = m_env.creerOrigine(this);
     setMinimumHeight(600);
     auto *tout = new QVBoxLayout(this);
     tout->setContentsMargins(0, 0, 0, 0);
@@ -188,6 +200,8 @@ FicheWindow::FicheWindow(EnvironnementFiche environnement, qint64 contactId,
     m_ligneErreur->setPalette(rouge);
     m_dates = new QLabel(m_vue);
     m_dates->setTextFormat(Qt::PlainText);
+    m_bandeauOrigine = m_origine->bandeau(m_vue);
+    pied->addWidget(m_bandeauOrigine);
     pied->addWidget(m_ligneErreur);
     pied->addStretch();
     pied->addWidget(m_dates);
@@ -206,6 +220,18 @@ FicheWindow::FicheWindow(EnvironnementFiche environnement, qint64 contactId,
                 montrer();
             actualiserEtat();
         });
+    // Leaving the origin or coming back: the navigation and the directory lookups follow.
+    connect(m_origine, &OrigineFiche::validiteChange, this, [this](bool valide) {
+        // Rows chosen in the record's lists are that company's records.
+        if (!valide)
+            for (QAbstractItemView *liste : m_onglets->findChildren<QAbstractItemView *>())
+                if (liste->selectionModel())
+                    liste->clearSelection();
+        m_rangRepertoire.oublier();
+        if (m_pile->currentWidget() != m_vue)
+            montrer();
+        actualiserEtat();
+    });
     if (m_env.gestion)
         connect(m_env.gestion, &GestionState::resultatsChange, this, [this] {
             m_rangResultats.oublier();
@@ -222,25 +248,33 @@ FicheWindow::~FicheWindow()
     // A draft given up (never validated) is abandoned on the server.
     if (m_estBrouillon && !m_brouillonFinalise) {
         if (const auto c = contactAffiche()) {
-            const qint64 societe = this->societe();
             const std::optional<QString> code =
                 c->code.isEmpty() ? std::nullopt : std::optional<QString>(c->code);
-            lancerDetache([](qint64 societe, qint64 id, std::optional<QString> code) -> QCoro::Task<> {
-                try {
-                    const APIEndpoint point = APIEndpoint::brouillonAbandonner();
-                    QCoro::Task<> t = BrouillonService::shared().terminer(point, societe,
-                                                                          tableRepertoire, id, code);
-                    co_await std::move(t);
-                } catch (...) {
-                }
-            }(societe, c->id, code));
+            lancerDetache(
+                [](Origine origine, qint64 id, std::optional<QString> code) -> QCoro::Task<> {
+                    try {
+                        const APIEndpoint point = APIEndpoint::brouillonAbandonner();
+                        QCoro::Task<> t = BrouillonService::shared().terminer(
+                            point, origine, tableRepertoire, id, code);
+                        co_await std::move(t);
+                    } catch (...) {
+                    }
+                }(m_origine->valeur(), c->id, code));
         }
     }
 }
 
 qint64 FicheWindow::societe() const
 {
-    return m_env.repertoire && m_env.repertoire->societeId() ? *m_env.repertoire->societeId() : 0;
+    return m_origine->societe();
+}
+
+const RepertoireSnapshot *FicheWindow::repertoireOrigine() const
+{
+    if (!m_env.repertoire || !m_env.repertoire->snapshot() ||
+        m_env.repertoire->societeId() != std::optional(societe()))
+        return nullptr;
+    return &*m_env.repertoire->snapshot();
 }
 
 const Contact *FicheWindow::Rang::trouver(const QList<Contact> &liste, qint64 cherche)
@@ -261,9 +295,15 @@ const Contact *FicheWindow::Rang::trouver(const QList<Contact> &liste, qint64 ch
 std::optional<Contact> FicheWindow::contactAffiche() const
 {
     const qint64 id = idAffiche();
-    if (m_env.repertoire && m_env.repertoire->snapshot())
-        if (const Contact *c = m_rangRepertoire.trouver(m_env.repertoire->snapshot()->contacts, id))
+    if (const RepertoireSnapshot *r = repertoireOrigine()) {
+        if (const Contact *c = m_rangRepertoire.trouver(r->contacts, id)) {
+            if (!m_contactConnu || *m_contactConnu != *c)
+                m_contactConnu = *c;
             return *c;
+        }
+    } else if (m_contactConnu && m_contactConnu->id == id) {
+        return m_contactConnu;
+    }
     if (m_contactInitial && m_contactInitial->id == id)
         return m_contactInitial;
     return std::nullopt;
@@ -319,7 +359,8 @@ QStringList FicheWindow::nomsOnglets() const
 
 std::pair<std::optional<qint64>, std::optional<qint64>> FicheWindow::voisins() const
 {
-    if (!m_env.gestion)
+    // The results are the session's: another company's ids mean other records.
+    if (!m_env.gestion || !m_origine->valide())
         return {};
     const QList<Contact> &r = m_env.gestion->resultats();
     if (!m_rangResultats.trouver(r, idAffiche()))
@@ -351,7 +392,8 @@ void FicheWindow::montrer()
         } else {
             m_pile->setCurrentWidget(m_attente);
             window()->setWindowTitle(u"Répertoire"_s);
-            if (!m_resynchronisation)
+            // The shared directory is another company's while the session is elsewhere.
+            if (!m_resynchronisation && m_origine->valide())
                 lancerDetache(resynchroniser());
         }
         return;
@@ -374,7 +416,8 @@ void FicheWindow::demarrerChargement()
     if (m_infos)
         m_infos->deleteLater();
     m_edition = new FicheEdition(this);
-    m_infos = new InfosEdition(tableRepertoire, this);
+    m_infos = new InfosEdition(tableRepertoire, m_origine->valeur(), this);
+    m_rechargement.annuler();
     m_detail.reset();
     m_erreurChargement.reset();
     connect(m_edition, &FicheEdition::change, this, &FicheWindow::actualiserEtat);
@@ -411,28 +454,16 @@ void FicheWindow::construireOnglets()
     };
     e.repertoire = m_env.repertoire;
     e.auth = m_env.auth;
+    e.origine = m_origine->valeur();
     m_page = new PageFiche(e);
     auto *defile = new QScrollArea;
     defile->setWidgetResizable(true);
     defile->setFrameShape(QFrame::NoFrame);
     defile->setWidget(m_page);
     m_onglets->addTab(defile, u"Fiche"_s);
-    const qint64 s = societe();
     for (const QString &nom : nomsOnglets()) {
         if (nom == u"Gestion") {
-            auto *gestion = new QTabWidget;
-            gestion->setObjectName(u"gestion"_s);
-            for (const QString &k : ongletsDocuments()) {
-                const QString quoi = RepertoireService::quoiDOnglet(k);
-                if (m_documents.listes.contains(quoi))
-                    gestion->addTab(new SousListeView(s, idAffiche(), quoi, k, m_documents.listes.value(quoi)), k);
-            }
-            for (int i = 0; i < gestion->count(); ++i)
-                if (gestion->tabText(i) == m_ongletGestion)
-                    gestion->setCurrentIndex(i);
-            connect(gestion, &QTabWidget::currentChanged, this,
-                    [this, gestion](int i) { m_ongletGestion = gestion->tabText(i); });
-            m_onglets->addTab(gestion, nom);
+            m_onglets->addTab(ongletGestion(), nom);
         } else if (nom == u"Descriptif") {
             auto *page = new QWidget;
             auto *v = new QVBoxLayout(page);
@@ -486,12 +517,59 @@ void FicheWindow::construireOnglets()
             }
             m_onglets->addTab(page, nom);
         } else {
-            m_onglets->addTab(new SousListeView(s, idAffiche(), nom.toLower(), nom), nom);
+            m_onglets->addTab(
+                new SousListeView(m_origine->valeur(), idAffiche(), nom.toLower(), nom), nom);
         }
     }
     for (int i = 0; i < m_onglets->count(); ++i)
         if (m_onglets->tabText(i) == choisi)
             m_onglets->setCurrentIndex(i);
+}
+
+QWidget *FicheWindow::ongletGestion()
+{
+    auto *gestion = new QTabWidget;
+    gestion->setObjectName(u"gestion"_s);
+    for (const QString &k : ongletsDocuments()) {
+        const QString quoi = RepertoireService::quoiDOnglet(k);
+        if (m_documents.listes.contains(quoi))
+            gestion->addTab(new SousListeView(m_origine->valeur(), idAffiche(), quoi, k,
+                                              m_documents.listes.value(quoi)),
+                            k);
+    }
+    for (int i = 0; i < gestion->count(); ++i)
+        if (gestion->tabText(i) == m_ongletGestion)
+            gestion->setCurrentIndex(i);
+    connect(gestion, &QTabWidget::currentChanged, this,
+            [this, gestion](int i) { m_ongletGestion = gestion->tabText(i); });
+    return gestion;
+}
+
+void FicheWindow::installerDocuments()
+{
+    // Only the documents tab changes: the page and the other tabs stay as they are, with the
+    // focus, the cursor and what is being typed in them.
+    int ancien = -1;
+    for (int i = 0; i < m_onglets->count(); ++i)
+        if (m_onglets->tabText(i) == u"Gestion")
+            ancien = i;
+    const bool choisi = ancien >= 0 && m_onglets->currentIndex() == ancien;
+    if (ancien >= 0) {
+        QWidget *w = m_onglets->widget(ancien);
+        m_onglets->removeTab(ancien);
+        w->hide();
+        w->deleteLater();
+    }
+    const QStringList noms = nomsOnglets();
+    const qsizetype rang = noms.indexOf(u"Gestion"_s);
+    if (rang >= 0) {
+        // After "Fiche" and the tabs before it.
+        const int i = m_onglets->insertTab(int(rang) + 1, ongletGestion(), u"Gestion"_s);
+        if (choisi)
+            m_onglets->setCurrentIndex(i);
+    } else if (choisi) {
+        m_onglets->setCurrentIndex(0);
+    }
 }
 
 QCoro::Task<> FicheWindow::charger(Contact contact, TacheCle::Jeton jeton)
@@ -501,10 +579,11 @@ QCoro::Task<> FicheWindow::charger(Contact contact, TacheCle::Jeton jeton)
     QPointer<FicheWindow> moi(this);
     QPointer<FicheEdition> edition(m_edition);
     QPointer<InfosEdition> infos(m_infos);
-    const qint64 societe = this->societe();
+    const Origine origine = m_origine->valeur();
     if (!m_estBrouillon) {
         try {
-            QCoro::Task<FicheDetail> lecture = RepertoireService::shared().fiche(societe, contact.id);
+            QCoro::Task<FicheDetail> lecture =
+                RepertoireService::shared().fiche(origine, contact.id);
             const FicheDetail detail = co_await std::move(lecture);
             if (!moi || !jeton || !edition)
                 co_return;
@@ -540,7 +619,7 @@ QCoro::Task<> FicheWindow::charger(Contact contact, TacheCle::Jeton jeton)
     }
     if (!moi || !jeton || !infos)
         co_return;
-    QCoro::Task<> lectureInfos = infos->charger(societe, contact.id);
+    QCoro::Task<> lectureInfos = infos->charger(contact.id);
     co_await std::move(lectureInfos);
     if (!moi || !jeton)
         co_return;
@@ -554,17 +633,19 @@ QCoro::Task<> FicheWindow::chargerDocuments(TacheCle::Jeton jeton)
     m_documents = {};
     QPointer<FicheWindow> moi(this);
     const QStringList kinds = ongletsDocuments();
+    const qint64 id = idAffiche();
+    // The lists stop as soon as the window closed, moved to another record or asked again.
+    const std::function<bool()> voulu = [moi, jeton, id] {
+        return moi && jeton && moi->idAffiche() == id;
+    };
+    const Origine origine = m_origine->valeur();
     QCoro::Task<DocumentsRepertoire> lecture =
-        RepertoireService::shared().documents(societe(), idAffiche(), kinds);
+        RepertoireService::shared().documents(origine, id, kinds, voulu);
     const DocumentsRepertoire documents = co_await std::move(lecture);
-    if (!moi || !jeton)
+    if (!voulu())
         co_return;
     m_documents = documents;
-    const bool gestionChoisie =
-        m_onglets->count() && m_onglets->tabText(m_onglets->currentIndex()) == u"Gestion";
-    construireOnglets();
-    if (gestionChoisie && !nomsOnglets().contains(u"Gestion"_s))
-        m_onglets->setCurrentIndex(0);
+    installerDocuments();
     m_echecsDocuments->setText(u"Documents indisponibles · "_s + m_documents.echecs.join(u", "_s));
     m_echecsDocuments->setVisible(!m_documents.echecs.isEmpty());
     Q_EMIT documentsCharges();
@@ -609,10 +690,14 @@ QCoro::Task<> FicheWindow::resynchroniser()
 QCoro::Task<> FicheWindow::recharger()
 {
     QPointer<FicheWindow> moi(this);
+    // Dropped when a newer reload starts or the window moves to another record meanwhile.
+    const TacheCle::Jeton jeton = m_rechargement.demarrer();
+    const qint64 id = idAffiche();
+    const Origine origine = m_origine->valeur();
     try {
-        QCoro::Task<FicheDetail> lecture = RepertoireService::shared().fiche(societe(), idAffiche());
+        QCoro::Task<FicheDetail> lecture = RepertoireService::shared().fiche(origine, id);
         const FicheDetail d = co_await std::move(lecture);
-        if (!moi)
+        if (!moi || !jeton || moi->idAffiche() != id)
             co_return;
         m_detail = d;
         if (m_page)
@@ -724,10 +809,13 @@ QCoro::Task<bool> FicheWindow::enregistrer(Contact contact, bool fermer)
             window()->close();
         co_return true;
     }
+    // Another company's session: nothing leaves, the fields stay as typed, the line says why.
+    if (!m_origine->autoriser())
+        co_return false;
     edition->enregistrement = true;
     edition->erreur.reset();
     edition->notifier();
-    const qint64 societe = this->societe();
+    const Origine origine = m_origine->valeur();
     const auto echec = [&](std::exception_ptr e) {
         if (edition) {
             edition->erreur = messageEnregistrement(e);
@@ -737,8 +825,8 @@ QCoro::Task<bool> FicheWindow::enregistrer(Contact contact, bool fermer)
     };
     try {
         if (!champs.isEmpty()) {
-            QCoro::Task<QString> t =
-                RepertoireService::shared().enregistrer(tableRepertoire, contact.code, champs);
+            QCoro::Task<QString> t = RepertoireService::shared().enregistrer(
+                origine, tableRepertoire, contact.code, champs);
             co_await std::move(t);
         }
         if (!moi || !edition)
@@ -746,15 +834,15 @@ QCoro::Task<bool> FicheWindow::enregistrer(Contact contact, bool fermer)
         if (m_estBrouillon && !m_brouillonFinalise) {
             const std::optional<QString> code =
                 contact.code.isEmpty() ? std::nullopt : std::optional(contact.code);
-            QCoro::Task<BrouillonReponse> t = BrouillonService::shared().valider(
-                societe, tableRepertoire, contact.id, code);
+            QCoro::Task<BrouillonReponse> t =
+                BrouillonService::shared().valider(origine, tableRepertoire, contact.id, code);
             co_await std::move(t);
             if (!moi)
                 co_return false;
             m_brouillonFinalise = true;
         }
         if (!identification.isEmpty()) {
-            QCoro::Task<> t = IdentificationFiche::enregistrer(societe, contact.id, identification);
+            QCoro::Task<> t = IdentificationFiche::enregistrer(origine, contact.id, identification);
             co_await std::move(t);
         }
         if (!moi || !edition)
@@ -784,8 +872,8 @@ QCoro::Task<bool> FicheWindow::enregistrer(Contact contact, bool fermer)
         co_return true;
     }
     std::optional<Contact> trouve;
-    if (m_env.repertoire && m_env.repertoire->snapshot())
-        for (const Contact &c : m_env.repertoire->snapshot()->contacts)
+    if (const RepertoireSnapshot *r = repertoireOrigine())
+        for (const Contact &c : r->contacts)
             if (c.id == idAffiche())
                 trouve = c;
     if (!trouve) {
@@ -796,7 +884,7 @@ QCoro::Task<bool> FicheWindow::enregistrer(Contact contact, bool fermer)
         co_return true;
     }
     try {
-        QCoro::Task<FicheDetail> t = RepertoireService::shared().fiche(societe, idAffiche());
+        QCoro::Task<FicheDetail> t = RepertoireService::shared().fiche(origine, idAffiche());
         const FicheDetail d = co_await std::move(t);
         if (!moi || !edition)
             co_return false;
@@ -842,7 +930,7 @@ QCoro::Task<bool> FicheWindow::afficher(qint64 id)
 
 QCoro::Task<> FicheWindow::imprimer(std::optional<QString> choix, bool imprimer, bool panneau)
 {
-    if (!choix)
+    if (!choix || !m_origine->autoriser())
         co_return;
     if (!choix->startsWith(u"📄 "_s)) {
         signalerNonDisponible(imprimer ? u"impression"_s : u"aperçu"_s, *choix);

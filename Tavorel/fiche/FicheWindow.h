@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Contact.h"
+#include "Origine.h"
 #include "Popups.h"
 #include "commun/TacheCle.h"
 #include "fiche/FicheEdition.h"
@@ -21,12 +22,14 @@ class BarreOutilsFiche;
 class ControleurFermetureFiche;
 class GestionState;
 class MenuAvecHover;
+class OrigineFiche;
 class PageFiche;
 class QLabel;
 class QStackedWidget;
 class QTabWidget;
 class QToolButton;
 class RepertoireViewModel;
+struct RepertoireSnapshot;
 
 // What a contact record window reads of the session; the shell hands it over.
 struct EnvironnementFiche
@@ -34,6 +37,12 @@ struct EnvironnementFiche
     QPointer<AuthViewModel> auth;
     QPointer<GestionState> gestion;
     QPointer<RepertoireViewModel> repertoire;
+    // Where the window sends: none takes the session's server, company and user at opening; a
+    // window made for another window (the new-contact window's draft) keeps that one's.
+    std::optional<Origine> origine = std::nullopt;
+
+    // The window's origin object, child of `parent`.
+    OrigineFiche *creerOrigine(QObject *parent) const;
 };
 
 // The window of one directory record: its page of fields and its other tabs (agenda,
@@ -53,7 +62,11 @@ public:
 
     qint64 idAffiche() const { return m_idCourant != 0 ? m_idCourant : m_contactId; }
     std::optional<Contact> contactAffiche() const;
+    // The company the record was opened in: every request of the window goes there.
     qint64 societe() const;
+    OrigineFiche &origine() const { return *m_origine; }
+    // The line that says why nothing is sent while the session is elsewhere.
+    QLabel *bandeauOrigine() const { return m_bandeauOrigine; }
 
     FicheEdition *edition() const { return m_edition; }
     InfosEdition *infosEdition() const { return m_infos; }
@@ -83,11 +96,15 @@ public:
 
     // The save: ordinary fields, draft validation, identification, Infos fields, directory
     // refresh, then close (fermer) or reload. False after a failure, whose message stays in
-    // the edit model.
+    // the edit model, and when the session has left the window's origin (nothing sent, the
+    // fields as typed, the refusal shown).
     QCoro::Task<bool> enregistrer(Contact contact, bool fermer);
     // Moves to record `id`; while the window holds unsaved changes the close guard's question
     // comes first ("Enregistrer" saves without closing, then moves). Whether it moved.
     QCoro::Task<bool> afficher(qint64 id);
+    // Reads the record's detail again (its photo changed); dropped when the window moved to
+    // another record or reloaded again meanwhile.
+    QCoro::Task<> recharger();
     // Preview (imprimer false) or print of the record with a print-menu choice.
     QCoro::Task<> imprimer(std::optional<QString> choix, bool imprimer, bool panneau = false);
 
@@ -107,9 +124,12 @@ private:
     QCoro::Task<> chargerDocuments(TacheCle::Jeton jeton);
     QCoro::Task<> chargerPopups();
     QCoro::Task<> resynchroniser();
-    QCoro::Task<> recharger();
     QCoro::Task<bool> enregistrerAvantFermeture();
     void construireOnglets();
+    void installerDocuments();
+    QWidget *ongletGestion();
+    // The directory of the window's company, when the shared one shows it now.
+    const RepertoireSnapshot *repertoireOrigine() const;
     void actualiserEtat();
     void publierImpression();
     void signalerNonDisponible(const QString &action, const QString &choix);
@@ -127,6 +147,10 @@ private:
     };
 
     EnvironnementFiche m_env;
+    OrigineFiche *m_origine = nullptr;
+    // The record as last found in the window's directory: while the shared directory shows
+    // another company, the window keeps showing (and refusing to send) its own record.
+    mutable std::optional<Contact> m_contactConnu;
     mutable Rang m_rangRepertoire;
     mutable Rang m_rangResultats;
     qint64 m_contactId;
@@ -148,6 +172,7 @@ private:
     QString m_ongletGestion;
     TacheCle m_chargement;
     TacheCle m_chargementDocuments;
+    TacheCle m_rechargement;
 
     QStackedWidget *m_pile = nullptr;
     QWidget *m_attente = nullptr;
@@ -158,6 +183,7 @@ private:
     PageFiche *m_page = nullptr;
     QLabel *m_echecsDocuments = nullptr;
     QLabel *m_ligneErreur = nullptr;
+    QLabel *m_bandeauOrigine = nullptr;
     QLabel *m_dates = nullptr;
     MenuAvecHover *m_apercu = nullptr;
     MenuAvecHover *m_imprimer = nullptr;

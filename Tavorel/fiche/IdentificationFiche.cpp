@@ -6,6 +6,7 @@
 #include "EnveloppeReponse.h"
 #include "Formulaire.h"
 #include "Reconnexion.h"
+#include "SousOrigine.h"
 
 namespace IdentificationFiche {
 
@@ -19,11 +20,14 @@ QMap<QString, QString> formulaire(qint64 societe, qint64 id, const QMap<QString,
     return f;
 }
 
-QCoro::Task<> enregistrer(qint64 societe, qint64 id, QMap<QString, QString> modifiees)
+namespace {
+
+// The request of one save: its statuses and envelope read as errors.
+auto envoi(qint64 societe, qint64 id, const QMap<QString, QString> &modifiees)
 {
     const std::optional<Formulaire> champs(formulaire(societe, id, modifiees));
     const APIEndpoint point = APIEndpoint::ficheInfos();
-    const auto envoi = [point, champs]() -> QCoro::Task<> {
+    return [point, champs]() -> QCoro::Task<> {
         QCoro::Task<ReponseEnvoi> requete = APIClient::shared().envoyer(point, champs);
         const ReponseEnvoi r = co_await std::move(requete);
         const int statut = r.reponse.statut;
@@ -32,7 +36,21 @@ QCoro::Task<> enregistrer(qint64 societe, qint64 id, QMap<QString, QString> modi
         if (const auto erreur = EnveloppeReponse::erreurDe(r.corps))
             throw APIError::serveur(*erreur);
     };
-    QCoro::Task<> tache = avecReconnexion(envoi);
+}
+
+} // namespace
+
+QCoro::Task<> enregistrer(qint64 societe, qint64 id, QMap<QString, QString> modifiees)
+{
+    const auto requete = envoi(societe, id, modifiees);
+    QCoro::Task<> tache = avecReconnexion(requete);
+    co_await std::move(tache);
+}
+
+QCoro::Task<> enregistrer(Origine origine, qint64 id, QMap<QString, QString> modifiees)
+{
+    const auto requete = envoi(origine.societe, id, modifiees);
+    QCoro::Task<> tache = sousOrigine(std::move(origine), requete);
     co_await std::move(tache);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Origine.h"
+
 #include <QMap>
 #include <QString>
 
@@ -19,5 +21,7 @@ QMap<QString, QString> formulaire(qint64 societe, qint64 id, const QMap<QString,
 // Sends it; one re-login on an expired session. Throws APIError: httpError for a status
 // outside 200-299, serveur for an envelope with "ok" false.
 QCoro::Task<> enregistrer(qint64 societe, qint64 id, QMap<QString, QString> modifiees);
+// The same from a record window: the origin's company, nothing sent once the session left it.
+QCoro::Task<> enregistrer(Origine origine, qint64 id, QMap<QString, QString> modifiees);
 
 } // namespace IdentificationFiche

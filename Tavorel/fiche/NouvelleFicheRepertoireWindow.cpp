@@ -2,6 +2,7 @@
 
 #include "commun/Alerte.h"
 #include "commun/IndicateurActivite.h"
+#include "gestion/OrigineFiche.h"
 #include "session/AuthViewModel.h"
 
 #include "APIError.h"
@@ -20,6 +21,9 @@ NouvelleFicheRepertoireWindow::NouvelleFicheRepertoireWindow(FenetreNouvelleFich
                                                              QWidget *parent)
     : QWidget(parent), m_fenetre(std::move(fenetre)), m_env(std::move(environnement))
 {
+    m_origine = m_env.creerOrigine(this);
+    // The record window below sends under this window's origin.
+    m_env.origine = m_origine->valeur();
     auto *tout = new QVBoxLayout(this);
     tout->setContentsMargins(0, 0, 0, 0);
     m_pile = new QStackedWidget(this);
@@ -72,8 +76,7 @@ Contact NouvelleFicheRepertoireWindow::contactDepuisBrouillon(const LigneBrute &
 QCoro::Task<> NouvelleFicheRepertoireWindow::creer()
 {
     tracePerf(u"NouvelleFiche.creer BEGIN"_s);
-    const auto societe = m_env.auth ? m_env.auth->societe() : std::nullopt;
-    if (m_contact || m_erreur || !societe) {
+    if (m_contact || m_erreur || m_origine->societe() <= 0) {
         tracePerf(u"NouvelleFiche.creer SKIP guard"_s);
         co_return;
     }
@@ -83,8 +86,9 @@ QCoro::Task<> NouvelleFicheRepertoireWindow::creer()
         champs.insert(u"Id Société"_s, QString::number(*m_fenetre.idSociete));
     QPointer<NouvelleFicheRepertoireWindow> moi(this);
     try {
+        const Origine origine = m_origine->valeur();
         QCoro::Task<BrouillonReponse> t =
-            BrouillonService::shared().brouillon(societe->id, u"Répertoire"_s, champs);
+            BrouillonService::shared().brouillon(origine, u"Répertoire"_s, champs);
         const BrouillonReponse r = co_await std::move(t);
         if (!moi)
             co_return;

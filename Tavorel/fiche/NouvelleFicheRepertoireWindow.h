@@ -12,6 +12,7 @@
 
 #include <optional>
 
+class OrigineFiche;
 class QLabel;
 class QStackedWidget;
 
@@ -31,6 +32,8 @@ public:
     const std::optional<Contact> &contact() const { return m_contact; }
     const std::optional<QString> &erreur() const { return m_erreur; }
     FicheWindow *fiche() const { return m_fiche; }
+    // The company the window was opened in: the draft is made, validated and abandoned there.
+    OrigineFiche &origine() const { return *m_origine; }
 
 Q_SIGNALS:
     void termine();
@@ -40,6 +43,7 @@ private:
 
     FenetreNouvelleFicheRepertoire m_fenetre;
     EnvironnementFiche m_env;
+    OrigineFiche *m_origine = nullptr;
     std::optional<Contact> m_contact;
     std::optional<QString> m_erreur;
     QStackedWidget *m_pile = nullptr;

@@ -6,6 +6,8 @@
 #include "commun/MenuChevron.h"
 #include "commun/RegistreFenetres.h"
 #include "fiche/FicheEdition.h"
+#include "fiche/OrigineQuittee.h"
+#include "fiche/SousListeView.h"
 #include "gestion/BoutonAere.h"
 #include "gestion/ZoneTexte.h"
 #include "infos/BoutonsListe.h"
@@ -13,7 +15,9 @@
 #include "infos/InfosEdition.h"
 #include "listes/ListeService.h"
 #include "listes/Suppression.h"
+#include "repertoire/MotDePasseClient.h"
 #include "repertoire/MotDePasseClientView.h"
+#include "repertoire/PhotoRepertoire.h"
 #include "repertoire/PhotoRepertoireView.h"
 #include "repertoire/RepertoireViewModel.h"
 #include "session/AuthViewModel.h"
@@ -23,8 +27,9 @@
 #include "CacheStore.h"
 #include "Horodatage.h"
 #include "OrdreNaturel.h"
-#include "TextesCellules.h"
+#include "SessionCourante.h"
 #include "TacheDetachee.h"
+#include "TextesCellules.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -165,10 +170,11 @@ PageFiche::PageFiche(Entrees entrees, QWidget *parent)
 
     auto *droite = new QVBoxLayout;
     droite->setSpacing(8);
-    const qint64 societe = m_e.repertoire && m_e.repertoire->societeId() ? *m_e.repertoire->societeId() : 0;
-    m_photo = new PhotoRepertoireView(societe, m_e.contact.id, m_e.photo,
+    m_photo = new PhotoRepertoireView(societe().value_or(0), m_e.contact.id, m_e.photo,
                                       m_e.contact.estUneSociete ? u"Logo"_s : u"Photo"_s,
                                       m_e.recharger, this);
+    if (m_e.origine)
+        m_photo->etat().definirOrigine(*m_e.origine);
     droite->addWidget(titreSection(u"Type de contact"_s, this));
     m_typesHote = new QWidget;
     auto *typesCadre = new CadreArrondi(m_typesHote, 6, this);
@@ -191,8 +197,10 @@ PageFiche::PageFiche(Entrees entrees, QWidget *parent)
     droite->addWidget(cadreRattaches);
     droite->addWidget(m_photo);
     droite->addStretch(1);
-    boutons->ajouter = [id = m_e.contact.id] {
-        RegistreFenetres::shared().ouvrir(FenetreNouvelleFicheRepertoire{QUuid::createUuid(), id});
+    boutons->ajouter = [this] {
+        if (!origineQuittee(m_e.origine))
+            RegistreFenetres::shared().ouvrir(
+                FenetreNouvelleFicheRepertoire{QUuid::createUuid(), m_e.contact.id});
     };
     boutons->supprimer = [this] {
         QSet<qint64> ids;
@@ -206,7 +214,7 @@ PageFiche::PageFiche(Entrees entrees, QWidget *parent)
     // A double click opens every selected contact.
     connect(m_rattaches, &QListWidget::itemDoubleClicked, this, [this] {
         for (QListWidgetItem *item : m_rattaches->selectedItems())
-            RegistreFenetres::shared().ouvrir(FenetreFiche{item->data(Qt::UserRole).toLongLong()});
+            ouvrirFiche(item->data(Qt::UserRole).toLongLong());
     });
     m_rattaches->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_rattaches, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
@@ -222,7 +230,7 @@ PageFiche::PageFiche(Entrees entrees, QWidget *parent)
         QMenu menu;
         if (ids.size() == 1)
             menu.addAction(u"Ouvrir la fiche"_s, this,
-                           [id = *ids.cbegin()] { RegistreFenetres::shared().ouvrir(FenetreFiche{id}); });
+                           [this, id = *ids.cbegin()] { ouvrirFiche(id); });
         menu.addAction(u"Mettre à la corbeille…"_s, this, [this, ids] { lancerDetache(mettreALaCorbeille(ids)); });
         menu.exec(m_rattaches->viewport()->mapToGlobal(p));
     });
@@ -250,11 +258,24 @@ PageFiche::PageFiche(Entrees entrees, QWidget *parent)
             construireRattaches();
             construireTypes();
             // Another company: its own titles and legal forms.
-            if (m_e.repertoire->societeId() != m_societeGenres)
+            if (societe() != m_societeGenres)
                 lancerDetache(chargerGenres());
         });
     rafraichir();
     lancerDetache(chargerGenres());
+}
+
+void PageFiche::ouvrirFiche(qint64 id)
+{
+    if (!origineQuittee(m_e.origine))
+        RegistreFenetres::shared().ouvrir(FenetreFiche{id});
+}
+
+std::optional<qint64> PageFiche::societe() const
+{
+    if (m_e.origine)
+        return m_e.origine->societe;
+    return m_e.repertoire ? m_e.repertoire->societeId() : std::nullopt;
 }
 
 std::optional<QList<QStringList>> PageFiche::lireGenres(const QJsonValue &reponse)
@@ -308,7 +329,7 @@ QStringList PageFiche::genresDuType(const QList<QStringList> &genres, bool socie
 
 QCoro::Task<> PageFiche::chargerGenres()
 {
-    const std::optional<qint64> societe = m_e.repertoire ? m_e.repertoire->societeId() : std::nullopt;
+    const std::optional<qint64> societe = this->societe();
     m_societeGenres = societe;
     const TacheCle::Jeton jeton = m_tacheGenres.demarrer();
     if (!societe)
@@ -320,7 +341,9 @@ QCoro::Task<> PageFiche::chargerGenres()
     const QString action = u"liste"_s;
     std::optional<QList<QStringList>> genres;
     try {
-        QCoro::Task<QJsonValue> appel = appelAction<QJsonValue>(point, *societe, action, champs);
+        QCoro::Task<QJsonValue> appel =
+            m_e.origine ? appelAction<QJsonValue>(point, *m_e.origine, action, champs)
+                        : appelAction<QJsonValue>(point, *societe, action, champs);
         genres = lireGenres(co_await std::move(appel));
     } catch (...) {
         // The field stays free to type in; the menu keeps what it had.
@@ -374,9 +397,7 @@ void PageFiche::rafraichir()
     m_ligneCompteAchat->setVisible(fournisseur);
     // The accounts are asked for while their row shows, again for another company.
     const std::optional<qint64> societeComptes =
-        fournisseur ? std::optional(m_e.repertoire && m_e.repertoire->societeId()
-                                        ? *m_e.repertoire->societeId() : 0)
-                    : std::nullopt;
+        fournisseur ? std::optional(this->societe().value_or(0)) : std::nullopt;
     if (societeComptes != m_societeComptes) {
         m_societeComptes = societeComptes;
         m_tacheComptes.annuler();
@@ -470,7 +491,7 @@ QWidget *PageFiche::blocIdentite()
         ouvrir->setToolTip(u"Ouvrir la fiche de la société"_s);
         BoutonAere::appliquer(ouvrir);
         connect(ouvrir, &QToolButton::clicked, this,
-                [id = structure->id] { RegistreFenetres::shared().ouvrir(FenetreFiche{id}); });
+                [this, id = structure->id] { ouvrirFiche(id); });
         static_cast<QHBoxLayout *>(ligneStructure->layout())->setSpacing(4);
         ligneStructure->layout()->addWidget(ouvrir);
     }
@@ -574,9 +595,9 @@ QWidget *PageFiche::ongletIdentification()
     acces->addWidget(rang(onglet, {etiquette(u"Login :"_s, l), m_login}));
     auto *motDePasse = new QPushButton(u"Modifier le mot de passe…"_s);
     connect(motDePasse, &QPushButton::clicked, this, [this] {
-        const qint64 societe =
-            m_e.repertoire && m_e.repertoire->societeId() ? *m_e.repertoire->societeId() : 0;
-        auto *feuille = new MotDePasseClientView(m_e.contact, societe, window());
+        auto *feuille = new MotDePasseClientView(m_e.contact, societe().value_or(0), window());
+        if (m_e.origine)
+            feuille->etat().definirOrigine(*m_e.origine);
         feuille->setAttribute(Qt::WA_DeleteOnClose);
         feuille->setWindowModality(Qt::WindowModal);
         feuille->open();
@@ -767,6 +788,10 @@ QCoro::Task<> PageFiche::mettreALaCorbeille(QSet<qint64> ids)
             codes.append({c.id, c.code});
     if (codes.isEmpty())
         co_return;
+    // The record window says why nothing is sent while the session is elsewhere.
+    const std::optional<Origine> origine = m_e.origine;
+    if (origine && SessionCourante::shared().motifRefus(*origine))
+        co_return;
     QPointer<PageFiche> moi(this);
     QPointer<RepertoireViewModel> repertoire(m_e.repertoire);
     QCoro::Task<bool> question = Suppression::confirmer(int(ids.size()), u"fiche"_s, window());
@@ -777,7 +802,9 @@ QCoro::Task<> PageFiche::mettreALaCorbeille(QSet<qint64> ids)
     Suppression::Bilan bilan;
     QSet<QString> echecs;
     for (const auto &[id, code] : codes) {
-        QCoro::Task<Suppression::Bilan> un = Suppression::mettreALaCorbeille(u"Répertoire"_s, {code});
+        QCoro::Task<Suppression::Bilan> un =
+            origine ? SousListeView::mettreALaCorbeille(*origine, u"Répertoire"_s, {code})
+                    : Suppression::mettreALaCorbeille(u"Répertoire"_s, {code});
         const Suppression::Bilan b = co_await std::move(un);
         if (b.echecs > 0) {
             echecs.insert(code);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Contact.h"
+#include "Origine.h"
 #include "TableLignes.h"
 #include "commun/TacheCle.h"
 
@@ -46,6 +47,9 @@ public:
         std::function<QCoro::Task<>()> recharger;
         RepertoireViewModel *repertoire = nullptr;
         AuthViewModel *auth = nullptr;
+        // The record window's origin: the page's requests go to its company, none once the
+        // session has left it. Without one, the directory's company.
+        std::optional<Origine> origine;
         int largeurEtiquette = 96;
     };
 
@@ -103,6 +107,10 @@ public:
     QListWidget *listeRattaches() const { return m_rattaches; }
 
 private:
+    // The company the page's requests go to; none when it has none.
+    std::optional<qint64> societe() const;
+    // Opens a contact of the directory, unless the session has left the page's company.
+    void ouvrirFiche(qint64 id);
     void lierTexte(QLineEdit *champ, QString FicheEdition::*membre);
     void rafraichir();
     void construireTypes();

@@ -5,6 +5,7 @@
 #include "commun/FenetresValeurs.h"
 #include "commun/RegistreFenetres.h"
 #include "fiche/EditeurAdresse.h"
+#include "fiche/OrigineQuittee.h"
 #include "infos/BoutonsListe.h"
 #include "listes/ColonneSpec.h"
 #include "listes/GrilleTable.h"
@@ -101,8 +102,21 @@ private:
 
 SousListeView::SousListeView(qint64 societe, qint64 contactId, QString quoi, QString titre,
                              std::optional<SousListeReponse> prechargee, QWidget *parent)
-    : QWidget(parent), m_societe(societe), m_contactId(contactId), m_quoi(std::move(quoi)),
-      m_titre(std::move(titre)), m_prechargee(std::move(prechargee))
+    : SousListeView(std::nullopt, societe, contactId, std::move(quoi), std::move(titre),
+                    std::move(prechargee), parent)
+{}
+
+SousListeView::SousListeView(Origine origine, qint64 contactId, QString quoi, QString titre,
+                             std::optional<SousListeReponse> prechargee, QWidget *parent)
+    : SousListeView(std::optional(origine), origine.societe, contactId, std::move(quoi),
+                    std::move(titre), std::move(prechargee), parent)
+{}
+
+SousListeView::SousListeView(std::optional<Origine> origine, qint64 societe, qint64 contactId,
+                             QString quoi, QString titre,
+                             std::optional<SousListeReponse> prechargee, QWidget *parent)
+    : QWidget(parent), m_origine(std::move(origine)), m_societe(societe), m_contactId(contactId),
+      m_quoi(std::move(quoi)), m_titre(std::move(titre)), m_prechargee(std::move(prechargee))
 {
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(12, 12, 12, 12);
@@ -295,7 +309,8 @@ QCoro::Task<> SousListeView::charger()
     QPointer<SousListeView> moi(this);
     try {
         QCoro::Task<SousListeReponse> lecture =
-            RepertoireService::shared().sousListe(m_societe, m_contactId, m_quoi);
+            m_origine ? RepertoireService::shared().sousListe(*m_origine, m_contactId, m_quoi)
+                      : RepertoireService::shared().sousListe(m_societe, m_contactId, m_quoi);
         const SousListeReponse r = co_await std::move(lecture);
         if (!moi || !jeton)
             co_return;
@@ -339,6 +354,8 @@ void SousListeView::afficher()
 
 void SousListeView::ajouter()
 {
+    if (origineQuittee(m_origine))
+        return;
     if (m_quoi == u"agenda")
         RegistreFenetres::shared().ouvrir(FenetreAgenda{0, QUuid::createUuid(), m_contactId});
     else if (m_quoi == u"adresses")
@@ -393,11 +410,14 @@ SousListeView::enregistrerAdresse(std::shared_ptr<EditionAdresse> edition, QMap<
     const QString table = u"Adresses"_s;
     QPointer<SousListeView> moi(this);
     const qint64 societe = m_societe;
+    const std::optional<Origine> origine = m_origine;
     try {
         if (edition->code.isEmpty() && !edition->idBrouillon) {
             Formulaire champs = valeurs;
             champs.insert(u"Id Répertoire"_s, QString::number(m_contactId));
-            QCoro::Task<BrouillonReponse> t = BrouillonService::shared().brouillon(societe, table, champs);
+            QCoro::Task<BrouillonReponse> t =
+                origine ? BrouillonService::shared().brouillon(*origine, table, champs)
+                        : BrouillonService::shared().brouillon(societe, table, champs);
             const BrouillonReponse r = co_await std::move(t);
             if (!r.fiche)
                 throw APIError::invalidResponse();
@@ -409,11 +429,17 @@ SousListeView::enregistrerAdresse(std::shared_ptr<EditionAdresse> edition, QMap<
             const std::optional<QString> code =
                 edition->code.isEmpty() ? std::nullopt : std::optional(edition->code);
             QCoro::Task<BrouillonReponse> t =
-                BrouillonService::shared().valider(societe, table, edition->idBrouillon, code);
+                origine ? BrouillonService::shared().valider(*origine, table, edition->idBrouillon,
+                                                             code)
+                        : BrouillonService::shared().valider(societe, table, edition->idBrouillon,
+                                                             code);
             co_await std::move(t);
             edition->brouillonValide = true;
         }
-        QCoro::Task<QString> t = RepertoireService::shared().enregistrer(table, edition->code, valeurs);
+        QCoro::Task<QString> t =
+            origine
+                ? RepertoireService::shared().enregistrer(*origine, table, edition->code, valeurs)
+                : RepertoireService::shared().enregistrer(table, edition->code, valeurs);
         co_await std::move(t);
     } catch (...) {
         co_return Alerte::messageEchec(std::current_exception());
@@ -436,7 +462,9 @@ QCoro::Task<> SousListeView::supprimerSelection()
     QCoro::Task<bool> question = Suppression::confirmer(int(codes.size()), u"adresse"_s, window());
     if (!co_await std::move(question) || !moi)
         co_return;
-    QCoro::Task<Suppression::Bilan> corbeille = Suppression::mettreALaCorbeille(u"Adresses"_s, codes);
+    QCoro::Task<Suppression::Bilan> corbeille =
+        m_origine ? mettreALaCorbeille(*m_origine, u"Adresses"_s, codes)
+                  : Suppression::mettreALaCorbeille(u"Adresses"_s, codes);
     const Suppression::Bilan bilan = co_await std::move(corbeille);
     if (bilan.echecs > 0) {
         QCoro::Task<> rapport = Suppression::signalerEchecs(bilan, moi ? moi->window() : nullptr);
@@ -449,9 +477,30 @@ QCoro::Task<> SousListeView::supprimerSelection()
     co_await std::move(recharge);
 }
 
+QCoro::Task<Suppression::Bilan> SousListeView::mettreALaCorbeille(Origine origine, QString post,
+                                                                  QStringList codes)
+{
+    Suppression::Bilan bilan;
+    for (const QString &code : std::as_const(codes)) {
+        std::optional<QString> erreur;
+        try {
+            QCoro::Task<> t = RepertoireService::shared().supprimer(origine, post, code);
+            co_await std::move(t);
+        } catch (...) {
+            erreur = Alerte::messageEchec(std::current_exception());
+        }
+        if (erreur) {
+            ++bilan.echecs;
+            if (!bilan.premiereErreur)
+                bilan.premiereErreur = erreur;
+        }
+    }
+    co_return bilan;
+}
+
 void SousListeView::ouvrir(int rang)
 {
-    if (rang < 0 || rang >= m_lignes.size())
+    if (rang < 0 || rang >= m_lignes.size() || origineQuittee(m_origine))
         return;
     const qint64 id = m_lignes[rang].id();
     if (m_quoi == u"adresses") {

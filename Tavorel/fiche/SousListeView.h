@@ -1,8 +1,10 @@
 #pragma once
 
 #include "LigneBrute.h"
+#include "Origine.h"
 #include "commun/TacheCle.h"
 #include "fiche/EditeurAdresse.h"
+#include "listes/Suppression.h"
 #include "repertoire/SousListeReponse.h"
 
 #include <QMap>
@@ -46,6 +48,15 @@ public:
     SousListeView(qint64 societe, qint64 contactId, QString quoi, QString titre,
                   std::optional<SousListeReponse> prechargee = std::nullopt,
                   QWidget *parent = nullptr);
+    // In a record window: every request under the window's origin.
+    SousListeView(Origine origine, qint64 contactId, QString quoi, QString titre,
+                  std::optional<SousListeReponse> prechargee = std::nullopt,
+                  QWidget *parent = nullptr);
+
+    // Moves the records `codes` of `post` to the trash under a record window's origin, one
+    // request each; the failures counted as Suppression does.
+    static QCoro::Task<Suppression::Bilan> mettreALaCorbeille(Origine origine, QString post,
+                                                              QStringList codes);
 
     QCoro::Task<> charger();
 
@@ -83,6 +94,8 @@ Q_SIGNALS:
     void charge();
 
 private:
+    SousListeView(std::optional<Origine> origine, qint64 societe, qint64 contactId, QString quoi,
+                  QString titre, std::optional<SousListeReponse> prechargee, QWidget *parent);
     void installer(const SousListeReponse &reponse);
     void afficher();
     void ajouter();
@@ -90,6 +103,7 @@ private:
     void editer(const EditionAdresse &edition);
     QSet<qint64> selection() const;
 
+    std::optional<Origine> m_origine;
     qint64 m_societe;
     qint64 m_contactId;
     QString m_quoi;

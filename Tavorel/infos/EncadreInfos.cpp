@@ -632,13 +632,16 @@ EncadreInfos::issueLien(QChar type, const QString &texte, const std::optional<QS
 void EncadreInfos::ouvrirLien(QChar type, QString texte)
 {
     const qint64 societe = m_edition ? m_edition->societe() : 0;
+    // The window's origin when it has one: nothing is asked once the session has left it.
+    const std::optional<Origine> origine = m_edition ? m_edition->origine() : std::nullopt;
     QPointer<EncadreInfos> moi(this);
-    lancerDetache([](QPointer<EncadreInfos> moi, qint64 societe, QChar type,
-                     QString texte) -> QCoro::Task<> {
+    lancerDetache([](QPointer<EncadreInfos> moi, std::optional<Origine> origine, qint64 societe,
+                     QChar type, QString texte) -> QCoro::Task<> {
         std::optional<std::pair<QString, QString>> alerte;
         try {
             QCoro::Task<LienInfos> appel =
-                InfosService::shared().lien(societe, QString(type), texte);
+                origine ? InfosService::shared().lien(*origine, QString(type), texte)
+                        : InfosService::shared().lien(societe, QString(type), texte);
             const LienInfos lien = co_await std::move(appel);
             alerte = issueLien(type, texte, lien.table, lien.id, lien.libelle);
         } catch (...) {
@@ -651,7 +654,7 @@ void EncadreInfos::ouvrirLien(QChar type, QString texte)
         boite->setWindowModality(Qt::ApplicationModal);
         Alerte::remplir(*boite, alerte->first, alerte->second);
         boite->open();
-    }(moi, societe, type, texte));
+    }(moi, origine, societe, type, texte));
 }
 
 #include "moc_EncadreInfos.cpp"

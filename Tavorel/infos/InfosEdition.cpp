@@ -76,6 +76,10 @@ InfosEdition::InfosEdition(QString table, QObject *parent)
 {
 }
 
+InfosEdition::InfosEdition(QString table, Origine origine, QObject *parent)
+    : QObject(parent), m_table(std::move(table)), m_origine(std::move(origine))
+{}
+
 QString InfosEdition::nombreFrancais(double d)
 {
     if (d == 0 || !std::isfinite(d))
@@ -103,8 +107,16 @@ void InfosEdition::definirMultiples(const QString &cle, const QStringList &valeu
     Q_EMIT change();
 }
 
+QCoro::Task<> InfosEdition::charger(qint64 id)
+{
+    QCoro::Task<> t = charger(m_origine ? m_origine->societe : 0, id);
+    co_await std::move(t);
+}
+
 QCoro::Task<> InfosEdition::charger(qint64 societe, qint64 id)
 {
+    if (m_origine)
+        societe = m_origine->societe;
     if (societe <= 0 || id <= 0)
         co_return;
     m_societe = societe;
@@ -113,7 +125,9 @@ QCoro::Task<> InfosEdition::charger(qint64 societe, qint64 id)
     QPointer<InfosEdition> moi(this);
     InfosReponse reponse;
     try {
-        QCoro::Task<InfosReponse> lecture = InfosService::shared().lire(societe, m_table, id);
+        QCoro::Task<InfosReponse> lecture =
+            m_origine ? InfosService::shared().lire(*m_origine, m_table, id)
+                      : InfosService::shared().lire(societe, m_table, id);
         reponse = co_await std::move(lecture);
     } catch (const APIError &e) {
         if (moi && jeton) {
@@ -246,7 +260,9 @@ QCoro::Task<> InfosEdition::enregistrer()
     const QMap<QString, QString> valeurs = m_valeurs;
     const QMap<QString, QStringList> multiples = m_multiples;
     QPointer<InfosEdition> moi(this);
-    QCoro::Task<> envoi = InfosService::shared().enregistrer(m_societe, m_table, m_id, s);
+    QCoro::Task<> envoi = m_origine
+                              ? InfosService::shared().enregistrer(*m_origine, m_table, m_id, s)
+                              : InfosService::shared().enregistrer(m_societe, m_table, m_id, s);
     co_await std::move(envoi);
     if (!moi)
         co_return;

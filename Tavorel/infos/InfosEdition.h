@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LigneBrute.h"
+#include "Origine.h"
 #include "commun/TacheCle.h"
 #include "infos/OngletInfos.h"
 
@@ -33,6 +34,12 @@ public:
     };
 
     explicit InfosEdition(QString table, QObject *parent = nullptr);
+    // The box of a record window: every request goes under the window's origin.
+    InfosEdition(QString table, Origine origine, QObject *parent = nullptr);
+
+    // The origin of the window that hosts the box; without one, the company given to charger().
+    void definirOrigine(const Origine &origine) { m_origine = origine; }
+    const std::optional<Origine> &origine() const { return m_origine; }
 
     const QString &table() const { return m_table; }
     const QList<OngletInfos> &onglets() const { return m_onglets; }
@@ -50,8 +57,10 @@ public:
     void definirMultiples(const QString &cle, const QStringList &valeurs);
 
     // Loads the record; never throws. Ids below 1 change nothing. A failure keeps every value
-    // and sets erreur(); a reply for an older call is dropped.
+    // and sets erreur(); a reply for an older call is dropped. Under an origin, the origin's
+    // company is the one read, whatever `societe` says.
     QCoro::Task<> charger(qint64 societe, qint64 id);
+    QCoro::Task<> charger(qint64 id);
     // What a successful load does with the server's reply: the tabs, the values read from it as
     // the originals, the error cleared.
     void installer(const InfosReponse &reponse);
@@ -84,6 +93,7 @@ private:
     std::optional<QString> m_erreur;
     std::optional<LigneBrute> m_donnees;
     QString m_infosBrutes;
+    std::optional<Origine> m_origine;
     qint64 m_societe = 0;
     qint64 m_id = 0;
     TacheCle m_chargement;

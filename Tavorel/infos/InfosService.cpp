@@ -16,6 +16,21 @@ struct ReponseOk
     static std::optional<ReponseOk> depuisJSON(const QJsonValue &) { return ReponseOk{}; }
 };
 
+// One action of "infos": under the record window's origin when there is one, else for the
+// company alone.
+template <typename T>
+QCoro::Task<T> appelInfos(std::optional<Origine> origine, qint64 societe, QString action,
+                          Formulaire champs)
+{
+    const APIEndpoint point = APIEndpoint::infos();
+    if (origine) {
+        QCoro::Task<T> appel = appelAction<T>(point, std::move(*origine), action, champs);
+        co_return co_await std::move(appel);
+    }
+    QCoro::Task<T> appel = appelAction<T>(point, societe, action, champs);
+    co_return co_await std::move(appel);
+}
+
 } // namespace
 
 std::optional<InfosReponse> InfosReponse::depuisJSON(const QJsonValue &json)
@@ -78,29 +93,71 @@ InfosService &InfosService::shared()
 
 QCoro::Task<InfosReponse> InfosService::lire(qint64 societe, QString table, qint64 id)
 {
-    Formulaire f{{u"table"_s, table}, {u"id"_s, QString::number(id)}};
-    const APIEndpoint point = APIEndpoint::infos();
-    const QString action = u"lire"_s;
-    QCoro::Task<InfosReponse> appel = appelAction<InfosReponse>(point, societe, action, f);
-    co_return co_await std::move(appel);
+    QCoro::Task<InfosReponse> t = lireSous(std::nullopt, societe, std::move(table), id);
+    co_return co_await std::move(t);
+}
+
+QCoro::Task<InfosReponse> InfosService::lire(Origine origine, QString table, qint64 id)
+{
+    const qint64 societe = origine.societe;
+    QCoro::Task<InfosReponse> t = lireSous(std::move(origine), societe, std::move(table), id);
+    co_return co_await std::move(t);
 }
 
 QCoro::Task<LienInfos> InfosService::lien(qint64 societe, QString type, QString valeur)
 {
-    Formulaire f{{u"type"_s, type}, {u"valeur"_s, valeur}};
-    const APIEndpoint point = APIEndpoint::infos();
-    const QString action = u"lien"_s;
-    QCoro::Task<LienInfos> appel = appelAction<LienInfos>(point, societe, action, f);
-    co_return co_await std::move(appel);
+    QCoro::Task<LienInfos> t = lienSous(std::nullopt, societe, std::move(type), std::move(valeur));
+    co_return co_await std::move(t);
+}
+
+QCoro::Task<LienInfos> InfosService::lien(Origine origine, QString type, QString valeur)
+{
+    const qint64 societe = origine.societe;
+    QCoro::Task<LienInfos> t =
+        lienSous(std::move(origine), societe, std::move(type), std::move(valeur));
+    co_return co_await std::move(t);
 }
 
 QCoro::Task<> InfosService::enregistrer(qint64 societe, QString table, qint64 id,
                                         Formulaire valeurs)
 {
+    QCoro::Task<> t =
+        enregistrerSous(std::nullopt, societe, std::move(table), id, std::move(valeurs));
+    co_await std::move(t);
+}
+
+QCoro::Task<> InfosService::enregistrer(Origine origine, QString table, qint64 id,
+                                        Formulaire valeurs)
+{
+    const qint64 societe = origine.societe;
+    QCoro::Task<> t =
+        enregistrerSous(std::move(origine), societe, std::move(table), id, std::move(valeurs));
+    co_await std::move(t);
+}
+
+QCoro::Task<InfosReponse> InfosService::lireSous(std::optional<Origine> origine, qint64 societe,
+                                                 QString table, qint64 id)
+{
+    Formulaire f{{u"table"_s, table}, {u"id"_s, QString::number(id)}};
+    QCoro::Task<InfosReponse> appel =
+        appelInfos<InfosReponse>(std::move(origine), societe, u"lire"_s, f);
+    co_return co_await std::move(appel);
+}
+
+QCoro::Task<LienInfos> InfosService::lienSous(std::optional<Origine> origine, qint64 societe,
+                                              QString type, QString valeur)
+{
+    Formulaire f{{u"type"_s, type}, {u"valeur"_s, valeur}};
+    QCoro::Task<LienInfos> appel = appelInfos<LienInfos>(std::move(origine), societe, u"lien"_s, f);
+    co_return co_await std::move(appel);
+}
+
+QCoro::Task<> InfosService::enregistrerSous(std::optional<Origine> origine, qint64 societe,
+                                            QString table, qint64 id, Formulaire valeurs)
+{
     valeurs.insert(u"table"_s, table);
     valeurs.insert(u"id"_s, QString::number(id));
-    const APIEndpoint point = APIEndpoint::infos();
-    const QString action = u"enregistrer"_s;
-    QCoro::Task<ReponseOk> appel = appelAction<ReponseOk>(point, societe, action, valeurs);
+    QCoro::Task<ReponseOk> appel =
+        appelInfos<ReponseOk>(std::move(origine), societe, u"enregistrer"_s, valeurs);
     (void)co_await std::move(appel);
 }

@@ -2,6 +2,7 @@
 
 #include "Formulaire.h"
 #include "LigneBrute.h"
+#include "Origine.h"
 
 #include <QJsonValue>
 #include <QList>
@@ -53,6 +54,19 @@ public:
     // `valeurs` are sent as they are, then "table" and "id" (which replace same-named keys).
     QCoro::Task<> enregistrer(qint64 societe, QString table, qint64 id, Formulaire valeurs);
 
+    // The same for a record window: sent to the origin's company, and not at all once the
+    // session has left that origin (APIError::origineQuittee).
+    QCoro::Task<InfosReponse> lire(Origine origine, QString table, qint64 id);
+    QCoro::Task<LienInfos> lien(Origine origine, QString type, QString valeur);
+    QCoro::Task<> enregistrer(Origine origine, QString table, qint64 id, Formulaire valeurs);
+
 private:
     InfosService() = default;
+
+    QCoro::Task<InfosReponse> lireSous(std::optional<Origine> origine, qint64 societe,
+                                       QString table, qint64 id);
+    QCoro::Task<LienInfos> lienSous(std::optional<Origine> origine, qint64 societe, QString type,
+                                    QString valeur);
+    QCoro::Task<> enregistrerSous(std::optional<Origine> origine, qint64 societe, QString table,
+                                  qint64 id, Formulaire valeurs);
 };

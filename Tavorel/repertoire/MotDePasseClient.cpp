@@ -90,8 +90,10 @@ QCoro::Task<> MotDePasseClient::enregistrer()
     QPointer<MotDePasseClient> moi(this);
     m_enregistrement = true;
     Q_EMIT change();
-    QCoro::Task<IssueAppel<EtatMotDePasse>> appel =
-        issue(RepertoireService::shared().modifierMotDePasse(m_societe, m_client.id, m_passe));
+    QCoro::Task<IssueAppel<EtatMotDePasse>> appel = issue(
+        m_origine
+            ? RepertoireService::shared().modifierMotDePasse(*m_origine, m_client.id, m_passe)
+            : RepertoireService::shared().modifierMotDePasse(m_societe, m_client.id, m_passe));
     const IssueAppel<EtatMotDePasse> r = co_await std::move(appel);
     const std::exception_ptr echec = r.echec;
     if (!moi)

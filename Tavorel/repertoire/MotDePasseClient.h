@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Contact.h"
+#include "Origine.h"
 
 #include "commun/TacheCle.h"
 
@@ -24,6 +25,8 @@ public:
 
     const Contact &client() const { return m_client; }
     qint64 societe() const { return m_societe; }
+    // Opened from a record window: the password is sent under its origin.
+    void definirOrigine(const Origine &origine) { m_origine = origine; }
 
     QString passe() const { return m_passe; }
     QString confirmation() const { return m_confirmation; }
@@ -59,6 +62,7 @@ Q_SIGNALS:
 private:
     Contact m_client;
     qint64 m_societe = 0;
+    std::optional<Origine> m_origine;
     QString m_passe;
     QString m_confirmation;
     bool m_pret = false;

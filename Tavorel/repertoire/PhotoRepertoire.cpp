@@ -126,7 +126,8 @@ QCoro::Task<> PhotoRepertoire::requete(QString action, QMap<QString, QString> ch
     m_erreur.reset();
     Q_EMIT change();
     QCoro::Task<IssueAppel<ReponsePhoto>> appel =
-        issue(RepertoireService::shared().photo(m_societe, action, m_id, champs));
+        issue(m_origine ? RepertoireService::shared().photo(*m_origine, action, m_id, champs)
+                        : RepertoireService::shared().photo(m_societe, action, m_id, champs));
     const IssueAppel<ReponsePhoto> r = co_await std::move(appel);
     const std::optional<ReponsePhoto> &reponse = r.valeur;
     const std::exception_ptr echec = r.echec;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Origine.h"
 #include "commun/TacheCle.h"
 
 #include <QByteArray>
@@ -47,6 +48,8 @@ public:
     bool enCours() const { return m_enCours; }
     std::optional<QString> erreur() const { return m_erreur; }
     QString url() const { return m_url; }
+    // Shown in a record window: the image is sent under its origin.
+    void definirOrigine(const Origine &origine) { m_origine = origine; }
 
     // Checks a file in this order: extension, size on disk, reading, decoding (with a memory
     // limit). The error is the message the user reads.
@@ -72,6 +75,7 @@ private:
                           std::optional<QImage> nouvelle);
 
     qint64 m_societe = 0;
+    std::optional<Origine> m_origine;
     qint64 m_id = 0;
     QString m_titre;
     std::function<QCoro::Task<>()> m_envoye;

@@ -5,6 +5,7 @@
 
 #include "commun/Alerte.h"
 #include "commun/Notifications.h"
+#include "gestion/OrigineFiche.h"
 #include "listes/ColonneSpec.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
@@ -45,23 +46,39 @@ struct RemplacerEtat::Gel
     QString champ;
     QString table;
     QString onglet;
-    qint64 societe = 0;
+    Origine origine;
     QString cle;
 };
 
 RemplacerEtat::RemplacerEtat(Environnement environnement, QObject *parent)
     : QObject(parent), m_env(std::move(environnement))
 {
+    m_origine =
+        m_env.auth ? new OrigineFiche(*m_env.auth, this) : new OrigineFiche(Origine{}, this);
+    // The preview's records are the origin company's: dropped when the session leaves it, asked
+    // again when it comes back.
+    connect(m_origine, &OrigineFiche::validiteChange, this, [this](bool valide) {
+        if (valide) {
+            m_erreur.reset();
+            m_differe.start();
+        } else {
+            m_apercu.reset();
+            m_cleApercuCalcule.clear();
+        }
+        Q_EMIT change();
+    });
     m_differe.setSingleShot(true);
     m_differe.setInterval(300);
     if (m_env.gestion) {
+        // The session's end can reach the window after the management state went, and the
+        // directory's ids with it.
+        connect(m_env.gestion, &QObject::destroyed, this, [this] {
+            m_env.gestion = nullptr;
+            m_env.idsRepertoire = {};
+        });
         connect(m_env.gestion, &GestionState::ongletActifChange, this, &RemplacerEtat::suivreContexte);
         connect(m_env.gestion, &GestionState::selectionsChange, this, &RemplacerEtat::change);
         connect(m_env.gestion, &GestionState::idsAffichesChange, this, &RemplacerEtat::change);
-    }
-    if (m_env.auth) {
-        connect(m_env.auth, &AuthViewModel::societeChange, this, &RemplacerEtat::suivreContexte);
-        connect(m_env.auth, &AuthViewModel::serveurChange, this, &RemplacerEtat::suivreContexte);
     }
     connect(&m_differe, &QTimer::timeout, this, [this] { lancerDetache(calculerApercu()); });
 }
@@ -90,13 +107,24 @@ std::optional<QString> RemplacerEtat::table() const
 
 qint64 RemplacerEtat::societe() const
 {
-    return m_env.auth && m_env.auth->societe() ? m_env.auth->societe()->id : 0;
+    return m_origine->societe();
+}
+
+bool RemplacerEtat::autoriser()
+{
+    const auto motif = m_origine->motifRefus();
+    if (!m_origine->autoriser()) {
+        m_erreur = motif;
+        Q_EMIT change();
+        return false;
+    }
+    return true;
 }
 
 QString RemplacerEtat::cleContexte() const
 {
-    const QString serveur = m_env.auth ? m_env.auth->serveur() : QString();
-    return serveur % u'|' % QString::number(societe()) % u'|' % table().value_or(QString());
+    return m_origine->serveur() % u'|' % QString::number(societe()) % u'|' %
+           table().value_or(QString());
 }
 
 QList<qint64> RemplacerEtat::idsVisibles() const
@@ -175,9 +203,11 @@ bool RemplacerEtat::remplacementPossible() const
     return !m_enCours && m_apercu && m_apercu->fiches >= 1 && m_cleApercuCalcule == cleApercu();
 }
 
-QCoro::Task<Remplacement::Reponse> RemplacerEtat::appel(qint64 societe, QString action, Formulaire champs)
+QCoro::Task<Remplacement::Reponse> RemplacerEtat::appel(Origine origine, QString action,
+                                                        Formulaire champs)
 {
-    QCoro::Task<Remplacement::Reponse> t = RepertoireService::shared().remplacer(societe, action, champs);
+    QCoro::Task<Remplacement::Reponse> t =
+        RepertoireService::shared().remplacer(std::move(origine), action, champs);
     co_return co_await std::move(t);
 }
 
@@ -211,7 +241,8 @@ QCoro::Task<> RemplacerEtat::preparer()
     Q_EMIT change();
     Formulaire champs;
     champs.insert(u"table"_s, *t);
-    QCoro::Task<IssueAppel<Remplacement::Reponse>> a = issue(appel(societe(), u"champs"_s, champs));
+    QCoro::Task<IssueAppel<Remplacement::Reponse>> a =
+        issue(appel(m_origine->valeur(), u"champs"_s, champs));
     const IssueAppel<Remplacement::Reponse> r = co_await std::move(a);
     const std::optional<Remplacement::Reponse> &reponse = r.valeur;
     const std::exception_ptr echec = r.echec;
@@ -243,7 +274,8 @@ QCoro::Task<> RemplacerEtat::calculerApercu(bool apresEchec)
         co_return;
     }
     const QString cle = cleApercu();
-    QCoro::Task<IssueAppel<Remplacement::Reponse>> a = issue(appel(societe(), u"apercu"_s, formulaire()));
+    QCoro::Task<IssueAppel<Remplacement::Reponse>> a =
+        issue(appel(m_origine->valeur(), u"apercu"_s, formulaire()));
     const IssueAppel<Remplacement::Reponse> r = co_await std::move(a);
     const std::optional<Remplacement::Reponse> &reponse = r.valeur;
     const std::exception_ptr echec = r.echec;
@@ -308,13 +340,13 @@ QCoro::Task<> RemplacerEtat::terminer(QPointer<RemplacerEtat> moi, Environnement
 
 QCoro::Task<> RemplacerEtat::executerRemplacement()
 {
-    if (!remplacementPossible())
+    if (!autoriser() || !remplacementPossible())
         co_return;
     QPointer<RemplacerEtat> moi(this);
     const Environnement env = m_env;
     const Remplacement::Apercu apercu = *m_apercu;
-    const Gel gel{formulaire(), m_champ, table().value_or(QString()), onglet(), societe(),
-                  cleContexte()};
+    const Gel gel{formulaire(),        m_champ,      table().value_or(QString()), onglet(),
+                  m_origine->valeur(), cleContexte()};
     QCoro::Task<bool> q = confirmerPuisCommencer(
         moi, env, texteConfirmation(gel.champ, int(apercu.fiches)),
         u"Le remplacement pourra être annulé depuis ce dialogue tant que l'app reste ouverte."_s,
@@ -331,7 +363,8 @@ QCoro::Task<> RemplacerEtat::executerRemplacement()
     for (qsizetype debut = 0; debut < ids.size(); debut += tailleLot) {
         Formulaire champs = gel.formulaire;
         champs.insert(u"ids"_s, joindre(ids.mid(debut, tailleLot)));
-        QCoro::Task<IssueAppel<Remplacement::Reponse>> a = issue(appel(gel.societe, u"remplacer"_s, champs));
+        QCoro::Task<IssueAppel<Remplacement::Reponse>> a =
+            issue(appel(gel.origine, u"remplacer"_s, champs));
         const IssueAppel<Remplacement::Reponse> r = co_await std::move(a);
         const std::optional<Remplacement::Reponse> &reponse = r.valeur;
         const std::exception_ptr echec = r.echec;
@@ -363,12 +396,13 @@ QCoro::Task<> RemplacerEtat::executerRemplacement()
 
 QCoro::Task<> RemplacerEtat::annulerRemplacement()
 {
-    if (!m_derniere || m_enCours)
+    if (!m_derniere || m_enCours || !autoriser())
         co_return;
     QPointer<RemplacerEtat> moi(this);
     const Environnement env = m_env;
     const Dernier dernier = *m_derniere;
-    const Gel gel{{}, dernier.champ, table().value_or(QString()), onglet(), societe(), m_contexte};
+    const Gel gel{{},       dernier.champ,       table().value_or(QString()),
+                  onglet(), m_origine->valeur(), m_contexte};
     QCoro::Task<bool> q = confirmerPuisCommencer(
         moi, env, texteConfirmationAnnulation(dernier),
         u"Les valeurs et dates de modification d'avant le remplacement sont remises. Les "
@@ -387,7 +421,8 @@ QCoro::Task<> RemplacerEtat::annulerRemplacement()
         champs.insert(u"table"_s, gel.table);
         champs.insert(u"champ"_s, gel.champ);
         champs.insert(u"annulation"_s, QString::fromUtf8(Remplacement::lignesJson(lot)));
-        QCoro::Task<IssueAppel<Remplacement::Reponse>> a = issue(appel(gel.societe, u"annuler"_s, champs));
+        QCoro::Task<IssueAppel<Remplacement::Reponse>> a =
+            issue(appel(gel.origine, u"annuler"_s, champs));
         const IssueAppel<Remplacement::Reponse> r = co_await std::move(a);
         const std::optional<Remplacement::Reponse> &reponse = r.valeur;
         const std::exception_ptr echec = r.echec;

@@ -3,6 +3,7 @@
 #include "repertoire/Remplacement.h"
 
 #include "Formulaire.h"
+#include "Origine.h"
 
 #include "commun/TacheCle.h"
 
@@ -21,6 +22,7 @@
 
 class AuthViewModel;
 class GestionState;
+class OrigineFiche;
 
 // The state of the window "remplacer": one field of the records shown (or selected) in the active
 // list is changed on the server, after a live preview and a confirmation, in batches of 200; the
@@ -39,8 +41,9 @@ public:
     struct Environnement
     {
         GestionState *gestion = nullptr;
-        // The company in use and the server's address: undo lines of one server are never
-        // offered on another.
+        // The session at opening: the window's origin (server, company, user). Every request
+        // goes to that company, none once the session has left it; undo lines of one server and
+        // company are never offered on another.
         AuthViewModel *auth = nullptr;
         // The ids of the directory's shown contacts, in display order.
         std::function<QList<qint64>()> idsRepertoire;
@@ -61,7 +64,9 @@ public:
     // The server table of the active tab; "Répertoire" for the directory; none for a tab the
     // server has no table for.
     std::optional<QString> table() const;
+    // The origin's company.
     qint64 societe() const;
+    OrigineFiche &origine() const { return *m_origine; }
     QString cleContexte() const; // server | company | table
     QList<qint64> idsVisibles() const;
     QSet<qint64> selection() const;
@@ -98,9 +103,10 @@ public:
     // successful one clears the error line, except after a failed run (`apresEchec`), whose
     // message stays.
     QCoro::Task<> calculerApercu(bool apresEchec = false);
+    // Both refuse (nothing sent, the refusal as the error) once the session has left the origin.
     QCoro::Task<> executerRemplacement();
     QCoro::Task<> annulerRemplacement();
-    // Follows the company and the active tab: a new context is prepared again.
+    // Follows the active tab: a new context is prepared again.
     void suivreContexte();
 
     QTimer &minuterieApercu() { return m_differe; }
@@ -126,7 +132,10 @@ private:
     struct Gel;
     Formulaire formulaire() const;
     void formulaireChange();
-    static QCoro::Task<Remplacement::Reponse> appel(qint64 societe, QString action, Formulaire champs);
+    static QCoro::Task<Remplacement::Reponse> appel(Origine origine, QString action,
+                                                    Formulaire champs);
+    // False, with the refusal as the error line, while the session is away from the origin.
+    bool autoriser();
     static QCoro::Task<> rafraichir(Environnement env, QString onglet);
     // Asks the question; once confirmed (and the state still there) the run starts: running,
     // the last message cleared. False when declined.
@@ -138,6 +147,7 @@ private:
                                   bool echec);
 
     Environnement m_env;
+    OrigineFiche *m_origine = nullptr;
     QStringList m_champs;
     QString m_champ;
     QString m_chercher;

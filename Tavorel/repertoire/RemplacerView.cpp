@@ -1,5 +1,7 @@
 #include "repertoire/RemplacerView.h"
 
+#include "gestion/OrigineFiche.h"
+
 #include "repertoire/LigneMessage.h"
 
 #include "commun/Alerte.h"
@@ -159,6 +161,7 @@ RemplacerView::RemplacerView(RemplacerEtat::Environnement environnement, QWidget
     form->addRow(QString(), m_casse);
     pile->addLayout(form);
 
+    pile->addWidget(m_etat->origine().bandeau(this));
     m_message = new LigneMessage(this);
     pile->addWidget(m_message);
     m_apercu = new QLabel(this);

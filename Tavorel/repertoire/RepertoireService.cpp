@@ -64,6 +64,20 @@ QCoro::Task<T> avecRelogin(APIEndpoint point, std::optional<Origine> origine = s
     co_return co_await std::move(tache);
 }
 
+// One action of an endpoint: under a record window's origin when there is one, else for the
+// company alone.
+template <typename T>
+QCoro::Task<T> appelSous(std::optional<Origine> origine, APIEndpoint point, qint64 societe,
+                         QString action, Formulaire champs)
+{
+    if (origine) {
+        QCoro::Task<T> appel = appelAction<T>(point, std::move(*origine), action, champs);
+        co_return co_await std::move(appel);
+    }
+    QCoro::Task<T> appel = appelAction<T>(point, societe, action, champs);
+    co_return co_await std::move(appel);
+}
+
 } // namespace
 
 #include <algorithm>
@@ -309,20 +323,37 @@ QCoro::Task<EtatMotDePasse> RepertoireService::etatMotDePasse(qint64 societe, qi
     Formulaire champs;
     champs.insert(u"id"_s, QString::number(id));
     const APIEndpoint point = APIEndpoint::motDePasseClient();
-    const QString action = u"etat"_s;
-    QCoro::Task<EtatMotDePasse> appel = appelAction<EtatMotDePasse>(point, societe, action, champs);
+    QCoro::Task<EtatMotDePasse> appel =
+        appelSous<EtatMotDePasse>(std::nullopt, point, societe, u"etat"_s, champs);
     co_return co_await std::move(appel);
 }
 
 QCoro::Task<EtatMotDePasse> RepertoireService::modifierMotDePasse(qint64 societe, qint64 id,
                                                                   QString passe)
 {
+    QCoro::Task<EtatMotDePasse> appel = modifierMotDePasseSous(std::nullopt, societe, id, passe);
+    co_return co_await std::move(appel);
+}
+
+QCoro::Task<EtatMotDePasse> RepertoireService::modifierMotDePasse(Origine origine, qint64 id,
+                                                                  QString passe)
+{
+    const qint64 societe = origine.societe;
+    QCoro::Task<EtatMotDePasse> appel =
+        modifierMotDePasseSous(std::move(origine), societe, id, passe);
+    co_return co_await std::move(appel);
+}
+
+QCoro::Task<EtatMotDePasse>
+RepertoireService::modifierMotDePasseSous(std::optional<Origine> origine, qint64 societe, qint64 id,
+                                          QString passe)
+{
     Formulaire champs;
     champs.insert(u"id"_s, QString::number(id));
     champs.insert(u"password"_s, passe);
     const APIEndpoint point = APIEndpoint::motDePasseClient();
-    const QString action = u"modifier"_s;
-    QCoro::Task<EtatMotDePasse> appel = appelAction<EtatMotDePasse>(point, societe, action, champs);
+    QCoro::Task<EtatMotDePasse> appel =
+        appelSous<EtatMotDePasse>(std::move(origine), point, societe, u"modifier"_s, champs);
     co_return co_await std::move(appel);
 }
 
@@ -331,7 +362,17 @@ QCoro::Task<Remplacement::Reponse> RepertoireService::remplacer(qint64 societe, 
 {
     const APIEndpoint point = APIEndpoint::remplacer();
     QCoro::Task<Remplacement::Reponse> appel =
-        appelAction<Remplacement::Reponse>(point, societe, action, champs);
+        appelSous<Remplacement::Reponse>(std::nullopt, point, societe, action, champs);
+    co_return co_await std::move(appel);
+}
+
+QCoro::Task<Remplacement::Reponse> RepertoireService::remplacer(Origine origine, QString action,
+                                                                Formulaire champs)
+{
+    const APIEndpoint point = APIEndpoint::remplacer();
+    const qint64 societe = origine.societe;
+    QCoro::Task<Remplacement::Reponse> appel =
+        appelSous<Remplacement::Reponse>(std::move(origine), point, societe, action, champs);
     co_return co_await std::move(appel);
 }
 
@@ -353,9 +394,26 @@ QCoro::Task<ReponseFusion> RepertoireService::fusion(qint64 societe, QString act
 QCoro::Task<ReponsePhoto> RepertoireService::photo(qint64 societe, QString action, qint64 id,
                                                    Formulaire champs)
 {
+    QCoro::Task<ReponsePhoto> appel = photoSous(std::nullopt, societe, action, id, champs);
+    co_return co_await std::move(appel);
+}
+
+QCoro::Task<ReponsePhoto> RepertoireService::photo(Origine origine, QString action, qint64 id,
+                                                   Formulaire champs)
+{
+    const qint64 societe = origine.societe;
+    QCoro::Task<ReponsePhoto> appel = photoSous(std::move(origine), societe, action, id, champs);
+    co_return co_await std::move(appel);
+}
+
+QCoro::Task<ReponsePhoto> RepertoireService::photoSous(std::optional<Origine> origine,
+                                                       qint64 societe, QString action, qint64 id,
+                                                       Formulaire champs)
+{
     champs.insert(u"id"_s, QString::number(id));
     const APIEndpoint point = APIEndpoint::repertoirePhoto();
-    QCoro::Task<ReponsePhoto> appel = appelAction<ReponsePhoto>(point, societe, action, champs);
+    QCoro::Task<ReponsePhoto> appel =
+        appelSous<ReponsePhoto>(std::move(origine), point, societe, action, champs);
     co_return co_await std::move(appel);
 }
 

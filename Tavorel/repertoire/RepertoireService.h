@@ -86,10 +86,14 @@ public:
     // The password goes only into that request's form.
     QCoro::Task<EtatMotDePasse> etatMotDePasse(qint64 societe, qint64 id);
     QCoro::Task<EtatMotDePasse> modifierMotDePasse(qint64 societe, qint64 id, QString passe);
+    QCoro::Task<EtatMotDePasse> modifierMotDePasse(Origine origine, qint64 id, QString passe);
 
     // "remplacer": `action` is "champs", "apercu", "remplacer" or "annuler"; `champs` carries
     // "table" and the action's own fields.
     QCoro::Task<Remplacement::Reponse> remplacer(qint64 societe, QString action, Formulaire champs);
+    // The same under the origin of the window that asks (see sousOrigine).
+    QCoro::Task<Remplacement::Reponse> remplacer(Origine origine, QString action,
+                                                 Formulaire champs);
 
     // "fusion": "liens" or "fusionner" with "ids" (ascending, joined by ",") and "garder".
     QCoro::Task<ReponseFusion> fusion(qint64 societe, QString action, QList<qint64> ids,
@@ -97,6 +101,8 @@ public:
 
     // "repertoire-photo": "envoyer" (with "format" and "donnees") or "supprimer" of record `id`.
     QCoro::Task<ReponsePhoto> photo(qint64 societe, QString action, qint64 id, Formulaire champs);
+    // The same from a record window, under its origin.
+    QCoro::Task<ReponsePhoto> photo(Origine origine, QString action, qint64 id, Formulaire champs);
 
     // A record window's reads and writes: sent under its origin (its company, never the
     // session's), and not at all once the session has left it (APIError::origineQuittee).
@@ -120,6 +126,10 @@ private:
                                                    qint64 societe, qint64 id,
                                                    QStringList onglets,
                                                    std::function<bool()> voulu);
+    QCoro::Task<EtatMotDePasse> modifierMotDePasseSous(std::optional<Origine> origine,
+                                                       qint64 societe, qint64 id, QString passe);
+    QCoro::Task<ReponsePhoto> photoSous(std::optional<Origine> origine, qint64 societe,
+                                        QString action, qint64 id, Formulaire champs);
     QCoro::Task<QString> enregistrerSous(std::optional<Origine> origine, QString post,
                                          QString code, Formulaire champs);
 

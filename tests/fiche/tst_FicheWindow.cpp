@@ -1,4 +1,4 @@
-#include "BancSession.h"
+#include "BancApp.h"
 #include "BoiteMessage.h"
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
@@ -7,36 +7,40 @@
 #include "fiche/NouvelleFicheRepertoireWindow.h"
 #include "fiche/PageFiche.h"
 #include "fiche/SousListeView.h"
+#include "gestion/ControleurFermetureFiche.h"
+#include "gestion/OrigineFiche.h"
 #include "impression/EditeurHTML.h"
 #include "impression/EditeurTexte.h"
 #include "infos/DonneesFicheView.h"
-#include "gestion/ControleurFermetureFiche.h"
 #include "infos/EncadreInfos.h"
 #include "repertoire/RepertoireViewModel.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
 
+#include "commun/FenetresValeurs.h"
 #include "commun/MenuChevron.h"
+#include "commun/RegistreFenetres.h"
 #include "listes/ListeService.h"
 
 #include "APIClient.h"
 #include "CacheStore.h"
 #include "TextesCellules.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QJsonDocument>
-#include <QMenu>
 #include <QDir>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QTableView>
+#include <QToolButton>
 
 using Champs = QMap<QString, QString>;
 using Listes = QList<QStringList>;
@@ -81,10 +85,12 @@ class tst_FicheWindow : public QObject
 {
     Q_OBJECT
 
-    BancSession banc;
+    BancApp banc;
     std::unique_ptr<AuthViewModel> auth;
     std::unique_ptr<RepertoireViewModel> repertoire;
     std::unique_ptr<GestionState> gestion;
+    // The contact windows the records opened.
+    QList<qint64> fichesOuvertes;
 
     EnvironnementFiche environnement()
     {
@@ -105,6 +111,26 @@ class tst_FicheWindow : public QObject
         return w;
     }
 
+    // The window of `id`, active, its record and Infos loaded while every list (the page's own
+    // too) answers 0.4 s late: its five document lists are still to come.
+    std::unique_ptr<FicheWindow> ouvrirListesEnRetard(qint64 id)
+    {
+        Panne p;
+        p.point = QStringLiteral("tl/bloc/app|sous-liste");
+        p.delaiMs = 400;
+        p.fois = -1;
+        banc.serveur.panne(p);
+        auto w = std::make_unique<FicheWindow>(environnement(), id);
+        QSignalSpy charge(w.get(), &FicheWindow::chargementTermine);
+        w->resize(1340, 900);
+        w->show();
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w.get()) || !charge.wait(15000) ||
+            !w->documents().listes.isEmpty())
+            return nullptr;
+        return w;
+    }
+
     QStringList points() const
     {
         QStringList r;
@@ -115,8 +141,37 @@ class tst_FicheWindow : public QObject
         return r;
     }
 
+    // The session leaves company 3: to company 5, or logged out and back as Julie in company 3.
+    void changerDeSession(bool autreUtilisateur)
+    {
+        if (autreUtilisateur) {
+            QVERIFY(essai::attendre(auth->deconnecter()).reussi());
+            auth->setIdentifiant(BancApp::julie);
+            auth->setMotDePasse(BancApp::passeJulie);
+            QVERIFY(essai::attendre(auth->connecter()).reussi());
+            auth->choisirSociete({3, QStringLiteral("Atelier Durand")});
+        } else {
+            auth->choisirSociete({5, QStringLiteral("Durand Négoce")});
+        }
+    }
+
+    // What the window sent, without the session's own request that a change of company makes.
+    QStringList envoisFiche() const
+    {
+        QStringList r = points();
+        r.removeAll(BancApp::pointSession);
+        return r;
+    }
+
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(banc.demarrer()); }
+    void initTestCase()
+    {
+        QVERIFY(banc.demarrer());
+        RegistreFenetres::shared().declarerGroupe<FenetreFiche>({}, [this](const FenetreFiche &f) {
+            fichesOuvertes.append(f.contactId);
+            return new QWidget;
+        });
+    }
     void init()
     {
         banc.remettreAZero();
@@ -162,6 +217,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        qDeleteAll(RegistreFenetres::shared().fenetres<FenetreFiche>());
         gestion.reset();
         repertoire.reset();
         auth.reset();
@@ -457,9 +513,9 @@ private Q_SLOTS:
         QVERIFY(w->brouillonFinalise());
         QVERIFY(essai::attendre(w->enregistrer(*w->contactAffiche(), false)).valeur.value_or(false));
         QCOMPARE(banc.nombre(QStringLiteral("tl/bloc/app|brouillon-valider")), 1);
+        // A validated draft is not abandoned when its window goes: the next window's
+        // abandonment, sent after it, is the only one the server gets.
         delete n;
-        QTest::qWait(0);
-        QCOMPARE(banc.nombre(QStringLiteral("tl/bloc/app|brouillon-abandonner")), 0);
 
         // Closed with "Ne pas enregistrer": one abandonment, no save.
         auto *m = new NouvelleFicheRepertoireWindow({QUuid::createUuid(), std::nullopt}, environnement());
@@ -468,11 +524,208 @@ private Q_SLOTS:
         m->show();
         QVERIFY(fini2.wait(15000));
         QVERIFY(!banc.requetes(QStringLiteral("tl/bloc/app|brouillon")).last().aChamp("Id Société"));
-        banc.serveur.effacerJournal();
+        const QString idAbandonne = QString::number(m->contact()->id);
+        const qsizetype enregistrements = banc.nombre(QStringLiteral("enregistrer"));
         QTimer::singleShot(0, m, [m] { m->close(); });
         essai::repondre(QStringLiteral("Ne pas enregistrer"));
-        QTRY_COMPARE(banc.nombre(QStringLiteral("tl/bloc/app|brouillon-abandonner")), 1);
-        QCOMPARE(banc.nombre(QStringLiteral("enregistrer")), 0);
+        QTRY_VERIFY(!banc.requetes(QStringLiteral("tl/bloc/app|brouillon-abandonner")).isEmpty());
+        const auto abandons = banc.requetes(QStringLiteral("tl/bloc/app|brouillon-abandonner"));
+        QCOMPARE(abandons.size(), 1);
+        QCOMPARE(abandons[0].champ("id"), idAbandonne);
+        QCOMPARE(banc.nombre(QStringLiteral("enregistrer")), enregistrements);
+    }
+
+    // A contact window opened in company 3 sends nothing once the session has gone to another
+    // company, or to another user of the same company: its fields stay as typed and the line
+    // says why. Back in its company, the save goes there.
+    void autreSession_data()
+    {
+        QTest::addColumn<bool>("autreUtilisateur");
+        QTest::newRow("autre société") << false;
+        QTest::newRow("autre utilisateur") << true;
+    }
+    void autreSession()
+    {
+        QFETCH(bool, autreUtilisateur);
+        auto w = ouvrir(201);
+        QVERIFY(w);
+        QListWidget *rattaches = w->page()->listeRattaches();
+        rattaches->item(0)->setSelected(true);
+        auto *ville = w->page()->findChild<QLineEdit *>(QStringLiteral("ville"));
+        ville->selectAll();
+        QTest::keyClicks(ville, QStringLiteral("Vienne"));
+        w->edition()->siret = QStringLiteral("42");
+        w->infosEdition()->definirValeur(QStringLiteral("I-Couleur"), QStringLiteral("vert"));
+        QVERIFY(w->bandeauOrigine()->isHidden());
+        changerDeSession(autreUtilisateur);
+        QVERIFY(!w->origine().valide());
+        QVERIFY(!w->bandeauOrigine()->isHidden());
+        QCOMPARE(w->bandeauOrigine()->text(), *w->origine().motifRefus());
+        QVERIFY(w->voisins() == decltype(w->voisins()){});
+        QVERIFY(rattaches->selectedItems().isEmpty());
+        // Its attached contacts' ids are company 3's: none opens in the session's company.
+        fichesOuvertes.clear();
+        rattaches->item(0)->setSelected(true);
+        Q_EMIT rattaches->itemDoubleClicked(rattaches->item(0));
+        QVERIFY(fichesOuvertes.isEmpty());
+
+        banc.serveur.effacerJournal();
+        QVERIFY(essai::attendre(w->page()->mettreALaCorbeille({203})).reussi());
+        QVERIFY(!essai::attendre(w->enregistrer(*w->contactAffiche(), true)).valeur.value_or(true));
+        QCOMPARE(envoisFiche(), QStringList());
+        QVERIFY(w->isVisible());
+        QCOMPARE(ville->text(), QStringLiteral("Vienne"));
+        QCOMPARE(w->edition()->siret, QStringLiteral("42"));
+        QVERIFY(w->estModifiee());
+        QCOMPARE(w->societe(), qint64(3));
+        if (autreUtilisateur)
+            return;
+
+        auth->choisirSociete({3, QStringLiteral("Atelier Durand")});
+        QVERIFY(w->bandeauOrigine()->isHidden());
+        Q_EMIT rattaches->itemDoubleClicked(rattaches->item(0));
+        QCOMPARE(fichesOuvertes,
+                 QList<qint64>{rattaches->item(0)->data(Qt::UserRole).toLongLong()});
+        QVERIFY(
+            essai::attendre(w->enregistrer(*w->contactAffiche(), false)).valeur.value_or(false));
+        QCOMPARE(champs(banc.requetes(QStringLiteral("enregistrer")).value(0)).value("Ville"),
+                 QStringLiteral("Vienne"));
+        QCOMPARE(banc.requetes(QStringLiteral("tl/bloc/app|fiche-infos")).value(0).champ("societe"),
+                 QStringLiteral("3"));
+        QCOMPARE(banc.requetes(QStringLiteral("tl/bloc/app|infos")).value(0).champ("societe"),
+                 QStringLiteral("3"));
+    }
+
+    // The new-contact window's draft: made in company 3, neither validated nor abandoned from
+    // company 5 or by another user; validated in company 3 once the session is back.
+    void brouillonAutreSociete_data() { autreSession_data(); }
+    void brouillonAutreSociete()
+    {
+        QFETCH(bool, autreUtilisateur);
+        auto *n =
+            new NouvelleFicheRepertoireWindow({QUuid::createUuid(), std::nullopt}, environnement());
+        QSignalSpy fini(n, &NouvelleFicheRepertoireWindow::termine);
+        n->show();
+        QVERIFY(fini.wait(15000));
+        FicheWindow *w = n->fiche();
+        QVERIFY(w);
+        QCOMPARE(banc.requetes(QStringLiteral("tl/bloc/app|brouillon")).value(0).champ("societe"),
+                 QStringLiteral("3"));
+        w->edition()->nom = QStringLiteral("Nouveau");
+        w->edition()->notifier();
+
+        changerDeSession(autreUtilisateur);
+        QVERIFY(!n->origine().valide());
+        QVERIFY(!w->bandeauOrigine()->isHidden());
+        banc.serveur.effacerJournal();
+        QVERIFY(
+            !essai::attendre(w->enregistrer(*w->contactAffiche(), false)).valeur.value_or(true));
+        QCOMPARE(envoisFiche(), QStringList());
+        QVERIFY(!w->brouillonFinalise());
+        QCOMPARE(w->edition()->nom, QStringLiteral("Nouveau"));
+        if (autreUtilisateur) {
+            // Given up under another user's session: not abandoned there either (the logout's
+            // request, sent after, has its answer when the journal is read).
+            delete n;
+            QVERIFY(essai::attendre(auth->deconnecter()).reussi());
+            QVERIFY(banc.requetes(QStringLiteral("tl/bloc/app|brouillon-abandonner")).isEmpty());
+            QVERIFY(!banc.requetes(BancApp::pointDeconnexion).isEmpty());
+            return;
+        }
+
+        auth->choisirSociete({3, QStringLiteral("Atelier Durand")});
+        QVERIFY(
+            essai::attendre(w->enregistrer(*w->contactAffiche(), false)).valeur.value_or(false));
+        QVERIFY(w->brouillonFinalise());
+        const auto validations = banc.requetes(QStringLiteral("tl/bloc/app|brouillon-valider"));
+        QCOMPARE(validations.size(), 1);
+        QCOMPARE(validations[0].champ("societe"), QStringLiteral("3"));
+        delete n;
+    }
+
+    // A reload of the record's detail (after a photo change) that answers after the window
+    // moved to another record installs nothing there, whether it answers before or after the
+    // new record's own detail.
+    void rechargementDepasse_data()
+    {
+        QTest::addColumn<int>("delaiRechargement");
+        QTest::addColumn<int>("delaiNouvelle");
+        QTest::newRow("réponse après la nouvelle fiche") << 1500 << 0;
+        QTest::newRow("réponse avant la nouvelle fiche") << 300 << 1500;
+    }
+    void rechargementDepasse()
+    {
+        QFETCH(int, delaiRechargement);
+        QFETCH(int, delaiNouvelle);
+        auto w = ouvrir(201);
+        QVERIFY(w);
+        QVERIFY(w->detail() && !w->detail()->creation.isEmpty());
+        Panne ancienne;
+        ancienne.point = QStringLiteral("tl/bloc/app|fiche");
+        ancienne.delaiMs = delaiRechargement;
+        banc.serveur.panne(ancienne);
+        Panne nouvelle;
+        nouvelle.point = QStringLiteral("tl/bloc/app|fiche");
+        nouvelle.delaiMs = delaiNouvelle;
+        banc.serveur.panne(nouvelle);
+        QSignalSpy charge(w.get(), &FicheWindow::chargementTermine);
+        QCoro::Task<> rechargement = w->recharger();
+        QVERIFY(essai::attendre(w->afficher(202)).valeur.value_or(false));
+        QVERIFY(essai::attendre(std::move(rechargement)).reussi());
+        QVERIFY(!(w->detail() && w->detail()->creation == u"20250102030405"));
+        for (QLabel *l : w->findChildren<QLabel *>())
+            QVERIFY2(!l->text().startsWith(u"Créée le"), qPrintable(l->text()));
+        if (charge.isEmpty())
+            QVERIFY(charge.wait(15000));
+        QVERIFY(w->detail());
+        QCOMPARE(w->detail()->creation, QString());
+        QCOMPARE(w->contactAffiche()->nom, QStringLiteral("Durand Marie"));
+        for (QLabel *l : w->findChildren<QLabel *>())
+            QVERIFY2(!l->text().startsWith(u"Créée le"), qPrintable(l->text()));
+    }
+
+    // The document lists arrive while a field is being typed in: the field keeps the focus,
+    // its text and its cursor, and the next key goes into it (not to a button).
+    void documentsPendantLaSaisie()
+    {
+        auto w = ouvrirListesEnRetard(201);
+        QVERIFY(w);
+        QSignalSpy documents(w.get(), &FicheWindow::documentsCharges);
+        QPointer<QLineEdit> ville = w->page()->findChild<QLineEdit *>(QStringLiteral("ville"));
+        ville->setFocus();
+        ville->setCursorPosition(0);
+        QTest::keyClicks(ville, QStringLiteral("Sud "));
+        ville->setCursorPosition(2);
+        QVERIFY(documents.wait(15000));
+        QVERIFY(ville);
+        QCOMPARE(QApplication::focusWidget(), ville.data());
+        QCOMPARE(ville->text(), QStringLiteral("Sud Lyon"));
+        QCOMPARE(ville->cursorPosition(), 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(w->edition()->ville, QStringLiteral("Su d Lyon"));
+        QVERIFY(w->isVisible());
+    }
+
+    // A record's document lists stop being asked for once the window moved to another record:
+    // with every list answering late, the former record's first list is the only one asked.
+    void documentsArretes()
+    {
+        auto w = ouvrirListesEnRetard(201);
+        QVERIFY(w);
+        QSignalSpy documents(w.get(), &FicheWindow::documentsCharges);
+        QVERIFY(essai::attendre(w->afficher(202)).valeur.value_or(false));
+        QVERIFY(documents.wait(15000));
+        QCOMPARE(documents.size(), 1);
+        const auto demandees = [this](const QString &id) {
+            QStringList l;
+            for (const RequeteRecue &q : banc.requetes(QStringLiteral("tl/bloc/app|sous-liste")))
+                if (q.parametre("id") == id &&
+                    SousListeView::sousListesDocuments.contains(q.parametre("quoi")))
+                    l.append(q.parametre("quoi"));
+            return l;
+        };
+        QCOMPARE(demandees(u"201"_qs), QStringList{QStringLiteral("devis")});
+        QCOMPARE(demandees(u"202"_qs).size(), 5);
     }
 
     void brouillonRefuse()

@@ -224,12 +224,18 @@ private Q_SLOTS:
     {
         banc.serveur.definir(
             QStringLiteral("infos"),
-            QJsonObject{{"Répertoire",
-                         QJsonObject{{"301", QJsonObject{{"onglets", QJsonArray{QJsonObject{
-                                                            {"source", "infos"},
-                                                            {"texte", "Divers\tTCouleur, UPays, AVide, "
-                                                                      "TCasse, TRégion, NChiffre, RParrain"}}}},
-                                                        {"infos", "Couleur\tvert"}}}}}});
+            QJsonObject{
+                {"Répertoire",
+                 QJsonObject{
+                     {"301", QJsonObject{{"onglets",
+                                          QJsonArray{QJsonObject{
+                                              {"source", "infos"},
+                                              {"texte", "Divers\tTCouleur, UPays, AVide, "
+                                                        "TCasse, TRégion, NChiffre, RParrain"}}}},
+                                         {"infos", "Couleur\tvert"}}},
+                     {"302", QJsonObject{{"onglets", QJsonArray{QJsonObject{
+                                                         {"source", "infos"},
+                                                         {"texte", "Divers\tTCouleur"}}}}}}}}});
         QJsonArray casse{QJsonObject{{"code", "1"}}};
         banc.serveur.definir(QStringLiteral("listes"),
                              QJsonObject{{"Couleurs", valeurs({"rouge", "bleu & blanc"})},
@@ -274,11 +280,18 @@ private Q_SLOTS:
                             [](QLineEdit *c) { return c->text() == u"bleu & blanc"; }));
         QVERIFY(!essai::capturer(&boite, QStringLiteral("EncadreInfos-Menus")).isEmpty());
 
-        // Reloading the same tabs reads no list again.
+        // Reloading the same tabs reads no list again: the read that other tabs start next is
+        // the only one the server sees.
         banc.serveur.effacerJournal();
+        APIClient::shared().memoLectures().invalider(QString());
+        const qsizetype lectures = chargees.size();
         QVERIFY(essai::attendre(edition.charger(3, 301)).reussi());
-        QTest::qWait(50);
-        QCOMPARE(banc.requetes(QStringLiteral("tl/bloc/app|listes")).size(), 0);
+        QVERIFY(essai::attendre(edition.charger(3, 302)).reussi());
+        QTRY_COMPARE(chargees.size(), lectures + 1);
+        const QList<RequeteRecue> suivantes = banc.requetes(QStringLiteral("tl/bloc/app|listes"));
+        QCOMPARE(suivantes.size(), 2);
+        QCOMPARE(suivantes[0].champ("action"), QStringLiteral("noms"));
+        QCOMPARE(suivantes[1].champ("nom"), QStringLiteral("Couleurs"));
     }
 
     // Without the names, each field's own name is the list asked for.

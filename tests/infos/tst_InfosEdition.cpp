@@ -5,6 +5,7 @@
 #include "infos/InfosService.h"
 
 #include "APIError.h"
+#include "SessionCourante.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -179,6 +180,41 @@ private Q_SLOTS:
         QCOMPARE(q[0].champ("table"), QStringLiteral("Répertoire"));
         QCOMPARE(q[0].champ("id"), QStringLiteral("101"));
         QCOMPARE(q[0].champ("societe"), QStringLiteral("3"));
+    }
+
+    // The box of a record window reads and writes under the window's origin: nothing leaves
+    // while the session is in another company, the edit stays to send, and it goes to the
+    // origin's company once the session is back.
+    void sousOrigine()
+    {
+        SessionCourante &session = SessionCourante::shared();
+        session.publier(this, Origine{QString(), 3, 0, QStringLiteral("Atelier Durand")});
+        const Origine origine = *session.origine();
+        InfosEdition e(QStringLiteral("Répertoire"), origine);
+        QVERIFY(essai::attendre(e.charger(101)).reussi());
+        QCOMPARE(banc.requetes(QStringLiteral("tl/bloc/app|infos")).value(0).champ("societe"),
+                 QStringLiteral("3"));
+        e.definirMultiples("D-Marques", {"Alpha"});
+
+        session.publier(this, Origine{QString(), 5, 0, QStringLiteral("Durand Négoce")});
+        banc.serveur.effacerJournal();
+        const auto refuse = essai::attendre(e.enregistrer());
+        QVERIFY(refuse.erreur<APIError>());
+        QVERIFY(refuse.erreur<APIError>()->est(APIError::Cas::origineQuittee));
+        QCOMPARE(banc.nombre(QStringLiteral("tl/bloc/app|infos")), 0);
+        QVERIFY(e.estModifie());
+        // A load asked meanwhile is refused too.
+        QVERIFY(essai::attendre(e.charger(5, 101)).reussi());
+        QCOMPARE(banc.nombre(QStringLiteral("tl/bloc/app|infos")), 0);
+        QVERIFY(e.erreur().has_value());
+
+        session.publier(this, origine);
+        QVERIFY(essai::attendre(e.enregistrer()).reussi());
+        const auto q = banc.requetes(QStringLiteral("tl/bloc/app|infos"));
+        QCOMPARE(q.size(), 1);
+        QCOMPARE(q[0].champ("societe"), QStringLiteral("3"));
+        QCOMPARE(enregistrees().size(), 1);
+        session.retirer(this);
     }
 
     // A multi-valued field of a Données tab opens with its stored lines, sends nothing while

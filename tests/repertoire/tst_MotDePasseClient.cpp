@@ -6,6 +6,8 @@
 #include "repertoire/MotDePasseClient.h"
 #include "repertoire/MotDePasseClientView.h"
 
+#include "SessionCourante.h"
+
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -85,6 +87,33 @@ private Q_SLOTS:
         e.setPasse(passe);
         e.setConfirmation(confirmation);
         QCOMPARE(e.peutEnregistrer(), possible);
+    }
+
+    // Opened from a record window of company 3: the password is not sent while the session is
+    // in company 5 (the refusal shows, the fields stay), and goes to company 3 once back.
+    void sousOrigine()
+    {
+        SessionCourante &session = SessionCourante::shared();
+        session.publier(this, Origine{QString(), 3, 0, u"Atelier Durand"_s});
+        const Origine origine = *session.origine();
+        MotDePasseClient e(client(), 3);
+        e.definirOrigine(origine);
+        e.continuer();
+        e.setPasse(u"très-secret"_s);
+        e.setConfirmation(u"très-secret"_s);
+        session.publier(this, Origine{QString(), 5, 0, u"Durand Négoce"_s});
+        essai::attendre(e.enregistrer());
+        QCOMPARE(banc.nombre(point), 0);
+        QCOMPARE(e.erreur(), session.motifRefus(origine));
+        QCOMPARE(e.passe(), u"très-secret"_s);
+
+        session.publier(this, origine);
+        essai::attendre(e.enregistrer());
+        const auto q = banc.requetes(point);
+        QCOMPARE(q.size(), 1);
+        QCOMPARE(q.first().champ(u"societe"_s), u"3"_s);
+        QCOMPARE(q.first().champ(u"action"_s), u"modifier"_s);
+        session.retirer(this);
     }
 
     // No password yet: the warning, then the save reaches the server with the password once.

@@ -6,6 +6,8 @@
 #include "repertoire/PhotoRepertoire.h"
 #include "repertoire/PhotoRepertoireView.h"
 
+#include "SessionCourante.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QJsonObject>
@@ -166,6 +168,32 @@ private Q_SLOTS:
         QCOMPARE(rechargements, 2);
         essai::attendre(p.charger(adresseImage(101)));
         QVERIFY(p.image().isNull()); // 404
+    }
+
+    // Shown in a record window of company 3, the image is not sent while the session is in
+    // company 5: the refusal is the error, the image stays; back in company 3 it goes there.
+    void sousOrigine()
+    {
+        SessionCourante &session = SessionCourante::shared();
+        session.publier(this, Origine{QString(), 3, 0, u"Atelier Durand"_s});
+        const Origine origine = *session.origine();
+        PhotoRepertoire p(3, 101, u"Photo"_s, recharger());
+        p.definirOrigine(origine);
+        session.publier(this, Origine{QString(), 5, 0, u"Durand Négoce"_s});
+        const QString chemin = fichier(u"refus.png"_s, image("PNG"));
+        essai::attendre(p.envoyerFichier(chemin));
+        QCOMPARE(banc.nombre(point), 0);
+        QCOMPARE(p.erreur(), SessionCourante::shared().motifRefus(origine));
+        QVERIFY(p.image().isNull());
+        QCOMPARE(rechargements, 0);
+
+        session.publier(this, origine);
+        essai::attendre(p.envoyerFichier(chemin));
+        const auto q = banc.requetes(point);
+        QCOMPARE(q.size(), 1);
+        QCOMPARE(q.first().champ(u"societe"_s), u"3"_s);
+        QVERIFY(!p.image().isNull());
+        session.retirer(this);
     }
 
     // A picture over the size cap is refused as it comes, whatever its type says; a small one

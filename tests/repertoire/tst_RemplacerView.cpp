@@ -1,4 +1,4 @@
-#include "BancSession.h"
+#include "BancApp.h"
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
 
@@ -53,7 +53,7 @@ class tst_RemplacerView : public QObject
 {
     Q_OBJECT
 
-    BancSession banc;
+    BancApp banc;
     GestionState gestion;
     AuthViewModel auth;
     QList<qint64> affiches;
@@ -337,8 +337,8 @@ private Q_SLOTS:
         QCOMPARE(RemplacerEtat::derniersParContexte().size(), 1);
     }
 
-    // What was confirmed is what every batch sends, even when the form, the tab and the
-    // company change while the question is open.
+    // What was confirmed is what every batch sends, even when the form and the tab change
+    // while the question is open.
     void geleALaConfirmation()
     {
         fiches(contacts(250));
@@ -348,7 +348,7 @@ private Q_SLOTS:
         pendantQuestion = [&] {
             r->setRemplacer(u"Lille"_s);
             r->setCasse(true);
-            auth.choisirSociete({5, u"Durand Négoce"_s});
+            gestion.setOngletActif(u"Devis"_s);
         };
         essai::attendre(r->executerRemplacement());
         const auto lots = actions(u"remplacer"_s);
@@ -361,6 +361,76 @@ private Q_SLOTS:
         }
         QVERIFY(RemplacerEtat::derniersParContexte().contains(cleAvant));
         QCOMPARE(RemplacerEtat::derniersParContexte().size(), 1);
+    }
+
+    // Opened in one company, the window sends nothing once the session is in another, before
+    // or during the confirmation: the refusal shows, the preview's records are dropped. Back in
+    // its company the preview comes again and the run goes there.
+    void autreSociete_data()
+    {
+        QTest::addColumn<QString>("depart");
+        QTest::addColumn<QString>("raison");
+        QTest::newRow("avant") << u"societe"_s << u"à une autre société"_s;
+        QTest::newRow("pendant la question") << u"question"_s << u"à une autre société"_s;
+        QTest::newRow("autre utilisateur") << u"utilisateur"_s << u"à un autre utilisateur"_s;
+    }
+    void autreSociete()
+    {
+        QFETCH(QString, depart);
+        QFETCH(QString, raison);
+        const QString motif =
+            u"Cette fiche de « Atelier Durand » n'est plus envoyée : la session est passée "_s +
+            raison + u'.';
+        const auto connecter = [this](const QString &identifiant, const QString &passe) {
+            auth.setIdentifiant(identifiant);
+            auth.setMotDePasse(passe);
+            QVERIFY(essai::attendre(auth.connecter()).reussi());
+            auth.choisirSociete({3, u"Atelier Durand"_s});
+        };
+        if (depart == u"utilisateur")
+            connecter(BancApp::marie, BancApp::passeMarie);
+        RemplacerView vue(environnement());
+        vue.show();
+        RemplacerEtat &r = vue.etat();
+        essai::attendre(r.preparer());
+        r.setChamp(u"Ville"_s);
+        r.setChercher(u"Lyon"_s);
+        r.setRemplacer(u"Paris"_s);
+        essai::attendre(r.calculerApercu());
+        QVERIFY(r.remplacementPossible());
+        auto *bandeau = vue.findChild<QLabel *>(u"origineFiche"_s);
+        QVERIFY(bandeau && bandeau->isHidden());
+
+        if (depart == u"question") {
+            pendantQuestion = [&] { auth.choisirSociete({5, u"Durand Négoce"_s}); };
+        } else if (depart == u"societe") {
+            auth.choisirSociete({5, u"Durand Négoce"_s});
+        } else {
+            QVERIFY(essai::attendre(auth.deconnecter()).reussi());
+            connecter(BancApp::julie, BancApp::passeJulie);
+        }
+        banc.serveur.effacerJournal();
+        essai::attendre(r.executerRemplacement());
+        QCOMPARE(actions(u"remplacer"_s).size(), 0);
+        QCOMPARE(r.erreur(), std::optional<QString>(motif));
+        QVERIFY(!r.remplacementPossible());
+        QCOMPARE(bandeau->text(), motif);
+        QVERIFY(!bandeau->isHidden());
+        QCOMPARE(r.societe(), qint64(3));
+        if (depart == u"utilisateur") {
+            QVERIFY(essai::attendre(auth.deconnecter()).reussi());
+            return;
+        }
+
+        pendantQuestion = {};
+        auth.choisirSociete({3, u"Atelier Durand"_s});
+        QVERIFY(bandeau->isHidden());
+        QTRY_VERIFY(r.remplacementPossible());
+        essai::attendre(r.executerRemplacement());
+        const auto lots = actions(u"remplacer"_s);
+        QCOMPARE(lots.size(), 1);
+        QCOMPARE(lots[0].champ(u"societe"_s), u"3"_s);
+        QCOMPARE(r.info(), std::optional<QString>(RemplacerEtat::texteModifiees(3)));
     }
 
     // A tab the server has no table for sends nothing, and says why.
@@ -387,10 +457,12 @@ private Q_SLOTS:
         RemplacerEtat autre(environnement());
         essai::attendre(autre.preparer());
         QCOMPARE(autre.derniere(), r->derniere());
+        Reglages::ecrire(u"tl_serveur"_s, u"autre.example"_s);
         auth.setServeur(u"autre.example"_s);
         RemplacerEtat ailleurs(environnement());
         essai::attendre(ailleurs.preparer());
         QVERIFY(!ailleurs.derniere());
+        Reglages::ecrire(u"tl_serveur"_s, banc.serveur.adresse());
         auth.setServeur(banc.serveur.adresse());
         auth.choisirSociete({5, u"Durand Négoce"_s});
         RemplacerEtat autreSociete(environnement());
