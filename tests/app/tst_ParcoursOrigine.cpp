@@ -19,6 +19,11 @@
 #include "reglements/RappelsWindow.h"
 #include "reglements/ReglementFicheWindow.h"
 #include "reglements/ReglementWindow.h"
+#include "repertoire/RemplacerEtat.h"
+#include "repertoire/RemplacerView.h"
+#include "fiche/FicheEdition.h"
+#include "fiche/FicheWindow.h"
+#include "fiche/NouvelleFicheRepertoireWindow.h"
 #include "gestion/BarreOutilsGestion.h"
 #include "gestion/OrigineFiche.h"
 #include "session/AuthViewModel.h"
@@ -248,6 +253,51 @@ Fenetres fenetres()
                       edition, valeurs);
               },
               {u"enregistrer"_s}});
+    const QStringList pointsFiche{u"enregistrer"_s, u"tl/bloc/app|fiche-infos"_s,
+                                  u"tl/bloc/app|infos"_s, u"tl/bloc/app|brouillon-valider"_s};
+    const auto enregistrerFiche = [](FicheWindow *w) -> QCoro::Task<> {
+        w->edition()->ville = u"Changé ailleurs"_s;
+        w->edition()->notifier();
+        const Contact contact = w->contactAffiche().value_or(Contact());
+        co_await w->enregistrer(contact, false);
+    };
+    f.insert(u"fiche de contact"_s,
+             {[]() -> QWidget * {
+                  return attendreFenetre<FicheWindow>(
+                      RegistreFenetres::shared().ouvrir(FenetreFiche{101}),
+                      [](FicheWindow *w) { return w->detail().has_value(); });
+              },
+              [enregistrerFiche](QWidget *w) -> QCoro::Task<> {
+                  co_await enregistrerFiche(qobject_cast<FicheWindow *>(w));
+              },
+              pointsFiche});
+    f.insert(u"nouvelle fiche"_s,
+             {[]() -> QWidget * {
+                  return attendreFenetre<NouvelleFicheRepertoireWindow>(
+                      RegistreFenetres::shared().ouvrir(
+                          FenetreNouvelleFicheRepertoire{QUuid::createUuid(), std::nullopt}),
+                      [](NouvelleFicheRepertoireWindow *w) { return w->fiche() != nullptr; });
+              },
+              [enregistrerFiche](QWidget *w) -> QCoro::Task<> {
+                  co_await enregistrerFiche(
+                      qobject_cast<NouvelleFicheRepertoireWindow *>(w)->fiche());
+              },
+              pointsFiche});
+    f.insert(u"remplacer"_s,
+             {[]() -> QWidget * {
+                  auto *v = qobject_cast<RemplacerView *>(
+                      RegistreFenetres::shared().ouvrir(u"remplacer"_s));
+                  if (!v || !essai::attendre(v->etat().preparer()).reussi())
+                      return nullptr;
+                  v->etat().setChamp(u"Ville"_s);
+                  v->etat().setChercher(u"Lyon"_s);
+                  v->etat().setRemplacer(u"Paris"_s);
+                  return essai::attendre(v->etat().calculerApercu()).reussi() ? v : nullptr;
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  co_await qobject_cast<RemplacerView *>(w)->etat().executerRemplacement();
+              },
+              {u"tl/bloc/app|remplacer"_s}});
     return f;
 }
 
@@ -317,6 +367,11 @@ private Q_SLOTS:
             delete w;
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreProduit>())
             delete w;
+        for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreFiche>())
+            delete w;
+        for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreNouvelleFicheRepertoire>())
+            delete w;
+        delete RegistreFenetres::shared().fenetre(u"remplacer"_s);
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreDevis>())
             delete w;
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreReglement>())
@@ -364,7 +419,12 @@ private Q_SLOTS:
         QVERIFY(w);
         QVERIFY(!origine->valide());
         banc.serveur.effacerJournal();
-        QSignalSpy refus(origine, &OrigineFiche::refus);
+        // A window may hold several (a new contact and the record inside it): any one refuses.
+        QStringList refus;
+        QObject ecoute; // the connections end with this test
+        for (OrigineFiche *o : w->findChildren<OrigineFiche *>())
+            connect(o, &OrigineFiche::refus, &ecoute,
+                    [&refus](const QString &m) { refus.append(m); });
         (void)essai::attendre(fenetre.agir(w));
         QVERIFY(!refus.isEmpty());
         QVERIFY(w);
