@@ -220,6 +220,11 @@ FicheWindow::FicheWindow(EnvironnementFiche environnement, qint64 contactId,
                 montrer();
             actualiserEtat();
         });
+    if (m_env.repertoire)
+        connect(m_env.repertoire, &RepertoireViewModel::isSyncingChange, this, [this](bool syncing) {
+            if (!syncing && m_pile->currentWidget() == m_attente)
+                montrer();
+        });
     // Leaving the origin or coming back: the navigation and the directory lookups follow.
     connect(m_origine, &OrigineFiche::validiteChange, this, [this](bool valide) {
         // Rows chosen in the record's lists are that company's records.
@@ -392,8 +397,11 @@ void FicheWindow::montrer()
         } else {
             m_pile->setCurrentWidget(m_attente);
             window()->setWindowTitle(u"Répertoire"_s);
-            // The shared directory is another company's while the session is elsewhere.
-            if (!m_resynchronisation && m_origine->valide())
+            // The shared directory is another company's while the session is elsewhere. One
+            // resynchronisation per record: while the directory's own run goes on, its end
+            // shows the record or "introuvable" (a second start would return at once and
+            // come back here without end).
+            if (!m_resynchronisation && !m_resynchronise && m_origine->valide())
                 lancerDetache(resynchroniser());
         }
         return;

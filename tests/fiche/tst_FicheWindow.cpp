@@ -275,6 +275,24 @@ private Q_SLOTS:
         QCOMPARE(w.windowTitle(), QStringLiteral("Répertoire"));
     }
 
+    // The same while the directory's own synchronisation is running: the window waits for its
+    // end instead of starting again and again (each start returned at once, and the window
+    // came back to it until the stack ran out).
+    void ficheIntrouvablePendantUneSynchronisation()
+    {
+        Panne lente;
+        lente.point = QStringLiteral("tl/bloc/app|repertoire");
+        lente.delaiMs = 800;
+        banc.serveur.panne(lente);
+        auto synchronisation = repertoire->synchroniser(false);
+        QVERIFY(repertoire->isSyncing());
+        FicheWindow w(environnement(), 999);
+        w.show();
+        auto *texte = w.findChild<QLabel *>(QStringLiteral("ficheIntrouvable"));
+        QTRY_VERIFY_WITH_TIMEOUT(texte->isVisible(), 15000);
+        QVERIFY(!repertoire->isSyncing());
+    }
+
     // The window follows the directory and the main window's results as they change: the
     // record renamed, the results cut down around it, and a record missing at first that a
     // later synchronisation brings.
