@@ -85,16 +85,20 @@ LigneDevisEditeur::LigneDevisEditeur(LigneDevisFenetreStore::Contexte contexte,
 }
 
 LigneDevisEditeur::LigneDevisEditeur(LigneDevisFenetreStore::Contexte contexte, QObject *parent)
-    : LigneDevisEditeur(contexte, origineOuverture(contexte.societe), parent)
+    : LigneDevisEditeur(contexte, origineOuverture(contexte), parent)
 {}
 
-Origine LigneDevisEditeur::origineOuverture(qint64 societe)
+Origine LigneDevisEditeur::origineOuverture(const LigneDevisFenetreStore::Contexte &contexte)
 {
-    return origineOuverture(societe, SessionCourante::shared().origine());
+    return origineOuverture(contexte, SessionCourante::shared().origine());
 }
 
-Origine LigneDevisEditeur::origineOuverture(qint64 societe, const std::optional<Origine> &session)
+Origine LigneDevisEditeur::origineOuverture(const LigneDevisFenetreStore::Contexte &contexte,
+                                            const std::optional<Origine> &session)
 {
+    if (contexte.origine.societe > 0)
+        return contexte.origine;
+    const qint64 societe = contexte.societe;
     if (session && session->societe == societe)
         return *session;
     return Origine{session ? session->serveur : serveurCourant().cle(), societe,

@@ -54,7 +54,7 @@ public:
     // The line of a document opened under `origine`.
     LigneDevisEditeur(LigneDevisFenetreStore::Contexte contexte, const Origine &origine,
                       QObject *parent = nullptr);
-    // Under origineOuverture() of the context's company.
+    // Under origineOuverture() of the context.
     explicit LigneDevisEditeur(LigneDevisFenetreStore::Contexte contexte,
                                QObject *parent = nullptr);
     ~LigneDevisEditeur() override;
@@ -70,11 +70,12 @@ public:
     // The document's origin: every request of the line goes there.
     OrigineFiche &origine() const { return *m_origine; }
     qint64 societe() const;
-    // For a line whose document's origin is not handed over: the session at opening, with the
-    // context's company (a company that is not the session's is refused at once).
-    static Origine origineOuverture(qint64 societe);
+    // The document's origin that the context carries; without it, the session at opening with
+    // the context's company (a company that is not the session's is refused at once).
+    static Origine origineOuverture(const LigneDevisFenetreStore::Contexte &contexte);
     // The same with the session as it was when the line's window opened.
-    static Origine origineOuverture(qint64 societe, const std::optional<Origine> &session);
+    static Origine origineOuverture(const LigneDevisFenetreStore::Contexte &contexte,
+                                    const std::optional<Origine> &session);
 
     QString texte(Champ champ) const;
     // A user's edit of a field: the values, amounts and the modified state follow at once;

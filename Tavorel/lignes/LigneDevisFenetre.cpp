@@ -202,13 +202,8 @@ void LigneDevisFenetre::suivreStore()
 
 void LigneDevisFenetre::creerEditeur(const LigneDevisFenetreStore::Contexte &contexte)
 {
-    // The document's origin when its lines area gave it; else the session as it was when this
-    // window opened.
     const Origine origine =
-        m_origine ? *m_origine
-        : contexte.origine.societe > 0
-            ? contexte.origine
-            : LigneDevisEditeur::origineOuverture(contexte.societe, m_sessionOuverture);
+        m_origine.value_or(LigneDevisEditeur::origineOuverture(contexte, m_sessionOuverture));
     m_editeur = new LigneDevisEditeur(contexte, origine, this);
     m_editeur->pause = pauseEdition;
     m_bandeau = m_editeur->origine().bandeau(this);

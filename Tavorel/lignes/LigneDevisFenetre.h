@@ -42,7 +42,7 @@ public:
     // Under the document's origin.
     LigneDevisFenetre(FenetreLigneDevis valeur, LigneDevisFenetreStore &store,
                       const Origine &origine, QWidget *parent = nullptr);
-    // Under LigneDevisEditeur::origineOuverture() of its context's company with the session as
+    // Under LigneDevisEditeur::origineOuverture() of its context, with the session as
     // it is now: the document window files the context (or starts a new line) just before.
     LigneDevisFenetre(FenetreLigneDevis valeur, LigneDevisFenetreStore &store,
                       QWidget *parent = nullptr);
