@@ -30,6 +30,7 @@
 #include "reglements/ReglementWindow.h"
 #include "repertoire/RemplacerView.h"
 #include "session/GestionState.h"
+#include "societe/SocieteWindow.h"
 
 #include "AuthService.h"
 #include "UtilisateurEnregistre.h"
@@ -239,7 +240,15 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
        }));
     id("tableau-bord", QStringLiteral("Tableau de bord"), QSize(800, 640));
     id("banque", QStringLiteral("Banque"), QSize(1320, 780));
-    id("societe", QStringLiteral("Société"), QSize(1100, 720));
+    id("societe", QStringLiteral("Société"), QSize(1100, 720), habille([auth] {
+           SocieteWindow::Environnement e;
+           e.auth = auth;
+           e.ouvrirGroupe = [](const FenetreGroupe &f) { RegistreFenetres::shared().ouvrir(f); };
+           e.ouvrirAutomatisme = [](const FenetreAutomatisme &f) {
+               RegistreFenetres::shared().ouvrir(f);
+           };
+           return new SocieteWindow(std::move(e));
+       }));
     id("remplacer", QStringLiteral("Rechercher et remplacer"), QSize(900, 720),
        c.gestion ? habille([auth, g = c.gestion, s = c.synchroniserRepertoire] {
            RemplacerEtat::Environnement e;

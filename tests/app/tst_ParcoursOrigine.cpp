@@ -28,6 +28,7 @@
 #include "gestion/OrigineFiche.h"
 #include "session/AuthViewModel.h"
 #include "societe/SocieteMacView.h"
+#include "societe/SocieteWindow.h"
 
 #include "BancApp.h"
 #include "CaptureFenetre.h"
@@ -283,6 +284,20 @@ Fenetres fenetres()
                       qobject_cast<NouvelleFicheRepertoireWindow *>(w)->fiche());
               },
               pointsFiche});
+    // The company window keeps the company it was loaded for while it holds edits.
+    f.insert(u"société"_s,
+             {[]() -> QWidget * {
+                  auto *w = attendreFenetre<SocieteWindow>(
+                      RegistreFenetres::shared().ouvrir(u"societe"_s),
+                      [](SocieteWindow *s) { return !s->etat().chargement(); });
+                  if (w)
+                      w->etat().definirChamp(u"Nom"_s, u"Changé ailleurs"_s);
+                  return w;
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  co_await qobject_cast<SocieteWindow *>(w)->etat().enregistrer();
+              },
+              {}});
     f.insert(u"remplacer"_s,
              {[]() -> QWidget * {
                   auto *v = qobject_cast<RemplacerView *>(
@@ -372,6 +387,7 @@ private Q_SLOTS:
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreNouvelleFicheRepertoire>())
             delete w;
         delete RegistreFenetres::shared().fenetre(u"remplacer"_s);
+        delete RegistreFenetres::shared().fenetre(u"societe"_s);
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreDevis>())
             delete w;
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreReglement>())
