@@ -30,6 +30,8 @@
 #include "reglements/ReglementWindow.h"
 #include "repertoire/RemplacerView.h"
 #include "session/GestionState.h"
+#include "societe/AutomatismeWindow.h"
+#include "societe/GroupeWindow.h"
 #include "societe/SocieteWindow.h"
 
 #include "AuthService.h"
@@ -275,8 +277,25 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
     r.declarerGroupe<FenetreEcriture>({QStringLiteral("Écriture"), QSize(1400, 640)});
     r.declarerGroupe<FenetreCompte>({QStringLiteral("Compte"), QSize(1000, 680)});
     r.declarerGroupe<FenetreRemise>({QStringLiteral("Remise"), QSize(860, 760)});
-    r.declarerGroupe<FenetreGroupe>({QStringLiteral("Groupe"), QSize(760, 560)});
-    r.declarerGroupe<FenetreAutomatisme>({QStringLiteral("Automatisme"), QSize(720, 480)});
+    // Both open at their content's size (their forms need more than a plain record window).
+    r.declarerGroupe<FenetreGroupe>(
+        {QStringLiteral("Groupe"), QSize(900, 580)},
+        [auth, rep = c.repertoire](const FenetreGroupe &f) -> QWidget * {
+            GroupeWindow::Environnement e;
+            e.auth = auth;
+            e.repertoire = rep;
+            e.ouvrirFiche = [](qint64 id) { RegistreFenetres::shared().ouvrir(FenetreFiche{id}); };
+            auto *w = new GroupeWindow(f, std::move(e));
+            ApparenceApplication::appliquer(w);
+            return w;
+        });
+    r.declarerGroupe<FenetreAutomatisme>(
+        {QStringLiteral("Automatisme"), QSize(760, 640)},
+        [auth](const FenetreAutomatisme &f) -> QWidget * {
+            auto *w = new AutomatismeWindow(f, auth);
+            ApparenceApplication::appliquer(w);
+            return w;
+        });
     r.declarerGroupe<FenetreAgenda>({QStringLiteral("Agenda"), QSize(620, 560)});
     r.declarerGroupe<FenetreTransport>({QStringLiteral("Transport"), QSize(620, 520)});
     r.declarerGroupe<FenetreSAV>({QStringLiteral("SAV"), QSize(780, 760)});

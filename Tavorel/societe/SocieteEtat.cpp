@@ -426,7 +426,8 @@ QCoro::Task<> SocieteEtat::enregistrerEtFermer()
 {
     QPointer<SocieteEtat> moi(this);
     const bool ok = co_await enregistrer();
-    if (moi && ok && m_env.fermer)
+    // Typing that came after the send is not saved: the window stays open with it.
+    if (moi && ok && !estModifie() && m_env.fermer)
         m_env.fermer();
 }
 
