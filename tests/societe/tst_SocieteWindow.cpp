@@ -1,6 +1,7 @@
 #include "BancApp.h"
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
+#include "SessionSociete.h"
 
 #include "commun/Notifications.h"
 #include "gestion/BarreOutilsFiche.h"
@@ -40,20 +41,8 @@ class tst_SocieteWindow : public QObject
     void connecter(bool staff)
     {
         banc.remettreAZero();
-        if (staff) {
-            QJsonArray comptes = banc.serveur.etat(u"utilisateurs"_s).toArray();
-            QJsonObject marie = comptes.at(0).toObject();
-            QJsonObject utilisateur = marie.value(u"utilisateur"_s).toObject();
-            utilisateur.insert(u"velcour"_s, true);
-            marie.insert(u"utilisateur"_s, utilisateur);
-            comptes.replace(0, marie);
-            banc.serveur.definir(u"utilisateurs"_s, comptes);
-        }
-        authVM = std::make_unique<AuthViewModel>();
-        authVM->setIdentifiant(BancApp::marie);
-        authVM->setMotDePasse(BancApp::passeMarie);
-        QVERIFY(essai::attendre(authVM->connecter()).reussi());
-        authVM->choisirSociete({3, u"Atelier Durand"_s});
+        authVM = essai::connecterMarie(banc, staff);
+        QVERIFY(authVM);
         QVERIFY(authVM->utilisateur());
         QCOMPARE(authVM->utilisateur()->velcour, staff);
     }
