@@ -12,6 +12,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -140,7 +141,9 @@ QSet<qint64> ListeSociete::idsDuClic(const QList<LigneBrute> &lignes, const QSet
 
 ListeSociete::ListeSociete(SocieteEtat &etat, Membre membre, QWidget *parent)
     : QWidget(parent), m_etat(etat), m_membre(membre),
-      m_modele(new LignesSocieteModele(membre, this)), m_vue(new QTableView),
+      m_modele(new LignesSocieteModele(membre, this)),
+      m_vue(membre == Membre::groupes ? static_cast<QAbstractItemView *>(new QListView)
+                                      : new QTableView),
       m_boutons(membre == Membre::groupes
                     ? new BoutonsListe(u"Nouveau groupe"_s,
                                        u"Mettre les groupes sélectionnés à la corbeille"_s)
@@ -179,18 +182,16 @@ ListeSociete::ListeSociete(SocieteEtat &etat, Membre membre, QWidget *parent)
     m_vue->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_vue->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_vue->setAlternatingRowColors(true);
-    m_vue->setWordWrap(false);
     m_vue->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_vue->verticalHeader()->hide();
-    m_vue->setShowGrid(membre == Membre::automatismes);
-    m_vue->horizontalHeader()->setVisible(membre == Membre::automatismes);
-    m_vue->horizontalHeader()->setStretchLastSection(true);
-    if (membre == Membre::automatismes) {
+    if (auto *table = qobject_cast<QTableView *>(m_vue)) {
+        table->verticalHeader()->hide();
+        table->setWordWrap(false);
+        table->horizontalHeader()->setStretchLastSection(true);
         const QList<int> largeurs{44, 300, 120, 120, 70, 260};
         for (int i = 0; i < largeurs.size(); ++i)
-            m_vue->setColumnWidth(i, largeurs.at(i));
-        m_vue->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
-        m_vue->horizontalHeader()->setSectionResizeMode(4, QHeaderView::Fixed);
+            table->setColumnWidth(i, largeurs.at(i));
+        table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+        table->horizontalHeader()->setSectionResizeMode(4, QHeaderView::Fixed);
     }
     m_vue->installEventFilter(this);
     colonne->addWidget(m_vue, 1);
@@ -206,7 +207,7 @@ ListeSociete::ListeSociete(SocieteEtat &etat, Membre membre, QWidget *parent)
     };
     connect(m_vue->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ListeSociete::selectionVersEtat);
-    connect(m_vue, &QTableView::doubleClicked, this, [this](const QModelIndex &) {
+    connect(m_vue, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &) {
         ouvrirIds(m_etat.choisis(m_membre));
     });
     connect(m_vue, &QWidget::customContextMenuRequested, this, &ListeSociete::menu);

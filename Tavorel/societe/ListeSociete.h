@@ -7,7 +7,7 @@
 
 class BoutonsListe;
 class QLabel;
-class QTableView;
+class QAbstractItemView;
 
 // The rows of one list of the company window: its groups (one column, "Nom") or its
 // automations ("Actif", "Titre", "Départ", "Périodicité", "Messages", "Commentaires").
@@ -51,7 +51,7 @@ public:
     static QSet<qint64> idsDuClic(const QList<LigneBrute> &lignes, const QSet<qint64> &choisis,
                                   int ligne);
 
-    QTableView *vue() const { return m_vue; }
+    QAbstractItemView *vue() const { return m_vue; }
     LignesSocieteModele *modele() const { return m_modele; }
     BoutonsListe *boutons() const { return m_boutons; }
     // The context menu's entries for the ids `s` (for tests; the menu shows them).
@@ -69,7 +69,7 @@ private:
     SocieteEtat &m_etat;
     SocieteEtat::Membre m_membre;
     LignesSocieteModele *m_modele;
-    QTableView *m_vue;
+    QAbstractItemView *m_vue;
     BoutonsListe *m_boutons;
     QLabel *m_compte = nullptr;
     QLabel *m_vide;

@@ -173,12 +173,14 @@ void OngletIdentiteSociete::actualiser()
     m_logo->definirUrl(m_etat.logo());
     if (m_staff)
         return;
-    // The read-only rows follow the values: rebuilt after each change.
-    for (QLabel *l : std::as_const(m_lecture)) {
-        m_grille->removeRow(l);
-    }
-    m_lecture.clear();
+    // The read-only rows follow the values: rebuilt when they change.
     const auto lignes = lignesLecture(m_etat.v());
+    if (lignes == m_lignesLues)
+        return;
+    m_lignesLues = lignes;
+    for (QLabel *l : std::as_const(m_lecture))
+        m_grille->removeRow(l);
+    m_lecture.clear();
     for (qsizetype i = 0; i < lignes.size(); ++i) {
         QLabel *valeur = valeurLecture(lignes.at(i).second);
         m_grille->insertRow(int(1 + i), lignes.at(i).first, valeur);

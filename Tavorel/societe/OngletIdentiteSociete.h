@@ -38,6 +38,7 @@ private:
     QWidget *m_grilleOptions = nullptr;
     QFormLayout *m_grille = nullptr;
     QList<QLabel *> m_lecture;
+    QList<std::pair<QString, QString>> m_lignesLues;
     QLabel *m_id = nullptr;
     LogoSocieteView *m_logo = nullptr;
 };
