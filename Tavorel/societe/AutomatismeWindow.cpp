@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -70,9 +72,14 @@ AutomatismeWindow::AutomatismeWindow(const FenetreAutomatisme &fenetre, AuthView
     m_script->setMinimumHeight(180);
     m_commentaires = new ZoneTexte;
     m_commentaires->setObjectName(u"commentaires"_s);
-    const int ligne = m_commentaires->fontMetrics().lineSpacing();
-    m_commentaires->setMinimumHeight(3 * ligne + 12);
-    m_commentaires->setMaximumHeight(8 * ligne + 12);
+    // From 3 to 8 lines, following the text.
+    const auto ajuster = [z = m_commentaires] {
+        const int ligne = z->fontMetrics().lineSpacing();
+        const int lignes = std::clamp(int(z->document()->size().height()), 3, 8);
+        z->setFixedHeight(lignes * ligne + 2 * z->frameWidth() + 8);
+    };
+    ajuster();
+    connect(m_commentaires, &QPlainTextEdit::textChanged, m_commentaires, ajuster);
     m_actif = new QCheckBox(u"Actif"_s);
     m_actif->setObjectName(u"actif"_s);
     m_messages = new QCheckBox(u"Message de progression"_s);
@@ -88,7 +95,11 @@ AutomatismeWindow::AutomatismeWindow(const FenetreAutomatisme &fenetre, AuthView
     grille->setVerticalSpacing(10);
     const auto rang = [grille](int r, const QString &nom, QWidget *champ, QWidget *aideChamp) {
         auto *etiquette = new QLabel(nom.isEmpty() ? QString() : nom + u" :"_s);
-        grille->addWidget(etiquette, r, 0, Qt::AlignRight | Qt::AlignTop);
+        // One-line fields share their label's line; a text area's label stands at its top.
+        const bool zone = qobject_cast<ZoneTexte *>(champ) != nullptr;
+        grille->addWidget(etiquette, r, 0, Qt::AlignRight | (zone ? Qt::AlignTop : Qt::AlignVCenter));
+        if (auto *z = qobject_cast<ZoneTexte *>(champ))
+            ZoneTexte::aligner(*etiquette, *z);
         auto *rangee = new QHBoxLayout;
         rangee->setSpacing(10);
         rangee->addWidget(champ);

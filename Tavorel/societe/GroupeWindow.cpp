@@ -197,9 +197,29 @@ void GroupeWindow::actualiser()
          m_utilisateurs->item(0)->data(Qt::UserRole).toLongLong() != u.first().id)) {
         m_utilisateurs->clear();
         for (const EtatGroupe::Utilisateur &x : u) {
-            auto *item = new QListWidgetItem(x.login.isEmpty() ? x.nom : x.nom + u'\n' + x.login);
+            // The name, and under it the login in small secondary text when there is one.
+            auto *ligne = new QWidget;
+            auto *colonne = new QVBoxLayout(ligne);
+            colonne->setContentsMargins(4, 2, 4, 2);
+            colonne->setSpacing(1);
+            auto *nom = new QLabel(x.nom);
+            nom->setTextFormat(Qt::PlainText);
+            colonne->addWidget(nom);
+            if (!x.login.isEmpty()) {
+                auto *login = secondaire(x.login);
+                login->setTextFormat(Qt::PlainText);
+                login->setWordWrap(false);
+                QFont f = login->font();
+                f.setPointSizeF(f.pointSizeF() * 0.85);
+                login->setFont(f);
+                colonne->addWidget(login);
+            }
+            auto *item = new QListWidgetItem;
             item->setData(Qt::UserRole, x.id);
+            item->setToolTip(x.nom);
+            item->setSizeHint(ligne->sizeHint());
             m_utilisateurs->addItem(item);
+            m_utilisateurs->setItemWidget(item, ligne);
         }
     }
     m_aucun->setVisible(u.isEmpty() && m_etat->id() > 0);
