@@ -17,6 +17,8 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 
+#include <QCoroTimer>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -40,6 +42,7 @@ class tst_SocieteEtat : public QObject
     AuthViewModel auth;
     QList<std::pair<int, QString>> questions;
     bool reponse = true;
+    int attenteQuestionMs = 0;
     QList<int> rapports;
     int fermetures = 0;
 
@@ -50,6 +53,8 @@ class tst_SocieteEtat : public QObject
         e.fermer = [this] { ++fermetures; };
         e.confirmer = [this](int n, QString mot) -> QCoro::Task<bool> {
             questions.append({n, mot});
+            if (attenteQuestionMs > 0)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(attenteQuestionMs));
             co_return reponse;
         };
         e.signaler = [this](int echecs, std::optional<QString>) -> QCoro::Task<> {
@@ -96,6 +101,7 @@ private Q_SLOTS:
         questions.clear();
         rapports.clear();
         reponse = true;
+        attenteQuestionMs = 0;
         fermetures = 0;
     }
 
@@ -330,6 +336,8 @@ private Q_SLOTS:
         auto e = charge();
         const QSet<qint64> ids(choix.cbegin(), choix.cend());
         e->definirChoisis(SocieteEtat::Membre::groupes, ids);
+        // The reload after the run keeps the record being edited.
+        e->definirChamp(u"Nom"_s, u"En cours"_s);
         banc.serveur.effacerJournal();
         (void)essai::attendre(e->supprimer(SocieteEtat::Membre::groupes, ids));
         if (question > 0)
@@ -347,6 +355,8 @@ private Q_SLOTS:
         // The list reloaded after the run: trashed rows are gone.
         if (!codes.isEmpty())
             QCOMPARE(e->lignes(SocieteEtat::Membre::groupes).size(), 3 - codes.size());
+        QCOMPARE(e->v().value(u"Nom"_s), u"En cours"_s);
+        QVERIFY(e->estModifie());
     }
 
     void corbeilleRefusee()
@@ -358,6 +368,21 @@ private Q_SLOTS:
         QCOMPARE(questions, (QList<std::pair<int, QString>>{{1, u"automatisme"_s}}));
         QVERIFY(banc.requetes(u"enregistrer"_s).isEmpty());
         QCOMPARE(e->choisis(SocieteEtat::Membre::automatismes), QSet<qint64>{81});
+    }
+
+    // A second run while the first one asks does nothing.
+    void corbeilleUneALaFois()
+    {
+        auto e = charge();
+        attenteQuestionMs = 200;
+        auto premiere = e->supprimer(SocieteEtat::Membre::groupes, {61});
+        QVERIFY(e->suppressionEnCours());
+        (void)essai::attendre(e->supprimer(SocieteEtat::Membre::groupes, {62}));
+        (void)essai::attendre(std::move(premiere));
+        QCOMPARE(questions.size(), 1);
+        QCOMPARE(banc.requetes(u"enregistrer"_s).size(), 1);
+        QCOMPARE(banc.requetes(u"enregistrer"_s).first().champ(u"code"_s), u"GR61"_s);
+        QVERIFY(!e->suppressionEnCours());
     }
 
     void ongletDemande()
