@@ -7,6 +7,7 @@
 #include "commun/FenetresValeurs.h"
 #include "commun/RegistreFenetres.h"
 #include "documents/DevisWindow.h"
+#include "editeur/ModeleWindow.h"
 #include "lignes/ConversionView.h"
 #include "lignes/LignesView.h"
 #include "etats/EtatWindow.h"
@@ -192,7 +193,16 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
                                       ApparenceApplication::appliquer(w);
                                       return w;
                                   });
-    r.declarerGroupe<FenetreModele>({QStringLiteral("Modèle"), QSize(1400, 900)});
+    r.declarerGroupe<FenetreModele>(
+        {QStringLiteral("Modèle"), QSize(1400, 900)}, [auth](const FenetreModele &f) -> QWidget * {
+            auto env = ModeleEdition::Environnement::depuis(auth);
+            env.confirmerSuppression = [](QString libelle) {
+                return Suppression::confirmer(1, libelle, QApplication::activeWindow());
+            };
+            auto *w = new ModeleWindow(f, std::move(env));
+            ApparenceApplication::appliquer(w);
+            return w;
+        });
     r.declarerGroupe<FenetreEtat>(
         {QStringLiteral("État"), QSize(1320, 840)}, [auth](const FenetreEtat &f) -> QWidget * {
             auto env = EtatSaisie::Environnement::depuis(auth);
