@@ -363,7 +363,6 @@ QCoro::Task<DonneesModele> ModeleService::donneesSociete(qint64 societe, Usage u
     co_return *reponse->donnees;
 }
 
-#include "moc_ModeleService.cpp"
 
 QCoro::Task<DonneesModele> ModeleService::donnees(Origine origine, ModeleDoc modele, qint64 id)
 {
@@ -391,3 +390,5 @@ QCoro::Task<QList<QPair<qint64, QString>>> ModeleService::fichesApercu(Origine o
         co_return QList<QPair<qint64, QString>>{};
     co_return fiches;
 }
+
+#include "moc_ModeleService.cpp"
