@@ -1,5 +1,6 @@
 #include "editeur/InspecteurModele.h"
 
+#include "commun/Icones.h"
 #include "editeur/ModeleEdition.h"
 #include "impression/EditeurHTML.h"
 #include "impression/MenuPolices.h"
@@ -240,6 +241,7 @@ void InspecteurModele::construire()
         m_id.clear();
         construirePage(v);
     }
+    m_contenu->show();
 }
 
 // Shared controls.
@@ -358,7 +360,7 @@ QWidget *InspecteurModele::champMm(const QString &libelle, std::function<double(
     l->setFixedWidth(16);
     l->setStyleSheet(u"color: palette(mid);"_s);
     h->addWidget(l);
-    auto *s = champNombre(w, 48);
+    auto *s = champNombre(w, 56);
     s->setObjectName(u"mm-"_s + libelle);
     h->addWidget(s);
     m_rafraichir.append([s, lire] {
@@ -564,7 +566,7 @@ void InspecteurModele::construireBloc(QVBoxLayout *v, const ElementModele &e)
     if (e.genre != Genre::lignes) {
         auto *dupliquer = new QToolButton(c);
         dupliquer->setObjectName(u"dupliquerBloc"_s);
-        dupliquer->setText(u"⧉"_s);
+        dupliquer->setIcon(Icones::icone(u"square.on.square"_s));
         dupliquer->setToolTip(u"Dupliquer"_s);
         dupliquer->setAutoRaise(true);
         entete->addWidget(dupliquer);
@@ -572,7 +574,7 @@ void InspecteurModele::construireBloc(QVBoxLayout *v, const ElementModele &e)
     }
     auto *supprimer = new QToolButton(c);
     supprimer->setObjectName(u"supprimerBloc"_s);
-    supprimer->setText(u"🗑"_s);
+    supprimer->setIcon(Icones::icone(u"trash"_s));
     supprimer->setToolTip(u"Supprimer"_s);
     supprimer->setAutoRaise(true);
     entete->addWidget(supprimer);
@@ -651,6 +653,8 @@ void InspecteurModele::sectionTexte(QVBoxLayout *v)
     v->addWidget(texte(u"Contenu"_s, c, 11));
     auto *editeur = new EditeurHTML(true, 110, c);
     editeur->setObjectName(u"contenu"_s);
+    // Room for its toolbar on two rows in the narrow column, above the 110 pt of text.
+    editeur->setMinimumHeight(220);
     v->addWidget(editeur);
     connect(editeur, &EditeurHTML::htmlChange, this, [this](const QString &html) {
         ecrire([&](ElementModele &e) { e.texte = html; });

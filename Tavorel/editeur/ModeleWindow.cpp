@@ -123,7 +123,10 @@ ModeleWindow::ModeleWindow(FenetreModele fenetre, ModeleEdition::Environnement e
     m_separation = new QSplitter(Qt::Horizontal, contenu);
     m_separation->setObjectName(u"separation"_s);
     m_panneau = new PanneauAjout(m_edition);
-    m_separation->addWidget(colonne(m_panneau, 220, 250, 340, m_separation));
+    QScrollArea *gauche = colonne(m_panneau, 220, 250, 340, m_separation);
+    // A click in the panel leaves the caret where it is: a placeholder goes in there.
+    gauche->setFocusPolicy(Qt::NoFocus);
+    m_separation->addWidget(gauche);
     m_separation->addWidget(construireZonePage());
     m_inspecteur = new InspecteurModele(m_edition);
     m_separation->addWidget(colonne(m_inspecteur, 260, 290, 360, m_separation));
@@ -131,6 +134,7 @@ ModeleWindow::ModeleWindow(FenetreModele fenetre, ModeleEdition::Environnement e
     m_separation->setSizes({250, 820, 290});
     vc->addWidget(m_separation, 1);
     auto *defilement = new DefilementHorizontal(contenu, 1180, this, std::move(ouverture));
+    defilement->setFocusPolicy(Qt::NoFocus);
     racine->addWidget(defilement, 1);
 
     // Zoom keys belong to this window; the main window keeps its own Ctrl+- for "Réduction".

@@ -12,7 +12,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QTextEdit>
-#include <QToolButton>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -70,14 +70,12 @@ QLabel *titreSection(const QString &t, QWidget *parent)
     return l;
 }
 
-QToolButton *entree(const QString &texte, const QString &icone, QWidget *parent)
+QPushButton *entree(const QString &texte, const QString &icone, QWidget *parent)
 {
-    auto *b = new QToolButton(parent);
-    b->setText(texte);
-    b->setIcon(Icones::icone(icone));
-    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    b->setAutoRaise(true);
+    auto *b = new QPushButton(Icones::icone(icone), texte, parent);
+    b->setFlat(true);
     b->setFocusPolicy(Qt::NoFocus);
+    b->setStyleSheet(u"QPushButton { text-align: left; padding: 3px 4px; }"_s);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return b;
 }
@@ -138,7 +136,7 @@ PanneauAjout::PanneauAjout(ModeleEdition *edition, QWidget *parent)
     auto *page = entree(u"Page n / N"_s, u"function"_s, m_champs);
     page->setObjectName(u"pageN"_s);
     vf->addWidget(page);
-    connect(page, &QToolButton::clicked, this, [this] { insererTexte(u"Page «#Page» / «#Pages»"_s); });
+    connect(page, &QPushButton::clicked, this, [this] { insererTexte(u"Page «#Page» / «#Pages»"_s); });
     vf->addWidget(ligne(m_champs));
     m_titreChamps = titreSection(QString(), m_champs);
     vf->addWidget(m_titreChamps);
@@ -177,7 +175,7 @@ PanneauAjout::PanneauAjout(ModeleEdition *edition, QWidget *parent)
 
 void PanneauAjout::insererTexte(const QString &texte)
 {
-    auto *editeur = qobject_cast<QTextEdit *>(QApplication::focusWidget());
+    auto *editeur = qobject_cast<QTextEdit *>(window()->focusWidget());
     if (editeur && !editeur->isReadOnly() && editeur->window() == window()) {
         editeur->insertPlainText(texte);
         return;
@@ -223,7 +221,7 @@ void PanneauAjout::actualiserPalette()
     for (Genre g : genres) {
         auto *b = entree(titrePalette(g), symbole(g), this);
         b->setObjectName(u"palette-"_s + ElementModele::brut(g));
-        connect(b, &QToolButton::clicked, this, [this, g] { m_edition->ajouterBloc(g); });
+        connect(b, &QPushButton::clicked, this, [this, g] { m_edition->ajouterBloc(g); });
         m_palette->addWidget(b, n / 2, n % 2);
         ++n;
     }
@@ -234,7 +232,7 @@ void PanneauAjout::actualiserPalette()
     for (const FormuleModele &f : m_edition->formulesListees()) {
         auto *b = entree(f.libelle, u"function"_s, m_champs);
         const QString libelle = f.libelle;
-        connect(b, &QToolButton::clicked, this, [this, libelle] { insererTexte(u"«#"_s + libelle + u"»"_s); });
+        connect(b, &QPushButton::clicked, this, [this, libelle] { insererTexte(u"«#"_s + libelle + u"»"_s); });
         m_formules->addWidget(b);
     }
 }
