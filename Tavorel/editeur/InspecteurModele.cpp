@@ -15,6 +15,7 @@
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -360,7 +361,7 @@ QWidget *InspecteurModele::champMm(const QString &libelle, std::function<double(
     l->setFixedWidth(16);
     l->setStyleSheet(u"color: palette(mid);"_s);
     h->addWidget(l);
-    auto *s = champNombre(w, 56);
+    auto *s = champNombre(w, 66);
     s->setObjectName(u"mm-"_s + libelle);
     h->addWidget(s);
     m_rafraichir.append([s, lire] {
@@ -463,7 +464,7 @@ void InspecteurModele::construirePage(QVBoxLayout *v)
     auto *marge = new QHBoxLayout;
     marge->addWidget(new QLabel(u"Marges gauche et droite"_s, c));
     marge->addStretch(1);
-    auto *champ = champNombre(c, 50);
+    auto *champ = champNombre(c, 66);
     champ->setObjectName(u"marge"_s);
     marge->addWidget(champ);
     marge->addWidget(texte(u"mm"_s, c, 12));
@@ -481,7 +482,7 @@ void InspecteurModele::construirePage(QVBoxLayout *v)
         auto *h = new QHBoxLayout;
         h->addWidget(new QLabel(ModeleEdition::libelleBande(bande), c));
         h->addStretch(1);
-        auto *s = champNombre(c, 50);
+        auto *s = champNombre(c, 66);
         s->setObjectName(u"hauteur-"_s + ElementModele::brut(bande));
         h->addWidget(s);
         h->addWidget(texte(u"mm"_s, c, 12));
@@ -604,8 +605,10 @@ void InspecteurModele::construireBloc(QVBoxLayout *v, const ElementModele &e)
         });
     }
 
-    auto *position = new QHBoxLayout;
-    position->setSpacing(10);
+    // Two fields a row: the column is too narrow for four of the platform's number fields.
+    auto *position = new QGridLayout;
+    position->setHorizontalSpacing(10);
+    int place = 0;
     const auto mm = [this](double ElementModele::*champ) {
         return std::pair{std::function<double()>([this, champ] {
                              const ElementModele *el = bloc();
@@ -617,8 +620,8 @@ void InspecteurModele::construireBloc(QVBoxLayout *v, const ElementModele &e)
     };
     if (e.genre == Genre::lignes) {
         auto [l, w] = mm(&ElementModele::h);
-        position->addWidget(champMm(u"h"_s, l, w));
-        position->addWidget(texte(u"mm affichés dans l'éditeur (largeur : entre les marges)"_s, c));
+        position->addWidget(champMm(u"h"_s, l, w), 0, 0);
+        position->addWidget(texte(u"mm affichés dans l'éditeur (largeur : entre les marges)"_s, c), 0, 1);
     } else {
         for (const auto &[nom, champ] : {std::pair{u"x"_s, &ElementModele::x},
                                          std::pair{u"y"_s, &ElementModele::y},
@@ -629,11 +632,12 @@ void InspecteurModele::construireBloc(QVBoxLayout *v, const ElementModele &e)
             if (nom == u"h"_s && e.estBlocColonnes())
                 continue;
             auto [l, w] = mm(champ);
-            position->addWidget(champMm(nom, l, w));
+            position->addWidget(champMm(nom, l, w), place / 2, place % 2);
+            ++place;
         }
-        position->addWidget(texte(u"mm"_s, c, 12));
+        position->addWidget(texte(u"mm"_s, c, 12), 0, 2);
     }
-    position->addStretch(1);
+    position->setColumnStretch(3, 1);
     v->addLayout(position);
 
     switch (e.genre) {
@@ -1024,7 +1028,7 @@ void InspecteurModele::sectionChiffres(QVBoxLayout *v, const ElementModele &e)
             cc->setObjectName(u"colonne-"_s + col.cle);
             h->addWidget(cc);
             h->addStretch(1);
-            auto *largeur = champNombre(c, 46);
+            auto *largeur = champNombre(c, 60);
             largeur->setObjectName(u"largeur-"_s + col.cle);
             h->addWidget(largeur);
             v->addLayout(h);

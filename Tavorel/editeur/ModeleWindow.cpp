@@ -129,9 +129,11 @@ ModeleWindow::ModeleWindow(FenetreModele fenetre, ModeleEdition::Environnement e
     m_separation->addWidget(gauche);
     m_separation->addWidget(construireZonePage());
     m_inspecteur = new InspecteurModele(m_edition);
-    m_separation->addWidget(colonne(m_inspecteur, 260, 290, 360, m_separation));
+    QScrollArea *droite = colonne(m_inspecteur, 260, 290, 360, m_separation);
+    droite->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_separation->addWidget(droite);
     m_separation->setStretchFactor(1, 1);
-    m_separation->setSizes({250, 820, 290});
+    m_separation->setSizes({250, 790, 360});
     vc->addWidget(m_separation, 1);
     auto *defilement = new DefilementHorizontal(contenu, 1180, this, std::move(ouverture));
     defilement->setFocusPolicy(Qt::NoFocus);

@@ -157,6 +157,7 @@ PanneauAjout::PanneauAjout(ModeleEdition *edition, QWidget *parent)
     m_societe->setHeaderHidden(true);
     m_societe->setFocusPolicy(Qt::NoFocus);
     m_societe->setMinimumHeight(160);
+    m_societe->hide();
     vf->addWidget(m_societe);
     connect(m_societe, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
         const QString jeton = item->data(0, Qt::UserRole).toString();
@@ -223,6 +224,7 @@ void PanneauAjout::actualiserPalette()
         b->setObjectName(u"palette-"_s + ElementModele::brut(g));
         connect(b, &QPushButton::clicked, this, [this, g] { m_edition->ajouterBloc(g); });
         m_palette->addWidget(b, n / 2, n % 2);
+        b->show();
         ++n;
     }
     while (QLayoutItem *i = m_formules->takeAt(0)) {
@@ -234,6 +236,7 @@ void PanneauAjout::actualiserPalette()
         const QString libelle = f.libelle;
         connect(b, &QPushButton::clicked, this, [this, libelle] { insererTexte(u"«#"_s + libelle + u"»"_s); });
         m_formules->addWidget(b);
+        b->show();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "commun/RegistreFenetres.h"
 #include "documents/DevisSaisie.h"
 #include "documents/DevisWindow.h"
+#include "editeur/ModeleWindow.h"
 #include "etats/EtatWindow.h"
 #include "lignes/LigneDevisEditeur.h"
 #include "lignes/LigneDevisFenetre.h"
@@ -190,6 +191,22 @@ Fenetres fenetres()
               },
               [](QWidget *w) -> QCoro::Task<> {
                   co_await qobject_cast<EtatWindow *>(w)->saisie().enregistrer(false, false);
+              },
+              {u"tl/bloc/app|etat"_s}});
+    f.insert(u"modèle"_s,
+             {[]() -> QWidget * {
+                  return attendreFenetre<ModeleWindow>(
+                      RegistreFenetres::shared().ouvrir(
+                          FenetreModele{QUuid::createUuid(), u"Factures"_s, std::nullopt, false}),
+                      [](ModeleWindow *w) {
+                          const ModeleEdition &e = w->edition();
+                          return e.pret() && e.ficheId() > 0 && (e.donnees() || e.erreur());
+                      });
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  ModeleEdition &e = qobject_cast<ModeleWindow *>(w)->edition();
+                  e.modifier([](ModeleDoc &m) { m.nom = u"Changé ailleurs"_s; });
+                  co_await e.enregistrer(false, false);
               },
               {u"tl/bloc/app|etat"_s}});
     f.insert(u"rappels"_s,
