@@ -728,6 +728,35 @@ void InspecteurModele::sectionImage(QVBoxLayout *v)
     fondEtContour(v, true);
 }
 
+std::optional<InspecteurModele::ImageChoisie> InspecteurModele::lireImage(const QString &fichier)
+{
+    QImageReader lecteur(fichier);
+    lecteur.setAutoTransform(true);
+    const QSize taille = lecteur.size();
+    if (!taille.isValid() || taille.isEmpty())
+        return std::nullopt;
+    // A big photo is decoded at the reduced size rather than refused.
+    const double W0 = taille.width();
+    lecteur.setScaledSize((QSizeF(taille) * (W0 > 800 ? 800 / W0 : 1)).toSize().expandedTo(QSize(1, 1)));
+    QImage image = lecteur.read();
+    if (image.isNull())
+        return std::nullopt;
+    // Points from the picture's resolution, else 72 dpi.
+    const double dpi = image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() * 0.0254 : 72;
+    const double W = taille.width() * 72 / dpi;
+    const double H = taille.height() * 72 / dpi;
+    const double echelle = W <= 1 ? 1 : std::min(800 / W, 1.0);
+    const QSizeF finale(W * echelle, H * echelle);
+    image = image.scaled(finale.toSize().expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio,
+                         Qt::SmoothTransformation);
+    QByteArray png;
+    QBuffer tampon(&png);
+    tampon.open(QIODevice::WriteOnly);
+    if (!image.save(&tampon, "PNG") || png.isEmpty())
+        return std::nullopt;
+    return ImageChoisie{QString::fromLatin1(png.toBase64()), finale};
+}
+
 void InspecteurModele::choisirImage()
 {
     auto *dialogue = new QFileDialog(window(), u"Choisir une image"_s);
@@ -740,38 +769,8 @@ void InspecteurModele::choisirImage()
     connect(dialogue, &QFileDialog::fileSelected, this, [moi, id](const QString &fichier) {
         if (!moi || fichier.isEmpty())
             return;
-        QImageReader lecteur(fichier);
-        lecteur.setAutoTransform(true);
-        const QSize taille = lecteur.size();
-        if (!taille.isValid() || taille.isEmpty())
-            return;
-        // Points from the picture's resolution, else 72 dpi; a big photo is decoded reduced.
-        double dpi = 72;
-        const double W0 = taille.width();
-        const double echelleLecture = W0 > 800 ? 800 / W0 : 1;
-        lecteur.setScaledSize((QSizeF(taille) * echelleLecture).toSize());
-        QImage image = lecteur.read();
-        if (image.isNull())
-            return;
-        if (image.dotsPerMeterX() > 0)
-            dpi = image.dotsPerMeterX() * 0.0254;
-        const double W = taille.width() * 72 / dpi;
-        const double H = taille.height() * 72 / dpi;
-        const double echelle = W <= 1 ? 1 : std::min(800 / W, 1.0);
-        const QSize finale = QSizeF(W * echelle, H * echelle).toSize().expandedTo(QSize(1, 1));
-        image = image.scaled(finale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        QByteArray png;
-        QBuffer tampon(&png);
-        tampon.open(QIODevice::WriteOnly);
-        if (!image.save(&tampon, "PNG") || png.isEmpty())
-            return;
-        const QString base64 = QString::fromLatin1(png.toBase64());
-        const double largeur = W * echelle;
-        const double hauteur = H * echelle;
-        moi->m_edition->modifierElement(id, [&](ElementModele &e) {
-            e.image = base64;
-            e.h = ModeleEdition::demiMillimetre(hauteur * e.l / std::max(1.0, largeur));
-        });
+        if (const auto image = lireImage(fichier))
+            moi->m_edition->poserImage(id, image->base64, image->taille);
     });
     dialogue->open();
 }

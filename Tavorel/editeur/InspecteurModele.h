@@ -3,6 +3,7 @@
 #include "ElementModele.h"
 
 #include <QList>
+#include <QSizeF>
 #include <QString>
 #include <QWidget>
 
@@ -36,6 +37,14 @@ public:
     static QList<double> tailles(double courante);
     // A text that holds one of the HTML tags a text block can carry.
     static bool contientHTML(const QString &texte);
+    // A picture file as a block stores it: PNG in Base64, at most 800 pt wide, and its size in
+    // points; none when it cannot be read.
+    struct ImageChoisie
+    {
+        QString base64;
+        QSizeF taille;
+    };
+    static std::optional<ImageChoisie> lireImage(const QString &fichier);
     // The inner margin of a figures block (mm): "marge" read with a point, else 2 pt.
     static double margeChiffres(const ElementModele &e);
 

@@ -1169,3 +1169,11 @@ void ModeleEdition::basculerColonne(const QStringList &chemin, const QString &ge
         b.colonnes.append(nouvelle);
     });
 }
+
+void ModeleEdition::poserImage(const QString &id, const QString &base64, QSizeF taille)
+{
+    modifierElement(id, [&](ElementModele &e) {
+        e.image = base64;
+        e.h = demiMillimetre(taille.height() * e.l / std::max(1.0, taille.width()));
+    });
+}

@@ -18,6 +18,7 @@
 #include <QPair>
 #include <QPointF>
 #include <QSet>
+#include <QSizeF>
 #include <QTimer>
 
 #include <functional>
@@ -192,6 +193,10 @@ public:
     void nouveauBlocTexte(const QString &texte);
     bool colonneUtilisee(const QStringList &chemin) const;
     void basculerColonne(const QStringList &chemin, const QString &genre);
+
+    // A chosen picture into an image block; its height keeps the picture's proportions at the
+    // block's width.
+    void poserImage(const QString &id, const QString &base64, QSizeF taille);
 
     static double demiMillimetre(double v);
 

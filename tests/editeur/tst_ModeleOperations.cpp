@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -394,6 +395,39 @@ private Q_SLOTS:
         QCOMPARE(autres, (QStringList{u"S:Activité"_s, u"S:D-Capital"_s, u"S:Note2"_s, u"S:Note10"_s}));
         QCOMPARE(PanneauAjout::nomJeton(u"S:"_s), QString());
         QCOMPARE(PanneauAjout::nomJeton(u"S:D-Capital"_s), u"Capital"_s);
+    }
+
+    void image_data()
+    {
+        QTest::addColumn<QSize>("pixels");
+        QTest::addColumn<double>("l");
+        QTest::addColumn<QSize>("stockee");
+        QTest::addColumn<double>("h");
+        QTest::newRow("réduite") << QSize(1600, 400) << 60.0 << QSize(800, 200) << 15.0;
+        QTest::newRow("gardée") << QSize(300, 1000) << 40.0 << QSize(300, 1000) << 133.5;
+    }
+    void image()
+    {
+        QFETCH(QSize, pixels);
+        QFETCH(double, l);
+        QFETCH(QSize, stockee);
+        QFETCH(double, h);
+        QTemporaryDir dossier;
+        QImage source(pixels, QImage::Format_RGB32);
+        source.fill(Qt::darkCyan);
+        source.setDotsPerMeterX(qRound(72 / 0.0254));
+        source.setDotsPerMeterY(qRound(72 / 0.0254));
+        const QString fichier = dossier.filePath(u"photo.png"_s);
+        QVERIFY(source.save(fichier));
+        const auto lue = InspecteurModele::lireImage(fichier);
+        QVERIFY(lue);
+        QImage png;
+        QVERIFY(png.loadFromData(QByteArray::fromBase64(lue->base64.toLatin1()), "PNG"));
+        QCOMPARE(png.size(), stockee);
+        auto e = edition({bloc(u"i"_s, Genre::image, Bande::enteteP1, 10, 5, l, 20)});
+        e->poserImage(u"i"_s, lue->base64, lue->taille);
+        QCOMPARE(el(*e, u"i"_s).h, h);
+        QVERIFY(!InspecteurModele::lireImage(dossier.filePath(u"absente.png"_s)));
     }
 
     void html_data()
