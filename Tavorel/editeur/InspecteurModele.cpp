@@ -191,7 +191,7 @@ QString InspecteurModele::structure() const
     if (e->genre == Genre::lignes) {
         for (const ColonneEtat &c : e->colonnes)
             s += u'|' + c.id;
-        s += u"|"_s + m_colonneChoisie.value_or(QString());
+        s += u"|"_s + m_colonneChoisie.value_or(QString()) + (m_styleEntete ? u"|entete"_s : u"|corps"_s);
     }
     return s;
 }
@@ -233,8 +233,10 @@ void InspecteurModele::construire()
         construireGroupe(v);
     } else if (const ElementModele *e = m_edition->elementChoisi()) {
         m_volet = Volet::bloc;
-        if (m_id != e->id)
+        if (m_id != e->id) {
             m_colonneChoisie.reset();
+            m_styleEntete = false;
+        }
         m_id = e->id;
         construireBloc(v, *e);
     } else {
@@ -895,23 +897,7 @@ void InspecteurModele::sectionLignes(QVBoxLayout *v, const ElementModele &e)
         });
     }
     v->addWidget(separateur(c));
-    v->addWidget(choixPolice([this] { return bloc() ? bloc()->police : QString(); },
-                             [this](QString p) { ecrire([&](ElementModele &e) { e.police = p; }); }));
-    auto *style = new QHBoxLayout;
-    // The renderer draws a 10 pt block without a font at 8.5 pt: the picker shows that size.
-    style->addWidget(choixTaille(
-        [this] {
-            const ElementModele *e = bloc();
-            if (!e)
-                return 8.5;
-            return e->taille == 10 && e->police.isEmpty() ? 8.5 : e->taille;
-        },
-        [this](double t) { ecrire([&](ElementModele &e) { e.taille = t; }); }));
-    style->addWidget(choixInterligne(
-        [this] { return bloc() ? bloc()->interligne : 0.0; },
-        [this](double t) { ecrire([&](ElementModele &e) { e.interligne = t; }); }));
-    style->addStretch(1);
-    v->addLayout(style);
+    styleLignes(v);
     const auto caseBool = [&](const QString &libelle, const QString &nom,
                               std::function<bool(const ElementModele &)> lire,
                               std::function<void(ElementModele &, bool)> poser) {
@@ -973,6 +959,129 @@ void InspecteurModele::sectionLignes(QVBoxLayout *v, const ElementModele &e)
                                     e.cadre.margeEntete = mm;
                                 });
                             }));
+}
+
+double InspecteurModele::tailleCorps(const ElementModele &e)
+{
+    return e.taille == 10 && e.police.isEmpty() ? 8.5 : e.taille;
+}
+
+double InspecteurModele::tailleEnTete(const ElementModele &e)
+{
+    return nombre(e.valeurs.value(u"entete.taille"_s)).value_or(tailleCorps(e));
+}
+
+QString InspecteurModele::texteNombre(double v)
+{
+    QString t = QString::number(v, 'g', QLocale::FloatingPointShortest);
+    if (!t.contains(u'.') && !t.contains(u'e'))
+        t += u".0"_s;
+    return t;
+}
+
+void InspecteurModele::styleLignes(QVBoxLayout *v)
+{
+    QWidget *c = m_contenu;
+    auto *choix = new QWidget(c);
+    auto *hc = new QHBoxLayout(choix);
+    hc->setContentsMargins(0, 0, 0, 0);
+    hc->setSpacing(0);
+    for (const auto &[libelle, entete] : {std::pair{u"Corps"_s, false}, std::pair{u"En-tête"_s, true}}) {
+        auto *b = new QToolButton(choix);
+        b->setObjectName(u"style-"_s + libelle);
+        b->setText(libelle);
+        b->setCheckable(true);
+        b->setChecked(m_styleEntete == entete);
+        hc->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, entete = entete] {
+            m_styleEntete = entete;
+            m_structure.clear();
+            QMetaObject::invokeMethod(this, &InspecteurModele::suivre, Qt::QueuedConnection);
+        });
+    }
+    hc->addStretch(1);
+    v->addWidget(choix);
+    const auto valeur = [this](const QString &cle, const QString &texte) {
+        ecrire([&](ElementModele &e) { e.valeurs.insert(cle, texte); });
+    };
+    if (!m_styleEntete) {
+        // A font chosen on a 10 pt block keeps the 8.5 pt it is drawn at.
+        v->addWidget(choixPolice([this] { return bloc() ? bloc()->police : QString(); },
+                                 [this](QString p) {
+                                     ecrire([&](ElementModele &e) {
+                                         e.taille = tailleCorps(e);
+                                         e.police = p;
+                                     });
+                                 }));
+        auto *taille = new QHBoxLayout;
+        taille->addWidget(choixTaille([this] { return bloc() ? tailleCorps(*bloc()) : 8.5; },
+                                      [this](double t) { ecrire([&](ElementModele &e) { e.taille = t; }); }));
+        taille->addWidget(choixInterligne(
+            [this] { return bloc() ? bloc()->interligne : 0.0; },
+            [this](double t) { ecrire([&](ElementModele &e) { e.interligne = t; }); }));
+        taille->addStretch(1);
+        v->addLayout(taille);
+        auto *style = new QHBoxLayout;
+        for (const auto &[libelle, champ] : {std::pair{u"Gras"_s, &ElementModele::gras},
+                                             std::pair{u"Italique"_s, &ElementModele::italique}}) {
+            auto *cc = new QCheckBox(libelle, c);
+            style->addWidget(cc);
+            connect(cc, &QCheckBox::toggled, cc, [this, champ = champ](bool oui) {
+                ecrire([&](ElementModele &e) { e.*champ = oui; });
+            });
+            m_rafraichir.append([this, cc, champ = champ] {
+                if (const ElementModele *e = bloc()) {
+                    const QSignalBlocker b(cc);
+                    cc->setChecked(e->*champ);
+                }
+            });
+        }
+        style->addStretch(1);
+        v->addLayout(style);
+        return;
+    }
+    v->addWidget(choixPolice(
+        [this] {
+            const ElementModele *e = bloc();
+            return !e ? QString() : e->valeurs.value(u"entete.police"_s, e->police);
+        },
+        [valeur](QString p) { valeur(u"entete.police"_s, p); }));
+    auto *taille = new QHBoxLayout;
+    taille->addWidget(choixTaille([this] { return bloc() ? tailleEnTete(*bloc()) : 8.5; },
+                                  [valeur](double t) { valeur(u"entete.taille"_s, texteNombre(t)); }));
+    taille->addStretch(1);
+    v->addLayout(taille);
+    auto *style = new QHBoxLayout;
+    auto *gras = new QCheckBox(u"Gras"_s, c);
+    gras->setObjectName(u"enteteGras"_s);
+    auto *italique = new QCheckBox(u"Italique"_s, c);
+    auto *commeCorps = new QPushButton(u"Comme le corps"_s, c);
+    commeCorps->setObjectName(u"commeLeCorps"_s);
+    style->addWidget(gras);
+    style->addWidget(italique);
+    style->addStretch(1);
+    style->addWidget(commeCorps);
+    v->addLayout(style);
+    connect(gras, &QCheckBox::toggled, gras, [valeur](bool o) { valeur(u"entete.gras"_s, o ? u"1"_s : u"0"_s); });
+    connect(italique, &QCheckBox::toggled, italique,
+            [valeur](bool o) { valeur(u"entete.italique"_s, o ? u"1"_s : u"0"_s); });
+    connect(commeCorps, &QPushButton::clicked, this, [this] {
+        ecrire([](ElementModele &e) {
+            for (const QString &k : {u"entete.police"_s, u"entete.taille"_s, u"entete.gras"_s, u"entete.italique"_s})
+                e.valeurs.remove(k);
+        });
+    });
+    m_rafraichir.append([this, gras, italique, commeCorps] {
+        const ElementModele *e = bloc();
+        if (!e)
+            return;
+        const QSignalBlocker b1(gras), b2(italique);
+        gras->setChecked(e->valeurs.value(u"entete.gras"_s) != u"0"_s);
+        italique->setChecked(e->valeurs.value(u"entete.italique"_s) == u"1"_s);
+        const QStringList cles = e->valeurs.keys();
+        commeCorps->setEnabled(std::any_of(cles.cbegin(), cles.cend(),
+                                           [](const QString &k) { return k.startsWith(u"entete."_s); }));
+    });
 }
 
 void InspecteurModele::sectionChiffres(QVBoxLayout *v, const ElementModele &e)
@@ -1064,10 +1173,7 @@ void InspecteurModele::sectionChiffres(QVBoxLayout *v, const ElementModele &e)
             connect(largeur, &QDoubleSpinBox::valueChanged, largeur, [this, cle, ajuster](double mm) {
                 ecrire([&](ElementModele &el) {
                     const double w = std::max(mm, 5.0);
-                    QString t = QString::number(w, 'g', 17);
-                    if (!t.contains(u'.'))
-                        t += u".0"_s;
-                    el.valeurs.insert(u"l:"_s + cle, t);
+                    el.valeurs.insert(u"l:"_s + cle, texteNombre(w));
                     ajuster(el);
                 });
             });

@@ -45,6 +45,12 @@ public:
         QSizeF taille;
     };
     static std::optional<ImageChoisie> lireImage(const QString &fichier);
+    // The size a lines table's body is drawn at: 8.5 for a 10 pt block without a font.
+    static double tailleCorps(const ElementModele &e);
+    // Its title row's: "entete.taille" when it reads as a number, else the body's.
+    static double tailleEnTete(const ElementModele &e);
+    // The shortest decimal text with a point and at least one decimal (9.0, 8.5).
+    static QString texteNombre(double v);
     // The inner margin of a figures block (mm): "marge" read with a point, else 2 pt.
     static double margeChiffres(const ElementModele &e);
 
@@ -62,6 +68,7 @@ private:
     void sectionTexte(QVBoxLayout *v);
     void sectionImage(QVBoxLayout *v);
     void sectionLignes(QVBoxLayout *v, const ElementModele &e);
+    void styleLignes(QVBoxLayout *v);
     void sectionChiffres(QVBoxLayout *v, const ElementModele &e);
     void sectionAdresse(QVBoxLayout *v);
     void fondEtContour(QVBoxLayout *v, bool contour);
@@ -84,6 +91,7 @@ private:
     QString m_id;
     QString m_structure;
     std::optional<QString> m_colonneChoisie;
+    bool m_styleEntete = false;
     QWidget *m_contenu = nullptr;
     QLabel *m_erreur = nullptr;
     QLabel *m_erreurChargement = nullptr;

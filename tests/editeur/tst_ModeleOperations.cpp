@@ -430,6 +430,22 @@ private Q_SLOTS:
         QVERIFY(!InspecteurModele::lireImage(dossier.filePath(u"absente.png"_s)));
     }
 
+    void styleLignes()
+    {
+        ElementModele e = ElementModele::nouveau(Genre::lignes, Bande::corps);
+        QCOMPARE(InspecteurModele::tailleCorps(e), 8.5);
+        QCOMPARE(InspecteurModele::tailleEnTete(e), 8.5);
+        e.taille = 9;
+        QCOMPARE(InspecteurModele::tailleEnTete(e), 9.0);
+        e.valeurs.insert(u"entete.taille"_s, u"7,5"_s);
+        QCOMPARE(InspecteurModele::tailleEnTete(e), 9.0);
+        e.valeurs.insert(u"entete.taille"_s, u"7.5"_s);
+        QCOMPARE(InspecteurModele::tailleEnTete(e), 7.5);
+        QCOMPARE(InspecteurModele::texteNombre(9), u"9.0"_s);
+        QCOMPARE(InspecteurModele::texteNombre(12.34), u"12.34"_s);
+        QCOMPARE(InspecteurModele::texteNombre(5), u"5.0"_s);
+    }
+
     void html_data()
     {
         QTest::addColumn<QString>("texte");

@@ -234,6 +234,26 @@ private Q_SLOTS:
         QCOMPARE(edition().modele().elements.last().y, 42.0);
     }
 
+    // The table's title row follows the body until it is given its own style.
+    void styleDuTableau()
+    {
+        edition().choisirBloc(u"lignes"_s, false, Bande::corps);
+        auto *entete = fenetre->inspecteur()->findChild<QToolButton *>(u"style-En-tête"_s);
+        QVERIFY(entete);
+        QTest::mouseClick(entete, Qt::LeftButton);
+        QCheckBox *gras = nullptr;
+        QTRY_VERIFY((gras = fenetre->inspecteur()->findChild<QCheckBox *>(u"enteteGras"_s)));
+        auto *comme = fenetre->inspecteur()->findChild<QPushButton *>(u"commeLeCorps"_s);
+        QVERIFY(gras->isChecked() && !comme->isEnabled());
+        gras->click();
+        QCOMPARE(el(u"lignes"_s).valeurs.value(u"entete.gras"_s), u"0"_s);
+        QVERIFY(comme->isEnabled());
+        QVERIFY(!essai::capturer(fenetre.get(), u"modele-inspecteur-entete"_s).isEmpty());
+        comme->click();
+        QVERIFY(!el(u"lignes"_s).valeurs.contains(u"entete.gras"_s));
+        QVERIFY(gras->isChecked() && !comme->isEnabled());
+    }
+
     // Absurd numbers draw and print nothing wrong, and crash nothing.
     void nombresAbsurdes()
     {
