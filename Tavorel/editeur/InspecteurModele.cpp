@@ -9,7 +9,13 @@
 #include "ModeleService.h"
 
 #include <QBuffer>
+#include <QApplication>
 #include <QButtonGroup>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -102,6 +108,75 @@ std::optional<double> nombre(const QString &t)
 }
 
 } // namespace
+
+// A column's chip, or the end of the list: dragged by its handle, it names its column; a column
+// dropped on it goes just before it (at the end for the end zone).
+class PuceColonne : public QFrame
+{
+public:
+    PuceColonne(QString cible, QWidget *parent) : QFrame(parent), cible(std::move(cible))
+    {
+        setAcceptDrops(true);
+    }
+
+    const QString cible;
+    std::function<void()> demarrer;
+    std::function<void(bool dessus)> survol;
+    std::function<bool()> marque;
+    std::function<bool()> deposer;
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        m_appui = e->position().toPoint();
+        e->accept();
+    }
+    void mouseMoveEvent(QMouseEvent *e) override
+    {
+        if (cible.isEmpty() || !(e->buttons() & Qt::LeftButton) ||
+            (e->position().toPoint() - m_appui).manhattanLength() < QApplication::startDragDistance())
+            return;
+        if (demarrer)
+            demarrer();
+        auto *glisser = new QDrag(this);
+        auto *mime = new QMimeData;
+        mime->setText(cible);
+        glisser->setMimeData(mime);
+        glisser->exec(Qt::MoveAction);
+    }
+    void dragEnterEvent(QDragEnterEvent *e) override
+    {
+        if (!e->mimeData()->hasText())
+            return;
+        e->acceptProposedAction();
+        if (survol)
+            survol(true);
+    }
+    void dragMoveEvent(QDragMoveEvent *e) override { e->acceptProposedAction(); }
+    void dragLeaveEvent(QDragLeaveEvent *) override
+    {
+        if (survol)
+            survol(false);
+    }
+    void dropEvent(QDropEvent *e) override
+    {
+        if (deposer && deposer())
+            e->acceptProposedAction();
+        else
+            e->ignore();
+    }
+    void paintEvent(QPaintEvent *e) override
+    {
+        QFrame::paintEvent(e);
+        if (marque && marque()) {
+            QPainter p(this);
+            p.fillRect(QRectF(0, 0, width(), 2), QColor(0x0a, 0x84, 0xff));
+        }
+    }
+
+private:
+    QPoint m_appui;
+};
 
 QString InspecteurModele::libellePoints(double v)
 {
@@ -221,7 +296,13 @@ void InspecteurModele::rafraichir()
 void InspecteurModele::construire()
 {
     m_rafraichir.clear();
-    delete m_contenu;
+    // The pane may be rebuilt from one of its own buttons, or from a drop on one of its chips:
+    // the old one goes once that event is over.
+    if (m_contenu) {
+        m_contenu->hide();
+        m_contenu->setParent(nullptr);
+        m_contenu->deleteLater();
+    }
     m_contenu = new QWidget(this);
     auto *v = new QVBoxLayout(m_contenu);
     v->setContentsMargins(0, 0, 0, 0);
@@ -783,12 +864,32 @@ void InspecteurModele::sectionLignes(QVBoxLayout *v, const ElementModele &e)
     v->addWidget(texte(u"Colonnes, dans l'ordre (cochez-les dans la palette, glissez pour les "
                        u"ranger, clic pour les régler)"_s,
                        c));
+    const auto depot = [this](PuceColonne *puce) {
+        puce->demarrer = [this, cible = puce->cible] { m_colonneGlissee = cible; };
+        puce->survol = [this, puce](bool dessus) {
+            if (dessus)
+                m_cibleDepot = puce->cible;
+            else if (m_cibleDepot == puce->cible)
+                m_cibleDepot.reset();
+            if (auto *parent = puce->parentWidget())
+                parent->update();
+            puce->update();
+        };
+        puce->marque = [this, cible = puce->cible] {
+            return m_cibleDepot == cible && m_colonneGlissee && *m_colonneGlissee != cible;
+        };
+        puce->deposer = [this, cible = puce->cible] { return deposerColonne(cible); };
+    };
     for (const ColonneEtat &col : e.colonnes) {
         const QString cid = col.id;
-        auto *puce = new QWidget(c);
+        auto *puce = new PuceColonne(cid, c);
+        depot(puce);
         puce->setObjectName(u"colonne-"_s + cid);
         auto *h = new QHBoxLayout(puce);
         h->setContentsMargins(6, 2, 6, 2);
+        auto *poignee = new QLabel(puce);
+        poignee->setPixmap(Icones::icone(u"line.3.horizontal"_s).pixmap(12, 12));
+        h->addWidget(poignee);
         auto *nom = new QToolButton(puce);
         nom->setText(col.titre);
         nom->setAutoRaise(true);
@@ -896,6 +997,11 @@ void InspecteurModele::sectionLignes(QVBoxLayout *v, const ElementModele &e)
             masquer->setChecked(x->masquerSiVide);
         });
     }
+    auto *fin = new PuceColonne(QString(), c);
+    fin->setObjectName(u"finColonnes"_s);
+    fin->setFixedHeight(10);
+    depot(fin);
+    v->addWidget(fin);
     v->addWidget(separateur(c));
     styleLignes(v);
     const auto caseBool = [&](const QString &libelle, const QString &nom,
@@ -959,6 +1065,38 @@ void InspecteurModele::sectionLignes(QVBoxLayout *v, const ElementModele &e)
                                     e.cadre.margeEntete = mm;
                                 });
                             }));
+}
+
+bool InspecteurModele::deplacerColonne(QList<ColonneEtat> &colonnes, const QString &glissee,
+                                       const QString &avant)
+{
+    if (glissee == avant)
+        return false;
+    const auto it = std::find_if(colonnes.begin(), colonnes.end(),
+                                 [&](const ColonneEtat &c) { return c.id == glissee; });
+    if (it == colonnes.end())
+        return false;
+    const ColonneEtat deplacee = *it;
+    colonnes.erase(it);
+    const auto cible = std::find_if(colonnes.begin(), colonnes.end(),
+                                    [&](const ColonneEtat &c) { return c.id == avant; });
+    colonnes.insert(cible, deplacee);
+    return true;
+}
+
+bool InspecteurModele::deposerColonne(const QString &avant)
+{
+    const std::optional<QString> glissee = m_colonneGlissee;
+    m_colonneGlissee.reset();
+    m_cibleDepot.reset();
+    const ElementModele *e = bloc();
+    if (!glissee || !e)
+        return false;
+    QList<ColonneEtat> colonnes = e->colonnes;
+    if (!deplacerColonne(colonnes, *glissee, avant))
+        return false;
+    ecrire([&](ElementModele &b) { b.colonnes = colonnes; });
+    return true;
 }
 
 double InspecteurModele::tailleCorps(const ElementModele &e)

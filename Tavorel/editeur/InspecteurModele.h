@@ -14,6 +14,7 @@ class ModeleEdition;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
+class PuceColonne;
 class QVBoxLayout;
 
 // The right-hand column of the template editor: the page and band settings when no block is
@@ -45,6 +46,9 @@ public:
         QSizeF taille;
     };
     static std::optional<ImageChoisie> lireImage(const QString &fichier);
+    // The dragged column just before `avant` (last for ""); false when nothing moves.
+    static bool deplacerColonne(QList<ColonneEtat> &colonnes, const QString &glissee,
+                                const QString &avant);
     // The size a lines table's body is drawn at: 8.5 for a 10 pt block without a font.
     static double tailleCorps(const ElementModele &e);
     // Its title row's: "entete.taille" when it reads as a number, else the body's.
@@ -69,6 +73,7 @@ private:
     void sectionImage(QVBoxLayout *v);
     void sectionLignes(QVBoxLayout *v, const ElementModele &e);
     void styleLignes(QVBoxLayout *v);
+    bool deposerColonne(const QString &avant);
     void sectionChiffres(QVBoxLayout *v, const ElementModele &e);
     void sectionAdresse(QVBoxLayout *v);
     void fondEtContour(QVBoxLayout *v, bool contour);
@@ -92,6 +97,8 @@ private:
     QString m_structure;
     std::optional<QString> m_colonneChoisie;
     bool m_styleEntete = false;
+    std::optional<QString> m_colonneGlissee;
+    std::optional<QString> m_cibleDepot;
     QWidget *m_contenu = nullptr;
     QLabel *m_erreur = nullptr;
     QLabel *m_erreurChargement = nullptr;

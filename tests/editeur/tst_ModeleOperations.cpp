@@ -430,6 +430,36 @@ private Q_SLOTS:
         QVERIFY(!InspecteurModele::lireImage(dossier.filePath(u"absente.png"_s)));
     }
 
+    void deplacerColonne_data()
+    {
+        QTest::addColumn<QString>("glissee");
+        QTest::addColumn<QString>("avant");
+        QTest::addColumn<QString>("ordre");
+        QTest::addColumn<bool>("bouge");
+        QTest::newRow("avant la première") << u"c"_s << u"a"_s << u"cab"_s << true;
+        QTest::newRow("à la fin") << u"a"_s << QString() << u"bca"_s << true;
+        QTest::newRow("sur elle-même") << u"b"_s << u"b"_s << u"abc"_s << false;
+        QTest::newRow("inconnue") << u"z"_s << u"a"_s << u"abc"_s << false;
+    }
+    void deplacerColonne()
+    {
+        QFETCH(QString, glissee);
+        QFETCH(QString, avant);
+        QFETCH(QString, ordre);
+        QFETCH(bool, bouge);
+        QList<ColonneEtat> colonnes;
+        for (const QString &id : {u"a"_s, u"b"_s, u"c"_s}) {
+            ColonneEtat c;
+            c.id = id;
+            colonnes.append(c);
+        }
+        QCOMPARE(InspecteurModele::deplacerColonne(colonnes, glissee, avant), bouge);
+        QString r;
+        for (const ColonneEtat &c : colonnes)
+            r += c.id;
+        QCOMPARE(r, ordre);
+    }
+
     void styleLignes()
     {
         ElementModele e = ElementModele::nouveau(Genre::lignes, Bande::corps);

@@ -252,6 +252,15 @@ private Q_SLOTS:
         comme->click();
         QVERIFY(!el(u"lignes"_s).valeurs.contains(u"entete.gras"_s));
         QVERIFY(gras->isChecked() && !comme->isEnabled());
+
+        // A column's cross takes it out; its pane is rebuilt from that very click.
+        const QString premiere = el(u"lignes"_s).colonnes.first().id;
+        auto *puce = fenetre->inspecteur()->findChild<QWidget *>(u"colonne-"_s + premiere);
+        QVERIFY(puce);
+        const QList<QToolButton *> boutons = puce->findChildren<QToolButton *>();
+        QTest::mouseClick(boutons.last(), Qt::LeftButton);
+        QCOMPARE(el(u"lignes"_s).colonnes.size(), 2);
+        QTRY_VERIFY(!fenetre->inspecteur()->findChild<QWidget *>(u"colonne-"_s + premiere));
     }
 
     // Absurd numbers draw and print nothing wrong, and crash nothing.
