@@ -6,6 +6,7 @@
 // picture built again) and a keystroke in a text block.
 #include "editeur/ModeleEdition.h"
 #include "editeur/PageModele.h"
+#include "modeles/ModeleRendu.h"
 
 #include <benchmark/benchmark.h>
 
@@ -170,14 +171,15 @@ void BM_Depot(benchmark::State &state)
 }
 BENCHMARK(BM_Depot)->Unit(benchmark::kMillisecond);
 
-// The baseline of the snapping: each block's content height measured once.
+// The baseline of the snapping: each block's content height measured once by the renderer.
 void BM_HauteursUneFois(benchmark::State &state)
 {
     Banc b(32 / 10.0);
+    const ModeleDoc &m = b.edition->modele();
     for (auto _ : state) {
         double total = 0;
-        for (const ElementModele &e : b.edition->modele().elements)
-            total += b.edition->hauteurContenu(e);
+        for (const ElementModele &e : m.elements)
+            total += ModeleRendu::hauteurBloc(e, m.table, std::nullopt, FormatMonnaie::parDefaut());
         benchmark::DoNotOptimize(total);
     }
 }
@@ -196,8 +198,14 @@ void BM_Aligner(benchmark::State &state)
 }
 BENCHMARK(BM_Aligner)->Unit(benchmark::kMillisecond);
 
-// A zoom change: every picture built again, on the main thread here.
-void BM_Zoom(benchmark::State &state)
+// A zoom change: what the main thread does before it paints again (the pictures are built
+// again on the pool meanwhile, the old ones drawn at the new size).
+void attendreReconstruction(Banc &b)
+{
+    while (b.page->enReconstruction())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+void BM_ZoomFilPrincipal(benchmark::State &state)
 {
     Banc b(32 / 10.0);
     bool grand = false;
@@ -205,9 +213,25 @@ void BM_Zoom(benchmark::State &state)
         grand = !grand;
         b.edition->definirEchelle(grand ? state.range(0) / 10.0 : 3.2);
         b.peindre();
+        state.PauseTiming();
+        attendreReconstruction(b);
+        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Zoom)->Arg(90)->Arg(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomFilPrincipal)->Arg(90)->Arg(40)->Unit(benchmark::kMillisecond);
+// The whole rebuild, from the change to the new pictures painted.
+void BM_ZoomReconstruction(benchmark::State &state)
+{
+    Banc b(32 / 10.0);
+    bool grand = false;
+    for (auto _ : state) {
+        grand = !grand;
+        b.edition->definirEchelle(grand ? state.range(0) / 10.0 : 3.2);
+        attendreReconstruction(b);
+        b.peindre();
+    }
+}
+BENCHMARK(BM_ZoomReconstruction)->Arg(90)->Arg(40)->Unit(benchmark::kMillisecond);
 
 // A keystroke in a text block: its text changed, its picture alone built again, the page painted.
 void BM_Frappe(benchmark::State &state)

@@ -119,15 +119,18 @@ QString ModeleEdition::titre() const
     return m_modele.nom + u" — "_s + ColonneSpec::ongletDeTable(m_modele.table);
 }
 
-void ModeleEdition::modifier(const std::function<void(ModeleDoc &)> &f)
+void ModeleEdition::modifier(const std::function<void(ModeleDoc &)> &f, bool geometrie)
 {
     ModeleDoc m = m_modele;
     f(m);
     if (m == m_modele)
         return;
+    if (m.table != m_modele.table || m.marge != m_modele.marge || m.paysage != m_modele.paysage)
+        m_hauteurs.clear();
     m_modele = std::move(m);
     Q_EMIT modeleChange();
-    suivreCleDonnees();
+    if (!geometrie)
+        suivreCleDonnees();
 }
 
 void ModeleEdition::modifierElement(const QString &id,
@@ -230,6 +233,7 @@ QCoro::Task<> ModeleEdition::ouvrir()
             m_societeDonnees = societe;
         else
             m_societeDonnees.reset();
+        m_hauteurs.clear();
         Q_EMIT donneesChange();
     }
     co_await chargerArbres();
@@ -248,6 +252,7 @@ void ModeleEdition::choisirModele(const ModeleDoc &modele)
     if (modele.table != table) {
         m_donnees.reset();
         m_ficheId = 0;
+        m_hauteurs.clear();
         Q_EMIT donneesChange();
         chargerArbres();
     }
@@ -301,6 +306,7 @@ void ModeleEdition::choisirFiche(qint64 id)
         m_chargementDonnees.annuler();
         m_minuterie.stop();
         m_donnees.reset();
+        m_hauteurs.clear();
         Q_EMIT donneesChange();
     }
     Q_EMIT etatChange();
@@ -336,6 +342,7 @@ QCoro::Task<> ModeleEdition::chargerDonneesApercu()
             co_return;
         m_donnees = std::move(d);
         definirErreur(std::nullopt);
+        m_hauteurs.clear();
         Q_EMIT donneesChange();
     } catch (...) {
         if (moi && jeton)
@@ -565,14 +572,30 @@ void ModeleEdition::definirPagesSuivantes(bool oui)
 
 double ModeleEdition::hauteurContenu(const ElementModele &e) const
 {
-    return ModeleRendu::hauteurBloc(e, m_modele.table, donneesAffichees(), monnaie());
+    ElementModele cle = e;
+    cle.x = 0;
+    cle.y = 0;
+    const auto it = m_hauteurs.constFind(e.id);
+    if (it != m_hauteurs.cend() && it->cle == cle)
+        return it->h;
+    const double h = ModeleRendu::hauteurBloc(e, m_modele.table, donneesAffichees(), monnaie());
+    m_hauteurs.insert(e.id, {cle, h});
+    return h;
+}
+
+void ModeleEdition::noterHauteur(const ElementModele &e, double hauteur) const
+{
+    ElementModele cle = e;
+    cle.x = 0;
+    cle.y = 0;
+    m_hauteurs.insert(e.id, {cle, hauteur});
 }
 
 void ModeleEdition::caler()
 {
     const auto hauteur = [this](const ElementModele &e) { return hauteurContenu(e); };
     const ModeleDoc cale = CalageBlocs::calerTout(m_modele, hauteur);
-    modifier([&](ModeleDoc &m) { m = cale; });
+    modifier([&](ModeleDoc &m) { m = cale; }, true);
 }
 
 QList<ModeleEdition::Bande> ModeleEdition::bandesAffichees() const
@@ -643,7 +666,7 @@ void ModeleEdition::redimensionnerBande(Bande b, double translation)
     if (!m_departBande)
         m_departBande = m_modele.hauteur(b);
     const double h = std::max(demiMillimetre((*m_departBande * m_echelle + translation) / m_echelle), 0.0);
-    modifier([&](ModeleDoc &m) { m.hauteurs.insert(ElementModele::brut(b), h); });
+    modifier([&](ModeleDoc &m) { m.hauteurs.insert(ElementModele::brut(b), h); }, true);
 }
 
 void ModeleEdition::finRedimensionnement() { m_departBande.reset(); }
@@ -716,16 +739,18 @@ void ModeleEdition::deplacerBlocs(const QString &id, double dx, double dy)
         m_departGroupe = depart;
     }
     const QHash<QString, Position> depart = *m_departGroupe;
-    modifier([&](ModeleDoc &m) {
-        for (ElementModele &e : m.elements) {
-            const auto it = depart.constFind(e.id);
-            if (it == depart.cend())
-                continue;
-            e.x = limiteX(it->x + dx, m.paysage);
-            const double y = it->y + dy;
-            e.y = y > 0 ? y : 0;
-        }
-    });
+    modifier(
+        [&](ModeleDoc &m) {
+            for (ElementModele &e : m.elements) {
+                const auto it = depart.constFind(e.id);
+                if (it == depart.cend())
+                    continue;
+                e.x = limiteX(it->x + dx, m.paysage);
+                const double y = it->y + dy;
+                e.y = y > 0 ? y : 0;
+            }
+        },
+        true);
 }
 
 void ModeleEdition::finDeplacement(const QString &id, bool sansCalage)
@@ -745,7 +770,7 @@ void ModeleEdition::calerBlocElement(const QString &id)
     const auto hauteur = [this](const ElementModele &e) { return hauteurContenu(e); };
     ModeleDoc copie = m_modele;
     CalageBlocs::calerBloc(copie, *i, CalageBlocs::Mode::depot, hauteur);
-    modifier([&](ModeleDoc &m) { m = copie; });
+    modifier([&](ModeleDoc &m) { m = copie; }, true);
 }
 
 // Keys and clipboard.
@@ -765,14 +790,16 @@ bool ModeleEdition::deplacerAuClavier(int touche, bool grandPas)
     default: return false;
     }
     const QSet<QString> choisis = m_choisis;
-    modifier([&](ModeleDoc &m) {
-        for (ElementModele &e : m.elements) {
-            if (!choisis.contains(e.id) || e.genre == Genre::lignes)
-                continue;
-            e.x = limiteX(e.x + dx, m.paysage);
-            e.y = std::max(e.y + dy, 0.0);
-        }
-    });
+    modifier(
+        [&](ModeleDoc &m) {
+            for (ElementModele &e : m.elements) {
+                if (!choisis.contains(e.id) || e.genre == Genre::lignes)
+                    continue;
+                e.x = limiteX(e.x + dx, m.paysage);
+                e.y = std::max(e.y + dy, 0.0);
+            }
+        },
+        true);
     return true;
 }
 

@@ -110,8 +110,9 @@ public:
     QString cleDonnees() const;
     QString titre() const;
 
-    // Every edit of the template goes through here.
-    void modifier(const std::function<void(ModeleDoc &)> &f);
+    // Every edit of the template goes through here. A move or resize changes nothing the
+    // preview data depend on: `geometrie` skips that check.
+    void modifier(const std::function<void(ModeleDoc &)> &f, bool geometrie = false);
     // An edit of one block by id; nothing when it is gone.
     void modifierElement(const QString &id, const std::function<void(ElementModele &)> &f);
 
@@ -136,6 +137,8 @@ public:
     void definirPagesSuivantes(bool oui);
     void caler();
     double hauteurContenu(const ElementModele &e) const;
+    // A height the page has measured already (the same renderer, data and money format).
+    void noterHauteur(const ElementModele &e, double hauteur) const;
 
     // Bands.
     QList<Bande> bandesAffichees() const;
@@ -243,6 +246,13 @@ private:
     std::optional<double> m_departBande;
     std::optional<QHash<QString, Position>> m_departGroupe;
     QString m_cleDonnees;
+    // Content heights by block: a move changes none, so snapping measures each block once.
+    struct Hauteur
+    {
+        ElementModele cle; // the block at x = y = 0
+        double h = 0;
+    };
+    mutable QHash<QString, Hauteur> m_hauteurs;
     QTimer m_minuterie;
     TacheCle m_chargementDonnees;
 };

@@ -4,6 +4,8 @@
 #include "modeles/ModeleRendu.h"
 
 #include <QContextMenuEvent>
+#include <QFutureWatcher>
+#include <QtConcurrent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -93,9 +95,13 @@ PageModele::PageModele(ModeleEdition *edition, QWidget *parent)
     };
     connect(edition, &ModeleEdition::modeleChange, this, changer);
     connect(edition, &ModeleEdition::choixChange, this, changer);
-    connect(edition, &ModeleEdition::zoomChange, this, changer);
+    connect(edition, &ModeleEdition::zoomChange, this, [this, changer] {
+        reconstruire();
+        changer();
+    });
     connect(edition, &ModeleEdition::donneesChange, this, [this, changer] {
         ++m_generationDonnees;
+        reconstruire();
         changer();
     });
 }
@@ -108,30 +114,24 @@ QSize PageModele::sizeHint() const
     return QSize(int(std::ceil(f.width() + 2 * marge)), int(std::ceil(f.height() + 2 * marge)));
 }
 
-const PageModele::Apercu &PageModele::apercu(const ElementModele &e)
+PageModele::Apercu PageModele::construireApercu(const ElementModele &e, const ModeleDoc &m,
+                                               const std::optional<DonneesModele> &donnees,
+                                               const FormatMonnaie &monnaie, double echelle,
+                                               double ratio, quint64 generation)
 {
-    const ModeleDoc &m = m_edition->modele();
-    ElementModele cle = e;
-    cle.x = 0;
-    cle.y = 0;
-    const double echelle = m_edition->echelle();
-    auto it = m_apercus.find(e.id);
-    if (it != m_apercus.end() && it->cle == cle && it->echelle == echelle &&
-        it->donnees == m_generationDonnees && it->marge == m.marge && it->paysage == m.paysage)
-        return *it;
     Apercu a;
-    a.cle = cle;
+    a.cle = e;
+    a.cle.x = 0;
+    a.cle.y = 0;
     a.echelle = echelle;
-    a.donnees = m_generationDonnees;
+    a.donnees = generation;
     a.marge = m.marge;
     a.paysage = m.paysage;
-    const auto &donnees = m_edition->donneesAffichees();
     if (enImage(e.genre)) {
-        const ModeleRendu::ApercuBloc rendu =
-            ModeleRendu::lignesApercu(e, m, donnees, m_edition->monnaie());
+        const ModeleRendu::ApercuBloc rendu = ModeleRendu::lignesApercu(e, m, donnees, monnaie);
         a.hauteur = borne(rendu.hauteur);
+        a.mesuree = e.genre != Genre::lignes;
         const double largeurMm = e.genre == Genre::lignes ? m.largeurPage() - 2 * m.marge : e.l;
-        const double ratio = devicePixelRatioF();
         const int w = int(std::ceil(borne(largeurMm * echelle * ratio, 16000)));
         const int h = int(std::ceil(borne(a.hauteur * echelle * ratio, 16000)));
         if (w > 0 && h > 0 && rendu.taille.width() > 0 && rendu.taille.height() > 0) {
@@ -157,12 +157,71 @@ const PageModele::Apercu &PageModele::apercu(const ElementModele &e)
             if (auto i = imageBloc(e, donnees)) {
                 const QSizeF cadre(borne(e.l * echelle, 16000), borne(e.h * echelle, 16000));
                 if (cadre.width() > 0 && cadre.height() > 0)
-                    a.image = i->scaled((cadre * devicePixelRatioF()).toSize(), Qt::KeepAspectRatio,
+                    a.image = i->scaled((cadre * ratio).toSize(), Qt::KeepAspectRatio,
                                         Qt::SmoothTransformation);
-                a.image.setDevicePixelRatio(devicePixelRatioF());
+                a.image.setDevicePixelRatio(ratio);
             }
     }
+    return a;
+}
+
+const PageModele::Apercu &PageModele::apercu(const ElementModele &e)
+{
+    const ModeleDoc &m = m_edition->modele();
+    ElementModele cle = e;
+    cle.x = 0;
+    cle.y = 0;
+    const double echelle = m_edition->echelle();
+    auto it = m_apercus.find(e.id);
+    if (it != m_apercus.end() && it->cle == cle && it->marge == m.marge && it->paysage == m.paysage &&
+        ((it->echelle == echelle && it->donnees == m_generationDonnees) || m_reconstruction))
+        return *it;
+    Apercu a = construireApercu(e, m, m_edition->donneesAffichees(), m_edition->monnaie(), echelle,
+                                devicePixelRatioF(), m_generationDonnees);
+    if (a.mesuree)
+        m_edition->noterHauteur(e, a.hauteur);
     return *m_apercus.insert(e.id, std::move(a));
+}
+
+void PageModele::reconstruire()
+{
+    // The pictures the page shows now stay, drawn at the new size, until the new ones come.
+    const quint64 lot = ++m_lot;
+    m_reconstruction = true;
+    const ModeleDoc m = m_edition->modele();
+    const std::optional<DonneesModele> donnees = m_edition->donneesAffichees();
+    const FormatMonnaie monnaie = m_edition->monnaie();
+    const double echelle = m_edition->echelle();
+    const double ratio = devicePixelRatioF();
+    const quint64 generation = m_generationDonnees;
+    auto *veilleur = new QFutureWatcher<QList<Apercu>>(this);
+    connect(veilleur, &QFutureWatcher<QList<Apercu>>::finished, this, [this, veilleur, lot] {
+        veilleur->deleteLater();
+        if (lot != m_lot)
+            return;
+        m_reconstruction = false;
+        for (const Apercu &a : veilleur->result()) {
+            const QString id = a.id;
+            if (a.mesuree)
+                m_edition->noterHauteur(a.cle, a.hauteur);
+            m_apercus.insert(id, a);
+        }
+        invalider();
+        updateGeometry();
+        adjustSize();
+        update();
+        Q_EMIT reconstruite();
+    });
+    veilleur->setFuture(QtConcurrent::run([m, donnees, monnaie, echelle, ratio, generation] {
+        QList<Apercu> r;
+        r.reserve(m.elements.size());
+        for (const ElementModele &e : m.elements) {
+            Apercu a = construireApercu(e, m, donnees, monnaie, echelle, ratio, generation);
+            a.id = e.id;
+            r.append(std::move(a));
+        }
+        return r;
+    }));
 }
 
 const QImage &PageModele::image(const ElementModele &e) { return apercu(e).image; }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "DonneesModele.h"
 #include "ElementModele.h"
+#include "FormatMonnaie.h"
 #include "ModeleDoc.h"
 
 #include <QHash>
@@ -66,6 +68,11 @@ public:
     const QImage &image(const ElementModele &e);
     // The block's height on the canvas (mm).
     double hauteurBloc(const ElementModele &e);
+    // The pictures are being built again on the pool after a change of scale or data.
+    bool enReconstruction() const { return m_reconstruction; }
+
+Q_SIGNALS:
+    void reconstruite();
 
 protected:
     bool event(QEvent *e) override;
@@ -79,6 +86,7 @@ protected:
 private:
     struct Apercu
     {
+        QString id;
         ElementModele cle; // the block at x = y = 0
         double echelle = 0;
         quint64 donnees = 0;
@@ -86,11 +94,17 @@ private:
         bool paysage = false;
         QImage image;
         double hauteur = 0;
+        bool mesuree = false; // the renderer's content height of the block
     };
     enum class Geste { aucun, bloc, coin, colonne, bande, fond };
 
     void invalider();
+    static Apercu construireApercu(const ElementModele &e, const ModeleDoc &m,
+                                   const std::optional<DonneesModele> &donnees,
+                                   const FormatMonnaie &monnaie, double echelle, double ratio,
+                                   quint64 generation);
     const Apercu &apercu(const ElementModele &e);
+    void reconstruire();
     void dessinerBloc(QPainter &p, const ElementModele &e, const QRectF &r, bool choisi);
     bool traiterTouche(QKeyEvent *e);
 
@@ -98,6 +112,8 @@ private:
     mutable std::optional<Disposition> m_disposition;
     QHash<QString, Apercu> m_apercus;
     quint64 m_generationDonnees = 0;
+    quint64 m_lot = 0;
+    bool m_reconstruction = false;
 
     Geste m_geste = Geste::aucun;
     bool m_enCours = false;

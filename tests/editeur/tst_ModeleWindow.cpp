@@ -263,6 +263,24 @@ private Q_SLOTS:
         QTRY_VERIFY(!fenetre->inspecteur()->findChild<QWidget *>(u"colonne-"_s + premiere));
     }
 
+    // A move draws nothing again; a zoom builds the pictures again on the pool, the old ones
+    // shown meanwhile.
+    void imagesGardees()
+    {
+        QTRY_VERIFY(!page()->enReconstruction());
+        const qint64 avant = page()->image(el(u"titre"_s)).cacheKey();
+        const QSize taille = page()->image(el(u"titre"_s)).size();
+        edition().choisirBloc(u"titre"_s, false, Bande::enteteP1);
+        edition().deplacerBlocs(u"titre"_s, 5, 5);
+        page()->repaint();
+        QCOMPARE(page()->image(el(u"titre"_s)).cacheKey(), avant);
+        edition().definirEchelle(6.4);
+        QVERIFY(page()->enReconstruction());
+        QCOMPARE(page()->image(el(u"titre"_s)).cacheKey(), avant);
+        QTRY_VERIFY(!page()->enReconstruction());
+        QCOMPARE(page()->image(el(u"titre"_s)).width(), taille.width() * 2);
+    }
+
     // Absurd numbers draw and print nothing wrong, and crash nothing.
     void nombresAbsurdes()
     {
