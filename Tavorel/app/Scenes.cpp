@@ -31,6 +31,9 @@
 #include "reglements/ReglementWindow.h"
 #include "repertoire/RemplacerView.h"
 #include "session/GestionState.h"
+#include "societe/AutomatismeWindow.h"
+#include "societe/GroupeWindow.h"
+#include "societe/SocieteWindow.h"
 
 #include "AuthService.h"
 #include "UtilisateurEnregistre.h"
@@ -249,7 +252,15 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
        }));
     id("tableau-bord", QStringLiteral("Tableau de bord"), QSize(800, 640));
     id("banque", QStringLiteral("Banque"), QSize(1320, 780));
-    id("societe", QStringLiteral("Société"), QSize(1100, 720));
+    id("societe", QStringLiteral("Société"), QSize(1100, 720), habille([auth] {
+           SocieteWindow::Environnement e;
+           e.auth = auth;
+           e.ouvrirGroupe = [](const FenetreGroupe &f) { RegistreFenetres::shared().ouvrir(f); };
+           e.ouvrirAutomatisme = [](const FenetreAutomatisme &f) {
+               RegistreFenetres::shared().ouvrir(f);
+           };
+           return new SocieteWindow(std::move(e));
+       }));
     id("remplacer", QStringLiteral("Rechercher et remplacer"), QSize(900, 720),
        c.gestion ? habille([auth, g = c.gestion, s = c.synchroniserRepertoire] {
            RemplacerEtat::Environnement e;
@@ -276,8 +287,25 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
     r.declarerGroupe<FenetreEcriture>({QStringLiteral("Écriture"), QSize(1400, 640)});
     r.declarerGroupe<FenetreCompte>({QStringLiteral("Compte"), QSize(1000, 680)});
     r.declarerGroupe<FenetreRemise>({QStringLiteral("Remise"), QSize(860, 760)});
-    r.declarerGroupe<FenetreGroupe>({QStringLiteral("Groupe"), QSize(760, 560)});
-    r.declarerGroupe<FenetreAutomatisme>({QStringLiteral("Automatisme"), QSize(720, 480)});
+    // Both open at their content's size (their forms need more than a plain record window).
+    r.declarerGroupe<FenetreGroupe>(
+        {QStringLiteral("Groupe"), QSize(900, 580)},
+        [auth, rep = c.repertoire](const FenetreGroupe &f) -> QWidget * {
+            GroupeWindow::Environnement e;
+            e.auth = auth;
+            e.repertoire = rep;
+            e.ouvrirFiche = [](qint64 id) { RegistreFenetres::shared().ouvrir(FenetreFiche{id}); };
+            auto *w = new GroupeWindow(f, std::move(e));
+            ApparenceApplication::appliquer(w);
+            return w;
+        });
+    r.declarerGroupe<FenetreAutomatisme>(
+        {QStringLiteral("Automatisme"), QSize(760, 640)},
+        [auth](const FenetreAutomatisme &f) -> QWidget * {
+            auto *w = new AutomatismeWindow(f, auth);
+            ApparenceApplication::appliquer(w);
+            return w;
+        });
     r.declarerGroupe<FenetreAgenda>({QStringLiteral("Agenda"), QSize(620, 560)});
     r.declarerGroupe<FenetreTransport>({QStringLiteral("Transport"), QSize(620, 520)});
     r.declarerGroupe<FenetreSAV>({QStringLiteral("SAV"), QSize(780, 760)});

@@ -29,11 +29,16 @@
 #include "gestion/OrigineFiche.h"
 #include "session/AuthViewModel.h"
 #include "societe/SocieteMacView.h"
+#include "societe/AutomatismeWindow.h"
+#include "societe/GroupeWindow.h"
+#include "societe/SocieteWindow.h"
 
 #include "BancApp.h"
 #include "CaptureFenetre.h"
 
 #include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -300,6 +305,54 @@ Fenetres fenetres()
                       qobject_cast<NouvelleFicheRepertoireWindow *>(w)->fiche());
               },
               pointsFiche});
+    // The company window keeps the company it was loaded for while it holds edits.
+    f.insert(u"société"_s,
+             {[]() -> QWidget * {
+                  auto *w = attendreFenetre<SocieteWindow>(
+                      RegistreFenetres::shared().ouvrir(u"societe"_s),
+                      [](SocieteWindow *s) { return !s->etat().chargement(); });
+                  if (w)
+                      w->etat().definirChamp(u"Nom"_s, u"Changé ailleurs"_s);
+                  return w;
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  co_await qobject_cast<SocieteWindow *>(w)->etat().enregistrer();
+              },
+              {}});
+    const auto ligne = [](const char *json) {
+        return *LigneBrute::depuisJSON(QJsonDocument::fromJson(json).object());
+    };
+    f.insert(u"groupe"_s,
+             {[ligne]() -> QWidget * {
+                  auto *w = attendreFenetre<GroupeWindow>(
+                      RegistreFenetres::shared().ouvrir(FenetreGroupe{
+                          ligne(R"({"Id": 61, "Code": "GR61", "Nom": "Commerciaux"})"),
+                          QUuid::createUuid()}),
+                      [](GroupeWindow *g) { return g->etat().id() == 61; });
+                  return w;
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  auto &etat = qobject_cast<GroupeWindow *>(w)->etat();
+                  etat.setNom(u"Changé ailleurs"_s);
+                  co_await etat.enregistrer(false);
+              },
+              {u"enregistrer"_s}});
+    f.insert(u"automatisme"_s,
+             {[ligne]() -> QWidget * {
+                  return attendreFenetre<AutomatismeWindow>(
+                      RegistreFenetres::shared().ouvrir(FenetreAutomatisme{
+                          ligne(R"({"Id": 81, "Code": "AU81", "Titre": "Relances"})"),
+                          QUuid::createUuid()}),
+                      [](AutomatismeWindow *a) { return !a->etat().code().isEmpty(); });
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  auto &etat = qobject_cast<AutomatismeWindow *>(w)->etat();
+                  AutomatismeEtat::Saisie v = etat.v();
+                  v.titre = u"Changé ailleurs"_s;
+                  etat.setV(v);
+                  co_await etat.enregistrer(false);
+              },
+              {u"enregistrer"_s}});
     f.insert(u"remplacer"_s,
              {[]() -> QWidget * {
                   auto *v = qobject_cast<RemplacerView *>(
@@ -389,6 +442,11 @@ private Q_SLOTS:
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreNouvelleFicheRepertoire>())
             delete w;
         delete RegistreFenetres::shared().fenetre(u"remplacer"_s);
+        delete RegistreFenetres::shared().fenetre(u"societe"_s);
+        for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreGroupe>())
+            delete w;
+        for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreAutomatisme>())
+            delete w;
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreDevis>())
             delete w;
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreReglement>())
