@@ -2,7 +2,7 @@
 
 #include "Pliage.h"
 
-#include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -36,13 +36,17 @@ ChoixTiersBanque::ChoixTiersBanque(QList<TiersBanque> tiers, QString courant,
     m_note = new QLabel(u"Affinez la recherche pour voir les autres tiers."_s);
     m_note->setForegroundRole(QPalette::PlaceholderText);
     colonne->addWidget(m_note);
-    auto *boutons = new QDialogButtonBox;
-    boutons->addButton(u"Annuler"_s, QDialogButtonBox::RejectRole);
-    m_choisirBouton = boutons->addButton(u"Choisir"_s, QDialogButtonBox::AcceptRole);
+    auto *boutons = new QHBoxLayout;
+    auto *annuler = new QPushButton(u"Annuler"_s);
+    annuler->setAutoDefault(false);
+    m_choisirBouton = new QPushButton(u"Choisir"_s);
     m_choisirBouton->setDefault(true);
-    colonne->addWidget(boutons);
-    connect(boutons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(boutons, &QDialogButtonBox::accepted, this, &ChoixTiersBanque::valider);
+    boutons->addWidget(annuler);
+    boutons->addStretch();
+    boutons->addWidget(m_choisirBouton);
+    colonne->addLayout(boutons);
+    connect(annuler, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_choisirBouton, &QPushButton::clicked, this, &ChoixTiersBanque::valider);
     connect(m_recherche, &QLineEdit::textChanged, this, &ChoixTiersBanque::remplir);
     connect(m_liste, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
         if (item)
