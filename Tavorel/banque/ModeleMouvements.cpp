@@ -1,6 +1,7 @@
 #include "banque/ModeleMouvements.h"
 
 #include "banque/EtatBanque.h"
+#include "commun/Icones.h"
 
 #include <QBrush>
 #include <QColor>
@@ -8,7 +9,8 @@
 using namespace Qt::StringLiterals;
 
 ModeleMouvements::ModeleMouvements(EtatBanque &etat, QObject *parent)
-    : QAbstractTableModel(parent), m_etat(etat), m_format(etat.format())
+    : QAbstractTableModel(parent), m_etat(etat), m_format(etat.format()),
+      m_plus(Icones::icone(u"plus"_s)), m_trombone(Icones::icone(u"paperclip"_s))
 {
     connect(&m_etat, &EtatBanque::listeChange, this, [this] {
         beginResetModel();
@@ -43,6 +45,8 @@ QVariant ModeleMouvements::data(const QModelIndex &index, int role) const
     }
     if (role == Qt::ForegroundRole && index.column() == piece && m.pieceManquante())
         return QBrush(QColor(230, 126, 34));
+    if (role == Qt::DecorationRole && index.column() == piece)
+        return m.pieces.isEmpty() ? m_plus : m_trombone;
     if (role == Qt::ToolTipRole && index.column() == libelle)
         return m.libelle;
     if (role != Qt::DisplayRole)
@@ -66,7 +70,7 @@ QVariant ModeleMouvements::data(const QModelIndex &index, int role) const
         return code.isEmpty() ? u"Choisir…"_s : code;
     }
     case piece:
-        return m.pieces.isEmpty() ? u"+"_s : u"📎 "_s + QString::number(m.pieces.size());
+        return m.pieces.isEmpty() ? QString() : QString::number(m.pieces.size());
     default:
         return {};
     }

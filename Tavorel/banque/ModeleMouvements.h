@@ -3,6 +3,7 @@
 #include "FormatMonnaie.h"
 
 #include <QAbstractTableModel>
+#include <QIcon>
 
 class EtatBanque;
 
@@ -39,4 +40,6 @@ private:
     EtatBanque &m_etat;
     // The session's format, read once per reset rather than per cell.
     FormatMonnaie m_format;
+    QIcon m_plus;
+    QIcon m_trombone;
 };

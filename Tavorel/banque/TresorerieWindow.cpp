@@ -242,6 +242,12 @@ void TresorerieWindow::actualiser()
         m_affiche = t;
         remplirTable();
     }
+    // Categories opened or closed by name, as the state keeps them across reloads.
+    for (int r = 0; r < m_modele->rowCount(); ++r) {
+        const QModelIndex i = m_modele->index(r, 0);
+        if (m_modele->hasChildren(i))
+            m_table->setExpanded(i, e.categoriesOuvertes().contains(i.data().toString()));
+    }
 }
 
 void TresorerieWindow::remplirTable()
@@ -307,7 +313,6 @@ void TresorerieWindow::remplirTable()
     m_modele->appendRow(rang(u"TOTAL CLIENTS"_s, t->credits, totalClients, true, nullptr));
     section(u"CHARGES"_s);
     double totalCharges = 0;
-    QList<QModelIndex> ouvrir;
     for (const TresorerieAnnuelle::Categorie &c : t->charges) {
         QList<QStandardItem *> categorie = rang(c.ligne.nom, c.ligne.mois, c.ligne.total(), true,
                                                 nullptr);
@@ -315,14 +320,10 @@ void TresorerieWindow::remplirTable()
             categorie.first()->appendRow(rang(l.nom, l.mois, l.total(), false, nullptr));
         m_modele->appendRow(categorie);
         totalCharges += c.ligne.total();
-        if (m_etat->categoriesOuvertes().contains(c.ligne.nom))
-            ouvrir.append(categorie.first()->index());
     }
     m_modelePied->appendRow(rang(u"TOTAL CHARGES"_s, t->debits, totalCharges, true, nullptr));
     m_modelePied->appendRow(
         rang(u"Solde fin de mois"_s, t->soldes, t->soldes.back(), true, &t->moisActifs));
-    for (const QModelIndex &i : ouvrir)
-        m_table->expand(i);
     m_pied->setFixedHeight(2 * m_pied->sizeHintForRow(0) + m_pied->horizontalScrollBar()->sizeHint().height() + 4);
     ajusterColonnes();
 }
