@@ -105,6 +105,8 @@ public:
     QStringList suggestions(const MouvementBanque &m) const;
 
     QCoro::Task<> charger();
+    // A reply of the load, installed as the load installs it.
+    void installer(BanqueReponse reponse);
     // The actions; each refuses to send once the session has left the window's company.
     QCoro::Task<> modifier(qint64 id, QString categorie, QString tiers);
     QCoro::Task<> appliquerRegle(qint64 id, RegleBanque regle);
@@ -138,7 +140,6 @@ Q_SIGNALS:
 
 private:
     void recharger();
-    void installer(BanqueReponse reponse);
     void recalculerChoix();
     void recalculerAffiches();
     void plier(qsizetype indice);

@@ -295,6 +295,29 @@ private Q_SLOTS:
         QVERIFY(!s->occupe());
     }
 
+    // A deletion goes by its code and reloads; a refused one keeps the list.
+    void supprimer()
+    {
+        auto s = etat();
+        s->setSelection({3, 5});
+        QVERIFY(essai::attendre(s->supprimer(3)).reussi());
+        const auto q = envois(u"supprimer"_s);
+        QCOMPARE(q.size(), 1);
+        QCOMPARE(q[0].champ(u"code"_s), u"M3"_s);
+        QCOMPARE(s->mouvements().size(), 5);
+        QVERIFY(!s->mouvement(3));
+        QVERIFY(s->selection().isEmpty());
+        Panne refus;
+        refus.point = point;
+        refus.action = u"supprimer"_s;
+        refus.erreur = u"Mouvement rapproché"_s;
+        banc.serveur.panne(refus);
+        QVERIFY(essai::attendre(s->supprimer(5)).reussi());
+        QCOMPARE(s->erreur(), u"Erreur serveur : Mouvement rapproché"_s);
+        QCOMPARE(s->mouvements().size(), 5);
+        QVERIFY(!s->occupe());
+    }
+
     // Several receipts keep the window busy throughout: a change asked meanwhile sends nothing.
     // An unfit file is refused and the next still goes.
     void pieces()
