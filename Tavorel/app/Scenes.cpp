@@ -4,6 +4,8 @@
 #include "session/ApparenceApplication.h"
 #include "session/AuthViewModel.h"
 #include "app/NouveautesFenetre.h"
+#include "banque/BanqueWindow.h"
+#include "banque/TresorerieWindow.h"
 #include "commun/FenetresValeurs.h"
 #include "commun/RegistreFenetres.h"
 #include "documents/DevisWindow.h"
@@ -251,7 +253,11 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
            return new RappelsWindow(e);
        }));
     id("tableau-bord", QStringLiteral("Tableau de bord"), QSize(800, 640));
-    id("banque", QStringLiteral("Banque"), QSize(1320, 780));
+    id("banque", QStringLiteral("Banque"), QSize(1320, 780), habille([auth] {
+           EtatBanque::Environnement e;
+           e.auth = auth;
+           return new BanqueWindow(e);
+       }));
     id("societe", QStringLiteral("Société"), QSize(1100, 720), habille([auth] {
            SocieteWindow::Environnement e;
            e.auth = auth;
@@ -278,7 +284,8 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
                  : RegistreFenetres::Fabrique(),
        true);
     id("ia", QStringLiteral("Assistant IA"), QSize(900, 760));
-    id("tresorerie", QStringLiteral("Trésorerie"), QSize(1440, 800));
+    id("tresorerie", QStringLiteral("Trésorerie"), QSize(1440, 800),
+       habille([auth] { return new TresorerieWindow(auth); }));
     id("ensembles", QStringLiteral("Sélections mémorisées"), QSize(460, 440),
        c.gestion ? habille([auth, g = c.gestion] { return new EnsemblesView(*g, auth); })
                  : RegistreFenetres::Fabrique(),

@@ -3,6 +3,8 @@
 
 #include "app/Demarrage.h"
 #include "app/TavorelApp.h"
+#include "banque/BanqueWindow.h"
+#include "banque/TresorerieWindow.h"
 #include "commun/DossierPrive.h"
 #include "commun/FenetresValeurs.h"
 #include "commun/RegistreFenetres.h"
@@ -353,6 +355,38 @@ Fenetres fenetres()
                   co_await etat.enregistrer(false);
               },
               {u"enregistrer"_s}});
+    f.insert(u"banque"_s,
+             {[]() -> QWidget * {
+                  const auto pret = [](BanqueWindow *w) {
+                      return w->etat().reponse().has_value() && !w->etat().charge();
+                  };
+                  auto *w = attendreFenetre<BanqueWindow>(
+                      RegistreFenetres::shared().ouvrir(u"banque"_s), pret);
+                  if (w)
+                      w->etat().setPeriode(PeriodeListe::toutes());
+                  return w ? attendreFenetre<BanqueWindow>(w, [pret](BanqueWindow *b) {
+                      return pret(b) && !b->etat().mouvements().isEmpty();
+                  })
+                           : nullptr;
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  EtatBanque &e = qobject_cast<BanqueWindow *>(w)->etat();
+                  const qint64 id = e.mouvements().isEmpty() ? 0 : e.mouvements().first().id;
+                  co_await e.modifier(id, u"Loyer"_s, QString());
+              },
+              {u"tl/bloc/app|banque"_s}});
+    f.insert(u"trésorerie"_s,
+             {[]() -> QWidget * {
+                  return attendreFenetre<TresorerieWindow>(
+                      RegistreFenetres::shared().ouvrir(u"tresorerie"_s),
+                      [](TresorerieWindow *w) { return w->etat().tableau().has_value(); });
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  EtatTresorerie &e = qobject_cast<TresorerieWindow *>(w)->etat();
+                  e.setSolde(u"10"_s);
+                  (void)co_await e.enregistrerSolde();
+              },
+              {u"tl/bloc/app|banque"_s}});
     f.insert(u"remplacer"_s,
              {[]() -> QWidget * {
                   auto *v = qobject_cast<RemplacerView *>(
@@ -453,7 +487,8 @@ private Q_SLOTS:
             delete w;
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreEtat>())
             delete w;
-        for (const QString &id : {u"reglements"_s, u"encaissement"_s, u"rappels"_s})
+        for (const QString &id : {u"reglements"_s, u"encaissement"_s, u"rappels"_s, u"banque"_s,
+                                  u"tresorerie"_s})
             delete RegistreFenetres::shared().fenetre(id);
         app.reset();
     }
