@@ -24,6 +24,7 @@
 #include "repertoire/RepertoireViewModel.h"
 #include "listes/EnsemblesView.h"
 #include "modeles/ModeleRendu.h"
+#include "parametrage/FicheModeleMail.h"
 #include "produits/CatalogueProduits.h"
 #include "produits/ChoixProduit.h"
 #include "produits/FenetreProduitVue.h"
@@ -316,7 +317,15 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
     r.declarerGroupe<FenetreAgenda>({QStringLiteral("Agenda"), QSize(620, 560)});
     r.declarerGroupe<FenetreTransport>({QStringLiteral("Transport"), QSize(620, 520)});
     r.declarerGroupe<FenetreSAV>({QStringLiteral("SAV"), QSize(780, 760)});
-    r.declarerGroupe<FenetreModeleMail>({QStringLiteral("Modèle d’e-mail"), QSize(880, 740)});
+    r.declarerGroupe<FenetreModeleMail>(
+        {QStringLiteral("Modèle d’e-mail"), QSize(880, 740)},
+        auth ? RegistreFenetres::FabriqueValeur<FenetreModeleMail>(
+                   [auth](const FenetreModeleMail &f) -> QWidget * {
+                       QWidget *w = new FicheModeleMail(f, *auth);
+                       ApparenceApplication::appliquer(w);
+                       return w;
+                   })
+             : RegistreFenetres::FabriqueValeur<FenetreModeleMail>());
     r.declarerGroupe<FenetreReglement>(
         {QStringLiteral("Réglement"), QSize(900, 720)},
         [auth, g = c.gestion](const FenetreReglement &v) -> QWidget * {

@@ -15,6 +15,7 @@
 #include "lignes/LigneDevisEditeur.h"
 #include "lignes/LigneDevisFenetre.h"
 #include "lignes/LignesView.h"
+#include "parametrage/FicheModeleMail.h"
 #include "produits/FenetreProduitVue.h"
 #include "produits/ProduitWindow.h"
 #include "produits/TarifsAchats.h"
@@ -402,6 +403,20 @@ Fenetres fenetres()
                   co_await qobject_cast<RemplacerView *>(w)->etat().executerRemplacement();
               },
               {u"tl/bloc/app|remplacer"_s}});
+    f.insert(u"modèle d'e-mail"_s,
+             {[]() -> QWidget * {
+                  return attendreFenetre<FicheModeleMail>(
+                      RegistreFenetres::shared().ouvrir(FenetreModeleMail{u"M1"_s, 3, true, {}}),
+                      [](FicheModeleMail *w) { return w->etat().mail().has_value(); });
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  EtatModeleMail &e = qobject_cast<FicheModeleMail *>(w)->etat();
+                  MailParam m = *e.mail();
+                  m.objet = u"Changé ailleurs"_s;
+                  e.setMail(m);
+                  co_await e.enregistrer();
+              },
+              {u"tl/bloc/app|parametrage"_s}});
     return f;
 }
 
@@ -486,6 +501,8 @@ private Q_SLOTS:
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreReglement>())
             delete w;
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreEtat>())
+            delete w;
+        for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreModeleMail>())
             delete w;
         for (const QString &id : {u"reglements"_s, u"encaissement"_s, u"rappels"_s, u"banque"_s,
                                   u"tresorerie"_s})
