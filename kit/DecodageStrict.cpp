@@ -89,6 +89,25 @@ QJsonObject objet(const QJsonObject &o, QLatin1String cle)
     return v.toObject();
 }
 
+bool vraiFaux(const QJsonObject &o, QLatin1String cle)
+{
+    const QJsonValue v = present(o, cle);
+    if (!v.isBool())
+        mauvaisType(cle, "booléen");
+    return v.toBool();
+}
+
+QStringList listeTextes(const QJsonObject &o, QLatin1String cle)
+{
+    QStringList r;
+    for (const QJsonValue &e : tableau(o, cle)) {
+        if (!e.isString())
+            mauvaisType(cle, "liste de textes");
+        r.append(e.toString());
+    }
+    return r;
+}
+
 std::optional<QString> texteFacultatif(const QJsonObject &o, QLatin1String cle)
 {
     const QJsonValue v = o.value(cle);

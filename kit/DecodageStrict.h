@@ -5,6 +5,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <stdexcept>
@@ -30,6 +31,10 @@ qint64 entier64(const QJsonObject &o, QLatin1String cle);
 int entier32(const QJsonObject &o, QLatin1String cle);
 QJsonArray tableau(const QJsonObject &o, QLatin1String cle);
 QJsonObject objet(const QJsonObject &o, QLatin1String cle);
+// JSON true or false; 0, 1 or "1" throw.
+bool vraiFaux(const QJsonObject &o, QLatin1String cle);
+// A JSON array of strings.
+QStringList listeTextes(const QJsonObject &o, QLatin1String cle);
 
 // Keys that may be left out: a missing key or a null is absent, any other type still throws.
 std::optional<QString> texteFacultatif(const QJsonObject &o, QLatin1String cle);

@@ -4,9 +4,12 @@
 #include "session/ApparenceApplication.h"
 #include "session/AuthViewModel.h"
 #include "app/NouveautesFenetre.h"
+#include "banque/BanqueWindow.h"
+#include "banque/TresorerieWindow.h"
 #include "commun/FenetresValeurs.h"
 #include "commun/RegistreFenetres.h"
 #include "documents/DevisWindow.h"
+#include "editeur/ModeleWindow.h"
 #include "lignes/ConversionView.h"
 #include "lignes/LignesView.h"
 #include "etats/EtatWindow.h"
@@ -21,6 +24,7 @@
 #include "repertoire/RepertoireViewModel.h"
 #include "listes/EnsemblesView.h"
 #include "modeles/ModeleRendu.h"
+#include "parametrage/FicheModeleMail.h"
 #include "produits/CatalogueProduits.h"
 #include "produits/ChoixProduit.h"
 #include "produits/FenetreProduitVue.h"
@@ -195,7 +199,16 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
                                       ApparenceApplication::appliquer(w);
                                       return w;
                                   });
-    r.declarerGroupe<FenetreModele>({QStringLiteral("Modèle"), QSize(1400, 900)});
+    r.declarerGroupe<FenetreModele>(
+        {QStringLiteral("Modèle"), QSize(1400, 900)}, [auth](const FenetreModele &f) -> QWidget * {
+            auto env = ModeleEdition::Environnement::depuis(auth);
+            env.confirmerSuppression = [](QString libelle) {
+                return Suppression::confirmer(1, libelle, QApplication::activeWindow());
+            };
+            auto *w = new ModeleWindow(f, std::move(env));
+            ApparenceApplication::appliquer(w);
+            return w;
+        });
     r.declarerGroupe<FenetreEtat>(
         {QStringLiteral("État"), QSize(1320, 840)}, [auth](const FenetreEtat &f) -> QWidget * {
             auto env = EtatSaisie::Environnement::depuis(auth);
@@ -241,7 +254,11 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
            return new RappelsWindow(e);
        }));
     id("tableau-bord", QStringLiteral("Tableau de bord"), QSize(800, 640));
-    id("banque", QStringLiteral("Banque"), QSize(1320, 780));
+    id("banque", QStringLiteral("Banque"), QSize(1320, 780), habille([auth] {
+           EtatBanque::Environnement e;
+           e.auth = auth;
+           return new BanqueWindow(e);
+       }));
     id("societe", QStringLiteral("Société"), QSize(1100, 720), habille([auth] {
            SocieteWindow::Environnement e;
            e.auth = auth;
@@ -268,7 +285,8 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
                  : RegistreFenetres::Fabrique(),
        true);
     id("ia", QStringLiteral("Assistant IA"), QSize(900, 760));
-    id("tresorerie", QStringLiteral("Trésorerie"), QSize(1440, 800));
+    id("tresorerie", QStringLiteral("Trésorerie"), QSize(1440, 800),
+       habille([auth] { return new TresorerieWindow(auth); }));
     id("ensembles", QStringLiteral("Sélections mémorisées"), QSize(460, 440),
        c.gestion ? habille([auth, g = c.gestion] { return new EnsemblesView(*g, auth); })
                  : RegistreFenetres::Fabrique(),
@@ -299,7 +317,15 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
     r.declarerGroupe<FenetreAgenda>({QStringLiteral("Agenda"), QSize(620, 560)});
     r.declarerGroupe<FenetreTransport>({QStringLiteral("Transport"), QSize(620, 520)});
     r.declarerGroupe<FenetreSAV>({QStringLiteral("SAV"), QSize(780, 760)});
-    r.declarerGroupe<FenetreModeleMail>({QStringLiteral("Modèle d’e-mail"), QSize(880, 740)});
+    r.declarerGroupe<FenetreModeleMail>(
+        {QStringLiteral("Modèle d’e-mail"), QSize(880, 740)},
+        auth ? RegistreFenetres::FabriqueValeur<FenetreModeleMail>(
+                   [auth](const FenetreModeleMail &f) -> QWidget * {
+                       QWidget *w = new FicheModeleMail(f, *auth);
+                       ApparenceApplication::appliquer(w);
+                       return w;
+                   })
+             : RegistreFenetres::FabriqueValeur<FenetreModeleMail>());
     r.declarerGroupe<FenetreReglement>(
         {QStringLiteral("Réglement"), QSize(900, 720)},
         [auth, g = c.gestion](const FenetreReglement &v) -> QWidget * {

@@ -2,6 +2,7 @@
 
 #include "app/FenetreGestion.h"
 #include "gestion/ControleurFermetureFiche.h"
+#include "parametrage/FileEnregistrements.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -79,6 +80,13 @@ bool Sortie::quitter()
     for (const QPointer<QWidget> &w : std::as_const(principales)) {
         if (w && w->isVisible() && !w->close())
             return false;
+    }
+    // Settings saves started by the windows just closed run to their end first.
+    FileEnregistrements &file = FileEnregistrements::shared();
+    if (file.occupe()) {
+        QObject::connect(&file, &FileEnregistrements::vide, qApp, [] { Sortie::quitter(); },
+                         Qt::SingleShotConnection);
+        return false;
     }
     QCoreApplication::quit();
     return true;

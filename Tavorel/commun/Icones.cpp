@@ -140,6 +140,9 @@ constexpr Symbole table[] = {
     {"chart.bar.xaxis", "chart.bar.xaxis"},
     {"gauge.with.dots.needle.33percent", "gauge.with.dots.needle.33percent"},
     {"ic-conversion", "ic-conversion"},
+    {"minus", "minus"},
+    {"xmark", "xmark"},
+    {"square.and.arrow.down", "square.and.arrow.down"},
 };
 
 // Draws a one-colour SVG at any size, recoloured: the drawing gives the shape (its alpha), the

@@ -65,7 +65,7 @@ const QSet<int> &TypesParametrage::typesExclus()
 
 const QList<TypesParametrage::TypeDoc> &TypesParametrage::typesLocaux()
 {
-    static const QList<TypeDoc> locaux{{-1, u"Modèles macOS"_s}, {-2, u"États"_s}};
+    static const QList<TypeDoc> locaux{{-1, u"Modèles du poste"_s}, {-2, u"États"_s}};
     return locaux;
 }
 

@@ -41,7 +41,7 @@ struct TypesParametrage
 
     // The types the settings never offer.
     static const QSet<int> &typesExclus();
-    // The two types only the client knows: -1 "Modèles macOS", -2 "États".
+    // The two types only the client knows: -1 "Modèles du poste", -2 "États".
     static const QList<TypeDoc> &typesLocaux();
 
     // The reply without the excluded types, with the local ones, types and tables each sorted

@@ -3,15 +3,19 @@
 
 #include "app/Demarrage.h"
 #include "app/TavorelApp.h"
+#include "banque/BanqueWindow.h"
+#include "banque/TresorerieWindow.h"
 #include "commun/DossierPrive.h"
 #include "commun/FenetresValeurs.h"
 #include "commun/RegistreFenetres.h"
 #include "documents/DevisSaisie.h"
 #include "documents/DevisWindow.h"
+#include "editeur/ModeleWindow.h"
 #include "etats/EtatWindow.h"
 #include "lignes/LigneDevisEditeur.h"
 #include "lignes/LigneDevisFenetre.h"
 #include "lignes/LignesView.h"
+#include "parametrage/FicheModeleMail.h"
 #include "produits/FenetreProduitVue.h"
 #include "produits/ProduitWindow.h"
 #include "produits/TarifsAchats.h"
@@ -197,6 +201,22 @@ Fenetres fenetres()
                   co_await qobject_cast<EtatWindow *>(w)->saisie().enregistrer(false, false);
               },
               {u"tl/bloc/app|etat"_s}});
+    f.insert(u"modèle"_s,
+             {[]() -> QWidget * {
+                  return attendreFenetre<ModeleWindow>(
+                      RegistreFenetres::shared().ouvrir(
+                          FenetreModele{QUuid::createUuid(), u"Factures"_s, std::nullopt, false}),
+                      [](ModeleWindow *w) {
+                          const ModeleEdition &e = w->edition();
+                          return e.pret() && e.ficheId() > 0 && (e.donnees() || e.erreur());
+                      });
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  ModeleEdition &e = qobject_cast<ModeleWindow *>(w)->edition();
+                  e.modifier([](ModeleDoc &m) { m.nom = u"Changé ailleurs"_s; });
+                  co_await e.enregistrer(false, false);
+              },
+              {u"tl/bloc/app|etat"_s}});
     f.insert(u"rappels"_s,
              {[]() -> QWidget * {
                   auto *w = attendreFenetre<RappelsWindow>(
@@ -336,6 +356,38 @@ Fenetres fenetres()
                   co_await etat.enregistrer(false);
               },
               {u"enregistrer"_s}});
+    f.insert(u"banque"_s,
+             {[]() -> QWidget * {
+                  const auto pret = [](BanqueWindow *w) {
+                      return w->etat().reponse().has_value() && !w->etat().charge();
+                  };
+                  auto *w = attendreFenetre<BanqueWindow>(
+                      RegistreFenetres::shared().ouvrir(u"banque"_s), pret);
+                  if (w)
+                      w->etat().setPeriode(PeriodeListe::toutes());
+                  return w ? attendreFenetre<BanqueWindow>(w, [pret](BanqueWindow *b) {
+                      return pret(b) && !b->etat().mouvements().isEmpty();
+                  })
+                           : nullptr;
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  EtatBanque &e = qobject_cast<BanqueWindow *>(w)->etat();
+                  const qint64 id = e.mouvements().isEmpty() ? 0 : e.mouvements().first().id;
+                  co_await e.modifier(id, u"Loyer"_s, QString());
+              },
+              {u"tl/bloc/app|banque"_s}});
+    f.insert(u"trésorerie"_s,
+             {[]() -> QWidget * {
+                  return attendreFenetre<TresorerieWindow>(
+                      RegistreFenetres::shared().ouvrir(u"tresorerie"_s),
+                      [](TresorerieWindow *w) { return w->etat().tableau().has_value(); });
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  EtatTresorerie &e = qobject_cast<TresorerieWindow *>(w)->etat();
+                  e.setSolde(u"10"_s);
+                  (void)co_await e.enregistrerSolde();
+              },
+              {u"tl/bloc/app|banque"_s}});
     f.insert(u"remplacer"_s,
              {[]() -> QWidget * {
                   auto *v = qobject_cast<RemplacerView *>(
@@ -351,6 +403,20 @@ Fenetres fenetres()
                   co_await qobject_cast<RemplacerView *>(w)->etat().executerRemplacement();
               },
               {u"tl/bloc/app|remplacer"_s}});
+    f.insert(u"modèle d'e-mail"_s,
+             {[]() -> QWidget * {
+                  return attendreFenetre<FicheModeleMail>(
+                      RegistreFenetres::shared().ouvrir(FenetreModeleMail{u"M1"_s, 3, true, {}}),
+                      [](FicheModeleMail *w) { return w->etat().mail().has_value(); });
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  EtatModeleMail &e = qobject_cast<FicheModeleMail *>(w)->etat();
+                  MailParam m = *e.mail();
+                  m.objet = u"Changé ailleurs"_s;
+                  e.setMail(m);
+                  co_await e.enregistrer();
+              },
+              {u"tl/bloc/app|parametrage"_s}});
     return f;
 }
 
@@ -436,7 +502,10 @@ private Q_SLOTS:
             delete w;
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreEtat>())
             delete w;
-        for (const QString &id : {u"reglements"_s, u"encaissement"_s, u"rappels"_s})
+        for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreModeleMail>())
+            delete w;
+        for (const QString &id : {u"reglements"_s, u"encaissement"_s, u"rappels"_s, u"banque"_s,
+                                  u"tresorerie"_s})
             delete RegistreFenetres::shared().fenetre(id);
         app.reset();
     }

@@ -162,8 +162,9 @@ private Q_SLOTS:
         auto r = essai::attendre(TypesParametrage::chargerTypes(3));
         QVERIFY(r.reussi());
         QCOMPARE(noms(r.valeur->types),
-                 QStringList({u"Catégories"_s, u"États"_s, u"Listes de valeurs"_s,
-                              u"Modèles de mail"_s, u"Modèles macOS"_s, u"Scripts"_s}));
+                 QStringList({u"Catégories"_s, u"Courriels"_s, u"États"_s, u"Listes"_s,
+                              u"Listes de valeurs"_s,
+                              u"Modèles de mail"_s, u"Modèles du poste"_s, u"Scripts"_s}));
         QCOMPARE(noms(r.valeur->tables),
                  QStringList({u"Devis"_s, u"Factures"_s, u"Répertoire"_s}));
         QCOMPARE(banc.requetes(pointParametrage).first().champ(u"action"_s), u"types"_s);
@@ -171,7 +172,7 @@ private Q_SLOTS:
         TypesParametrage t;
         t.types = {{1, u"Tri 10"_s}, {40, u"tri 9"_s}, {41, u"Tri 10"_s}};
         QCOMPARE(noms(TypesParametrage::preparer(t).types),
-                 QStringList({u"États"_s, u"Modèles macOS"_s, u"tri 9"_s, u"Tri 10"_s}));
+                 QStringList({u"États"_s, u"Modèles du poste"_s, u"tri 9"_s, u"Tri 10"_s}));
 
         banc.serveur.panne(reponse(pointParametrage, u"types"_s, R"({"ok": true, "types": []})"));
         QVERIFY(essai::attendre(TypesParametrage::chargerTypes(3)).erreur<APIError>());

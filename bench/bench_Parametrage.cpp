@@ -1,0 +1,100 @@
+// A list setting of 10,000 rows of 6 accented columns in the settings grid editor: opening it
+// (text to grid, widths, the editor's model and view), one keystroke in a cell (the write, its
+// column's width, the modified test against the loaded grid) and one keystroke in the text mode
+// (both conversions and the comparison), each beside a bare grilleDepuisTexte of the same text.
+#include "GrilleTexte.h"
+#include "parametrage/GrilleEditee.h"
+#include "parametrage/TableauEditable.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+
+#include <benchmark/benchmark.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString &texteListe()
+{
+    static const QString t = [] {
+        const QStringList mots{u"Électricité"_s, u"Chaudière à gaz"_s, u"Révision annuelle"_s,
+                               u"Façade"_s,      u"Menuiserie extérieure"_s, u"Isolation thermique"_s,
+                               u"Été"_s,         u"Prêt à poser"_s};
+        QStringList lignes;
+        for (int l = 0; l < 10000; ++l) {
+            QStringList cellules;
+            for (int c = 0; c < 6; ++c)
+                cellules.append(mots[(l * 7 + c * 3) % mots.size()] + u' ' + QString::number(l));
+            lignes.append(cellules.join(u'\t'));
+        }
+        return lignes.join(u'\r');
+    }();
+    return t;
+}
+
+void BM_GrilleDepuisTexte(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GrilleTexte::grilleDepuisTexte(texteListe()));
+}
+BENCHMARK(BM_GrilleDepuisTexte)->Unit(benchmark::kMillisecond);
+
+void BM_OuvertureEditeur(benchmark::State &state)
+{
+    for (auto _ : state) {
+        GrilleEditee grille;
+        grille.definir(GrilleTexte::grilleDepuisTexte(texteListe()));
+        Parametrage::TableauEditable editeur(grille);
+        editeur.setBrut(false);
+        editeur.resize(800, 600);
+        benchmark::DoNotOptimize(editeur.vue().model()->rowCount());
+    }
+}
+BENCHMARK(BM_OuvertureEditeur)->Unit(benchmark::kMillisecond);
+
+void BM_FrappeCellule(benchmark::State &state)
+{
+    GrilleEditee grille;
+    const Grille origine = GrilleTexte::grilleDepuisTexte(texteListe());
+    grille.definir(origine);
+    Parametrage::TableauEditable editeur(grille);
+    editeur.setBrut(false);
+    QString texte = u"Électricité"_s;
+    int n = 0;
+    for (auto _ : state) {
+        texte.append(QChar(u'a' + (n++ % 26)));
+        grille.ecrire(5000, 2, texte);
+        benchmark::DoNotOptimize(grille.largeurColonne(2));
+        benchmark::DoNotOptimize(grille.cellules() != origine);
+    }
+}
+BENCHMARK(BM_FrappeCellule)->Unit(benchmark::kMicrosecond);
+
+void BM_FrappeTexte(benchmark::State &state)
+{
+    GrilleEditee grille;
+    grille.definir(GrilleTexte::grilleDepuisTexte(texteListe()));
+    Parametrage::TableauEditable editeur(grille);
+    editeur.setBrut(true);
+    QTextCursor curseur(editeur.zoneTexte().document());
+    curseur.movePosition(QTextCursor::End);
+    int n = 0;
+    for (auto _ : state) {
+        curseur.insertText(QString(QChar(u'a' + (n++ % 26))));
+        benchmark::DoNotOptimize(grille.lignes());
+    }
+}
+BENCHMARK(BM_FrappeTexte)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

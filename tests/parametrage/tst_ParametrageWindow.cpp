@@ -1,0 +1,327 @@
+#include "BancApp.h"
+#include "CaptureFenetre.h"
+#include "EnvironnementEssai.h"
+#include "commun/Notifications.h"
+#include "gestion/ControleurFermetureFiche.h"
+#include "parametrage/FicheModeleMail.h"
+#include "parametrage/FormulairesParametrage.h"
+#include "parametrage/ParametrageWindow.h"
+#include "parametrage/TableauEditable.h"
+#include "session/AuthViewModel.h"
+#include "session/DemandesFenetres.h"
+#include "session/GestionState.h"
+
+#include "PopupService.h"
+#include "Popups.h"
+#include "Reglages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString point = u"tl/bloc/app|parametrage"_s;
+
+QString texteDe(QWidget *w)
+{
+    QStringList t;
+    if (const auto *l = qobject_cast<QLabel *>(w))
+        t.append(l->text());
+    for (const QLabel *l : w->findChildren<QLabel *>())
+        if (l->isVisibleTo(w))
+            t.append(l->text());
+    return t.join(u'\n');
+}
+
+} // namespace
+
+class TestParametrageWindow : public QObject
+{
+    Q_OBJECT
+
+    BancApp banc;
+    std::unique_ptr<AuthViewModel> auth;
+    GestionState gestion;
+
+    std::unique_ptr<ParametrageWindow> vue(std::optional<int> type = std::nullopt)
+    {
+        if (type)
+            DemandesFenetres::demanderType(*type);
+        EtatParametrage::Environnement e;
+        e.auth = auth.get();
+        e.gestion = &gestion;
+        e.apercu = [](ModeleDoc) -> QCoro::Task<QImage> { co_return QImage(); };
+        auto v = std::make_unique<ParametrageWindow>(e);
+        v->resize(1280, 760);
+        v->show();
+        [&] { QTRY_VERIFY(!v->etat().types().isEmpty() && !v->etat().lignes().isEmpty()); }();
+        return v;
+    }
+
+    void choisir(ParametrageWindow &v, const QString &code)
+    {
+        auto *modele = static_cast<ModeleListeParametrage *>(v.liste().model());
+        v.liste().setCurrentIndex(modele->index(modele->ligneDe(code)));
+        QTRY_VERIFY(v.etat().selection() == code && v.etat().detail());
+    }
+
+    QList<RequeteRecue> envois(const QString &action) const
+    {
+        QList<RequeteRecue> r;
+        for (const RequeteRecue &q : banc.requetes(point))
+            if (q.champ(u"action"_s) == action)
+                r.append(q);
+        return r;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(banc.demarrer());
+        FileEnregistrements::shared().alerte = [](const QString &, const QString &) {};
+    }
+    void init()
+    {
+        banc.remettreAZero();
+        auth = std::make_unique<AuthViewModel>();
+        auth->setServeur(banc.serveur.adresse());
+        auth->setIdentifiant(BancApp::marie);
+        auth->setMotDePasse(BancApp::passeMarie);
+        QVERIFY(essai::attendre(auth->connecter()).reussi());
+        auth->choisirSociete({3, u"Atelier Durand"_s});
+        banc.serveur.effacerJournal();
+    }
+    void cleanup() { QTRY_VERIFY_WITH_TIMEOUT(!FileEnregistrements::shared().occupe(), 20000); }
+
+    // The list with its count, the empty detail, the grid of an item, both grid modes.
+    void listeEtGrille()
+    {
+        auto v = vue();
+        QVERIFY(texteDe(v.get()).contains(u"Éléments affichés : 4"_s));
+        QVERIFY(texteDe(v->detail()).contains(u"Sélectionnez un élément"_s));
+        QVERIFY(!essai::capturer(v.get(), u"parametrage-liste"_s).isEmpty());
+
+        choisir(*v, u"P6A"_s);
+        auto *tableau = v->detail()->findChild<Parametrage::TableauEditable *>();
+        QVERIFY(tableau);
+        QVERIFY(!v->actionEnregistrer()->isEnabled());
+        auto *enregistrer = v->detail()->findChild<QPushButton *>(u"enregistrer"_s);
+        QVERIFY(enregistrer && !enregistrer->isEnabled());
+        tableau->setBrut(false);
+        QAbstractItemModel *m = tableau->vue().model();
+        QCOMPARE(m->data(m->index(1, 1)).toString(), u"Virement"_s);
+        QVERIFY(m->setData(m->index(1, 2), u"45"_s, Qt::EditRole));
+        QVERIFY(v->actionEnregistrer()->isEnabled());
+        QVERIFY(enregistrer->isEnabled());
+        QVERIFY(!essai::capturer(v.get(), u"parametrage-grille"_s).isEmpty());
+
+        tableau->setBrut(true);
+        QCOMPARE(tableau->zoneTexte().toPlainText(), u"Chèque\t0\nVirement\t45"_s);
+        tableau->zoneTexte().appendPlainText(u"Traite\t60"_s);
+        QCOMPARE(v->etat().grille().lignes(), 3);
+        QVERIFY(!essai::capturer(v.get(), u"parametrage-texte"_s).isEmpty());
+        tableau->copier();
+        QCOMPARE(QApplication::clipboard()->text(), u"Chèque\t0\nVirement\t45\nTraite\t60"_s);
+        tableau->setBrut(false);
+
+        // Ctrl+S saves; the item is no longer modified.
+        QTest::keyClick(v.get(), Qt::Key_S, Qt::ControlModifier);
+        QTRY_COMPARE(envois(u"enregistrer"_s).size(), 1);
+        QCOMPARE(envois(u"enregistrer"_s)[0].champ(u"texte"_s), u"Chèque\t0\rVirement\t45\rTraite\t60\r"_s);
+        QTRY_VERIFY(!v->actionEnregistrer()->isEnabled());
+    }
+
+    // Drops on a row handle move the row; other texts are refused.
+    void glisserLigne()
+    {
+        auto v = vue();
+        choisir(*v, u"P6A"_s);
+        auto *tableau = v->detail()->findChild<Parametrage::TableauEditable *>();
+        tableau->setBrut(false);
+        QAbstractItemModel *m = tableau->vue().model();
+        QMimeData ligne;
+        ligne.setText(u"ligne:0"_s);
+        QVERIFY(m->dropMimeData(&ligne, Qt::MoveAction, -1, -1, m->index(1, 0)));
+        QCOMPARE(v->etat().grille().cellules().first().first(), u"Virement"_s);
+        QMimeData autre;
+        autre.setText(u"Virement"_s);
+        QVERIFY(!m->dropMimeData(&autre, Qt::MoveAction, -1, -1, m->index(0, 0)));
+        QCOMPARE(m->mimeData({m->index(1, 0)})->text(), u"ligne:1"_s);
+    }
+
+    // An item of another company shows read-only; type 8 as plain text with TABs as spaces.
+    void lecture()
+    {
+        auto v = vue();
+        v->etat().setGeneriques(true);
+        QTRY_COMPARE(v->etat().lignes().size(), 1);
+        choisir(*v, u"G6"_s);
+        QVERIFY(!v->detail()->findChild<Parametrage::TableauEditable *>());
+        QVERIFY(v->detail()->findChild<Parametrage::TableauTexte *>());
+        QVERIFY(!v->detail()->findChild<QPushButton *>(u"enregistrer"_s));
+
+        v->etat().setGeneriques(false);
+        v->etat().setType(8);
+        QTRY_VERIFY(!v->etat().lignes().isEmpty() && v->etat().lignes().first().code == u"P8A"_s);
+        choisir(*v, u"P8A"_s);
+        auto *texte = v->detail()->findChild<QPlainTextEdit *>();
+        QVERIFY(texte && texte->isReadOnly());
+        QCOMPARE(texte->toPlainText(), u"Ligne 1\n    Retrait\nFin\n"_s);
+        QVERIFY(!essai::capturer(v.get(), u"parametrage-lecture"_s).isEmpty());
+    }
+
+    // The script pane: its form, "Enregistrer" once changed; the maker's rows absent.
+    void script()
+    {
+        auto v = vue(10);
+        v->etat().setSelection(u"S1"_s);
+        QTRY_VERIFY(v->detail()->findChild<ScriptEditeur *>());
+        auto *form = v->detail()->findChild<ScriptEditeur *>();
+        QCOMPARE(form->findChildren<QCheckBox *>().size() > 0, true);
+        for (QCheckBox *c : form->findChildren<QCheckBox *>())
+            QVERIFY(!QStringList({u"Admin"_s, u"Uniquement pour la société"_s, u"Au démarrage le :"_s})
+                         .contains(c->text()) ||
+                    !c->isVisibleTo(form));
+        auto *nom = form->findChild<QLineEdit *>();
+        QVERIFY(!v->actionEnregistrer()->isEnabled());
+        nom->setFocus();
+        QTest::keyClicks(nom, u" 2"_s);
+        QTRY_VERIFY(v->actionEnregistrer()->isEnabled());
+        QCOMPARE(v->etat().script()->nom, u"Relance auto 2"_s);
+        QVERIFY(!essai::capturer(v.get(), u"parametrage-script"_s).isEmpty());
+    }
+
+    // The e-mail model pane, the default model box, the report and template panes.
+    void mailEtModeles()
+    {
+        auto v = vue(27);
+        v->etat().setSelection(u"M1"_s);
+        QTRY_VERIFY(texteDe(v->detail()).contains(u"Votre facture"_s));
+        auto *defaut = v->detail()->findChild<QCheckBox *>();
+        QVERIFY(defaut && !defaut->isChecked());
+        defaut->setChecked(true);
+        QCOMPARE(Reglages::texte(cleMailDefaut(3, 12)), u"Facture simple"_s);
+        QVERIFY(!essai::capturer(v.get(), u"parametrage-mail"_s).isEmpty());
+        defaut->setChecked(false);
+        QVERIFY(!Reglages::contient(cleMailDefaut(3, 12)));
+    }
+
+    // A new item's name prompt: the field, "Créer" and "Annuler".
+    void invite()
+    {
+        auto v = vue();
+        auto tache = v->etat().nouvelElement(false);
+        QMessageBox *boite = nullptr;
+        QTRY_VERIFY((boite = v->findChild<QMessageBox *>()) != nullptr);
+        QTRY_VERIFY(boite->isVisible());
+        QCOMPARE(boite->text(), u"Nouveau : Listes"_s);
+        auto *champ = boite->findChild<QLineEdit *>();
+        QVERIFY(champ);
+        champ->setText(u"Taux"_s);
+        QVERIFY(!essai::capturer(boite, u"parametrage-invite"_s).isEmpty());
+        for (QAbstractButton *b : boite->buttons())
+            if (b->text() == u"Créer"_s)
+                b->click();
+        essai::attendre(std::move(tache));
+        QCOMPARE(envois(u"nouveau"_s).size(), 1);
+        QCOMPARE(envois(u"nouveau"_s)[0].champ(u"nom"_s), u"Taux"_s);
+    }
+
+    // The e-mail model window: load, one save of every field, the default following the model,
+    // the popup cache emptied, the notification; Ctrl+S twice sends once.
+    void ficheModeleMail()
+    {
+        Reglages::ecrire(cleMailDefaut(3, 12), u"Facture simple"_s);
+        FicheModeleMail f({u"M1"_s, 3, true, {{12, u"Factures"_s}, {2, u"Devis"_s}}}, *auth);
+        f.resize(880, 740);
+        f.show();
+        QTRY_VERIFY(f.etat().mail());
+        QCOMPARE(f.windowTitle(), u"Facture simple"_s);
+        QVERIFY(f.editeur()->corpsRiche());
+        QVERIFY(!f.etat().modifie());
+        QVERIFY(!f.actionEnregistrer()->isEnabled());
+        QVERIFY(!essai::capturer(&f, u"modele-mail"_s).isEmpty());
+
+        auto *objet = f.editeur()->findChildren<QLineEdit *>().at(6);
+        QCOMPARE(objet->text(), u"Votre facture"_s);
+        objet->setFocus();
+        QTest::keyClicks(objet, u" n°"_s);
+        QVERIFY(f.etat().modifie());
+        MailParam m = *f.etat().mail();
+        m.nom = u"Facture claire"_s;
+        m.table = 2;
+        f.etat().setMail(m);
+        QVERIFY(f.actionEnregistrer()->isEnabled());
+
+        (void)essai::attendre(PopupService::shared().popups(3, u"Factures"_s));
+        QVERIFY(PopupService::shared().taille() > 0);
+        QSignalSpy notes(&Notifications::shared(), &Notifications::modeleMailEnregistreRecue);
+        f.actionEnregistrer()->trigger();
+        f.actionEnregistrer()->trigger();
+        QTRY_VERIFY(!f.etat().enCours() && !f.etat().modifie());
+        const auto r = envois(u"mail-enregistrer"_s);
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(r[0].champ(u"objet"_s), u"Votre facture n°"_s);
+        QCOMPARE(r[0].champ(u"local"_s), u"1"_s);
+        QCOMPARE(r[0].champ(u"table"_s), u"2"_s);
+        QCOMPARE(r[0].champs.size(), 30);
+        QCOMPARE(notes.size(), 1);
+        QCOMPARE(PopupService::shared().taille(), 0);
+        QVERIFY(!Reglages::contient(cleMailDefaut(3, 12)));
+        QCOMPARE(Reglages::texte(cleMailDefaut(3, 2)), u"Facture claire"_s);
+    }
+
+    // Another company's model is read-only; a failed load shows its message alone.
+    void ficheModeleMailLecture()
+    {
+        FicheModeleMail f({u"MG"_s, 3, false, {}}, *auth);
+        f.show();
+        QTRY_VERIFY(f.etat().mail());
+        QVERIFY(!f.editeur()->widget()->isEnabled());
+        QVERIFY(!f.editeur()->corpsRiche());
+        QCOMPARE(f.editeur()->findChild<QComboBox *>()->currentText(), u"Table 2"_s);
+        QVERIFY(!essai::attendre(f.etat().enregistrer()).valeur.value_or(true));
+        QCOMPARE(envois(u"mail-enregistrer"_s).size(), 0);
+
+        FicheModeleMail absent({u"ZZ"_s, 3, true, {}}, *auth);
+        absent.show();
+        QTRY_VERIFY(absent.etat().erreur());
+        QCOMPARE(*absent.etat().erreur(), u"Élément introuvable."_s);
+        QVERIFY(!absent.etat().modifie());
+    }
+
+    // The model window sends under its own company: once the session is elsewhere, nothing goes.
+    void ficheModeleMailOrigine()
+    {
+        FicheModeleMail f({u"M1"_s, 3, true, {}}, *auth);
+        f.show();
+        QTRY_VERIFY(f.etat().mail());
+        MailParam m = *f.etat().mail();
+        m.objet = u"Autre"_s;
+        f.etat().setMail(m);
+        auth->choisirSociete({5, u"Durand Négoce"_s});
+        QVERIFY(!essai::attendre(f.etat().enregistrer()).valeur.value_or(true));
+        QCOMPARE(envois(u"mail-enregistrer"_s).size(), 0);
+        auth->choisirSociete({3, u"Atelier Durand"_s});
+        QVERIFY(essai::attendre(f.etat().enregistrer()).valeur.value_or(false));
+        QCOMPARE(envois(u"mail-enregistrer"_s)[0].champ(u"societe"_s), u"3"_s);
+    }
+};
+
+TAVOREL_ESSAI_MAIN_IHM(TestParametrageWindow)
+#include "tst_ParametrageWindow.moc"
