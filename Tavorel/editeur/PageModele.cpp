@@ -43,22 +43,31 @@ double borne(double v, double max = 1e5)
     return std::clamp(v, -max, max);
 }
 
-// The dashed outline as little filled rectangles: a dashed pen costs several times the paint.
+// The dashed outline: each edge filled once with a tiled 3-on 2-off pattern (a dashed pen costs
+// several times the whole paint).
 void pointilles(QPainter &p, const QRectF &r, const QColor &c)
 {
-    const double on = 3;
-    const double pas = 5;
+    static const auto motif = [](const QColor &couleur, bool horizontal) {
+        QImage i(horizontal ? 5 : 1, horizontal ? 1 : 5, QImage::Format_ARGB32_Premultiplied);
+        i.fill(Qt::transparent);
+        for (int k = 0; k < 3; ++k)
+            i.setPixelColor(horizontal ? k : 0, horizontal ? 0 : k, couleur);
+        return QBrush(i);
+    };
+    static QColor faite;
+    static QBrush horizontal;
+    static QBrush vertical;
+    if (c != faite) {
+        faite = c;
+        horizontal = motif(c, true);
+        vertical = motif(c, false);
+    }
     const double e = 0.5;
-    for (double x = r.left(); x < r.right(); x += pas) {
-        const double w = std::min(on, r.right() - x);
-        p.fillRect(QRectF(x, r.top(), w, e), c);
-        p.fillRect(QRectF(x, r.bottom() - e, w, e), c);
-    }
-    for (double y = r.top(); y < r.bottom(); y += pas) {
-        const double h = std::min(on, r.bottom() - y);
-        p.fillRect(QRectF(r.left(), y, e, h), c);
-        p.fillRect(QRectF(r.right() - e, y, e, h), c);
-    }
+    p.setBrushOrigin(r.topLeft());
+    p.fillRect(QRectF(r.left(), r.top(), r.width(), e), horizontal);
+    p.fillRect(QRectF(r.left(), r.bottom() - e, r.width(), e), horizontal);
+    p.fillRect(QRectF(r.left(), r.top(), e, r.height()), vertical);
+    p.fillRect(QRectF(r.right() - e, r.top(), e, r.height()), vertical);
 }
 
 std::optional<QImage> imageBloc(const ElementModele &e, const std::optional<DonneesModele> &d)

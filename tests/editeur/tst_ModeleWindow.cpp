@@ -109,6 +109,7 @@ private Q_SLOTS:
         QTRY_VERIFY(edition().pret());
         edition().choisirModele(gabarit());
         edition().definirEchelle(3.2);
+        QTRY_VERIFY(!page()->enReconstruction());
     }
     void cleanup() { fenetre.reset(); }
 
