@@ -121,6 +121,14 @@ void GestionState::setCompta(const FiltresCompta &filtres)
     Q_EMIT comptaChange();
 }
 
+void GestionState::definirComptaInit(const QString &origine, const std::optional<ComptaInit> &init)
+{
+    if (origine != m_origineSession || init == m_comptaInit)
+        return;
+    m_comptaInit = init;
+    Q_EMIT comptaInitChange();
+}
+
 ValeursFiltres GestionState::valeursFiltres(const QString &onglet) const
 {
     const auto it = m_filtresOnglet.constFind(onglet);
@@ -307,6 +315,10 @@ void GestionState::definirOrigineSession(const QString &origine)
         return;
     m_origineSession = origine;
     Q_EMIT origineSessionChange();
+    if (m_comptaInit) {
+        m_comptaInit.reset();
+        Q_EMIT comptaInitChange();
+    }
     const QStringList tables = m_popups.keys();
     m_popups.clear();
     for (const QString &t : tables)
