@@ -1,5 +1,7 @@
 #include "compta/ChoixCompteSaisie.h"
 
+#include "Normalisation.h"
+
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,14 +43,7 @@ ChoixCompteSaisie::ChoixCompteSaisie(QList<CompteCompta> candidats, QWidget *par
 QList<CompteCompta> ChoixCompteSaisie::filtrer(const QList<CompteCompta> &candidats,
                                                const QString &filtre)
 {
-    qsizetype debut = 0;
-    qsizetype fin = filtre.size();
-    const auto blanc = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (debut < fin && blanc(filtre.at(debut)))
-        ++debut;
-    while (fin > debut && blanc(filtre.at(fin - 1)))
-        --fin;
-    const QString q = filtre.sliced(debut, fin - debut).toLower();
+    const QString q = Normalisation::sansBlancs(filtre).toString().toLower();
     if (q.isEmpty())
         return candidats;
     QList<CompteCompta> r;

@@ -2,27 +2,12 @@
 
 #include "FilmFormat.h"
 #include "LectureSaisie.h"
+#include "Normalisation.h"
 #include "SaisieCompta.h"
 
 #include <charconv>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QString sansBlancs(const QString &t)
-{
-    qsizetype debut = 0;
-    qsizetype fin = t.size();
-    const auto blanc = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (debut < fin && blanc(t.at(debut)))
-        ++debut;
-    while (fin > debut && blanc(t.at(fin - 1)))
-        --fin;
-    return t.sliced(debut, fin - debut);
-}
-
-} // namespace
 
 QString CompteSaisie::texteTaux(double taux, const FormatMonnaie &format)
 {
@@ -63,7 +48,7 @@ CompteSaisie CompteSaisie::depuis(const CompteReponse::Detail &d, const FormatMo
 std::variant<Formulaire, QString> CompteSaisie::champs(qint64 id, const QString &modification,
                                                         const FormatMonnaie &format) const
 {
-    const QString numero = sansBlancs(compte);
+    const QString numero = Normalisation::sansBlancs(compte).toString();
     if (numero.isEmpty())
         return u"Numéro de compte manquant."_s;
     // A rate keeps every digit typed: 5,5 is never sent as 6 for a currency without decimals.

@@ -195,6 +195,8 @@ CompteWindow::CompteWindow(const FenetreCompte &fenetre, EtatCompte::Environneme
     racine->addWidget(m_etat->origine().bandeau(this));
     racine->addWidget(m_etats, 1);
 
+    for (QComboBox *choix : findChildren<QComboBox *>())
+        choix->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(m_etat, &EtatCompte::change, this, &CompteWindow::actualiser);
     if (m_etat->gestion())
         connect(m_etat->gestion(), &GestionState::comptaInitChange, this, &CompteWindow::actualiser);
@@ -273,6 +275,7 @@ QWidget *CompteWindow::construirePageCompte()
     periode->addWidget(m_debut);
     periode->addWidget(new QLabel(u"au"_s));
     periode->addWidget(m_fin);
+    periode->addStretch();
     m_inutilise = new QCheckBox(u"Inutilisé"_s);
     m_tvaEncaissement = new QCheckBox(u"TVA sur encaissement"_s);
     m_commentaires = new ZoneTexte(nullptr, 140);
@@ -283,11 +286,14 @@ QWidget *CompteWindow::construirePageCompte()
     droite->addRow(QString(), m_inutilise);
     droite->addRow(QString(), m_tvaEncaissement);
     droite->addRow(u"Commentaires :"_s, m_commentaires);
-    rangee->addLayout(gauche);
-    rangee->addLayout(droite);
+    // Each column keeps its rows together at the top.
+    for (QFormLayout *g : {gauche, droite}) {
+        auto *colonne = new QVBoxLayout;
+        colonne->addLayout(g);
+        colonne->addStretch();
+        rangee->addLayout(colonne);
+    }
     rangee->addStretch();
-    rangee->setAlignment(gauche, Qt::AlignTop);
-    rangee->setAlignment(droite, Qt::AlignTop);
 
     const auto lier = [this](QLineEdit *champ, QString CompteSaisie::*membre) {
         connect(champ, &QLineEdit::textEdited, this, [this, membre](const QString &t) {

@@ -10,14 +10,11 @@ using namespace DecodageStrict;
 
 namespace {
 
-bool booleen(const QJsonObject &o, QLatin1String cle, std::optional<bool> defaut = std::nullopt)
+// A key that may be left out: absent or null gives `defaut`.
+bool booleenFacultatif(const QJsonObject &o, QLatin1String cle, bool defaut)
 {
     const QJsonValue v = o.value(cle);
-    if (defaut && (v.isUndefined() || v.isNull()))
-        return *defaut;
-    if (!v.isBool())
-        throw ErreurDecodage(u"booléen attendu : "_s + cle);
-    return v.toBool();
+    return v.isUndefined() || v.isNull() ? defaut : booleen(o, cle);
 }
 
 } // namespace
@@ -55,7 +52,7 @@ std::optional<EcritureReponse> EcritureReponse::depuisJSON(const QJsonValue &jso
         EcritureReponse r;
         r.journal = texteFacultatif(o, "journal"_L1).value_or(QString());
         r.date = texteFacultatif(o, "date"_L1).value_or(QString());
-        r.previsionnel = booleen(o, "previsionnel"_L1, false);
+        r.previsionnel = booleenFacultatif(o, "previsionnel"_L1, false);
         if (const auto lignes = tableauFacultatif(o, "lignes"_L1))
             for (const QJsonValue &v : *lignes) {
                 const QJsonObject l = objet(v);
@@ -67,7 +64,7 @@ std::optional<EcritureReponse> EcritureReponse::depuisJSON(const QJsonValue &jso
             }
         if (o.contains("ecriture"_L1) && !o.value("ecriture"_L1).isNull())
             r.ecriture = entier64(o, "ecriture"_L1);
-        r.modifiable = booleen(o, "modifiable"_L1, false);
+        r.modifiable = booleenFacultatif(o, "modifiable"_L1, false);
         r.signature = texteFacultatif(o, "signature"_L1).value_or(QString());
         return r;
     } catch (const ErreurDecodage &) {

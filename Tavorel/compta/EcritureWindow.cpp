@@ -133,6 +133,7 @@ EcritureWindow::EcritureWindow(const FenetreEcriture &fenetre, EtatEcriture::Env
     entete->setSpacing(10);
     m_journal = new QComboBox;
     m_journal->setObjectName(u"journal"_s);
+    m_journal->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_date = new ChampDateCompta(true);
     m_date->setObjectName(u"date"_s);
     m_piece = new QLineEdit;
@@ -232,10 +233,10 @@ EcritureWindow::EcritureWindow(const FenetreEcriture &fenetre, EtatEcriture::Env
     m_soldeTexte = new QLabel;
     m_soldeTexte->setObjectName(u"solde"_s);
     pied->addWidget(m_message, 1);
-    pied->addWidget(m_nombre);
-    pied->addWidget(m_debitTotal);
-    pied->addWidget(m_creditTotal);
-    pied->addWidget(m_soldeTexte);
+    for (QLabel *total : {m_nombre, m_debitTotal, m_creditTotal, m_soldeTexte}) {
+        total->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        pied->addWidget(total);
+    }
     colonne->addLayout(pied);
     m_pages->addWidget(page);
 

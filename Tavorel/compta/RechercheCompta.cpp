@@ -70,6 +70,7 @@ RechercheCompta::RechercheCompta(GestionState &gestion, AuthViewModel *auth, QWi
         m_mois->addItem(mois.at(i), i);
     m_annee = new QComboBox;
     m_annee->setObjectName(u"annee"_s);
+    m_annee->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     auto *precedent = new QToolButton;
     precedent->setObjectName(u"moisPrecedent"_s);
     precedent->setIcon(Icones::icone(u"chevron.left"_s));
@@ -82,6 +83,7 @@ RechercheCompta::RechercheCompta(GestionState &gestion, AuthViewModel *auth, QWi
     suivant->setToolTip(u"Mois suivant"_s);
     m_journal = new QComboBox;
     m_journal->setObjectName(u"journal"_s);
+    m_journal->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     bas->setContentsMargins(0, 0, 0, 0);
     bas->addWidget(m_mois);
     bas->addWidget(m_annee);

@@ -265,6 +265,9 @@ public:
 
     // Tab → ids of the rows its list shows now, in display order; no entry: no row.
     const IdsAffiches &idsAffiches() const { return m_idsAffiches; }
+    // The ids just before and after `id` in the tab's shown list; neither when it is not there.
+    std::pair<std::optional<qint64>, std::optional<qint64>> voisins(const QString &onglet,
+                                                                    qint64 id) const;
     void definirIdsAffiches(const QString &onglet, const QList<qint64> &ids);
 
     // Server table → its free fields; tab or table → the free fields found in its rows.

@@ -133,6 +133,10 @@ private Q_SLOTS:
         QTRY_COMPARE(ecriture->etat().lignes().at(1).credit(), 120.0);
         QCOMPARE(ecriture->rangee(deuxieme)->credit->text(), u"120,00"_s);
         QVERIFY(ecriture->pied()->text().contains(u"0,00"_s));
+        // The focus goes on to a third, empty line.
+        QCOMPARE(ecriture->etat().lignes().size(), 3);
+        const QUuid troisieme = ecriture->etat().lignes().at(2).id;
+        QTRY_VERIFY(ecriture->rangee(troisieme) && ecriture->rangee(troisieme)->compte->hasFocus());
         essai::capturer(ecriture, u"ecriture"_s);
         QTest::keyClick(ecriture, Qt::Key_S, Qt::ControlModifier);
         QTRY_VERIFY(ecriture->etat().message().has_value());

@@ -225,6 +225,17 @@ private Q_SLOTS:
         QVERIFY(!e->modifiee());
     }
 
+    void voisins()
+    {
+        gestion.definirIdsAffiches(u"Plan comptable"_s, {12, 16, 20});
+        auto premier = etat(12);
+        QCOMPARE(premier->voisins(), (std::pair{std::optional<qint64>(), std::optional<qint64>(16)}));
+        auto milieu = etat(16);
+        QCOMPARE(milieu->voisins(), (std::pair{std::optional<qint64>(12), std::optional<qint64>(20)}));
+        gestion.definirIdsAffiches(u"Plan comptable"_s, {20});
+        QCOMPARE(milieu->voisins(), (std::pair{std::optional<qint64>(), std::optional<qint64>()}));
+    }
+
     void mouvements()
     {
         auto e = etat(12);
