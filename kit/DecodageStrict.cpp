@@ -49,6 +49,14 @@ QString texte(const QJsonObject &o, QLatin1String cle)
     return v.toString();
 }
 
+bool booleen(const QJsonObject &o, QLatin1String cle)
+{
+    const QJsonValue v = present(o, cle);
+    if (!v.isBool())
+        mauvaisType(cle, "booléen");
+    return v.toBool();
+}
+
 double nombre(const QJsonObject &o, QLatin1String cle)
 {
     const QJsonValue v = present(o, cle);

@@ -26,6 +26,7 @@ QJsonObject objet(const QJsonValue &v);
 QString texte(const QJsonObject &o, QLatin1String cle);
 // A finite JSON number.
 double nombre(const QJsonObject &o, QLatin1String cle);
+bool booleen(const QJsonObject &o, QLatin1String cle);
 // A whole JSON number inside the target type.
 qint64 entier64(const QJsonObject &o, QLatin1String cle);
 int entier32(const QJsonObject &o, QLatin1String cle);

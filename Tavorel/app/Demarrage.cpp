@@ -1,3 +1,5 @@
+#include "compta/RechercheCompta.h"
+#include "compta/RecherchePlanComptable.h"
 #include "app/Demarrage.h"
 
 #include "session/ApparenceApplication.h"
@@ -238,6 +240,11 @@ QWidget *Demarrage::creerFenetreGestion()
         return new ListeOngletView(onglet, std::move(e));
     };
     vuesGestion.paniers = [&auth, gestion]() -> QWidget * { return new ListePaniers(auth, *gestion); };
+    vuesGestion.recherche.rechercheCompta = [&auth, gestion](const QString &onglet) -> QWidget * {
+        if (onglet == QStringLiteral("Plan comptable"))
+            return new RecherchePlanComptable(*gestion);
+        return new RechercheCompta(*gestion, &auth);
+    };
     vuesGestion.fusion = [environnementRepertoire](const QSet<qint64> &ids, QWidget *parent) {
         return ListeRepertoire::feuilleFusion(environnementRepertoire(), ids, parent);
     };

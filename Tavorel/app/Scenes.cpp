@@ -7,6 +7,8 @@
 #include "banque/BanqueWindow.h"
 #include "banque/TresorerieWindow.h"
 #include "commun/FenetresValeurs.h"
+#include "compta/CompteWindow.h"
+#include "compta/EcritureWindow.h"
 #include "commun/RegistreFenetres.h"
 #include "documents/DevisWindow.h"
 #include "editeur/ModeleWindow.h"
@@ -292,8 +294,28 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
                  : RegistreFenetres::Fabrique(),
        true);
     r.declarerGroupe<FenetreFilm>({QStringLiteral("Film"), QSize(1100, 900)});
-    r.declarerGroupe<FenetreEcriture>({QStringLiteral("Écriture"), QSize(1400, 640)});
-    r.declarerGroupe<FenetreCompte>({QStringLiteral("Compte"), QSize(1000, 680)});
+    r.declarerGroupe<FenetreEcriture>(
+        {QStringLiteral("Écriture"), QSize(1400, 640)},
+        [auth, g = c.gestion](const FenetreEcriture &v) -> QWidget * {
+            EtatEcriture::Environnement e;
+            e.auth = auth;
+            e.gestion = g;
+            e.ouvrirCompte = [](const FenetreCompte &f) { RegistreFenetres::shared().ouvrir(f); };
+            QWidget *w = new EcritureWindow(v, e);
+            ApparenceApplication::appliquer(w);
+            return w;
+        });
+    r.declarerGroupe<FenetreCompte>(
+        {QStringLiteral("Compte"), QSize(1000, 680)},
+        [auth, g = c.gestion, rep = c.repertoire](const FenetreCompte &v) -> QWidget * {
+            EtatCompte::Environnement e;
+            e.auth = auth;
+            e.gestion = g;
+            e.ouvrirEcriture = [](const FenetreEcriture &f) { RegistreFenetres::shared().ouvrir(f); };
+            QWidget *w = new CompteWindow(v, e, rep);
+            ApparenceApplication::appliquer(w);
+            return w;
+        });
     r.declarerGroupe<FenetreRemise>({QStringLiteral("Remise"), QSize(860, 760)});
     // Both open at their content's size (their forms need more than a plain record window).
     r.declarerGroupe<FenetreGroupe>(

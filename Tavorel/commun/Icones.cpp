@@ -45,6 +45,7 @@ constexpr Symbole table[] = {
     {"book.closed", "book.closed"},
     {"building.2", "building.2"},
     {"building.columns", "building.columns"},
+    {"calendar", "calendar"},
     {"calendar.badge.clock", "calendar.badge.clock"},
     {"cart", "cart"},
     {"cart.badge.plus", "cart.badge.plus"},

@@ -61,16 +61,7 @@ std::pair<std::optional<qint64>, std::optional<qint64>> EtatReglementFiche::vois
 {
     if (!m_env.gestion)
         return {};
-    const QList<qint64> ids = m_env.gestion->idsAffiches().value(u"Réglements"_s);
-    const qsizetype i = ids.indexOf(m_idCourant);
-    if (i < 0)
-        return {};
-    std::optional<qint64> precedent, suivant;
-    if (i > 0)
-        precedent = ids.at(i - 1);
-    if (i + 1 < ids.size())
-        suivant = ids.at(i + 1);
-    return {precedent, suivant};
+    return m_env.gestion->voisins(u"Réglements"_s, m_idCourant);
 }
 
 double EtatReglementFiche::totalAffecte() const

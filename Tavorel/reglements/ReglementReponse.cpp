@@ -10,14 +10,6 @@ using namespace DecodageStrict;
 
 namespace {
 
-bool booleen(const QJsonObject &o, QLatin1String cle)
-{
-    const QJsonValue v = o.value(cle);
-    if (!v.isBool())
-        throw ErreurDecodage(u"booléen attendu : "_s + cle);
-    return v.toBool();
-}
-
 ReglementReponse::Fiche fiche(const QJsonValue &json)
 {
     const QJsonObject o = objet(json);

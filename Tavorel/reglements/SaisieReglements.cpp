@@ -74,14 +74,6 @@ QStringList textes(const QJsonObject &o, QLatin1String cle)
     return r;
 }
 
-bool booleen(const QJsonObject &o, QLatin1String cle)
-{
-    const QJsonValue v = o.value(cle);
-    if (!v.isBool())
-        throw ErreurDecodage(u"booléen attendu"_s);
-    return v.toBool();
-}
-
 QString sansBlancsAutour(const QString &texte)
 {
     qsizetype debut = 0, fin = texte.size();

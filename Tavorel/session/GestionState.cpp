@@ -121,6 +121,29 @@ void GestionState::setCompta(const FiltresCompta &filtres)
     Q_EMIT comptaChange();
 }
 
+std::pair<std::optional<qint64>, std::optional<qint64>> GestionState::voisins(const QString &onglet,
+                                                                             qint64 id) const
+{
+    const QList<qint64> ids = m_idsAffiches.value(onglet);
+    const qsizetype i = ids.indexOf(id);
+    if (i < 0)
+        return {};
+    std::optional<qint64> precedent, suivant;
+    if (i > 0)
+        precedent = ids.at(i - 1);
+    if (i + 1 < ids.size())
+        suivant = ids.at(i + 1);
+    return {precedent, suivant};
+}
+
+void GestionState::definirComptaInit(const QString &origine, const std::optional<ComptaInit> &init)
+{
+    if (origine != m_origineSession || init == m_comptaInit)
+        return;
+    m_comptaInit = init;
+    Q_EMIT comptaInitChange();
+}
+
 ValeursFiltres GestionState::valeursFiltres(const QString &onglet) const
 {
     const auto it = m_filtresOnglet.constFind(onglet);
@@ -307,6 +330,10 @@ void GestionState::definirOrigineSession(const QString &origine)
         return;
     m_origineSession = origine;
     Q_EMIT origineSessionChange();
+    if (m_comptaInit) {
+        m_comptaInit.reset();
+        Q_EMIT comptaInitChange();
+    }
     const QStringList tables = m_popups.keys();
     m_popups.clear();
     for (const QString &t : tables)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChampsFiltresListe.h"
+#include "ComptaInit.h"
 #include "Contact.h"
 #include "CritereListe.h"
 #include "DefFiltre.h"
@@ -202,6 +203,13 @@ public:
     const FiltresCompta &compta() const { return m_compta; }
     void setCompta(const FiltresCompta &filtres);
 
+    // The accounting setup of the session's origin, absent until loaded; a change of origin
+    // drops it, so that no window offers another company's journals.
+    const std::optional<ComptaInit> &comptaInit() const { return m_comptaInit; }
+    // Stored only while the session is still at `origine` (origineSession() when the request
+    // left): a reply for a company the session has left is dropped.
+    void definirComptaInit(const QString &origine, const std::optional<ComptaInit> &init);
+
     // A tab without an entry was never changed and reads its defaults. A change of the active
     // tab's entry (its first storing included) drops that tab's reduction.
     const FiltresOnglets &filtresOnglet() const { return m_filtresOnglet; }
@@ -257,6 +265,9 @@ public:
 
     // Tab → ids of the rows its list shows now, in display order; no entry: no row.
     const IdsAffiches &idsAffiches() const { return m_idsAffiches; }
+    // The ids just before and after `id` in the tab's shown list; neither when it is not there.
+    std::pair<std::optional<qint64>, std::optional<qint64>> voisins(const QString &onglet,
+                                                                    qint64 id) const;
     void definirIdsAffiches(const QString &onglet, const QList<qint64> &ids);
 
     // Server table → its free fields; tab or table → the free fields found in its rows.
@@ -275,6 +286,7 @@ public:
 Q_SIGNALS:
     void ongletActifChange(const QString &onglet);
     void comptaChange();
+    void comptaInitChange();
     // The signals of the per-tab maps name the entry that changed: a view follows only its own.
     void filtresOngletChange(const QString &onglet);
     void prefsFiltresChange();
@@ -310,6 +322,7 @@ private:
 
     QString m_ongletActif = QStringLiteral("Répertoire");
     FiltresCompta m_compta;
+    std::optional<ComptaInit> m_comptaInit;
     FiltresOnglets m_filtresOnglet;
     PrefsFiltres m_prefsFiltres;
     ListesFiltres m_listesFiltres;

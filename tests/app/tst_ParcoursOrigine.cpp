@@ -8,6 +8,8 @@
 #include "commun/DossierPrive.h"
 #include "commun/FenetresValeurs.h"
 #include "commun/RegistreFenetres.h"
+#include "compta/CompteWindow.h"
+#include "compta/EcritureWindow.h"
 #include "documents/DevisSaisie.h"
 #include "documents/DevisWindow.h"
 #include "editeur/ModeleWindow.h"
@@ -127,6 +129,35 @@ Fenetres fenetres()
                   co_await l->editeur()->enregistrer(false);
               },
               {u"tl/bloc/app|page"_s, u"tl/bloc/app|brouillon-valider"_s}});
+
+    const QString compta = u"tl/bloc/app|compta"_s;
+    f.insert(u"compte"_s,
+             {[]() -> QWidget * {
+                  return attendreFenetre<CompteWindow>(
+                      RegistreFenetres::shared().ouvrir(FenetreCompte{12, std::nullopt}),
+                      [](CompteWindow *w) { return w->etat().charge(); });
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  auto &etat = qobject_cast<CompteWindow *>(w)->etat();
+                  CompteSaisie v = etat.v();
+                  v.libelle = u"Changé ailleurs"_s;
+                  etat.setV(v);
+                  co_await etat.enregistrer(false);
+              },
+              {compta}});
+    f.insert(u"écriture"_s,
+             {[]() -> QWidget * {
+                  return attendreFenetre<EcritureWindow>(
+                      RegistreFenetres::shared().ouvrir(FenetreEcriture{812, QString(), std::nullopt}),
+                      [](EcritureWindow *w) { return !w->etat().chargement(); });
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  auto &etat = qobject_cast<EcritureWindow *>(w)->etat();
+                  etat.modifierLigne(etat.lignes().first().id,
+                                     [](LigneSaisie &l) { l.libelle = u"Changé ailleurs"_s; });
+                  co_await etat.enregistrer(false);
+              },
+              {compta}});
 
     const auto ficheReglement = [] {
         return attendreFenetre<ReglementFicheWindow>(
@@ -501,6 +532,10 @@ private Q_SLOTS:
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreReglement>())
             delete w;
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreEtat>())
+            delete w;
+        for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreCompte>())
+            delete w;
+        for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreEcriture>())
             delete w;
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreModeleMail>())
             delete w;

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "compta/EtatCompte.h"
+
+#include <QWidget>
+
+class BarreOutilsFiche;
+class ChampDateCompta;
+class ChoixClient;
+class ControleurFermetureFiche;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+class QTableWidget;
+class QToolButton;
+class RepertoireViewModel;
+class ZoneTexte;
+
+// The window of one account of the chart of accounts: its fields on the page "Compte", its
+// movements with their balances per period on the page "Écritures".
+class CompteWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    CompteWindow(const FenetreCompte &fenetre, EtatCompte::Environnement env,
+                 RepertoireViewModel *repertoire, QWidget *parent = nullptr);
+
+    EtatCompte &etat() { return *m_etat; }
+    ControleurFermetureFiche &controleur() { return *m_controleur; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *construirePageCompte();
+    QWidget *construirePageEcritures();
+    void actualiser();
+    void actualiserEcritures();
+    void modifier(const std::function<void(CompteSaisie &)> &f);
+
+    ControleurFermetureFiche *m_controleur;
+    EtatCompte *m_etat;
+    RepertoireViewModel *m_repertoire;
+    BarreOutilsFiche *m_barre;
+    QStackedWidget *m_etats;
+    QLabel *m_indisponible;
+    QWidget *m_choixPage;
+    QButtonGroup *m_pagesBoutons;
+    QStackedWidget *m_pages;
+    QLineEdit *m_numero;
+    QLineEdit *m_libelle;
+    QComboBox *m_type;
+    QComboBox *m_geographie;
+    QComboBox *m_journal;
+    QLineEdit *m_taux;
+    QLineEdit *m_devise;
+    ChoixClient *m_tiers;
+    QToolButton *m_retirerTiers;
+    QLineEdit *m_compteExpert;
+    ChampDateCompta *m_validite;
+    ChampDateCompta *m_rapprochement;
+    ChampDateCompta *m_debut;
+    ChampDateCompta *m_fin;
+    QCheckBox *m_inutilise;
+    QCheckBox *m_tvaEncaissement;
+    ZoneTexte *m_commentaires;
+    QComboBox *m_annee;
+    QComboBox *m_journalFiltre;
+    QLabel *m_attenteEcritures;
+    QTableWidget *m_table;
+    QComboBox *m_unite;
+    QTableWidget *m_periodes;
+    QLabel *m_nombre;
+    QLabel *m_totalDebit;
+    QLabel *m_totalCredit;
+    QLabel *m_solde;
+    QLabel *m_erreur;
+    bool m_demarre = false;
+};

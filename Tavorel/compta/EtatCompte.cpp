@@ -1,0 +1,425 @@
+#include "compta/EtatCompte.h"
+
+#include "compta/InitCompta.h"
+
+#include "commun/Alerte.h"
+#include "commun/Notifications.h"
+#include "gestion/OrigineFiche.h"
+#include "session/AuthViewModel.h"
+#include "session/GestionState.h"
+
+#include "APIError.h"
+#include "AppelAction.h"
+#include "Contact.h"
+#include "TacheDetachee.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The failure's message, or the operation's own text for a failure that is not a server one.
+QString texteEchec(std::exception_ptr echec, const QString &autre)
+{
+    const QString m = Alerte::messageEchec(echec);
+    return m == Alerte::messageInattendu() ? autre : m;
+}
+
+int anneeDe(const QString &date)
+{
+    bool ok = false;
+    const int a = date.left(4).toInt(&ok);
+    return ok ? a : 0;
+}
+
+} // namespace
+
+EtatCompte::EtatCompte(const FenetreCompte &fenetre, Environnement environnement, QObject *parent)
+    : QObject(parent), m_env(std::move(environnement)),
+      m_origine(m_env.auth ? new OrigineFiche(*m_env.auth, this) : new OrigineFiche(Origine{}, this)),
+      m_fenetre(fenetre)
+{
+}
+
+FormatMonnaie EtatCompte::format() const
+{
+    return m_env.auth ? m_env.auth->formatMonnaie() : FormatMonnaie::parDefaut();
+}
+
+void EtatCompte::setErreur(std::optional<QString> erreur)
+{
+    m_erreur = std::move(erreur);
+    Q_EMIT change();
+}
+
+void EtatCompte::setV(const CompteSaisie &v)
+{
+    if (m_enregistrement || v == m_v)
+        return;
+    m_v = v;
+    Q_EMIT change();
+}
+
+void EtatCompte::setPage(int page)
+{
+    if (page == m_page)
+        return;
+    m_page = page;
+    Q_EMIT change();
+    if (m_page == 1 && !m_mouvements)
+        lancerDetache(chargerEcritures());
+}
+
+void EtatCompte::setAnnee(int annee)
+{
+    if (annee == m_annee)
+        return;
+    m_annee = annee;
+    Q_EMIT change();
+}
+
+void EtatCompte::setJournalFiltre(const QString &journal)
+{
+    if (journal == m_journalFiltre)
+        return;
+    m_journalFiltre = journal;
+    Q_EMIT change();
+}
+
+void EtatCompte::setParMois(bool parMois)
+{
+    if (parMois == m_parMois)
+        return;
+    m_parMois = parMois;
+    Q_EMIT change();
+}
+
+void EtatCompte::choisirTiers(const Contact &contact)
+{
+    CompteSaisie v = m_v;
+    v.idRepertoire = contact.id;
+    v.tiers = contact.nom;
+    setV(v);
+}
+
+void EtatCompte::retirerTiers()
+{
+    CompteSaisie v = m_v;
+    v.idRepertoire = 0;
+    v.tiers.clear();
+    setV(v);
+}
+
+QString EtatCompte::titre() const
+{
+    if (m_idCourant == 0)
+        return u"Nouveau compte"_s;
+    return u"Compte "_s + m_v.compte + u" : "_s + m_v.libelle;
+}
+
+std::pair<std::optional<qint64>, std::optional<qint64>> EtatCompte::voisins() const
+{
+    if (!m_env.gestion)
+        return {};
+    return m_env.gestion->voisins(u"Plan comptable"_s, m_idCourant);
+}
+
+QList<int> EtatCompte::annees() const
+{
+    QList<int> r;
+    for (const auto &m : m_mouvements.value_or(QList<CompteReponse::Mouvement>{})) {
+        const int a = anneeDe(m.date);
+        if (a > 0 && !r.contains(a))
+            r.append(a);
+    }
+    std::sort(r.begin(), r.end(), std::greater<>());
+    return r;
+}
+
+QStringList EtatCompte::journaux() const
+{
+    QStringList r;
+    for (const auto &m : m_mouvements.value_or(QList<CompteReponse::Mouvement>{}))
+        if (!r.contains(m.journal))
+            r.append(m.journal);
+    std::sort(r.begin(), r.end(), [](const QString &a, const QString &b) {
+        return QStringView(a).compare(b, Qt::CaseSensitive) < 0;
+    });
+    return r;
+}
+
+QList<CompteReponse::Mouvement> EtatCompte::filtrees() const
+{
+    QList<CompteReponse::Mouvement> r;
+    const QString annee = QString::number(m_annee);
+    for (const auto &m : m_mouvements.value_or(QList<CompteReponse::Mouvement>{})) {
+        if (!m_journalFiltre.isEmpty() && m.journal != m_journalFiltre)
+            continue;
+        if (m_annee != 0 && !m.date.startsWith(annee))
+            continue;
+        r.append(m);
+    }
+    return r;
+}
+
+double EtatCompte::totalDebit() const
+{
+    double t = 0;
+    for (const auto &m : filtrees())
+        t += m.debit;
+    return FormatMonnaie::arrondi(t);
+}
+
+double EtatCompte::totalCredit() const
+{
+    double t = 0;
+    for (const auto &m : filtrees())
+        t += m.credit;
+    return FormatMonnaie::arrondi(t);
+}
+
+QList<SaisieCompta::Periode> EtatCompte::periodes() const
+{
+    QList<SaisieCompta::Mouvement> lignes;
+    for (const auto &m : m_mouvements.value_or(QList<CompteReponse::Mouvement>{}))
+        if (m_journalFiltre.isEmpty() || m.journal == m_journalFiltre)
+            lignes.append({m.date, m.debit, m.credit});
+    return SaisieCompta::periodes(lignes, m_parMois);
+}
+
+QCoro::Task<> EtatCompte::chargementInitial()
+{
+    if (m_idCourant == 0)
+        m_idCourant = m_fenetre.id;
+    if (m_idCourant == 0) {
+        co_await chargerListes();
+        co_return;
+    }
+    co_await charger();
+}
+
+QCoro::Task<> EtatCompte::chargerListes()
+{
+    QPointer<EtatCompte> moi(this);
+    const Origine origine = m_origine->valeur();
+    co_await InitCompta::assurer(m_env.gestion, origine);
+    if (!moi || m_idCourant != 0 || origine.societe <= 0)
+        co_return;
+    const TacheCle::Jeton jeton = m_tacheCompte.demarrer();
+    Formulaire champs{{u"id"_s, u"0"_s}};
+    try {
+        QCoro::Task<CompteReponse> t =
+            appelAction<CompteReponse>(APIEndpoint::compta(), origine, u"compte-listes"_s, champs);
+        const CompteReponse r = co_await std::move(t);
+        if (!moi || !jeton || moi->m_idCourant != 0)
+            co_return;
+        m_types = r.types.value_or(QStringList{});
+        m_geographies = r.geographies.value_or(QStringList{});
+        Q_EMIT change();
+    } catch (...) {
+    }
+}
+
+QCoro::Task<> EtatCompte::charger()
+{
+    const qint64 id = m_idCourant;
+    if (m_origine->societe() <= 0 || id <= 0)
+        co_return;
+    // Quick moves overlap their loads: only the newest one installs, and it owns the flag.
+    const TacheCle::Jeton jeton = m_tacheCompte.demarrer();
+    QPointer<EtatCompte> moi(this);
+    m_chargement = true;
+    Q_EMIT change();
+    const Origine origine = m_origine->valeur();
+    co_await InitCompta::assurer(m_env.gestion, origine);
+    if (!moi || !jeton)
+        co_return;
+    Formulaire champs{{u"id"_s, QString::number(id)}};
+    std::optional<CompteReponse> reponse;
+    std::optional<QString> echec;
+    try {
+        QCoro::Task<CompteReponse> t =
+            appelAction<CompteReponse>(APIEndpoint::compta(), origine, u"compte"_s, champs);
+        reponse = co_await std::move(t);
+    } catch (...) {
+        echec = texteEchec(std::current_exception(), u"Chargement impossible"_s);
+    }
+    if (!moi || !jeton || id != m_idCourant)
+        co_return;
+    m_chargement = false;
+    if (echec) {
+        setErreur(echec);
+        co_return;
+    }
+    if (!reponse->compte) {
+        setErreur(APIError::invalidResponse().errorDescription());
+        co_return;
+    }
+    m_v = CompteSaisie::depuis(*reponse->compte, format());
+    m_original = m_v;
+    m_idAffiche = id;
+    m_modification = reponse->modification.value_or(QString());
+    m_types = reponse->types.value_or(QStringList{});
+    m_geographies = reponse->geographies.value_or(QStringList{});
+    m_charge = true;
+    m_erreur.reset();
+    m_mouvements.reset();
+    Q_EMIT change();
+    if (m_page == 1)
+        co_await chargerEcritures();
+}
+
+QCoro::Task<> EtatCompte::chargerEcritures()
+{
+    const qint64 id = m_idCourant;
+    if (id < 1)
+        co_return;
+    const TacheCle::Jeton jeton = m_tacheEcritures.demarrer();
+    QPointer<EtatCompte> moi(this);
+    Formulaire champs{{u"id"_s, QString::number(id)}};
+    const Origine origine = m_origine->valeur();
+    try {
+        QCoro::Task<CompteReponse> t = appelAction<CompteReponse>(
+            APIEndpoint::compta(), origine, u"compte-ecritures"_s, champs);
+        const CompteReponse r = co_await std::move(t);
+        if (!moi || !jeton || id != m_idCourant)
+            co_return;
+        m_mouvements = r.ecritures.value_or(QList<CompteReponse::Mouvement>{});
+        if (m_annee == 0 && !m_mouvements->isEmpty()) {
+            const int courante = QDate::currentDate().year();
+            const QString texte = QString::number(courante);
+            const bool presente = std::any_of(m_mouvements->cbegin(), m_mouvements->cend(),
+                                              [&](const auto &m) { return m.date.startsWith(texte); });
+            m_annee = presente ? courante : anneeDe(m_mouvements->last().date);
+        }
+        Q_EMIT change();
+    } catch (...) {
+        if (!moi || !jeton || id != m_idCourant)
+            co_return;
+        setErreur(texteEchec(std::current_exception(), u"Lecture des écritures impossible"_s));
+    }
+}
+
+QCoro::Task<bool> EtatCompte::enregistrer(bool fermer)
+{
+    if (m_enregistrement)
+        co_return false;
+    if (!modifiee() && m_idCourant != 0) {
+        if (fermer && m_env.fermer)
+            m_env.fermer();
+        co_return true;
+    }
+    // Values loaded for another account never go to this one.
+    if (m_idCourant != m_idAffiche)
+        co_return false;
+    const qint64 id = m_idCourant;
+    const auto champs = m_v.champs(id, m_modification, format());
+    if (const auto *refus = std::get_if<QString>(&champs)) {
+        setErreur(*refus);
+        co_return false;
+    }
+    if (!m_origine->autoriser())
+        co_return false;
+    m_enregistrement = true;
+    Q_EMIT change();
+    QPointer<EtatCompte> moi(this);
+    const Formulaire formulaire = std::get<Formulaire>(champs);
+    const Origine origine = m_origine->valeur();
+    std::optional<CompteReponse> reponse;
+    std::optional<QString> echec;
+    try {
+        QCoro::Task<CompteReponse> t = appelAction<CompteReponse>(
+            APIEndpoint::compta(), origine, u"compte-enregistrer"_s, formulaire);
+        reponse = co_await std::move(t);
+    } catch (...) {
+        echec = texteEchec(std::current_exception(), u"Enregistrement impossible"_s);
+    }
+    if (!moi)
+        co_return false;
+    if (echec) {
+        m_enregistrement = false;
+        setErreur(echec);
+        co_return false;
+    }
+    m_original = m_v;
+    m_erreur.reset();
+    Notifications::shared().poster(Notifications::synchroniserListe, false);
+    if (fermer) {
+        m_enregistrement = false;
+        Q_EMIT change();
+        if (m_env.fermer)
+            m_env.fermer();
+        co_return true;
+    }
+    if (!reponse->id || *reponse->id == id) {
+        co_await charger();
+        if (!moi)
+            co_return true;
+    } else {
+        m_idCourant = *reponse->id;
+        m_idAffiche = m_idCourant;
+        lancerDetache(charger());
+    }
+    m_enregistrement = false;
+    Q_EMIT change();
+    co_return true;
+}
+
+QCoro::Task<> EtatCompte::definirIdCourant(qint64 id)
+{
+    if (id == m_idCourant)
+        co_return;
+    m_idCourant = id;
+    // The edits belong to the account they were made on.
+    m_v = m_original;
+    Q_EMIT change();
+    co_await charger();
+}
+
+QCoro::Task<> EtatCompte::aller(qint64 id)
+{
+    if (id == m_idCourant)
+        co_return;
+    if (!modifiee()) {
+        co_await definirIdCourant(id);
+        co_return;
+    }
+    if (!m_env.demanderNavigation)
+        co_return;
+    QPointer<EtatCompte> moi(this);
+    const qint64 depart = m_idCourant;
+    const Choix choix = co_await m_env.demanderNavigation();
+    if (!moi || depart != m_idCourant)
+        co_return;
+    switch (choix) {
+    case Choix::enregistrer: {
+        const bool ok = co_await enregistrer(false);
+        if (moi && ok && depart == m_idCourant)
+            co_await definirIdCourant(id);
+        break;
+    }
+    case Choix::nePasEnregistrer:
+        co_await definirIdCourant(id);
+        break;
+    case Choix::annuler:
+        break;
+    }
+}
+
+void EtatCompte::ouvrirEcriture(const QSet<qint64> &ids) const
+{
+    if (ids.isEmpty() || !m_mouvements || !m_env.ouvrirEcriture)
+        return;
+    const qint64 id = *ids.cbegin();
+    for (const auto &m : *m_mouvements)
+        if (m.id == id) {
+            m_env.ouvrirEcriture(FenetreEcriture{m.ecriture, QString(), std::nullopt});
+            return;
+        }
+}
+
+#include "moc_EtatCompte.cpp"

@@ -1,0 +1,98 @@
+#include "BancSession.h"
+#include "CaptureFenetre.h"
+#include "EnvironnementEssai.h"
+#include "PanneCompta.h"
+#include "compta/ChampMontantSaisie.h"
+#include "compta/ChoixCompteSaisie.h"
+#include "compta/CompteWindow.h"
+#include "compta/EcritureWindow.h"
+#include "session/AuthViewModel.h"
+#include "session/GestionState.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// The account and entry windows driven by their widgets.
+class tst_FenetresCompta : public QObject
+{
+    Q_OBJECT
+
+    BancSession banc;
+    AuthViewModel auth;
+    GestionState gestion;
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(banc.demarrer()); }
+    void init()
+    {
+        banc.remettreAZero();
+        QVERIFY(banc.connecter(true));
+        auth.choisirSociete({3, u"Atelier Durand"_s});
+        gestion.suivre(auth);
+        banc.serveur.effacerJournal();
+    }
+
+    // The form is read-only while its save runs: typing then would be dropped by the reload.
+    void compteLectureSeulePendantEnregistrement()
+    {
+        EtatCompte::Environnement e;
+        e.auth = &auth;
+        e.gestion = &gestion;
+        CompteWindow w(FenetreCompte{12, std::nullopt}, e, nullptr);
+        w.resize(1000, 680);
+        w.show();
+        QTRY_VERIFY(w.etat().charge());
+        auto *libelle = w.findChild<QLineEdit *>(u"libelle"_s);
+        QVERIFY(!libelle->isReadOnly());
+        libelle->setFocus();
+        libelle->selectAll();
+        QTest::keyClicks(libelle, u"Clients France"_s);
+        banc.serveur.panne(panneCompta(u"compte-enregistrer"_s, 300));
+        QCoro::Task<bool> t = w.etat().enregistrer(false);
+        QVERIFY(libelle->isReadOnly());
+        QTest::keyClicks(libelle, u" perdu"_s);
+        QCOMPARE(libelle->text(), u"Clients France"_s);
+        QCOMPARE(*essai::attendre(std::move(t)).valeur, true);
+        QVERIFY(!libelle->isReadOnly());
+        w.etat().setPage(1);
+        QTRY_VERIFY(w.etat().mouvements().has_value());
+        essai::capturer(&w, u"compte-ecritures"_s);
+    }
+
+    // An amount that does not read stays shown, in red, and refuses the save.
+    void ecritureMontantIllisible()
+    {
+        EtatEcriture::Environnement e;
+        e.auth = &auth;
+        e.gestion = &gestion;
+        EcritureWindow w(FenetreEcriture{0, QString(), std::nullopt}, e);
+        w.resize(1400, 640);
+        w.show();
+        QTRY_VERIFY(!w.etat().chargement());
+        const QUuid id = w.etat().lignes().first().id;
+        auto *compte = w.rangee(id)->compte;
+        QTest::keyClicks(compte, u"41"_s);
+        QTest::keyClick(compte, Qt::Key_Return);
+        QTRY_VERIFY(w.choixOuvert());
+        essai::capturer(&w, u"ecriture-choix"_s);
+        QTest::keyClick(w.choixOuvert()->champFiltre(), Qt::Key_Return);
+        QTRY_COMPARE(w.etat().lignes().first().compte, u"411"_s);
+        QTRY_VERIFY(!w.choixOuvert());
+        auto *debit = w.rangee(id)->debit;
+        QTest::keyClicks(debit, u"12,5x"_s);
+        QCOMPARE(debit->text(), u"12,5x"_s);
+        QCOMPARE(w.etat().lignes().first().debit(), 0.0);
+        QVERIFY(!debit->lisible());
+        QCOMPARE(*essai::attendre(w.etat().enregistrer(false)).valeur, false);
+        QCOMPARE(w.etat().erreur(), std::optional(u"Ligne 1 : montant illisible."_s));
+        for (const RequeteRecue &q : banc.requetes(u"tl/bloc/app|compta"_s))
+            QVERIFY(q.champ(u"action"_s) != u"ecriture-enregistrer"_s);
+        essai::capturer(&w, u"ecriture-illisible"_s);
+    }
+};
+
+TAVOREL_ESSAI_MAIN_IHM(tst_FenetresCompta)
+#include "tst_FenetresCompta.moc"
