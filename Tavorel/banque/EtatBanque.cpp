@@ -6,6 +6,7 @@
 #include "session/AuthViewModel.h"
 
 #include "APIError.h"
+#include "LectureSaisie.h"
 #include "Pliage.h"
 #include "SuggestionsBanque.h"
 #include "TacheDetachee.h"
@@ -21,7 +22,6 @@
 #include <QtConcurrent>
 
 #include <algorithm>
-#include <charconv>
 
 using namespace Qt::StringLiterals;
 
@@ -594,12 +594,7 @@ QString EtatBanque::texteDate(const QString &date)
 
 QString EtatBanque::texteMontantCSV(double valeur)
 {
-    char tampon[40];
-    const auto [fin, erreur] = std::to_chars(tampon, tampon + sizeof tampon, valeur);
-    QString s = erreur == std::errc() ? QString::fromLatin1(tampon, fin - tampon) : u"0"_s;
-    if (!s.contains(u'.') && !s.contains(u'e') && !s.contains(u'n') && !s.contains(u'i'))
-        s += u".0"_s;
-    return s.replace(u'.', u',');
+    return LectureSaisie::decimalPoint(valeur).replace(u'.', u',');
 }
 
 QStringList EtatBanque::ligneCSV(const MouvementBanque &m) const

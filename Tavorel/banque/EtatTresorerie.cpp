@@ -7,6 +7,7 @@
 
 #include "APIError.h"
 #include "LectureNombre.h"
+#include "LectureSaisie.h"
 #include "TacheDetachee.h"
 
 #include <QPointer>
@@ -154,7 +155,7 @@ QCoro::Task<bool> EtatTresorerie::enregistrerSolde()
     Q_EMIT change();
     Formulaire champs;
     champs.insert(u"annee"_s, QString::number(m_annee));
-    champs.insert(u"valeur"_s, texteSolde(*valeur).replace(u',', u'.'));
+    champs.insert(u"valeur"_s, LectureSaisie::decimalPoint(*valeur));
     QPointer<EtatTresorerie> garde(this);
     try {
         const Origine origine = m_origine->valeur();
