@@ -9,6 +9,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -113,14 +114,38 @@ FormatMonnaie FormatMonnaie::avecDecimales(int nouvelles) const
 
 double FormatMonnaie::arrondi(double montant, int decimales)
 {
-    static constexpr double puissances[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const double f = puissances[decimalesUtiles(decimales)];
-    const double p = montant * f;
-    if (!std::isfinite(p))
+    if (!std::isfinite(montant) || montant == 0)
         return montant;
-    // std::round is half away from zero on the exact value of p.
-    return std::round(p) / f;
+    const int d = decimalesUtiles(decimales);
+    // The amount as it was typed or computed is the shortest decimal text that reads back to
+    // it (1.005, not 1.00499999999999989...): that text is rounded, digit by digit.
+    char tampon[40];
+    const auto [fin, erreur] = std::to_chars(tampon, tampon + sizeof tampon, std::fabs(montant),
+                                             std::chars_format::scientific);
+    if (erreur != std::errc())
+        return montant;
+    const char *e = std::find(tampon, fin, 'e');
+    int exposant = 0;
+    std::from_chars(e + 1 + (e[1] == '+'), fin, exposant);
+    std::string chiffres;
+    for (const char *c = tampon; c != e; ++c) {
+        if (*c != '.')
+            chiffres += *c;
+    }
+    // Digits kept: those of the integer part, then `d` decimals.
+    const long long gardes = 1LL + exposant + d;
+    if (gardes >= qsizetype(chiffres.size()))
+        return montant;
+    unsigned long long unites = 0;
+    for (long long i = 0; i < gardes; ++i)
+        unites = unites * 10 + unsigned(chiffres[size_t(i)] - '0');
+    if (gardes >= 0 && chiffres[size_t(gardes)] >= '5')
+        ++unites;
+    // Read back from "<unités>e-<d>": the nearest double to the rounded decimal value.
+    const std::string arrondiTexte = std::to_string(unites) + "e-" + std::to_string(d);
+    double resultat = 0;
+    std::from_chars(arrondiTexte.data(), arrondiTexte.data() + arrondiTexte.size(), resultat);
+    return montant < 0 ? -resultat : resultat;
 }
 
 QString FormatMonnaie::chiffres(double valeur) const

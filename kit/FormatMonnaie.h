@@ -37,7 +37,8 @@ struct FormatMonnaie
 
     FormatMonnaie avecDecimales(int decimales) const;
 
-    // The one rounding of money: half away from zero to the given decimals (cents by default).
+    // The one rounding of money: half away from zero to the given decimals (cents by default),
+    // applied to the shortest decimal form of the amount, so that 1.005 gives 1.01.
     // Every display and every amount sent goes through it. NaN and infinities come back as they
     // are; decimals are clamped to 0-15.
     static double arrondi(double montant, int decimales = 2);

@@ -33,6 +33,18 @@ double net(const LigneSaisie &l)
     return arrondi(l.credit() - l.debit());
 }
 
+// cents × num / den to the cent, halves away from zero, in whole numbers so that a tax is never a
+// cent off; doubles only beyond 64 bits, where cents are already meaningless.
+double partCentimes(qint64 centimes, qint64 num, qint64 den)
+{
+    qint64 produit = 0;
+    if (den == 0 || __builtin_mul_overflow(centimes, num, &produit))
+        return arrondi(double(centimes) * double(num) / double(den) / 100);
+    const qint64 absolu = produit < 0 ? -produit : produit;
+    const qint64 quotient = (absolu / den) + ((absolu % den) * 2 >= den ? 1 : 0);
+    return double(produit < 0 ? -quotient : quotient) / 100;
+}
+
 QChar premier(const QString &t)
 {
     return t.isEmpty() ? QChar() : t.front();
@@ -109,23 +121,26 @@ QString appliquerCompte(const CompteCompta &compte, qsizetype ligne, QList<Ligne
         if (ligne == 0)
             return reference;
         const LigneSaisie &precedente = std::as_const(lignes).at(ligne - 1);
-        const double n = net(precedente);
-        const double t = compte.taux / 100;
+        // Rates are read to the ten-thousandth of a percent: whole numbers from here on.
+        const qint64 centimes = std::llround(net(precedente) * 100);
+        const qint64 taux = std::llround(compte.taux * 10000);
         // A tiers account (class 4) carries the amount with tax, any other one the amount
         // without it.
         const bool tiers = precedente.compte.startsWith(u'4');
         l.setDebit(0);
         l.setCredit(0);
-        if (1 + t == 0)
+        if (1000000 + taux <= 0)
             return reference;
-        if (n > 0 && tiers)
-            l.setDebit(n - arrondi(n / (1 + t)));
-        else if (n > 0)
-            l.setCredit(n * t);
-        else if (n < 0 && tiers)
-            l.setCredit(arrondi(n / (1 + t)) - n);
-        else if (n < 0)
-            l.setDebit(-n * t);
+        const double taxe =
+            tiers ? double(centimes) / 100 - partCentimes(centimes, 1000000, 1000000 + taux)
+                  : partCentimes(centimes, taux, 1000000);
+        const double montant = arrondi(taxe);
+        // The tax goes on the side opposite to the preceding line's net amount.
+        const bool auDebit = (montant > 0) == tiers;
+        if (montant != 0 && auDebit)
+            l.setDebit(std::fabs(montant));
+        else if (montant != 0)
+            l.setCredit(std::fabs(montant));
         return reference;
     }
 

@@ -1,5 +1,6 @@
 #include "SuggestionsBanque.h"
 
+#include "FormatMonnaie.h"
 #include "Pliage.h"
 
 #include <QMap>
@@ -40,9 +41,13 @@ QStringList tiers(const QString &libelle, const QList<TiersBanque> &tiers,
             scores[t.code] += mots;
     }
 
+    // Amounts compared in whole cents: a difference of doubles "below 0.01" takes 150,01 for
+    // 150,00.
+    const auto centimes = [](double v) { return std::llround(FormatMonnaie::arrondi(v) * 100); };
     if (montant > 0) {
+        const long long cible = centimes(montant);
         for (const FactureBanque &f : factures) {
-            if (std::abs(f.total - montant) < 0.01 || std::abs(f.solde - montant) < 0.01)
+            if (centimes(f.total) == cible || centimes(f.solde) == cible)
                 scores[f.code] += 2;
         }
     }

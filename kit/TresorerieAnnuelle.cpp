@@ -20,7 +20,9 @@ using Centimes = std::array<qint64, 12>;
 // of cents (or not a number) counts as nothing.
 qint64 centimes(double montant)
 {
-    return DecodageJson::entier64(FormatMonnaie::arrondi(montant * 100, 0)).value_or(0);
+    // Rounded to the cent first: the binary product 1.005 × 100 is just under 100.5.
+    const double auCentime = FormatMonnaie::arrondi(montant);
+    return DecodageJson::entier64(FormatMonnaie::arrondi(auCentime * 100, 0)).value_or(0);
 }
 
 // Amounts come from the server: sums saturate rather than overflow.

@@ -2,6 +2,7 @@
 
 #include "app/Sortie.h"
 #include "session/AuthViewModel.h"
+#include "session/DemandesFenetres.h"
 #include "commun/FenetresValeurs.h"
 #include "commun/Notifications.h"
 #include "commun/RegistreFenetres.h"
@@ -53,6 +54,7 @@ GestionCommands::GestionCommands(AuthViewModel &auth, GestionState &gestion,
             [this] { m_fenetres.ouvrir(QStringLiteral("preferences")); });
     connect(parametrage, &QAction::triggered, this, [this] {
         // The company window opens on (or switches to) its settings tab.
+        DemandesFenetres::demanderOnglet(QStringLiteral("Paramétrage"));
         m_fenetres.ouvrir(QStringLiteral("societe"));
         Notifications::shared().poster(Notifications::societeOnglet);
     });

@@ -4,9 +4,12 @@
 #include "session/ApparenceApplication.h"
 #include "session/AuthViewModel.h"
 #include "app/NouveautesFenetre.h"
+#include "banque/BanqueWindow.h"
+#include "banque/TresorerieWindow.h"
 #include "commun/FenetresValeurs.h"
 #include "commun/RegistreFenetres.h"
 #include "documents/DevisWindow.h"
+#include "editeur/ModeleWindow.h"
 #include "lignes/ConversionView.h"
 #include "lignes/LignesView.h"
 #include "etats/EtatWindow.h"
@@ -31,6 +34,9 @@
 #include "reglements/ReglementWindow.h"
 #include "repertoire/RemplacerView.h"
 #include "session/GestionState.h"
+#include "societe/AutomatismeWindow.h"
+#include "societe/GroupeWindow.h"
+#include "societe/SocieteWindow.h"
 
 #include "AuthService.h"
 #include "UtilisateurEnregistre.h"
@@ -193,7 +199,16 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
                                       ApparenceApplication::appliquer(w);
                                       return w;
                                   });
-    r.declarerGroupe<FenetreModele>({QStringLiteral("Modèle"), QSize(1400, 900)});
+    r.declarerGroupe<FenetreModele>(
+        {QStringLiteral("Modèle"), QSize(1400, 900)}, [auth](const FenetreModele &f) -> QWidget * {
+            auto env = ModeleEdition::Environnement::depuis(auth);
+            env.confirmerSuppression = [](QString libelle) {
+                return Suppression::confirmer(1, libelle, QApplication::activeWindow());
+            };
+            auto *w = new ModeleWindow(f, std::move(env));
+            ApparenceApplication::appliquer(w);
+            return w;
+        });
     r.declarerGroupe<FenetreEtat>(
         {QStringLiteral("État"), QSize(1320, 840)}, [auth](const FenetreEtat &f) -> QWidget * {
             auto env = EtatSaisie::Environnement::depuis(auth);
@@ -239,8 +254,20 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
            return new RappelsWindow(e);
        }));
     id("tableau-bord", QStringLiteral("Tableau de bord"), QSize(800, 640));
-    id("banque", QStringLiteral("Banque"), QSize(1320, 780));
-    id("societe", QStringLiteral("Société"), QSize(1100, 720));
+    id("banque", QStringLiteral("Banque"), QSize(1320, 780), habille([auth] {
+           EtatBanque::Environnement e;
+           e.auth = auth;
+           return new BanqueWindow(e);
+       }));
+    id("societe", QStringLiteral("Société"), QSize(1100, 720), habille([auth] {
+           SocieteWindow::Environnement e;
+           e.auth = auth;
+           e.ouvrirGroupe = [](const FenetreGroupe &f) { RegistreFenetres::shared().ouvrir(f); };
+           e.ouvrirAutomatisme = [](const FenetreAutomatisme &f) {
+               RegistreFenetres::shared().ouvrir(f);
+           };
+           return new SocieteWindow(std::move(e));
+       }));
     id("remplacer", QStringLiteral("Rechercher et remplacer"), QSize(900, 720),
        c.gestion ? habille([auth, g = c.gestion, s = c.synchroniserRepertoire] {
            RemplacerEtat::Environnement e;
@@ -258,7 +285,8 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
                  : RegistreFenetres::Fabrique(),
        true);
     id("ia", QStringLiteral("Assistant IA"), QSize(900, 760));
-    id("tresorerie", QStringLiteral("Trésorerie"), QSize(1440, 800));
+    id("tresorerie", QStringLiteral("Trésorerie"), QSize(1440, 800),
+       habille([auth] { return new TresorerieWindow(auth); }));
     id("ensembles", QStringLiteral("Sélections mémorisées"), QSize(460, 440),
        c.gestion ? habille([auth, g = c.gestion] { return new EnsemblesView(*g, auth); })
                  : RegistreFenetres::Fabrique(),
@@ -267,8 +295,25 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
     r.declarerGroupe<FenetreEcriture>({QStringLiteral("Écriture"), QSize(1400, 640)});
     r.declarerGroupe<FenetreCompte>({QStringLiteral("Compte"), QSize(1000, 680)});
     r.declarerGroupe<FenetreRemise>({QStringLiteral("Remise"), QSize(860, 760)});
-    r.declarerGroupe<FenetreGroupe>({QStringLiteral("Groupe"), QSize(760, 560)});
-    r.declarerGroupe<FenetreAutomatisme>({QStringLiteral("Automatisme"), QSize(720, 480)});
+    // Both open at their content's size (their forms need more than a plain record window).
+    r.declarerGroupe<FenetreGroupe>(
+        {QStringLiteral("Groupe"), QSize(900, 580)},
+        [auth, rep = c.repertoire](const FenetreGroupe &f) -> QWidget * {
+            GroupeWindow::Environnement e;
+            e.auth = auth;
+            e.repertoire = rep;
+            e.ouvrirFiche = [](qint64 id) { RegistreFenetres::shared().ouvrir(FenetreFiche{id}); };
+            auto *w = new GroupeWindow(f, std::move(e));
+            ApparenceApplication::appliquer(w);
+            return w;
+        });
+    r.declarerGroupe<FenetreAutomatisme>(
+        {QStringLiteral("Automatisme"), QSize(760, 640)},
+        [auth](const FenetreAutomatisme &f) -> QWidget * {
+            auto *w = new AutomatismeWindow(f, auth);
+            ApparenceApplication::appliquer(w);
+            return w;
+        });
     r.declarerGroupe<FenetreAgenda>({QStringLiteral("Agenda"), QSize(620, 560)});
     r.declarerGroupe<FenetreTransport>({QStringLiteral("Transport"), QSize(620, 520)});
     r.declarerGroupe<FenetreSAV>({QStringLiteral("SAV"), QSize(780, 760)});

@@ -1,5 +1,7 @@
 #include "produits/ProduitService.h"
 
+#include "EnvoiMorceaux.h"
+
 #include "APIClient.h"
 #include "APIError.h"
 #include "DecodageJson.h"
@@ -265,62 +267,45 @@ QCoro::Task<std::optional<QString>> ProduitService::envoyerMedia(Origine origine
                                                                  QString commentaire, SuiviEnvoi suivi)
 {
     const QString nom = nomEnvoi(fichier);
-    // Read off the main thread; a FIFO or a huge file is refused before any read.
-    QFuture<std::variant<QByteArray, QString>> lecture =
-        QtConcurrent::run([fichier, nom]() -> std::variant<QByteArray, QString> {
-            const QFileInfo info(fichier);
-            if (!info.isFile() || info.size() > tailleMaximale)
-                return u"Fichier trop volumineux (100 Mo au plus) : "_s + nom;
-            QFile f(fichier);
-            if (!f.open(QIODevice::ReadOnly))
-                return u"Fichier illisible : "_s + nom;
-            QByteArray octets = f.read(tailleMaximale + 1);
-            if (f.error() != QFileDevice::NoError)
-                return u"Fichier illisible : "_s + nom;
-            if (octets.size() > tailleMaximale)
-                return u"Fichier trop volumineux (100 Mo au plus) : "_s + nom;
-            return octets;
-        });
-    const std::variant<QByteArray, QString> lu = co_await lecture;
-    if (const QString *erreur = std::get_if<QString>(&lu))
-        throw ErreurFichier{*erreur};
-    const QByteArray &octets = std::get<QByteArray>(lu);
+    const EnvoiMorceaux::Lecture lu = co_await EnvoiMorceaux::lire(fichier, 0, tailleMaximale);
+    using Refus = EnvoiMorceaux::Lecture::Refus;
+    if (lu.refus == Refus::pasUnFichier || lu.refus == Refus::taille)
+        throw ErreurFichier{u"Fichier trop volumineux (100 Mo au plus) : "_s + nom};
+    if (lu.refus == Refus::illisible)
+        throw ErreurFichier{u"Fichier illisible : "_s + nom};
     const QString jeton = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    const int morceaux = std::max<int>(1, int((octets.size() + tailleMorceau - 1) / tailleMorceau));
+    const int morceaux =
+        std::max<int>(1, int((lu.octets.size() + tailleMorceau - 1) / tailleMorceau));
     std::optional<QString> medias;
-    for (int i = 0; i < morceaux; ++i) {
+    int rang = 0;
+    const std::function<QCoro::Task<>(EnvoiMorceaux::Morceau)> envoi =
+        [&](EnvoiMorceaux::Morceau m) -> QCoro::Task<> {
         if (suivi.arrete && suivi.arrete())
-            throw EnvoiArrete{i, morceaux};
+            throw EnvoiArrete{rang, morceaux};
         if (suivi.progression)
-            suivi.progression(i, morceaux);
-        const qsizetype debut = qsizetype(i) * tailleMorceau;
-        const qsizetype fin = std::min<qsizetype>(octets.size(), debut + tailleMorceau);
+            suivi.progression(rang, morceaux);
+        ++rang;
         Formulaire champs;
         champs.insert(u"id"_s, QString::number(id));
         champs.insert(u"action"_s, u"morceau"_s);
         champs.insert(u"nom"_s, nom);
         champs.insert(u"jeton"_s, jeton);
-        champs.insert(u"data"_s, QString::fromLatin1(octets.mid(debut, fin - debut).toBase64()));
-        champs.insert(u"fin"_s, fin == octets.size() ? u"1"_s : u"0"_s);
+        champs.insert(u"data"_s, m.data);
+        champs.insert(u"fin"_s, m.fin ? u"1"_s : u"0"_s);
         champs.insert(u"commentaire"_s, commentaire);
         const APIEndpoint point = APIEndpoint::produitMedia();
         const MediasMaj r = co_await envoyerSous<MediasMaj>(origine, point, champs);
         if (r.medias)
             medias = r.medias;
-    }
+    };
+    QCoro::Task<> envois = EnvoiMorceaux::envoyer(lu.octets, envoi);
+    co_await std::move(envois);
     co_return medias;
 }
 
 QString ProduitService::nomEnvoi(const QString &fichier)
 {
-    QString nom = QFileInfo(fichier).fileName();
-    nom.replace(u'/', u'-').replace(u':', u'-');
-    if (nom.toLower().endsWith(".jpeg"_L1))
-        nom = nom.left(nom.size() - 5) + ".jpg"_L1;
-    const qsizetype point = nom.lastIndexOf(u'.');
-    if (point >= 0)
-        nom = nom.left(point) + nom.mid(point).toLower();
-    return nom;
+    return EnvoiMorceaux::nomEnvoi(fichier);
 }
 
 QCoro::Task<QMap<qint64, QString>> ProduitService::stocks(qint64 societe, QList<qint64> ids)

@@ -2,6 +2,7 @@
 
 #include "produits/ProduitReponse.h"
 
+#include "EnvoiMorceaux.h"
 #include "Formulaire.h"
 #include "LigneBrute.h"
 #include "Origine.h"
@@ -81,7 +82,7 @@ public:
     };
     // The largest file sent, checked on the file system before it is read.
     static constexpr qint64 tailleMaximale = 100'000'000;
-    static constexpr qsizetype tailleMorceau = 700'000;
+    static constexpr qsizetype tailleMorceau = EnvoiMorceaux::tailleMorceau;
     // Uploads a file in chunks sharing one token; a session that expires on a chunk is renewed
     // and that chunk sent again. The media list of the last reply that carried one; none when
     // no reply did (which is not an empty list). Throws APIError (origineQuittee once the

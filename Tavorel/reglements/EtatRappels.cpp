@@ -5,7 +5,7 @@
 #include "gestion/OrigineFiche.h"
 #include "impression/FusionPDF.h"
 #include "impression/ImpressionService.h"
-#include "reglements/LectureSaisie.h"
+#include "LectureSaisie.h"
 #include "reglements/TexteDate.h"
 #include "session/AuthViewModel.h"
 

@@ -1,6 +1,6 @@
 #include "reglements/ReglementSaisie.h"
 
-#include "reglements/LectureSaisie.h"
+#include "LectureSaisie.h"
 
 #include "FilmFormat.h"
 #include "TexteJour.h"

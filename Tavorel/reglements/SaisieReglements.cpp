@@ -5,7 +5,7 @@
 #include "gestion/OrigineFiche.h"
 #include "listes/ListeService.h"
 #include "listes/ListeSnapshot.h"
-#include "reglements/LectureSaisie.h"
+#include "LectureSaisie.h"
 #include "reglements/TexteDate.h"
 #include "repertoire/RepertoireViewModel.h"
 #include "session/AuthViewModel.h"

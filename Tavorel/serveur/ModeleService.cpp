@@ -7,6 +7,8 @@
 #include "OrdreNaturel.h"
 #include "Reconnexion.h"
 #include "RequeteAvecReessai.h"
+#include "SessionCourante.h"
+#include "SousOrigine.h"
 #include "UrlServeur.h"
 
 #include <QJsonObject>
@@ -47,14 +49,15 @@ struct ReponseSociete
 };
 
 template <typename T>
-QCoro::Task<T> requete(qint64 societe, QString action, Formulaire champs)
+QCoro::Task<T> requete(std::optional<Origine> origine, qint64 societe, QString action,
+                       Formulaire champs)
 {
     champs.insert(u"societe"_s, QString::number(societe));
     champs.insert(u"action"_s, action);
     champs.insert(u"genre"_s, u"modele"_s);
     const APIEndpoint point = APIEndpoint::etat();
     const auto envoi = [point, champs] { return requeteAvecReessai<T>(point, champs); };
-    co_return co_await avecReconnexion(envoi);
+    co_return co_await sousOrigineEventuelle(std::move(origine), envoi);
 }
 
 QString messageDe(std::exception_ptr e)
@@ -124,6 +127,18 @@ void ModeleService::installer(const Cle &c, const QList<ModeleDoc> &modeles)
 
 QCoro::Task<> ModeleService::charger(qint64 societe, bool forcer)
 {
+    return chargerSous(std::nullopt, societe, forcer);
+}
+
+QCoro::Task<> ModeleService::charger(Origine origine, bool forcer)
+{
+    const qint64 societe = origine.societe;
+    return chargerSous(std::move(origine), societe, forcer);
+}
+
+QCoro::Task<> ModeleService::chargerSous(std::optional<Origine> origine, qint64 societe,
+                                         bool forcer)
+{
     if (societe < 1 || (!forcer && societe == societeChargee()))
         co_return;
     const Cle demandee = cle(societe);
@@ -132,7 +147,7 @@ QCoro::Task<> ModeleService::charger(qint64 societe, bool forcer)
     std::optional<ReponseModeles> reponse;
     std::exception_ptr erreur;
     try {
-        reponse = co_await requete<ReponseModeles>(societe, u"liste"_s, {});
+        reponse = co_await requete<ReponseModeles>(origine, societe, u"liste"_s, {});
     } catch (...) {
         erreur = std::current_exception();
     }
@@ -149,11 +164,23 @@ QCoro::Task<> ModeleService::charger(qint64 societe, bool forcer)
 
 QCoro::Task<> ModeleService::enregistrer(qint64 societe, ModeleDoc modele)
 {
+    return enregistrerSous(std::nullopt, societe, std::move(modele));
+}
+
+QCoro::Task<> ModeleService::enregistrer(Origine origine, ModeleDoc modele)
+{
+    const qint64 societe = origine.societe;
+    return enregistrerSous(std::move(origine), societe, std::move(modele));
+}
+
+QCoro::Task<> ModeleService::enregistrerSous(std::optional<Origine> origine, qint64 societe,
+                                             ModeleDoc modele)
+{
     const Cle demandee = cle(societe);
     Formulaire champs;
     champs.insert(u"etat"_s, QString::fromUtf8(modele.versTexteJSON()));
     QPointer<ModeleService> moi(this);
-    const ReponseModeles r = co_await requete<ReponseModeles>(societe, u"enregistrer"_s, champs);
+    const ReponseModeles r = co_await requete<ReponseModeles>(origine, societe, u"enregistrer"_s, champs);
     if (!moi || cle(societe) != demandee)
         co_return;
     ++moi->m_dernierChargement;
@@ -164,11 +191,23 @@ QCoro::Task<> ModeleService::enregistrer(qint64 societe, ModeleDoc modele)
 
 QCoro::Task<> ModeleService::supprimer(qint64 societe, QString id)
 {
+    return supprimerSous(std::nullopt, societe, std::move(id));
+}
+
+QCoro::Task<> ModeleService::supprimer(Origine origine, QString id)
+{
+    const qint64 societe = origine.societe;
+    return supprimerSous(std::move(origine), societe, std::move(id));
+}
+
+QCoro::Task<> ModeleService::supprimerSous(std::optional<Origine> origine, qint64 societe,
+                                           QString id)
+{
     const Cle demandee = cle(societe);
     Formulaire champs;
     champs.insert(u"id"_s, id);
     QPointer<ModeleService> moi(this);
-    const ReponseModeles r = co_await requete<ReponseModeles>(societe, u"supprimer"_s, champs);
+    const ReponseModeles r = co_await requete<ReponseModeles>(origine, societe, u"supprimer"_s, champs);
     if (!moi || !r.modeles || moi->m_cleListe != demandee || cle(societe) != demandee)
         co_return;
     ++moi->m_dernierChargement;
@@ -307,7 +346,7 @@ QCoro::Task<DonneesModele> ModeleService::donneesSociete(qint64 societe, Usage u
     std::optional<ReponseSociete> reponse;
     std::exception_ptr erreur;
     try {
-        reponse = co_await requete<ReponseSociete>(societe, u"logo"_s, {});
+        reponse = co_await requete<ReponseSociete>(std::nullopt, societe, u"logo"_s, {});
     } catch (...) {
         erreur = std::current_exception();
     }
@@ -322,6 +361,34 @@ QCoro::Task<DonneesModele> ModeleService::donneesSociete(qint64 societe, Usage u
     if (moi && cle(societe) == demandee)
         moi->m_societes.insert(demandee, *reponse->donnees);
     co_return *reponse->donnees;
+}
+
+
+QCoro::Task<DonneesModele> ModeleService::donnees(Origine origine, ModeleDoc modele, qint64 id)
+{
+    SessionCourante::shared().verifier(origine);
+    DonneesModele d = co_await donnees(origine.societe, std::move(modele), id);
+    SessionCourante::shared().verifier(origine);
+    co_return d;
+}
+
+QCoro::Task<DonneesModele> ModeleService::donneesSociete(Origine origine, Usage usage)
+{
+    SessionCourante::shared().verifier(origine);
+    DonneesModele d = co_await donneesSociete(origine.societe, usage);
+    SessionCourante::shared().verifier(origine);
+    co_return d;
+}
+
+QCoro::Task<QList<QPair<qint64, QString>>> ModeleService::fichesApercu(Origine origine,
+                                                                      QString table)
+{
+    if (SessionCourante::shared().motifRefus(origine))
+        co_return QList<QPair<qint64, QString>>{};
+    auto fiches = co_await fichesApercu(origine.societe, std::move(table));
+    if (SessionCourante::shared().motifRefus(origine))
+        co_return QList<QPair<qint64, QString>>{};
+    co_return fiches;
 }
 
 #include "moc_ModeleService.cpp"

@@ -4,6 +4,7 @@
 #include "DonneesModele.h"
 #include "EtatSpec.h"
 #include "ModeleDoc.h"
+#include "Origine.h"
 #include "Popups.h"
 
 #include <QCoroTask>
@@ -45,6 +46,11 @@ public:
     QCoro::Task<> enregistrer(qint64 societe, ModeleDoc modele);
     // Deletes by id and takes the list the server answers. Throws APIError.
     QCoro::Task<> supprimer(qint64 societe, QString id);
+    // The same for a record window: the origin's company, and nothing sent once the session has
+    // left that origin (APIError::origineQuittee).
+    QCoro::Task<> charger(Origine origine, bool forcer);
+    QCoro::Task<> enregistrer(Origine origine, ModeleDoc modele);
+    QCoro::Task<> supprimer(Origine origine, QString id);
 
     // The first default template of a table, the company's own before the shared ones.
     std::optional<ModeleDoc> modeleParDefaut(const QString &table) const;
@@ -69,6 +75,11 @@ public:
     // to invoice lines). Requests go one after the other; the first failure throws its APIError
     // and nothing partial is returned.
     QCoro::Task<DonneesModele> donnees(qint64 societe, ModeleDoc modele, qint64 id);
+    // Under a record window's origin: refused before anything leaves once the session is
+    // elsewhere, and the result dropped (the refusal thrown) when it moved meanwhile.
+    QCoro::Task<DonneesModele> donnees(Origine origine, ModeleDoc modele, qint64 id);
+    QCoro::Task<DonneesModele> donneesSociete(Origine origine, Usage usage);
+    QCoro::Task<QList<QPair<qint64, QString>>> fichesApercu(Origine origine, QString table);
 
     // A report query that survives fields the server does not have: columns through a link the
     // table lacks are left out before sending, and a field the server reports unknown drops the
@@ -117,6 +128,9 @@ private:
     friend size_t qHash(const Cle &c, size_t graine) { return qHashMulti(graine, c.serveur, c.societe, c.generation); }
 
     ModeleService() = default;
+    QCoro::Task<> chargerSous(std::optional<Origine> origine, qint64 societe, bool forcer);
+    QCoro::Task<> enregistrerSous(std::optional<Origine> origine, qint64 societe, ModeleDoc modele);
+    QCoro::Task<> supprimerSous(std::optional<Origine> origine, qint64 societe, QString id);
     static Cle cle(qint64 societe);
     bool listeCourante() const;
     void setErreur(const std::optional<QString> &erreur);

@@ -3,11 +3,14 @@
 
 #include "app/Demarrage.h"
 #include "app/TavorelApp.h"
+#include "banque/BanqueWindow.h"
+#include "banque/TresorerieWindow.h"
 #include "commun/DossierPrive.h"
 #include "commun/FenetresValeurs.h"
 #include "commun/RegistreFenetres.h"
 #include "documents/DevisSaisie.h"
 #include "documents/DevisWindow.h"
+#include "editeur/ModeleWindow.h"
 #include "etats/EtatWindow.h"
 #include "lignes/LigneDevisEditeur.h"
 #include "lignes/LigneDevisFenetre.h"
@@ -29,11 +32,16 @@
 #include "gestion/OrigineFiche.h"
 #include "session/AuthViewModel.h"
 #include "societe/SocieteMacView.h"
+#include "societe/AutomatismeWindow.h"
+#include "societe/GroupeWindow.h"
+#include "societe/SocieteWindow.h"
 
 #include "BancApp.h"
 #include "CaptureFenetre.h"
 
 #include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -193,6 +201,22 @@ Fenetres fenetres()
                   co_await qobject_cast<EtatWindow *>(w)->saisie().enregistrer(false, false);
               },
               {u"tl/bloc/app|etat"_s}});
+    f.insert(u"modèle"_s,
+             {[]() -> QWidget * {
+                  return attendreFenetre<ModeleWindow>(
+                      RegistreFenetres::shared().ouvrir(
+                          FenetreModele{QUuid::createUuid(), u"Factures"_s, std::nullopt, false}),
+                      [](ModeleWindow *w) {
+                          const ModeleEdition &e = w->edition();
+                          return e.pret() && e.ficheId() > 0 && (e.donnees() || e.erreur());
+                      });
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  ModeleEdition &e = qobject_cast<ModeleWindow *>(w)->edition();
+                  e.modifier([](ModeleDoc &m) { m.nom = u"Changé ailleurs"_s; });
+                  co_await e.enregistrer(false, false);
+              },
+              {u"tl/bloc/app|etat"_s}});
     f.insert(u"rappels"_s,
              {[]() -> QWidget * {
                   auto *w = attendreFenetre<RappelsWindow>(
@@ -284,6 +308,86 @@ Fenetres fenetres()
                       qobject_cast<NouvelleFicheRepertoireWindow *>(w)->fiche());
               },
               pointsFiche});
+    // The company window keeps the company it was loaded for while it holds edits.
+    f.insert(u"société"_s,
+             {[]() -> QWidget * {
+                  auto *w = attendreFenetre<SocieteWindow>(
+                      RegistreFenetres::shared().ouvrir(u"societe"_s),
+                      [](SocieteWindow *s) { return !s->etat().chargement(); });
+                  if (w)
+                      w->etat().definirChamp(u"Nom"_s, u"Changé ailleurs"_s);
+                  return w;
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  co_await qobject_cast<SocieteWindow *>(w)->etat().enregistrer();
+              },
+              {}});
+    const auto ligne = [](const char *json) {
+        return *LigneBrute::depuisJSON(QJsonDocument::fromJson(json).object());
+    };
+    f.insert(u"groupe"_s,
+             {[ligne]() -> QWidget * {
+                  auto *w = attendreFenetre<GroupeWindow>(
+                      RegistreFenetres::shared().ouvrir(FenetreGroupe{
+                          ligne(R"({"Id": 61, "Code": "GR61", "Nom": "Commerciaux"})"),
+                          QUuid::createUuid()}),
+                      [](GroupeWindow *g) { return g->etat().id() == 61; });
+                  return w;
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  auto &etat = qobject_cast<GroupeWindow *>(w)->etat();
+                  etat.setNom(u"Changé ailleurs"_s);
+                  co_await etat.enregistrer(false);
+              },
+              {u"enregistrer"_s}});
+    f.insert(u"automatisme"_s,
+             {[ligne]() -> QWidget * {
+                  return attendreFenetre<AutomatismeWindow>(
+                      RegistreFenetres::shared().ouvrir(FenetreAutomatisme{
+                          ligne(R"({"Id": 81, "Code": "AU81", "Titre": "Relances"})"),
+                          QUuid::createUuid()}),
+                      [](AutomatismeWindow *a) { return !a->etat().code().isEmpty(); });
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  auto &etat = qobject_cast<AutomatismeWindow *>(w)->etat();
+                  AutomatismeEtat::Saisie v = etat.v();
+                  v.titre = u"Changé ailleurs"_s;
+                  etat.setV(v);
+                  co_await etat.enregistrer(false);
+              },
+              {u"enregistrer"_s}});
+    f.insert(u"banque"_s,
+             {[]() -> QWidget * {
+                  const auto pret = [](BanqueWindow *w) {
+                      return w->etat().reponse().has_value() && !w->etat().charge();
+                  };
+                  auto *w = attendreFenetre<BanqueWindow>(
+                      RegistreFenetres::shared().ouvrir(u"banque"_s), pret);
+                  if (w)
+                      w->etat().setPeriode(PeriodeListe::toutes());
+                  return w ? attendreFenetre<BanqueWindow>(w, [pret](BanqueWindow *b) {
+                      return pret(b) && !b->etat().mouvements().isEmpty();
+                  })
+                           : nullptr;
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  EtatBanque &e = qobject_cast<BanqueWindow *>(w)->etat();
+                  const qint64 id = e.mouvements().isEmpty() ? 0 : e.mouvements().first().id;
+                  co_await e.modifier(id, u"Loyer"_s, QString());
+              },
+              {u"tl/bloc/app|banque"_s}});
+    f.insert(u"trésorerie"_s,
+             {[]() -> QWidget * {
+                  return attendreFenetre<TresorerieWindow>(
+                      RegistreFenetres::shared().ouvrir(u"tresorerie"_s),
+                      [](TresorerieWindow *w) { return w->etat().tableau().has_value(); });
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  EtatTresorerie &e = qobject_cast<TresorerieWindow *>(w)->etat();
+                  e.setSolde(u"10"_s);
+                  (void)co_await e.enregistrerSolde();
+              },
+              {u"tl/bloc/app|banque"_s}});
     f.insert(u"remplacer"_s,
              {[]() -> QWidget * {
                   auto *v = qobject_cast<RemplacerView *>(
@@ -387,6 +491,11 @@ private Q_SLOTS:
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreNouvelleFicheRepertoire>())
             delete w;
         delete RegistreFenetres::shared().fenetre(u"remplacer"_s);
+        delete RegistreFenetres::shared().fenetre(u"societe"_s);
+        for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreGroupe>())
+            delete w;
+        for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreAutomatisme>())
+            delete w;
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreDevis>())
             delete w;
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreReglement>())
@@ -395,7 +504,8 @@ private Q_SLOTS:
             delete w;
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreModeleMail>())
             delete w;
-        for (const QString &id : {u"reglements"_s, u"encaissement"_s, u"rappels"_s})
+        for (const QString &id : {u"reglements"_s, u"encaissement"_s, u"rappels"_s, u"banque"_s,
+                                  u"tresorerie"_s})
             delete RegistreFenetres::shared().fenetre(id);
         app.reset();
     }

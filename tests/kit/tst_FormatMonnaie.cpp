@@ -39,6 +39,14 @@ private Q_SLOTS:
         QTest::newRow("décimales négatives") << 12.5 << -3 << 13.0;
         QTest::newRow("décimales énormes") << 0.1 << 400 << 0.1;
         QTest::newRow("très grand") << 1e300 << 2 << 1e300;
+        QTest::newRow("1,005") << 1.005 << 2 << 1.01;
+        QTest::newRow("0,145") << 0.145 << 2 << 0.15;
+        QTest::newRow("-1,005") << -1.005 << 2 << -1.01;
+        QTest::newRow("juste sous la moitié") << 1.0049999 << 2 << 1.0;
+        QTest::newRow("moitié à 3 décimales") << 8.0125 << 3 << 8.013;
+        QTest::newRow("retenue") << 9.995 << 2 << 10.0;
+        QTest::newRow("infime") << 1e-20 << 2 << 0.0;
+        QTest::newRow("grand avec centimes") << 123456789012.345 << 2 << 123456789012.35;
     }
     void arrondi()
     {

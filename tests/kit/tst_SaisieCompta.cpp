@@ -44,7 +44,7 @@ private Q_SLOTS:
         QTest::addColumn<double>("montant");
         QTest::addColumn<double>("attendu");
         QTest::newRow("2.675") << 2.675 << 2.68;
-        QTest::newRow("1.005") << 1.005 << 1.0;
+        QTest::newRow("1.005") << 1.005 << 1.01;
         QTest::newRow("-0.125") << -0.125 << -0.13;
         QTest::newRow("0.125") << 0.125 << 0.13;
     }
@@ -189,21 +189,28 @@ private Q_SLOTS:
         QTest::addColumn<LigneSaisie>("premiere");
         QTest::addColumn<double>("debit");
         QTest::addColumn<double>("credit");
-        QTest::newRow("tiers credite TTC") << ligne(u"401"_s, 0, 120) << 20.0 << 0.0;
-        QTest::newRow("produit HT") << ligne(u"706"_s, 0, 100) << 0.0 << 20.0;
-        QTest::newRow("tiers debite TTC") << ligne(u"411"_s, 120, 0) << 0.0 << 20.0;
-        QTest::newRow("charge HT") << ligne(u"606"_s, 100, 0) << 20.0 << 0.0;
-        QTest::newRow("arrondi") << ligne(u"401"_s, 0, 100) << 16.67 << 0.0;
-        QTest::newRow("net nul") << ligne(u"606"_s, 10, 10) << 0.0 << 0.0;
+        QTest::addColumn<double>("taux");
+        QTest::newRow("tiers credite TTC") << ligne(u"401"_s, 0, 120) << 20.0 << 0.0 << 20.0;
+        QTest::newRow("produit HT") << ligne(u"706"_s, 0, 100) << 0.0 << 20.0 << 20.0;
+        QTest::newRow("tiers debite TTC") << ligne(u"411"_s, 120, 0) << 0.0 << 20.0 << 20.0;
+        QTest::newRow("charge HT") << ligne(u"606"_s, 100, 0) << 20.0 << 0.0 << 20.0;
+        QTest::newRow("arrondi") << ligne(u"401"_s, 0, 100) << 16.67 << 0.0 << 20.0;
+        QTest::newRow("net nul") << ligne(u"606"_s, 10, 10) << 0.0 << 0.0 << 20.0;
+        QTest::newRow("HT 23 à 5,5 %") << ligne(u"606"_s, 23, 0) << 1.27 << 0.0 << 5.5;
+        QTest::newRow("HT négatif 23 à 5,5 %") << ligne(u"606"_s, 0, 23) << 0.0 << 1.27 << 5.5;
+        QTest::newRow("TTC 105,50 à 5,5 %") << ligne(u"401"_s, 0, 105.5) << 5.5 << 0.0 << 5.5;
+        QTest::newRow("TTC, HT à la moitié") << ligne(u"401"_s, 0, 0.03) << 0.0 << 0.0 << 20.0;
+        QTest::newRow("TTC à 19,6 %") << ligne(u"411"_s, 119.6, 0) << 0.0 << 19.6 << 19.6;
     }
     void taxe()
     {
         QFETCH(LigneSaisie, premiere);
         QFETCH(double, debit);
         QFETCH(double, credit);
+        QFETCH(double, taux);
         Lignes l{premiere, ligne({}, 5, 5)};
         const QString r =
-            SaisieCompta::appliquerCompte(compte(u"44566"_s, 20), 1, l, u"401"_s, true);
+            SaisieCompta::appliquerCompte(compte(u"44566"_s, taux), 1, l, u"401"_s, true);
         QCOMPARE(r, u"401"_s);
         QCOMPARE(l[1].compte, u"44566"_s);
         QCOMPARE(l[1].debit(), debit);

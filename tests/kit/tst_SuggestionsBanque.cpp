@@ -34,9 +34,12 @@ private Q_SLOTS:
         QTest::newRow("mot dans un mot plus long")
             << u"PRLV SUPERMARCHE"_s << ListeTiers{{u"M"_s, u"Marche"_s}} << Factures{} << 0.0
             << QStringList{u"M"_s};
-        QTest::newRow("facture a moins d'un centime")
-            << u"VIR"_s << ListeTiers{} << Factures{{u"C9"_s, 100.005, 0}} << 100.0
+        QTest::newRow("meme centime")
+            << u"VIR"_s << ListeTiers{} << Factures{{u"C9"_s, 100.004, 0}} << 100.0
             << QStringList{u"C9"_s};
+        QTest::newRow("un centime de plus que la facture")
+            << u"VIR"_s << ListeTiers{} << Factures{{u"C9"_s, 150.00, 150.00}} << 150.01
+            << QStringList{};
         QTest::newRow("solde de la facture")
             << u"VIR"_s << ListeTiers{} << Factures{{u"C9"_s, 300, 100}} << 100.0
             << QStringList{u"C9"_s};

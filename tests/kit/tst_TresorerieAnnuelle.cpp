@@ -149,7 +149,7 @@ private Q_SLOTS:
         QTest::addColumn<double>("montant");
         QTest::addColumn<double>("attendu");
         QTest::newRow("0.125 donne 13 centimes") << 0.125 << 0.13;
-        QTest::newRow("1.005 donne 100 centimes") << 1.005 << 1.0;
+        QTest::newRow("1.005 donne 101 centimes") << 1.005 << 1.01;
         QTest::newRow("0.1 + 0.2") << 0.3 << 0.3;
     }
     void centimes()

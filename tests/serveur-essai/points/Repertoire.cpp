@@ -8,6 +8,7 @@
 
 #include "Produits.h"
 #include "Serveur.h"
+#include "Societe.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -177,6 +178,8 @@ const Inscription inscription([](Registre &r) {
                    {QStringLiteral("champs"), champs}});
         if (post == QLatin1String("Produits Achats"))
             return enregistrerAchatProduit(c.etat, code, champs, false);
+        if (auto liste = enregistrerListeSociete(c, post, code, champs))
+            return *liste;
         std::optional<QJsonObject> fiche = ficheDeCode(c.etat, post, code);
         // A record known only by its tab list's row (discount rules) is saved into that row.
         if (!fiche && modifierLigneListe(c.etat, post, code, [&](QJsonObject &ligne) {

@@ -79,14 +79,6 @@ const Inscription inscription([](Registre &r) {
         return Reponse::json(QJsonObject{{QStringLiteral("tables"), tables}});
     });
 
-    // "societes" → company number → its record; a company without one answers no record.
-    r.ajouter(QStringLiteral("tl/bloc/app|societe"), QStringLiteral("lire"), [](Contexte &c) {
-        const QJsonValue fiche = c.etat.objet(QStringLiteral("societes"))
-                                     .value(QString::number(c.demande.societe()));
-        return Reponse::ok({{QStringLiteral("societe"),
-                             fiche.isObject() ? fiche : QJsonValue(QJsonValue::Null)}});
-    });
-
     // "popups" → table → the popup lists of that table.
     r.ajouter(QStringLiteral("tl/bloc/app|popup"), {}, [](Contexte &c) {
         const QString table = c.demande.parametre(QStringLiteral("table"));

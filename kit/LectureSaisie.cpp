@@ -1,4 +1,4 @@
-#include "reglements/LectureSaisie.h"
+#include "LectureSaisie.h"
 
 #include "LectureNombre.h"
 

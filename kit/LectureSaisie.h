@@ -6,7 +6,7 @@
 
 #include <optional>
 
-// What the payment forms read from their typed fields before sending: blanks around are
+// What the record forms read from their typed fields before sending: blanks around are
 // ignored, an empty field is 0, and anything else must read whole, or the save is refused
 // (a typo must never overwrite the stored value with 0).
 namespace LectureSaisie {

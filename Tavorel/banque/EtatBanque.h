@@ -1,0 +1,185 @@
+#pragma once
+
+#include "banque/BanqueService.h"
+#include "commun/TacheCle.h"
+
+#include "FormatMonnaie.h"
+#include "PeriodeListe.h"
+
+#include <QCoroTask>
+#include <QDate>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+
+#include <functional>
+#include <optional>
+
+class AuthViewModel;
+class OrigineFiche;
+
+// The state of the bank movements window: the period loaded from the server, the filters and
+// the sort that act in memory, and the actions on one movement (category, tiers, receipts,
+// deletion), the statement import and the exports. The window keeps to the company it was
+// opened in: every request goes under that origin, and an action the session leaves midway
+// stops ("Action interrompue : la société a changé.").
+class EtatBanque : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Colonne
+    {
+        date,
+        libelle,
+        debit,
+        credit,
+    };
+
+    struct Environnement
+    {
+        AuthViewModel *auth = nullptr;
+        // Opens a PDF or an image written to the private folder (the desktop's viewer by default).
+        std::function<void(const QString &chemin)> ouvrir;
+        // A receipt that is neither: asks where to save it; empty to keep it where it is.
+        std::function<QCoro::Task<QString>(QString nom)> enregistrerSous;
+    };
+
+    explicit EtatBanque(Environnement environnement, QObject *parent = nullptr);
+
+    const PeriodeListe &periode() const { return m_periode; }
+    QDate du() const { return m_du; }
+    QDate au() const { return m_au; }
+    const QString &recherche() const { return m_recherche; }
+    const QString &categorie() const { return m_categorie; }
+    const QString &filtreTiers() const { return m_filtreTiers; }
+    bool manquants() const { return m_manquants; }
+    const std::optional<BanqueReponse> &reponse() const { return m_reponse; }
+    const QList<MouvementBanque> &mouvements() const { return m_mouvements; }
+    const QHash<QString, QString> &noms() const { return m_noms; }
+    const QSet<qint64> &selection() const { return m_selection; }
+    bool charge() const { return m_charge; }
+    bool occupe() const { return m_occupe > 0; }
+    const std::optional<QString> &erreur() const { return m_erreur; }
+    const std::optional<QString> &message() const { return m_message; }
+    Colonne colonneTri() const { return m_colonneTri; }
+    bool triCroissant() const { return m_triCroissant; }
+
+    // The period and its custom bounds reload the list; the other filters never do.
+    void setPeriode(const PeriodeListe &periode);
+    void setDu(QDate du);
+    void setAu(QDate au);
+    void setRecherche(const QString &recherche);
+    void setCategorie(const QString &categorie);
+    void setFiltreTiers(const QString &tiers);
+    void setManquants(bool manquants);
+    void setSelection(const QSet<qint64> &selection);
+    // A click on a sortable header: that column ascending, again: reversed.
+    void trierPar(Colonne colonne);
+
+    // The texts sent as "du" and "au".
+    std::pair<QString, QString> bornesTextes() const;
+    // The key of the automatic load: company, du and au.
+    QString cleChargement() const;
+
+    // The shown list: loaded movements passing the filters, sorted. Recomputed when one of its
+    // inputs changes, never when read.
+    const QList<qsizetype> &indicesAffiches() const { return m_affiches; }
+    QList<MouvementBanque> mouvementsAffiches() const;
+    bool passeFiltres(qsizetype indice) const;
+    const QStringList &categoriesProposees() const { return m_categoriesProposees; }
+    const QList<TiersBanque> &tiersProposes() const { return m_tiersProposes; }
+    // The tiers name of a movement: its code's name, else the code.
+    QString nomTiers(const MouvementBanque &m) const;
+    // "Chargement…", the failure text or "Aucun mouvement pour cette période" over an empty
+    // loaded list; empty otherwise.
+    QString etatListe() const;
+    double totalDebit() const;
+    double totalCredit() const;
+    bool avecPieces() const;
+    const MouvementBanque *mouvement(qint64 id) const;
+
+    // The rule and suggestions the row menu of a movement offers.
+    std::optional<RegleBanque> regleProposee(const MouvementBanque &m) const;
+    QStringList suggestions(const MouvementBanque &m) const;
+
+    QCoro::Task<> charger();
+    // A reply of the load, installed as the load installs it.
+    void installer(BanqueReponse reponse);
+    // The actions; each refuses to send once the session has left the window's company.
+    QCoro::Task<> modifier(qint64 id, QString categorie, QString tiers);
+    QCoro::Task<> appliquerRegle(qint64 id, RegleBanque regle);
+    QCoro::Task<> appliquerSuggestion(qint64 id, QString code);
+    QCoro::Task<> supprimer(qint64 id);
+    // The upload step: a statement without code, a receipt of a movement with one.
+    QCoro::Task<> deposer(QString fichier, std::optional<QString> code);
+    // Several receipts of one movement, one after the other, the window busy throughout.
+    QCoro::Task<> deposerPieces(QStringList fichiers, QString code);
+    QCoro::Task<> ouvrirPiece(qint64 id, QString nom);
+    // The shown movements as CSV rows, header first.
+    QList<QStringList> lignesCSV() const;
+    QStringList ligneCSV(const MouvementBanque &m) const;
+    // Writes the CSV to `chemin`; a failure goes to the error line.
+    void exporterCSV(const QString &chemin);
+    QCoro::Task<> exporterPieces(bool pdf, QString destination);
+
+    FormatMonnaie format() const;
+    OrigineFiche &origine() const { return *m_origine; }
+
+    // The date of a movement as the table shows it: 2024-03-15 gives 15/03/24.
+    static QString texteDate(const QString &date);
+    // The CSV form of an amount: shortest round-trip text, "," for the point (12,5; 0,0).
+    static QString texteMontantCSV(double valeur);
+
+Q_SIGNALS:
+    // Anything shown changed.
+    void change();
+    // The shown list or one of its movements changed (emitted before change()).
+    void listeChange();
+
+private:
+    void recharger();
+    void recalculerChoix();
+    void recalculerAffiches();
+    void plier(qsizetype indice);
+    void echec(const std::exception_ptr &erreur);
+    QCoro::Task<> deposerUn(QString fichier, std::optional<QString> code);
+
+    // Counts the running actions, for a flag no action clears before the others end.
+    struct Occupation
+    {
+        QPointer<EtatBanque> etat;
+        explicit Occupation(EtatBanque *e);
+        ~Occupation();
+        Occupation(const Occupation &) = delete;
+        Occupation &operator=(const Occupation &) = delete;
+    };
+
+    Environnement m_env;
+    OrigineFiche *m_origine; // child
+    PeriodeListe m_periode = PeriodeListe::mois(0);
+    QDate m_du = QDate::currentDate();
+    QDate m_au = QDate::currentDate();
+    QString m_recherche;
+    QString m_recherchePliee;
+    QString m_categorie;
+    QString m_filtreTiers;
+    bool m_manquants = false;
+    std::optional<BanqueReponse> m_reponse;
+    QList<MouvementBanque> m_mouvements;
+    // The searched text of each movement (label, category, tiers name), folded once per change.
+    QStringList m_plies;
+    QHash<QString, QString> m_noms;
+    QSet<qint64> m_selection;
+    Colonne m_colonneTri = Colonne::date;
+    bool m_triCroissant = false;
+    QList<qsizetype> m_affiches;
+    QStringList m_categoriesProposees;
+    QList<TiersBanque> m_tiersProposes;
+    bool m_charge = false;
+    int m_occupe = 0;
+    std::optional<QString> m_erreur;
+    std::optional<QString> m_message;
+    TacheCle m_chargement;
+};

@@ -1,0 +1,233 @@
+#include "banque/EtatTresorerie.h"
+
+#include "banque/EtatBanque.h"
+#include "banque/ExportsBanque.h"
+#include "gestion/OrigineFiche.h"
+#include "session/AuthViewModel.h"
+
+#include "APIError.h"
+#include "LectureNombre.h"
+#include "TacheDetachee.h"
+
+#include <QPointer>
+
+#include <charconv>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+EtatTresorerie::EtatTresorerie(AuthViewModel *auth, QObject *parent)
+    : QObject(parent), m_auth(auth),
+      m_origine(auth ? new OrigineFiche(*auth, this) : new OrigineFiche(Origine{}, this)),
+      m_annee(QDate::currentDate().year())
+{
+    connect(m_origine, &OrigineFiche::validiteChange, this, [this](bool valide) {
+        if (valide)
+            lancerDetache(charger());
+    });
+}
+
+FormatMonnaie EtatTresorerie::format() const
+{
+    return m_auth ? m_auth->formatMonnaie() : FormatMonnaie::parDefaut();
+}
+
+QList<int> EtatTresorerie::annees(QDate aujourdhui)
+{
+    QList<int> r;
+    for (int a = aujourdhui.year() + 1; a >= aujourdhui.year() - 4; --a)
+        r.append(a);
+    return r;
+}
+
+QString EtatTresorerie::texteSolde(double valeur)
+{
+    return EtatBanque::texteMontantCSV(valeur);
+}
+
+std::optional<double> EtatTresorerie::lireSolde(const QString &texte)
+{
+    QString t;
+    for (const QChar c : texte)
+        if (!c.isSpace() && c.category() != QChar::Separator_Space)
+            t.append(c == u',' ? u'.' : c);
+    // ",5" is read as 0.5.
+    if (t.startsWith(u'.'))
+        t.prepend(u'0');
+    else if (t.startsWith(u"-."_s) || t.startsWith(u"+."_s))
+        t.insert(1, u'0');
+    return LectureNombre::decimal(t);
+}
+
+int EtatTresorerie::largeurMois(int largeurVue)
+{
+    const int m = int(std::floor((largeurVue - 24 - 240 - 110) / 12.0));
+    return m > 100 ? m : 100;
+}
+
+QString EtatTresorerie::texteMontantExport(double valeur)
+{
+    char tampon[64];
+    const auto [fin, erreur] =
+        std::to_chars(tampon, tampon + sizeof tampon, valeur, std::chars_format::fixed, 2);
+    QString s = erreur == std::errc() ? QString::fromLatin1(tampon, fin - tampon) : u"0.00"_s;
+    return s.replace(u'.', u',');
+}
+
+void EtatTresorerie::setAnnee(int annee)
+{
+    if (annee == m_annee)
+        return;
+    m_annee = annee;
+    Q_EMIT change();
+    lancerDetache(charger());
+}
+
+void EtatTresorerie::setSolde(const QString &solde)
+{
+    m_solde = solde;
+    Q_EMIT change();
+}
+
+void EtatTresorerie::basculerCategorie(const QString &nom)
+{
+    if (!m_ouvertes.remove(nom))
+        m_ouvertes.insert(nom);
+    Q_EMIT change();
+}
+
+QCoro::Task<> EtatTresorerie::charger()
+{
+    // The newest load owns the loading flag, even one that stops at once.
+    const TacheCle::Jeton jeton = m_taches.demarrer();
+    m_chargement = false;
+    if (m_origine->societe() <= 0 || !m_origine->valide()) {
+        Q_EMIT change();
+        co_return;
+    }
+    const int annee = m_annee;
+    m_chargement = true;
+    m_erreur.reset();
+    m_message.reset();
+    m_reponse.reset();
+    m_tableau.reset();
+    m_solde.clear();
+    m_soldeInitialTexte.clear();
+    Q_EMIT change();
+    Formulaire champs;
+    champs.insert(u"annee"_s, QString::number(annee));
+    QPointer<EtatTresorerie> garde(this);
+    try {
+        const Origine origine = m_origine->valeur();
+        BanqueReponse r =
+            co_await BanqueService::shared().consulter(origine, u"tresorerie"_s, champs);
+        if (!garde || !jeton)
+            co_return;
+        if (annee == m_annee) {
+            m_solde = texteSolde(r.soldeInitial);
+            m_soldeInitialTexte = m_solde;
+            m_tableau = TresorerieAnnuelle::calculer(annee, r.mouvements, r.tiers, r.soldeInitial);
+            m_reponse = std::move(r);
+        }
+    } catch (const APIError &e) {
+        if (!garde || !jeton)
+            co_return;
+        m_erreur = e.errorDescription();
+    }
+    m_chargement = false;
+    Q_EMIT change();
+}
+
+QCoro::Task<bool> EtatTresorerie::enregistrerSolde()
+{
+    if (!m_reponse || m_chargement || m_enregistrement)
+        co_return false;
+    const std::optional<double> valeur = lireSolde(m_solde);
+    if (!valeur) {
+        m_erreur = u"Saisissez un solde valide."_s;
+        Q_EMIT change();
+        co_return false;
+    }
+    if (!m_origine->autoriser())
+        co_return false;
+    m_enregistrement = true;
+    Q_EMIT change();
+    Formulaire champs;
+    champs.insert(u"annee"_s, QString::number(m_annee));
+    champs.insert(u"valeur"_s, texteSolde(*valeur).replace(u',', u'.'));
+    QPointer<EtatTresorerie> garde(this);
+    try {
+        const Origine origine = m_origine->valeur();
+        (void)co_await BanqueService::shared().appeler(origine, u"solde"_s, champs);
+    } catch (const APIError &e) {
+        if (!garde)
+            co_return false;
+        m_erreur = e.est(APIError::Cas::origineQuittee)
+                       ? u"Action interrompue : la société a changé."_s
+                       : e.errorDescription();
+        m_enregistrement = false;
+        Q_EMIT change();
+        co_return false;
+    }
+    if (!garde)
+        co_return false;
+    co_await charger();
+    if (!garde)
+        co_return false;
+    m_message = u"Solde enregistré."_s;
+    m_enregistrement = false;
+    Q_EMIT change();
+    co_return !m_erreur.has_value();
+}
+
+QList<QStringList> EtatTresorerie::lignesExport() const
+{
+    QList<QStringList> lignes;
+    if (!m_tableau)
+        return lignes;
+    const TresorerieAnnuelle &t = *m_tableau;
+    const auto ligne = [&lignes](const QString &nom, const TresorerieAnnuelle::Mois &valeurs,
+                                 double total) {
+        QStringList l{nom};
+        for (double v : valeurs)
+            l.append(texteMontantExport(v));
+        l.append(texteMontantExport(total));
+        lignes.append(l);
+    };
+    lignes.append(QStringList{u"Libellé"_s} + mois + QStringList{u"Total"_s});
+    lignes.append({u"CLIENTS"_s});
+    double totalClients = 0;
+    for (const TresorerieAnnuelle::Ligne &c : t.clients) {
+        ligne(c.nom, c.mois, c.total());
+        totalClients += c.total();
+    }
+    ligne(u"TOTAL CLIENTS"_s, t.credits, totalClients);
+    lignes.append({u"CHARGES"_s});
+    double totalCharges = 0;
+    for (const TresorerieAnnuelle::Categorie &c : t.charges) {
+        ligne(c.ligne.nom, c.ligne.mois, c.ligne.total());
+        totalCharges += c.ligne.total();
+        for (const TresorerieAnnuelle::Ligne &l : c.tiers)
+            ligne(u"  "_s + l.nom, l.mois, l.total());
+    }
+    ligne(u"TOTAL CHARGES"_s, t.debits, totalCharges);
+    ligne(u"Solde fin de mois"_s, t.soldes, t.soldes.back());
+    return lignes;
+}
+
+QString EtatTresorerie::nomExport() const
+{
+    return u"Trésorerie "_s + QString::number(m_annee) + u".csv"_s;
+}
+
+void EtatTresorerie::exporter(const QString &chemin)
+{
+    if (!m_tableau)
+        return;
+    try {
+        ExportsBanque::enregistrerCSV(lignesExport(), chemin);
+    } catch (const APIError &e) {
+        m_erreur = e.errorDescription();
+        Q_EMIT change();
+    }
+}

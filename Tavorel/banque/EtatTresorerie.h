@@ -1,0 +1,90 @@
+#pragma once
+
+#include "banque/BanqueService.h"
+#include "commun/TacheCle.h"
+
+#include "FormatMonnaie.h"
+#include "TresorerieAnnuelle.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QSet>
+
+#include <optional>
+
+class AuthViewModel;
+class OrigineFiche;
+
+// The state of the yearly cash-flow window: the year shown, its movements laid out by month,
+// the opening balance typed and saved, the CSV of the table. Like every record window it keeps
+// to the company it was opened in.
+class EtatTresorerie : public QObject
+{
+    Q_OBJECT
+
+public:
+    static inline const QStringList mois{QStringLiteral("Janv."), QStringLiteral("Févr."), QStringLiteral("Mars"), QStringLiteral("Avr."),
+                                         QStringLiteral("Mai"),   QStringLiteral("Juin"),  QStringLiteral("Juil."), QStringLiteral("Août"),
+                                         QStringLiteral("Sept."), QStringLiteral("Oct."),  QStringLiteral("Nov."),  QStringLiteral("Déc.")};
+
+    explicit EtatTresorerie(AuthViewModel *auth, QObject *parent = nullptr);
+
+    int annee() const { return m_annee; }
+    const std::optional<BanqueReponse> &reponse() const { return m_reponse; }
+    const std::optional<TresorerieAnnuelle> &tableau() const { return m_tableau; }
+    const QString &solde() const { return m_solde; }
+    const QString &soldeInitialTexte() const { return m_soldeInitialTexte; }
+    const QSet<QString> &categoriesOuvertes() const { return m_ouvertes; }
+    bool chargement() const { return m_chargement; }
+    bool enregistrement() const { return m_enregistrement; }
+    const std::optional<QString> &erreur() const { return m_erreur; }
+    const std::optional<QString> &message() const { return m_message; }
+    // The typed balance differs, as text, from the one loaded.
+    bool modifie() const { return m_solde != m_soldeInitialTexte; }
+
+    // Sets the year and reloads (the window asks about a modified balance first).
+    void setAnnee(int annee);
+    void setSolde(const QString &solde);
+    void basculerCategorie(const QString &nom);
+
+    QCoro::Task<> charger();
+    // True when saved and reloaded without error.
+    QCoro::Task<bool> enregistrerSolde();
+
+    // The rows of the CSV export and the export itself; a write failure goes to the error line.
+    QList<QStringList> lignesExport() const;
+    QString nomExport() const;
+    void exporter(const QString &chemin);
+
+    FormatMonnaie format() const;
+    OrigineFiche &origine() const { return *m_origine; }
+
+    // The six years offered, next year first.
+    static QList<int> annees(QDate aujourdhui);
+    // The text of a balance read from the server: 1234.5 gives 1234,5; 0 gives 0,0.
+    static QString texteSolde(double valeur);
+    // A typed balance: blanks anywhere dropped, "," read as "."; none when not a finite number.
+    static std::optional<double> lireSolde(const QString &texte);
+    // A month column's width for the width of the table's view.
+    static int largeurMois(int largeurVue);
+    // An amount of the CSV: "%.2f" with a "," (0,00; -12,00).
+    static QString texteMontantExport(double valeur);
+
+Q_SIGNALS:
+    void change();
+
+private:
+    AuthViewModel *m_auth;
+    OrigineFiche *m_origine; // child
+    int m_annee;
+    std::optional<BanqueReponse> m_reponse;
+    std::optional<TresorerieAnnuelle> m_tableau;
+    QString m_solde;
+    QString m_soldeInitialTexte;
+    QSet<QString> m_ouvertes;
+    bool m_chargement = false;
+    bool m_enregistrement = false;
+    std::optional<QString> m_erreur;
+    std::optional<QString> m_message;
+    TacheCle m_taches;
+};

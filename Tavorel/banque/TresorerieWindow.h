@@ -1,0 +1,63 @@
+#pragma once
+
+#include "banque/EtatTresorerie.h"
+
+#include <QWidget>
+
+class ControleurFermetureFiche;
+class IndicateurActivite;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStandardItemModel;
+class QToolButton;
+class QTreeView;
+
+// The yearly cash-flow window ("Trésorerie"): the year's receipts per client and charges per
+// category (opened on their tiers) month by month, the totals and end-of-month balances, the
+// opening balance typed and saved, the CSV export. The two footer rows stay under the table
+// and scroll sideways with it.
+class TresorerieWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TresorerieWindow(AuthViewModel *auth, QWidget *parent = nullptr);
+
+    EtatTresorerie &etat() { return *m_etat; }
+    QTreeView *table() const { return m_table; }
+    QTreeView *pied() const { return m_pied; }
+    // The year picker's setter: asks before a modified balance is lost.
+    void choisirAnnee(int annee);
+    void exporter();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void actualiser();
+    void remplirTable();
+    void ajusterColonnes();
+
+    AuthViewModel *m_auth;
+    EtatTresorerie *m_etat;
+    ControleurFermetureFiche *m_fermeture;
+    QComboBox *m_annee;
+    QLabel *m_soldeAu;
+    QLineEdit *m_solde;
+    QPushButton *m_enregistrer;
+    IndicateurActivite *m_activite;
+    QLabel *m_erreur;
+    QLabel *m_message;
+    QLabel *m_vide;
+    QTreeView *m_table;
+    QTreeView *m_pied;
+    QStandardItemModel *m_modele;
+    QStandardItemModel *m_modelePied;
+    QToolButton *m_actualiser;
+    QToolButton *m_exporter;
+    const TresorerieAnnuelle *m_affiche = nullptr;
+    bool m_charge = false;
+};

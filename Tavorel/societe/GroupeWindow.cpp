@@ -1,0 +1,237 @@
+#include "societe/GroupeWindow.h"
+
+#include "commun/Icones.h"
+#include "gestion/BarreOutilsFiche.h"
+#include "gestion/ControleurFermetureFiche.h"
+#include "gestion/FermetureFiche.h"
+#include "gestion/OrigineFiche.h"
+#include "infos/EncadreInfos.h"
+#include "societe/AjoutUtilisateurDialogue.h"
+
+#include "TacheDetachee.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QCoro::Task<> enregistrerEtFermer(QPointer<EtatGroupe> etat)
+{
+    if (etat)
+        co_await etat->enregistrer(true);
+}
+
+QCoro::Task<> demarrer(QPointer<EtatGroupe> etat)
+{
+    if (etat)
+        co_await etat->chargementInitial();
+}
+
+QLabel *titre(const QString &texte)
+{
+    auto *l = new QLabel(texte);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+QLabel *secondaire(const QString &texte)
+{
+    auto *l = new QLabel(texte);
+    l->setForegroundRole(QPalette::PlaceholderText);
+    l->setWordWrap(true);
+    return l;
+}
+
+} // namespace
+
+GroupeWindow::GroupeWindow(const FenetreGroupe &fenetre, Environnement environnement,
+                           QWidget *parent)
+    : QWidget(parent), m_env(std::move(environnement)),
+      m_controleur(new ControleurFermetureFiche(this))
+{
+    QPointer<GroupeWindow> moi(this);
+    m_etat = new EtatGroupe(fenetre, m_env.auth, [moi] {
+        if (moi)
+            moi->close();
+    }, this);
+    m_controleur->modifiee = [this] { return m_etat->estModifie(); };
+    m_controleur->enregistrement = [this] { return m_etat->enregistrement(); };
+    m_controleur->enregistrer = [this] { return m_etat->enregistrer(false); };
+    new FermetureFiche(*m_controleur, this);
+
+    m_barre = new BarreOutilsFiche(u"Groupe"_s, this);
+    m_barre->definirNavigation(false, false);
+    m_barre->definirEnregistrer([this] { lancerDetache(enregistrerEtFermer(m_etat)); });
+
+    auto *page = new QVBoxLayout;
+    page->setContentsMargins(16, 16, 16, 16);
+    page->setSpacing(12);
+    auto *rangNom = new QHBoxLayout;
+    rangNom->setSpacing(8);
+    rangNom->addWidget(new QLabel(u"Nom du groupe :"_s));
+    m_nom = new QLineEdit;
+    m_nom->setObjectName(u"nom"_s);
+    m_nom->setFixedWidth(280);
+    rangNom->addWidget(m_nom);
+    rangNom->addStretch();
+    page->addLayout(rangNom);
+
+    auto *colonnes = new QHBoxLayout;
+    colonnes->setSpacing(16);
+    auto *gauche = new QWidget;
+    gauche->setFixedWidth(260);
+    auto *colUtilisateurs = new QVBoxLayout(gauche);
+    colUtilisateurs->setContentsMargins(0, 0, 0, 0);
+    colUtilisateurs->setSpacing(6);
+    colUtilisateurs->addWidget(titre(u"Utilisateurs"_s));
+    m_utilisateurs = new QListWidget;
+    m_utilisateurs->setObjectName(u"utilisateurs"_s);
+    m_utilisateurs->setAlternatingRowColors(true);
+    m_utilisateurs->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    colUtilisateurs->addWidget(m_utilisateurs, 1);
+    m_aucun = secondaire(u"Aucun utilisateur"_s);
+    m_aucun->setAlignment(Qt::AlignCenter);
+    m_aucun->setParent(m_utilisateurs->viewport());
+    if (m_etat->reglagesAutorises()) {
+        m_ajouter = new QToolButton;
+        m_ajouter->setObjectName(u"ajouterUtilisateur"_s);
+        m_ajouter->setIcon(Icones::icone(u"plus"_s));
+        m_ajouter->setAutoRaise(true);
+        colUtilisateurs->addWidget(m_ajouter, 0, Qt::AlignLeft);
+        connect(m_ajouter, &QToolButton::clicked, this, [this] {
+            if (m_etat->ajout() || !m_etat->origine().autoriser())
+                return;
+            m_etat->commencerAjout();
+            m_feuille = new AjoutUtilisateurDialogue(*m_etat, m_env.repertoire, this);
+            m_feuille->setAttribute(Qt::WA_DeleteOnClose);
+            m_feuille->open();
+        });
+    }
+    colonnes->addWidget(gauche);
+    auto *droite = new QWidget;
+    m_droits = new QVBoxLayout(droite);
+    m_droits->setContentsMargins(0, 0, 0, 0);
+    m_droits->setSpacing(8);
+    m_droits->addWidget(titre(u"Autorisations"_s));
+    colonnes->addWidget(droite, 1);
+    page->addLayout(colonnes, 1);
+
+    m_erreur = new QLabel;
+    m_erreur->setObjectName(u"erreur"_s);
+    m_erreur->setTextFormat(Qt::PlainText);
+    m_erreur->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_erreur->setStyleSheet(u"color: #c0392b"_s);
+    page->addWidget(m_erreur);
+
+    auto *racine = new QVBoxLayout(this);
+    racine->setContentsMargins(0, 0, 0, 0);
+    racine->setSpacing(0);
+    racine->addWidget(m_barre);
+    racine->addWidget(m_etat->origine().bandeau(this));
+    racine->addLayout(page, 1);
+    setMinimumSize(900, 520);
+
+    connect(m_nom, &QLineEdit::textEdited, m_etat, &EtatGroupe::setNom);
+    connect(m_utilisateurs, &QListWidget::itemDoubleClicked, this, [this] {
+        for (QListWidgetItem *i : m_utilisateurs->selectedItems())
+            if (m_env.ouvrirFiche)
+                m_env.ouvrirFiche(i->data(Qt::UserRole).toLongLong());
+    });
+    connect(m_etat, &EtatGroupe::change, this, &GroupeWindow::actualiser);
+    actualiser();
+}
+
+AjoutUtilisateurDialogue *GroupeWindow::feuille() const
+{
+    return m_feuille;
+}
+
+void GroupeWindow::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (!m_demarre) {
+        m_demarre = true;
+        lancerDetache(demarrer(m_etat));
+    }
+}
+
+void GroupeWindow::actualiserDroits()
+{
+    const int etat = !m_etat->reglagesAutorises() ? 0 : (m_etat->id() <= 0 ? 1 : 2);
+    if (etat == m_etatDroits)
+        return;
+    m_etatDroits = etat;
+    delete m_contenuDroits;
+    if (etat == 2) {
+        EncadreInfos::Options o;
+        o.pleineHauteur = true;
+        m_contenuDroits = new EncadreInfos(&m_etat->infos(), o);
+    } else {
+        m_contenuDroits = secondaire(etat == 0
+                                         ? u"Les autorisations des groupes sont réglées par Velcour."_s
+                                         : u"Enregistrez le groupe pour régler ses autorisations."_s);
+        m_contenuDroits->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+        static_cast<QLabel *>(m_contenuDroits)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+    m_contenuDroits->setObjectName(u"droits"_s);
+    m_droits->addWidget(m_contenuDroits, 1);
+}
+
+void GroupeWindow::actualiser()
+{
+    setWindowTitle(m_etat->titre() + (m_etat->estModifie() ? u" — Modifié"_s : QString()));
+    m_barre->definirEtat(m_etat->estModifie(), m_etat->enregistrement());
+    if (m_nom->text() != m_etat->nom())
+        m_nom->setText(m_etat->nom());
+    const QList<EtatGroupe::Utilisateur> &u = m_etat->utilisateurs();
+    if (m_utilisateurs->count() != u.size() ||
+        (m_utilisateurs->count() > 0 &&
+         m_utilisateurs->item(0)->data(Qt::UserRole).toLongLong() != u.first().id)) {
+        m_utilisateurs->clear();
+        for (const EtatGroupe::Utilisateur &x : u) {
+            // The name, and under it the login in small secondary text when there is one.
+            auto *ligne = new QWidget;
+            auto *colonne = new QVBoxLayout(ligne);
+            colonne->setContentsMargins(4, 2, 4, 2);
+            colonne->setSpacing(1);
+            auto *nom = new QLabel(x.nom);
+            nom->setTextFormat(Qt::PlainText);
+            colonne->addWidget(nom);
+            if (!x.login.isEmpty()) {
+                auto *login = secondaire(x.login);
+                login->setTextFormat(Qt::PlainText);
+                login->setWordWrap(false);
+                QFont f = login->font();
+                f.setPointSizeF(f.pointSizeF() * 0.85);
+                login->setFont(f);
+                colonne->addWidget(login);
+            }
+            auto *item = new QListWidgetItem;
+            item->setData(Qt::UserRole, x.id);
+            item->setToolTip(x.nom);
+            item->setSizeHint(ligne->sizeHint());
+            m_utilisateurs->addItem(item);
+            m_utilisateurs->setItemWidget(item, ligne);
+        }
+    }
+    m_aucun->setVisible(u.isEmpty() && m_etat->id() > 0);
+    m_aucun->resize(m_utilisateurs->viewport()->size());
+    if (m_ajouter) {
+        m_ajouter->setEnabled(m_etat->id() != 0 && !m_etat->nomOriginal().isEmpty());
+        m_ajouter->setToolTip(m_etat->id() != 0 ? u"Ajouter un utilisateur pris dans le Répertoire"_s
+                                                : u"Enregistrez d'abord le groupe"_s);
+    }
+    actualiserDroits();
+    m_erreur->setText(m_etat->erreur().value_or(QString()));
+    m_erreur->setVisible(m_etat->erreur().has_value());
+}
+
+#include "moc_GroupeWindow.cpp"

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "societe/EtatGroupe.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class AjoutUtilisateurDialogue;
+class BarreOutilsFiche;
+class ControleurFermetureFiche;
+class EncadreInfos;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QToolButton;
+class QVBoxLayout;
+class RepertoireViewModel;
+
+// The user-group window: the group's name, its users (with the sheet that adds one) and its
+// rights.
+class GroupeWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Environnement
+    {
+        AuthViewModel *auth = nullptr;
+        RepertoireViewModel *repertoire = nullptr;
+        std::function<void(qint64 idContact)> ouvrirFiche;
+    };
+
+    GroupeWindow(const FenetreGroupe &fenetre, Environnement environnement,
+                 QWidget *parent = nullptr);
+
+    EtatGroupe &etat() const { return *m_etat; }
+    QListWidget *utilisateurs() const { return m_utilisateurs; }
+    QToolButton *boutonAjout() const { return m_ajouter; }
+    AjoutUtilisateurDialogue *feuille() const;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    void actualiser();
+    void actualiserDroits();
+
+    Environnement m_env;
+    EtatGroupe *m_etat;
+    ControleurFermetureFiche *m_controleur;
+    BarreOutilsFiche *m_barre;
+    QLineEdit *m_nom;
+    QListWidget *m_utilisateurs;
+    QLabel *m_aucun;
+    QToolButton *m_ajouter = nullptr;
+    QVBoxLayout *m_droits;
+    QWidget *m_contenuDroits = nullptr;
+    int m_etatDroits = -1;
+    QLabel *m_erreur;
+    QPointer<AjoutUtilisateurDialogue> m_feuille;
+    bool m_demarre = false;
+};

@@ -1,0 +1,253 @@
+// The bank window: a search keystroke over 50,000 movements and 3,000 tiers against a bare
+// `contains` over texts folded beforehand; the chunked upload of a 30 MB file (the longest
+// stretch the main thread is held, the memory taken beyond the file); 200 receipts joined into
+// one PDF against libqpdf's join of the same files, and the memory taken for 50 and 200.
+#include "banque/EtatBanque.h"
+#include "banque/ExportsBanque.h"
+#include "commun/DossierPrive.h"
+
+#include "EnvoiMorceaux.h"
+#include "Formulaire.h"
+#include "Pliage.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTimer>
+
+#include <QCoroSignal>
+#include <QCoroTask>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <fstream>
+
+namespace {
+
+// Resident memory now and at its peak, in bytes (Linux).
+std::pair<qint64, qint64> memoire()
+{
+    std::ifstream f("/proc/self/status");
+    std::string ligne;
+    qint64 rss = 0, pic = 0;
+    while (std::getline(f, ligne)) {
+        if (ligne.rfind("VmRSS:", 0) == 0)
+            rss = std::stoll(ligne.substr(6)) * 1024;
+        if (ligne.rfind("VmHWM:", 0) == 0)
+            pic = std::stoll(ligne.substr(6)) * 1024;
+    }
+    return {rss, pic};
+}
+
+BanqueReponse reponse()
+{
+    BanqueReponse r;
+    quint32 graine = 2026;
+    const auto tirer = [&](quint32 n) {
+        graine = graine * 1664525u + 1013904223u;
+        return (graine >> 8) % n;
+    };
+    const char *noms[] = {"Boulangerie", "Garage", "Société Générale", "Électricité", "Pâtisserie",
+                          "Quincaillerie", "Café", "Librairie", "Pharmacie", "Transports"};
+    for (int i = 0; i < 3000; ++i)
+        r.tiers.append({QStringLiteral("T%1").arg(i),
+                        QString::fromUtf8(noms[i % 10]) + QStringLiteral(" Dupré %1").arg(i)});
+    for (int i = 0; i < 50000; ++i) {
+        MouvementBanque m;
+        m.id = i + 1;
+        m.code = QStringLiteral("M%1").arg(i);
+        m.date = QStringLiteral("2026-%1-%2").arg(tirer(12) + 1, 2, 10, QChar(u'0')).arg(tirer(28) + 1, 2, 10, QChar(u'0'));
+        m.libelle = QStringLiteral("PRLV SEPA ") + QString::fromUtf8(noms[tirer(10)]).toUpper() +
+                    QStringLiteral(" REF %1").arg(tirer(1000000));
+        if (i % 2)
+            m.credit = double(tirer(100000)) / 100;
+        else
+            m.debit = double(tirer(100000)) / 100;
+        m.categorie = i % 3 ? QStringLiteral("Fournitures") : QString();
+        (m.credit > 0 ? m.client : m.fournisseur) = QStringLiteral("T%1").arg(tirer(3000));
+        r.mouvements.append(m);
+    }
+    return r;
+}
+
+EtatBanque &etat()
+{
+    static EtatBanque *e = [] {
+        auto *s = new EtatBanque(EtatBanque::Environnement{});
+        s->installer(reponse());
+        return s;
+    }();
+    return *e;
+}
+
+void BM_FrappeRecherche(benchmark::State &state)
+{
+    EtatBanque &e = etat();
+    int i = 0;
+    for (auto _ : state) {
+        e.setRecherche(i++ % 2 ? QStringLiteral("électricité dupré 12") : QStringLiteral("electricite dupre 1"));
+        benchmark::DoNotOptimize(e.indicesAffiches().size());
+    }
+}
+BENCHMARK(BM_FrappeRecherche)->Unit(benchmark::kMillisecond);
+
+// The baseline: a bare contains over texts folded once.
+void BM_ContainsNu(benchmark::State &state)
+{
+    static const QStringList plies = [] {
+        QStringList l;
+        const EtatBanque &e = etat();
+        for (const MouvementBanque &m : e.mouvements())
+            l.append(Pliage::casseEtAccents(m.libelle + u' ' + m.categorie + u' ' + e.nomTiers(m)));
+        return l;
+    }();
+    int i = 0;
+    for (auto _ : state) {
+        const QString motif = Pliage::casseEtAccents(i++ % 2 ? QStringLiteral("électricité dupré 12")
+                                                             : QStringLiteral("electricite dupre 1"));
+        qsizetype n = 0;
+        for (const QString &t : plies)
+            n += t.contains(motif);
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_ContainsNu)->Unit(benchmark::kMillisecond);
+
+// A 30 MB file read on the pool and cut into chunks, each encoded as the form is sent; a 1 ms
+// timer on the main thread measures the longest stretch it waited.
+void BM_Envoi30Mo(benchmark::State &state)
+{
+    const QString chemin = DossierPrive::chemin() + QStringLiteral("/envoi.bin");
+    {
+        QFile f(chemin);
+        f.open(QIODevice::WriteOnly);
+        const QByteArray bloc(1'000'000, 'a');
+        for (int i = 0; i < 30; ++i)
+            f.write(bloc);
+    }
+    double attenteMax = 0;
+    double surcout = 0;
+    for (auto _ : state) {
+        const qint64 avant = memoire().first;
+        QElapsedTimer horloge;
+        horloge.start();
+        qint64 dernier = 0;
+        qint64 pireEcart = 0;
+        QTimer tic;
+        tic.setInterval(1);
+        QObject::connect(&tic, &QTimer::timeout, [&] {
+            const qint64 t = horloge.nsecsElapsed();
+            pireEcart = std::max(pireEcart, t - dernier);
+            dernier = t;
+        });
+        tic.start();
+        bool fini = false;
+        qint64 pic = 0;
+        auto tache = [&]() -> QCoro::Task<> {
+            const EnvoiMorceaux::Lecture lu = co_await EnvoiMorceaux::lire(chemin, 1, 30'000'000);
+            const std::function<QCoro::Task<>(EnvoiMorceaux::Morceau)> envoi =
+                [&](EnvoiMorceaux::Morceau m) -> QCoro::Task<> {
+                Formulaire champs;
+                champs.insert(QStringLiteral("data"), m.data);
+                champs.insert(QStringLiteral("position"), QString::number(m.position));
+                benchmark::DoNotOptimize(EncodageFormulaire::corps(champs).size());
+                pic = std::max(pic, memoire().first);
+                QTimer attente;
+                attente.setSingleShot(true);
+                attente.start(2);
+                co_await qCoro(&attente, &QTimer::timeout);
+            };
+            QCoro::Task<> envois = EnvoiMorceaux::envoyer(lu.octets, envoi);
+            co_await std::move(envois);
+            fini = true;
+        }();
+        while (!fini)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        attenteMax = std::max(attenteMax, double(pireEcart) / 1e6);
+        surcout = std::max(surcout, double(pic - avant) / 30'000'000);
+    }
+    state.counters["attente_max_ms"] = attenteMax;
+    state.counters["memoire_sur_fichier"] = surcout;
+    QFile::remove(chemin);
+}
+BENCHMARK(BM_Envoi30Mo)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+QList<ExportsBanque::Piece> pieces(int nombre)
+{
+    static QList<ExportsBanque::Piece> toutes = [] {
+        QList<ExportsBanque::Piece> l;
+        for (int i = 0; i < 200; ++i) {
+            QBuffer b;
+            b.open(QIODevice::WriteOnly);
+            {
+                QPdfWriter w(&b);
+                QPainter p(&w);
+                p.drawText(100, 100, QStringLiteral("Pièce %1").arg(i));
+                p.fillRect(200, 200, 3000, 3000, QColor(i, 100, 200));
+            }
+            const QString chemin = DossierPrive::chemin() + QStringLiteral("/piece%1.pdf").arg(i);
+            QFile f(chemin);
+            f.open(QIODevice::WriteOnly);
+            f.write(b.data());
+            l.append({QStringLiteral("2026-01-01-M%1-piece.pdf").arg(i), chemin});
+        }
+        return l;
+    }();
+    return toutes.mid(0, nombre);
+}
+
+void BM_PiecesEnPDF(benchmark::State &state)
+{
+    const auto liste = pieces(int(state.range(0)));
+    const QString sortie = DossierPrive::chemin() + QStringLiteral("/sortie.pdf");
+    const qint64 avant = memoire().first;
+    qint64 pic = 0;
+    for (auto _ : state) {
+        ExportsBanque::ecrirePDF(liste, sortie);
+        pic = std::max(pic, memoire().second);
+    }
+    state.counters["memoire_Mo"] = double(pic - avant) / 1e6;
+}
+BENCHMARK(BM_PiecesEnPDF)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// libqpdf alone on the same files, to a file.
+void BM_JointureQpdf(benchmark::State &state)
+{
+    const auto liste = pieces(int(state.range(0)));
+    const std::string sortie = QString(DossierPrive::chemin() + QStringLiteral("/qpdf.pdf")).toStdString();
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<QPDF>> sources;
+        QPDF resultat;
+        resultat.emptyPDF();
+        QPDFPageDocumentHelper pages(resultat);
+        for (const auto &p : liste) {
+            auto q = std::make_unique<QPDF>();
+            q->processFile(QFile::encodeName(p.chemin).constData());
+            for (auto &page : QPDFPageDocumentHelper(*q).getAllPages())
+                pages.addPage(page, false);
+            sources.push_back(std::move(q));
+        }
+        QPDFWriter w(resultat, sortie.c_str());
+        w.write();
+    }
+}
+BENCHMARK(BM_JointureQpdf)->Arg(200)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,244 @@
+#include "BancApp.h"
+#include "CaptureFenetre.h"
+#include "EnvironnementEssai.h"
+#include "SessionSociete.h"
+
+#include "commun/Notifications.h"
+#include "gestion/BarreOutilsFiche.h"
+#include "infos/BoutonsListe.h"
+#include "infos/EncadreInfos.h"
+#include "session/AuthViewModel.h"
+#include "session/DemandesFenetres.h"
+#include "societe/ListeSociete.h"
+#include "societe/OngletIdentiteSociete.h"
+#include "societe/OngletPreferencesSociete.h"
+#include "societe/SocieteWindow.h"
+
+#include <QCheckBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+using Valeurs = QMap<QString, QString>;
+
+// The company window offscreen: its tabs for the staff and for the others, the settings host,
+// the lists' reactions.
+class tst_SocieteWindow : public QObject
+{
+    Q_OBJECT
+
+    BancApp banc;
+    std::unique_ptr<AuthViewModel> authVM;
+    QList<FenetreGroupe> groupes;
+    QList<FenetreAutomatisme> automatismes;
+
+    void connecter(bool staff)
+    {
+        banc.remettreAZero();
+        authVM = essai::connecterMarie(banc, staff);
+        QVERIFY(authVM);
+        QVERIFY(authVM->utilisateur());
+        QCOMPARE(authVM->utilisateur()->velcour, staff);
+    }
+
+    std::unique_ptr<SocieteWindow> fenetre(std::function<QWidget *(QWidget *)> parametrage = {})
+    {
+        SocieteWindow::Environnement e;
+        e.auth = authVM.get();
+        e.parametrage = std::move(parametrage);
+        e.ouvrirGroupe = [this](const FenetreGroupe &f) { groupes.append(f); };
+        e.ouvrirAutomatisme = [this](const FenetreAutomatisme &f) { automatismes.append(f); };
+        auto w = std::make_unique<SocieteWindow>(e);
+        w->resize(1180, 760);
+        w->show();
+        return w;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(banc.demarrer()); }
+    void init()
+    {
+        groupes.clear();
+        automatismes.clear();
+    }
+
+    void onglets_data()
+    {
+        QTest::addColumn<bool>("staff");
+        QTest::newRow("équipe") << true;
+        QTest::newRow("utilisateur") << false;
+    }
+    void onglets()
+    {
+        QFETCH(bool, staff);
+        connecter(staff);
+        auto w = fenetre();
+        QTRY_VERIFY_WITH_TIMEOUT(!w->etat().chargement(), 10000);
+        QCOMPARE(w->windowTitle(), u"Société : Atelier Durand"_s);
+        auto *identite = w->findChild<OngletIdentiteSociete *>();
+        QVERIFY(identite);
+        QCOMPARE(identite->findChild<QLineEdit *>(u"Nom"_s)->text(), u"Atelier Durand"_s);
+        // Technical fields only for the staff; the others read them.
+        QCOMPARE(identite->findChild<QLineEdit *>(u"Domaine"_s) != nullptr, staff);
+        QCOMPARE(identite->findChild<QWidget *>(u"options"_s)->isEnabled(), staff);
+        QVERIFY(identite->findChild<QCheckBox *>(u"MajStock"_s)->isChecked());
+        if (!staff) {
+            QStringList lus;
+            for (QLabel *l : identite->findChildren<QLabel *>())
+                lus.append(l->text());
+            QVERIFY(lus.contains(u"Atelier Durand en ligne (durand)"_s));
+            QVERIFY(lus.contains(u"https://atelier-durand.example"_s));
+        }
+        QTest::keyClicks(identite->findChild<QLineEdit *>(u"Nom"_s), u" SA"_s);
+        QCOMPARE(w->etat().v().value(u"Nom"_s), u"Atelier Durand SA"_s);
+        QCOMPARE(w->windowTitle(), u"Société : Atelier Durand SA — Modifiée"_s);
+        const QString suffixe = staff ? u"-equipe"_s : QString();
+        QVERIFY(!essai::capturer(w.get(), u"societe-identite"_s + suffixe).isEmpty());
+        w->onglets()->setCurrentIndex(2);
+        QTRY_VERIFY(w->findChild<OngletPreferencesSociete *>()->panneau());
+        QVERIFY(!essai::capturer(w.get(), u"societe-preferences"_s + suffixe).isEmpty());
+        w->onglets()->setCurrentIndex(3);
+        auto *liste = w->findChild<ListeSociete *>(u"automatismes"_s);
+        QCOMPARE(liste->findChild<QLabel *>(u"compte"_s)->text(), u"2 automatismes"_s);
+        QVERIFY(!essai::capturer(w.get(), u"societe-automatismes"_s + suffixe).isEmpty());
+        w->onglets()->setCurrentIndex(1);
+        QVERIFY(w->findChild<QLabel *>(u"bientotDisponible"_s)->isVisible());
+        QVERIFY(!essai::capturer(w.get(), u"societe-parametrage"_s + suffixe).isEmpty());
+        w->etat().definirChamp(u"Nom"_s, u"Atelier Durand"_s);
+    }
+
+    // The settings view is built once, when its tab is first shown, in the host the window gives.
+    void hoteParametrage()
+    {
+        connecter(false);
+        int construites = 0;
+        auto w = fenetre([&construites](QWidget *parent) -> QWidget * {
+            ++construites;
+            auto *vue = new QLabel(u"Vue de paramétrage"_s, parent);
+            vue->setObjectName(u"vueParametrage"_s);
+            return vue;
+        });
+        QCOMPARE(construites, 0);
+        DemandesFenetres::demanderOnglet(u"Paramétrage"_s);
+        Notifications::shared().poster(Notifications::societeOnglet);
+        QCOMPARE(w->onglets()->currentIndex(), 1);
+        QCOMPARE(construites, 1);
+        QVERIFY(w->vueParametrage());
+        QCOMPARE(w->vueParametrage()->objectName(), u"vueParametrage"_s);
+        QVERIFY(!w->findChild<QLabel *>(u"bientotDisponible"_s));
+        w->onglets()->setCurrentIndex(0);
+        w->onglets()->setCurrentIndex(1);
+        QCOMPARE(construites, 1);
+    }
+
+    void listes_data()
+    {
+        QTest::addColumn<int>("ligne");
+        QTest::addColumn<QSet<qint64>>("choisis");
+        QTest::addColumn<QSet<qint64>>("attendus");
+        QTest::newRow("dans la sélection") << 0 << QSet<qint64>{61, 62} << QSet<qint64>{61, 62};
+        QTest::newRow("hors de la sélection") << 2 << QSet<qint64>{61, 62} << QSet<qint64>{63};
+        QTest::newRow("hors des lignes") << -1 << QSet<qint64>{61} << QSet<qint64>{};
+    }
+    void listes()
+    {
+        QFETCH(int, ligne);
+        QFETCH(QSet<qint64>, choisis);
+        QFETCH(QSet<qint64>, attendus);
+        connecter(false);
+        auto w = fenetre();
+        QTRY_VERIFY_WITH_TIMEOUT(!w->etat().chargement(), 10000);
+        auto *liste = w->findChild<ListeSociete *>(u"groupes"_s);
+        QCOMPARE(liste->modele()->rowCount(), 3);
+        QVERIFY(!liste->boutons()->boutonSuppression()->isEnabled());
+        w->etat().definirChoisis(SocieteEtat::Membre::groupes, choisis);
+        QCOMPARE(liste->vue()->selectionModel()->selectedRows().size(), choisis.size());
+        QVERIFY(liste->boutons()->boutonSuppression()->isEnabled());
+        const QSet<qint64> s = ListeSociete::idsDuClic(liste->modele()->lignes(), choisis, ligne);
+        QCOMPARE(s, attendus);
+        const QStringList entrees = liste->entreesMenu(s);
+        QCOMPARE(entrees.contains(u"Ouvrir le groupe"_s), s.size() == 1);
+        QCOMPARE(entrees.contains(u"Mettre à la corbeille…"_s), !s.isEmpty());
+        // Double click and Return open every selected row.
+        liste->vue()->setFocus();
+        QTest::keyClick(liste->vue(), Qt::Key_Return);
+        QCOMPARE(groupes.size(), choisis.size());
+        QVERIFY(groupes.first().ligne);
+        QVERIFY(groupes.first().instance != groupes.last().instance || groupes.size() == 1);
+        QTest::mouseClick(liste->boutons()->boutonAjout(), Qt::LeftButton);
+        QVERIFY(!groupes.last().ligne);
+    }
+
+    void cellules_data()
+    {
+        QTest::addColumn<QJsonObject>("ligne");
+        QTest::addColumn<int>("colonne");
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QString>("bulle");
+        const auto o = [](const char *t) { return QJsonDocument::fromJson(t).object(); };
+        QTest::newRow("actif vrai") << o(R"({"Actif": true})") << 0 << QString() << u"Actif"_s;
+        QTest::newRow("actif 1") << o(R"({"Actif": 1})") << 0 << QString() << u"Actif"_s;
+        QTest::newRow("actif faux") << o(R"({"Actif": false})") << 0 << QString() << u"Inactif"_s;
+        QTest::newRow("commentaire CR") << o(R"({"Commentaires": "a\rb\nc"})") << 5 << u"a b\nc"_s
+                                        << u"a\rb\nc"_s;
+        QTest::newRow("titre") << o(R"({"Titre": "Relances"})") << 1 << u"Relances"_s << u"Relances"_s;
+    }
+    void cellules()
+    {
+        QFETCH(QJsonObject, ligne);
+        QFETCH(int, colonne);
+        QFETCH(QString, texte);
+        QFETCH(QString, bulle);
+        const auto l = LigneBrute::depuisJSON(ligne);
+        const auto m = SocieteEtat::Membre::automatismes;
+        QCOMPARE(LignesSocieteModele::texteCellule(m, *l, colonne), texte);
+        QCOMPARE(LignesSocieteModele::bulleCellule(m, *l, colonne), bulle);
+    }
+
+    void compte_data()
+    {
+        QTest::addColumn<int>("nombre");
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("0") << 0 << u"0 automatisme"_s;
+        QTest::newRow("1") << 1 << u"1 automatisme"_s;
+        QTest::newRow("2") << 2 << u"2 automatismes"_s;
+    }
+    void compte()
+    {
+        QFETCH(int, nombre);
+        QFETCH(QString, texte);
+        QCOMPARE(ListeSociete::texteCompte(nombre), texte);
+    }
+
+    void lignesLecture_data()
+    {
+        using Lignes = QList<std::pair<QString, QString>>;
+        QTest::addColumn<Valeurs>("v");
+        QTest::addColumn<Lignes>("lignes");
+        QTest::newRow("nom du site seul") << Valeurs{{u"Nom Site"_s, u"Boutique"_s}}
+                                          << Lignes{{u"Site :"_s, u"Boutique"_s}};
+        QTest::newRow("site seul") << Valeurs{{u"Site"_s, u"b1"_s}}
+                                   << Lignes{{u"Site :"_s, u"(b1)"_s}};
+        QTest::newRow("domaine http") << Valeurs{{u"Domaine"_s, u"x.fr"_s}, {u"SSL"_s, u"Oui"_s}}
+                                      << Lignes{{u"Domaine :"_s, u"http://x.fr"_s}};
+        QTest::newRow("domaine vide") << Valeurs{{u"SSL"_s, u"1"_s}} << Lignes{};
+        QTest::newRow("archivée") << Valeurs{{u"Archivée"_s, u"1"_s}}
+                                  << Lignes{{u"État :"_s, u"Société archivée"_s}};
+    }
+    void lignesLecture()
+    {
+        using Lignes = QList<std::pair<QString, QString>>;
+        QFETCH(Valeurs, v);
+        QFETCH(Lignes, lignes);
+        QCOMPARE(OngletIdentiteSociete::lignesLecture(v), lignes);
+    }
+};
+
+TAVOREL_ESSAI_MAIN_IHM(tst_SocieteWindow)
+#include "tst_SocieteWindow.moc"
