@@ -6,7 +6,10 @@
 #include "parametrage/GrilleEditee.h"
 #include "parametrage/TableauEditable.h"
 
+#include "Reglages.h"
+
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QPlainTextEdit>
 
 #include <benchmark/benchmark.h>
@@ -93,6 +96,9 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The editor's mode preference goes to a file of the run, not the user's.
+    QTemporaryDir dossier;
+    Reglages::utiliserFichier(dossier.filePath(u"reglages.conf"_s));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

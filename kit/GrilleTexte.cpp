@@ -16,23 +16,68 @@ QString versCR(QString texte)
 
 Grille grilleDepuisTexte(const QString &texte)
 {
-    const QStringList lignes = versLF(texte).split(u'\n');
+    // One pass: a row ends at CR LF, CR or LF, a cell at TAB; the text is read once.
     Grille g;
-    g.reserve(lignes.size());
+    QStringList ligne;
     qsizetype largeur = 0;
-    for (const QString &ligne : lignes) {
-        g.append(ligne.split(u'\t'));
-        largeur = std::max(largeur, g.last().size());
+    const QChar *debut = texte.constData();
+    const qsizetype n = texte.size();
+    g.reserve(texte.count(u'\r') + texte.count(u'\n') + 1);
+    qsizetype depart = 0;
+    const auto finLigne = [&] {
+        largeur = std::max(largeur, ligne.size());
+        g.append(std::move(ligne));
+        ligne = QStringList();
+        ligne.reserve(largeur);
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = debut[i].unicode();
+        if (c != u'\t' && c != u'\r' && c != u'\n')
+            continue;
+        ligne.append(QString(debut + depart, i - depart));
+        if (c == u'\r' && i + 1 < n && debut[i + 1] == u'\n')
+            ++i;
+        depart = i + 1;
+        if (c != u'\t')
+            finLigne();
     }
+    ligne.append(QString(debut + depart, n - depart));
+    finLigne();
     const auto vide = [](const QStringList &l) {
         return std::all_of(l.begin(), l.end(), [](const QString &c) { return c.isEmpty(); });
     };
     while (!g.isEmpty() && vide(g.last()))
         g.removeLast();
     for (QStringList &l : g)
-        while (l.size() < largeur)
-            l.append(QString());
+        if (l.size() < largeur)
+            l.resize(largeur);
     return g;
+}
+
+bool memeListe(const Grille &a, const Grille &b)
+{
+    // A row's texts without its trailing empty cells, the grid without its trailing empty rows.
+    const auto utiles = [](const QStringList &l) {
+        qsizetype k = l.size();
+        while (k > 0 && l[k - 1].isEmpty())
+            --k;
+        return k;
+    };
+    const auto lignesUtiles = [&](const Grille &g) {
+        qsizetype k = g.size();
+        while (k > 0 && utiles(g[k - 1]) == 0)
+            --k;
+        return k;
+    };
+    const qsizetype n = lignesUtiles(a);
+    if (n != lignesUtiles(b))
+        return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const qsizetype k = utiles(a[i]);
+        if (k != utiles(b[i]) || !std::equal(a[i].begin(), a[i].begin() + k, b[i].begin()))
+            return false;
+    }
+    return true;
 }
 
 QString texteDepuisGrille(const Grille &grille)

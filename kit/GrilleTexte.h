@@ -14,6 +14,9 @@ namespace GrilleTexte {
 Grille grilleDepuisTexte(const QString &texte);
 // The stored form: trailing empty cells and trailing empty rows dropped, rows joined by CR.
 QString texteDepuisGrille(const Grille &grille);
+// Whether two grids describe the same list (their display texts are equal), without writing
+// either out.
+bool memeListe(const Grille &a, const Grille &b);
 // The stored form with LF line ends: what the text mode shows, compares and copies.
 QString texteAffiche(const Grille &grille);
 // The loaded text ended with a line break (CR or LF).

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 GrilleEditee::GrilleEditee(QObject *parent) : QObject(parent) {}
 
@@ -16,8 +17,20 @@ const QFont &GrilleEditee::policeMesure()
 
 int GrilleEditee::mesurer(const QString &texte)
 {
+    // The sum of the characters' advances, each measured once: a list of tens of thousands of
+    // cells is measured in milliseconds. Surrogate pairs go through the full measure.
     static const QFontMetricsF metriques(policeMesure());
-    return int(std::ceil(metriques.horizontalAdvance(texte)));
+    static std::vector<float> avances(0x10000, -1.0f);
+    qreal total = 0;
+    for (const QChar c : texte) {
+        if (c.isSurrogate())
+            return int(std::ceil(metriques.horizontalAdvance(texte)));
+        float &a = avances[c.unicode()];
+        if (a < 0)
+            a = float(metriques.horizontalAdvance(c));
+        total += a;
+    }
+    return int(std::ceil(total));
 }
 
 void GrilleEditee::mesurerTout()
@@ -51,6 +64,28 @@ void GrilleEditee::definir(const Grille &grille)
     Q_EMIT cellulesChange();
 }
 
+void GrilleEditee::remplacer(const Grille &grille)
+{
+    const bool memeForme =
+        grille.size() == lignes() &&
+        std::all_of(grille.begin(), grille.end(),
+                    [n = colonnes()](const QStringList &l) { return l.size() == n; });
+    if (!memeForme) {
+        definir(grille);
+        return;
+    }
+    // A text edit changes a cell or two: those alone are written and measured.
+    bool change = false;
+    for (int l = 0; l < lignes(); ++l)
+        for (int c = 0; c < colonnes(); ++c)
+            if (grille[l][c] != m_edition.cellules[l][c]) {
+                ecrireSansSignal(l, c, grille[l][c]);
+                change = true;
+            }
+    if (change)
+        Q_EMIT cellulesChange();
+}
+
 void GrilleEditee::setFocus(std::optional<CaseGrille> focus)
 {
     if (focus == m_edition.focus)
@@ -60,6 +95,14 @@ void GrilleEditee::setFocus(std::optional<CaseGrille> focus)
 }
 
 bool GrilleEditee::ecrire(int l, int c, const QString &texte)
+{
+    if (!ecrireSansSignal(l, c, texte))
+        return false;
+    Q_EMIT cellulesChange();
+    return true;
+}
+
+bool GrilleEditee::ecrireSansSignal(int l, int c, const QString &texte)
 {
     if (!m_edition.ecrire(l, c, texte))
         return false;
@@ -74,7 +117,6 @@ bool GrilleEditee::ecrire(int l, int c, const QString &texte)
     Q_EMIT celluleChange(l, c);
     if (largeurColonne(c) != avant)
         Q_EMIT largeurChange(c);
-    Q_EMIT cellulesChange();
     return true;
 }
 

@@ -24,6 +24,8 @@ public:
 
     // Replaces the whole grid (a load, "Annuler", the text mode).
     void definir(const Grille &grille);
+    // The same, writing only the cells that differ when the rows and columns are the same.
+    void remplacer(const Grille &grille);
     void setFocus(std::optional<CaseGrille> focus);
     bool ecrire(int l, int c, const QString &texte);
 
@@ -51,6 +53,7 @@ Q_SIGNALS:
 
 private:
     void apres(const EditionGrille &avant);
+    bool ecrireSansSignal(int l, int c, const QString &texte);
     void mesurerTout();
 
     EditionGrille m_edition;

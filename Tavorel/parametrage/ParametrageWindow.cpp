@@ -3,6 +3,7 @@
 #include "commun/Alerte.h"
 #include "commun/Icone4D.h"
 #include "commun/Icones.h"
+#include "commun/RegistreFenetres.h"
 #include "listes/ColonneSpec.h"
 #include "listes/Suppression.h"
 #include "parametrage/FormulairesParametrage.h"
@@ -235,6 +236,12 @@ EtatParametrage::Environnement ParametrageWindow::avecDialogues(EtatParametrage:
         };
     if (!env.bip)
         env.bip = [] { QApplication::beep(); };
+    if (!env.ouvrirModeleMail)
+        env.ouvrirModeleMail = [](const FenetreModeleMail &f) { RegistreFenetres::shared().ouvrir(f); };
+    if (!env.ouvrirModele)
+        env.ouvrirModele = [](const FenetreModele &f) { RegistreFenetres::shared().ouvrir(f); };
+    if (!env.ouvrirEtat)
+        env.ouvrirEtat = [](const FenetreEtat &f) { RegistreFenetres::shared().ouvrir(f); };
     FileEnregistrements &file = FileEnregistrements::shared();
     if (!file.alerte)
         file.alerte = [](const QString &titre, const QString &message) {

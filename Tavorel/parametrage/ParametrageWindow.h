@@ -66,8 +66,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // The name prompt, the deletion question, the beep and the alert of a save that failed
-    // after its view was gone, where the surroundings give none.
+    // The name prompt, the deletion question, the beep, the windows opened by value (the
+    // application's registry) and the alert of a save that failed after its view was gone,
+    // where the surroundings give none.
     static EtatParametrage::Environnement avecDialogues(EtatParametrage::Environnement env,
                                                         QWidget *vue);
     void construireBarre(QVBoxLayout *colonne);

@@ -195,6 +195,7 @@ VueGrille::VueGrille(GrilleEditee &grille, QWidget *parent)
     setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::MoveAction);
     setStyleSheet(u"QTableView { gridline-color: %1; }"_s.arg(couleurTrait().name()));
+    setMouseTracking(true);
     connect(m_modele, &QAbstractItemModel::modelReset, this, [this] {
         appliquerLargeurs();
         suivre();
@@ -234,6 +235,17 @@ void VueGrille::keyPressEvent(QKeyEvent *event)
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+// The open hand over the row handles, which drag their row.
+void VueGrille::mouseMoveEvent(QMouseEvent *event)
+{
+    const QModelIndex i = indexAt(event->position().toPoint());
+    if (i.isValid() && i.column() == 0)
+        viewport()->setCursor(Qt::OpenHandCursor);
+    else
+        viewport()->unsetCursor();
+    QTableView::mouseMoveEvent(event);
 }
 
 void VueGrille::closeEditor(QWidget *editeur, QAbstractItemDelegate::EndEditHint indice)
@@ -377,9 +389,9 @@ void TableauEditable::texteModifie()
         return;
     // The typed text stays as it is while it describes the same list.
     const Grille lue = GrilleTexte::grilleDepuisTexte(m_texte->toPlainText());
-    if (GrilleTexte::texteAffiche(lue) != GrilleTexte::texteAffiche(m_grille.cellules())) {
+    if (!GrilleTexte::memeListe(lue, m_grille.cellules())) {
         const QScopedValueRollback garde(m_ecritureTexte, true);
-        m_grille.definir(lue);
+        m_grille.remplacer(lue);
     }
 }
 
@@ -389,8 +401,8 @@ void TableauEditable::cellulesModifiees()
     majBoutons();
     if (!m_brut || m_ecritureTexte)
         return;
-    const QString affiche = GrilleTexte::texteAffiche(m_grille.cellules());
-    if (GrilleTexte::texteAffiche(GrilleTexte::grilleDepuisTexte(m_texte->toPlainText())) != affiche)
+    if (!GrilleTexte::memeListe(GrilleTexte::grilleDepuisTexte(m_texte->toPlainText()),
+                                m_grille.cellules()))
         synchroniserTexte();
 }
 

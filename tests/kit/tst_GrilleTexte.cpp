@@ -60,6 +60,16 @@ private Q_SLOTS:
         QCOMPARE(GrilleTexte::grilleDepuisTexte(texte), grille);
         QCOMPARE(GrilleTexte::texteDepuisGrille(grille), stocke);
         QCOMPARE(GrilleTexte::texteAffiche(grille), QString(stocke).replace(u'\r', u'\n'));
+        // The same list with padding cells and rows, or one cell changed.
+        Grille large = grille;
+        for (QStringList &l : large)
+            l.append(QString());
+        large.append(QStringList{QString(), QString()});
+        QVERIFY(GrilleTexte::memeListe(grille, large));
+        if (!grille.isEmpty()) {
+            large.first().first().append(u'x');
+            QVERIFY(!GrilleTexte::memeListe(grille, large));
+        }
     }
 
     // What a save sends after one change: CR line ends, one CR when the loaded text had a final break.

@@ -448,6 +448,95 @@ private Q_SLOTS:
         QCOMPARE(mailsOuverts[0].tables.size(), e->tables().size());
     }
 
+    // Templates and reports are listed by the client: generic flag, chosen table, search,
+    // sorted with digits as numbers, the default templates marked.
+    void lignesLocales()
+    {
+        const auto modele = [](const char *id, const char *nom, const char *table, bool generique,
+                               bool defaut) {
+            return QJsonObject{{u"id"_s, QString::fromUtf8(id)}, {u"nom"_s, QString::fromUtf8(nom)},
+                               {u"table"_s, QString::fromUtf8(table)}, {u"generique"_s, generique},
+                               {u"defaut"_s, defaut}};
+        };
+        banc.serveur.definir(u"modeles"_s,
+                             QJsonArray{modele("T10", "Facture 10", "Factures", false, false),
+                                        modele("T2", "Facture 2", "Factures", false, true),
+                                        modele("TD", "Devis simple", "Devis", false, false),
+                                        modele("TG", "Facture commune", "Factures", true, false)});
+        auto e = pret();
+        e->setType(-1);
+        QTRY_COMPARE(codes(e->lignes()), (QStringList{u"TD"_s, u"T2"_s, u"T10"_s}));
+        QCOMPARE(e->lignes()[1].groupe, u"Par défaut"_s);
+        QCOMPARE(e->lignes()[1].societe, 3);
+        e->setTable(12);
+        QCOMPARE(codes(e->lignes()), (QStringList{u"T2"_s, u"T10"_s}));
+        e->setFiltre(u" 1 "_s);
+        QCOMPARE(codes(e->lignes()), QStringList{u"T10"_s});
+        e->setFiltre(QString());
+        e->setGeneriques(true);
+        QTRY_COMPARE(codes(e->lignes()), QStringList{u"TG"_s});
+        QCOMPARE(e->lignes()[0].societe, 0);
+
+        e->setGeneriques(false);
+        e->setType(-2);
+        QTRY_COMPARE(codes(e->lignes()), (QStringList{u"E-CA"_s, u"E-RF"_s}));
+        e->setTable(0);
+        QCOMPARE(codes(e->lignes()), (QStringList{u"E-AN"_s, u"E-CA"_s, u"E-RF"_s}));
+        QCOMPARE(e->lignes()[0].tableNom, u"Répertoire"_s);
+    }
+
+    // The table proposed for a new template or report, and the report window's tab and ids.
+    void tableProposee_data()
+    {
+        QTest::addColumn<qint64>("table");
+        QTest::addColumn<QString>("onglet");
+        QTest::addColumn<QString>("proposee");
+        QTest::addColumn<QString>("modele");
+        QTest::newRow("table choisie") << qint64(2) << u"Répertoire"_s << u"Devis"_s << u"Devis"_s;
+        QTest::newRow("onglet Répertoire") << qint64(0) << u"Répertoire"_s << u"Répertoire"_s
+                                           << u"Factures"_s;
+        QTest::newRow("onglet sans table") << qint64(0) << u"Inconnu"_s << QString() << u"Factures"_s;
+    }
+    void tableProposee()
+    {
+        QFETCH(qint64, table);
+        QFETCH(QString, onglet);
+        QFETCH(QString, proposee);
+        QFETCH(QString, modele);
+        auto e = pret();
+        gestion.setOngletActif(onglet);
+        e->setTable(table);
+        QCOMPARE(e->tableParDefaut().value_or(QString()), proposee);
+        QCOMPARE(e->tableNouveauModele(), modele);
+    }
+
+    void fenetreEtat()
+    {
+        auto e = pret();
+        gestion.setOngletActif(u"Répertoire"_s);
+        const FenetreEtat ailleurs = e->fenetreEtat(u"Factures"_s, u"E-CA"_s);
+        QCOMPARE(ailleurs.onglet, u"Factures"_s);
+        QVERIFY(ailleurs.ids.isEmpty());
+        QCOMPARE(ailleurs.id, std::optional(u"E-CA"_s));
+        const FenetreEtat ici = e->fenetreEtat(u"Répertoire"_s, std::nullopt);
+        QCOMPARE(ici.onglet, u"Répertoire"_s);
+        QCOMPARE(ici.id, std::nullopt);
+    }
+
+    // A late detail of the item left never replaces the newer one's.
+    void detailTardif()
+    {
+        auto e = pret();
+        banc.serveur.panne(panne(u"detail"_s, {}, {}, 0, 600));
+        e->setSelection(u"P6A"_s);
+        QTRY_COMPARE(envois(u"detail"_s).size(), 1);
+        e->setSelection(u"P6B"_s);
+        QTRY_VERIFY(e->detail() && e->detail()->code == u"P6B"_s);
+        QTest::qWait(800);
+        QCOMPARE(e->detail()->code, u"P6B"_s);
+        QCOMPARE(e->grilleCode(), std::optional(u"P6B"_s));
+    }
+
     // One expired session: one silent re-login, the list asked again once.
     void reconnexion()
     {

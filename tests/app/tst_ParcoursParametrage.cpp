@@ -1,0 +1,172 @@
+#include "EnvironnementEssai.h"
+#include "ParcoursApp.h"
+
+#include "app/Demarrage.h"
+#include "app/TavorelApp.h"
+#include "commun/FenetresValeurs.h"
+#include "commun/RegistreFenetres.h"
+#include "gestion/BarreOutilsGestion.h"
+#include "parametrage/FicheModeleMail.h"
+#include "parametrage/FormulairesParametrage.h"
+#include "parametrage/ParametrageWindow.h"
+#include "parametrage/TableauEditable.h"
+#include "session/AuthViewModel.h"
+
+#include "BancApp.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString point = u"tl/bloc/app|parametrage"_s;
+
+void cliquerLigne(QListView &liste, const QString &code)
+{
+    auto *modele = static_cast<ModeleListeParametrage *>(liste.model());
+    const QModelIndex i = modele->index(modele->ligneDe(code));
+    QVERIFY(i.isValid());
+    const QPoint centre = liste.visualRect(i).center();
+    QTest::mouseClick(liste.viewport(), Qt::LeftButton, {}, centre);
+}
+
+void doubleCliquerLigne(QListView &liste, const QString &code)
+{
+    auto *modele = static_cast<ModeleListeParametrage *>(liste.model());
+    const QPoint centre = liste.visualRect(modele->index(modele->ligneDe(code))).center();
+    QTest::mouseClick(liste.viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(liste.viewport(), Qt::LeftButton, {}, centre);
+}
+
+} // namespace
+
+// A settings walk: a list setting edited in its grid and saved on leaving it, an e-mail model
+// opened in its window, its subject changed and saved with Ctrl+S, the list reloaded; the main
+// toolbar's typed entry turning the view to its type.
+class tst_ParcoursParametrage : public QObject
+{
+    Q_OBJECT
+
+    BancApp banc;
+    std::unique_ptr<essai::Application> app;
+
+    QStringList actions() const
+    {
+        QStringList r;
+        for (const RequeteRecue &q : banc.requetes(point))
+            r.append(q.champ(u"action"_s));
+        return r;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(banc.demarrer()); }
+    void init()
+    {
+        banc.remettreAZero();
+        app = std::make_unique<essai::Application>();
+        essai::lancerDansLaGestion(*app);
+    }
+    void cleanup()
+    {
+        for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreModeleMail>())
+            delete w;
+        QTRY_VERIFY_WITH_TIMEOUT(!FileEnregistrements::shared().occupe(), 20000);
+        app.reset();
+    }
+
+    void parcours()
+    {
+        AuthViewModel &auth = app->demarrage->application().authVM();
+        // The view as the company window's "Paramétrage" tab builds it.
+        auto vue = std::make_unique<ParametrageWindow>(
+            EtatParametrage::Environnement{&auth, &app->demarrage->gestion(), {}, {}, {}, {}, {}, {}, {}, {}});
+        vue->resize(1280, 760);
+        vue->show();
+        QVERIFY(QTest::qWaitForWindowExposed(vue.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(!vue->etat().lignes().isEmpty() && !vue->etat().types().isEmpty(),
+                                 10000);
+
+        // A cell of a type 6 item, typed in the grid.
+        cliquerLigne(vue->liste(), u"P6A"_s);
+        Parametrage::TableauEditable *tableau = nullptr;
+        QTRY_VERIFY((tableau = vue->detail()->findChild<Parametrage::TableauEditable *>()));
+        tableau->setBrut(false);
+        Parametrage::VueGrille &grille = tableau->vue();
+        const QModelIndex cellule = grille.model()->index(1, 2);
+        grille.setFocus();
+        grille.setCurrentIndex(cellule);
+        QTest::keyClick(&grille, Qt::Key_F2);
+        QLineEdit *editeur = nullptr;
+        QTRY_VERIFY((editeur = grille.viewport()->findChild<QLineEdit *>()));
+        editeur->selectAll();
+        QTest::keyClicks(editeur, u"45"_s);
+        QVERIFY(vue->etat().grilleModifiee());
+
+        // Another item: the edit goes without a question.
+        cliquerLigne(vue->liste(), u"P6B"_s);
+        QTRY_VERIFY(!banc.requetes(point).isEmpty() && actions().contains(u"enregistrer"_s));
+        QVERIFY(!vue->findChild<QMessageBox *>());
+        const RequeteRecue enregistre = banc.requetes(point)[actions().indexOf(u"enregistrer"_s)];
+        QCOMPARE(enregistre.champ(u"code"_s), u"P6A"_s);
+        QCOMPARE(enregistre.champ(u"texte"_s), u"Chèque\t0\rVirement\t45\r"_s);
+
+        // The e-mail models, one opened in its window.
+        auto *types = vue->findChildren<QComboBox *>().first();
+        const int courriels = types->findData(27);
+        QVERIFY(courriels >= 0);
+        types->setCurrentIndex(courriels);
+        Q_EMIT types->activated(courriels);
+        QTRY_VERIFY(vue->etat().ligne(u"M1"_s));
+        doubleCliquerLigne(vue->liste(), u"M1"_s);
+        QList<QWidget *> ouvertes;
+        QTRY_VERIFY(!(ouvertes = RegistreFenetres::shared().fenetres<FenetreModeleMail>()).isEmpty());
+        auto *fiche = qobject_cast<FicheModeleMail *>(ouvertes.first());
+        QVERIFY(fiche);
+        QTRY_VERIFY(fiche->etat().mail());
+        QVERIFY(QTest::qWaitForWindowExposed(fiche));
+        QLineEdit *objet = fiche->editeur()->findChildren<QLineEdit *>().at(6);
+        objet->setFocus();
+        QTest::keyClick(objet, Qt::Key_End);
+        QTest::keyClicks(objet, u" de decembre"_s);
+        banc.serveur.effacerJournal();
+        QTest::keyClick(objet, Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(actions().contains(u"mail-enregistrer"_s));
+        QCOMPARE(banc.requetes(point)[actions().indexOf(u"mail-enregistrer"_s)].champ(u"objet"_s),
+                 u"Votre facture de decembre"_s);
+        // The view shows e-mail models: it reloads its list, then its item.
+        QTRY_VERIFY(actions().contains(u"liste"_s));
+        QTRY_VERIFY(!fiche->etat().modifie());
+        const QPointer<FicheModeleMail> garde(fiche);
+        fiche->close();
+        QTRY_VERIFY(!garde || !garde->isVisible());
+
+        // The main toolbar's entry of a type turns the view to it.
+        vue->etat().setType(6);
+        auto *barre = app->fenetre->findChild<BarreOutilsGestion *>();
+        QVERIFY(barre);
+        QMenu menu;
+        QTRY_VERIFY([&] {
+            menu.clear();
+            barre->remplirMenuSociete(menu);
+            for (QAction *a : menu.actions())
+                if (a->text() == u"Courriels"_s)
+                    return true;
+            return false;
+        }());
+        for (QAction *a : menu.actions())
+            if (a->text() == u"Courriels"_s)
+                a->trigger();
+        QTRY_COMPARE(vue->etat().type(), 27);
+    }
+};
+
+TAVOREL_ESSAI_MAIN_IHM(tst_ParcoursParametrage)
+#include "tst_ParcoursParametrage.moc"
