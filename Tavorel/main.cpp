@@ -1,4 +1,5 @@
 #include "app/Demarrage.h"
+#include "commun/OuvertureFichier.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -22,6 +23,9 @@ int main(int argc, char **argv)
     if (traductionQt.load(QStringLiteral("qtbase_fr"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&traductionQt);
+
+    // A written file that nothing opens is said, with its path.
+    OuvertureFichier::installer();
 
     Demarrage demarrage;
     demarrage.ouvrir();

@@ -12,6 +12,13 @@ if(TAVOREL_SANITIZE)
   target_link_options(tavorel_drapeaux INTERFACE -fsanitize=address,undefined)
 endif()
 
+# The GNU linker takes most of a test build once the compiler cache is warm (hundreds of test
+# programs over sanitized shared libraries); lld links the same programs several times faster.
+find_program(TAVOREL_LLD ld.lld)
+if(TAVOREL_LLD)
+  target_link_options(tavorel_drapeaux INTERFACE -fuse-ld=lld)
+endif()
+
 # Sources of a target are the .cpp/.h files of its folders; adding a file needs no CMake edit.
 function(tavorel_sources cible)
   foreach(dossier IN LISTS ARGN)

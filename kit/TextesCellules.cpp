@@ -1,8 +1,7 @@
 #include "TextesCellules.h"
 
+#include "DateFrancaise.h"
 #include "FormatMonnaie.h"
-
-#include <QLocale>
 
 using namespace Qt::StringLiterals;
 
@@ -44,28 +43,9 @@ QString textePlage(const QMap<QString, LigneBrute::Valeur> &valeurs, const QStri
     return u"< "_s % texteDecimal(max);
 }
 
-namespace {
-
-// The locale's short date pattern with a two-digit year.
-QString motifDate(const QLocale &locale)
-{
-    QString motif = locale.dateFormat(QLocale::ShortFormat);
-    motif.replace(u"yyyy"_s, u"yy"_s);
-    if (!motif.contains(u"dd"_s))
-        motif.replace(u"d"_s, u"dd"_s);
-    if (!motif.contains(u"MM"_s))
-        motif.replace(u"M"_s, u"MM"_s);
-    return motif;
-}
-
-} // namespace
-
 QString texteDate(const std::optional<QDate> &date)
 {
-    if (!date || !date->isValid())
-        return {};
-    const QLocale locale;
-    return locale.toString(*date, motifDate(locale));
+    return date ? DateFrancaise::courte(*date) : QString();
 }
 
 QString dateCourte(const QString &texte)
@@ -77,12 +57,7 @@ QString dateCourte(const QString &texte)
 
 QString texteHorodatage(const std::optional<QDateTime> &moment)
 {
-    if (!moment || !moment->isValid())
-        return {};
-    const QLocale locale;
-    const QDateTime local = moment->toLocalTime();
-    return locale.toString(local.date(), motifDate(locale)) % u' '
-        % locale.toString(local.time(), u"HH:mm"_s);
+    return moment ? DateFrancaise::horodatage(*moment) : QString();
 }
 
 } // namespace TextesCellules

@@ -84,6 +84,12 @@ GestionCommands::GestionCommands(AuthViewModel &auth, GestionState &gestion,
     connect(m_deconnexion, &QAction::triggered, this,
             [this] { lancerDetache(m_auth.deconnecter()); });
     connect(fermer, &QAction::triggered, this, [] {
+        // The key is the application's: while a list of choices is open (a combo box's, a
+        // menu), Escape is that list's and closes it only.
+        if (QWidget *liste = QApplication::activePopupWidget()) {
+            liste->close();
+            return;
+        }
         // As the window's close button would: a record window's close guard still asks, and
         // on Escape an open product suggestion list closes first.
         QWidget *f = ValeursFocalisees::fenetreCle();

@@ -10,6 +10,8 @@
 #include "commun/TexteMenu.h"
 #include "commun/TexteEnClair.h"
 
+#include "KeychainService.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QGraphicsDropShadowEffect>
@@ -401,6 +403,19 @@ void LoginMacView::construire()
     options->addWidget(m_boutonServeur);
     form->addLayout(options);
 
+    m_noteTrousseau = new QLabel(m_formulaire);
+    m_noteTrousseau->setObjectName(QStringLiteral("noteTrousseau"));
+    m_noteTrousseau->setTextFormat(Qt::PlainText);
+    m_noteTrousseau->setWordWrap(true);
+    m_noteTrousseau->setFont(fonte(font(), 13 * echelle));
+    m_noteTrousseau->setStyleSheet(styleTexte(true));
+    m_noteTrousseau->setVisible(false);
+    form->addWidget(m_noteTrousseau);
+    // A keyring prompt says nothing to this process: while a login runs, its wait is looked at.
+    m_veilleTrousseau = new QTimer(this);
+    m_veilleTrousseau->setInterval(250);
+    connect(m_veilleTrousseau, &QTimer::timeout, this, &LoginMacView::afficherTrousseau);
+
     m_erreur = new QLabel(m_formulaire);
     m_erreur->setObjectName(QStringLiteral("erreur"));
     // Messages come from the server: never read as rich text.
@@ -654,7 +669,32 @@ void LoginMacView::synchroniser()
     for (QToolButton *tuile : std::as_const(m_tuiles))
         tuile->setEnabled(!chargement);
     m_progression->setVisible(chargement);
+    if (chargement)
+        m_veilleTrousseau->start();
+    else
+        m_veilleTrousseau->stop();
+    afficherTrousseau();
     remplirMenus();
+}
+
+QString LoginMacView::texteTrousseau(qint64 attenteMs, const QString &motifEnMemoire)
+{
+    if (attenteMs > 800)
+        return QStringLiteral("Le trousseau du système attend votre réponse dans sa propre "
+                              "fenêtre : la connexion reprendra ensuite.");
+    if (!motifEnMemoire.isEmpty())
+        return QStringLiteral("La connexion ne sera pas mémorisée sur ce poste : ")
+               + motifEnMemoire + QStringLiteral(".");
+    return {};
+}
+
+void LoginMacView::afficherTrousseau()
+{
+    const KeychainService &trousseau = KeychainService::shared();
+    const QString texte = texteTrousseau(trousseau.attenteMs(), trousseau.motifEnMemoire());
+    if (m_noteTrousseau->text() != texte)
+        m_noteTrousseau->setText(texte);
+    m_noteTrousseau->setVisible(!texte.isEmpty());
 }
 
 void LoginMacView::remplirMenus()

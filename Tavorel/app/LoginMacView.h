@@ -15,6 +15,7 @@ class QGraphicsOpacityEffect;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QTimer;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
@@ -50,6 +51,11 @@ public:
     bool demosVisibles() const { return m_demosVisibles; }
     bool serveurVisible() const { return m_serveurVisible; }
 
+    // The note about the system's keyring: while one of its calls has waited more than a
+    // moment (its own window asks the user something), that the login waits for it; else, when
+    // it keeps nothing, that the connection will not be remembered on this machine and why.
+    static QString texteTrousseau(qint64 attenteMs, const QString &motifEnMemoire);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -64,6 +70,7 @@ private:
     void remplirMenus();
     void definirOptionEnfoncee(bool enfoncee);
     void basculerServeur();
+    void afficherTrousseau();
     void basculerDemos();
     void apparition();
     // The entrance at progress t (0 hidden, 1 in place).
@@ -95,6 +102,8 @@ private:
     QCheckBox *m_resterConnecte = nullptr;
     QPushButton *m_boutonServeur = nullptr;
     QLabel *m_erreur = nullptr;
+    QLabel *m_noteTrousseau = nullptr;
+    QTimer *m_veilleTrousseau = nullptr;
     QPushButton *m_seConnecter = nullptr;
     QPushButton *m_demonstration = nullptr;
     QWidget *m_rangDemos = nullptr;

@@ -48,6 +48,12 @@ QString VerificationServeur::texteInjoignable()
                                    "réessayez dans quelques instants.");
 }
 
+QString VerificationServeur::texteChangerConnexion()
+{
+    return QStringLiteral("Pour saisir l’adresse d’un autre serveur\n"
+                          "sans attendre la fin de la vérification.");
+}
+
 QCoro::Task<bool> VerificationServeur::serveurJoignable()
 {
     // A plain request of its own: no cookie, none of the client's headers.
@@ -63,10 +69,11 @@ QCoro::Task<bool> VerificationServeur::serveurJoignable()
 QCoro::Task<> VerificationServeur::verifier()
 {
     setEtat(Etat::verification);
+    const quint64 boucle = ++m_boucle;
     QPointer<VerificationServeur> soi(this);
     for (int essai = 1;; ++essai) {
         const bool joignable = co_await serveurJoignable();
-        if (!soi)
+        if (!soi || boucle != m_boucle)
             co_return;
         if (joignable) {
             setEtat(Etat::ok);
@@ -78,13 +85,14 @@ QCoro::Task<> VerificationServeur::verifier()
             co_return;
         }
         co_await QCoro::sleepFor(m_reglage.pause);
-        if (!soi)
+        if (!soi || boucle != m_boucle)
             co_return;
     }
 }
 
 QCoro::Task<> VerificationServeur::choisirAutreConnexion()
 {
+    ++m_boucle;
     QPointer<VerificationServeur> soi(this);
     co_await m_auth.abandonnerSession();
     if (soi)

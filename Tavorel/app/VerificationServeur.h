@@ -15,7 +15,7 @@ class RequeteExterne;
 // The gate in front of the main window's content: nothing is built until the server stored
 // under "tl_serveur" has answered one HEAD request. Up to four tries, 3 s apart, each with a
 // 4 s time-out; then the window offers "Réessayer", "Changer de connexion" and "Quitter".
-// The first success of the process also starts the updater's background look. Main thread.
+// "Changer de connexion" is offered during the tries too: it ends them at once. The first success of the process also starts the updater's background look. Main thread.
 class VerificationServeur : public QObject
 {
     Q_OBJECT
@@ -52,7 +52,8 @@ public:
     QCoro::Task<bool> serveurJoignable();
     // The host named in the gate's texts.
     static QString hote();
-    // "Changer de connexion": forgets the local session and lets the login form through.
+    // "Changer de connexion": forgets the local session and lets the login form through; a
+    // running check stops without changing the state again.
     QCoro::Task<> choisirAutreConnexion();
     // "Quitter": asks the application to terminate (quitterDemande).
     void quitter();
@@ -63,6 +64,8 @@ public:
     static QString texteVerification();
     static QString texteTitreInjoignable();
     static QString texteInjoignable();
+    // What "Changer de connexion" leads to, under the button while the check runs.
+    static QString texteChangerConnexion();
 
 Q_SIGNALS:
     void etatChange(VerificationServeur::Etat etat);
@@ -77,4 +80,6 @@ private:
     Reglage m_reglage;
     Etat m_etat = Etat::verification;
     bool m_annule = false;
+    // A new check or a change of connection ends the loop that started before it.
+    quint64 m_boucle = 0;
 };

@@ -59,6 +59,14 @@ VueVerificationServeur::VueVerificationServeur(VerificationServeur &etat,
     attente->addWidget(roue, 0, Qt::AlignHCenter);
     m_texteAttente = texteSecondaire(m_attente);
     attente->addWidget(m_texteAttente);
+    // Under the centred column, so that the wheel and the host stay where they were.
+    auto *centre = static_cast<QVBoxLayout *>(m_attente->layout());
+    m_changerAttente = new QPushButton(QStringLiteral("Changer de connexion"), m_attente);
+    m_changerAttente->setObjectName(QStringLiteral("changerAttente"));
+    centre->insertWidget(2, m_changerAttente, 0, Qt::AlignHCenter);
+    auto *versServeur = texteSecondaire(m_attente);
+    versServeur->setText(VerificationServeur::texteChangerConnexion());
+    centre->insertWidget(3, versServeur, 0, Qt::AlignHCenter);
 
     QVBoxLayout *echec = nullptr;
     m_injoignable = colonne(this, echec);
@@ -96,6 +104,8 @@ VueVerificationServeur::VueVerificationServeur(VerificationServeur &etat,
 
     connect(m_quitter, &QPushButton::clicked, this, [this] { m_etat.quitter(); });
     connect(m_changer, &QPushButton::clicked, this, [this] { m_etat.choisirAutreConnexion(); });
+    connect(m_changerAttente, &QPushButton::clicked, this,
+            [this] { m_etat.choisirAutreConnexion(); });
     connect(m_reessayer, &QPushButton::clicked, this, [this] { m_etat.verifier(); });
     connect(&m_etat, &VerificationServeur::etatChange, this, [this] { afficher(); });
     afficher();

@@ -10,7 +10,8 @@ class QPushButton;
 class QStackedLayout;
 class VerificationServeur;
 
-// The gate's window content: a spinner while it checks, the failure message with "Quitter",
+// The gate's window content: a spinner while it checks, with "Changer de connexion" for whoever
+// wants another server without waiting; the failure message with "Quitter",
 // "Changer de connexion" and "Réessayer" when the server stays silent, then the wrapped content,
 // built by `contenu` on the first success and kept for the life of the view. The check starts
 // when the view is first shown.
@@ -27,6 +28,8 @@ public:
     QWidget *contenu() const { return m_contenu; }
     QPushButton *boutonQuitter() const { return m_quitter; }
     QPushButton *boutonChanger() const { return m_changer; }
+    // "Changer de connexion" while the check runs.
+    QPushButton *boutonChangerAttente() const { return m_changerAttente; }
     QPushButton *boutonReessayer() const { return m_reessayer; }
 
 protected:
@@ -47,5 +50,6 @@ private:
     QPushButton *m_quitter = nullptr;
     QPushButton *m_changer = nullptr;
     QPushButton *m_reessayer = nullptr;
+    QPushButton *m_changerAttente = nullptr;
     bool m_demarre = false;
 };

@@ -1,5 +1,7 @@
 #include "commun/FenetreAccesseur.h"
 
+#include "commun/PlacementFenetre.h"
+
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -35,10 +37,10 @@ void ajusterFenetre(QWidget *fenetre, QSize taille, bool anime)
     QScreen *ecran = fenetre->screen();
     if (!ecran)
         ecran = QGuiApplication::primaryScreen();
-    const QRect zone = ecran ? ecran->availableGeometry() : QRect();
-    const QPointF centre = QRectF(zone).center();
-    const QRect cible(qRound(centre.x() - taille.width() * 0.5),
-                      qRound(centre.y() - taille.height() * 0.5), taille.width(), taille.height());
+    const QRect zone = ecran ? ecran->availableGeometry() : QRect(QPoint(), taille);
+    // Centred, but never larger than the screen's available area, frame included.
+    const QRect cible = PlacementFenetre::geometrie(taille, fenetre->minimumSize(), zone,
+                                                    PlacementFenetre::cadre(fenetre));
     if (!anime || !fenetre->isVisible()) {
         fenetre->setGeometry(cible);
         return;

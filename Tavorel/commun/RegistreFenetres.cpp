@@ -1,11 +1,10 @@
 #include "commun/RegistreFenetres.h"
 
 #include "commun/FenetreAccesseur.h"
+#include "commun/PlacementFenetre.h"
 #include "commun/TexteSecondaire.h"
 
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QVBoxLayout>
 
 RegistreFenetres &RegistreFenetres::shared()
@@ -107,27 +106,24 @@ QWidget *RegistreFenetres::montrer(QWidget *f, const DescriptionScene &d)
     f->setAttribute(Qt::WA_DeleteOnClose);
     if (f->windowTitle().isEmpty())
         f->setWindowTitle(d.titre);
+    QSize taille = f->size();
     if (f->minimumSize() == f->maximumSize()) {
         // A content of its own fixed size (the window that says it is coming) keeps it.
     } else if (d.tailleFixe) {
         f->adjustSize();
         f->setFixedSize(f->sizeHint().expandedTo(f->minimumSizeHint()));
+        taille = f->size();
     } else {
         if (d.minimumContenu)
             f->setMinimumSize(f->minimumSizeHint());
-        if (d.taille.isValid())
-            f->resize(tailleFenetre(f, d.taille).expandedTo(f->minimumSize()));
-        else
+        if (d.taille.isValid()) {
+            taille = tailleFenetre(f, d.taille).expandedTo(f->minimumSize());
+        } else {
             f->adjustSize();
+            taille = f->size();
+        }
     }
-    if (QScreen *ecran = QGuiApplication::primaryScreen()) {
-        const QRect zone = ecran->availableGeometry();
-        QRect cadre(QPoint(), f->size());
-        cadre.moveCenter(zone.center());
-        if (d.aDroite)
-            cadre.moveRight(zone.right());
-        f->move(cadre.topLeft());
-    }
+    PlacementFenetre::placer(f, taille, d.aDroite);
     f->show();
     amenerAuPremierPlan(f);
     Q_EMIT fenetreCreee(f);

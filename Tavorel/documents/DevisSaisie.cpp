@@ -690,7 +690,13 @@ void DevisSaisie::reprendreIdentification()
 
 void DevisSaisie::installer(const DevisReponse &r, bool lignesSeulement)
 {
+    installer(r, lignesSeulement, false);
+}
+
+void DevisSaisie::installer(const DevisReponse &r, bool lignesSeulement, bool lignesEnregistrees)
+{
     tracePerf(QStringLiteral("installer(_:) début"));
+    const bool toucheesAvant = m_lignesTouchees;
     const std::optional<LigneBrute> avant = m_reponse ? m_reponse->devis : std::nullopt;
     const bool memeDocument = (!avant && !r.devis) || (avant && r.devis && avant->id() == r.devis->id());
     m_reponse = r;
@@ -700,6 +706,10 @@ void DevisSaisie::installer(const DevisReponse &r, bool lignesSeulement)
     ++m_epoque;
     m_tacheMaj.annuler();
     if (lignesSeulement) {
+        if (lignesEnregistrees && !toucheesAvant) {
+            m_lignesOriginales = r.lignes;
+            m_lignesTouchees = false;
+        }
         m_calcule.reset();
         Q_EMIT change();
         // The header's unsaved edits are recomputed again, over the new lines.
@@ -803,12 +813,21 @@ QCoro::Task<> DevisSaisie::recharger(bool lignesSeulement)
         // A full reload asked by a request that was overtaken is the newest request's to do.
         const bool complet = m_completDemande;
         m_completDemande = false;
-        installer(*r, !complet);
+        installer(*r, !complet, numero == m_rechargementEnregistre);
     } else if (echec) {
         m_erreur = texteErreur(echec, QStringLiteral("Chargement impossible"));
     }
     changerActivite(m_chargement, false);
     Q_EMIT change();
+}
+
+QCoro::Task<> DevisSaisie::rechargerLignesEnregistrees()
+{
+    if (societe() <= 0)
+        co_return;
+    // recharger() numbers its request next: only that reply installs as the saved lines.
+    m_rechargementEnregistre = m_rechargementDemande + 1;
+    co_await recharger(true);
 }
 
 void DevisSaisie::oublierFenetre()

@@ -192,9 +192,13 @@ public:
     // idDocument(): a newer run makes an older one stop.
     QCoro::Task<> chargementInitial();
     void installer(const DevisReponse &r, bool lignesSeulement);
+    void installer(const DevisReponse &r, bool lignesSeulement, bool lignesEnregistrees);
     // Reloads; only the newest request's reply installs (older ones are dropped), fully when
     // any request since the last full install asked for it.
     QCoro::Task<> recharger(bool lignesSeulement);
+    // The lines another part of the window changed on the server itself (the carrier panel):
+    // reloaded as the saved ones, so that they leave the document as modified as it was.
+    QCoro::Task<> rechargerLignesEnregistrees();
     void oublierFenetre();
 
     // --- Saving
@@ -294,6 +298,8 @@ private:
     std::optional<bool> m_numerotationDemandee;
     QMap<QString, QString> m_original;
     QList<LigneBrute> m_lignesLocales;
+    // The newest reload asked by rechargerLignesEnregistrees(): its lines are the saved ones.
+    quint64 m_rechargementEnregistre = 0;
     QList<LigneBrute> m_lignesOriginales;
     // The lines are compared with their originals only once a line changed: a keystroke in the
     // header of a document of a thousand lines must not walk them.

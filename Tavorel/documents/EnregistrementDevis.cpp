@@ -116,6 +116,10 @@ QCoro::Task<bool> EnregistrementDevis::enregistrer(bool fermer)
         }
         d.m_erreur = message;
         d.changerActivite(d.m_enregistrement, false);
+        // The error line sits under the lines, far from the toolbar the user saved from: an
+        // alert says it where the eye is; the line and every edit stay.
+        if (d.m_env.alerter)
+            d.m_env.alerter(QStringLiteral("Enregistrement impossible"), message);
         co_return false;
     }
     // The fields were read-only while saving: what was sent is what the window holds.

@@ -273,7 +273,7 @@ QWidget *EnteteDevisVue::construireEnteteVente()
         };
         env.apresModification = [moi]() -> QCoro::Task<> {
             if (moi)
-                co_await moi->m_saisie.recharger(true);
+                co_await moi->m_saisie.rechargerLignesEnregistrees();
         };
         auto *auth = m_saisie.environnement().auth;
         m_geodis =

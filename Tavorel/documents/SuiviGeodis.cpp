@@ -31,6 +31,7 @@ void SuiviGeodis::definirDocument(const Origine &origine, qint64 commande)
     if (m_charge && commande == m_commande)
         return;
     m_charge = true;
+    m_lu = false;
     m_commande = commande;
     envoyer(u"etat"_s, QString());
 }
@@ -53,10 +54,14 @@ QCoro::Task<> SuiviGeodis::envoyer(QString action, QString valeur)
     if (!moi)
         co_return;
     if (reponse) {
+        m_lu = true;
         m_etat = *reponse;
         m_message = reponse->erreur.isEmpty() ? std::nullopt : std::optional(reponse->erreur);
-    } else {
+    } else if (m_lu) {
         m_message = Alerte::messageEchec(echec);
+    } else {
+        m_etat = GeodisEtat::initial();
+        m_message.reset();
     }
     definirEnCours(false);
 }

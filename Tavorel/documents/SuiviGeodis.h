@@ -39,7 +39,8 @@ public:
     // The document shown; its shipment is read whenever its id changes (nothing without one).
     void definirDocument(const Origine &origine, qint64 commande);
 
-    // One request: its reply installed (its `erreur` as the message), or its failure shown.
+    // One request: its reply installed (its `erreur` as the message), or its failure shown;
+    // but a failure of the document's first read leaves the panel quiet and empty.
     QCoro::Task<> envoyer(QString action, QString valeur);
     // A request that changes the shipment, then the document reloaded, whatever it gave.
     QCoro::Task<> modifier(QString action, QString valeur);
@@ -65,6 +66,9 @@ private:
     Origine m_origine;
     qint64 m_commande = 0;
     bool m_charge = false;
+    // The shipment has been read once: before, a failure means the server has no carrier
+    // module, and the panel stays quiet.
+    bool m_lu = false;
     GeodisEtat m_etat = GeodisEtat::initial();
     bool m_enCours = false;
     std::optional<QString> m_message;

@@ -6,6 +6,8 @@
 
 #include "commun/TexteSecondaire.h"
 
+#include "DateFrancaise.h"
+#include "PingService.h"
 #include "TextesCellules.h"
 
 #include <QHBoxLayout>
@@ -43,7 +45,18 @@ LigneInfo::LigneInfo(GestionState &gestion, PiedListe *pied, QWidget *parent) : 
     if (pied)
         l->addWidget(pied);
     l->addWidget(m_sousOnglets);
+    connect(&PingService::shared(), &PingService::reponseChange, this,
+            &LigneInfo::afficherSynchro);
     definir({});
+}
+
+QString LigneInfo::texteSynchronisation(const std::optional<QDateTime> &dateSynchro)
+{
+    if (const auto depuis = PingService::shared().sansReponseDepuis())
+        return u"Le serveur ne répond pas depuis le "_s + DateFrancaise::horodatage(*depuis);
+    if (!dateSynchro || !dateSynchro->isValid())
+        return {};
+    return u"Synchronisé le "_s + TextesCellules::texteHorodatage(*dateSynchro);
 }
 
 QString LigneInfo::compteur(qsizetype total, qsizetype affiches, const QLocale &locale)
@@ -56,13 +69,18 @@ QString LigneInfo::compteur(qsizetype total, qsizetype affiches, const QLocale &
 void LigneInfo::definir(const EtatRepertoire &etat)
 {
     m_compteur->setText(compteur(etat.total, etat.affiches, locale()));
-    m_synchro->setVisible(etat.dateSynchro.has_value());
-    if (etat.dateSynchro)
-        m_synchro->setText(u"Synchronisé le "_s +
-                           TextesCellules::texteHorodatage(*etat.dateSynchro));
+    m_etat = etat;
+    afficherSynchro();
     m_erreur->setVisible(!etat.erreur.isEmpty());
     m_erreur->setText(etat.erreur);
     m_spinner->definir(etat.synchronisation, u"Répertoire"_s);
+}
+
+void LigneInfo::afficherSynchro()
+{
+    const QString texte = texteSynchronisation(m_etat.dateSynchro);
+    m_synchro->setText(texte);
+    m_synchro->setVisible(!texte.isEmpty());
 }
 
 #include "moc_LigneInfo.cpp"

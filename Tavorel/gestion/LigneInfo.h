@@ -34,6 +34,9 @@ public:
     LigneInfo(GestionState &gestion, PiedListe *pied, QWidget *parent = nullptr);
 
     void definir(const EtatRepertoire &etat);
+    // "Synchronisé le …" after the list's last synchronisation; while the change pings find no
+    // server, since when it does not answer instead. Empty without either.
+    static QString texteSynchronisation(const std::optional<QDateTime> &dateSynchro);
     // "120 fiches", or "8 fiches affichées sur 1 200", in the user's locale.
     static QString compteur(qsizetype total, qsizetype affiches, const QLocale &locale);
 
@@ -44,6 +47,9 @@ public:
     BoutonsSousOnglets *sousOnglets() const { return m_sousOnglets; }
 
 private:
+    void afficherSynchro();
+
+    EtatRepertoire m_etat;
     QLabel *m_compteur = nullptr;
     QLabel *m_synchro = nullptr;
     QLabel *m_erreur = nullptr;

@@ -10,6 +10,7 @@
 
 #include "APIClient.h"
 #include "APIEndpoint.h"
+#include "DateFrancaise.h"
 #include "Reconnexion.h"
 #include "RequeteExterne.h"
 #include "TacheDetachee.h"
@@ -368,7 +369,7 @@ void ParcClientView::afficherDetail()
     if (m.quantite > 1)
         facture->addRow(texte(u"Quantité"_s), texte(QLocale().toString(m.quantite, 'g', 15)));
     if (const auto fin = m.finGarantie()) {
-        QLabel *g = texte(QLocale().toString(*fin, QLocale::LongFormat));
+        QLabel *g = texte(DateFrancaise::jourEtDate(*fin));
         g->setObjectName(u"garantie"_s);
         facture->addRow(texte(*fin > QDate::currentDate() ? u"Garantie jusqu'au"_s : u"Garantie terminée le"_s), g);
     }

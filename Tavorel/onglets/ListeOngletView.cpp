@@ -25,6 +25,7 @@
 #include "compta/PiedCompta.h"
 #include "gestion/BarreOutilsGestion.h"
 #include "gestion/BoutonsSousOnglets.h"
+#include "gestion/LigneInfo.h"
 #include "gestion/SpinnerGestion.h"
 #include "gestion/VueIconeEtat.h"
 #include "listes/DelegueGrille.h"
@@ -39,6 +40,7 @@
 #include "session/GestionState.h"
 
 #include "FormatMonnaie.h"
+#include "PingService.h"
 #include "Reglages.h"
 #include "TacheDetachee.h"
 #include "UrlServeur.h"
@@ -296,6 +298,8 @@ ListeOngletView::ListeOngletView(const QString &onglet, Environnement environnem
             colonnesChange();
     });
 
+    connect(&PingService::shared(), &PingService::reponseChange, this,
+            &ListeOngletView::actualiserPied);
     Notifications &n = Notifications::shared();
     connect(&n, &Notifications::synchroniserListeRecue, this,
             [this](bool complet) { lancerDetache(m_etat->charger(complet)); });
@@ -867,12 +871,10 @@ void ListeOngletView::actualiserPied()
 {
     const auto &s = m_etat->snapshot();
     m_compte->setText(texteCompte(qsizetype(m_etat->lignes().size()), s ? s->lignes.taille() : 0));
-    m_synchro->setVisible(s.has_value());
-    if (s)
-        m_synchro->setText(u"Synchronisé le "_s %
-                           TextesCellules::texteHorodatage(s->dateSynchro.isValid()
-                                                               ? std::optional(s->dateSynchro)
-                                                               : std::nullopt));
+    const QString synchro = LigneInfo::texteSynchronisation(
+        s && s->dateSynchro.isValid() ? std::optional(s->dateSynchro) : std::nullopt);
+    m_synchro->setVisible(!synchro.isEmpty());
+    m_synchro->setText(synchro);
     m_spinner->definir(m_etat->chargement(), m_onglet);
 }
 

@@ -10,6 +10,7 @@
 #include "gestion/ZoneTexte.h"
 #include "infos/DonneesFicheView.h"
 
+#include "DateFrancaise.h"
 #include "FilmFormat.h"
 #include "TacheDetachee.h"
 #include "TextesCellules.h"
@@ -393,7 +394,7 @@ void ReglementFicheWindow::actualiser()
     m_efface->setVisible(v.effacerEncaissement);
     const auto dateBanque = FilmFormat::date(fiche->dateBanque);
     m_dateBanque->setText(affiche && dateBanque
-                              ? QLocale::system().toString(*dateBanque, QLocale::ShortFormat)
+                              ? DateFrancaise::complete(*dateBanque)
                               : QString());
     m_remise->setText(affiche ? fiche->remise : QString());
     QStringList banque;

@@ -11,6 +11,7 @@
 #include "UtilisateurEnregistre.h"
 
 #include <QCoroFuture>
+#include <QCoroSignal>
 
 #include <exception>
 
@@ -222,6 +223,25 @@ QCoro::Task<bool> AuthService::reconnecter()
         co_return false;
     }
     co_return true;
+}
+
+QCoro::Task<bool> AuthService::reconnecterPourRequete(quint64 avant)
+{
+    if (m_reconnexionsReussies != avant)
+        co_return true;
+    if (m_reconnexionEnCours) {
+        auto fin = qCoro(this, &AuthService::reconnexionTerminee);
+        co_await std::move(fin);
+        co_return m_derniereReconnexion;
+    }
+    m_reconnexionEnCours = true;
+    const bool reussie = co_await reconnecter();
+    m_reconnexionEnCours = false;
+    m_derniereReconnexion = reussie;
+    if (reussie)
+        ++m_reconnexionsReussies;
+    Q_EMIT reconnexionTerminee();
+    co_return reussie;
 }
 
 QCoro::Task<UtilisateurSession> AuthService::session(qint64 societe)

@@ -41,6 +41,13 @@ public:
     // for only. True when it worked; never throws.
     QCoro::Task<bool> reconnecter();
 
+    // The program's one re-login, for a request that found the session expired after leaving
+    // when reconnexionsReussies() was `avant`: true at once when a re-login has worked since;
+    // while one runs, it waits for its outcome; else it runs reconnecter(). Never throws.
+    QCoro::Task<bool> reconnecterPourRequete(quint64 avant);
+    // How many re-logins have worked so far in this run.
+    quint64 reconnexionsReussies() const { return m_reconnexionsReussies; }
+
     // The user the server gives for company `societe`; stores nothing. Re-logs in once when the
     // session expired (sessionExpired when that is refused).
     QCoro::Task<UtilisateurSession> session(qint64 societe);
@@ -63,6 +70,10 @@ public:
     // result when it has changed meanwhile.
     quint64 generation() const { return m_generation; }
 
+Q_SIGNALS:
+    // The running re-login of reconnecterPourRequete() has its outcome.
+    void reconnexionTerminee();
+
 private:
     AuthService() = default;
 
@@ -71,4 +82,7 @@ private:
                                                   bool resterConnecte);
 
     quint64 m_generation = 0;
+    quint64 m_reconnexionsReussies = 0;
+    bool m_reconnexionEnCours = false;
+    bool m_derniereReconnexion = false;
 };

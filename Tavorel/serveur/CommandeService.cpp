@@ -40,8 +40,9 @@ std::optional<Entier> entier(const QJsonObject &o, QStringView cle)
 std::optional<Booleen> booleen(const QJsonObject &o, QStringView cle)
 {
     const QJsonValue v = o.value(cle);
+    // Built in place: g++ -O2 takes a moved empty temporary for an uninitialised read.
     if (v.isUndefined() || v.isNull())
-        return Booleen();
+        return std::optional<Booleen>(std::in_place);
     if (!v.isBool())
         return std::nullopt;
     return Booleen(v.toBool());

@@ -1,11 +1,13 @@
 #include "KeychainService.h"
 
+#include <QDeadlineTimer>
 #include <QPromise>
 #include <QStringDecoder>
 #include <QtGlobal>
 
 #include <libsecret/secret.h>
 
+#include <algorithm>
 #include <memory>
 #include <type_traits>
 
@@ -124,6 +126,9 @@ private:
         qWarning("Trousseau indisponible (%s) : les identifiants restent en mémoire jusqu'à la "
                  "fermeture du programme.",
                  erreur ? erreur->message : "écriture refusée");
+        definirMotifEnMemoire(erreur ? QStringLiteral("aucun trousseau du système ne répond")
+                                     : QStringLiteral("le trousseau du système a refusé "
+                                                      "l’enregistrement"));
         if (erreur)
             g_error_free(erreur);
         m_secours = std::make_unique<StockageMemoire>();
@@ -134,18 +139,22 @@ private:
 
 // Runs `travail` on `fil` and gives its outcome. A promise rather than QtConcurrent::run: waiting
 // on a QtConcurrent future may run a task still queued on the waiting thread, out of turn.
+// `debut` holds when the running call started, for whoever wonders whether it waits on a prompt.
 template <typename Travail>
-auto planifier(QThreadPool &fil, Travail travail) -> QFuture<std::invoke_result_t<Travail &>>
+auto planifier(QThreadPool &fil, std::atomic<qint64> &debut, Travail travail)
+    -> QFuture<std::invoke_result_t<Travail &>>
 {
     using T = std::invoke_result_t<Travail &>;
     auto promesse = std::make_shared<QPromise<T>>();
     QFuture<T> futur = promesse->future();
     promesse->start();
-    fil.start([promesse, travail = std::move(travail)]() mutable {
+    fil.start([promesse, &debut, travail = std::move(travail)]() mutable {
+        debut = std::max<qint64>(1, QDeadlineTimer::current().deadline());
         if constexpr (std::is_void_v<T>)
             travail();
         else
             promesse->addResult(travail());
+        debut = 0;
         promesse->finish();
     });
     return futur;
@@ -202,6 +211,17 @@ KeychainService::~KeychainService()
     m_fil.waitForDone();
 }
 
+QString KeychainService::motifEnMemoire() const
+{
+    return m_stockage->motifEnMemoire();
+}
+
+qint64 KeychainService::attenteMs() const
+{
+    const qint64 debut = m_debutAppel;
+    return debut ? QDeadlineTimer::current().deadline() - debut : 0;
+}
+
 std::optional<QString> KeychainService::valeurConnue(const QString &cle) const
 {
     if (auto it = m_valeursSession.constFind(cle); it != m_valeursSession.cend())
@@ -214,7 +234,7 @@ QFuture<std::optional<QString>> KeychainService::lire(const QString &cle)
     std::lock_guard garde(m_verrou);
     if (m_clesLues.contains(cle))
         return QtFuture::makeReadyFuture(valeurConnue(cle));
-    return planifier(m_fil, [this, cle] { return lireStockage(cle); });
+    return planifier(m_fil, m_debutAppel, [this, cle] { return lireStockage(cle); });
 }
 
 std::optional<QString> KeychainService::lireStockage(const QString &cle)
@@ -242,7 +262,7 @@ QFuture<void> KeychainService::enregistrer(const QString &cle, const QString &va
     std::lock_guard garde(m_verrou);
     m_valeursSession.insert(cle, valeur);
     m_clesLues.insert(cle);
-    return planifier(m_fil, [this, cle, octets = valeur.toUtf8()] {
+    return planifier(m_fil, m_debutAppel, [this, cle, octets = valeur.toUtf8()] {
         m_stockage->supprimer(cle);
         m_stockage->enregistrer(cle, octets);
     });
@@ -253,5 +273,5 @@ QFuture<void> KeychainService::supprimer(const QString &cle)
     std::lock_guard garde(m_verrou);
     m_valeursSession.remove(cle);
     m_clesLues.insert(cle);
-    return planifier(m_fil, [this, cle] { m_stockage->supprimer(cle); });
+    return planifier(m_fil, m_debutAppel, [this, cle] { m_stockage->supprimer(cle); });
 }

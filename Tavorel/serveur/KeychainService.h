@@ -6,6 +6,7 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -33,6 +34,25 @@ public:
         virtual std::optional<QByteArray> lire(const QString &compte) = 0;
         virtual void enregistrer(const QString &compte, const QByteArray &valeur) = 0;
         virtual void supprimer(const QString &compte) = 0;
+
+        // Why the secrets stay in memory for this run only; empty while the store keeps them.
+        // Any thread.
+        QString motifEnMemoire() const
+        {
+            std::lock_guard garde(m_verrouMotif);
+            return m_motif;
+        }
+
+    protected:
+        void definirMotifEnMemoire(const QString &motif)
+        {
+            std::lock_guard garde(m_verrouMotif);
+            m_motif = motif;
+        }
+
+    private:
+        mutable std::mutex m_verrouMotif;
+        QString m_motif;
     };
 
     // The Secret Service of the desktop session (libsecret). When none answers or it refuses a
@@ -57,6 +77,13 @@ public:
     QFuture<void> enregistrer(const QString &cle, const QString &valeur);
     QFuture<void> supprimer(const QString &cle);
 
+    // Why nothing is remembered between launches on this machine (no keyring answers, or it
+    // refused a write); empty while the store keeps the secrets. Any thread.
+    QString motifEnMemoire() const;
+    // How long the store has been working on its current call (a keyring prompt waits for the
+    // user); 0 when it is idle. Any thread.
+    qint64 attenteMs() const;
+
 private:
     std::optional<QString> lireStockage(const QString &cle);
     std::optional<QString> valeurConnue(const QString &cle) const;
@@ -65,6 +92,8 @@ private:
     std::unique_ptr<Stockage> m_stockage; // keychain thread only
     QHash<QString, QString> m_valeursSession;
     QSet<QString> m_clesLues;
+    // When the store's current call started (steady clock, ms); 0 when idle.
+    std::atomic<qint64> m_debutAppel{0};
     // Last member: destroyed first, it waits for the operations that use the others.
     QThreadPool m_fil;
 };

@@ -1,6 +1,7 @@
 #include "PingService.h"
 
 #include "APIClient.h"
+#include "APIError.h"
 #include "Reglages.h"
 #include "SynchronisationTable.h"
 #include "UrlServeur.h"
@@ -66,17 +67,24 @@ bool PingService::estComplet(const QString &stocke, const QString &nouveau)
         return false;
     if (a.at(0) < b.at(0))
         return false;
-    return a.at(1) != b.at(1);
+    return stocke != nouveau;
 }
 
 QCoro::Task<QHash<QString, bool>> PingService::ping(qint64 societe, QStringList tables)
 {
     std::optional<Reponse> reponse;
     const APIEndpoint point = APIEndpoint::ping(societe, tables);
+    bool sansReponse = false;
     try {
         reponse = co_await APIClient::shared().requeteDecodee<std::optional<Reponse>>(point);
+    } catch (const APIError &e) {
+        sansReponse = e.est(APIError::Cas::networkError)
+                      || (e.est(APIError::Cas::httpError) && e.statusCode() >= 500);
     } catch (...) {
-        co_return {};
+    }
+    if (sansReponse != m_sansReponseDepuis.has_value()) {
+        m_sansReponseDepuis = sansReponse ? std::optional(maintenant()) : std::nullopt;
+        Q_EMIT reponseChange();
     }
     if (!reponse)
         co_return {};
@@ -89,8 +97,9 @@ QCoro::Task<QHash<QString, bool>> PingService::ping(qint64 societe, QStringList 
         const auto stocke = m_signatures.constFind(cle);
         if (stocke != m_signatures.cend() && *stocke != it.value()) {
             bool complet = estComplet(*stocke, it.value());
+            const bool lisibles = stocke->count(u'|') == 1 && it.value().count(u'|') == 1;
             const auto dernier = m_derniersComplets.constFind(cle);
-            if (complet && dernier != m_derniersComplets.cend() &&
+            if (complet && !lisibles && dernier != m_derniersComplets.cend() &&
                 dernier->msecsTo(instant) < delaiCompletSecondes * 1000)
                 complet = false;
             if (complet)

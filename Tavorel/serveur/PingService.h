@@ -31,8 +31,9 @@ public:
         bool operator==(const Reponse &) const = default;
     };
 
+    // A complete reload of a signature that cannot be read is reported at most once per
+    // delaiCompletSecondes for one key; one the cursor cannot explain is never held.
     static inline const QString cleSignatures = QStringLiteral("tl_ping_signatures");
-    // A complete reload is reported at most once per this many seconds for one key.
     static constexpr qint64 delaiCompletSecondes = 1800;
 
     static PingService &shared();
@@ -47,15 +48,24 @@ public:
     QCoro::Task<QHash<QString, bool>> ping(qint64 societe, QStringList tables);
 
     // Whether going from `stocke` to `nouveau` needs a complete reload: signatures are a cursor
-    // and a second part separated by "|". Not two parts: yes. A first part that is not a valid
-    // cursor: no. The cursor moved on: no. Otherwise: whether the second parts differ.
+    // and a second part (a count, a generation) separated by "|". Not two parts: yes. A first
+    // part that is not a valid cursor: no. The cursor moved on: no. Otherwise (the cursor stayed
+    // or went back) whether they differ at all: the rows the cursor would fetch cannot show it.
     static bool estComplet(const QString &stocke, const QString &nouveau);
+
+    // Since when the pings find no server (no answer, or a gateway's 5xx); none once one answers.
+    std::optional<QDateTime> sansReponseDepuis() const { return m_sansReponseDepuis; }
 
     // "host|societe|table", the host of the server in use in lower case.
     static QString cleSignature(qint64 societe, const QString &table);
 
     QHash<QString, QString> signatures() const { return m_signatures; }
 
+Q_SIGNALS:
+    // sansReponseDepuis() changed.
+    void reponseChange();
+
+public:
     // Tests move the clock to age the complete-reload memory.
     void definirHorloge(std::function<QDateTime()> horloge) { m_horloge = std::move(horloge); }
 
@@ -65,4 +75,5 @@ private:
     QHash<QString, QString> m_signatures;
     QHash<QString, QDateTime> m_derniersComplets;
     std::function<QDateTime()> m_horloge;
+    std::optional<QDateTime> m_sansReponseDepuis;
 };

@@ -202,14 +202,15 @@ void SocieteMacView::definirSelection(std::optional<qint64> id)
 
 void SocieteMacView::remplir()
 {
-    const std::optional<qint64> enCours =
-        m_authVM && m_authVM->societe() ? std::optional(m_authVM->societe()->id) : std::nullopt;
+    // A flag and an id rather than an optional: g++ -O2 warns about reading the optional's value.
+    const bool avecSociete = m_authVM && m_authVM->societe();
+    const qint64 enCours = avecSociete ? m_authVM->societe()->id : 0;
     m_remplissage = true;
     m_liste->clear();
     for (const Societe &s : filtrees()) {
         auto *item = new QListWidgetItem(s.nom, m_liste);
         item->setData(roleId, s.id);
-        item->setData(roleEnCours, enCours == s.id);
+        item->setData(roleEnCours, avecSociete && enCours == s.id);
         item->setToolTip(TexteEnClair::riche(s.nom));
     }
     m_remplissage = false;

@@ -216,6 +216,59 @@ private Q_SLOTS:
         QCOMPARE(fenetre->windowTitle(), QStringLiteral("Gestion"));
     }
 
+    // A first start, nothing stored: the user reaches the server field while the gate still
+    // tries the built-in address.
+    void premierDemarrageVersLeServeur()
+    {
+        Reglages::ouvrir()->remove(AuthViewModel::cleServeur);
+        auto demarrage = std::make_unique<Demarrage>();
+        std::unique_ptr<QWidget> fenetre(demarrage->ouvrir());
+        QVERIFY(QTest::qWaitForWindowExposed(fenetre.get()));
+        auto *porte = fenetre->findChild<VueVerificationServeur *>();
+        QVERIFY(porte);
+        QVERIFY(porte->boutonChangerAttente()->isVisible());
+        QVERIFY(!porte->boutonReessayer()->isVisible());
+        QVERIFY(!essai::capturer(fenetre.get(), QStringLiteral("application-porte-attente"))
+                     .isEmpty());
+        QTest::mouseClick(porte->boutonChangerAttente(), Qt::LeftButton);
+        QTRY_VERIFY(racine(fenetre.get()));
+        QTRY_COMPARE(racine(fenetre.get())->ecran(), GestionRootView::Ecran::connexion);
+
+        auto *form = fenetre->findChild<LoginMacView *>();
+        QVERIFY(form);
+        QTest::mouseClick(enfant<QPushButton>(form, "boutonServeur"), Qt::LeftButton);
+        QVERIFY(form->serveurVisible());
+        auto *champ = enfant<QLineEdit>(form, "serveur");
+        QTRY_VERIFY(champ->isVisible());
+        champ->selectAll();
+        QTest::keyClicks(champ, banc.serveur.adresse());
+        QCOMPARE(champ->text(), banc.serveur.adresse());
+    }
+
+    // The stored cookie is refused at the next start: the first screens' requests meet the
+    // expired session together, and one re-login serves them all.
+    void demarrageAvecSessionExpiree()
+    {
+        Reglages::ecrire(GestionRootView::cleNouveautesVues, Nouveaute::buildActuel());
+        {
+            essai::Application premiere;
+            premiere.fenetre.reset(premiere.demarrage->ouvrir());
+            essai::entrerDansLaGestion(premiere.fenetre.get());
+        }
+        banc.serveur.expirerSessions();
+        banc.serveur.effacerJournal();
+        essai::Application app;
+        app.fenetre.reset(app.demarrage->ouvrir());
+        QTRY_VERIFY_WITH_TIMEOUT(racine(app.fenetre.get()), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(racine(app.fenetre.get())->ecran(),
+                                  GestionRootView::Ecran::gestion, 15000);
+        // The re-login, then the directory's synchronisation that met the session and repeated.
+        QTRY_VERIFY_WITH_TIMEOUT(banc.nombre(BancApp::pointLogin) >= 1, 15000);
+        const RepertoireViewModel &repertoire = app.demarrage->application().repertoireVM();
+        QTRY_VERIFY_WITH_TIMEOUT(repertoire.snapshot() && !repertoire.isSyncing(), 15000);
+        QCOMPARE(banc.nombre(BancApp::pointLogin), 1);
+    }
+
     // After a logout the application starts again on the login form with the remembered
     // connection whole: identifier, password, and "Se connecter" ready.
     void redemarrageApresDeconnexion()

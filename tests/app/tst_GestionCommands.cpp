@@ -12,6 +12,9 @@
 #include "session/GestionState.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QMainWindow>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
@@ -104,6 +107,35 @@ private Q_SLOTS:
             QVERIFY(!c.action(cmd)->isEnabled());
         // Shortcuts from the one table.
         QCOMPARE(c.action(Commande::retours)->shortcut(), Raccourcis::sequence(Commande::retours));
+    }
+
+    // Escape while a combo box's list is open closes the list only: the window and what the
+    // user chose in it stay.
+    void echapFermeLaListeOuverte()
+    {
+        AuthViewModel auth;
+        GestionState gestion;
+        GestionCommands c(auth, gestion, RegistreFenetres::shared());
+        QMainWindow principale;
+        c.installer(&principale);
+        principale.show();
+        QWidget fenetre;
+        auto *choix = new QComboBox(&fenetre);
+        choix->addItems({u"Chèque"_qs, u"Virement"_qs, u"Espèces"_qs});
+        choix->setCurrentIndex(1);
+        fenetre.show();
+        QVERIFY(QTest::qWaitForWindowActive(&fenetre));
+        ValeursFocalisees::forcerFenetreCle(&fenetre);
+        choix->showPopup();
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QVERIFY(fenetre.isVisible());
+        QCOMPARE(choix->currentIndex(), 1);
+
+        // With no list open, Escape is the window's "Fermer".
+        QTest::keyClick(choix, Qt::Key_Escape);
+        QTRY_VERIFY(!fenetre.isVisible());
     }
 
     void valeursDeLaFenetreDevant()

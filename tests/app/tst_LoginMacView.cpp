@@ -8,6 +8,9 @@
 #include "BancApp.h"
 #include "CaptureFenetre.h"
 #include "TexteAffiche.h"
+#include "TrousseauInvite.h"
+
+#include "KeychainService.h"
 
 #include <QCheckBox>
 #include <QGraphicsEffect>
@@ -16,8 +19,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QToolButton>
+
+using namespace Qt::StringLiterals;
 
 // The login form driven like a user would, against the test server.
 class tst_LoginMacView : public QObject
@@ -103,6 +109,51 @@ private Q_SLOTS:
         QTRY_VERIFY(!vue.findChild<QGraphicsEffect *>());
         QCOMPARE(glissiere->layout()->contentsMargins(), QMargins(0, 0, 0, 16));
         QCOMPARE(enfant<QWidget>(vue, "formulaire")->width(), 400);
+    }
+
+    // Without a keyring the form says, in its own words, that the connection will not be
+    // remembered on this machine and why.
+    void sansTrousseau()
+    {
+        class SansTrousseau : public KeychainService::Stockage
+        {
+        public:
+            SansTrousseau() { definirMotifEnMemoire(u"aucun trousseau du système ne répond"_s); }
+            std::optional<QByteArray> lire(const QString &) override { return std::nullopt; }
+            void enregistrer(const QString &, const QByteArray &) override {}
+            void supprimer(const QString &) override {}
+        };
+        KeychainService::reinitialiserShared(std::make_unique<SansTrousseau>());
+        AuthViewModel vm;
+        LoginMacView vue(true, &vm, [](SocieteDemo) {});
+        montrer(vue);
+        auto *note = enfant<QLabel>(vue, "noteTrousseau");
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), u"La connexion ne sera pas mémorisée sur ce poste : aucun "
+                               u"trousseau du système ne répond."_s);
+        QVERIFY(!essai::capturer(&vue, u"connexion-sans-trousseau"_s).isEmpty());
+    }
+
+    // The keyring asks the user something in its own window during the login: the form says
+    // the login waits for it, and goes on once it is answered.
+    void questionDuTrousseau()
+    {
+        auto *invite = new TrousseauInvite;
+        KeychainService::reinitialiserShared(std::unique_ptr<KeychainService::Stockage>(invite));
+        const auto fin = qScopeGuard([invite] { invite->liberer(); });
+        AuthViewModel vm;
+        LoginMacView vue(true, &vm, [](SocieteDemo) {});
+        montrer(vue);
+        QTest::keyClicks(enfant<QLineEdit>(vue, "identifiant"), BancApp::paul);
+        QTest::keyClicks(enfant<QLineEdit>(vue, "motDePasse"), BancApp::passePaul);
+        QTest::mouseClick(enfant<QPushButton>(vue, "seConnecter"), Qt::LeftButton);
+        QTRY_VERIFY(invite->attend());
+        auto *note = enfant<QLabel>(vue, "noteTrousseau");
+        QTRY_VERIFY(note->isVisible());
+        QVERIFY(note->text().startsWith(u"Le trousseau du système attend votre réponse"_s));
+        invite->liberer();
+        QTRY_VERIFY_WITH_TIMEOUT(vm.isAuthenticated(), 15000);
+        QVERIFY(note->isHidden());
     }
 
     // While the login runs: the indicator shows, the buttons wait, the fields stay usable, and

@@ -5,6 +5,7 @@
 #include "app/Demarrage.h"
 #include "app/LoginMacView.h"
 #include "commun/FenetresValeurs.h"
+#include "commun/OuvertureFichier.h"
 #include "commun/RegistreFenetres.h"
 #include "documents/DevisWindow.h"
 #include "gestion/BarreOutilsGestion.h"
@@ -29,6 +30,7 @@
 #include <QHeaderView>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QInputDialog>
 #include <QJsonArray>
@@ -40,9 +42,11 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 
 #include <memory>
+#include <optional>
 
 using essai::boiteOuverte;
 using essai::enfant;
@@ -261,11 +265,32 @@ private Q_SLOTS:
     }
 
     // Three invoices previewed together from the list's menu: the server's print model, one PDF
-    // under the user's folder with the invoices in the list's order, opened.
+    // under the user's folder with the invoices in the list's order, opened. On a machine where
+    // nothing opens a PDF, the user reads so, with the file's path, and can show its folder.
+    void apercuGroupe_data()
+    {
+        QTest::addColumn<bool>("visionneuse");
+        QTest::newRow("visionneuse") << true;
+        QTest::newRow("sans visionneuse") << false;
+    }
     void apercuGroupe()
     {
+        QFETCH(bool, visionneuse);
         banc.serveur.definir(u"apercuPages"_s, 1);
-        Ouvertures ouvertures;
+        std::optional<Ouvertures> ouvertures;
+        const QString journalOuvreur = essai::dossierEssai() + u"/ouvreur.txt"_s;
+        if (visionneuse) {
+            ouvertures.emplace();
+        } else {
+            // The opener of a machine without a viewer: it notes what it was given and fails.
+            OuvertureFichier::installer();
+            OuvertureFichier::shared().programme = {
+                u"sh"_s, u"-c"_s, u"printf '%s\\n' \"$0\" >> '"_s + journalOuvreur + u"'; exit 3"_s};
+        }
+        const auto fin = qScopeGuard([] {
+            QDesktopServices::unsetUrlHandler(u"file"_s);
+            OuvertureFichier::shared().programme = {u"xdg-open"_s};
+        });
         essai::Application app;
         lancerDansLaGestion(app);
         if (QTest::currentTestFailed())
@@ -306,9 +331,25 @@ private Q_SLOTS:
         QCOMPARE(nom->textValue(), u"3 factures"_s);
         nom->accept();
 
-        QTRY_COMPARE_WITH_TIMEOUT(ouvertures.urls.size(), 1, 15000);
-        const QString chemin = ouvertures.urls.first().toLocalFile();
-        QCOMPARE(chemin, QDir::homePath() + u"/Tavorel/Documents/PDF/Factures/3 factures.pdf"_s);
+        const QString attendu = QDir::homePath() + u"/Tavorel/Documents/PDF/Factures/3 factures.pdf"_s;
+        if (!visionneuse) {
+            QTRY_VERIFY_WITH_TIMEOUT(boiteOuverte() && boiteOuverte()->text()
+                                                         == OuvertureFichier::texteTitreEchec(),
+                                     15000);
+            QVERIFY(boiteOuverte()->informativeText().contains(attendu));
+            QVERIFY(!essai::capturer(boiteOuverte(), u"parcours-apercu-sans-visionneuse"_s)
+                         .isEmpty());
+            essai::repondre(u"Afficher dans le dossier"_s);
+            const auto lignes = [&journalOuvreur] {
+                QFile f(journalOuvreur);
+                return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts) : QStringList();
+            };
+            QTRY_COMPARE(lignes(), QStringList({attendu, QFileInfo(attendu).absolutePath()}));
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(ouvertures->urls.size(), 1, 15000);
+        const QString chemin = ouvertures->urls.first().toLocalFile();
+        QCOMPARE(chemin, attendu);
         QFile fichier(chemin);
         QVERIFY(fichier.open(QIODevice::ReadOnly));
         QStringList pages;

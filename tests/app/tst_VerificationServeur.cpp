@@ -199,6 +199,24 @@ private Q_SLOTS:
         QCOMPARE(maj.verificationAutoLancee(), false);
     }
 
+    // "Changer de connexion" during the tries lets the login form through at once, and the
+    // tries still running change nothing afterwards.
+    void changerPendantLaVerification()
+    {
+        Reglages::ecrire(AuthViewModel::cleServeur, BancApp::adresseFermee());
+        AuthViewModel auth;
+        ControleurMiseAJour maj(QStringLiteral("1.0.0"));
+        VerificationServeur gate(auth, maj);
+        gate.setReglage(reglageCourt());
+        auto verification = gate.verifier();
+        QCOMPARE(gate.etat(), Etat::verification);
+        QVERIFY(essai::attendre(gate.choisirAutreConnexion()).reussi());
+        QCOMPARE(gate.etat(), Etat::ok);
+        QVERIFY(essai::attendre(std::move(verification)).reussi());
+        QCOMPARE(gate.etat(), Etat::ok);
+        QCOMPARE(maj.verificationAutoLancee(), false);
+    }
+
     // Closing the window stops the loop after the try in progress.
     void annulation()
     {

@@ -3,6 +3,10 @@
 #include "Reglages.h"
 
 #include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -38,8 +42,35 @@ void preparerEnvironnement()
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Windows open inside their screen: offscreen, the screen is a desktop's unless a test asks
+    // for another ("800x600" in TAVOREL_ECRAN_ESSAI, or ecransOffscreen in its own main).
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        const QList<QByteArray> taille = qgetenv("TAVOREL_ECRAN_ESSAI").split('x');
+        const bool demande = taille.size() == 2;
+        ecransOffscreen({QRect(0, 0, demande ? taille.at(0).toInt() : 1920,
+                               demande ? taille.at(1).toInt() : 1200)});
+    }
     QStandardPaths::setTestModeEnabled(true);
     Reglages::utiliserFichier(dossier()->path() + QStringLiteral("/reglages.ini"));
+}
+
+void ecransOffscreen(const QList<QRect> &ecrans)
+{
+    QJsonArray liste;
+    for (const QRect &r : ecrans)
+        liste.append(QJsonObject{{QStringLiteral("name"), QStringLiteral("Ecran%1").arg(liste.size())},
+                                 {QStringLiteral("x"), r.x()},
+                                 {QStringLiteral("y"), r.y()},
+                                 {QStringLiteral("width"), r.width()},
+                                 {QStringLiteral("height"), r.height()},
+                                 {QStringLiteral("logicalDpi"), 96}});
+    const QString chemin = dossierEssai() + QStringLiteral("/ecrans.json");
+    QFile f(chemin);
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("ecrans.json");
+    f.write(QJsonDocument(QJsonObject{{QStringLiteral("screens"), liste}}).toJson());
+    f.close();
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(chemin));
 }
 
 QString dossierEssai()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QRect>
 #include <QTest>
 
 // Every test process runs in a home of its own: QStandardPaths' test mode, caches, data and the
@@ -11,6 +13,9 @@ namespace essai {
 void preparerEnvironnement();
 // The temporary home of this process.
 QString dossierEssai();
+// Offscreen screens of these geometries (side by side), for a test's own main: after
+// preparerEnvironnement, before the application object exists.
+void ecransOffscreen(const QList<QRect> &ecrans);
 
 } // namespace essai
 

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScreen>
+#include <QWindow>
 
 // The window helpers: the state handed to the window's action once per change, and the resize
 // centred on the screen that leaves a window within 2 points alone.
@@ -77,14 +78,21 @@ private Q_SLOTS:
             QCOMPARE(fenetre.geometry(), avant);
             return;
         }
-        // Centred on the screen's available area (the platform may shift a window larger than
-        // its screen by its frame's width).
-        const QPointF centre = QRectF(fenetre.screen()->availableGeometry()).center();
-        const QPoint coin(qRound(centre.x() - demandee.width() * 0.5),
-                          qRound(centre.y() - demandee.height() * 0.5));
-        QTRY_COMPARE(fenetre.size(), demandee);
-        QTRY_VERIFY2((fenetre.pos() - coin).manhattanLength() <= 4,
+        // Centred on the screen's available area, never larger than it, frame included.
+        const QRect zone = fenetre.screen()->availableGeometry();
+        const QSize attendue =
+            demandee.boundedTo(zone.size().shrunkBy(fenetre.windowHandle()->frameMargins()));
+        QTRY_COMPARE(fenetre.size(), attendue);
+        QTRY_VERIFY2(zone.contains(fenetre.frameGeometry()),
                      qPrintable(QStringLiteral("%1,%2").arg(fenetre.x()).arg(fenetre.y())));
+        QTRY_VERIFY2((fenetre.frameGeometry().center() - zone.center()).manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 dans %5x%6")
+                                .arg(fenetre.frameGeometry().x())
+                                .arg(fenetre.frameGeometry().y())
+                                .arg(fenetre.frameGeometry().width())
+                                .arg(fenetre.frameGeometry().height())
+                                .arg(zone.width())
+                                .arg(zone.height())));
     }
 
     // The size asked is the content's: a main window's menu bar comes on top of it. A window

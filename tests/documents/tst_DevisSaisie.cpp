@@ -1,5 +1,8 @@
 #include "BancDevis.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 using namespace Qt::StringLiterals;
 
 class TestDevisSaisie : public QObject, public BancDevis
@@ -266,6 +269,44 @@ private Q_SLOTS:
         const auto maj = banc.requetes(u"tl/bloc/app|devis-maj"_s);
         QCOMPARE(maj.last().champ(u"Titre"_s), u"Pose"_s);
         QVERIFY(s->estModifie());
+    }
+
+    // Lines the carrier panel changed on the server (its cost into a shipping line) come back
+    // as the saved ones: the order has nothing new to save. A line window's reload is an edit.
+    void lignesEnregistreesParLeServeur_data()
+    {
+        QTest::addColumn<bool>("enregistrees");
+        QTest::newRow("panneau transporteur") << true;
+        QTest::newRow("fenêtre de ligne") << false;
+    }
+    void lignesEnregistreesParLeServeur()
+    {
+        QFETCH(bool, enregistrees);
+        auto s = ouverte(802, u"Commandes"_s);
+        QCOMPARE(s->lignesLocales().size(), 1);
+        QVERIFY(!s->estModifie());
+        QJsonObject fiches = banc.serveur.etat(u"fiches"_s).toObject();
+        QJsonArray lignes = fiches.value(u"Lignes Commandes"_s).toArray();
+        lignes.append(QJsonObject{{u"Id"_s, 8029},
+                                  {u"Code"_s, u"L8029"_s},
+                                  {u"Id Commande"_s, 802},
+                                  {u"Ordre"_s, 2},
+                                  {u"Société"_s, 3},
+                                  {u"Référence"_s, u"PORT"_s},
+                                  {u"Texte"_s, u"Frais de port"_s},
+                                  {u"Quantité"_s, 1},
+                                  {u"Prix Vente HT"_s, 12.5},
+                                  {u"Taux TVA"_s, 20},
+                                  {u"Montant HT"_s, 12.5},
+                                  {u"Montant TTC"_s, 15}});
+        fiches.insert(u"Lignes Commandes"_s, lignes);
+        banc.serveur.definir(u"fiches"_s, fiches);
+        if (enregistrees)
+            essai::attendre(s->rechargerLignesEnregistrees());
+        else
+            essai::attendre(s->recharger(true));
+        QCOMPARE(s->lignesLocales().size(), 2);
+        QCOMPARE(s->estModifie(), !enregistrees);
     }
 
     // "Ne pas enregistrer", then the next document fails to load: the edits given up are gone,

@@ -80,6 +80,8 @@ private Q_SLOTS:
         banc.serveur.panne(p);
         QCOMPARE(essai::attendre(s->enregistrer(true)).valeur, std::optional<bool>(false));
         QCOMPARE(s->erreur().value_or(u"<aucune>"_s), message);
+        // Said where the eye is too, in an alert.
+        QCOMPARE(questions, QStringList{u"Enregistrement impossible|"_s + message});
         QCOMPARE(this->synchronisations, synchronisations);
         QVERIFY(s->estModifie());
         QVERIFY(!s->enregistrement());

@@ -446,6 +446,35 @@ private Q_SLOTS:
         QCOMPARE(banc.nombre(u"tl/bloc/app|geodis"_s), 0);
     }
 
+    // A server without the carrier module: the first read fails, the panel stays quiet and
+    // takes no room, whatever the failure says.
+    void sansModuleTransport_data()
+    {
+        QTest::addColumn<int>("statut");
+        QTest::addColumn<QString>("erreur");
+        QTest::newRow("404") << 404 << QString();
+        QTest::newRow("500") << 500 << QString();
+        QTest::newRow("action inconnue") << 0 << u"Action inconnue : geodis"_s;
+    }
+    void sansModuleTransport()
+    {
+        QFETCH(int, statut);
+        QFETCH(QString, erreur);
+        Panne absent;
+        absent.point = u"tl/bloc/app|geodis"_s;
+        absent.statut = statut;
+        absent.erreur = erreur;
+        banc.serveur.panne(absent);
+        auto t = std::make_shared<Temoin>();
+        auto p = panneau(u"Commandes"_s, 711, t);
+        p->show();
+        QTRY_COMPARE(banc.nombre(u"tl/bloc/app|geodis"_s), 1);
+        QVERIFY(attendreLibre(p->suivi()));
+        QVERIFY(!p->suivi().message().has_value());
+        QVERIFY(p->isHidden());
+        QCOMPARE(p->maximumWidth(), 0);
+    }
+
     // The deletion is confirmed first, then sent, then the document reloaded.
     void suppression()
     {

@@ -11,6 +11,8 @@
 #include "session/GestionState.h"
 
 #include "BancSession.h"
+#include "DateFrancaise.h"
+#include "PingService.h"
 #include "CaptureFenetre.h"
 
 #include <QAbstractButton>
@@ -330,6 +332,19 @@ private Q_SLOTS:
         vue.definirEtatRepertoire(etat);
         QCOMPARE(ligne->texteSynchro()->text(), u"Synchronisé le 05/03/24 14:07"_s);
         QLocale::setDefault(QLocale::c());
+
+        // The change pings find no server: the line says since when, until one answers.
+        Panne sansReponse;
+        sansReponse.point = u"tl/bloc/app|ping"_s;
+        sansReponse.statut = 503;
+        banc.serveur.panne(sansReponse);
+        QVERIFY(essai::attendre(PingService::shared().ping(3, {u"Factures"_s})).reussi());
+        const std::optional<QDateTime> depuis = PingService::shared().sansReponseDepuis();
+        QVERIFY(depuis);
+        QCOMPARE(ligne->texteSynchro()->text(),
+                 u"Le serveur ne répond pas depuis le "_s + DateFrancaise::horodatage(*depuis));
+        QVERIFY(essai::attendre(PingService::shared().ping(3, {u"Factures"_s})).reussi());
+        QCOMPARE(ligne->texteSynchro()->text(), u"Synchronisé le 05/03/24 14:07"_s);
         QVERIFY(!ligne->texteErreur()->isHidden());
         QCOMPARE(ligne->texteErreur()->textFormat(), Qt::PlainText);
 

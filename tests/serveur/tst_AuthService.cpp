@@ -333,6 +333,32 @@ private Q_SLOTS:
         QCOMPARE(societes.last(), QStringLiteral("5"));
     }
 
+    // Requests that meet an expired session together share one re-login, then each repeats
+    // once; a request whose expired answer comes after that re-login repeats without another.
+    void uneSeuleReconnexionPourPlusieursRequetes()
+    {
+        QVERIFY(banc.connecter(true));
+        banc.serveur.expirerSessions();
+        banc.serveur.effacerJournal();
+        const auto plusieurs = []() -> QCoro::Task<int> {
+            std::vector<QCoro::Task<UtilisateurSession>> taches;
+            for (const qint64 societe : {3, 5, 3, 5})
+                taches.push_back(AuthService::shared().session(societe));
+            int reussies = 0;
+            for (auto &t : taches) {
+                co_await std::move(t);
+                ++reussies;
+            }
+            co_return reussies;
+        };
+        const auto r = essai::attendre(plusieurs());
+        QVERIFY(r.reussi());
+        QCOMPARE(*r.valeur, 4);
+        QCOMPARE(banc.nombre(pointLogin), 1);
+        // Four expired, the re-login's own read, four repeats.
+        QCOMPARE(banc.requetes(pointSession).size(), 9);
+    }
+
     void sessionExpireeSansReconnexion()
     {
         QVERIFY(banc.connecter(false));

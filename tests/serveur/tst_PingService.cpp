@@ -4,6 +4,7 @@
 #include "PingService.h"
 
 #include <QJsonObject>
+#include <QSignalSpy>
 
 namespace {
 
@@ -58,7 +59,7 @@ private Q_SLOTS:
         QTest::newRow("curseur fixe, suite changee") << "20260301100000|a" << "20260301100000|b"
                                                      << true;
         QTest::newRow("curseur recule, meme suite") << "20260301100500|a" << "20260301100000|a"
-                                                    << false;
+                                                    << true;
         QTest::newRow("curseur recule, suite changee") << "20260301100500|a"
                                                        << "20260301100000|b" << true;
         QTest::newRow("sans barre") << "abc" << "20260301100000|b" << true;
@@ -76,7 +77,7 @@ private Q_SLOTS:
     }
 
     // One key's history through successive pings: first sight, same, moved, reload flag and
-    // the half-hour hold on complete reloads.
+    // the half-hour hold on complete reloads of unreadable signatures.
     void suiteDePings()
     {
         PingService service;
@@ -92,10 +93,13 @@ private Q_SLOTS:
             {"20260301100000|a", 0, std::nullopt},      // first ping: stored, nothing reported
             {"20260301100000|a", 10, std::nullopt},     // unchanged
             {"20260301100500|a", 10, false},            // cursor moved on
-            {"20260301100500|b", 10, true},             // same cursor, other content
-            {"20260301100500|c", 60, false},            // again within the half-hour: incremental
-            {"20260301100500|d", 1800 - 61, false},     // 1799 s after the last complete one
-            {"20260301100500|e", 1, true},              // 1800 s after the last complete one
+            {"20260301100500|120", 10, true},           // same cursor, another count
+            {"20260301100500|118", 60, true},           // again: the cursor cannot show it
+            {"20260301100000|118", 10, true},           // cursor went back (a restore)
+            {"illisible-1", 1800, true},                // a signature that cannot be read
+            {"illisible-2", 60, false},                 // again within the half-hour: held
+            {"illisible-3", 1800 - 61, false},          // 1799 s after the last complete one
+            {"illisible-4", 1, true},                   // 1800 s after the last complete one
         };
         for (const Pas &p : pas) {
             horloge = horloge.addSecs(p.secondes);
@@ -107,6 +111,29 @@ private Q_SLOTS:
                 QVERIFY2(r.isEmpty(), p.signature);
             }
         }
+    }
+
+    // A ping without answer says since when; the first answer clears it.
+    void sansReponse()
+    {
+        PingService service;
+        service.definirHorloge([this] { return horloge; });
+        QSignalSpy changements(&service, &PingService::reponseChange);
+        const QDateTime debut = horloge;
+        Panne p;
+        p.point = pointPing;
+        p.statut = 503;
+        p.fois = 2;
+        banc.serveur.panne(p);
+        QVERIFY(essai::attendre(service.ping(3, {QStringLiteral("Factures")})).reussi());
+        QCOMPARE(service.sansReponseDepuis(), std::optional(debut));
+        horloge = horloge.addSecs(15);
+        QVERIFY(essai::attendre(service.ping(3, {QStringLiteral("Factures")})).reussi());
+        QCOMPARE(service.sansReponseDepuis(), std::optional(debut));
+        QCOMPARE(changements.size(), 1);
+        pinguer(service, tables(QStringLiteral("Factures"), QStringLiteral("20260301100000|a")));
+        QCOMPARE(service.sansReponseDepuis(), std::nullopt);
+        QCOMPARE(changements.size(), 2);
     }
 
     // The server's own signatures: the first ping only stores them, a change is then reported.
