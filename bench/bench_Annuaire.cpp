@@ -1,15 +1,23 @@
 // The directory's views over 20,000 contacts: the picker's proposals for a text that matches
 // nothing (the whole list is scanned) and the list model answering one screenful of cells must
-// each stay under 2 ms, so that typing and scrolling never wait.
+// each stay under 2 ms, so that typing and scrolling never wait; so must a click on the list.
+// The payment entry's picker and the replace window's keystroke, each against its baseline.
+#include "Comparaison.h"
 #include "GenerateurContacts.h"
 
 #include "repertoire/ChoixClient.h"
+#include "repertoire/ListeRepertoire.h"
+#include "repertoire/ModeleExemples.h"
+#include "repertoire/RemplacerEtat.h"
 #include "repertoire/ModeleRepertoire.h"
 #include "session/GestionState.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QItemSelectionModel>
+#include <QPoint>
+#include <QTableView>
 
 namespace {
 
@@ -60,6 +68,91 @@ void BM_ModeleEcran(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ModeleEcran)->Unit(benchmark::kMicrosecond);
+
+// A Ctrl+click on one row of the directory list, once every row is selected ("Tout
+// sélectionner"), against the same click when one row only is selected: both within 2 ms.
+void BM_ClicApresToutSelectionner(benchmark::State &etat)
+{
+    GestionState gestion;
+    gestion.setOngletActif(QStringLiteral("Répertoire"));
+    gestion.chargerContacts(vingtMille());
+    while (gestion.rechercheEnCours() || gestion.resultats().isEmpty())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ListeRepertoire::Environnement e;
+    e.gestion = &gestion;
+    e.snapshotPresent = [] { return true; };
+    e.synchronisationEnCours = [] { return false; };
+    e.erreurSynchronisation = [] { return std::optional<QString>(); };
+    e.societe = [] { return std::optional<qint64>(3); };
+    e.statut = [](qint64) { return std::optional<StatutClient>(); };
+    ListeRepertoire liste(e);
+    QItemSelectionModel *selection = liste.table()->selectionModel();
+    const QModelIndex cible = liste.modele()->index(10000, 0);
+    const auto clic = [&] { selection->select(cible, QItemSelectionModel::Toggle | QItemSelectionModel::Rows); };
+    comparaison::comparer(
+        etat, "apres_tout_ms", [&] { liste.toutSelectionner(); }, clic, "apres_un_ms",
+        [&] { gestion.selectionnerRepertoire({vingtMille().at(5).id}); }, clic);
+}
+BENCHMARK(BM_ClicApresToutSelectionner)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A keystroke in the payment entry's client picker over 50,000 contacts: the window hands the
+// same list again at every change of the entry, and the picker proposes. Baseline: the bare
+// proposals over keys prepared beforehand; target within 2x.
+void BM_FrappeChoixClient(benchmark::State &etat)
+{
+    static const QList<Contact> contacts = generateur::annuaire(50000);
+    ChoixClient choix(QString(), contacts, [](const Contact &) {}, false, QString());
+    const ChoixClient::IndexRecherche index = ChoixClient::IndexRecherche::construire(contacts);
+    const QString texte = QStringLiteral("eeqx");
+    comparaison::comparer(
+        etat, "frappe_ms",
+        [&] {
+            choix.setContacts(contacts);
+            choix.rechercher(texte);
+        },
+        "filtre_nu_ms",
+        [&] { benchmark::DoNotOptimize(ChoixClient::propositions(contacts, index, texte, {})); });
+}
+BENCHMARK(BM_FrappeChoixClient)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A keystroke in the replace window with a preview of 20,000 examples: the marked text changes
+// and the rows on screen (30) are read. Baseline: the examples made as rows all at once.
+void BM_FrappeRemplacer(benchmark::State &etat)
+{
+    QList<Remplacement::Exemple> exemples;
+    for (const Contact &c : vingtMille())
+        exemples.append({c.id, c.nom + QStringLiteral("\nrue de Lyon"), c.nom});
+    ModeleExemples modele;
+    modele.setExemples(exemples);
+    const QStringList frappes{QStringLiteral("l"), QStringLiteral("ly"), QStringLiteral("lyo")};
+    int k = 0;
+    comparaison::comparer(
+        etat, "frappe_ms",
+        [&] {
+            modele.setExemples(exemples);
+            modele.setRecherche(frappes.at(++k % frappes.size()), false);
+            for (int r = 0; r < 30; ++r) {
+                const QModelIndex i = modele.index(r);
+                benchmark::DoNotOptimize(i.data());
+                benchmark::DoNotOptimize(i.data(ModeleExemples::roleApres));
+                benchmark::DoNotOptimize(i.data(ModeleExemples::rolePlages));
+            }
+        },
+        "toutes_lignes_ms",
+        [&] {
+            const QString chercher = frappes.at(k % frappes.size());
+            QVariantList lignes;
+            for (const Remplacement::Exemple &x : exemples) {
+                const QString avant = RemplacerEtat::texteAffiche(x.avant);
+                lignes.append(avant);
+                lignes.append(RemplacerEtat::texteAffiche(x.apres));
+                for (const auto &[debut, longueur] : RemplacerEtat::occurrences(avant, chercher, false))
+                    lignes.append(QPoint(debut, longueur));
+            }
+            benchmark::DoNotOptimize(lignes);
+        });
+}
+BENCHMARK(BM_FrappeRemplacer)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

@@ -1,7 +1,10 @@
 // A tab list of 50,000 rows: sorting it by one column (a number, an amount written as text, a
 // text), one keystroke of the search (the last 30 days, a quick filter, a criterion and a
 // three-letter word) and the quick filters' values found in the rows (200 and 20,000 distinct
-// texts), each against its baseline in the same run.
+// texts), each against its baseline in the same run; a keystroke beside a 50,000-contact
+// directory.
+#include "Comparaison.h"
+#include "GenerateurContacts.h"
 #include "GenerateurListe.h"
 #include "onglets/DistinctsOnglet.h"
 #include "onglets/PipelineOnglet.h"
@@ -11,6 +14,7 @@
 #include "Normalisation.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QRandomGenerator>
 
@@ -197,6 +201,48 @@ void BM_FrappeRecherche(benchmark::State &state)
         benchmark::DoNotOptimize(
             PipelineOnglet::rechercher(f.ctx, f.gestion, d.snapshot, filtrees, &f.textes));
 }
+
+// A keystroke's main-thread share with a directory of 50,000 contacts: the names by id read
+// from the directory and checked against those the search texts were built from, then the
+// search. The names are one map per directory change, shared: the check is a pointer
+// comparison. Baseline: the search alone; "reconstruit_ms", one keystroke as it was, the map
+// built and compared anew.
+void BM_FrappeAvecRepertoire(benchmark::State &etat)
+{
+    const Donnees &d = donnees();
+    Frappe f;
+    const PipelineOnglet::Filtrees filtrees =
+        PipelineOnglet::filtrer(f.ctx, f.gestion, d.snapshot, d.ordre);
+    static const QList<Contact> contacts = generateur::annuaire(50000);
+    QMap<qint64, QString> partages;
+    for (const Contact &c : contacts)
+        partages.insert(c.id, c.nom);
+    const QMap<qint64, QString> desTextes = partages;
+    const auto frappe = [&](const QMap<qint64, QString> &noms) {
+        f.ctx.nomsRepertoire = noms;
+        const bool aJour = f.ctx.nomsRepertoire == desTextes;
+        return PipelineOnglet::rechercher(f.ctx, f.gestion, d.snapshot, filtrees,
+                                          aJour ? &f.textes : nullptr);
+    };
+    const auto reconstruire = [&] {
+        QMap<qint64, QString> neuf;
+        for (const Contact &c : contacts)
+            neuf.insert(c.id, c.nom);
+        return neuf;
+    };
+    // The names as they were read before: a map built and compared at every keystroke.
+    QElapsedTimer t;
+    t.start();
+    benchmark::DoNotOptimize(frappe(reconstruire()));
+    etat.counters["reconstruit_ms"] = double(t.nsecsElapsed()) / 1e6;
+    comparaison::comparer(
+        etat, "frappe_ms", [&] { benchmark::DoNotOptimize(frappe(partages)); }, "recherche_ms",
+        [&] {
+            benchmark::DoNotOptimize(
+                PipelineOnglet::rechercher(f.ctx, f.gestion, d.snapshot, filtrees, &f.textes));
+        });
+}
+BENCHMARK(BM_FrappeAvecRepertoire)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 const QString colonnesDistinctes[] = {QStringLiteral("Catégorie"),
                                       QStringLiteral("Référence Client")};

@@ -148,6 +148,29 @@ double FormatMonnaie::arrondi(double montant, int decimales)
     return montant < 0 ? -resultat : resultat;
 }
 
+namespace {
+
+// Digits written by to_chars ("1234.5") in the format's separators and grouping.
+QString separer(const char *debut, const char *fin, const QString &separateur, const QString &virgule)
+{
+    const char *point = std::find(debut, fin, '.');
+    QString texte;
+    const qsizetype entiers = point - debut;
+    texte.reserve(entiers + entiers / 3 * separateur.size() + (fin - point) + 1);
+    for (qsizetype i = 0; i < entiers; ++i) {
+        if (i > 0 && !separateur.isEmpty() && (entiers - i) % 3 == 0)
+            texte += separateur;
+        texte += QLatin1Char(debut[i]);
+    }
+    if (point != fin) {
+        texte += virgule;
+        texte += QLatin1StringView(point + 1, fin - point - 1);
+    }
+    return texte;
+}
+
+} // namespace
+
 QString FormatMonnaie::chiffres(double valeur) const
 {
     // Also turns -0.0 into 0: a zero is never written with a sign.
@@ -160,22 +183,34 @@ QString FormatMonnaie::chiffres(double valeur) const
         return QString::number(valeurAbsolue);
     if (!std::isfinite(valeurAbsolue))
         return QLatin1StringView(tampon, fin - tampon).toString();
-    const char *point = std::find(tampon, fin, '.');
-    const char *debutEntier = tampon;
-    QString texte;
-    const qsizetype entiers = point - debutEntier;
-    const QString separateur = groupement ? locale.groupSeparator() : QString();
-    texte.reserve(entiers + entiers / 3 * separateur.size() + d + 2);
-    for (qsizetype i = 0; i < entiers; ++i) {
-        if (i > 0 && !separateur.isEmpty() && (entiers - i) % 3 == 0)
-            texte += separateur;
-        texte += QLatin1Char(debutEntier[i]);
-    }
-    if (point != fin) {
-        texte += locale.decimalPoint();
-        texte += QLatin1StringView(point + 1, fin - point - 1);
-    }
-    return texte;
+    return separer(tampon, fin, groupement ? locale.groupSeparator() : QString(), locale.decimalPoint());
+}
+
+QString FormatMonnaie::nombreExact(double valeur) const
+{
+    // The shortest fixed digits that read back as the same double: never an exponent, never a
+    // digit dropped; then zeros up to the format's decimals.
+    char tampon[400];
+    const auto [fin, erreur] =
+        std::to_chars(tampon, tampon + sizeof tampon - 20, std::fabs(valeur), std::chars_format::fixed);
+    if (erreur != std::errc() || !std::isfinite(valeur))
+        return QString::number(valeur);
+    char *bout = fin;
+    char *point = std::find(tampon, bout, '.');
+    const int voulues = decimalesUtiles(decimales);
+    if (point == bout && voulues > 0)
+        *bout++ = '.';
+    for (qsizetype presentes = point == fin ? 0 : fin - point - 1; presentes < voulues; ++presentes)
+        *bout++ = '0';
+    const QString chiffres =
+        separer(tampon, bout, groupement ? locale.groupSeparator() : QString(), locale.decimalPoint());
+    return valeur < 0 ? QLatin1Char('-') + chiffres : chiffres;
+}
+
+QString FormatMonnaie::quantite(double valeur)
+{
+    static const FormatMonnaie sansDecimales = parDefaut().avecDecimales(0);
+    return sansDecimales.nombreExact(valeur);
 }
 
 QString FormatMonnaie::texte(double montant, bool videSiZero) const

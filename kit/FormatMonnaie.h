@@ -48,6 +48,15 @@ struct FormatMonnaie
     // callers round with arrondi() first.
     QString chiffres(double valeur) const;
 
+    // Every digit of a value that is not rounded (a quantity, a stock, fees kept to the tenth
+    // of a cent): the shortest digits that read back as the same double, at least `decimales`
+    // decimals, separators and grouping of the format, "-" before a negative value, never an
+    // exponent. No currency texts.
+    QString nombreExact(double valeur) const;
+    // A quantity in French: nombreExact() of the euro format without minimum decimals
+    // ("1 234 567", "12 345,678").
+    static QString quantite(double valeur);
+
     // Display text: rounded, then the zero text or the positive/negative forms.
     QString texte(double montant, bool videSiZero = false) const;
     // Rounded digits with a "-" for a negative amount, no currency texts.

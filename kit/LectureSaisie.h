@@ -13,10 +13,12 @@ namespace LectureSaisie {
 
 // An amount typed in the company's money format.
 std::optional<double> montant(const FormatMonnaie &format, const QString &texte);
+// The same with every typed digit kept (fees may go below the cent).
+std::optional<double> montantExact(const FormatMonnaie &format, const QString &texte);
 // A whole number of days.
 std::optional<qint64> entier(const QString &texte);
 // The shortest decimal text that reads back to the same number, with a point and at least one
-// decimal digit ("10.0", "2.5"), whatever the locale.
+// decimal digit ("10.0", "2.5", "100000.0"), never an exponent, whatever the locale.
 QString decimalPoint(double valeur);
 
 } // namespace LectureSaisie

@@ -224,12 +224,9 @@ QWidget *Demarrage::creerFenetreGestion()
         e.etat.gestion = gestion;
         e.etat.auth = &auth;
         e.etat.nomsRepertoire = [r = QPointer(repertoire)](qint64 societe) {
-            QMap<qint64, QString> noms;
             if (!r || r->societeId() != societe || !r->snapshot())
-                return noms;
-            for (const Contact &c : r->snapshot()->contacts)
-                noms.insert(c.id, c.nom);
-            return noms;
+                return QMap<qint64, QString>();
+            return r->noms();
         };
         e.imprimer = [&auth, r = QPointer(repertoire)](
                          const QString &table,

@@ -78,20 +78,30 @@ QCoro::Task<> ImpressionDevis::imprimer(std::optional<QString> choix, bool impre
             co_return;
         }
     }
+    const bool local = choix->startsWith(QStringLiteral("🎨 "));
+    std::optional<ModeleDoc> modeleLocal;
+    if (local && ModeleService::shared().societeChargee() == s)
+        for (const ModeleDoc &m : ModeleService::shared().modeles())
+            if (m.table == table && m.nom == nom) {
+                modeleLocal = m;
+                break;
+            }
+    const auto renduLocal =
+        d.m_env.renduLocal ? d.m_env.renduLocal : ImpressionGroupee::environnement().rendu;
+    const auto ligne = d.ligneDocument();
+    // A template of this computer is never asked of the server as a print model.
+    if (local && !(modeleLocal && ligne && renduLocal)) {
+        if (d.m_env.alerter)
+            d.m_env.alerter(impression ? QStringLiteral("Impression impossible")
+                                       : QStringLiteral("Aperçu impossible"),
+                            QStringLiteral("Modèle introuvable : ") + nom);
+        d.changerActivite(d.m_impressionEnCours, false);
+        co_return;
+    }
     std::exception_ptr echec;
     try {
         QByteArray pdf;
-        std::optional<ModeleDoc> modeleLocal;
-        if (choix->startsWith(QStringLiteral("🎨 ")))
-            for (const ModeleDoc &m : ModeleService::shared().modeles())
-                if (m.table == table && m.nom == nom) {
-                    modeleLocal = m;
-                    break;
-                }
-        const auto renduLocal =
-            d.m_env.renduLocal ? d.m_env.renduLocal : ImpressionGroupee::environnement().rendu;
-        const auto ligne = d.ligneDocument();
-        if (modeleLocal && ligne && renduLocal) {
+        if (local) {
             SessionCourante::shared().verifier(origine);
             QCoro::Task<QByteArray> t = renduLocal(s, *modeleLocal, ligne->id());
             pdf = co_await std::move(t);

@@ -11,7 +11,8 @@
 #include "Reglages.h"
 
 #include <QDBusConnection>
-#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusReply>
 #include <QDesktopServices>
 #include <QDir>
@@ -43,19 +44,21 @@ QString message(const std::exception_ptr &e, const QString &defaut)
     }
 }
 
-// The file manager shows the file selected; without one the folder opens.
+// The file manager shows the file selected; without one the folder opens. Asked without
+// waiting: a file manager that does not answer would hold the window for D-Bus's time-out.
 void montrerDansDossier(const QString &chemin)
 {
-    QDBusInterface gestionnaire(u"org.freedesktop.FileManager1"_s,
-                                u"/org/freedesktop/FileManager1"_s,
-                                u"org.freedesktop.FileManager1"_s, QDBusConnection::sessionBus());
-    if (gestionnaire.isValid()) {
-        const QDBusMessage r = gestionnaire.call(
-            u"ShowItems"_s, QStringList{QUrl::fromLocalFile(chemin).toString()}, QString());
-        if (r.type() != QDBusMessage::ErrorMessage)
-            return;
-    }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(chemin).absolutePath()));
+    QDBusMessage appel = QDBusMessage::createMethodCall(
+        u"org.freedesktop.FileManager1"_s, u"/org/freedesktop/FileManager1"_s,
+        u"org.freedesktop.FileManager1"_s, u"ShowItems"_s);
+    appel << QStringList{QUrl::fromLocalFile(chemin).toString()} << QString();
+    auto *veilleur = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(appel));
+    QObject::connect(veilleur, &QDBusPendingCallWatcher::finished, veilleur,
+                     [dossier = QFileInfo(chemin).absolutePath()](QDBusPendingCallWatcher *w) {
+                         if (w->isError())
+                             QDesktopServices::openUrl(QUrl::fromLocalFile(dossier));
+                         w->deleteLater();
+                     });
 }
 
 bool ecrire(const QString &chemin, const QByteArray &octets, QString &erreur)
@@ -181,6 +184,13 @@ QString EtatSaisie::legendeApercu(qint64 nombre, qsizetype recues)
     if (recues < nombre)
         t += u" — aperçu des "_s + QString::number(recues) + u" premières"_s;
     return t;
+}
+
+QString EtatSaisie::texteCellulesCoupees(int nombre)
+{
+    return nombre >= 2 ? u"Classeur écrit : "_s + QString::number(nombre)
+                             + u" textes dépassaient 32 767 caractères, la limite d'une cellule ; ils y sont coupés et finissent par « … »."_s
+                       : u"Classeur écrit : un texte dépassait 32 767 caractères, la limite d'une cellule ; il y est coupé et finit par « … »."_s;
 }
 
 QString EtatSaisie::sousTitre() const
@@ -631,14 +641,23 @@ QCoro::Task<> EtatSaisie::chargerApercu()
 {
     QPointer<EtatSaisie> moi(this);
     m_apercuEnAttente = false;
+    // A preview that will not be asked ends the one running: its reply would be stale, and the
+    // busy mark must not wait for it.
+    const auto arreter = [this] {
+        m_apercu.annuler();
+        m_chargement = false;
+    };
     if (m_etat.colonnes.isEmpty() || societe() <= 0) {
+        arreter();
         m_donnees.reset();
         installerLignes();
         co_return;
     }
     // Away from the origin the preview shown stays; it is asked again on the session's return.
     if (!m_origine.valide()) {
+        arreter();
         m_apercuEnAttente = true;
+        Q_EMIT apercuChange();
         co_return;
     }
     const Origine origine = m_origine.valeur();
@@ -702,15 +721,16 @@ QCoro::Task<> EtatSaisie::exporter(Format format)
     // The writers run off the main thread on their own copy; the bundled faces are registered
     // here first, on the main thread.
     PolicesDocument::installer();
+    auto coupees = std::make_shared<int>(0);
     QFuture<std::variant<QByteArray, ExportEtat::Echec>> travail =
-        QtConcurrent::run([contenu, format, pdf = m_env.pdf]() -> std::variant<QByteArray, ExportEtat::Echec> {
+        QtConcurrent::run([contenu, format, pdf = m_env.pdf, coupees]() -> std::variant<QByteArray, ExportEtat::Echec> {
             switch (format) {
             case Format::pdf:
                 if (auto p = pdf ? pdf(contenu) : std::nullopt; p && !p->isEmpty())
                     return *p;
                 return ExportEtat::Echec{u"Export impossible : le PDF n'a pas pu être produit."_s};
             case Format::xlsx:
-                return ExportEtat::xlsx(contenu);
+                return ExportEtat::xlsx(contenu, *coupees);
             case Format::csv:
                 return ExportEtat::csv(contenu);
             }
@@ -754,6 +774,8 @@ QCoro::Task<> EtatSaisie::exporter(Format format)
             co_return;
         }
         m_dernierFichier = chemin;
+        if (*coupees > 0)
+            definirErreur(texteCellulesCoupees(*coupees));
         if (m_env.montrer)
             m_env.montrer(chemin);
     }

@@ -107,6 +107,8 @@ public:
     static QString texteFiltre(const EtatSpec &etat, const FiltreEtat &filtre);
     // "1240 lignes — aperçu des 50 premières": the rows the server counted, and how many came.
     static QString legendeApercu(qint64 nombre, qsizetype recues);
+    // What an XLSX export says when it had to cut texts too long for a cell.
+    static QString texteCellulesCoupees(int nombre);
 
     // Any edit: the whole definition replaced.
     void modifier(const EtatSpec &etat);

@@ -1,5 +1,6 @@
 #include "etats/ExportEtat.h"
 
+#include "commun/Appareil72.h"
 #include "commun/DossierPrive.h"
 #include "commun/PolicesDocument.h"
 
@@ -305,31 +306,40 @@ public:
     }
 
     lxw_error erreur = LXW_NO_ERROR;
+    int coupees = 0;
 
     // Written from a buffer kept from cell to cell; control characters a cell cannot hold are
-    // dropped and a carriage return becomes a line feed.
+    // dropped and a carriage return becomes a line feed. A text longer than a cell holds is cut
+    // and ends with "…".
     void texte(lxw_row_t ligne, lxw_col_t col, QStringView t, lxw_format *f)
     {
-        m_tampon.resize(t.size() * 3 + 1);
-        char *o = m_tampon.data();
         bool propre = true;
         for (const QChar c : t)
             if ((c.unicode() < 0x20 && c != u'\t' && c != u'\n')) {
                 propre = false;
                 break;
             }
-        if (propre) {
-            o = m_encodeur.appendToBuffer(o, t);
-        } else {
-            QString n;
+        QString n;
+        if (!propre) {
             n.reserve(t.size());
             for (const QChar c : t)
                 if (c == u'\r')
                     n.append(u'\n');
                 else if (c.unicode() >= 0x20 || c == u'\t' || c == u'\n')
                     n.append(c);
-            o = m_encodeur.appendToBuffer(o, n);
+            t = n;
         }
+        QString coupe;
+        if (t.size() > limiteCellule) {
+            qsizetype garde = limiteCellule - 1;
+            if (t.at(garde - 1).isHighSurrogate())
+                --garde;
+            coupe = t.left(garde).toString() + u'…';
+            t = coupe;
+            ++coupees;
+        }
+        m_tampon.resize(t.size() * 3 + 1);
+        char *o = m_encodeur.appendToBuffer(m_tampon.data(), t);
         *o = '\0';
         garder(worksheet_write_string(m_feuille, ligne, col, m_tampon.constData(), f));
     }
@@ -375,6 +385,12 @@ Echec echecXLSX(lxw_error e)
 } // namespace
 
 std::variant<QByteArray, Echec> xlsx(const Contenu &contenu)
+{
+    int coupees = 0;
+    return xlsx(contenu, coupees);
+}
+
+std::variant<QByteArray, Echec> xlsx(const Contenu &contenu, int &cellulesCoupees)
 {
     const QString dossier = DossierPrive::chemin();
     if (dossier.isEmpty())
@@ -482,6 +498,7 @@ std::variant<QByteArray, Echec> xlsx(const Contenu &contenu)
                 ecrireLigne(l);
     }
     const lxw_error ecrit = workbook_close(classeur);
+    cellulesCoupees = feuille.coupees;
     if (feuille.erreur != LXW_NO_ERROR)
         return echecXLSX(feuille.erreur);
     if (ecrit != LXW_NO_ERROR)
@@ -554,7 +571,7 @@ QString texteChamp(CadreEtat::Champ champ, const QString &libre, int page, int p
 
 Metriques metriques(const CadreEtat &cadre)
 {
-    const QFontMetricsF m(police(true));
+    const QFontMetricsF m(police(true), &Appareil72::instance());
     Metriques r;
     r.lh = std::ceil(m.ascent() + m.descent());
     r.contenu = r.lh + 2 * cadre.margeContenu * 72 / 25.4;
@@ -565,7 +582,7 @@ Metriques metriques(const CadreEtat &cadre)
 QList<double> largeursColonnes(const Contenu &contenu, const QList<LigneEtat> &lignes,
                                double utile)
 {
-    const QFontMetricsF m(police(true));
+    const QFontMetricsF m(police(true), &Appareil72::instance());
     const auto &cols = contenu.colonnes;
     QList<double> l(cols.size());
     QList<bool> fixe(cols.size());

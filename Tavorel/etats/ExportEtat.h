@@ -46,6 +46,10 @@ QString champCSV(const QString &texte);
 // frozen header row, typed cells, the columns' number formats, bold footers, the filter when
 // nothing groups.
 std::variant<QByteArray, Echec> xlsx(const Contenu &contenu);
+// The most characters a cell holds; a longer text is cut there, its last one made "…".
+constexpr qsizetype limiteCellule = 32767;
+// The same, telling how many texts were cut.
+std::variant<QByteArray, Echec> xlsx(const Contenu &contenu, int &cellulesCoupees);
 // The sheet name: the report's name without "[]:*?/\", without apostrophes at its ends, cut to
 // 31 characters; "État" when nothing is left.
 QString nomFeuille(const QString &nom);

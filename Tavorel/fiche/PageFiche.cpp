@@ -5,6 +5,7 @@
 #include "commun/Icones.h"
 #include "commun/MenuChevron.h"
 #include "commun/RegistreFenetres.h"
+#include "commun/TexteEnClair.h"
 #include "fiche/FicheEdition.h"
 #include "fiche/OrigineQuittee.h"
 #include "fiche/SousListeView.h"
@@ -763,7 +764,7 @@ void PageFiche::construireRattaches()
                                          m_rattaches);
         item->setData(Qt::UserRole, c.id);
         if (!c.fonction.isEmpty())
-            item->setToolTip(c.fonction);
+            item->setToolTip(TexteEnClair::riche(c.fonction));
     }
     m_aucunRattache->setVisible(m_rattaches->count() == 0);
     m_aucunRattache->resize(m_rattaches->viewport()->size().expandedTo(QSize(260, 120)));

@@ -4,6 +4,7 @@
 #include "commun/CadreArrondi.h"
 #include "commun/FenetresValeurs.h"
 #include "commun/RegistreFenetres.h"
+#include "commun/TexteEnClair.h"
 #include "fiche/EditeurAdresse.h"
 #include "fiche/OrigineQuittee.h"
 #include "infos/BoutonsListe.h"
@@ -69,7 +70,9 @@ public:
         case Qt::DisplayRole:
             return SousListeView::texteCellule(ligne, c, m_titres);
         case Qt::ToolTipRole:
-            return c.genre == u"commentaire" ? SousListeView::texteCellule(ligne, c, m_titres) : QVariant();
+            return c.genre == u"commentaire"
+                       ? QVariant(TexteEnClair::riche(SousListeView::texteCellule(ligne, c, m_titres)))
+                       : QVariant();
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(c.genre == u"monnaie" || c.genre == u"solde"
                                            ? Qt::AlignRight | Qt::AlignVCenter

@@ -1,6 +1,8 @@
 #include "impression/ImpressionService.h"
 
 #include "impression/DocumentPDF.h"
+#include "commun/DossierPrive.h"
+#include "impression/ImpressionCups.h"
 
 #include "APIClient.h"
 #include "APIEndpoint.h"
@@ -24,6 +26,10 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
+#include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
 
 #include <memory>
 
@@ -202,10 +208,12 @@ bool ImpressionService::dessinerPages(QPdfDocument &document, QPrinter &impriman
 QCoro::Task<> ImpressionService::imprimerPDF(QByteArray pdf, QString titre, QWidget *fenetre,
                                              bool panneau)
 {
-    auto document = std::make_unique<QPdfDocument>();
-    if (!DocumentPDF::charger(*document, pdf))
-        throw APIError::serveur(u"PDF illisible"_s);
-    auto imprimante = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    {
+        QPdfDocument lecture;
+        if (!DocumentPDF::charger(lecture, pdf))
+            throw APIError::serveur(u"PDF illisible"_s);
+    }
+    auto imprimante = std::make_shared<QPrinter>(QPrinter::HighResolution);
     imprimante->setDocName(titre);
     const bool majuscule = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
     if (avecPanneau(QPrinterInfo::availablePrinterNames().isEmpty(), majuscule, panneau)) {
@@ -220,6 +228,60 @@ QCoro::Task<> ImpressionService::imprimerPDF(QByteArray pdf, QString titre, QWid
         if (!accepte)
             co_return;
     }
-    if (!dessinerPages(*document, *imprimante))
-        throw APIError::serveur(u"impression impossible"_s);
+    const std::optional<QString> echec = co_await envoyerPDF(pdf, titre, imprimante);
+    if (echec)
+        throw APIError::serveur(*echec);
+}
+
+ImpressionCups::Travail ImpressionService::travailCups(const QPrinter &imprimante,
+                                                       const QString &fichier)
+{
+    ImpressionCups::Travail t;
+    t.destination = imprimante.printerName();
+    t.fichier = fichier;
+    t.titre = imprimante.docName();
+    t.copies = imprimante.copyCount();
+    if (imprimante.printRange() == QPrinter::PageRange && !imprimante.pageRanges().isEmpty())
+        t.pages = imprimante.pageRanges().toString();
+    return t;
+}
+
+QCoro::Task<std::optional<QString>> ImpressionService::envoyerPDF(QByteArray pdf, QString titre,
+                                                                  std::shared_ptr<QPrinter> imprimante)
+{
+    // Everything below blocks (files, the scheduler, drawing): it runs on the pool, on copies.
+    const QString dossier = DossierPrive::chemin();
+    const QString fichier =
+        dossier.isEmpty() ? QString() : dossier + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces) + u".pdf"_s;
+    const bool versFichier =
+        imprimante->outputFormat() == QPrinter::PdfFormat && !imprimante->outputFileName().isEmpty();
+    const ImpressionCups::Travail travail = travailCups(*imprimante, fichier);
+    const QFuture<std::optional<QString>> envoi = QtConcurrent::run(
+        [pdf, titre, imprimante, versFichier, travail]() -> std::optional<QString> {
+            const auto ecrire = [&pdf](const QString &chemin) {
+                QSaveFile f(chemin);
+                return f.open(QIODevice::WriteOnly) && f.write(pdf) == pdf.size() && f.commit();
+            };
+            // A PDF file asked for is the PDF itself.
+            if (versFichier)
+                return ecrire(imprimante->outputFileName())
+                           ? std::nullopt
+                           : std::optional(u"le fichier n'a pas pu être écrit"_s);
+            if (!travail.destination.isEmpty() && !travail.fichier.isEmpty() &&
+                ImpressionCups::accepteLePDF(travail.destination)) {
+                if (!ecrire(travail.fichier))
+                    return u"le fichier n'a pas pu être écrit"_s;
+                const auto r = ImpressionCups::envoyer(travail);
+                QFile::remove(travail.fichier);
+                if (const QString *raison = std::get_if<QString>(&r))
+                    return u"impression impossible : "_s + *raison;
+                return std::nullopt;
+            }
+            // Only a destination that cannot take a PDF gets its pages drawn.
+            QPdfDocument document;
+            if (!DocumentPDF::charger(document, pdf) || !dessinerPages(document, *imprimante))
+                return u"impression impossible"_s;
+            return std::nullopt;
+        });
+    co_return co_await envoi;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "impression/ImpressionCups.h"
+
 #include "APIEndpoint.h"
 #include "Formulaire.h"
 #include "ReponseHTTP.h"
@@ -7,6 +9,9 @@
 #include <QByteArray>
 #include <QCoroTask>
 #include <QString>
+
+#include <memory>
+#include <optional>
 
 class QPdfDocument;
 class QPrinter;
@@ -45,7 +50,7 @@ public:
 
     // Prints the PDF as one job named `titre`. The print dialog (window-modal on `fenetre`) is
     // shown when no printer is installed, Shift is held or `panneau` asks for it; cancelling it
-    // is not an error. Throws APIError::serveur "PDF illisible" or "impression impossible".
+    // is not an error. Throws APIError::serveur "PDF illisible" or "impression impossible…".
     static QCoro::Task<> imprimerPDF(QByteArray pdf, QString titre, QWidget *fenetre, bool panneau);
     // Whether the print dialog comes first.
     static bool avecPanneau(bool aucuneImprimante, bool majuscule, bool panneau);
@@ -53,4 +58,11 @@ public:
     // resolution (300 dpi at most), turned when its orientation differs from the paper's, fitted
     // and centred. False when the printer cannot be drawn on.
     static bool dessinerPages(QPdfDocument &document, QPrinter &imprimante);
+    // The job CUPS is handed for the printer's choices: its queue, copies and page ranges.
+    static ImpressionCups::Travail travailCups(const QPrinter &imprimante, const QString &fichier);
+    // Prints off the main thread to the chosen printer: a PDF file written as it is, a queue that
+    // takes PDF given the PDF with the options, any other printer drawn page by page. The reason
+    // when it fails.
+    static QCoro::Task<std::optional<QString>> envoyerPDF(QByteArray pdf, QString titre,
+                                                          std::shared_ptr<QPrinter> imprimante);
 };

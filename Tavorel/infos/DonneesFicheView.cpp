@@ -3,6 +3,7 @@
 #include "commun/Alerte.h"
 #include "commun/Icones.h"
 #include "commun/Raccourcis.h"
+#include "commun/TexteEnClair.h"
 
 #include "Coordonnees.h"
 #include "Normalisation.h"
@@ -221,7 +222,7 @@ void DonneesFicheView::afficher()
         m_table->setItem(i, 0, source);
         m_table->setItem(i, 1, new QTableWidgetItem(vues[i].cle));
         auto *valeur = new QTableWidgetItem(vues[i].valeur);
-        valeur->setToolTip(vues[i].valeur);
+        valeur->setToolTip(TexteEnClair::riche(vues[i].valeur));
         m_table->setItem(i, 2, valeur);
     }
     int infos = 0, donnees = 0;

@@ -7,6 +7,7 @@
 #include "commun/Icones.h"
 #include "commun/MenuChevron.h"
 #include "commun/RegistreFenetres.h"
+#include "commun/TexteEnClair.h"
 #include "gestion/BarreOngletsTexte.h"
 #include "gestion/BoutonAere.h"
 #include "infos/InfosEdition.h"
@@ -481,7 +482,7 @@ QWidget *EncadreInfos::pageAutres()
     int rang = 0;
     for (const InfosEdition::HorsOnglet &l : lignes) {
         QLabel *e = etiquette(l.cle, page);
-        e->setToolTip((l.source == u"Données" ? u"Donnée « "_s : u"Info « "_s) + l.cle + u" »"_s);
+        e->setToolTip(TexteEnClair::riche((l.source == u"Données" ? u"Donnée « "_s : u"Info « "_s) + l.cle + u" »"_s));
         auto *valeur = new QLabel(QString(l.valeur).replace(u'\r', u' '), page);
         valeur->setTextFormat(Qt::PlainText);
         valeur->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -528,7 +529,7 @@ QWidget *EncadreInfos::editeur(const OngletInfos &onglet, const ChampInfos &cham
 
     if (champ.type == u'B') {
         auto *case_ = new QCheckBox(champ.nom);
-        case_->setToolTip(champ.nom);
+        case_->setToolTip(TexteEnClair::riche(champ.nom));
         case_->setChecked(valeur == u"1");
         connect(case_, &QCheckBox::toggled, this,
                 [ecrire](bool coche) { ecrire(coche ? u"1"_s : u"0"_s); });
@@ -596,7 +597,7 @@ QWidget *EncadreInfos::editeur(const OngletInfos &onglet, const ChampInfos &cham
         // Every text field but a code has its menu of values once a value list matches its name.
         auto *menu = new MenuChevron(rang);
         menu->setMasquerSiVide(true);
-        menu->setToolTip(u"Choisir dans la liste « "_s + champ.nom + u" »"_s);
+        menu->setToolTip(TexteEnClair::riche(u"Choisir dans la liste « "_s + champ.nom + u" »"_s));
         menu->definirChoix(m_enumerations.value(champ.nom));
         menu->choisir = [texte, ecrire](const QString &v) {
             texte->setText(v);

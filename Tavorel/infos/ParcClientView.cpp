@@ -1,5 +1,7 @@
 #include "infos/ParcClientView.h"
 
+#include "FormatMonnaie.h"
+
 #include "commun/Alerte.h"
 #include "commun/IndicateurActivite.h"
 #include "commun/Icones.h"
@@ -35,7 +37,7 @@ namespace {
 
 QString quantite(double q)
 {
-    return u"×"_s + QLocale().toString(q, 'g', 15);
+    return u"×"_s + FormatMonnaie::quantite(q);
 }
 
 } // namespace
@@ -214,10 +216,12 @@ void ParcClientView::demanderImage(const QString &adresse)
     if (m_images.contains(adresse))
         return;
     m_images.insert(adresse, QImage());
-    lancerDetache([](QPointer<ParcClientView> moi, QString adresse) -> QCoro::Task<> {
+    // Decoded at the largest thumbnail's size (the details' 80 points, less the frame).
+    const QSize cadre = QSize(cadreImage, cadreImage) * devicePixelRatioF();
+    lancerDetache([](QPointer<ParcClientView> moi, QString adresse, QSize cadre) -> QCoro::Task<> {
         if (!moi)
             co_return;
-        QCoro::Task<QImage> t = PhotoRepertoire::telecharger(*moi->m_reseau, QUrl(adresse));
+        QCoro::Task<QImage> t = PhotoRepertoire::telecharger(*moi->m_reseau, QUrl(adresse), cadre);
         const QImage image = co_await std::move(t);
         if (!moi)
             co_return;
@@ -227,7 +231,7 @@ void ParcClientView::demanderImage(const QString &adresse)
             moi->afficherListe();
             moi->afficherDetail();
         }
-    }(this, adresse));
+    }(this, adresse, cadre));
 }
 
 QPixmap ParcClientView::vignette(const ParcClient::Materiel &m, int cote) const
@@ -367,7 +371,7 @@ void ParcClientView::afficherDetail()
     facture->addRow(texte(u"Facture"_s), texte(u"n° "_s + m.facture));
     facture->addRow(texte(u"Date"_s), texte(m.date));
     if (m.quantite > 1)
-        facture->addRow(texte(u"Quantité"_s), texte(QLocale().toString(m.quantite, 'g', 15)));
+        facture->addRow(texte(u"Quantité"_s), texte(FormatMonnaie::quantite(m.quantite)));
     if (const auto fin = m.finGarantie()) {
         QLabel *g = texte(DateFrancaise::jourEtDate(*fin));
         g->setObjectName(u"garantie"_s);

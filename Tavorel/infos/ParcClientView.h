@@ -42,6 +42,9 @@ public:
     ParcClientView(FenetreParc fenetre, QPointer<AuthViewModel> auth, QWidget *parent = nullptr);
     ~ParcClientView() override;
 
+    // The side of the largest picture shown (the details' thumbnail inside its frame).
+    static constexpr int cadreImage = 74;
+
     // The rows of a park for a search text.
     static QList<Ligne> lignes(const ParcClient &parc, const QString &filtre);
     // The address of an item's picture, resolved against the server root; none when empty or

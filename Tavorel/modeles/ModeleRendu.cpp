@@ -252,6 +252,17 @@ TexteRendu texteBloc(const QString &texte, const ElementModele &b)
                               false);
 }
 
+// A text block filled with its values. Whether it is rich text is read from the template: in a
+// plain block a value that looks like markup ("<b>X</b>") stays the characters it is.
+TexteRendu texteBloc(const ElementModele &b, const QString &brut, const QString &table,
+                     const std::optional<DonneesModele> &donnees, const FormatMonnaie &monnaie)
+{
+    const QString rempli = DonneesModele::rendre(brut, table, donnees, monnaie);
+    if (estHTML(brut))
+        return texteBloc(rempli, b);
+    return TexteRendu::simple(rempli, policeBloc(b, b.taille), alignement(b.aligne), b.interligne, false);
+}
+
 std::pair<double, double> margesInternes(const ElementModele &b, const QRectF &r)
 {
     if (b.bordure <= 0 && b.fond == CadreEtat::Pastel::aucune)
@@ -324,7 +335,7 @@ void dessinerBloc(QPainter &p, const ElementModele &b, const ModeleDoc &modele,
     QList<RangeeDisposee> chiffres;
     if (b.genre == G::texte) {
         const QString brut = page >= 0 ? remplacerPages(b.texte, page, pages) : b.texte;
-        texte = texteBloc(DonneesModele::rendre(brut, modele.table, donnees, monnaie), b);
+        texte = texteBloc(b, brut, modele.table, donnees, monnaie);
         const auto [dx, dy] = margesInternes(b, QRectF(0, 0, l, b.h * k));
         hauteur = std::max(hauteur, 2 * dy + texte.hauteur(std::max(l - 2 * dx, 1.0)));
     } else if (b.genre == G::adresse) {
@@ -820,7 +831,7 @@ double hauteurBloc(const ElementModele &b, const QString &table,
     switch (b.genre) {
     case G::texte: {
         const auto [dx, dy] = margesInternes(b, propre);
-        const TexteRendu t = texteBloc(DonneesModele::rendre(b.texte, table, donnees, monnaie), b);
+        const TexteRendu t = texteBloc(b, b.texte, table, donnees, monnaie);
         return std::max(b.h, (2 * dy + t.hauteur(std::max(l - 2 * dx, 1.0))) / k);
     }
     case G::adresse: {

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "commun/Appareil72.h"
+
 #include <QFont>
-#include <QPaintDevice>
 #include <QRectF>
 #include <QString>
 
@@ -9,18 +10,6 @@
 
 class QPainter;
 class QTextDocument;
-
-// The device every printed text is measured on: 72 dpi, as the PDF writer draws. Text laid out
-// for the screen (QFontMetricsF(font) alone) would measure at the screen's resolution.
-class Appareil72 : public QPaintDevice
-{
-public:
-    static Appareil72 &instance();
-    QPaintEngine *paintEngine() const override { return nullptr; }
-
-protected:
-    int metric(PaintDeviceMetric m) const override;
-};
 
 // One text of a printed page (a cell, a title, a block), laid out on the 72 dpi device: rich
 // text by QTextDocument, plain text by one QTextLayout a paragraph, placed line by line as

@@ -568,17 +568,17 @@ void ListeOngletView::lignesChange()
     QHash<QString, QString> totaux;
     const QList<ColonneSpec> montants =
         PipelineOnglet::colonnesMontants(m_onglet, m_etat->sousChampsOnglet());
+    const FormatMonnaie monnaie =
+        m_env.etat.auth ? m_env.etat.auth->formatMonnaie() : FormatMonnaie::parDefaut();
     for (const ColonneSpec &c : montants)
-        totaux.insert(ModeleListe::titreEntete(c),
-                      FormatMonnaie::parDefaut().texte(m_etat->totauxMontants().value(c.cle)));
+        totaux.insert(ModeleListe::titreEntete(c), monnaie.texte(m_etat->totauxMontants().value(c.cle)));
     m_totaux->setValeurs(totaux);
     m_totaux->setVisible(!montants.isEmpty());
     const TableLignes vide;
     const TableLignes &table = s ? s->lignes : vide;
     if (m_anciennete)
         m_anciennete->definir(
-            SoldesAnciennete::calculer(table, m_etat->lignes(), m_etat->aujourdhui()),
-            m_env.etat.auth ? m_env.etat.auth->formatMonnaie() : FormatMonnaie::parDefaut());
+            SoldesAnciennete::calculer(table, m_etat->lignes(), m_etat->aujourdhui()), monnaie);
     if (m_piedCompta)
         m_piedCompta->definir(table, m_etat->lignes(), libelleCompte());
     selectionVersTable();

@@ -1,5 +1,7 @@
 #include "produits/DetailStockView.h"
 
+#include "FormatMonnaie.h"
+
 #include "commun/FenetresValeurs.h"
 #include "commun/RegistreFenetres.h"
 #include "commun/TexteSecondaire.h"
@@ -100,7 +102,6 @@ void DetailStockView::showEvent(QShowEvent *event)
 
 QStringList DetailStockView::cellules(const LigneBrute &l, bool historique)
 {
-    const QLocale fr(QLocale::French);
     QString date;
     const QString texte = l.texte(u"Date"_s);
     if (texte.size() >= 10 && !texte.startsWith("0000"_L1)) {
@@ -108,8 +109,8 @@ QStringList DetailStockView::cellules(const LigneBrute &l, bool historique)
         if (d.isValid())
             date = d.toString(u"dd/MM/yy"_s);
     }
-    return {date, l.texte(u"Mouvement"_s), fr.toString(nombreOuZero(l, u"Quantité"_s)),
-            historique ? QString() : fr.toString(nombreOuZero(l, u"Stock"_s))};
+    return {date, l.texte(u"Mouvement"_s), FormatMonnaie::quantite(nombreOuZero(l, u"Quantité"_s)),
+            historique ? QString() : FormatMonnaie::quantite(nombreOuZero(l, u"Stock"_s))};
 }
 
 QCoro::Task<> DetailStockView::charger(bool actualiserStock)
@@ -179,7 +180,7 @@ void DetailStockView::actualiser()
     m_vide->setVisible(!m_chargement && m_lignes.isEmpty());
     m_erreurTexte->setText(m_erreur.value_or(QString()));
     m_erreurTexte->setVisible(m_erreur.has_value());
-    m_stockTexte->setText(u"Stock : "_s + QLocale(QLocale::French).toString(m_stock));
+    m_stockTexte->setText(u"Stock : "_s + FormatMonnaie::quantite(m_stock));
     m_actualiser->setEnabled(!m_chargement);
 }
 

@@ -1,5 +1,7 @@
 #include "produits/FenetreProduitVue.h"
 
+#include "FormatMonnaie.h"
+
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/FermetureFiche.h"
@@ -463,7 +465,7 @@ void FenetreProduitVue::actualiserChoix()
     const bool stockGere = e.valeur(u"Gestion de stock"_s) == u"1"_s;
     m_detailsStock->setVisible(stockGere);
     m_detailsStock->setEnabled(stockGere);
-    m_stockValeur->setText(r ? QLocale(QLocale::French).toString(r->stock) : QString());
+    m_stockValeur->setText(r ? FormatMonnaie::quantite(r->stock) : QString());
 
     // Choice menus, rebuilt only when their choices changed.
     for (qsizetype i = 0; i < m_menus.size();) {

@@ -122,12 +122,12 @@ void FenetreProduitVue::actualiserMedias()
     m.compteur->setText(n > 0 ? QString::number(e.mediaChoisi + 1) + u'/' + QString::number(n) : QString());
 
     const auto apercu = e.apercu(nom);
-    const QByteArray octets = apercu && apercu->data ? QByteArray::fromBase64(apercu->data->toLatin1()) : QByteArray();
-    if (apercu && apercu->data && !octets.isEmpty()) {
-        if (apercu->type == u"pdf"_s)
-            m.zone->montrerPDF(octets);
+    // Decoded on arrival; shown again only for another media.
+    if (apercu && apercu->data && !apercu->octets.isEmpty()) {
+        if (m.nomAffiche != nom && apercu->type == u"pdf"_s)
+            m.zone->montrerPDF(apercu->octets);
         else if (m.nomAffiche != nom)
-            m.zone->montrerImage(octets);
+            m.zone->montrerImage(apercu->image);
     } else if (choisi && e.apercuEnCours == nom) {
         m.zone->montrerChargement();
     } else if (choisi) {

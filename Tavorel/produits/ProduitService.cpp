@@ -11,8 +11,10 @@
 #include "Reconnexion.h"
 #include "SousOrigine.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QUuid>
 #include <QCoroFuture>
 #include <QtConcurrent>
@@ -248,7 +250,25 @@ QCoro::Task<ProduitService::ApercuMedia> ProduitService::apercuMedia(Origine ori
     champs.insert(u"action"_s, u"image"_s);
     champs.insert(u"nom"_s, nom);
     const APIEndpoint point = APIEndpoint::produitMedia();
-    co_return co_await envoyerSous<ApercuMedia>(std::move(origine), point, champs);
+    const ApercuMedia brut = co_await envoyerSous<ApercuMedia>(std::move(origine), point, champs);
+    const QFuture<ApercuMedia> decodage = QtConcurrent::run(&ApercuMedia::decode, brut);
+    co_return co_await decodage;
+}
+
+ProduitService::ApercuMedia ProduitService::ApercuMedia::decode(ApercuMedia apercu)
+{
+    if (!apercu.data)
+        return apercu;
+    apercu.octets = QByteArray::fromBase64(apercu.data->toLatin1());
+    if (apercu.type != u"pdf"_s && !apercu.octets.isEmpty()) {
+        QBuffer tampon(&apercu.octets);
+        tampon.open(QIODevice::ReadOnly);
+        QImageReader lecteur(&tampon);
+        // A picture of a server we do not control: its size is bounded before decoding.
+        lecteur.setAllocationLimit(256);
+        apercu.image = lecteur.read();
+    }
+    return apercu;
 }
 
 QCoro::Task<std::optional<QString>> ProduitService::supprimerMedia(Origine origine, qint64 id,

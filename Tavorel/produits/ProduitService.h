@@ -7,6 +7,8 @@
 #include "LigneBrute.h"
 #include "Origine.h"
 
+#include <QByteArray>
+#include <QImage>
 #include <QJsonValue>
 #include <QList>
 #include <QMap>
@@ -30,7 +32,12 @@ public:
         std::optional<QString> type;
         std::optional<QString> data;
         std::optional<double> taille;
+        // `data` decoded, and for a picture the image, made off the main thread on arrival.
+        QByteArray octets;
+        QImage image;
         bool operator==(const ApercuMedia &) const = default;
+        // Fills `octets` and `image` from `data`.
+        static ApercuMedia decode(ApercuMedia apercu);
         static std::optional<ApercuMedia> depuisJSON(const QJsonValue &json);
     };
     // The stock movements of a product and its stock.

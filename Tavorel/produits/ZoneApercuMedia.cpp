@@ -3,9 +3,7 @@
 #include "commun/TexteSecondaire.h"
 #include "impression/ApercuPDF.h"
 
-#include <QBuffer>
 #include <QDragEnterEvent>
-#include <QImageReader>
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
@@ -41,14 +39,8 @@ void ZoneApercuMedia::montrerPDF(const QByteArray &octets)
     m_pile->setCurrentWidget(m_pdf);
 }
 
-bool ZoneApercuMedia::montrerImage(const QByteArray &octets)
+bool ZoneApercuMedia::montrerImage(const QImage &image)
 {
-    QBuffer tampon;
-    tampon.setData(octets);
-    QImageReader lecteur(&tampon);
-    // A picture of a server we do not control: its size is bounded before decoding.
-    lecteur.setAllocationLimit(256);
-    const QImage image = lecteur.read();
     if (image.isNull()) {
         montrerTexte(u"Aperçu indisponible"_s);
         return false;

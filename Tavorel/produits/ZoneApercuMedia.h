@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QImage>
 #include <QStringList>
 
 #include <functional>
@@ -21,8 +22,8 @@ public:
     std::function<void(const QStringList &)> deposer;
 
     void montrerPDF(const QByteArray &octets);
-    // False when the bytes make no image (the area then says so).
-    bool montrerImage(const QByteArray &octets);
+    // An image decoded beforehand; false when null (the area then says so).
+    bool montrerImage(const QImage &image);
     void montrerTexte(const QString &texte);
     void montrerChargement();
 

@@ -11,7 +11,8 @@ ReglementSaisie ReglementSaisie::depuis(const ReglementReponse::Fiche &f, const 
 {
     ReglementSaisie s;
     s.date = FilmFormat::date(f.date);
-    s.frais = format.nombre(f.frais, true);
+    // Every digit of the stored fees: a save must not round them to the cent.
+    s.frais = f.frais == 0 ? QString() : format.nombreExact(f.frais);
     s.mode = f.mode;
     s.numero = f.numero;
     s.payeur = f.payeur;
@@ -27,7 +28,7 @@ std::variant<Formulaire, QString> ReglementSaisie::champs(qint64 id, const QStri
 {
     if (!date || !date->isValid())
         return u"Indiquez la date du réglement."_s;
-    const auto lesFrais = LectureSaisie::montant(format, frais);
+    const auto lesFrais = LectureSaisie::montantExact(format, frais);
     if (!lesFrais)
         return u"Frais : nombre illisible."_s;
     Formulaire f;

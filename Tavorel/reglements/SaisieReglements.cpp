@@ -265,11 +265,18 @@ QList<Contact> SaisieReglements::tiersProposes() const
     const QList<Contact> &tous = m_env.repertoire->snapshot()->contacts;
     if (!m_idsTiers || m_idsTiers->isEmpty())
         return tous;
-    QList<Contact> r;
-    for (const Contact &c : tous)
-        if (m_idsTiers->contains(c.id))
-            r.append(c);
-    return r;
+    // Kept while the directory and the tiers are the same: the window asks at every change of
+    // the entry, and the picker rebuilds its index only for another list.
+    if (!m_tiersProposes || m_tiersProposes->source.constData() != tous.constData() ||
+        m_tiersProposes->source.size() != tous.size() ||
+        m_tiersProposes->versionIds != m_versionIdsTiers) {
+        QList<Contact> r;
+        for (const Contact &c : tous)
+            if (m_idsTiers->contains(c.id))
+                r.append(c);
+        m_tiersProposes = TiersProposes{tous, m_versionIdsTiers, r};
+    }
+    return m_tiersProposes->liste;
 }
 
 QList<SaisieReglements::Compte> SaisieReglements::comptesEcart() const
@@ -527,6 +534,7 @@ QCoro::Task<> SaisieReglements::chargerTiersActifs()
         ajouterTiers(lignes, o.colonneTiers, ids);
     }
     m_idsTiers = ids;
+    ++m_versionIdsTiers;
     Q_EMIT change();
 }
 

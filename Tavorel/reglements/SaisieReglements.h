@@ -211,6 +211,15 @@ private:
     bool m_auto = false;
     QString m_recherche;
     std::optional<QSet<qint64>> m_idsTiers;
+    quint64 m_versionIdsTiers = 0;
+    struct TiersProposes
+    {
+        // The directory's list they were taken from, held so that its data stays its own.
+        QList<Contact> source;
+        quint64 versionIds = 0;
+        QList<Contact> liste;
+    };
+    mutable std::optional<TiersProposes> m_tiersProposes;
     std::optional<QString> m_erreur;
     std::optional<QString> m_message;
     // The tiers of the pieces installed; none before any.

@@ -234,6 +234,9 @@ void ChoixClient::setNomCourant(const QString &nom)
 
 void ChoixClient::setContacts(QList<Contact> contacts)
 {
+    // The same list (shared by its copies) keeps its index.
+    if (contacts.constData() == m_contacts.constData() && contacts.size() == m_contacts.size())
+        return;
     m_contacts = std::move(contacts);
     m_index = IndexRecherche::construire(m_contacts);
 }

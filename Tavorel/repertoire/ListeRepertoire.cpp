@@ -301,16 +301,30 @@ QList<int> ListeRepertoire::lignesSelectionnees() const
     return lignes;
 }
 
+QItemSelection ListeRepertoire::selectionLignes(const QAbstractItemModel &modele, const QList<int> &lignes)
+{
+    // One range per run of consecutive rows: a range per row makes every later click on the
+    // selection model walk them all.
+    QItemSelection selection;
+    const int derniere = modele.columnCount() - 1;
+    for (qsizetype i = 0; i < lignes.size();) {
+        qsizetype j = i;
+        while (j + 1 < lignes.size() && lignes.at(j + 1) == lignes.at(j) + 1)
+            ++j;
+        selection.append(QItemSelectionRange(modele.index(lignes.at(i), 0),
+                                             modele.index(lignes.at(j), derniere)));
+        i = j + 1;
+    }
+    return selection;
+}
+
 void ListeRepertoire::selectionVersTable()
 {
     if (m_synchroSelection)
         return;
     m_synchroSelection = true;
-    QItemSelection selection;
-    const int derniere = m_modele->columnCount() - 1;
-    for (const int ligne : lignesSelectionnees())
-        selection.select(m_modele->index(ligne, 0), m_modele->index(ligne, derniere));
-    m_table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    m_table->selectionModel()->select(selectionLignes(*m_modele, lignesSelectionnees()),
+                                      QItemSelectionModel::ClearAndSelect);
     m_synchroSelection = false;
 }
 
@@ -321,9 +335,14 @@ void ListeRepertoire::selectionDepuisTable()
     m_synchroSelection = true;
     QSet<qint64> ids;
     const QList<Contact> &r = m_env.gestion->resultats();
-    for (const QModelIndex &i : m_table->selectionModel()->selectedRows())
-        if (i.row() < r.size())
-            ids.insert(r.at(i.row()).id);
+    // Read by range: selectedRows() tests every row against every range.
+    const int colonnes = m_modele->columnCount();
+    for (const QItemSelectionRange &plage : m_table->selectionModel()->selection()) {
+        if (plage.left() > 0 || plage.right() < colonnes - 1)
+            continue;
+        for (int ligne = plage.top(); ligne <= std::min(plage.bottom(), int(r.size()) - 1); ++ligne)
+            ids.insert(r.at(ligne).id);
+    }
     m_env.gestion->selectionnerRepertoire(ids);
     m_synchroSelection = false;
 }

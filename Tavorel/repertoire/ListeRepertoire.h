@@ -4,6 +4,7 @@
 
 #include "listes/PersonnalisationColonnes.h"
 
+#include <QItemSelection>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -62,6 +63,8 @@ public:
     QMenu *menu(const QSet<qint64> &ids, QWidget *parent);
     // Positions in `resultats` of the selected rows.
     QList<int> lignesSelectionnees() const;
+    // Whole rows of `lignes` (ascending), one range per run of consecutive rows.
+    static QItemSelection selectionLignes(const QAbstractItemModel &modele, const QList<int> &lignes);
     std::optional<Contact> contact(qint64 id) const;
 
     void toutSelectionner();

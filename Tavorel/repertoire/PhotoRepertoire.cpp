@@ -12,6 +12,9 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
 
 #include <exception>
 
@@ -28,11 +31,20 @@ PhotoRepertoire::~PhotoRepertoire() = default;
 
 QImage PhotoRepertoire::decoder(const QByteArray &octets)
 {
+    return decoder(octets, QSize());
+}
+
+QImage PhotoRepertoire::decoder(const QByteArray &octets, QSize cadre)
+{
     QByteArray copie = octets;
     QBuffer tampon(&copie);
     tampon.open(QIODevice::ReadOnly);
     QImageReader lecteur(&tampon);
     lecteur.setAllocationLimit(limiteDecodageMo);
+    const QSize taille = lecteur.size();
+    if (taille.isValid() && cadre.isValid() &&
+        (taille.width() > cadre.width() || taille.height() > cadre.height()))
+        lecteur.setScaledSize(taille.scaled(cadre, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     return lecteur.read();
 }
 
@@ -76,6 +88,12 @@ QCoro::Task<> PhotoRepertoire::charger(QString adresse)
 
 QCoro::Task<QImage> PhotoRepertoire::telecharger(RequeteExterne &reseau, QUrl url)
 {
+    QCoro::Task<QImage> t = telecharger(reseau, std::move(url), QSize());
+    co_return co_await std::move(t);
+}
+
+QCoro::Task<QImage> PhotoRepertoire::telecharger(RequeteExterne &reseau, QUrl url, QSize cadre)
+{
     const QString schema = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (schema != u"https"_s && schema != u"http"_s))
         co_return QImage();
@@ -85,7 +103,11 @@ QCoro::Task<QImage> PhotoRepertoire::telecharger(RequeteExterne &reseau, QUrl ur
     demande.tailleMax = 4 * tailleMax;
     QCoro::Task<RequeteExterne::Reponse> envoi = reseau.envoyer(demande);
     const RequeteExterne::Reponse reponse = co_await std::move(envoi);
-    co_return reponse.aboutie() && reponse.statut == 200 ? decoder(reponse.corps) : QImage();
+    if (!reponse.aboutie() || reponse.statut != 200)
+        co_return QImage();
+    const QByteArray corps = reponse.corps;
+    const QFuture<QImage> decodage = QtConcurrent::run([corps, cadre] { return decoder(corps, cadre); });
+    co_return co_await decodage;
 }
 
 QCoro::Task<> PhotoRepertoire::envoyerFichier(QString chemin)

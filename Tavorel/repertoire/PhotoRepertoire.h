@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QUrl>
 #include <QObject>
 #include <QString>
@@ -56,10 +57,15 @@ public:
     static std::variant<Fichier, QString> verifier(const QString &chemin);
     // Decodes an image with the allocation limit; a null image when it cannot.
     static QImage decoder(const QByteArray &octets);
+    // The same, read straight at no more than `cadre` (aspect kept, never enlarged): a big
+    // picture shown small is never held at full size.
+    static QImage decoder(const QByteArray &octets, QSize cadre);
     // A picture fetched from outside the session: http and https only (no file, resource or
     // data address), no cookie and no application header, the body capped, decoded within
     // limits. A null image for anything else or any failure. Shared by every thumbnail.
     static QCoro::Task<QImage> telecharger(RequeteExterne &reseau, QUrl url);
+    // The same, decoded off the main thread at no more than `cadre`.
+    static QCoro::Task<QImage> telecharger(RequeteExterne &reseau, QUrl url, QSize cadre);
 
     // Shows the image at `adresse` (http or https only; anything else, a failure or a status
     // other than 200 shows none, silently). A later address supersedes a running load.

@@ -3,6 +3,7 @@
 #include "gestion/OrigineFiche.h"
 
 #include "repertoire/LigneMessage.h"
+#include "repertoire/ModeleExemples.h"
 
 #include "commun/Alerte.h"
 #include "commun/Icones.h"
@@ -28,7 +29,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
-#include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -37,11 +37,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum Roles
-{
-    roleApres = Qt::UserRole + 1,
-    rolePlages,
-};
+constexpr int roleApres = ModeleExemples::roleApres;
+constexpr int rolePlages = ModeleExemples::rolePlages;
 
 // An example: the before value with the found text on a light yellow background, and under it
 // the after value after an arrow. Drawn as plain text with formats, never as markup.
@@ -175,7 +172,7 @@ RemplacerView::RemplacerView(RemplacerEtat::Environnement environnement, QWidget
     m_exemples->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_exemples->setUniformItemSizes(true);
     m_exemples->setItemDelegate(new DelegueExemple(m_exemples));
-    m_modele = new QStandardItemModel(m_exemples);
+    m_modele = new ModeleExemples(m_exemples);
     m_exemples->setModel(m_modele);
     pile->addWidget(m_exemples, 1);
 
@@ -259,23 +256,13 @@ void RemplacerView::actualiser()
     m_casse->setChecked(e.casse());
     m_message->afficher(e.erreur(), e.info());
 
-    m_modele->clear();
+    m_modele->setRecherche(e.chercher(), e.casse());
     if (e.apercu()) {
         m_apercu->setText(RemplacerEtat::texteFiches(int(e.apercu()->fiches)));
         m_apercu->show();
-        for (const Remplacement::Exemple &x : e.apercu()->exemples) {
-            const QString avant = RemplacerEtat::texteAffiche(x.avant);
-            auto *item = new QStandardItem(avant);
-            item->setData(RemplacerEtat::texteAffiche(x.apres), roleApres);
-            QVariantList plages;
-            if (!x.avant.isEmpty())
-                for (const auto &[debut, longueur] :
-                     RemplacerEtat::occurrences(avant, e.chercher(), e.casse()))
-                    plages.append(QPoint(debut, longueur));
-            item->setData(plages, rolePlages);
-            m_modele->appendRow(item);
-        }
+        m_modele->setExemples(e.apercu()->exemples);
     } else {
+        m_modele->setExemples({});
         m_apercu->hide();
     }
     m_annulerBouton->setVisible(e.derniere().has_value());

@@ -13,7 +13,7 @@ class QLineEdit;
 class QListView;
 class QPushButton;
 class QRadioButton;
-class QStandardItemModel;
+class ModeleExemples;
 
 // The window "remplacer": the form, the message line, the preview's count and examples (the
 // found text marked in the before value), the undo and "Remplacer" buttons. Return runs
@@ -56,7 +56,7 @@ private:
     LigneMessage *m_message = nullptr;
     QLabel *m_apercu = nullptr;
     QListView *m_exemples = nullptr;
-    QStandardItemModel *m_modele = nullptr;
+    ModeleExemples *m_modele = nullptr;
     QPushButton *m_annulerBouton = nullptr;
     IndicateurActivite *m_activite = nullptr;
     QPushButton *m_remplacerBouton = nullptr;

@@ -40,12 +40,24 @@ void RepertoireViewModel::definirErreur(std::optional<QString> erreur)
 void RepertoireViewModel::appliquer(std::optional<RepertoireSnapshot> snapshot)
 {
     m_snapshot = std::move(snapshot);
+    m_noms.reset();
     Q_EMIT snapshotChange();
     QStringList types = m_snapshot ? Repertoire::types(m_snapshot->contacts) : QStringList();
     if (types != m_types) {
         m_types = std::move(types);
         Q_EMIT typesChange(m_types);
     }
+}
+
+const QMap<qint64, QString> &RepertoireViewModel::noms() const
+{
+    if (!m_noms) {
+        m_noms.emplace();
+        if (m_snapshot)
+            for (const Contact &c : m_snapshot->contacts)
+                m_noms->insert(c.id, c.nom);
+    }
+    return *m_noms;
 }
 
 void RepertoireViewModel::terminerSynchronisation(const QUuid &id)

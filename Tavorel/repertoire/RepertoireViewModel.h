@@ -3,6 +3,7 @@
 #include "Contact.h"
 #include "RepertoireSnapshot.h"
 
+#include <QMap>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -30,6 +31,9 @@ public:
 
     const std::optional<RepertoireSnapshot> &snapshot() const { return m_snapshot; }
     const QStringList &types() const { return m_types; }
+    // Each listed contact's name by id, made once per list and shared by its readers (the tab
+    // lists compare it at every search: the same map compares at once).
+    const QMap<qint64, QString> &noms() const;
     bool isSyncing() const { return m_isSyncing; }
     const std::optional<QString> &error() const { return m_error; }
     bool sessionPerdue() const { return m_sessionPerdue; }
@@ -72,6 +76,7 @@ private:
     QCoro::Task<> stocker(RepertoireSnapshot snapshot, qint64 societe);
 
     std::optional<RepertoireSnapshot> m_snapshot;
+    mutable std::optional<QMap<qint64, QString>> m_noms;
     QStringList m_types;
     bool m_isSyncing = false;
     std::optional<QString> m_error;

@@ -359,6 +359,9 @@ private Q_SLOTS:
             << u"📄 Abîmé"_s << true << u"Impression impossible|Erreur serveur : PDF illisible"_s << 1;
         QTest::newRow("refus") << u"📄 Erreur"_s << false
                                << u"Aperçu impossible|Modèle d'impression inconnu."_s << 1;
+        // A template of this computer that is not there is never asked of the server.
+        QTest::newRow("modèle local absent") << u"🎨 Facture perso"_s << false
+                                             << u"Aperçu impossible|Modèle introuvable : Facture perso"_s << 0;
         QTest::newRow("script") << u"⚙️ Export comptable"_s << true
                                 << u"⚙️ Export comptable|Exécution « impression » depuis ce poste : "
                                    u"bientôt disponible."_s

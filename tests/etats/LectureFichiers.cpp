@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -95,16 +96,25 @@ QString textePDF(const QString &chemin, int page)
 
 QList<std::pair<QString, double>> motsPDF(const QString &chemin, int page)
 {
+    QList<std::pair<QString, double>> r;
+    for (const auto &[mot, boite] : boitesPDF(chemin, page))
+        r.append({mot, boite.left()});
+    return r;
+}
+
+QList<std::pair<QString, QRectF>> boitesPDF(const QString &chemin, int page)
+{
     const QString html = QString::fromUtf8(lancer(
         QStringLiteral("pdftotext"),
         {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
          QString::number(page), chemin, QStringLiteral("-")}));
-    QList<std::pair<QString, double>> r;
-    static const QRegularExpression mot(
-        QStringLiteral("<word xMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    QList<std::pair<QString, QRectF>> r;
+    static const QRegularExpression mot(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
     for (auto it = mot.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
-        r.append({m.captured(2), m.captured(1).toDouble()});
+        r.append({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                        QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
     }
     return r;
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -22,5 +23,7 @@ int pagesPDF(const QString &chemin, QString *taille = nullptr);
 QString textePDF(const QString &chemin, int page = 0);
 // The words of a page with their boxes (pdftotext -bbox): word → x of its left edge.
 QList<std::pair<QString, double>> motsPDF(const QString &chemin, int page);
+// The same with each word's box (points, y from the top).
+QList<std::pair<QString, QRectF>> boitesPDF(const QString &chemin, int page);
 
 } // namespace LectureFichiers

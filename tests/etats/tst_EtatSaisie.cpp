@@ -161,6 +161,23 @@ private Q_SLOTS:
         QCOMPARE(etat.value(u"colonnes"_s).toArray().size(), 2);
     }
 
+    // The last column removed while a preview runs: the busy mark goes off.
+    void derniereColonneRetireePendantLApercu()
+    {
+        Panne lente;
+        lente.point = pointEtat;
+        lente.action = u"donnees"_s;
+        lente.delaiMs = 400;
+        banc.serveur.panne(lente);
+        EtatSaisie s(FenetreEtat{QUuid::createUuid(), u"Factures"_s, u"Factures"_s, {}, {}}, environnement());
+        s.basculerColonne({u"Numéro"_s}, u"texte"_s);
+        QTRY_VERIFY(s.chargement());
+        s.basculerColonne({u"Numéro"_s}, u"texte"_s);
+        QVERIFY(s.etat().colonnes.isEmpty());
+        QTRY_VERIFY(!s.chargement());
+        QVERIFY(!s.donnees());
+    }
+
     // Several quick changes ask once; a title change does not ask; a separator raises the limit.
     void apercuRetarde()
     {

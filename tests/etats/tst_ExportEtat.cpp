@@ -2,14 +2,21 @@
 #include "LectureFichiers.h"
 
 #include "etats/ExportEtat.h"
+#include "commun/PolicesDocument.h"
 
 #include <QFile>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QScopeGuard>
+#include <QMap>
 #include <QJsonArray>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <clocale>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -198,6 +205,37 @@ private Q_SLOTS:
         QCOMPARE(cellule(x, u"C5"_s).value(u"f"_s).toString(), u"#,##0"_s);
     }
 
+    // A text longer than a cell holds is cut at the limit with a mark, and counted; the
+    // workbook stays readable.
+    void xlsxCelluleLongue_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QString>("lu");
+        QTest::addColumn<int>("coupees");
+        const QString limite(32767, u'a');
+        QTest::newRow("à la limite") << limite << limite << 0;
+        QTest::newRow("au-delà") << QString(40000, u'a') << QString(32766, u'a') + u'…' << 1;
+        // A character outside the BMP is never split in two.
+        QTest::newRow("paire") << QString(32765, u'a') + u"😀😀"_s << QString(32765, u'a') + u'…' << 1;
+    }
+
+    void xlsxCelluleLongue()
+    {
+        QFETCH(QString, texte);
+        QFETCH(QString, lu);
+        QFETCH(int, coupees);
+        const Contenu c = contenu({colonne(u"texte"_s, u"Notes"_s)}, {{texte}, {u"court"_s}});
+        int n = -1;
+        const auto octets = ExportEtat::xlsx(c, n);
+        QVERIFY(std::holds_alternative<QByteArray>(octets));
+        QCOMPARE(n, coupees);
+        const QJsonObject x = LectureFichiers::lireXLSX(
+            LectureFichiers::ecrire(std::get<QByteArray>(octets), u"longue.xlsx"_s));
+        QVERIFY2(!x.contains(u"erreur"_s), qPrintable(x.value(u"erreur"_s).toString()));
+        QCOMPARE(cellule(x, u"A2"_s).value(u"v"_s).toString(), lu);
+        QCOMPARE(cellule(x, u"A3"_s).value(u"v"_s).toString(), u"court"_s);
+    }
+
     void pdfRelu()
     {
         ColonneEtat g = colonne(u"texte"_s, u"Client"_s);
@@ -242,6 +280,54 @@ private Q_SLOTS:
                 QVERIFY2(x > 300 && x < 540, qPrintable(QString::number(x)));
         }
         QVERIFY(euros > 10);
+    }
+
+    // Laid out in points whatever the screen: line height, row pitch and column widths as the
+    // bundled face measures at 72 dpi, read back from the PDF's word boxes. Under the tests'
+    // fixed 96 dpi, and under the screen's own resolution (this test runs again with a screen of
+    // 144 dpi).
+    void pdfEnPoints_data()
+    {
+        QTest::addColumn<bool>("dpiEcran");
+        QTest::newRow("96 dpi") << false;
+        QTest::newRow("écran") << true;
+    }
+    void pdfEnPoints()
+    {
+        QFETCH(bool, dpiEcran);
+        const bool avant = QCoreApplication::testAttribute(Qt::AA_Use96Dpi);
+        QCoreApplication::setAttribute(Qt::AA_Use96Dpi, !dpiEcran);
+        const auto remettre = qScopeGuard([avant] { QCoreApplication::setAttribute(Qt::AA_Use96Dpi, avant); });
+        QImage appareil(1, 1, QImage::Format_RGB32);
+        appareil.setDotsPerMeterX(2835);
+        appareil.setDotsPerMeterY(2835);
+        QFont gras = PolicesDocument::systeme(8.5, true);
+        gras.setHintingPreference(QFont::PreferNoHinting);
+        const QFontMetricsF m(gras, &appareil);
+        const double lh = std::ceil(m.ascent() + m.descent());
+        const double pas = lh + 2 * 0.35 * 72 / 25.4;
+        const double colonneClient = std::clamp(
+            std::max(m.horizontalAdvance(u"Client"_s), m.horizontalAdvance(u"Durand"_s)) + 10, 30.0, 260.0);
+
+        QList<QList<QJsonValue>> rangees;
+        for (int i = 0; i < 10; ++i)
+            rangees.append({u"Durand"_s, u"F%1"_s.arg(i)});
+        Contenu c = contenu({colonne(u"texte"_s, u"Client"_s), colonne(u"texte"_s, u"Numéro"_s)}, rangees);
+        c.etat.ajuster = false;
+        c.etat.paysage = false;
+        QCOMPARE(ExportEtat::metriques(c.etat.cadre).lh, lh);
+        const auto octets = ExportEtat::pdf(c);
+        QVERIFY(octets);
+        const auto boites = LectureFichiers::boitesPDF(LectureFichiers::ecrire(*octets, u"points.pdf"_s), 1);
+        QMap<QString, QRectF> mots;
+        for (const auto &[mot, boite] : boites)
+            mots.insert(mot, boite);
+        QVERIFY(mots.contains(u"F0"_s) && mots.contains(u"F9"_s));
+        const double ecart = (mots.value(u"F9"_s).top() - mots.value(u"F0"_s).top()) / 9;
+        QVERIFY2(std::abs(ecart - pas) < 0.02, qPrintable(u"%1 / %2"_s.arg(ecart).arg(pas)));
+        const double gauche = mots.value(u"F0"_s).left();
+        const double attendu = 28 + colonneClient + 4;
+        QVERIFY2(std::abs(gauche - attendu) < 1, qPrintable(u"%1 / %2"_s.arg(gauche).arg(attendu)));
     }
 
     void pdfMetriques()

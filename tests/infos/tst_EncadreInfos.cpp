@@ -1,10 +1,12 @@
 #include "BancSession.h"
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
+#include "TexteAffiche.h"
 
 #include "commun/MenuChevron.h"
 #include "commun/RegistreFenetres.h"
 #include "gestion/BarreOngletsTexte.h"
+#include "commun/TexteEnClair.h"
 #include "infos/BoutonsListe.h"
 #include "infos/EncadreInfos.h"
 #include "infos/InfosEdition.h"
@@ -267,10 +269,12 @@ private Q_SLOTS:
         QHash<QString, MenuChevron *> menus;
         for (auto *m : boite.page(0)->findChildren<MenuChevron *>())
             if (!m->isHidden())
-                menus.insert(m->toolTip(), m);
+                menus.insert(essai::texteAffiche(m->toolTip()), m);
         QCOMPARE(menus.keys().size(), 2);
         MenuChevron *couleur = menus.value(QStringLiteral("Choisir dans la liste « Couleur »"));
         QVERIFY(couleur && menus.contains(QStringLiteral("Choisir dans la liste « Pays »")));
+        // A field's name comes from the server: its tooltip is never read as markup.
+        QCOMPARE(couleur->toolTip(), TexteEnClair::riche(QStringLiteral("Choisir dans la liste « Couleur »")));
         QCOMPARE(couleur->menu()->actions().size(), 2);
         QCOMPARE(couleur->menu()->actions()[1]->text(), QStringLiteral("bleu && blanc"));
         couleur->menu()->actions()[1]->trigger();

@@ -237,6 +237,34 @@ private Q_SLOTS:
         QCOMPARE(f.nombreSaisie(montant), saisie);
     }
 
+    // Values that are not rounded: every digit kept over the magnitudes, never an exponent.
+    void nombreExact_data()
+    {
+        QTest::addColumn<double>("valeur");
+        QTest::addColumn<int>("decimales");
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("million") << 1234567.0 << 0 << groupe("1_234_567");
+        QTest::newRow("millièmes") << 12345.678 << 0 << groupe("12_345,678");
+        QTest::newRow("cent mille") << 100000.0 << 0 << groupe("100_000");
+        QTest::newRow("milliard") << 1e12 << 0 << groupe("1_000_000_000_000");
+        QTest::newRow("petit") << 0.00001 << 0 << QString("0,00001");
+        QTest::newRow("négatif") << -2.5 << 0 << QString("-2,5");
+        QTest::newRow("zéro") << 0.0 << 0 << QString("0");
+        QTest::newRow("moins zéro") << -0.0 << 0 << QString("0");
+        QTest::newRow("au centime") << 2.5 << 2 << QString("2,50");
+        QTest::newRow("sous le centime") << 1.255 << 2 << QString("1,255");
+        QTest::newRow("entier au centime") << 100000.0 << 2 << groupe("100_000,00");
+    }
+    void nombreExact()
+    {
+        QFETCH(double, valeur);
+        QFETCH(int, decimales);
+        QFETCH(QString, texte);
+        QCOMPARE(FormatMonnaie::parDefaut().avecDecimales(decimales).nombreExact(valeur), texte);
+        if (decimales == 0)
+            QCOMPARE(FormatMonnaie::quantite(valeur), texte);
+    }
+
     void montant_data()
     {
         QTest::addColumn<QString>("texte");

@@ -407,10 +407,18 @@ private Q_SLOTS:
         simple.y = 30;
         simple.texte = u"Remise < 3 % «Numéro»"_s;
         m.elements = {riche, simple};
+        // A value that looks like markup, in a plain block, prints as its characters.
+        ElementModele client = simple;
+        client.id = u"client"_s;
+        client.y = 45;
+        client.texte = u"Client : «Nom»"_s;
+        m.elements.append(client);
         DonneesModele d;
         d.valeurs.insert(u"Numéro"_s, LigneBrute::Valeur::depuisJSON(u"D-7"_s));
+        d.valeurs.insert(u"Nom"_s, LigneBrute::Valeur::depuisJSON(u"<b>X</b>"_s));
         const QByteArray pdf = rendre(m, d);
         const QString texte = fixtures::pdftotext(pdf);
+        QVERIFY2(texte.contains(u"Client : <b>X</b>"_s), qPrintable(texte));
         QVERIFY2(texte.contains(u"Normal Appuyé Rouge"_s), qPrintable(texte));
         QVERIFY2(texte.contains(u"Premier point"_s), qPrintable(texte));
         QVERIFY2(texte.contains(u"Remise < 3 % D-7"_s), qPrintable(texte));

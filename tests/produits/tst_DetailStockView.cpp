@@ -2,6 +2,7 @@
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
 #include "SessionProduit.h"
+#include "LigneBrute.h"
 #include "commun/FenetresValeurs.h"
 #include "commun/RegistreFenetres.h"
 #include "gestion/OrigineFiche.h"
@@ -9,6 +10,7 @@
 #include "session/AuthViewModel.h"
 
 #include <QCheckBox>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -107,6 +109,29 @@ private Q_SLOTS:
     }
 
     // A failed load says why and keeps the rows of the last one.
+    // Quantities and stocks keep every digit, grouped, never in exponent form.
+    void cellulesNombres_data()
+    {
+        QTest::addColumn<double>("quantite");
+        QTest::addColumn<QString>("texte");
+        const QString g = QLocale(QLocale::French, QLocale::France).groupSeparator();
+        QTest::newRow("million") << 1234567.0 << QString(u"1_234_567"_s).replace(u'_', g);
+        QTest::newRow("millièmes") << 12345.678 << QString(u"12_345,678"_s).replace(u'_', g);
+        QTest::newRow("sortie") << -3.0 << u"-3"_s;
+    }
+    void cellulesNombres()
+    {
+        QFETCH(double, quantite);
+        QFETCH(QString, texte);
+        const auto l = LigneBrute::depuisJSON(QJsonObject{{u"Date"_s, u"2026-01-02"_s},
+                                                          {u"Quantité"_s, quantite},
+                                                          {u"Stock"_s, quantite}});
+        QVERIFY(l);
+        const QStringList c = DetailStockView::cellules(*l, false);
+        QCOMPARE(c.value(2), texte);
+        QCOMPARE(c.value(3), texte);
+    }
+
     void echec()
     {
         std::unique_ptr<DetailStockView> d(ouvrir(210));

@@ -5,6 +5,8 @@
 #include "UrlServeur.h"
 #include "produits/ProduitService.h"
 
+#include <QImage>
+#include <QBuffer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -245,6 +247,28 @@ private Q_SLOTS:
         const auto apercu = essai::attendre(ProduitService::partage().apercuMedia(origine(), 210, u"Photo Avant.jpg"_s));
         QVERIFY(apercu.reussi());
         QCOMPARE(QByteArray::fromBase64(apercu.valeur->data->toLatin1()), octets);
+        // Decoded once, on arrival.
+        QCOMPARE(apercu.valeur->octets, octets);
+    }
+
+    // A picture's preview arrives decoded; a PDF's as its bytes only.
+    void apercuDecode()
+    {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray png;
+        QBuffer b(&png);
+        b.open(QIODevice::WriteOnly);
+        QVERIFY(image.save(&b, "PNG"));
+        ProduitService::ApercuMedia a;
+        a.type = u"png"_s;
+        a.data = QString::fromLatin1(png.toBase64());
+        const ProduitService::ApercuMedia d = ProduitService::ApercuMedia::decode(a);
+        QCOMPARE(d.octets, png);
+        QCOMPARE(d.image.size(), QSize(40, 30));
+        a.type = u"pdf"_s;
+        QVERIFY(ProduitService::ApercuMedia::decode(a).image.isNull());
+        QVERIFY(ProduitService::ApercuMedia::decode(ProduitService::ApercuMedia{}).octets.isEmpty());
     }
 
     // A session that expires between two chunks is renewed and that chunk sent again; a stop

@@ -103,6 +103,8 @@ private Q_SLOTS:
         QTest::newRow("entier") << u"10"_s << u"10.0"_s;
         QTest::newRow("blancs autour") << u"  2,5\t"_s << u"2.5"_s;
         QTest::newRow("vide") << u""_s << u"0.0"_s;
+        QTest::newRow("cent mille") << u"100 000"_s << u"100000.0"_s;
+        QTest::newRow("sous le centime") << u"1,255"_s << u"1.255"_s;
         QTest::newRow("illisible") << u"12 €x"_s << QString();
         QTest::newRow("lettres") << u"abc"_s << QString();
     }

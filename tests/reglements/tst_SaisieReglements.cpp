@@ -140,6 +140,8 @@ private Q_SLOTS:
         QVERIFY(s->idsTiers());
         QCOMPARE(*s->idsTiers(), (QSet<qint64>{200, 201, 202, 203, 204, 205}));
         QCOMPARE(s->tiersProposes().size(), 2); // 201 and 203 are in the directory
+        // Asked again with nothing changed, the same list: the picker keeps its index.
+        QCOMPARE(s->tiersProposes().constData(), s->tiersProposes().constData());
     }
 
     // The ids a list's tiers column gives: whole part of positive numbers, duplicates once, large

@@ -43,6 +43,8 @@ QStringList textes(const QMenu *m)
 }
 
 using Statuts = QHash<qint64, StatutClient>;
+// Rows of a selection's ranges: first and last.
+using Plages = QList<QPair<int, int>>;
 
 } // namespace
 
@@ -284,6 +286,36 @@ private Q_SLOTS:
         gestion.setOngletActif(repertoire);
         Notifications::shared().poster(Notifications::toutSelectionner);
         QCOMPARE(gestion.selections().repertoire, (QSet<qint64>{101, 102, 103}));
+        // All rows are one range, and a Ctrl+click takes one row out of it.
+        QCOMPARE(liste.table()->selectionModel()->selection().size(), 1);
+        const QRect rect = liste.table()->visualRect(liste.modele()->index(1, 1));
+        QTest::mouseClick(liste.table()->viewport(), Qt::LeftButton, Qt::ControlModifier, rect.center());
+        QCOMPARE(gestion.selections().repertoire, (QSet<qint64>{101, 103}));
+    }
+
+    void plagesSelection_data()
+    {
+        QTest::addColumn<QList<int>>("lignes");
+        QTest::addColumn<Plages>("plages");
+        QTest::newRow("aucune") << QList<int>{} << Plages{};
+        QTest::newRow("une") << QList<int>{1} << Plages{{1, 1}};
+        QTest::newRow("suite") << QList<int>{0, 1, 2} << Plages{{0, 2}};
+        QTest::newRow("trou") << QList<int>{0, 2} << Plages{{0, 0}, {2, 2}};
+    }
+
+    void plagesSelection()
+    {
+        QFETCH(QList<int>, lignes);
+        QFETCH(Plages, plages);
+        ListeRepertoire liste(environnement());
+        const QItemSelection s = ListeRepertoire::selectionLignes(*liste.modele(), lignes);
+        Plages lues;
+        for (const QItemSelectionRange &p : s) {
+            QCOMPARE(p.left(), 0);
+            QCOMPARE(p.right(), liste.modele()->columnCount() - 1);
+            lues.append({p.top(), p.bottom()});
+        }
+        QCOMPARE(lues, plages);
     }
 
     void menus_data()

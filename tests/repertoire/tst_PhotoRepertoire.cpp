@@ -137,6 +137,34 @@ private Q_SLOTS:
         QVERIFY(PhotoRepertoire::decoder(octets).isNull());
     }
 
+    // A picture shown small is read at the size shown, its aspect kept, never enlarged.
+    void decoderReduit_data()
+    {
+        QTest::addColumn<QSize>("taille");
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QSize>("cadre");
+        QTest::addColumn<QSize>("attendue");
+        QTest::newRow("photo") << QSize(4000, 3000) << QByteArray("JPEG") << QSize(74, 74) << QSize(74, 55);
+        QTest::newRow("haute") << QSize(100, 3000) << QByteArray("PNG") << QSize(74, 74) << QSize(2, 74);
+        QTest::newRow("petite") << QSize(1, 1) << QByteArray("PNG") << QSize(74, 74) << QSize(1, 1);
+        QTest::newRow("sans cadre") << QSize(300, 100) << QByteArray("PNG") << QSize() << QSize(300, 100);
+    }
+
+    void decoderReduit()
+    {
+        QFETCH(QSize, taille);
+        QFETCH(QByteArray, format);
+        QFETCH(QSize, cadre);
+        QFETCH(QSize, attendue);
+        QImage image(taille, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QByteArray octets;
+        QBuffer b(&octets);
+        b.open(QIODevice::WriteOnly);
+        QVERIFY(image.save(&b, format.constData()));
+        QCOMPARE(PhotoRepertoire::decoder(octets, cadre).size(), attendue);
+    }
+
     // Sent as Base64 of the bytes as read, then shown; the server's copy is served back.
     void envoiEtRetrait()
     {

@@ -3,11 +3,13 @@
 #include "EnvironnementEssai.h"
 
 #include "repertoire/LigneMessage.h"
+#include "repertoire/ModeleExemples.h"
 #include "repertoire/RemplacerView.h"
 #include "repertoire/Remplacement.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
 
+#include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -508,6 +510,10 @@ private Q_SLOTS:
         const QModelIndex premier = vue.exemples()->model()->index(0, 0);
         QCOMPARE(premier.data().toString(), u"Lyon ↵ Presqu'île"_s);
         QCOMPARE(premier.data(Qt::UserRole + 2).toList(), QVariantList{QPoint(0, 4)});
+        // A change of the form keeps the preview's rows: nothing is rebuilt per keystroke.
+        QSignalSpy remises(vue.exemples()->model(), &QAbstractItemModel::modelReset);
+        Q_EMIT vue.etat().change();
+        QCOMPARE(remises.size(), 0);
         const QString capture = essai::capturer(&vue, u"remplacer"_s);
         QVERIFY(!capture.isEmpty());
         // Return confirms, as the window's default button.
@@ -523,6 +529,28 @@ private Q_SLOTS:
         vue.choixChamp()->setFocus();
         QTest::keyClick(vue.choixChamp(), Qt::Key_Z, Qt::ControlModifier);
         QTRY_COMPARE(actions(u"annuler"_s).size(), 1);
+    }
+
+    void modeleExemples()
+    {
+        ModeleExemples modele;
+        QAbstractItemModelTester testeur(&modele, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy remises(&modele, &QAbstractItemModel::modelReset);
+        const QList<Remplacement::Exemple> exemples{{1, u"Lyon\nNord"_s, u"Paris\nNord"_s},
+                                                    {2, QString(), u"x"_s}};
+        modele.setExemples(exemples);
+        modele.setExemples(QList<Remplacement::Exemple>(exemples));
+        QCOMPARE(remises.size(), 1);
+        modele.setRecherche(u"nord"_s, false);
+        const QModelIndex i = modele.index(0);
+        QCOMPARE(i.data().toString(), u"Lyon ↵ Nord"_s);
+        QCOMPARE(i.data(ModeleExemples::roleApres).toString(), u"Paris ↵ Nord"_s);
+        QCOMPARE(i.data(ModeleExemples::rolePlages).toList(), QVariantList{QPoint(7, 4)});
+        modele.setRecherche(u"nord"_s, true);
+        QCOMPARE(i.data(ModeleExemples::rolePlages).toList(), QVariantList{});
+        QCOMPARE(modele.index(1).data().toString(), u"(vide)"_s);
+        QCOMPARE(modele.index(1).data(ModeleExemples::rolePlages).toList(), QVariantList{});
+        QCOMPARE(remises.size(), 1);
     }
 };
 

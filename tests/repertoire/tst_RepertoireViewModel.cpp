@@ -323,8 +323,14 @@ private Q_SLOTS:
         QCOMPARE(changements.size(), 1);
         QCOMPARE(noms(vm.snapshot()), (QStringList{"Boulangerie Martin", "Garage des Alpes"}));
 
+        // The names by id: one map per list, shared by whoever reads it.
+        const QMap<qint64, QString> avant = vm.noms();
+        QCOMPARE(avant.keys(), (QList<qint64>{101, 102}));
+        QVERIFY(avant.isSharedWith(vm.noms()));
+
         QVERIFY(essai::attendre(vm.retirer({102, 999})).reussi());
         QCOMPARE(noms(vm.snapshot()), QStringList{"Boulangerie Martin"});
+        QCOMPARE(vm.noms(), (QMap<qint64, QString>{{101, QStringLiteral("Boulangerie Martin")}}));
         QCOMPARE(vm.types(), QStringList{"Client"});
         QCOMPARE(lire(3), vm.snapshot());
         // Nothing asked of the server.
