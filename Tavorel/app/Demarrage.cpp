@@ -53,32 +53,39 @@ QCoro::Task<> synchroniserSiPresent(QPointer<RepertoireViewModel> repertoire, bo
     co_await std::move(s);
 }
 
-// The selection of a tab list printed, previewed or mailed: grouped printing for the first two,
-// the mail sheet (recipients proposed by the server, else read from the directory) for mail.
-void imprimerSelection(AuthViewModel &auth, QPointer<RepertoireViewModel> repertoire,
-                       const QString &table, const QList<EtatListeOnglet::FicheImpression> &fiches,
+// The selection of a tab list printed or previewed by grouped printing.
+void imprimerSelection(AuthViewModel &auth, const QString &table,
+                       const QList<EtatListeOnglet::FicheImpression> &fiches,
                        const QString &genre, const QString &modele, QWidget *parent)
 {
     const auto &societe = auth.societe();
     if (!societe || fiches.isEmpty())
         return;
-    if (genre == QStringLiteral("mail")) {
-        EnvoiMail envoi;
-        envoi.table = table;
-        envoi.modele = modele;
-        for (const auto &f : fiches)
-            envoi.documents.append({f.id, f.numero.isEmpty() ? f.code : f.numero, f.idContact});
-        QList<Contact> contacts;
-        if (repertoire && repertoire->societeId() == societe->id && repertoire->snapshot())
-            contacts = repertoire->snapshot()->contacts;
-        EnvoiMailView::ouvrir(std::move(envoi), societe->id, std::move(contacts), {}, parent);
-        return;
-    }
     QList<ImpressionGroupee::Fiche> selection;
     for (const auto &f : fiches)
         selection.append({f.code, f.numero, f.nom, f.id});
-    lancerDetache(ImpressionGroupee::imprimerSelection({genre, modele}, societe->id, table,
+    const ImpressionGroupee::Demande demande{genre, modele};
+    lancerDetache(ImpressionGroupee::imprimerSelection(demande, societe->id, table,
                                                        std::move(selection), parent));
+}
+
+// The mail sheet on records of a tab list: recipients proposed by the server, else read from
+// the directory.
+void envoyerMail(AuthViewModel &auth, QPointer<RepertoireViewModel> repertoire,
+                 const QString &table, const QString &modele,
+                 const QList<EnvoiMail::Document> &documents, QWidget *parent)
+{
+    const auto &societe = auth.societe();
+    if (!societe || documents.isEmpty())
+        return;
+    EnvoiMail envoi;
+    envoi.table = table;
+    envoi.modele = modele;
+    envoi.documents = documents;
+    QList<Contact> contacts;
+    if (repertoire && repertoire->societeId() == societe->id && repertoire->snapshot())
+        contacts = repertoire->snapshot()->contacts;
+    EnvoiMailView::ouvrir(std::move(envoi), societe->id, std::move(contacts), {}, parent);
 }
 } // namespace
 
@@ -177,13 +184,18 @@ QWidget *Demarrage::creerFenetreGestion()
     auto *fenetre = new FenetreGestion;
     m_commandes->installer(fenetre);
     // Ctrl+N in the main window creates what its toolbar's Ajouter creates, when it can.
-    m_commandes->creerDansLaGestion = [fenetre = QPointer<FenetreGestion>(fenetre)] {
+    // Also asked while the window goes (the menu bar re-reads its state): no downcast then.
+    const auto barreCreation = [fenetre = QPointer<QWidget>(fenetre)] {
         auto *barre = fenetre ? fenetre->findChild<BarreOutilsGestion *>() : nullptr;
-        if (!barre || !barre->isVisible() || !barre->creationPossible())
-            return false;
-        barre->creer();
-        return true;
+        return barre && barre->isVisible() && barre->creationPossible() ? barre : nullptr;
     };
+    m_commandes->creerDansLaGestion = [barreCreation] {
+        BarreOutilsGestion *barre = barreCreation();
+        if (barre)
+            barre->creer();
+        return barre != nullptr;
+    };
+    m_commandes->creationDansLaGestion = [barreCreation] { return barreCreation() != nullptr; };
     // The menu bar knows the main window is in front by this value.
     ValeursFenetre::de(fenetre)->publierFenetreActive(FenetreActive::gestion);
 
@@ -213,10 +225,25 @@ QWidget *Demarrage::creerFenetreGestion()
         e.synchroniser = [r = QPointer(repertoire)] { return synchroniserSiPresent(r, false); };
         e.retirer = [repertoire](QSet<qint64> ids) { return repertoire->retirer(std::move(ids)); };
         e.statut = [](qint64 id) { return StatutsClients::shared().statut(id); };
+        e.imprimer = [](const QString &genre, const QString &modele, qint64 societe,
+                        const QList<Contact> &contacts, QWidget *parent) {
+            QList<ImpressionGroupee::Fiche> fiches;
+            for (const Contact &c : contacts)
+                fiches.append({c.code, QString(), c.nom, 0});
+            const ImpressionGroupee::Demande demande{genre, modele};
+            lancerDetache(ImpressionGroupee::imprimerSelection(
+                demande, societe, QStringLiteral("Répertoire"), std::move(fiches), parent));
+        };
         return e;
     };
     vuesGestion.repertoire = [environnementRepertoire]() -> QWidget * {
-        return new ListeRepertoire(environnementRepertoire());
+        auto *liste = new ListeRepertoire(environnementRepertoire());
+        connect(&StatutsClients::shared(), &StatutsClients::statutsChange, liste,
+                &ListeRepertoire::statutsChange);
+        return liste;
+    };
+    vuesGestion.recherche.typesContacts = [r = QPointer(repertoire)] {
+        return r ? r->types() : QStringList();
     };
     // Every other tab with a column set: its own list; the directory lends its contacts' names.
     vuesGestion.liste = [repertoire, gestion, &auth](const QString &onglet) -> QWidget * {
@@ -228,13 +255,29 @@ QWidget *Demarrage::creerFenetreGestion()
                 return QMap<qint64, QString>();
             return r->noms();
         };
-        e.imprimer = [&auth, r = QPointer(repertoire)](
-                         const QString &table,
-                         const QList<EtatListeOnglet::FicheImpression> &fiches,
-                         const QString &genre, const QString &modele, bool, QWidget *parent) {
-            imprimerSelection(auth, r, table, fiches, genre, modele, parent);
+        e.imprimer = [&auth](const QString &table,
+                             const QList<EtatListeOnglet::FicheImpression> &fiches,
+                             const QString &genre, const QString &modele, bool, QWidget *parent) {
+            imprimerSelection(auth, table, fiches, genre, modele, parent);
         };
-        return new ListeOngletView(onglet, std::move(e));
+        e.mail = [&auth, r = QPointer(repertoire)](const QString &table, const QString &modele,
+                                                   const QList<EnvoiMail::Document> &documents,
+                                                   QWidget *parent) {
+            envoyerMail(auth, r, table, modele, documents, parent);
+        };
+        auto *vue = new ListeOngletView(onglet, std::move(e));
+        // New or renamed contacts reach the list's search with each synchronisation.
+        auto synchro = std::make_shared<QDateTime>(
+            repertoire->snapshot() ? repertoire->snapshot()->dateSynchro : QDateTime());
+        connect(repertoire, &RepertoireViewModel::snapshotChange, vue, [repertoire, vue, synchro] {
+            const QDateTime date =
+                repertoire->snapshot() ? repertoire->snapshot()->dateSynchro : QDateTime();
+            if (date == *synchro)
+                return;
+            *synchro = date;
+            vue->etat()->reprendreNomsContacts();
+        });
+        return vue;
     };
     vuesGestion.paniers = [&auth, gestion]() -> QWidget * { return new ListePaniers(auth, *gestion); };
     vuesGestion.recherche.rechercheCompta = [&auth, gestion](const QString &onglet) -> QWidget * {
@@ -278,6 +321,8 @@ QWidget *Demarrage::creerFenetreGestion()
         connect(repertoire, &RepertoireViewModel::errorChange, vue, etat);
         connect(gestion, &GestionState::resultatsChange, vue, etat);
         etat();
+        connect(repertoire, &RepertoireViewModel::typesChange, vue,
+                [vue] { vue->zone()->actualiserTypes(); });
         return vue;
     };
     vues.choixSociete = [&auth] { return new SocieteMacView(&auth, true); };

@@ -281,8 +281,10 @@ void GestionCommands::actualiser()
     } else {
         const QString onglet = m_gestion.ongletActif();
         nouveauItem->setText(texteMenu(libelleNouveau(onglet)));
-        nouveauItem->setEnabled(peutCreer(authentifie, onglet, m_auth.societe().has_value(),
-                                          creationsEnCours ? creationsEnCours() : 0));
+        nouveauItem->setEnabled(
+            peutCreer(authentifie, onglet, m_auth.societe().has_value(),
+                      creationsEnCours ? creationsEnCours() : 0) ||
+            (creationDansLaGestion && creationDansLaGestion()));
     }
     m_deconnexion->setEnabled(authentifie);
     m_actions.value(Commande::fermer)

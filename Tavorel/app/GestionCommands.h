@@ -77,6 +77,9 @@ public:
     // The main window's own creation (its toolbar's Ajouter); true when it created. Tried
     // before the menu's creation, which covers the tabs the toolbar does not.
     std::function<bool()> creerDansLaGestion;
+    // Whether that toolbar can create now: Ctrl+N stays enabled for it on the tabs only it
+    // creates ("Remises", "Transports", "Agenda").
+    std::function<bool()> creationDansLaGestion;
 
     // Re-reads the state and the window in front.
     void actualiser();

@@ -13,6 +13,7 @@
 #include "documents/DevisWindow.h"
 #include "editeur/ModeleWindow.h"
 #include "lignes/ConversionView.h"
+#include "lignes/LignesEtat.h"
 #include "lignes/LignesView.h"
 #include "etats/EtatWindow.h"
 #include "etats/ExportEtat.h"
@@ -44,6 +45,10 @@
 #include "UtilisateurEnregistre.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -68,6 +73,23 @@ QWidget *choixProduitRapide(LignesEtat &etat, std::function<void(LigneBrute)> ch
     const qint64 societe = etat.saisie().societe();
     auto *choix = new ChoixProduit(etat.monnaie(), parent);
     choix->setSociete(societe);
+    choix->setHorsCatalogueExclus(true);
+    // The field is the document's quick-add reference: after an add it is emptied and takes
+    // the focus again for the next product.
+    QPointer<LignesEtat> suivi(&etat);
+    QObject::connect(choix, &ChoixProduit::referenceChange, choix, [suivi](const QString &r) {
+        if (suivi)
+            suivi->referenceRapide = r;
+    });
+    auto focus = std::make_shared<int>(etat.focusReference());
+    QObject::connect(&etat, &LignesEtat::activiteChange, choix, [choix, suivi, focus] {
+        if (!suivi || suivi->focusReference() == *focus)
+            return;
+        *focus = suivi->focusReference();
+        choix->setReference(suivi->referenceRapide);
+        // Once the bar, disabled while the document reloaded, is enabled again.
+        QTimer::singleShot(0, choix, &ChoixProduit::reprendreFocus);
+    });
     CatalogueProduits &catalogues = CatalogueProduits::shared();
     choix->setCatalogue(catalogues.catalogue(societe));
     QObject::connect(&catalogues, &CatalogueProduits::catalogueChange, choix,

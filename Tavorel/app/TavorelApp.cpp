@@ -6,6 +6,7 @@
 #include "documents/LigneDevisFenetreStore.h"
 #include "produits/CatalogueProduits.h"
 #include "repertoire/RepertoireViewModel.h"
+#include "repertoire/StatutsClients.h"
 
 TavorelApp::TavorelApp(QObject *parent)
     : QObject(parent), m_authVM(std::make_unique<AuthViewModel>()),
@@ -38,8 +39,10 @@ void TavorelApp::suivreSession(QObject *contenu)
         appliquerEntetesMiseAJour(connecte);
         // Company numbers repeat from one server or user to the next: no product picker of a later
         // session offers this one's products.
-        if (!connecte)
+        if (!connecte) {
             CatalogueProduits::shared().vider();
+            StatutsClients::shared().vider();
+        }
     });
     appliquerEntetesMiseAJour(m_authVM->isAuthenticated());
 }

@@ -52,6 +52,23 @@ void ValeursFenetre::publierTraitements(std::optional<ActionsTraitement> valeur)
     Q_EMIT change();
 }
 
+void ValeursFenetre::publierImpression(std::function<void()> apercu,
+                                       std::function<void()> imprimer, std::function<void()> mail)
+{
+    const ActionsTraitement avant = m_traitements.value_or(ActionsTraitement{});
+    if (bool(apercu) == bool(avant.apercu) && bool(imprimer) == bool(avant.imprimer) &&
+        bool(mail) == bool(avant.mail))
+        return;
+    ActionsTraitement t = avant;
+    t.apercu = std::move(apercu);
+    t.imprimer = std::move(imprimer);
+    t.mail = std::move(mail);
+    if (!t.enregistrer && !t.apercu && !t.imprimer && !t.mail)
+        publierTraitements(std::nullopt);
+    else
+        publierTraitements(std::move(t));
+}
+
 ValeursFocalisees::ValeursFocalisees()
 {
     QObject::connect(qApp, &QApplication::focusChanged, this,

@@ -52,6 +52,10 @@ public:
     void publierFenetreActive(std::optional<FenetreActive> valeur);
     void publierNouveauLocal(std::optional<NouveauLocal> valeur);
     void publierTraitements(std::optional<ActionsTraitement> valeur);
+    // The print commands of the window (empty: not available now), its save kept as published;
+    // nothing is sent out when no command changes from absent to present or back.
+    void publierImpression(std::function<void()> apercu, std::function<void()> imprimer,
+                           std::function<void()> mail);
 
 Q_SIGNALS:
     void change();

@@ -184,10 +184,10 @@ QWidget *BasDevisVue::construireTotauxVente(QWidget *parent)
         m_tauxMarge = texte(QString(), cadre, u"tauxMarge"_s);
         pile->addWidget(m_tauxMarge, 0, Qt::AlignRight);
     }
-    if (genre == u"Commandes"_s || genre == u"Factures"_s) {
+    // Only an invoice shows its balance (or the paid badge), its payments folded under it.
+    if (genre == u"Factures"_s) {
         auto *solde = new QHBoxLayout;
-        if (genre == u"Factures"_s) {
-            // The invoice's payments fold under its balance.
+        {
             m_plierReglements = new QToolButton(cadre);
             m_plierReglements->setObjectName(u"plierReglements"_s);
             m_plierReglements->setAutoRaise(true);

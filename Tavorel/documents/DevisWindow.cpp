@@ -1,5 +1,7 @@
 #include "documents/DevisWindow.h"
 
+#include "commun/VueIndisponible.h"
+
 #include "commun/Alerte.h"
 #include "commun/Icones.h"
 #include "commun/Raccourcis.h"
@@ -162,9 +164,8 @@ void DevisWindow::construire()
     m_pages = new QStackedWidget(this);
     m_attente = texte(u"Chargement…"_s, m_pages, u"attente"_s);
     m_attente->setAlignment(Qt::AlignCenter);
-    m_indisponible = texte(QString(), m_pages, u"indisponible"_s);
-    m_indisponible->setAlignment(Qt::AlignCenter);
-    m_indisponible->setWordWrap(true);
+    m_indisponible = new VueIndisponible(m_pages);
+    m_indisponible->setObjectName(u"indisponible"_s);
     m_defilement = new QScrollArea(m_pages);
     m_defilement->setObjectName(u"defilement"_s);
     m_defilement->setWidgetResizable(true);
@@ -398,14 +399,14 @@ void DevisWindow::actualiser()
     const FenetreDevis &f = s.fenetre();
     auto *store = s.environnement().store;
     const auto erreurStore = f.id <= 0 && store ? store->erreur(f) : std::nullopt;
-    if (erreurStore) {
-        m_indisponible->setText(u"Création impossible\n"_s + *erreurStore);
+    if (!s.reponseCourante() && (s.erreur() || erreurStore)) {
+        m_indisponible->definir(u"exclamationmark.triangle"_s,
+                                s.modele().titre + u" indisponible"_s,
+                                s.erreur() ? *s.erreur() : *erreurStore);
         m_pages->setCurrentWidget(m_indisponible);
     } else if (!s.reponseCourante()) {
         m_attente->setText(f.id <= 0 ? u"Création du document…"_s : u"Chargement…"_s);
-        m_pages->setCurrentIndex(s.erreur() ? 1 : 0);
-        if (s.erreur())
-            m_indisponible->setText(u"Chargement impossible\n"_s + *s.erreur());
+        m_pages->setCurrentWidget(m_attente);
     } else {
         m_pages->setCurrentIndex(2);
     }
@@ -459,7 +460,9 @@ void DevisWindow::actualiser()
         valeurs->publierTraitements(t);
     // Ctrl+N in a document window adds a line once the lines area is there.
     ValeursFenetre::de(this)->publierNouveauLocal(
-        NouveauLocal{u"Nouvelle ligne"_s, bool(s.creerLigne) && !s.creationLigneEnCours,
+        NouveauLocal{u"Nouvelle ligne"_s,
+                     bool(s.creerLigne) && s.ligneDocument() && !s.chargement() &&
+                         !s.creationLigneEnCours,
                      [moi] {
                          if (moi)
                              moi->m_saisie->nouvelleLigne();

@@ -16,6 +16,7 @@ class ChangementNumeroView;
 class ControleurFermetureFiche;
 class EnteteDevisVue;
 class QLabel;
+class VueIndisponible;
 class QScrollArea;
 class QStackedWidget;
 class QToolButton;
@@ -97,7 +98,7 @@ private:
     BarreOutilsFiche *m_barre = nullptr;
     QStackedWidget *m_pages = nullptr;
     QLabel *m_attente = nullptr;
-    QLabel *m_indisponible = nullptr;
+    VueIndisponible *m_indisponible = nullptr;
     bool m_montree = false;
     EnteteDevisVue *m_entete = nullptr;
     BasDevisVue *m_bas = nullptr;

@@ -196,8 +196,10 @@ QCoro::Task<> EnregistrementDevis::changerCaseNumeroter(bool numeroter)
         Q_EMIT d.change();
         co_return;
     }
-    if (!d.m_origine->autoriser())
+    if (!d.m_origine->autoriser()) {
+        Q_EMIT d.change();
         co_return;
+    }
     QPointer<DevisSaisie> garde(&d);
     std::optional<QString> alerte;
     try {
@@ -217,9 +219,11 @@ QCoro::Task<> EnregistrementDevis::changerCaseNumeroter(bool numeroter)
                                                        forme + QStringLiteral(" ?"),
                                                    avecAlerte ? *alerte : QString(), avecAlerte);
     const bool oui = co_await std::move(question);
-    if (!garde || !oui)
+    if (!garde)
         co_return;
-    d.m_numerotationDemandee = false;
+    // Kept numbered on "Annuler": the box the user unticked shows the number's state again.
+    if (oui)
+        d.m_numerotationDemandee = false;
     Q_EMIT d.change();
 }
 

@@ -6,6 +6,8 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -36,9 +38,9 @@ EditeurFiltre::EditeurFiltre(FiltreEtat filtre, QList<ColonneEtat> colonnes,
     m_ouiNon->addItem(u"Non"_s, u"0"_s);
     form->addRow(u"Colonne"_s, m_colonne);
     form->addRow(u"Condition"_s, m_condition);
-    form->addRow(u"Valeur"_s, m_texte);
+    form->addRow(u"Texte"_s, m_texte);
     form->addRow(u"Date"_s, m_date);
-    form->addRow(u"Oui / non"_s, m_ouiNon);
+    form->addRow(u"Valeur"_s, m_ouiNon);
     v->addLayout(form);
     auto *boutons = new QHBoxLayout;
     if (supprimer) {
@@ -50,7 +52,6 @@ EditeurFiltre::EditeurFiltre(FiltreEtat filtre, QList<ColonneEtat> colonnes,
     auto *appliquer = new QPushButton(u"Appliquer"_s, this);
     appliquer->setDefault(true);
     connect(appliquer, &QPushButton::clicked, this, &EditeurFiltre::appliquer);
-    connect(m_texte, &QLineEdit::returnPressed, this, &EditeurFiltre::appliquer);
     boutons->addWidget(appliquer);
     v->addLayout(boutons);
 
@@ -86,6 +87,18 @@ EditeurFiltre::EditeurFiltre(FiltreEtat filtre, QList<ColonneEtat> colonnes,
     });
 }
 
+void EditeurFiltre::keyPressEvent(QKeyEvent *event)
+{
+    // Return applies from every control of the form, as the popover's default button would:
+    // the text field, the date and the pickers all leave the key to their parent.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        appliquer();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 QString EditeurFiltre::genre() const
 {
     for (const ColonneEtat &c : m_colonnes)
@@ -113,6 +126,8 @@ void EditeurFiltre::actualiserValeur()
     montrer(m_date, valeur && g == u"date");
     montrer(m_ouiNon, valeur && g == u"booleen");
     montrer(m_texte, valeur && g != u"date" && g != u"booleen");
+    if (auto *libelle = qobject_cast<QLabel *>(m_form->labelForField(m_texte)))
+        libelle->setText(g == u"nombre" || g == u"entier" ? u"Valeur"_s : u"Texte"_s);
     // The day the value names, never moved by a time zone; today when it names none.
     const auto d = EtatLignes::date(LigneBrute::Valeur::depuisJSON(m_filtre.valeur));
     m_date->setDate(d.value_or(QDate::currentDate()));

@@ -37,6 +37,9 @@ public:
     QDateEdit *date() const { return m_date; }
     QComboBox *ouiNon() const { return m_ouiNon; }
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     QString genre() const;
     void remplirConditions();

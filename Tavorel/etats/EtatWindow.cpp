@@ -4,6 +4,7 @@
 #include "etats/FeuilleCadre.h"
 #include "etats/FeuilleSeparateur.h"
 #include "etats/ModeleApercu.h"
+#include "commun/VueIndisponible.h"
 #include "etats/ModeleArbreEtat.h"
 #include "etats/VueArbreEtat.h"
 #include "commun/Alerte.h"
@@ -230,10 +231,11 @@ EtatWindow::EtatWindow(FenetreEtat fenetre, EtatSaisie::Environnement environnem
     legende->addStretch(1);
     vc->addLayout(legende);
     m_corpsApercu = new QStackedWidget(centre);
-    auto *vide = new QLabel(u"Aucune colonne\n\nCochez des champs dans l'arbre de gauche ; les liens (Client, Facture, Produit…) se déplient."_s,
-                            m_corpsApercu);
-    vide->setAlignment(Qt::AlignCenter);
-    vide->setWordWrap(true);
+    auto *vide = new VueIndisponible(m_corpsApercu);
+    vide->setObjectName(u"aucuneColonne"_s);
+    vide->definir(u"tablecells"_s, u"Aucune colonne"_s,
+                  u"Cochez des champs dans l'arbre de gauche ; les liens (Client, Facture, "
+                  u"Produit…) se déplient."_s);
     m_corpsApercu->addWidget(vide);
     // The table, with the wheel centred over it while the first rows are awaited.
     auto *tableEtRoue = new QWidget(m_corpsApercu);

@@ -10,10 +10,7 @@ void ModeleApercu::definir(const QList<EtatLignes::Colonne> &colonnes,
 {
     beginResetModel();
     m_colonnes = colonnes;
-    m_lignes.clear();
-    for (const LigneEtat &l : lignes)
-        if (!l.masque)
-            m_lignes.append(l);
+    m_lignes = lignes;
     m_gras.setWeight(QFont::DemiBold);
     endResetModel();
 }

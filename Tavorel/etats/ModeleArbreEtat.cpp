@@ -358,6 +358,16 @@ bool ModeleArbreEtat::setData(const QModelIndex &index, const QVariant &value, i
     return true;
 }
 
+void ModeleArbreEtat::basculerLigne(const QModelIndex &index)
+{
+    const Noeud *n = index.isValid() ? noeud(index) : nullptr;
+    if (!n || n->chemin.isEmpty() || !basculer)
+        return;
+    basculer(n->chemin, n->genreValeur);
+    if (m_cases)
+        Q_EMIT dataChanged(index, index, {Qt::CheckStateRole});
+}
+
 Qt::ItemFlags ModeleArbreEtat::flags(const QModelIndex &index) const
 {
     if (!index.isValid())

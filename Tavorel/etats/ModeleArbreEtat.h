@@ -41,6 +41,8 @@ public:
     void definirAvance(bool avance);
     // Rows with a tick box.
     void definirCases(bool cases);
+    // A click on a value row, its name or its box: toggles its column, with or without boxes.
+    void basculerLigne(const QModelIndex &index);
     // The tick boxes read `coche` again.
     void rafraichirCoches();
     // A closed node forgets its rows: opening it again rebuilds them (and asks again for a

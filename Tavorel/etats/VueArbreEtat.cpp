@@ -48,6 +48,21 @@ public:
         return s;
     }
 
+    // The whole row toggles on a click (the view's clicked()), the box included: the box alone
+    // must not toggle it a second time.
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return false;
+        default:
+            return QStyledItemDelegate::editorEvent(event, model, option, index);
+        }
+    }
+
 private:
     static QFont petite(QFont f)
     {
@@ -75,6 +90,7 @@ VueArbreEtat::VueArbreEtat(ArbreEtat *arbre, ModeleArbreEtat *modele, QWidget *p
         m_arbre->ouvrir(i.data(ModeleArbreEtat::roleCle).toString(), false);
         m_modele->fermer(i);
     });
+    connect(this, &QTreeView::clicked, modele, &ModeleArbreEtat::basculerLigne);
     connect(modele, &QAbstractItemModel::rowsInserted, this, &VueArbreEtat::rouvrir);
     rouvrir({}, 0, modele->rowCount() - 1);
 }

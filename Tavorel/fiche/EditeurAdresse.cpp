@@ -91,9 +91,10 @@ EditeurAdresse::EditeurAdresse(EditionAdresse edition, Enregistrer enregistrer, 
 
     auto *boutons = new QHBoxLayout;
     boutons->addStretch();
-    auto *roue = new IndicateurActivite(this, 16);
-    roue->hide();
-    boutons->addWidget(roue);
+    m_roue = new IndicateurActivite(this, 16);
+    m_roue->setObjectName(u"activiteAdresse"_s);
+    m_roue->hide();
+    boutons->addWidget(m_roue);
     auto *annuler = new QPushButton(u"Annuler"_s, this);
     m_enregistrer = new QPushButton(u"Enregistrer"_s, this);
     m_enregistrer->setDefault(true);
@@ -102,7 +103,6 @@ EditeurAdresse::EditeurAdresse(EditionAdresse edition, Enregistrer enregistrer, 
     v->addLayout(boutons);
     connect(annuler, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_enregistrer, &QPushButton::clicked, this, [this] { lancerDetache(lancerEnregistrement()); });
-    connect(this, &EditeurAdresse::enregistrementTermine, roue, &QWidget::hide);
 }
 
 void EditeurAdresse::definir(const QString &cle, const QString &valeur)
@@ -131,6 +131,7 @@ QCoro::Task<> EditeurAdresse::lancerEnregistrement()
         co_return;
     m_occupe = true;
     m_enregistrer->setEnabled(false);
+    m_roue->show();
     QPointer<EditeurAdresse> moi(this);
     QCoro::Task<std::optional<QString>> t = m_enregistrerOperation(m_edition, aEnvoyer());
     const std::optional<QString> message = co_await std::move(t);
@@ -138,6 +139,7 @@ QCoro::Task<> EditeurAdresse::lancerEnregistrement()
         co_return;
     m_occupe = false;
     m_enregistrer->setEnabled(true);
+    m_roue->hide();
     if (message) {
         m_erreur->setText(*message);
         m_erreur->show();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class IndicateurActivite;
 class QLabel;
 class QPushButton;
 
@@ -52,6 +53,8 @@ public:
     const EditionAdresse &edition() const { return *m_edition; }
     QLabel *erreur() const { return m_erreur; }
     QPushButton *boutonEnregistrer() const { return m_enregistrer; }
+    // Shown while a save runs.
+    IndicateurActivite *activite() const { return m_roue; }
 
     QCoro::Task<> lancerEnregistrement();
 
@@ -66,5 +69,6 @@ private:
     bool m_occupe = false;
     QLabel *m_erreur = nullptr;
     QPushButton *m_enregistrer = nullptr;
+    IndicateurActivite *m_roue = nullptr;
     QList<std::function<void()>> m_rafraichir;
 };

@@ -23,6 +23,7 @@
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -178,23 +179,17 @@ SousListeView::SousListeView(std::optional<Origine> origine, qint64 societe, qin
     m_grille = new GrilleTable(m_table, ColonneSpec::couleur(u"Répertoire"_s, Preferences::shared().couleurs()));
     m_grille->setDisposition(u"Fiche.Répertoire."_s + m_quoi);
     connect(m_table, &QTableView::doubleClicked, this,
-            [this](const QModelIndex &index) { ouvrir(index.row()); });
-    if (m_quoi == u"adresses") {
-        m_table->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(m_table, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
-            QMenu menu;
-            menu.addAction(u"Nouvelle adresse"_s, this, [this] { ajouter(); });
-            const QSet<qint64> ids = selection();
-            if (ids.size() == 1)
-                menu.addAction(u"Modifier l'adresse"_s, this, [this, ids] {
-                    if (const auto e = editionAdresse(ids))
-                        editer(*e);
-                });
-            if (!ids.isEmpty())
-                menu.addAction(u"Supprimer"_s, this, [this] { lancerDetache(supprimerSelection()); });
-            menu.exec(m_table->viewport()->mapToGlobal(p));
-        });
-    }
+            [this](const QModelIndex &index) { ouvrir(cibles(index.row())); });
+    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_table, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        const QModelIndex index = m_table->indexAt(p);
+        QMenu *m = menu(index.isValid() ? cibles(index.row()) : selection(), this);
+        m->setAttribute(Qt::WA_DeleteOnClose);
+        if (m->isEmpty())
+            delete m;
+        else
+            m->popup(m_table->viewport()->mapToGlobal(p));
+    });
     if (m_boutons)
         connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
             m_boutons->definirPossibles(true, m_quoi == u"adresses" &&
@@ -501,19 +496,62 @@ QCoro::Task<Suppression::Bilan> SousListeView::mettreALaCorbeille(Origine origin
     co_return bilan;
 }
 
-void SousListeView::ouvrir(int rang)
+QSet<qint64> SousListeView::cibles(int rang) const
 {
-    if (rang < 0 || rang >= m_lignes.size() || origineQuittee(m_origine))
-        return;
+    if (rang < 0 || rang >= m_lignes.size())
+        return {};
     const qint64 id = m_lignes[rang].id();
+    const QSet<qint64> choisies = selection();
+    return choisies.contains(id) ? choisies : QSet<qint64>{id};
+}
+
+QMenu *SousListeView::menu(const QSet<qint64> &ids, QWidget *parent)
+{
+    auto *m = new QMenu(parent);
     if (m_quoi == u"adresses") {
-        if (const auto e = editionAdresse(selection().isEmpty() ? QSet<qint64>{id} : selection()))
+        m->addAction(u"Nouvelle adresse"_s, this, [this] { ajouter(); });
+        if (ids.size() == 1)
+            m->addAction(u"Modifier l'adresse"_s, this, [this, ids] { ouvrir(ids); });
+        if (!ids.isEmpty())
+            m->addAction(u"Supprimer"_s, this, [this, ids] {
+                choisir(ids);
+                lancerDetache(supprimerSelection());
+            });
+    } else if (ids.size() == 1 && (m_quoi == u"agenda" || sousListesDocuments.contains(m_quoi))) {
+        m->addAction(m_quoi == u"agenda" ? u"Ouvrir l'événement"_s : u"Ouvrir"_s, this,
+                     [this, ids] { ouvrir(ids); });
+    }
+    return m;
+}
+
+void SousListeView::choisir(const QSet<qint64> &ids)
+{
+    QItemSelection choix;
+    for (int r = 0; r < m_lignes.size(); ++r)
+        if (ids.contains(m_lignes[r].id()))
+            choix.select(m_modele->index(r, 0), m_modele->index(r, m_modele->columnCount() - 1));
+    m_table->selectionModel()->select(choix, QItemSelectionModel::ClearAndSelect);
+}
+
+void SousListeView::ouvrir(const QSet<qint64> &ids)
+{
+    if (ids.isEmpty() || origineQuittee(m_origine))
+        return;
+    if (m_quoi == u"adresses") {
+        if (const auto e = editionAdresse(ids))
             editer(*e);
         return;
     }
-    if (m_quoi == u"agenda")
-        RegistreFenetres::shared().ouvrir(FenetreAgenda{id, std::nullopt, std::nullopt});
-    else if (m_quoi == u"reglements")
+    if (m_quoi == u"agenda") {
+        for (const qint64 id : ids)
+            RegistreFenetres::shared().ouvrir(FenetreAgenda{id, std::nullopt, std::nullopt});
+        return;
+    }
+    // A document opens alone: several rows targeted open none.
+    if (ids.size() != 1)
+        return;
+    const qint64 id = *ids.cbegin();
+    if (m_quoi == u"reglements")
         RegistreFenetres::shared().ouvrir(FenetreReglement{id});
     else if (sousListesDocuments.contains(m_quoi))
         RegistreFenetres::shared().ouvrir(FenetreDevis{id, std::nullopt, m_titre});

@@ -21,6 +21,7 @@ class BoutonsListe;
 class GrilleTable;
 class ModeleSousListe;
 class QLabel;
+class QMenu;
 class QTableView;
 
 // One list of a contact record (its addresses, agenda, subscriptions, commissions, documents,
@@ -89,6 +90,12 @@ public:
     QTableView *table() const { return m_table; }
     GrilleTable *grille() const { return m_grille; }
     BoutonsListe *boutons() const { return m_boutons; }
+    // The rows a click on row `rang` acts on: the selection when the row is in it, else the row.
+    QSet<qint64> cibles(int rang) const;
+    // The context menu for the targeted rows (built, not shown); empty when it offers nothing.
+    QMenu *menu(const QSet<qint64> &ids, QWidget *parent);
+    // Opens what the targeted rows open (double click, "Ouvrir").
+    void ouvrir(const QSet<qint64> &ids);
 
 Q_SIGNALS:
     void charge();
@@ -99,9 +106,9 @@ private:
     void installer(const SousListeReponse &reponse);
     void afficher();
     void ajouter();
-    void ouvrir(int rang);
     void editer(const EditionAdresse &edition);
     QSet<qint64> selection() const;
+    void choisir(const QSet<qint64> &ids);
 
     std::optional<Origine> m_origine;
     qint64 m_societe;

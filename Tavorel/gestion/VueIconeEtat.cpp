@@ -226,7 +226,13 @@ void VueIconeEtat::peindre(QPainter &p, const QRect &cadre, const QList<Element>
             p.drawEllipse(carre);
         } else {
             const QSize taille = carre.size().toSize();
-            p.drawPixmap(carre.topLeft(), Icones::icone(e.symbole, e.couleur).pixmap(taille));
+            const QPixmap image = Icones::icone(e.symbole, e.couleur).pixmap(taille);
+            // The bold weight: the line drawings thickened by a pixel on each side.
+            const QList<QPointF> decalages =
+                e.gras ? QList<QPointF>{{-0.5, 0}, {0.5, 0}, {0, -0.5}, {0, 0.5}}
+                       : QList<QPointF>{{0, 0}};
+            for (const QPointF &d : decalages)
+                p.drawPixmap(carre.topLeft() + d, image);
         }
         x += l + ecart;
     }

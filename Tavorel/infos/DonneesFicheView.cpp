@@ -239,10 +239,26 @@ void DonneesFicheView::afficher()
     m_surimpression->setVisible(!m_surimpression->text().isEmpty());
 }
 
+namespace {
+
+// Keeps the id it opens for, so that the window can ask it to re-read it.
+class BoutonDonneesFiche : public QToolButton
+{
+public:
+    BoutonDonneesFiche(std::function<qint64()> id, QWidget *parent)
+        : QToolButton(parent), lireId(std::move(id))
+    {}
+    void actualiser() { setEnabled(lireId && lireId() >= 1); }
+
+    std::function<qint64()> lireId;
+};
+
+} // namespace
+
 QToolButton *DonneesFicheView::bouton(const QString &table, std::function<qint64()> id,
                                       std::function<qint64()> societe, QWidget *parent)
 {
-    auto *b = new QToolButton(parent);
+    auto *b = new BoutonDonneesFiche(id, parent);
     b->setObjectName(u"boutonDonneesFiche"_s);
     b->setAutoRaise(true);
     b->setIcon(Icones::icone(u"info.circle"_s));
@@ -252,6 +268,7 @@ QToolButton *DonneesFicheView::bouton(const QString &table, std::function<qint64
     b->setToolTip(u"Toutes les Infos et Données de la fiche ("_s +
                   Raccourcis::texte(Commande::infosDonnees) + u')');
     b->setShortcut(Raccourcis::sequence(Commande::infosDonnees));
+    b->actualiser();
     QObject::connect(b, &QToolButton::clicked, b, [b, table, id, societe] {
         if (id() < 1)
             return;
@@ -261,6 +278,12 @@ QToolButton *DonneesFicheView::bouton(const QString &table, std::function<qint64
         feuille->open();
     });
     return b;
+}
+
+void DonneesFicheView::actualiser(QToolButton *bouton)
+{
+    if (auto *b = dynamic_cast<BoutonDonneesFiche *>(bouton))
+        b->actualiser();
 }
 
 #include "moc_DonneesFicheView.cpp"

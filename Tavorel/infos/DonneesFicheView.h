@@ -53,6 +53,8 @@ public:
     // `table`; Ctrl+I; disabled while the id is below 1 (call actualiser() when it changes).
     static QToolButton *bouton(const QString &table, std::function<qint64()> id,
                                std::function<qint64()> societe, QWidget *parent);
+    // Re-reads the id of a button made by bouton().
+    static void actualiser(QToolButton *bouton);
 
 Q_SIGNALS:
     void charge();

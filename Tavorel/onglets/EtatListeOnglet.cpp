@@ -18,6 +18,8 @@
 #include "Horodatage.h"
 #include "TacheDetachee.h"
 
+#include <algorithm>
+
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -128,11 +130,11 @@ void EtatListeOnglet::chargerListesRedaction()
     const qint64 s = idSociete();
     if (s < 1)
         return;
-    lancerDetache(m_env.gestion->valeursListe(u"Rédactionnel Catégories"_s, false, s));
+    lancerDetache(m_env.gestion->valeursListe(u"Rédactionnel Catégories"_s, true, s));
     for (const auto &c : SectionsRedaction::categories(*m_env.gestion))
         if (u"cat-"_s + c.code == m_contexte.sectionRedaction)
             lancerDetache(
-                m_env.gestion->valeursListe(u"Rédactionnel Thèmes "_s + c.libelle, false, s));
+                m_env.gestion->valeursListe(u"Rédactionnel Thèmes "_s + c.libelle, true, s));
 }
 
 void EtatListeOnglet::choisirSection(const QString &section)
@@ -249,6 +251,37 @@ EtatListeOnglet::fichesImpression(const QSet<qint64> &ids) const
         r.append(f);
     }
     return r;
+}
+
+EnvoiMail::Document EtatListeOnglet::documentMail(qint64 id, const QString &cleClient) const
+{
+    EnvoiMail::Document d{id, u"Fiche "_s + QString::number(id), 0};
+    if (!m_snapshot)
+        return d;
+    const TableLignes &t = m_snapshot->lignes;
+    for (qsizetype l = 0; l < t.taille(); ++l) {
+        if (t.id(l) != id)
+            continue;
+        const QString numero = t.texte(l, u"Numéro"_s);
+        if (!numero.isEmpty())
+            d.libelle = u"N° "_s + numero;
+        const TableLignes::Cellule *client = t.cellule(l, t.colonne(cleClient));
+        if (client && client->cas == TableLignes::Cas::nombre)
+            d.idClient = LigneBrute::entierTronque(client->nombre);
+        break;
+    }
+    return d;
+}
+
+QList<EnvoiMail::Document> EtatListeOnglet::documentsMail(const QSet<qint64> &ids) const
+{
+    QList<qint64> ordre(ids.cbegin(), ids.cend());
+    std::sort(ordre.begin(), ordre.end());
+    const QString cleClient = m_onglet == u"Achats"_s ? u"Id Fournisseur"_s : u"Id Client"_s;
+    QList<EnvoiMail::Document> documents;
+    for (const qint64 id : std::as_const(ordre))
+        documents.append(documentMail(id, cleClient));
+    return documents;
 }
 
 void EtatListeOnglet::marquerChargement(bool enCours)
@@ -397,6 +430,13 @@ void EtatListeOnglet::lancerTextes()
 void EtatListeOnglet::appliquerFiltres()
 {
     m_filtrage.reset();
+    appliquerRecherche();
+}
+
+void EtatListeOnglet::reprendreNomsContacts()
+{
+    m_textes = Textes{};
+    m_versionTextesEnCours.reset();
     appliquerRecherche();
 }
 

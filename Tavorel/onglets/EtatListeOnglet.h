@@ -3,6 +3,7 @@
 #include "onglets/PipelineOnglet.h"
 
 #include "commun/TacheCle.h"
+#include "impression/EnvoiMail.h"
 #include "listes/ColonneSpec.h"
 #include "listes/ListeSnapshot.h"
 
@@ -96,6 +97,11 @@ public:
     const QSet<qint64> &selection() const { return m_selection; }
     // The rows shown whose id is in `ids` and that have a code, in display order.
     QList<FicheImpression> fichesImpression(const QSet<qint64> &ids) const;
+    // One mailed record: "N° " + its number, else "Fiche " + its id; its client read from
+    // `cleClient` (0 without one).
+    EnvoiMail::Document documentMail(qint64 id, const QString &cleClient) const;
+    // Every id of `ids`, shown or not, in ascending order; the supplier on "Achats".
+    QList<EnvoiMail::Document> documentsMail(const QSet<qint64> &ids) const;
     void setSelection(const QSet<qint64> &ids);
 
     bool chargement() const { return m_chargement; }
@@ -124,6 +130,9 @@ public:
     // Runs the pipeline over the sorted rows; sorts them first, off the main thread, when the
     // sort keys changed.
     void appliquerFiltres();
+    // The directory changed (new or renamed contacts): the search texts, which hold the clients'
+    // names, are built again and the search runs on them.
+    void reprendreNomsContacts();
     // The rows of `ids` removed from the snapshot and from the stored copy.
     QCoro::Task<> retirer(QSet<qint64> ids);
     // Detail tabs: the parents' dates, clients and types and the products' families, read from

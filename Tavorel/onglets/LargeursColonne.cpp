@@ -7,13 +7,24 @@
 using namespace Qt::StringLiterals;
 using Genre = ColonneSpec::Genre;
 
+namespace {
+
+// A date and its header ("Échéance") measured in the list's own faces: the 70 points of the
+// layout elide both with this platform's fonts.
+double mesuree(const ColonneSpec &c, double largeur)
+{
+    return c.genre == Genre::date && !c.fixe ? std::max(largeur, c.mesurerColonne()) : largeur;
+}
+
+} // namespace
+
 double LargeursColonne::minimale(const ColonneSpec &c)
 {
     if (c.cle.startsWith(u"Quantité"_s) && c.genre != Genre::plage)
         return 45;
     switch (c.genre) {
     case Genre::date:
-        return 70;
+        return mesuree(c, 70);
     case Genre::montant:
         return 105;
     case Genre::booleen:
@@ -40,7 +51,9 @@ LargeursColonne LargeursColonne::de(const ColonneSpec &c)
 {
     LargeursColonne l;
     l.minimum = c.fixe.value_or(minimale(c));
-    const std::optional<double> fixe = c.largeurFixe();
+    std::optional<double> fixe = c.largeurFixe();
+    if (fixe)
+        fixe = mesuree(c, *fixe);
     l.ideal = std::max(l.minimum, fixe.value_or(c.largeur));
     l.maximum = fixe;
     return l;

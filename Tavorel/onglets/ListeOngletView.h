@@ -49,6 +49,10 @@ public:
                            const QString &genre, const QString &modele, bool choisi,
                            QWidget *parent)>
             imprimer;
+        // The mail sheet on the records of a server table with the model proposed first.
+        std::function<void(const QString &table, const QString &modele,
+                           const QList<EnvoiMail::Document> &documents, QWidget *parent)>
+            mail;
     };
 
     ListeOngletView(const QString &onglet, Environnement environnement, QWidget *parent = nullptr);

@@ -92,6 +92,15 @@ QMenu *ListeOngletView::menu(const QList<qint64> &ids, QWidget *parent)
             QAction *a = m->addAction(texte != ouvertures.cend() ? *texte : u"Ouvrir l'écriture"_s);
             connect(a, &QAction::triggered, this, [this, ids] { ouvrir(ids); });
         }
+        if (m_onglet == u"Achats"_s) {
+            for (const auto &[libelle, document] :
+                 OuvertureLigne::documentsOrigine(m_etat->snapshot(), ids.first())) {
+                QAction *a = m->addAction(libelle);
+                const FenetreDevis fenetre = document;
+                connect(a, &QAction::triggered, this,
+                        [fenetre] { RegistreFenetres::shared().ouvrir(fenetre); });
+            }
+        }
         const auto detail = PipelineOnglet::ongletsDetail().constFind(m_onglet);
         if (detail != PipelineOnglet::ongletsDetail().cend() &&
             valeur.type() == typeid(FenetreDevis)) {
@@ -135,21 +144,24 @@ QMenu *ListeOngletView::menu(const QList<qint64> &ids, QWidget *parent)
         const QStringList mails = societe > 0 ? popups.mailsParDefautDabord(societe) : QStringList();
         const std::optional<QString> mail =
             mails.isEmpty() ? std::nullopt : std::optional<QString>(mails.first());
-        for (const auto &[libelle, genre, modele] :
-             {std::tuple{u"Aperçu"_s, u"aperçu"_s, choix},
-              std::tuple{u"Imprimer"_s, u"impression"_s, choix},
-              std::tuple{u"Mail"_s, u"mail"_s, mail}}) {
+        const QSet<qint64> ensemble(ids.cbegin(), ids.cend());
+        for (const auto &[libelle, genre] :
+             {std::pair{u"Aperçu"_s, u"aperçu"_s}, std::pair{u"Imprimer"_s, u"impression"_s}}) {
             QAction *a = m->addAction(libelle);
-            a->setEnabled(bool(m_env.imprimer) && modele.has_value());
+            a->setEnabled(bool(m_env.imprimer) && choix.has_value());
             const QString g = genre;
-            const QString nom = modele.value_or(QString());
-            connect(a, &QAction::triggered, this, [this, table, ids, g, nom] {
+            const QString nom = choix.value_or(QString());
+            connect(a, &QAction::triggered, this, [this, table, ensemble, g, nom] {
                 if (m_env.imprimer)
-                    m_env.imprimer(table,
-                                   m_etat->fichesImpression(QSet<qint64>(ids.cbegin(), ids.cend())),
-                                   g, nom, false, this);
+                    m_env.imprimer(table, m_etat->fichesImpression(ensemble), g, nom, false, this);
             });
         }
+        QAction *courriel = m->addAction(u"Mail"_s);
+        courriel->setEnabled(bool(m_env.mail) && mail.has_value());
+        connect(courriel, &QAction::triggered, this, [this, table, ensemble, nom = mail.value_or(QString())] {
+            if (m_env.mail)
+                m_env.mail(table, nom, m_etat->documentsMail(ensemble), this);
+        });
         m->addSeparator();
     }
     QAction *dupliquerAction =

@@ -7,6 +7,9 @@
 
 #include "LigneBrute.h"
 
+#include <QHash>
+#include <QRegularExpression>
+
 using namespace Qt::StringLiterals;
 
 namespace OuvertureLigne {
@@ -74,6 +77,50 @@ std::any valeur(const QString &onglet, const std::optional<ListeSnapshot> &snaps
             return FenetreDevis{*pere, std::nullopt, detail->second};
     }
     return {};
+}
+
+QString libelleOrigine(const QString &prefixe)
+{
+    static const QHash<QString, QString> libelles = {
+        {u"C"_s, u"la commande"_s}, {u"L"_s, u"la livraison"_s}, {u"F"_s, u"la facture"_s}};
+    return libelles.value(prefixe, u"l'achat"_s);
+}
+
+QList<std::pair<QString, FenetreDevis>> documentsOrigine(const std::optional<ListeSnapshot> &snapshot,
+                                                        qint64 achat)
+{
+    QList<std::pair<QString, FenetreDevis>> documents;
+    if (!snapshot)
+        return documents;
+    const TableLignes &t = snapshot->lignes;
+    qsizetype rang = -1;
+    for (qsizetype i = 0; i < t.taille() && rang < 0; ++i)
+        if (t.id(i) == achat)
+            rang = i;
+    if (rang < 0)
+        return documents;
+    const auto origine = t.ligne(rang).donnee(u"ConvertiDe"_s);
+    const QString texte = origine ? origine->texte() : QString();
+    static const QRegularExpression separateurs(u"[ ,;]"_s);
+    const int numero = t.colonne(u"Numéro");
+    for (QString partie : texte.split(separateurs, Qt::SkipEmptyParts)) {
+        // Only the first hyphen after the prefix separates: "C-12-3" is number "12-3".
+        while (partie.startsWith(u'-'))
+            partie.remove(0, 1);
+        const qsizetype tiret = partie.indexOf(u'-');
+        if (tiret < 0 || tiret + 1 >= partie.size())
+            continue;
+        const QString prefixe = partie.left(tiret);
+        const QString nombre = partie.mid(tiret + 1);
+        for (qsizetype i = 0; i < t.taille(); ++i) {
+            if (t.id(i) == achat || t.texte(i, numero) != nombre)
+                continue;
+            documents.append({u"Ouvrir "_s % libelleOrigine(prefixe) % u" d'origine "_s % nombre,
+                              FenetreDevis{t.id(i), std::nullopt, u"Achats"_s}});
+            break;
+        }
+    }
+    return documents;
 }
 
 bool ouvrir(const QString &onglet, const std::optional<ListeSnapshot> &snapshot,

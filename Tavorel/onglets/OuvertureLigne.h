@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commun/FenetresValeurs.h"
 #include "listes/ListeSnapshot.h"
 
 #include <QSet>
@@ -7,6 +8,7 @@
 
 #include <any>
 #include <optional>
+#include <utility>
 
 class RegistreFenetres;
 
@@ -22,5 +24,15 @@ std::any valeur(const QString &onglet, const std::optional<ListeSnapshot> &snaps
 // Opens the window of the first of `ids`; false when nothing opened.
 bool ouvrir(const QString &onglet, const std::optional<ListeSnapshot> &snapshot,
             const QList<qint64> &ids, RegistreFenetres &registre);
+
+// The words naming a source document by its prefix ("C" → "la commande"…; any other prefix
+// names a purchase).
+QString libelleOrigine(const QString &prefixe);
+
+// The documents the purchase `achat` was converted from (its "ConvertiDe" data, e.g.
+// "C-12, F-40"), each found by its number among the other cached rows: the menu label and the
+// window it opens, in the order written.
+QList<std::pair<QString, FenetreDevis>> documentsOrigine(const std::optional<ListeSnapshot> &snapshot,
+                                                        qint64 achat);
 
 } // namespace OuvertureLigne

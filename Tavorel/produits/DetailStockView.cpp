@@ -3,6 +3,7 @@
 #include "FormatMonnaie.h"
 
 #include "commun/FenetresValeurs.h"
+#include "commun/IndicateurActivite.h"
 #include "commun/RegistreFenetres.h"
 #include "commun/TexteSecondaire.h"
 #include "produits/Encadre.h"
@@ -71,7 +72,11 @@ DetailStockView::DetailStockView(Origine origine, qint64 produit, const QString 
     m_vide = new QLabel(u"Aucun mouvement"_s, m_table->viewport());
     rendreSecondaire(m_vide);
     m_vide->setAlignment(Qt::AlignCenter);
-    (new QVBoxLayout(m_table->viewport()))->addWidget(m_vide);
+    m_activite = new IndicateurActivite(m_table->viewport(), 24);
+    m_activite->setObjectName(u"activiteStock"_s);
+    auto *centre = new QVBoxLayout(m_table->viewport());
+    centre->addWidget(m_vide);
+    centre->addWidget(m_activite, 0, Qt::AlignCenter);
 
     m_erreurTexte = Encadre::texteErreur(this);
     v->addWidget(m_erreurTexte);
@@ -178,6 +183,7 @@ void DetailStockView::actualiser()
         }
     }
     m_vide->setVisible(!m_chargement && m_lignes.isEmpty());
+    m_activite->setVisible(m_chargement && m_lignes.isEmpty());
     m_erreurTexte->setText(m_erreur.value_or(QString()));
     m_erreurTexte->setVisible(m_erreur.has_value());
     m_stockTexte->setText(u"Stock : "_s + FormatMonnaie::quantite(m_stock));

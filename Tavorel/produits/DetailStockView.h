@@ -13,6 +13,7 @@
 
 #include <optional>
 
+class IndicateurActivite;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -67,6 +68,7 @@ private:
     QCheckBox *m_historique = nullptr;
     QTableWidget *m_table = nullptr;
     QLabel *m_vide = nullptr;
+    IndicateurActivite *m_activite = nullptr;
     QLabel *m_erreurTexte = nullptr;
     QLabel *m_stockTexte = nullptr;
     QPushButton *m_actualiser = nullptr;

@@ -2,7 +2,9 @@
 
 #include "FormatMonnaie.h"
 
+#include "commun/ValeursFocalisees.h"
 #include "gestion/BarreOutilsFiche.h"
+#include "infos/DonneesFicheView.h"
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/FermetureFiche.h"
 #include "gestion/OrigineFiche.h"
@@ -79,10 +81,7 @@ FenetreProduitVue::FenetreProduitVue(FenetreProduit fenetre, ProduitWindow::Envi
         const auto lancer = [this, imprimerPDF](const QString &entree) {
             imprimer(entree, imprimerPDF, QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
         };
-        m.action = [this, lancer] {
-            if (!m_etat->popups.impressionsWP.isEmpty())
-                lancer(u"📄 "_s + m_etat->popups.impressionsWP.first());
-        };
+        m.action = [this, imprimerPDF] { imprimerParDefaut(imprimerPDF); };
         m.contenu = [this, titre, imprimerPDF, lancer](QMenu &menu) {
             MenuModelesDoc d;
             d.titre = titre;
@@ -97,6 +96,10 @@ FenetreProduitVue::FenetreProduitVue(FenetreProduit fenetre, ProduitWindow::Envi
     rangImpression->addWidget(m_apercu);
     rangImpression->addWidget(m_imprimer);
     m_barre->definirImpression(impression);
+    m_donnees = DonneesFicheView::bouton(
+        u"Produits"_s, [this] { return m_etat->idCourant; }, [this] { return m_etat->societe(); },
+        this);
+    m_barre->definirActions(m_donnees);
     addToolBar(m_barre);
 
     m_faces = new QStackedWidget(this);
@@ -378,6 +381,17 @@ void FenetreProduitVue::actualiser()
     m_indisponible->setText(e.erreur.value_or(QString()));
     setWindowTitle(e.modifiee() ? e.titreFenetre() + u" — Modifié"_s : e.titreFenetre());
     m_barre->definirEtat(e.modifiee(), e.enregistrement);
+    DonneesFicheView::actualiser(m_donnees);
+    QPointer<FenetreProduitVue> moi(this);
+    const bool peutImprimer = e.titreImpressionParDefaut() && !e.impressionEnCours;
+    const auto imprimerSi = [&](bool imprimerPDF) {
+        return peutImprimer ? std::function<void()>([moi, imprimerPDF] {
+            if (moi)
+                moi->imprimerParDefaut(imprimerPDF);
+        })
+                            : std::function<void()>();
+    };
+    ValeursFenetre::de(this)->publierImpression(imprimerSi(false), imprimerSi(true), {});
     const auto [precedent, suivant] = e.voisins();
     BarreOutilsFiche::Deplacements d;
     if (precedent)
@@ -556,6 +570,13 @@ void FenetreProduitVue::actualiserChoix()
             zone->definirTexte(e.texteMultiligne(cle));
     if (m_recherche)
         m_recherche->setText(r && r->produit ? r->produit->texte(u"Recherche"_s) : QString());
+}
+
+void FenetreProduitVue::imprimerParDefaut(bool imprimerPDF)
+{
+    if (const auto titre = m_etat->titreImpressionParDefaut())
+        imprimer(*titre, imprimerPDF,
+                 QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
 }
 
 QCoro::Task<> FenetreProduitVue::imprimer(QString entree, bool imprimerPDF, bool panneau)

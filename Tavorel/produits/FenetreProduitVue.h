@@ -102,6 +102,9 @@ public:
     // Previews or prints the product with a server print model (an entry "📄 " + model name of
     // the print menus); other entries do nothing.
     QCoro::Task<> imprimer(QString entree, bool imprimer, bool panneau);
+    // Aperçu or Imprimer with the table's first print model; nothing without one.
+    void imprimerParDefaut(bool imprimerPDF);
+    QToolButton *boutonDonnees() const { return m_donnees; }
     QWidget *boutonApercu() const { return m_apercu; }
     QWidget *boutonImprimer() const { return m_imprimer; }
     // The text of one cell of a read-only row list, chosen by the column's key.
@@ -149,6 +152,7 @@ private:
     ProduitWindow *m_etat = nullptr;
     ControleurFermetureFiche *m_garde = nullptr;
     BarreOutilsFiche *m_barre = nullptr;
+    QToolButton *m_donnees = nullptr;
     QStackedWidget *m_faces = nullptr;
     QLabel *m_indisponible = nullptr;
     QTabBar *m_onglets = nullptr;

@@ -455,6 +455,13 @@ QStringList ProduitWindow::onglets() const
     return r;
 }
 
+std::optional<QString> ProduitWindow::titreImpressionParDefaut() const
+{
+    if (popups.impressionsWP.isEmpty())
+        return std::nullopt;
+    return u"📄 "_s + popups.impressionsWP.first();
+}
+
 QString ProduitWindow::titreFenetre() const
 {
     if (!reponse || !reponse->produit)

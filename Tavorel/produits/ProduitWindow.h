@@ -228,6 +228,8 @@ public:
     bool brouillonNonValide() const;
     QStringList onglets() const;
     QString titreFenetre() const;
+    // The first print model of the table ("📄 " + its name), which Aperçu and Imprimer use.
+    std::optional<QString> titreImpressionParDefaut() const;
     std::pair<std::optional<qint64>, std::optional<qint64>> voisins() const;
     // The company the window was opened in (its origin's), 0 without one.
     qint64 societe() const;

@@ -430,6 +430,7 @@ EtatSpec EtatEncaissement::etatBordereau()
 {
     EtatSpec e = EtatSpec::nouveau(tableReglements);
     e.nom = nomBordereau;
+    e.paysage = false;
     const auto colonne = &ColonneEtat::nouvelle;
     ColonneEtat date = colonne({u"Date"_s}, u"Date"_s, u"date"_s);
     date.pied = ColonneEtat::Pied::texte;

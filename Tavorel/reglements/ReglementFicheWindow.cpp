@@ -105,9 +105,10 @@ ReglementFicheWindow::ReglementFicheWindow(const FenetreReglement &fenetre,
         u"Supprimer le réglement : le solde des factures et commandes réglées est recalculé"_s);
     rangActions->addWidget(m_supprimer);
     // The data sheet of the payment asked for.
-    rangActions->addWidget(DonneesFicheView::bouton(
+    m_donnees = DonneesFicheView::bouton(
         u"Réglements"_s, [this] { return m_etat->idCourant(); }, [this] { return m_etat->societe(); },
-        actions));
+        actions);
+    rangActions->addWidget(m_donnees);
     m_barre->definirActions(actions);
     connect(m_supprimer, &QPushButton::clicked, this, [this] { lancerDetache(m_etat->supprimer()); });
 
@@ -359,6 +360,7 @@ void ReglementFicheWindow::actualiser()
         d.suivant = [this, id = *suivant] { lancerDetache(m_etat->aller(id)); };
     m_barre->definirDeplacements(d);
     m_supprimer->setEnabled(e.courantAffiche() && !e.enregistrement());
+    DonneesFicheView::actualiser(m_donnees);
     const auto &fiche = e.fiche();
     if (!fiche) {
         m_indisponible->setText(u"Réglement indisponible\n\n"_s + e.erreur().value_or(QString()));

@@ -17,6 +17,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 class QStackedWidget;
 class ZoneTexte;
 
@@ -53,6 +54,7 @@ private:
     EtatReglementFiche *m_etat;
     BarreOutilsFiche *m_barre;
     QPushButton *m_supprimer;
+    QToolButton *m_donnees;
     QStackedWidget *m_pages;
     QLabel *m_attente;
     QLabel *m_indisponible;

@@ -7,9 +7,9 @@
 #include "commun/FenetresValeurs.h"
 #include "commun/Icones.h"
 #include "commun/Notifications.h"
+#include "commun/VueIndisponible.h"
 #include "commun/RegistreFenetres.h"
 #include "commun/TexteMenu.h"
-#include "commun/TexteSecondaire.h"
 #include "listes/ColonneSpec.h"
 #include "listes/ColonnesRepertoire.h"
 #include "listes/ColonnesStore.h"
@@ -109,23 +109,8 @@ ListeRepertoire::ListeRepertoire(Environnement environnement, QWidget *parent)
     pile->addWidget(m_table);
 
     // The overlay: a loading text, the unavailable directory, or no result.
-    m_superposition = new QWidget(m_table->viewport());
+    m_superposition = new VueIndisponible(m_table->viewport());
     m_superposition->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *centre = new QVBoxLayout(m_superposition);
-    m_symbole = new QLabel(m_superposition);
-    m_titre = new QLabel(m_superposition);
-    m_description = new QLabel(m_superposition);
-    for (QLabel *l : {m_symbole, m_titre, m_description}) {
-        l->setAlignment(Qt::AlignCenter);
-        l->setTextFormat(Qt::PlainText);
-        l->setWordWrap(true);
-        centre->addWidget(l);
-    }
-    QFont grand = m_titre->font();
-    grand.setBold(true);
-    grand.setPointSizeF(grand.pointSizeF() * 1.3);
-    m_titre->setFont(grand);
-    rendreSecondaire(m_description);
 
     GestionState *g = m_env.gestion;
     connect(g, &GestionState::resultatsChange, this, [this] {
@@ -171,6 +156,8 @@ ListeRepertoire::ListeRepertoire(Environnement environnement, QWidget *parent)
         if (actif())
             lancerDetache(supprimer(m_env.gestion->selections().repertoire));
     });
+    connect(&n, &Notifications::imprimerSelectionRecue, this,
+            [this](const QString &genre, const QString &modele) { imprimerSelection(genre, modele); });
     if (m_env.auth)
         connect(m_env.auth, &AuthViewModel::societeChange, this, [this] {
             if (m_feuilleMotDePasse)
@@ -184,6 +171,19 @@ ListeRepertoire::ListeRepertoire(Environnement environnement, QWidget *parent)
 }
 
 ListeRepertoire::~ListeRepertoire() = default;
+
+void ListeRepertoire::imprimerSelection(const QString &genre, const QString &modele)
+{
+    const std::optional<qint64> societe = m_env.societe ? m_env.societe() : std::nullopt;
+    if (!actif() || !societe || !m_env.imprimer)
+        return;
+    const QSet<qint64> &choisis = m_env.gestion->selections().repertoire;
+    QList<Contact> contacts;
+    for (const Contact &c : m_env.gestion->resultats())
+        if (choisis.contains(c.id))
+            contacts.append(c);
+    m_env.imprimer(genre, modele, *societe, contacts, this);
+}
 
 bool ListeRepertoire::actif() const
 {
@@ -480,8 +480,6 @@ QMenu *ListeRepertoire::menu(const QSet<qint64> &ids, QWidget *parent)
                                                u" fiches sélectionnées"_s);
         a->setIcon(Icones::icone(u"trash"_s));
         connect(a, &QAction::triggered, this, [this, ids] { lancerDetache(supprimer(ids)); });
-        // Printing the selection comes with the grouped printing of records.
-        m->addAction(u"Imprimer la sélection"_s)->setEnabled(false);
         m->addSeparator();
     }
     if (n != 1)
@@ -538,7 +536,9 @@ QString ListeRepertoire::superposition() const
 {
     if (m_superposition->isHidden())
         return {};
-    return QStringList{m_titre->text(), m_description->text()}.join(u'\n').trimmed();
+    return QStringList{m_superposition->titre(), m_superposition->description()}
+        .join(u'\n')
+        .trimmed();
 }
 
 void ListeRepertoire::actualiserEtat()
@@ -560,13 +560,7 @@ void ListeRepertoire::actualiserEtat()
         symbole = u"magnifyingglass"_s;
         titre = u"Aucun résultat"_s;
     }
-    m_symbole->setVisible(!symbole.isEmpty());
-    if (!symbole.isEmpty())
-        m_symbole->setPixmap(
-            Icones::icone(symbole, couleurTexteSecondaire(palette())).pixmap(40, 40));
-    m_titre->setText(titre);
-    m_description->setText(description);
-    m_description->setVisible(!description.isEmpty());
+    m_superposition->definir(symbole, titre, description);
     m_superposition->setVisible(!titre.isEmpty());
     m_superposition->setGeometry(m_table->viewport()->rect());
 

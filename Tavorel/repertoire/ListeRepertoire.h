@@ -20,6 +20,7 @@ class QDialog;
 class GrilleTable;
 class ListeService;
 class QLabel;
+class VueIndisponible;
 class QMenu;
 class QTableView;
 
@@ -46,6 +47,10 @@ public:
         std::function<QCoro::Task<>()> synchroniser;
         std::function<QCoro::Task<>(QSet<qint64>)> retirer;
         ModeleRepertoire::Statut statut;
+        // Grouped printing of contacts of `societe` in display order ("tl.imprimerSelection").
+        std::function<void(const QString &genre, const QString &modele, qint64 societe,
+                           const QList<Contact> &contacts, QWidget *parent)>
+            imprimer;
         // Where the free fields of the "Répertoire" table are read; the shared service when null.
         ListeService *service = nullptr;
     };
@@ -68,6 +73,8 @@ public:
     std::optional<Contact> contact(qint64 id) const;
 
     void toutSelectionner();
+    // Prints or previews the selected contacts shown, in display order, with `modele`.
+    void imprimerSelection(const QString &genre, const QString &modele);
     // Deletes what is shown among `ids`: confirms the number of records that will be sent,
     // trashes them, removes the deleted ones; on failures reloads and reports them.
     QCoro::Task<> supprimer(QSet<qint64> ids);
@@ -109,10 +116,7 @@ private:
     QTableView *m_table = nullptr;
     ModeleRepertoire *m_modele = nullptr;
     GrilleTable *m_grille = nullptr;
-    QWidget *m_superposition = nullptr;
-    QLabel *m_symbole = nullptr;
-    QLabel *m_titre = nullptr;
-    QLabel *m_description = nullptr;
+    VueIndisponible *m_superposition = nullptr;
     QPointer<QWidget> m_feuilleMotDePasse;
     bool m_synchroSelection = false;
     bool m_application = false;

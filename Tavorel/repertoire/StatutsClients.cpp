@@ -75,6 +75,15 @@ void StatutsClients::definirEnCours(bool enCours)
     Q_EMIT enCoursChange(enCours);
 }
 
+void StatutsClients::vider()
+{
+    m_tache.annuler();
+    m_societe = 0;
+    definirEnCours(false);
+    if (!m_statuts.isEmpty())
+        installer({});
+}
+
 QCoro::Task<> StatutsClients::charger(qint64 societe, QStringList onglets)
 {
     if (societe <= 0 || (m_enCours && societe == m_societe))

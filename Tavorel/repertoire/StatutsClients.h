@@ -34,6 +34,8 @@ public:
     // the company being counted is dropped; one for another company empties the counts at once
     // and replaces the running count, whose results are then never shown.
     QCoro::Task<> charger(qint64 societe, QStringList onglets);
+    // Forgets the counts and drops a running count's results (the session ended).
+    void vider();
 
     // The counts of the lists held, by table name ("Factures", "Commandes", "Devis", "Achats").
     // Pure.

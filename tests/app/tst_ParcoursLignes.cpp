@@ -15,12 +15,16 @@
 #include "lignes/LignesModele.h"
 #include "lignes/LignesView.h"
 #include "listes/PoigneeLargeurColonne.h"
+#include "produits/CatalogueProduits.h"
+#include "produits/ChoixProduit.h"
+#include "produits/SuggestionsProduits.h"
 #include "session/Nouveaute.h"
 
 #include "BancApp.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QPushButton>
 #include <QTableView>
@@ -42,12 +46,38 @@ class tst_ParcoursLignes : public QObject
     std::unique_ptr<Demarrage> demarrage;
     std::unique_ptr<QWidget> fenetre;
 
+    // Two spots in the products' list, one outside the catalogue; the numbered screw of the
+    // lines' catalogue without its serial number.
+    void produitsRapides()
+    {
+        QJsonObject onglets = banc.serveur.etat(u"listesOnglets"_s).toObject();
+        QJsonArray produits = onglets.value(u"Produits"_s).toArray();
+        for (const auto &[id, reference, horsCatalogue] :
+             {std::tuple{203, u"SPOT-MUR"_s, false}, std::tuple{204, u"SPOT-LED"_s, true}})
+            produits.append(QJsonObject{{u"Id"_s, id},
+                                        {u"Code"_s, u"P%1"_s.arg(id)},
+                                        {u"Référence"_s, reference},
+                                        {u"Désignation"_s, QString(u"Spot "_s + reference)},
+                                        {u"Hors catalogue"_s, horsCatalogue},
+                                        {u"Modification"_s, u"20261215090000"_s}});
+        onglets.insert(u"Produits"_s, produits);
+        banc.serveur.definir(u"listesOnglets"_s, onglets);
+        // The numbered screw of the lines' catalogue, without its serial number here.
+        QJsonArray lignesProduits = banc.serveur.etat(u"produitsLignes"_s).toArray();
+        QJsonObject vis = lignesProduits.at(0).toObject();
+        vis.insert(u"Sérialisation"_s, false);
+        lignesProduits.replace(0, vis);
+        banc.serveur.definir(u"produitsLignes"_s, lignesProduits);
+    }
+
 private Q_SLOTS:
     void initTestCase() { QVERIFY(banc.demarrer()); }
 
     void init()
     {
         banc.remettreAZero();
+        if (QTest::currentTestFunction() == QByteArrayView("ajoutRapide"))
+            produitsRapides();
         Reglages::ecrire(GestionRootView::cleNouveautesVues, Nouveaute::buildActuel());
         demarrage = std::make_unique<Demarrage>();
         fenetre.reset(demarrage->ouvrir());
@@ -60,6 +90,47 @@ private Q_SLOTS:
             delete w;
         fenetre.reset();
         demarrage.reset();
+    }
+
+    // The quick add of an order offers catalogue products only; once a product is added, the
+    // reference field is empty again and has the focus for the next one.
+    void ajoutRapide()
+    {
+        RegistreFenetres::shared().ouvrir(FenetreDevis{711, std::nullopt, u"Commandes"_s});
+        QTRY_COMPARE(RegistreFenetres::shared().fenetres<FenetreDevis>().size(), 1);
+        auto *w = qobject_cast<DevisWindow *>(
+            RegistreFenetres::shared().fenetres<FenetreDevis>().first());
+        QVERIFY(w);
+        QTRY_VERIFY_WITH_TIMEOUT(w->saisie().reponse().has_value(), 10000);
+        auto *choix = w->findChild<QWidget *>(u"ajoutRapide"_s)->findChild<ChoixProduit *>();
+        QVERIFY(choix);
+        // The company's catalogue, with the two spots, before the user types.
+        QTRY_VERIFY_WITH_TIMEOUT(CatalogueProduits::shared().catalogue(3) &&
+                                     CatalogueProduits::shared().catalogue(3)->ids.contains(204),
+                                 15000);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        choix->champ()->setFocus();
+        QTest::keyClicks(choix->champ(), u"SPOT"_s);
+        QStringList references;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                references.clear();
+                for (const LigneBrute &p : choix->suggestions()->propositions())
+                    references.append(p.texte(u"Référence"_s));
+                return !references.isEmpty();
+            }(),
+            10000);
+        QCOMPARE(references, QStringList{u"SPOT-MUR"_s});
+
+        QTest::keyClick(choix->champ(), Qt::Key_Return);
+        QTRY_COMPARE(banc.nombre(u"tl/bloc/app|ajout-produit"_s), 1);
+        QCOMPARE(banc.requetes(u"tl/bloc/app|ajout-produit"_s).first().champ(u"produit"_s),
+                 u"203"_s);
+        QTRY_COMPARE(choix->champ()->text(), QString());
+        // The window's focus is back in the field (offscreen, the closed suggestions keep the
+        // activation).
+        QTRY_COMPARE(w->focusWidget(), choix->champ());
     }
 
     void devis()

@@ -1,12 +1,14 @@
 #include "BancApp.h"
-#include "CaptureFenetre.h"
 #include "BoiteMessage.h"
+#include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
+#include "commun/BoutonAvecHover.h"
+#include "commun/ValeursFocalisees.h"
+#include "commun/VueIndisponible.h"
 #include "documents/ChangementNumeroView.h"
 #include "documents/DevisFenetreStore.h"
 #include "documents/DevisWindow.h"
 #include "documents/TransportGeodis.h"
-#include "commun/BoutonAvecHover.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/OrigineFiche.h"
 #include "repertoire/ChoixClient.h"
@@ -625,11 +627,68 @@ private Q_SLOTS:
         QCOMPARE(w->findChild<QLabel *>(u"attente"_s)->text(), u"Création du document…"_s);
         QVERIFY(essai::attendre(store.creer(OrigineFiche::courante(auth).value_or(Origine{}), f)).reussi());
         QTRY_COMPARE(page(w), u"indisponible"_s);
-        QCOMPARE(w->findChild<QLabel *>(u"indisponible"_s)->text(),
-                 u"Création impossible\nQuota de documents atteint."_s);
+        auto *vue = w->findChild<VueIndisponible *>(u"indisponible"_s);
+        QCOMPARE(vue->titre(), u"Facture indisponible"_s);
+        QCOMPARE(vue->description(), u"Quota de documents atteint."_s);
+        QCOMPARE(vue->symbole(), u"exclamationmark.triangle"_s);
         QVERIFY(!essai::capturer(w, u"devis-indisponible"_s).isEmpty());
         delete w;
         QVERIFY(!store.erreur(f));
+    }
+
+    // A document the server cannot give: "<kind> indisponible" and the reason, no line can be
+    // added; once loaded, Ctrl+N adds lines, except while a reload runs.
+    void chargementRefuse()
+    {
+        Panne refus;
+        refus.point = u"tl/bloc/app|document-vente"_s;
+        refus.erreur = u"Document introuvable."_s;
+        banc.serveur.panne(refus);
+        QPointer<DevisWindow> w = ouvrir(existante(711, u"Commandes"_s));
+        w->saisie().creerLigne = []() -> QCoro::Task<> { co_return; };
+        QTRY_COMPARE(page(w), u"indisponible"_s);
+        auto *vue = w->findChild<VueIndisponible *>(u"indisponible"_s);
+        QCOMPARE(vue->titre(), u"Commande indisponible"_s);
+        QCOMPARE(vue->description(), u"Document introuvable."_s);
+        const auto nouvelleLigne = [&] {
+            const auto &n = ValeursFenetre::de(w)->nouveauLocal();
+            return n && n->actif;
+        };
+        QVERIFY(ValeursFenetre::de(w)->nouveauLocal());
+        QVERIFY(!nouvelleLigne());
+        delete w;
+
+        w = ouvrir(existante(711, u"Commandes"_s));
+        w->saisie().creerLigne = []() -> QCoro::Task<> { co_return; };
+        QTRY_VERIFY(w->saisie().reponse().has_value());
+        QTRY_VERIFY(nouvelleLigne());
+        Panne lente;
+        lente.point = u"tl/bloc/app|document-vente"_s;
+        lente.delaiMs = 500;
+        banc.serveur.panne(lente);
+        auto recharge = w->saisie().chargementInitial();
+        QTRY_VERIFY(w->saisie().chargement());
+        QTRY_VERIFY(!nouvelleLigne());
+        QVERIFY(essai::attendre(std::move(recharge)).reussi());
+        QTRY_VERIFY(nouvelleLigne());
+        delete w;
+    }
+
+    // Unticking "Facturer" on a numbered invoice asks first; "Annuler" ticks the box again.
+    void denumeroterPuisAnnuler()
+    {
+        modifierFiche(u"Factures"_s, 731, {{u"Numéro"_s, u"F2026-0099"_s}});
+        QPointer<DevisWindow> w = ouvrir(existante(731, u"Factures"_s));
+        QTRY_VERIFY(w->saisie().reponse().has_value());
+        auto *facturer = w->findChild<QCheckBox *>(u"numeroter"_s);
+        QTRY_VERIFY(facturer->isChecked());
+        facturer->click();
+        QVERIFY(!facturer->isChecked());
+        QTRY_VERIFY(essai::boiteOuverte());
+        essai::repondre(u"Annuler"_s);
+        QTRY_VERIFY(facturer->isChecked());
+        QCOMPARE(w->saisie().numerotationDemandee(), std::nullopt);
+        delete w;
     }
 
     // A new-document window the store never prepared closes at once.
@@ -668,8 +727,9 @@ private Q_SLOTS:
         QCOMPARE(banc.nombre(u"tl/bloc/app|reglement"_s), 1);
         QCOMPARE(banc.requetes(u"tl/bloc/app|reglement"_s).first().champ(u"montant"_s), u"74,40"_s);
         QCOMPARE(w->texteBadge(), u"Réglée"_s);
-        QCOMPARE(w->findChild<QLabel *>(u"badge"_s)->text(), u"Réglée ✔"_s);
-        QVERIFY(!w->findChild<QLabel *>(u"solde"_s)->isVisible());
+        // An order shows neither the paid badge nor a balance row: invoices only.
+        QVERIFY(!w->findChild<QLabel *>(u"badge"_s));
+        QVERIFY(!w->findChild<QLabel *>(u"solde"_s));
         delete w;
     }
 

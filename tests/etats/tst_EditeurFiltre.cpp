@@ -5,6 +5,8 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -73,6 +75,45 @@ private Q_SLOTS:
         e.condition()->setCurrentIndex(e.condition()->findData(u">="_s));
         QVERIFY(e.date()->isVisible());
         QCOMPARE(e.condition()->currentText(), QString(QChar(0x2265)));
+    }
+
+    // Return applies from whichever value control shows, labelled by the column's kind.
+    void retourDepuisLaValeur_data()
+    {
+        QTest::addColumn<QString>("col");
+        QTest::addColumn<QString>("libelle");
+        QTest::addColumn<QString>("attendu");
+        QTest::newRow("texte") << u"Nom"_s << u"Texte"_s << u"Du"_s;
+        QTest::newRow("nombre") << u"Montant"_s << u"Valeur"_s << u"Du"_s;
+        QTest::newRow("date") << u"Date"_s << u"Date"_s << u"2024-03-01"_s;
+        QTest::newRow("oui ou non") << u"Payée"_s << u"Valeur"_s << u"0"_s;
+    }
+    void retourDepuisLaValeur()
+    {
+        QFETCH(QString, col);
+        QFETCH(QString, libelle);
+        QFETCH(QString, attendu);
+        const QString valeur = col == u"Date"_s    ? u"2024-03-01"_s
+                               : col == u"Payée"_s ? u"0"_s
+                                                   : u"Du"_s;
+        QList<FiltreEtat> rendus;
+        EditeurFiltre e(FiltreEtat{u"F"_s, col, u"="_s, valeur}, colonnes,
+                        [&](const FiltreEtat &f) { rendus.append(f); });
+        e.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&e));
+        QWidget *controle = nullptr;
+        for (QWidget *w : QList<QWidget *>{e.texte(), e.date(), e.ouiNon()})
+            if (w->isVisible())
+                controle = w;
+        QVERIFY(controle);
+        auto *form = e.findChild<QFormLayout *>();
+        auto *etiquette = qobject_cast<QLabel *>(form->labelForField(controle));
+        QVERIFY(etiquette);
+        QCOMPARE(etiquette->text(), libelle);
+        controle->setFocus();
+        QTest::keyClick(controle, Qt::Key_Return);
+        QCOMPARE(rendus.size(), 1);
+        QCOMPARE(rendus.first().valeur, attendu);
     }
 
     // The day stored is the day shown and the day handed back, whatever the machine's zone.

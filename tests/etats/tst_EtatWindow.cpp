@@ -4,18 +4,19 @@
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
 
-#include "session/AuthViewModel.h"
+#include "commun/BoutonAvecHover.h"
+#include "commun/IndicateurActivite.h"
+#include "commun/Pastille.h"
+#include "commun/VueIndisponible.h"
 #include "etats/EditeurFiltre.h"
 #include "etats/EtatWindow.h"
 #include "etats/FeuilleSeparateur.h"
 #include "etats/ModeleApercu.h"
 #include "etats/ModeleArbreEtat.h"
 #include "etats/VueArbreEtat.h"
-#include "commun/Pastille.h"
-#include "commun/BoutonAvecHover.h"
-#include "commun/IndicateurActivite.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/DefilementHorizontal.h"
+#include "session/AuthViewModel.h"
 
 #include "EtatService.h"
 
@@ -244,6 +245,11 @@ private Q_SLOTS:
                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
         QTRY_VERIFY(w->arbre()->trouver(u"Numéro"_s).isValid());
         QVERIFY(!w->barre()->boutonEnregistrer()->isEnabled());
+        // No column yet: the preview says what to do, under its symbol.
+        auto *vide = w->findChild<VueIndisponible *>(u"aucuneColonne"_s);
+        QVERIFY(vide && vide->isVisible());
+        QCOMPARE(vide->symbole(), u"tablecells"_s);
+        QCOMPARE(vide->titre(), u"Aucune colonne"_s);
         cocher(w->arbre(), w->arbre()->trouver(u"Numéro"_s));
         cocher(w->arbre(), w->arbre()->trouver(u"Montant HT"_s));
         // A linked table's fields come when its node opens.

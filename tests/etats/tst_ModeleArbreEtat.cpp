@@ -1,6 +1,7 @@
 #include "EnvironnementEssai.h"
 
 #include "etats/ModeleArbreEtat.h"
+#include "etats/VueArbreEtat.h"
 
 #include "ArbreEtat.h"
 #include "CataloguesEtat.h"
@@ -173,6 +174,47 @@ private Q_SLOTS:
         QTRY_VERIFY(ligne(m, u"Numéro"_s).isValid());
         QVERIFY(!ligne(m, u"Numéro"_s).data(Qt::CheckStateRole).isValid());
         QVERIFY(!(m.flags(ligne(m, u"Numéro"_s)) & Qt::ItemIsUserCheckable));
+    }
+
+    // A click anywhere on a value row toggles its column once: on its name, on its box, and
+    // with no boxes at all (the template editor's tree).
+    void clicSurLaLigne_data()
+    {
+        QTest::addColumn<bool>("avecCases");
+        QTest::addColumn<bool>("surLaCase");
+        QTest::newRow("nom, avec cases") << true << false;
+        QTest::newRow("case") << true << true;
+        QTest::newRow("nom, sans cases") << false << false;
+    }
+    void clicSurLaLigne()
+    {
+        QFETCH(bool, avecCases);
+        QFETCH(bool, surLaCase);
+        ArbreEtat arbre(c.source());
+        arbre.definirSociete(1);
+        ModeleArbreEtat m(&arbre, u"Factures"_s);
+        m.definirCases(avecCases);
+        QList<QStringList> bascules;
+        m.coche = [&](const QStringList &ch) { return bascules.count(ch) % 2 == 1; };
+        m.basculer = [&](const QStringList &ch, const QString &) { bascules.append(ch); };
+        VueArbreEtat vue(&arbre, &m);
+        vue.resize(300, 400);
+        vue.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&vue));
+        QTRY_VERIFY(vue.trouver(u"Numéro"_s).isValid());
+        const QModelIndex numero = vue.trouver(u"Numéro"_s);
+        const QRect rang = vue.visualRect(numero);
+        // The box leads the row; the name is well to its right.
+        const QPoint point = surLaCase ? QPoint(rang.left() + 10, rang.center().y())
+                                       : QPoint(rang.left() + 60, rang.center().y());
+        QTest::mouseClick(vue.viewport(), Qt::LeftButton, {}, point);
+        QCOMPARE(bascules, QList<QStringList>{{u"Numéro"_s}});
+        if (avecCases)
+            QCOMPARE(numero.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        // A link's heading only opens and closes.
+        QTest::mouseClick(vue.viewport(), Qt::LeftButton, {},
+                          vue.visualRect(vue.trouver(u"Client"_s)).center());
+        QCOMPARE(bascules.size(), 1);
     }
 };
 

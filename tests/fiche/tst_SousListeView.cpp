@@ -3,11 +3,17 @@
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
 
+#include "commun/IndicateurActivite.h"
 #include "fiche/EditeurAdresse.h"
 #include "fiche/SousListeView.h"
+
 #include "TextesCellules.h"
+#include "commun/FenetresValeurs.h"
+#include "commun/RegistreFenetres.h"
 #include "listes/ColonnesStore.h"
 #include "listes/GrilleTable.h"
+#include <QCoroTimer>
+#include <QMenu>
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -18,6 +24,7 @@
 #include <QHeaderView>
 #include <QTableView>
 
+using namespace Qt::StringLiterals;
 using Champs = QMap<QString, QString>;
 
 class tst_SousListeView : public QObject
@@ -85,6 +92,92 @@ private Q_SLOTS:
         QCOMPARE(m->index(0, 0).data().toString(), TextesCellules::texteDate(QDate(2024, 3, 5)));
         QCOMPARE(m->index(0, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
         QVERIFY(!essai::capturer(&v, QStringLiteral("SousListe-factures")).isEmpty());
+    }
+
+    // The menus of the sub-lists and what a double click opens: a document, a delivery or a
+    // payment alone, every targeted event of the agenda.
+    void menusEtOuvertures_data()
+    {
+        QTest::addColumn<QString>("quoi");
+        QTest::addColumn<QString>("titre");
+        QTest::addColumn<QString>("ouvrir");
+        QTest::newRow("factures") << u"factures"_s << u"Factures"_s << u"Ouvrir"_s;
+        QTest::newRow("livraisons") << u"livraisons"_s << u"Livraisons"_s << u"Ouvrir"_s;
+        QTest::newRow("réglements") << u"reglements"_s << u"Réglements"_s << u"Ouvrir"_s;
+        QTest::newRow("agenda") << u"agenda"_s << u"Agenda"_s << u"Ouvrir l'événement"_s;
+    }
+    void menusEtOuvertures()
+    {
+        QFETCH(QString, quoi);
+        QFETCH(QString, titre);
+        QFETCH(QString, ouvrir);
+        SousListeReponse r;
+        r.ok = true;
+        for (const int id : {1, 2})
+            r.fiches.append(*LigneBrute::depuisJSON(
+                QJsonObject{{"Id", id}, {"Date", "2024-03-05"}, {"Numéro", QString::number(id)}}));
+        SousListeView v(3, 101, quoi, titre, r);
+        v.resize(900, 400);
+        v.show();
+        QTRY_COMPARE(v.table()->model()->rowCount(), 2);
+        const auto textes = [&v](const QSet<qint64> &ids) {
+            std::unique_ptr<QMenu> m(v.menu(ids, nullptr));
+            QStringList t;
+            for (QAction *a : m->actions())
+                t.append(a->text());
+            return t;
+        };
+        QCOMPARE(textes({2}), QStringList{ouvrir});
+        QCOMPARE(textes({1, 2}), QStringList{});
+        QCOMPARE(textes({}), QStringList{});
+
+        RegistreFenetres &registre = RegistreFenetres::shared();
+        registre.declarerGroupe<FenetreDevis>({u"Document"_s, QSize(400, 300)});
+        registre.declarerGroupe<FenetreReglement>({u"Réglement"_s, QSize(400, 300)});
+        registre.declarerGroupe<FenetreAgenda>({u"Événement"_s, QSize(400, 300)});
+        const auto ouvertes = [&registre] {
+            return registre.fenetres<FenetreDevis>() + registre.fenetres<FenetreReglement>() +
+                   registre.fenetres<FenetreAgenda>();
+        };
+        std::unique_ptr<QMenu> m(v.menu({2}, nullptr));
+        m->actions().first()->trigger();
+        QTRY_COMPARE(int(ouvertes().size()), 1);
+        // Both rows selected, a double click on one: a document opens nothing, the agenda
+        // opens each event.
+        const bool agenda = quoi == u"agenda"_s;
+        if (!agenda)
+            v.table()->selectAll();
+        const QSet<qint64> attendues = agenda ? QSet<qint64>{1} : QSet<qint64>{1, 2};
+        QCOMPARE(v.cibles(0), attendues);
+        Q_EMIT v.table()->doubleClicked(v.table()->model()->index(0, 0));
+        QCoreApplication::processEvents();
+        QCOMPARE(int(ouvertes().size()), agenda ? 2 : 1);
+        qDeleteAll(ouvertes());
+    }
+
+    // While a save runs, the sheet shows its progress indicator and "Enregistrer" waits.
+    void indicateurPendantLEnregistrement()
+    {
+        bool libre = false;
+        const EditeurAdresse::Enregistrer lent =
+            [&libre](std::shared_ptr<EditionAdresse>,
+                     Champs) -> QCoro::Task<std::optional<QString>> {
+            while (!libre)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+            co_return std::nullopt;
+        };
+        EditeurAdresse e(
+            {QUuid::createUuid(), "AD1", {{"Ville", "Lyon"}}, false, std::nullopt, false}, lent);
+        e.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&e));
+        QVERIFY(!e.activite()->isVisible());
+        e.boutonEnregistrer()->click();
+        QVERIFY(e.activite()->isVisible());
+        QVERIFY(!e.boutonEnregistrer()->isEnabled());
+        QSignalSpy fin(&e, &EditeurAdresse::enregistrementTermine);
+        libre = true;
+        QVERIFY(fin.wait(5000));
+        QVERIFY(!e.activite()->isVisibleTo(&e));
     }
 
     // The editor sends what changed; for a new address everything typed.

@@ -169,6 +169,32 @@ private Q_SLOTS:
         QCOMPARE(VueIconeEtat::aide(elements, cadre, 25), u"Imprimé"_s);
         QCOMPARE(VueIconeEtat::aide(elements, cadre, 2), QString());
     }
+
+    // The checkmark of a row neither printed nor sent is drawn in a bold weight: more ink than
+    // the same symbol in the regular weight.
+    void cocheGrasse()
+    {
+        const auto elements =
+            VueIconeEtat::contenu(u"Devis"_s, ligne(R"({"Archivé":false})"), QDate());
+        QCOMPARE(elements.size(), 1);
+        QVERIFY(elements.first().gras);
+        const auto encre = [](const QList<VueIconeEtat::Element> &e) {
+            QImage image(40, 20, QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            VueIconeEtat::peindre(p, QRect(0, 0, 40, 20), e);
+            p.end();
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    n += qGray(image.pixel(x, y)) < 160;
+            return n;
+        };
+        auto maigre = elements;
+        maigre.first().gras = false;
+        QVERIFY2(encre(elements) > encre(maigre) * 5 / 4,
+                 qPrintable(u"%1 / %2"_s.arg(encre(elements)).arg(encre(maigre))));
+    }
 };
 
 TAVOREL_ESSAI_MAIN_IHM(tst_VueIconeEtat)

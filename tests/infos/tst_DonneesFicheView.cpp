@@ -102,8 +102,16 @@ private Q_SLOTS:
         qint64 id = 0;
         QToolButton *b = DonneesFicheView::bouton(QStringLiteral("Devis"), [&] { return id; }, {}, &fenetre);
         QCOMPARE(b->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
+        QVERIFY(!b->isEnabled());
         b->click();
         QVERIFY(!fenetre.findChild<DonneesFicheView *>());
+        // The record gets its id: the window asks the button to read it again.
+        id = 12;
+        DonneesFicheView::actualiser(b);
+        QVERIFY(b->isEnabled());
+        id = 0;
+        DonneesFicheView::actualiser(b);
+        QVERIFY(!b->isEnabled());
     }
 };
 

@@ -6,6 +6,9 @@
 
 #include "Reglages.h"
 
+#include <QFontMetricsF>
+#include <QGuiApplication>
+
 using namespace Qt::StringLiterals;
 using Colonne = PersonnalisationColonnes::Colonne;
 
@@ -61,6 +64,34 @@ private Q_SLOTS:
 
     // Sub-columns follow the tab's own columns and start hidden; in "Remises" the priority
     // column starts hidden and the basket column has an id of its own.
+    // A date column holds its widest date and its header in the list's font, whatever the
+    // platform's faces: neither is elided at its default width.
+    void dateMesuree_data()
+    {
+        QTest::addColumn<QString>("titre");
+        QTest::newRow("Date") << u"Date"_s;
+        QTest::newRow("Échéance") << u"Échéance"_s;
+    }
+    void dateMesuree()
+    {
+        QFETCH(QString, titre);
+        ColonneSpec c{titre, titre, ColonneSpec::Genre::date, 60, std::nullopt, false};
+        const LargeursColonne l = LargeursColonne::de(c);
+        QFont police = QGuiApplication::font();
+        police.setPixelSize(15);
+        QFont gras = police;
+        gras.setWeight(QFont::DemiBold);
+        const double date = QFontMetricsF(police).horizontalAdvance(u"31/12/26"_s);
+        const double entete = QFontMetricsF(gras).horizontalAdvance(titre);
+        QVERIFY(l.minimum >= 70);
+        QVERIFY2(l.minimum >= date + 20 && l.minimum >= entete + 30,
+                 qPrintable(QString::number(l.minimum)));
+        QCOMPARE(l.maximum, std::optional<double>(l.minimum));
+        // A width the layout fixes stays as it is.
+        c.fixe = 64;
+        QCOMPARE(LargeursColonne::de(c).maximum, std::optional<double>(64));
+    }
+
     void visibiliteEtIdentifiants()
     {
         const QList<SousChamp> sous = {{SousChamp::Prefixe::infos, u"Garantie"_s, u'T'}};

@@ -570,6 +570,34 @@ private Q_SLOTS:
         QCOMPARE(e->idsAffiches(), caron);
     }
 
+    // A client the directory learns after the texts were built: the list takes the directory's
+    // names again and its search finds the invoice by that name.
+    void nomsDuRepertoireRepris()
+    {
+        QJsonArray lignes = lignesServeur(factures);
+        QJsonObject premiere = lignes.at(0).toObject();
+        premiere.insert(u"Id Client"_s, 999);
+        lignes.replace(0, premiere);
+        definirLignesServeur(factures, lignes);
+        toutesPeriodes(factures);
+        gestion->setOngletActif(factures);
+        QMap<qint64, QString> noms;
+        EtatListeOnglet::Environnement env;
+        env.gestion = gestion.get();
+        env.auth = auth.get();
+        env.aujourdhui = [] { return QDate(2026, 12, 16); };
+        env.nomsRepertoire = [&noms](qint64) { return noms; };
+        EtatListeOnglet e(factures, env);
+        lancerDetache(e.afficher());
+        QTRY_VERIFY(fini(e) && e.textesPrets());
+        gestion->setTexte(u"zorglub"_s);
+        QTRY_VERIFY(e.textesPrets() && e.idsAffiches().isEmpty());
+
+        noms.insert(999, u"Zorglub SARL"_s);
+        e.reprendreNomsContacts();
+        QTRY_COMPARE(e.idsAffiches(), QList<qint64>{premiere.value(u"Id"_s).toInteger()});
+    }
+
     // Rows selected then hidden by a search leave the selection.
     void selectionReduiteAuxLignesAffichees()
     {

@@ -332,6 +332,16 @@ private Q_SLOTS:
                 a.ids.insert(f.id, f.idContact);
             appels.append(a);
         };
+        struct Courriel
+        {
+            QString table, modele;
+            QList<EnvoiMail::Document> documents;
+        };
+        QList<Courriel> mails;
+        e.mail = [&](const QString &table, const QString &modele,
+                     const QList<EnvoiMail::Document> &documents, QWidget *) {
+            mails.append({table, modele, documents});
+        };
         toutesPeriodes(factures);
         gestion->setOngletActif(factures);
         ListeOngletView v(factures, e);
@@ -344,6 +354,13 @@ private Q_SLOTS:
         mail.colonnes.insert(u"Nom"_s, LigneBrute::Valeur::depuisJSON(u"Relance"_s));
         p.mails = {mail};
         gestion->definirPopups(BarreOutilsGestion::tablePopups(factures), p);
+        const auto numero = [&v](qint64 id) {
+            const TableLignes &t = v.etat()->snapshot()->lignes;
+            for (qsizetype i = 0; i < t.taille(); ++i)
+                if (t.id(i) == id)
+                    return t.texte(i, u"Numéro"_s);
+            return QString();
+        };
         std::unique_ptr<QMenu> m(v.menu({801, 802}, nullptr));
         const auto action = [&](const QString &texte) -> QAction * {
             for (QAction *a : m->actions())
@@ -351,19 +368,33 @@ private Q_SLOTS:
                     return a;
             return nullptr;
         };
-        for (const QString &texte : {u"Aperçu"_s, u"Imprimer"_s, u"Mail"_s}) {
+        for (const QString &texte : {u"Aperçu"_s, u"Imprimer"_s}) {
             QVERIFY(action(texte) && action(texte)->isEnabled());
             action(texte)->trigger();
         }
-        QCOMPARE(appels.size(), 3);
+        m.reset(v.menu({99999, 802, 801}, nullptr));
+        QVERIFY(action(u"Mail"_s) && action(u"Mail"_s)->isEnabled());
+        action(u"Mail"_s)->trigger();
+        QCOMPARE(appels.size(), 2);
         QCOMPARE(appels.at(0).table, u"Factures"_s);
         QCOMPARE(appels.at(0).genre, u"aperçu"_s);
         QCOMPARE(appels.at(0).modele, u"📄 Facture"_s);
         QCOMPARE(appels.at(1).genre, u"impression"_s);
         QCOMPARE(appels.at(1).modele, u"📄 Facture"_s);
-        QCOMPARE(appels.at(2).genre, u"mail"_s);
-        QCOMPARE(appels.at(2).modele, u"Relance"_s);
         QCOMPARE(appels.at(0).ids, (QMap<qint64, qint64>{{801, 201}, {802, 202}}));
+        // Mail takes every selected id, in ascending order, the rows shown or not: a number
+        // names a document, an unknown id its record.
+        QCOMPARE(mails.size(), 1);
+        QCOMPARE(mails.at(0).table, u"Factures"_s);
+        QCOMPARE(mails.at(0).modele, u"Relance"_s);
+        const QList<EnvoiMail::Document> &documents = mails.at(0).documents;
+        QCOMPARE(documents.size(), 3);
+        QCOMPARE(documents.at(0).id, qint64(801));
+        QCOMPARE(documents.at(0).libelle, u"N° "_s + numero(801));
+        QCOMPARE(documents.at(0).idClient, qint64(201));
+        QCOMPARE(documents.at(1).id, qint64(802));
+        QCOMPARE(documents.at(1).idClient, qint64(202));
+        QCOMPARE(documents.at(2), (EnvoiMail::Document{99999, u"Fiche 99999"_s, 0}));
 
         gestion->definirPopups(BarreOutilsGestion::tablePopups(factures), Popups::vide());
         m.reset(v.menu({801}, nullptr));
@@ -504,9 +535,12 @@ private Q_SLOTS:
         QHeaderView *entete = v->table()->horizontalHeader();
         const int date = colonne(u"Date"_s);
         const int client = colonne(u"nom"_s);
-        QCOMPARE(entete->sectionSize(date), 70);
+        // A date keeps the width its dates and header take in the list's font, 70 at least.
+        const std::optional<double> largeurDate = v->colonnes().at(date).largeurs.maximum;
+        QVERIFY(largeurDate && *largeurDate >= 70);
+        QCOMPARE(entete->sectionSize(date), int(*largeurDate));
         entete->resizeSection(date, 300);
-        QCOMPARE(entete->sectionSize(date), 70);
+        QCOMPARE(entete->sectionSize(date), int(*largeurDate));
         entete->resizeSection(client, 50);
         QCOMPARE(entete->sectionSize(client), 220);
         entete->resizeSection(client, 500);
@@ -784,6 +818,13 @@ private Q_SLOTS:
         QTRY_COMPARE(v->etat()->idsAffiches(), (QList<qint64>{705, 703}));
         // The server's (empty) list is in first; the company's categories then arrive.
         QTRY_VERIFY(gestion->listesFiltres().contains(u"Rédactionnel Catégories"_s));
+        // Asked as a table's list: the labels of the codes share it.
+        QStringList genres;
+        for (const RequeteRecue &r : banc.requetes(u"tl/bloc/app|listes"_s))
+            if (r.champ(u"nom"_s) == u"Rédactionnel Catégories"_s)
+                genres.append(r.champ(u"genre"_s));
+        QVERIFY(!genres.isEmpty());
+        QCOMPARE(genres, QStringList(genres.size(), u"table"_s));
         gestion->definirListeFiltre(u"Rédactionnel Catégories"_s,
                                     {{u"4"_s, u"Saisons"_s}, {u"9"_s, QString()}});
         gestion->definirListeFiltre(u"Rédactionnel Thèmes Saisons"_s,

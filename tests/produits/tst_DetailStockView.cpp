@@ -4,6 +4,7 @@
 #include "SessionProduit.h"
 #include "LigneBrute.h"
 #include "commun/FenetresValeurs.h"
+#include "commun/IndicateurActivite.h"
 #include "commun/RegistreFenetres.h"
 #include "gestion/OrigineFiche.h"
 #include "produits/DetailStockView.h"
@@ -196,6 +197,25 @@ private Q_SLOTS:
         }
         QCOMPARE(ouverts, attendu);
         qDeleteAll(RegistreFenetres::shared().fenetres<FenetreDevis>());
+    }
+
+    // While the first load runs, a progress indicator turns over the empty table; it goes with
+    // the rows.
+    void indicateurDeChargement()
+    {
+        Panne lente;
+        lente.point = pointOutils;
+        lente.delaiMs = 400;
+        banc.serveur.panne(lente);
+        std::unique_ptr<DetailStockView> d(ouvrir(210));
+        auto *activite = d->findChild<IndicateurActivite *>(u"activiteStock"_s);
+        QVERIFY(activite);
+        QTRY_VERIFY(d->chargement());
+        QTRY_VERIFY(activite->isVisible() && activite->tourne());
+        QVERIFY(!montre(d.get(), u"Aucun mouvement"_s));
+        QTRY_VERIFY(!d->chargement());
+        QVERIFY(!d->lignes().isEmpty());
+        QVERIFY(!activite->isVisible());
     }
 
     void sansMouvement()

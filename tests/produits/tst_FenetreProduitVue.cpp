@@ -29,6 +29,7 @@
 #include "session/GestionState.h"
 
 #include "commun/BoutonAvecHover.h"
+#include "commun/ValeursFocalisees.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -540,6 +541,30 @@ private Q_SLOTS:
         // An entry that names no server model does nothing.
         QVERIFY(essai::attendre(f->imprimer(u"Inventaire"_s, false, false)).reussi());
         QCOMPARE(banc.nombre(u"tl/bloc/app|apercu"_s), 1);
+        delete f;
+    }
+
+    // The menu bar's Aperçu and Imprimer follow the table's first print model, and the record's
+    // data sheet has its button; Aperçu from the menu previews with that model.
+    void commandesDuMenu()
+    {
+        Ouvertures ouvertures;
+        QPointer<FenetreProduitVue> f = ouvrir(210);
+        QTRY_VERIFY(!f->etat().popups.impressionsWP.isEmpty());
+        QVERIFY(f->boutonDonnees());
+        QVERIFY(f->boutonDonnees()->isEnabled());
+        QCOMPARE(f->boutonDonnees()->text(), u"Infos et Données"_s);
+        const auto traitements = [&f] { return ValeursFenetre::de(f)->traitements(); };
+        QTRY_VERIFY(traitements() && traitements()->apercu && traitements()->imprimer);
+        QVERIFY(!traitements()->mail);
+        traitements()->apercu();
+        QTRY_COMPARE(ouvertures.urls.size(), 1);
+        QCOMPARE(banc.requetes(u"tl/bloc/app|apercu"_s).first().parametre(u"modele"_s),
+                 f->etat().popups.impressionsWP.first());
+        // Without a print model the commands go.
+        f->etat().popups.impressionsWP.clear();
+        Q_EMIT f->etat().change();
+        QTRY_VERIFY(!traitements() || !traitements()->apercu);
         delete f;
     }
 

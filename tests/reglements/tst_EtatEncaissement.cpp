@@ -319,6 +319,8 @@ private Q_SLOTS:
             QCOMPARE(s->erreur().value_or(QString()), QString());
             QCOMPARE(exports.size(), 1);
             QCOMPARE(exports[0].nom, u"Remise de banque"_s);
+            // The slip is a portrait page, whatever a new report's default.
+            QVERIFY(!exports[0].paysage);
             QCOMPARE(exports[0].colonnes.size(), 9);
             QVERIFY(!exports[0].colonnes.last().visible);
             QCOMPARE(exports[0].filtres.size(), 1);

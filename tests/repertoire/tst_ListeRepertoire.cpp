@@ -318,26 +318,71 @@ private Q_SLOTS:
         QCOMPARE(lues, plages);
     }
 
+    // "tl.imprimerSelection" on the directory: the selected contacts shown, in the list's order,
+    // for the directory's company; nothing off its tab or without a company.
+    void impressionDeLaSelection()
+    {
+        struct Appel
+        {
+            QString genre, modele;
+            qint64 societe = 0;
+            QStringList codes;
+        };
+        QList<Appel> appels;
+        ListeRepertoire::Environnement e = environnement();
+        e.imprimer = [&appels](const QString &genre, const QString &modele, qint64 societe,
+                               const QList<Contact> &contacts, QWidget *) {
+            Appel a{genre, modele, societe, {}};
+            for (const Contact &c : contacts)
+                a.codes.append(c.code);
+            appels.append(a);
+        };
+        QStringList attendus;
+        for (const Contact &c : gestion.resultats())
+            if (c.id == 101 || c.id == 103)
+                attendus.append(c.code);
+        QCOMPARE(attendus.size(), 2);
+        {
+            ListeRepertoire liste(e);
+            gestion.selectionnerRepertoire({103, 101, 999});
+            Notifications::shared().posterImpression(u"aperçu"_s, u"📄 Fiche client"_s, true);
+            QCOMPARE(appels.size(), 1);
+            QCOMPARE(appels.first().genre, u"aperçu"_s);
+            QCOMPARE(appels.first().modele, u"📄 Fiche client"_s);
+            QCOMPARE(appels.first().societe, societe);
+            QCOMPARE(appels.first().codes, attendus);
+            gestion.setOngletActif(u"Devis"_s);
+            Notifications::shared().posterImpression(u"impression"_s, u"📄 Fiche client"_s, false);
+            QCOMPARE(appels.size(), 1);
+        }
+        gestion.setOngletActif(repertoire);
+        e.societe = [] { return std::optional<qint64>(); };
+        ListeRepertoire sansSociete(e);
+        Notifications::shared().posterImpression(u"impression"_s, u"📄 Fiche client"_s, false);
+        QCOMPARE(appels.size(), 1);
+    }
+
     void menus_data()
     {
         QTest::addColumn<QSet<qint64>>("ids");
         QTest::addColumn<QStringList>("entrees");
         QTest::newRow("deux") << QSet<qint64>{101, 102}
                               << QStringList{u"Fusionner les 2 fiches…"_s,
-                                             u"Supprimer les 2 fiches sélectionnées"_s,
-                                             u"Imprimer la sélection"_s, u"—"_s};
+                                             u"Supprimer les 2 fiches sélectionnées"_s, u"—"_s};
         QTest::newRow("sans e-mail")
             << QSet<qint64>{101}
-            << QStringList{u"Supprimer cette fiche"_s, u"Imprimer la sélection"_s, u"—"_s, u"Ouvrir la fiche"_s,
-                           u"Modifier le mot de passe…"_s, u"Parc acheté…"_s, u"Copier l'adresse"_s};
+            << QStringList{u"Supprimer cette fiche"_s, u"—"_s,
+                           u"Ouvrir la fiche"_s,       u"Modifier le mot de passe…"_s,
+                           u"Parc acheté…"_s,          u"Copier l'adresse"_s};
         QTest::newRow("avec e-mail")
             << QSet<qint64>{103}
-            << QStringList{u"Supprimer cette fiche"_s, u"Imprimer la sélection"_s, u"—"_s, u"Ouvrir la fiche"_s,
-                           u"Modifier le mot de passe…"_s, u"Parc acheté…"_s,
-                           u"Écrire à paul@martin.example"_s, u"Copier l'adresse"_s};
-        QTest::newRow("plus affichée") << QSet<qint64>{999}
-                                       << QStringList{u"Supprimer cette fiche"_s, u"Imprimer la sélection"_s, u"—"_s,
-                                                      u"Ouvrir la fiche"_s};
+            << QStringList{u"Supprimer cette fiche"_s, u"—"_s,
+                           u"Ouvrir la fiche"_s,       u"Modifier le mot de passe…"_s,
+                           u"Parc acheté…"_s,          u"Écrire à paul@martin.example"_s,
+                           u"Copier l'adresse"_s};
+        QTest::newRow("plus affichée")
+            << QSet<qint64>{999}
+            << QStringList{u"Supprimer cette fiche"_s, u"—"_s, u"Ouvrir la fiche"_s};
     }
     void menus()
     {

@@ -164,6 +164,29 @@ private Q_SLOTS:
         QCOMPARE(banc.nombre(pointListe), 0);
     }
 
+    // The session ends during a count: the counts are forgotten at once and the count's later
+    // results never show.
+    void viderPendantLeCompte()
+    {
+        stocker(3, u"Factures"_qs, {ligne(1, u"Id Client", 30)});
+        servir(u"Factures"_qs, {ligne(1, u"Id Client", 7)});
+        Panne lente;
+        lente.point = pointListe;
+        lente.delaiMs = 300;
+        banc.serveur.panne(lente);
+        StatutsClients statuts;
+        auto compte = statuts.charger(3, tous);
+        QVERIFY(QTest::qWaitFor([this] { return banc.nombre(pointListe) == 1; }));
+        QCOMPARE(statuts.statuts(), (Statuts{{30, StatutClient(1, 0, 0)}}));
+        statuts.vider();
+        QCOMPARE(statuts.statuts(), Statuts{});
+        QCOMPARE(statuts.societe(), qint64(0));
+        QVERIFY(!statuts.enCours());
+        QVERIFY(essai::attendre(std::move(compte)).reussi());
+        QCOMPARE(statuts.statuts(), Statuts{});
+        QCOMPARE(statuts.statut(7), std::nullopt);
+    }
+
     // Another company during a count replaces it at once: its counts never show the former
     // company's contacts. The same company again is dropped.
     void autreSocietePendantLeCompte()
