@@ -179,7 +179,7 @@ private Q_SLOTS:
         QCOMPARE(banc.nombre(pointLogin), 0);
     }
 
-    // Two calls that find the session expired together each log in again and each repeat once.
+    // Two calls that find the session expired together share one re-login and each repeat once.
     void deuxExpirationsSimultanees()
     {
         QVERIFY(banc.connecter(true));
@@ -197,7 +197,7 @@ private Q_SLOTS:
         QVERIFY(ra.reussi());
         QVERIFY(rb.reussi());
         QCOMPARE(banc.nombre(pointCompta), 4);
-        QCOMPARE(banc.nombre(pointLogin), 2);
+        QCOMPARE(banc.nombre(pointLogin), 1);
     }
     // A record's action goes under its origin's company and is refused, before anything
     // leaves, once the session has left that company, user or server.
