@@ -14,8 +14,6 @@
 
 #include <QPointer>
 
-#include <stdexcept>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -379,11 +377,9 @@ QCoro::Task<> EtatEcriture::charger()
     QPointer<EtatEcriture> moi(this);
     const Origine origine = m_origine->valeur();
     try {
-        co_await InitCompta::assurer(m_env.gestion, origine);
+        co_await InitCompta::exiger(m_env.gestion, origine);
         if (!moi || !jeton)
             co_return;
-        if (m_env.gestion && !m_env.gestion->comptaInit())
-            throw std::runtime_error("init");
         QCoro::Task<ComptesSaisie> tachePlan =
             appelAction<ComptesSaisie>(APIEndpoint::compta(), origine, u"comptes"_s);
         ComptesSaisie plan = co_await std::move(tachePlan);

@@ -20,4 +20,7 @@ QCoro::Task<std::optional<ComptaInit>> charger(GestionState *gestion, Origine or
 // charger() only when no setup is held yet.
 QCoro::Task<> assurer(GestionState *gestion, Origine origine);
 
+// The same, for a window that reports the failure: throws the request's error.
+QCoro::Task<> exiger(GestionState *gestion, Origine origine);
+
 } // namespace InitCompta

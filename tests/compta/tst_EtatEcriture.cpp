@@ -212,6 +212,29 @@ private Q_SLOTS:
         QCOMPARE(envoye.first().champ(u"ecriture"_s), u"812"_s);
     }
 
+    // The setup, the plan or the entry refused: the server's words in the footer.
+    void echecDuChargement_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("init") << u"init"_s;
+        QTest::newRow("comptes") << u"comptes"_s;
+        QTest::newRow("ecriture") << u"ecriture"_s;
+    }
+    void echecDuChargement()
+    {
+        QFETCH(QString, action);
+        GestionState autre;
+        autre.suivre(auth);
+        banc.serveur.panne(panneCompta(action, 0, u"Base comptable verrouillée."_s));
+        EtatEcriture::Environnement env;
+        env.auth = &auth;
+        env.gestion = &autre;
+        EtatEcriture e(FenetreEcriture{812, QString(), std::nullopt}, env);
+        (void)essai::attendre(e.charger());
+        QVERIFY(!e.chargement());
+        QCOMPARE(e.erreur(), std::optional(u"Base comptable verrouillée."_s));
+    }
+
     void consultation()
     {
         auto e = etat(813);
