@@ -4,6 +4,8 @@
 #include "commun/Icone4D.h"
 #include "commun/Icones.h"
 #include "commun/RegistreFenetres.h"
+#include "commun/ValeursFocalisees.h"
+#include "gestion/BarreOutilsFiche.h"
 #include "listes/ColonneSpec.h"
 #include "listes/Suppression.h"
 #include "parametrage/FormulairesParametrage.h"
@@ -17,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMessageBox>
+#include <QShowEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QBoxLayout>
@@ -161,6 +164,17 @@ std::pair<QPushButton *, QPushButton *> boutonsPane(QWidget *pane, QVBoxLayout *
     c->addLayout(bas);
     return {annuler, enregistrer};
 }
+
+// The view's save as its window's published save; its type tells it from the window's own.
+struct EnregistrementParametrage
+{
+    QPointer<QAction> action;
+    void operator()() const
+    {
+        if (action && action->isEnabled())
+            action->trigger();
+    }
+};
 
 } // namespace
 
@@ -341,9 +355,43 @@ ParametrageWindow::~ParametrageWindow()
     qDeleteAll(findChildren<Parametrage::TableauEditable *>());
 }
 
+void ParametrageWindow::publierEnregistrement()
+{
+    // On its own the view takes Ctrl+S itself; in a window, the window's "Enregistrer" (Ctrl+S)
+    // saves the grid or script while one is pending, and the window's record otherwise.
+    const bool seule = window() == this;
+    m_enregistrer->setShortcut(seule ? QKeySequence(QKeySequence::Save) : QKeySequence());
+    if (seule)
+        return;
+    ValeursFenetre *valeurs = ValeursFenetre::de(window());
+    ActionsTraitement t = valeurs->traitements().value_or(ActionsTraitement{});
+    const bool publie = t.enregistrer.target<EnregistrementParametrage>() != nullptr;
+    const bool voulu = m_enregistrer->isEnabled();
+    if (voulu == publie)
+        return;
+    if (voulu) {
+        t.enregistrer = EnregistrementParametrage{m_enregistrer};
+        valeurs->publierTraitements(t);
+        return;
+    }
+    t.enregistrer = {};
+    valeurs->publierTraitements(t);
+    // The window's record toolbar publishes its own save again when it has one.
+    if (auto *barre = window()->findChild<BarreOutilsFiche *>()) {
+        QShowEvent montre;
+        QCoreApplication::sendEvent(barre, &montre);
+    }
+}
+
 void ParametrageWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    publierEnregistrement();
+    if (!m_suiviValeurs && window() != this) {
+        m_suiviValeurs = true;
+        connect(ValeursFenetre::de(window()), &ValeursFenetre::change, this,
+                &ParametrageWindow::publierEnregistrement, Qt::QueuedConnection);
+    }
     if (!m_demarre) {
         m_demarre = true;
         m_etat->demarrer();
@@ -502,6 +550,8 @@ void ParametrageWindow::majEnregistrer()
                                e.script()->code == e.selection();
     const bool actif = scriptAffiche ? e.scriptModifie() : e.grilleEditable() && e.grilleModifiee();
     m_enregistrer->setEnabled(actif);
+    if (isVisible())
+        publierEnregistrement();
     if (!m_detail)
         return;
     for (const QString &nom : {u"annuler"_s, u"enregistrer"_s})
