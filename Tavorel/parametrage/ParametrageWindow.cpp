@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -714,7 +715,15 @@ QWidget *ParametrageWindow::paneModele(const ModeleDoc &modele)
         apercu->setPixmap(QPixmap::fromImage(
             image.scaledToWidth(largeur, Qt::SmoothTransformation)));
         apercu->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-        c->addWidget(apercu, 1);
+        apercu->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        // The white page stands out from the pane by its shadow.
+        auto *ombre = new QGraphicsDropShadowEffect(apercu);
+        ombre->setColor(QColor::fromRgbF(0, 0, 0, 0.33f));
+        ombre->setBlurRadius(4);
+        ombre->setOffset(0, 1);
+        apercu->setGraphicsEffect(ombre);
+        c->addWidget(apercu, 0, Qt::AlignHCenter);
+        c->addStretch();
     } else {
         c->addStretch();
     }
