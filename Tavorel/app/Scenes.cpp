@@ -264,6 +264,8 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
            SocieteWindow::Environnement e;
            e.auth = auth;
            e.parametrage = [auth, g](QWidget *parent) -> QWidget * {
+               if (!auth)
+                   return nullptr;
                EtatParametrage::Environnement p;
                p.auth = auth;
                p.gestion = g;

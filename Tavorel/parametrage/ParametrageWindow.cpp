@@ -751,6 +751,9 @@ QWidget *ParametrageWindow::paneEtat(const EtatSpec &etat)
         lc->addWidget(etiquette(u"• "_s + col.titre, colonnes));
     lc->addStretch();
     defile->setWidget(colonnes);
+    // On the pane's own background.
+    defile->viewport()->setAutoFillBackground(false);
+    colonnes->setAutoFillBackground(false);
     c->addWidget(defile, 1);
     if (!etat.filtres.isEmpty() || !etat.tris.isEmpty())
         c->addWidget(secondaire(u"%1 filtre(s), %2 tri(s)"_s.arg(etat.filtres.size()).arg(etat.tris.size()),
