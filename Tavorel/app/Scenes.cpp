@@ -28,6 +28,7 @@
 #include "listes/EnsemblesView.h"
 #include "modeles/ModeleRendu.h"
 #include "parametrage/FicheModeleMail.h"
+#include "parametrage/ParametrageWindow.h"
 #include "produits/CatalogueProduits.h"
 #include "produits/ChoixProduit.h"
 #include "produits/FenetreProduitVue.h"
@@ -283,9 +284,17 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
            e.auth = auth;
            return new BanqueWindow(e);
        }));
-    id("societe", QStringLiteral("Société"), QSize(1100, 720), habille([auth] {
+    id("societe", QStringLiteral("Société"), QSize(1100, 720), habille([auth, g = c.gestion] {
            SocieteWindow::Environnement e;
            e.auth = auth;
+           e.parametrage = [auth, g](QWidget *parent) -> QWidget * {
+               if (!auth)
+                   return nullptr;
+               EtatParametrage::Environnement p;
+               p.auth = auth;
+               p.gestion = g;
+               return new ParametrageWindow(std::move(p), parent);
+           };
            e.ouvrirGroupe = [](const FenetreGroupe &f) { RegistreFenetres::shared().ouvrir(f); };
            e.ouvrirAutomatisme = [](const FenetreAutomatisme &f) {
                RegistreFenetres::shared().ouvrir(f);

@@ -4,6 +4,8 @@
 #include "commun/Icone4D.h"
 #include "commun/Icones.h"
 #include "commun/RegistreFenetres.h"
+#include "commun/ValeursFocalisees.h"
+#include "gestion/BarreOutilsFiche.h"
 #include "listes/ColonneSpec.h"
 #include "listes/Suppression.h"
 #include "parametrage/FormulairesParametrage.h"
@@ -17,12 +19,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QMessageBox>
+#include <QShowEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -161,6 +165,17 @@ std::pair<QPushButton *, QPushButton *> boutonsPane(QWidget *pane, QVBoxLayout *
     c->addLayout(bas);
     return {annuler, enregistrer};
 }
+
+// The view's save as its window's published save; its type tells it from the window's own.
+struct EnregistrementParametrage
+{
+    QPointer<QAction> action;
+    void operator()() const
+    {
+        if (action && action->isEnabled())
+            action->trigger();
+    }
+};
 
 } // namespace
 
@@ -341,9 +356,43 @@ ParametrageWindow::~ParametrageWindow()
     qDeleteAll(findChildren<Parametrage::TableauEditable *>());
 }
 
+void ParametrageWindow::publierEnregistrement()
+{
+    // On its own the view takes Ctrl+S itself; in a window, the window's "Enregistrer" (Ctrl+S)
+    // saves the grid or script while one is pending, and the window's record otherwise.
+    const bool seule = window() == this;
+    m_enregistrer->setShortcut(seule ? QKeySequence(QKeySequence::Save) : QKeySequence());
+    if (seule)
+        return;
+    ValeursFenetre *valeurs = ValeursFenetre::de(window());
+    ActionsTraitement t = valeurs->traitements().value_or(ActionsTraitement{});
+    const bool publie = t.enregistrer.target<EnregistrementParametrage>() != nullptr;
+    const bool voulu = m_enregistrer->isEnabled();
+    if (voulu == publie)
+        return;
+    if (voulu) {
+        t.enregistrer = EnregistrementParametrage{m_enregistrer};
+        valeurs->publierTraitements(t);
+        return;
+    }
+    t.enregistrer = {};
+    valeurs->publierTraitements(t);
+    // The window's record toolbar publishes its own save again when it has one.
+    if (auto *barre = window()->findChild<BarreOutilsFiche *>()) {
+        QShowEvent montre;
+        QCoreApplication::sendEvent(barre, &montre);
+    }
+}
+
 void ParametrageWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    publierEnregistrement();
+    if (!m_suiviValeurs && window() != this) {
+        m_suiviValeurs = true;
+        connect(ValeursFenetre::de(window()), &ValeursFenetre::change, this,
+                &ParametrageWindow::publierEnregistrement, Qt::QueuedConnection);
+    }
     if (!m_demarre) {
         m_demarre = true;
         m_etat->demarrer();
@@ -502,6 +551,8 @@ void ParametrageWindow::majEnregistrer()
                                e.script()->code == e.selection();
     const bool actif = scriptAffiche ? e.scriptModifie() : e.grilleEditable() && e.grilleModifiee();
     m_enregistrer->setEnabled(actif);
+    if (isVisible())
+        publierEnregistrement();
     if (!m_detail)
         return;
     for (const QString &nom : {u"annuler"_s, u"enregistrer"_s})
@@ -664,7 +715,15 @@ QWidget *ParametrageWindow::paneModele(const ModeleDoc &modele)
         apercu->setPixmap(QPixmap::fromImage(
             image.scaledToWidth(largeur, Qt::SmoothTransformation)));
         apercu->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-        c->addWidget(apercu, 1);
+        apercu->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        // The white page stands out from the pane by its shadow.
+        auto *ombre = new QGraphicsDropShadowEffect(apercu);
+        ombre->setColor(QColor::fromRgbF(0, 0, 0, 0.33f));
+        ombre->setBlurRadius(4);
+        ombre->setOffset(0, 1);
+        apercu->setGraphicsEffect(ombre);
+        c->addWidget(apercu, 0, Qt::AlignHCenter);
+        c->addStretch();
     } else {
         c->addStretch();
     }
@@ -692,6 +751,9 @@ QWidget *ParametrageWindow::paneEtat(const EtatSpec &etat)
         lc->addWidget(etiquette(u"• "_s + col.titre, colonnes));
     lc->addStretch();
     defile->setWidget(colonnes);
+    // On the pane's own background.
+    defile->viewport()->setAutoFillBackground(false);
+    colonnes->setAutoFillBackground(false);
     c->addWidget(defile, 1);
     if (!etat.filtres.isEmpty() || !etat.tris.isEmpty())
         c->addWidget(secondaire(u"%1 filtre(s), %2 tri(s)"_s.arg(etat.filtres.size()).arg(etat.tris.size()),

@@ -52,8 +52,8 @@ public:
     ~ParametrageWindow() override;
 
     EtatParametrage &etat() { return *m_etat; }
-    // The save of the shown grid or script, published by the host as its Ctrl+S; disabled
-    // without pending edits.
+    // The save of the shown grid or script, disabled without pending edits: Ctrl+S of the view
+    // on its own, else published as its window's save while enabled.
     QAction *actionEnregistrer() const { return m_enregistrer; }
     QListView &liste() const { return *m_liste; }
     QWidget *detail() const { return m_detail; }
@@ -76,6 +76,7 @@ private:
     void actualiser();
     void actualiserDetail();
     void majEnregistrer();
+    void publierEnregistrement();
     QWidget *paneTexte();
     QWidget *paneScript();
     QWidget *paneMail();
@@ -109,4 +110,5 @@ private:
     QProgressBar *m_enCours;
     QLineEdit *m_recherche;
     bool m_remplissage = false;
+    bool m_suiviValeurs = false;
 };

@@ -18,6 +18,8 @@
 #include "lignes/LigneDevisFenetre.h"
 #include "lignes/LignesView.h"
 #include "parametrage/FicheModeleMail.h"
+#include "parametrage/ParametrageWindow.h"
+#include "session/DemandesFenetres.h"
 #include "produits/FenetreProduitVue.h"
 #include "produits/ProduitWindow.h"
 #include "produits/TarifsAchats.h"
@@ -434,6 +436,29 @@ Fenetres fenetres()
                   co_await qobject_cast<RemplacerView *>(w)->etat().executerRemplacement();
               },
               {u"tl/bloc/app|remplacer"_s}});
+    f.insert(u"paramétrage"_s,
+             {[]() -> QWidget * {
+                  DemandesFenetres::demanderOnglet(u"Paramétrage"_s);
+                  auto *w = qobject_cast<SocieteWindow *>(RegistreFenetres::shared().ouvrir(u"societe"_s));
+                  ParametrageWindow *v = nullptr;
+                  if (!w || !QTest::qWaitFor([&] {
+                          v = qobject_cast<ParametrageWindow *>(w->vueParametrage());
+                          return v && v->etat().ligne(u"P6A"_s).has_value();
+                      }, 10000))
+                      return nullptr;
+                  v->etat().setSelection(u"P6A"_s);
+                  if (!QTest::qWaitFor([v] { return v->etat().grilleEditable(); }, 10000))
+                      return nullptr;
+                  v->etat().grille().ecrire(0, 1, u"15"_s);
+                  // The view keeps its company; the company window around it follows the session.
+                  return v;
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  auto *v = qobject_cast<ParametrageWindow *>(w);
+                  v->etat().enregistrerGrilleSiModifiee();
+                  co_await FileEnregistrements::shared().attendre();
+              },
+              {u"tl/bloc/app|parametrage"_s}});
     f.insert(u"modèle d'e-mail"_s,
              {[]() -> QWidget * {
                   return attendreFenetre<FicheModeleMail>(

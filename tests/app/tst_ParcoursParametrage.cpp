@@ -2,6 +2,7 @@
 #include "ParcoursApp.h"
 
 #include "app/Demarrage.h"
+#include "app/GestionCommands.h"
 #include "app/TavorelApp.h"
 #include "commun/FenetresValeurs.h"
 #include "commun/RegistreFenetres.h"
@@ -11,10 +12,12 @@
 #include "parametrage/ParametrageWindow.h"
 #include "parametrage/TableauEditable.h"
 #include "session/AuthViewModel.h"
+#include "societe/SocieteWindow.h"
 
 #include "BancApp.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
@@ -78,20 +81,27 @@ private Q_SLOTS:
     {
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreModeleMail>())
             delete w;
+        delete RegistreFenetres::shared().fenetre(u"societe"_s);
         QTRY_VERIFY_WITH_TIMEOUT(!FileEnregistrements::shared().occupe(), 20000);
         app.reset();
     }
 
     void parcours()
     {
-        AuthViewModel &auth = app->demarrage->application().authVM();
-        // The view as the company window's "Paramétrage" tab builds it.
-        auto vue = std::make_unique<ParametrageWindow>(
-            EtatParametrage::Environnement{&auth, &app->demarrage->gestion(), {}, {}, {}, {}, {}, {}, {}, {}});
-        vue->resize(1280, 760);
-        vue->show();
-        QVERIFY(QTest::qWaitForWindowExposed(vue.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(!vue->etat().lignes().isEmpty() && !vue->etat().types().isEmpty(),
+        // "Paramétrage…": the company window on its settings tab.
+        QAction *parametrage = nullptr;
+        for (QAction *a : app->demarrage->commandes().findChildren<QAction *>())
+            if (a->text() == u"Paramétrage…"_s)
+                parametrage = a;
+        QVERIFY(parametrage);
+        parametrage->trigger();
+        QPointer<SocieteWindow> societe =
+            qobject_cast<SocieteWindow *>(RegistreFenetres::shared().fenetre(u"societe"_s));
+        QVERIFY(societe);
+        ParametrageWindow *vue = nullptr;
+        QTRY_VERIFY((vue = qobject_cast<ParametrageWindow *>(societe->vueParametrage())));
+        QTRY_VERIFY_WITH_TIMEOUT(vue->isVisible() && !vue->etat().lignes().isEmpty() &&
+                                     !vue->etat().types().isEmpty(),
                                  10000);
 
         // A cell of a type 6 item, typed in the grid.
@@ -110,13 +120,32 @@ private Q_SLOTS:
         QTest::keyClicks(editeur, u"45"_s);
         QVERIFY(vue->etat().grilleModifiee());
 
+        // Ctrl+S of the company window, then the same cell typed again.
+        // Return in the last row goes down to a new row.
+        QTest::keyClick(editeur, Qt::Key_Return);
+        QTRY_COMPARE(vue->etat().grille().lignes(), 3);
+        QApplication::setActiveWindow(societe);
+        societe->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(societe));
+        QTest::keyClick(&grille, Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(actions().contains(u"enregistrer"_s));
+        QTRY_VERIFY(!vue->etat().grilleModifiee());
+        banc.serveur.effacerJournal();
+        grille.setCurrentIndex(grille.model()->index(1, 2));
+        QTest::keyClick(&grille, Qt::Key_F2);
+        QTRY_VERIFY((editeur = qobject_cast<QLineEdit *>(QApplication::focusWidget())) &&
+                    editeur->parentWidget() == grille.viewport());
+        editeur->selectAll();
+        QTest::keyClicks(editeur, u"60"_s);
+        QVERIFY(vue->etat().grilleModifiee());
+
         // Another item: the edit goes without a question.
         cliquerLigne(vue->liste(), u"P6B"_s);
         QTRY_VERIFY(!banc.requetes(point).isEmpty() && actions().contains(u"enregistrer"_s));
         QVERIFY(!vue->findChild<QMessageBox *>());
         const RequeteRecue enregistre = banc.requetes(point)[actions().indexOf(u"enregistrer"_s)];
         QCOMPARE(enregistre.champ(u"code"_s), u"P6A"_s);
-        QCOMPARE(enregistre.champ(u"texte"_s), u"Chèque\t0\rVirement\t45\r"_s);
+        QCOMPARE(enregistre.champ(u"texte"_s), u"Chèque\t0\rVirement\t60\r"_s);
 
         // The e-mail models, one opened in its window.
         auto *types = vue->findChildren<QComboBox *>().first();
@@ -150,6 +179,7 @@ private Q_SLOTS:
 
         // The main toolbar's entry of a type turns the view to it.
         vue->etat().setType(6);
+        QVERIFY(societe);
         auto *barre = app->fenetre->findChild<BarreOutilsGestion *>();
         QVERIFY(barre);
         QMenu menu;

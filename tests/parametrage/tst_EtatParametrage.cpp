@@ -9,6 +9,9 @@
 #include "Popups.h"
 #include "Reglages.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -483,6 +486,46 @@ private Q_SLOTS:
         e->setTable(0);
         QCOMPARE(codes(e->lignes()), (QStringList{u"E-AN"_s, u"E-CA"_s, u"E-RF"_s}));
         QCOMPARE(e->lignes()[0].tableNom, u"Répertoire"_s);
+    }
+
+    // A template's copy goes through the template service under a fresh id, named "Copie de",
+    // neither generic nor default, and is selected; a report is deleted through its service.
+    void modelesEtEtats()
+    {
+        banc.serveur.definir(
+            u"modeles"_s,
+            QJsonArray{QJsonObject{{u"id"_s, u"T2"_s}, {u"nom"_s, u"Facture 2"_s},
+                                   {u"table"_s, u"Factures"_s}, {u"defaut"_s, true}}});
+        auto e = pret();
+        e->setType(-1);
+        QTRY_VERIFY(e->ligne(u"T2"_s));
+        e->setSelection(u"T2"_s);
+        essai::attendre(e->dupliquerChoisi());
+        const QString etat = u"tl/bloc/app|etat"_s;
+        QList<RequeteRecue> copies;
+        for (const RequeteRecue &q : banc.requetes(etat))
+            if (q.champ(u"action"_s) == u"enregistrer"_s)
+                copies.append(q);
+        QCOMPARE(copies.size(), 1);
+        const RequeteRecue copie = copies.first();
+        const QJsonObject envoye = QJsonDocument::fromJson(copie.champ(u"etat"_s).toUtf8()).object();
+        QCOMPARE(envoye.value(u"nom"_s).toString(), u"Copie de Facture 2"_s);
+        QCOMPARE(envoye.value(u"defaut"_s).toBool(true), false);
+        QCOMPARE(envoye.value(u"generique"_s).toBool(true), false);
+        const QString id = envoye.value(u"id"_s).toString();
+        QCOMPARE(id.size(), 36);
+        QCOMPARE(id, id.toUpper());
+        QTRY_COMPARE(e->selection(), std::optional(id));
+
+        e->setType(-2);
+        QTRY_VERIFY(e->ligne(u"E-CA"_s));
+        e->setSelection(u"E-CA"_s);
+        banc.serveur.effacerJournal();
+        essai::attendre(e->supprimerChoisi());
+        QCOMPARE(banc.requetes(etat).first().champ(u"action"_s), u"supprimer"_s);
+        QCOMPARE(banc.requetes(etat).first().champ(u"id"_s), u"E-CA"_s);
+        QVERIFY(!e->ligne(u"E-CA"_s));
+        QCOMPARE(e->selection(), std::nullopt);
     }
 
     // The table proposed for a new template or report, and the report window's tab and ids.

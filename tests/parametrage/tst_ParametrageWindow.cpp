@@ -26,6 +26,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -219,6 +221,34 @@ private Q_SLOTS:
         QVERIFY(!essai::capturer(v.get(), u"parametrage-mail"_s).isEmpty());
         defaut->setChecked(false);
         QVERIFY(!Reglages::contient(cleMailDefaut(3, 12)));
+    }
+
+    // The report pane lists the columns; the template pane shows its preview, page 1 of the
+    // template drawn with empty data, sideways for a landscape template.
+    void etatsEtModeles()
+    {
+        auto v = vue(-2);
+        QTRY_VERIFY(v->etat().ligne(u"E-CA"_s));
+        v->etat().setSelection(u"E-CA"_s);
+        QTRY_VERIFY(texteDe(v->detail()).contains(u"Chiffre d'affaires mensuel"_s));
+        QVERIFY(!essai::capturer(v.get(), u"parametrage-etat"_s).isEmpty());
+
+        QJsonObject modele{{u"id"_s, u"T1"_s}, {u"nom"_s, u"Facture paysage"_s},
+                           {u"table"_s, u"Factures"_s}, {u"paysage"_s, true}};
+        banc.serveur.definir(u"modeles"_s, QJsonArray{modele});
+        EtatParametrage::Environnement e;
+        e.auth = auth.get();
+        e.gestion = &gestion;
+        DemandesFenetres::demanderType(-1);
+        ParametrageWindow w(e);
+        w.resize(1280, 760);
+        w.show();
+        QTRY_VERIFY(w.etat().ligne(u"T1"_s));
+        w.etat().setSelection(u"T1"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.etat().imageModele().isNull(), 15000);
+        QCOMPARE(w.etat().imageModele().size(), QSize(842, 595));
+        QTRY_VERIFY(texteDe(w.detail()).contains(u"Factures — paysage"_s));
+        QVERIFY(!essai::capturer(&w, u"parametrage-modele"_s).isEmpty());
     }
 
     // A new item's name prompt: the field, "Créer" and "Annuler".
