@@ -3,6 +3,7 @@
 #include "FormatMonnaie.h"
 
 #include "commun/ValeursFocalisees.h"
+#include "commun/VueIndisponible.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "infos/DonneesFicheView.h"
 #include "gestion/ControleurFermetureFiche.h"
@@ -106,22 +107,9 @@ FenetreProduitVue::FenetreProduitVue(FenetreProduit fenetre, ProduitWindow::Envi
     auto *chargement = new QLabel(u"Chargement…"_s, m_faces);
     chargement->setAlignment(Qt::AlignCenter);
     m_faces->addWidget(chargement);
-    auto *indispo = new QWidget(m_faces);
-    auto *vi = new QVBoxLayout(indispo);
-    vi->addStretch();
-    auto *titre = new QLabel(u"Produit indisponible"_s, indispo);
-    QFont ft = titre->font();
-    ft.setPointSizeF(ft.pointSizeF() * 1.4);
-    ft.setBold(true);
-    titre->setFont(ft);
-    titre->setAlignment(Qt::AlignCenter);
-    vi->addWidget(titre);
-    m_indisponible = secondaire(QString(), indispo);
-    m_indisponible->setAlignment(Qt::AlignCenter);
-    m_indisponible->setWordWrap(true);
-    vi->addWidget(m_indisponible);
-    vi->addStretch();
-    m_faces->addWidget(indispo);
+    m_indisponible = new VueIndisponible(m_faces);
+    m_indisponible->setObjectName(u"indisponible"_s);
+    m_faces->addWidget(m_indisponible);
     m_faces->addWidget(construireFiche());
     setCentralWidget(m_faces);
     new FermetureFiche(*m_garde, m_faces);
@@ -378,7 +366,8 @@ void FenetreProduitVue::actualiser()
         m_faces->setCurrentIndex(1);
     else
         m_faces->setCurrentIndex(0);
-    m_indisponible->setText(e.erreur.value_or(QString()));
+    m_indisponible->definir(u"exclamationmark.triangle"_s, u"Produit indisponible"_s,
+                            e.erreur.value_or(QString()));
     setWindowTitle(e.modifiee() ? e.titreFenetre() + u" — Modifié"_s : e.titreFenetre());
     m_barre->definirEtat(e.modifiee(), e.enregistrement);
     DonneesFicheView::actualiser(m_donnees);

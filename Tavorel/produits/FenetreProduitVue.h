@@ -23,6 +23,7 @@
 #include <QMainWindow>
 
 class BarreOutilsFiche;
+class VueIndisponible;
 class QScrollArea;
 class ControleurFermetureFiche;
 class QCheckBox;
@@ -154,7 +155,7 @@ private:
     BarreOutilsFiche *m_barre = nullptr;
     QToolButton *m_donnees = nullptr;
     QStackedWidget *m_faces = nullptr;
-    QLabel *m_indisponible = nullptr;
+    VueIndisponible *m_indisponible = nullptr;
     QTabBar *m_onglets = nullptr;
     QVBoxLayout *m_contenuOnglet = nullptr;
     QWidget *m_ongletCourant = nullptr;

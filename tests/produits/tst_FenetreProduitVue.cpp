@@ -30,6 +30,7 @@
 
 #include "commun/BoutonAvecHover.h"
 #include "commun/ValeursFocalisees.h"
+#include "commun/VueIndisponible.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -919,6 +920,10 @@ private Q_SLOTS:
         for (QLabel *l : f->findChildren<QLabel *>())
             message |= l->isVisible() && l->text().contains(u"Produit introuvable."_s);
         QVERIFY(message);
+        auto *vue = f->findChild<VueIndisponible *>(u"indisponible"_s);
+        QVERIFY(vue && vue->isVisible());
+        QCOMPARE(vue->titre(), u"Produit indisponible"_s);
+        QCOMPARE(vue->symbole(), u"exclamationmark.triangle"_s);
         QVERIFY(!essai::capturer(f, u"produit-indisponible"_s).isEmpty());
         delete f;
     }
