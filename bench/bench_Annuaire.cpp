@@ -1,7 +1,8 @@
 // The directory's views over 20,000 contacts: the picker's proposals for a text that matches
 // nothing (the whole list is scanned) and the list model answering one screenful of cells must
 // each stay under 2 ms, so that typing and scrolling never wait; so must a click on the list.
-// The payment entry's picker and the replace window's keystroke, each against its baseline.
+// The payment entry's picker and the replace window's keystroke, each against its baseline; a
+// park picture read at its thumbnail's size.
 #include "Comparaison.h"
 #include "GenerateurContacts.h"
 
@@ -10,11 +11,14 @@
 #include "repertoire/ModeleExemples.h"
 #include "repertoire/RemplacerEtat.h"
 #include "repertoire/ModeleRepertoire.h"
+#include "repertoire/PhotoRepertoire.h"
 #include "session/GestionState.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QPoint>
 #include <QTableView>
@@ -153,6 +157,30 @@ void BM_FrappeRemplacer(benchmark::State &etat)
         });
 }
 BENCHMARK(BM_FrappeRemplacer)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// An equipment park's picture of 4000x3000 (JPEG) made a thumbnail: read straight at the
+// thumbnail's size, against the whole picture decoded then scaled as it was. "octets_gardes":
+// the size of the image kept, which no longer grows with the picture's.
+void BM_VignetteParc(benchmark::State &etat)
+{
+    QImage photo(4000, 3000, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    QByteArray jpeg;
+    QBuffer tampon(&jpeg);
+    tampon.open(QIODevice::WriteOnly);
+    photo.save(&tampon, "JPEG");
+    const QSize cadre(74, 74);
+    QImage gardee;
+    comparaison::comparer(
+        etat, "reduite_ms", [&] { gardee = PhotoRepertoire::decoder(jpeg, cadre); }, "entiere_ms",
+        [&] {
+            const QImage entiere = PhotoRepertoire::decoder(jpeg);
+            benchmark::DoNotOptimize(entiere.scaled(cadre, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        });
+    etat.counters["octets_gardes"] = double(gardee.sizeInBytes());
+    etat.counters["octets_entiere"] = double(photo.sizeInBytes());
+}
+BENCHMARK(BM_VignetteParc)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
