@@ -37,6 +37,7 @@
 #include "societe/AutomatismeWindow.h"
 #include "societe/GroupeWindow.h"
 #include "societe/SocieteWindow.h"
+#include "stats/StatistiquesWindow.h"
 
 #include "AuthService.h"
 #include "UtilisateurEnregistre.h"
@@ -219,7 +220,8 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
             ApparenceApplication::appliquer(w);
             return w;
         });
-    id("statistiques", QStringLiteral("Statistiques de gestion"), QSize(1240, 820));
+    id("statistiques", QStringLiteral("Statistiques de gestion"), QSize(1240, 820),
+       habille([auth] { return new StatistiquesWindow(auth); }));
     const auto saisieReglements = [auth, rep = c.repertoire](bool achats) {
         return habille([auth, rep, achats] {
             SaisieReglements::Environnement e;
