@@ -47,7 +47,11 @@ QTableView *vueTableau(ModeleTableauStats *modele, QWidget *parent)
     v->verticalHeader()->setDefaultSectionSize(v->fontMetrics().height() + 6);
     v->horizontalHeader()->setHighlightSections(false);
     v->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    v->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // The label column takes the room left; it exists once a table is set.
+    QObject::connect(modele, &QAbstractItemModel::modelReset, v, [v] {
+        if (v->model()->columnCount() > 0)
+            v->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    });
     v->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     v->setWordWrap(false);
     v->setTextElideMode(Qt::ElideRight);
@@ -330,6 +334,8 @@ StatistiquesWindow::StatistiquesWindow(AuthViewModel *auth, QWidget *parent)
     rafraichir();
     m_etat->ouvrir();
 }
+
+StatistiquesWindow::~StatistiquesWindow() = default;
 
 GraphiqueStats *StatistiquesWindow::graphique(Onglet onglet) const
 {

@@ -22,6 +22,7 @@ class StatistiquesWindow : public QWidget
 
 public:
     explicit StatistiquesWindow(AuthViewModel *auth, QWidget *parent = nullptr);
+    ~StatistiquesWindow() override;
 
     StatistiquesEtat &etat() { return *m_etat; }
     GraphiqueStats *graphique(StatistiquesEtat::Onglet onglet) const;

@@ -111,7 +111,8 @@ QJsonObject serie(const Contexte &c, bool palmares)
     const auto courante = periode(pg, 0);
     const auto precedente = periode(pg, -1);
     QMap<QString, Somme> sommes;
-    for (const Facture &f : factures(c)) {
+    const QList<Facture> liste = factures(c);
+    for (const Facture &f : liste) {
         if (dans(f, courante)) {
             Somme &s = sommes[cle(f, pe, 0)];
             if (!s.premiere.isValid() || f.date < s.premiere)
@@ -119,6 +120,8 @@ QJsonObject serie(const Contexte &c, bool palmares)
             s.ht += f.ht;
             s.qte += f.qte;
         }
+    }
+    for (const Facture &f : liste) {
         if (precedente && dans(f, precedente)) {
             const QString k = cle(f, pe, 1);
             if (sommes.contains(k) || !parDate(pe)) {
