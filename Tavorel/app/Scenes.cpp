@@ -38,6 +38,7 @@
 #include "societe/GroupeWindow.h"
 #include "societe/SocieteWindow.h"
 #include "stats/StatistiquesWindow.h"
+#include "stats/TableauBordWindow.h"
 
 #include "AuthService.h"
 #include "UtilisateurEnregistre.h"
@@ -255,7 +256,8 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
            e.auth = auth;
            return new RappelsWindow(e);
        }));
-    id("tableau-bord", QStringLiteral("Tableau de bord"), QSize(800, 640));
+    id("tableau-bord", QStringLiteral("Tableau de bord"), QSize(800, 640),
+       habille([auth, rep = c.repertoire] { return new TableauBordWindow(auth, rep); }));
     id("banque", QStringLiteral("Banque"), QSize(1320, 780), habille([auth] {
            EtatBanque::Environnement e;
            e.auth = auth;
