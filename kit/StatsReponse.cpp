@@ -3,7 +3,6 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -99,11 +98,36 @@ std::optional<StatsReponse> StatsReponse::depuisJSON(const QJsonValue &json)
     return r;
 }
 
+namespace {
+
+bool mot(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c.isMark();
+}
+
+// The first year from 1900 to 2099 standing as a whole word: its position, or -1.
+qsizetype premiereAnnee(const QString &t)
+{
+    for (qsizetype i = 0; i + 4 <= t.size(); ++i) {
+        const QChar a = t[i], b = t[i + 1];
+        if (!((a == u'1' && b == u'9') || (a == u'2' && b == u'0')))
+            continue;
+        if (!t[i + 2].isDigit() || t[i + 2].unicode() > 0x7f || !t[i + 3].isDigit() ||
+            t[i + 3].unicode() > 0x7f)
+            continue;
+        if ((i > 0 && mot(t[i - 1])) || (i + 4 < t.size() && mot(t[i + 4])))
+            continue;
+        return i;
+    }
+    return -1;
+}
+
+} // namespace
+
 QList<double> StatsReponse::Serie::alignerN1(const QStringList &libelles,
                                              const QList<double> &courant,
                                              const QList<double> &precedent)
 {
-    static const QRegularExpression annee(u"\\b(19|20)\\d{2}\\b"_s);
     QHash<QString, qsizetype> positions;
     positions.reserve(libelles.size());
     for (qsizetype i = 0; i < libelles.size(); ++i)
@@ -118,14 +142,13 @@ QList<double> StatsReponse::Serie::alignerN1(const QStringList &libelles,
             continue;
         }
         const QString &libelle = libelles[i];
-        const QRegularExpressionMatch m = annee.match(libelle);
-        if (!m.hasMatch()) {
+        const qsizetype p = premiereAnnee(libelle);
+        if (p < 0) {
             r.append(v);
             continue;
         }
-        const QString avant = libelle.left(m.capturedStart()) +
-                              QString::number(m.captured().toInt() - 1) +
-                              libelle.mid(m.capturedEnd());
+        QString avant = libelle;
+        avant.replace(p, 4, QString::number(QStringView(libelle).mid(p, 4).toInt() - 1));
         const auto j = positions.constFind(avant);
         r.append(j != positions.cend() && *j < courant.size() ? courant[*j] : v);
     }

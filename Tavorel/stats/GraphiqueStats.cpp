@@ -93,7 +93,30 @@ void GraphiqueStats::definir(Donnees donnees)
     m_textesGraduations.clear();
     for (double g : m_graduations)
         m_textesGraduations.append(StatsCalculs::texteValeur(g, m_d.quantites));
+    const QFontMetricsF fm(font());
+    m_largeurs.clear();
+    m_largeurs.reserve(m_d.libelles.size());
+    for (const QString &l : m_d.libelles)
+        m_largeurs.append(fm.horizontalAdvance(l));
+    placerLibelles();
     update();
+}
+
+void GraphiqueStats::placerLibelles()
+{
+    const QRectF z = zoneTrace();
+    const qsizetype n = m_d.libelles.size();
+    QList<double> centres;
+    centres.reserve(n);
+    for (qsizetype i = 0; i < n; ++i)
+        centres.append(z.left() + z.width() / double(n) * (i + 0.5));
+    m_visibles = StatsCalculs::libellesGardes(centres, m_largeurs, 6);
+}
+
+void GraphiqueStats::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placerLibelles();
 }
 
 QRectF GraphiqueStats::zoneTrace() const
@@ -203,17 +226,11 @@ void GraphiqueStats::peindreSeries(QPainter &p, bool sombre)
         return;
     const double bande = z.width() / double(n);
 
-    // Category axis: labels that would overlap the previous one kept are dropped.
-    QList<double> centres, largeurs;
-    centres.reserve(n);
-    largeurs.reserve(n);
-    for (qsizetype i = 0; i < n; ++i) {
-        centres.append(z.left() + bande * (i + 0.5));
-        largeurs.append(fm.horizontalAdvance(m_d.libelles[i]));
-    }
+    // Category axis: labels that would overlap the previous one kept were dropped.
+    const auto centre = [&](qsizetype i) { return z.left() + bande * (double(i) + 0.5); };
     p.setPen(secondaire(palette(), 0.7));
-    for (qsizetype i : StatsCalculs::libellesGardes(centres, largeurs, 6))
-        p.drawText(QPointF(centres[i] - largeurs[i] / 2, z.bottom() + 4 + fm.ascent()),
+    for (qsizetype i : m_visibles)
+        p.drawText(QPointF(centre(i) - m_largeurs[i] / 2, z.bottom() + 4 + fm.ascent()),
                    m_d.libelles[i]);
 
     const int series = m_d.avant ? 2 : 1;
@@ -241,7 +258,7 @@ void GraphiqueStats::peindreSeries(QPainter &p, bool sombre)
             QList<QPointF> points;
             points.reserve(n);
             for (qsizetype i = 0; i < n; ++i)
-                points.append({centres[i], y(valeurA(valeurs(s), i))});
+                points.append({centre(i), y(valeurA(valeurs(s), i))});
             const QPainterPath ligne = courbeLissee(points);
             if (s == 0) {
                 QPainterPath aire = ligne;
@@ -259,7 +276,11 @@ void GraphiqueStats::peindreSeries(QPainter &p, bool sombre)
             QPen stylo(couleur(s, sombre), 2);
             if (s == 1)
                 stylo.setDashPattern({2.5, 1.5});
-            p.strokePath(ligne, stylo);
+            p.setPen(stylo);
+            p.setBrush(Qt::NoBrush);
+            // Dashing a curve is slow in the raster engine; its flattened polyline is not.
+            for (const QPolygonF &morceau : ligne.toSubpathPolygons())
+                p.drawPolyline(morceau);
             if (n <= 40) {
                 p.setPen(Qt::NoPen);
                 p.setBrush(couleur(s, sombre));
@@ -271,7 +292,7 @@ void GraphiqueStats::peindreSeries(QPainter &p, bool sombre)
         }
     }
     if (m_survol) {
-        const qreal x = centres[*m_survol];
+        const qreal x = centre(*m_survol);
         QPen regle(secondaire(palette(), 0.35), 1);
         regle.setDashPattern({3, 3});
         p.setPen(regle);

@@ -35,6 +35,8 @@ public:
     void definir(Donnees donnees);
     const Donnees &donnees() const { return m_d; }
     const QList<StatsCalculs::Part> &parts() const { return m_parts; }
+    // The category labels that stay on the axis at the current width.
+    const QList<qsizetype> &libellesVisibles() const { return m_visibles; }
     std::optional<qsizetype> survol() const { return m_survol; }
     // The running value pointed at on the pie (0 at the start of the first slice).
     std::optional<double> angle() const { return m_angle; }
@@ -49,6 +51,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     bool secteurs() const;
@@ -61,6 +64,9 @@ private:
     double m_total = 0;
     QList<double> m_graduations;
     QStringList m_textesGraduations;
+    QList<double> m_largeurs;
+    QList<qsizetype> m_visibles;
+    void placerLibelles();
     std::optional<qsizetype> m_survol;
     std::optional<double> m_angle;
 };
