@@ -41,6 +41,8 @@
 #include "societe/AutomatismeWindow.h"
 #include "societe/GroupeWindow.h"
 #include "societe/SocieteWindow.h"
+#include "stats/StatistiquesWindow.h"
+#include "stats/TableauBordWindow.h"
 
 #include "AuthService.h"
 #include "UtilisateurEnregistre.h"
@@ -244,7 +246,8 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
             ApparenceApplication::appliquer(w);
             return w;
         });
-    id("statistiques", QStringLiteral("Statistiques de gestion"), QSize(1240, 820));
+    id("statistiques", QStringLiteral("Statistiques de gestion"), QSize(1240, 820),
+       habille([auth] { return new StatistiquesWindow(auth); }));
     const auto saisieReglements = [auth, rep = c.repertoire](bool achats) {
         return habille([auth, rep, achats] {
             SaisieReglements::Environnement e;
@@ -278,7 +281,8 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
            e.auth = auth;
            return new RappelsWindow(e);
        }));
-    id("tableau-bord", QStringLiteral("Tableau de bord"), QSize(800, 640));
+    id("tableau-bord", QStringLiteral("Tableau de bord"), QSize(800, 640),
+       habille([auth, rep = c.repertoire] { return new TableauBordWindow(auth, rep); }));
     id("banque", QStringLiteral("Banque"), QSize(1320, 780), habille([auth] {
            EtatBanque::Environnement e;
            e.auth = auth;

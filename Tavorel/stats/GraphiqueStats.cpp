@@ -1,0 +1,476 @@
+#include "stats/GraphiqueStats.h"
+
+#include "session/ApparenceApplication.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+using StatsCalculs::Forme;
+using StatsCalculs::valeurA;
+
+namespace {
+
+constexpr int marge = 8;
+
+QColor secondaire(const QPalette &p, double opacite)
+{
+    QColor c = p.color(QPalette::WindowText);
+    c.setAlphaF(float(opacite));
+    return c;
+}
+
+// A smooth curve through the points (cardinal spline of tension 0.5).
+QPainterPath courbeLissee(const QList<QPointF> &points)
+{
+    QPainterPath chemin;
+    if (points.isEmpty())
+        return chemin;
+    chemin.moveTo(points.first());
+    constexpr double k = 0.5 / 3;
+    for (qsizetype i = 0; i + 1 < points.size(); ++i) {
+        const QPointF p0 = points[std::max<qsizetype>(i - 1, 0)];
+        const QPointF p1 = points[i];
+        const QPointF p2 = points[i + 1];
+        const QPointF p3 = points[std::min<qsizetype>(i + 2, points.size() - 1)];
+        chemin.cubicTo(p1 + (p2 - p0) * k, p2 - (p3 - p1) * k, p2);
+    }
+    return chemin;
+}
+
+} // namespace
+
+QColor GraphiqueStats::couleur(int position, bool sombre)
+{
+    static const std::array<std::pair<QRgb, QRgb>, 8> palette{{{0x3987E5, 0x2A78D6},
+                                                               {0xD95926, 0xEB6834},
+                                                               {0x199E70, 0x1BAF7A},
+                                                               {0xC98500, 0xEDA100},
+                                                               {0xD55181, 0xE87BA4},
+                                                               {0x008300, 0x008300},
+                                                               {0x9085E9, 0x6250D6},
+                                                               {0xE66767, 0xE34948}}};
+    const auto &c = palette[size_t(position) % palette.size()];
+    return QColor(sombre ? c.first : c.second);
+}
+
+GraphiqueStats::GraphiqueStats(QWidget *parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+bool GraphiqueStats::secteurs() const
+{
+    return m_d.forme == Forme::camembert || m_d.forme == Forme::anneau;
+}
+
+void GraphiqueStats::definir(Donnees donnees)
+{
+    m_d = std::move(donnees);
+    if (!m_d.format)
+        m_d.format = [](double v) { return QString::number(v); };
+    m_survol.reset();
+    m_angle.reset();
+    m_parts = StatsCalculs::parts(m_d.libelles, m_d.courant);
+    m_total = 0;
+    for (const auto &p : m_parts)
+        m_total += p.valeur;
+    double min = 0, max = 0;
+    for (qsizetype i = 0; i < m_d.libelles.size(); ++i) {
+        for (double v : {valeurA(m_d.courant, i), m_d.avant ? valeurA(*m_d.avant, i) : 0.0}) {
+            if (std::isfinite(v)) {
+                min = std::min(min, v);
+                max = std::max(max, v);
+            }
+        }
+    }
+    m_graduations = StatsCalculs::graduations(min, max);
+    m_textesGraduations.clear();
+    for (double g : m_graduations)
+        m_textesGraduations.append(StatsCalculs::texteValeur(g, m_d.quantites));
+    const QFontMetricsF fm(font());
+    m_largeurs.clear();
+    m_largeurs.reserve(m_d.libelles.size());
+    for (const QString &l : m_d.libelles)
+        m_largeurs.append(fm.horizontalAdvance(l));
+    placerLibelles();
+    update();
+}
+
+void GraphiqueStats::placerLibelles()
+{
+    const QRectF z = zoneTrace();
+    const qsizetype n = m_d.libelles.size();
+    QList<double> centres;
+    centres.reserve(n);
+    for (qsizetype i = 0; i < n; ++i)
+        centres.append(z.left() + z.width() / double(n) * (i + 0.5));
+    m_visibles = StatsCalculs::libellesGardes(centres, m_largeurs, 6);
+}
+
+void GraphiqueStats::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placerLibelles();
+}
+
+QRectF GraphiqueStats::zoneTrace() const
+{
+    const QFontMetricsF fm(font());
+    qreal axe = 0;
+    for (const QString &t : m_textesGraduations)
+        axe = std::max(axe, fm.horizontalAdvance(t));
+    const qreal legende = m_d.avant ? fm.height() + 12 : 0;
+    return QRectF(marge + axe + 6, marge + legende + fm.height(),
+                  width() - 2 * marge - axe - 6, height() - 2 * marge - legende - 2 * fm.height() - 6);
+}
+
+QRectF GraphiqueStats::disque() const
+{
+    const QFontMetricsF fm(font());
+    qreal legende = 0;
+    for (const auto &p : m_parts)
+        legende = std::max(legende, fm.horizontalAdvance(p.libelle));
+    legende += 16 + 14;
+    const qreal cote = std::max(0.0, std::min(width() - 2 * marge - legende, height() - 2.0 * marge));
+    return QRectF(marge + (width() - 2 * marge - legende - cote) / 2, (height() - cote) / 2, cote,
+                  cote);
+}
+
+void GraphiqueStats::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPointF pos = event->position();
+    if (secteurs()) {
+        const QRectF d = disque();
+        const QPointF v = pos - d.center();
+        const double r = std::hypot(v.x(), v.y());
+        const double interieur = m_d.forme == Forme::anneau ? d.width() / 2 * 0.6 : 0;
+        std::optional<double> a;
+        if (r <= d.width() / 2 && r >= interieur && m_total > 0)
+            a = StatsCalculs::tourHorloge(v.x(), v.y()) * m_total;
+        if (a != m_angle) {
+            m_angle = a;
+            update();
+        }
+        return;
+    }
+    const QRectF z = zoneTrace();
+    std::optional<qsizetype> s;
+    if (pos.y() >= z.top() && pos.y() <= z.bottom())
+        s = StatsCalculs::libelleSous(pos.x(), z.left(), z.width(), m_d.libelles.size());
+    if (s != m_survol) {
+        m_survol = s;
+        update();
+    }
+}
+
+void GraphiqueStats::leaveEvent(QEvent *)
+{
+    if (m_survol || m_angle) {
+        m_survol.reset();
+        m_angle.reset();
+        update();
+    }
+}
+
+void GraphiqueStats::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool sombre = ApparenceApplication::estSombre(palette());
+    if (secteurs())
+        peindreSecteurs(p, sombre);
+    else
+        peindreSeries(p, sombre);
+}
+
+void GraphiqueStats::peindreSeries(QPainter &p, bool sombre)
+{
+    const QRectF z = zoneTrace();
+    const qsizetype n = m_d.libelles.size();
+    if (z.width() <= 0 || z.height() <= 0 || m_graduations.isEmpty())
+        return;
+    const QFontMetricsF fm(font());
+    const double bas = m_graduations.first();
+    const double haut = m_graduations.last();
+    const double etendue = haut - bas > 0 ? haut - bas : 1;
+    const auto y = [&](double v) { return z.bottom() - (v - bas) / etendue * z.height(); };
+
+    // Value axis: grid lines and their labels.
+    for (qsizetype i = 0; i < m_graduations.size(); ++i) {
+        const qreal yy = y(m_graduations[i]);
+        p.setPen(QPen(secondaire(palette(), 0.18), 1));
+        p.drawLine(QPointF(z.left(), yy), QPointF(z.right(), yy));
+        p.setPen(secondaire(palette(), 0.7));
+        p.drawText(QRectF(marge, yy - fm.height() / 2, z.left() - marge - 6, fm.height()),
+                   Qt::AlignRight | Qt::AlignVCenter, m_textesGraduations[i]);
+    }
+    if (m_d.avant) {
+        qreal x = z.left();
+        const QStringList noms{m_d.nomCourant, u"N-1"_s};
+        for (int s = 0; s < 2; ++s) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(couleur(s, sombre));
+            p.drawEllipse(QRectF(x, marge + (fm.height() - 8) / 2, 8, 8));
+            p.setPen(palette().color(QPalette::WindowText));
+            p.drawText(QPointF(x + 12, marge + fm.ascent()), noms[s]);
+            x += 12 + fm.horizontalAdvance(noms[s]) + 16;
+        }
+    }
+    if (n == 0)
+        return;
+    const double bande = z.width() / double(n);
+
+    // Category axis: labels that would overlap the previous one kept were dropped.
+    const auto centre = [&](qsizetype i) { return z.left() + bande * (double(i) + 0.5); };
+    p.setPen(secondaire(palette(), 0.7));
+    for (qsizetype i : m_visibles)
+        p.drawText(QPointF(centre(i) - m_largeurs[i] / 2, z.bottom() + 4 + fm.ascent()),
+                   m_d.libelles[i]);
+
+    const int series = m_d.avant ? 2 : 1;
+    const auto valeurs = [&](int s) -> const QList<double> & {
+        return s == 0 ? m_d.courant : *m_d.avant;
+    };
+    if (m_d.forme == Forme::barres) {
+        const double groupe = bande * 0.85;
+        const double largeur = groupe / series;
+        p.setPen(Qt::NoPen);
+        for (int s = 0; s < series; ++s) {
+            const QColor c = couleur(s, sombre);
+            for (qsizetype i = 0; i < n; ++i) {
+                const double v = valeurA(valeurs(s), i);
+                QColor ci = c;
+                if (m_survol && *m_survol != i)
+                    ci.setAlphaF(0.45f);
+                p.setBrush(ci);
+                const qreal x = z.left() + bande * i + (bande - groupe) / 2 + largeur * s;
+                p.drawRect(QRectF(QPointF(x, y(std::max(v, 0.0))), QPointF(x + largeur, y(std::min(v, 0.0)))));
+            }
+        }
+    } else {
+        for (int s = series - 1; s >= 0; --s) {
+            QList<QPointF> points;
+            points.reserve(n);
+            for (qsizetype i = 0; i < n; ++i)
+                points.append({centre(i), y(valeurA(valeurs(s), i))});
+            const QPainterPath ligne = courbeLissee(points);
+            if (s == 0) {
+                QPainterPath aire = ligne;
+                aire.lineTo(points.last().x(), y(0));
+                aire.lineTo(points.first().x(), y(0));
+                aire.closeSubpath();
+                QLinearGradient degrade(0, z.top(), 0, z.bottom());
+                QColor c = couleur(0, sombre);
+                c.setAlphaF(0.28f);
+                degrade.setColorAt(0, c);
+                c.setAlphaF(0.02f);
+                degrade.setColorAt(1, c);
+                p.fillPath(aire, degrade);
+            }
+            QPen stylo(couleur(s, sombre), 2);
+            if (s == 1)
+                stylo.setDashPattern({2.5, 1.5});
+            p.setPen(stylo);
+            p.setBrush(Qt::NoBrush);
+            // Dashing a curve is slow in the raster engine; its flattened polyline is not.
+            for (const QPolygonF &morceau : ligne.toSubpathPolygons())
+                p.drawPolyline(morceau);
+            if (n <= 40) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(couleur(s, sombre));
+                for (qsizetype i = 0; i < n; ++i) {
+                    const qreal r = m_survol == i ? 4.7 : 3;
+                    p.drawEllipse(points[i], r, r);
+                }
+            }
+        }
+    }
+    if (m_survol) {
+        const qreal x = centre(*m_survol);
+        QPen regle(secondaire(palette(), 0.35), 1);
+        regle.setDashPattern({3, 3});
+        p.setPen(regle);
+        p.drawLine(QPointF(x, z.top()), QPointF(x, z.bottom()));
+        peindreBulle(p, z, x, sombre);
+    }
+}
+
+void GraphiqueStats::peindreBulle(QPainter &p, const QRectF &z, qreal x, bool sombre)
+{
+    const qsizetype i = *m_survol;
+    QFont police = font();
+    police.setPointSizeF(std::max(1.0, police.pointSizeF() * 0.95));
+    const QFontMetricsF fm(police);
+    const double v = valeurA(m_d.courant, i);
+    struct Rangee
+    {
+        QString texte;
+        std::optional<QColor> pastille;
+        QColor couleur;
+    };
+    const QColor texte = palette().color(QPalette::WindowText);
+    QList<Rangee> rangees{{m_d.libelles[i], std::nullopt, texte},
+                          {m_d.nomCourant + u" : "_s + m_d.format(v), couleur(0, sombre), texte}};
+    if (m_d.avant) {
+        const double a = valeurA(*m_d.avant, i);
+        rangees.append({u"N-1 : "_s + m_d.format(a), couleur(1, sombre), texte});
+        if (a != 0) {
+            const auto prog = StatsCalculs::progression(v, a);
+            rangees.append({prog.texte, std::nullopt,
+                            prog.teinte == StatsCalculs::Teinte::vert ? QColor(0x1f, 0x9d, 0x3a)
+                                                                       : QColor(0xd7, 0x26, 0x1e)});
+        }
+    }
+    qreal largeur = 0;
+    for (const Rangee &r : rangees)
+        largeur = std::max(largeur, fm.horizontalAdvance(r.texte) + (r.pastille ? 14 : 0));
+    const qreal hauteur = rangees.size() * fm.height() + (rangees.size() - 1) * 3;
+    QRectF cadre(x - largeur / 2 - 8, z.top() + 4, largeur + 16, hauteur + 16);
+    if (cadre.left() < 0)
+        cadre.moveLeft(0);
+    if (cadre.right() > width())
+        cadre.moveRight(width());
+    QColor fond = palette().color(QPalette::Window);
+    fond.setAlphaF(0.94f);
+    p.setPen(QPen(secondaire(palette(), 0.25), 0.5));
+    p.setBrush(fond);
+    p.drawRoundedRect(cadre, 8, 8);
+    p.setFont(police);
+    qreal yy = cadre.top() + 8;
+    for (qsizetype k = 0; k < rangees.size(); ++k) {
+        const Rangee &r = rangees[k];
+        qreal xx = cadre.left() + 8;
+        if (r.pastille) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(*r.pastille);
+            p.drawEllipse(QRectF(xx, yy + (fm.height() - 8) / 2, 8, 8));
+            xx += 14;
+        }
+        QFont f = police;
+        f.setBold(k == 0);
+        p.setFont(f);
+        p.setPen(r.couleur);
+        p.drawText(QPointF(xx, yy + fm.ascent()), r.texte);
+        yy += fm.height() + 3;
+    }
+    p.setFont(font());
+}
+
+void GraphiqueStats::peindreSecteurs(QPainter &p, bool sombre)
+{
+    const QRectF d = disque();
+    const QFontMetricsF fm(font());
+    const std::optional<qsizetype> choisie = partChoisie();
+    const bool anneau = m_d.forme == Forme::anneau;
+    // Legend at the trailing side, centred vertically.
+    {
+        const qreal hauteur = m_parts.size() * (fm.height() + 4);
+        qreal yy = (height() - hauteur) / 2;
+        const qreal x = d.right() + 16;
+        for (qsizetype i = 0; i < m_parts.size(); ++i) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(couleur(int(i), sombre));
+            p.drawEllipse(QRectF(x, yy + (fm.height() - 8) / 2, 8, 8));
+            p.setPen(palette().color(QPalette::WindowText));
+            p.drawText(QPointF(x + 14, yy + fm.ascent()), m_parts[i].libelle);
+            yy += fm.height() + 4;
+        }
+    }
+    if (m_total <= 0 || d.width() <= 0) {
+        if (anneau) {
+            p.setPen(secondaire(palette(), 0.6));
+            p.drawText(d, Qt::AlignCenter, u"Total\n"_s + m_d.format(0));
+        }
+        return;
+    }
+    const qreal rayon = d.width() / 2;
+    const qreal interieur = anneau ? rayon * 0.6 : 0;
+    double cumul = 0;
+    const QColor fond = palette().color(QPalette::Window);
+    for (qsizetype i = 0; i < m_parts.size(); ++i) {
+        const double debut = cumul / m_total * 360;
+        const double etendue = m_parts[i].valeur / m_total * 360;
+        cumul += m_parts[i].valeur;
+        QPainterPath secteur;
+        // Qt counts degrees anticlockwise from three o'clock; the chart clockwise from twelve.
+        secteur.arcMoveTo(d, 90 - debut);
+        secteur.arcTo(d, 90 - debut, -etendue);
+        if (interieur > 0) {
+            const QRectF trou(d.center() - QPointF(interieur, interieur), QSizeF(2 * interieur, 2 * interieur));
+            secteur.arcTo(trou, 90 - debut - etendue, etendue);
+        } else {
+            secteur.lineTo(d.center());
+        }
+        secteur.closeSubpath();
+        QColor c = couleur(int(i), sombre);
+        if (choisie && *choisie != i)
+            c.setAlphaF(0.45f);
+        p.setPen(QPen(fond, 1.5));
+        p.setBrush(c);
+        p.drawPath(secteur);
+        const double part = m_parts[i].valeur / m_total;
+        if (part >= 0.06) {
+            const double milieu = (debut + etendue / 2) * M_PI / 180;
+            const qreal r = (rayon + interieur) / 2 + (anneau ? 0 : rayon * 0.15);
+            const QPointF centre = d.center() + QPointF(std::sin(milieu) * r, -std::cos(milieu) * r);
+            QFont f = font();
+            f.setBold(true);
+            p.setFont(f);
+            const QString t = QLocale().toString(std::nearbyint(part * 100), 'f', 0) + u"\u00a0%"_s;
+            const QRectF boite(centre - QPointF(40, 10), QSizeF(80, 20));
+            p.setPen(QColor(0, 0, 0, 90));
+            p.drawText(boite.translated(0, 1), Qt::AlignCenter, t);
+            p.setPen(Qt::white);
+            p.drawText(boite, Qt::AlignCenter, t);
+            p.setFont(font());
+        }
+    }
+    if (anneau) {
+        const QString titre = choisie ? m_parts[*choisie].libelle : u"Total"_s;
+        const double valeur = choisie ? m_parts[*choisie].valeur : m_total;
+        const QRectF centre(d.center() - QPointF(interieur * 0.9, fm.height() * 1.6),
+                            QSizeF(interieur * 1.8, fm.height() * 3.2));
+        p.setPen(secondaire(palette(), 0.6));
+        p.drawText(QRectF(centre.left(), centre.top(), centre.width(), fm.height()),
+                   Qt::AlignCenter, fm.elidedText(titre, Qt::ElideRight, centre.width()));
+        QFont grand = font();
+        grand.setPointSizeF(grand.pointSizeF() * 1.4);
+        grand.setBold(true);
+        p.setFont(grand);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(QRectF(centre.left(), centre.top() + fm.height(), centre.width(), fm.height() * 1.4),
+                   Qt::AlignCenter, m_d.format(valeur));
+        p.setFont(font());
+        if (choisie) {
+            p.setPen(secondaire(palette(), 0.6));
+            p.drawText(QRectF(centre.left(), centre.top() + fm.height() * 2.4, centre.width(), fm.height()),
+                       Qt::AlignCenter, StatsCalculs::pourcentage(valeur / m_total, 1));
+        }
+    } else if (choisie) {
+        const auto &part = m_parts[*choisie];
+        const QString ligne = m_d.format(part.valeur) + u" ("_s +
+                              StatsCalculs::pourcentage(part.valeur / m_total, 1) + u")"_s;
+        const QRectF cadre(0, 0, std::max(fm.horizontalAdvance(part.libelle), fm.horizontalAdvance(ligne)) + 16,
+                           2 * fm.height() + 18);
+        QColor fond2 = palette().color(QPalette::Window);
+        fond2.setAlphaF(0.94f);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fond2);
+        p.drawRoundedRect(cadre, 8, 8);
+        p.setPen(palette().color(QPalette::WindowText));
+        QFont f = font();
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(QPointF(8, 8 + fm.ascent()), part.libelle);
+        p.setFont(font());
+        p.drawText(QPointF(8, 10 + fm.height() + fm.ascent()), ligne);
+    }
+}
+
+#include "moc_GraphiqueStats.cpp"

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "StatsCalculs.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+// The statistics chart: bars, a line with its area, a pie or a donut of one series, with the
+// previous year's beside it for bars and line. Painted by hand; what it shows is computed when
+// the data is given, the paint only lays it out. The only state of its own is what the pointer
+// is on (a label, or a slice), dropped with every new data.
+class GraphiqueStats : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Donnees
+    {
+        QStringList libelles;
+        QList<double> courant;
+        std::optional<QList<double>> avant;
+        QString nomCourant;
+        StatsCalculs::Forme forme = StatsCalculs::Forme::barres;
+        bool quantites = false;
+        std::function<QString(double)> format;
+    };
+
+    // The palette: position 0 the current series, 1 the previous year, then slices in order.
+    static QColor couleur(int position, bool sombre);
+
+    explicit GraphiqueStats(QWidget *parent = nullptr);
+
+    void definir(Donnees donnees);
+    const Donnees &donnees() const { return m_d; }
+    const QList<StatsCalculs::Part> &parts() const { return m_parts; }
+    // The category labels that stay on the axis at the current width.
+    const QList<qsizetype> &libellesVisibles() const { return m_visibles; }
+    std::optional<qsizetype> survol() const { return m_survol; }
+    // The running value pointed at on the pie (0 at the start of the first slice).
+    std::optional<double> angle() const { return m_angle; }
+    std::optional<qsizetype> partChoisie() const { return StatsCalculs::partA(m_parts, m_angle); }
+    // Where the plot is drawn, for the current size.
+    QRectF zoneTrace() const;
+    QRectF disque() const;
+
+    QSize minimumSizeHint() const override { return {520, 420}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    bool secteurs() const;
+    void peindreSeries(QPainter &p, bool sombre);
+    void peindreSecteurs(QPainter &p, bool sombre);
+    void peindreBulle(QPainter &p, const QRectF &zone, qreal x, bool sombre);
+
+    Donnees m_d;
+    QList<StatsCalculs::Part> m_parts;
+    double m_total = 0;
+    QList<double> m_graduations;
+    QStringList m_textesGraduations;
+    QList<double> m_largeurs;
+    QList<qsizetype> m_visibles;
+    void placerLibelles();
+    std::optional<qsizetype> m_survol;
+    std::optional<double> m_angle;
+};
