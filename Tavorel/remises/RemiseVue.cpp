@@ -174,12 +174,16 @@ QWidget *RemiseVue::construireFormulaire()
     pile->setSpacing(14);
 
     QGridLayout *regle = grille();
+    QLineEdit *reference = s.texte(&RemiseSaisie::reference, 160);
+    reference->setObjectName(u"reference"_s);
+    QLineEdit *taux = s.texte(&RemiseSaisie::taux, 70, true);
+    taux->setObjectName(u"taux"_s);
     ligne(regle, u"Référence"_s,
-          rang({{s.texte(&RemiseSaisie::reference, 160), 0},
+          rang({{reference, 0},
                 {s.coche(&RemiseSaisie::nonCumulable, u"Non cumulable"_s), 8}}));
     ligne(regle, u"Libellé"_s, s.texte(&RemiseSaisie::libelle, 420));
     ligne(regle, u"Taux"_s,
-          rang({{s.texte(&RemiseSaisie::taux, 70, true), 0}, {secondaire(u"%"_s), 0},
+          rang({{taux, 0}, {secondaire(u"%"_s), 0},
                 {new QLabel(u"En valeur :"_s), 16},
                 {s.texte(&RemiseSaisie::enValeur, 100, true), 0},
                 {s.coche(&RemiseSaisie::surTTC, u"TTC"_s), 0}}));

@@ -83,7 +83,9 @@ QWidget *TransportVue::construireFormulaire()
         return QList<QWidget *>{s.texte(min, 66, true), new QLabel(u"et"_s), s.texte(max, 66, true)};
     };
 
-    ligne(u"Libellé :"_s, s.texte(&TransportSaisie::libelle, 364));
+    QLineEdit *libelle = s.texte(&TransportSaisie::libelle, 364);
+    libelle->setObjectName(u"libelle"_s);
+    ligne(u"Libellé :"_s, libelle);
 
     const auto nom = [this](qint64 id) {
         for (const Contact &c : transporteurs())
