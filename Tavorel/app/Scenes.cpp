@@ -36,6 +36,8 @@
 #include "reglements/RappelsWindow.h"
 #include "reglements/ReglementFicheWindow.h"
 #include "reglements/ReglementWindow.h"
+#include "remises/RemiseVue.h"
+#include "remises/TransportVue.h"
 #include "repertoire/RemplacerView.h"
 #include "session/GestionState.h"
 #include "societe/AutomatismeWindow.h"
@@ -351,7 +353,13 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
             ApparenceApplication::appliquer(w);
             return w;
         });
-    r.declarerGroupe<FenetreRemise>({QStringLiteral("Remise"), QSize(860, 760)});
+    r.declarerGroupe<FenetreRemise>(
+        {QStringLiteral("Remise"), QSize(860, 760)},
+        [auth, g = c.gestion, rep = c.repertoire](const FenetreRemise &f) -> QWidget * {
+            auto *w = new RemiseVue(f, {auth, g, rep});
+            ApparenceApplication::appliquer(w);
+            return w;
+        });
     // Both open at their content's size (their forms need more than a plain record window).
     r.declarerGroupe<FenetreGroupe>(
         {QStringLiteral("Groupe"), QSize(900, 580)},
@@ -372,7 +380,13 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
             return w;
         });
     r.declarerGroupe<FenetreAgenda>({QStringLiteral("Agenda"), QSize(620, 560)});
-    r.declarerGroupe<FenetreTransport>({QStringLiteral("Transport"), QSize(620, 520)});
+    r.declarerGroupe<FenetreTransport>(
+        {QStringLiteral("Transport"), QSize(620, 520)},
+        [auth, g = c.gestion, rep = c.repertoire](const FenetreTransport &f) -> QWidget * {
+            auto *w = new TransportVue(f, {auth, g, rep});
+            ApparenceApplication::appliquer(w);
+            return w;
+        });
     r.declarerGroupe<FenetreSAV>({QStringLiteral("SAV"), QSize(780, 760)});
     r.declarerGroupe<FenetreModeleMail>(
         {QStringLiteral("Modèle d’e-mail"), QSize(880, 740)},

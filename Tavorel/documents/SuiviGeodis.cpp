@@ -4,6 +4,7 @@
 #include "infos/InfosService.h"
 
 #include "SessionCourante.h"
+#include "TacheDetachee.h"
 
 #include <QPointer>
 
@@ -27,9 +28,16 @@ void SuiviGeodis::definirEnCours(bool valeur)
 
 void SuiviGeodis::definirDocument(const Origine &origine, qint64 commande)
 {
-    m_origine = origine;
-    if (m_charge && commande == m_commande)
+    if (m_charge && commande == m_commande) {
+        m_origine = origine;
         return;
+    }
+    if (m_saisie) {
+        const QString numero = m_saisie->trimmed();
+        m_saisie.reset();
+        lancerDetache(enregistrerNoColis(m_origine, m_commande, numero, m_etat.noColis));
+    }
+    m_origine = origine;
     m_charge = true;
     m_lu = false;
     m_commande = commande;
@@ -41,6 +49,7 @@ QCoro::Task<> SuiviGeodis::envoyer(QString action, QString valeur)
     if (m_origine.societe <= 0 || m_commande <= 0)
         co_return;
     QPointer<SuiviGeodis> moi(this);
+    const TacheCle::Jeton jeton = m_requetes.demarrer();
     definirEnCours(true);
     std::optional<GeodisEtat> reponse;
     std::exception_ptr echec;
@@ -51,7 +60,7 @@ QCoro::Task<> SuiviGeodis::envoyer(QString action, QString valeur)
     } catch (...) {
         echec = std::current_exception();
     }
-    if (!moi)
+    if (!moi || !jeton)
         co_return;
     if (reponse) {
         m_lu = true;
@@ -139,24 +148,43 @@ QCoro::Task<> SuiviGeodis::supprimer()
 
 QCoro::Task<> SuiviGeodis::validerNoColis(QString saisi)
 {
-    const QString numero = saisi.trimmed();
-    if (numero == m_etat.noColis)
+    m_saisie.reset();
+    co_await enregistrerNoColis(m_origine, m_commande, saisi.trimmed(), m_etat.noColis);
+}
+
+void SuiviGeodis::saisirNoColis(const QString &texte)
+{
+    m_saisie = texte;
+}
+
+QCoro::Task<> SuiviGeodis::validerSaisie()
+{
+    if (!m_saisie)
+        co_return;
+    const QString saisi = *m_saisie;
+    co_await validerNoColis(saisi);
+}
+
+QCoro::Task<> SuiviGeodis::enregistrerNoColis(Origine origine, qint64 commande, QString numero,
+                                              QString serveur)
+{
+    if (numero == serveur || commande <= 0)
         co_return;
     QPointer<SuiviGeodis> moi(this);
     const Formulaire valeurs{{u"I-N° de colis"_s, numero}};
     try {
-        SessionCourante::shared().verifier(m_origine);
+        SessionCourante::shared().verifier(origine);
         QCoro::Task<> appel =
-            InfosService::shared().enregistrer(m_origine.societe, m_table, m_commande, valeurs);
+            InfosService::shared().enregistrer(origine.societe, m_table, commande, valeurs);
         co_await std::move(appel);
     } catch (...) {
-        if (moi) {
+        if (moi && commande == m_commande) {
             m_message = Alerte::messageEchec(std::current_exception());
             Q_EMIT change();
         }
         co_return;
     }
-    if (moi) {
+    if (moi && commande == m_commande) {
         const QString etat = u"etat"_s;
         QCoro::Task<> lecture = envoyer(etat, QString());
         co_await std::move(lecture);
@@ -168,11 +196,12 @@ QCoro::Task<> SuiviGeodis::ouvrirEtiquette()
     QPointer<SuiviGeodis> moi(this);
     definirEnCours(true);
     std::exception_ptr echec;
+    const QString nom = u"Etiquette-"_s + m_etat.noColis;
     try {
         QCoro::Task<QByteArray> appel = GeodisService::etiquette(m_origine, m_commande);
         const QByteArray pdf = co_await std::move(appel);
         if (moi && m_env.ouvrirPDF)
-            m_env.ouvrirPDF(pdf, u"Commandes"_s, u"Etiquette-"_s + m_etat.noColis);
+            m_env.ouvrirPDF(pdf, u"Commandes"_s, nom);
     } catch (...) {
         echec = std::current_exception();
     }

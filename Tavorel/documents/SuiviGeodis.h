@@ -2,6 +2,8 @@
 
 #include "documents/GeodisService.h"
 
+#include "commun/TacheCle.h"
+
 #include <QCoroTask>
 #include <QObject>
 
@@ -52,6 +54,10 @@ public:
     // Another carrier's parcel number as typed: saved in the document's fields when it differs
     // from the server's, then the shipment read again.
     QCoro::Task<> validerNoColis(QString saisi);
+    // The user's typing in the parcel number, for the document shown: validated once by
+    // validerSaisie(), or for that same document when another one comes first.
+    void saisirNoColis(const QString &texte);
+    QCoro::Task<> validerSaisie();
     // The label of the shipment, opened in the PDF viewer.
     QCoro::Task<> ouvrirEtiquette();
 
@@ -60,6 +66,8 @@ Q_SIGNALS:
 
 private:
     void definirEnCours(bool valeur);
+    QCoro::Task<> enregistrerNoColis(Origine origine, qint64 commande, QString numero,
+                                     QString serveur);
 
     QString m_table;
     Environnement m_env;
@@ -72,4 +80,7 @@ private:
     GeodisEtat m_etat = GeodisEtat::initial();
     bool m_enCours = false;
     std::optional<QString> m_message;
+    // Only the newest request's reply installs, and only for the document it was sent for.
+    TacheCle m_requetes;
+    std::optional<QString> m_saisie;
 };

@@ -78,8 +78,8 @@ TransportGeodis::TransportGeodis(SuiviGeodis *suivi, FormatMonnaie monnaie, QWid
     m_colis->setObjectName(u"noColis"_s);
     m_colis->setFixedWidth(230);
     // Return and leaving the field both end the edit.
-    connect(m_colis, &QLineEdit::editingFinished, this,
-            [this] { m_suivi->validerNoColis(m_colis->text()); });
+    connect(m_colis, &QLineEdit::textEdited, m_suivi, &SuiviGeodis::saisirNoColis);
+    connect(m_colis, &QLineEdit::editingFinished, this, [this] { m_suivi->validerSaisie(); });
     lc->addWidget(m_colisGeodis);
     lc->addWidget(m_colis);
     lc->addStretch();

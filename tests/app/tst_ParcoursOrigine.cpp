@@ -38,6 +38,10 @@
 #include "societe/SocieteMacView.h"
 #include "societe/AutomatismeWindow.h"
 #include "societe/GroupeWindow.h"
+#include "remises/RemiseVue.h"
+#include "remises/RemiseWindow.h"
+#include "remises/TransportVue.h"
+#include "remises/TransportWindow.h"
 #include "societe/SocieteWindow.h"
 
 #include "BancApp.h"
@@ -373,6 +377,30 @@ Fenetres fenetres()
                   co_await etat.enregistrer(false);
               },
               {u"enregistrer"_s}});
+    f.insert(u"remise"_s,
+             {[]() -> QWidget * {
+                  return attendreFenetre<RemiseVue>(
+                      RegistreFenetres::shared().ouvrir(FenetreRemise{901, std::nullopt}),
+                      [](RemiseVue *r) { return r->etat().pret(); });
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  auto &etat = qobject_cast<RemiseVue *>(w)->etat();
+                  etat.modifier([](RemiseSaisie &v) { v.libelle = u"Changée ailleurs"_s; });
+                  co_await etat.enregistrer(false);
+              },
+              {u"enregistrer"_s}});
+    f.insert(u"transport"_s,
+             {[]() -> QWidget * {
+                  return attendreFenetre<TransportVue>(
+                      RegistreFenetres::shared().ouvrir(FenetreTransport{0, QUuid::createUuid()}),
+                      [](TransportVue *t) { return t->etat().pret(); });
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  auto &etat = qobject_cast<TransportVue *>(w)->etat();
+                  etat.modifier([](TransportSaisie &v) { v.libelle = u"Messagerie"_s; });
+                  co_await etat.enregistrer(false);
+              },
+              {u"enregistrer"_s}});
     f.insert(u"automatisme"_s,
              {[ligne]() -> QWidget * {
                   return attendreFenetre<AutomatismeWindow>(
@@ -551,6 +579,10 @@ private Q_SLOTS:
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreGroupe>())
             delete w;
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreAutomatisme>())
+            delete w;
+        for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreRemise>())
+            delete w;
+        for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreTransport>())
             delete w;
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreDevis>())
             delete w;

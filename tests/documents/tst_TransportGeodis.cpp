@@ -65,6 +65,17 @@ class TestTransportGeodis : public QObject
         return p;
     }
 
+    // Order 711 shipped by another carrier than Geodis, its panel shown.
+    std::unique_ptr<TransportGeodis> panneauVial(std::shared_ptr<Temoin> t)
+    {
+        definirEnvoi(u"Commandes-711"_s,
+                     QJsonObject{{u"ok"_s, true}, {u"transporteur"_s, u"Transports Vial"_s},
+                                 {u"transporteurs"_s, QJsonArray{u"Transports Vial"_s}}});
+        auto p = panneau(u"Commandes"_s, 711, std::move(t));
+        p->show();
+        return p;
+    }
+
     static bool attendreLibre(const SuiviGeodis &s)
     {
         return QTest::qWaitFor([&s] { return !s.enCours(); });
@@ -382,12 +393,8 @@ private Q_SLOTS:
     // again sends nothing.
     void numeroColis()
     {
-        definirEnvoi(u"Commandes-711"_s,
-                     QJsonObject{{u"ok"_s, true}, {u"transporteur"_s, u"Transports Vial"_s},
-                                 {u"transporteurs"_s, QJsonArray{u"Transports Vial"_s}}});
         auto t = std::make_shared<Temoin>();
-        auto p = panneau(u"Commandes"_s, 711, t);
-        p->show();
+        auto p = panneauVial(t);
         auto *colis = p->findChild<QLineEdit *>(u"noColis"_s);
         QTRY_VERIFY(colis->isVisible());
         // Its parcel number is all it shows, at the panel's width.
@@ -409,6 +416,59 @@ private Q_SLOTS:
         QVERIFY(p->suivi().validerNoColis(colis->text()).isReady());
         QCOMPARE(banc.nombre(u"tl/bloc/app|infos"_s), 1);
         QCOMPARE(t->rechargements, 0);
+    }
+
+    // An older reply that comes after a newer one, or after another document, installs nothing.
+    void reponsesPerimees()
+    {
+        auto t = std::make_shared<Temoin>();
+        auto p = panneau(u"Commandes"_s, 711, t);
+        SuiviGeodis &s = p->suivi();
+        QVERIFY(attendreLibre(s));
+        Panne lente;
+        lente.point = u"tl/bloc/app|geodis"_s;
+        lente.action = u"transporteur"_s;
+        lente.delaiMs = 600;
+        banc.serveur.panne(lente);
+        QCoro::Task<> ancienne = s.envoyer(u"transporteur"_s, u"Geodis"_s);
+        QTRY_COMPARE(banc.nombre(u"tl/bloc/app|geodis"_s), 2);
+        essai::attendre(s.envoyer(u"transporteur"_s, u"Transports Vial"_s));
+        essai::attendre(std::move(ancienne));
+        QCOMPARE(s.etat().transporteur, u"Transports Vial"_s);
+        QVERIFY(!s.enCours());
+
+        // The shipment of order 711 still on its way when order 802 is shown.
+        lente.action = u"etat"_s;
+        banc.serveur.panne(lente);
+        definirEnvoi(u"Commandes-802"_s,
+                     QJsonObject{{u"ok"_s, true}, {u"transporteur"_s, u"Aucun"_s},
+                                 {u"transporteurs"_s, QJsonArray{u"Geodis"_s, u"Aucun"_s}}});
+        QCoro::Task<> lecture = s.envoyer(u"etat"_s, QString());
+        s.definirDocument(origine(), 802);
+        essai::attendre(std::move(lecture));
+        QVERIFY(attendreLibre(s));
+        QCOMPARE(s.commande(), 802);
+        QCOMPARE(s.etat().transporteur, u"Aucun"_s);
+    }
+
+    // A number typed for one order and left when another order comes is saved for the first.
+    void numeroPuisAutreDocument()
+    {
+        auto t = std::make_shared<Temoin>();
+        auto p = panneauVial(t);
+        auto *colis = p->findChild<QLineEdit *>(u"noColis"_s);
+        QTRY_VERIFY(colis->isVisible());
+        colis->setFocus();
+        QTest::keyClicks(colis, u"CV-9"_s);
+        p->suivi().definirDocument(origine(), 802);
+        colis->clearFocus();
+        Q_EMIT colis->editingFinished();
+        QTRY_COMPARE(banc.nombre(u"tl/bloc/app|infos"_s), 1);
+        QVERIFY(attendreLibre(p->suivi()));
+        const auto q = banc.requetes(u"tl/bloc/app|infos"_s).first();
+        QCOMPARE(q.champ(u"id"_s), u"711"_s);
+        QCOMPARE(q.champ(u"I-N° de colis"_s), u"CV-9"_s);
+        QCOMPARE(banc.nombre(u"tl/bloc/app|infos"_s), 1);
     }
 
     // A failure shows its message and keeps the state; a change still reloads. Without any

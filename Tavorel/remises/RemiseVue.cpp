@@ -1,0 +1,339 @@
+#include "remises/RemiseVue.h"
+
+#include "remises/RemiseWindow.h"
+
+#include "commun/Icones.h"
+#include "produits/CatalogueProduits.h"
+#include "produits/ChoixProduit.h"
+#include "repertoire/ChoixClient.h"
+#include "repertoire/RepertoireViewModel.h"
+#include "session/GestionState.h"
+#include "gestion/OrigineFiche.h"
+
+#include "LectureNombre.h"
+#include "TacheDetachee.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString familles = u"Familles Produits"_s;
+
+QLabel *secondaire(const QString &texte)
+{
+    auto *l = new QLabel(texte);
+    l->setForegroundRole(QPalette::PlaceholderText);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+// The controls of one cell, side by side, `espace` apart; a negative margin sets none.
+QWidget *rang(std::initializer_list<std::pair<QWidget *, int>> elements, int espace = 8)
+{
+    auto *w = new QWidget;
+    auto *h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(espace);
+    for (const auto &[e, marge] : elements) {
+        if (marge > 0)
+            h->addSpacing(marge);
+        h->addWidget(e);
+    }
+    h->addStretch();
+    return w;
+}
+
+QGridLayout *grille()
+{
+    auto *g = new QGridLayout;
+    g->setHorizontalSpacing(8);
+    g->setVerticalSpacing(9);
+    g->setColumnStretch(1, 1);
+    return g;
+}
+
+void ligne(QGridLayout *g, const QString &mot, QWidget *cellule)
+{
+    const int r = g->rowCount();
+    auto *l = new QLabel(mot.isEmpty() ? QString() : mot + u" :"_s);
+    g->addWidget(l, r, 0, Qt::AlignRight | Qt::AlignVCenter);
+    g->addWidget(cellule, r, 1, Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+QWidget *avecIndication(QWidget *champ, const QString &indication)
+{
+    auto *w = new QWidget;
+    auto *v = new QVBoxLayout(w);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+    v->addWidget(champ);
+    auto *i = secondaire(indication);
+    QFont f = i->font();
+    f.setPointSizeF(f.pointSizeF() * 0.9);
+    i->setFont(f);
+    v->addWidget(i);
+    return w;
+}
+
+QCoro::Task<> chargerCatalogue(QPointer<RemiseWindow> etat, qint64 societe)
+{
+    CatalogueProduits &c = CatalogueProduits::shared();
+    if (etat && c.catalogue(societe))
+        etat->definirCatalogue(c.catalogue(societe));
+    QCoro::Task<std::optional<QString>> t = c.charger(societe);
+    co_await std::move(t);
+    if (etat && c.catalogue(societe))
+        etat->definirCatalogue(c.catalogue(societe));
+}
+
+QCoro::Task<> chargerFamilles(QPointer<GestionState> gestion, qint64 societe, qint64 famille)
+{
+    if (!gestion)
+        co_return;
+    QCoro::Task<> t = gestion->valeursListe(familles, true, societe);
+    co_await std::move(t);
+    if (gestion && famille >= 1)
+        co_await gestion->valeursListe(familles + QString::number(famille), true, societe);
+}
+
+// The menu's entries: "Toutes", the stored value when the list lacks it, then the list.
+void remplirMenu(QComboBox *menu, const QList<GestionState::ValeurListe> &valeurs, qint64 choix)
+{
+    QList<std::pair<QString, qint64>> entrees{{u"Toutes"_s, 0}};
+    QList<std::pair<QString, qint64>> liste;
+    bool present = false;
+    for (const GestionState::ValeurListe &v : valeurs) {
+        const qint64 n = LectureNombre::entier(v.code).value_or(0);
+        present = present || (LectureNombre::entier(v.code) && n == choix);
+        liste.append({v.libelle, n});
+    }
+    if (choix >= 1 && !present)
+        entrees.append({u"n° "_s + QString::number(choix), choix});
+    entrees.append(liste);
+    bool pareil = menu->count() == entrees.size();
+    for (int i = 0; pareil && i < menu->count(); ++i)
+        pareil = menu->itemText(i) == entrees.at(i).first &&
+                 menu->itemData(i).toLongLong() == entrees.at(i).second;
+    if (!pareil) {
+        menu->clear();
+        for (const auto &[texte, valeur] : entrees)
+            menu->addItem(texte, valeur);
+    }
+    menu->setCurrentIndex(std::max(0, menu->findData(choix)));
+}
+
+} // namespace
+
+RemiseVue::RemiseVue(const FenetreRemise &fenetre, Environnement environnement, QWidget *parent)
+    : FicheListeVue(*new RemiseWindow(fenetre, environnement.auth, environnement.gestion),
+                    {u"Remise"_s, u"Remise indisponible"_s,
+                     u"Enregistrer les modifications de la remise ?"_s},
+                    parent),
+      m_env(environnement), m_etat(*findChild<RemiseWindow *>(QString(), Qt::FindDirectChildrenOnly))
+{
+    m_liaisons = std::make_unique<LiaisonsSaisie<RemiseSaisie>>(
+        [this]() -> const RemiseSaisie & { return m_etat.v(); },
+        [this](const std::function<void(RemiseSaisie &)> &f) { m_etat.modifier(f); });
+    setMinimumHeight(640);
+    definirFormulaire(construireFormulaire(), 820);
+}
+
+RemiseVue::~RemiseVue() = default;
+
+QString RemiseVue::titre() const
+{
+    return m_etat.titre();
+}
+
+void RemiseVue::showEvent(QShowEvent *e)
+{
+    FicheListeVue::showEvent(e);
+    if (!m_produitsDemandes && m_etat.origine().societe() >= 1) {
+        m_produitsDemandes = true;
+        lancerDetache(chargerCatalogue(&m_etat, m_etat.origine().societe()));
+        lancerDetache(chargerFamilles(m_env.gestion, m_etat.origine().societe(), m_etat.v().famille));
+    }
+}
+
+QWidget *RemiseVue::construireFormulaire()
+{
+    LiaisonsSaisie<RemiseSaisie> &s = *m_liaisons;
+    auto *page = new QWidget;
+    auto *pile = new QVBoxLayout(page);
+    pile->setContentsMargins(16, 16, 16, 16);
+    pile->setSpacing(14);
+
+    QGridLayout *regle = grille();
+    QLineEdit *reference = s.texte(&RemiseSaisie::reference, 160);
+    reference->setObjectName(u"reference"_s);
+    QLineEdit *taux = s.texte(&RemiseSaisie::taux, 70, true);
+    taux->setObjectName(u"taux"_s);
+    ligne(regle, u"Référence"_s,
+          rang({{reference, 0},
+                {s.coche(&RemiseSaisie::nonCumulable, u"Non cumulable"_s), 8}}));
+    ligne(regle, u"Libellé"_s, s.texte(&RemiseSaisie::libelle, 420));
+    ligne(regle, u"Taux"_s,
+          rang({{taux, 0}, {secondaire(u"%"_s), 0},
+                {new QLabel(u"En valeur :"_s), 16},
+                {s.texte(&RemiseSaisie::enValeur, 100, true), 0},
+                {s.coche(&RemiseSaisie::surTTC, u"TTC"_s), 0}}));
+    ligne(regle, QString(),
+          rang({{s.coche(&RemiseSaisie::panier, u"Sur le panier global à partir de — Quantité :"_s), 0},
+                {s.texte(&RemiseSaisie::formuleQuantite, 110), 0},
+                {new QLabel(u"ou Montant :"_s), 0},
+                {s.texte(&RemiseSaisie::formuleMontant, 110), 0}}));
+    ligne(regle, QString(), s.coche(&RemiseSaisie::uniquementWeb, u"Uniquement Web"_s));
+    ligne(regle, u"Produit offert"_s, choixProduit(true));
+    ligne(regle, u"Entre le"_s,
+          rang({{s.date(&RemiseSaisie::dateDebut), 0}, {new QLabel(u"et le :"_s), 0},
+                {s.date(&RemiseSaisie::dateFin), 0},
+                {new QLabel(u"Code promotion :"_s), 16},
+                {s.texte(&RemiseSaisie::codePromotion, 160), 0},
+                {s.coche(&RemiseSaisie::usageUnique, u"Usage unique"_s), 0}}));
+    ligne(regle, u"Codes promotions"_s, s.zone(&RemiseSaisie::codesPromotions, 520, 1, 3));
+    ligne(regle, u"Pour"_s,
+          rang({{s.texte(&RemiseSaisie::nbCommandes, 50, true), 0},
+                {new QLabel(u"achetés,"_s), 0},
+                {s.texte(&RemiseSaisie::nbOfferts, 50, true), 0}, {new QLabel(u"offert"_s), 0},
+                {s.coche(&RemiseSaisie::portOffert, u"Port offert"_s), 16}}));
+    pile->addLayout(regle);
+
+    auto *boite = new QGroupBox(u"Produits concernés"_s);
+    QGridLayout *produits = grille();
+    produits->setContentsMargins(6, 6, 6, 6);
+    boite->setLayout(produits);
+    ligne(produits, u"Produit"_s, choixProduit(false));
+    ligne(produits, u"Famille"_s, choixFamille());
+    ligne(produits, u"Fabricant"_s, choixContact(&RemiseSaisie::idFabricant));
+    ligne(produits, u"Caractéristique"_s,
+          rang({{s.texte(&RemiseSaisie::caracteristique, 300), 0},
+                {s.coche(&RemiseSaisie::surStock, u"Sur stock uniquement"_s), 8}}));
+    ligne(produits, u"Références"_s,
+          avecIndication(s.zone(&RemiseSaisie::references, 520, 2, 6),
+                         u"Réf1,Réf2,Réf3… : la remise ne s'applique qu'à ces produits (vide : tous)"_s));
+    ligne(produits, u"Exceptions"_s,
+          avecIndication(s.zone(&RemiseSaisie::exceptions, 520, 2, 6),
+                         u"Réf1,Réf2,Réf3… : produits exclus de la remise"_s));
+    pile->addWidget(boite);
+
+    QGridLayout *client = grille();
+    ligne(client, u"Client"_s, choixContact(&RemiseSaisie::idClient));
+    ligne(client, u"Type de client"_s, s.texte(&RemiseSaisie::typeClient, 300));
+    pile->addLayout(client);
+    pile->addStretch();
+    return page;
+}
+
+QWidget *RemiseVue::choixProduit(bool offert)
+{
+    auto *choix = new ChoixProduit(m_env.auth ? m_etat.format() : FormatMonnaie::parDefaut());
+    choix->setObjectName(offert ? u"produitOffert"_s : u"produit"_s);
+    choix->setFixedWidth(300);
+    choix->setSociete(m_etat.origine().societe());
+    auto *designation = secondaire(QString());
+    connect(choix->champ(), &QLineEdit::textEdited, this,
+            [this, offert](const QString &t) { m_etat.referenceTapee(t, offert); });
+    connect(choix, &ChoixProduit::produitChoisi, this,
+            [this, offert](const LigneBrute &p) { m_etat.produitChoisi(p, offert); });
+    m_liaisons->ajouter([this, choix, designation, offert] {
+        choix->setCatalogue(m_etat.catalogue());
+        const QString ref = offert ? m_etat.refOffert() : m_etat.refProduit();
+        if (choix->reference() != ref)
+            choix->setReference(ref);
+        designation->setText(m_etat.designation(ref));
+    });
+    return rang({{choix, 0}, {designation, 0}});
+}
+
+QWidget *RemiseVue::choixFamille()
+{
+    auto *famille = new QComboBox;
+    famille->setObjectName(u"famille"_s);
+    famille->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    auto *etiquette = new QLabel(u"Sous-famille :"_s);
+    auto *sousFamille = new QComboBox;
+    sousFamille->setObjectName(u"sousFamille"_s);
+    sousFamille->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(famille, &QComboBox::activated, this, [this, famille](int i) {
+        const qint64 f = famille->itemData(i).toLongLong();
+        if (f == m_etat.v().famille)
+            return;
+        m_etat.modifier([f](RemiseSaisie &v) {
+            v.famille = f;
+            v.sousFamille = 0;
+        });
+        lancerDetache(chargerFamilles(m_env.gestion, m_etat.origine().societe(), f));
+    });
+    connect(sousFamille, &QComboBox::activated, this, [this, sousFamille](int i) {
+        const qint64 f = sousFamille->itemData(i).toLongLong();
+        m_etat.modifier([f](RemiseSaisie &v) { v.sousFamille = f; });
+    });
+    const auto actualiser = [this, famille, etiquette, sousFamille] {
+        const auto liste = [this](const QString &nom) {
+            return m_env.gestion ? m_env.gestion->listesFiltres().value(nom)
+                                 : QList<GestionState::ValeurListe>();
+        };
+        const RemiseSaisie &v = m_etat.v();
+        remplirMenu(famille, liste(familles), v.famille);
+        etiquette->setVisible(v.famille >= 1);
+        sousFamille->setVisible(v.famille >= 1);
+        if (v.famille >= 1)
+            remplirMenu(sousFamille, liste(familles + QString::number(v.famille)), v.sousFamille);
+    };
+    m_liaisons->ajouter(actualiser);
+    if (m_env.gestion)
+        connect(m_env.gestion, &GestionState::listesFiltresChange, this, actualiser);
+    return rang({{famille, 0}, {etiquette, 0}, {sousFamille, 0}});
+}
+
+QWidget *RemiseVue::choixContact(qint64 RemiseSaisie::*champ)
+{
+    const auto contacts = [this] {
+        return m_env.repertoire && m_env.repertoire->snapshot()
+                   ? m_env.repertoire->snapshot()->contacts
+                   : QList<Contact>();
+    };
+    const auto nom = [contacts](qint64 id) {
+        for (const Contact &c : contacts())
+            if (c.id == id)
+                return c.nom;
+        return QString();
+    };
+    auto *choix = new ChoixClient(nom(m_etat.v().*champ), contacts(),
+                                  [this, champ](const Contact &c) {
+                                      m_etat.modifier([&](RemiseSaisie &v) { v.*champ = c.id; });
+                                  },
+                                  false, u"Nom du client"_s);
+    choix->setFixedWidth(340);
+    auto *enlever = new QToolButton;
+    enlever->setIcon(Icones::icone(u"xmark.circle.fill"_s));
+    enlever->setToolTip(u"Enlever"_s);
+    enlever->setAutoRaise(true);
+    connect(enlever, &QToolButton::clicked, this,
+            [this, champ] { m_etat.modifier([&](RemiseSaisie &v) { v.*champ = 0; }); });
+    m_liaisons->ajouter([this, choix, enlever, champ, nom] {
+        choix->setNomCourant(nom(m_etat.v().*champ));
+        enlever->setVisible(m_etat.v().*champ >= 1);
+    });
+    if (m_env.repertoire)
+        connect(m_env.repertoire, &RepertoireViewModel::snapshotChange, choix,
+                [choix, contacts] { choix->setContacts(contacts()); });
+    return rang({{choix, 0}, {enlever, 0}}, 6);
+}
+
+void RemiseVue::actualiserFormulaire()
+{
+    m_liaisons->actualiser();
+}
+
+#include "moc_RemiseVue.cpp"

@@ -1,0 +1,117 @@
+#include "remises/RemiseWindow.h"
+
+using namespace Qt::StringLiterals;
+
+FicheListe::Textes RemiseWindow::textesRemise()
+{
+    Textes t;
+    t.onglet = u"Remises"_s;
+    t.colonneNom = u"Référence"_s;
+    t.introuvable = u"Remise introuvable."_s;
+    t.nomRequis = u"Indiquez la référence de la remise."_s;
+    t.nonRetrouve =
+        u"Remise enregistrée, mais introuvable dans la liste : rouvrez-la depuis les Remises."_s;
+    return t;
+}
+
+RemiseWindow::RemiseWindow(FenetreRemise fenetre, AuthViewModel *auth, GestionState *gestion,
+                           QObject *parent)
+    : FicheListe(fenetre.id, textesRemise(), auth, gestion, parent)
+{
+}
+
+QString RemiseWindow::titre() const
+{
+    return idCourant() != 0 ? u"Remise "_s + m_v.reference : u"Nouvelle remise"_s;
+}
+
+void RemiseWindow::modifier(const std::function<void(RemiseSaisie &)> &changer)
+{
+    changer(m_v);
+    Q_EMIT change();
+}
+
+void RemiseWindow::installerLigne(const LigneBrute &ligne)
+{
+    m_v = RemiseSaisie::depuisLigne(ligne);
+    m_original = m_v;
+    m_refProduit.clear();
+    m_refOffert.clear();
+    completerReferences();
+}
+
+void RemiseWindow::installerVide()
+{
+    m_v = RemiseSaisie();
+    m_original = m_v;
+    m_refProduit.clear();
+    m_refOffert.clear();
+}
+
+void RemiseWindow::definirCatalogue(Catalogue catalogue)
+{
+    if (catalogue == m_catalogue)
+        return;
+    m_catalogue = std::move(catalogue);
+    m_parId.clear();
+    m_parReference.clear();
+    if (m_catalogue) {
+        const QList<LigneBrute> &lignes = m_catalogue->lignes;
+        for (qsizetype i = 0; i < lignes.size(); ++i) {
+            const std::optional<LigneBrute::Valeur> id = lignes.at(i).valeur(u"Id"_s);
+            if (id && id->estNombre())
+                m_parId.insert(LigneBrute::entierTronque(id->nombre()), i);
+        }
+        // The first row of a reference wins: walk back so that it is written last.
+        for (qsizetype i = lignes.size() - 1; i >= 0; --i)
+            m_parReference.insert(lignes.at(i).texte(u"Référence"_s), i);
+    }
+    completerReferences();
+    Q_EMIT change();
+}
+
+void RemiseWindow::completerReferences()
+{
+    if (!m_catalogue)
+        return;
+    const auto reference = [this](qint64 id) {
+        const auto it = m_parId.constFind(id);
+        return it == m_parId.constEnd() ? QString()
+                                         : m_catalogue->lignes.at(*it).texte(u"Référence"_s);
+    };
+    if (m_refProduit.isEmpty() && m_v.idProduit > 0)
+        m_refProduit = reference(m_v.idProduit);
+    if (m_refOffert.isEmpty() && m_v.idProduitOffert > 0)
+        m_refOffert = reference(m_v.idProduitOffert);
+}
+
+QString RemiseWindow::designation(const QString &reference) const
+{
+    if (reference.isEmpty() || !m_catalogue)
+        return QString();
+    const auto it = m_parReference.constFind(reference);
+    return it == m_parReference.constEnd() ? QString()
+                                           : m_catalogue->lignes.at(*it).texte(u"Désignation"_s);
+}
+
+void RemiseWindow::produitChoisi(const LigneBrute &produit, bool offert)
+{
+    (offert ? m_v.idProduitOffert : m_v.idProduit) = produit.id();
+    (offert ? m_refOffert : m_refProduit) = produit.texte(u"Référence"_s);
+    Q_EMIT change();
+}
+
+void RemiseWindow::referenceTapee(const QString &texte, bool offert)
+{
+    (offert ? m_refOffert : m_refProduit) = texte;
+    if (texte.isEmpty())
+        (offert ? m_v.idProduitOffert : m_v.idProduit) = 0;
+    Q_EMIT change();
+}
+
+ColonnesSaisie::Colonnes RemiseWindow::colonnes(bool edition) const
+{
+    return (edition ? m_v : m_original).colonnes(format());
+}
+
+#include "moc_RemiseWindow.cpp"

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "remises/FicheListe.h"
+#include "remises/RemiseSaisie.h"
+
+#include "commun/FenetresValeurs.h"
+#include "produits/SuggestionsProduits.h"
+
+#include <QHash>
+
+#include <memory>
+
+#include <functional>
+
+// The discount rule window's state, without widgets: the rule edited (`v`) and as loaded
+// (`original`), the references shown in its two product pickers.
+class RemiseWindow : public FicheListe
+{
+    Q_OBJECT
+
+public:
+    static Textes textesRemise();
+
+    RemiseWindow(FenetreRemise fenetre, AuthViewModel *auth, GestionState *gestion,
+                 QObject *parent = nullptr);
+
+    const RemiseSaisie &v() const { return m_v; }
+    const RemiseSaisie &original() const { return m_original; }
+    bool estModifie() const override { return !(m_v == m_original); }
+    QString titre() const;
+
+    // A change the user made to the edited rule.
+    void modifier(const std::function<void(RemiseSaisie &)> &changer);
+
+    // The product pickers: the company's shared catalogue, the references they show, the
+    // designation a reference names. Ids and references are found through maps built once
+    // per catalogue.
+    using Catalogue = std::shared_ptr<const SuggestionsProduits::Catalogue>;
+    void definirCatalogue(Catalogue catalogue);
+    const Catalogue &catalogue() const { return m_catalogue; }
+    const QString &refProduit() const { return m_refProduit; }
+    const QString &refOffert() const { return m_refOffert; }
+    QString designation(const QString &reference) const;
+    // A product picked in a picker (`offert`: the offered product's).
+    void produitChoisi(const LigneBrute &produit, bool offert);
+    // The user typed in a picker; an emptied text drops the product.
+    void referenceTapee(const QString &texte, bool offert);
+
+protected:
+    void installerLigne(const LigneBrute &ligne) override;
+    void installerVide() override;
+    ColonnesSaisie::Colonnes colonnes(bool edition) const override;
+    QString nomSaisi() const override { return m_v.reference; }
+    void marquerEnregistre() override { m_original = m_v; }
+
+private:
+    RemiseSaisie m_v;
+    RemiseSaisie m_original;
+    void completerReferences();
+
+    Catalogue m_catalogue;
+    QHash<qint64, qsizetype> m_parId;
+    QHash<QString, qsizetype> m_parReference;
+    QString m_refProduit;
+    QString m_refOffert;
+};

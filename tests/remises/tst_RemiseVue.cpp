@@ -1,0 +1,139 @@
+#include "SessionRemises.h"
+#include "CaptureFenetre.h"
+#include "EnvironnementEssai.h"
+
+#include "remises/RemiseVue.h"
+#include "remises/RemiseWindow.h"
+#include "remises/TransportVue.h"
+#include "remises/TransportWindow.h"
+
+#include "compta/ChampDateCompta.h"
+#include "produits/ChoixProduit.h"
+#include "session/AuthViewModel.h"
+#include "session/GestionState.h"
+
+#include "CacheStore.h"
+
+#include <QCheckBox>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QThreadPool>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+// The two forms offscreen: what the user types lands in the edited record, the window's states,
+// the zone menu; each captured.
+class tst_RemiseVue : public QObject
+{
+    Q_OBJECT
+
+    BancSession banc;
+    std::unique_ptr<AuthViewModel> auth;
+    GestionState gestion;
+
+    void lignes(const QString &onglet, const QJsonArray &rangs)
+    {
+        essai::definirLignes(banc, onglet, rangs);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(banc.demarrer()); }
+    void init()
+    {
+        auth = essai::sessionRemises(banc);
+        QVERIFY(auth);
+    }
+    void cleanup() { QThreadPool::globalInstance()->waitForDone(); }
+
+    void nouvelle()
+    {
+        RemiseVue w(FenetreRemise{0, QUuid::createUuid()}, {auth.get(), &gestion, nullptr});
+        w.resize(860, 760);
+        w.show();
+        QTRY_VERIFY(w.etat().pret());
+        QCOMPARE(w.windowTitle(), u"Nouvelle remise"_s);
+        const QList<QLineEdit *> champs = w.findChildren<QLineEdit *>();
+        QLineEdit *reference = champs.first();
+        QTest::keyClicks(reference, u"ETE"_s);
+        QCOMPARE(w.etat().v().reference, u"ETE"_s);
+        QCOMPARE(w.windowTitle(), u"Nouvelle remise — Modifié"_s);
+        auto *date = w.findChild<ChampDateCompta *>();
+        QTest::keyClicks(date, u"05/03/2026"_s);
+        QTest::keyClick(date, Qt::Key_Return);
+        QCOMPARE(w.etat().v().dateDebut, QDate(2026, 3, 5));
+        QVERIFY(!essai::capturer(&w, u"remise-nouvelle"_s).isEmpty());
+    }
+
+    void pleine()
+    {
+        RemiseVue w(FenetreRemise{902, std::nullopt}, {auth.get(), &gestion, nullptr});
+        w.resize(860, 760);
+        w.show();
+        QTRY_VERIFY(w.etat().pret());
+        QCOMPARE(w.windowTitle(), u"Remise R002"_s);
+        w.etat().modifier([](RemiseSaisie &v) {
+            v.famille = 7;
+            v.exceptions = u"A1,B2"_s;
+            v.enValeur = u"5"_s;
+        });
+        const QList<QCheckBox *> coches = w.findChildren<QCheckBox *>();
+        const auto cumul = std::find_if(coches.begin(), coches.end(), [](QCheckBox *c) {
+            return c->text() == u"Non cumulable"_s;
+        });
+        QVERIFY(cumul != coches.end() && (*cumul)->isChecked());
+        QVERIFY(!essai::capturer(&w, u"remise-pleine"_s).isEmpty());
+        // A save that fails shows its message under the form.
+        w.etat().modifier([](RemiseSaisie &v) { v.taux = u"douze"_s; });
+        QVERIFY(!essai::attendre(w.etat().enregistrer(false)).valeur.value_or(true));
+        auto *erreur = w.findChild<QLabel *>(u"erreur"_s);
+        QCOMPARE(erreur->text(), u"Taux : nombre illisible."_s);
+        QVERIFY(erreur->isVisible());
+        QVERIFY(!essai::capturer(&w, u"remise-erreur"_s).isEmpty());
+    }
+
+    void indisponible()
+    {
+        RemiseVue w(FenetreRemise{4242, std::nullopt}, {auth.get(), &gestion, nullptr});
+        w.resize(860, 760);
+        w.show();
+        QTRY_VERIFY(w.etat().erreur().has_value());
+        auto *texte = w.findChild<QLabel *>(u"indisponible"_s);
+        QVERIFY(texte->isVisible());
+        QCOMPARE(texte->text(), u"Remise indisponible\n\nRemise introuvable."_s);
+        QVERIFY(!essai::capturer(&w, u"remise-indisponible"_s).isEmpty());
+    }
+
+    void transport()
+    {
+        lignes(u"Transports"_s,
+               {QJsonObject{{u"Id"_s, 41}, {u"Code"_s, u"T41"_s}, {u"Libellé"_s, u"Express"_s},
+                            {u"Zone"_s, u"Zone 2"_s}, {u"Poids maximum"_s, 30},
+                            {u"Modification"_s, u"20261201090000"_s}},
+                QJsonObject{{u"Id"_s, 42}, {u"Code"_s, u"T42"_s}, {u"Libellé"_s, u"Éco"_s},
+                            {u"Zone"_s, u"Corse"_s}, {u"Modification"_s, u"20261201090000"_s}}});
+        TransportVue w(FenetreTransport{41, std::nullopt}, {auth.get(), &gestion, nullptr});
+        w.resize(620, 520);
+        w.show();
+        QTRY_VERIFY(w.etat().pret());
+        QCOMPARE(w.windowTitle(), u"Transport Express"_s);
+        QCOMPARE(w.etat().v().poidsMax, u"30"_s);
+        QVERIFY(w.menuZones()->isVisible());
+        QMenu *menu = w.menuZones()->menu();
+        Q_EMIT menu->aboutToShow();
+        const QList<QAction *> actions = menu->actions();
+        QCOMPARE(actions.size(), 3);
+        QCOMPARE(actions.at(0)->text(), u"Toutes"_s);
+        actions.at(1)->trigger();
+        QCOMPARE(w.etat().v().zone, u"Corse"_s);
+        QCOMPARE(w.findChild<QLineEdit *>(u"zone"_s)->text(), u"Corse"_s);
+        QCOMPARE(w.windowTitle(), u"Transport Express — Modifié"_s);
+        QVERIFY(!essai::capturer(&w, u"transport"_s).isEmpty());
+    }
+};
+
+TAVOREL_ESSAI_MAIN_IHM(tst_RemiseVue)
+#include "tst_RemiseVue.moc"

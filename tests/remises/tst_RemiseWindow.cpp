@@ -1,0 +1,305 @@
+#include "SessionRemises.h"
+#include "EnvironnementEssai.h"
+
+#include "remises/RemiseWindow.h"
+#include "remises/TransportWindow.h"
+
+#include "commun/Notifications.h"
+#include "gestion/OrigineFiche.h"
+#include "session/AuthViewModel.h"
+#include "session/GestionState.h"
+
+#include "CacheStore.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QThreadPool>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString remises = u"Remises"_s;
+const QString transports = u"Transports"_s;
+
+QJsonObject regle(qint64 id, const QString &code, const QString &reference)
+{
+    return {{u"Id"_s, id},
+            {u"Code"_s, code},
+            {u"Référence"_s, reference},
+            {u"Libellé"_s, QString(u"Remise "_s + reference)},
+            {u"Taux"_s, 12.5},
+            {u"Date Début"_s, u"2026-03-05"_s},
+            {u"Sur TTC"_s, true},
+            {u"Données"_s, QJsonObject{{u"Références"_s, u"A1,B2"_s}}},
+            {u"Modification"_s, u"20261201090000"_s}};
+}
+
+QJsonObject tarif(qint64 id, const QString &code, const QString &libelle, const QString &zone)
+{
+    return {{u"Id"_s, id},          {u"Code"_s, code},
+            {u"Libellé"_s, libelle}, {u"Zone"_s, zone},
+            {u"Poids maximum"_s, 30}, {u"Modification"_s, u"20261201090000"_s}};
+}
+
+Panne panne(const QString &point)
+{
+    Panne p;
+    p.point = point;
+    p.statut = 500;
+    return p;
+}
+
+bool sauver(FicheListe &fiche)
+{
+    return essai::attendre(fiche.enregistrer(false)).valeur.value_or(false);
+}
+
+} // namespace
+
+// The discount rule and carrier rate windows' state against the test server: loading from the
+// list and from its cache, saving (the exact body), finding the saved row again, navigation.
+class tst_RemiseWindow : public QObject
+{
+    Q_OBJECT
+
+    BancSession banc;
+    std::unique_ptr<AuthViewModel> auth;
+    GestionState gestion;
+
+    void lignes(const QString &onglet, const QJsonArray &rangs)
+    {
+        essai::definirLignes(banc, onglet, rangs);
+    }
+
+    QJsonArray lignesServeur(const QString &onglet) const
+    {
+        return banc.serveur.etat(u"listesOnglets"_s).toObject().value(onglet).toArray();
+    }
+
+    QList<RequeteRecue> envois() const { return banc.requetes(u"enregistrer"_s); }
+
+    std::unique_ptr<RemiseWindow> ouvrir(qint64 id)
+    {
+        auto w = std::make_unique<RemiseWindow>(FenetreRemise{id, std::nullopt}, auth.get(),
+                                                &gestion);
+        essai::attendre(w->charger());
+        return w;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(banc.demarrer()); }
+    void init()
+    {
+        auth = essai::sessionRemises(banc);
+        QVERIFY(auth);
+        lignes(remises, {regle(901, u"R001"_s, u"R001"_s), regle(902, u"R002"_s, u"R002"_s)});
+        lignes(transports, {tarif(41, u"T41"_s, u"Express"_s, u"Zone 2"_s),
+                            tarif(42, u"T42"_s, u"Éco"_s, u"Corse"_s)});
+        banc.serveur.effacerJournal();
+    }
+    void cleanup() { QThreadPool::globalInstance()->waitForDone(); }
+
+    void chargement()
+    {
+        const auto w = ouvrir(902);
+        QVERIFY(w->pret());
+        QCOMPARE(w->code(), u"R002"_s);
+        QCOMPARE(w->titre(), u"Remise R002"_s);
+        QCOMPARE(w->v().taux, u"12,5"_s);
+        QCOMPARE(w->v().dateDebut, QDate(2026, 3, 5));
+        QCOMPARE(w->v().references, u"A1,B2"_s);
+        QVERIFY(!w->estModifie());
+    }
+
+    // A list that cannot be refreshed is read from its cache; without one the rule is missing.
+    void depuisLeCache()
+    {
+        ouvrir(901);
+        banc.serveur.panne(panne(u"tl/bloc/app|liste"_s));
+        const auto w = ouvrir(902);
+        QVERIFY(w->pret());
+        QCOMPARE(w->v().reference, u"R002"_s);
+        CacheStore::shared().tables().effacerDossier();
+        banc.serveur.panne(panne(u"tl/bloc/app|liste"_s));
+        const auto manquante = ouvrir(902);
+        QVERIFY(!manquante->pret());
+        QCOMPARE(manquante->erreur().value_or(QString()), u"Remise introuvable."_s);
+    }
+
+    void nouvelle()
+    {
+        const auto w = ouvrir(0);
+        QVERIFY(w->pret());
+        QCOMPARE(w->titre(), u"Nouvelle remise"_s);
+        QVERIFY(banc.requetes(u"tl/bloc/app|liste"_s).isEmpty());
+    }
+
+    // An existing rule sends only what changed, so references attached meanwhile stay.
+    void enregistrerExistante()
+    {
+        const auto w = ouvrir(901);
+        w->modifier([](RemiseSaisie &v) { v.libelle = u"Soldes"_s; v.taux = u"7,5"_s; });
+        QVERIFY(sauver(*w));
+        QCOMPARE(envois().size(), 1);
+        const RequeteRecue q = envois().first();
+        QCOMPARE(q.champ(u"post"_s), remises);
+        QCOMPARE(q.champ(u"code"_s), u"R001"_s);
+        QCOMPARE(q.champ(u"Libellé"_s), u"Soldes"_s);
+        QCOMPARE(q.champ(u"Taux"_s), u"7,50"_s);
+        QVERIFY(!q.aChamp(u"D-Références"_s));
+        QVERIFY(!q.aChamp(u"Référence"_s));
+        QVERIFY(!w->estModifie());
+        QCOMPARE(w->v().taux, u"7,5"_s);
+        QCOMPARE(lignesServeur(remises).at(0)[u"Données"_s][u"Références"_s].toString(),
+                 u"A1,B2"_s);
+    }
+
+    void refus_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("taux");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("référence blanche") << u" \t "_s << u"5"_s
+                                           << u"Indiquez la référence de la remise."_s;
+        QTest::newRow("taux illisible") << u"R9"_s << u"12,5O"_s << u"Taux : nombre illisible."_s;
+    }
+
+    void refus()
+    {
+        QFETCH(QString, reference);
+        QFETCH(QString, taux);
+        QFETCH(QString, message);
+        const auto w = ouvrir(0);
+        w->modifier([&](RemiseSaisie &v) { v.reference = reference; v.taux = taux; });
+        QVERIFY(!sauver(*w));
+        QCOMPARE(w->erreur().value_or(QString()), message);
+        QVERIFY(envois().isEmpty());
+        QCOMPARE(w->v().taux, taux);
+    }
+
+    // A new rule: every column sent, found again by the code the server answers.
+    void enregistrerNouvelle()
+    {
+        const auto w = ouvrir(0);
+        QSignalSpy synchro(&Notifications::shared(), &Notifications::synchroniserListeRecue);
+        w->modifier([](RemiseSaisie &v) {
+            v.reference = u" R9 "_s;
+            v.dateFin = QDate(2026, 12, 31);
+            v.nbOfferts = u"1"_s;
+        });
+        // A second save while the first runs sends nothing.
+        QCoro::Task<bool> premiere = w->enregistrer(false);
+        QVERIFY(!sauver(*w));
+        QVERIFY(essai::attendre(std::move(premiere)).valeur.value_or(false));
+        QCOMPARE(envois().size(), 1);
+        const RequeteRecue q = envois().first();
+        QCOMPARE(q.champ(u"code"_s), QString());
+        QCOMPARE(q.champ(u"Référence"_s), u" R9 "_s);
+        QCOMPARE(q.champ(u"Date Fin"_s), u"31/12/2026"_s);
+        QCOMPARE(q.champ(u"Nb offerts"_s), u"1,00"_s);
+        QCOMPARE(q.champ(u"Sur TTC"_s), u"0"_s);
+        QCOMPARE(q.champ(u"D-Références"_s), QString());
+        QCOMPARE(w->idCourant(), 903);
+        QCOMPARE(w->code(), u"R903"_s);
+        QCOMPARE(w->titre(), u"Remise  R9 "_s);
+        QCOMPARE(synchro.size(), 1);
+    }
+
+    // A reply that names no row: only a row newer than the cached list may be the new one.
+    void retrouverParReference()
+    {
+        ouvrir(901);
+        lignes(remises, {regle(901, u"R001"_s, u"R9"_s), regle(902, u"R002"_s, u"R002"_s)});
+        const auto w = ouvrir(0);
+        banc.serveur.definir(u"remisesReponse"_s, u"inconnu"_s);
+        w->modifier([](RemiseSaisie &v) { v.reference = u"R9"_s; });
+        QVERIFY(sauver(*w));
+        QCOMPARE(w->idCourant(), 903);
+        QCOMPARE(w->code(), u"R903"_s);
+    }
+
+    void pasRetrouvee_data()
+    {
+        QTest::addColumn<QString>("reponse");
+        QTest::addColumn<QString>("codeSuivant");
+        QTest::addColumn<bool>("renvoi");
+        QTest::newRow("code inconnu") << u"inconnu"_s << u"ZZ999"_s << true;
+        QTest::newRow("vide") << u"vide"_s << QString() << false;
+        QTest::newRow("objet") << u"ok"_s << QString() << false;
+    }
+
+    // Saved but not found: the rule counts as saved; a second save never makes a second rule.
+    void pasRetrouvee()
+    {
+        QFETCH(QString, reponse);
+        QFETCH(QString, codeSuivant);
+        QFETCH(bool, renvoi);
+        const auto w = ouvrir(0);
+        banc.serveur.definir(u"remisesReponse"_s, reponse);
+        banc.serveur.panne(panne(u"tl/bloc/app|liste"_s));
+        w->modifier([](RemiseSaisie &v) { v.reference = u"R9"_s; });
+        QVERIFY(!sauver(*w));
+        QCOMPARE(w->erreur().value_or(QString()),
+                 u"Remise enregistrée, mais introuvable dans la liste : rouvrez-la depuis les Remises."_s);
+        QVERIFY(!w->estModifie());
+        w->modifier([](RemiseSaisie &v) { v.libelle = u"Encore"_s; });
+        sauver(*w);
+        QCOMPARE(envois().size(), renvoi ? 2 : 1);
+        if (renvoi)
+            QCOMPARE(envois().last().champ(u"code"_s), codeSuivant);
+    }
+
+    void echec()
+    {
+        const auto w = ouvrir(901);
+        banc.serveur.panne(panne(u"enregistrer"_s));
+        w->modifier([](RemiseSaisie &v) { v.libelle = u"X"_s; });
+        QVERIFY(!sauver(*w));
+        QVERIFY(w->erreur().value_or(QString()).startsWith(u"Erreur serveur (500)"_s));
+        QVERIFY(w->estModifie());
+    }
+
+    void voisins()
+    {
+        gestion.definirIdsAffiches(remises, {902, 901, 905});
+        const auto w = ouvrir(902);
+        QCOMPARE(w->voisins().first, std::nullopt);
+        QCOMPARE(w->voisins().second, std::optional<qint64>(901));
+        essai::attendre(w->afficher(901));
+        QCOMPARE(w->v().reference, u"R001"_s);
+        QCOMPARE(w->voisins().first, std::optional<qint64>(902));
+        QCOMPARE(w->voisins().second, std::optional<qint64>(905));
+        gestion.definirIdsAffiches(remises, {});
+        QCOMPARE(w->voisins().second, std::nullopt);
+    }
+
+    // The carrier rate: the zones of the list, a save of a new rate found by its name.
+    void transport()
+    {
+        TransportWindow w(FenetreTransport{0, QUuid::createUuid()}, auth.get(), &gestion);
+        essai::attendre(w.charger());
+        QVERIFY(w.pret());
+        QCOMPARE(w.titre(), u"Nouveau transport"_s);
+        QCOMPARE(w.zones(), (QStringList{u"Corse"_s, u"Zone 2"_s}));
+        w.modifier([](TransportSaisie &v) {
+            v.libelle = u"   "_s;
+            v.poidsMin = u"0,375"_s;
+        });
+        QVERIFY(!sauver(w));
+        QCOMPARE(w.erreur().value_or(QString()), u"Indiquez le libellé du transport."_s);
+        w.modifier([](TransportSaisie &v) { v.libelle = u"Messagerie"_s; v.zone = u"Zone 3"_s; });
+        QVERIFY(sauver(w));
+        const RequeteRecue q = envois().last();
+        QCOMPARE(q.champ(u"post"_s), transports);
+        QCOMPARE(q.champ(u"Poids minimum"_s), u"0,375"_s);
+        QCOMPARE(q.champ(u"Quantité conditionnée"_s), u"0"_s);
+        QCOMPARE(w.idCourant(), 43);
+        QCOMPARE(w.v().poidsMin, u"0,375"_s);
+        QCOMPARE(w.zones(), (QStringList{u"Corse"_s, u"Zone 2"_s}));
+    }
+};
+
+TAVOREL_ESSAI_MAIN_IHM(tst_RemiseWindow)
+#include "tst_RemiseWindow.moc"
