@@ -1,6 +1,7 @@
 #include "EnvironnementEssai.h"
 #include "ParcoursApp.h"
 
+#include "agenda/AgendaWindow.h"
 #include "app/Demarrage.h"
 #include "app/TavorelApp.h"
 #include "banque/BanqueWindow.h"
@@ -387,6 +388,20 @@ Fenetres fenetres()
                   co_await etat.enregistrer(false);
               },
               {u"enregistrer"_s}});
+    f.insert(u"agenda"_s,
+             {[]() -> QWidget * {
+                  return attendreFenetre<AgendaWindow>(
+                      RegistreFenetres::shared().ouvrir(FenetreAgenda{701, std::nullopt, std::nullopt}),
+                      [](AgendaWindow *a) { return a->etat().pret(); });
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  auto &etat = qobject_cast<AgendaWindow *>(w)->etat();
+                  AgendaSaisie v = etat.v();
+                  v.commentaires = u"Changé ailleurs"_s;
+                  etat.setV(v);
+                  co_await etat.enregistrer(false);
+              },
+              {u"enregistrer"_s}});
     f.insert(u"banque"_s,
              {[]() -> QWidget * {
                   const auto pret = [](BanqueWindow *w) {
@@ -526,6 +541,8 @@ private Q_SLOTS:
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreGroupe>())
             delete w;
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreAutomatisme>())
+            delete w;
+        for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreAgenda>())
             delete w;
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreDevis>())
             delete w;
