@@ -27,6 +27,9 @@ AgendaEtat::AgendaEtat(FenetreAgenda fenetre, Environnement environnement, QObje
       m_origine(m_env.auth ? new OrigineFiche(*m_env.auth, this)
                            : new OrigineFiche(Origine{}, this))
 {
+    // The title and the contact picker follow the directory as it loads.
+    if (m_env.repertoire)
+        connect(m_env.repertoire, &RepertoireViewModel::snapshotChange, this, &AgendaEtat::change);
 }
 
 QList<Contact> AgendaEtat::contacts() const

@@ -411,10 +411,10 @@ void AgendaWindow::actualiser()
             nom = c.nom;
             break;
         }
-    if (m_contact->nomCourant() != nom || m_contact->text() != nom) {
-        m_contact->setContacts(contacts);
+    // The directory's own list, shared: the picker keeps its index while it is the same.
+    m_contact->setContacts(contacts);
+    if (m_contact->nomCourant() != nom || m_contact->text() != nom)
         m_contact->setNomCourant(nom);
-    }
     m_enlever->setVisible(v.idRepertoire >= 1);
 
     m_rappel->setChecked(v.rappel);

@@ -118,6 +118,7 @@ constexpr Symbole table[] = {
     {"wifi.exclamationmark", "wifi.exclamationmark"},
     {"wrench.and.screwdriver", "wrench.and.screwdriver"},
     {"xmark.circle", "xmark.circle"},
+    {"xmark.circle.fill", "xmark.circle.fill"},
     {"archivebox.fill", "archivebox.fill"},
     {"arrow.up.arrow.down", "arrow.up.arrow.down"},
     {"chevron.down", "chevron.down"},
