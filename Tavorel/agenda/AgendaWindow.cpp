@@ -9,6 +9,7 @@
 #include "gestion/FermetureFiche.h"
 #include "gestion/OrigineFiche.h"
 #include "gestion/ZoneTexte.h"
+#include "infos/DonneesFicheView.h"
 #include "repertoire/ChoixClient.h"
 
 #include "TacheDetachee.h"
@@ -81,6 +82,10 @@ AgendaWindow::AgendaWindow(const FenetreAgenda &fenetre, AgendaEtat::Environneme
     m_barre = new BarreOutilsFiche(u"Événement"_s, this);
     m_barre->definirNavigation(true, false);
     m_barre->definirEnregistrer([this] { lancerDetache(enregistrerEtFermer(m_etat)); });
+    m_donnees = DonneesFicheView::bouton(
+        u"Agenda"_s, [this] { return m_etat->idCourant(); },
+        [this] { return m_etat->origine().societe(); }, this);
+    m_barre->definirActions(m_donnees);
 
     m_plusieursJours = new QCheckBox(u"Plusieurs jours"_s);
     m_plusieursJours->setObjectName(u"plusieursJours"_s);
@@ -377,6 +382,7 @@ void AgendaWindow::actualiser()
     if (suivant)
         d.suivant = [moi, s = *suivant] { lancerDetache(aller(moi, s)); };
     m_barre->definirDeplacements(std::move(d));
+    DonneesFicheView::actualiser(m_donnees);
 
     m_pages->setCurrentIndex(m_etat->pret() ? 2 : m_etat->erreur() ? 1 : 0);
     m_indisponible->setText(m_etat->erreur().value_or(QString()));

@@ -42,6 +42,7 @@ private:
     AgendaEtat *m_etat;
     ControleurFermetureFiche *m_controleur;
     BarreOutilsFiche *m_barre;
+    QToolButton *m_donnees;
     QStackedWidget *m_pages;
     QLabel *m_indisponible;
     QCheckBox *m_plusieursJours;

@@ -1,4 +1,5 @@
 #include "Attente.h"
+#include "BoiteMessage.h"
 #include "BancApp.h"
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
@@ -201,6 +202,7 @@ private Q_SLOTS:
         gestion.definirIdsAffiches(u"Agenda"_s, {701, 702, 703});
         auto a = etat({id, std::nullopt, std::nullopt});
         QCOMPARE(a->voisins(), std::pair(precedent, suivant));
+        // Its loads end before the next test resets the server under them.
         QVERIFY(attendrePret(*a));
     }
 
@@ -228,6 +230,38 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return w.etat().code() == u"AG703"_s; }, 10000));
     }
 
+    // Moving away from edits asks first: "Ne pas enregistrer" drops them, "Annuler" stays.
+    void naviguerSansEnregistrer_data()
+    {
+        QTest::addColumn<QString>("reponse");
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<QString>("commentaires");
+        QTest::newRow("ne pas enregistrer") << u"Ne pas enregistrer"_s << qint64(703) << QString();
+        QTest::newRow("annuler") << u"Annuler"_s << qint64(701) << u"Brouillon"_s;
+    }
+    void naviguerSansEnregistrer()
+    {
+        QFETCH(QString, reponse);
+        QFETCH(qint64, id);
+        QFETCH(QString, commentaires);
+        AgendaEtat::Environnement e;
+        e.auth = &auth;
+        e.gestion = &gestion;
+        AgendaWindow w({701, std::nullopt, std::nullopt}, e);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(attendrePret(w.etat()));
+        AgendaSaisie v = w.etat().v();
+        v.commentaires = u"Brouillon"_s;
+        w.etat().setV(v);
+        auto tache = essai::attendre(w.naviguer(703), 0);
+        essai::repondre(reponse);
+        QTRY_COMPARE(w.etat().idCourant(), id);
+        QTRY_COMPARE(w.etat().v().commentaires, commentaires);
+        QVERIFY(QTest::qWaitFor([&] { return w.etat().pret() && !w.etat().erreur(); }, 10000));
+        QCOMPARE(enregistrements().size(), 0);
+    }
+
     // The form's shape follows the event, and its flags keep their rules.
     void formulaire()
     {
@@ -246,6 +280,9 @@ private Q_SLOTS:
         auto *debut = w.findChild<QLineEdit *>(u"heureDebut"_s);
         auto *enlever = w.findChild<QToolButton *>(u"enlever"_s);
         QCOMPARE(debut->text(), u"14:00"_s);
+        // "Infos et Données" of the event shown.
+        auto *donnees = w.findChild<QToolButton *>(u"boutonDonneesFiche"_s);
+        QVERIFY(donnees && donnees->isEnabled());
         QVERIFY(dateFin->isHidden());
         QVERIFY(enlever->isHidden());
         QVERIFY(QTest::qWaitFor([&] { return !w.etat().types().isEmpty(); }, 10000));
