@@ -1,6 +1,7 @@
 #include "app/Scenes.h"
 
 #include "app/AProposView.h"
+#include "agenda/AgendaWindow.h"
 #include "session/ApparenceApplication.h"
 #include "session/AuthViewModel.h"
 #include "app/NouveautesFenetre.h"
@@ -379,7 +380,17 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
             ApparenceApplication::appliquer(w);
             return w;
         });
-    r.declarerGroupe<FenetreAgenda>({QStringLiteral("Agenda"), QSize(620, 560)});
+    r.declarerGroupe<FenetreAgenda>(
+        {QStringLiteral("Agenda"), QSize(620, 560)},
+        [auth, g = c.gestion, rep = c.repertoire](const FenetreAgenda &f) -> QWidget * {
+            AgendaEtat::Environnement e;
+            e.auth = auth;
+            e.gestion = g;
+            e.repertoire = rep;
+            auto *w = new AgendaWindow(f, std::move(e));
+            ApparenceApplication::appliquer(w);
+            return w;
+        });
     r.declarerGroupe<FenetreTransport>(
         {QStringLiteral("Transport"), QSize(620, 520)},
         [auth, g = c.gestion, rep = c.repertoire](const FenetreTransport &f) -> QWidget * {

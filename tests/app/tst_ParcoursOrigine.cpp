@@ -1,6 +1,7 @@
 #include "EnvironnementEssai.h"
 #include "ParcoursApp.h"
 
+#include "agenda/AgendaWindow.h"
 #include "app/Demarrage.h"
 #include "app/TavorelApp.h"
 #include "banque/BanqueWindow.h"
@@ -417,6 +418,20 @@ Fenetres fenetres()
                   co_await etat.enregistrer(false);
               },
               {u"enregistrer"_s}});
+    f.insert(u"agenda"_s,
+             {[]() -> QWidget * {
+                  return attendreFenetre<AgendaWindow>(
+                      RegistreFenetres::shared().ouvrir(FenetreAgenda{701, std::nullopt, std::nullopt}),
+                      [](AgendaWindow *a) { return a->etat().pret(); });
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  auto &etat = qobject_cast<AgendaWindow *>(w)->etat();
+                  AgendaSaisie v = etat.v();
+                  v.commentaires = u"Changé ailleurs"_s;
+                  etat.setV(v);
+                  co_await etat.enregistrer(false);
+              },
+              {u"enregistrer"_s}});
     f.insert(u"banque"_s,
              {[]() -> QWidget * {
                   const auto pret = [](BanqueWindow *w) {
@@ -583,6 +598,8 @@ private Q_SLOTS:
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreRemise>())
             delete w;
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreTransport>())
+            delete w;
+        for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreAgenda>())
             delete w;
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreDevis>())
             delete w;

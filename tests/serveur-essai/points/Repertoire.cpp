@@ -6,6 +6,7 @@
 // deletion stamps its record with it. `repertoireGenere` (a count) adds that many generated
 // contacts to the whole directory, for loads of realistic size.
 
+#include "LignesOnglets.h"
 #include "Produits.h"
 #include "points/RemisesTransports.h"
 #include "Serveur.h"
@@ -182,6 +183,8 @@ const Inscription inscription([](Registre &r) {
         if (auto liste = enregistrerListeSociete(c, post, code, champs))
             return *liste;
         if (auto ligne = enregistrerRemiseTransport(c.etat, post, code, champs, horodatage(c.etat)))
+            return *ligne;
+        if (auto ligne = enregistrerLigneOnglet(c, post, code, champs))
             return *ligne;
         std::optional<QJsonObject> fiche = ficheDeCode(c.etat, post, code);
         // A record known only by its tab list's row (discount rules) is saved into that row.

@@ -1,0 +1,439 @@
+#include "agenda/AgendaWindow.h"
+
+#include "commun/Alerte.h"
+#include "commun/Icones.h"
+#include "compta/ChampDateCompta.h"
+#include "gestion/BarreOutilsFiche.h"
+#include "gestion/ControleurFermetureFiche.h"
+#include "gestion/DefilementHorizontal.h"
+#include "gestion/FermetureFiche.h"
+#include "gestion/OrigineFiche.h"
+#include "gestion/ZoneTexte.h"
+#include "infos/DonneesFicheView.h"
+#include "repertoire/ChoixClient.h"
+
+#include "TacheDetachee.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QCoro::Task<> enregistrerEtFermer(QPointer<AgendaEtat> etat)
+{
+    if (etat)
+        co_await etat->enregistrer(true);
+}
+
+QCoro::Task<> aller(QPointer<AgendaWindow> fenetre, qint64 id)
+{
+    if (fenetre)
+        co_await fenetre->naviguer(id);
+}
+
+QFrame *separation()
+{
+    auto *f = new QFrame;
+    f->setFrameShape(QFrame::HLine);
+    f->setFrameShadow(QFrame::Sunken);
+    return f;
+}
+
+QHBoxLayout *rangee(int espacement)
+{
+    auto *h = new QHBoxLayout;
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(espacement);
+    return h;
+}
+
+} // namespace
+
+AgendaWindow::AgendaWindow(const FenetreAgenda &fenetre, AgendaEtat::Environnement environnement,
+                           QWidget *parent)
+    : QWidget(parent), m_controleur(new ControleurFermetureFiche(this))
+{
+    QPointer<AgendaWindow> moi(this);
+    environnement.fermer = [moi] {
+        if (moi)
+            moi->close();
+    };
+    m_etat = new AgendaEtat(fenetre, std::move(environnement), this);
+    m_controleur->modifiee = [this] { return m_etat->modifiee(); };
+    m_controleur->enregistrement = [this] { return m_etat->enregistrement(); };
+    m_controleur->enregistrer = [this] { return m_etat->enregistrer(false); };
+    new FermetureFiche(*m_controleur, this);
+
+    m_barre = new BarreOutilsFiche(u"Événement"_s, this);
+    m_barre->definirNavigation(true, false);
+    m_barre->definirEnregistrer([this] { lancerDetache(enregistrerEtFermer(m_etat)); });
+    m_donnees = DonneesFicheView::bouton(
+        u"Agenda"_s, [this] { return m_etat->idCourant(); },
+        [this] { return m_etat->origine().societe(); }, this);
+    m_barre->definirActions(m_donnees);
+
+    m_plusieursJours = new QCheckBox(u"Plusieurs jours"_s);
+    m_plusieursJours->setObjectName(u"plusieursJours"_s);
+    m_journee = new QCheckBox(u"Toute la journée"_s);
+    m_journee->setObjectName(u"journee"_s);
+    m_date = new ChampDateCompta(true);
+    m_date->setObjectName(u"date"_s);
+    m_heureDebut = new QLineEdit;
+    m_heureDebut->setObjectName(u"heureDebut"_s);
+    m_heureFin = new QLineEdit;
+    m_heureFin->setObjectName(u"heureFin"_s);
+    for (QLineEdit *h : {m_heureDebut, m_heureFin}) {
+        h->setPlaceholderText(u"hh:mm"_s);
+        h->setFixedWidth(64);
+    }
+    m_dateFin = new ChampDateCompta(true);
+    m_dateFin->setObjectName(u"dateFin"_s);
+    m_contact = new ChoixClient(QString(), {}, [this](const Contact &c) {
+        modifier([&](AgendaSaisie &v) { v.idRepertoire = c.id; });
+    }, false, u"Nom du client"_s);
+    m_contact->setObjectName(u"contact"_s);
+    m_contact->setFixedWidth(320);
+    m_enlever = new QToolButton;
+    m_enlever->setObjectName(u"enlever"_s);
+    m_enlever->setAutoRaise(true);
+    m_enlever->setIcon(Icones::icone(u"xmark.circle.fill"_s));
+    m_enlever->setToolTip(u"Enlever"_s);
+    m_rappel = new QCheckBox(u"Rappel dans"_s);
+    m_rappel->setObjectName(u"rappel"_s);
+    m_rappelDuree = new QLineEdit;
+    m_rappelDuree->setObjectName(u"rappelDuree"_s);
+    m_rappelDuree->setFixedWidth(44);
+    m_rappelDuree->setAlignment(Qt::AlignRight);
+    m_rappelUnite = new QComboBox;
+    m_rappelUnite->setObjectName(u"rappelUnite"_s);
+    for (const auto &[code, libelle] : AgendaSaisie::unitesRappel())
+        m_rappelUnite->addItem(libelle, code);
+    m_rappelOK = new QCheckBox(u"OK"_s);
+    m_rappelOK->setObjectName(u"rappelOK"_s);
+    m_commentaires = new ZoneTexte;
+    m_commentaires->setObjectName(u"commentaires"_s);
+    m_commentaires->setFixedWidth(380);
+    // From 4 to 10 lines, following the text; beyond, it scrolls.
+    const auto ajuster = [z = m_commentaires] {
+        const int ligne = z->fontMetrics().lineSpacing();
+        const int lignes = std::clamp(int(z->document()->size().height()), 4, 10);
+        z->setFixedHeight(lignes * ligne + 2 * z->frameWidth() + 8);
+    };
+    ajuster();
+    connect(m_commentaires, &QPlainTextEdit::textChanged, m_commentaires, ajuster);
+
+    auto *grille = new QGridLayout;
+    grille->setHorizontalSpacing(8);
+    grille->setVerticalSpacing(10);
+    const auto etiquette = [](const QString &mot) {
+        return new QLabel(mot.isEmpty() ? QString() : mot + u" :"_s);
+    };
+    const auto ligne = [grille](int r, QLabel *label, QLayout *contenu) {
+        grille->addWidget(label, r, 0, Qt::AlignRight | Qt::AlignVCenter);
+        auto *h = rangee(0);
+        h->addLayout(contenu);
+        h->addStretch();
+        grille->addLayout(h, r, 1);
+    };
+    auto *drapeaux = rangee(16);
+    drapeaux->addWidget(m_plusieursJours);
+    drapeaux->addWidget(m_journee);
+    ligne(0, etiquette({}), drapeaux);
+
+    m_etiquetteDate = etiquette(u"Le"_s);
+    auto *jour = rangee(8);
+    jour->addWidget(m_date);
+    m_heures = new QWidget;
+    auto *heures = rangee(8);
+    m_heures->setLayout(heures);
+    heures->addWidget(new QLabel(u"de"_s));
+    heures->addWidget(m_heureDebut);
+    heures->addWidget(new QLabel(u"à"_s));
+    heures->addWidget(m_heureFin);
+    jour->addWidget(m_heures);
+    ligne(1, m_etiquetteDate, jour);
+
+    m_etiquetteFin = etiquette(u"Au"_s);
+    auto *fin = rangee(8);
+    fin->addWidget(m_dateFin);
+    ligne(2, m_etiquetteFin, fin);
+    grille->addWidget(separation(), 3, 0, 1, 2);
+
+    auto *type = rangee(6);
+    type->addWidget(champAvecListe(m_type, m_menuTypes, &AgendaSaisie::type));
+    ligne(4, etiquette(u"Type"_s), type);
+    auto *categorie = rangee(6);
+    categorie->addWidget(champAvecListe(m_categorie, m_menuCategories, &AgendaSaisie::categorie));
+    ligne(5, etiquette(u"Catégorie"_s), categorie);
+    auto *contact = rangee(6);
+    contact->addWidget(m_contact);
+    contact->addWidget(m_enlever);
+    ligne(6, etiquette(u"Répertoire"_s), contact);
+    grille->addWidget(separation(), 7, 0, 1, 2);
+
+    auto *rappel = rangee(8);
+    rappel->addWidget(m_rappel);
+    rappel->addWidget(m_rappelDuree);
+    rappel->addWidget(m_rappelUnite);
+    rappel->addSpacing(12);
+    rappel->addWidget(m_rappelOK);
+    ligne(8, etiquette({}), rappel);
+
+    auto *labelCommentaires = etiquette(u"Commentaires"_s);
+    grille->addWidget(labelCommentaires, 9, 0, Qt::AlignRight | Qt::AlignTop);
+    ZoneTexte::aligner(*labelCommentaires, *m_commentaires);
+    grille->addWidget(m_commentaires, 9, 1, Qt::AlignLeft);
+    grille->setColumnStretch(1, 1);
+    grille->setRowStretch(10, 1);
+
+    m_erreur = new QLabel;
+    m_erreur->setObjectName(u"erreur"_s);
+    m_erreur->setTextFormat(Qt::PlainText);
+    m_erreur->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_erreur->setStyleSheet(u"color: #c0392b"_s);
+    m_erreur->setContentsMargins(8, 8, 8, 8);
+
+    auto *formulaire = new QWidget;
+    auto *marges = new QVBoxLayout(formulaire);
+    marges->setContentsMargins(16, 16, 16, 16);
+    marges->addLayout(grille);
+    auto *defilement = new DefilementHorizontal(formulaire, 560);
+    auto *pageFiche = new QWidget;
+    auto *colonne = new QVBoxLayout(pageFiche);
+    colonne->setContentsMargins(0, 0, 0, 0);
+    colonne->setSpacing(0);
+    colonne->addWidget(defilement, 1);
+    colonne->addWidget(m_erreur);
+
+    auto *chargement = new QLabel(u"Chargement…"_s);
+    chargement->setAlignment(Qt::AlignCenter);
+    auto *pageIndisponible = new QWidget;
+    auto *indispo = new QVBoxLayout(pageIndisponible);
+    indispo->addStretch();
+    auto *icone = new QLabel;
+    icone->setPixmap(Icones::icone(u"exclamationmark.triangle"_s).pixmap(40, 40));
+    icone->setAlignment(Qt::AlignCenter);
+    indispo->addWidget(icone);
+    auto *titreIndispo = new QLabel(u"Événement indisponible"_s);
+    QFont gras = titreIndispo->font();
+    gras.setBold(true);
+    gras.setPointSizeF(gras.pointSizeF() * 1.3);
+    titreIndispo->setFont(gras);
+    titreIndispo->setAlignment(Qt::AlignCenter);
+    indispo->addWidget(titreIndispo);
+    m_indisponible = new QLabel;
+    m_indisponible->setObjectName(u"indisponible"_s);
+    m_indisponible->setTextFormat(Qt::PlainText);
+    m_indisponible->setAlignment(Qt::AlignCenter);
+    indispo->addWidget(m_indisponible);
+    indispo->addStretch();
+
+    m_pages = new QStackedWidget;
+    m_pages->addWidget(chargement);
+    m_pages->addWidget(pageIndisponible);
+    m_pages->addWidget(pageFiche);
+
+    auto *racine = new QVBoxLayout(this);
+    racine->setContentsMargins(0, 0, 0, 0);
+    racine->setSpacing(0);
+    racine->addWidget(m_barre);
+    racine->addWidget(m_etat->origine().bandeau(this));
+    racine->addWidget(m_pages, 1);
+    setMinimumHeight(480);
+
+    connect(m_plusieursJours, &QCheckBox::clicked, m_etat, &AgendaEtat::changerPlusieursJours);
+    connect(m_journee, &QCheckBox::clicked, m_etat, &AgendaEtat::changerJournee);
+    connect(m_date, &ChampDateCompta::dateModifiee, this, [this](const std::optional<QDate> &d) {
+        modifier([&](AgendaSaisie &v) { v.date = d; });
+    });
+    connect(m_dateFin, &ChampDateCompta::dateModifiee, this,
+            [this](const std::optional<QDate> &d) {
+                modifier([&](AgendaSaisie &v) { v.dateFin = d; });
+            });
+    connect(m_heureDebut, &QLineEdit::textEdited, this, [this](const QString &t) {
+        modifier([&](AgendaSaisie &v) { v.heureDebut = t; });
+    });
+    connect(m_heureFin, &QLineEdit::textEdited, this, [this](const QString &t) {
+        modifier([&](AgendaSaisie &v) { v.heureFin = t; });
+    });
+    connect(m_enlever, &QToolButton::clicked, this,
+            [this] { modifier([](AgendaSaisie &v) { v.idRepertoire = 0; }); });
+    connect(m_rappel, &QCheckBox::clicked, this,
+            [this](bool c) { modifier([&](AgendaSaisie &v) { v.rappel = c; }); });
+    connect(m_rappelOK, &QCheckBox::clicked, this,
+            [this](bool c) { modifier([&](AgendaSaisie &v) { v.rappelOK = c; }); });
+    connect(m_rappelDuree, &QLineEdit::textEdited, this, [this](const QString &t) {
+        bool ok = false;
+        const qint64 n = QLocale().toLongLong(t, &ok);
+        if (ok)
+            modifier([&](AgendaSaisie &v) { v.rappelDuree = n; });
+    });
+    connect(m_rappelUnite, &QComboBox::activated, this, [this](int index) {
+        const qint64 code = m_rappelUnite->itemData(index).toLongLong();
+        modifier([&](AgendaSaisie &v) { v.rappelUnite = code; });
+    });
+    connect(m_commentaires, &ZoneTexte::texteChange, this, [this](const QString &t) {
+        modifier([&](AgendaSaisie &v) { v.commentaires = t; });
+    });
+    connect(m_etat, &AgendaEtat::change, this, &AgendaWindow::actualiser);
+    actualiser();
+}
+
+QWidget *AgendaWindow::champAvecListe(QLineEdit *&champ, QToolButton *&menu,
+                                      QString AgendaSaisie::*membre)
+{
+    auto *conteneur = new QWidget;
+    auto *h = rangee(6);
+    conteneur->setLayout(h);
+    champ = new QLineEdit;
+    champ->setFixedWidth(280);
+    menu = new QToolButton;
+    menu->setAutoRaise(true);
+    menu->setIcon(Icones::icone(u"chevron.down"_s));
+    menu->setPopupMode(QToolButton::InstantPopup);
+    menu->setStyleSheet(u"QToolButton::menu-indicator { image: none; }"_s);
+    menu->setMenu(new QMenu(menu));
+    h->addWidget(champ);
+    h->addWidget(menu);
+    connect(champ, &QLineEdit::textEdited, this, [this, membre](const QString &t) {
+        modifier([&](AgendaSaisie &v) { v.*membre = t; });
+    });
+    connect(menu->menu(), &QMenu::triggered, this, [this, membre](QAction *a) {
+        const QString valeur = a->data().toString();
+        modifier([&](AgendaSaisie &v) { v.*membre = valeur; });
+    });
+    return conteneur;
+}
+
+void AgendaWindow::remplirMenu(QToolButton *menu, const QStringList &valeurs)
+{
+    menu->menu()->clear();
+    for (const QString &v : valeurs) {
+        QString titre = v;
+        QAction *a = menu->menu()->addAction(titre.replace(u'&', u"&&"_s));
+        a->setData(v);
+    }
+    menu->setVisible(!valeurs.isEmpty());
+}
+
+void AgendaWindow::modifier(const std::function<void(AgendaSaisie &)> &f)
+{
+    AgendaSaisie v = m_etat->v();
+    f(v);
+    m_etat->setV(v);
+}
+
+void AgendaWindow::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (!m_demarre) {
+        m_demarre = true;
+        m_etat->demarrer();
+    }
+}
+
+QCoro::Task<> AgendaWindow::naviguer(qint64 id)
+{
+    if (id == m_etat->idCourant())
+        co_return;
+    if (!m_etat->modifiee()) {
+        m_etat->definirIdCourant(id);
+        co_return;
+    }
+    QPointer<AgendaWindow> moi(this);
+    Alerte::Question q;
+    q.titre = u"Enregistrer les modifications de l'événement ?"_s;
+    q.boutons = {u"Enregistrer"_s, u"Ne pas enregistrer"_s, u"Annuler"_s};
+    QCoro::Task<int> question = Alerte::demander(q, this);
+    const int reponse = co_await std::move(question);
+    if (!moi)
+        co_return;
+    if (reponse == 0)
+        co_await m_etat->enregistrerPuisAller(id);
+    else if (reponse == 1)
+        m_etat->definirIdCourant(id);
+}
+
+void AgendaWindow::actualiser()
+{
+    const AgendaSaisie &v = m_etat->v();
+    setWindowTitle(m_etat->titre() + (m_etat->modifiee() ? u" — Modifié"_s : QString()));
+    m_barre->definirEtat(m_etat->modifiee(), m_etat->enregistrement());
+    const auto [precedent, suivant] = m_etat->voisins();
+    QPointer<AgendaWindow> moi(this);
+    BarreOutilsFiche::Deplacements d;
+    if (precedent)
+        d.precedent = [moi, p = *precedent] { lancerDetache(aller(moi, p)); };
+    if (suivant)
+        d.suivant = [moi, s = *suivant] { lancerDetache(aller(moi, s)); };
+    m_barre->definirDeplacements(std::move(d));
+    DonneesFicheView::actualiser(m_donnees);
+
+    m_pages->setCurrentIndex(m_etat->pret() ? 2 : m_etat->erreur() ? 1 : 0);
+    m_indisponible->setText(m_etat->erreur().value_or(QString()));
+
+    m_plusieursJours->setChecked(v.plusieursJours);
+    m_journee->setChecked(v.journee);
+    m_etiquetteDate->setText(v.plusieursJours ? u"Du :"_s : u"Le :"_s);
+    if (m_date->date() != v.date)
+        m_date->setDate(v.date);
+    m_heures->setVisible(!v.journee);
+    for (auto [champ, texte] : {std::pair{m_heureDebut, v.heureDebut}, {m_heureFin, v.heureFin},
+                                {m_type, v.type}, {m_categorie, v.categorie}})
+        if (champ->text() != texte)
+            champ->setText(texte);
+    m_etiquetteFin->setVisible(v.plusieursJours);
+    m_dateFin->setVisible(v.plusieursJours);
+    if (m_dateFin->date() != v.dateFin)
+        m_dateFin->setDate(v.dateFin);
+    if (m_typesMenu != m_etat->types() || m_typesMenu.isEmpty()) {
+        m_typesMenu = m_etat->types();
+        remplirMenu(m_menuTypes, m_typesMenu);
+    }
+    if (m_categoriesMenu != m_etat->categories() || m_categoriesMenu.isEmpty()) {
+        m_categoriesMenu = m_etat->categories();
+        remplirMenu(m_menuCategories, m_categoriesMenu);
+    }
+
+    const QList<Contact> contacts = m_etat->contacts();
+    QString nom;
+    for (const Contact &c : contacts)
+        if (c.id == v.idRepertoire) {
+            nom = c.nom;
+            break;
+        }
+    // The directory's own list, shared: the picker keeps its index while it is the same.
+    m_contact->setContacts(contacts);
+    if (m_contact->nomCourant() != nom || m_contact->text() != nom)
+        m_contact->setNomCourant(nom);
+    m_enlever->setVisible(v.idRepertoire >= 1);
+
+    m_rappel->setChecked(v.rappel);
+    const QString duree = QLocale().toString(v.rappelDuree);
+    if (!m_rappelDuree->hasFocus() && m_rappelDuree->text() != duree)
+        m_rappelDuree->setText(duree);
+    m_rappelUnite->setCurrentIndex(m_rappelUnite->findData(v.rappelUnite));
+    m_rappelDuree->setEnabled(v.rappel);
+    m_rappelUnite->setEnabled(v.rappel);
+    m_rappelOK->setChecked(v.rappelOK);
+    m_commentaires->definirTexte(v.commentaires);
+    m_erreur->setText(m_etat->erreur().value_or(QString()));
+    m_erreur->setVisible(m_etat->pret() && m_etat->erreur().has_value());
+}
+
+#include "moc_AgendaWindow.cpp"

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "agenda/AgendaEtat.h"
+
+#include <QWidget>
+
+class BarreOutilsFiche;
+class ChampDateCompta;
+class ChoixClient;
+class ControleurFermetureFiche;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+class QToolButton;
+class ZoneTexte;
+
+// The window of one agenda event: its form over AgendaEtat, saved with Ctrl+S (then closed),
+// stepping to the previous and next events of the "Agenda" list.
+class AgendaWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    AgendaWindow(const FenetreAgenda &fenetre, AgendaEtat::Environnement environnement,
+                 QWidget *parent = nullptr);
+
+    AgendaEtat &etat() const { return *m_etat; }
+    // Moves to event `id`, asking first when the event shown has unsaved edits.
+    QCoro::Task<> naviguer(qint64 id);
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    void actualiser();
+    void modifier(const std::function<void(AgendaSaisie &)> &f);
+    QWidget *champAvecListe(QLineEdit *&champ, QToolButton *&menu, QString AgendaSaisie::*membre);
+    static void remplirMenu(QToolButton *menu, const QStringList &valeurs);
+
+    AgendaEtat *m_etat;
+    ControleurFermetureFiche *m_controleur;
+    BarreOutilsFiche *m_barre;
+    QToolButton *m_donnees;
+    QStackedWidget *m_pages;
+    QLabel *m_indisponible;
+    QCheckBox *m_plusieursJours;
+    QCheckBox *m_journee;
+    QLabel *m_etiquetteDate;
+    ChampDateCompta *m_date;
+    QWidget *m_heures;
+    QLineEdit *m_heureDebut;
+    QLineEdit *m_heureFin;
+    QLabel *m_etiquetteFin;
+    ChampDateCompta *m_dateFin;
+    QLineEdit *m_type;
+    QToolButton *m_menuTypes;
+    QLineEdit *m_categorie;
+    QToolButton *m_menuCategories;
+    ChoixClient *m_contact;
+    QToolButton *m_enlever;
+    QCheckBox *m_rappel;
+    QLineEdit *m_rappelDuree;
+    QComboBox *m_rappelUnite;
+    QCheckBox *m_rappelOK;
+    ZoneTexte *m_commentaires;
+    QLabel *m_erreur;
+    QStringList m_typesMenu;
+    QStringList m_categoriesMenu;
+    bool m_demarre = false;
+};
