@@ -465,4 +465,5 @@ void FilmWindow::actualiser()
     texte(m_document, v.document);
     m_erreur->setText(e.erreur().value_or(QString()));
     m_erreur->setVisible(e.erreur().has_value());
+    m_affiche->boutonRecherche()->setVisible(bool(ouvrirChoixAffiche));
 }

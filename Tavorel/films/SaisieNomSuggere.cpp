@@ -58,7 +58,7 @@ bool SaisieNomSuggere::listeVisible() const
     return m_popup->isVisible();
 }
 
-void SaisieNomSuggere::ecrire(const QString &texte)
+void SaisieNomSuggere::ecrire(QString texte)
 {
     if (text() != texte)
         setText(texte);
@@ -75,8 +75,10 @@ void SaisieNomSuggere::valider()
     Q_EMIT ajouter();
 }
 
-void SaisieNomSuggere::prendre(const QString &nom)
+void SaisieNomSuggere::prendre(const QString &clique)
 {
+    // The name may live in the list that the new text empties.
+    const QString nom = clique;
     m_choisi = nom;
     ecrire(nom);
     m_choisi.clear();

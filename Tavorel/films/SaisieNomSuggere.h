@@ -58,7 +58,7 @@ protected:
 private:
     void definirSuggestions(QStringList suggestions);
     void actualiserListe();
-    void ecrire(const QString &texte);
+    void ecrire(QString texte);
 
     QString m_champ;
     std::function<Origine()> m_origine;
