@@ -18,6 +18,7 @@
 #include "lignes/LignesView.h"
 #include "etats/EtatWindow.h"
 #include "etats/ExportEtat.h"
+#include "films/FilmWindow.h"
 #include "fiche/FicheWindow.h"
 #include "fiche/NouvelleFicheRepertoireWindow.h"
 #include "infos/EncadreInfos.h"
@@ -331,7 +332,16 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
        c.gestion ? habille([auth, g = c.gestion] { return new EnsemblesView(*g, auth); })
                  : RegistreFenetres::Fabrique(),
        true);
-    r.declarerGroupe<FenetreFilm>({QStringLiteral("Film"), QSize(1100, 900)});
+    r.declarerGroupe<FenetreFilm>(
+        {QStringLiteral("Film"), QSize(1100, 900)},
+        [auth, g = c.gestion](const FenetreFilm &v) -> QWidget * {
+            EtatFilm::Environnement e;
+            e.auth = auth;
+            e.gestion = g;
+            QWidget *w = new FilmWindow(v, e);
+            ApparenceApplication::appliquer(w);
+            return w;
+        });
     r.declarerGroupe<FenetreEcriture>(
         {QStringLiteral("Écriture"), QSize(1400, 640)},
         [auth, g = c.gestion](const FenetreEcriture &v) -> QWidget * {

@@ -136,6 +136,7 @@ constexpr Symbole table[] = {
     {"info.circle", "info.circle"},
     {"paperclip", "paperclip"},
     {"photo", "photo"},
+    {"photo.badge.plus", "photo.badge.plus"},
     {"play.fill", "play.fill"},
     {"stop.fill", "stop.fill"},
     {"arrow.down.doc", "arrow.down.doc"},

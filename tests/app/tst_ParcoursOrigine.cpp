@@ -15,6 +15,7 @@
 #include "documents/DevisWindow.h"
 #include "editeur/ModeleWindow.h"
 #include "etats/EtatWindow.h"
+#include "films/FilmWindow.h"
 #include "lignes/LigneDevisEditeur.h"
 #include "lignes/LigneDevisFenetre.h"
 #include "lignes/LignesView.h"
@@ -165,6 +166,19 @@ Fenetres fenetres()
                   co_await etat.enregistrer(false);
               },
               {compta}});
+
+    f.insert(u"film"_s,
+             {[]() -> QWidget * {
+                  return attendreFenetre<FilmWindow>(
+                      RegistreFenetres::shared().ouvrir(FenetreFilm{2, std::nullopt}),
+                      [](FilmWindow *w) { return w->etat().film().has_value(); });
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  auto &etat = qobject_cast<FilmWindow *>(w)->etat();
+                  etat.modifier([](FilmSaisie &v) { v.statut = u"Changé ailleurs"_s; });
+                  co_await etat.enregistrer(false);
+              },
+              {u"tl/bloc/app|film"_s}});
 
     const auto ficheReglement = [] {
         return attendreFenetre<ReglementFicheWindow>(

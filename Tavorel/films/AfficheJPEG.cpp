@@ -1,0 +1,41 @@
+#include "films/AfficheJPEG.h"
+
+#include "commun/EncodeurJPEG.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+
+#include <cmath>
+
+namespace AfficheJPEG {
+
+QSize tailleEnvoyee(QSize taille, int hauteur)
+{
+    if (taille.height() <= 0 || taille.width() <= 0)
+        return {};
+    const double facteur = std::min(double(hauteur) / taille.height(), 1.0);
+    return QSize(int(std::lround(taille.width() * facteur)), int(std::lround(taille.height() * facteur)));
+}
+
+QByteArray convertir(const QImage &image, int hauteur)
+{
+    if (image.isNull())
+        return {};
+    return EncodeurJPEG::encoder(image, tailleEnvoyee(image.size(), hauteur), qualite);
+}
+
+QImage lire(const QByteArray &octets)
+{
+    QBuffer tampon;
+    tampon.setData(octets);
+    if (!tampon.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader lecteur(&tampon);
+    lecteur.setAutoTransform(true);
+    // A 6000 × 9000 poster still fits; a forged header asking for gigabytes does not.
+    lecteur.setAllocationLimit(256);
+    return lecteur.read();
+}
+
+} // namespace AfficheJPEG

@@ -1,0 +1,469 @@
+#include "films/FilmWindow.h"
+
+#include "films/ChampCombo.h"
+#include "films/ListeFilm.h"
+#include "films/PanneauAffiche.h"
+#include "films/SaisieNomSuggere.h"
+
+#include "commun/Alerte.h"
+#include "commun/CadreArrondi.h"
+#include "commun/Icones.h"
+#include "compta/ChampDateCompta.h"
+#include "gestion/BarreOutilsFiche.h"
+#include "gestion/ControleurFermetureFiche.h"
+#include "gestion/DefilementHorizontal.h"
+#include "gestion/FermetureFiche.h"
+#include "gestion/OrigineFiche.h"
+#include "gestion/ZoneTexte.h"
+#include "infos/DonneesFicheView.h"
+
+#include "FilmFormat.h"
+#include "TacheDetachee.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QGridLayout *grille(int interligne)
+{
+    auto *g = new QGridLayout;
+    g->setHorizontalSpacing(8);
+    g->setVerticalSpacing(interligne);
+    return g;
+}
+
+void ligne(QGridLayout *g, const QString &libelle, QWidget *champ)
+{
+    const int r = g->rowCount();
+    auto *l = new QLabel(libelle);
+    g->addWidget(l, r, 0, Qt::AlignRight | Qt::AlignTop);
+    g->addWidget(champ, r, 1, Qt::AlignLeft | Qt::AlignTop);
+    if (auto *zone = qobject_cast<ZoneTexte *>(champ))
+        ZoneTexte::aligner(*l, *zone);
+}
+
+void texte(QLineEdit *champ, const QString &t)
+{
+    if (champ->text() != t)
+        champ->setText(t);
+}
+
+void texte(ZoneTexte *zone, const QString &t)
+{
+    if (zone->texte() != t)
+        zone->definirTexte(t);
+}
+
+QLabel *titreSection(const QString &t)
+{
+    auto *l = new QLabel(t);
+    QFont f = l->font();
+    f.setWeight(QFont::DemiBold);
+    l->setFont(f);
+    return l;
+}
+
+QToolButton *boutonPlus(const QString &nom)
+{
+    auto *b = new QToolButton;
+    b->setObjectName(nom);
+    b->setIcon(Icones::icone(u"plus"_s));
+    b->setAutoRaise(true);
+    return b;
+}
+
+} // namespace
+
+FilmWindow::FilmWindow(const FenetreFilm &fenetre, EtatFilm::Environnement env, QWidget *parent)
+    : QWidget(parent), m_controleur(new ControleurFermetureFiche(this))
+{
+    QPointer<FilmWindow> moi(this);
+    if (!env.fermer)
+        env.fermer = [moi] {
+            if (moi)
+                moi->close();
+        };
+    if (!env.demanderNavigation)
+        env.demanderNavigation = [moi]() -> QCoro::Task<EtatFilm::Choix> {
+            Alerte::Question q;
+            q.titre = u"Enregistrer les modifications du film ?"_s;
+            q.boutons = {u"Enregistrer"_s, u"Ne pas enregistrer"_s, u"Annuler"_s};
+            QCoro::Task<int> t = Alerte::demander(q, moi);
+            const int r = co_await std::move(t);
+            co_return r == 0   ? EtatFilm::Choix::enregistrer
+                   : r == 1 ? EtatFilm::Choix::nePasEnregistrer
+                            : EtatFilm::Choix::annuler;
+        };
+    if (!env.confirmerSuppressionAffiche)
+        env.confirmerSuppressionAffiche = [moi]() -> QCoro::Task<bool> {
+            Alerte::Question q;
+            q.titre = u"Confirmez la suppression de l'affiche ?"_s;
+            q.boutons = {u"Supprimer"_s, u"Annuler"_s};
+            q.destructifs = {u"Supprimer"_s};
+            QCoro::Task<int> t = Alerte::demander(q, moi);
+            co_return co_await std::move(t) == 0;
+        };
+    m_etat = new EtatFilm(fenetre, std::move(env), this);
+    setMinimumHeight(600);
+    QFont police = font();
+    police.setPointSizeF(police.pointSizeF() * 14.0 / 13.0);
+    setFont(police);
+
+    m_controleur->modifiee = [this] { return m_etat->estModifie(); };
+    m_controleur->enregistrement = [this] { return m_etat->enregistrement(); };
+    m_controleur->enregistrer = [this] { return m_etat->enregistrer(false); };
+    new FermetureFiche(*m_controleur, this);
+
+    m_barre = new BarreOutilsFiche(u"Film"_s, this);
+    m_barre->definirNavigation(true, false);
+    m_barre->definirEnregistrer([this] {
+        lancerDetache([](EtatFilm *e) -> QCoro::Task<> { co_await e->enregistrer(true); }(m_etat));
+    });
+    m_barre->definirActions(DonneesFicheView::bouton(
+        u"Films"_s, [this] { return m_etat->idCourant(); },
+        [this] { return m_etat->origine().societe(); }, this));
+
+    m_etats = new QStackedWidget;
+    auto *attente = new QLabel(u"Chargement…"_s);
+    attente->setAlignment(Qt::AlignCenter);
+    m_indisponible = new QLabel;
+    m_indisponible->setObjectName(u"indisponible"_s);
+    m_indisponible->setTextFormat(Qt::PlainText);
+    m_indisponible->setAlignment(Qt::AlignCenter);
+    m_indisponible->setWordWrap(true);
+    m_etats->addWidget(attente);
+    m_etats->addWidget(m_indisponible);
+    m_etats->addWidget(new DefilementHorizontal(construireFormulaire(), 900));
+
+    auto *racine = new QVBoxLayout(this);
+    racine->setContentsMargins(0, 0, 0, 0);
+    racine->setSpacing(0);
+    racine->addWidget(m_barre);
+    racine->addWidget(m_etat->origine().bandeau(this));
+    racine->addWidget(m_etats, 1);
+
+    connect(m_etat, &EtatFilm::change, this, &FilmWindow::actualiser);
+    connect(m_affiche, &PanneauAffiche::rechercheDemandee, this, [this] {
+        m_etat->setChoixAffiche(true);
+        if (ouvrirChoixAffiche)
+            ouvrirChoixAffiche(*this);
+    });
+    actualiser();
+}
+
+QWidget *FilmWindow::construireFormulaire()
+{
+    auto *page = new QWidget;
+    page->setObjectName(u"formulaire"_s);
+    auto *colonne = new QVBoxLayout(page);
+    colonne->setContentsMargins(16, 16, 16, 16);
+    colonne->setSpacing(16);
+
+    auto *identite = new QHBoxLayout;
+    identite->setSpacing(24);
+    auto *a = grille(8);
+    m_titreOriginal = new QLineEdit;
+    m_titreOriginal->setObjectName(u"titreOriginal"_s);
+    m_titreOriginal->setMinimumWidth(320);
+    m_titreLocal = new ZoneTexte(nullptr, 44);
+    m_titreLocal->setObjectName(u"titreLocal"_s);
+    m_realisateurs = new ZoneTexte(nullptr, 44);
+    m_realisateurs->setObjectName(u"realisateurs"_s);
+    m_producteurs = new ZoneTexte(nullptr, 44);
+    m_producteurs->setObjectName(u"producteurs"_s);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_titreLocal, m_realisateurs, m_producteurs})
+        w->setMinimumWidth(320);
+    ligne(a, u"Titre original :"_s, m_titreOriginal);
+    ligne(a, u"Titre local :"_s, m_titreLocal);
+    ligne(a, u"Réalisateur :"_s, m_realisateurs);
+    ligne(a, u"Producteurs :"_s, m_producteurs);
+    auto *colA = new QWidget;
+    colA->setMinimumWidth(420);
+    colA->setLayout(a);
+    identite->addWidget(colA, 0, Qt::AlignTop);
+
+    auto *b = grille(8);
+    m_genre = new ChampCombo;
+    m_genre->setObjectName(u"genre"_s);
+    m_genre->setFixedWidth(240);
+    m_annee = new QLineEdit;
+    m_annee->setObjectName(u"annee"_s);
+    m_annee->setFixedWidth(60);
+    m_sortie = new ChampDateCompta(true);
+    m_sortie->setObjectName(u"sortie"_s);
+    auto *rangAnnee = new QWidget;
+    auto *annee = new QHBoxLayout(rangAnnee);
+    annee->setContentsMargins(0, 0, 0, 0);
+    annee->setSpacing(8);
+    annee->addWidget(m_annee);
+    annee->addWidget(new QLabel(u"Date"_s));
+    annee->addWidget(m_sortie);
+    m_duree = new QLineEdit;
+    m_duree->setObjectName(u"duree"_s);
+    m_duree->setFixedWidth(80);
+    m_duree->setPlaceholderText(u"h:mm"_s);
+    m_duree->setToolTip(u"Heures:minutes (1:45), 1h45 ou un nombre de minutes"_s);
+    m_statut = new QLineEdit;
+    m_statut->setObjectName(u"statut"_s);
+    m_statut->setFixedWidth(240);
+    m_nationalite = new ZoneTexte(nullptr, 52);
+    m_nationalite->setObjectName(u"nationalite"_s);
+    m_nationalite->setFixedWidth(240);
+    ligne(b, u"Genre :"_s, m_genre);
+    ligne(b, u"Année :"_s, rangAnnee);
+    ligne(b, u"Durée :"_s, m_duree);
+    ligne(b, u"Statut :"_s, m_statut);
+    ligne(b, u"Pays :"_s, m_nationalite);
+    identite->addLayout(b);
+    identite->addStretch();
+    colonne->addLayout(identite);
+
+    auto *distribution = new QHBoxLayout;
+    distribution->setSpacing(16);
+    distribution->addWidget(editeurNoms(u"Acteurs"_s, false), 0, Qt::AlignTop);
+    distribution->addWidget(editeurNoms(u"Actrices"_s, true), 0, Qt::AlignTop);
+    distribution->addWidget(editeurInfos(), 0, Qt::AlignTop);
+    distribution->addStretch();
+    colonne->addLayout(distribution);
+
+    auto *textes = new QHBoxLayout;
+    textes->setSpacing(20);
+    m_affiche = new PanneauAffiche(*m_etat);
+    textes->addWidget(m_affiche, 0, Qt::AlignTop);
+    auto *c = grille(10);
+    m_commentaires = new ZoneTexte(nullptr, 110);
+    m_commentaires->setObjectName(u"commentaires"_s);
+    m_masquees = new ZoneTexte(nullptr, 52);
+    m_masquees->setObjectName(u"masquees"_s);
+    m_resume = new ZoneTexte(nullptr, 110);
+    m_resume->setObjectName(u"resume"_s);
+    m_document = new QLineEdit;
+    m_document->setObjectName(u"document"_s);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_commentaires, m_masquees, m_resume, m_document})
+        w->setMinimumWidth(420);
+    ligne(c, u"Commentaires :"_s, m_commentaires);
+    ligne(c, u"Informations masquées :"_s, m_masquees);
+    ligne(c, u"Résumé :"_s, m_resume);
+    ligne(c, u"Document :"_s, m_document);
+    textes->addLayout(c);
+    textes->addStretch();
+    colonne->addLayout(textes);
+
+    m_erreur = new QLabel;
+    m_erreur->setObjectName(u"erreur"_s);
+    m_erreur->setTextFormat(Qt::PlainText);
+    m_erreur->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_erreur->setWordWrap(true);
+    m_erreur->setStyleSheet(u"color: #c0392b"_s);
+    colonne->addWidget(m_erreur);
+    colonne->addStretch();
+
+    const auto lier = [this](QLineEdit *champ, QString FilmSaisie::*membre) {
+        connect(champ, &QLineEdit::textEdited, this, [this, membre](const QString &t) {
+            m_etat->modifier([&](FilmSaisie &v) { v.*membre = t; });
+        });
+    };
+    lier(m_titreOriginal, &FilmSaisie::titreOriginal);
+    lier(m_annee, &FilmSaisie::annee);
+    lier(m_duree, &FilmSaisie::duree);
+    lier(m_statut, &FilmSaisie::statut);
+    lier(m_document, &FilmSaisie::document);
+    const auto lierZone = [this](ZoneTexte *zone, QString FilmSaisie::*membre) {
+        connect(zone, &ZoneTexte::texteChange, this, [this, membre](const QString &t) {
+            m_etat->modifier([&](FilmSaisie &v) { v.*membre = t; });
+        });
+    };
+    lierZone(m_titreLocal, &FilmSaisie::titreLocal);
+    lierZone(m_realisateurs, &FilmSaisie::realisateurs);
+    lierZone(m_producteurs, &FilmSaisie::producteurs);
+    lierZone(m_nationalite, &FilmSaisie::nationalite);
+    lierZone(m_commentaires, &FilmSaisie::commentaires);
+    lierZone(m_masquees, &FilmSaisie::masquees);
+    lierZone(m_resume, &FilmSaisie::resume);
+    connect(m_genre, &ChampCombo::texteModifie, this,
+            [this](const QString &t) { m_etat->modifier([&](FilmSaisie &v) { v.genre = t; }); });
+    connect(m_sortie, &ChampDateCompta::dateModifiee, this, [this](const std::optional<QDate> &d) {
+        m_etat->modifier([&](FilmSaisie &v) { v.sortie = d; });
+    });
+    return page;
+}
+
+QWidget *FilmWindow::editeurNoms(const QString &titre, bool actrices)
+{
+    auto *editeur = new QWidget;
+    editeur->setMinimumWidth(200);
+    auto *colonne = new QVBoxLayout(editeur);
+    colonne->setContentsMargins(0, 0, 0, 0);
+    colonne->setSpacing(6);
+    colonne->addWidget(titreSection(titre));
+    auto *champ = new SaisieNomSuggere(titre, [this] { return m_etat->origine().valeur(); });
+    champ->setObjectName(actrices ? u"nouvelleActrice"_s : u"nouvelActeur"_s);
+    champ->setToolTip(u"Noms déjà saisis proposés dès 2 lettres (↓ ↑ pour choisir) ; Entrée ou + pour "
+                      u"ajouter, nom nouveau accepté ; « * » après le nom = voix"_s);
+    auto *plus = boutonPlus(actrices ? u"ajouterActrice"_s : u"ajouterActeur"_s);
+    auto *rang = new QHBoxLayout;
+    rang->setSpacing(6);
+    rang->addWidget(champ, 1);
+    rang->addWidget(plus);
+    colonne->addLayout(rang);
+    auto *liste = new ListeFilm(false);
+    liste->setObjectName(actrices ? u"actrices"_s : u"acteurs"_s);
+    colonne->addWidget(new CadreArrondi(liste, 6));
+    const auto ajouter = [this, actrices] {
+        if (actrices)
+            m_etat->ajouterActrice();
+        else
+            m_etat->ajouterActeur();
+    };
+    connect(champ, &SaisieNomSuggere::texteModifie, this, [this, actrices](const QString &t) {
+        if (actrices)
+            m_etat->setNouvelleActrice(t);
+        else
+            m_etat->setNouvelActeur(t);
+    });
+    connect(champ, &SaisieNomSuggere::ajouter, this, ajouter);
+    connect(plus, &QToolButton::clicked, this, ajouter);
+    connect(liste, &ListeFilm::suppression, this,
+            [this, actrices](int i) { m_etat->supprimerNom(actrices, i); });
+    connect(liste, &ListeFilm::deplacement, this, [this, actrices](const QSet<int> &s, int d) {
+        m_etat->deplacerNoms(actrices, s, d);
+    });
+    (actrices ? m_nouvelleActrice : m_nouvelActeur) = champ;
+    (actrices ? m_ajouterActrice : m_ajouterActeur) = plus;
+    (actrices ? m_actrices : m_acteurs) = liste;
+    return editeur;
+}
+
+QWidget *FilmWindow::editeurInfos()
+{
+    auto *editeur = new QWidget;
+    editeur->setMinimumWidth(380);
+    auto *colonne = new QVBoxLayout(editeur);
+    colonne->setContentsMargins(0, 0, 0, 0);
+    colonne->setSpacing(6);
+    colonne->addWidget(titreSection(u"Informations complémentaires"_s));
+    m_typeInfo = new QComboBox;
+    m_typeInfo->setObjectName(u"typeInfo"_s);
+    m_typeInfo->setFixedWidth(200);
+    m_nouvelleInfo = new QLineEdit;
+    m_nouvelleInfo->setObjectName(u"nouvelleInfo"_s);
+    m_nouvelleInfo->setPlaceholderText(u"Valeur"_s);
+    m_ajouterInfo = boutonPlus(u"ajouterInfo"_s);
+    auto *rang = new QHBoxLayout;
+    rang->setSpacing(6);
+    rang->addWidget(m_typeInfo);
+    rang->addWidget(m_nouvelleInfo, 1);
+    rang->addWidget(m_ajouterInfo);
+    colonne->addLayout(rang);
+    m_infos = new ListeFilm(true);
+    m_infos->setObjectName(u"infos"_s);
+    colonne->addWidget(new CadreArrondi(m_infos, 6));
+    connect(m_typeInfo, &QComboBox::activated, this,
+            [this] { m_etat->setTypeInfo(m_typeInfo->currentText()); });
+    connect(m_nouvelleInfo, &QLineEdit::textEdited, this, [this](const QString &t) { m_etat->setNouvelleInfo(t); });
+    connect(m_nouvelleInfo, &QLineEdit::returnPressed, this, [this] { m_etat->ajouterInfo(); });
+    connect(m_ajouterInfo, &QToolButton::clicked, this, [this] { m_etat->ajouterInfo(); });
+    connect(m_infos, &ListeFilm::suppression, this, [this](int i) {
+        if (i >= 0 && i < m_etat->v().infos.size())
+            m_etat->supprimerInfo(m_etat->v().infos.at(i).id);
+    });
+    connect(m_infos, &ListeFilm::deplacement, this,
+            [this](const QSet<int> &s, int d) { m_etat->deplacerInfos(s, d); });
+    connect(m_infos, &ListeFilm::valeurModifiee, this, [this](int i, const QString &valeur) {
+        m_etat->modifier([&](FilmSaisie &v) {
+            if (i >= 0 && i < v.infos.size())
+                v.infos[i].valeur = valeur;
+        });
+    });
+    return editeur;
+}
+
+void FilmWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_demarre) {
+        m_demarre = true;
+        lancerDetache(m_etat->demarrer());
+    }
+}
+
+void FilmWindow::actualiser()
+{
+    const EtatFilm &e = *m_etat;
+    setWindowTitle(e.titre() + (e.estModifie() ? u" — Modifié"_s : QString()));
+    m_barre->definirEtat(e.estModifie() || e.nouveau(), e.enregistrement());
+    const auto [precedent, suivant] = e.voisins();
+    BarreOutilsFiche::Deplacements d;
+    if (precedent)
+        d.precedent = [this, id = *precedent] { lancerDetache(m_etat->naviguer(id)); };
+    if (suivant)
+        d.suivant = [this, id = *suivant] { lancerDetache(m_etat->naviguer(id)); };
+    m_barre->definirDeplacements(d);
+
+    const bool formulaire = e.film() || e.nouveau();
+    if (!formulaire) {
+        m_indisponible->setText(u"Film indisponible\n\n"_s + e.erreur().value_or(QString()));
+        m_etats->setCurrentIndex(e.erreur() ? 1 : 0);
+        return;
+    }
+    m_etats->setCurrentIndex(2);
+    const FilmSaisie &v = e.v();
+    texte(m_titreOriginal, v.titreOriginal);
+    texte(m_titreLocal, v.titreLocal);
+    texte(m_realisateurs, v.realisateurs);
+    texte(m_producteurs, v.producteurs);
+    m_genre->definir(v.genre, e.genres());
+    texte(m_annee, v.annee);
+    if (!m_sortie->hasFocus() || !m_sortie->date())
+        m_sortie->setDate(v.sortie);
+    texte(m_duree, v.duree);
+    QPalette couleurDuree = m_duree->palette();
+    couleurDuree.setColor(QPalette::Text, FilmFormat::secondes(v.duree)
+                                              ? palette().color(QPalette::Text)
+                                              : QColor(0xc0, 0x39, 0x2b));
+    m_duree->setPalette(couleurDuree);
+    texte(m_statut, v.statut);
+    texte(m_nationalite, v.nationalite);
+    texte(m_nouvelActeur, e.nouvelActeur());
+    texte(m_nouvelleActrice, e.nouvelleActrice());
+    m_ajouterActeur->setEnabled(!sansBlancs(e.nouvelActeur()).isEmpty());
+    m_ajouterActrice->setEnabled(!sansBlancs(e.nouvelleActrice()).isEmpty());
+    m_acteurs->definirNoms(v.acteurs);
+    m_actrices->definirNoms(v.actrices);
+    {
+        const QSignalBlocker bloque(m_typeInfo);
+        const QStringList types = e.typesInfos();
+        QStringList actuels;
+        for (int i = 0; i < m_typeInfo->count(); ++i)
+            actuels.append(m_typeInfo->itemText(i));
+        if (actuels != types) {
+            m_typeInfo->clear();
+            m_typeInfo->addItems(types);
+        }
+        m_typeInfo->setCurrentIndex(int(types.indexOf(e.typeInfo())));
+    }
+    texte(m_nouvelleInfo, e.nouvelleInfo());
+    m_ajouterInfo->setEnabled(!e.typeInfo().isEmpty() && !e.nouvelleInfo().isEmpty());
+    QList<std::pair<QString, QString>> infos;
+    for (const InfoFilm &i : v.infos)
+        infos.append({i.type, i.valeur});
+    m_infos->definirInfos(infos);
+    texte(m_commentaires, v.commentaires);
+    texte(m_masquees, v.masquees);
+    texte(m_resume, v.resume);
+    texte(m_document, v.document);
+    m_erreur->setText(e.erreur().value_or(QString()));
+    m_erreur->setVisible(e.erreur().has_value());
+    m_affiche->boutonRecherche()->setVisible(bool(ouvrirChoixAffiche));
+}
