@@ -2,6 +2,7 @@
 
 #include "APIError.h"
 #include "AppelAction.h"
+#include "ConversationHTML.h"
 #include "MagasinIA.h"
 #include "SessionCourante.h"
 #include "session/AuthViewModel.h"
@@ -283,4 +284,113 @@ void EtatAssistant::installer(const Operation &operation, const ia::Etat &etat)
         c->annulables = *etat.annulables;
     c->maj = QDateTime::currentDateTimeUtc();
     magasin.enregistrer(operation.cle);
+}
+
+bool EtatAssistant::estOui(const QString &saisie)
+{
+    qsizetype debut = 0;
+    qsizetype fin = saisie.size();
+    while (debut < fin && (saisie.at(debut) == u' ' || saisie.at(debut) == u'\t'))
+        ++debut;
+    while (fin > debut && (saisie.at(fin - 1) == u' ' || saisie.at(fin - 1) == u'\t'))
+        --fin;
+    return saisie.mid(debut, fin - debut).toLower() == u"oui"_s;
+}
+
+QCoro::Task<> EtatAssistant::repondre(ia::Confirmation confirmation, bool accepte, QString saisie)
+{
+    if ((accepte && !estOui(saisie)) || m_enEnvoi.contains(confirmation.id))
+        co_return;
+    Formulaire champs;
+    champs.insert(u"conversation"_s, conversations().isEmpty() ? QString() : conversations().first().id);
+    champs.insert(u"id"_s, confirmation.id);
+    champs.insert(u"accepte"_s, accepte ? u"1"_s : u"0"_s);
+    champs.insert(u"saisie"_s, accepte ? saisie : QString());
+    const QString note = u"<p class=\"note\">"_s + (accepte ? u"✅ Confirmé : "_s : u"❌ Refusé : "_s) +
+                         ConversationHTML::echapper(confirmation.texte) + u"</p>"_s;
+    QPointer<EtatAssistant> moi(this);
+    const QString id = confirmation.id;
+    const std::function<void(ia::Conversation *)> appliquer = [moi, id](ia::Conversation *) {
+        if (moi)
+            moi->m_confirmations.removeIf([&id](const ia::Confirmation &c) { return c.id == id; });
+    };
+    const QString action = u"confirmer"_s;
+    co_await repondreOperation(action, id, champs, note, appliquer);
+}
+
+QCoro::Task<> EtatAssistant::annuler(ia::Confirmation operation, QString saisie)
+{
+    if (!estOui(saisie) || m_enEnvoi.contains(operation.id))
+        co_return;
+    Formulaire champs;
+    champs.insert(u"conversation"_s, conversations().isEmpty() ? QString() : conversations().first().id);
+    champs.insert(u"id"_s, operation.id);
+    champs.insert(u"saisie"_s, u"oui"_s);
+    const QString note = u"<p class=\"note\">↩️ Annulation : "_s +
+                         ConversationHTML::echapper(operation.texte) + u"</p>"_s;
+    const QString id = operation.id;
+    const std::function<void(ia::Conversation *)> appliquer = [id](ia::Conversation *c) {
+        if (c)
+            c->annulables.removeIf([&id](const ia::Confirmation &a) { return a.id == id; });
+    };
+    const QString action = u"annuler"_s;
+    co_await repondreOperation(action, id, champs, note, appliquer);
+}
+
+QCoro::Task<> EtatAssistant::repondreOperation(QString action, QString id, Formulaire champs,
+                                               QString note,
+                                               std::function<void(ia::Conversation *)> appliquer)
+{
+    const std::optional<Origine> session = SessionCourante::shared().origine();
+    if (!session) {
+        m_erreur = APIError::sessionExpired().errorDescription();
+        Q_EMIT change();
+        co_return;
+    }
+    ia::Conversation &c = courante();
+    // The answer belongs to the exchange it follows; with none, a fresh id that no exchange has.
+    Operation op{*session, cleStockage(), c.echanges.isEmpty() ? QUuid::createUuid() : c.echanges.last().id};
+    const bool sansEchange = c.echanges.isEmpty();
+    m_enEnvoi.insert(id);
+    m_erreur.reset();
+    Q_EMIT change();
+    QPointer<EtatAssistant> moi(this);
+    std::optional<ia::ReponseOperation> reponse;
+    std::optional<QString> echec;
+    try {
+        const Origine origine = op.origine;
+        reponse = co_await appelAction<ia::ReponseOperation>(APIEndpoint::ia(), origine, action, champs);
+    } catch (const std::exception &x) {
+        echec = message(x);
+    }
+    if (moi)
+        moi->m_enEnvoi.remove(id);
+    if (echec) {
+        if (moi) {
+            if (moi->montre(op))
+                moi->m_erreur = echec;
+            Q_EMIT moi->change();
+        }
+        co_return;
+    }
+    MagasinIA &magasin = MagasinIA::shared();
+    ia::Conversation *porteuse = magasin.conversationDe(op.cle, op.echange);
+    if (!porteuse && sansEchange && !magasin.liste(op.cle).isEmpty())
+        porteuse = &magasin.liste(op.cle).first();
+    appliquer(porteuse);
+    if (porteuse) {
+        for (ia::Echange &e : porteuse->echanges)
+            if (e.id == op.echange)
+                e.reponses.append(note);
+        porteuse->maj = QDateTime::currentDateTimeUtc();
+        magasin.enregistrer(op.cle);
+    }
+    magasin.debutOperation(op.cle);
+    const QString tour = reponse->tour;
+    if (moi) {
+        Q_EMIT moi->change();
+        co_await moi->suivre(op, tour);
+    } else {
+        magasin.finOperation(op.cle);
+    }
 }

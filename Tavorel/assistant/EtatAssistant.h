@@ -1,11 +1,13 @@
 #pragma once
 
 #include "ConversationsIA.h"
+#include "Formulaire.h"
 #include "Origine.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 #include <functional>
 
@@ -51,6 +53,18 @@ public:
     // dropped: the operation goes on without its window.
     QCoro::Task<> envoyer(QString question, QList<ia::Fichier> fichiers);
 
+    // "oui" once spaces and tabs around are trimmed, whatever the case.
+    static bool estOui(const QString &saisie);
+    // A change proposed by the assistant, accepted with the text typed beside it or refused.
+    // Nothing changes here before the server has taken the answer: on failure the confirmation
+    // stays, without note, and the message shows.
+    QCoro::Task<> repondre(ia::Confirmation confirmation, bool accepte, QString saisie);
+    // Cancels an applied operation of the current conversation, after a typed "oui"; the same
+    // order as answering.
+    QCoro::Task<> annuler(ia::Confirmation operation, QString saisie);
+    // A confirmation or operation whose request is on its way.
+    bool enEnvoi(const QString &id) const { return m_enEnvoi.contains(id); }
+
 Q_SIGNALS:
     void change();
 
@@ -72,6 +86,10 @@ private:
     void finir(const Operation &operation, std::optional<QString> erreur);
     // The reply goes into the conversation holding the operation's exchange, in its key's list.
     static void installer(const Operation &operation, const ia::Etat &etat);
+    // Sends one answer for the current conversation's last exchange; `appliquer` makes the
+    // local changes once the server returned a turn, which is then followed.
+    QCoro::Task<> repondreOperation(QString action, QString id, Formulaire champs, QString note,
+                                    std::function<void(ia::Conversation *)> appliquer);
 
     AuthViewModel &m_auth;
     Pause m_pause;
@@ -79,4 +97,5 @@ private:
     QString m_etape;
     std::optional<QString> m_erreur;
     QList<ia::Confirmation> m_confirmations;
+    QSet<QString> m_enEnvoi;
 };

@@ -192,6 +192,71 @@ private Q_SLOTS:
         QCOMPARE(MagasinIA::shared().operations(u"3-17"_s), 0);
     }
 
+    // The typed text is sent as typed; notes, lists and file change once the server took the
+    // answer, and the turn it started is followed.
+    void confirmerPuisAnnuler()
+    {
+        auto e = etat();
+        QVERIFY(essai::attendre(e->envoyer(u"Supprime le client 12"_s, {})).reussi());
+        const ia::Confirmation c = e->confirmations().first();
+        QVERIFY(essai::attendre(e->repondre(c, true, u"non"_s)).reussi());
+        QVERIFY(envois(u"confirmer"_s).isEmpty());
+        QVERIFY(essai::attendre(e->repondre(c, true, u" \tOui "_s)).reussi());
+        const RequeteRecue r = envois(u"confirmer"_s).first();
+        QCOMPARE(r.champ(u"conversation"_s), u"conv-1"_s);
+        QCOMPARE(r.champ(u"id"_s), u"op-1"_s);
+        QCOMPARE(r.champ(u"accepte"_s), u"1"_s);
+        QCOMPARE(r.champ(u"saisie"_s), u" \tOui "_s);
+        QVERIFY(e->confirmations().isEmpty());
+        ia::Conversation conv = fichier(u"3-17"_s).first();
+        QCOMPARE(conv.echanges.first().reponses,
+                 (QStringList{u"<p>Je peux supprimer le client 12.</p>"_s,
+                              u"<p class=\"note\">✅ Confirmé : Supprimer le client 12 (Dupont)</p>"_s,
+                              u"<p>Client 12 supprimé.</p>"_s}));
+        QCOMPARE(conv.annulables.size(), 1);
+
+        QVERIFY(essai::attendre(e->annuler(conv.annulables.first(), u"OUI"_s)).reussi());
+        QCOMPARE(envois(u"annuler"_s).first().champ(u"saisie"_s), u"oui"_s);
+        conv = fichier(u"3-17"_s).first();
+        QVERIFY(conv.annulables.isEmpty());
+        QCOMPARE(conv.echanges.first().reponses.mid(3),
+                 (QStringList{u"<p class=\"note\">↩️ Annulation : Restaurer le client 12 (Dupont)</p>"_s,
+                              u"<p>Client 12 restauré.</p>"_s}));
+    }
+
+    // A failed answer changes nothing but the message: no note for nothing done, the
+    // confirmation or the cancel row stays.
+    void reponseRefuseeParLeServeur_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("confirmer") << u"confirmer"_s;
+        QTest::newRow("annuler") << u"annuler"_s;
+    }
+    void reponseRefuseeParLeServeur()
+    {
+        QFETCH(QString, action);
+        auto e = etat();
+        QVERIFY(essai::attendre(e->envoyer(u"Supprime le client 12"_s, {})).reussi());
+        if (action == u"annuler"_s)
+            QVERIFY(essai::attendre(e->repondre(e->confirmations().first(), true, u"oui"_s)).reussi());
+        const ia::Conversation avant = fichier(u"3-17"_s).first();
+        const QList<ia::Confirmation> confirmations = e->confirmations();
+        Panne p;
+        p.point = point;
+        p.action = action;
+        p.erreur = u"Opération expirée."_s;
+        banc.serveur.panne(p);
+        if (action == u"annuler"_s)
+            QVERIFY(essai::attendre(e->annuler(avant.annulables.first(), u"oui"_s)).reussi());
+        else
+            QVERIFY(essai::attendre(e->repondre(confirmations.first(), false, QString())).reussi());
+        QCOMPARE(e->erreur(), u"Opération expirée."_s);
+        QCOMPARE(fichier(u"3-17"_s).first().echanges, avant.echanges);
+        QCOMPARE(fichier(u"3-17"_s).first().annulables, avant.annulables);
+        QCOMPARE(e->confirmations(), confirmations);
+        QVERIFY(!e->enEnvoi(u"op-1"_s));
+    }
+
     void reponseAjoutee()
     {
         auto e = etat();
