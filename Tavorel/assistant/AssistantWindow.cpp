@@ -6,6 +6,9 @@
 #include "session/AuthViewModel.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -35,6 +38,10 @@ AssistantWindow::AssistantWindow(AuthViewModel &auth, QWidget *parent)
 
     m_page = new PageIA(this);
     colonne->addWidget(m_page, 1);
+
+    m_lignes = new QWidget(this);
+    new QVBoxLayout(m_lignes);
+    colonne->addWidget(m_lignes);
 
     m_erreur = new QLabel(this);
     m_erreur->setWordWrap(true);
@@ -113,5 +120,137 @@ void AssistantWindow::actualiser()
     m_erreur->setText(erreur.value_or(QString()));
     m_erreur->setVisible(erreur.has_value());
     m_nouvelle->setEnabled(!m_etat->enCours() && !m_etat->echangesAffiches().isEmpty());
+    actualiserLignes();
     m_envoyer->setEnabled(!m_etat->enCours() && !m_question->toPlainText().trimmed().isEmpty());
+}
+
+void AssistantWindow::actualiserLignes()
+{
+    // Pending confirmations first; the cancel rows (three at most) only when nothing waits.
+    const QList<ia::Confirmation> confirmations = m_etat->confirmations();
+    QList<ia::Confirmation> annulables;
+    if (confirmations.isEmpty() && !m_etat->enCours() && !m_etat->conversations().isEmpty())
+        annulables = m_etat->conversations().first().annulables.mid(0, 3);
+    QString empreinte;
+    for (const auto &l : {confirmations, annulables}) {
+        empreinte += u'|';
+        for (const ia::Confirmation &c : l)
+            empreinte += c.id + u'\x1f' + c.texte + (m_etat->enEnvoi(c.id) ? u"*"_s : u""_s) + u'\x1e';
+    }
+    if (empreinte == m_empreinteLignes)
+        return;
+    m_empreinteLignes = empreinte;
+    QLayout *disposition = m_lignes->layout();
+    while (QLayoutItem *item = disposition->takeAt(0)) {
+        if (item->widget())
+            item->widget()->deleteLater();
+        delete item;
+    }
+    disposition->setContentsMargins(confirmations.isEmpty() ? 20 : 12, 8, 12, 8);
+    disposition->setSpacing(6);
+    m_lignes->setStyleSheet(confirmations.isEmpty() ? QString()
+                                                    : u"QWidget#lignesIA { background: rgba(255,149,0,20); }"_s);
+    m_lignes->setObjectName(u"lignesIA"_s);
+    for (const ia::Confirmation &c : confirmations)
+        disposition->addWidget(ligneConfirmation(c.id, c.texte));
+    for (const ia::Confirmation &a : annulables) {
+        auto *ligne = new QWidget(m_lignes);
+        auto *h = new QHBoxLayout(ligne);
+        h->setContentsMargins(0, 0, 0, 0);
+        auto *texte = new QLabel(a.texte, ligne);
+        texte->setTextFormat(Qt::PlainText);
+        h->addWidget(texte, 1);
+        auto *bouton = new QPushButton(u"Annuler"_s, ligne);
+        bouton->setEnabled(!m_etat->enEnvoi(a.id));
+        const QString id = a.id;
+        const QString t = a.texte;
+        connect(bouton, &QPushButton::clicked, this, [this, id, t] { demanderAnnulation(id, t); });
+        h->addWidget(bouton);
+        disposition->addWidget(ligne);
+    }
+    m_lignes->setVisible(!confirmations.isEmpty() || !annulables.isEmpty());
+}
+
+QWidget *AssistantWindow::ligneConfirmation(const QString &id, const QString &texte)
+{
+    auto *ligne = new QWidget(m_lignes);
+    auto *h = new QHBoxLayout(ligne);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto *signe = new QLabel(u"⚠"_s, ligne);
+    signe->setStyleSheet(u"color: orange;"_s);
+    h->addWidget(signe);
+    auto *libelle = new QLabel(texte, ligne);
+    libelle->setTextFormat(Qt::PlainText);
+    libelle->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    h->addWidget(libelle, 1);
+    auto *refuser = new QPushButton(u"Refuser"_s, ligne);
+    h->addWidget(refuser);
+    auto *saisie = new QLineEdit(m_saisiesOui.value(id), ligne);
+    saisie->setPlaceholderText(u"Tapez oui"_s);
+    saisie->setFixedWidth(90);
+    h->addWidget(saisie);
+    auto *confirmer = new QPushButton(u"Confirmer"_s, ligne);
+    confirmer->setDefault(true);
+    confirmer->setToolTip(u"Tapez « oui » pour autoriser la modification de la base"_s);
+    h->addWidget(confirmer);
+    const bool libre = !m_etat->enEnvoi(id);
+    refuser->setEnabled(libre);
+    saisie->setEnabled(libre);
+    confirmer->setEnabled(libre && EtatAssistant::estOui(saisie->text()));
+    const ia::Confirmation c{id, texte};
+    connect(saisie, &QLineEdit::textChanged, this, [this, id, confirmer](const QString &t) {
+        m_saisiesOui.insert(id, t);
+        confirmer->setEnabled(EtatAssistant::estOui(t));
+    });
+    const auto accepter = [this, c] {
+        const QString tape = m_saisiesOui.value(c.id);
+        if (!EtatAssistant::estOui(tape))
+            return;
+        m_saisiesOui.remove(c.id);
+        (void)m_etat->repondre(c, true, tape);
+    };
+    connect(saisie, &QLineEdit::returnPressed, this, accepter);
+    connect(confirmer, &QPushButton::clicked, this, accepter);
+    connect(refuser, &QPushButton::clicked, this, [this, c] {
+        m_saisiesOui.remove(c.id);
+        (void)m_etat->repondre(c, false, QString());
+    });
+    return ligne;
+}
+
+void AssistantWindow::demanderAnnulation(const QString &id, const QString &texte)
+{
+    auto *alerte = new QDialog(this);
+    alerte->setAttribute(Qt::WA_DeleteOnClose);
+    alerte->setWindowModality(Qt::WindowModal);
+    alerte->setWindowTitle(u"Annuler cette opération ?"_s);
+    auto *v = new QVBoxLayout(alerte);
+    auto *message = new QLabel(u"Annuler cette opération ?"_s, alerte);
+    QFont gras = message->font();
+    gras.setBold(true);
+    message->setFont(gras);
+    v->addWidget(message);
+    auto *info = new QLabel(texte + u"\n\nLes fiches retrouvent leur état d'avant l'opération ; les "
+                                    "fiches créées passent à la corbeille.\n\nTapez « oui » pour confirmer."_s,
+                            alerte);
+    info->setTextFormat(Qt::PlainText);
+    info->setWordWrap(true);
+    v->addWidget(info);
+    auto *saisie = new QLineEdit(alerte);
+    saisie->setPlaceholderText(u"oui"_s);
+    saisie->setFixedSize(200, 24);
+    v->addWidget(saisie);
+    auto *boutons = new QDialogButtonBox(alerte);
+    QPushButton *annuler = boutons->addButton(u"Annuler l'opération"_s, QDialogButtonBox::AcceptRole);
+    boutons->addButton(u"Garder"_s, QDialogButtonBox::RejectRole);
+    annuler->setDefault(true);
+    v->addWidget(boutons);
+    connect(boutons, &QDialogButtonBox::accepted, alerte, &QDialog::accept);
+    connect(boutons, &QDialogButtonBox::rejected, alerte, &QDialog::reject);
+    const ia::Confirmation operation{id, texte};
+    connect(alerte, &QDialog::accepted, this, [this, operation, saisie] {
+        (void)m_etat->annuler(operation, saisie->text());
+    });
+    alerte->open();
+    saisie->setFocus();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QWidget>
 
 class AuthViewModel;
@@ -34,6 +35,9 @@ protected:
 
 private:
     void actualiser();
+    void actualiserLignes();
+    QWidget *ligneConfirmation(const QString &id, const QString &texte);
+    void demanderAnnulation(const QString &id, const QString &texte);
 
     AuthViewModel &m_auth;
     EtatAssistant *m_etat = nullptr;
@@ -43,4 +47,8 @@ private:
     QPlainTextEdit *m_question = nullptr;
     QPushButton *m_envoyer = nullptr;
     QToolButton *m_nouvelle = nullptr;
+    QWidget *m_lignes = nullptr;
+    // What was typed beside each confirmation, by its id.
+    QHash<QString, QString> m_saisiesOui;
+    QString m_empreinteLignes;
 };

@@ -9,7 +9,9 @@
 #include "session/AuthViewModel.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -57,6 +59,35 @@ private Q_SLOTS:
         QVERIFY(!essai::capturer(&fenetre, u"assistant-reponse"_s).isEmpty());
         QCOMPARE(ia::lireConversations(u"3-17"_s).conversations.first().echanges.first().titre,
                  u"Chiffre d'affaires"_s);
+    }
+
+    // A proposed change waits for a typed "oui" beside it; confirmed, its note and the
+    // server's answer are stored.
+    void confirmation()
+    {
+        MagasinIA::shared().vider();
+        AssistantWindow fenetre(auth);
+        fenetre.resize(900, 760);
+        fenetre.show();
+        fenetre.champQuestion().setPlainText(u"Supprime le client 12"_s);
+        QTest::keyClick(&fenetre.champQuestion(), Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([&] { return !fenetre.etat().confirmations().isEmpty(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return fenetre.findChild<QLineEdit *>(); }, 5000));
+        QLineEdit *oui = fenetre.findChild<QLineEdit *>();
+        QPushButton *confirmer = nullptr;
+        for (QPushButton *b : fenetre.findChildren<QPushButton *>())
+            if (b->text() == u"Confirmer"_s)
+                confirmer = b;
+        QVERIFY(confirmer && !confirmer->isEnabled());
+        QVERIFY(!essai::capturer(&fenetre, u"assistant-confirmation"_s).isEmpty());
+        QTest::keyClicks(oui, u"oui"_s);
+        QVERIFY(confirmer->isEnabled());
+        QTest::keyClick(oui, Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([&] { return fenetre.etat().confirmations().isEmpty() && !fenetre.etat().enCours(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] {
+            return ia::lireConversations(u"3-17"_s).conversations.first().echanges.last().reponses.size() == 3;
+        }, 20000));
+        QVERIFY(fenetre.page().dernier().contains(u"✅ Confirmé : Supprimer le client 12 (Dupont)"_s));
     }
 };
 
