@@ -1,4 +1,5 @@
 #include "app/Demarrage.h"
+#include "assistant/SchemasIA.h"
 #include "commun/OuvertureFichier.h"
 
 #include <QApplication>
@@ -8,6 +9,10 @@
 
 int main(int argc, char **argv)
 {
+    // The assistant's web page: its schemes exist before the application object, and the
+    // engine shares the widgets' graphics contexts.
+    declarerSchemasIA();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Velcour"));
     QApplication::setApplicationName(QStringLiteral("Tavorel"));

@@ -5,6 +5,7 @@
 #include "session/ApparenceApplication.h"
 #include "session/AuthViewModel.h"
 #include "app/NouveautesFenetre.h"
+#include "assistant/AssistantWindow.h"
 #include "banque/BanqueWindow.h"
 #include "banque/TresorerieWindow.h"
 #include "commun/FenetresValeurs.h"
@@ -325,7 +326,8 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
        })
                  : RegistreFenetres::Fabrique(),
        true);
-    id("ia", QStringLiteral("Assistant IA"), QSize(900, 760));
+    id("ia", QStringLiteral("Assistant IA"), QSize(900, 760),
+       habille([auth] { return new AssistantWindow(*auth); }));
     id("tresorerie", QStringLiteral("Trésorerie"), QSize(1440, 800),
        habille([auth] { return new TresorerieWindow(auth); }));
     id("ensembles", QStringLiteral("Sélections mémorisées"), QSize(460, 440),

@@ -78,6 +78,16 @@ public:
         return r;
     }
 
+    // Those of one action ("action" field) of that endpoint.
+    QList<RequeteRecue> requetes(const QString &point, const QString &action) const
+    {
+        QList<RequeteRecue> r;
+        for (const RequeteRecue &q : requetes(point))
+            if (q.champ(QStringLiteral("action")) == action)
+                r.append(q);
+        return r;
+    }
+
     qsizetype nombre(const QString &point) const { return requetes(point).size(); }
 
     // What the keychain answers now (memory, else its store; waits for the queued operations).

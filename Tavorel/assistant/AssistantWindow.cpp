@@ -1,0 +1,256 @@
+#include "AssistantWindow.h"
+
+#include "ConversationHTML.h"
+#include "EtatAssistant.h"
+#include "PageIA.h"
+#include "session/AuthViewModel.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+AssistantWindow::AssistantWindow(AuthViewModel &auth, QWidget *parent)
+    : QWidget(parent), m_auth(auth), m_etat(new EtatAssistant(auth, {}, this))
+{
+    setMinimumSize(640, 480);
+    auto *colonne = new QVBoxLayout(this);
+    colonne->setContentsMargins(0, 0, 0, 0);
+    colonne->setSpacing(0);
+
+    auto *barre = new QHBoxLayout;
+    barre->setContentsMargins(12, 6, 12, 6);
+    barre->addStretch();
+    m_nouvelle = new QToolButton(this);
+    m_nouvelle->setText(u"Nouvelle conversation"_s);
+    m_nouvelle->setToolTip(u"Nouvelle conversation"_s);
+    barre->addWidget(m_nouvelle);
+    colonne->addLayout(barre);
+
+    m_page = new PageIA(this);
+    colonne->addWidget(m_page, 1);
+
+    m_lignes = new QWidget(this);
+    new QVBoxLayout(m_lignes);
+    colonne->addWidget(m_lignes);
+
+    m_erreur = new QLabel(this);
+    m_erreur->setWordWrap(true);
+    m_erreur->setTextFormat(Qt::PlainText);
+    m_erreur->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_erreur->setStyleSheet(u"color: red;"_s);
+    m_erreur->setContentsMargins(12, 6, 12, 0);
+    colonne->addWidget(m_erreur);
+
+    auto *zone = new QWidget(this);
+    zone->setAutoFillBackground(true);
+    auto *question = new QVBoxLayout(zone);
+    question->setContentsMargins(20, 16, 20, 16);
+    question->setSpacing(14);
+    m_fournisseur = new QComboBox(zone);
+    m_fournisseur->addItem(u"Claude"_s);
+    question->addWidget(m_fournisseur, 0, Qt::AlignLeft);
+    auto *ligne = new QHBoxLayout;
+    m_question = new QPlainTextEdit(zone);
+    m_question->setPlaceholderText(u"Votre question…"_s);
+    m_question->setMaximumHeight(90);
+    m_question->installEventFilter(this);
+    ligne->addWidget(m_question, 1);
+    m_envoyer = new QPushButton(u"Envoyer"_s, zone);
+    ligne->addWidget(m_envoyer, 0, Qt::AlignBottom);
+    question->addLayout(ligne);
+    colonne->addWidget(zone);
+
+    connect(m_envoyer, &QPushButton::clicked, this, &AssistantWindow::envoyerSaisie);
+    connect(m_question, &QPlainTextEdit::textChanged, this, [this] {
+        m_envoyer->setEnabled(!m_etat->enCours() && !m_question->toPlainText().trimmed().isEmpty());
+    });
+    connect(m_fournisseur, &QComboBox::currentTextChanged, m_etat, &EtatAssistant::setModele);
+    connect(m_nouvelle, &QToolButton::clicked, m_etat, &EtatAssistant::nouvelleConversation);
+    connect(m_etat, &EtatAssistant::change, this, &AssistantWindow::actualiser);
+    connect(&auth, &AuthViewModel::societeChange, this, &AssistantWindow::actualiser);
+    auto *echap = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(echap, &QShortcut::activated, this, &QWidget::close);
+    m_question->setFocus();
+    actualiser();
+}
+
+AssistantWindow::~AssistantWindow() = default;
+
+void AssistantWindow::envoyerSaisie()
+{
+    const QString texte = m_question->toPlainText().trimmed();
+    if (m_etat->enCours() || texte.isEmpty())
+        return;
+    m_question->clear();
+    (void)m_etat->envoyer(texte, {});
+}
+
+bool AssistantWindow::eventFilter(QObject *objet, QEvent *event)
+{
+    if (objet == m_question && event->type() == QEvent::KeyPress) {
+        const auto *touche = static_cast<QKeyEvent *>(event);
+        const bool retour = touche->key() == Qt::Key_Return || touche->key() == Qt::Key_Enter;
+        if (retour && !(touche->modifiers() & Qt::ShiftModifier)) {
+            envoyerSaisie();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(objet, event);
+}
+
+void AssistantWindow::actualiser()
+{
+    const QString titre = m_auth.texteTitreSociete();
+    setWindowTitle(titre.isEmpty() ? u"Assistant IA"_s : u"Assistant IA — "_s + titre);
+    std::optional<QString> attente;
+    if (m_etat->enCours())
+        attente = m_etat->etape().isEmpty() ? u"L’assistant réfléchit…"_s : m_etat->etape();
+    m_page->afficher(ConversationHTML::html(m_etat->echangesAffiches(), false, attente));
+    const auto erreur = m_etat->erreur();
+    m_erreur->setText(erreur.value_or(QString()));
+    m_erreur->setVisible(erreur.has_value());
+    m_nouvelle->setEnabled(!m_etat->enCours() && !m_etat->echangesAffiches().isEmpty());
+    actualiserLignes();
+    m_envoyer->setEnabled(!m_etat->enCours() && !m_question->toPlainText().trimmed().isEmpty());
+}
+
+void AssistantWindow::actualiserLignes()
+{
+    // Pending confirmations first; the cancel rows (three at most) only when nothing waits.
+    const QList<ia::Confirmation> confirmations = m_etat->confirmations();
+    QList<ia::Confirmation> annulables;
+    if (confirmations.isEmpty() && !m_etat->enCours() && !m_etat->conversations().isEmpty())
+        annulables = m_etat->conversations().first().annulables.mid(0, 3);
+    QString empreinte;
+    for (const auto &l : {confirmations, annulables}) {
+        empreinte += u'|';
+        for (const ia::Confirmation &c : l)
+            empreinte += c.id + u'\x1f' + c.texte + (m_etat->enEnvoi(c.id) ? u"*"_s : u""_s) + u'\x1e';
+    }
+    if (empreinte == m_empreinteLignes)
+        return;
+    m_empreinteLignes = empreinte;
+    QLayout *disposition = m_lignes->layout();
+    while (QLayoutItem *item = disposition->takeAt(0)) {
+        if (item->widget())
+            item->widget()->deleteLater();
+        delete item;
+    }
+    disposition->setContentsMargins(confirmations.isEmpty() ? 20 : 12, 8, 12, 8);
+    disposition->setSpacing(6);
+    m_lignes->setStyleSheet(confirmations.isEmpty() ? QString()
+                                                    : u"QWidget#lignesIA { background: rgba(255,149,0,20); }"_s);
+    m_lignes->setObjectName(u"lignesIA"_s);
+    for (const ia::Confirmation &c : confirmations)
+        disposition->addWidget(ligneConfirmation(c.id, c.texte));
+    for (const ia::Confirmation &a : annulables) {
+        auto *ligne = new QWidget(m_lignes);
+        auto *h = new QHBoxLayout(ligne);
+        h->setContentsMargins(0, 0, 0, 0);
+        auto *texte = new QLabel(a.texte, ligne);
+        texte->setTextFormat(Qt::PlainText);
+        h->addWidget(texte, 1);
+        auto *bouton = new QPushButton(u"Annuler"_s, ligne);
+        bouton->setEnabled(!m_etat->enEnvoi(a.id));
+        const QString id = a.id;
+        const QString t = a.texte;
+        connect(bouton, &QPushButton::clicked, this, [this, id, t] { demanderAnnulation(id, t); });
+        h->addWidget(bouton);
+        disposition->addWidget(ligne);
+    }
+    m_lignes->setVisible(!confirmations.isEmpty() || !annulables.isEmpty());
+}
+
+QWidget *AssistantWindow::ligneConfirmation(const QString &id, const QString &texte)
+{
+    auto *ligne = new QWidget(m_lignes);
+    auto *h = new QHBoxLayout(ligne);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto *signe = new QLabel(u"⚠"_s, ligne);
+    signe->setStyleSheet(u"color: orange;"_s);
+    h->addWidget(signe);
+    auto *libelle = new QLabel(texte, ligne);
+    libelle->setTextFormat(Qt::PlainText);
+    libelle->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    h->addWidget(libelle, 1);
+    auto *refuser = new QPushButton(u"Refuser"_s, ligne);
+    h->addWidget(refuser);
+    auto *saisie = new QLineEdit(m_saisiesOui.value(id), ligne);
+    saisie->setPlaceholderText(u"Tapez oui"_s);
+    saisie->setFixedWidth(90);
+    h->addWidget(saisie);
+    auto *confirmer = new QPushButton(u"Confirmer"_s, ligne);
+    confirmer->setDefault(true);
+    confirmer->setToolTip(u"Tapez « oui » pour autoriser la modification de la base"_s);
+    h->addWidget(confirmer);
+    const bool libre = !m_etat->enEnvoi(id);
+    refuser->setEnabled(libre);
+    saisie->setEnabled(libre);
+    confirmer->setEnabled(libre && EtatAssistant::estOui(saisie->text()));
+    const ia::Confirmation c{id, texte};
+    connect(saisie, &QLineEdit::textChanged, this, [this, id, confirmer](const QString &t) {
+        m_saisiesOui.insert(id, t);
+        confirmer->setEnabled(EtatAssistant::estOui(t));
+    });
+    const auto accepter = [this, c] {
+        const QString tape = m_saisiesOui.value(c.id);
+        if (!EtatAssistant::estOui(tape))
+            return;
+        m_saisiesOui.remove(c.id);
+        (void)m_etat->repondre(c, true, tape);
+    };
+    connect(saisie, &QLineEdit::returnPressed, this, accepter);
+    connect(confirmer, &QPushButton::clicked, this, accepter);
+    connect(refuser, &QPushButton::clicked, this, [this, c] {
+        m_saisiesOui.remove(c.id);
+        (void)m_etat->repondre(c, false, QString());
+    });
+    return ligne;
+}
+
+void AssistantWindow::demanderAnnulation(const QString &id, const QString &texte)
+{
+    auto *alerte = new QDialog(this);
+    alerte->setAttribute(Qt::WA_DeleteOnClose);
+    alerte->setWindowModality(Qt::WindowModal);
+    alerte->setWindowTitle(u"Annuler cette opération ?"_s);
+    auto *v = new QVBoxLayout(alerte);
+    auto *message = new QLabel(u"Annuler cette opération ?"_s, alerte);
+    QFont gras = message->font();
+    gras.setBold(true);
+    message->setFont(gras);
+    v->addWidget(message);
+    auto *info = new QLabel(texte + u"\n\nLes fiches retrouvent leur état d'avant l'opération ; les "
+                                    "fiches créées passent à la corbeille.\n\nTapez « oui » pour confirmer."_s,
+                            alerte);
+    info->setTextFormat(Qt::PlainText);
+    info->setWordWrap(true);
+    v->addWidget(info);
+    auto *saisie = new QLineEdit(alerte);
+    saisie->setPlaceholderText(u"oui"_s);
+    saisie->setFixedSize(200, 24);
+    v->addWidget(saisie);
+    auto *boutons = new QDialogButtonBox(alerte);
+    QPushButton *annuler = boutons->addButton(u"Annuler l'opération"_s, QDialogButtonBox::AcceptRole);
+    boutons->addButton(u"Garder"_s, QDialogButtonBox::RejectRole);
+    annuler->setDefault(true);
+    v->addWidget(boutons);
+    connect(boutons, &QDialogButtonBox::accepted, alerte, &QDialog::accept);
+    connect(boutons, &QDialogButtonBox::rejected, alerte, &QDialog::reject);
+    const ia::Confirmation operation{id, texte};
+    connect(alerte, &QDialog::accepted, this, [this, operation, saisie] {
+        (void)m_etat->annuler(operation, saisie->text());
+    });
+    alerte->open();
+    saisie->setFocus();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QHash>
+#include <QWidget>
+
+class AuthViewModel;
+class EtatAssistant;
+class PageIA;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+
+// The window "Assistant IA": the conversation page over the question area. Its state lives in
+// EtatAssistant; the window shows it and hands the user's actions to it.
+class AssistantWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit AssistantWindow(AuthViewModel &auth, QWidget *parent = nullptr);
+    ~AssistantWindow() override;
+
+    EtatAssistant &etat() { return *m_etat; }
+    PageIA &page() { return *m_page; }
+    QPlainTextEdit &champQuestion() { return *m_question; }
+
+    // The question bar's send: the trimmed text, when no operation runs and there is something
+    // to send.
+    void envoyerSaisie();
+
+protected:
+    bool eventFilter(QObject *objet, QEvent *event) override;
+
+private:
+    void actualiser();
+    void actualiserLignes();
+    QWidget *ligneConfirmation(const QString &id, const QString &texte);
+    void demanderAnnulation(const QString &id, const QString &texte);
+
+    AuthViewModel &m_auth;
+    EtatAssistant *m_etat = nullptr;
+    PageIA *m_page = nullptr;
+    QLabel *m_erreur = nullptr;
+    QComboBox *m_fournisseur = nullptr;
+    QPlainTextEdit *m_question = nullptr;
+    QPushButton *m_envoyer = nullptr;
+    QToolButton *m_nouvelle = nullptr;
+    QWidget *m_lignes = nullptr;
+    // What was typed beside each confirmation, by its id.
+    QHash<QString, QString> m_saisiesOui;
+    QString m_empreinteLignes;
+};

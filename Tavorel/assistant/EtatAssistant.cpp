@@ -1,0 +1,396 @@
+#include "EtatAssistant.h"
+
+#include "APIError.h"
+#include "AppelAction.h"
+#include "ConversationHTML.h"
+#include "MagasinIA.h"
+#include "SessionCourante.h"
+#include "session/AuthViewModel.h"
+
+#include <QCoroTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString message(const std::exception &e)
+{
+    if (const auto *a = dynamic_cast<const APIError *>(&e))
+        return a->errorDescription();
+    return QString::fromLocal8Bit(e.what());
+}
+
+QCoro::Task<> pauseNormale()
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(1500));
+}
+
+} // namespace
+
+EtatAssistant::EtatAssistant(AuthViewModel &auth, Pause pause, QObject *parent)
+    : QObject(parent), m_auth(auth), m_pause(pause ? std::move(pause) : Pause(pauseNormale))
+{
+    const auto autreCle = [this] {
+        m_etape.clear();
+        m_erreur.reset();
+        m_confirmations.clear();
+        Q_EMIT change();
+    };
+    connect(&auth, &AuthViewModel::societeChange, this, autreCle);
+    connect(&auth, &AuthViewModel::utilisateurChange, this, autreCle);
+}
+
+EtatAssistant::~EtatAssistant() = default;
+
+QString EtatAssistant::cleStockage() const
+{
+    return ia::cleStockage(m_auth.societe() ? m_auth.societe()->id : 0,
+                           m_auth.utilisateur() ? m_auth.utilisateur()->id : 0);
+}
+
+QList<ia::Conversation> &EtatAssistant::liste()
+{
+    return MagasinIA::shared().liste(cleStockage());
+}
+
+const QList<ia::Conversation> &EtatAssistant::conversations() const
+{
+    return MagasinIA::shared().liste(cleStockage());
+}
+
+ia::Conversation &EtatAssistant::courante()
+{
+    QList<ia::Conversation> &l = liste();
+    if (l.isEmpty())
+        l.append(ia::Conversation::nouvelle());
+    return l.first();
+}
+
+void EtatAssistant::enregistrer() const
+{
+    MagasinIA::shared().enregistrer(cleStockage());
+}
+
+QList<ia::Echange> EtatAssistant::echangesAffiches() const
+{
+    const auto &l = conversations();
+    return l.isEmpty() ? QList<ia::Echange>() : l.first().echanges;
+}
+
+QString EtatAssistant::nomUtilisateur() const
+{
+    if (!m_auth.utilisateur())
+        return {};
+    QStringList parties;
+    for (const QString &p : {m_auth.utilisateur()->prenom, m_auth.utilisateur()->nomDeFamille})
+        if (!p.isEmpty())
+            parties.append(p);
+    return parties.join(u' ');
+}
+
+qint64 EtatAssistant::idUtilisateur() const
+{
+    return m_auth.utilisateur() ? m_auth.utilisateur()->id : 0;
+}
+
+void EtatAssistant::setModele(const QString &modele)
+{
+    m_modele = modele;
+    Q_EMIT change();
+}
+
+bool EtatAssistant::enCours() const
+{
+    return MagasinIA::shared().operations(cleStockage()) > 0;
+}
+
+void EtatAssistant::nouvelleConversation()
+{
+    QList<ia::Conversation> &l = liste();
+    l.removeIf([](const ia::Conversation &c) { return c.echanges.isEmpty(); });
+    l.prepend(ia::Conversation::nouvelle());
+    enregistrer();
+    Q_EMIT change();
+}
+
+void EtatAssistant::ajouterReponse(const QString &reponse)
+{
+    ia::Conversation &c = courante();
+    if (!c.echanges.isEmpty())
+        c.echanges.last().reponses.append(reponse);
+    c.maj = QDateTime::currentDateTimeUtc();
+    enregistrer();
+    Q_EMIT change();
+}
+
+QCoro::Task<> EtatAssistant::envoyer(QString question, QList<ia::Fichier> fichiers)
+{
+    const QString fichiersEnvoyes = ia::fichiersJSON(fichiers);
+    QStringList liens;
+    QStringList noms;
+    for (const ia::Fichier &f : fichiers) {
+        noms.append(f.nom);
+        if (f.lien)
+            liens.append(*f.lien);
+    }
+    const QString fournisseur = echangesAffiches().isEmpty()
+                                    ? m_modele
+                                    : courante().fournisseur.value_or(u"Claude"_s);
+    ia::Conversation &c = courante();
+    c.fournisseur = fournisseur;
+    ia::Echange e;
+    e.id = QUuid::createUuid();
+    e.question = question;
+    e.auteur = nomUtilisateur();
+    e.date = QDateTime::currentDateTimeUtc();
+    e.fichiers = noms;
+    if (!liens.isEmpty())
+        e.liens = liens;
+    c.echanges.append(e);
+    c.maj = QDateTime::currentDateTimeUtc();
+    enregistrer();
+
+    const std::optional<Origine> session = SessionCourante::shared().origine();
+    Operation op{session.value_or(Origine{}), cleStockage(), e.id};
+    m_erreur.reset();
+    m_confirmations.clear();
+    m_etape.clear();
+    if (!session) {
+        m_erreur = APIError::sessionExpired().errorDescription();
+        Q_EMIT change();
+        co_return;
+    }
+    MagasinIA::shared().debutOperation(op.cle);
+    Q_EMIT change();
+
+    QPointer<EtatAssistant> moi(this);
+    Formulaire champs;
+    champs.insert(u"conversation"_s, c.id);
+    champs.insert(u"fournisseur"_s, fournisseur);
+    champs.insert(u"texte"_s, question);
+    champs.insert(u"fichiers"_s, fichiersEnvoyes);
+    std::optional<ia::Envoi> envoi;
+    std::optional<QString> echec;
+    try {
+        const Origine origine = op.origine;
+        envoi = co_await appelAction<ia::Envoi>(APIEndpoint::ia(), origine, u"envoyer"_s, champs);
+    } catch (const std::exception &x) {
+        echec = message(x);
+    }
+    MagasinIA &magasin = MagasinIA::shared();
+    if (echec) {
+        magasin.finOperation(op.cle);
+        if (moi)
+            moi->finir(op, echec);
+        co_return;
+    }
+    if (ia::Conversation *porteuse = magasin.conversationDe(op.cle, op.echange)) {
+        porteuse->id = envoi->conversation;
+        porteuse->maj = QDateTime::currentDateTimeUtc();
+        magasin.enregistrer(op.cle);
+    }
+    // The operation's count is handed to the following, which ends it.
+    const QString tour = envoi->tour;
+    if (moi) {
+        co_await moi->suivre(op, tour);
+    } else {
+        magasin.finOperation(op.cle);
+    }
+}
+
+bool EtatAssistant::montre(const Operation &operation) const
+{
+    return cleStockage() == operation.cle;
+}
+
+void EtatAssistant::finir(const Operation &operation, std::optional<QString> erreur)
+{
+    if (montre(operation)) {
+        m_etape.clear();
+        if (erreur)
+            m_erreur = erreur;
+    }
+    Q_EMIT change();
+}
+
+QCoro::Task<> EtatAssistant::suivre(Operation operation, QString tour)
+{
+    QPointer<EtatAssistant> moi(this);
+    MagasinIA &magasin = MagasinIA::shared();
+    const Pause pause = m_pause;
+    std::optional<QString> echec;
+    std::optional<ia::Etat> etat;
+    for (;;) {
+        // The turn belongs to its session's user: once another user or server took the
+        // session, nothing more is asked for it.
+        const std::optional<Origine> session = SessionCourante::shared().origine();
+        if (!session || session->serveur != operation.origine.serveur ||
+            session->utilisateur != operation.origine.utilisateur) {
+            magasin.finOperation(operation.cle);
+            if (moi)
+                moi->finir(operation, std::nullopt);
+            co_return;
+        }
+        const ia::Conversation *c = magasin.conversationDe(operation.cle, operation.echange);
+        Formulaire champs;
+        champs.insert(u"conversation"_s, c ? c->id : QString());
+        champs.insert(u"tour"_s, tour);
+        try {
+            const qint64 societe = operation.origine.societe;
+            etat = co_await appelAction<ia::Etat>(APIEndpoint::ia(), societe, u"etat"_s, champs);
+        } catch (const std::exception &x) {
+            echec = message(x);
+            break;
+        }
+        if (moi && moi->montre(operation)) {
+            moi->m_etape = etat->etapes && !etat->etapes->isEmpty() ? etat->etapes->last() : QString();
+            Q_EMIT moi->change();
+        }
+        if (etat->statut != u"en_cours"_s)
+            break;
+        co_await pause();
+    }
+    magasin.finOperation(operation.cle);
+    if (echec) {
+        if (moi)
+            moi->finir(operation, echec);
+        co_return;
+    }
+    installer(operation, *etat);
+    if (moi && moi->montre(operation)) {
+        moi->m_confirmations = etat->confirmations.value_or(QList<ia::Confirmation>());
+        if (etat->statut == u"erreur"_s)
+            moi->m_erreur = etat->erreur.value_or(u"L'assistant n'a pas pu répondre."_s);
+    }
+    if (moi)
+        moi->finir(operation, std::nullopt);
+}
+
+void EtatAssistant::installer(const Operation &operation, const ia::Etat &etat)
+{
+    MagasinIA &magasin = MagasinIA::shared();
+    ia::Conversation *c = magasin.conversationDe(operation.cle, operation.echange);
+    if (!c)
+        return;
+    ia::Echange *e = nullptr;
+    for (ia::Echange &x : c->echanges)
+        if (x.id == operation.echange)
+            e = &x;
+    if (etat.titre && !etat.titre->isEmpty())
+        e->titre = etat.titre;
+    if (etat.html && !etat.html->isEmpty())
+        e->reponses.append(*etat.html);
+    if (etat.annulables)
+        c->annulables = *etat.annulables;
+    c->maj = QDateTime::currentDateTimeUtc();
+    magasin.enregistrer(operation.cle);
+}
+
+bool EtatAssistant::estOui(const QString &saisie)
+{
+    qsizetype debut = 0;
+    qsizetype fin = saisie.size();
+    while (debut < fin && (saisie.at(debut) == u' ' || saisie.at(debut) == u'\t'))
+        ++debut;
+    while (fin > debut && (saisie.at(fin - 1) == u' ' || saisie.at(fin - 1) == u'\t'))
+        --fin;
+    return saisie.mid(debut, fin - debut).toLower() == u"oui"_s;
+}
+
+QCoro::Task<> EtatAssistant::repondre(ia::Confirmation confirmation, bool accepte, QString saisie)
+{
+    if ((accepte && !estOui(saisie)) || m_enEnvoi.contains(confirmation.id))
+        co_return;
+    Formulaire champs;
+    champs.insert(u"conversation"_s, conversations().isEmpty() ? QString() : conversations().first().id);
+    champs.insert(u"id"_s, confirmation.id);
+    champs.insert(u"accepte"_s, accepte ? u"1"_s : u"0"_s);
+    champs.insert(u"saisie"_s, accepte ? saisie : QString());
+    const QString note = u"<p class=\"note\">"_s + (accepte ? u"✅ Confirmé : "_s : u"❌ Refusé : "_s) +
+                         ConversationHTML::echapper(confirmation.texte) + u"</p>"_s;
+    QPointer<EtatAssistant> moi(this);
+    const QString id = confirmation.id;
+    const std::function<void(ia::Conversation *)> appliquer = [moi, id](ia::Conversation *) {
+        if (moi)
+            moi->m_confirmations.removeIf([&id](const ia::Confirmation &c) { return c.id == id; });
+    };
+    const QString action = u"confirmer"_s;
+    co_await repondreOperation(action, id, champs, note, appliquer);
+}
+
+QCoro::Task<> EtatAssistant::annuler(ia::Confirmation operation, QString saisie)
+{
+    if (!estOui(saisie) || m_enEnvoi.contains(operation.id))
+        co_return;
+    Formulaire champs;
+    champs.insert(u"conversation"_s, conversations().isEmpty() ? QString() : conversations().first().id);
+    champs.insert(u"id"_s, operation.id);
+    champs.insert(u"saisie"_s, u"oui"_s);
+    const QString note = u"<p class=\"note\">↩️ Annulation : "_s +
+                         ConversationHTML::echapper(operation.texte) + u"</p>"_s;
+    const QString id = operation.id;
+    const std::function<void(ia::Conversation *)> appliquer = [id](ia::Conversation *c) {
+        if (c)
+            c->annulables.removeIf([&id](const ia::Confirmation &a) { return a.id == id; });
+    };
+    const QString action = u"annuler"_s;
+    co_await repondreOperation(action, id, champs, note, appliquer);
+}
+
+QCoro::Task<> EtatAssistant::repondreOperation(QString action, QString id, Formulaire champs,
+                                               QString note,
+                                               std::function<void(ia::Conversation *)> appliquer)
+{
+    const std::optional<Origine> session = SessionCourante::shared().origine();
+    if (!session) {
+        m_erreur = APIError::sessionExpired().errorDescription();
+        Q_EMIT change();
+        co_return;
+    }
+    ia::Conversation &c = courante();
+    // The answer belongs to the exchange it follows; with none, a fresh id that no exchange has.
+    Operation op{*session, cleStockage(), c.echanges.isEmpty() ? QUuid::createUuid() : c.echanges.last().id};
+    const bool sansEchange = c.echanges.isEmpty();
+    m_enEnvoi.insert(id);
+    m_erreur.reset();
+    Q_EMIT change();
+    QPointer<EtatAssistant> moi(this);
+    std::optional<ia::ReponseOperation> reponse;
+    std::optional<QString> echec;
+    try {
+        const Origine origine = op.origine;
+        reponse = co_await appelAction<ia::ReponseOperation>(APIEndpoint::ia(), origine, action, champs);
+    } catch (const std::exception &x) {
+        echec = message(x);
+    }
+    if (moi)
+        moi->m_enEnvoi.remove(id);
+    if (echec) {
+        if (moi) {
+            if (moi->montre(op))
+                moi->m_erreur = echec;
+            Q_EMIT moi->change();
+        }
+        co_return;
+    }
+    MagasinIA &magasin = MagasinIA::shared();
+    ia::Conversation *porteuse = magasin.conversationDe(op.cle, op.echange);
+    if (!porteuse && sansEchange && !magasin.liste(op.cle).isEmpty())
+        porteuse = &magasin.liste(op.cle).first();
+    appliquer(porteuse);
+    if (porteuse) {
+        for (ia::Echange &e : porteuse->echanges)
+            if (e.id == op.echange)
+                e.reponses.append(note);
+        porteuse->maj = QDateTime::currentDateTimeUtc();
+        magasin.enregistrer(op.cle);
+    }
+    magasin.debutOperation(op.cle);
+    const QString tour = reponse->tour;
+    if (moi) {
+        Q_EMIT moi->change();
+        co_await moi->suivre(op, tour);
+    } else {
+        magasin.finOperation(op.cle);
+    }
+}

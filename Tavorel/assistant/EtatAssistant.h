@@ -1,0 +1,101 @@
+#pragma once
+
+#include "ConversationsIA.h"
+#include "Formulaire.h"
+#include "Origine.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+
+#include <functional>
+
+class AuthViewModel;
+
+// The assistant window's state, without widgets: the current key's conversations (the first is
+// the current one), the question bar's text and attachments, and the life of the running
+// operation. An operation keeps the company, key and exchange it was asked for: its polls are
+// sent for them and its reply goes to the conversation holding that exchange, shown or not.
+// Main thread only.
+class EtatAssistant : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Pause = std::function<QCoro::Task<>()>;
+
+    // `pause`: the wait between two polls (1.5 s when none).
+    explicit EtatAssistant(AuthViewModel &auth, Pause pause = {}, QObject *parent = nullptr);
+    ~EtatAssistant() override;
+
+    QString cleStockage() const;
+    const QList<ia::Conversation> &conversations() const;
+    // The current conversation's exchanges; empty when there is none.
+    QList<ia::Echange> echangesAffiches() const;
+    QString nomUtilisateur() const;
+    qint64 idUtilisateur() const;
+
+    QString modele() const { return m_modele; }
+    void setModele(const QString &modele);
+
+    bool enCours() const;
+    QString etape() const { return m_etape; }
+    std::optional<QString> erreur() const { return m_erreur; }
+    QList<ia::Confirmation> confirmations() const { return m_confirmations; }
+
+    // Starts an empty conversation in front, dropping the conversations without exchange.
+    void nouvelleConversation();
+    // Adds an answer to the current conversation's last exchange and saves.
+    void ajouterReponse(const QString &reponse);
+
+    // Records the exchange, sends it and follows its turn to the end. The returned task may be
+    // dropped: the operation goes on without its window.
+    QCoro::Task<> envoyer(QString question, QList<ia::Fichier> fichiers);
+
+    // "oui" once spaces and tabs around are trimmed, whatever the case.
+    static bool estOui(const QString &saisie);
+    // A change proposed by the assistant, accepted with the text typed beside it or refused.
+    // Nothing changes here before the server has taken the answer: on failure the confirmation
+    // stays, without note, and the message shows.
+    QCoro::Task<> repondre(ia::Confirmation confirmation, bool accepte, QString saisie);
+    // Cancels an applied operation of the current conversation, after a typed "oui"; the same
+    // order as answering.
+    QCoro::Task<> annuler(ia::Confirmation operation, QString saisie);
+    // A confirmation or operation whose request is on its way.
+    bool enEnvoi(const QString &id) const { return m_enEnvoi.contains(id); }
+
+Q_SIGNALS:
+    void change();
+
+private:
+    // What an operation keeps from the moment it was asked.
+    struct Operation
+    {
+        Origine origine;
+        QString cle;
+        QUuid echange;
+    };
+
+    QList<ia::Conversation> &liste();
+    ia::Conversation &courante();
+    void enregistrer() const;
+    QCoro::Task<> suivre(Operation operation, QString tour);
+    // Window fields follow an operation only while the window shows its key.
+    bool montre(const Operation &operation) const;
+    void finir(const Operation &operation, std::optional<QString> erreur);
+    // The reply goes into the conversation holding the operation's exchange, in its key's list.
+    static void installer(const Operation &operation, const ia::Etat &etat);
+    // Sends one answer for the current conversation's last exchange; `appliquer` makes the
+    // local changes once the server returned a turn, which is then followed.
+    QCoro::Task<> repondreOperation(QString action, QString id, Formulaire champs, QString note,
+                                    std::function<void(ia::Conversation *)> appliquer);
+
+    AuthViewModel &m_auth;
+    Pause m_pause;
+    QString m_modele = QStringLiteral("Claude");
+    QString m_etape;
+    std::optional<QString> m_erreur;
+    QList<ia::Confirmation> m_confirmations;
+    QSet<QString> m_enEnvoi;
+};

@@ -1,0 +1,53 @@
+#include "MagasinIA.h"
+
+#include <QSaveFile>
+
+using namespace Qt::StringLiterals;
+
+MagasinIA &MagasinIA::shared()
+{
+    static MagasinIA magasin;
+    return magasin;
+}
+
+QList<ia::Conversation> &MagasinIA::liste(const QString &cle)
+{
+    auto it = m_entrees.find(cle);
+    if (it == m_entrees.end()) {
+        ia::Lecture lu = ia::lireConversations(cle);
+        it = m_entrees.insert(cle, Entree{std::move(lu.conversations), std::move(lu.illisible)});
+    }
+    return it->conversations;
+}
+
+void MagasinIA::enregistrer(const QString &cle)
+{
+    Entree &e = m_entrees[cle];
+    if (e.illisible) {
+        const QString chemin = ia::cheminConversations(cle);
+        if (!chemin.isEmpty()) {
+            QSaveFile f(chemin + u".bak"_s);
+            if (f.open(QIODevice::WriteOnly)) {
+                f.write(*e.illisible);
+                f.commit();
+            }
+        }
+        e.illisible.reset();
+    }
+    ia::enregistrerConversations(e.conversations, cle);
+}
+
+ia::Conversation *MagasinIA::conversationDe(const QString &cle, const QUuid &echange)
+{
+    for (ia::Conversation &c : liste(cle))
+        for (const ia::Echange &e : c.echanges)
+            if (e.id == echange)
+                return &c;
+    return nullptr;
+}
+
+void MagasinIA::vider()
+{
+    m_entrees.clear();
+    m_operations.clear();
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers the assistant page's schemes with the web engine; called before the application
+// object exists.
+void declarerSchemasIA();

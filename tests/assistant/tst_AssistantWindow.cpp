@@ -1,0 +1,105 @@
+#include "BancSession.h"
+#include "CaptureFenetre.h"
+#include "EnvironnementEssai.h"
+#include "assistant/AssistantWindow.h"
+#include "assistant/ConversationsIA.h"
+#include "assistant/EtatAssistant.h"
+#include "assistant/MagasinIA.h"
+#include "assistant/PageIA.h"
+#include "session/AuthViewModel.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class tst_AssistantWindow : public QObject
+{
+    Q_OBJECT
+
+    BancSession banc;
+    AuthViewModel auth;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(banc.demarrer());
+        auth.setServeur(banc.serveur.adresse());
+        auth.setIdentifiant(BancSession::identifiant);
+        auth.setMotDePasse(BancSession::motDePasse);
+        QVERIFY(essai::attendre(auth.connecter()).reussi());
+        auth.choisirSociete({3, u"Atelier Durand"_s});
+    }
+
+    // Typed, sent with Return, answered, shown in the page; Shift+Return only breaks the line.
+    void question()
+    {
+        MagasinIA::shared().vider();
+        AssistantWindow fenetre(auth);
+        fenetre.resize(900, 760);
+        fenetre.show();
+        QCOMPARE(fenetre.windowTitle(), u"Assistant IA — Atelier Durand"_s);
+        QTest::keyClicks(&fenetre.champQuestion(), u"Quel est le chiffre"_s);
+        QTest::keyClick(&fenetre.champQuestion(), Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(fenetre.champQuestion().toPlainText(), u"Quel est le chiffre\n"_s);
+        QVERIFY(banc.requetes(u"tl/bloc/app|ia"_s, u"envoyer"_s).isEmpty());
+        fenetre.champQuestion().setPlainText(u"Quel est le chiffre d'affaires ?"_s);
+        QTest::keyClick(&fenetre.champQuestion(), Qt::Key_Return);
+        QVERIFY(fenetre.champQuestion().toPlainText().isEmpty());
+        QVERIFY(fenetre.page().dernier().contains(u"L’assistant réfléchit…"_s));
+        QVERIFY(QTest::qWaitFor([&] { return !fenetre.etat().enCours(); }, 20000));
+        QVERIFY(fenetre.page().dernier().contains(u"<td>Novembre</td>"_s));
+        QVERIFY(fenetre.page().dernier().contains(u"tlia://rejouer/"_s));
+        QSignalSpy charge(&fenetre.page(), &PageIA::pageChargee);
+        QVERIFY(charge.wait(20000));
+        QVERIFY(!essai::capturer(&fenetre, u"assistant-reponse"_s).isEmpty());
+        QCOMPARE(ia::lireConversations(u"3-17"_s).conversations.first().echanges.first().titre,
+                 u"Chiffre d'affaires"_s);
+    }
+
+    // A proposed change waits for a typed "oui" beside it; confirmed, its note and the
+    // server's answer are stored.
+    void confirmation()
+    {
+        MagasinIA::shared().vider();
+        AssistantWindow fenetre(auth);
+        fenetre.resize(900, 760);
+        fenetre.show();
+        fenetre.champQuestion().setPlainText(u"Supprime le client 12"_s);
+        QTest::keyClick(&fenetre.champQuestion(), Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([&] { return !fenetre.etat().confirmations().isEmpty(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return fenetre.findChild<QLineEdit *>(); }, 5000));
+        QLineEdit *oui = fenetre.findChild<QLineEdit *>();
+        QPushButton *confirmer = nullptr;
+        for (QPushButton *b : fenetre.findChildren<QPushButton *>())
+            if (b->text() == u"Confirmer"_s)
+                confirmer = b;
+        QVERIFY(confirmer && !confirmer->isEnabled());
+        QVERIFY(!essai::capturer(&fenetre, u"assistant-confirmation"_s).isEmpty());
+        QTest::keyClicks(oui, u"oui"_s);
+        QVERIFY(confirmer->isEnabled());
+        QTest::keyClick(oui, Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([&] { return fenetre.etat().confirmations().isEmpty() && !fenetre.etat().enCours(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] {
+            return ia::lireConversations(u"3-17"_s).conversations.first().echanges.last().reponses.size() == 3;
+        }, 20000));
+        QVERIFY(fenetre.page().dernier().contains(u"✅ Confirmé : Supprimer le client 12 (Dupont)"_s));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    essai::preparerEnvironnement();
+    PageIA::declarerSchemas();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    tst_AssistantWindow essai;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&essai, argc, argv);
+}
+
+#include "tst_AssistantWindow.moc"

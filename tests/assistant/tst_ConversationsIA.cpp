@@ -1,0 +1,188 @@
+#include "EnvironnementEssai.h"
+#include "assistant/ConversationsIA.h"
+#include "assistant/MagasinIA.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+ia::Conversation conversation(const QString &id, double maj)
+{
+    ia::Conversation c;
+    c.id = id;
+    c.maj = ia::depuisSecondes2001(maj);
+    return c;
+}
+
+QByteArray lire(const QString &chemin)
+{
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void ecrire(const QString &chemin, const QByteArray &octets)
+{
+    QFile f(chemin);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(octets);
+}
+
+const QByteArray bonne =
+    R"({"id":"c1","echanges":[{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","question":"Q","auteur":"Marie DURAND","date":10.5,"fichiers":[],"reponses":["<p>R</p>"]}],"annulables":[],"maj":0})";
+
+} // namespace
+
+class tst_ConversationsIA : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { MagasinIA::shared().vider(); }
+
+    // The local file's forms: 2001 dates, upper-case ids, absent optionals left out.
+    void formesDuFichier()
+    {
+        ia::Conversation c = conversation(u""_s, 0);
+        ia::Echange e;
+        e.id = QUuid(u"0f8fad5b-d9cb-469f-a165-70867728950e"_s);
+        e.question = u"Q"_s;
+        e.auteur = u"Marie"_s;
+        e.date = QDateTime(QDate(2001, 1, 1), QTime(0, 0, 1, 500), Qt::UTC);
+        c.echanges.append(e);
+        const QJsonObject o = c.versJSON();
+        QCOMPARE(o.value("maj"_L1).toDouble(), 0.0);
+        QVERIFY(!o.contains("fournisseur"_L1));
+        const QJsonObject oe = o.value("echanges"_L1).toArray().first().toObject();
+        QCOMPARE(oe.value("id"_L1).toString(), u"0F8FAD5B-D9CB-469F-A165-70867728950E"_s);
+        QCOMPARE(oe.value("date"_L1).toDouble(), 1.5);
+        QVERIFY(!oe.contains("titre"_L1));
+        QVERIFY(!oe.contains("liens"_L1));
+        const ia::Lecture relu = ia::decoderConversations(ia::encoderConversations({c}));
+        QCOMPARE(relu.conversations, QList<ia::Conversation>{c});
+        QVERIFY(!relu.illisible);
+        QCOMPARE(ia::depuisSecondes2001(0), QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC));
+    }
+
+    // A damaged conversation costs only itself; the file as read is kept aside before the
+    // next write replaces it.
+    void fichiersAbimes_data()
+    {
+        QTest::addColumn<QByteArray>("contenu");
+        QTest::addColumn<QStringList>("lues");
+        QTest::addColumn<bool>("copie");
+        const QByteArray sansAnnulables = R"({"id":"c2","echanges":[],"maj":3})";
+        const QByteArray sansAuteur = QByteArray(bonne).replace(R"("auteur":"Marie DURAND",)", "");
+        const QByteArray autre = R"({"id":"c3","echanges":[],"annulables":[],"maj":1})";
+        QTest::newRow("intact") << "[" + bonne + "," + autre + "]" << QStringList{u"c1"_s, u"c3"_s} << false;
+        QTest::newRow("sans annulables") << "[" + bonne + "," + sansAnnulables + "," + autre + "]"
+                                         << QStringList{u"c1"_s, u"c3"_s} << true;
+        QTest::newRow("échange sans auteur")
+            << "[" + autre + "," + sansAuteur + "]" << QStringList{u"c3"_s} << true;
+        QTest::newRow("pas du JSON") << QByteArray("[{\"id\":") << QStringList{} << true;
+        QTest::newRow("absent") << QByteArray() << QStringList{} << false;
+    }
+    void fichiersAbimes()
+    {
+        QFETCH(QByteArray, contenu);
+        QFETCH(QStringList, lues);
+        QFETCH(bool, copie);
+        const QString cle = u"12-345"_s;
+        const QString chemin = ia::cheminConversations(cle);
+        QVERIFY(chemin.endsWith(u"/Tavorel/IA/12-345.json"_s));
+        QFile::remove(chemin);
+        QFile::remove(chemin + u".bak"_s);
+        if (!contenu.isEmpty())
+            ecrire(chemin, contenu);
+        QStringList ids;
+        for (const ia::Conversation &c : MagasinIA::shared().liste(cle))
+            ids.append(c.id);
+        QCOMPARE(ids, lues);
+        MagasinIA::shared().enregistrer(cle);
+        QCOMPARE(QFile::exists(chemin + u".bak"_s), copie);
+        if (copie)
+            QCOMPARE(lire(chemin + u".bak"_s), contenu);
+        QCOMPARE(ia::lireConversations(cle).conversations.size(), lues.size());
+        // Once put aside, a later write leaves the copy as it was.
+        MagasinIA::shared().liste(cle).clear();
+        MagasinIA::shared().enregistrer(cle);
+        if (copie)
+            QCOMPARE(lire(chemin + u".bak"_s), contenu);
+    }
+
+    void cinquanteAuPlus()
+    {
+        QList<ia::Conversation> l;
+        for (int i = 0; i < 51; ++i)
+            l.append(conversation(QString::number(i), i));
+        ia::enregistrerConversations(l, u"3-17"_s);
+        const QList<ia::Conversation> relu = ia::lireConversations(u"3-17"_s).conversations;
+        QCOMPARE(relu.size(), 50);
+        QCOMPARE(relu.first().id, u"0"_s);
+        QCOMPARE(relu.last().id, u"49"_s);
+    }
+
+    void tri()
+    {
+        QList<ia::Conversation> l{conversation(u"A"_s, 10), conversation(u"B"_s, 20),
+                                  conversation(u"C"_s, 10)};
+        ia::trierParMaj(l);
+        QCOMPARE(l.at(0).id, u"B"_s);
+        QCOMPARE(l.at(1).id, u"A"_s);
+        QCOMPARE(l.at(2).id, u"C"_s);
+    }
+
+    void sessionPartagee()
+    {
+        const auto json = QJsonDocument::fromJson(R"({"codex":true,"sessions":[{"id":"s1","auteur":"Julie","utilisateur":23,"maj":0,
+            "echanges":[{"question":"Q1","date":60,"fichiers":["a.csv"],"reponses":["R1"]},
+                        {"question":"Q2","date":120,"fichiers":[],"reponses":[]}]}]})");
+        const auto catalogue = ia::Catalogue::depuisJSON(json.object());
+        QVERIFY(catalogue);
+        const ia::Conversation c = catalogue->sessions.first().conversation();
+        QCOMPARE(c.maj, QDateTime::fromSecsSinceEpoch(0, Qt::UTC));
+        QCOMPARE(c.echanges.size(), 2);
+        QVERIFY(c.echanges.at(0).id != c.echanges.at(1).id);
+        QCOMPARE(c.echanges.at(1).date, QDateTime::fromSecsSinceEpoch(120, Qt::UTC));
+        QCOMPARE(c.echanges.at(0).auteur, u"Julie"_s);
+        QVERIFY(!c.echanges.at(0).titre && !c.echanges.at(0).liens);
+    }
+
+    // Server replies are strict: a missing required key or a wrong type fails the reply,
+    // optional keys may be missing or null.
+    void reponsesStrictes_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("lu");
+        QTest::newRow("minimal") << QByteArray(R"({"statut":"en_cours"})") << true;
+        QTest::newRow("nuls") << QByteArray(R"({"statut":"x","html":null,"etapes":null,"annulables":null})") << true;
+        QTest::newRow("sans statut") << QByteArray(R"({"html":"<p/>"})") << false;
+        QTest::newRow("statut nombre") << QByteArray(R"({"statut":1})") << false;
+        QTest::newRow("confirmation sans texte")
+            << QByteArray(R"({"statut":"fini","confirmations":[{"id":"a"}]})") << false;
+    }
+    void reponsesStrictes()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, lu);
+        QCOMPARE(bool(ia::Etat::depuisJSON(QJsonDocument::fromJson(json).object())), lu);
+    }
+
+    void formulaireFichiers()
+    {
+        QCOMPARE(ia::fichiersJSON({}), u"[]"_s);
+        const QString t = ia::fichiersJSON({{u"a.csv"_s, u"text/csv"_s, "x;y", u"/tmp/a.csv"_s}});
+        const QJsonObject o = QJsonDocument::fromJson(t.toUtf8()).array().first().toObject();
+        QCOMPARE(o.value("nom"_L1).toString(), u"a.csv"_s);
+        QCOMPARE(o.value("type"_L1).toString(), u"text/csv"_s);
+        QCOMPARE(o.value("donnees"_L1).toString(), u"eDt5"_s);
+        QVERIFY(!o.contains("lien"_L1));
+        QVERIFY(!t.contains(u'\n'));
+    }
+};
+
+TAVOREL_ESSAI_MAIN(tst_ConversationsIA)
+#include "tst_ConversationsIA.moc"
