@@ -7,10 +7,15 @@
 #include "commun/IndicateurActivite.h"
 #include "commun/TexteEnClair.h"
 #include "gestion/ControleurFermetureFiche.h"
+#include "gestion/DefilementHorizontal.h"
 #include "gestion/FermetureEchap.h"
 #include "gestion/OrigineFiche.h"
+#include "listes/ColonneSpec.h"
+#include "listes/GrilleTable.h"
 #include "listes/Suppression.h"
+#include "session/ApparenceApplication.h"
 #include "session/AuthViewModel.h"
+#include "session/Preferences.h"
 
 #include "TacheDetachee.h"
 
@@ -58,6 +63,12 @@ QFileDialog *dialogue(QWidget *parent, QFileDialog::AcceptMode mode, const QStri
     return d;
 }
 
+// The grid takes the accounting tab's colour, grey with colours off.
+QColor teinteTable(bool couleurs)
+{
+    return ColonneSpec::couleur(u"Comptabilité"_s, couleurs);
+}
+
 } // namespace
 
 BanqueWindow::BanqueWindow(EtatBanque::Environnement environnement, QWidget *parent)
@@ -84,7 +95,8 @@ BanqueWindow::BanqueWindow(EtatBanque::Environnement environnement, QWidget *par
     setWindowTitle(u"Banque"_s);
     setMinimumHeight(500);
     new FermetureEchap(this);
-    auto *colonne = new QVBoxLayout(this);
+    auto *contenu = new QWidget;
+    auto *colonne = new QVBoxLayout(contenu);
     colonne->setContentsMargins(0, 0, 0, 0);
     colonne->setSpacing(0);
 
@@ -210,6 +222,14 @@ BanqueWindow::BanqueWindow(EtatBanque::Environnement environnement, QWidget *par
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(24);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Before any header connection: the grid replaces the table's header.
+    m_grille = new GrilleTable(m_table, teinteTable(Preferences::shared().couleurs()));
+    m_grille->setDisposition(u"Banque"_s);
+    fondListe(m_table);
+    connect(&Preferences::shared(), &Preferences::couleursChange, this, [this](bool couleurs) {
+        m_grille->setTeinte(teinteTable(couleurs));
+        m_modele->setCouleurs(couleurs);
+    });
     const int largeurs[] = {70, 330, 95, 95, 220, 220, 90};
     for (int c = 0; c < ModeleMouvements::nombreColonnes; ++c)
         m_table->setColumnWidth(c, largeurs[c]);
@@ -263,6 +283,9 @@ BanqueWindow::BanqueWindow(EtatBanque::Environnement environnement, QWidget *par
     totaux->addWidget(m_credit);
     totaux->addWidget(m_activite);
     colonne->addLayout(totaux);
+    auto *racine = new QVBoxLayout(this);
+    racine->setContentsMargins(0, 0, 0, 0);
+    racine->addWidget(new DefilementHorizontal(contenu, 1080, this));
 
     connect(m_etat, &EtatBanque::change, this, &BanqueWindow::actualiser);
     if (m_auth)

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class GrilleTable;
 class IndicateurActivite;
 class ModeleMouvements;
 class QCheckBox;
@@ -26,6 +27,7 @@ public:
 
     EtatBanque &etat() { return *m_etat; }
     QTableView *table() const { return m_table; }
+    GrilleTable *grille() const { return m_grille; }
 
     // The row menu of one movement (empty for none or several).
     void remplirMenu(QMenu &menu, const QSet<qint64> &ids);
@@ -62,6 +64,7 @@ private:
     QLabel *m_erreur;
     QLabel *m_message;
     QTableView *m_table;
+    GrilleTable *m_grille;
     QLabel *m_vide;
     QLabel *m_nombre;
     QLabel *m_debit;

@@ -2,6 +2,7 @@
 
 #include "banque/EtatBanque.h"
 #include "commun/Icones.h"
+#include "session/Preferences.h"
 
 #include <QBrush>
 #include <QColor>
@@ -10,13 +11,23 @@ using namespace Qt::StringLiterals;
 
 ModeleMouvements::ModeleMouvements(EtatBanque &etat, QObject *parent)
     : QAbstractTableModel(parent), m_etat(etat), m_format(etat.format()),
-      m_plus(Icones::icone(u"plus"_s)), m_trombone(Icones::icone(u"paperclip"_s))
+      m_plus(Icones::icone(u"plus"_s)), m_trombone(Icones::icone(u"paperclip"_s)),
+      m_couleurs(Preferences::shared().couleurs())
 {
     connect(&m_etat, &EtatBanque::listeChange, this, [this] {
         beginResetModel();
         m_format = m_etat.format();
         endResetModel();
     });
+}
+
+void ModeleMouvements::setCouleurs(bool couleurs)
+{
+    if (couleurs == m_couleurs)
+        return;
+    m_couleurs = couleurs;
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, piece), index(rowCount() - 1, piece), {Qt::ForegroundRole});
 }
 
 int ModeleMouvements::rowCount(const QModelIndex &parent) const
@@ -43,7 +54,7 @@ QVariant ModeleMouvements::data(const QModelIndex &index, int role) const
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     }
-    if (role == Qt::ForegroundRole && index.column() == piece && m.pieceManquante())
+    if (role == Qt::ForegroundRole && index.column() == piece && m_couleurs && m.pieceManquante())
         return QBrush(QColor(230, 126, 34));
     if (role == Qt::DecorationRole && index.column() == piece)
         return m.pieces.isEmpty() ? m_plus : m_trombone;

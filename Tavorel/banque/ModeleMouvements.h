@@ -30,6 +30,9 @@ public:
 
     explicit ModeleMouvements(EtatBanque &etat, QObject *parent = nullptr);
 
+    // The "apparence.couleurs" preference: a missing receipt shows in orange only with it.
+    void setCouleurs(bool couleurs);
+
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -42,4 +45,5 @@ private:
     FormatMonnaie m_format;
     QIcon m_plus;
     QIcon m_trombone;
+    bool m_couleurs;
 };

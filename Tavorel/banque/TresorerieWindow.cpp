@@ -5,6 +5,7 @@
 #include "commun/Raccourcis.h"
 #include "commun/TexteEnClair.h"
 #include "gestion/ControleurFermetureFiche.h"
+#include "gestion/DefilementHorizontal.h"
 #include "gestion/FermetureFiche.h"
 #include "gestion/OrigineFiche.h"
 #include "session/AuthViewModel.h"
@@ -55,7 +56,8 @@ TresorerieWindow::TresorerieWindow(AuthViewModel *auth, QWidget *parent)
 {
     m_etat = new EtatTresorerie(auth, this);
     setMinimumHeight(520);
-    auto *colonne = new QVBoxLayout(this);
+    auto *contenu = new QWidget;
+    auto *colonne = new QVBoxLayout(contenu);
     colonne->setContentsMargins(0, 0, 0, 0);
     colonne->setSpacing(0);
 
@@ -163,6 +165,10 @@ TresorerieWindow::TresorerieWindow(AuthViewModel *auth, QWidget *parent)
     m_vide->setObjectName(u"etatTresorerie"_s);
     m_vide->setAlignment(Qt::AlignCenter);
     m_vide->setForegroundRole(QPalette::PlaceholderText);
+
+    auto *racine = new QVBoxLayout(this);
+    racine->setContentsMargins(0, 0, 0, 0);
+    racine->addWidget(new DefilementHorizontal(contenu, 1000, this));
 
     m_fermeture = new ControleurFermetureFiche(this);
     m_fermeture->modifiee = [this] { return m_etat->modifie(); };

@@ -1,16 +1,29 @@
 #include "BancSession.h"
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
+#include "EnvoisBanque.h"
 #include "banque/BanqueWindow.h"
 #include "banque/ChoixTiersBanque.h"
+#include "banque/ModeleMouvements.h"
 #include "banque/ReglagesBanque.h"
+#include "gestion/DefilementHorizontal.h"
 #include "gestion/OrigineFiche.h"
+#include "listes/ColonneSpec.h"
+#include "listes/DelegueGrille.h"
+#include "listes/GrilleTable.h"
 #include "session/AuthViewModel.h"
+#include "session/Preferences.h"
 
+#include <QFile>
+#include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -30,6 +43,20 @@ class TestBanqueWindow : public QObject
                 r.append(a->menu() ? a->text() + u" ▸ "_s + textes(*a->menu()).join(u" | "_s)
                                    : a->text());
         return r;
+    }
+
+    // One field of a movement of company 3 on the test server.
+    void modifierMouvement(qsizetype rang, const QString &cle, const QJsonValue &valeur)
+    {
+        QJsonObject banque = banc.serveur.etat(u"banque"_s).toObject();
+        QJsonObject s = banque.value(u"3"_s).toObject();
+        QJsonArray mouvements = s.value(u"mouvements"_s).toArray();
+        QJsonObject m = mouvements[rang].toObject();
+        m.insert(cle, valeur);
+        mouvements.replace(rang, m);
+        s.insert(u"mouvements"_s, mouvements);
+        banque.insert(u"3"_s, s);
+        banc.serveur.definir(u"banque"_s, banque);
     }
 
 private Q_SLOTS:
@@ -59,15 +86,7 @@ private Q_SLOTS:
         QFETCH(QList<qint64>, ids);
         QFETCH(QStringList, entrees);
         // The tiers named in the rent's label makes a suggestion.
-        QJsonObject banque = banc.serveur.etat(u"banque"_s).toObject();
-        QJsonObject s = banque.value(u"3"_s).toObject();
-        QJsonArray mouvements = s.value(u"mouvements"_s).toArray();
-        QJsonObject loyer = mouvements[1].toObject();
-        loyer.insert(u"libelle"_s, u"PRLV LOYER SCI LES TILLEULS"_s);
-        mouvements.replace(1, loyer);
-        s.insert(u"mouvements"_s, mouvements);
-        banque.insert(u"3"_s, s);
-        banc.serveur.definir(u"banque"_s, banque);
+        modifierMouvement(1, u"libelle"_s, u"PRLV LOYER SCI LES TILLEULS"_s);
 
         BanqueWindow w(EtatBanque::Environnement{&auth, {}, {}});
         w.etat().setPeriode(PeriodeListe::toutes());
@@ -75,6 +94,115 @@ private Q_SLOTS:
         QMenu menu;
         w.remplirMenu(menu, QSet<qint64>(ids.cbegin(), ids.cend()));
         QCOMPARE(textes(menu), entrees);
+    }
+
+    // The table follows the colour preference while the window is open: the grid's tint and the
+    // missing receipt's orange.
+    void couleurs_data()
+    {
+        QTest::addColumn<bool>("couleurs");
+        QTest::newRow("couleurs") << true;
+        QTest::newRow("sans couleurs") << false;
+    }
+    void couleurs()
+    {
+        QFETCH(bool, couleurs);
+        // The rent's category asks for a receipt it lacks.
+        modifierMouvement(1, u"categorie"_s, u"Fournitures"_s);
+        Preferences::shared().setCouleurs(!couleurs);
+        BanqueWindow w(EtatBanque::Environnement{&auth, {}, {}});
+        w.etat().setPeriode(PeriodeListe::toutes());
+        (void)essai::attendre(w.etat().charger());
+        Preferences::shared().setCouleurs(couleurs);
+
+        QCOMPARE(w.grille()->disposition(), u"Banque"_s);
+        QCOMPARE(w.grille()->delegue()->teinte(),
+                 ColonneSpec::couleur(u"Comptabilité"_s, couleurs));
+        const EtatBanque &e = w.etat();
+        int manquante = -1;
+        int fournie = -1;
+        for (int r = 0; r < e.indicesAffiches().size(); ++r) {
+            const MouvementBanque &m = e.mouvements().at(e.indicesAffiches().at(r));
+            (m.pieceManquante() ? manquante : fournie) = r;
+        }
+        QVERIFY(manquante >= 0 && fournie >= 0);
+        const QAbstractItemModel *modele = w.table()->model();
+        const QVariant orange =
+            modele->index(manquante, ModeleMouvements::piece).data(Qt::ForegroundRole);
+        QCOMPARE(orange.isValid(), couleurs);
+        QVERIFY(!modele->index(fournie, ModeleMouvements::piece).data(Qt::ForegroundRole).isValid());
+        Preferences::shared().setCouleurs(true);
+    }
+
+    // The whole window is laid out 1080 wide at least and scrolls sideways when narrower.
+    void largeurContenu()
+    {
+        BanqueWindow w(EtatBanque::Environnement{&auth, {}, {}});
+        auto *defilement = w.findChild<DefilementHorizontal *>();
+        QVERIFY(defilement);
+        QCOMPARE(defilement->contenu(), 1080);
+        QVERIFY(defilement->isAncestorOf(w.table()));
+    }
+
+    // "Importer" → the file dialog → the statement goes under the window's company, and the
+    // server's message shows.
+    void importReleve()
+    {
+        QTemporaryDir dossier;
+        const QString chemin = dossier.filePath(u"Relevé.csv"_s);
+        {
+            QFile f(chemin);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Date;Libellé;Montant\n02/12/2026;VIR DUPRE;240,50\n");
+        }
+        BanqueWindow w(EtatBanque::Environnement{&auth, {}, {}});
+        w.show();
+        QTRY_VERIFY_WITH_TIMEOUT(w.etat().reponse().has_value(), 10000);
+        QTest::mouseClick(w.findChild<QToolButton *>(u"Importer"_s), Qt::LeftButton);
+        QFileDialog *d = nullptr;
+        QTRY_VERIFY((d = w.findChild<QFileDialog *>(u"choixReleve"_s)) && d->isVisible());
+        d->selectFile(chemin);
+        static_cast<QDialog *>(d)->accept();
+        QTRY_COMPARE_WITH_TIMEOUT(w.etat().message(), u"Relevé importé : 0 mouvement(s)."_s,
+                                  10000);
+        const auto envois = envoisBanque(banc, u"deposer"_s);
+        QCOMPARE(envois.size(), 1);
+        QCOMPARE(envois[0].champ(u"nom"_s), u"Relevé.csv"_s);
+        QCOMPARE(envois[0].champ(u"usage"_s), u"import"_s);
+        QCOMPARE(envois[0].champ(u"societe"_s), u"3"_s);
+    }
+
+    // A rule's tiers button opens the picker; the tiers found by its search goes into the rule
+    // and is saved with it.
+    void tiersDUneRegle()
+    {
+        BanqueWindow w(EtatBanque::Environnement{&auth, {}, {}});
+        w.show();
+        QTRY_VERIFY_WITH_TIMEOUT(w.etat().reponse().has_value(), 10000);
+        ReglagesBanque reglages(w.etat().origine().valeur(), *w.etat().reponse());
+        reglages.show();
+        const QString tilleuls = ReglagesBanque::texteTiers(w.etat().reponse()->tiers, u"F20"_s);
+        QPushButton *bouton = nullptr;
+        for (QPushButton *b : reglages.findChildren<QPushButton *>())
+            if (b->text() == tilleuls)
+                bouton = b;
+        QVERIFY(bouton);
+        QTest::mouseClick(bouton, Qt::LeftButton);
+        QPointer<ChoixTiersBanque> choix;
+        QTRY_VERIFY((choix = reglages.findChild<ChoixTiersBanque *>()) && choix->isVisible());
+        QTest::keyClicks(choix->recherche(), u"vallee"_s);
+        QCOMPARE(choix->liste()->count(), 3);
+        QCOMPARE(choix->liste()->item(2)->text(), u"Bureau Vallée"_s);
+        choix->liste()->setCurrentRow(2);
+        QTest::keyClick(choix->recherche(), Qt::Key_Return);
+        QTRY_VERIFY(!choix || !choix->isVisible());
+        QCOMPARE(reglages.regles().first().tiers, u"F21"_s);
+
+        QVERIFY(essai::attendre(reglages.enregistrer()).reussi());
+        const auto envois = envoisBanque(banc, u"reglages"_s);
+        QCOMPARE(envois.size(), 1);
+        QVERIFY(envois[0].champ(u"regles"_s).startsWith(
+            u"[{\"motif\":\"loyer\",\"categorie\":\"Loyer\",\"tiers\":\"F21\"}"_s));
     }
 
     void feuilles()
