@@ -90,15 +90,14 @@ GestionCommands::GestionCommands(AuthViewModel &auth, GestionState &gestion,
             liste->close();
             return;
         }
-        // As the window's close button would: a record window's close guard still asks, and
-        // on Escape an open product suggestion list closes first.
+        // Through the window's close guard: a record window still asks, and an open product
+        // suggestion list closes first. A window closes on Escape only when it carries a guard
+        // (a record's, or the Escape-to-close one); any other keeps what the user chose in it.
         QWidget *f = ValeursFocalisees::fenetreCle();
         if (!f || ValeursFocalisees::fenetreActive() == FenetreActive::gestion)
             return;
         if (auto *garde = ControleurFermetureFiche::de(f))
             garde->toucheEchap();
-        else
-            f->close();
     });
     // Each processing item reads the window's actions again when chosen.
     const auto traitement = [](std::function<void()> ActionsTraitement::*membre) {

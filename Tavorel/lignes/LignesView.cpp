@@ -41,7 +41,9 @@ public:
         if (index.column() == 0) {
             QStyleOptionViewItem fond = option;
             fond.state &= ~QStyle::State_HasFocus;
-            QStyledItemDelegate::paint(p, fond, QModelIndex());
+            // With its own index: an invalid one leaves the delegate the values of the cell it
+            // read last, and the previous row's last cell was drawn in this one.
+            QStyledItemDelegate::paint(p, fond, index);
             // The handle rows are dragged by, small and faint.
             QRect r(0, 0, 10, 10);
             r.moveCenter(option.rect.center());

@@ -8,6 +8,7 @@
 #include "app/GestionDemonstration.h"
 #include "app/LoginMacView.h"
 #include "app/TavorelApp.h"
+#include "app/VerificationServeur.h"
 #include "app/VueVerificationServeur.h"
 #include "commun/MenuAvecHover.h"
 #include "commun/RegistreFenetres.h"
@@ -70,6 +71,17 @@ class tst_Demarrage : public QObject
     Q_OBJECT
 
     BancApp banc;
+
+    // The gate of a window just opened keeps its four tries, 50 ms apart instead of 3 s: the
+    // paths through its failure are the same, without the wait.
+    static void porteRapide(QWidget *fenetre)
+    {
+        auto *verification = fenetre->findChild<VerificationServeur *>();
+        QVERIFY(verification);
+        VerificationServeur::Reglage r = verification->reglage();
+        r.pause = std::chrono::milliseconds(50);
+        verification->setReglage(r);
+    }
 
     static bool barreDefilementVisible(QWidget *dans)
     {
@@ -173,6 +185,7 @@ private Q_SLOTS:
         Reglages::ecrire(AuthViewModel::cleServeur, BancApp::adresseFermee());
         auto demarrage = std::make_unique<Demarrage>();
         std::unique_ptr<QWidget> fenetre(demarrage->ouvrir());
+        porteRapide(fenetre.get());
         QVERIFY(QTest::qWaitForWindowExposed(fenetre.get()));
         auto *porte = fenetre->findChild<VueVerificationServeur *>();
         QVERIFY(porte);
@@ -300,6 +313,7 @@ private Q_SLOTS:
         Reglages::ecrire(AuthViewModel::cleServeur, BancApp::adresseFermee());
         auto demarrage = std::make_unique<Demarrage>();
         QPointer<QWidget> fenetre = demarrage->ouvrir();
+        porteRapide(fenetre);
         QVERIFY(QTest::qWaitForWindowExposed(fenetre));
         auto *porte = fenetre->findChild<VueVerificationServeur *>();
         QTRY_VERIFY_WITH_TIMEOUT(porte->boutonQuitter()->isVisible(), 30000);

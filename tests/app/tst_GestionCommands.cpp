@@ -10,6 +10,8 @@
 #include "commun/RegistreFenetres.h"
 #include "commun/ValeursFocalisees.h"
 #include "session/GestionState.h"
+#include "gestion/ControleurFermetureFiche.h"
+#include "gestion/FermetureEchap.h"
 
 #include <QAction>
 #include <QApplication>
@@ -133,7 +135,13 @@ private Q_SLOTS:
         QVERIFY(fenetre.isVisible());
         QCOMPARE(choix->currentIndex(), 1);
 
-        // With no list open, Escape is the window's "Fermer".
+        // With no list open, Escape is "Fermer", which closes only a window carrying a close
+        // guard: an unguarded one keeps the user's choices.
+        QTest::keyClick(choix, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        QVERIFY(fenetre.isVisible());
+        QCOMPARE(choix->currentIndex(), 1);
+        new FermetureEchap(&fenetre);
         QTest::keyClick(choix, Qt::Key_Escape);
         QTRY_VERIFY(!fenetre.isVisible());
     }

@@ -56,10 +56,11 @@ QByteArray reponseLignes(int nombre, const QMap<int, QString> &textes,
 // A lines area over a document state filled from a reply, without a server.
 struct TableSeule
 {
-    DevisSaisie saisie{FenetreDevis{901, std::nullopt, u"Devis"_s}, DevisSaisie::Environnement{}};
+    DevisSaisie saisie;
     LignesView vue{saisie, LignesView::Environnement{}};
 
-    TableSeule()
+    explicit TableSeule(const QString &genre = u"Devis"_s)
+        : saisie(FenetreDevis{901, std::nullopt, genre}, DevisSaisie::Environnement{})
     {
         vue.resize(1200, 420);
         vue.show();
@@ -325,6 +326,29 @@ private Q_SLOTS:
         t.vue.resize(700, 420);
         QTRY_VERIFY(table->rowHeight(6) > longueLarge);
         QCOMPARE(table->rowHeight(2), table->rowHeight(190));
+    }
+
+    // Every row's handle cell is drawn alike, whatever the cells drawn before it show (a
+    // delivery's last column is its quantity, which once leaked into the next row's handle).
+    void poigneesDessinees()
+    {
+        TableSeule t(u"Livraisons"_s);
+        t.saisie.installer(DevisService::decoder(reponseLignes(
+                               4, {}, {{0, 10}, {1, 2}, {2, 37}, {3, 5}})),
+                           false);
+        QTableView *table = t.table();
+        QCOMPARE(table->model()->headerData(table->model()->columnCount() - 1, Qt::Horizontal)
+                     .toString(),
+                 u"Qté"_s);
+        const QImage image = table->viewport()->grab().toImage();
+        const qreal echelle = image.devicePixelRatio();
+        const auto cellule = [&](int rangee) {
+            const QRect r = table->visualRect(table->model()->index(rangee, 0));
+            return image.copy(QRectF(r.topLeft() * echelle, r.size() * echelle).toRect());
+        };
+        for (int rangee = 1; rangee < 4; ++rangee)
+            QVERIFY2(cellule(rangee) == cellule(0), qPrintable(QString::number(rangee)));
+        QVERIFY(!essai::capturer(&t.vue, u"lignes-livraison-poignees"_s).isEmpty());
     }
 
     // A reload where one line changed: that row's texts and height follow, the others' texts,
