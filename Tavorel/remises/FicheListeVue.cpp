@@ -8,6 +8,7 @@
 #include "gestion/DefilementHorizontal.h"
 #include "gestion/FermetureFiche.h"
 #include "gestion/OrigineFiche.h"
+#include "infos/DonneesFicheView.h"
 
 #include "TacheDetachee.h"
 
@@ -78,6 +79,10 @@ FicheListeVue::FicheListeVue(FicheListe &etat, Textes textes, QWidget *parent)
     m_barre->definirNavigation(true, false);
     m_barre->definirEnregistrer(
         [this] { lancerDetache(enregistrerEtFermer(QPointer<FicheListe>(&m_etat))); });
+    m_donnees = DonneesFicheView::bouton(
+        m_etat.textes().onglet, [this] { return m_etat.idCourant(); },
+        [this] { return m_etat.origine().societe(); }, nullptr);
+    m_barre->definirActions(m_donnees);
 
     m_pile = new QStackedWidget;
     auto *chargement = new QLabel(u"Chargement…"_s);
@@ -139,6 +144,7 @@ void FicheListeVue::actualiser()
     const bool modifiee = m_etat.estModifie();
     setWindowTitle(titre() + (modifiee ? u" — Modifié"_s : QString()));
     m_barre->definirEtat(modifiee, m_etat.enregistrement());
+    m_donnees->setEnabled(m_etat.idCourant() > 0);
     const auto [precedent, suivant] = m_etat.voisins();
     BarreOutilsFiche::Deplacements d;
     if (precedent)

@@ -10,6 +10,7 @@ class ControleurFermetureFiche;
 class FicheListe;
 class QLabel;
 class QStackedWidget;
+class QToolButton;
 
 // The window around a record form of a tab's list: the record toolbar (save and close,
 // previous, next), the origin's red line, the loading and unavailable states, the error line
@@ -54,6 +55,7 @@ private:
     Textes m_textes;
     ControleurFermetureFiche *m_controleur;
     BarreOutilsFiche *m_barre;
+    QToolButton *m_donnees;
     QStackedWidget *m_pile;
     QLabel *m_indisponible;
     QLabel *m_erreur;

@@ -13,12 +13,12 @@
 
 namespace essai {
 
-// A fresh server and an empty list cache; the session's view in company 3.
+// A fresh server and an empty list cache; a session that can log in again, viewed in company 3.
 inline std::unique_ptr<AuthViewModel> sessionRemises(BancSession &banc)
 {
     banc.remettreAZero();
     CacheStore::shared().tables().effacerDossier();
-    if (!banc.connecter(false))
+    if (!banc.connecter(true))
         return nullptr;
     auto auth = std::make_unique<AuthViewModel>();
     auth->setServeur(banc.serveur.adresse());

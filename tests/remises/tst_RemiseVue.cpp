@@ -1,7 +1,10 @@
+#include "BoiteMessage.h"
 #include "SessionRemises.h"
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
 
+#include "commun/BoutonAvecHover.h"
+#include "gestion/BarreOutilsFiche.h"
 #include "remises/RemiseVue.h"
 #include "remises/RemiseWindow.h"
 #include "remises/TransportVue.h"
@@ -14,7 +17,9 @@
 
 #include "CacheStore.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QMessageBox>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -23,6 +28,8 @@
 #include <QThreadPool>
 #include <QToolButton>
 
+using essai::boiteOuverte;
+using essai::repondre;
 using namespace Qt::StringLiterals;
 
 // The two forms offscreen: what the user types lands in the edited record, the window's states,
@@ -93,6 +100,33 @@ private Q_SLOTS:
         QCOMPARE(erreur->text(), u"Taux : nombre illisible."_s);
         QVERIFY(erreur->isVisible());
         QVERIFY(!essai::capturer(&w, u"remise-erreur"_s).isEmpty());
+    }
+
+    // Moving off a modified rule asks first: "Annuler" stays, "Ne pas enregistrer" moves on and
+    // drops the edits; the data sheet button follows the rule shown.
+    void navigation()
+    {
+        gestion.definirIdsAffiches(u"Remises"_s, {901, 902});
+        RemiseVue w(FenetreRemise{901, std::nullopt}, {auth.get(), &gestion, nullptr});
+        w.show();
+        QTRY_VERIFY(w.etat().pret());
+        QAbstractButton *suivant = w.barre()->boutonNavigation(Commande::ficheSuivante);
+        QVERIFY(suivant->isEnabled());
+        QVERIFY(!w.barre()->boutonNavigation(Commande::fichePrecedente)->isEnabled());
+        w.etat().modifier([](RemiseSaisie &v) { v.libelle = u"Changée"_s; });
+        suivant->click();
+        QTRY_VERIFY(boiteOuverte());
+        QCOMPARE(boiteOuverte()->text(), u"Enregistrer les modifications de la remise ?"_s);
+        repondre(u"Annuler"_s);
+        QTRY_VERIFY(!boiteOuverte());
+        QCOMPARE(w.etat().idCourant(), 901);
+        QCOMPARE(w.etat().v().libelle, u"Changée"_s);
+        suivant->click();
+        QTRY_VERIFY(boiteOuverte());
+        repondre(u"Ne pas enregistrer"_s);
+        QTRY_COMPARE(w.etat().v().reference, u"R002"_s);
+        QVERIFY(!w.etat().estModifie());
+        QVERIFY(banc.requetes(u"enregistrer"_s).isEmpty());
     }
 
     void indisponible()

@@ -261,6 +261,17 @@ private Q_SLOTS:
         QVERIFY(w->estModifie());
     }
 
+    // An expired session is renewed once, then the same save goes again.
+    void reconnexion()
+    {
+        const auto w = ouvrir(901);
+        banc.serveur.expirerSessions();
+        w->modifier([](RemiseSaisie &v) { v.libelle = u"Après"_s; });
+        QVERIFY(sauver(*w));
+        QCOMPARE(envois().size(), 2);
+        QCOMPARE(envois().last().champ(u"Libellé"_s), u"Après"_s);
+    }
+
     void voisins()
     {
         gestion.definirIdsAffiches(remises, {902, 901, 905});
