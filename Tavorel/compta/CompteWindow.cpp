@@ -4,6 +4,7 @@
 #include "commun/CadreArrondi.h"
 #include "commun/Icones.h"
 #include "compta/ChampDateCompta.h"
+#include "compta/FondOnglet.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/DefilementHorizontal.h"
@@ -128,6 +129,7 @@ CompteWindow::CompteWindow(const FenetreCompte &fenetre, EtatCompte::Environneme
         };
     m_etat = new EtatCompte(fenetre, std::move(env), this);
     setMinimumHeight(560);
+    new FondOnglet(this, u"Plan comptable"_s);
     QFont police = font();
     police.setPointSizeF(police.pointSizeF() * 14.0 / 13.0);
     setFont(police);
@@ -179,7 +181,9 @@ CompteWindow::CompteWindow(const FenetreCompte &fenetre, EtatCompte::Environneme
     m_pages = new QStackedWidget;
     m_pages->addWidget(construirePageCompte());
     m_pages->addWidget(construirePageEcritures());
-    colonne->addWidget(new DefilementHorizontal(m_pages, 820, contenu), 1);
+    auto *defilement = new DefilementHorizontal(m_pages, 820, contenu);
+    FondOnglet::transparent(defilement);
+    colonne->addWidget(defilement, 1);
     m_erreur = new QLabel;
     m_erreur->setObjectName(u"erreur"_s);
     m_erreur->setTextFormat(Qt::PlainText);

@@ -5,6 +5,7 @@
 #include "compta/ChampDateCompta.h"
 #include "compta/ChampMontantSaisie.h"
 #include "compta/ChoixCompteSaisie.h"
+#include "compta/FondOnglet.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/DefilementHorizontal.h"
@@ -88,6 +89,7 @@ EcritureWindow::EcritureWindow(const FenetreEcriture &fenetre, EtatEcriture::Env
         };
     m_etat = new EtatEcriture(fenetre, std::move(env), this);
     setMinimumHeight(420);
+    new FondOnglet(this, u"Comptabilité"_s);
 
     m_controleur->modifiee = [this] { return m_etat->estModifiee(); };
     m_controleur->enregistrement = [this] { return m_etat->enregistrement(); };
@@ -215,7 +217,10 @@ EcritureWindow::EcritureWindow(const FenetreEcriture &fenetre, EtatEcriture::Env
     defilement->setWidgetResizable(true);
     defilement->setFrameShape(QFrame::NoFrame);
     defilement->setWidget(m_grille);
-    colonne->addWidget(new DefilementHorizontal(defilement, 1100, page), 1);
+    FondOnglet::transparent(defilement);
+    auto *largeur = new DefilementHorizontal(defilement, 1100, page);
+    FondOnglet::transparent(largeur);
+    colonne->addWidget(largeur, 1);
     colonne->addWidget(separateur());
 
     auto *pied = new QHBoxLayout;

@@ -6,6 +6,7 @@
 #include "compta/ChoixCompteSaisie.h"
 #include "compta/CompteWindow.h"
 #include "compta/EcritureWindow.h"
+#include "compta/FondOnglet.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
 
@@ -33,6 +34,21 @@ private Q_SLOTS:
         auth.choisirSociete({3, u"Atelier Durand"_s});
         gestion.suivre(auth);
         banc.serveur.effacerJournal();
+    }
+
+    // Each window is drawn in the colour of its own tab.
+    void fonds()
+    {
+        EtatCompte::Environnement c;
+        c.auth = &auth;
+        c.gestion = &gestion;
+        CompteWindow compte(FenetreCompte{12, std::nullopt}, c, nullptr);
+        QCOMPARE(compte.findChild<FondOnglet *>()->onglet(), u"Plan comptable"_s);
+        EtatEcriture::Environnement e;
+        e.auth = &auth;
+        e.gestion = &gestion;
+        EcritureWindow ecriture(FenetreEcriture{0, QString(), std::nullopt}, e);
+        QCOMPARE(ecriture.findChild<FondOnglet *>()->onglet(), u"Comptabilité"_s);
     }
 
     // The form is read-only while its save runs: typing then would be dropped by the reload.
