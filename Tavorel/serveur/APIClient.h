@@ -10,13 +10,7 @@
 #include <QNetworkRequest>
 #include <QObject>
 
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <QCoroFuture>
 #include <QCoroTask>
-
-#include <exception>
-#include <functional>
 
 #include <memory>
 #include <optional>
@@ -88,12 +82,6 @@ public:
     template <typename T>
     QCoro::Task<T> requeteDecodee(APIEndpoint point,
                                   std::optional<Formulaire> champs = std::nullopt);
-    // The same with the reply read on the thread pool by `lire` (its bytes → the value, none
-    // when they are not one; it may throw APIError): a reply of tens of thousands of rows never
-    // holds up the main thread.
-    template <typename T>
-    QCoro::Task<T> requeteDecodee(APIEndpoint point, std::optional<Formulaire> champs,
-                                  std::function<std::optional<T>(const QByteArray &)> lire);
 
     // Company login then login; the cookie string and the company number to keep. Stores nothing.
     QCoro::Task<ResultatConnexion> connexion(QString identifiant, QString motDePasse,
@@ -147,30 +135,4 @@ QCoro::Task<T> APIClient::requeteDecodee(APIEndpoint point, std::optional<Formul
         throw APIError::decodingError(QStringLiteral("réponse non conforme au type attendu"));
     }
     co_return std::move(*valeur);
-}
-
-template <typename T>
-QCoro::Task<T> APIClient::requeteDecodee(APIEndpoint point, std::optional<Formulaire> champs,
-                                         std::function<std::optional<T>(const QByteArray &)> lire)
-{
-    const APIEndpoint pointEnvoye = point;
-    const std::optional<Formulaire> champsEnvoyes = champs;
-    const ReponseEnvoi r = co_await envoyer(std::move(point), std::move(champs));
-    using Lecture = std::pair<std::optional<T>, std::exception_ptr>;
-    const QFuture<Lecture> f = QtConcurrent::run([corps = r.corps, lire = std::move(lire)]() -> Lecture {
-        try {
-            return {lire(corps), nullptr};
-        } catch (...) {
-            return {std::nullopt, std::current_exception()};
-        }
-    });
-    Lecture lu = co_await f;
-    if (!lu.first || lu.second) {
-        // A kept reply that cannot be read would fail the same way for half an hour.
-        oublierLecture(pointEnvoye, champsEnvoyes);
-        if (lu.second)
-            std::rethrow_exception(lu.second);
-        throw APIError::decodingError(QStringLiteral("réponse non conforme au type attendu"));
-    }
-    co_return std::move(*lu.first);
 }

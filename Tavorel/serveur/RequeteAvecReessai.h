@@ -4,6 +4,7 @@
 #include "APIEndpoint.h"
 #include "APIError.h"
 #include "Formulaire.h"
+#include "LectureSurReserve.h"
 #include "Origine.h"
 #include "SessionCourante.h"
 
@@ -34,7 +35,7 @@ QCoro::Task<> patienter();
 // to the caller like any other error. At most two requests and one wait per call.
 // With an origin, the second attempt is sent only while the session is still that origin: the
 // user may have left it during the wait (APIError::origineQuittee).
-// With `lire`, the reply is read on the thread pool by it (see APIClient::requeteDecodee).
+// With `lire`, the reply is read on the thread pool by it (see LectureSurReserve.h).
 template <typename T>
 QCoro::Task<T> requeteAvecReessai(APIEndpoint point, Formulaire champs,
                                   std::optional<Origine> origine,
@@ -42,7 +43,7 @@ QCoro::Task<T> requeteAvecReessai(APIEndpoint point, Formulaire champs,
 {
     const std::optional<Formulaire> form(std::move(champs));
     const auto tentative = [&point, &form, &lire] {
-        return lire ? APIClient::shared().requeteDecodee<T>(point, form, lire)
+        return lire ? requeteDecodee<T>(point, form, lire)
                     : APIClient::shared().requeteDecodee<T>(point, form);
     };
     try {
