@@ -1,7 +1,9 @@
 // Reports of 50,000 generated rows, 8 columns (text, date, money, whole number, percentage),
 // two grouping levels with subtotals and a total: the line builder against formatting each cell
 // once, the XLSX writer against libxlsxwriter writing the same cells, the CSV writer against a
-// plain write of the fields, the PDF writer against QPdfWriter drawing the same elided texts.
+// plain write of the fields, the PDF writer against QPdfWriter drawing the same elided texts,
+// the reply's fast reader against Qt's, and the export's whole road from the reply's bytes.
+#include "Comparaison.h"
 #include "etats/ExportEtat.h"
 
 #include "commun/PolicesDocument.h"
@@ -15,6 +17,9 @@
 #include <QTimer>
 #include <QtConcurrent>
 #include <QFontMetricsF>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPainter>
@@ -224,10 +229,55 @@ void BM_Apercu500(benchmark::State &etat)
 }
 BENCHMARK(BM_Apercu500)->Unit(benchmark::kMillisecond);
 
+// The server's reply for the grouped report: its rows as the report endpoint sends them.
+const QByteArray &reponse50k()
+{
+    static const QByteArray octets = [] {
+        const auto valeurs = [](const QList<V> &l) {
+            QJsonArray a;
+            for (const V &v : l)
+                a.append(v.json());
+            return a;
+        };
+        const DonneesEtat &d = groupe50k().donnees;
+        QJsonArray lignes;
+        for (const auto &l : d.lignes)
+            lignes.append(valeurs(l));
+        return QJsonDocument(QJsonObject{{u"nombre"_s, d.nombre},
+                                         {u"lignes"_s, lignes},
+                                         {u"totaux"_s, valeurs(d.totaux)}})
+            .toJson(QJsonDocument::Compact);
+    }();
+    return octets;
+}
+
+DonneesEtat lireRapide(const QByteArray &octets)
+{
+    return DonneesEtat::depuisOctets(octets).value_or(DonneesEtat());
+}
+
+DonneesEtat lireQt(const QByteArray &octets)
+{
+    return DonneesEtat::depuisJSON(QJsonDocument::fromJson(octets).object()).value_or(DonneesEtat());
+}
+
+// The reply of 50,000 rows read by the fast reader, against Qt's tree then the general reader.
+void BM_LectureReponse(benchmark::State &etat)
+{
+    const QByteArray &octets = reponse50k();
+    comparaison::comparer(
+        etat, "rapide_ms", [&] { benchmark::DoNotOptimize(lireRapide(octets)); }, "qt_ms",
+        [&] { benchmark::DoNotOptimize(lireQt(octets)); });
+}
+BENCHMARK(BM_LectureReponse)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // An export as the designer runs it: the writer on a worker thread with the copied content,
 // the main thread turning its event loop meanwhile. Reported: the longest gap between two
 // ticks of a 1 ms timer (a stall the user would feel) and the process's peak memory.
-void exportEnFond(benchmark::State &etat, bool pdf)
+// With `octets`, the whole road from the server's reply: read on the pool by the fast reader
+// (`surReserve`) or, as before, by Qt's reader on the main thread.
+void exportEnFond(benchmark::State &etat, bool pdf, const QByteArray *octets = nullptr,
+                  bool surReserve = true)
 {
     const auto &c = groupe50k();
     double pire = 0;
@@ -245,16 +295,35 @@ void exportEnFond(benchmark::State &etat, bool pdf)
         });
         QFutureWatcher<int> veilleur;
         QObject::connect(&veilleur, &QFutureWatcher<int>::finished, &boucle, &QEventLoop::quit);
-        const ExportEtat::Contenu copie = c;
-        veilleur.setFuture(QtConcurrent::run([copie, pdf] {
+        const auto ecrire = [pdf](const ExportEtat::Contenu &copie) {
             if (pdf)
                 return int(ExportEtat::pdf(copie).value_or(QByteArray()).size());
             const auto r = ExportEtat::xlsx(copie);
             return std::holds_alternative<QByteArray>(r) ? int(std::get<QByteArray>(r).size()) : 0;
-        }));
+        };
+        QFutureWatcher<DonneesEtat> lecture;
+        const auto lancerEcriture = [&](DonneesEtat donnees) {
+            ExportEtat::Contenu copie = c;
+            copie.donnees = std::move(donnees);
+            veilleur.setFuture(QtConcurrent::run([copie, ecrire] { return ecrire(copie); }));
+        };
+        QObject::connect(&lecture, &QFutureWatcher<DonneesEtat>::finished, &boucle,
+                         [&] { lancerEcriture(lecture.result()); });
+        const auto demarrer = [&] {
+            if (!octets)
+                lancerEcriture(c.donnees);
+            else if (surReserve)
+                lecture.setFuture(QtConcurrent::run([o = *octets] { return lireRapide(o); }));
+            else
+                lancerEcriture(lireQt(*octets));
+        };
         battement.start();
         avant = horloge.nsecsElapsed();
+        // The reply arrives once the loop turns, as a network reply does.
+        QTimer::singleShot(0, &boucle, demarrer);
+        const qint64 debut = horloge.nsecsElapsed();
         boucle.exec();
+        etat.counters["total_ms"] = double(horloge.nsecsElapsed() - debut) / 1e6;
         battement.stop();
     }
     rusage u{};
@@ -268,6 +337,20 @@ BENCHMARK(BM_ExportXLSXEnFond)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ExportPDFEnFond(benchmark::State &etat) { exportEnFond(etat, true); }
 BENCHMARK(BM_ExportPDFEnFond)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The whole road from the reply's bytes to the workbook: read on the pool by the fast reader,
+// against the former road that read the reply on the main thread.
+void BM_ExportXLSXDepuisReponse(benchmark::State &etat)
+{
+    exportEnFond(etat, false, &reponse50k(), true);
+}
+BENCHMARK(BM_ExportXLSXDepuisReponse)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ExportXLSXDepuisReponseFilPrincipal(benchmark::State &etat)
+{
+    exportEnFond(etat, false, &reponse50k(), false);
+}
+BENCHMARK(BM_ExportXLSXDepuisReponseFilPrincipal)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

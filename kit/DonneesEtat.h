@@ -2,6 +2,7 @@
 
 #include "LigneBrute.h"
 
+#include <QByteArray>
 #include <QJsonValue>
 #include <QList>
 
@@ -21,4 +22,8 @@ struct DonneesEtat
     // An object; each key read on its own: "nombre" 0 unless a whole number, "lignes" empty
     // unless an array of arrays, "totaux" empty unless an array.
     static std::optional<DonneesEtat> depuisJSON(const QJsonValue &json);
+    // The same reading straight from a reply's bytes, on any thread, without Qt's tree (a reply
+    // of 50,000 rows). None when the bytes are not JSON to this reader or hold what it leaves to
+    // depuisJSON (an object in a cell, a key sent twice): that reader then has the last word.
+    static std::optional<DonneesEtat> depuisOctets(const QByteArray &octets);
 };

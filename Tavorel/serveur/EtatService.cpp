@@ -1,5 +1,6 @@
 #include "EtatService.h"
 
+#include "EnveloppeReponse.h"
 #include "ListeJson.h"
 #include "Reconnexion.h"
 #include "RequeteAvecReessai.h"
@@ -45,15 +46,17 @@ struct ChampsReponse
 
 // One action of the report endpoint with the company and action fields, a second try after a
 // network failure and one re-login; under the origin's check when a record window sends it.
+// With `lire`, the reply is read by it on the thread pool.
 template <typename Reponse>
 QCoro::Task<Reponse> appel(QString action, Formulaire champs, qint64 societe,
-                           std::optional<Origine> origine)
+                           std::optional<Origine> origine,
+                           std::function<std::optional<Reponse>(const QByteArray &)> lire = {})
 {
     champs.insert(u"societe"_s, QString::number(societe));
     champs.insert(u"action"_s, action);
     const APIEndpoint point = APIEndpoint::etat();
-    const auto envoi = [point, champs, origine] {
-        return requeteAvecReessai<Reponse>(point, champs, origine);
+    const auto envoi = [point, champs, origine, lire] {
+        return requeteAvecReessai<Reponse>(point, champs, origine, lire);
     };
     co_return co_await sousOrigineEventuelle(origine, envoi);
 }
@@ -266,6 +269,25 @@ QCoro::Task<DonneesEtat> EtatService::donnees(Origine origine, EtatSpec etat,
     return donneesSous(std::move(origine), societe, std::move(etat), std::move(ids), limite);
 }
 
+namespace {
+
+// A report's rows as requeteDecodee would read them, by the fast reader first, on a worker.
+std::optional<DonneesEtat> lireDonnees(const QByteArray &corps)
+{
+    if (EnveloppeReponse::erreurDe(corps))
+        APIClient::jsonReponse(corps); // throws the envelope's error
+    // Some server texts carry the euro sign as an HTML entity.
+    static const QByteArray entite = QByteArrayLiteral("&euro;");
+    std::optional<DonneesEtat> d = corps.contains(entite)
+                                       ? DonneesEtat::depuisOctets(QByteArray(corps).replace(entite, "€"))
+                                       : DonneesEtat::depuisOctets(corps);
+    if (d)
+        return d;
+    return DecodeurReponse<DonneesEtat>::decoder(APIClient::jsonReponse(corps));
+}
+
+} // namespace
+
 QCoro::Task<DonneesEtat> EtatService::donneesSous(std::optional<Origine> origine, qint64 societe,
                                                   EtatSpec etat, std::optional<QList<qint64>> ids,
                                                   int limite)
@@ -273,7 +295,7 @@ QCoro::Task<DonneesEtat> EtatService::donneesSous(std::optional<Origine> origine
     Formulaire champs;
     champs.insert(u"etat"_s, QString::fromUtf8(etat.requeteDonnees(ids, limite)));
     const QString action = u"donnees"_s;
-    co_return co_await appel<DonneesEtat>(action, champs, societe, origine);
+    co_return co_await appel<DonneesEtat>(action, champs, societe, origine, lireDonnees);
 }
 
 void EtatService::viderCaches()

@@ -4,12 +4,14 @@
 #include "APIEndpoint.h"
 #include "APIError.h"
 #include "Formulaire.h"
+#include "LectureSurReserve.h"
 #include "Origine.h"
 #include "SessionCourante.h"
 
 #include <QCoroTask>
 
 #include <chrono>
+#include <functional>
 
 namespace RequeteAvecReessai {
 
@@ -33,13 +35,19 @@ QCoro::Task<> patienter();
 // to the caller like any other error. At most two requests and one wait per call.
 // With an origin, the second attempt is sent only while the session is still that origin: the
 // user may have left it during the wait (APIError::origineQuittee).
+// With `lire`, the reply is read on the thread pool by it (see LectureSurReserve.h).
 template <typename T>
 QCoro::Task<T> requeteAvecReessai(APIEndpoint point, Formulaire champs,
-                                  std::optional<Origine> origine)
+                                  std::optional<Origine> origine,
+                                  std::function<std::optional<T>(const QByteArray &)> lire)
 {
     const std::optional<Formulaire> form(std::move(champs));
+    const auto tentative = [&point, &form, &lire] {
+        return lire ? requeteDecodee<T>(point, form, lire)
+                    : APIClient::shared().requeteDecodee<T>(point, form);
+    };
     try {
-        co_return co_await APIClient::shared().requeteDecodee<T>(point, form);
+        co_return co_await tentative();
     } catch (const APIError &e) {
         if (!RequeteAvecReessai::peutReessayer(e, *form))
             throw;
@@ -47,7 +55,15 @@ QCoro::Task<T> requeteAvecReessai(APIEndpoint point, Formulaire champs,
     co_await RequeteAvecReessai::patienter();
     if (origine)
         SessionCourante::shared().verifier(*origine);
-    co_return co_await APIClient::shared().requeteDecodee<T>(point, form);
+    co_return co_await tentative();
+}
+
+template <typename T>
+QCoro::Task<T> requeteAvecReessai(APIEndpoint point, Formulaire champs,
+                                  std::optional<Origine> origine)
+{
+    return requeteAvecReessai<T>(std::move(point), std::move(champs), std::move(origine),
+                                 std::function<std::optional<T>(const QByteArray &)>());
 }
 
 template <typename T>

@@ -11,6 +11,7 @@
 #include "gestion/BarreOutilsGestion.h"
 #include "gestion/GestionView.h"
 #include "gestion/ZoneRecherche.h"
+#include "listes/BarreTotaux.h"
 #include "listes/ModeleListe.h"
 #include "onglets/ListeOngletView.h"
 #include "repertoire/ListeRepertoire.h"
@@ -35,6 +36,9 @@
 #include <QSignalSpy>
 #include <QTableView>
 
+#include <algorithm>
+#include <functional>
+
 using essai::lancerDansLaGestion;
 using essai::ouvrirListe;
 using namespace Qt::StringLiterals;
@@ -48,8 +52,8 @@ class tst_ParcoursListes : public QObject
 
     BancApp banc;
 
-    // Marie also sees these tabs in her first company.
-    void ajouterOnglets(const QStringList &ajouts)
+    // Changes what the server says of Marie at her next login.
+    void modifierMarie(const std::function<void(QJsonObject &)> &modifier)
     {
         QJsonArray comptes = banc.serveur.etat(u"utilisateurs"_s).toArray();
         for (QJsonValueRef compte : comptes) {
@@ -57,14 +61,22 @@ class tst_ParcoursListes : public QObject
             if (c[u"login"_s] != BancApp::marie)
                 continue;
             QJsonObject u = c[u"utilisateur"_s].toObject();
-            QJsonArray onglets = u[u"onglets"_s].toArray();
-            for (const QString &o : ajouts)
-                onglets.append(o);
-            u[u"onglets"_s] = onglets;
+            modifier(u);
             c[u"utilisateur"_s] = u;
             compte = c;
         }
         banc.serveur.definir(u"utilisateurs"_s, comptes);
+    }
+
+    // Marie also sees these tabs in her first company.
+    void ajouterOnglets(const QStringList &ajouts)
+    {
+        modifierMarie([&ajouts](QJsonObject &u) {
+            QJsonArray onglets = u[u"onglets"_s].toArray();
+            for (const QString &o : ajouts)
+                onglets.append(o);
+            u[u"onglets"_s] = onglets;
+        });
     }
 
 private Q_SLOTS:
@@ -106,6 +118,37 @@ private Q_SLOTS:
         QVERIFY(RegistreFenetres::shared().fenetres<FenetreRemise>().isEmpty());
         QTest::keyClick(fenetre, Qt::Key_N, Qt::ControlModifier);
         QTRY_COMPARE(RegistreFenetres::shared().fenetres<FenetreRemise>().size(), 1);
+    }
+
+    // Logged in with a dollar format, the invoices' totals row writes the user's dollars under
+    // its amount columns, as the list loads and after a search.
+    void totauxEnMonnaieDeLaSession()
+    {
+        modifierMarie([](QJsonObject &u) { u[u"monnaie"_s] = u"# ##0.00 $"_s; });
+        essai::Application app;
+        lancerDansLaGestion(app);
+        if (QTest::currentTestFailed())
+            return;
+        ListeOngletView *liste = ouvrirListe(app, u"Factures"_s, 1);
+        QVERIFY(liste);
+        const auto textes = [liste] {
+            QStringList r;
+            for (const BarreTotaux::Case &c : liste->totaux()->cases())
+                if (!c.texte.isEmpty() && c.texte != u"Total"_s)
+                    r.append(c.texte);
+            return r;
+        };
+        const auto enDollars = [&textes] {
+            const QStringList t = textes();
+            return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](const QString &x) {
+                return x.endsWith(u" $"_s);
+            });
+        };
+        QTRY_VERIFY2(enDollars(), qPrintable(textes().join(u" | "_s)));
+        app.demarrage->gestion().setTexte(u"caron"_s);
+        QTRY_VERIFY(liste->table()->model()->rowCount() < 30);
+        QTRY_VERIFY2(enDollars(), qPrintable(textes().join(u" | "_s)));
+        QVERIFY(liste->totaux()->isVisible());
     }
 
     // A purchase converted from an order: its context menu offers the order it came from,

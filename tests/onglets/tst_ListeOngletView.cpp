@@ -200,6 +200,56 @@ private Q_SLOTS:
         QCOMPARE(image.size(), v->size() * v->devicePixelRatio());
     }
 
+    // The totals row writes amounts in the session's money format, on the first rows and on
+    // every later change of the rows shown.
+    void totauxMonnaieSession()
+    {
+        QJsonArray utilisateurs = banc.serveur.etat(u"utilisateurs"_s).toArray();
+        QJsonObject u = utilisateurs[0].toObject();
+        QJsonObject fiche = u.value(u"utilisateur"_s).toObject();
+        fiche.insert(u"monnaie"_s, u"# ##0.00 $"_s);
+        u.insert(u"utilisateur"_s, fiche);
+        utilisateurs[0] = u;
+        banc.serveur.definir(u"utilisateurs"_s, utilisateurs);
+        auth = std::make_unique<AuthViewModel>();
+        auth->setIdentifiant(BancSession::identifiant);
+        auth->setMotDePasse(BancSession::motDePasse);
+        QVERIFY(essai::attendre(auth->connecter()).reussi());
+        auth->choisirSociete(auth->utilisateur()->societes.first());
+        const FormatMonnaie session = auth->formatMonnaie();
+        QCOMPARE(session.suffixe, u" $"_s);
+
+        toutesPeriodes(factures);
+        auto v = vue(factures);
+        v->show();
+        QTRY_VERIFY_WITH_TIMEOUT(charge(*v), 10000);
+        // What the bar draws under the "HT" column, and that column's total in the session's format.
+        int ht = -1;
+        for (int i = 0; i < v->modele()->columnCount(); ++i)
+            if (v->modele()->headerData(i, Qt::Horizontal).toString() == u"HT"_s)
+                ht = i;
+        QVERIFY(ht >= 0);
+        const QString cleHT = v->modele()->colonnes().at(ht).cle;
+        const auto texteHT = [&v, ht] {
+            for (const BarreTotaux::Case &c : v->totaux()->cases())
+                if (c.logique == ht)
+                    return c.texte;
+            return u"(colonne cachée)"_s;
+        };
+        const auto attendu = [&v, &session, &cleHT] {
+            return session.texte(v->etat()->totauxMontants().value(cleHT));
+        };
+        QTRY_COMPARE(texteHT(), attendu());
+        QVERIFY(texteHT().endsWith(u" $"_s));
+        gestion->setTexte(u"caron"_s);
+        QTRY_COMPARE(v->modele()->rowCount(), 5);
+        QTRY_COMPARE(texteHT(), attendu());
+        gestion->setTexte({});
+        QTRY_COMPARE(v->modele()->rowCount(), 30);
+        QTRY_COMPARE(texteHT(), attendu());
+        QVERIFY(texteHT().endsWith(u" $"_s));
+    }
+
     // The orders' balances by age under the list, following the rows shown.
     void anciennete()
     {
