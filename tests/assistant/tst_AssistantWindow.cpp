@@ -1,6 +1,7 @@
 #include "BancSession.h"
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
+#include "MainWeb.h"
 #include "assistant/AssistantWindow.h"
 #include "assistant/ConversationsIA.h"
 #include "assistant/EtatAssistant.h"
@@ -116,15 +117,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
-{
-    essai::preparerEnvironnement();
-    PageIA::declarerSchemas();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    tst_AssistantWindow essai;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&essai, argc, argv);
-}
+TAVOREL_ESSAI_MAIN_WEB(tst_AssistantWindow)
 
 #include "tst_AssistantWindow.moc"

@@ -1,5 +1,6 @@
 #include "Attente.h"
 #include "EnvironnementEssai.h"
+#include "MainWeb.h"
 #include "assistant/PageIA.h"
 #include "assistant/PartageIA.h"
 #include "commun/DossierPrive.h"
@@ -69,15 +70,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
-{
-    essai::preparerEnvironnement();
-    PageIA::declarerSchemas();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    tst_PartageIA essai;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&essai, argc, argv);
-}
+TAVOREL_ESSAI_MAIN_WEB(tst_PartageIA)
 
 #include "tst_PartageIA.moc"
