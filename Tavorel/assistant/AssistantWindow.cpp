@@ -169,6 +169,9 @@ void AssistantWindow::actualiserPartage()
     if (empreinte == m_empreintePartage)
         return;
     m_empreintePartage = empreinte;
+    // The file of an older answer is not offered while the new one is made.
+    m_pdfPartage.reset();
+    m_partager->hide();
     QPointer<AssistantWindow> moi(this);
     auto tache = [](QPointer<AssistantWindow> moi, ia::Echange e) -> QCoro::Task<> {
         const std::optional<QString> chemin = co_await PartageIA::pdf(e);
