@@ -173,18 +173,17 @@ void AssistantWindow::actualiserPartage()
     m_pdfPartage.reset();
     m_partager->hide();
     QPointer<AssistantWindow> moi(this);
-    auto tache = [](QPointer<AssistantWindow> moi, ia::Echange e) -> QCoro::Task<> {
+    auto tache = [](QPointer<AssistantWindow> moi, ia::Echange e, QString empreinte) -> QCoro::Task<> {
         const std::optional<QString> chemin = co_await PartageIA::pdf(e);
         if (!moi)
             co_return;
-        const QList<ia::Echange> maintenant = moi->m_etat->echangesAffiches();
-        // Only the exchange still shown last gets its file.
-        if (maintenant.isEmpty() || maintenant.last().id != e.id)
+        // Only the answer still shown last gets its file, not an older state of it.
+        if (moi->m_empreintePartage != empreinte)
             co_return;
         moi->m_pdfPartage = chemin;
         moi->m_partager->setVisible(chemin.has_value());
     };
-    (void)tache(moi, derniere);
+    (void)tache(moi, derniere, empreinte);
 }
 
 void AssistantWindow::enregistrerPartageSous()
