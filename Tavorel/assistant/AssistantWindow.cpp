@@ -5,7 +5,16 @@
 #include "PageIA.h"
 #include "session/AuthViewModel.h"
 
+#include "PartageIA.h"
+
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -30,6 +39,24 @@ AssistantWindow::AssistantWindow(AuthViewModel &auth, QWidget *parent)
     auto *barre = new QHBoxLayout;
     barre->setContentsMargins(12, 6, 12, 6);
     barre->addStretch();
+    m_partager = new QToolButton(this);
+    m_partager->setText(u"Partager"_s);
+    m_partager->setToolTip(u"Partager la dernière question et sa réponse (PDF)"_s);
+    m_partager->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(m_partager);
+    menu->addAction(u"Enregistrer sous…"_s, this, &AssistantWindow::enregistrerPartageSous);
+    menu->addAction(u"Ouvrir avec la visionneuse PDF"_s, this, [this] {
+        if (m_pdfPartage)
+            QDesktopServices::openUrl(QUrl::fromLocalFile(*m_pdfPartage));
+    });
+    if (!QStandardPaths::findExecutable(u"xdg-email"_s).isEmpty())
+        menu->addAction(u"Envoyer par e-mail…"_s, this, [this] {
+            if (m_pdfPartage)
+                QProcess::startDetached(u"xdg-email"_s, {u"--attach"_s, *m_pdfPartage});
+        });
+    m_partager->setMenu(menu);
+    m_partager->hide();
+    barre->addWidget(m_partager);
     m_nouvelle = new QToolButton(this);
     m_nouvelle->setText(u"Nouvelle conversation"_s);
     m_nouvelle->setToolTip(u"Nouvelle conversation"_s);
@@ -121,7 +148,66 @@ void AssistantWindow::actualiser()
     m_erreur->setVisible(erreur.has_value());
     m_nouvelle->setEnabled(!m_etat->enCours() && !m_etat->echangesAffiches().isEmpty());
     actualiserLignes();
+    actualiserPartage();
     m_envoyer->setEnabled(!m_etat->enCours() && !m_question->toPlainText().trimmed().isEmpty());
+}
+
+void AssistantWindow::actualiserPartage()
+{
+    const QList<ia::Echange> echanges = m_etat->echangesAffiches();
+    if (echanges.isEmpty() || echanges.last().reponses.isEmpty() || m_etat->enCours()) {
+        if (echanges.isEmpty() || echanges.last().reponses.isEmpty()) {
+            m_pdfPartage.reset();
+            m_empreintePartage.clear();
+            m_partager->hide();
+        }
+        return;
+    }
+    const ia::Echange derniere = echanges.last();
+    const QString empreinte = derniere.id.toString() + QString::number(derniere.reponses.size()) +
+                              derniere.titre.value_or(QString());
+    if (empreinte == m_empreintePartage)
+        return;
+    m_empreintePartage = empreinte;
+    // The file of an older answer is not offered while the new one is made.
+    m_pdfPartage.reset();
+    m_partager->hide();
+    QPointer<AssistantWindow> moi(this);
+    auto tache = [](QPointer<AssistantWindow> moi, ia::Echange e, QString empreinte) -> QCoro::Task<> {
+        const std::optional<QString> chemin = co_await PartageIA::pdf(e);
+        if (!moi)
+            co_return;
+        // Only the answer still shown last gets its file, not an older state of it.
+        if (moi->m_empreintePartage != empreinte)
+            co_return;
+        moi->m_pdfPartage = chemin;
+        moi->m_partager->setVisible(chemin.has_value());
+    };
+    (void)tache(moi, derniere, empreinte);
+}
+
+void AssistantWindow::enregistrerPartageSous()
+{
+    if (!m_pdfPartage)
+        return;
+    const QString source = *m_pdfPartage;
+    const auto copier = [this, source](const QString &cible) {
+        QFile::remove(cible);
+        if (!QFile::copy(source, cible)) {
+            m_erreur->setText(u"Enregistrement impossible : "_s + cible);
+            m_erreur->show();
+        }
+    };
+    if (!cheminEnregistrement.isEmpty()) {
+        copier(cheminEnregistrement);
+        return;
+    }
+    auto *dialogue = new QFileDialog(this, u"Enregistrer sous…"_s, QFileInfo(source).fileName(),
+                                     u"PDF (*.pdf)"_s);
+    dialogue->setAttribute(Qt::WA_DeleteOnClose);
+    dialogue->setAcceptMode(QFileDialog::AcceptSave);
+    connect(dialogue, &QFileDialog::fileSelected, this, copier);
+    dialogue->open();
 }
 
 void AssistantWindow::actualiserLignes()

@@ -25,6 +25,9 @@ public:
     EtatAssistant &etat() { return *m_etat; }
     PageIA &page() { return *m_page; }
     QPlainTextEdit &champQuestion() { return *m_question; }
+    std::optional<QString> pdfPartage() const { return m_pdfPartage; }
+    // Where "Enregistrer sous…" writes, asked to the user when empty.
+    QString cheminEnregistrement;
 
     // The question bar's send: the trimmed text, when no operation runs and there is something
     // to send.
@@ -38,6 +41,9 @@ private:
     void actualiserLignes();
     QWidget *ligneConfirmation(const QString &id, const QString &texte);
     void demanderAnnulation(const QString &id, const QString &texte);
+    // Prepares the PDF of the last exchange shown once it has an answer.
+    void actualiserPartage();
+    void enregistrerPartageSous();
 
     AuthViewModel &m_auth;
     EtatAssistant *m_etat = nullptr;
@@ -51,4 +57,7 @@ private:
     // What was typed beside each confirmation, by its id.
     QHash<QString, QString> m_saisiesOui;
     QString m_empreinteLignes;
+    QToolButton *m_partager = nullptr;
+    std::optional<QString> m_pdfPartage;
+    QString m_empreintePartage;
 };

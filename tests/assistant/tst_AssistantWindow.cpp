@@ -1,6 +1,7 @@
 #include "BancSession.h"
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
+#include "MainWeb.h"
 #include "assistant/AssistantWindow.h"
 #include "assistant/ConversationsIA.h"
 #include "assistant/EtatAssistant.h"
@@ -9,7 +10,11 @@
 #include "session/AuthViewModel.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QToolButton>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -59,6 +64,27 @@ private Q_SLOTS:
         QVERIFY(!essai::capturer(&fenetre, u"assistant-reponse"_s).isEmpty());
         QCOMPARE(ia::lireConversations(u"3-17"_s).conversations.first().echanges.first().titre,
                  u"Chiffre d'affaires"_s);
+
+        // "Enregistrer sous…" gives the PDF of the question and its answer.
+        QVERIFY(QTest::qWaitFor([&] { return fenetre.pdfPartage().has_value(); }, 30000));
+        QVERIFY(fenetre.pdfPartage()->endsWith(u"/Assistant IA - Chiffre d'affaires.pdf"_s));
+        fenetre.cheminEnregistrement = QDir::temp().filePath(u"partage-essai.pdf"_s);
+        QToolButton *partager = nullptr;
+        for (QToolButton *b : fenetre.findChildren<QToolButton *>())
+            if (b->text() == u"Partager"_s)
+                partager = b;
+        QVERIFY(partager && partager->isVisible());
+        QStringList entrees;
+        for (QAction *a : partager->menu()->actions())
+            entrees.append(a->text());
+        QCOMPARE(entrees.mid(0, 2), (QStringList{u"Enregistrer sous…"_s, u"Ouvrir avec la visionneuse PDF"_s}));
+        partager->menu()->actions().first()->trigger();
+        QProcess p;
+        p.start(u"pdftotext"_s, {fenetre.cheminEnregistrement, u"-"_s});
+        QVERIFY(p.waitForFinished(20000));
+        const QString texte = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(texte.contains(u"Quel est le chiffre d'affaires ?"_s) && texte.contains(u"Novembre"_s),
+                 qPrintable(texte));
     }
 
     // A proposed change waits for a typed "oui" beside it; confirmed, its note and the
@@ -91,15 +117,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
-{
-    essai::preparerEnvironnement();
-    PageIA::declarerSchemas();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    tst_AssistantWindow essai;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&essai, argc, argv);
-}
+TAVOREL_ESSAI_MAIN_WEB(tst_AssistantWindow)
 
 #include "tst_AssistantWindow.moc"

@@ -1,6 +1,7 @@
 #include "Attente.h"
 #include "BancSession.h"
 #include "EnvironnementEssai.h"
+#include "MainWeb.h"
 #include "assistant/ConversationHTML.h"
 #include "assistant/PageIA.h"
 
@@ -150,15 +151,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
-{
-    essai::preparerEnvironnement();
-    PageIA::declarerSchemas();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    tst_PageIA essai;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&essai, argc, argv);
-}
+TAVOREL_ESSAI_MAIN_WEB(tst_PageIA)
 
 #include "tst_PageIA.moc"
