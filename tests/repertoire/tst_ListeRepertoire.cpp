@@ -246,9 +246,13 @@ private Q_SLOTS:
         Panne ancienne;
         ancienne.point = u"tl/bloc/app|champs"_s;
         ancienne.corps = R"({"ok":true,"table":"Répertoire","infos":[{"Id":9,"Texte":"X\tTancienne"}]})";
+        ancienne.delaiMs = 300;
         banc.serveur.panne(ancienne);
         ListeRepertoire liste(environnement());
-        // The company changes while the first company's fields are on their way.
+        // The company changes while the first company's fields are on their way: the server has
+        // taken the first request (so the late reply is its own) before the second one leaves.
+        QTRY_VERIFY(!banc.requetes(u"tl/bloc/app|champs"_s).isEmpty());
+        QCOMPARE(banc.requetes(u"tl/bloc/app|champs"_s).first().parametre(u"societe"_s), u"3"_s);
         societe = 4;
         gestion.chargerContacts({contact(201, u"Menuiserie Roche"_s)});
         QTRY_VERIFY(gestion.sousChamps().contains(repertoire));
