@@ -1,7 +1,5 @@
 #include "stats/TableauxStats.h"
 
-#include <QLocale>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -32,7 +30,7 @@ QString argent(const FormatMonnaie &f, double v)
 
 QString quantite(double v)
 {
-    return QLocale().toString(v, 'f', QLocale::FloatingPointShortest);
+    return FormatMonnaie::quantite(v);
 }
 
 } // namespace
