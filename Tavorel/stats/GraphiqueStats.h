@@ -2,6 +2,7 @@
 
 #include "StatsCalculs.h"
 
+#include <QPolygonF>
 #include <QWidget>
 
 #include <functional>
@@ -67,6 +68,11 @@ private:
     QList<double> m_largeurs;
     QList<qsizetype> m_visibles;
     void placerLibelles();
+    // The line form's points, flattened curves and area columns at the current size.
+    void placerCourbes();
+    QList<QList<QPointF>> m_points;
+    QList<QPolygonF> m_traces;
+    QList<QRectF> m_colonnes;
     std::optional<qsizetype> m_survol;
     std::optional<double> m_angle;
 };
