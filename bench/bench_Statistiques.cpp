@@ -4,8 +4,8 @@
 // loop is the baseline. Against it, a reply's bytes to its tab ready (decoding, alignment,
 // totals, table rows, chart data); the previous year's alignment with every previous value 0
 // against a bare label map and one lookup; the charts painted at 1000 × 700 (bars of 8,000
-// labels with N-1, 365 days as a line with N-1 and its area, a donut of 8,000 values) and a
-// pointer move over them. The département map: its one load from the resource, its paint with
+// labels with N-1, 365 days as a line with N-1 and its area, a donut of 8,000 values), again
+// after new figures, and a pointer move over them. The département map: its one load from the resource, its paint with
 // the figures of every code, and a pointer move over it.
 #include "session/Ressources.h"
 #include "stats/CarteDepartements.h"
@@ -244,6 +244,19 @@ void BM_Peinture(benchmark::State &state)
         g.render(&image);
 }
 BENCHMARK(BM_Peinture)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The first paint after new figures: what the chart lays out and keeps is made again.
+void BM_PeintureApresDonnees(benchmark::State &state)
+{
+    GraphiqueStats &g = graphique(int(state.range(0)));
+    const GraphiqueStats::Donnees d = g.donnees();
+    QImage image(1000, 700, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        g.definir(d);
+        g.render(&image);
+    }
+}
+BENCHMARK(BM_PeintureApresDonnees)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_DeplacementPointeur(benchmark::State &state)
 {

@@ -3,6 +3,7 @@
 #include "session/ApparenceApplication.h"
 
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -59,6 +60,13 @@ void tracerParMorceaux(QPainter &p, QPen stylo, const QPolygonF &trace)
             for (qsizetype k = i; k + 1 < i + n; ++k)
                 parcouru += QLineF(trace[k], trace[k + 1]).length();
     }
+}
+
+// Whether a painter draws into pixels, where a picture kept of a costly layer can stand in for
+// it; a PDF or a print gets the lines themselves.
+bool tramee(const QPainter &p)
+{
+    return p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster;
 }
 
 } // namespace
@@ -145,6 +153,7 @@ void GraphiqueStats::placerCourbes()
     m_points.clear();
     m_traces.clear();
     m_colonnes.clear();
+    m_calque = QImage();
     const QRectF z = zoneTrace();
     const qsizetype n = m_d.libelles.size();
     if (m_d.forme != Forme::courbe || n == 0 || z.width() <= 0 || z.height() <= 0 ||
@@ -316,35 +325,21 @@ void GraphiqueStats::peindreSeries(QPainter &p, bool sombre)
                 p.drawRect(QRectF(QPointF(x, y(std::max(v, 0.0))), QPointF(x + largeur, y(std::min(v, 0.0)))));
             }
         }
-    } else {
-        for (int s = int(m_traces.size()) - 1; s >= 0; --s) {
-            if (s == 0) {
-                QLinearGradient degrade(0, z.top(), 0, z.bottom());
-                QColor c = couleur(0, sombre);
-                c.setAlphaF(0.28f);
-                degrade.setColorAt(0, c);
-                c.setAlphaF(0.02f);
-                degrade.setColorAt(1, c);
-                const QBrush aire(degrade);
-                for (const QRectF &colonne : m_colonnes)
-                    p.fillRect(colonne, aire);
-            }
-            QPen stylo(couleur(s, sombre), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-            if (s == 1) {
-                stylo.setCapStyle(Qt::FlatCap);
-                stylo.setDashPattern({2.5, 1.5});
-            }
-            p.setBrush(Qt::NoBrush);
-            tracerParMorceaux(p, stylo, m_traces[s]);
-            if (n <= 40) {
-                p.setPen(Qt::NoPen);
-                p.setBrush(couleur(s, sombre));
-                for (qsizetype i = 0; i < n; ++i) {
-                    const qreal r = m_survol == i ? 4.7 : 3;
-                    p.drawEllipse(m_points[s][i], r, r);
-                }
-            }
+    } else if (n > 40 && tramee(p)) {
+        const qreal dpr = p.device()->devicePixelRatioF();
+        const QSize taille = (QSizeF(size()) * dpr).toSize();
+        if (m_calque.size() != taille || m_calque.devicePixelRatio() != dpr || m_calqueSombre != sombre) {
+            m_calque = QImage(taille, QImage::Format_ARGB32_Premultiplied);
+            m_calque.setDevicePixelRatio(dpr);
+            m_calque.fill(Qt::transparent);
+            QPainter q(&m_calque);
+            q.setRenderHint(QPainter::Antialiasing);
+            peindreCourbes(q, z, sombre);
+            m_calqueSombre = sombre;
         }
+        p.drawImage(QPointF(0, 0), m_calque);
+    } else {
+        peindreCourbes(p, z, sombre);
     }
     if (m_survol) {
         const qreal x = centre(*m_survol);
@@ -353,6 +348,38 @@ void GraphiqueStats::peindreSeries(QPainter &p, bool sombre)
         p.setPen(regle);
         p.drawLine(QPointF(x, z.top()), QPointF(x, z.bottom()));
         peindreBulle(p, z, x, sombre);
+    }
+}
+
+void GraphiqueStats::peindreCourbes(QPainter &p, const QRectF &z, bool sombre) const
+{
+    for (int s = int(m_traces.size()) - 1; s >= 0; --s) {
+        if (s == 0) {
+            QLinearGradient degrade(0, z.top(), 0, z.bottom());
+            QColor c = couleur(0, sombre);
+            c.setAlphaF(0.28f);
+            degrade.setColorAt(0, c);
+            c.setAlphaF(0.02f);
+            degrade.setColorAt(1, c);
+            const QBrush aire(degrade);
+            for (const QRectF &colonne : m_colonnes)
+                p.fillRect(colonne, aire);
+        }
+        QPen stylo(couleur(s, sombre), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        if (s == 1) {
+            stylo.setCapStyle(Qt::FlatCap);
+            stylo.setDashPattern({2.5, 1.5});
+        }
+        p.setBrush(Qt::NoBrush);
+        tracerParMorceaux(p, stylo, m_traces[s]);
+        if (m_points[s].size() <= 40) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(couleur(s, sombre));
+            for (qsizetype i = 0; i < m_points[s].size(); ++i) {
+                const qreal r = m_survol == i ? 4.7 : 3;
+                p.drawEllipse(m_points[s][i], r, r);
+            }
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "StatsCalculs.h"
 
+#include <QImage>
 #include <QPolygonF>
 #include <QWidget>
 
@@ -73,6 +74,11 @@ private:
     QList<QList<QPointF>> m_points;
     QList<QPolygonF> m_traces;
     QList<QRectF> m_colonnes;
+    // The area and lines of a line of many labels, drawn once per data, size and appearance: a
+    // pointer move repaints over them. Built at the first paint that needs it.
+    QImage m_calque;
+    bool m_calqueSombre = false;
+    void peindreCourbes(QPainter &p, const QRectF &z, bool sombre) const;
     std::optional<qsizetype> m_survol;
     std::optional<double> m_angle;
 };

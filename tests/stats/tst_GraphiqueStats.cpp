@@ -66,6 +66,35 @@ private:
     mutable Moteur m_moteur;
 };
 
+GraphiqueStats::Donnees annee(quint32 graine)
+{
+    GraphiqueStats::Donnees d;
+    QRandomGenerator r(graine);
+    for (int i = 0; i < 365; ++i) {
+        d.libelles.append(QString::number(i));
+        d.courant.append(double(r.bounded(1, 10000)));
+    }
+    d.avant = QList<double>(d.courant.rbegin(), d.courant.rend());
+    d.forme = StatsCalculs::Forme::courbe;
+    return d;
+}
+
+QImage image(GraphiqueStats &g)
+{
+    QImage i(g.size(), QImage::Format_ARGB32_Premultiplied);
+    i.fill(Qt::white);
+    g.render(&i);
+    return i;
+}
+
+QPalette sombre()
+{
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(0x1e, 0x1e, 0x22));
+    p.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xea));
+    return p;
+}
+
 } // namespace
 
 class tst_GraphiqueStats : public QObject
@@ -102,6 +131,33 @@ private Q_SLOTS:
         g.render(&releve);
         QVERIFY(releve.moteur().pointsLignes >= jours * (n1 ? 2 : 1));
         QVERIFY2(releve.moteur().plusGrand <= 16, QByteArray::number(releve.moteur().plusGrand));
+    }
+
+    // The kept picture of the lines follows new figures, a new size and the dark appearance: the
+    // chart shows what a fresh one would.
+    void calqueSuitDonneesTailleApparence()
+    {
+        GraphiqueStats g;
+        g.resize(1000, 700);
+        g.definir(annee(7));
+        const QImage premiere = image(g);
+
+        const auto neuf = [](QSize taille, quint32 graine, bool fonce) {
+            auto f = std::make_unique<GraphiqueStats>();
+            if (fonce)
+                f->setPalette(sombre());
+            f->resize(taille);
+            f->definir(annee(graine));
+            return image(*f);
+        };
+        g.definir(annee(8));
+        const QImage autres = image(g);
+        QVERIFY(autres != premiere);
+        QCOMPARE(autres, neuf({1000, 700}, 8, false));
+        g.resize(800, 500);
+        QCOMPARE(image(g), neuf({800, 500}, 8, false));
+        g.setPalette(sombre());
+        QCOMPARE(image(g), neuf({800, 500}, 8, true));
     }
 };
 
