@@ -2,10 +2,9 @@
 
 #include "films/AfficheJPEG.h"
 
-#include "serveur/RequeteExterne.h"
-
 #include "Normalisation.h"
 #include "RechercheAffiches.h"
+#include "RequeteExterne.h"
 
 #include <QCoreApplication>
 #include <QtConcurrent/QtConcurrentRun>
