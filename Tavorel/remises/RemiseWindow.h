@@ -1,16 +1,14 @@
 #pragma once
 
 #include "remises/FicheListe.h"
+#include "remises/IndexCatalogue.h"
 #include "remises/RemiseSaisie.h"
 
 #include "commun/FenetresValeurs.h"
 #include "produits/SuggestionsProduits.h"
 
-#include <QHash>
-
-#include <memory>
-
 #include <functional>
+#include <memory>
 
 // The discount rule window's state, without widgets: the rule edited (`v`) and as loaded
 // (`original`), the references shown in its two product pickers.
@@ -33,8 +31,8 @@ public:
     void modifier(const std::function<void(RemiseSaisie &)> &changer);
 
     // The product pickers: the company's shared catalogue, the references they show, the
-    // designation a reference names. Ids and references are found through maps built once
-    // per catalogue.
+    // designation a reference names. Ids and references are found through the catalogue's
+    // shared index.
     using Catalogue = std::shared_ptr<const SuggestionsProduits::Catalogue>;
     void definirCatalogue(Catalogue catalogue);
     const Catalogue &catalogue() const { return m_catalogue; }
@@ -59,8 +57,7 @@ private:
     void completerReferences();
 
     Catalogue m_catalogue;
-    QHash<qint64, qsizetype> m_parId;
-    QHash<QString, qsizetype> m_parReference;
+    std::shared_ptr<const IndexCatalogue> m_index;
     QString m_refProduit;
     QString m_refOffert;
 };

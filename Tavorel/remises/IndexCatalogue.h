@@ -1,0 +1,30 @@
+#pragma once
+
+#include "produits/SuggestionsProduits.h"
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// The rows of a company's product catalogue by id and by reference, built once per catalogue
+// and shared by every discount window that reads it. Main thread only.
+class IndexCatalogue
+{
+public:
+    using Catalogue = std::shared_ptr<const SuggestionsProduits::Catalogue>;
+
+    // The index of `catalogue`: the one already built while a window still holds it.
+    static std::shared_ptr<const IndexCatalogue> de(const Catalogue &catalogue);
+
+    explicit IndexCatalogue(const SuggestionsProduits::Catalogue &catalogue);
+
+    std::optional<qsizetype> rangDeId(qint64 id) const;
+    // The first row of the reference in the catalogue's order.
+    std::optional<qsizetype> rangDeReference(const QString &reference) const;
+
+private:
+    QHash<qint64, qsizetype> m_parId;
+    QHash<QString, qsizetype> m_parReference;
+};
