@@ -1,18 +1,18 @@
 #include "agenda/AgendaEtat.h"
 
+#include "agenda/FicheOnglet.h"
 #include "agenda/LignesOnglet.h"
 
 #include "commun/Notifications.h"
 #include "gestion/OrigineFiche.h"
-#include "repertoire/RepertoireService.h"
 #include "repertoire/RepertoireViewModel.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
 
-#include "APIError.h"
 #include "TacheDetachee.h"
 
 #include <QPointer>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -195,12 +195,23 @@ QStringList AgendaEtat::propositions(const QList<GestionState::ValeurListe> &ser
                                      const TableLignes &lignes, const QString &colonne)
 {
     QStringList tous;
-    tous.reserve(serveur.size() + lignes.taille());
     for (const GestionState::ValeurListe &v : serveur)
         tous.append(v.libelle);
+    // A large list repeats a few values: they are told apart on the stored bytes, and only the
+    // distinct ones become texts.
+    QSet<QByteArrayView> vus;
     const int c = lignes.colonne(colonne);
-    for (qsizetype i = 0; i < lignes.taille(); ++i)
-        tous.append(lignes.texte(i, c));
+    for (qsizetype i = 0; i < lignes.taille(); ++i) {
+        const QByteArrayView utf8 = lignes.utf8(i, c);
+        if (!utf8.isEmpty()) {
+            if (!vus.contains(utf8)) {
+                vus.insert(utf8);
+                tous.append(QString::fromUtf8(utf8));
+            }
+        } else if (lignes.cellule(i, c)) {
+            tous.append(lignes.texte(i, c));
+        }
+    }
     return AgendaSaisie::valeursTriees(tous);
 }
 
@@ -236,21 +247,13 @@ QCoro::Task<bool> AgendaEtat::enregistrer(bool fermer)
     const QString code = m_code;
     const Formulaire champs = m_v.champsServeur(code, utilisateur);
     QPointer<AgendaEtat> moi(this);
-    QString recu;
-    std::optional<QString> echec;
-    try {
-        QCoro::Task<QString> tache =
-            RepertoireService::shared().enregistrer(origine, onglet, code, champs);
-        recu = co_await std::move(tache);
-    } catch (const APIError &e) {
-        echec = e.errorDescription();
-    } catch (...) {
-        echec = u"Enregistrement impossible"_s;
-    }
+    QCoro::Task<FicheOnglet::Envoi> envoi = FicheOnglet::envoyer(origine, onglet, code, champs);
+    const FicheOnglet::Envoi reponse = co_await std::move(envoi);
+    const QString recu = reponse.recu;
     if (!moi)
         co_return false;
-    if (echec) {
-        m_erreur = echec->isEmpty() ? u"Enregistrement impossible"_s : *echec;
+    if (reponse.echec) {
+        m_erreur = reponse.echec;
         m_enregistrement = false;
         Q_EMIT change();
         co_return false;
@@ -291,12 +294,7 @@ QCoro::Task<bool> AgendaEtat::enregistrer(bool fermer)
 
 QCoro::Task<bool> AgendaEtat::enregistrerPuisAller(qint64 id)
 {
-    QPointer<AgendaEtat> moi(this);
-    QCoro::Task<bool> tache = enregistrer(false);
-    const bool ok = co_await std::move(tache);
-    if (ok && moi)
-        definirIdCourant(id);
-    co_return ok;
+    return FicheOnglet::enregistrerPuisAller(QPointer<AgendaEtat>(this), id);
 }
 
 #include "moc_AgendaEtat.cpp"

@@ -1,15 +1,14 @@
 #include "agenda/SAVEtat.h"
 
+#include "agenda/FicheOnglet.h"
 #include "agenda/LignesOnglet.h"
 #include "commun/Notifications.h"
 #include "gestion/OrigineFiche.h"
 #include "listes/ListeService.h"
-#include "repertoire/RepertoireService.h"
 #include "repertoire/RepertoireViewModel.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
 
-#include "APIError.h"
 #include "Normalisation.h"
 #include "TacheDetachee.h"
 
@@ -316,21 +315,14 @@ QCoro::Task<bool> SAVEtat::enregistrer(bool fermer)
         }
         idAvant = idMax(*avant);
     }
-    QString recu;
-    std::optional<QString> echec;
-    try {
-        QCoro::Task<QString> tache = RepertoireService::shared().enregistrer(
-            origine, u"SAVs"_s, code, envoye.champsServeur());
-        recu = co_await std::move(tache);
-    } catch (const APIError &e) {
-        echec = e.errorDescription();
-    } catch (...) {
-        echec = u"Enregistrement impossible"_s;
-    }
+    const Formulaire champs = envoye.champsServeur();
+    QCoro::Task<FicheOnglet::Envoi> envoi = FicheOnglet::envoyer(origine, u"SAVs"_s, code, champs);
+    const FicheOnglet::Envoi reponse = co_await std::move(envoi);
+    const QString recu = reponse.recu;
     if (!moi)
         co_return false;
-    if (echec) {
-        m_erreur = echec->isEmpty() ? u"Enregistrement impossible"_s : *echec;
+    if (reponse.echec) {
+        m_erreur = reponse.echec;
         m_enregistrement = false;
         Q_EMIT change();
         co_return false;
@@ -384,12 +376,7 @@ QCoro::Task<bool> SAVEtat::enregistrer(bool fermer)
 
 QCoro::Task<bool> SAVEtat::enregistrerPuisAller(qint64 id)
 {
-    QPointer<SAVEtat> moi(this);
-    QCoro::Task<bool> tache = enregistrer(false);
-    const bool ok = co_await std::move(tache);
-    if (ok && moi)
-        definirIdCourant(id);
-    co_return ok;
+    return FicheOnglet::enregistrerPuisAller(QPointer<SAVEtat>(this), id);
 }
 
 #include "moc_SAVEtat.cpp"

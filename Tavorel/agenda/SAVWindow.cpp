@@ -1,6 +1,6 @@
 #include "agenda/SAVWindow.h"
 
-#include "commun/Alerte.h"
+#include "agenda/FicheOnglet.h"
 #include "commun/Icones.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/ControleurFermetureFiche.h"
@@ -211,12 +211,7 @@ SAVWindow::SAVWindow(const FenetreSAV &fenetre, SAVEtat::Environnement environne
         zoneTitree(u"Observations"_s, zone(&SAVSaisie::observations, u"observations"_s, 60)));
     blocs->addStretch();
 
-    m_erreur = new QLabel;
-    m_erreur->setObjectName(u"erreur"_s);
-    m_erreur->setTextFormat(Qt::PlainText);
-    m_erreur->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_erreur->setStyleSheet(u"color: #c0392b"_s);
-    m_erreur->setContentsMargins(8, 8, 8, 8);
+    m_erreur = FicheOnglet::ligneErreur();
     auto *pageFiche = new QWidget;
     auto *colonne = new QVBoxLayout(pageFiche);
     colonne->setContentsMargins(0, 0, 0, 0);
@@ -230,33 +225,7 @@ SAVWindow::SAVWindow(const FenetreSAV &fenetre, SAVEtat::Environnement environne
     colonne->addWidget(new DefilementHorizontal(vertical, 760), 1);
     colonne->addWidget(m_erreur);
 
-    auto *chargement = new QLabel(u"Chargement…"_s);
-    chargement->setAlignment(Qt::AlignCenter);
-    auto *pageIndisponible = new QWidget;
-    auto *indispo = new QVBoxLayout(pageIndisponible);
-    indispo->addStretch();
-    auto *icone = new QLabel;
-    icone->setPixmap(Icones::icone(u"exclamationmark.triangle"_s).pixmap(40, 40));
-    icone->setAlignment(Qt::AlignCenter);
-    indispo->addWidget(icone);
-    auto *titreIndispo = new QLabel(u"SAV indisponible"_s);
-    QFont grand = titreIndispo->font();
-    grand.setBold(true);
-    grand.setPointSizeF(grand.pointSizeF() * 1.3);
-    titreIndispo->setFont(grand);
-    titreIndispo->setAlignment(Qt::AlignCenter);
-    indispo->addWidget(titreIndispo);
-    m_indisponible = new QLabel;
-    m_indisponible->setObjectName(u"indisponible"_s);
-    m_indisponible->setTextFormat(Qt::PlainText);
-    m_indisponible->setAlignment(Qt::AlignCenter);
-    indispo->addWidget(m_indisponible);
-    indispo->addStretch();
-
-    m_pages = new QStackedWidget;
-    m_pages->addWidget(chargement);
-    m_pages->addWidget(pageIndisponible);
-    m_pages->addWidget(pageFiche);
+    m_pages = FicheOnglet::pages(u"SAV indisponible"_s, m_indisponible, pageFiche);
 
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(0, 0, 0, 0);
@@ -375,24 +344,8 @@ void SAVWindow::showEvent(QShowEvent *e)
 
 QCoro::Task<> SAVWindow::naviguer(qint64 id)
 {
-    if (id == m_etat->idCourant())
-        co_return;
-    if (!m_etat->modifiee()) {
-        m_etat->definirIdCourant(id);
-        co_return;
-    }
-    QPointer<SAVWindow> moi(this);
-    Alerte::Question q;
-    q.titre = u"Enregistrer les modifications du SAV ?"_s;
-    q.boutons = {u"Enregistrer"_s, u"Ne pas enregistrer"_s, u"Annuler"_s};
-    QCoro::Task<int> question = Alerte::demander(q, this);
-    const int reponse = co_await std::move(question);
-    if (!moi)
-        co_return;
-    if (reponse == 0)
-        co_await m_etat->enregistrerPuisAller(id);
-    else if (reponse == 1)
-        m_etat->definirIdCourant(id);
+    return FicheOnglet::naviguer(QPointer<QWidget>(this), QPointer<SAVEtat>(m_etat), id,
+                                 u"Enregistrer les modifications du SAV ?"_s);
 }
 
 void SAVWindow::actualiser()
@@ -401,14 +354,10 @@ void SAVWindow::actualiser()
     const QString sousTitre = m_etat->sousTitre();
     setWindowTitle(m_etat->titre() + (sousTitre.isEmpty() ? QString() : u" — "_s + sousTitre));
     m_barre->definirEtat(m_etat->modifiee(), m_etat->enregistrement());
-    const auto [precedent, suivant] = m_etat->voisins();
     QPointer<SAVWindow> moi(this);
-    BarreOutilsFiche::Deplacements d;
-    if (precedent)
-        d.precedent = [moi, p = *precedent] { lancerDetache(aller(moi, p)); };
-    if (suivant)
-        d.suivant = [moi, s = *suivant] { lancerDetache(aller(moi, s)); };
-    m_barre->definirDeplacements(std::move(d));
+    m_barre->definirDeplacements(FicheOnglet::deplacements(m_etat->voisins(), [moi](qint64 id) {
+        lancerDetache(aller(moi, id));
+    }));
     DonneesFicheView::actualiser(m_donnees);
 
     m_pages->setCurrentIndex(m_etat->pret() ? 2 : m_etat->erreur() ? 1 : 0);
