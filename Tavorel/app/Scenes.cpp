@@ -2,6 +2,7 @@
 
 #include "app/AProposView.h"
 #include "agenda/AgendaWindow.h"
+#include "agenda/SAVWindow.h"
 #include "session/ApparenceApplication.h"
 #include "session/AuthViewModel.h"
 #include "app/NouveautesFenetre.h"
@@ -410,7 +411,17 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
             ApparenceApplication::appliquer(w);
             return w;
         });
-    r.declarerGroupe<FenetreSAV>({QStringLiteral("SAV"), QSize(780, 760)});
+    r.declarerGroupe<FenetreSAV>(
+        {QStringLiteral("SAV"), QSize(780, 760)},
+        [auth, g = c.gestion, rep = c.repertoire](const FenetreSAV &f) -> QWidget * {
+            SAVEtat::Environnement e;
+            e.auth = auth;
+            e.gestion = g;
+            e.repertoire = rep;
+            auto *w = new SAVWindow(f, std::move(e));
+            ApparenceApplication::appliquer(w);
+            return w;
+        });
     r.declarerGroupe<FenetreModeleMail>(
         {QStringLiteral("Modèle d’e-mail"), QSize(880, 740)},
         auth ? RegistreFenetres::FabriqueValeur<FenetreModeleMail>(

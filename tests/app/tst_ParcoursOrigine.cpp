@@ -2,6 +2,7 @@
 #include "ParcoursApp.h"
 
 #include "agenda/AgendaWindow.h"
+#include "agenda/SAVWindow.h"
 #include "app/Demarrage.h"
 #include "app/TavorelApp.h"
 #include "banque/BanqueWindow.h"
@@ -446,6 +447,20 @@ Fenetres fenetres()
                   co_await etat.enregistrer(false);
               },
               {u"enregistrer"_s}});
+    f.insert(u"sav"_s,
+             {[]() -> QWidget * {
+                  return attendreFenetre<SAVWindow>(
+                      RegistreFenetres::shared().ouvrir(FenetreSAV{801, std::nullopt}),
+                      [](SAVWindow *a) { return a->etat().pret(); });
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  auto &etat = qobject_cast<SAVWindow *>(w)->etat();
+                  SAVSaisie v = etat.v();
+                  v.observations = u"Changé ailleurs"_s;
+                  etat.setV(v);
+                  co_await etat.enregistrer(false);
+              },
+              {u"enregistrer"_s}});
     f.insert(u"banque"_s,
              {[]() -> QWidget * {
                   const auto pret = [](BanqueWindow *w) {
@@ -614,6 +629,8 @@ private Q_SLOTS:
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreTransport>())
             delete w;
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreAgenda>())
+            delete w;
+        for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreSAV>())
             delete w;
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreDevis>())
             delete w;
