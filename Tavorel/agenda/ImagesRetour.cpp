@@ -32,8 +32,11 @@ QSize tailleEnvoyee(QSize taille)
     const int cote = std::max(taille.width(), taille.height());
     if (taille.width() <= 0 || taille.height() <= 0)
         return {};
-    const double facteur = std::min(double(coteMax) / cote, 1.0);
-    const QSize cible(int(taille.width() * facteur), int(taille.height() * facteur));
+    if (cote <= coteMax)
+        return taille;
+    // In whole numbers: the longer side is exactly the bound, the other truncated.
+    const QSize cible(int(qint64(taille.width()) * coteMax / cote),
+                      int(qint64(taille.height()) * coteMax / cote));
     if (cible.width() <= 0 || cible.height() <= 0)
         return {};
     return cible;
