@@ -3,6 +3,7 @@
 #include "agenda/ImagesRetour.h"
 #include "agenda/SelectionZone.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusError>
@@ -19,7 +20,9 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
-#include <QCoroSignal>
+
+#include <coroutine>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +32,34 @@ const QString servicePortail = u"org.freedesktop.portal.Desktop"_s;
 const QString cheminPortail = u"/org/freedesktop/portal/desktop"_s;
 const QString interfaceRequete = u"org.freedesktop.portal.Request"_s;
 
+// Awaits one emission of `signal` (or the object's end). The coroutine resumes from the event
+// loop, never inside the emission: the emitter may be deleted right after it.
+template <typename T, typename Signal>
+class AttenteSignal
+{
+public:
+    AttenteSignal(T *objet, Signal signal) : m_objet(objet), m_signal(signal) {}
+
+    bool await_ready() const noexcept { return !m_objet; }
+    void await_suspend(std::coroutine_handle<> suite)
+    {
+        auto fait = std::make_shared<bool>(false);
+        const auto reprendre = [suite, fait] {
+            if (!std::exchange(*fait, true))
+                suite.resume();
+        };
+        QObject *contexte = QCoreApplication::instance();
+        QObject::connect(m_objet.data(), m_signal, contexte, reprendre, Qt::QueuedConnection);
+        QObject::connect(m_objet.data(), &QObject::destroyed, contexte, reprendre,
+                         Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept {}
+
+private:
+    QPointer<T> m_objet;
+    Signal m_signal;
+};
+
 } // namespace
 
 // Receives the portal's answer to one request ("Response" of org.freedesktop.portal.Request).
@@ -37,19 +68,21 @@ class ReponsePortail : public QObject
     Q_OBJECT
 
 public:
+    bool recue = false;
     uint code = 2;
     QVariantMap resultats;
 
 public Q_SLOTS:
     void recevoir(uint c, const QVariantMap &r)
     {
+        recue = true;
         code = c;
         resultats = r;
-        Q_EMIT recue();
+        Q_EMIT arrivee();
     }
 
 Q_SIGNALS:
-    void recue();
+    void arrivee();
 };
 
 namespace CaptureEcran {
@@ -93,7 +126,7 @@ QCoro::Task<IssuePortail> parPortail(QPointer<QWidget> fenetre)
                               {u"modal"_s, true}};
     appel << parent << options;
     QDBusPendingCallWatcher attente(bus.asyncCall(appel));
-    co_await qCoro(&attente, &QDBusPendingCallWatcher::finished);
+    co_await AttenteSignal(&attente, &QDBusPendingCallWatcher::finished);
     QDBusPendingReply<QDBusObjectPath> retour = attente;
     if (retour.isError()) {
         const QDBusError::ErrorType type = retour.error().type();
@@ -110,7 +143,9 @@ QCoro::Task<IssuePortail> parPortail(QPointer<QWidget> fenetre)
         bus.connect(QString(), chemin, interfaceRequete, u"Response"_s, reponse.get(),
                     SLOT(recevoir(uint, QVariantMap)));
     }
-    co_await qCoro(reponse.get(), &ReponsePortail::recue);
+    // The answer may have come with the call's reply.
+    if (!reponse->recue)
+        co_await AttenteSignal(reponse.get(), &ReponsePortail::arrivee);
     bus.disconnect(QString(), chemin, interfaceRequete, u"Response"_s, reponse.get(),
                    SLOT(recevoir(uint, QVariantMap)));
     if (reponse->code == 1)
@@ -146,7 +181,7 @@ QCoro::Task<Resultat> parX11(QPointer<QWidget> fenetre)
     SelectionZone *z = zone.data();
     Resultat r;
     QObject::connect(z, &SelectionZone::termine, z, [&r, z] { r.image = z->resultat(); });
-    co_await qCoro(z, &SelectionZone::termine);
+    co_await AttenteSignal(z, &SelectionZone::termine);
     co_return r;
 }
 
