@@ -3,6 +3,7 @@
 #include "app/AProposView.h"
 #include "agenda/AgendaWindow.h"
 #include "agenda/SAVWindow.h"
+#include "agenda/RetoursView.h"
 #include "session/ApparenceApplication.h"
 #include "session/AuthViewModel.h"
 #include "app/NouveautesFenetre.h"
@@ -155,7 +156,11 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
                              })
                        : RegistreFenetres::FabriqueValeur<FenetreNouvelleFicheRepertoire>());
     r.declarer(QStringLiteral("retours"),
-               {QStringLiteral("Retours"), QSize(640, 720), true, false, true});
+               {QStringLiteral("Retours"), QSize(640, 720), true, false, true}, habille([auth] {
+                   RetoursView::Environnement e;
+                   e.etat.auth = auth;
+                   return new RetoursView(std::move(e));
+               }));
     id("nouveautes", QStringLiteral("Nouveautés"), QSize(),
        habille([auth] { return new NouveautesFenetre(auth); }), true);
     r.declarer(QStringLiteral("apropos"), {QStringLiteral("À propos de Tavorel"), QSize(), false, true},

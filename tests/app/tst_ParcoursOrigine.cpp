@@ -3,6 +3,7 @@
 
 #include "agenda/AgendaWindow.h"
 #include "agenda/SAVWindow.h"
+#include "agenda/RetoursView.h"
 #include "app/Demarrage.h"
 #include "app/TavorelApp.h"
 #include "banque/BanqueWindow.h"
@@ -531,6 +532,19 @@ Fenetres fenetres()
                   co_await FileEnregistrements::shared().attendre();
               },
               {u"tl/bloc/app|parametrage"_s}});
+    f.insert(u"retours"_s,
+             {[]() -> QWidget * {
+                  auto *w = attendreFenetre<RetoursView>(
+                      RegistreFenetres::shared().ouvrir(u"retours"_s),
+                      [](RetoursView *v) { return !v->etat().demandes().isEmpty(); });
+                  if (w)
+                      w->etat().setSaisie(u"Changé ailleurs"_s);
+                  return w;
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  co_await qobject_cast<RetoursView *>(w)->etat().envoyerSaisie();
+              },
+              {u"tl/bloc/app|retours"_s}});
     f.insert(u"modèle d'e-mail"_s,
              {[]() -> QWidget * {
                   return attendreFenetre<FicheModeleMail>(
@@ -619,6 +633,7 @@ private Q_SLOTS:
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreNouvelleFicheRepertoire>())
             delete w;
         delete RegistreFenetres::shared().fenetre(u"remplacer"_s);
+        delete RegistreFenetres::shared().fenetre(u"retours"_s);
         delete RegistreFenetres::shared().fenetre(u"societe"_s);
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreGroupe>())
             delete w;
