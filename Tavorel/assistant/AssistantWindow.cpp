@@ -126,7 +126,11 @@ AssistantWindow::AssistantWindow(AuthViewModel &auth, QWidget *parent)
         m_etat->setFiltre(m_etat->idUtilisateur());
         m_etat->nouvelleConversation();
     });
-    connect(m_demandes, &QToolButton::clicked, this, [this] { montrerBarre(!m_barre->isVisibleTo(this)); });
+    connect(m_demandes, &QToolButton::clicked, this, [this] {
+        const bool visible = !m_barre->isVisibleTo(this);
+        Reglages::ecrire(u"ia.barreDemandes"_s, visible);
+        montrerBarre(visible);
+    });
     connect(m_barre, &BarreDemandes::ligneChoisie, this, &AssistantWindow::choisirLigne);
     connect(m_barre, &BarreDemandes::rejouerDemande, this, &AssistantWindow::rejouer);
     m_page->action = [this](const QString &verbe, const QUuid &id) { actionLien(verbe, id); };

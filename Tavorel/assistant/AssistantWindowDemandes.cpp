@@ -2,7 +2,6 @@
 
 #include "BarreDemandes.h"
 #include "EtatAssistant.h"
-#include "Reglages.h"
 
 #include <QFrame>
 #include <QMessageBox>
@@ -14,7 +13,6 @@ using namespace Qt::StringLiterals;
 
 void AssistantWindow::montrerBarre(bool visible)
 {
-    Reglages::ecrire(u"ia.barreDemandes"_s, visible);
     m_barre->setVisible(visible);
     m_separateur->setVisible(visible);
     m_demandes->setToolTip(visible ? u"Masquer la liste des demandes"_s

@@ -166,6 +166,19 @@ private Q_SLOTS:
         QCOMPARE(barre.choixUtilisateur().currentIndex(), 0);
         QVERIFY(QTest::qWaitFor([&] { return !fenetre.etat().enCours(); }, 20000));
         QCOMPARE(fenetre.etat().conversations().first().echanges.first().question, u"Stock des vis ?"_s);
+
+        // "Nouvelle conversation" leaves the shared view, even with no session read.
+        Q_EMIT barre.choixUtilisateur().activated(1);
+        QToolButton *nouvelle = nullptr;
+        for (QToolButton *b : fenetre.findChildren<QToolButton *>())
+            if (b->text() == u"Nouvelle conversation"_s)
+                nouvelle = b;
+        QVERIFY(nouvelle && nouvelle->isEnabled());
+        nouvelle->click();
+        QVERIFY(fenetre.etat().vuePropre());
+        QVERIFY(fenetre.etat().echangesAffiches().isEmpty());
+        QVERIFY(fenetre.champQuestion().isVisible());
+        QVERIFY(!nouvelle->isEnabled());
     }
 
     // Page links on own requests: deleting asks first; replaying a request whose documents

@@ -247,6 +247,34 @@ private Q_SLOTS:
         QCOMPARE(e->conversations().at(1).echanges.first().id, origine.id);
     }
 
+    // Documents read for one company are never sent to the next: a change of company while
+    // the links are read ends the replay with nothing sent.
+    void rejeuInterrompu()
+    {
+        auto e = etat();
+        const auto pause = horloge.pause();
+        e->lecteur = [pause](QString lien) -> QCoro::Task<ia::Fichier> {
+            co_await pause();
+            co_return ia::Fichier{u"ventes.csv"_s, u"text/csv"_s, "ventes de l'Atelier", lien};
+        };
+        ia::Echange x;
+        x.id = QUuid::createUuid();
+        x.question = u"Ventes ?"_s;
+        x.fichiers = {u"ventes.csv"_s};
+        x.liens = QStringList{u"/media/cle/ventes.csv"_s};
+        auto tache = e->relancer(x, *x.liens);
+        QVERIFY(e->enCours());
+        QCOMPARE(e->etape(), u"Lecture des documents…"_s);
+        auth.choisirSociete({5, u"Durand Négoce"_s});
+        QVERIFY(horloge.avancer());
+        QVERIFY(essai::attendre(std::move(tache)).reussi());
+        QVERIFY(envois(u"envoyer"_s).isEmpty());
+        QVERIFY(e->conversations().isEmpty());
+        QVERIFY(MagasinIA::shared().liste(u"3-17"_s).isEmpty());
+        QVERIFY(!e->enCours());
+        QVERIFY(!e->erreur());
+    }
+
     // Another user's exchange is found in their sessions while they are shown, and replayed
     // as a new conversation of the current user.
     void rejeuPartage()
