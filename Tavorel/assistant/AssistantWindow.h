@@ -1,9 +1,17 @@
 #pragma once
 
+#include "ConversationsIA.h"
+
 #include <QHash>
+#include <QUuid>
 #include <QWidget>
 
+#include <functional>
+
 class AuthViewModel;
+class BarreDemandes;
+class QFrame;
+class QMessageBox;
 class EtatAssistant;
 class PageIA;
 class QComboBox;
@@ -33,6 +41,19 @@ public:
     // to send.
     void envoyerSaisie();
 
+    // The requests side bar, shown while the preference "ia.barreDemandes" holds (true when
+    // never written).
+    BarreDemandes &barreDemandes() { return *m_barre; }
+    // A click on a side-bar row: an own conversation is opened, another user's session read.
+    void choisirLigne(const ia::Conversation &conversation, bool surlignee);
+    // Sends the request again in a new own conversation, after asking when documents of it can
+    // no longer be read.
+    void rejouer(const QUuid &echange);
+    // Removes the own request and its answer from the conversations, once the user agrees.
+    void supprimer(const QUuid &echange);
+    // A page link: "rejouer" or "supprimer" with the exchange's id; other verbs do nothing.
+    void actionLien(const QString &verbe, const QUuid &echange);
+
 protected:
     bool eventFilter(QObject *objet, QEvent *event) override;
 
@@ -60,4 +81,12 @@ private:
     QToolButton *m_partager = nullptr;
     std::optional<QString> m_pdfPartage;
     QString m_empreintePartage;
+    QWidget *m_zoneQuestion = nullptr;
+    QFrame *m_separateur = nullptr;
+    BarreDemandes *m_barre = nullptr;
+    QToolButton *m_demandes = nullptr;
+    void montrerBarre(bool visible);
+    // A two-button alert; `suite` runs when the first one is chosen.
+    QMessageBox *alerte(const QString &message, const QString &informations, const QString &accepter,
+                        std::function<void()> suite);
 };
