@@ -141,6 +141,8 @@ void BarreDemandes::actualiser()
         auto *item = new QListWidgetItem(m_liste);
         item->setData(Qt::UserRole, surlignee);
         auto *ligne = new LigneDemande(surlignee);
+        // The whole row takes the click, not only its texts.
+        ligne->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto *pile = new QVBoxLayout(ligne);
         pile->setContentsMargins(5, 5, 5, 5);
         pile->setSpacing(3);
@@ -148,14 +150,12 @@ void BarreDemandes::actualiser()
         titre->setTextFormat(Qt::PlainText);
         titre->setWordWrap(true);
         titre->setMaximumHeight(2 * titre->fontMetrics().lineSpacing());
-        titre->setAttribute(Qt::WA_TransparentForMouseEvents);
         pile->addWidget(titre);
         auto *date = new QLabel(locale.toString(c.maj.toLocalTime(), u"d MMM yyyy HH:mm"_s), ligne);
         QFont petite = date->font();
         petite.setPointSizeF(petite.pointSizeF() * 0.85);
         date->setFont(petite);
         date->setForegroundRole(QPalette::PlaceholderText);
-        date->setAttribute(Qt::WA_TransparentForMouseEvents);
         pile->addWidget(date);
         item->setSizeHint(QSize(0, ligne->hasHeightForWidth() ? ligne->heightForWidth(250) : ligne->sizeHint().height()));
         m_liste->setItemWidget(item, ligne);

@@ -37,9 +37,12 @@ QStringList lignes(QListWidget &liste)
     return r;
 }
 
+// Clicked through the window, as the pointer would: whatever lies over the row gets it first.
 void cliquerLigne(QListWidget &liste, int rang)
 {
-    QTest::mouseClick(liste.viewport(), Qt::LeftButton, {}, liste.visualItemRect(liste.item(rang)).center());
+    const QPoint centre = liste.visualItemRect(liste.item(rang)).center();
+    QTest::mouseClick(liste.window()->windowHandle(), Qt::LeftButton, {},
+                      liste.viewport()->mapTo(liste.window(), centre));
 }
 
 QPushButton *bouton(QMessageBox *boite, const QString &texte)
