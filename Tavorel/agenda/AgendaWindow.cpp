@@ -3,6 +3,7 @@
 #include "agenda/FicheOnglet.h"
 #include "commun/Icones.h"
 #include "compta/ChampDateCompta.h"
+#include "compta/FondOnglet.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/DefilementHorizontal.h"
@@ -78,6 +79,7 @@ AgendaWindow::AgendaWindow(const FenetreAgenda &fenetre, AgendaEtat::Environneme
     m_controleur->enregistrement = [this] { return m_etat->enregistrement(); };
     m_controleur->enregistrer = [this] { return m_etat->enregistrer(false); };
     new FermetureFiche(*m_controleur, this);
+    new FondOnglet(this, u"Agenda"_s);
 
     m_barre = new BarreOutilsFiche(u"Événement"_s, this);
     m_barre->definirNavigation(true, false);
@@ -208,6 +210,7 @@ AgendaWindow::AgendaWindow(const FenetreAgenda &fenetre, AgendaEtat::Environneme
     marges->setContentsMargins(16, 16, 16, 16);
     marges->addLayout(grille);
     auto *defilement = new DefilementHorizontal(formulaire, 560);
+    FondOnglet::transparent(defilement);
     auto *pageFiche = new QWidget;
     auto *colonne = new QVBoxLayout(pageFiche);
     colonne->setContentsMargins(0, 0, 0, 0);

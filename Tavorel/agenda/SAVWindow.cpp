@@ -2,6 +2,7 @@
 
 #include "agenda/FicheOnglet.h"
 #include "commun/Icones.h"
+#include "compta/FondOnglet.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/DefilementHorizontal.h"
@@ -101,6 +102,7 @@ SAVWindow::SAVWindow(const FenetreSAV &fenetre, SAVEtat::Environnement environne
     m_controleur->enregistrement = [this] { return m_etat->enregistrement(); };
     m_controleur->enregistrer = [this] { return m_etat->enregistrer(false); };
     new FermetureFiche(*m_controleur, this);
+    new FondOnglet(this, u"SAV"_s);
 
     m_barre = new BarreOutilsFiche(u"SAV"_s, this);
     m_barre->definirNavigation(true, false);
@@ -222,7 +224,10 @@ SAVWindow::SAVWindow(const FenetreSAV &fenetre, SAVEtat::Environnement environne
     vertical->setWidgetResizable(true);
     vertical->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     vertical->setWidget(formulaire);
-    colonne->addWidget(new DefilementHorizontal(vertical, 760), 1);
+    auto *largeur = new DefilementHorizontal(vertical, 760);
+    FondOnglet::transparent(vertical);
+    FondOnglet::transparent(largeur);
+    colonne->addWidget(largeur, 1);
     colonne->addWidget(m_erreur);
 
     m_pages = FicheOnglet::pages(u"SAV indisponible"_s, m_indisponible, pageFiche);
@@ -303,6 +308,10 @@ QWidget *SAVWindow::personne(qint64 SAVSaisie::*membre, const QString &nom, bool
     enlever->setAutoRaise(true);
     enlever->setIcon(Icones::icone(u"xmark.circle.fill"_s));
     enlever->setToolTip(u"Enlever"_s);
+    // Its room stays when it hides: the pickers of a grid keep one edge.
+    QSizePolicy place = enlever->sizePolicy();
+    place.setRetainSizeWhenHidden(true);
+    enlever->setSizePolicy(place);
     connect(enlever, &QToolButton::clicked, this,
             [this, membre] { modifier([&](SAVSaisie &v) { v.*membre = 0; }); });
     m_personnes.append({membre, choix, enlever, interlocuteur});

@@ -358,8 +358,18 @@ private Q_SLOTS:
         QCOMPARE(reference->text(), u"ÉCRAN-15"_s);
         QCOMPARE(w.findChild<QLabel *>(u"designation"_s)->text(), u"Produit n°1"_s);
 
+        // A customer chosen again drops the contact person; removed, the person stays.
+        SAVSaisie v = w.etat().v();
+        v.idInterlocuteur = 105;
+        w.etat().setV(v);
+        w.etat().choisirClient(102);
+        QCOMPARE(w.etat().v().idInterlocuteur, 0);
+        v = w.etat().v();
+        v.idInterlocuteur = 105;
+        w.etat().setV(v);
         w.findChild<QToolButton *>(u"clientEnlever"_s)->click();
         QCOMPARE(w.etat().v().idClient, 0);
+        QCOMPARE(w.etat().v().idInterlocuteur, 105);
         QVERIFY(!w.findChild<QToolButton *>(u"clientEnlever"_s)->isVisibleTo(&w));
     }
 
