@@ -1,10 +1,14 @@
 #include "remises/IndexCatalogue.h"
 
+#include <QCoroFuture>
 #include <QList>
+#include <QtConcurrent>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+using Pointeur = std::shared_ptr<const IndexCatalogue>;
 
 struct Entree
 {
@@ -12,21 +16,50 @@ struct Entree
     std::weak_ptr<const IndexCatalogue> index;
 };
 
+// Keyed by address: an entry whose catalogue is gone is dropped before the address can name
+// another one. A build under way holds its catalogue, so its address stays its own.
+QHash<const SuggestionsProduits::Catalogue *, Entree> &entrees()
+{
+    static QHash<const SuggestionsProduits::Catalogue *, Entree> e;
+    return e;
+}
+
+QHash<const SuggestionsProduits::Catalogue *, QFuture<Pointeur>> &constructions()
+{
+    static QHash<const SuggestionsProduits::Catalogue *, QFuture<Pointeur>> c;
+    return c;
+}
+
 } // namespace
 
-std::shared_ptr<const IndexCatalogue> IndexCatalogue::de(const Catalogue &catalogue)
+std::shared_ptr<const IndexCatalogue> IndexCatalogue::existant(const Catalogue &catalogue)
 {
     if (!catalogue)
         return nullptr;
-    // Keyed by address: an entry whose catalogue is gone is dropped before the address can
-    // name another one.
-    static QHash<const SuggestionsProduits::Catalogue *, Entree> entrees;
-    entrees.removeIf([](const auto &e) { return e.value().catalogue.expired() || e.value().index.expired(); });
-    if (const auto it = entrees.constFind(catalogue.get()); it != entrees.constEnd())
-        return it->index.lock();
-    auto index = std::make_shared<const IndexCatalogue>(*catalogue);
-    entrees.insert(catalogue.get(), Entree{catalogue, index});
-    return index;
+    entrees().removeIf([](const auto &e) {
+        return e.value().catalogue.expired() || e.value().index.expired();
+    });
+    const auto it = entrees().constFind(catalogue.get());
+    return it == entrees().constEnd() ? nullptr : it->index.lock();
+}
+
+QCoro::Task<std::shared_ptr<const IndexCatalogue>> IndexCatalogue::de(Catalogue catalogue)
+{
+    if (!catalogue)
+        co_return Pointeur();
+    if (Pointeur index = existant(catalogue))
+        co_return index;
+    auto it = constructions().find(catalogue.get());
+    if (it == constructions().end())
+        it = constructions().insert(catalogue.get(), QtConcurrent::run([catalogue] {
+            return std::make_shared<const IndexCatalogue>(*catalogue);
+        }));
+    QFuture<Pointeur> construction = *it;
+    Pointeur index = co_await construction;
+    // The first window back records it for the others.
+    if (constructions().remove(catalogue.get()) > 0)
+        entrees().insert(catalogue.get(), Entree{catalogue, index});
+    co_return index;
 }
 
 IndexCatalogue::IndexCatalogue(const SuggestionsProduits::Catalogue &catalogue)

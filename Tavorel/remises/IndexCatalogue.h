@@ -2,6 +2,7 @@
 
 #include "produits/SuggestionsProduits.h"
 
+#include <QCoroTask>
 #include <QHash>
 #include <QString>
 
@@ -15,8 +16,11 @@ class IndexCatalogue
 public:
     using Catalogue = std::shared_ptr<const SuggestionsProduits::Catalogue>;
 
-    // The index of `catalogue`: the one already built while a window still holds it.
-    static std::shared_ptr<const IndexCatalogue> de(const Catalogue &catalogue);
+    // The index of `catalogue` already built, while a window still holds it; null otherwise.
+    static std::shared_ptr<const IndexCatalogue> existant(const Catalogue &catalogue);
+    // The index of `catalogue`: the one already built, else built on a worker thread, once
+    // however many windows ask for it meanwhile.
+    static QCoro::Task<std::shared_ptr<const IndexCatalogue>> de(Catalogue catalogue);
 
     explicit IndexCatalogue(const SuggestionsProduits::Catalogue &catalogue);
 

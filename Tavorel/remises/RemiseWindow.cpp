@@ -1,5 +1,9 @@
 #include "remises/RemiseWindow.h"
 
+#include "TacheDetachee.h"
+
+#include <QPointer>
+
 using namespace Qt::StringLiterals;
 
 FicheListe::Textes RemiseWindow::textesRemise()
@@ -53,14 +57,31 @@ void RemiseWindow::definirCatalogue(Catalogue catalogue)
     if (catalogue == m_catalogue)
         return;
     m_catalogue = std::move(catalogue);
-    m_index = IndexCatalogue::de(m_catalogue);
+    m_index = IndexCatalogue::existant(m_catalogue);
+    if (m_catalogue && !m_index)
+        lancerDetache(indexer(m_catalogue));
+    else
+        m_indexation.annuler();
+    completerReferences();
+    Q_EMIT change();
+}
+
+QCoro::Task<> RemiseWindow::indexer(Catalogue catalogue)
+{
+    QPointer<RemiseWindow> moi(this);
+    const TacheCle::Jeton jeton = m_indexation.demarrer();
+    QCoro::Task<std::shared_ptr<const IndexCatalogue>> t = IndexCatalogue::de(catalogue);
+    std::shared_ptr<const IndexCatalogue> index = co_await std::move(t);
+    if (!moi || !jeton)
+        co_return;
+    m_index = std::move(index);
     completerReferences();
     Q_EMIT change();
 }
 
 void RemiseWindow::completerReferences()
 {
-    if (!m_catalogue)
+    if (!m_index)
         return;
     const auto reference = [this](qint64 id) {
         const std::optional<qsizetype> rang = m_index->rangDeId(id);
@@ -74,7 +95,7 @@ void RemiseWindow::completerReferences()
 
 QString RemiseWindow::designation(const QString &reference) const
 {
-    if (reference.isEmpty() || !m_catalogue)
+    if (reference.isEmpty() || !m_index)
         return QString();
     const std::optional<qsizetype> rang = m_index->rangDeReference(reference);
     return rang ? m_catalogue->lignes.at(*rang).texte(u"Désignation"_s) : QString();

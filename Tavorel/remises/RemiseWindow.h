@@ -5,7 +5,10 @@
 #include "remises/RemiseSaisie.h"
 
 #include "commun/FenetresValeurs.h"
+#include "commun/TacheCle.h"
 #include "produits/SuggestionsProduits.h"
+
+#include <QCoroTask>
 
 #include <functional>
 #include <memory>
@@ -56,8 +59,12 @@ private:
     RemiseSaisie m_original;
     void completerReferences();
 
+    QCoro::Task<> indexer(Catalogue catalogue);
+
     Catalogue m_catalogue;
+    // None until the catalogue's shared index is ready: references and designations wait.
     std::shared_ptr<const IndexCatalogue> m_index;
+    TacheCle m_indexation;
     QString m_refProduit;
     QString m_refOffert;
 };

@@ -157,19 +157,20 @@ private Q_SLOTS:
         const auto autre = ouvrir(0);
         w->definirCatalogue(c);
         autre->definirCatalogue(c);
-        QCOMPARE(IndexCatalogue::de(c), IndexCatalogue::de(c));
-        QCOMPARE(w->refProduit(), u"ECROU"_s);
+        // Built once, off the main thread, while both windows wait for it.
+        QTRY_COMPARE(w->refProduit(), u"ECROU"_s);
+        QCOMPARE(essai::attendre(IndexCatalogue::de(c)).valeur.value(), IndexCatalogue::existant(c));
+        QTRY_COMPARE(autre->designation(u"VIS"_s), u"Vis première"_s);
         QCOMPARE(w->refOffert(), u"VIS"_s);
-        QCOMPARE(autre->designation(u"VIS"_s), u"Vis première"_s);
         QCOMPARE(autre->designation(u"PLOT"_s), QString());
         QVERIFY(!w->estModifie());
 
         // A refreshed catalogue gets an index of its own.
         const auto neuf = std::make_shared<const SuggestionsProduits::Catalogue>(
             SuggestionsProduits::Catalogue::preparer(produits.mid(1)));
-        QVERIFY(IndexCatalogue::de(neuf) != IndexCatalogue::de(c));
         autre->definirCatalogue(neuf);
-        QCOMPARE(autre->designation(u"VIS"_s), u"Vis seconde"_s);
+        QTRY_COMPARE(autre->designation(u"VIS"_s), u"Vis seconde"_s);
+        QVERIFY(IndexCatalogue::existant(neuf) != IndexCatalogue::existant(c));
     }
 
     // An existing rule sends only what changed, so references attached meanwhile stay.
