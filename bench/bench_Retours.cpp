@@ -1,19 +1,19 @@
 // Images joined to a request: a 6000 × 4000 photo and a transparent 4000 × 4000 PNG, read,
 // reduced and encoded on the pool while the main thread keeps turning (its longest stretch
-// without a turn is the figure), against the same preparation done on the main thread.
+// without a turn is the figure: on the wall clock, and in its own processor time, which the
+// machine's other load does not stretch), against the same preparation done on the main thread.
 #include "agenda/ImagesRetour.h"
 #include "agenda/RetoursView.h"
 
 #include "Attente.h"
+#include "EtirementPrincipal.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QTemporaryDir>
-#include <QTimer>
 
 namespace {
 
@@ -71,27 +71,19 @@ QString pngTransparent()
 void joindre(benchmark::State &state, const QString &fichier)
 {
     double pire = 0;
+    double travail = 0;
     for (auto _ : state) {
         RetoursView vue(RetoursView::Environnement{});
-        QElapsedTimer horloge;
-        horloge.start();
-        qint64 dernier = 0;
-        qint64 ecart = 0;
-        QTimer tic;
-        tic.setInterval(1);
-        QObject::connect(&tic, &QTimer::timeout, [&] {
-            const qint64 t = horloge.nsecsElapsed();
-            ecart = std::max(ecart, t - dernier);
-            dernier = t;
-        });
-        tic.start();
+        EtirementPrincipal etirement;
         attente::attendre(vue.joindreFichiers({fichier}, false));
-        tic.stop();
+        etirement.arret();
         if (vue.etat().jointes().size() != 1)
             state.SkipWithError("image non jointe");
-        pire = std::max(pire, double(ecart) / 1e6);
+        pire = std::max(pire, etirement.ms());
+        travail = std::max(travail, etirement.travailMs());
     }
     state.counters["etirement_max_ms"] = pire;
+    state.counters["travail_max_ms"] = travail;
 }
 
 void BM_PhotoJointe(benchmark::State &state)
