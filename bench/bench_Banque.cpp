@@ -10,11 +10,12 @@
 #include "Formulaire.h"
 #include "Pliage.h"
 
+#include "EtirementPrincipal.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
@@ -136,18 +137,7 @@ void BM_Envoi30Mo(benchmark::State &state)
     double surcout = 0;
     for (auto _ : state) {
         const qint64 avant = memoire().first;
-        QElapsedTimer horloge;
-        horloge.start();
-        qint64 dernier = 0;
-        qint64 pireEcart = 0;
-        QTimer tic;
-        tic.setInterval(1);
-        QObject::connect(&tic, &QTimer::timeout, [&] {
-            const qint64 t = horloge.nsecsElapsed();
-            pireEcart = std::max(pireEcart, t - dernier);
-            dernier = t;
-        });
-        tic.start();
+        EtirementPrincipal etirement;
         bool fini = false;
         qint64 pic = 0;
         auto tache = [&]() -> QCoro::Task<> {
@@ -170,7 +160,7 @@ void BM_Envoi30Mo(benchmark::State &state)
         }();
         while (!fini)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        attenteMax = std::max(attenteMax, double(pireEcart) / 1e6);
+        attenteMax = std::max(attenteMax, etirement.ms());
         surcout = std::max(surcout, double(pic - avant) / 30'000'000);
     }
     state.counters["attente_max_ms"] = attenteMax;

@@ -2,6 +2,7 @@
 
 #include "agenda/ImagesRetour.h"
 #include "agenda/SelectionZone.h"
+#include "commun/AttenteSignal.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -21,9 +22,6 @@
 
 #include <QCoroFuture>
 
-#include <coroutine>
-#include <memory>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -31,34 +29,6 @@ namespace {
 const QString servicePortail = u"org.freedesktop.portal.Desktop"_s;
 const QString cheminPortail = u"/org/freedesktop/portal/desktop"_s;
 const QString interfaceRequete = u"org.freedesktop.portal.Request"_s;
-
-// Awaits one emission of `signal` (or the object's end). The coroutine resumes from the event
-// loop, never inside the emission: the emitter may be deleted right after it.
-template <typename T, typename Signal>
-class AttenteSignal
-{
-public:
-    AttenteSignal(T *objet, Signal signal) : m_objet(objet), m_signal(signal) {}
-
-    bool await_ready() const noexcept { return !m_objet; }
-    void await_suspend(std::coroutine_handle<> suite)
-    {
-        auto fait = std::make_shared<bool>(false);
-        const auto reprendre = [suite, fait] {
-            if (!std::exchange(*fait, true))
-                suite.resume();
-        };
-        QObject *contexte = QCoreApplication::instance();
-        QObject::connect(m_objet.data(), m_signal, contexte, reprendre, Qt::QueuedConnection);
-        QObject::connect(m_objet.data(), &QObject::destroyed, contexte, reprendre,
-                         Qt::QueuedConnection);
-    }
-    void await_resume() const noexcept {}
-
-private:
-    QPointer<T> m_objet;
-    Signal m_signal;
-};
 
 } // namespace
 

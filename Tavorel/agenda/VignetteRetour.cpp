@@ -10,8 +10,28 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
 constexpr QSize taille{120, 80};
+
+// "xmark.circle.fill" in two colours: a white cross over a black disc at 60 %, readable on any
+// image (the one-colour table would fill the cross too).
+QIcon symboleRetirer()
+{
+    QPixmap dessin(QSize(36, 36));
+    dessin.fill(Qt::transparent);
+    QPainter p(&dessin);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 153));
+    p.drawEllipse(QRectF(1, 1, 34, 34));
+    p.setPen(QPen(Qt::white, 3.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(12, 12), QPointF(24, 24));
+    p.drawLine(QPointF(24, 12), QPointF(12, 24));
+    p.end();
+    return QIcon(dessin);
 }
+
+} // namespace
 
 VignetteRetour::VignetteRetour(bool retirable, QWidget *parent) : QWidget(parent)
 {
@@ -21,7 +41,7 @@ VignetteRetour::VignetteRetour(bool retirable, QWidget *parent) : QWidget(parent
     m_retirer = new QToolButton(this);
     m_retirer->setObjectName(u"retirerPiece"_s);
     m_retirer->setAutoRaise(true);
-    m_retirer->setIcon(Icones::icone(u"xmark.circle.fill"_s, QColor(0, 0, 0, 153)));
+    m_retirer->setIcon(symboleRetirer());
     m_retirer->setIconSize(QSize(18, 18));
     m_retirer->setToolTip(u"Retirer la pièce"_s);
     m_retirer->setCursor(Qt::ArrowCursor);

@@ -53,6 +53,7 @@ QString texte(Commande commande)
     // Shown in French whatever the translations installed.
     t.replace(QLatin1String("Shift+"), QStringLiteral("Maj+"));
     t.replace(QLatin1String("Esc"), QStringLiteral("Échap"));
+    t.replace(QLatin1String("Return"), QStringLiteral("Entrée"));
     t.replace(QLatin1String("PgUp"), QStringLiteral("Pg.Préc"));
     t.replace(QLatin1String("PgDown"), QStringLiteral("Pg.Suiv"));
     return t;

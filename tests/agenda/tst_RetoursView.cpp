@@ -191,6 +191,7 @@ private Q_SLOTS:
         QTest::mouseClick(retirer, Qt::LeftButton);
         QCOMPARE(v->etat().jointes().size(), 7);
         QVERIFY(joindre->isEnabled());
+        QTest::qWait(50);
         QVERIFY(!essai::capturer(v.get(), u"retours-jointes"_s).isEmpty());
     }
 

@@ -64,7 +64,7 @@ private Q_SLOTS:
         LigneRetour *ligne = vue->ligne(nouvelle.id);
         QVERIFY(ligne);
         QTRY_VERIFY(ligne->vignette(nom) && !ligne->vignette(nom)->image().isNull());
-        QVERIFY(ligne->vignette(nom)->isVisible());
+        QTRY_VERIFY(ligne->vignette(nom)->isVisible());
         QVERIFY(vue->etat().jointes().isEmpty());
         const QList<RequeteRecue> pieces = banc.requetes(u"tl/bloc/app|retours"_s, u"piece-ajouter"_s);
         QCOMPARE(pieces.size(), 1);
