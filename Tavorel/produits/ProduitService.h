@@ -42,9 +42,9 @@ public:
         // The reply's bytes read and decoded; none when they are no preview. Throws APIError as
         // the client's reading does. Meant for a worker thread.
         static std::optional<ApercuMedia> lire(const QByteArray &corps);
-        // More than the preview area shows on a high-density screen, a fraction of a phone
-        // picture: what is decoded and kept stays small, and drawing it is quick.
-        static constexpr int coteImage = 1600;
+        // More than the product window's preview area shows, a fraction of a phone picture:
+        // what is decoded and kept stays small, and scaling it to the area is quick.
+        static constexpr int coteImage = 1024;
         static std::optional<ApercuMedia> depuisJSON(const QJsonValue &json);
     };
     // The stock movements of a product and its stock.

@@ -1,3 +1,4 @@
+#include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
 #include "Ouvertures.h"
 #include "PdfEssai.h"
@@ -297,6 +298,7 @@ private Q_SLOTS:
         QCOMPARE(dialogue->maximum(), 9);
         QVERIFY(dialogue->findChild<QLabel *>()->text().contains(
             u"Impression de « Facture F-12 » : page 5 sur 9"_s));
+        QVERIFY(!essai::capturer(dialogue, u"impression-avancement"_s).isEmpty());
         QPushButton *annuler = dialogue->findChild<QPushButton *>();
         QVERIFY(annuler);
         QCOMPARE(annuler->text(), u"Annuler"_s);

@@ -278,9 +278,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QSize>("taille");
         QTest::addColumn<QSize>("attendue");
-        QTest::newRow("photo de téléphone") << QSize(4000, 3000) << QSize(1600, 1200);
-        QTest::newRow("portrait") << QSize(3000, 4000) << QSize(1200, 1600);
-        QTest::newRow("juste à la limite") << QSize(1600, 900) << QSize(1600, 900);
+        QTest::newRow("photo de téléphone") << QSize(4000, 3000) << QSize(1024, 768);
+        QTest::newRow("portrait") << QSize(3000, 4000) << QSize(768, 1024);
+        QTest::newRow("juste à la limite") << QSize(1024, 576) << QSize(1024, 576);
         QTest::newRow("petite, gardée") << QSize(640, 480) << QSize(640, 480);
     }
     void apercuTailleImage()
