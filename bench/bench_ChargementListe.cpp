@@ -2,8 +2,9 @@
 // the longest stall of the main thread meanwhile (the longest gap between two ticks of a 1 ms
 // timer) when each page is read there by Qt's reader, as requeteDecodee reads a reply, against
 // the list service's load, which reads the pages on a worker with the fast reader; and, as the
-// baseline of the machine's own delays, the same timer on an idle event loop.
-#include "Attente.h"
+// baseline of the machine's own delays, the same timer on an idle event loop. The main thread's
+// own work in its longest stretch (cpu_max_ms) is the figure a loaded machine does not inflate.
+#include "ArretMax.h"
 #include "GenerateurListe.h"
 #include "ServeurEssai.h"
 
@@ -14,17 +15,14 @@
 #include "listes/ListeService.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
 #include <QCoroTask>
-#include <QCoroTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -85,33 +83,21 @@ Banc &banc()
     return b;
 }
 
-// The longest gap between two ticks of a 1 ms timer on the main thread while `tache` runs.
-template <typename T> double arretMax(QCoro::Task<T> tache, bool &reussi)
+// Whether the task ended without throwing.
+template <typename T> QCoro::Task<> reussite(QCoro::Task<T> tache, bool *reussi)
 {
-    QElapsedTimer horloge;
-    horloge.start();
-    qint64 avant = horloge.nsecsElapsed();
-    double pire = 0;
-    QTimer battement;
-    battement.setInterval(1);
-    QObject::connect(&battement, &QTimer::timeout, [&] {
-        const qint64 t = horloge.nsecsElapsed();
-        pire = std::max(pire, double(t - avant) / 1e6);
-        avant = t;
-    });
-    battement.start();
-    reussi = Banc::attendre(std::move(tache)).has_value();
-    battement.stop();
-    return std::max(pire, double(horloge.nsecsElapsed() - avant) / 1e6);
+    try {
+        co_await std::move(tache);
+        *reussi = true;
+    } catch (...) {
+        *reussi = false;
+    }
 }
 
-QCoro::Task<int> attenteSeule()
+// The longest stall of the main thread while `tache` runs.
+template <typename T> arret::Arret arretMax(QCoro::Task<T> tache, bool &reussi)
 {
-    QTimer minuterie;
-    minuterie.setSingleShot(true);
-    minuterie.start(2500);
-    co_await minuterie;
-    co_return 0;
+    return arret::mesurer(reussite(std::move(tache), &reussi));
 }
 
 // The three pages as they were read: the reply's error check and Qt's reader on the main thread
@@ -160,26 +146,26 @@ void premierChargement(benchmark::State &etat, QCoro::Task<qsizetype> (*charger)
         etat.SkipWithError("serveur d'essai");
         return;
     }
-    double pire = 0;
+    arret::Arret pire;
     for (auto _ : etat) {
         bool reussi = false;
-        pire = std::max(pire, arretMax(charger(b.societe), reussi));
+        pire = arret::pire(pire, arretMax(charger(b.societe), reussi));
         if (!reussi)
             etat.SkipWithError("chargement");
     }
-    etat.counters["arret_max_ms"] = pire;
+    arret::rapporter(etat, pire);
 }
 
 // The baseline of the machine: the same timer on an event loop that does nothing for as long as
 // a load lasts. Other programs running here delay the ticks by this much whatever the list does.
 void BM_BoucleAuRepos(benchmark::State &etat)
 {
-    double pire = 0;
+    arret::Arret pire;
     for (auto _ : etat) {
         bool reussi = false;
-        pire = std::max(pire, arretMax(attenteSeule(), reussi));
+        pire = arret::pire(pire, arretMax(arret::repos(2500), reussi));
     }
-    etat.counters["arret_max_ms"] = pire;
+    arret::rapporter(etat, pire);
 }
 
 void BM_PremierChargementLectureQt(benchmark::State &etat)

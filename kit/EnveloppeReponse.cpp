@@ -79,13 +79,25 @@ bool okFauxEcrit(const QByteArray &corps)
 {
     const char *const debut = corps.constData();
     const char *const fin = debut + corps.size();
-    const auto chercher = [&](const char *depuis, std::string_view motif) -> const char * {
-        if (depuis >= fin)
+    // Led by the motif's character at `ancre`, one JSON text rarely holds: memchr skips the
+    // text far faster than a search led by the quote that opens every string (a page of list
+    // rows held the main thread for milliseconds that way).
+    const auto chercher = [&](const char *depuis, std::string_view motif,
+                              std::size_t ancre) -> const char * {
+        if (depuis >= fin || std::size_t(fin - depuis) < motif.size())
             return nullptr;
-        return static_cast<const char *>(
-            memmem(depuis, std::size_t(fin - depuis), motif.data(), motif.size()));
+        for (const char *p = depuis + ancre; p < fin; ++p) {
+            p = static_cast<const char *>(memchr(p, motif[ancre], std::size_t(fin - p)));
+            if (!p)
+                return nullptr;
+            const char *const m = p - ancre;
+            if (std::size_t(fin - m) >= motif.size() &&
+                std::memcmp(m, motif.data(), motif.size()) == 0)
+                return m;
+        }
+        return nullptr;
     };
-    for (const char *p = chercher(debut, "\"ok\""); p; p = chercher(p + 4, "\"ok\"")) {
+    for (const char *p = chercher(debut, "\"ok\"", 2); p; p = chercher(p + 4, "\"ok\"", 2)) {
         const char *q = p + 4;
         while (q < fin && blanc(*q))
             ++q;
@@ -97,7 +109,7 @@ bool okFauxEcrit(const QByteArray &corps)
         if (QByteArrayView(q, fin - q).startsWith("false"))
             return true;
     }
-    for (const char *p = chercher(debut, "\\u006"); p; p = chercher(p + 5, "\\u006")) {
+    for (const char *p = chercher(debut, "\\u006", 0); p; p = chercher(p + 5, "\\u006", 0)) {
         const char c = p + 5 < fin ? p[5] : '\0';
         if (c == 'f' || c == 'F' || c == 'b' || c == 'B')
             return true;

@@ -43,7 +43,8 @@ std::variant<int, QString> envoyer(const Travail &travail)
     if (!travail.pages.isEmpty())
         nombre = cupsAddOption("page-ranges", travail.pages.toLatin1().constData(), nombre, &options);
     // The PDF goes as it is: never turned into raster on this side.
-    nombre = cupsAddOption("document-format", CUPS_FORMAT_PDF, nombre, &options);
+    if (travail.formatPDF)
+        nombre = cupsAddOption("document-format", CUPS_FORMAT_PDF, nombre, &options);
     const int travailId = cupsPrintFile2(CUPS_HTTP_DEFAULT, destination.constData(), fichier.constData(),
                                          titre.constData(), nombre, options);
     cupsFreeOptions(nombre, options);

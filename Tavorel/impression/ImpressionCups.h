@@ -16,6 +16,9 @@ struct Travail
     QString titre;
     int copies = 1;
     QString pages; // "2-3,5"; empty for every page
+    // Declared as a PDF; otherwise the scheduler finds the document's type itself, as for a
+    // queue that does not say it takes PDF.
+    bool formatPDF = true;
 };
 
 // Whether the queue takes a PDF (it says so, or its scheduler converts it).

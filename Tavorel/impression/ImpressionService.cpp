@@ -23,6 +23,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
@@ -170,18 +171,34 @@ bool ImpressionService::avecPanneau(bool aucuneImprimante, bool majuscule, bool 
 
 bool ImpressionService::dessinerPages(QPdfDocument &document, QPrinter &imprimante)
 {
+    SuiviImpression suivi;
+    return dessinerPages(document, imprimante, suivi) == Dessin::fait;
+}
+
+ImpressionService::Dessin ImpressionService::dessinerPages(QPdfDocument &document,
+                                                           QPrinter &imprimante,
+                                                           SuiviImpression &suivi)
+{
     QPainter peintre;
     if (!peintre.begin(&imprimante))
-        return false;
+        return Dessin::echec;
     const int dpi = std::min(imprimante.resolution(), resolutionMax);
     const QRectF papier = imprimante.pageLayout().paintRectPixels(imprimante.resolution());
     const QRectF zone(0, 0, papier.width(), papier.height());
-    for (int i = 0; i < document.pageCount(); ++i) {
+    const int total = document.pageCount();
+    Q_EMIT suivi.avance(0, total);
+    for (int i = 0; i < total; ++i) {
+        if (suivi.annule()) {
+            imprimante.abort();
+            return Dessin::annule;
+        }
         if (i > 0 && !imprimante.newPage())
-            return false;
+            return Dessin::echec;
         const QSizeF points = document.pagePointSize(i);
-        if (points.isEmpty())
+        if (points.isEmpty()) {
+            Q_EMIT suivi.avance(i + 1, total);
             continue;
+        }
         QImage page(
             QSize(qRound(points.width() * dpi / 72.0), qRound(points.height() * dpi / 72.0)),
             QImage::Format_RGB32);
@@ -201,8 +218,71 @@ bool ImpressionService::dessinerPages(QPdfDocument &document, QPrinter &impriman
         const QSizeF dessin = tourner ? ajustee.transposed() : ajustee;
         peintre.drawImage(QRectF(QPointF(-dessin.width() / 2, -dessin.height() / 2), dessin), page);
         peintre.restore();
+        Q_EMIT suivi.avance(i + 1, total);
     }
-    return peintre.end();
+    return peintre.end() ? Dessin::fait : Dessin::echec;
+}
+
+std::optional<QString> ImpressionService::imprimerDessin(QPdfDocument &document,
+                                                        const QPrinter &imprimante,
+                                                        const ImpressionCups::Travail &travail,
+                                                        SuiviImpression &suivi)
+{
+    if (travail.fichier.isEmpty())
+        return u"impression impossible"_s;
+    QPrinter brouillon(QPrinter::HighResolution);
+    brouillon.setOutputFormat(QPrinter::PdfFormat);
+    brouillon.setResolution(imprimante.resolution());
+    brouillon.setPageLayout(imprimante.pageLayout());
+    brouillon.setDocName(travail.titre);
+    brouillon.setOutputFileName(travail.fichier);
+    const Dessin dessin = dessinerPages(document, brouillon, suivi);
+    if (dessin != Dessin::fait) {
+        QFile::remove(travail.fichier);
+        return dessin == Dessin::annule ? std::nullopt : std::optional(u"impression impossible"_s);
+    }
+    ImpressionCups::Travail dessine = travail;
+    dessine.formatPDF = false;
+    const auto r = ImpressionCups::envoyer(dessine);
+    QFile::remove(travail.fichier);
+    if (const QString *raison = std::get_if<QString>(&r))
+        return u"impression impossible : "_s + *raison;
+    return std::nullopt;
+}
+
+void ImpressionService::montrerAvancement(SuiviImpression &suivi, QWidget *fenetre,
+                                          const QString &titre)
+{
+    const QPointer<QWidget> parent(fenetre);
+    auto dialogue = std::make_shared<QPointer<QProgressDialog>>();
+    QObject::connect(&suivi, &SuiviImpression::avance, &suivi,
+                     [&suivi, parent, titre, dialogue](int faites, int total) {
+                         if (suivi.annule())
+                             return;
+                         if (!*dialogue) {
+                             auto *d = new QProgressDialog(parent);
+                             d->setObjectName(u"avancementImpression"_s);
+                             d->setWindowTitle(u"Impression"_s);
+                             d->setCancelButtonText(u"Annuler"_s);
+                             // Modeless: setValue() of a modal one would run the event loop,
+                             // and the window stays usable while its pages are drawn.
+                             d->setWindowModality(Qt::NonModal);
+                             d->setAutoReset(false);
+                             d->setAutoClose(false);
+                             d->setMinimumDuration(0);
+                             QObject::connect(d, &QProgressDialog::canceled, &suivi,
+                                              &SuiviImpression::annuler);
+                             *dialogue = d;
+                             d->show();
+                         }
+                         (*dialogue)->setMaximum(std::max(total, 1));
+                         (*dialogue)->setValue(faites);
+                         (*dialogue)->setLabelText(u"Impression de « %1 » : page %2 sur %3"_s
+                                                       .arg(titre)
+                                                       .arg(std::min(faites + 1, total))
+                                                       .arg(total));
+                     });
+    QObject::connect(&suivi, &QObject::destroyed, [dialogue] { delete dialogue->data(); });
 }
 
 QCoro::Task<> ImpressionService::imprimerPDF(QByteArray pdf, QString titre, QWidget *fenetre,
@@ -228,7 +308,9 @@ QCoro::Task<> ImpressionService::imprimerPDF(QByteArray pdf, QString titre, QWid
         if (!accepte)
             co_return;
     }
-    const std::optional<QString> echec = co_await envoyerPDF(pdf, titre, imprimante);
+    const auto suivi = std::make_shared<SuiviImpression>();
+    montrerAvancement(*suivi, fenetre, titre);
+    const std::optional<QString> echec = co_await envoyerPDF(pdf, titre, imprimante, suivi);
     if (echec)
         throw APIError::serveur(*echec);
 }
@@ -249,6 +331,14 @@ ImpressionCups::Travail ImpressionService::travailCups(const QPrinter &imprimant
 QCoro::Task<std::optional<QString>> ImpressionService::envoyerPDF(QByteArray pdf, QString titre,
                                                                   std::shared_ptr<QPrinter> imprimante)
 {
+    return envoyerPDF(std::move(pdf), std::move(titre), std::move(imprimante),
+                      std::make_shared<SuiviImpression>());
+}
+
+QCoro::Task<std::optional<QString>> ImpressionService::envoyerPDF(QByteArray pdf, QString titre,
+                                                                  std::shared_ptr<QPrinter> imprimante,
+                                                                  std::shared_ptr<SuiviImpression> suivi)
+{
     // Everything below blocks (files, the scheduler, drawing): it runs on the pool, on copies.
     const QString dossier = DossierPrive::chemin();
     const QString fichier =
@@ -256,8 +346,11 @@ QCoro::Task<std::optional<QString>> ImpressionService::envoyerPDF(QByteArray pdf
     const bool versFichier =
         imprimante->outputFormat() == QPrinter::PdfFormat && !imprimante->outputFileName().isEmpty();
     const ImpressionCups::Travail travail = travailCups(*imprimante, fichier);
+    // The worker only borrows the follow-up: it lives on the main thread and is released there,
+    // this coroutine holding it until the work ends.
+    SuiviImpression *const suiviPages = suivi.get();
     const QFuture<std::optional<QString>> envoi = QtConcurrent::run(
-        [pdf, titre, imprimante, versFichier, travail]() -> std::optional<QString> {
+        [pdf, titre, imprimante, versFichier, travail, suiviPages]() -> std::optional<QString> {
             const auto ecrire = [&pdf](const QString &chemin) {
                 QSaveFile f(chemin);
                 return f.open(QIODevice::WriteOnly) && f.write(pdf) == pdf.size() && f.commit();
@@ -279,9 +372,9 @@ QCoro::Task<std::optional<QString>> ImpressionService::envoyerPDF(QByteArray pdf
             }
             // Only a destination that cannot take a PDF gets its pages drawn.
             QPdfDocument document;
-            if (!DocumentPDF::charger(document, pdf) || !dessinerPages(document, *imprimante))
+            if (!DocumentPDF::charger(document, pdf))
                 return u"impression impossible"_s;
-            return std::nullopt;
+            return imprimerDessin(document, *imprimante, travail, *suiviPages);
         });
     co_return co_await envoi;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "impression/ImpressionCups.h"
+#include "impression/SuiviImpression.h"
 
 #include "APIEndpoint.h"
 #include "Formulaire.h"
@@ -58,6 +59,24 @@ public:
     // resolution (300 dpi at most), turned when its orientation differs from the paper's, fitted
     // and centred. False when the printer cannot be drawn on.
     static bool dessinerPages(QPdfDocument &document, QPrinter &imprimante);
+    enum class Dessin
+    {
+        fait,
+        echec,
+        annule // stopped between two pages
+    };
+    // The same, reporting each page to `suivi` and stopping when it is cancelled.
+    static Dessin dessinerPages(QPdfDocument &document, QPrinter &imprimante, SuiviImpression &suivi);
+    // The road of a destination that cannot take a PDF: the pages drawn into `travail.fichier`
+    // at the printer's page and resolution, handed to CUPS with the job's options once every
+    // page is there, the file removed after; a cancelled drawing sends nothing and is no failure.
+    // The reason when it fails. Blocking: run it on a worker thread.
+    static std::optional<QString> imprimerDessin(QPdfDocument &document, const QPrinter &imprimante,
+                                                 const ImpressionCups::Travail &travail,
+                                                 SuiviImpression &suivi);
+    // Shows the drawing's progress from its start in a dialog over `fenetre` (the window keeps
+    // answering), whose "Annuler" cancels `suivi`; the dialog goes with `suivi`.
+    static void montrerAvancement(SuiviImpression &suivi, QWidget *fenetre, const QString &titre);
     // The job CUPS is handed for the printer's choices: its queue, copies and page ranges.
     static ImpressionCups::Travail travailCups(const QPrinter &imprimante, const QString &fichier);
     // Prints off the main thread to the chosen printer: a PDF file written as it is, a queue that
@@ -65,4 +84,8 @@ public:
     // when it fails.
     static QCoro::Task<std::optional<QString>> envoyerPDF(QByteArray pdf, QString titre,
                                                           std::shared_ptr<QPrinter> imprimante);
+    // The same, the pages drawn reported to `suivi`; a cancelled drawing is no failure.
+    static QCoro::Task<std::optional<QString>> envoyerPDF(QByteArray pdf, QString titre,
+                                                          std::shared_ptr<QPrinter> imprimante,
+                                                          std::shared_ptr<SuiviImpression> suivi);
 };

@@ -7,6 +7,7 @@
 #include "DecodageJson.h"
 #include "APIEndpoint.h"
 #include "Formulaire.h"
+#include "LectureSurReserve.h"
 #include "Normalisation.h"
 #include "Reconnexion.h"
 #include "SousOrigine.h"
@@ -249,10 +250,23 @@ QCoro::Task<ProduitService::ApercuMedia> ProduitService::apercuMedia(Origine ori
     champs.insert(u"id"_s, QString::number(id));
     champs.insert(u"action"_s, u"image"_s);
     champs.insert(u"nom"_s, nom);
+    champs.insert(u"societe"_s, QString::number(origine.societe));
     const APIEndpoint point = APIEndpoint::produitMedia();
-    const ApercuMedia brut = co_await envoyerSous<ApercuMedia>(std::move(origine), point, champs);
-    const QFuture<ApercuMedia> decodage = QtConcurrent::run(&ApercuMedia::decode, brut);
-    co_return co_await decodage;
+    const std::optional<Formulaire> formulaire(std::move(champs));
+    // A phone picture weighs megabytes: its reply is read and decoded on the pool.
+    const std::function<std::optional<ApercuMedia>(const QByteArray &)> lire = &ApercuMedia::lire;
+    const auto envoi = [point, formulaire, lire] {
+        return requeteDecodee<ApercuMedia>(point, formulaire, lire);
+    };
+    co_return co_await sousOrigine(std::move(origine), envoi);
+}
+
+std::optional<ProduitService::ApercuMedia> ProduitService::ApercuMedia::lire(const QByteArray &corps)
+{
+    std::optional<ApercuMedia> apercu = depuisJSON(APIClient::jsonReponse(corps));
+    if (!apercu)
+        return apercu;
+    return decode(std::move(*apercu));
 }
 
 ProduitService::ApercuMedia ProduitService::ApercuMedia::decode(ApercuMedia apercu)
@@ -266,6 +280,9 @@ ProduitService::ApercuMedia ProduitService::ApercuMedia::decode(ApercuMedia aper
         QImageReader lecteur(&tampon);
         // A picture of a server we do not control: its size is bounded before decoding.
         lecteur.setAllocationLimit(256);
+        const QSize taille = lecteur.size();
+        if (taille.isValid() && std::max(taille.width(), taille.height()) > coteImage)
+            lecteur.setScaledSize(taille.scaled(coteImage, coteImage, Qt::KeepAspectRatio));
         apercu.image = lecteur.read();
     }
     return apercu;

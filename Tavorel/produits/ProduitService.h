@@ -36,8 +36,15 @@ public:
         QByteArray octets;
         QImage image;
         bool operator==(const ApercuMedia &) const = default;
-        // Fills `octets` and `image` from `data`.
+        // Fills `octets` and `image` from `data`, a picture decoded at most `coteImage` pixels
+        // on its longest side.
         static ApercuMedia decode(ApercuMedia apercu);
+        // The reply's bytes read and decoded; none when they are no preview. Throws APIError as
+        // the client's reading does. Meant for a worker thread.
+        static std::optional<ApercuMedia> lire(const QByteArray &corps);
+        // More than the product window's preview area shows, a fraction of a phone picture:
+        // what is decoded and kept stays small, and scaling it to the area is quick.
+        static constexpr int coteImage = 1024;
         static std::optional<ApercuMedia> depuisJSON(const QJsonValue &json);
     };
     // The stock movements of a product and its stock.

@@ -612,14 +612,44 @@ class tst_ParcoursOrigine : public QObject
         return QTest::qWaitForWindowActive(w);
     }
 
+    // Marie back in company 3 once a case moved the session (another company, another user).
+    void revenirChezMarie()
+    {
+        AuthViewModel &auth = app->demarrage->application().authVM();
+        if (!auth.isAuthenticated() || auth.identifiant() != BancApp::marie) {
+            QVERIFY(essai::attendre(auth.deconnecter()).reussi());
+            auth.setIdentifiant(BancApp::marie);
+            auth.setMotDePasse(BancApp::passeMarie);
+            QVERIFY(essai::attendre(auth.connecter()).reussi());
+            QTRY_VERIFY(auth.isAuthenticated());
+        }
+        if (!auth.societe() || auth.societe()->id != 3)
+            auth.choisirSociete({3, u"Atelier Durand"_s});
+        QTRY_COMPARE_WITH_TIMEOUT(essai::racine(app->fenetre.get())->ecran(),
+                                  GestionRootView::Ecran::gestion, 15000);
+        QTRY_VERIFY(app->fenetre->findChild<GestionView *>());
+    }
+
 private Q_SLOTS:
     void initTestCase() { QVERIFY(banc.demarrer()); }
 
+    // The application starts once and stays between cases: each case finds Marie in company 3
+    // with no record window open and the server's data as its fixtures say. After a failure it
+    // starts again, so one broken case does not spill into the next.
     void init()
     {
-        banc.remettreAZero();
-        app = std::make_unique<essai::Application>();
-        essai::lancerDansLaGestion(*app);
+        if (!app) {
+            banc.remettreAZero();
+            app = std::make_unique<essai::Application>();
+            essai::lancerDansLaGestion(*app);
+            return;
+        }
+        // The sessions are server data too: the application's own is kept.
+        const QJsonValue sessions = banc.serveur.etat(u"sessions"_s);
+        banc.serveur.reinitialiser();
+        banc.serveur.definir(u"sessions"_s, sessions);
+        APIClient::shared().memoLectures().invalider(QString());
+        revenirChezMarie();
     }
 
     void cleanup()
@@ -662,8 +692,11 @@ private Q_SLOTS:
         for (const QString &id : {u"reglements"_s, u"encaissement"_s, u"rappels"_s, u"banque"_s,
                                   u"tresorerie"_s})
             delete RegistreFenetres::shared().fenetre(id);
-        app.reset();
+        if (QTest::currentTestFailed())
+            app.reset();
     }
+
+    void cleanupTestCase() { app.reset(); }
 
     // Every kind of record window, opened in company 3: once the session has left it (another
     // company; another user of the same company), acting sends nothing under company 3 and the
@@ -673,10 +706,12 @@ private Q_SLOTS:
         QTest::addColumn<Fenetre>("fenetre");
         QTest::addColumn<bool>("autreUtilisateur");
         const Fenetres f = fenetres();
-        for (auto it = f.cbegin(); it != f.cend(); ++it) {
+        // The company switches first: Marie stays logged in between them, and only the other
+        // user's cases log her in again.
+        for (auto it = f.cbegin(); it != f.cend(); ++it)
             QTest::newRow(qPrintable(it.key() + u" / société 5"_s)) << *it << false;
+        for (auto it = f.cbegin(); it != f.cend(); ++it)
             QTest::newRow(qPrintable(it.key() + u" / autre utilisateur"_s)) << *it << true;
-        }
     }
     void tableDesFenetres()
     {

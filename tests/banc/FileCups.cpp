@@ -1,10 +1,11 @@
 #include "FileCups.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileSystemWatcher>
 #include <QStandardPaths>
-#include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -96,9 +97,18 @@ bool FileCups::demarrer()
         m_raison = QStringLiteral("cupsd ne démarre pas");
         return false;
     }
-    const QDeadlineTimer delai(10000);
-    while (!QFile::exists(QString::fromUtf8(socket)) && !delai.hasExpired())
-        QThread::msleep(20);
+    // The scheduler is ready once its socket shows in the folder, watched from before the check.
+    const QString cheminSocket = QString::fromUtf8(socket);
+    QFileSystemWatcher veille({d.path()});
+    QEventLoop boucle;
+    QObject::connect(&veille, &QFileSystemWatcher::directoryChanged, &boucle, [&] {
+        if (QFile::exists(cheminSocket))
+            boucle.quit();
+    });
+    QObject::connect(&m_cupsd, &QProcess::finished, &boucle, &QEventLoop::quit);
+    QTimer::singleShot(10000, &boucle, &QEventLoop::quit);
+    if (!QFile::exists(cheminSocket))
+        boucle.exec();
     qputenv("CUPS_SERVER", socket);
     return commande(lpadmin, {QStringLiteral("-p"), queue(), QStringLiteral("-E"), QStringLiteral("-v"),
                               QStringLiteral("copie:") + d.filePath(QStringLiteral("sortie"))}) &&
@@ -120,4 +130,13 @@ QString FileCups::options(int numero) const
 {
     QFile f(m_dossier.filePath(QStringLiteral("sortie/") + QString::number(numero) + QStringLiteral(".options")));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QStringList FileCups::travaux() const
+{
+    QProcess p;
+    p.start(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"), queue()});
+    if (!p.waitForFinished(20000))
+        return {QStringLiteral("lpstat sans réponse")};
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }

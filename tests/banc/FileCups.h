@@ -24,6 +24,8 @@ public:
     QByteArray document(int numero) const;
     QString options(int numero) const;
     QString cheminDocument(int numero) const;
+    // The jobs the scheduler has taken, done or not, one line each as lpstat lists them.
+    QStringList travaux() const;
 
 private:
     bool commande(const QString &programme, const QStringList &arguments);

@@ -3,6 +3,7 @@
 #include "BancSession.h"
 #include "EnvironnementEssai.h"
 #include "EnvoisBanque.h"
+#include "ReponsesClient.h"
 #include "banque/EtatBanque.h"
 #include "banque/ExportsBanque.h"
 #include "commun/DossierPrive.h"
@@ -182,9 +183,10 @@ private Q_SLOTS:
         Panne lente;
         lente.point = point;
         lente.action = u"liste"_s;
-        lente.delaiMs = 800;
+        lente.delaiMs = 500;
         banc.serveur.panne(lente);
         banc.serveur.effacerJournal();
+        ReponsesClient reponses;
         s->setPeriode(PeriodeListe::annee(0));
         QVERIFY(s->charge());
         QTRY_COMPARE(envois(u"liste"_s).size(), 1);
@@ -193,7 +195,8 @@ private Q_SLOTS:
         s->setPeriode(PeriodeListe::personnalisee());
         QTRY_VERIFY(!s->charge());
         QCOMPARE(s->erreur(), u"La date de début doit précéder la date de fin."_s);
-        QTest::qWait(1200);
+        // The superseded load's reply, once read, installs nothing.
+        QVERIFY(reponses.attendre(1));
         QVERIFY(!s->charge());
         QCOMPARE(envois(u"liste"_s).size(), 1);
         QVERIFY(s->mouvements().isEmpty());

@@ -1,6 +1,7 @@
 #include "BancSession.h"
 #include "EnvironnementEssai.h"
 #include "EnvoisBanque.h"
+#include "ReponsesClient.h"
 #include "banque/EtatTresorerie.h"
 #include "session/AuthViewModel.h"
 
@@ -144,11 +145,13 @@ private Q_SLOTS:
         lente.action = u"tresorerie"_s;
         lente.delaiMs = 600;
         banc.serveur.panne(lente);
+        ReponsesClient reponses;
         s->setAnnee(2025);
         QVERIFY(s->chargement());
         s->setAnnee(2026);
         QTRY_VERIFY_WITH_TIMEOUT(!s->chargement(), 5000);
-        QTest::qWait(800);
+        // Both replies read, the late one of 2025 last.
+        QVERIFY(reponses.attendre(2));
         QVERIFY(!s->chargement());
         QCOMPARE(s->annee(), 2026);
         QCOMPARE(s->solde(), u"1500,0"_s);

@@ -7,6 +7,7 @@
 
 #include "Attente.h"
 
+#include <QPdfDocument>
 #include <QPrinter>
 #include <QTemporaryDir>
 
@@ -86,6 +87,47 @@ private Q_SLOTS:
         const QStringList options = cups.options(1).split(u'\n');
         QCOMPARE(options.value(0), u"2"_s);
         QVERIFY2(options.value(1).contains(u"page-ranges=2-3"_s), qPrintable(options.value(1)));
+    }
+
+    // The road of a printer that cannot take a PDF: the pages drawn, then one job with the
+    // printer's options; cancelled after its first page, no job at all and no failure.
+    void pagesDessinees_data()
+    {
+        QTest::addColumn<int>("annulerApres");
+        QTest::newRow("jusqu'au bout") << -1;
+        QTest::newRow("annulé après la première page") << 1;
+    }
+    void pagesDessinees()
+    {
+        QFETCH(int, annulerApres);
+        QPdfDocument document;
+        QVERIFY(DocumentPDF::charger(document, pdfEssai::pdf({u"un"_s, u"deux"_s, u"trois"_s})));
+        QPrinter imprimante(QPrinter::ScreenResolution);
+        imprimante.setPrinterName(FileCups::queue());
+        imprimante.setCopyCount(2);
+        QTemporaryDir dossier;
+        const QString fichier = dossier.filePath(u"dessin.pdf"_s);
+        SuiviImpression suivi;
+        connect(&suivi, &SuiviImpression::avance, this, [&suivi, annulerApres](int faites) {
+            if (faites == annulerApres)
+                suivi.annuler();
+        });
+        const QStringList avant = cups.travaux();
+        const auto echec = ImpressionService::imprimerDessin(
+            document, imprimante, ImpressionService::travailCups(imprimante, fichier), suivi);
+        QVERIFY2(!echec, qPrintable(echec.value_or(QString())));
+        QVERIFY(!QFile::exists(fichier));
+        const QStringList apres = cups.travaux();
+        if (annulerApres >= 0) {
+            QCOMPARE(apres, avant);
+            return;
+        }
+        QCOMPARE(apres.size(), avant.size() + 1);
+        const int numero = avant.size() + 1;
+        // The options are written last.
+        QTRY_VERIFY_WITH_TIMEOUT(!cups.options(numero).isEmpty(), 10000);
+        QCOMPARE(pdfEssai::pages(cups.document(numero)), 3);
+        QCOMPARE(cups.options(numero).split(u'\n').value(0), u"2"_s);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
 #include "Ouvertures.h"
 #include "PdfEssai.h"
@@ -10,7 +11,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
@@ -235,6 +239,74 @@ private Q_SLOTS:
         // The box at the landscape page's top left now stands at the upright page's top right.
         QVERIFY(QColor(droite.pixel(525, 140)).lightness() < 60);
         QCOMPARE(QColor(droite.pixel(60, 100)).lightness(), 255);
+    }
+
+    // Each page drawn is reported as it is; a cancel between two pages stops the drawing there.
+    void dessinerPagesSuivies_data()
+    {
+        QTest::addColumn<int>("annulerApres");
+        QTest::addColumn<QList<int>>("avances");
+        QTest::addColumn<bool>("annule");
+        QTest::newRow("jusqu'au bout") << -1 << QList<int>{0, 1, 2, 3} << false;
+        QTest::newRow("annulé après la première page") << 1 << QList<int>{0, 1} << true;
+        QTest::newRow("annulé avant la première page") << 0 << QList<int>{0} << true;
+    }
+    void dessinerPagesSuivies()
+    {
+        QFETCH(int, annulerApres);
+        QFETCH(QList<int>, avances);
+        QFETCH(bool, annule);
+        QTemporaryDir dossier;
+        QPdfDocument document;
+        QVERIFY(DocumentPDF::charger(document, pdfEssai::pdf({u"un"_s, u"deux"_s, u"trois"_s})));
+        QPrinter imprimante(QPrinter::ScreenResolution);
+        imprimante.setOutputFormat(QPrinter::PdfFormat);
+        imprimante.setOutputFileName(dossier.filePath(u"sortie.pdf"_s));
+        SuiviImpression suivi;
+        QList<int> vues;
+        connect(&suivi, &SuiviImpression::avance, this, [&](int faites, int total) {
+            QCOMPARE(total, 3);
+            vues.append(faites);
+            if (faites == annulerApres)
+                suivi.annuler();
+        });
+        const ImpressionService::Dessin dessin =
+            ImpressionService::dessinerPages(document, imprimante, suivi);
+        QCOMPARE(vues, avances);
+        QCOMPARE(dessin == ImpressionService::Dessin::annule, annule);
+        QCOMPARE(dessin == ImpressionService::Dessin::fait, !annule);
+        if (!annule)
+            QCOMPARE(pdfEssai::pages(lire(dossier.filePath(u"sortie.pdf"_s))), 3);
+    }
+
+    // The drawing's dialog: shown from its start over the window, following the pages; its
+    // "Annuler" cancels the drawing, and it goes with the drawing.
+    void avancementAffiche()
+    {
+        QWidget fenetre;
+        fenetre.show();
+        auto suivi = std::make_unique<SuiviImpression>();
+        ImpressionService::montrerAvancement(*suivi, &fenetre, u"Facture F-12"_s);
+        Q_EMIT suivi->avance(0, 9);
+        QTRY_VERIFY(fenetre.findChild<QProgressDialog *>(u"avancementImpression"_s));
+        QPointer<QProgressDialog> dialogue =
+            fenetre.findChild<QProgressDialog *>(u"avancementImpression"_s);
+        QVERIFY(dialogue->isVisible());
+        QVERIFY(!dialogue->isModal());
+        Q_EMIT suivi->avance(4, 9);
+        QTRY_COMPARE(dialogue->value(), 4);
+        QCOMPARE(dialogue->maximum(), 9);
+        QVERIFY(dialogue->findChild<QLabel *>()->text().contains(
+            u"Impression de « Facture F-12 » : page 5 sur 9"_s));
+        QVERIFY(!essai::capturer(dialogue, u"impression-avancement"_s).isEmpty());
+        QPushButton *annuler = dialogue->findChild<QPushButton *>();
+        QVERIFY(annuler);
+        QCOMPARE(annuler->text(), u"Annuler"_s);
+        QVERIFY(!suivi->annule());
+        annuler->click();
+        QVERIFY(suivi->annule());
+        suivi.reset();
+        QVERIFY(!dialogue);
     }
 };
 

@@ -38,6 +38,12 @@ private Q_SLOTS:
             << QByteArray("{\"fiches\": [{\"a\": \"\\\\\", \"b\": false}], \"t\": \"}]\","
                           " \"ok\": false, \"erreur\": \"liste\"}")
             << std::optional<QString>(QStringLiteral("liste"));
+        // Letters of the key before it, and a key that ends the text, found all the same.
+        QTest::newRow("k et ok avant le vrai")
+            << QByteArray("{\"kok\": \"k\\\"ok\", \"ok\": false, \"erreur\": \"k\"}")
+            << std::optional<QString>(QStringLiteral("k"));
+        QTest::newRow("ok en dernier") << QByteArray(R"({"erreur": "fin", "ok":false})")
+                                       << std::optional<QString>(QStringLiteral("fin"));
         QTest::newRow("cle echappee") << QByteArray("{\"o\\u006b\": false, \"erreur\": \"x\"}")
                                       << std::optional<QString>(QStringLiteral("x"));
         QTest::newRow("faux comme texte")

@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
@@ -269,6 +270,39 @@ private Q_SLOTS:
         a.type = u"pdf"_s;
         QVERIFY(ProduitService::ApercuMedia::decode(a).image.isNull());
         QVERIFY(ProduitService::ApercuMedia::decode(ProduitService::ApercuMedia{}).octets.isEmpty());
+    }
+
+    // A picture is decoded no larger than the preview needs, in its own proportions; the file's
+    // bytes stay whole.
+    void apercuTailleImage_data()
+    {
+        QTest::addColumn<QSize>("taille");
+        QTest::addColumn<QSize>("attendue");
+        QTest::newRow("photo de téléphone") << QSize(4000, 3000) << QSize(1024, 768);
+        QTest::newRow("portrait") << QSize(3000, 4000) << QSize(768, 1024);
+        QTest::newRow("juste à la limite") << QSize(1024, 576) << QSize(1024, 576);
+        QTest::newRow("petite, gardée") << QSize(640, 480) << QSize(640, 480);
+    }
+    void apercuTailleImage()
+    {
+        QFETCH(QSize, taille);
+        QFETCH(QSize, attendue);
+        QImage image(taille, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QByteArray jpeg;
+        QBuffer b(&jpeg);
+        b.open(QIODevice::WriteOnly);
+        QVERIFY(image.save(&b, "JPG"));
+        const QByteArray reponse = QJsonDocument(QJsonObject{{u"type"_s, u"image"_s},
+                                                             {u"data"_s, QString::fromLatin1(jpeg.toBase64())},
+                                                             {u"taille"_s, double(jpeg.size())}})
+                                       .toJson(QJsonDocument::Compact);
+        const auto lu = ProduitService::ApercuMedia::lire(reponse);
+        QVERIFY(lu);
+        QCOMPARE(lu->image.size(), attendue);
+        QVERIFY(qAbs(QColor(lu->image.pixel(attendue.width() / 2, attendue.height() / 2)).green() - 128) < 6);
+        QCOMPARE(lu->octets, jpeg);
+        QVERIFY(!ProduitService::ApercuMedia::lire("[1]"));
     }
 
     // A session that expires between two chunks is renewed and that chunk sent again; a stop

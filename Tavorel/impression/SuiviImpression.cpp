@@ -1,0 +1,3 @@
+#include "impression/SuiviImpression.h"
+
+#include "moc_SuiviImpression.cpp"
