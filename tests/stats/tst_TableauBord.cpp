@@ -148,7 +148,10 @@ private Q_SLOTS:
         e->setTiers(client(42, u"Dupont"_s));
         QTRY_COMPARE(calculs().size(), 3);
         QTRY_VERIFY(!e->enCours());
-        QCOMPARE(calculs(), (QStringList{u"3 11 2026 0 0"_s, u"3 11 2026 1 0"_s, u"3 11 2026 1 42"_s}));
+        // Three requests in flight at once reach the server in any order.
+        auto recus = calculs();
+        recus.sort();
+        QCOMPARE(recus, (QStringList{u"3 11 2026 0 0"_s, u"3 11 2026 1 0"_s, u"3 11 2026 1 42"_s}));
         QCOMPARE(e->v().value(u"facHT"_s).nombre(), 3'261'111.12);
         // Across the years: January 2026 back to December 2025, then the first month offered.
         e->setMois(1);
