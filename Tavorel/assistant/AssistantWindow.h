@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class AuthViewModel;
+class BarreQuestionIA;
 class EtatAssistant;
 class PageIA;
 class QComboBox;
@@ -24,7 +25,8 @@ public:
 
     EtatAssistant &etat() { return *m_etat; }
     PageIA &page() { return *m_page; }
-    QPlainTextEdit &champQuestion() { return *m_question; }
+    QPlainTextEdit &champQuestion();
+    BarreQuestionIA &barre() { return *m_barre; }
     std::optional<QString> pdfPartage() const { return m_pdfPartage; }
     // Where "Enregistrer sous…" writes, asked to the user when empty.
     QString cheminEnregistrement;
@@ -34,7 +36,11 @@ public:
     void envoyerSaisie();
 
 protected:
+    // Files dropped on the window or on its page go to the question bar.
     bool eventFilter(QObject *objet, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void actualiser();
@@ -49,9 +55,7 @@ private:
     EtatAssistant *m_etat = nullptr;
     PageIA *m_page = nullptr;
     QLabel *m_erreur = nullptr;
-    QComboBox *m_fournisseur = nullptr;
-    QPlainTextEdit *m_question = nullptr;
-    QPushButton *m_envoyer = nullptr;
+    BarreQuestionIA *m_barre = nullptr;
     QToolButton *m_nouvelle = nullptr;
     QWidget *m_lignes = nullptr;
     // What was typed beside each confirmation, by its id.

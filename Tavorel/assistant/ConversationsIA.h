@@ -121,6 +121,8 @@ struct Fichier
     QString type;
     QByteArray donnees;
     std::optional<QString> lien;
+    // Drawn at each reading: the same address read twice gives two attachments.
+    QUuid id = QUuid::createUuid();
 };
 
 // The "fichiers" form field: a compact JSON array of {nom, type, donnees (Base64)}.

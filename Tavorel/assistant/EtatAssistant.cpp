@@ -198,6 +198,12 @@ QCoro::Task<> EtatAssistant::envoyer(QString question, QList<ia::Fichier> fichie
     }
 }
 
+void EtatAssistant::signalerErreur(std::optional<QString> erreur)
+{
+    m_erreur = std::move(erreur);
+    Q_EMIT change();
+}
+
 bool EtatAssistant::montre(const Operation &operation) const
 {
     return cleStockage() == operation.cle;

@@ -42,6 +42,8 @@ public:
     bool enCours() const;
     QString etape() const { return m_etape; }
     std::optional<QString> erreur() const { return m_erreur; }
+    // The red line's message, set by the question bar's readings (none clears it).
+    void signalerErreur(std::optional<QString> erreur);
     QList<ia::Confirmation> confirmations() const { return m_confirmations; }
 
     // Starts an empty conversation in front, dropping the conversations without exchange.

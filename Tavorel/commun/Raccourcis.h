@@ -60,6 +60,8 @@ enum class Commande {
     // A record window's "Infos et Données" sheet (a focused rich-text editor keeps Ctrl+I for
     // italic).
     infosDonnees,
+    // The assistant's send button (Return alone sends from the question field too).
+    envoyerQuestion,
 };
 
 namespace Raccourcis {
