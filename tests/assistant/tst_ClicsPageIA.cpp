@@ -1,0 +1,194 @@
+#include "BancSession.h"
+#include "EnvironnementEssai.h"
+#include "MainWeb.h"
+#include "assistant/ConversationHTML.h"
+#include "assistant/PageIA.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEngineScript>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString idEchange = u"0A1B2C3D-0000-4000-8000-00000000ABCD"_s;
+
+} // namespace
+
+// The page clicked as the user clicks it: mouse events on the view's drawing surface, at the
+// place the engine drew the element.
+class tst_ClicsPageIA : public QObject
+{
+    Q_OBJECT
+
+    BancSession banc;
+
+    static bool charger(PageIA &page, const QString &html)
+    {
+        QSignalSpy fin(&page, &PageIA::pageChargee);
+        page.afficher(html);
+        return fin.wait(20000);
+    }
+
+    static QVariant script(PageIA &page, const QString &code)
+    {
+        std::optional<QVariant> r;
+        page.page()->runJavaScript(code, QWebEngineScript::ApplicationWorld,
+                                   [&r](const QVariant &v) { r = v; });
+        if (!QTest::qWaitFor([&r] { return r.has_value(); }, 10000))
+            return {};
+        return *r;
+    }
+
+    // The centre of the element of that id, in the view's coordinates.
+    static std::optional<QPoint> centre(PageIA &page, const QString &id)
+    {
+        const QString code = u"(function(){var e=document.getElementById('%1');if(!e)return '';"
+                             "e.scrollIntoView({block:'center'});var r=e.getBoundingClientRect();"
+                             "return JSON.stringify({x:r.left+r.width/2,y:r.top+r.height/2});})()"_s.arg(id);
+        const QJsonObject o = QJsonDocument::fromJson(script(page, code).toString().toUtf8()).object();
+        if (o.isEmpty())
+            return std::nullopt;
+        return QPoint(qRound(o[u"x"_s].toDouble()), qRound(o[u"y"_s].toDouble()));
+    }
+
+    static bool cliquer(PageIA &page, const QString &id)
+    {
+        const std::optional<QPoint> p = centre(page, id);
+        QWidget *surface = page.focusProxy();
+        if (!p || !surface)
+            return false;
+        QTest::mouseMove(surface, *p);
+        QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, *p);
+        return true;
+    }
+
+    std::unique_ptr<PageIA> pageOuverte()
+    {
+        auto page = std::make_unique<PageIA>();
+        page->resize(800, 600);
+        page->show();
+        return page;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(banc.demarrer()); }
+    void init() { banc.serveur.effacerJournal(); }
+
+    void liens_data()
+    {
+        QTest::addColumn<QString>("lien");
+        QTest::addColumn<QString>("cible");
+        QTest::addColumn<QString>("adresse");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("https") << u"https://exemple.fr/page"_s << QString() << u"https://exemple.fr/page"_s << QString();
+        QTest::newRow("http") << u"http://exemple.fr/"_s << QString() << u"http://exemple.fr/"_s << QString();
+        QTest::newRow("mailto") << u"mailto:compta@exemple.fr"_s << QString() << u"mailto:compta@exemple.fr"_s << QString();
+        QTest::newRow("nouvelle fenêtre") << u"https://exemple.fr/ailleurs"_s << u"_blank"_s
+                                          << u"https://exemple.fr/ailleurs"_s << QString();
+        QTest::newRow("tlia") << u"tlia://rejouer/"_s + idEchange << QString() << QString() << u"rejouer"_s;
+        QTest::newRow("tlia nouvelle fenêtre") << u"tlia://supprimer/"_s + idEchange << u"_blank"_s << QString()
+                                               << u"supprimer"_s;
+        QTest::newRow("tlia sans id") << u"tlia://supprimer/pas-un-id"_s << QString() << QString() << QString();
+        QTest::newRow("fichier") << u"file:///etc/passwd"_s << QString() << QString() << QString();
+        QTest::newRow("javascript") << u"javascript:alert(1)"_s << QString() << QString() << QString();
+    }
+
+    // A click sends an exchange's link to the window's handler, a web or mail address to the
+    // address handler, and nothing else anywhere; the page never moves.
+    void liens()
+    {
+        QFETCH(QString, lien);
+        QFETCH(QString, cible);
+        QFETCH(QString, adresse);
+        QFETCH(QString, action);
+        auto page = pageOuverte();
+        QStringList actions;
+        QList<QUrl> ouvertes;
+        page->action = [&](const QString &v, const QUuid &id) {
+            actions.append(v);
+            QCOMPARE(id, QUuid(idEchange));
+        };
+        page->ouvrirUrl = [&](const QUrl &u) { ouvertes.append(u); };
+        const QUrl temoin(u"https://temoin.fr/"_s);
+        const QString attribut = cible.isEmpty() ? QString() : u" target=\""_s + cible + u"\""_s;
+        QVERIFY(charger(*page, ConversationHTML::page(
+                                   u"<p style=\"font-size:30px\"><a id=\"l\" href=\""_s + lien + u"\""_s +
+                                       attribut + u">lien</a></p><p style=\"font-size:30px\"><a id=\"temoin\" href=\""_s +
+                                       temoin.toString() + u"\">témoin</a></p>"_s,
+                                   false)));
+        const QUrl avant = page->url();
+        QVERIFY(cliquer(*page, u"l"_s));
+        // A click on a link that always reaches the handler marks the end of the first.
+        QVERIFY(cliquer(*page, u"temoin"_s));
+        QVERIFY(QTest::qWaitFor([&] { return ouvertes.contains(temoin); }, 10000));
+        ouvertes.removeAll(temoin);
+        QCOMPARE(ouvertes, adresse.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(adresse)});
+        QCOMPARE(actions, action.isEmpty() ? QStringList() : QStringList{action});
+        QCOMPARE(page->url(), avant);
+        QVERIFY(banc.serveur.journal().isEmpty());
+    }
+
+    // An answer that tries to post a form, open a window on the server, refresh or frame it:
+    // clicked for real, nothing reaches the server and the page stays; only the web address
+    // reaches the address handler.
+    void reponseHostile()
+    {
+        auto page = pageOuverte();
+        QList<QUrl> ouvertes;
+        QStringList actions;
+        page->ouvrirUrl = [&](const QUrl &u) { ouvertes.append(u); };
+        page->action = [&](const QString &v, const QUuid &) { actions.append(v); };
+        const QString base = u"https://"_s + banc.serveur.adresse();
+        const QString hostile =
+            u"<meta http-equiv=\"refresh\" content=\"0; url=%1/refresh\">"
+            "<img src=\"%1/image?societe=3\"><iframe src=\"%1/cadre\"></iframe>"
+            "<form action=\"%1/formulaire\" method=\"post\"><input name=\"a\" value=\"b\">"
+            "<button id=\"envoi\" style=\"font-size:40px\">Envoyer</button></form>"
+            "<p style=\"font-size:30px\"><a id=\"fenetre\" target=\"_blank\" href=\"%1/fenetre\">fenêtre</a></p>"
+            "<p style=\"font-size:30px\"><a id=\"fichier\" href=\"file:///etc/passwd\">fichier</a></p>"
+            "<p style=\"font-size:30px\"><a id=\"tlia\" href=\"tlia://supprimer/\">tlia</a></p>"_s.arg(base);
+        ia::Echange e;
+        e.id = QUuid(idEchange);
+        e.question = u"q"_s;
+        e.auteur = u"<img src=\"%1/auteur\">"_s.arg(base);
+        e.reponses = {hostile};
+        QVERIFY(charger(*page, ConversationHTML::html({e}, false, std::nullopt)));
+        const QUrl avant = page->url();
+        for (const QString &id : {u"envoi"_s, u"fichier"_s, u"tlia"_s, u"fenetre"_s})
+            QVERIFY2(cliquer(*page, id), qPrintable(id));
+        // The window's link is the last click: once it reached the handler, the others were done.
+        QVERIFY(QTest::qWaitFor([&] { return !ouvertes.isEmpty(); }, 10000));
+        QCOMPARE(ouvertes, QList<QUrl>{QUrl(base + u"/fenetre"_s)});
+        QVERIFY(actions.isEmpty());
+        QCOMPARE(script(*page, u"document.title.length + 1"_s).toInt(), 1);
+        QCOMPARE(page->url(), avant);
+        QVERIFY(banc.serveur.journal().isEmpty());
+    }
+
+    // At the end of a page of 3 MB, a link still answers the click.
+    void grandePage()
+    {
+        auto page = pageOuverte();
+        QList<QUrl> ouvertes;
+        page->ouvrirUrl = [&](const QUrl &u) { ouvertes.append(u); };
+        QString tableau = u"<table>"_s;
+        for (int i = 0; i < 30000; ++i)
+            tableau += u"<tr><td>Ligne %1</td><td class=\"n\">%2,00</td></tr>"_s.arg(i).arg(i * 3);
+        tableau += u"</table><img src=\"data:image/png;base64,"_s +
+                   QString::fromLatin1(QByteArray(1024 * 1024, 'A').toBase64()) + u"\">"_s;
+        tableau += u"<p style=\"font-size:30px\"><a id=\"fin\" href=\"https://exemple.fr/fin\">fin</a></p>"_s;
+        const QString html = ConversationHTML::page(tableau, false);
+        QVERIFY(html.toUtf8().size() > 3 * 1000 * 1000);
+        QVERIFY(charger(*page, html));
+        QVERIFY(cliquer(*page, u"fin"_s));
+        QVERIFY(QTest::qWaitFor([&] { return !ouvertes.isEmpty(); }, 10000));
+        QCOMPARE(ouvertes, QList<QUrl>{QUrl(u"https://exemple.fr/fin"_s)});
+    }
+};
+
+TAVOREL_ESSAI_MAIN_WEB(tst_ClicsPageIA)
+#include "tst_ClicsPageIA.moc"
