@@ -82,7 +82,7 @@ ErreurLecture tropGrand(const QUrl &url)
     return ErreurLecture(nomDe(url) + u" dépasse 20 Mo."_s);
 }
 
-enum class Issue
+enum class Fin
 {
     lu,
     illisible,
@@ -91,7 +91,7 @@ enum class Issue
 
 struct LectureLocale
 {
-    Issue issue = Issue::illisible;
+    Fin fin = Fin::illisible;
     QByteArray octets;
 };
 
@@ -103,7 +103,7 @@ LectureLocale lireLocal(const QString &chemin)
     if (!info.isFile())
         return l;
     if (info.size() > tailleMaxFichier) {
-        l.issue = Issue::tropGrand;
+        l.fin = Fin::tropGrand;
         return l;
     }
     QFile f(chemin);
@@ -113,8 +113,8 @@ LectureLocale lireLocal(const QString &chemin)
     if (f.error() != QFileDevice::NoError)
         return l;
     // The file may have grown since its size was read.
-    l.issue = l.octets.size() > tailleMaxFichier ? Issue::tropGrand : Issue::lu;
-    if (l.issue == Issue::tropGrand)
+    l.fin = l.octets.size() > tailleMaxFichier ? Fin::tropGrand : Fin::lu;
+    if (l.fin == Fin::tropGrand)
         l.octets.clear();
     return l;
 }
@@ -195,9 +195,9 @@ QCoro::Task<Fichier> lireFichier(QString adresse)
         const auto lecteur = [chemin] { return lireLocal(chemin); };
         QFuture<LectureLocale> futur = QtConcurrent::run(lecteur);
         const LectureLocale lecture = co_await futur;
-        if (lecture.issue == Issue::tropGrand)
+        if (lecture.fin == Fin::tropGrand)
             throw tropGrand(url);
-        if (lecture.issue == Issue::illisible)
+        if (lecture.fin == Fin::illisible)
             throw ErreurLecture(u"Lecture impossible : "_s + adresse);
         octets = lecture.octets;
     }
