@@ -4,8 +4,11 @@
 // loop is the baseline. Against it, a reply's bytes to its tab ready (decoding, alignment,
 // totals, table rows, chart data); the previous year's alignment with every previous value 0
 // against a bare label map and one lookup; the charts painted at 1000 × 700 (bars of 8,000
-// labels with N-1, 365 days as a line with N-1 and its area, a donut of 8,000 values) and a
-// pointer move over them.
+// labels with N-1, 365 days as a line with N-1 and its area, a donut of 8,000 values), again
+// after new figures, and a pointer move over them. The département map: its one load from the resource, its paint with
+// the figures of every code, and a pointer move over it.
+#include "session/Ressources.h"
+#include "stats/CarteDepartements.h"
 #include "stats/GraphiqueStats.h"
 #include "stats/TableauxStats.h"
 
@@ -15,6 +18,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QFile>
 #include <QHash>
 #include <QImage>
 #include <QJsonArray>
@@ -241,6 +245,19 @@ void BM_Peinture(benchmark::State &state)
 }
 BENCHMARK(BM_Peinture)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
+// The first paint after new figures: what the chart lays out and keeps is made again.
+void BM_PeintureApresDonnees(benchmark::State &state)
+{
+    GraphiqueStats &g = graphique(int(state.range(0)));
+    const GraphiqueStats::Donnees d = g.donnees();
+    QImage image(1000, 700, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        g.definir(d);
+        g.render(&image);
+    }
+}
+BENCHMARK(BM_PeintureApresDonnees)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 void BM_DeplacementPointeur(benchmark::State &state)
 {
     GraphiqueStats &g = graphique(int(state.range(0)));
@@ -252,6 +269,59 @@ void BM_DeplacementPointeur(benchmark::State &state)
     }
 }
 BENCHMARK(BM_DeplacementPointeur)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+QByteArray octetsCarte()
+{
+    assurerRessources();
+    QFile f(QStringLiteral(":/carte/france-departements.json"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void BM_CarteChargement(benchmark::State &state)
+{
+    const QByteArray octets = octetsCarte();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CarteDepartements::lire(octets));
+}
+BENCHMARK(BM_CarteChargement)->Unit(benchmark::kMillisecond);
+
+// The map over the "geo" reply of the 50,000 invoices, with the previous year.
+CarteDepartements &carte()
+{
+    static const CarteDepartements::Carte lue = CarteDepartements::lire(octetsCarte());
+    static CarteDepartements c(lue, nullptr);
+    static const bool prete = [] {
+        const auto r = StatsReponse::depuisJSON(QJsonDocument::fromJson(agregerGeo()).object());
+        c.resize(1000, 700);
+        c.definir(StatsCalculs::chiffresCarte(r->departements, true), FormatMonnaie::parDefaut());
+        return true;
+    }();
+    Q_UNUSED(prete);
+    return c;
+}
+
+void BM_CartePeinture(benchmark::State &state)
+{
+    CarteDepartements &c = carte();
+    state.counters["zones"] = double(CarteDepartements::lire(octetsCarte()).zones.size());
+    QImage image(1000, 700, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state)
+        c.render(&image);
+}
+BENCHMARK(BM_CartePeinture)->Unit(benchmark::kMillisecond);
+
+// A pointer crossing the map from west to east, through the départements and the sea.
+void BM_CarteDeplacementPointeur(benchmark::State &state)
+{
+    CarteDepartements &c = carte();
+    int x = 0;
+    for (auto _ : state) {
+        const QPointF p(150 + (x++ % 700), 350);
+        QMouseEvent e(QEvent::MouseMove, p, p, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&c, &e);
+    }
+}
+BENCHMARK(BM_CarteDeplacementPointeur)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

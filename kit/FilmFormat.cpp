@@ -5,7 +5,6 @@
 #include "Normalisation.h"
 #include "TexteJour.h"
 
-#include <QRegularExpression>
 
 #include <limits>
 
@@ -27,16 +26,27 @@ std::optional<qint64> total(qint64 heures, qint64 minutes, qint64 secondes)
 
 } // namespace
 
+QList<QStringView> lignesVues(QStringView texte)
+{
+    // Empty pieces are dropped, so a CR LF end cut twice gives the same lines as cut once.
+    QList<QStringView> resultat;
+    qsizetype debut = 0;
+    for (qsizetype i = 0; i <= texte.size(); ++i) {
+        if (i < texte.size() && texte[i] != u'\r' && texte[i] != u'\n')
+            continue;
+        const QStringView l = Normalisation::sansBlancs(texte.sliced(debut, i - debut));
+        if (!l.isEmpty())
+            resultat.append(l);
+        debut = i + 1;
+    }
+    return resultat;
+}
+
 QStringList lignes(const QString &texte)
 {
-    // CR LF is matched first so that a Windows line end is one break, not two.
-    static const QRegularExpression fin(QStringLiteral("\r\n|\r|\n"));
     QStringList resultat;
-    for (const QStringView morceau : QStringView(texte).split(fin)) {
-        const QStringView l = Normalisation::sansBlancs(morceau);
-        if (!l.isEmpty())
-            resultat.append(l.toString());
-    }
+    for (const QStringView l : lignesVues(texte))
+        resultat.append(l.toString());
     return resultat;
 }
 

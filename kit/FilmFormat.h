@@ -18,6 +18,8 @@ using Paire = std::pair<QString, QString>;
 
 // Non-blank lines, trimmed of spaces and tabs, in order.
 QStringList lignes(const QString &texte);
+// The same lines as views into `texte`.
+QList<QStringView> lignesVues(QStringView texte);
 QString texte(const QStringList &lignes);
 
 // Label/value lines: a line is cut at its first tab; a line without tab has an empty value.

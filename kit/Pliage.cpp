@@ -2,9 +2,13 @@
 
 #include <QTextBoundaryFinder>
 
+#include <array>
+
 namespace Pliage {
 
-QString casseEtAccents(const QString &texte)
+namespace {
+
+QString plier(const QString &texte)
 {
     // Diacritics are the non-spacing marks of the decomposed form; what remains is recomposed
     // so that letters without a fold of their own (æ, ø…) come back in their usual form.
@@ -17,6 +21,36 @@ QString casseEtAccents(const QString &texte)
         sansMarques += QStringView(QChar::fromUcs4(u));
     }
     return sansMarques.toCaseFolded().normalized(QString::NormalizationForm_C);
+}
+
+// Below U+0250 every character is a starter that decomposes on its own and folds to letters
+// with no mark left: a text of such characters folds one character at a time, from a table.
+constexpr char16_t finLatin = 0x250;
+
+const std::array<QString, finLatin> &tableLatine()
+{
+    static const std::array<QString, finLatin> table = [] {
+        std::array<QString, finLatin> t;
+        for (char16_t c = 0; c < finLatin; ++c)
+            t[c] = plier(QString(QChar(c)));
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
+QString casseEtAccents(const QString &texte)
+{
+    const auto &table = tableLatine();
+    QString plie;
+    plie.reserve(texte.size());
+    for (const QChar c : texte) {
+        if (c.unicode() >= finLatin)
+            return plier(texte);
+        plie += table[c.unicode()];
+    }
+    return plie;
 }
 
 bool contient(const QString &texte, const QString &motif)

@@ -67,17 +67,37 @@ QString requete(const QList<std::pair<QString, QString>> &elements)
     return morceaux.join(u'&');
 }
 
+std::optional<QUrl> adresseBase(const QString &texte)
+{
+    const QUrl url(Normalisation::sansBlancs(texte).toString(), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != "https"_L1 || url.host().isEmpty() ||
+        !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment())
+        return std::nullopt;
+    return url;
+}
+
+// `chemin` is already encoded; it goes after the base's own path.
+std::optional<QUrl> sousAdresse(std::optional<QUrl> base, const QString &chemin)
+{
+    if (!base)
+        return std::nullopt;
+    QString debut = base->path(QUrl::FullyEncoded);
+    while (debut.endsWith(u'/'))
+        debut.chop(1);
+    base->setPath(debut + chemin, QUrl::StrictMode);
+    if (!base->isValid())
+        return std::nullopt;
+    return base;
+}
+
 std::optional<QUrl> urlApiWikipedia(const QString &langue,
                                     const QList<std::pair<QString, QString>> &elements)
 {
-    if (!langueValide(langue))
+    auto url = sousAdresse(adresseWikipedia(langue), u"/w/api.php"_s);
+    if (!url)
         return std::nullopt;
-    QUrl url;
-    url.setScheme(u"https"_s);
-    url.setHost(langue + u'.' + domaineWikipedia(), QUrl::StrictMode);
-    url.setPath(u"/w/api.php"_s);
-    url.setQuery(requete(elements), QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty())
+    url->setQuery(requete(elements), QUrl::StrictMode);
+    if (!url->isValid())
         return std::nullopt;
     return url;
 }
@@ -145,18 +165,24 @@ const QStringList &typesIMDb()
     return types;
 }
 
-QString hoteIMDb()
+std::optional<QUrl> adresseIMDb()
 {
-    const QString hote =
-        Reglages::texte(QString::fromLatin1(cleHoteIMDb), QString::fromLatin1(hoteIMDbParDefaut));
-    return Normalisation::sansBlancs(hote).toString();
+    return adresseBase(Reglages::texte(QString::fromLatin1(cleAdresseIMDb),
+                                       QString::fromLatin1(adresseIMDbParDefaut)));
 }
 
-QString domaineWikipedia()
+std::optional<QUrl> adresseWikipedia(const QString &langue)
 {
-    const QString domaine = Reglages::texte(QString::fromLatin1(cleDomaineWikipedia),
-                                            QString::fromLatin1(domaineWikipediaParDefaut));
-    return Normalisation::sansBlancs(domaine).toString();
+    if (!langueValide(langue))
+        return std::nullopt;
+    QString modele = Reglages::texte(QString::fromLatin1(cleAdresseWikipedia),
+                                     QString::fromLatin1(adresseWikipediaParDefaut));
+    const QString marque = u"{langue}"_s;
+    if (modele.count(marque) != 1)
+        return std::nullopt;
+    // The code is checked above: it can only name a host label or a path segment.
+    modele.replace(marque, langue);
+    return adresseBase(modele);
 }
 
 std::optional<QUrl> urlIMDb(const QString &titre)
@@ -167,13 +193,8 @@ std::optional<QUrl> urlIMDb(const QString &titre)
     // A path segment: "/", "?", "&", "=", "+" and "#" are encoded with everything a path does
     // not allow, so the title can never add a segment or start a query.
     const QByteArray segment = QUrl::toPercentEncoding(t, "!$'()*,:;@");
-    QUrl url;
-    url.setScheme(u"https"_s);
-    url.setHost(hoteIMDb(), QUrl::StrictMode);
-    url.setPath(u"/suggestion/x/"_s + QString::fromLatin1(segment) + ".json"_L1, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty())
-        return std::nullopt;
-    return url;
+    return sousAdresse(adresseIMDb(),
+                       u"/suggestion/x/"_s + QString::fromLatin1(segment) + ".json"_L1);
 }
 
 QList<AfficheCandidate> candidatsIMDb(const QByteArray &corps)

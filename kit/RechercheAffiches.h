@@ -24,13 +24,16 @@ inline constexpr int hauteurMaximale = 1500;
 // IMDb entry types whose posters are offered.
 const QStringList &typesIMDb();
 
-// User defaults naming the outside hosts, and their values when unset.
-inline constexpr char cleHoteIMDb[] = "tl_affiches_hote_imdb";
-inline constexpr char cleDomaineWikipedia[] = "tl_affiches_domaine_wikipedia";
-inline constexpr char hoteIMDbParDefaut[] = "v3.sg.media-imdb.com";
-inline constexpr char domaineWikipediaParDefaut[] = "wikipedia.org";
-QString hoteIMDb();
-QString domaineWikipedia();
+// User defaults holding the base address of each outside service, and their values when unset.
+// The Wikipedia one holds "{langue}" once, replaced by the edition's language code. A base is
+// https, with no user, query or fragment; the services' paths are appended to it.
+inline constexpr char cleAdresseIMDb[] = "tl_affiches_imdb";
+inline constexpr char cleAdresseWikipedia[] = "tl_affiches_wikipedia";
+inline constexpr char adresseIMDbParDefaut[] = "https://v3.sg.media-imdb.com";
+inline constexpr char adresseWikipediaParDefaut[] = "https://{langue}.wikipedia.org";
+// The base address in use; none when the setting is unusable.
+std::optional<QUrl> adresseIMDb();
+std::optional<QUrl> adresseWikipedia(const QString &langue);
 
 // (page title, image file name) found by a Wikipedia search.
 using PageImage = std::pair<QString, QString>;

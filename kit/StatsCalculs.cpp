@@ -98,6 +98,64 @@ Geographie geographie(const QList<StatsReponse::Departement> &departements)
     return g;
 }
 
+ChiffresCarte chiffresCarte(const QList<StatsReponse::Departement> &departements, bool n1)
+{
+    ChiffresCarte c;
+    if (n1)
+        c.chiffres1.emplace();
+    for (const auto &d : departements) {
+        c.somme += d.chiffre;
+        if (!c.chiffres.contains(d.num))
+            c.chiffres.insert(d.num, d.chiffre);
+        if (n1 && d.chiffre1 && !c.chiffres1->contains(d.num))
+            c.chiffres1->insert(d.num, *d.chiffre1);
+    }
+    return c;
+}
+
+double maxCarte(const QHash<QString, double> &chiffres)
+{
+    std::optional<double> max;
+    for (auto it = chiffres.cbegin(); it != chiffres.cend(); ++it)
+        if (it.key() != u"NR"_s && (!max || it.value() > *max))
+            max = it.value();
+    return max.value_or(0);
+}
+
+std::optional<int> classeCarte(std::optional<double> valeur, double max)
+{
+    if (!valeur || !(max > 1) || !(*valeur > 0))
+        return std::nullopt;
+    const double m = std::log(max) / 6;
+    const double l = std::log(*valeur);
+    for (int classe = 0; classe < 5; ++classe)
+        if (l > (5 - classe) * m)
+            return classe;
+    return 5;
+}
+
+QList<LigneBulle> bulleCarte(const QString &code, const QString &nom, const ChiffresCarte &c,
+                             const FormatMonnaie &format, const QLocale &locale)
+{
+    const FormatMonnaie monnaie = format.avecDecimales(0);
+    const double v = c.chiffres.value(code, 0);
+    const QString part = c.somme > 0 ? pourcentage(v / c.somme, 2, locale)
+                                     : u"0\u00a0"_s + locale.percent();
+    QList<LigneBulle> lignes{{code + u' ' + nom, std::nullopt},
+                             {monnaie.texte(v, false) + u" ("_s + part + u')', std::nullopt}};
+    if (c.chiffres1) {
+        const auto p = c.chiffres1->constFind(code);
+        if (p != c.chiffres1->cend()) {
+            lignes.append({u"N-1 : "_s + monnaie.texte(*p, false), Teinte::secondaire});
+            if (*p != 0) {
+                const Progression prog = progression(v, *p, locale);
+                lignes.append({prog.texte, prog.teinte});
+            }
+        }
+    }
+    return lignes;
+}
+
 QList<Part> parts(const QStringList &libelles, const QList<double> &courant, int couleurs)
 {
     QList<Part> positives;

@@ -3,6 +3,7 @@
 #include "FormatMonnaie.h"
 #include "StatsReponse.h"
 
+#include <QHash>
 #include <QList>
 #include <QLocale>
 #include <QString>
@@ -60,6 +61,33 @@ struct Geographie
 };
 // Largest first (ties keep the reply's order), only the départements above 1 % of the total.
 Geographie geographie(const QList<StatsReponse::Departement> &departements);
+
+// What the département map shows: turnover by code (the first entry of a code wins), the
+// previous year's when compared, and the total of every entry.
+struct ChiffresCarte
+{
+    QHash<QString, double> chiffres;
+    std::optional<QHash<QString, double>> chiffres1;
+    double somme = 0;
+    bool operator==(const ChiffresCarte &) const = default;
+};
+ChiffresCarte chiffresCarte(const QList<StatsReponse::Departement> &departements, bool n1);
+// The largest turnover of the map, "NR" (no département) left out; 0 when there is none.
+double maxCarte(const QHash<QString, double> &chiffres);
+// The map's colour class of a turnover: 0 for the largest, 5 for the smallest, on six equal steps
+// of a logarithmic scale from 1 to max; none (white) at 0 or less, or when max is 1 or less.
+std::optional<int> classeCarte(std::optional<double> valeur, double max);
+
+struct LigneBulle
+{
+    QString texte;
+    std::optional<Teinte> teinte;
+    bool operator==(const LigneBulle &) const = default;
+};
+// The tooltip of a département on the map: its code and name, its turnover and share, then the
+// previous year's and the change when compared.
+QList<LigneBulle> bulleCarte(const QString &code, const QString &nom, const ChiffresCarte &c,
+                             const FormatMonnaie &format, const QLocale &locale = QLocale());
 
 struct Part
 {

@@ -1,18 +1,18 @@
 #include "agenda/AgendaEtat.h"
 
+#include "agenda/FicheOnglet.h"
+#include "agenda/LignesOnglet.h"
+
 #include "commun/Notifications.h"
 #include "gestion/OrigineFiche.h"
-#include "listes/ListeService.h"
-#include "repertoire/RepertoireService.h"
 #include "repertoire/RepertoireViewModel.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
 
-#include "APIError.h"
-#include "CacheStore.h"
 #include "TacheDetachee.h"
 
 #include <QPointer>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -118,24 +118,6 @@ void AgendaEtat::definirIdCourant(qint64 id)
     lancerDetache(chargerEvenement());
 }
 
-QCoro::Task<TableLignes> AgendaEtat::lignesAgenda(qint64 societe)
-{
-    QPointer<AgendaEtat> moi(this);
-    try {
-        QCoro::Task<ListeSnapshot> chargement = ListeService::shared().charger(societe, onglet);
-        ListeSnapshot liste = co_await std::move(chargement);
-        co_return liste.lignes;
-    } catch (...) {
-        // The stored copy stands in for a list the server did not give.
-    }
-    if (!moi)
-        co_return {};
-    QCoro::Task<std::optional<ListeSnapshot>> lecture =
-        CacheStore::shared().lire<ListeSnapshot>(ListeService::cleListe(societe, onglet));
-    const std::optional<ListeSnapshot> stockee = co_await std::move(lecture);
-    co_return stockee ? stockee->lignes : TableLignes();
-}
-
 QCoro::Task<> AgendaEtat::chargerEvenement()
 {
     const qint64 societe = m_origine->societe();
@@ -159,22 +141,18 @@ QCoro::Task<> AgendaEtat::chargerEvenement()
     }
     Q_EMIT change();
     QPointer<AgendaEtat> moi(this);
-    QCoro::Task<TableLignes> lecture = lignesAgenda(societe);
+    QCoro::Task<TableLignes> lecture = lignesOnglet(societe, onglet);
     const TableLignes lignes = co_await std::move(lecture);
     if (!moi || !jeton)
         co_return;
-    const int colonneId = lignes.colonne(u"Id");
-    for (qsizetype i = 0; i < lignes.taille(); ++i) {
-        const auto cellule = lignes.valeur(i, colonneId);
-        if (cellule && cellule->estNombre() && lignes.id(i) == id) {
-            const LigneBrute l = lignes.ligne(i);
-            m_code = l.code();
-            m_v = AgendaSaisie::depuis(l);
-            m_original = m_v;
-            m_pret = true;
-            Q_EMIT change();
-            co_return;
-        }
+    if (const auto rang = rangId(lignes, id)) {
+        const LigneBrute l = lignes.ligne(*rang);
+        m_code = l.code();
+        m_v = AgendaSaisie::depuis(l);
+        m_original = m_v;
+        m_pret = true;
+        Q_EMIT change();
+        co_return;
     }
     m_pret = false;
     m_erreur = texteIntrouvable;
@@ -189,7 +167,7 @@ QCoro::Task<> AgendaEtat::chargerListes()
         co_return;
     const TacheCle::Jeton jeton = m_listes.demarrer();
     QPointer<AgendaEtat> moi(this);
-    QCoro::Task<TableLignes> lecture = lignesAgenda(societe);
+    QCoro::Task<TableLignes> lecture = lignesOnglet(societe, onglet);
     const TableLignes lignes = co_await std::move(lecture);
     if (!moi || !jeton)
         co_return;
@@ -204,18 +182,37 @@ QCoro::Task<> AgendaEtat::chargerListes()
             co_return;
     }
     const auto proposes = [&](const QString &nom) {
-        QStringList tous;
-        if (gestion)
-            for (const GestionState::ValeurListe &v : gestion->listesFiltres().value(nom))
-                tous.append(v.libelle);
-        const int colonne = lignes.colonne(nom);
-        for (qsizetype i = 0; i < lignes.taille(); ++i)
-            tous.append(lignes.texte(i, colonne));
-        return AgendaSaisie::valeursTriees(tous);
+        return propositions(gestion ? gestion->listesFiltres().value(nom)
+                                    : QList<GestionState::ValeurListe>(),
+                            lignes, nom);
     };
     m_types = proposes(noms.at(0));
     m_categories = proposes(noms.at(1));
     Q_EMIT change();
+}
+
+QStringList AgendaEtat::propositions(const QList<GestionState::ValeurListe> &serveur,
+                                     const TableLignes &lignes, const QString &colonne)
+{
+    QStringList tous;
+    for (const GestionState::ValeurListe &v : serveur)
+        tous.append(v.libelle);
+    // A large list repeats a few values: they are told apart on the stored bytes, and only the
+    // distinct ones become texts.
+    QSet<QByteArrayView> vus;
+    const int c = lignes.colonne(colonne);
+    for (qsizetype i = 0; i < lignes.taille(); ++i) {
+        const QByteArrayView utf8 = lignes.utf8(i, c);
+        if (!utf8.isEmpty()) {
+            if (!vus.contains(utf8)) {
+                vus.insert(utf8);
+                tous.append(QString::fromUtf8(utf8));
+            }
+        } else if (lignes.cellule(i, c)) {
+            tous.append(lignes.texte(i, c));
+        }
+    }
+    return AgendaSaisie::valeursTriees(tous);
 }
 
 QCoro::Task<bool> AgendaEtat::enregistrer(bool fermer)
@@ -250,26 +247,18 @@ QCoro::Task<bool> AgendaEtat::enregistrer(bool fermer)
     const QString code = m_code;
     const Formulaire champs = m_v.champsServeur(code, utilisateur);
     QPointer<AgendaEtat> moi(this);
-    QString recu;
-    std::optional<QString> echec;
-    try {
-        QCoro::Task<QString> tache =
-            RepertoireService::shared().enregistrer(origine, onglet, code, champs);
-        recu = co_await std::move(tache);
-    } catch (const APIError &e) {
-        echec = e.errorDescription();
-    } catch (...) {
-        echec = u"Enregistrement impossible"_s;
-    }
+    QCoro::Task<FicheOnglet::Envoi> envoi = FicheOnglet::envoyer(origine, onglet, code, champs);
+    const FicheOnglet::Envoi reponse = co_await std::move(envoi);
+    const QString recu = reponse.recu;
     if (!moi)
         co_return false;
-    if (echec) {
-        m_erreur = echec->isEmpty() ? u"Enregistrement impossible"_s : *echec;
+    if (reponse.echec) {
+        m_erreur = reponse.echec;
         m_enregistrement = false;
         Q_EMIT change();
         co_return false;
     }
-    QCoro::Task<TableLignes> lecture = lignesAgenda(origine.societe);
+    QCoro::Task<TableLignes> lecture = lignesOnglet(origine.societe, onglet);
     const TableLignes lignes = co_await std::move(lecture);
     if (!moi)
         co_return false;
@@ -305,12 +294,7 @@ QCoro::Task<bool> AgendaEtat::enregistrer(bool fermer)
 
 QCoro::Task<bool> AgendaEtat::enregistrerPuisAller(qint64 id)
 {
-    QPointer<AgendaEtat> moi(this);
-    QCoro::Task<bool> tache = enregistrer(false);
-    const bool ok = co_await std::move(tache);
-    if (ok && moi)
-        definirIdCourant(id);
-    co_return ok;
+    return FicheOnglet::enregistrerPuisAller(QPointer<AgendaEtat>(this), id);
 }
 
 #include "moc_AgendaEtat.cpp"

@@ -3,6 +3,7 @@
 #include "agenda/AgendaSaisie.h"
 #include "commun/FenetresValeurs.h"
 #include "commun/TacheCle.h"
+#include "session/GestionState.h"
 
 #include "Contact.h"
 #include "TableLignes.h"
@@ -16,7 +17,6 @@
 #include <optional>
 
 class AuthViewModel;
-class GestionState;
 class OrigineFiche;
 class RepertoireViewModel;
 
@@ -64,6 +64,10 @@ public:
     // The events shown before and after this one in the "Agenda" list.
     std::pair<std::optional<qint64>, std::optional<qint64>> voisins() const;
     QString heureActuelle(int decalage) const;
+    // The proposals of a field: the server list's labels and the texts of the events' column,
+    // distinct and in the French order.
+    static QStringList propositions(const QList<GestionState::ValeurListe> &serveur,
+                                    const TableLignes &lignes, const QString &colonne);
 
     void setV(const AgendaSaisie &v);
     // The form's rules when the two flags change.
@@ -84,8 +88,6 @@ Q_SIGNALS:
     void change();
 
 private:
-    QCoro::Task<TableLignes> lignesAgenda(qint64 societe);
-
     FenetreAgenda m_fenetre;
     Environnement m_env;
     OrigineFiche *m_origine;

@@ -1,8 +1,9 @@
 #include "agenda/AgendaWindow.h"
 
-#include "commun/Alerte.h"
+#include "agenda/FicheOnglet.h"
 #include "commun/Icones.h"
 #include "compta/ChampDateCompta.h"
+#include "compta/FondOnglet.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/DefilementHorizontal.h"
@@ -78,6 +79,7 @@ AgendaWindow::AgendaWindow(const FenetreAgenda &fenetre, AgendaEtat::Environneme
     m_controleur->enregistrement = [this] { return m_etat->enregistrement(); };
     m_controleur->enregistrer = [this] { return m_etat->enregistrer(false); };
     new FermetureFiche(*m_controleur, this);
+    new FondOnglet(this, u"Agenda"_s);
 
     m_barre = new BarreOutilsFiche(u"Événement"_s, this);
     m_barre->definirNavigation(true, false);
@@ -201,18 +203,14 @@ AgendaWindow::AgendaWindow(const FenetreAgenda &fenetre, AgendaEtat::Environneme
     grille->setColumnStretch(1, 1);
     grille->setRowStretch(10, 1);
 
-    m_erreur = new QLabel;
-    m_erreur->setObjectName(u"erreur"_s);
-    m_erreur->setTextFormat(Qt::PlainText);
-    m_erreur->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_erreur->setStyleSheet(u"color: #c0392b"_s);
-    m_erreur->setContentsMargins(8, 8, 8, 8);
+    m_erreur = FicheOnglet::ligneErreur();
 
     auto *formulaire = new QWidget;
     auto *marges = new QVBoxLayout(formulaire);
     marges->setContentsMargins(16, 16, 16, 16);
     marges->addLayout(grille);
     auto *defilement = new DefilementHorizontal(formulaire, 560);
+    FondOnglet::transparent(defilement);
     auto *pageFiche = new QWidget;
     auto *colonne = new QVBoxLayout(pageFiche);
     colonne->setContentsMargins(0, 0, 0, 0);
@@ -220,33 +218,7 @@ AgendaWindow::AgendaWindow(const FenetreAgenda &fenetre, AgendaEtat::Environneme
     colonne->addWidget(defilement, 1);
     colonne->addWidget(m_erreur);
 
-    auto *chargement = new QLabel(u"Chargement…"_s);
-    chargement->setAlignment(Qt::AlignCenter);
-    auto *pageIndisponible = new QWidget;
-    auto *indispo = new QVBoxLayout(pageIndisponible);
-    indispo->addStretch();
-    auto *icone = new QLabel;
-    icone->setPixmap(Icones::icone(u"exclamationmark.triangle"_s).pixmap(40, 40));
-    icone->setAlignment(Qt::AlignCenter);
-    indispo->addWidget(icone);
-    auto *titreIndispo = new QLabel(u"Événement indisponible"_s);
-    QFont gras = titreIndispo->font();
-    gras.setBold(true);
-    gras.setPointSizeF(gras.pointSizeF() * 1.3);
-    titreIndispo->setFont(gras);
-    titreIndispo->setAlignment(Qt::AlignCenter);
-    indispo->addWidget(titreIndispo);
-    m_indisponible = new QLabel;
-    m_indisponible->setObjectName(u"indisponible"_s);
-    m_indisponible->setTextFormat(Qt::PlainText);
-    m_indisponible->setAlignment(Qt::AlignCenter);
-    indispo->addWidget(m_indisponible);
-    indispo->addStretch();
-
-    m_pages = new QStackedWidget;
-    m_pages->addWidget(chargement);
-    m_pages->addWidget(pageIndisponible);
-    m_pages->addWidget(pageFiche);
+    m_pages = FicheOnglet::pages(u"Événement indisponible"_s, m_indisponible, pageFiche);
 
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(0, 0, 0, 0);
@@ -349,24 +321,8 @@ void AgendaWindow::showEvent(QShowEvent *e)
 
 QCoro::Task<> AgendaWindow::naviguer(qint64 id)
 {
-    if (id == m_etat->idCourant())
-        co_return;
-    if (!m_etat->modifiee()) {
-        m_etat->definirIdCourant(id);
-        co_return;
-    }
-    QPointer<AgendaWindow> moi(this);
-    Alerte::Question q;
-    q.titre = u"Enregistrer les modifications de l'événement ?"_s;
-    q.boutons = {u"Enregistrer"_s, u"Ne pas enregistrer"_s, u"Annuler"_s};
-    QCoro::Task<int> question = Alerte::demander(q, this);
-    const int reponse = co_await std::move(question);
-    if (!moi)
-        co_return;
-    if (reponse == 0)
-        co_await m_etat->enregistrerPuisAller(id);
-    else if (reponse == 1)
-        m_etat->definirIdCourant(id);
+    return FicheOnglet::naviguer(QPointer<QWidget>(this), QPointer<AgendaEtat>(m_etat), id,
+                                 u"Enregistrer les modifications de l'événement ?"_s);
 }
 
 void AgendaWindow::actualiser()
@@ -374,14 +330,10 @@ void AgendaWindow::actualiser()
     const AgendaSaisie &v = m_etat->v();
     setWindowTitle(m_etat->titre() + (m_etat->modifiee() ? u" — Modifié"_s : QString()));
     m_barre->definirEtat(m_etat->modifiee(), m_etat->enregistrement());
-    const auto [precedent, suivant] = m_etat->voisins();
     QPointer<AgendaWindow> moi(this);
-    BarreOutilsFiche::Deplacements d;
-    if (precedent)
-        d.precedent = [moi, p = *precedent] { lancerDetache(aller(moi, p)); };
-    if (suivant)
-        d.suivant = [moi, s = *suivant] { lancerDetache(aller(moi, s)); };
-    m_barre->definirDeplacements(std::move(d));
+    m_barre->definirDeplacements(FicheOnglet::deplacements(m_etat->voisins(), [moi](qint64 id) {
+        lancerDetache(aller(moi, id));
+    }));
     DonneesFicheView::actualiser(m_donnees);
 
     m_pages->setCurrentIndex(m_etat->pret() ? 2 : m_etat->erreur() ? 1 : 0);

@@ -154,6 +154,14 @@ AProposView::AProposView(QWidget *parent) : QWidget(parent)
                          fonteTaille(font(), 0.85), 0.6, this);
     notice->setAlignment(Qt::AlignHCenter);
     pied->addWidget(notice);
+    // The map of départements is licensed CC BY 4.0: its credit goes with the program.
+    auto *credit = texte(QStringLiteral("Carte des départements : MapSVG (mapsvg.com) et "
+                                        "svg-maps de Victor Cazanave, CC BY 4.0, adaptée."),
+                         fonteTaille(font(), 0.8), 0.6, this);
+    credit->setObjectName(QStringLiteral("creditCarte"));
+    credit->setAlignment(Qt::AlignHCenter);
+    credit->setWordWrap(true);
+    pied->addWidget(credit);
     colonne->addLayout(pied);
 
     // Exactly 420 wide; the height follows the wrapped texts.

@@ -2,6 +2,8 @@
 
 #include "app/AProposView.h"
 #include "agenda/AgendaWindow.h"
+#include "agenda/SAVWindow.h"
+#include "agenda/RetoursView.h"
 #include "session/ApparenceApplication.h"
 #include "session/AuthViewModel.h"
 #include "app/NouveautesFenetre.h"
@@ -154,7 +156,11 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
                              })
                        : RegistreFenetres::FabriqueValeur<FenetreNouvelleFicheRepertoire>());
     r.declarer(QStringLiteral("retours"),
-               {QStringLiteral("Retours"), QSize(640, 720), true, false, true});
+               {QStringLiteral("Retours"), QSize(640, 720), true, false, true}, habille([auth] {
+                   RetoursView::Environnement e;
+                   e.etat.auth = auth;
+                   return new RetoursView(std::move(e));
+               }));
     id("nouveautes", QStringLiteral("Nouveautés"), QSize(),
        habille([auth] { return new NouveautesFenetre(auth); }), true);
     r.declarer(QStringLiteral("apropos"), {QStringLiteral("À propos de Tavorel"), QSize(), false, true},
@@ -410,7 +416,17 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
             ApparenceApplication::appliquer(w);
             return w;
         });
-    r.declarerGroupe<FenetreSAV>({QStringLiteral("SAV"), QSize(780, 760)});
+    r.declarerGroupe<FenetreSAV>(
+        {QStringLiteral("SAV"), QSize(780, 760)},
+        [auth, g = c.gestion, rep = c.repertoire](const FenetreSAV &f) -> QWidget * {
+            SAVEtat::Environnement e;
+            e.auth = auth;
+            e.gestion = g;
+            e.repertoire = rep;
+            auto *w = new SAVWindow(f, std::move(e));
+            ApparenceApplication::appliquer(w);
+            return w;
+        });
     r.declarerGroupe<FenetreModeleMail>(
         {QStringLiteral("Modèle d’e-mail"), QSize(880, 740)},
         auth ? RegistreFenetres::FabriqueValeur<FenetreModeleMail>(

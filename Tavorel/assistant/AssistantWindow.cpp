@@ -1,5 +1,6 @@
 #include "AssistantWindow.h"
 
+#include "BarreDemandes.h"
 #include "ConversationHTML.h"
 #include "EtatAssistant.h"
 #include "PageIA.h"
@@ -8,11 +9,13 @@
 #include "AlerteSaisieIA.h"
 #include "BarreQuestionIA.h"
 #include "PartageIA.h"
+#include "Reglages.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
+#include <QFrame>
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
@@ -20,7 +23,6 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QDragEnterEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -34,9 +36,9 @@ AssistantWindow::AssistantWindow(AuthViewModel &auth, QWidget *parent)
     : QWidget(parent), m_auth(auth), m_etat(new EtatAssistant(auth, {}, this))
 {
     setMinimumSize(640, 480);
-    auto *colonne = new QVBoxLayout(this);
-    colonne->setContentsMargins(0, 0, 0, 0);
-    colonne->setSpacing(0);
+    auto *fenetre = new QVBoxLayout(this);
+    fenetre->setContentsMargins(0, 0, 0, 0);
+    fenetre->setSpacing(0);
 
     auto *barre = new QHBoxLayout;
     barre->setContentsMargins(12, 6, 12, 6);
@@ -63,7 +65,23 @@ AssistantWindow::AssistantWindow(AuthViewModel &auth, QWidget *parent)
     m_nouvelle->setText(u"Nouvelle conversation"_s);
     m_nouvelle->setToolTip(u"Nouvelle conversation"_s);
     barre->addWidget(m_nouvelle);
-    colonne->addLayout(barre);
+    m_demandes = new QToolButton(this);
+    m_demandes->setText(u"Demandes"_s);
+    barre->addWidget(m_demandes);
+    fenetre->addLayout(barre);
+
+    auto *rangee = new QHBoxLayout;
+    rangee->setSpacing(0);
+    auto *colonne = new QVBoxLayout;
+    colonne->setSpacing(0);
+    rangee->addLayout(colonne, 1);
+    m_separateur = new QFrame(this);
+    m_separateur->setFrameShape(QFrame::VLine);
+    m_separateur->setFrameShadow(QFrame::Sunken);
+    rangee->addWidget(m_separateur);
+    m_barre = new BarreDemandes(*m_etat, this);
+    rangee->addWidget(m_barre);
+    fenetre->addLayout(rangee, 1);
 
     m_page = new PageIA(this);
     colonne->addWidget(m_page, 1);
@@ -80,20 +98,38 @@ AssistantWindow::AssistantWindow(AuthViewModel &auth, QWidget *parent)
     m_erreur->setContentsMargins(12, 6, 12, 0);
     colonne->addWidget(m_erreur);
 
-    m_barre = new BarreQuestionIA(*m_etat, this);
-    colonne->addWidget(m_barre);
+    m_question = new BarreQuestionIA(*m_etat, this);
+    m_zoneQuestion = m_question;
+    m_question->depotPermis = [this] { return m_etat->vuePropre(); };
+    colonne->addWidget(m_question);
     setAcceptDrops(true);
     m_page->installEventFilter(this);
     for (QWidget *enfant : m_page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         enfant->installEventFilter(this);
 
-    connect(m_nouvelle, &QToolButton::clicked, m_etat, &EtatAssistant::nouvelleConversation);
-    connect(m_nouvelle, &QToolButton::clicked, m_barre, &BarreQuestionIA::viderFichiers);
+    connect(m_nouvelle, &QToolButton::clicked, this, [this] {
+        m_etat->setFiltre(m_etat->idUtilisateur());
+        m_etat->nouvelleConversation();
+        m_question->viderFichiers();
+    });
+    connect(m_demandes, &QToolButton::clicked, this, [this] {
+        const bool visible = !m_barre->isVisibleTo(this);
+        Reglages::ecrire(u"ia.barreDemandes"_s, visible);
+        montrerBarre(visible);
+    });
+    connect(m_barre, &BarreDemandes::ligneChoisie, this, &AssistantWindow::choisirLigne);
+    connect(m_barre, &BarreDemandes::rejouerDemande, this, &AssistantWindow::rejouer);
+    m_page->action = [this](const QString &verbe, const QUuid &id) { actionLien(verbe, id); };
+    const auto chargement = [this] { (void)m_etat->chargementInitial(); };
+    connect(&auth, &AuthViewModel::societeChange, this, chargement);
+    connect(&auth, &AuthViewModel::utilisateurChange, this, chargement);
+    montrerBarre(Reglages::valeur(u"ia.barreDemandes"_s, true).toBool());
+    chargement();
     connect(m_etat, &EtatAssistant::change, this, &AssistantWindow::actualiser);
     connect(&auth, &AuthViewModel::societeChange, this, &AssistantWindow::actualiser);
     auto *echap = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(echap, &QShortcut::activated, this, &QWidget::close);
-    m_barre->champ().setFocus();
+    m_question->champ().setFocus();
     actualiser();
 }
 
@@ -101,12 +137,12 @@ AssistantWindow::~AssistantWindow() = default;
 
 QPlainTextEdit &AssistantWindow::champQuestion()
 {
-    return m_barre->champ();
+    return m_question->champ();
 }
 
 void AssistantWindow::envoyerSaisie()
 {
-    m_barre->envoyerSaisie();
+    m_question->envoyerSaisie();
 }
 
 bool AssistantWindow::eventFilter(QObject *objet, QEvent *event)
@@ -123,7 +159,7 @@ bool AssistantWindow::eventFilter(QObject *objet, QEvent *event)
             dragEnterEvent(static_cast<QDragEnterEvent *>(event));
             return true;
         case QEvent::DragMove:
-            static_cast<QDragMoveEvent *>(event)->setAccepted(m_barre->accepteDepot(static_cast<QDragMoveEvent *>(event)->mimeData()));
+            static_cast<QDragMoveEvent *>(event)->setAccepted(m_question->accepteDepot(static_cast<QDragMoveEvent *>(event)->mimeData()));
             return true;
         case QEvent::DragLeave:
             dragLeaveEvent(static_cast<QDragLeaveEvent *>(event));
@@ -140,22 +176,22 @@ bool AssistantWindow::eventFilter(QObject *objet, QEvent *event)
 
 void AssistantWindow::dragEnterEvent(QDragEnterEvent *event)
 {
-    const bool accepte = m_barre->accepteDepot(event->mimeData());
+    const bool accepte = m_question->accepteDepot(event->mimeData());
     event->setAccepted(accepte);
     if (accepte)
         event->acceptProposedAction();
-    m_barre->setSurvol(accepte);
+    m_question->setSurvol(accepte);
 }
 
 void AssistantWindow::dragLeaveEvent(QDragLeaveEvent *event)
 {
-    m_barre->setSurvol(false);
+    m_question->setSurvol(false);
     event->accept();
 }
 
 void AssistantWindow::dropEvent(QDropEvent *event)
 {
-    if (m_barre->deposer(event->mimeData()))
+    if (m_question->deposer(event->mimeData()))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -168,14 +204,18 @@ void AssistantWindow::actualiser()
     std::optional<QString> attente;
     if (m_etat->enCours())
         attente = m_etat->etape().isEmpty() ? u"L’assistant réfléchit…"_s : m_etat->etape();
-    m_page->afficher(ConversationHTML::html(m_etat->echangesAffiches(), false, attente));
+    const bool propre = m_etat->vuePropre();
+    m_page->afficher(ConversationHTML::html(m_etat->echangesAffiches(), !propre, attente));
     const auto erreur = m_etat->erreur();
     m_erreur->setText(erreur.value_or(QString()));
     m_erreur->setVisible(erreur.has_value());
-    m_nouvelle->setEnabled(!m_etat->enCours() && !m_etat->echangesAffiches().isEmpty());
+    m_nouvelle->setEnabled(!m_etat->enCours() && (!propre || !m_etat->echangesAffiches().isEmpty()));
+    m_zoneQuestion->setVisible(propre);
+    m_barre->actualiser();
     actualiserLignes();
     actualiserPartage();
-    m_barre->actualiser();
+    m_question->setCodexDisponible(m_etat->codexDisponible());
+    m_question->actualiser();
 }
 
 void AssistantWindow::actualiserPartage()
@@ -243,7 +283,7 @@ void AssistantWindow::actualiserLignes()
     QList<ia::Confirmation> annulables;
     if (confirmations.isEmpty() && !m_etat->enCours() && !m_etat->conversations().isEmpty())
         annulables = m_etat->conversations().first().annulables.mid(0, 3);
-    QString empreinte;
+    QString empreinte = m_etat->vuePropre() ? u"propre"_s : u"partagee"_s;
     for (const auto &l : {confirmations, annulables}) {
         empreinte += u'|';
         for (const ia::Confirmation &c : l)
@@ -280,7 +320,7 @@ void AssistantWindow::actualiserLignes()
         h->addWidget(bouton);
         disposition->addWidget(ligne);
     }
-    m_lignes->setVisible(!confirmations.isEmpty() || !annulables.isEmpty());
+    m_lignes->setVisible(m_etat->vuePropre() && (!confirmations.isEmpty() || !annulables.isEmpty()));
 }
 
 QWidget *AssistantWindow::ligneConfirmation(const QString &id, const QString &texte)
@@ -299,6 +339,7 @@ QWidget *AssistantWindow::ligneConfirmation(const QString &id, const QString &te
     h->addWidget(refuser);
     auto *saisie = new QLineEdit(m_saisiesOui.value(id), ligne);
     saisie->setPlaceholderText(u"Tapez oui"_s);
+    saisie->setObjectName(u"saisieOui"_s);
     saisie->setFixedWidth(90);
     h->addWidget(saisie);
     auto *confirmer = new QPushButton(u"Confirmer"_s, ligne);

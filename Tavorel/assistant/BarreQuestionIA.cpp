@@ -77,7 +77,7 @@ BarreQuestionIA::BarreQuestionIA(EtatAssistant &etat, QWidget *parent) : QWidget
     ligne->addWidget(m_champ, 1);
     m_envoyer = new QPushButton(Icones::icone(u"arrow.up"_s), u"Envoyer"_s, this);
     m_envoyer->setToolTip(u"Envoyer (Retour)"_s);
-    m_envoyer->setShortcut(Raccourcis::sequence(Commande::envoyerQuestion));
+    m_envoyer->setShortcut(Raccourcis::sequence(Commande::envoyer));
     ligne->addWidget(m_envoyer, 0, Qt::AlignBottom);
     v->addLayout(ligne);
 

@@ -3,6 +3,7 @@
 #include "APIError.h"
 #include "AppelAction.h"
 #include "ConversationHTML.h"
+#include "ErreurIA.h"
 #include "MagasinIA.h"
 #include "SessionCourante.h"
 #include "session/AuthViewModel.h"
@@ -17,9 +18,7 @@ namespace {
 
 QString message(const std::exception &e)
 {
-    if (const auto *a = dynamic_cast<const APIError *>(&e))
-        return a->errorDescription();
-    return QString::fromLocal8Bit(e.what());
+    return ia::messageErreur(e);
 }
 
 QCoro::Task<> pauseNormale()
@@ -75,6 +74,8 @@ void EtatAssistant::enregistrer() const
 
 QList<ia::Echange> EtatAssistant::echangesAffiches() const
 {
+    if (!vuePropre())
+        return m_sessionLue ? m_sessionLue->echanges : QList<ia::Echange>();
     const auto &l = conversations();
     return l.isEmpty() ? QList<ia::Echange>() : l.first().echanges;
 }

@@ -3,8 +3,10 @@
 #include "ConversationsIA.h"
 #include "Formulaire.h"
 #include "Origine.h"
+#include "commun/TacheCle.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -67,6 +69,41 @@ public:
     // A confirmation or operation whose request is on its way.
     bool enEnvoi(const QString &id) const { return m_enEnvoi.contains(id); }
 
+    // The requests side bar and the shared sessions. `filtre` is the user whose conversations
+    // the side bar lists: the own view for the session's user, the shared view otherwise.
+    qint64 filtre() const { return m_filtre.value_or(idUtilisateur()); }
+    bool vuePropre() const { return filtre() == idUtilisateur(); }
+    // Another user's sessions, or back to one's own; the session read is forgotten.
+    void setFiltre(qint64 filtre);
+    QString recherche() const { return m_recherche; }
+    void setRecherche(const QString &recherche);
+    const QHash<qint64, QString> &utilisateurs() const { return m_utilisateurs; }
+    bool codexDisponible() const { return m_codexDisponible; }
+    std::optional<ia::Conversation> sessionLue() const { return m_sessionLue; }
+    // Shows that session of another user, read-only.
+    void lireSession(const ia::Conversation &session);
+    QList<ia::Conversation> sessionsAffichees() const;
+
+    // Start-up for the current key: back to the own view, then the server's catalogue.
+    QCoro::Task<> chargementInitial();
+    QCoro::Task<> chargerSessions();
+
+    // Brings the own conversation starting with that exchange to the front and saves.
+    void ouvrirConversation(const QUuid &premier);
+    // The exchange a replay of that id would send (own or shown user's sessions); none while
+    // an operation runs.
+    std::optional<ia::Echange> echangeARejouer(const QUuid &id) const;
+    // The own exchange a deletion would remove; none in the shared view or while one runs.
+    std::optional<ia::Echange> echangeASupprimer(const QUuid &id) const;
+    // Removes that exchange from every own conversation and saves; the server is not told.
+    void supprimer(const QUuid &id);
+    // Reads the kept links, then sends the question again in a new own conversation.
+    QCoro::Task<> relancer(ia::Echange echange, QStringList liens);
+    // Reads one kept link (a file path or a web address) into a document; throws on failure.
+    // The document reader (ia::lireFichier) when none is set.
+    using Lecteur = std::function<QCoro::Task<ia::Fichier>(QString lien)>;
+    Lecteur lecteur;
+
 Q_SIGNALS:
     void change();
 
@@ -100,4 +137,12 @@ private:
     std::optional<QString> m_erreur;
     QList<ia::Confirmation> m_confirmations;
     QSet<QString> m_enEnvoi;
+    // None until another user is picked: the own view, whoever the session's user is.
+    std::optional<qint64> m_filtre;
+    QString m_recherche;
+    QHash<qint64, QString> m_utilisateurs;
+    QHash<qint64, QList<ia::Conversation>> m_partagees;
+    bool m_codexDisponible = false;
+    std::optional<ia::Conversation> m_sessionLue;
+    TacheCle m_chargement;
 };

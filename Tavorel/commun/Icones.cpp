@@ -146,6 +146,11 @@ constexpr Symbole table[] = {
     {"minus", "minus"},
     {"xmark", "xmark"},
     {"square.and.arrow.down", "square.and.arrow.down"},
+    {"clock", "clock"},
+    {"questionmark.bubble", "questionmark.bubble"},
+    {"arrow.down.circle", "arrow.down.circle"},
+    {"camera.viewfinder", "camera.viewfinder"},
+    {"arrowshape.turn.up.left.fill", "arrowshape.turn.up.left.fill"},
 };
 
 // Draws a one-colour SVG at any size, recoloured: the drawing gives the shape (its alpha), the

@@ -34,7 +34,7 @@ const QList<Entree> &table()
         {Commande::reglementListe, QKeySequence(Qt::CTRL | Qt::Key_R)},
         {Commande::annulerRemplacement, QKeySequence(Qt::CTRL | Qt::Key_Z)},
         {Commande::infosDonnees, QKeySequence(Qt::CTRL | Qt::Key_I)},
-        {Commande::envoyerQuestion, QKeySequence(Qt::CTRL | Qt::Key_Return)},
+        {Commande::envoyer, QKeySequence(Qt::CTRL | Qt::Key_Return)},
     };
     return t;
 }

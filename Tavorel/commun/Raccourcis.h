@@ -60,8 +60,9 @@ enum class Commande {
     // A record window's "Infos et Données" sheet (a focused rich-text editor keeps Ctrl+I for
     // italic).
     infosDonnees,
-    // The assistant's send button (Return alone sends from the question field too).
-    envoyerQuestion,
+    // "Envoyer" of the requests window and of the assistant's question (Return alone sends
+    // from its field too).
+    envoyer,
 };
 
 namespace Raccourcis {

@@ -41,6 +41,14 @@ void SuiviGeodis::definirDocument(const Origine &origine, qint64 commande)
     m_charge = true;
     m_lu = false;
     m_commande = commande;
+    if (commande <= 0) {
+        // A document without an id has no shipment yet: the panel shows nothing.
+        m_requetes.annuler();
+        m_etat = GeodisEtat::initial();
+        m_message.reset();
+        definirEnCours(false);
+        return;
+    }
     envoyer(u"etat"_s, QString());
 }
 
@@ -91,6 +99,7 @@ QCoro::Task<> SuiviGeodis::confirmer(QString action)
     if (m_origine.societe <= 0 || m_commande <= 0)
         co_return;
     QPointer<SuiviGeodis> moi(this);
+    const qint64 commande = m_commande;
     definirEnCours(true);
     std::optional<GeodisEtat> verification;
     try {
@@ -101,7 +110,8 @@ QCoro::Task<> SuiviGeodis::confirmer(QString action)
     } catch (...) {
         // A failed check still asks: the confirmation then has nothing to show.
     }
-    if (!moi)
+    // Another document shown meanwhile: this one's check is no longer asked about.
+    if (!moi || m_commande != commande)
         co_return;
     definirEnCours(false);
     if (verification && !verification->erreur.isEmpty()) {
@@ -119,7 +129,7 @@ QCoro::Task<> SuiviGeodis::confirmer(QString action)
         QCoro::Task<bool> question = m_env.confirmer(message, info, bouton);
         confirme = co_await std::move(question);
     }
-    if (!moi || !confirme)
+    if (!moi || !confirme || m_commande != commande)
         co_return;
     QCoro::Task<> envoi = envoyer(action, QString());
     co_await std::move(envoi);
@@ -194,6 +204,7 @@ QCoro::Task<> SuiviGeodis::enregistrerNoColis(Origine origine, qint64 commande, 
 QCoro::Task<> SuiviGeodis::ouvrirEtiquette()
 {
     QPointer<SuiviGeodis> moi(this);
+    const qint64 commande = m_commande;
     definirEnCours(true);
     std::exception_ptr echec;
     const QString nom = u"Etiquette-"_s + m_etat.noColis;
@@ -205,7 +216,7 @@ QCoro::Task<> SuiviGeodis::ouvrirEtiquette()
     } catch (...) {
         echec = std::current_exception();
     }
-    if (!moi)
+    if (!moi || m_commande != commande)
         co_return;
     if (echec)
         m_message = Alerte::messageEchec(echec);

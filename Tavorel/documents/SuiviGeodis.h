@@ -35,6 +35,8 @@ public:
     const GeodisEtat &etat() const { return m_etat; }
     bool enCours() const { return m_enCours; }
     const std::optional<QString> &message() const { return m_message; }
+    // The shown document's shipment has been read: the state is that document's.
+    bool lu() const { return m_lu; }
     // Something to show: a choice of carrier, Geodis's controls or a message.
     bool aDuContenu() const;
 

@@ -1,13 +1,13 @@
 #include "documents/TransportGeodis.h"
 
 #include "commun/Icones.h"
+#include "commun/IndicateurActivite.h"
 #include "documents/SuiviGeodis.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -58,11 +58,8 @@ TransportGeodis::TransportGeodis(SuiviGeodis *suivi, FormatMonnaie monnaie, QWid
         return c;
     };
     m_transporteur = choix(u"transporteur"_s, port);
-    m_enCours = new QProgressBar(port);
+    m_enCours = new IndicateurActivite(port, 16);
     m_enCours->setObjectName(u"geodisEnCours"_s);
-    m_enCours->setRange(0, 0);
-    m_enCours->setTextVisible(false);
-    m_enCours->setFixedSize(40, 8);
     lp->addWidget(m_transporteur);
     lp->addWidget(m_enCours);
     lp->addStretch();
@@ -190,8 +187,15 @@ void TransportGeodis::actualiser()
     m_colisGeodis->setVisible(e.estGeodis());
     m_colis->setVisible(!e.estGeodis());
     m_colisGeodis->setText(e.noColis.isEmpty() ? u"—"_s : e.noColis);
-    // The server's number replaces the field only when it changed, and not under the cursor.
-    if (e.noColis != m_colisServeur && !m_colis->hasFocus()) {
+    // The server's number replaces the field only when it changed, and not under the cursor;
+    // another document's field starts empty and takes that document's first reply.
+    if (s.commande() != m_colisCommande) {
+        m_colisCommande = s.commande();
+        m_colisServeur.reset();
+        const QSignalBlocker b(m_colis);
+        m_colis->clear();
+    }
+    if (s.lu() && (!m_colisServeur || (e.noColis != *m_colisServeur && !m_colis->hasFocus()))) {
         m_colisServeur = e.noColis;
         const QSignalBlocker b(m_colis);
         m_colis->setText(e.noColis);

@@ -4,12 +4,14 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 class QToolButton;
+class IndicateurActivite;
 class SuiviGeodis;
 
 // The carrier panel of a quote or an order, beside its header: the carrier picked among those
@@ -35,11 +37,14 @@ private:
     FormatMonnaie m_monnaie;
     QWidget *m_lignePort = nullptr;
     QComboBox *m_transporteur = nullptr;
-    QProgressBar *m_enCours = nullptr;
+    IndicateurActivite *m_enCours = nullptr;
     QWidget *m_ligneColis = nullptr;
     QLabel *m_colisGeodis = nullptr;
     QLineEdit *m_colis = nullptr;
-    QString m_colisServeur;
+    // The server's number the field last took; none before the document's first reply.
+    std::optional<QString> m_colisServeur;
+    // The document whose number the field shows.
+    qint64 m_colisCommande = -1;
     QWidget *m_ligneType = nullptr;
     QComboBox *m_produit = nullptr;
     QLabel *m_cout = nullptr;

@@ -25,6 +25,17 @@ QByteArray convertir(const QImage &image, int hauteur)
     return EncodeurJPEG::encoder(image, tailleEnvoyee(image.size(), hauteur), qualite);
 }
 
+Envoi preparerEnvoi(const QImage &image)
+{
+    Envoi e;
+    e.jpeg = convertir(image);
+    if (e.jpeg.isEmpty())
+        return e;
+    e.base64 = QString::fromLatin1(e.jpeg.toBase64());
+    e.apercu = lire(e.jpeg);
+    return e;
+}
+
 QImage lire(const QByteArray &octets)
 {
     QBuffer tampon;

@@ -392,11 +392,13 @@ QCoro::Task<> EtatFilm::envoyerAffiche(QImage image)
     m_afficheEnCours = true;
     Q_EMIT change();
     QPointer<EtatFilm> moi(this);
-    const QByteArray jpeg =
-        co_await QtConcurrent::run([image] { return AfficheJPEG::convertir(image); });
+    // Conversion, encoding and the decoding of the poster shown all stay off the main thread.
+    QFuture<AfficheJPEG::Envoi> preparation =
+        QtConcurrent::run([image] { return AfficheJPEG::preparerEnvoi(image); });
+    const AfficheJPEG::Envoi envoi = co_await preparation;
     if (!moi)
         co_return;
-    if (jpeg.isEmpty()) {
+    if (envoi.jpeg.isEmpty()) {
         m_afficheEnCours = false;
         setErreur(u"Image illisible."_s);
         co_return;
@@ -407,7 +409,7 @@ QCoro::Task<> EtatFilm::envoyerAffiche(QImage image)
         co_return;
     }
     const qint64 id = m_idCourant;
-    const Formulaire champs{{u"data"_s, QString::fromLatin1(jpeg.toBase64())}};
+    const Formulaire champs{{u"data"_s, envoi.base64}};
     std::optional<FilmReponse> reponse;
     std::optional<QString> echec;
     try {
@@ -424,7 +426,7 @@ QCoro::Task<> EtatFilm::envoyerAffiche(QImage image)
         co_return;
     }
     if (id == m_idCourant) {
-        m_affiche = AfficheJPEG::lire(jpeg);
+        m_affiche = envoi.apercu;
         if (reponse->modification)
             m_modification = *reponse->modification;
     }

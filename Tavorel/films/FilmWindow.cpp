@@ -1,6 +1,7 @@
 #include "films/FilmWindow.h"
 
 #include "films/ChampCombo.h"
+#include "films/ChoixAffiche.h"
 #include "films/ListeFilm.h"
 #include "films/PanneauAffiche.h"
 #include "films/SaisieNomSuggere.h"
@@ -83,6 +84,12 @@ QToolButton *boutonPlus(const QString &nom)
     return b;
 }
 
+QCoro::Task<> envoyerAfficheChoisie(QPointer<EtatFilm> etat, QImage image)
+{
+    if (etat)
+        co_await etat->envoyerAffiche(image);
+}
+
 } // namespace
 
 FilmWindow::FilmWindow(const FenetreFilm &fenetre, EtatFilm::Environnement env, QWidget *parent)
@@ -154,11 +161,7 @@ FilmWindow::FilmWindow(const FenetreFilm &fenetre, EtatFilm::Environnement env, 
     racine->addWidget(m_etats, 1);
 
     connect(m_etat, &EtatFilm::change, this, &FilmWindow::actualiser);
-    connect(m_affiche, &PanneauAffiche::rechercheDemandee, this, [this] {
-        m_etat->setChoixAffiche(true);
-        if (ouvrirChoixAffiche)
-            ouvrirChoixAffiche(*this);
-    });
+    connect(m_affiche, &PanneauAffiche::rechercheDemandee, this, &FilmWindow::ouvrirChoixAffiche);
     actualiser();
 }
 
@@ -465,5 +468,24 @@ void FilmWindow::actualiser()
     texte(m_document, v.document);
     m_erreur->setText(e.erreur().value_or(QString()));
     m_erreur->setVisible(e.erreur().has_value());
-    m_affiche->boutonRecherche()->setVisible(bool(ouvrirChoixAffiche));
+}
+
+void FilmWindow::ouvrirChoixAffiche()
+{
+    if (m_choix)
+        return;
+    const FilmSaisie &v = m_etat->v();
+    EtatChoixAffiche::Environnement e;
+    e.titreLocal = v.titreLocal;
+    e.titreOriginal = v.titreOriginal;
+    e.annee = anneeFilm(v.annee);
+    // The poster goes through the panel's own upload, which refuses it while another runs.
+    e.choisir = [etat = QPointer<EtatFilm>(m_etat)](QImage image) {
+        return envoyerAfficheChoisie(etat, std::move(image));
+    };
+    m_choix = new ChoixAffiche(std::move(e), this);
+    m_choix->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_choix, &QDialog::finished, m_etat, [etat = m_etat] { etat->setChoixAffiche(false); });
+    m_etat->setChoixAffiche(true);
+    m_choix->open();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "films/ChoixAffiche.h"
 #include "films/EtatFilm.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class BarreOutilsFiche;
@@ -31,8 +33,8 @@ public:
     ControleurFermetureFiche &controleur() { return *m_controleur; }
     PanneauAffiche *panneauAffiche() const { return m_affiche; }
 
-    // Opens the poster search; `ouvrirChoix` of the environment decides what it shows.
-    std::function<void(FilmWindow &)> ouvrirChoixAffiche;
+    // The poster picker while it is open.
+    ChoixAffiche *choixAffiche() const { return m_choix; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -42,6 +44,7 @@ private:
     QWidget *editeurNoms(const QString &titre, bool actrices);
     QWidget *editeurInfos();
     void actualiser();
+    void ouvrirChoixAffiche();
 
     ControleurFermetureFiche *m_controleur;
     EtatFilm *m_etat;
@@ -74,5 +77,6 @@ private:
     ZoneTexte *m_resume;
     QLineEdit *m_document;
     QLabel *m_erreur;
+    QPointer<ChoixAffiche> m_choix;
     bool m_demarre = false;
 };

@@ -370,7 +370,8 @@ bool BarreOutilsGestion::creationDisponible(const QString &onglet, bool societe,
     static const QStringList creation = {
         u"Répertoire"_s, u"Devis"_s,   u"Commandes"_s,  u"Livraisons"_s,
         u"Factures"_s,   u"Achats"_s,  u"Produits"_s,   u"Remises"_s,
-        u"Transports"_s, u"Agenda"_s,  u"Réglements"_s, u"Réglements Achats"_s};
+        u"Transports"_s, u"Agenda"_s,  u"Réglements"_s, u"Réglements Achats"_s,
+        u"SAV"_s};
     static const QStringList documents = {u"Devis"_s, u"Commandes"_s, u"Livraisons"_s,
                                           u"Factures"_s, u"Achats"_s};
     if (!creation.contains(onglet) || !societe)
@@ -605,6 +606,8 @@ void BarreOutilsGestion::creer()
         registre.ouvrir(FenetreAgenda{0, instance, std::nullopt});
     else if (onglet == u"Transports"_s)
         registre.ouvrir(FenetreTransport{0, instance});
+    else if (onglet == u"SAV"_s)
+        registre.ouvrir(FenetreSAV{0, instance});
     else if (!(m_vues.creerDocument && m_vues.creerDocument(onglet)))
         ouvrirCreation(registre, onglet, instance);
 }

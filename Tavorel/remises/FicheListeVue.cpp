@@ -3,6 +3,7 @@
 #include "remises/FicheListe.h"
 
 #include "commun/Alerte.h"
+#include "compta/FondOnglet.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/DefilementHorizontal.h"
@@ -65,6 +66,7 @@ FicheListeVue::FicheListeVue(FicheListe &etat, Textes textes, QWidget *parent)
       m_controleur(new ControleurFermetureFiche(this))
 {
     m_etat.setParent(this);
+    new FondOnglet(this, m_etat.textes().onglet);
     QPointer<FicheListeVue> moi(this);
     m_etat.fermer = [moi] {
         if (moi)
@@ -115,7 +117,9 @@ FicheListeVue::FicheListeVue(FicheListe &etat, Textes textes, QWidget *parent)
 
 void FicheListeVue::definirFormulaire(QWidget *formulaire, int largeur)
 {
-    m_pile->addWidget(new DefilementHorizontal(formulaire, largeur));
+    auto *defilement = new DefilementHorizontal(formulaire, largeur);
+    FondOnglet::transparent(defilement);
+    m_pile->addWidget(defilement);
     actualiser();
 }
 

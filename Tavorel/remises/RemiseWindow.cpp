@@ -1,5 +1,9 @@
 #include "remises/RemiseWindow.h"
 
+#include "TacheDetachee.h"
+
+#include <QPointer>
+
 using namespace Qt::StringLiterals;
 
 FicheListe::Textes RemiseWindow::textesRemise()
@@ -53,31 +57,35 @@ void RemiseWindow::definirCatalogue(Catalogue catalogue)
     if (catalogue == m_catalogue)
         return;
     m_catalogue = std::move(catalogue);
-    m_parId.clear();
-    m_parReference.clear();
-    if (m_catalogue) {
-        const QList<LigneBrute> &lignes = m_catalogue->lignes;
-        for (qsizetype i = 0; i < lignes.size(); ++i) {
-            const std::optional<LigneBrute::Valeur> id = lignes.at(i).valeur(u"Id"_s);
-            if (id && id->estNombre())
-                m_parId.insert(LigneBrute::entierTronque(id->nombre()), i);
-        }
-        // The first row of a reference wins: walk back so that it is written last.
-        for (qsizetype i = lignes.size() - 1; i >= 0; --i)
-            m_parReference.insert(lignes.at(i).texte(u"Référence"_s), i);
-    }
+    m_index = IndexCatalogue::existant(m_catalogue);
+    if (m_catalogue && !m_index)
+        lancerDetache(indexer(m_catalogue));
+    else
+        m_indexation.annuler();
+    completerReferences();
+    Q_EMIT change();
+}
+
+QCoro::Task<> RemiseWindow::indexer(Catalogue catalogue)
+{
+    QPointer<RemiseWindow> moi(this);
+    const TacheCle::Jeton jeton = m_indexation.demarrer();
+    QCoro::Task<std::shared_ptr<const IndexCatalogue>> t = IndexCatalogue::de(catalogue);
+    std::shared_ptr<const IndexCatalogue> index = co_await std::move(t);
+    if (!moi || !jeton)
+        co_return;
+    m_index = std::move(index);
     completerReferences();
     Q_EMIT change();
 }
 
 void RemiseWindow::completerReferences()
 {
-    if (!m_catalogue)
+    if (!m_index)
         return;
     const auto reference = [this](qint64 id) {
-        const auto it = m_parId.constFind(id);
-        return it == m_parId.constEnd() ? QString()
-                                         : m_catalogue->lignes.at(*it).texte(u"Référence"_s);
+        const std::optional<qsizetype> rang = m_index->rangDeId(id);
+        return rang ? m_catalogue->lignes.at(*rang).texte(u"Référence"_s) : QString();
     };
     if (m_refProduit.isEmpty() && m_v.idProduit > 0)
         m_refProduit = reference(m_v.idProduit);
@@ -87,11 +95,10 @@ void RemiseWindow::completerReferences()
 
 QString RemiseWindow::designation(const QString &reference) const
 {
-    if (reference.isEmpty() || !m_catalogue)
+    if (reference.isEmpty() || !m_index)
         return QString();
-    const auto it = m_parReference.constFind(reference);
-    return it == m_parReference.constEnd() ? QString()
-                                           : m_catalogue->lignes.at(*it).texte(u"Désignation"_s);
+    const std::optional<qsizetype> rang = m_index->rangDeReference(reference);
+    return rang ? m_catalogue->lignes.at(*rang).texte(u"Désignation"_s) : QString();
 }
 
 void RemiseWindow::produitChoisi(const LigneBrute &produit, bool offert)

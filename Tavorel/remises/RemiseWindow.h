@@ -1,16 +1,17 @@
 #pragma once
 
 #include "remises/FicheListe.h"
+#include "remises/IndexCatalogue.h"
 #include "remises/RemiseSaisie.h"
 
 #include "commun/FenetresValeurs.h"
+#include "commun/TacheCle.h"
 #include "produits/SuggestionsProduits.h"
 
-#include <QHash>
-
-#include <memory>
+#include <QCoroTask>
 
 #include <functional>
+#include <memory>
 
 // The discount rule window's state, without widgets: the rule edited (`v`) and as loaded
 // (`original`), the references shown in its two product pickers.
@@ -33,8 +34,8 @@ public:
     void modifier(const std::function<void(RemiseSaisie &)> &changer);
 
     // The product pickers: the company's shared catalogue, the references they show, the
-    // designation a reference names. Ids and references are found through maps built once
-    // per catalogue.
+    // designation a reference names. Ids and references are found through the catalogue's
+    // shared index.
     using Catalogue = std::shared_ptr<const SuggestionsProduits::Catalogue>;
     void definirCatalogue(Catalogue catalogue);
     const Catalogue &catalogue() const { return m_catalogue; }
@@ -58,9 +59,12 @@ private:
     RemiseSaisie m_original;
     void completerReferences();
 
+    QCoro::Task<> indexer(Catalogue catalogue);
+
     Catalogue m_catalogue;
-    QHash<qint64, qsizetype> m_parId;
-    QHash<QString, qsizetype> m_parReference;
+    // None until the catalogue's shared index is ready: references and designations wait.
+    std::shared_ptr<const IndexCatalogue> m_index;
+    TacheCle m_indexation;
     QString m_refProduit;
     QString m_refOffert;
 };

@@ -3,6 +3,7 @@
 #include "session/ApparenceApplication.h"
 
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -40,6 +41,32 @@ QPainterPath courbeLissee(const QList<QPointF> &points)
         chemin.cubicTo(p1 + (p2 - p0) * k, p2 - (p3 - p1) * k, p2);
     }
     return chemin;
+}
+
+// The raster engine's work on one stroke grows faster than the stroke: a long line of steep
+// segments (a year of days) is stroked in short pieces, its dashes carried from one to the next.
+void tracerParMorceaux(QPainter &p, QPen stylo, const QPolygonF &trace)
+{
+    constexpr qsizetype morceau = 8;
+    const bool tirets = stylo.style() != Qt::SolidLine;
+    double parcouru = 0;
+    for (qsizetype i = 0; i + 1 < trace.size(); i += morceau) {
+        const qsizetype n = std::min(morceau + 1, trace.size() - i);
+        if (tirets)
+            stylo.setDashOffset(parcouru / stylo.widthF());
+        p.setPen(stylo);
+        p.drawPolyline(trace.constData() + i, int(n));
+        if (tirets)
+            for (qsizetype k = i; k + 1 < i + n; ++k)
+                parcouru += QLineF(trace[k], trace[k + 1]).length();
+    }
+}
+
+// Whether a painter draws into pixels, where a picture kept of a costly layer can stand in for
+// it; a PDF or a print gets the lines themselves.
+bool tramee(const QPainter &p)
+{
+    return p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster;
 }
 
 } // namespace
@@ -99,6 +126,7 @@ void GraphiqueStats::definir(Donnees donnees)
     for (const QString &l : m_d.libelles)
         m_largeurs.append(fm.horizontalAdvance(l));
     placerLibelles();
+    placerCourbes();
     update();
 }
 
@@ -117,6 +145,50 @@ void GraphiqueStats::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placerLibelles();
+    placerCourbes();
+}
+
+void GraphiqueStats::placerCourbes()
+{
+    m_points.clear();
+    m_traces.clear();
+    m_colonnes.clear();
+    m_calque = QImage();
+    const QRectF z = zoneTrace();
+    const qsizetype n = m_d.libelles.size();
+    if (m_d.forme != Forme::courbe || n == 0 || z.width() <= 0 || z.height() <= 0 ||
+        m_graduations.isEmpty())
+        return;
+    const double bas = m_graduations.first();
+    const double etendue = m_graduations.last() - bas > 0 ? m_graduations.last() - bas : 1;
+    const auto y = [&](double v) { return z.bottom() - (v - bas) / etendue * z.height(); };
+    const double bande = z.width() / double(n);
+    for (int s = 0; s < (m_d.avant ? 2 : 1); ++s) {
+        const QList<double> &valeurs = s == 0 ? m_d.courant : *m_d.avant;
+        QList<QPointF> points;
+        points.reserve(n);
+        for (qsizetype i = 0; i < n; ++i)
+            points.append({z.left() + bande * (double(i) + 0.5), y(valeurA(valeurs, i))});
+        const QList<QPolygonF> morceaux = courbeLissee(points).toSubpathPolygons();
+        m_traces.append(morceaux.value(0));
+        m_points.append(std::move(points));
+    }
+    // The area under the current line, one pixel column at a time: the curve goes left to right,
+    // and the line drawn over it covers the columns' top edge.
+    const QPolygonF &trace = m_traces.first();
+    if (trace.size() < 2)
+        return;
+    const double zero = y(0);
+    qsizetype j = 0;
+    for (double x = std::ceil(trace.first().x()); x + 1 <= trace.last().x(); ++x) {
+        const double milieu = x + 0.5;
+        while (j + 2 < trace.size() && trace[j + 1].x() < milieu)
+            ++j;
+        const QPointF a = trace[j], b = trace[j + 1];
+        const double haut = b.x() > a.x() ? a.y() + (b.y() - a.y()) * (milieu - a.x()) / (b.x() - a.x())
+                                          : b.y();
+        m_colonnes.append(QRectF(QPointF(x, std::min(haut, zero)), QPointF(x + 1, std::max(haut, zero))));
+    }
 }
 
 QRectF GraphiqueStats::zoneTrace() const
@@ -253,43 +325,21 @@ void GraphiqueStats::peindreSeries(QPainter &p, bool sombre)
                 p.drawRect(QRectF(QPointF(x, y(std::max(v, 0.0))), QPointF(x + largeur, y(std::min(v, 0.0)))));
             }
         }
-    } else {
-        for (int s = series - 1; s >= 0; --s) {
-            QList<QPointF> points;
-            points.reserve(n);
-            for (qsizetype i = 0; i < n; ++i)
-                points.append({centre(i), y(valeurA(valeurs(s), i))});
-            const QPainterPath ligne = courbeLissee(points);
-            if (s == 0) {
-                QPainterPath aire = ligne;
-                aire.lineTo(points.last().x(), y(0));
-                aire.lineTo(points.first().x(), y(0));
-                aire.closeSubpath();
-                QLinearGradient degrade(0, z.top(), 0, z.bottom());
-                QColor c = couleur(0, sombre);
-                c.setAlphaF(0.28f);
-                degrade.setColorAt(0, c);
-                c.setAlphaF(0.02f);
-                degrade.setColorAt(1, c);
-                p.fillPath(aire, degrade);
-            }
-            QPen stylo(couleur(s, sombre), 2);
-            if (s == 1)
-                stylo.setDashPattern({2.5, 1.5});
-            p.setPen(stylo);
-            p.setBrush(Qt::NoBrush);
-            // Dashing a curve is slow in the raster engine; its flattened polyline is not.
-            for (const QPolygonF &morceau : ligne.toSubpathPolygons())
-                p.drawPolyline(morceau);
-            if (n <= 40) {
-                p.setPen(Qt::NoPen);
-                p.setBrush(couleur(s, sombre));
-                for (qsizetype i = 0; i < n; ++i) {
-                    const qreal r = m_survol == i ? 4.7 : 3;
-                    p.drawEllipse(points[i], r, r);
-                }
-            }
+    } else if (n > 40 && tramee(p)) {
+        const qreal dpr = p.device()->devicePixelRatioF();
+        const QSize taille = (QSizeF(size()) * dpr).toSize();
+        if (m_calque.size() != taille || m_calque.devicePixelRatio() != dpr || m_calqueSombre != sombre) {
+            m_calque = QImage(taille, QImage::Format_ARGB32_Premultiplied);
+            m_calque.setDevicePixelRatio(dpr);
+            m_calque.fill(Qt::transparent);
+            QPainter q(&m_calque);
+            q.setRenderHint(QPainter::Antialiasing);
+            peindreCourbes(q, z, sombre);
+            m_calqueSombre = sombre;
         }
+        p.drawImage(QPointF(0, 0), m_calque);
+    } else {
+        peindreCourbes(p, z, sombre);
     }
     if (m_survol) {
         const qreal x = centre(*m_survol);
@@ -298,6 +348,38 @@ void GraphiqueStats::peindreSeries(QPainter &p, bool sombre)
         p.setPen(regle);
         p.drawLine(QPointF(x, z.top()), QPointF(x, z.bottom()));
         peindreBulle(p, z, x, sombre);
+    }
+}
+
+void GraphiqueStats::peindreCourbes(QPainter &p, const QRectF &z, bool sombre) const
+{
+    for (int s = int(m_traces.size()) - 1; s >= 0; --s) {
+        if (s == 0) {
+            QLinearGradient degrade(0, z.top(), 0, z.bottom());
+            QColor c = couleur(0, sombre);
+            c.setAlphaF(0.28f);
+            degrade.setColorAt(0, c);
+            c.setAlphaF(0.02f);
+            degrade.setColorAt(1, c);
+            const QBrush aire(degrade);
+            for (const QRectF &colonne : m_colonnes)
+                p.fillRect(colonne, aire);
+        }
+        QPen stylo(couleur(s, sombre), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        if (s == 1) {
+            stylo.setCapStyle(Qt::FlatCap);
+            stylo.setDashPattern({2.5, 1.5});
+        }
+        p.setBrush(Qt::NoBrush);
+        tracerParMorceaux(p, stylo, m_traces[s]);
+        if (m_points[s].size() <= 40) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(couleur(s, sombre));
+            for (qsizetype i = 0; i < m_points[s].size(); ++i) {
+                const qreal r = m_survol == i ? 4.7 : 3;
+                p.drawEllipse(m_points[s][i], r, r);
+            }
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "StatsCalculs.h"
 
+#include <QImage>
+#include <QPolygonF>
 #include <QWidget>
 
 #include <functional>
@@ -67,6 +69,16 @@ private:
     QList<double> m_largeurs;
     QList<qsizetype> m_visibles;
     void placerLibelles();
+    // The line form's points, flattened curves and area columns at the current size.
+    void placerCourbes();
+    QList<QList<QPointF>> m_points;
+    QList<QPolygonF> m_traces;
+    QList<QRectF> m_colonnes;
+    // The area and lines of a line of many labels, drawn once per data, size and appearance: a
+    // pointer move repaints over them. Built at the first paint that needs it.
+    QImage m_calque;
+    bool m_calqueSombre = false;
+    void peindreCourbes(QPainter &p, const QRectF &z, bool sombre) const;
     std::optional<qsizetype> m_survol;
     std::optional<double> m_angle;
 };

@@ -5,6 +5,7 @@
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/DefilementHorizontal.h"
 #include "gestion/FermetureEchap.h"
+#include "stats/CarteDepartements.h"
 #include "stats/GraphiqueStats.h"
 #include "stats/ModeleTableauStats.h"
 
@@ -117,9 +118,9 @@ struct StatistiquesWindow::PagePalmares
 struct StatistiquesWindow::PageGeo
 {
     QWidget *page;
+    CarteDepartements *carte;
     ModeleTableauStats *modele;
     QTableView *vue;
-    QLabel *aucune;
     std::optional<QList<StatsReponse::Departement>> donnees;
     bool n1 = false;
 };
@@ -262,13 +263,15 @@ StatistiquesWindow::StatistiquesWindow(AuthViewModel *auth, QWidget *parent)
     {
         auto *p = m_geo.get();
         p->page = new QWidget;
-        auto *r = new QVBoxLayout(p->page);
+        auto *r = new QHBoxLayout(p->page);
         r->setContentsMargins(0, 0, 0, 0);
-        p->aucune = texteSecondaire(u"Aucune donnée pour cette période."_s, p->page);
-        r->addWidget(p->aucune);
+        r->setSpacing(16);
+        p->carte = new CarteDepartements(p->page);
+        r->addWidget(p->carte, 1);
         p->modele = new ModeleTableauStats(p->page);
         p->vue = vueTableau(p->modele, p->page);
-        r->addWidget(p->vue, 1);
+        p->vue->setFixedWidth(340);
+        r->addWidget(p->vue);
         m_pages->addWidget(p->page);
     }
 
@@ -359,6 +362,11 @@ QTableView *StatistiquesWindow::tableau(Onglet onglet) const
         return m_geo->vue;
     }
     return nullptr;
+}
+
+CarteDepartements *StatistiquesWindow::carte() const
+{
+    return m_geo->carte;
 }
 
 void StatistiquesWindow::resizeEvent(QResizeEvent *event)
@@ -469,9 +477,8 @@ void StatistiquesWindow::rafraichirGeographie()
     p.n1 = e.n1();
     const StatsCalculs::Geographie g = StatsCalculs::geographie(e.geographie());
     p.modele->definir(TableauStats::geographie(g, e.n1(), e.format()));
-    const bool vide = g.lignes.isEmpty() && !e.perimes().contains(Onglet::geographie);
-    p.aucune->setVisible(vide);
-    p.vue->setVisible(!g.lignes.isEmpty());
+    p.vue->setFixedWidth(e.n1() ? 520 : 340);
+    p.carte->definir(StatsCalculs::chiffresCarte(e.geographie(), e.n1()), e.format());
 }
 
 void StatistiquesWindow::rafraichir()

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class AuthViewModel;
+class CarteDepartements;
 class ChoixSegmente;
 class GraphiqueStats;
 class ModeleTableauStats;
@@ -27,6 +28,7 @@ public:
     StatistiquesEtat &etat() { return *m_etat; }
     GraphiqueStats *graphique(StatistiquesEtat::Onglet onglet) const;
     QTableView *tableau(StatistiquesEtat::Onglet onglet) const;
+    CarteDepartements *carte() const;
     QWidget *voileOccupe() const { return m_voile; }
     QLabel *ligneErreur() const { return m_erreur; }
     ChoixSegmente *choixOnglet() const { return m_onglets; }

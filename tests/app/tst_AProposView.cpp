@@ -48,6 +48,8 @@ private Q_SLOTS:
         QCOMPARE(vue.windowTitle(), QStringLiteral("À propos de Tavorel"));
         QCOMPARE(vue.findChild<QLabel *>(QStringLiteral("ligneVersion"))->text(),
                  QStringLiteral("Version 1.0.7 (26)"));
+        QVERIFY(vue.findChild<QLabel *>(QStringLiteral("creditCarte"))->text().contains(
+            QStringLiteral("CC BY 4.0")));
         QVERIFY(!essai::capturer(&vue, QStringLiteral("a-propos")).isEmpty());
     }
 };

@@ -21,16 +21,21 @@
 #include "BancApp.h"
 #include "BoiteMessage.h"
 #include "CaptureFenetre.h"
+#include "Ouvertures.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <memory>
 
@@ -268,8 +273,30 @@ private Q_SLOTS:
         QTest::mouseClick(appliquer, Qt::LeftButton);
         QTRY_COMPARE(banc.nombre(u"tl/bloc/app|document-vente"_s), 4);
         QCOMPARE(banc.requetes(u"tl/bloc/app|geodis"_s).last().champ(u"action"_s), u"appliquer"_s);
+        // The reload brings the cost in as the order's last line.
+        QTRY_VERIFY(!w->saisie().lignesLocales().isEmpty() &&
+                    w->saisie().lignesLocales().last().texte(u"Texte"_s) == u"Frais de port"_s);
+        QCOMPARE(w->saisie().lignesLocales().last().nombre(u"Total HT"_s), 12.5);
         QVERIFY(!w->saisie().estModifie());
         QVERIFY(!essai::capturer(w, u"parcours-commande-transport"_s).isEmpty());
+
+        // Validated at Geodis, then its label opened in the PDF viewer.
+        QTest::mouseClick(panneau->findChild<QPushButton *>(u"Valider"_s), Qt::LeftButton);
+        QTRY_VERIFY(essai::boiteOuverte());
+        QCOMPARE(essai::boiteOuverte()->text(), u"Valider l'envoi Geodis ?"_s);
+        essai::repondre(u"Valider"_s);
+        QTRY_COMPARE(panneau->findChild<QLabel *>(u"colisGeodis"_s)->text(), u"GEO711"_s);
+        QTRY_COMPARE(banc.nombre(u"tl/bloc/app|document-vente"_s), 5);
+        auto *etiquette = panneau->findChild<QToolButton *>(u"etiquette"_s);
+        QTRY_VERIFY(etiquette->isVisible() && etiquette->isEnabled());
+        Ouvertures ouvertures;
+        QTest::mouseClick(etiquette, Qt::LeftButton);
+        QTRY_COMPARE(ouvertures.urls.size(), 1);
+        QFile pdf(ouvertures.urls.first().toLocalFile());
+        QCOMPARE(QFileInfo(pdf).fileName(), u"Etiquette-GEO711.pdf"_s);
+        QCOMPARE(QFileInfo(pdf).dir().dirName(), u"Commandes"_s);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.readAll().startsWith("%PDF"));
     }
 
     // An untouched new draft closed is given back to the server.

@@ -4,13 +4,18 @@
 
 #include "app/Demarrage.h"
 #include "commun/RegistreFenetres.h"
+#include "films/ChoixAffiche.h"
 #include "films/FilmWindow.h"
 #include "films/PanneauAffiche.h"
 #include "films/SaisieNomSuggere.h"
 
 #include "BancApp.h"
+#include "RechercheAffiches.h"
+#include "Reglages.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 #include <QTableView>
 #include <QToolButton>
@@ -37,8 +42,9 @@ QList<RequeteRecue> envois(const BancApp &banc, const QString &action)
 
 } // namespace
 
-// A film opened from the "Films" list, an actress added from the names of the other films and
-// saved with Ctrl+S; then "Nouveau film" from the keyboard, whose poster box asks to save first.
+// A film opened from the "Films" list, an actress added from the names of the other films, a
+// poster picked from a web search, saved with Ctrl+S; then "Nouveau film" from the keyboard,
+// whose poster box asks to save first.
 class tst_ParcoursFilms : public QObject
 {
     Q_OBJECT
@@ -97,6 +103,26 @@ private Q_SLOTS:
         QTest::keyClick(actrice, Qt::Key_Return);
         QVERIFY(film->etat().v().actrices.contains(u"Marie-Hélène Aubépine"_s));
         QVERIFY(film->windowTitle().endsWith(u" — Modifié"_s));
+
+        // A poster found on the outside services' stand-in, used with a double click.
+        const QString adresse = u"https://"_s + banc.serveur.adresse();
+        Reglages::ecrire(QString::fromLatin1(RechercheAffiches::cleAdresseIMDb), QString(adresse + u"/imdb"_s));
+        Reglages::ecrire(QString::fromLatin1(RechercheAffiches::cleAdresseWikipedia),
+                         QString(adresse + u"/wikipedia/{langue}"_s));
+        QTest::mouseClick(film->panneauAffiche()->boutonRecherche(), Qt::LeftButton);
+        QPointer<ChoixAffiche> choix = film->choixAffiche();
+        QVERIFY(choix && choix->isVisible());
+        QCOMPARE(choix->champ()->text(), u"Quatre Saisons"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!choix->etat().chargement() && choix->grille()->model()->rowCount() == 1, 10000);
+        essai::capturer(choix, u"film-parcours-affiches"_s);
+        const QPoint cellule = choix->grille()->visualRect(choix->grille()->model()->index(0, 0)).center();
+        QTest::mouseClick(choix->grille()->viewport(), Qt::LeftButton, {}, cellule);
+        QTest::mouseDClick(choix->grille()->viewport(), Qt::LeftButton, {}, cellule);
+        QTRY_VERIFY_WITH_TIMEOUT(!choix, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(envois(banc, u"affiche-deposer"_s).size(), 1, 10000);
+        QTRY_VERIFY(!film->etat().afficheEnCours());
+        QCOMPARE(film->etat().affiche().size(), QSize(400, 600));
+        QCOMPARE(envois(banc, u"affiche-deposer"_s).first().champ(u"id"_s), QString::number(id));
         essai::capturer(film, u"film-parcours"_s);
 
         film->activateWindow();

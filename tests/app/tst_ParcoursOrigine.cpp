@@ -2,6 +2,8 @@
 #include "ParcoursApp.h"
 
 #include "agenda/AgendaWindow.h"
+#include "agenda/SAVWindow.h"
+#include "agenda/RetoursView.h"
 #include "app/Demarrage.h"
 #include "app/TavorelApp.h"
 #include "banque/BanqueWindow.h"
@@ -446,6 +448,20 @@ Fenetres fenetres()
                   co_await etat.enregistrer(false);
               },
               {u"enregistrer"_s}});
+    f.insert(u"sav"_s,
+             {[]() -> QWidget * {
+                  return attendreFenetre<SAVWindow>(
+                      RegistreFenetres::shared().ouvrir(FenetreSAV{801, std::nullopt}),
+                      [](SAVWindow *a) { return a->etat().pret(); });
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  auto &etat = qobject_cast<SAVWindow *>(w)->etat();
+                  SAVSaisie v = etat.v();
+                  v.observations = u"Changé ailleurs"_s;
+                  etat.setV(v);
+                  co_await etat.enregistrer(false);
+              },
+              {u"enregistrer"_s}});
     f.insert(u"banque"_s,
              {[]() -> QWidget * {
                   const auto pret = [](BanqueWindow *w) {
@@ -516,6 +532,19 @@ Fenetres fenetres()
                   co_await FileEnregistrements::shared().attendre();
               },
               {u"tl/bloc/app|parametrage"_s}});
+    f.insert(u"retours"_s,
+             {[]() -> QWidget * {
+                  auto *w = attendreFenetre<RetoursView>(
+                      RegistreFenetres::shared().ouvrir(u"retours"_s),
+                      [](RetoursView *v) { return !v->etat().demandes().isEmpty(); });
+                  if (w)
+                      w->etat().setSaisie(u"Changé ailleurs"_s);
+                  return w;
+              },
+              [](QWidget *w) -> QCoro::Task<> {
+                  co_await qobject_cast<RetoursView *>(w)->etat().envoyerSaisie();
+              },
+              {u"tl/bloc/app|retours"_s}});
     f.insert(u"modèle d'e-mail"_s,
              {[]() -> QWidget * {
                   return attendreFenetre<FicheModeleMail>(
@@ -604,6 +633,7 @@ private Q_SLOTS:
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreNouvelleFicheRepertoire>())
             delete w;
         delete RegistreFenetres::shared().fenetre(u"remplacer"_s);
+        delete RegistreFenetres::shared().fenetre(u"retours"_s);
         delete RegistreFenetres::shared().fenetre(u"societe"_s);
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreGroupe>())
             delete w;
@@ -614,6 +644,8 @@ private Q_SLOTS:
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreTransport>())
             delete w;
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreAgenda>())
+            delete w;
+        for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreSAV>())
             delete w;
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreDevis>())
             delete w;

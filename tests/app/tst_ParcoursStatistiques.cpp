@@ -5,6 +5,8 @@
 #include "app/TavorelApp.h"
 #include "commun/RegistreFenetres.h"
 #include "session/AuthViewModel.h"
+#include "commun/ChoixSegmente.h"
+#include "stats/CarteDepartements.h"
 #include "stats/GraphiqueStats.h"
 #include "repertoire/ChoixClient.h"
 #include "stats/StatistiquesWindow.h"
@@ -13,6 +15,7 @@
 #include "BancApp.h"
 #include "CaptureFenetre.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -69,20 +72,46 @@ private Q_SLOTS:
                           Qt::NoModifier);
         QCoreApplication::sendEvent(g, &bouge);
         QTRY_COMPARE(g->survol(), std::optional<qsizetype>(0));
-        const QStringList libelles3 = w->etat().evolution()->libelles;
+
+        // The départements' tab: Gironde under the pointer names itself with its turnover.
+        QAbstractButton *geo = nullptr;
+        for (QAbstractButton *b : w->choixOnglet()->findChildren<QAbstractButton *>())
+            if (b->text() == u"Géographie"_s)
+                geo = b;
+        QVERIFY(geo);
+        QTest::mouseClick(geo, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->etat().perimes().contains(StatistiquesEtat::Onglet::geographie) &&
+                                     !w->etat().chargement(),
+                                 10000);
+        CarteDepartements *carte = w->carte();
+        QTRY_VERIFY(carte->isVisible());
+        QVERIFY(carte->chiffres().chiffres.value(u"33"_s) > 0);
+        const CarteDepartements::Zone *gironde = nullptr;
+        for (const auto &z : CarteDepartements::carte().zones)
+            if (z.code == u"33"_s)
+                gironde = &z;
+        QVERIFY(gironde);
+        const QPointF dedans = carte->transformation().map(gironde->chemin.boundingRect().center());
+        QMouseEvent survol(QEvent::MouseMove, dedans, carte->mapToGlobal(dedans), Qt::NoButton,
+                           Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(carte, &survol);
+        QCOMPARE(carte->survol(), u"33"_s);
+        QCOMPARE(carte->bulle().first().texte, u"33 Gironde"_s);
+        const QHash<QString, double> chiffres3 = carte->chiffres().chiffres;
+        QVERIFY(!essai::capturer(w, u"parcours-statistiques-carte"_s).isEmpty());
 
         AuthViewModel &auth = app.demarrage->application().authVM();
         banc.serveur.effacerJournal();
         auth.choisirSociete({5, u"Durand Négoce"_s});
-        QVERIFY(!w->etat().evolution().has_value());
-        QTRY_VERIFY_WITH_TIMEOUT(w->etat().evolution().has_value() && !w->etat().chargement(), 10000);
+        QVERIFY(w->etat().geographie().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->etat().geographie().isEmpty() && !w->etat().chargement(), 10000);
         QStringList societes;
         for (const RequeteRecue &q : banc.serveur.journal())
             if (q.point == u"tl/bloc/app|statistiques"_s)
                 societes.append(q.champ(u"action"_s) + u' ' + q.champ(u"societe"_s));
-        QCOMPARE(societes, (QStringList{u"init 5"_s, u"gestion 5"_s}));
-        QVERIFY(w->etat().evolution()->libelles != libelles3 ||
-                w->etat().evolution()->hts.first() >= 1000);
+        QCOMPARE(societes, (QStringList{u"init 5"_s, u"geo 5"_s}));
+        QVERIFY(!w->etat().evolution().has_value());
+        QVERIFY(carte->chiffres().chiffres != chiffres3);
         QVERIFY(!essai::capturer(w, u"parcours-statistiques"_s).isEmpty());
     }
 

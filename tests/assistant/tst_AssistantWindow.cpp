@@ -1,4 +1,5 @@
 #include "BancSession.h"
+#include "SessionEssai.h"
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
 #include "MainWeb.h"
@@ -33,11 +34,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(banc.demarrer());
-        auth.setServeur(banc.serveur.adresse());
-        auth.setIdentifiant(BancSession::identifiant);
-        auth.setMotDePasse(BancSession::motDePasse);
-        QVERIFY(essai::attendre(auth.connecter()).reussi());
-        auth.choisirSociete({3, u"Atelier Durand"_s});
+        QVERIFY(connecterMarie(banc, auth));
     }
 
     // Typed, sent with Return, answered, shown in the page; Shift+Return only breaks the line.
@@ -98,8 +95,8 @@ private Q_SLOTS:
         fenetre.champQuestion().setPlainText(u"Supprime le client 12"_s);
         QTest::keyClick(&fenetre.champQuestion(), Qt::Key_Return);
         QVERIFY(QTest::qWaitFor([&] { return !fenetre.etat().confirmations().isEmpty(); }, 20000));
-        QVERIFY(QTest::qWaitFor([&] { return fenetre.findChild<QLineEdit *>(); }, 5000));
-        QLineEdit *oui = fenetre.findChild<QLineEdit *>();
+        QVERIFY(QTest::qWaitFor([&] { return fenetre.findChild<QLineEdit *>(u"saisieOui"_s); }, 5000));
+        QLineEdit *oui = fenetre.findChild<QLineEdit *>(u"saisieOui"_s);
         QPushButton *confirmer = nullptr;
         for (QPushButton *b : fenetre.findChildren<QPushButton *>())
             if (b->text() == u"Confirmer"_s)

@@ -44,7 +44,7 @@ struct Fenetre
         fenetre.show();
     }
     AssistantWindow fenetre;
-    BarreQuestionIA &barre() { return fenetre.barre(); }
+    BarreQuestionIA &barre() { return fenetre.barreQuestion(); }
 };
 
 } // namespace
@@ -155,7 +155,7 @@ private Q_SLOTS:
         QVERIFY(!barre.boutonEnvoyer().isEnabled());
         QTest::keyClick(&barre.champ(), Qt::Key_Return);
         QCOMPARE(barre.champ().toPlainText(), u"  "_s);
-        QCOMPARE(barre.boutonEnvoyer().shortcut(), Raccourcis::sequence(Commande::envoyerQuestion));
+        QCOMPARE(barre.boutonEnvoyer().shortcut(), Raccourcis::sequence(Commande::envoyer));
         QCOMPARE(barre.boutonEnvoyer().toolTip(), u"Envoyer (Retour)"_s);
         QVERIFY(banc.requetes(point, u"envoyer"_s).isEmpty());
         QVERIFY(!essai::capturer(&f.fenetre, u"assistant-barre-vide"_s).isEmpty());

@@ -1,4 +1,5 @@
 #include "BancSession.h"
+#include "SessionEssai.h"
 #include "EnvironnementEssai.h"
 #include "HorlogeEssai.h"
 #include "assistant/ConversationsIA.h"
@@ -46,12 +47,7 @@ private Q_SLOTS:
         MagasinIA::shared().vider();
         for (const QString &cle : {u"3-17"_s, u"5-17"_s})
             QFile::remove(ia::cheminConversations(cle));
-        auth.setServeur(banc.serveur.adresse());
-        auth.setIdentifiant(BancSession::identifiant);
-        auth.setMotDePasse(BancSession::motDePasse);
-        QVERIFY(essai::attendre(auth.connecter()).reussi());
-        QVERIFY(auth.utilisateur());
-        auth.choisirSociete({3, u"Atelier Durand"_s});
+        QVERIFY(connecterMarie(banc, auth));
         banc.serveur.effacerJournal();
     }
     void cleanup() { QVERIFY(horloge.liberer()); }

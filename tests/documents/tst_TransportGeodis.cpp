@@ -535,6 +535,152 @@ private Q_SLOTS:
         QCOMPARE(p->maximumWidth(), 0);
     }
 
+    // A label that cannot be opened says why in red; nothing is opened and nothing reloaded.
+    void etiquetteEchouee_data()
+    {
+        QTest::addColumn<int>("statut");
+        QTest::addColumn<QByteArray>("corps");
+        QTest::addColumn<QString>("erreur");
+        QTest::addColumn<QString>("message");
+        const QString nonPDF = u"Erreur serveur : réponse non PDF"_s;
+        QTest::newRow("début de PDF") << 0 << QByteArray("%PD") << QString() << nonPDF;
+        QTest::newRow("page HTML") << 0 << QByteArray("<html><body>Maintenance</body></html>")
+                                   << QString() << nonPDF;
+        QTest::newRow("refus JSON") << 0 << QByteArray() << u"droits"_s
+                                    << u"Erreur serveur : droits"_s;
+        QTest::newRow("statut 500") << 500 << QByteArray() << QString() << u"Erreur serveur (500)"_s;
+    }
+    void etiquetteEchouee()
+    {
+        QFETCH(int, statut);
+        QFETCH(QByteArray, corps);
+        QFETCH(QString, erreur);
+        QFETCH(QString, message);
+        definirEnvoi(u"Commandes-711"_s,
+                     QJsonObject{{u"ok"_s, true}, {u"transporteur"_s, u"Geodis"_s},
+                                 {u"transporteurs"_s, QJsonArray{u"Geodis"_s}},
+                                 {u"etat"_s, u"valide"_s}, {u"noColis"_s, u"GEO711"_s},
+                                 {u"etiquette"_s, true}, {u"disponible"_s, true}});
+        auto t = std::make_shared<Temoin>();
+        auto p = panneau(u"Commandes"_s, 711, t);
+        p->show();
+        auto *etiquette = p->findChild<QToolButton *>(u"etiquette"_s);
+        QTRY_VERIFY(etiquette->isVisible());
+        QVERIFY(attendreLibre(p->suivi()));
+        Panne panne;
+        panne.point = u"tl/bloc/app|geodis"_s;
+        panne.action = u"etiquette"_s;
+        panne.statut = statut;
+        panne.corps = corps;
+        panne.erreur = erreur;
+        banc.serveur.panne(panne);
+        etiquette->click();
+        QTRY_COMPARE(derniereAction(), u"etiquette"_s);
+        QVERIFY(attendreLibre(p->suivi()));
+        QVERIFY2(p->findChild<QLabel *>(u"messageGeodis"_s)->text().startsWith(message),
+                 qPrintable(p->findChild<QLabel *>(u"messageGeodis"_s)->text()));
+        QVERIFY(p->findChild<QWidget *>(u"ligneMessage"_s)->isVisible());
+        QVERIFY(t->pdfs.isEmpty());
+        QCOMPARE(t->rechargements, 0);
+        QCOMPARE(p->suivi().etat().noColis, u"GEO711"_s);
+        QVERIFY(etiquette->isEnabled());
+    }
+
+    // Another order shown: the field shows that order's number, even when the user was typing
+    // in it; a document without an id empties the panel.
+    void autreDocumentDansLeChamp()
+    {
+        banc.serveur.definir(
+            u"geodis"_s,
+            QJsonObject{{u"Commandes-711"_s,
+                         QJsonObject{{u"ok"_s, true}, {u"transporteur"_s, u"Transports Vial"_s},
+                                     {u"transporteurs"_s, QJsonArray{u"Transports Vial"_s}},
+                                     {u"noColis"_s, u"CV-1"_s}}},
+                        {u"Commandes-802"_s,
+                         QJsonObject{{u"ok"_s, true}, {u"transporteur"_s, u"Transports Vial"_s},
+                                     {u"transporteurs"_s, QJsonArray{u"Transports Vial"_s}}}}});
+        auto t = std::make_shared<Temoin>();
+        auto p = panneau(u"Commandes"_s, 711, t);
+        p->show();
+        auto *colis = p->findChild<QLineEdit *>(u"noColis"_s);
+        QTRY_COMPARE(colis->text(), u"CV-1"_s);
+        colis->setFocus();
+        QTest::keyClicks(colis, u"2"_s);
+        p->suivi().definirDocument(origine(), 802);
+        QTRY_COMPARE(p->suivi().etat().noColis, QString());
+        QVERIFY(attendreLibre(p->suivi()));
+        QCOMPARE(colis->text(), QString());
+        // The number typed went to its own order.
+        QTRY_COMPARE(banc.nombre(u"tl/bloc/app|infos"_s), 1);
+        QCOMPARE(banc.requetes(u"tl/bloc/app|infos"_s).first().champ(u"id"_s), u"711"_s);
+
+        p->suivi().definirDocument(origine(), 0);
+        QCOMPARE(p->suivi().etat(), GeodisEtat::initial());
+        QVERIFY(p->isHidden());
+    }
+
+    // A check still on its way when another document is shown asks nothing about either.
+    void verificationPuisAutreDocument()
+    {
+        definirEnvoi(u"Commandes-711"_s,
+                     QJsonObject{{u"ok"_s, true}, {u"transporteur"_s, u"Geodis"_s},
+                                 {u"transporteurs"_s, QJsonArray{u"Geodis"_s}},
+                                 {u"produit"_s, u"Express"_s}, {u"disponible"_s, true}});
+        auto t = std::make_shared<Temoin>();
+        t->reponses = {true};
+        auto p = panneau(u"Commandes"_s, 711, t);
+        SuiviGeodis &s = p->suivi();
+        QVERIFY(attendreLibre(s));
+        Panne lente;
+        lente.point = u"tl/bloc/app|geodis"_s;
+        lente.action = u"verifier"_s;
+        lente.delaiMs = 600;
+        banc.serveur.panne(lente);
+        QCoro::Task<> confirmation = s.confirmer(u"calculer"_s);
+        QTRY_COMPARE(derniereAction(), u"verifier"_s);
+        s.definirDocument(origine(), 802);
+        essai::attendre(std::move(confirmation));
+        QVERIFY(attendreLibre(s));
+        QVERIFY(t->questions.isEmpty());
+        QCOMPARE(t->rechargements, 0);
+        QCOMPARE(derniereAction(), u"etat"_s);
+        QVERIFY(!s.message());
+    }
+
+    // Each company offers its own carriers; Geodis may be unconfigured in one of them.
+    void parSociete_data()
+    {
+        QTest::addColumn<int>("societe");
+        QTest::addColumn<QStringList>("transporteurs");
+        QTest::addColumn<bool>("disponible");
+        QTest::newRow("Atelier Durand")
+            << 3 << QStringList{u"Geodis"_s, u"Transports Vial"_s, u"Aucun"_s} << true;
+        QTest::newRow("Durand Négoce")
+            << 5 << QStringList{u"Geodis"_s, u"Messagerie Rhône"_s, u"Aucun"_s} << false;
+    }
+    void parSociete()
+    {
+        QFETCH(int, societe);
+        QFETCH(QStringList, transporteurs);
+        QFETCH(bool, disponible);
+        auth.choisirSociete({societe, societe == 3 ? u"Atelier Durand"_s : u"Durand Négoce"_s});
+        auto t = std::make_shared<Temoin>();
+        auto p = panneau(u"Commandes"_s, 711, t);
+        p->show();
+        auto *port = p->findChild<QComboBox *>(u"transporteur"_s);
+        QTRY_COMPARE(elements(port), transporteurs);
+        choisir(port, u"Geodis"_s);
+        QTRY_COMPARE(t->rechargements, 1);
+        QCOMPARE(banc.requetes(u"tl/bloc/app|geodis"_s).last().champ(u"societe"_s),
+                 QString::number(societe));
+        QVERIFY(p->findChild<QWidget *>(u"ligneType"_s)->isVisible());
+        QCOMPARE(p->findChild<QWidget *>(u"ligneIndisponible"_s)->isVisible(), !disponible);
+        QCOMPARE(p->findChild<QPushButton *>(u"Calculer"_s)->isEnabled(), disponible);
+        QCOMPARE(p->findChild<QPushButton *>(u"Valider"_s)->isEnabled(), disponible);
+        if (!disponible)
+            QVERIFY(!essai::capturer(p.get(), u"geodis-non-configure"_s).isEmpty());
+    }
+
     // The deletion is confirmed first, then sent, then the document reloaded.
     void suppression()
     {

@@ -77,7 +77,7 @@ private Q_SLOTS:
         QCOMPARE(enfant<ListeFilm>(*w, u"acteurs"_s)->count(), 2);
         QCOMPARE(enfant<ListeFilm>(*w, u"infos"_s)->count(), 2);
         QVERIFY(!enfant<QLabel>(*w, u"erreur"_s)->isVisible());
-        QVERIFY(!w->panneauAffiche()->boutonRecherche()->isVisible());
+        QVERIFY(w->panneauAffiche()->boutonRecherche()->isEnabled());
         QVERIFY(w->panneauAffiche()->boutonSupprimer()->isEnabled());
     }
 

@@ -84,6 +84,9 @@ private Q_SLOTS:
             u"Fiche"_s, [](const FenetreNouvelleFicheRepertoire &) { return u"fiche"_s; });
         noter<FenetreProduit>(u"Produit"_s, [](const FenetreProduit &) { return u"produit"_s; });
         noter<FenetreAgenda>(u"Agenda"_s, [](const FenetreAgenda &) { return u"agenda"_s; });
+        noter<FenetreSAV>(u"SAV"_s, [](const FenetreSAV &f) {
+            return f.id == 0 && f.instance ? u"sav nouveau"_s : u"sav"_s;
+        });
         noter<FenetreEtat>(u"Etat"_s, [](const FenetreEtat &f) -> QString {
             QStringList ids;
             for (const qint64 id : f.ids)
@@ -128,8 +131,8 @@ private Q_SLOTS:
         QTest::newRow("réglements achats")
             << u"Réglements Achats"_s << true << 0 << true
             << u"Paiements fournisseurs (Ctrl+N)"_s << true << dup;
-        QTest::newRow("SAV") << u"SAV"_s << true << 0 << false
-                             << u"Ajouter un enregistrement (Ctrl+N)"_s + bientot << true << dup;
+        QTest::newRow("SAV") << u"SAV"_s << true << 0 << true
+                             << u"Ajouter un enregistrement (Ctrl+N)"_s << true << dup;
         QTest::newRow("sans société")
             << u"Devis"_s << false << 0 << false
             << u"Créer un devis brouillon (Ctrl+N)"_s + bientot << true << dup;
@@ -174,6 +177,7 @@ private Q_SLOTS:
         QTest::newRow("répertoire") << u"Répertoire"_s << u"fiche"_s;
         QTest::newRow("produits") << u"Produits"_s << u"produit"_s;
         QTest::newRow("agenda") << u"Agenda"_s << u"agenda"_s;
+        QTest::newRow("sav") << u"SAV"_s << u"sav nouveau"_s;
         QTest::newRow("réglements") << u"Réglements"_s << u"reglements"_s;
         QTest::newRow("réglements achats") << u"Réglements Achats"_s << u"paiements"_s;
         QTest::newRow("factures") << u"Factures"_s << u"devis Factures"_s;

@@ -40,6 +40,8 @@ private Q_SLOTS:
         QTest::newRow("limite") << u"pi"_s << qsizetype(2)
                                 << QStringList{u"Marie-Pia Rolland"_s, u"Pia Morel"_s};
         QTest::newRow("milieu de mot") << u"ore"_s << qsizetype(12) << QStringList();
+        QTest::newRow("dernier mot entier") << u"lopez"_s << qsizetype(12) << QStringList{u"Ana Lopez"_s};
+        QTest::newRow("plus long que le mot") << u"lopezz"_s << qsizetype(12) << QStringList();
     }
     void suggestions()
     {

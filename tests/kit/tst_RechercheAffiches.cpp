@@ -65,8 +65,8 @@ class tst_RechercheAffiches : public QObject
 private Q_SLOTS:
     void cleanup()
     {
-        Reglages::supprimer(QString::fromLatin1(RechercheAffiches::cleHoteIMDb));
-        Reglages::supprimer(QString::fromLatin1(RechercheAffiches::cleDomaineWikipedia));
+        Reglages::supprimer(QString::fromLatin1(RechercheAffiches::cleAdresseIMDb));
+        Reglages::supprimer(QString::fromLatin1(RechercheAffiches::cleAdresseWikipedia));
     }
 
     void urlIMDb_data()
@@ -97,19 +97,45 @@ private Q_SLOTS:
             QCOMPARE(url->path(QUrl::FullyEncoded).count(u'/'), 3);
     }
 
-    void hotesReglables()
+    void adressesDeBase_data()
     {
-        Reglages::ecrire(QString::fromLatin1(RechercheAffiches::cleHoteIMDb),
-                         u"imdb.exemple.org"_s);
-        Reglages::ecrire(QString::fromLatin1(RechercheAffiches::cleDomaineWikipedia),
-                         u"wiki.exemple.org"_s);
-        QCOMPARE(texte(RechercheAffiches::urlIMDb(u"x"_s)),
-                 u"https://imdb.exemple.org/suggestion/x/x.json"_s);
-        QCOMPARE(RechercheAffiches::urlRechercheWikipedia(u"x"_s, {}, u"fr"_s)->host(),
-                 u"fr.wiki.exemple.org"_s);
-        // A setting that is no host name gives no address rather than another path.
-        Reglages::ecrire(QString::fromLatin1(RechercheAffiches::cleHoteIMDb), u"h/ote?x"_s);
-        QCOMPARE(texte(RechercheAffiches::urlIMDb(u"x"_s)), u"<aucune>"_s);
+        QTest::addColumn<QString>("imdb");
+        QTest::addColumn<QString>("wikipedia");
+        QTest::addColumn<QString>("attenduIMDb");
+        QTest::addColumn<QString>("attenduWikipedia");
+        QTest::newRow("hotes et port")
+            << u"https://127.0.0.1:4431"_s << u"https://{langue}.wiki.exemple.org"_s
+            << u"https://127.0.0.1:4431/suggestion/x/x.json"_s
+            << u"https://fr.wiki.exemple.org/w/api.php"_s;
+        QTest::newRow("chemins de base")
+            << u" https://127.0.0.1:4431/imdb/ "_s << u"https://127.0.0.1:4431/wikipedia/{langue}"_s
+            << u"https://127.0.0.1:4431/imdb/suggestion/x/x.json"_s
+            << u"https://127.0.0.1:4431/wikipedia/fr/w/api.php"_s;
+        QTest::newRow("http refuse") << u"http://imdb.exemple.org"_s << u"http://{langue}.exemple.org"_s
+                                     << u"<aucune>"_s << u"<aucune>"_s;
+        QTest::newRow("utilisateur, requete, fragment")
+            << u"https://moi@imdb.exemple.org"_s << u"https://{langue}.exemple.org/?q=1"_s
+            << u"<aucune>"_s << u"<aucune>"_s;
+        QTest::newRow("fragment, langue absente")
+            << u"https://imdb.exemple.org/#x"_s << u"https://wiki.exemple.org"_s << u"<aucune>"_s
+            << u"<aucune>"_s;
+        QTest::newRow("langue deux fois")
+            << u"pas une adresse"_s << u"https://{langue}.exemple.org/{langue}"_s << u"<aucune>"_s
+            << u"<aucune>"_s;
+    }
+    void adressesDeBase()
+    {
+        QFETCH(QString, imdb);
+        QFETCH(QString, wikipedia);
+        QFETCH(QString, attenduIMDb);
+        QFETCH(QString, attenduWikipedia);
+        Reglages::ecrire(QString::fromLatin1(RechercheAffiches::cleAdresseIMDb), imdb);
+        Reglages::ecrire(QString::fromLatin1(RechercheAffiches::cleAdresseWikipedia), wikipedia);
+        QCOMPARE(texte(RechercheAffiches::urlIMDb(u"x"_s)), attenduIMDb);
+        auto wiki = RechercheAffiches::urlRechercheWikipedia(u"x"_s, {}, u"fr"_s);
+        if (wiki)
+            wiki->setQuery(QString());
+        QCOMPARE(texte(wiki), attenduWikipedia);
     }
 
     void urlRechercheWikipedia()

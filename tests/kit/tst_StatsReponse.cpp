@@ -13,6 +13,8 @@ using Serie = StatsReponse::Serie;
 using Departement = StatsReponse::Departement;
 using Choix = StatsReponse::Choix;
 
+Q_DECLARE_METATYPE(StatsCalculs::ChiffresCarte)
+
 namespace {
 
 StatsReponse decoder(const char *json)
@@ -193,6 +195,96 @@ private Q_SLOTS:
 
         const auto exact = StatsCalculs::geographie({{u"01"_s, u"A"_s, 1, {}}, {u"02"_s, u"B"_s, 99, {}}});
         QCOMPARE(exact.lignes.size(), 1);
+    }
+
+    void classeCarte_data()
+    {
+        QTest::addColumn<double>("valeur");
+        QTest::addColumn<double>("max");
+        QTest::addColumn<int>("classe"); // -1: white
+        QTest::newRow("au maximum") << 100'000.0 << 100'000.0 << 0;
+        QTest::newRow("juste au-dessus de max^(5/6)") << 14'700.0 << 100'000.0 << 0;
+        QTest::newRow("juste sous max^(5/6)") << 14'600.0 << 100'000.0 << 1;
+        QTest::newRow("10") << 10.0 << 100'000.0 << 4;
+        QTest::newRow("5") << 5.0 << 100'000.0 << 5;
+        QTest::newRow("1") << 1.0 << 100'000.0 << 5;
+        QTest::newRow("nul") << 0.0 << 100'000.0 << -1;
+        QTest::newRow("négatif") << -5.0 << 100'000.0 << -1;
+        QTest::newRow("max de 1") << 1.0 << 1.0 << -1;
+        QTest::newRow("max sous 1") << 0.5 << 0.8 << -1;
+    }
+    void classeCarte()
+    {
+        QFETCH(double, valeur);
+        QFETCH(double, max);
+        QFETCH(int, classe);
+        QCOMPARE(StatsCalculs::classeCarte(valeur, max).value_or(-1), classe);
+        QVERIFY(!StatsCalculs::classeCarte(std::nullopt, max));
+    }
+
+    void chiffresCarte()
+    {
+        const QList<Departement> d{{u"01"_s, u"A"_s, 10, 4},  {u"NR"_s, u"?"_s, 900, {}},
+                                   {u"01"_s, u"A"_s, 30, 8},  {u"2A"_s, u"C"_s, 5, {}},
+                                   {u"971"_s, u"E"_s, 0, 0}};
+        const auto sans = StatsCalculs::chiffresCarte(d, false);
+        QCOMPARE(sans.somme, 945.0);
+        QCOMPARE(sans.chiffres.value(u"01"_s), 10.0);
+        QCOMPARE(sans.chiffres.size(), 4);
+        QVERIFY(!sans.chiffres1);
+        const auto avec = StatsCalculs::chiffresCarte(d, true);
+        QCOMPARE(*avec.chiffres1, (QHash<QString, double>{{u"01"_s, 4}, {u"971"_s, 0}}));
+        // "NR" weighs more than every département but does not set the scale.
+        QCOMPARE(StatsCalculs::maxCarte(avec.chiffres), 10.0);
+        QCOMPARE(StatsCalculs::maxCarte({}), 0.0);
+        QCOMPARE(StatsCalculs::maxCarte({{u"NR"_s, 5}}), 0.0);
+    }
+
+    void bulleCarte_data()
+    {
+        QTest::addColumn<StatsCalculs::ChiffresCarte>("chiffres");
+        QTest::addColumn<QStringList>("lignes");
+        QTest::addColumn<QList<int>>("teintes"); // -1: the text colour
+        using C = StatsCalculs::ChiffresCarte;
+        const int s = int(StatsCalculs::Teinte::secondaire), v = int(StatsCalculs::Teinte::vert),
+                  r = int(StatsCalculs::Teinte::rouge);
+        QTest::newRow("part à deux décimales")
+            << C{{{u"75"_s, 1234.4}}, std::nullopt, 10'000}
+            << QStringList{u"75 Paris"_s, u"1 234 € (12,34 %)"_s} << QList<int>{-1, -1};
+        QTest::newRow("sans valeur : 0 et sa part")
+            << C{{{u"01"_s, 50}}, std::nullopt, 50}
+            << QStringList{u"75 Paris"_s, u"0 € (0,00 %)"_s} << QList<int>{-1, -1};
+        QTest::newRow("total nul") << C{{}, std::nullopt, 0}
+                                   << QStringList{u"75 Paris"_s, u"0 € (0 %)"_s} << QList<int>{-1, -1};
+        QTest::newRow("hausse sur N-1")
+            << C{{{u"75"_s, 150}}, QHash<QString, double>{{u"75"_s, 100}}, 300}
+            << QStringList{u"75 Paris"_s, u"150 € (50,00 %)"_s, u"N-1 : 100 €"_s, u"+50,0 %"_s}
+            << QList<int>{-1, -1, s, v};
+        QTest::newRow("baisse sur N-1")
+            << C{{{u"75"_s, 50}}, QHash<QString, double>{{u"75"_s, 100}}, 50}
+            << QStringList{u"75 Paris"_s, u"50 € (100,00 %)"_s, u"N-1 : 100 €"_s, u"-50,0 %"_s}
+            << QList<int>{-1, -1, s, r};
+        QTest::newRow("N-1 nul : pas d'évolution")
+            << C{{{u"75"_s, 50}}, QHash<QString, double>{{u"75"_s, 0}}, 50}
+            << QStringList{u"75 Paris"_s, u"50 € (100,00 %)"_s, u"N-1 : 0 €"_s} << QList<int>{-1, -1, s};
+        QTest::newRow("N-1 sans ce code")
+            << C{{{u"75"_s, 50}}, QHash<QString, double>{{u"01"_s, 9}}, 50}
+            << QStringList{u"75 Paris"_s, u"50 € (100,00 %)"_s} << QList<int>{-1, -1};
+    }
+    void bulleCarte()
+    {
+        QFETCH(StatsCalculs::ChiffresCarte, chiffres);
+        QFETCH(QStringList, lignes);
+        QFETCH(QList<int>, teintes);
+        QStringList textes;
+        QList<int> lues;
+        for (const auto &l : StatsCalculs::bulleCarte(u"75"_s, u"Paris"_s, chiffres,
+                                                      FormatMonnaie::parDefaut(), francais)) {
+            textes.append(QString(l.texte).replace(u'\u00a0', u' ').replace(u'\u202f', u' '));
+            lues.append(l.teinte ? int(*l.teinte) : -1);
+        }
+        QCOMPARE(textes, lignes);
+        QCOMPARE(lues, teintes);
     }
 
     void parts_data()

@@ -5,6 +5,9 @@
 
 #include "commun/BoutonAvecHover.h"
 #include "gestion/BarreOutilsFiche.h"
+#include "gestion/DefilementHorizontal.h"
+#include "listes/ColonneSpec.h"
+#include "remises/FicheListe.h"
 #include "remises/RemiseVue.h"
 #include "remises/RemiseWindow.h"
 #include "remises/TransportVue.h"
@@ -41,6 +44,12 @@ class tst_RemiseVue : public QObject
     BancSession banc;
     std::unique_ptr<AuthViewModel> auth;
     GestionState gestion;
+
+    static int ecart(QColor a, QColor b)
+    {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+               std::abs(a.blue() - b.blue());
+    }
 
     void lignes(const QString &onglet, const QJsonArray &rangs)
     {
@@ -139,6 +148,35 @@ private Q_SLOTS:
         QVERIFY(texte->isVisible());
         QCOMPARE(texte->text(), u"Remise indisponible\n\nRemise introuvable."_s);
         QVERIFY(!essai::capturer(&w, u"remise-indisponible"_s).isEmpty());
+    }
+
+    // The window is drawn in its tab's colour, seen through the form's free space.
+    void fond_data()
+    {
+        QTest::addColumn<QString>("onglet");
+        QTest::newRow("remise") << u"Remises"_s;
+        QTest::newRow("transport") << u"Transports"_s;
+    }
+    void fond()
+    {
+        QFETCH(QString, onglet);
+        std::unique_ptr<QWidget> w;
+        if (onglet == u"Remises"_s)
+            w = std::make_unique<RemiseVue>(FenetreRemise{0, QUuid::createUuid()},
+                                            FicheListeVue::Environnement{auth.get(), &gestion, nullptr});
+        else
+            w = std::make_unique<TransportVue>(FenetreTransport{0, QUuid::createUuid()},
+                                               FicheListeVue::Environnement{auth.get(), &gestion, nullptr});
+        w->resize(1100, 1000);
+        w->show();
+        QTRY_VERIFY(w->findChild<FicheListe *>()->pret());
+        auto *zone = w->findChild<DefilementHorizontal *>();
+        QVERIFY(zone->isVisible());
+        const QPoint point = zone->mapTo(w.get(), QPoint(zone->width() - 20, zone->height() - 20));
+        const QColor colore = w->grab().toImage().pixelColor(point);
+        const QColor teinte = ColonneSpec::couleur(onglet, true);
+        QVERIFY2(ecart(colore, teinte) < ecart(w->palette().color(QPalette::Window), teinte),
+                 qPrintable(colore.name()));
     }
 
     void transport()

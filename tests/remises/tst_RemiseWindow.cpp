@@ -1,6 +1,7 @@
 #include "SessionRemises.h"
 #include "EnvironnementEssai.h"
 
+#include "remises/IndexCatalogue.h"
 #include "remises/RemiseWindow.h"
 #include "remises/TransportWindow.h"
 
@@ -134,6 +135,42 @@ private Q_SLOTS:
         QVERIFY(w->pret());
         QCOMPARE(w->titre(), u"Nouvelle remise"_s);
         QVERIFY(banc.requetes(u"tl/bloc/app|liste"_s).isEmpty());
+    }
+
+    // The pickers read the company's catalogue through one index shared by every window: a
+    // rule's products get their references, a reference its first row's designation.
+    void catalogue()
+    {
+        QList<LigneBrute> produits;
+        for (const auto &[id, reference, designation] :
+             {std::tuple{5, u"VIS"_s, u"Vis première"_s}, std::tuple{6, u"VIS"_s, u"Vis seconde"_s},
+              std::tuple{7, u"ECROU"_s, u"Écrou"_s}})
+            produits.append(*LigneBrute::depuisJSON(QJsonObject{
+                {u"Id"_s, id}, {u"Référence"_s, reference}, {u"Désignation"_s, designation}}));
+        const auto c = std::make_shared<const SuggestionsProduits::Catalogue>(
+            SuggestionsProduits::Catalogue::preparer(produits));
+        QJsonObject offre = regle(903, u"R003"_s, u"R003"_s);
+        offre.insert(u"Id Produit"_s, 7);
+        offre.insert(u"Id Produit offert"_s, 6);
+        lignes(remises, {offre});
+        const auto w = ouvrir(903);
+        const auto autre = ouvrir(0);
+        w->definirCatalogue(c);
+        autre->definirCatalogue(c);
+        // Built once, off the main thread, while both windows wait for it.
+        QTRY_COMPARE(w->refProduit(), u"ECROU"_s);
+        QCOMPARE(essai::attendre(IndexCatalogue::de(c)).valeur.value(), IndexCatalogue::existant(c));
+        QTRY_COMPARE(autre->designation(u"VIS"_s), u"Vis première"_s);
+        QCOMPARE(w->refOffert(), u"VIS"_s);
+        QCOMPARE(autre->designation(u"PLOT"_s), QString());
+        QVERIFY(!w->estModifie());
+
+        // A refreshed catalogue gets an index of its own.
+        const auto neuf = std::make_shared<const SuggestionsProduits::Catalogue>(
+            SuggestionsProduits::Catalogue::preparer(produits.mid(1)));
+        autre->definirCatalogue(neuf);
+        QTRY_COMPARE(autre->designation(u"VIS"_s), u"Vis seconde"_s);
+        QVERIFY(IndexCatalogue::existant(neuf) != IndexCatalogue::existant(c));
     }
 
     // An existing rule sends only what changed, so references attached meanwhile stay.

@@ -326,6 +326,12 @@ const Registre::Entree *Registre::trouver(const QString &point, const QString &a
     auto it = m_entrees.find({point, action});
     if (it == m_entrees.end())
         it = m_entrees.find({point, QString()});
+    // A point ending in "*" answers every path that starts with what precedes the star.
+    for (auto e = m_entrees.begin(); it == m_entrees.end() && e != m_entrees.end(); ++e) {
+        const QString &motif = e->first.first;
+        if (motif.endsWith(u'*') && e->first.second.isEmpty() && point.startsWith(motif.chopped(1)))
+            it = e;
+    }
     return it == m_entrees.end() ? nullptr : &it->second;
 }
 

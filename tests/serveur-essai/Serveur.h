@@ -124,7 +124,8 @@ public:
 
     static Registre &global();
 
-    // `action` empty: every action of the endpoint without a handler of its own.
+    // `action` empty: every action of the endpoint without a handler of its own. A `point`
+    // ending in "*" is a prefix of the paths it answers.
     void ajouter(const QString &point, const QString &action, Traitement traitement,
                  Acces acces = Acces::Session);
     struct Entree

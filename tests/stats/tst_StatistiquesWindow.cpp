@@ -3,6 +3,7 @@
 #include "EnvironnementEssai.h"
 #include "commun/ChoixSegmente.h"
 #include "session/AuthViewModel.h"
+#include "stats/CarteDepartements.h"
 #include "stats/GraphiqueStats.h"
 #include "stats/ModeleTableauStats.h"
 #include "stats/StatistiquesWindow.h"
@@ -36,6 +37,14 @@ void survoler(QWidget *w, QPoint pos)
     QMouseEvent e(QEvent::MouseMove, QPointF(pos), w->mapToGlobal(QPointF(pos)), Qt::NoButton,
                   Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(w, &e);
+}
+
+// The pointer on the middle of a département's outline.
+void survolerDepartement(CarteDepartements *carte, const QString &code)
+{
+    for (const auto &z : CarteDepartements::carte().zones)
+        if (z.code == code)
+            survoler(carte, carte->transformation().map(z.chemin.boundingRect().center()).toPoint());
 }
 
 } // namespace
@@ -143,7 +152,27 @@ private Q_SLOTS:
         f->etat().setOnglet(Onglet::geographie);
         QTRY_VERIFY(!f->etat().perimes().contains(Onglet::geographie) && !f->etat().chargement());
         QVERIFY(f->tableau(Onglet::geographie)->model()->rowCount() > 0);
+        QCOMPARE(f->tableau(Onglet::geographie)->width(), 340);
+        CarteDepartements *carte = f->carte();
+        QVERIFY(carte->width() >= 520 && carte->height() >= 460);
+        survolerDepartement(carte, u"13"_s);
+        QCOMPARE(carte->survol(), u"13"_s);
+        QCOMPARE(carte->bulle().size(), 2);
+        QVERIFY(carte->couleur(u"13"_s) != QColor(Qt::white));
+        QCOMPARE(carte->couleur(u"01"_s), QColor(Qt::white));
         QVERIFY(!essai::capturer(f.get(), u"statistiques-geographie"_s).isEmpty());
+
+        // With the year before: the wider table, and the tooltip's previous figure.
+        f->etat().setN1(true);
+        QTRY_VERIFY(!f->etat().perimes().contains(Onglet::geographie) && !f->etat().chargement());
+        QCOMPARE(f->tableau(Onglet::geographie)->width(), 520);
+        QVERIFY(carte->chiffres().chiffres1.has_value());
+        survolerDepartement(carte, u"33"_s);
+        QCOMPARE(carte->survol(), u"33"_s);
+        QVERIFY(carte->bulle().size() >= 3);
+        QVERIFY(carte->bulle().at(2).texte.startsWith(u"N-1 : "_s));
+        f->setPalette(paletteSombre());
+        QVERIFY(!essai::capturer(f.get(), u"statistiques-geographie-sombre"_s).isEmpty());
     }
 
     void occupeEtErreur()

@@ -1,16 +1,20 @@
 // The Geodis shipment of a quote or an order. `geodis` maps "table-id" to the shipment's state
 // as the client decodes it; a document without one starts from `geodisDefaut` (Geodis offered
-// beside another carrier, nothing chosen). The actions change that state and answer it; the
+// beside another carrier, nothing chosen), or from its company's own (FraisPort). The actions
+// change that state and answer it; "appliquer" writes the cost into the document's lines; the
 // label is a one-page PDF once the shipment is validated.
 
+#include "FraisPort.h"
 #include "PdfEssai.h"
 #include "Serveur.h"
 
 namespace {
 
-QJsonObject etatDefaut(const Etat &etat)
+QJsonObject etatDefaut(const Etat &etat, qint64 societe)
 {
     QJsonObject e = etat.objet(QStringLiteral("geodisDefaut"));
+    if (e.isEmpty())
+        e = FraisPort::defautSociete(etat, societe);
     if (e.isEmpty())
         e = QJsonObject{{QStringLiteral("transporteurs"),
                          QJsonArray{QStringLiteral("Geodis"), QStringLiteral("Transports Vial")}},
@@ -32,7 +36,7 @@ const Inscription inscription([](Registre &r) {
             return Reponse::erreur(QStringLiteral("Document introuvable."));
         const QString cle = table + QLatin1Char('-') + QString::number(id);
         QJsonObject tous = c.etat.objet(QStringLiteral("geodis"));
-        QJsonObject e = tous.contains(cle) ? tous.value(cle).toObject() : etatDefaut(c.etat);
+        QJsonObject e = tous.contains(cle) ? tous.value(cle).toObject() : etatDefaut(c.etat, d.societe());
         const QString action = d.champ(QStringLiteral("action"));
         const QString valeur = d.champ(QStringLiteral("valeur"));
         e.remove(QStringLiteral("erreur"));
@@ -77,7 +81,11 @@ const Inscription inscription([](Registre &r) {
                     valeurs.contains(QStringLiteral("I-N° de colis")))
                     e.insert(QStringLiteral("noColis"), valeurs.value(QStringLiteral("I-N° de colis")));
             }
-        } else if (action != QLatin1String("appliquer")) {
+        } else if (action == QLatin1String("appliquer")) {
+            const double cout = e.value(QStringLiteral("cout")).toDouble();
+            if (cout > 0)
+                FraisPort::appliquer(c.etat, table, id, d.societe(), cout);
+        } else {
             return Reponse::erreur(QStringLiteral("action inconnue"));
         }
         tous.insert(cle, e);

@@ -11,12 +11,16 @@ struct Table
 {
     QString onglet;
     QString prefixe;
+    // The column the server numbers a new record in, when it comes empty.
+    QString numero;
 };
 
 std::optional<Table> tableDe(const QString &post)
 {
     if (post == QLatin1String("Agenda"))
-        return Table{QStringLiteral("Agenda"), QStringLiteral("AG")};
+        return Table{QStringLiteral("Agenda"), QStringLiteral("AG"), {}};
+    if (post == QLatin1String("SAVs"))
+        return Table{QStringLiteral("SAV"), QStringLiteral("SV"), QStringLiteral("Numéro")};
     return std::nullopt;
 }
 
@@ -42,13 +46,15 @@ QJsonValue cellule(const QString &colonne, const QString &texte)
         return jour(texte);
     if (colonne.startsWith(QLatin1String("Heure")))
         return heure(texte);
-    if (colonne == QLatin1String("Rappel OK"))
+    if (colonne == QLatin1String("Rappel OK") || colonne == QLatin1String("Garantie") ||
+        colonne == QLatin1String("Echange sur stock"))
         return texte == QLatin1String("1");
     bool ok = false;
     const double n = texte.toDouble(&ok);
     if (ok && colonne.startsWith(QLatin1String("Id")))
         return n;
-    if (ok && colonne.startsWith(QLatin1String("Rappel")))
+    if (ok && (colonne.startsWith(QLatin1String("Rappel")) || colonne == QLatin1String("Statut") ||
+               colonne == QStringView(u"Type matériel")))
         return n;
     return texte;
 }
@@ -81,6 +87,8 @@ std::optional<Reponse> enregistrerLigneOnglet(Contexte &c, const QString &post,
     }
     for (auto it = champs.begin(); it != champs.end(); ++it)
         ligne.insert(it.key(), cellule(it.key(), it.value().toString()));
+    if (position < 0 && !table->numero.isEmpty() && ligne.value(table->numero).toString().isEmpty())
+        ligne.insert(table->numero, QStringLiteral("S%1").arg(idMax + 1));
     ligne.insert(QStringLiteral("Modification"),
                  QDateTime::currentDateTime()
                      .toTimeZone(QTimeZone("Europe/Paris"))
@@ -96,5 +104,7 @@ std::optional<Reponse> enregistrerLigneOnglet(Contexte &c, const QString &post,
         listes.insert(table->onglet, lignes);
         c.etat.definir(QStringLiteral("listesOnglets"), listes);
     }
+    if (c.etat.valeur(QStringLiteral("lignesOngletsSansCode")).toBool())
+        return Reponse::texte({});
     return Reponse::texte(ligne.value(u"Code").toString().toUtf8());
 }

@@ -1,0 +1,393 @@
+#include "agenda/RetoursEtat.h"
+
+#include "agenda/ImagesRetour.h"
+#include "commun/DossierPrive.h"
+#include "gestion/OrigineFiche.h"
+#include "session/AuthViewModel.h"
+#include "session/Nouveaute.h"
+
+#include "APIEndpoint.h"
+#include "APIError.h"
+#include "AppelAction.h"
+#include "TacheDetachee.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QPointer>
+#include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString actionListe = u"liste"_s;
+
+// The message of a failed action; the maker's taking over has its own words.
+QString message(const APIError &e)
+{
+    if (e.est(APIError::Cas::serveur) && e.texte() == Retours::erreurTraitee)
+        return APIError::serveur(Retours::texteTraitee).errorDescription();
+    return e.errorDescription();
+}
+
+bool vide(const QString &texte)
+{
+    return texte.trimmed().isEmpty();
+}
+
+} // namespace
+
+RetoursEtat::RetoursEtat(Environnement environnement, QObject *parent)
+    : QObject(parent),
+      m_env(std::move(environnement)),
+      m_origine(m_env.auth ? new OrigineFiche(*m_env.auth, this) : new OrigineFiche(Origine{}, this))
+{
+    m_minuterie.setSingleShot(true);
+    connect(&m_minuterie, &QTimer::timeout, this, [this] { lancerDetache(actualiser()); });
+    connect(m_origine, &OrigineFiche::validiteChange, this, [this](bool valide) {
+        // Back in its company, the window asks for the list at once.
+        if (valide && m_minuterie.isActive()) {
+            m_minuterie.stop();
+            lancerDetache(actualiser());
+        }
+        Q_EMIT change();
+    });
+}
+
+const RetoursEtat::ImagePiece *RetoursEtat::image(const QString &cle) const
+{
+    const auto it = m_images.constFind(cle);
+    return it == m_images.cend() ? nullptr : &*it;
+}
+
+Retours::Statut RetoursEtat::statut(const Retours::Demande &demande) const
+{
+    return Retours::statut(demande, m_env.build.value_or(Nouveaute::buildActuel()));
+}
+
+bool RetoursEtat::envoiPossible() const
+{
+    return m_origine->societe() > 0 && !enCours() && !vide(m_saisie);
+}
+
+void RetoursEtat::setSaisie(const QString &texte)
+{
+    if (texte == m_saisie)
+        return;
+    m_saisie = texte;
+    Q_EMIT change();
+}
+
+void RetoursEtat::setTexteEdition(const QString &texte)
+{
+    if (texte == m_texteEdition)
+        return;
+    m_texteEdition = texte;
+    Q_EMIT change();
+}
+
+void RetoursEtat::commencerEdition(qint64 id)
+{
+    for (const Retours::Demande &d : m_demandes)
+        if (d.id == id) {
+            m_texteEdition = d.texte;
+            m_enEdition = id;
+            Q_EMIT change();
+            return;
+        }
+}
+
+void RetoursEtat::annulerEdition()
+{
+    if (!m_enEdition)
+        return;
+    m_enEdition.reset();
+    Q_EMIT change();
+}
+
+void RetoursEtat::ajouterJointe(const Retours::PieceLocale &piece)
+{
+    if (m_jointes.size() > imagesMax)
+        return;
+    m_jointes.append(piece);
+    Q_EMIT change();
+}
+
+void RetoursEtat::ajouterJointes(const QList<Retours::PieceLocale> &pieces)
+{
+    if (pieces.isEmpty())
+        return;
+    m_jointes.append(pieces);
+    Q_EMIT change();
+}
+
+void RetoursEtat::retirerJointe(const QUuid &id)
+{
+    if (m_jointes.removeIf([&](const Retours::PieceLocale &p) { return p.id == id; }) > 0)
+        Q_EMIT change();
+}
+
+void RetoursEtat::demarrer()
+{
+    if (!m_demarre) {
+        m_demarre = true;
+        lancerDetache(actualiser());
+    }
+}
+
+QCoro::Task<> RetoursEtat::actualiser()
+{
+    if (m_listeEnVol)
+        co_return;
+    m_listeEnVol = true;
+    QPointer<RetoursEtat> moi(this);
+    co_await envoyer(actionListe);
+    if (!moi)
+        co_return;
+    m_listeEnVol = false;
+    m_minuterie.start(m_env.intervalleMs);
+}
+
+void RetoursEtat::installer(quint64 numero, QList<Retours::Demande> demandes)
+{
+    if (numero <= m_installe)
+        return;
+    m_installe = numero;
+    if (demandes == m_demandes)
+        return;
+    m_demandes = std::move(demandes);
+    if (m_enEdition && std::none_of(m_demandes.cbegin(), m_demandes.cend(),
+                                    [&](const Retours::Demande &d) { return d.id == *m_enEdition; }))
+        m_enEdition.reset();
+    Q_EMIT demandesChange();
+}
+
+void RetoursEtat::installerErreur(std::optional<QString> erreur)
+{
+    if (erreur == m_erreur)
+        return;
+    m_erreur = std::move(erreur);
+    Q_EMIT change();
+}
+
+QCoro::Task<RetoursEtat::Issue> RetoursEtat::executer(QString action, Formulaire champs)
+{
+    if (m_origine->societe() <= 0)
+        co_return Issue{};
+    const bool liste = action == actionListe;
+    // The refresh stays silent while the session is elsewhere; an action says why it waits.
+    if (liste ? !m_origine->valide() : !m_origine->autoriser())
+        co_return Issue{};
+    if (!liste) {
+        ++m_actions;
+        Q_EMIT change();
+    }
+    QPointer<RetoursEtat> moi(this);
+    Issue issue;
+    std::optional<QString> echec;
+    const Origine origine = m_origine->valeur();
+    const quint64 numero = ++m_envoiNumero;
+    try {
+        QCoro::Task<Retours::Reponse> tache =
+            appelAction<Retours::Reponse>(APIEndpoint::retours(), origine, action, champs);
+        const Retours::Reponse r = co_await std::move(tache);
+        if (!moi)
+            co_return Issue{};
+        installer(numero, r.demandes.value_or(QList<Retours::Demande>()));
+        installerErreur(std::nullopt);
+        issue = Issue{true, r.id};
+    } catch (const APIError &e) {
+        if (!moi)
+            co_return Issue{};
+        echec = message(e);
+    }
+    if (echec) {
+        installerErreur(echec);
+        // The list as it now stands on the server, the failure's message kept unless that fails.
+        if (!liste && m_origine->valide()) {
+            const quint64 rechargement = ++m_envoiNumero;
+            try {
+                QCoro::Task<Retours::Reponse> tache =
+                    appelAction<Retours::Reponse>(APIEndpoint::retours(), origine, actionListe);
+                const Retours::Reponse r = co_await std::move(tache);
+                if (!moi)
+                    co_return Issue{};
+                installer(rechargement, r.demandes.value_or(QList<Retours::Demande>()));
+            } catch (const APIError &e) {
+                if (!moi)
+                    co_return Issue{};
+                installerErreur(message(e));
+            }
+        }
+    }
+    if (!liste) {
+        --m_actions;
+        Q_EMIT change();
+    }
+    co_return issue;
+}
+
+QCoro::Task<std::optional<qint64>> RetoursEtat::envoyer(QString action, Formulaire champs)
+{
+    QCoro::Task<Issue> tache = executer(std::move(action), std::move(champs));
+    const Issue issue = co_await std::move(tache);
+    co_return issue.reussi ? issue.id : std::nullopt;
+}
+
+QCoro::Task<> RetoursEtat::envoyerPieces(QList<Retours::PieceLocale> pieces, qint64 id)
+{
+    if (id <= 0 || pieces.isEmpty())
+        co_return;
+    QPointer<RetoursEtat> moi(this);
+    for (const Retours::PieceLocale &piece : pieces) {
+        QSet<QString> &pris = m_nomsDonnes[id];
+        for (const Retours::Demande &d : m_demandes)
+            if (d.id == id)
+                for (const QString &nom : d.pieces)
+                    pris.insert(nom);
+        const qint64 secondes =
+            m_env.horloge ? m_env.horloge() : QDateTime::currentSecsSinceEpoch();
+        const QString nom = Retours::nomsPieces(secondes, 1, pris).constFirst();
+        const QString cle = Retours::clePiece(id, nom);
+        // Its thumbnail shows at once, never downloaded again.
+        m_images.insert(cle, ImagePiece{piece.vignette, piece.donnees});
+        Q_EMIT imageChange(cle);
+        Formulaire champs{{u"id"_s, QString::number(id)},
+                          {u"nom"_s, nom},
+                          {u"donnees"_s, QString::fromLatin1(piece.donnees.toBase64())}};
+        QCoro::Task<Issue> tache = executer(u"piece-ajouter"_s, std::move(champs));
+        co_await std::move(tache);
+        if (!moi)
+            co_return;
+    }
+}
+
+QCoro::Task<> RetoursEtat::chargerPiece(qint64 id, QString nom)
+{
+    const QString cle = Retours::clePiece(id, nom);
+    if (m_images.contains(cle) || m_telechargements.contains(cle) || m_origine->societe() <= 0 ||
+        !m_origine->valide())
+        co_return;
+    m_telechargements.insert(cle);
+    QPointer<RetoursEtat> moi(this);
+    std::optional<ImagesRetour::PieceRecue> recue;
+    try {
+        const Origine origine = m_origine->valeur();
+        Formulaire champs{{u"id"_s, QString::number(id)}, {u"nom"_s, nom}};
+        QCoro::Task<Retours::Piece> tache =
+            appelAction<Retours::Piece>(APIEndpoint::retours(), origine, u"piece"_s, champs);
+        const Retours::Piece piece = co_await std::move(tache);
+        if (moi && piece.donnees) {
+            auto octets = QByteArray::fromBase64Encoding(piece.donnees->toLatin1(),
+                                                         QByteArray::AbortOnBase64DecodingErrors);
+            if (octets) {
+                const QByteArray donnees = *octets;
+                QFuture<std::optional<ImagesRetour::PieceRecue>> decodage =
+                    QtConcurrent::run([donnees] { return ImagesRetour::recevoir(donnees); });
+                recue = co_await decodage;
+            }
+        }
+    } catch (const APIError &) {
+        // The thumbnail keeps its placeholder; its next showing asks again.
+    }
+    if (!moi)
+        co_return;
+    m_telechargements.remove(cle);
+    if (recue) {
+        m_images.insert(cle, ImagePiece{recue->vignette, recue->jpeg});
+        Q_EMIT imageChange(cle);
+    }
+}
+
+QCoro::Task<> RetoursEtat::envoyerSaisie()
+{
+    // Without a company, while a send runs, or elsewhere: nothing goes, text and images stay.
+    if (!envoiPossible() || !m_origine->autoriser())
+        co_return;
+    m_envoiSaisie = true;
+    Q_EMIT change();
+    QPointer<RetoursEtat> moi(this);
+    const QString texte = m_saisie;
+    QCoro::Task<Issue> tache = executer(u"ajouter"_s, Formulaire{{u"texte"_s, texte}});
+    const Issue issue = co_await std::move(tache);
+    if (!moi)
+        co_return;
+    if (issue.reussi) {
+        if (m_saisie == texte)
+            m_saisie.clear();
+        if (issue.id.value_or(0) > 0) {
+            QList<Retours::PieceLocale> pieces = std::exchange(m_jointes, {});
+            Q_EMIT change();
+            QCoro::Task<> envoi = envoyerPieces(std::move(pieces), *issue.id);
+            co_await std::move(envoi);
+            if (!moi)
+                co_return;
+        } else if (!m_jointes.isEmpty()) {
+            installerErreur(textePiecesRefusees);
+        }
+    }
+    m_envoiSaisie = false;
+    Q_EMIT change();
+}
+
+QCoro::Task<> RetoursEtat::modifier(qint64 id)
+{
+    if (m_enEdition != id || vide(m_texteEdition) || !m_origine->autoriser())
+        co_return;
+    QPointer<RetoursEtat> moi(this);
+    Formulaire champs{{u"id"_s, QString::number(id)}, {u"texte"_s, m_texteEdition}};
+    QCoro::Task<Issue> tache = executer(u"modifier"_s, std::move(champs));
+    const Issue issue = co_await std::move(tache);
+    // A failure keeps the editor and its text for another try.
+    if (moi && issue.reussi && m_enEdition == id)
+        annulerEdition();
+}
+
+QCoro::Task<> RetoursEtat::supprimer(qint64 id)
+{
+    QPointer<RetoursEtat> moi(this);
+    if (m_env.confirmerSuppression) {
+        QCoro::Task<bool> question = m_env.confirmerSuppression();
+        const bool oui = co_await std::move(question);
+        if (!moi || !oui)
+            co_return;
+    }
+    if (!m_origine->autoriser())
+        co_return;
+    QCoro::Task<Issue> tache = executer(u"supprimer"_s, Formulaire{{u"id"_s, QString::number(id)}});
+    co_await std::move(tache);
+}
+
+QCoro::Task<> RetoursEtat::retirerPiece(qint64 id, QString nom)
+{
+    if (!m_origine->autoriser())
+        co_return;
+    Formulaire champs{{u"id"_s, QString::number(id)}, {u"nom"_s, nom}};
+    QCoro::Task<Issue> tache = executer(u"piece-supprimer"_s, std::move(champs));
+    co_await std::move(tache);
+}
+
+QCoro::Task<QString> RetoursEtat::fichierPiece(QString cle)
+{
+    const ImagePiece *image = this->image(cle);
+    const QString dossier = DossierPrive::chemin();
+    if (!image || image->jpeg.isEmpty() || dossier.isEmpty())
+        co_return QString();
+    QString nom = cle;
+    nom.replace(u'/', u'-');
+    if (nom.endsWith(u".jpg"_s, Qt::CaseInsensitive))
+        nom.chop(4);
+    const QString chemin = dossier + u'/' + DossierPrive::nomPropre(nom, u"jpg"_s);
+    const QByteArray jpeg = image->jpeg;
+    QFuture<bool> ecriture = QtConcurrent::run([chemin, jpeg] {
+        QSaveFile f(chemin);
+        return f.open(QIODevice::WriteOnly) && f.write(jpeg) == jpeg.size() && f.commit();
+    });
+    const bool ecrit = co_await ecriture;
+    co_return ecrit ? chemin : QString();
+}
+
+#include "moc_RetoursEtat.cpp"

@@ -1,0 +1,165 @@
+#include "EnvironnementEssai.h"
+#include "stats/GraphiqueStats.h"
+
+#include <QPaintEngine>
+#include <QPainterPath>
+#include <QRandomGenerator>
+#include <QTest>
+
+namespace {
+
+// A paint device that keeps, of what it is asked to draw, the size of the largest primitive
+// (points of a polygon or line, elements of a path) and the polyline points in all.
+class Releve : public QPaintDevice
+{
+    class Moteur : public QPaintEngine
+    {
+    public:
+        Moteur() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawTextItem(const QPointF &, const QTextItem &) override {}
+        void drawPolygon(const QPointF *, int n, PolygonDrawMode mode) override
+        {
+            plusGrand = std::max(plusGrand, n);
+            if (mode == PolylineMode)
+                pointsLignes += n;
+        }
+        void drawPath(const QPainterPath &chemin) override
+        {
+            plusGrand = std::max(plusGrand, chemin.elementCount());
+        }
+        Type type() const override { return User; }
+        int plusGrand = 0;
+        int pointsLignes = 0;
+    };
+
+public:
+    QPaintEngine *paintEngine() const override { return &m_moteur; }
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+            return 1000;
+        case PdmHeight:
+            return 700;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(m);
+        }
+    }
+    const Moteur &moteur() const { return m_moteur; }
+
+private:
+    mutable Moteur m_moteur;
+};
+
+GraphiqueStats::Donnees annee(quint32 graine)
+{
+    GraphiqueStats::Donnees d;
+    QRandomGenerator r(graine);
+    for (int i = 0; i < 365; ++i) {
+        d.libelles.append(QString::number(i));
+        d.courant.append(double(r.bounded(1, 10000)));
+    }
+    d.avant = QList<double>(d.courant.rbegin(), d.courant.rend());
+    d.forme = StatsCalculs::Forme::courbe;
+    return d;
+}
+
+QImage image(GraphiqueStats &g)
+{
+    QImage i(g.size(), QImage::Format_ARGB32_Premultiplied);
+    i.fill(Qt::white);
+    g.render(&i);
+    return i;
+}
+
+QPalette sombre()
+{
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(0x1e, 0x1e, 0x22));
+    p.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xea));
+    return p;
+}
+
+} // namespace
+
+class tst_GraphiqueStats : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The raster engine's work on one primitive grows faster than its size: a line of a year of
+    // days goes out in short pieces, its area in columns, whatever the number of days.
+    void courbeEnPetitsMorceaux_data()
+    {
+        QTest::addColumn<int>("jours");
+        QTest::addColumn<bool>("n1");
+        QTest::newRow("365 jours et N-1") << 365 << true;
+        QTest::newRow("730 jours") << 730 << false;
+    }
+    void courbeEnPetitsMorceaux()
+    {
+        QFETCH(int, jours);
+        QFETCH(bool, n1);
+        GraphiqueStats g;
+        g.resize(1000, 700);
+        GraphiqueStats::Donnees d;
+        QRandomGenerator r(7);
+        for (int i = 0; i < jours; ++i) {
+            d.libelles.append(QString::number(i));
+            d.courant.append(double(r.bounded(1, 10000)));
+        }
+        if (n1)
+            d.avant = QList<double>(d.courant.rbegin(), d.courant.rend());
+        d.forme = StatsCalculs::Forme::courbe;
+        g.definir(d);
+        Releve releve;
+        g.render(&releve);
+        QVERIFY(releve.moteur().pointsLignes >= jours * (n1 ? 2 : 1));
+        QVERIFY2(releve.moteur().plusGrand <= 16, QByteArray::number(releve.moteur().plusGrand));
+    }
+
+    // The kept picture of the lines follows new figures, a new size and the dark appearance: the
+    // chart shows what a fresh one would.
+    void calqueSuitDonneesTailleApparence()
+    {
+        GraphiqueStats g;
+        g.resize(1000, 700);
+        g.definir(annee(7));
+        const QImage premiere = image(g);
+
+        const auto neuf = [](QSize taille, quint32 graine, bool fonce) {
+            auto f = std::make_unique<GraphiqueStats>();
+            if (fonce)
+                f->setPalette(sombre());
+            f->resize(taille);
+            f->definir(annee(graine));
+            return image(*f);
+        };
+        g.definir(annee(8));
+        const QImage autres = image(g);
+        QVERIFY(autres != premiere);
+        QCOMPARE(autres, neuf({1000, 700}, 8, false));
+        g.resize(800, 500);
+        QCOMPARE(image(g), neuf({800, 500}, 8, false));
+        g.setPalette(sombre());
+        QCOMPARE(image(g), neuf({800, 500}, 8, true));
+    }
+};
+
+TAVOREL_ESSAI_MAIN_IHM(tst_GraphiqueStats)
+#include "tst_GraphiqueStats.moc"
