@@ -6,6 +6,8 @@
 #include "PageIA.h"
 #include "session/AuthViewModel.h"
 
+#include "AlerteSaisieIA.h"
+#include "BarreQuestionIA.h"
 #include "PartageIA.h"
 #include "Reglages.h"
 
@@ -19,9 +21,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QLineEdit>
-#include <QKeyEvent>
+#include <QDragEnterEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -97,34 +98,19 @@ AssistantWindow::AssistantWindow(AuthViewModel &auth, QWidget *parent)
     m_erreur->setContentsMargins(12, 6, 12, 0);
     colonne->addWidget(m_erreur);
 
-    auto *zone = new QWidget(this);
-    m_zoneQuestion = zone;
-    zone->setAutoFillBackground(true);
-    auto *question = new QVBoxLayout(zone);
-    question->setContentsMargins(20, 16, 20, 16);
-    question->setSpacing(14);
-    m_fournisseur = new QComboBox(zone);
-    m_fournisseur->addItem(u"Claude"_s);
-    question->addWidget(m_fournisseur, 0, Qt::AlignLeft);
-    auto *ligne = new QHBoxLayout;
-    m_question = new QPlainTextEdit(zone);
-    m_question->setPlaceholderText(u"Votre question…"_s);
-    m_question->setMaximumHeight(90);
-    m_question->installEventFilter(this);
-    ligne->addWidget(m_question, 1);
-    m_envoyer = new QPushButton(u"Envoyer"_s, zone);
-    ligne->addWidget(m_envoyer, 0, Qt::AlignBottom);
-    question->addLayout(ligne);
-    colonne->addWidget(zone);
+    m_question = new BarreQuestionIA(*m_etat, this);
+    m_zoneQuestion = m_question;
+    m_question->depotPermis = [this] { return m_etat->vuePropre(); };
+    colonne->addWidget(m_question);
+    setAcceptDrops(true);
+    m_page->installEventFilter(this);
+    for (QWidget *enfant : m_page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        enfant->installEventFilter(this);
 
-    connect(m_envoyer, &QPushButton::clicked, this, &AssistantWindow::envoyerSaisie);
-    connect(m_question, &QPlainTextEdit::textChanged, this, [this] {
-        m_envoyer->setEnabled(!m_etat->enCours() && !m_question->toPlainText().trimmed().isEmpty());
-    });
-    connect(m_fournisseur, &QComboBox::currentTextChanged, m_etat, &EtatAssistant::setModele);
     connect(m_nouvelle, &QToolButton::clicked, this, [this] {
         m_etat->setFiltre(m_etat->idUtilisateur());
         m_etat->nouvelleConversation();
+        m_question->viderFichiers();
     });
     connect(m_demandes, &QToolButton::clicked, this, [this] {
         const bool visible = !m_barre->isVisibleTo(this);
@@ -143,32 +129,72 @@ AssistantWindow::AssistantWindow(AuthViewModel &auth, QWidget *parent)
     connect(&auth, &AuthViewModel::societeChange, this, &AssistantWindow::actualiser);
     auto *echap = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(echap, &QShortcut::activated, this, &QWidget::close);
-    m_question->setFocus();
+    m_question->champ().setFocus();
     actualiser();
 }
 
 AssistantWindow::~AssistantWindow() = default;
 
+QPlainTextEdit &AssistantWindow::champQuestion()
+{
+    return m_question->champ();
+}
+
 void AssistantWindow::envoyerSaisie()
 {
-    const QString texte = m_question->toPlainText().trimmed();
-    if (m_etat->enCours() || texte.isEmpty())
-        return;
-    m_question->clear();
-    (void)m_etat->envoyer(texte, {});
+    m_question->envoyerSaisie();
 }
 
 bool AssistantWindow::eventFilter(QObject *objet, QEvent *event)
 {
-    if (objet == m_question && event->type() == QEvent::KeyPress) {
-        const auto *touche = static_cast<QKeyEvent *>(event);
-        const bool retour = touche->key() == Qt::Key_Return || touche->key() == Qt::Key_Enter;
-        if (retour && !(touche->modifiers() & Qt::ShiftModifier)) {
-            envoyerSaisie();
+    // The page's drawing surface is a child the engine makes later: it gets the same filter.
+    if (objet == m_page && event->type() == QEvent::ChildAdded) {
+        if (auto *enfant = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+            enfant->installEventFilter(this);
+        return false;
+    }
+    if (objet == m_page || (objet->isWidgetType() && static_cast<QWidget *>(objet)->parentWidget() == m_page)) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+            dragEnterEvent(static_cast<QDragEnterEvent *>(event));
             return true;
+        case QEvent::DragMove:
+            static_cast<QDragMoveEvent *>(event)->setAccepted(m_question->accepteDepot(static_cast<QDragMoveEvent *>(event)->mimeData()));
+            return true;
+        case QEvent::DragLeave:
+            dragLeaveEvent(static_cast<QDragLeaveEvent *>(event));
+            return true;
+        case QEvent::Drop:
+            dropEvent(static_cast<QDropEvent *>(event));
+            return true;
+        default:
+            break;
         }
     }
     return QWidget::eventFilter(objet, event);
+}
+
+void AssistantWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    const bool accepte = m_question->accepteDepot(event->mimeData());
+    event->setAccepted(accepte);
+    if (accepte)
+        event->acceptProposedAction();
+    m_question->setSurvol(accepte);
+}
+
+void AssistantWindow::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    m_question->setSurvol(false);
+    event->accept();
+}
+
+void AssistantWindow::dropEvent(QDropEvent *event)
+{
+    if (m_question->deposer(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 void AssistantWindow::actualiser()
@@ -188,7 +214,8 @@ void AssistantWindow::actualiser()
     m_barre->actualiser();
     actualiserLignes();
     actualiserPartage();
-    m_envoyer->setEnabled(!m_etat->enCours() && !m_question->toPlainText().trimmed().isEmpty());
+    m_question->setCodexDisponible(m_etat->codexDisponible());
+    m_question->actualiser();
 }
 
 void AssistantWindow::actualiserPartage()
@@ -346,37 +373,16 @@ QWidget *AssistantWindow::ligneConfirmation(const QString &id, const QString &te
 
 void AssistantWindow::demanderAnnulation(const QString &id, const QString &texte)
 {
-    auto *alerte = new QDialog(this);
-    alerte->setAttribute(Qt::WA_DeleteOnClose);
-    alerte->setWindowModality(Qt::WindowModal);
-    alerte->setWindowTitle(u"Annuler cette opération ?"_s);
-    auto *v = new QVBoxLayout(alerte);
-    auto *message = new QLabel(u"Annuler cette opération ?"_s, alerte);
-    QFont gras = message->font();
-    gras.setBold(true);
-    message->setFont(gras);
-    v->addWidget(message);
-    auto *info = new QLabel(texte + u"\n\nLes fiches retrouvent leur état d'avant l'opération ; les "
-                                    "fiches créées passent à la corbeille.\n\nTapez « oui » pour confirmer."_s,
-                            alerte);
-    info->setTextFormat(Qt::PlainText);
-    info->setWordWrap(true);
-    v->addWidget(info);
-    auto *saisie = new QLineEdit(alerte);
+    const AlerteSaisieIA alerte(this, Qt::WindowModal, u"Annuler cette opération ?"_s,
+                                texte + u"\n\nLes fiches retrouvent leur état d'avant l'opération ; les "
+                                        "fiches créées passent à la corbeille.\n\nTapez « oui » pour confirmer."_s,
+                                u"Annuler l'opération"_s, u"Garder"_s);
+    QLineEdit *saisie = alerte.champ;
     saisie->setPlaceholderText(u"oui"_s);
     saisie->setFixedSize(200, 24);
-    v->addWidget(saisie);
-    auto *boutons = new QDialogButtonBox(alerte);
-    QPushButton *annuler = boutons->addButton(u"Annuler l'opération"_s, QDialogButtonBox::AcceptRole);
-    boutons->addButton(u"Garder"_s, QDialogButtonBox::RejectRole);
-    annuler->setDefault(true);
-    v->addWidget(boutons);
-    connect(boutons, &QDialogButtonBox::accepted, alerte, &QDialog::accept);
-    connect(boutons, &QDialogButtonBox::rejected, alerte, &QDialog::reject);
     const ia::Confirmation operation{id, texte};
-    connect(alerte, &QDialog::accepted, this, [this, operation, saisie] {
+    connect(alerte.dialogue, &QDialog::accepted, this, [this, operation, saisie] {
         (void)m_etat->annuler(operation, saisie->text());
     });
-    alerte->open();
-    saisie->setFocus();
+    alerte.ouvrir();
 }

@@ -9,15 +9,14 @@
 #include <functional>
 
 class AuthViewModel;
+class BarreQuestionIA;
 class BarreDemandes;
 class QFrame;
 class QMessageBox;
 class EtatAssistant;
 class PageIA;
-class QComboBox;
 class QLabel;
 class QPlainTextEdit;
-class QPushButton;
 class QToolButton;
 
 // The window "Assistant IA": the conversation page over the question area. Its state lives in
@@ -32,7 +31,8 @@ public:
 
     EtatAssistant &etat() { return *m_etat; }
     PageIA &page() { return *m_page; }
-    QPlainTextEdit &champQuestion() { return *m_question; }
+    QPlainTextEdit &champQuestion();
+    BarreQuestionIA &barreQuestion() { return *m_question; }
     std::optional<QString> pdfPartage() const { return m_pdfPartage; }
     // Where "Enregistrer sous…" writes, asked to the user when empty.
     QString cheminEnregistrement;
@@ -55,7 +55,11 @@ public:
     void actionLien(const QString &verbe, const QUuid &echange);
 
 protected:
+    // Files dropped on the window or on its page go to the question bar.
     bool eventFilter(QObject *objet, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void actualiser();
@@ -70,9 +74,7 @@ private:
     EtatAssistant *m_etat = nullptr;
     PageIA *m_page = nullptr;
     QLabel *m_erreur = nullptr;
-    QComboBox *m_fournisseur = nullptr;
-    QPlainTextEdit *m_question = nullptr;
-    QPushButton *m_envoyer = nullptr;
+    BarreQuestionIA *m_question = nullptr;
     QToolButton *m_nouvelle = nullptr;
     QWidget *m_lignes = nullptr;
     // What was typed beside each confirmation, by its id.

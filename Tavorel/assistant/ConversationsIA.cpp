@@ -2,11 +2,13 @@
 
 #include "DecodageStrict.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -280,8 +282,33 @@ QString cheminConversations(const QString &cle)
     return dossier + u'/' + cle + u".json"_s;
 }
 
+namespace {
+
+// The one thread that writes the files, in the order the writes were asked: the main thread
+// only hands over the list (shared, copied when it next changes). Whatever is still queued is
+// written before the application ends.
+QThreadPool &ecrivain()
+{
+    static QThreadPool *const fil = [] {
+        auto *f = new QThreadPool;
+        f->setMaxThreadCount(1);
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, app, [f] { f->waitForDone(); });
+        return f;
+    }();
+    return *fil;
+}
+
+} // namespace
+
+void attendreEcritures()
+{
+    ecrivain().waitForDone();
+}
+
 Lecture lireConversations(const QString &cle)
 {
+    attendreEcritures();
     const QString chemin = cheminConversations(cle);
     if (chemin.isEmpty())
         return {};
@@ -296,11 +323,13 @@ void enregistrerConversations(const QList<Conversation> &conversations, const QS
     const QString chemin = cheminConversations(cle);
     if (chemin.isEmpty())
         return;
-    QSaveFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly))
-        return;
-    f.write(encoderConversations(conversations));
-    f.commit();
+    ecrivain().start([conversations, chemin] {
+        QSaveFile f(chemin);
+        if (!f.open(QIODevice::WriteOnly))
+            return;
+        f.write(encoderConversations(conversations));
+        f.commit();
+    });
 }
 
 } // namespace ia

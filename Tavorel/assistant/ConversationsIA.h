@@ -121,6 +121,8 @@ struct Fichier
     QString type;
     QByteArray donnees;
     std::optional<QString> lien;
+    // Drawn at each reading: the same address read twice gives two attachments.
+    QUuid id = QUuid::createUuid();
 };
 
 // The "fichiers" form field: a compact JSON array of {nom, type, donnees (Base64)}.
@@ -146,8 +148,11 @@ QByteArray encoderConversations(const QList<Conversation> &conversations);
 // empty when the system gives no such folder.
 QString cheminConversations(const QString &cle);
 Lecture lireConversations(const QString &cle);
-// Writes the first 50, atomically; failures leave the previous file.
+// Writes the first 50, atomically, on the writing thread, in the order asked; failures leave
+// the previous file. Reading a key's file waits for the writes asked before.
 void enregistrerConversations(const QList<Conversation> &conversations, const QString &cle);
+// Waits for every write asked so far.
+void attendreEcritures();
 
 inline constexpr int maxConversations = 50;
 

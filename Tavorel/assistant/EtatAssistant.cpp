@@ -8,7 +8,9 @@
 #include "SessionCourante.h"
 #include "session/AuthViewModel.h"
 
+#include <QCoroFuture>
 #include <QCoroTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 using namespace Qt::StringLiterals;
 
@@ -126,7 +128,6 @@ void EtatAssistant::ajouterReponse(const QString &reponse)
 
 QCoro::Task<> EtatAssistant::envoyer(QString question, QList<ia::Fichier> fichiers)
 {
-    const QString fichiersEnvoyes = ia::fichiersJSON(fichiers);
     QStringList liens;
     QStringList noms;
     for (const ia::Fichier &f : fichiers) {
@@ -165,8 +166,12 @@ QCoro::Task<> EtatAssistant::envoyer(QString question, QList<ia::Fichier> fichie
     Q_EMIT change();
 
     QPointer<EtatAssistant> moi(this);
+    const QString idConversation = c.id;
+    // Documents weigh up to 20 MB each: their Base64 and the form's encoding are a worker's.
+    QFuture<QString> encodage = QtConcurrent::run([fichiers] { return ia::fichiersJSON(fichiers); });
+    const QString fichiersEnvoyes = co_await encodage;
     Formulaire champs;
-    champs.insert(u"conversation"_s, c.id);
+    champs.insert(u"conversation"_s, idConversation);
     champs.insert(u"fournisseur"_s, fournisseur);
     champs.insert(u"texte"_s, question);
     champs.insert(u"fichiers"_s, fichiersEnvoyes);
@@ -174,7 +179,8 @@ QCoro::Task<> EtatAssistant::envoyer(QString question, QList<ia::Fichier> fichie
     std::optional<QString> echec;
     try {
         const Origine origine = op.origine;
-        envoi = co_await appelAction<ia::Envoi>(APIEndpoint::ia(), origine, u"envoyer"_s, champs);
+        envoi = co_await appelAction<ia::Envoi>(APIEndpoint::ia(), origine, u"envoyer"_s, champs,
+                                                APIClient::Encodage::horsFil);
     } catch (const std::exception &x) {
         echec = message(x);
     }
@@ -197,6 +203,12 @@ QCoro::Task<> EtatAssistant::envoyer(QString question, QList<ia::Fichier> fichie
     } else {
         magasin.finOperation(op.cle);
     }
+}
+
+void EtatAssistant::signalerErreur(std::optional<QString> erreur)
+{
+    m_erreur = std::move(erreur);
+    Q_EMIT change();
 }
 
 bool EtatAssistant::montre(const Operation &operation) const

@@ -44,6 +44,8 @@ public:
     bool enCours() const;
     QString etape() const { return m_etape; }
     std::optional<QString> erreur() const { return m_erreur; }
+    // The red line's message, set by the question bar's readings (none clears it).
+    void signalerErreur(std::optional<QString> erreur);
     QList<ia::Confirmation> confirmations() const { return m_confirmations; }
 
     // Starts an empty conversation in front, dropping the conversations without exchange.
@@ -98,6 +100,7 @@ public:
     // Reads the kept links, then sends the question again in a new own conversation.
     QCoro::Task<> relancer(ia::Echange echange, QStringList liens);
     // Reads one kept link (a file path or a web address) into a document; throws on failure.
+    // The document reader (ia::lireFichier) when none is set.
     using Lecteur = std::function<QCoro::Task<ia::Fichier>(QString lien)>;
     Lecteur lecteur;
 

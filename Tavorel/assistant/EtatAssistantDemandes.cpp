@@ -4,38 +4,11 @@
 #include "AppelAction.h"
 #include "DemandesIA.h"
 #include "ErreurIA.h"
+#include "LecteurIA.h"
 #include "MagasinIA.h"
 #include "SessionCourante.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QMimeDatabase>
-
-#include <stdexcept>
-
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Without another reader, a kept link is read when it is a file of this computer.
-QCoro::Task<ia::Fichier> lireLienLocal(QString lien)
-{
-    QFile f(lien);
-    if (lien.contains(u"://"_s) || !f.open(QIODevice::ReadOnly))
-    {
-        const QString message = u"Le document « "_s + QFileInfo(lien).fileName() + u" » ne peut plus être lu."_s;
-        throw std::runtime_error(message.toStdString());
-    }
-    ia::Fichier fichier;
-    fichier.nom = QFileInfo(lien).fileName();
-    const QString type = QMimeDatabase().mimeTypeForFile(lien, QMimeDatabase::MatchExtension).name();
-    fichier.type = type == u"application/octet-stream"_s ? QString() : type;
-    fichier.donnees = f.readAll();
-    fichier.lien = lien;
-    co_return fichier;
-}
-
-} // namespace
 
 void EtatAssistant::setFiltre(qint64 filtre)
 {
@@ -172,7 +145,7 @@ QCoro::Task<> EtatAssistant::relancer(ia::Echange echange, QStringList liens)
     m_erreur.reset();
     Q_EMIT change();
     QPointer<EtatAssistant> moi(this);
-    const Lecteur lire = lecteur ? lecteur : Lecteur(lireLienLocal);
+    const Lecteur lire = lecteur ? lecteur : Lecteur(ia::lireFichier);
     QList<ia::Fichier> fichiers;
     std::optional<QString> echec;
     for (const QString &lien : liens) {

@@ -48,6 +48,7 @@ ia::Conversation *MagasinIA::conversationDe(const QString &cle, const QUuid &ech
 
 void MagasinIA::vider()
 {
+    ia::attendreEcritures();
     m_entrees.clear();
     m_operations.clear();
 }

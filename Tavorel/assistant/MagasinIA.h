@@ -25,7 +25,8 @@ public:
     void debutOperation(const QString &cle) { ++m_operations[cle]; }
     void finOperation(const QString &cle) { --m_operations[cle]; }
 
-    // Forgets every list read (tests start each case from the files).
+    // Forgets every list read, once the writes asked are done (tests start each case from the
+    // files).
     void vider();
 
 private:

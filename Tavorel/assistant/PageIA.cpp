@@ -131,7 +131,7 @@ void PageIA::declarerSchemas()
     for (const QByteArray &nom : {schemaLien, QByteArray("mailto")}) {
         QWebEngineUrlScheme lien(nom);
         lien.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-        lien.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
+        lien.setFlags({});
         QWebEngineUrlScheme::registerScheme(lien);
     }
 }

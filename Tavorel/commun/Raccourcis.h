@@ -60,7 +60,8 @@ enum class Commande {
     // A record window's "Infos et Données" sheet (a focused rich-text editor keeps Ctrl+I for
     // italic).
     infosDonnees,
-    // "Envoyer" of the requests window.
+    // "Envoyer" of the requests window and of the assistant's question (Return alone sends
+    // from its field too).
     envoyer,
 };
 

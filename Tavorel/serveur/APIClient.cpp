@@ -20,6 +20,7 @@
 #include <QScopeGuard>
 #include <QStringDecoder>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
@@ -110,6 +111,14 @@ RequeteHTTP APIClient::construireRequete(const APIEndpoint &point,
                                          const std::optional<Formulaire> &champs,
                                          const std::optional<QString> &cookies) const
 {
+    return construireRequete(point, champs, cookies, true);
+}
+
+RequeteHTTP APIClient::construireRequete(const APIEndpoint &point,
+                                         const std::optional<Formulaire> &champs,
+                                         const std::optional<QString> &cookies,
+                                         bool encoderCorps) const
+{
     std::optional<qint64> societe;
     if (!champs || !champs->contains(QStringLiteral("societe"))) {
         const qint64 stockee = Reglages::entier(QStringLiteral("tl_societe_session"), 0);
@@ -142,7 +151,7 @@ RequeteHTTP APIClient::construireRequete(const APIEndpoint &point,
     RequeteHTTP r{requete, point.methode(), std::nullopt};
     if (champs) {
         r.requete.setRawHeader("Content-Type", "application/x-www-form-urlencoded; charset=utf-8");
-        r.corps = EncodageFormulaire::corps(*champs);
+        r.corps = encoderCorps ? EncodageFormulaire::corps(*champs) : QByteArray();
     }
     return r;
 }
@@ -204,13 +213,28 @@ QCoro::Task<ReponseEnvoi> APIClient::executer(RequeteHTTP requete)
 
 QCoro::Task<ReponseEnvoi> APIClient::envoyer(APIEndpoint point, std::optional<Formulaire> champs)
 {
+    co_return co_await envoyer(std::move(point), std::move(champs), Encodage::ici);
+}
+
+QCoro::Task<ReponseEnvoi> APIClient::envoyer(APIEndpoint point, std::optional<Formulaire> champs,
+                                             Encodage encodage)
+{
     // The keychain may have to wait for the user before it answers; the client may be gone then.
     const QPointer<APIClient> soi(this);
     const QString cleCookies = QStringLiteral("tl_session_cookies");
     const std::optional<QString> cookies = co_await KeychainService::shared().lire(cleCookies);
     if (!soi)
         throw APIError::networkError(QNetworkReply::OperationCanceledError, false);
-    RequeteHTTP requete = construireRequete(point, champs, cookies);
+    const bool horsFil = encodage == Encodage::horsFil && champs;
+    RequeteHTTP requete = construireRequete(point, champs, cookies, !horsFil);
+    if (horsFil) {
+        const Formulaire formulaire = *champs;
+        QFuture<QByteArray> corps =
+            QtConcurrent::run([formulaire] { return EncodageFormulaire::corps(formulaire); });
+        requete.corps = co_await corps;
+        if (!soi)
+            throw APIError::networkError(QNetworkReply::OperationCanceledError, false);
+    }
 
     const auto cle = MemoLectures::cle(point, requete.requete.url(), champs);
     if (cle) {

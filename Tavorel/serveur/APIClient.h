@@ -72,6 +72,15 @@ public:
     // the reply is left to the caller.
     QCoro::Task<ReponseEnvoi> envoyer(APIEndpoint point,
                                       std::optional<Formulaire> champs = std::nullopt);
+    // Where a form's body is encoded: here, or on a worker thread for a form too large to be
+    // encoded without holding the main thread (documents sent in Base64).
+    enum class Encodage
+    {
+        ici,
+        horsFil
+    };
+    QCoro::Task<ReponseEnvoi> envoyer(APIEndpoint point, std::optional<Formulaire> champs,
+                                      Encodage encodage);
 
     // The reply as text, trimmed; APIError::invalidResponse when it is not UTF-8.
     QCoro::Task<QString> texte(APIEndpoint point, std::optional<Formulaire> champs = std::nullopt);
@@ -82,6 +91,9 @@ public:
     template <typename T>
     QCoro::Task<T> requeteDecodee(APIEndpoint point,
                                   std::optional<Formulaire> champs = std::nullopt);
+    template <typename T>
+    QCoro::Task<T> requeteDecodee(APIEndpoint point, std::optional<Formulaire> champs,
+                                  Encodage encodage);
 
     // Company login then login; the cookie string and the company number to keep. Stores nothing.
     QCoro::Task<ResultatConnexion> connexion(QString identifiant, QString motDePasse,
@@ -92,6 +104,9 @@ public:
     // body when fields are given (even none). Throws APIError::invalidURL.
     RequeteHTTP construireRequete(const APIEndpoint &point, const std::optional<Formulaire> &champs,
                                   const std::optional<QString> &cookies) const;
+    // The same, the form's body left empty for the caller to encode when `encoderCorps` is false.
+    RequeteHTTP construireRequete(const APIEndpoint &point, const std::optional<Formulaire> &champs,
+                                  const std::optional<QString> &cookies, bool encoderCorps) const;
 
     // Forgets the kept reply of this request, if any.
     void oublierLecture(const APIEndpoint &point, const std::optional<Formulaire> &champs);
@@ -119,9 +134,16 @@ private:
 template <typename T>
 QCoro::Task<T> APIClient::requeteDecodee(APIEndpoint point, std::optional<Formulaire> champs)
 {
+    co_return co_await requeteDecodee<T>(std::move(point), std::move(champs), Encodage::ici);
+}
+
+template <typename T>
+QCoro::Task<T> APIClient::requeteDecodee(APIEndpoint point, std::optional<Formulaire> champs,
+                                         Encodage encodage)
+{
     const APIEndpoint pointEnvoye = point;
     const std::optional<Formulaire> champsEnvoyes = champs;
-    const ReponseEnvoi r = co_await envoyer(std::move(point), std::move(champs));
+    const ReponseEnvoi r = co_await envoyer(std::move(point), std::move(champs), encodage);
     std::optional<T> valeur;
     try {
         valeur = DecodeurReponse<T>::decoder(jsonReponse(r.corps));

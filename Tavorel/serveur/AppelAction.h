@@ -32,11 +32,20 @@ template <typename T>
 QCoro::Task<T> appelAction(APIEndpoint point, Origine origine, QString action,
                            Formulaire parametres = {})
 {
+    co_return co_await appelAction<T>(std::move(point), std::move(origine), std::move(action),
+                                      std::move(parametres), APIClient::Encodage::ici);
+}
+
+// The same, the form encoded where `encodage` says (a worker thread for documents).
+template <typename T>
+QCoro::Task<T> appelAction(APIEndpoint point, Origine origine, QString action,
+                           Formulaire parametres, APIClient::Encodage encodage)
+{
     std::optional<Formulaire> champs(std::move(parametres));
     champs->insert(QStringLiteral("societe"), QString::number(origine.societe));
     champs->insert(QStringLiteral("action"), action);
-    const auto envoi = [point, champs] {
-        return APIClient::shared().requeteDecodee<T>(point, champs);
+    const auto envoi = [point, champs, encodage] {
+        return APIClient::shared().requeteDecodee<T>(point, champs, encodage);
     };
     co_return co_await sousOrigine(std::move(origine), envoi);
 }

@@ -99,6 +99,7 @@ QCoro::Task<RequeteExterne::Reponse> RequeteExterne::envoyer(Demande demande)
         co_return r;
     }
     r.statut = statut.toInt();
+    r.type = reponse->header(QNetworkRequest::ContentTypeHeader).toString().section(u';', 0, 0).trimmed();
     const QVariant cible = reponse->attribute(QNetworkRequest::RedirectionTargetAttribute);
     if (cible.isValid())
         r.redirection = reponse->url().resolved(cible.toUrl());

@@ -53,6 +53,7 @@ public:
         QByteArray corps; // empty unless the answer came whole
         QUrl redirection; // the Location of a 3xx, resolved against the request's address
         QString detail;   // the network layer's text for a failure or an error status
+        QString type;     // the Content-Type the answer declares, without its parameters
 
         bool aboutie() const { return echec == Echec::aucun; }
     };

@@ -125,6 +125,18 @@ private Q_SLOTS:
         QCOMPARE(relu.last().id, u"49"_s);
     }
 
+    // Writes go on another thread, in the order asked: the last one asked is the file read.
+    void ecrituresDansLOrdre()
+    {
+        for (int n = 1; n <= 20; ++n) {
+            QList<ia::Conversation> l;
+            for (int i = 0; i < n; ++i)
+                l.append(conversation(QString::number(i), i));
+            ia::enregistrerConversations(l, u"3-17"_s);
+        }
+        QCOMPARE(ia::lireConversations(u"3-17"_s).conversations.size(), 20);
+    }
+
     void tri()
     {
         QList<ia::Conversation> l{conversation(u"A"_s, 10), conversation(u"B"_s, 20),

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineScript>
@@ -43,13 +44,29 @@ class tst_PageIA : public QObject
         return *r;
     }
 
-    // Clicks the element of that id from the application's script world (the page's own
-    // scripts are off): the click goes through the page's navigation like the user's.
+    // The centre of the element of that id, in the view's coordinates.
+    static std::optional<QPoint> centre(PageIA &page, const QString &id)
+    {
+        const QString code = u"(function(){var e=document.getElementById('%1');if(!e)return '';"
+                             "e.scrollIntoView({block:'center'});var r=e.getBoundingClientRect();"
+                             "return JSON.stringify({x:r.left+r.width/2,y:r.top+r.height/2});})()"_s.arg(id);
+        const QJsonObject o = QJsonDocument::fromJson(script(page, code).toString().toUtf8()).object();
+        if (o.isEmpty())
+            return std::nullopt;
+        return QPoint(qRound(o[u"x"_s].toDouble()), qRound(o[u"y"_s].toDouble()));
+    }
+
+    // Clicks the element of that id as the user does: mouse events on the view's drawing
+    // surface, at the place the engine drew it.
     static bool cliquer(PageIA &page, const QString &id)
     {
-        const QString code = u"(function(){var e=document.getElementById('%1');"
-                             "if(!e)return false;e.click();return true;})()"_s.arg(id);
-        return script(page, code).toBool();
+        const std::optional<QPoint> p = centre(page, id);
+        QWidget *surface = page.focusProxy();
+        if (!p || !surface)
+            return false;
+        QTest::mouseMove(surface, *p);
+        QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, *p);
+        return true;
     }
 
     std::unique_ptr<PageIA> pageOuverte()
@@ -64,48 +81,70 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY(banc.demarrer()); }
     void init() { banc.serveur.effacerJournal(); }
 
-    // Only web addresses reach the address handler; other links do nothing, and the page
-    // stays where it is.
     void liens_data()
     {
         QTest::addColumn<QString>("lien");
+        QTest::addColumn<QString>("cible");
         QTest::addColumn<QString>("adresse");
-        QTest::newRow("web") << u"https://exemple.fr/page"_s << u"https://exemple.fr/page"_s;
-        QTest::newRow("fichier") << u"file:///etc/passwd"_s << QString();
-        QTest::newRow("tlia sans id") << u"tlia://supprimer/pas-un-id"_s << QString();
+        QTest::addColumn<QString>("action");
+        QTest::newRow("https") << u"https://exemple.fr/page"_s << QString() << u"https://exemple.fr/page"_s << QString();
+        QTest::newRow("http") << u"http://exemple.fr/"_s << QString() << u"http://exemple.fr/"_s << QString();
+        QTest::newRow("mailto") << u"mailto:compta@exemple.fr"_s << QString() << u"mailto:compta@exemple.fr"_s << QString();
+        QTest::newRow("nouvelle fenêtre") << u"https://exemple.fr/ailleurs"_s << u"_blank"_s
+                                          << u"https://exemple.fr/ailleurs"_s << QString();
+        QTest::newRow("tlia") << u"tlia://rejouer/"_s + idEchange << QString() << QString() << u"rejouer"_s;
+        QTest::newRow("tlia nouvelle fenêtre") << u"tlia://supprimer/"_s + idEchange << u"_blank"_s << QString()
+                                               << u"supprimer"_s;
+        QTest::newRow("tlia sans id") << u"tlia://supprimer/pas-un-id"_s << QString() << QString() << QString();
+        QTest::newRow("fichier") << u"file:///etc/passwd"_s << QString() << QString() << QString();
+        QTest::newRow("javascript") << u"javascript:alert(1)"_s << QString() << QString() << QString();
     }
+
+    // A click sends an exchange's link to the window's handler, a web or mail address to the
+    // address handler, and nothing else anywhere; the page never moves.
     void liens()
     {
         QFETCH(QString, lien);
+        QFETCH(QString, cible);
         QFETCH(QString, adresse);
+        QFETCH(QString, action);
         auto page = pageOuverte();
         QStringList actions;
         QList<QUrl> ouvertes;
-        page->action = [&](const QString &v, const QUuid &) { actions.append(v); };
+        page->action = [&](const QString &v, const QUuid &id) {
+            actions.append(v);
+            QCOMPARE(id, QUuid(idEchange));
+        };
         page->ouvrirUrl = [&](const QUrl &u) { ouvertes.append(u); };
         const QUrl temoin(u"https://temoin.fr/"_s);
+        const QString attribut = cible.isEmpty() ? QString() : u" target=\""_s + cible + u"\""_s;
         QVERIFY(charger(*page, ConversationHTML::page(
-                                   u"<p><a id=\"l\" href=\""_s + lien +
-                                       u"\">lien</a></p><p><a id=\"temoin\" href=\""_s +
+                                   u"<p style=\"font-size:30px\"><a id=\"l\" href=\""_s + lien + u"\""_s +
+                                       attribut + u">lien</a></p><p style=\"font-size:30px\"><a id=\"temoin\" href=\""_s +
                                        temoin.toString() + u"\">témoin</a></p>"_s,
                                    false)));
         const QUrl avant = page->url();
         QVERIFY(cliquer(*page, u"l"_s));
-        // A second click on a link that always reaches the handler marks the end of the first.
+        // A click on a link that always reaches the handler marks the end of the first.
         QVERIFY(cliquer(*page, u"temoin"_s));
         QVERIFY(QTest::qWaitFor([&] { return ouvertes.contains(temoin); }, 10000));
         ouvertes.removeAll(temoin);
         QCOMPARE(ouvertes, adresse.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(adresse)});
-        QVERIFY(actions.isEmpty());
+        QCOMPARE(actions, action.isEmpty() ? QStringList() : QStringList{action});
         QCOMPARE(page->url(), avant);
+        QVERIFY(banc.serveur.journal().isEmpty());
     }
 
-    // An answer that tries to fetch, refresh, frame or post reaches nothing and stays put.
+    // An answer that tries to fetch, refresh, frame, post or open a window on the server:
+    // clicked for real, nothing reaches the server and the page stays; only the web address of
+    // the window link reaches the address handler.
     void reponseHostile()
     {
         auto page = pageOuverte();
         QList<QUrl> ouvertes;
+        QStringList actions;
         page->ouvrirUrl = [&](const QUrl &u) { ouvertes.append(u); };
+        page->action = [&](const QString &v, const QUuid &) { actions.append(v); };
         const QString base = u"https://"_s + banc.serveur.adresse();
         const QString hostile =
             u"<meta http-equiv=\"refresh\" content=\"0; url=%1/refresh\">"
@@ -113,7 +152,10 @@ private Q_SLOTS:
             "<img src=\"%1/image?societe=3\"><link rel=\"stylesheet\" href=\"%1/style\">"
             "<div style=\"background:url(%1/fond)\">x</div><iframe src=\"%1/cadre\"></iframe>"
             "<form id=\"f\" action=\"%1/formulaire\" method=\"post\"><input name=\"a\" value=\"b\">"
-            "<button id=\"envoi\" style=\"font-size:40px\">Envoyer</button></form>"_s.arg(base);
+            "<button id=\"envoi\" style=\"font-size:40px\">Envoyer</button></form>"
+            "<p style=\"font-size:30px\"><a id=\"fenetre\" target=\"_blank\" href=\"%1/fenetre\">fenêtre</a></p>"
+            "<p style=\"font-size:30px\"><a id=\"fichier\" href=\"file:///etc/passwd\">fichier</a></p>"
+            "<p style=\"font-size:30px\"><a id=\"tlia\" href=\"tlia://supprimer/\">tlia</a></p>"_s.arg(base);
         ia::Echange e;
         e.id = QUuid(idEchange);
         e.question = u"q"_s;
@@ -121,12 +163,15 @@ private Q_SLOTS:
         e.reponses = {hostile};
         QVERIFY(charger(*page, ConversationHTML::html({e}, false, std::nullopt)));
         const QUrl avant = page->url();
-        QVERIFY(cliquer(*page, u"envoi"_s));
-        // The page answers a script of ours only once it has handled the click.
+        for (const QString &id : {u"envoi"_s, u"fichier"_s, u"tlia"_s, u"fenetre"_s})
+            QVERIFY2(cliquer(*page, id), qPrintable(id));
+        // The window's link is the last click: once it reached the handler, the others were done.
+        QVERIFY(QTest::qWaitFor([&] { return !ouvertes.isEmpty(); }, 10000));
+        QCOMPARE(ouvertes, QList<QUrl>{QUrl(base + u"/fenetre"_s)});
+        QVERIFY(actions.isEmpty());
         QCOMPARE(script(*page, u"document.title.length + 1"_s).toInt(), 1);
         QVERIFY(banc.serveur.journal().isEmpty());
         QCOMPARE(page->url(), avant);
-        QVERIFY(ouvertes.isEmpty());
         QCOMPARE(script(*page, u"document.images.length"_s).toInt(), 1);
     }
 
@@ -140,10 +185,17 @@ private Q_SLOTS:
         tableau += u"</table>"_s;
         const QString image = u"<img id=\"im\" src=\"data:image/png;base64,"_s +
                               QString::fromLatin1(QByteArray(1024 * 1024, 'A').toBase64()) + u"\">"_s;
-        const QString html = ConversationHTML::page(tableau + image, false);
+        const QString lien = u"<p style=\"font-size:30px\"><a id=\"fin\" href=\"https://exemple.fr/fin\">fin</a></p>"_s;
+        const QString html = ConversationHTML::page(tableau + image + lien, false);
         QVERIFY(html.toUtf8().size() > 2 * 1024 * 1024);
         QVERIFY(charger(*page, html));
         QCOMPARE(script(*page, u"document.querySelectorAll('tr').length"_s).toInt(), 30000);
+        // A link at its end still answers the click.
+        QList<QUrl> ouvertes;
+        page->ouvrirUrl = [&](const QUrl &u) { ouvertes.append(u); };
+        QVERIFY(cliquer(*page, u"fin"_s));
+        QVERIFY(QTest::qWaitFor([&] { return !ouvertes.isEmpty(); }, 10000));
+        QCOMPARE(ouvertes, QList<QUrl>{QUrl(u"https://exemple.fr/fin"_s)});
         // The same text again loads nothing.
         const int n = page->chargements();
         page->afficher(html);
