@@ -62,27 +62,32 @@ void tracerParMorceaux(QPainter &p, QPen stylo, const QPolygonF &trace)
     }
 }
 
-// Pixel columns side by side as the outlines of runs of a few dozen: filled one column at a
-// time, a column as tall as the plot costs a span per row; a run's row is one span.
-QList<QPolygonF> silhouettes(const QList<QRectF> &colonnes)
+// Pixel columns of solid colour written straight into a picture of the plot: filled by the
+// painter, a column as tall as the plot costs a span per row, thousands of them each paint.
+QImage colonnesTramees(const QList<QList<QRectF>> &series, const QList<QColor> &couleurs,
+                       const QRect &cadre, qreal dpr)
 {
-    constexpr qsizetype parRun = 32;
-    QList<QPolygonF> r;
-    for (qsizetype debut = 0; debut < colonnes.size();) {
-        qsizetype fin = debut + 1;
-        while (fin < colonnes.size() && fin - debut < parRun &&
-               colonnes[fin].left() == colonnes[fin - 1].right())
-            ++fin;
-        QPolygonF contour;
-        contour.reserve(4 * (fin - debut));
-        for (qsizetype k = debut; k < fin; ++k)
-            contour << colonnes[k].topLeft() << colonnes[k].topRight();
-        for (qsizetype k = fin - 1; k >= debut; --k)
-            contour << colonnes[k].bottomRight() << colonnes[k].bottomLeft();
-        r.append(std::move(contour));
-        debut = fin;
+    QImage image((QSizeF(cadre.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const auto pixel = [&](qreal v, qreal origine, int borne) {
+        return std::clamp(int(std::lround((v - origine) * dpr)), 0, borne);
+    };
+    uchar *octets = image.bits();
+    const qsizetype parLigne = image.bytesPerLine();
+    for (qsizetype s = 0; s < series.size(); ++s) {
+        const QRgb couleur = qPremultiply(couleurs[s].rgba());
+        for (const QRectF &c : series[s]) {
+            const int x0 = pixel(c.left(), cadre.left(), image.width());
+            const int x1 = pixel(c.right(), cadre.left(), image.width());
+            const int y1 = pixel(c.bottom(), cadre.top(), image.height());
+            for (int y = pixel(c.top(), cadre.top(), image.height()); y < y1; ++y) {
+                QRgb *ligne = reinterpret_cast<QRgb *>(octets + y * parLigne);
+                std::fill(ligne + x0, ligne + x1, couleur);
+            }
+        }
     }
-    return r;
+    image.setDevicePixelRatio(dpr);
+    return image;
 }
 
 // Whether a painter draws into pixels, where a picture kept of a costly layer can stand in for
@@ -198,7 +203,6 @@ QRectF GraphiqueStats::barre(const QRectF &z, int serie, qsizetype i) const
 void GraphiqueStats::placerBarres()
 {
     m_barres.clear();
-    m_silhouettes.clear();
     const QRectF z = zoneTrace();
     const qsizetype n = m_d.libelles.size();
     m_barresParColonne = false;
@@ -221,8 +225,6 @@ void GraphiqueStats::placerBarres()
             else
                 rects.append(b);
         }
-        if (m_barresParColonne)
-            m_silhouettes.append(silhouettes(rects));
         m_barres.append(std::move(rects));
     }
 }
@@ -407,29 +409,40 @@ void GraphiqueStats::peindreSeries(QPainter &p, bool sombre)
     if (m_d.forme == Forme::barres) {
         p.setPen(Qt::NoPen);
         p.setRenderHint(QPainter::Antialiasing, !m_barresParColonne);
+        QList<QColor> couleurs;
         for (int s = 0; s < int(m_barres.size()); ++s) {
-            const QList<QRectF> &rects = m_barres[s];
-            QColor c = couleur(s, sombre);
-            const QColor plein = c;
+            couleurs.append(couleur(s, sombre));
             if (m_survol)
-                c.setAlphaF(0.45f);
-            p.setBrush(c);
-            if (m_barresParColonne) {
-                // Merged columns fade whole; the pointed bar is drawn again over its own.
-                for (const QPolygonF &contour : m_silhouettes[s])
-                    p.drawPolygon(contour);
-                if (m_survol) {
-                    p.setBrush(plein);
-                    p.drawRect(barre(z, s, *m_survol));
+                couleurs.last().setAlphaF(0.45f);
+        }
+        if (m_barresParColonne) {
+            // Merged columns fade whole; the pointed bar is drawn again over its own.
+            if (tramee(p)) {
+                const QRect cadre = z.toAlignedRect().adjusted(-1, -1, 1, 1);
+                p.drawImage(QPointF(cadre.topLeft()),
+                            colonnesTramees(m_barres, couleurs, cadre, p.device()->devicePixelRatioF()));
+            } else {
+                for (int s = 0; s < int(m_barres.size()); ++s) {
+                    p.setBrush(couleurs[s]);
+                    p.drawRects(m_barres[s].constData(), int(m_barres[s].size()));
                 }
-            } else if (!m_survol) {
+            }
+            for (int s = 0; m_survol && s < int(m_barres.size()); ++s) {
+                p.setBrush(couleur(s, sombre));
+                p.drawRect(barre(z, s, *m_survol));
+            }
+        }
+        for (int s = 0; !m_barresParColonne && s < int(m_barres.size()); ++s) {
+            const QList<QRectF> &rects = m_barres[s];
+            p.setBrush(couleurs[s]);
+            if (!m_survol) {
                 p.drawRects(rects.constData(), int(rects.size()));
             } else {
                 const qsizetype i = *m_survol;
                 p.drawRects(rects.constData(), int(i));
-                p.setBrush(plein);
+                p.setBrush(couleur(s, sombre));
                 p.drawRect(rects[i]);
-                p.setBrush(c);
+                p.setBrush(couleurs[s]);
                 p.drawRects(rects.constData() + i + 1, int(rects.size() - i - 1));
             }
         }

@@ -73,13 +73,13 @@ private:
     QList<qsizetype> m_visibles;
     void placerLibelles();
     // The bars of each series at the current size. Bars narrower than a pixel are merged into one
-    // per pixel column, spanning the highest and lowest of them: thousands of bars otherwise cost
-    // their number in fills at every paint, pointer moves included.
+    // per pixel column (with N-1, the previous year's in the column beside), spanning the highest
+    // and lowest of them: thousands of bars otherwise cost their number in fills at every paint,
+    // pointer moves included.
     void placerBarres();
     QRectF barre(const QRectF &zone, int serie, qsizetype i) const;
     QList<QList<QRectF>> m_barres;
     bool m_barresParColonne = false;
-    QList<QList<QPolygonF>> m_silhouettes;
     // The line form's points, flattened curves and area columns at the current size.
     void placerCourbes();
     QList<QList<QPointF>> m_points;

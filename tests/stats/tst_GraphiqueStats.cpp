@@ -152,7 +152,7 @@ private Q_SLOTS:
     }
 
     // Bars narrower than a pixel are filled per pixel column, whatever their number: a paint,
-    // each pointer move's included, stays a few shapes per column at most.
+    // each pointer move's included, stays one shape per column and series at most.
     void barresParColonne_data()
     {
         QTest::addColumn<int>("libelles");
@@ -176,7 +176,7 @@ private Q_SLOTS:
         }
         Releve releve;
         g.render(&releve);
-        QVERIFY2(releve.moteur().formes <= 1000, QByteArray::number(releve.moteur().formes));
+        QVERIFY2(releve.moteur().formes <= 2 * 1000, QByteArray::number(releve.moteur().formes));
     }
 
     // Pointing at one of thousands of bars still shows it in full colour over the faded others.
