@@ -221,14 +221,23 @@ QList<double> graduations(double min, double max, int cible)
 QList<qsizetype> libellesGardes(const QList<double> &centres, const QList<double> &largeurs,
                                 double ecart)
 {
+    return libellesGardes(centres.first(std::min(centres.size(), largeurs.size())),
+                          [&](qsizetype i) { return largeurs[i]; }, ecart);
+}
+
+QList<qsizetype> libellesGardes(const QList<double> &centres,
+                                const std::function<double(qsizetype)> &largeur, double ecart)
+{
     QList<qsizetype> r;
     double droite = -std::numeric_limits<double>::infinity();
-    for (qsizetype i = 0; i < centres.size() && i < largeurs.size(); ++i) {
-        const double gauche = centres[i] - largeurs[i] / 2;
-        if (gauche < droite + ecart)
+    for (qsizetype i = 0; i < centres.size(); ++i) {
+        if (centres[i] < droite + ecart)
+            continue;
+        const double l = largeur(i);
+        if (centres[i] - l / 2 < droite + ecart)
             continue;
         r.append(i);
-        droite = centres[i] + largeurs[i] / 2;
+        droite = centres[i] + l / 2;
     }
     return r;
 }

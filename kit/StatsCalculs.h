@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The figures the statistics window and its charts derive from a reply: pure, so the window
@@ -109,6 +110,10 @@ QList<double> graduations(double min, double max, int cible = 5);
 // kept (with `ecart` between them) is dropped.
 QList<qsizetype> libellesGardes(const QList<double> &centres, const QList<double> &largeurs,
                                 double ecart);
+// The same, with each width asked only of a label that might stay: one centred before the last
+// kept label's end is dropped unmeasured.
+QList<qsizetype> libellesGardes(const QList<double> &centres,
+                                const std::function<double(qsizetype)> &largeur, double ecart);
 
 enum class Forme
 {

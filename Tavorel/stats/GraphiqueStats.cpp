@@ -62,6 +62,34 @@ void tracerParMorceaux(QPainter &p, QPen stylo, const QPolygonF &trace)
     }
 }
 
+// Pixel columns of solid colour written straight into a picture of the plot: filled by the
+// painter, a column as tall as the plot costs a span per row, thousands of them each paint.
+QImage colonnesTramees(const QList<QList<QRectF>> &series, const QList<QColor> &couleurs,
+                       const QRect &cadre, qreal dpr)
+{
+    QImage image((QSizeF(cadre.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const auto pixel = [&](qreal v, qreal origine, int borne) {
+        return std::clamp(int(std::lround((v - origine) * dpr)), 0, borne);
+    };
+    uchar *octets = image.bits();
+    const qsizetype parLigne = image.bytesPerLine();
+    for (qsizetype s = 0; s < series.size(); ++s) {
+        const QRgb couleur = qPremultiply(couleurs[s].rgba());
+        for (const QRectF &c : series[s]) {
+            const int x0 = pixel(c.left(), cadre.left(), image.width());
+            const int x1 = pixel(c.right(), cadre.left(), image.width());
+            const int y1 = pixel(c.bottom(), cadre.top(), image.height());
+            for (int y = pixel(c.top(), cadre.top(), image.height()); y < y1; ++y) {
+                QRgb *ligne = reinterpret_cast<QRgb *>(octets + y * parLigne);
+                std::fill(ligne + x0, ligne + x1, couleur);
+            }
+        }
+    }
+    image.setDevicePixelRatio(dpr);
+    return image;
+}
+
 // Whether a painter draws into pixels, where a picture kept of a costly layer can stand in for
 // it; a PDF or a print gets the lines themselves.
 bool tramee(const QPainter &p)
@@ -120,25 +148,85 @@ void GraphiqueStats::definir(Donnees donnees)
     m_textesGraduations.clear();
     for (double g : m_graduations)
         m_textesGraduations.append(StatsCalculs::texteValeur(g, m_d.quantites));
-    const QFontMetricsF fm(font());
-    m_largeurs.clear();
-    m_largeurs.reserve(m_d.libelles.size());
-    for (const QString &l : m_d.libelles)
-        m_largeurs.append(fm.horizontalAdvance(l));
+    m_largeurs = QList<double>(m_d.libelles.size(), qQNaN());
     placerLibelles();
     placerCourbes();
+    placerBarres();
     update();
+}
+
+double GraphiqueStats::largeurLibelle(qsizetype i)
+{
+    if (std::isnan(m_largeurs[i]))
+        m_largeurs[i] = QFontMetricsF(font()).horizontalAdvance(m_d.libelles[i]);
+    return m_largeurs[i];
 }
 
 void GraphiqueStats::placerLibelles()
 {
+    m_visibles.clear();
+    if (secteurs())
+        return;
     const QRectF z = zoneTrace();
     const qsizetype n = m_d.libelles.size();
     QList<double> centres;
     centres.reserve(n);
     for (qsizetype i = 0; i < n; ++i)
         centres.append(z.left() + z.width() / double(n) * (i + 0.5));
-    m_visibles = StatsCalculs::libellesGardes(centres, m_largeurs, 6);
+    m_visibles = StatsCalculs::libellesGardes(
+        centres, [this](qsizetype i) { return largeurLibelle(i); }, 6);
+}
+
+QRectF GraphiqueStats::barre(const QRectF &z, int serie, qsizetype i) const
+{
+    const qsizetype n = m_d.libelles.size();
+    const double bas = m_graduations.first();
+    const double etendue = m_graduations.last() - bas > 0 ? m_graduations.last() - bas : 1;
+    const auto y = [&](double v) { return z.bottom() - (v - bas) / etendue * z.height(); };
+    const double bande = z.width() / double(n);
+    const double groupe = bande * 0.85;
+    const double largeur = groupe / (m_d.avant ? 2 : 1);
+    const double v = valeurA(serie == 0 ? m_d.courant : *m_d.avant, i);
+    const qreal x = z.left() + bande * double(i) + (bande - groupe) / 2 + largeur * serie;
+    if (!m_barresParColonne)
+        return QRectF(QPointF(x, y(std::max(v, 0.0))), QPointF(x + largeur, y(std::min(v, 0.0))));
+    // Whole pixels, filled without antialiasing; with N-1, pairs of columns keep the current
+    // year on the left and the previous one on the right, as wider bars do.
+    const int series = m_d.avant ? 2 : 1;
+    const qreal origine = std::floor(z.left());
+    const qreal centre = z.left() + bande * (double(i) + 0.5);
+    const qreal colonne = origine + std::floor((centre - origine) / series) * series + serie;
+    return QRectF(QPointF(colonne, std::round(y(std::max(v, 0.0)))),
+                  QPointF(colonne + 1, std::round(y(std::min(v, 0.0)))));
+}
+
+void GraphiqueStats::placerBarres()
+{
+    m_barres.clear();
+    const QRectF z = zoneTrace();
+    const qsizetype n = m_d.libelles.size();
+    m_barresParColonne = false;
+    if (m_d.forme != Forme::barres || n == 0 || z.width() <= 0 || z.height() <= 0 ||
+        m_graduations.isEmpty())
+        return;
+    const int series = m_d.avant ? 2 : 1;
+    m_barresParColonne = z.width() / double(n) * 0.85 / series < 1;
+    for (int s = 0; s < series; ++s) {
+        QList<QRectF> rects;
+        rects.reserve(m_barresParColonne ? qsizetype(z.width()) + 2 : n);
+        for (qsizetype i = 0; i < n; ++i) {
+            const QRectF b = barre(z, s, i);
+            if (!m_barresParColonne)
+                rects.append(b);
+            else if (!std::isfinite(b.top()) || !std::isfinite(b.bottom()))
+                continue;
+            else if (!rects.isEmpty() && rects.last().left() == b.left())
+                rects.last() = rects.last().united(b);
+            else
+                rects.append(b);
+        }
+        m_barres.append(std::move(rects));
+    }
 }
 
 void GraphiqueStats::resizeEvent(QResizeEvent *event)
@@ -146,6 +234,19 @@ void GraphiqueStats::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     placerLibelles();
     placerCourbes();
+    placerBarres();
+}
+
+void GraphiqueStats::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The plot's bounds and the labels' widths follow the font.
+    if (event->type() == QEvent::FontChange) {
+        m_largeurs.fill(qQNaN());
+        placerLibelles();
+        placerCourbes();
+        placerBarres();
+    }
 }
 
 void GraphiqueStats::placerCourbes()
@@ -305,26 +406,47 @@ void GraphiqueStats::peindreSeries(QPainter &p, bool sombre)
         p.drawText(QPointF(centre(i) - m_largeurs[i] / 2, z.bottom() + 4 + fm.ascent()),
                    m_d.libelles[i]);
 
-    const int series = m_d.avant ? 2 : 1;
-    const auto valeurs = [&](int s) -> const QList<double> & {
-        return s == 0 ? m_d.courant : *m_d.avant;
-    };
     if (m_d.forme == Forme::barres) {
-        const double groupe = bande * 0.85;
-        const double largeur = groupe / series;
         p.setPen(Qt::NoPen);
-        for (int s = 0; s < series; ++s) {
-            const QColor c = couleur(s, sombre);
-            for (qsizetype i = 0; i < n; ++i) {
-                const double v = valeurA(valeurs(s), i);
-                QColor ci = c;
-                if (m_survol && *m_survol != i)
-                    ci.setAlphaF(0.45f);
-                p.setBrush(ci);
-                const qreal x = z.left() + bande * i + (bande - groupe) / 2 + largeur * s;
-                p.drawRect(QRectF(QPointF(x, y(std::max(v, 0.0))), QPointF(x + largeur, y(std::min(v, 0.0)))));
+        p.setRenderHint(QPainter::Antialiasing, !m_barresParColonne);
+        QList<QColor> couleurs;
+        for (int s = 0; s < int(m_barres.size()); ++s) {
+            couleurs.append(couleur(s, sombre));
+            if (m_survol)
+                couleurs.last().setAlphaF(0.45f);
+        }
+        if (m_barresParColonne) {
+            // Merged columns fade whole; the pointed bar is drawn again over its own.
+            if (tramee(p)) {
+                const QRect cadre = z.toAlignedRect().adjusted(-1, -1, 1, 1);
+                p.drawImage(QPointF(cadre.topLeft()),
+                            colonnesTramees(m_barres, couleurs, cadre, p.device()->devicePixelRatioF()));
+            } else {
+                for (int s = 0; s < int(m_barres.size()); ++s) {
+                    p.setBrush(couleurs[s]);
+                    p.drawRects(m_barres[s].constData(), int(m_barres[s].size()));
+                }
+            }
+            for (int s = 0; m_survol && s < int(m_barres.size()); ++s) {
+                p.setBrush(couleur(s, sombre));
+                p.drawRect(barre(z, s, *m_survol));
             }
         }
+        for (int s = 0; !m_barresParColonne && s < int(m_barres.size()); ++s) {
+            const QList<QRectF> &rects = m_barres[s];
+            p.setBrush(couleurs[s]);
+            if (!m_survol) {
+                p.drawRects(rects.constData(), int(rects.size()));
+            } else {
+                const qsizetype i = *m_survol;
+                p.drawRects(rects.constData(), int(i));
+                p.setBrush(couleur(s, sombre));
+                p.drawRect(rects[i]);
+                p.setBrush(couleurs[s]);
+                p.drawRects(rects.constData() + i + 1, int(rects.size() - i - 1));
+            }
+        }
+        p.setRenderHint(QPainter::Antialiasing);
     } else if (n > 40 && tramee(p)) {
         const qreal dpr = p.device()->devicePixelRatioF();
         const QSize taille = (QSizeF(size()) * dpr).toSize();

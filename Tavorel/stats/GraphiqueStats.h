@@ -54,6 +54,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     bool secteurs() const;
@@ -66,9 +67,19 @@ private:
     double m_total = 0;
     QList<double> m_graduations;
     QStringList m_textesGraduations;
+    // Label widths, measured when placing asks for them (NaN until then).
     QList<double> m_largeurs;
+    double largeurLibelle(qsizetype i);
     QList<qsizetype> m_visibles;
     void placerLibelles();
+    // The bars of each series at the current size. Bars narrower than a pixel are merged into one
+    // per pixel column (with N-1, the previous year's in the column beside), spanning the highest
+    // and lowest of them: thousands of bars otherwise cost their number in fills at every paint,
+    // pointer moves included.
+    void placerBarres();
+    QRectF barre(const QRectF &zone, int serie, qsizetype i) const;
+    QList<QList<QRectF>> m_barres;
+    bool m_barresParColonne = false;
     // The line form's points, flattened curves and area columns at the current size.
     void placerCourbes();
     QList<QList<QPointF>> m_points;

@@ -380,6 +380,16 @@ private Q_SLOTS:
         QCOMPARE(StatsCalculs::libellesGardes({10, 30, 50, 70, 90}, {30, 30, 30, 30, 30}, 4),
                  (QList<qsizetype>{0, 2, 4}));
         QCOMPARE(StatsCalculs::libellesGardes({10, 60}, {20, 20}, 4), (QList<qsizetype>{0, 1}));
+        // Measured on demand, a label centred before the last kept one's end (and its gap) is
+        // dropped unmeasured; the others are measured once.
+        QList<qsizetype> mesures;
+        const auto largeur = [&](qsizetype i) {
+            mesures.append(i);
+            return i == 2 ? 60.0 : 30.0;
+        };
+        QCOMPARE(StatsCalculs::libellesGardes({10, 20, 30, 60, 100}, largeur, 4),
+                 (QList<qsizetype>{0, 3, 4}));
+        QCOMPARE(mesures, (QList<qsizetype>{0, 2, 3, 4}));
     }
 };
 

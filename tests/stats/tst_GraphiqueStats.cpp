@@ -1,6 +1,7 @@
 #include "EnvironnementEssai.h"
 #include "stats/GraphiqueStats.h"
 
+#include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QRandomGenerator>
@@ -9,7 +10,8 @@
 namespace {
 
 // A paint device that keeps, of what it is asked to draw, the size of the largest primitive
-// (points of a polygon or line, elements of a path) and the polyline points in all.
+// (points of a polygon or line, elements of a path), the polyline points in all and the number
+// of shapes filled or stroked.
 class Releve : public QPaintDevice
 {
     class Moteur : public QPaintEngine
@@ -26,14 +28,18 @@ class Releve : public QPaintDevice
             plusGrand = std::max(plusGrand, n);
             if (mode == PolylineMode)
                 pointsLignes += n;
+            ++formes;
         }
         void drawPath(const QPainterPath &chemin) override
         {
             plusGrand = std::max(plusGrand, chemin.elementCount());
+            ++formes;
         }
+        void drawRects(const QRectF *, int n) override { formes += n; }
         Type type() const override { return User; }
         int plusGrand = 0;
         int pointsLignes = 0;
+        int formes = 0;
     };
 
 public:
@@ -79,6 +85,25 @@ GraphiqueStats::Donnees annee(quint32 graine)
     return d;
 }
 
+GraphiqueStats::Donnees serie(int libelles, bool n1)
+{
+    GraphiqueStats::Donnees d;
+    QRandomGenerator r(7);
+    for (int i = 0; i < libelles; ++i) {
+        d.libelles.append(QString::number(i));
+        d.courant.append(double(r.bounded(1, 10000)));
+    }
+    if (n1)
+        d.avant = QList<double>(d.courant.rbegin(), d.courant.rend());
+    return d;
+}
+
+void survoler(GraphiqueStats &g, QPointF p)
+{
+    QMouseEvent e(QEvent::MouseMove, p, p, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&g, &e);
+}
+
 QImage image(GraphiqueStats &g)
 {
     QImage i(g.size(), QImage::Format_ARGB32_Premultiplied);
@@ -117,20 +142,68 @@ private Q_SLOTS:
         QFETCH(bool, n1);
         GraphiqueStats g;
         g.resize(1000, 700);
-        GraphiqueStats::Donnees d;
-        QRandomGenerator r(7);
-        for (int i = 0; i < jours; ++i) {
-            d.libelles.append(QString::number(i));
-            d.courant.append(double(r.bounded(1, 10000)));
-        }
-        if (n1)
-            d.avant = QList<double>(d.courant.rbegin(), d.courant.rend());
+        GraphiqueStats::Donnees d = serie(jours, n1);
         d.forme = StatsCalculs::Forme::courbe;
         g.definir(d);
         Releve releve;
         g.render(&releve);
         QVERIFY(releve.moteur().pointsLignes >= jours * (n1 ? 2 : 1));
         QVERIFY2(releve.moteur().plusGrand <= 16, QByteArray::number(releve.moteur().plusGrand));
+    }
+
+    // Bars narrower than a pixel are filled per pixel column, whatever their number: a paint,
+    // each pointer move's included, stays one shape per column and series at most.
+    void barresParColonne_data()
+    {
+        QTest::addColumn<int>("libelles");
+        QTest::addColumn<bool>("n1");
+        QTest::addColumn<bool>("survol");
+        QTest::newRow("8 000 libellés et N-1") << 8000 << true << false;
+        QTest::newRow("8 000 libellés et N-1, survol") << 8000 << true << true;
+        QTest::newRow("3 000 libellés, survol") << 3000 << false << true;
+    }
+    void barresParColonne()
+    {
+        QFETCH(int, libelles);
+        QFETCH(bool, n1);
+        QFETCH(bool, survol);
+        GraphiqueStats g;
+        g.resize(1000, 700);
+        g.definir(serie(libelles, n1));
+        if (survol) {
+            survoler(g, g.zoneTrace().center());
+            QVERIFY(g.survol());
+        }
+        Releve releve;
+        g.render(&releve);
+        QVERIFY2(releve.moteur().formes <= 2 * 1000, QByteArray::number(releve.moteur().formes));
+    }
+
+    // Pointing at one of thousands of bars still shows it in full colour over the faded others.
+    void survolBarreParColonne()
+    {
+        GraphiqueStats g;
+        g.resize(1000, 700);
+        GraphiqueStats::Donnees d;
+        for (int i = 0; i < 8000; ++i) {
+            d.libelles.append(QString::number(i));
+            d.courant.append(1000);
+        }
+        g.definir(d);
+        const QRectF z = g.zoneTrace();
+        const QColor plein = GraphiqueStats::couleur(0, false);
+        const int bas = int(z.bottom()) - 5;
+        QCOMPARE(image(g).pixelColor(int(z.center().x()) + 40, bas), plein);
+
+        survoler(g, z.center());
+        QVERIFY(g.survol());
+        const double bande = z.width() / 8000;
+        const int colonne = int(std::floor(z.left() + bande * (double(*g.survol()) + 0.5)));
+        const QImage survole = image(g);
+        QCOMPARE(survole.pixelColor(colonne, bas), plein);
+        const QColor voisine = survole.pixelColor(colonne + 40, bas);
+        QVERIFY(voisine != plein);
+        QVERIFY(voisine != QColor(Qt::white));
     }
 
     // The kept picture of the lines follows new figures, a new size and the dark appearance: the
