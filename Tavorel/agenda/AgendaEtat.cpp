@@ -19,10 +19,8 @@ const QString onglet = u"Agenda"_s;
 } // namespace
 
 AgendaEtat::AgendaEtat(FenetreAgenda fenetre, Environnement environnement, QObject *parent)
-    : EtatFicheOnglet(onglet, fenetre.id,
-                      {environnement.auth, environnement.gestion, environnement.repertoire,
-                       std::move(environnement.fermer)},
-                      {texteIntrouvable, texteNonRetrouve}, parent),
+    : EtatFicheOnglet(onglet, fenetre.id, environnement, {texteIntrouvable, texteNonRetrouve},
+                      parent),
       m_fenetre(std::move(fenetre)), m_horloge(std::move(environnement.horloge))
 {}
 
@@ -188,11 +186,8 @@ QCoro::Task<bool> AgendaEtat::enregistrer(bool fermer)
         Q_EMIT change();
         co_return false;
     }
-    if (!m_origine->autoriser())
+    if (!commencerEnvoi())
         co_return false;
-    m_enregistrement = true;
-    m_erreur.reset();
-    Q_EMIT change();
 
     std::optional<QString> utilisateur;
     if (m_liens.auth && m_liens.auth->utilisateur())

@@ -14,9 +14,6 @@
 #include <functional>
 #include <optional>
 
-class AuthViewModel;
-class RepertoireViewModel;
-
 // The state of an agenda event window: the event taken from the rows of the "Agenda" list, its
 // edited and loaded copies, the proposals of the type and category fields, and the save through
 // the generic record save, under the company the window was opened in. Main thread.
@@ -25,12 +22,8 @@ class AgendaEtat : public EtatFicheOnglet
     Q_OBJECT
 
 public:
-    struct Environnement
+    struct Environnement : Liens
     {
-        AuthViewModel *auth = nullptr;
-        GestionState *gestion = nullptr;
-        RepertoireViewModel *repertoire = nullptr;
-        std::function<void()> fermer;
         // Tests set the clock of the default times.
         std::function<QTime()> horloge;
     };

@@ -66,6 +66,16 @@ QCoro::Task<bool> EtatFicheOnglet::enregistrerPuisAller(qint64 id)
     co_return ok;
 }
 
+bool EtatFicheOnglet::commencerEnvoi()
+{
+    if (!m_origine->autoriser())
+        return false;
+    m_enregistrement = true;
+    m_erreur.reset();
+    Q_EMIT change();
+    return true;
+}
+
 QCoro::Task<> EtatFicheOnglet::chargerLigne(qint64 societe, qint64 id, TacheCle::Jeton jeton)
 {
     QPointer<EtatFicheOnglet> moi(this);

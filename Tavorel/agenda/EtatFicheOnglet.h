@@ -76,6 +76,9 @@ protected:
     // The edits are kept as the loaded copy: the server holds them.
     virtual void garderEdition() = 0;
 
+    // Before a save is sent: false, the refusal shown, once the session has left the window's
+    // company; else the save is under way.
+    bool commencerEnvoi();
     // The end of a load: the row of record `id` among the tab's rows, else the record is
     // unavailable.
     QCoro::Task<> chargerLigne(qint64 societe, qint64 id, TacheCle::Jeton jeton);

@@ -35,10 +35,8 @@ qint64 idMax(const TableLignes &lignes)
 } // namespace
 
 SAVEtat::SAVEtat(FenetreSAV fenetre, Environnement environnement, QObject *parent)
-    : EtatFicheOnglet(onglet, fenetre.id,
-                      {environnement.auth, environnement.gestion, environnement.repertoire,
-                       std::move(environnement.fermer)},
-                      {texteIntrouvable, texteNonRetrouve}, parent),
+    : EtatFicheOnglet(onglet, fenetre.id, environnement, {texteIntrouvable, texteNonRetrouve},
+                      parent),
       m_jour(std::move(environnement.jour))
 {}
 
@@ -242,11 +240,8 @@ QCoro::Task<bool> SAVEtat::enregistrer(bool fermer)
         Q_EMIT change();
         co_return false;
     }
-    if (!m_origine->autoriser())
+    if (!commencerEnvoi())
         co_return false;
-    m_enregistrement = true;
-    m_erreur.reset();
-    Q_EMIT change();
 
     const Origine origine = m_origine->valeur();
     const QString code = m_code;

@@ -15,10 +15,6 @@
 #include <functional>
 #include <optional>
 
-class AuthViewModel;
-class GestionState;
-class RepertoireViewModel;
-
 // The state of an after-sales record window: the record taken from the rows of the "SAV" list,
 // its edited and loaded copies, the products its reference is looked up in, the status and
 // equipment lists, and the save through the generic record save, under the company the window
@@ -28,12 +24,8 @@ class SAVEtat : public EtatFicheOnglet
     Q_OBJECT
 
 public:
-    struct Environnement
+    struct Environnement : Liens
     {
-        AuthViewModel *auth = nullptr;
-        GestionState *gestion = nullptr;
-        RepertoireViewModel *repertoire = nullptr;
-        std::function<void()> fermer;
         // Tests set the day of new records and status changes.
         std::function<QDate()> jour;
     };
