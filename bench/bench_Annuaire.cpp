@@ -5,6 +5,7 @@
 // park picture read at its thumbnail's size.
 #include "Comparaison.h"
 #include "GenerateurContacts.h"
+#include "ProgrammeWidgets.h"
 
 #include "repertoire/ChoixClient.h"
 #include "repertoire/ListeRepertoire.h"
@@ -16,7 +17,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QItemSelectionModel>
@@ -186,10 +186,5 @@ BENCHMARK(BM_VignetteParc)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return executerBancsWidgets(argc, argv);
 }

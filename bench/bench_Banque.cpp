@@ -11,10 +11,10 @@
 #include "Pliage.h"
 
 #include "EtirementPrincipal.h"
+#include "ProgrammeWidgets.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QPainter>
@@ -234,10 +234,5 @@ BENCHMARK(BM_JointureQpdf)->Arg(200)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return executerBancsWidgets(argc, argv);
 }

@@ -8,9 +8,10 @@
 #include "editeur/PageModele.h"
 #include "modeles/ModeleRendu.h"
 
+#include "ProgrammeWidgets.h"
+
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
@@ -255,10 +256,5 @@ int main(int argc, char **argv)
     const QByteArray chemin = QFile::encodeName(maison.path());
     qputenv("HOME", chemin);
     qputenv("XDG_CONFIG_HOME", chemin + "/.config");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return executerBancsWidgets(argc, argv);
 }

@@ -6,9 +6,10 @@
 #include "lignes/LigneDevisForm.h"
 #include "produits/ChoixProduit.h"
 
+#include "ProgrammeWidgets.h"
+
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QJsonObject>
 
 #include <memory>
@@ -97,10 +98,5 @@ BENCHMARK(BM_OuvertureFenetreLigne)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecon
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return executerBancsWidgets(argc, argv);
 }

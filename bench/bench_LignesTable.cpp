@@ -2,12 +2,12 @@
 // installing the reloaded lines with their row heights, beside the decode of the same reply; a
 // reload where one line changed; a screenful drawn after a scroll; a change of the visible width.
 #include "GenerateurListe.h"
+#include "ProgrammeWidgets.h"
 #include "documents/DevisSaisie.h"
 #include "documents/DevisService.h"
 #include "lignes/LignesModele.h"
 #include "lignes/LignesView.h"
 
-#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -139,10 +139,5 @@ BENCHMARK(BM_ChangementLargeur)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return executerBancsWidgets(argc, argv);
 }

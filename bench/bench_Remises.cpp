@@ -12,6 +12,7 @@
 
 #include "Comparaison.h"
 #include "GenerateurProduits.h"
+#include "ProgrammeWidgets.h"
 
 #include <benchmark/benchmark.h>
 
@@ -218,11 +219,6 @@ BENCHMARK(BM_FrappeChoixProduit)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return executerBancsWidgets(argc, argv);
 }

@@ -7,10 +7,10 @@
 
 #include "Attente.h"
 #include "EtirementPrincipal.h"
+#include "ProgrammeWidgets.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QTemporaryDir>
@@ -119,10 +119,5 @@ BENCHMARK(BM_PngSurLeFilPrincipal)->Unit(benchmark::kMillisecond)->Iterations(5)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return executerBancsWidgets(argc, argv);
 }

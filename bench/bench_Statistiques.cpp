@@ -7,6 +7,7 @@
 // labels with N-1, 365 days as a line with N-1 and its area, a donut of 8,000 values), again
 // after new figures, and a pointer move over them. The département map: its one load from the resource, its paint with
 // the figures of every code, and a pointer move over it.
+#include "ProgrammeWidgets.h"
 #include "session/Ressources.h"
 #include "stats/CarteDepartements.h"
 #include "stats/GraphiqueStats.h"
@@ -16,7 +17,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDate>
 #include <QFile>
 #include <QHash>
@@ -327,10 +327,5 @@ BENCHMARK(BM_CarteDeplacementPointeur)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return executerBancsWidgets(argc, argv);
 }

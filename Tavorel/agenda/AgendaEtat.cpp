@@ -1,15 +1,11 @@
 #include "agenda/AgendaEtat.h"
 
-#include "agenda/FicheOnglet.h"
 #include "agenda/LignesOnglet.h"
 
-#include "commun/Notifications.h"
 #include "gestion/OrigineFiche.h"
 #include "repertoire/RepertoireViewModel.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
-
-#include "TacheDetachee.h"
 
 #include <QPointer>
 #include <QSet>
@@ -23,29 +19,18 @@ const QString onglet = u"Agenda"_s;
 } // namespace
 
 AgendaEtat::AgendaEtat(FenetreAgenda fenetre, Environnement environnement, QObject *parent)
-    : QObject(parent), m_fenetre(std::move(fenetre)), m_env(std::move(environnement)),
-      m_origine(m_env.auth ? new OrigineFiche(*m_env.auth, this)
-                           : new OrigineFiche(Origine{}, this))
-{
-    // The title and the contact picker follow the directory as it loads.
-    if (m_env.repertoire)
-        connect(m_env.repertoire, &RepertoireViewModel::snapshotChange, this, &AgendaEtat::change);
-}
-
-QList<Contact> AgendaEtat::contacts() const
-{
-    if (!m_env.repertoire || !m_env.repertoire->snapshot())
-        return {};
-    return m_env.repertoire->snapshot()->contacts;
-}
+    : EtatFicheOnglet(onglet, fenetre.id, environnement, {texteIntrouvable, texteNonRetrouve},
+                      parent),
+      m_fenetre(std::move(fenetre)), m_horloge(std::move(environnement.horloge))
+{}
 
 QString AgendaEtat::titre() const
 {
     if (m_idCourant == 0)
         return u"Nouvel événement"_s;
     QString nom;
-    if (m_env.repertoire && m_env.repertoire->snapshot()) {
-        for (const Contact &c : m_env.repertoire->snapshot()->contacts) {
+    if (m_liens.repertoire && m_liens.repertoire->snapshot()) {
+        for (const Contact &c : m_liens.repertoire->snapshot()->contacts) {
             if (c.id == m_v.idRepertoire) {
                 nom = c.nom;
                 break;
@@ -55,16 +40,9 @@ QString AgendaEtat::titre() const
     return u"Agenda "_s + nom;
 }
 
-std::pair<std::optional<qint64>, std::optional<qint64>> AgendaEtat::voisins() const
-{
-    if (!m_env.gestion)
-        return {};
-    return m_env.gestion->voisins(onglet, m_idCourant);
-}
-
 QString AgendaEtat::heureActuelle(int decalage) const
 {
-    const QTime maintenant = m_env.horloge ? m_env.horloge() : QTime::currentTime();
+    const QTime maintenant = m_horloge ? m_horloge() : QTime::currentTime();
     return AgendaSaisie::heureActuelle(maintenant, decalage);
 }
 
@@ -101,24 +79,13 @@ void AgendaEtat::changerJournee(bool actif)
     setV(v);
 }
 
-void AgendaEtat::demarrer()
+void AgendaEtat::installer(const LigneBrute &ligne)
 {
-    if (m_idCourant == 0)
-        m_idCourant = m_fenetre.id;
-    lancerDetache(chargerEvenement());
-    lancerDetache(chargerListes());
+    m_v = AgendaSaisie::depuis(ligne);
+    m_original = m_v;
 }
 
-void AgendaEtat::definirIdCourant(qint64 id)
-{
-    if (id == m_idCourant)
-        return;
-    m_idCourant = id;
-    Q_EMIT change();
-    lancerDetache(chargerEvenement());
-}
-
-QCoro::Task<> AgendaEtat::chargerEvenement()
+QCoro::Task<> AgendaEtat::chargerFiche()
 {
     const qint64 societe = m_origine->societe();
     if (societe <= 0)
@@ -140,23 +107,8 @@ QCoro::Task<> AgendaEtat::chargerEvenement()
         co_return;
     }
     Q_EMIT change();
-    QPointer<AgendaEtat> moi(this);
-    QCoro::Task<TableLignes> lecture = lignesOnglet(societe, onglet);
-    const TableLignes lignes = co_await std::move(lecture);
-    if (!moi || !jeton)
-        co_return;
-    if (const auto rang = rangId(lignes, id)) {
-        const LigneBrute l = lignes.ligne(*rang);
-        m_code = l.code();
-        m_v = AgendaSaisie::depuis(l);
-        m_original = m_v;
-        m_pret = true;
-        Q_EMIT change();
-        co_return;
-    }
-    m_pret = false;
-    m_erreur = texteIntrouvable;
-    Q_EMIT change();
+    QCoro::Task<> lecture = chargerLigne(societe, id, jeton);
+    co_await std::move(lecture);
 }
 
 QCoro::Task<> AgendaEtat::chargerListes()
@@ -171,7 +123,7 @@ QCoro::Task<> AgendaEtat::chargerListes()
     const TableLignes lignes = co_await std::move(lecture);
     if (!moi || !jeton)
         co_return;
-    QPointer<GestionState> gestion(m_env.gestion);
+    QPointer<GestionState> gestion(m_liens.gestion);
     const QStringList noms{u"Type Contact"_s, u"Catégorie"_s};
     for (const QString &nom : noms) {
         if (!gestion)
@@ -220,8 +172,8 @@ QCoro::Task<bool> AgendaEtat::enregistrer(bool fermer)
     if (m_enregistrement)
         co_return false;
     if (m_v == m_original && !m_code.isEmpty()) {
-        if (fermer && m_env.fermer)
-            m_env.fermer();
+        if (fermer && m_liens.fermer)
+            m_liens.fermer();
         co_return true;
     }
     if (!m_v.date) {
@@ -234,67 +186,23 @@ QCoro::Task<bool> AgendaEtat::enregistrer(bool fermer)
         Q_EMIT change();
         co_return false;
     }
-    if (!m_origine->autoriser())
+    if (!commencerEnvoi())
         co_return false;
-    m_enregistrement = true;
-    m_erreur.reset();
-    Q_EMIT change();
 
     std::optional<QString> utilisateur;
-    if (m_env.auth && m_env.auth->utilisateur())
-        utilisateur = m_env.auth->utilisateur()->nom;
+    if (m_liens.auth && m_liens.auth->utilisateur())
+        utilisateur = m_liens.auth->utilisateur()->nom;
     const Origine origine = m_origine->valeur();
     const QString code = m_code;
     const Formulaire champs = m_v.champsServeur(code, utilisateur);
     QPointer<AgendaEtat> moi(this);
     QCoro::Task<FicheOnglet::Envoi> envoi = FicheOnglet::envoyer(origine, onglet, code, champs);
     const FicheOnglet::Envoi reponse = co_await std::move(envoi);
-    const QString recu = reponse.recu;
     if (!moi)
         co_return false;
-    if (reponse.echec) {
-        m_erreur = reponse.echec;
-        m_enregistrement = false;
-        Q_EMIT change();
-        co_return false;
-    }
-    QCoro::Task<TableLignes> lecture = lignesOnglet(origine.societe, onglet);
-    const TableLignes lignes = co_await std::move(lecture);
-    if (!moi)
-        co_return false;
-    const QString cherche = code.isEmpty() ? recu : code;
-    Notifications::shared().poster(Notifications::synchroniserListe, false);
-    const int colonneCode = lignes.colonne(u"Code");
-    for (qsizetype i = 0; i < lignes.taille(); ++i) {
-        if (cherche.isEmpty() || lignes.texte(i, colonneCode) != cherche)
-            continue;
-        const LigneBrute l = lignes.ligne(i);
-        // Loads started meanwhile would install an older copy of the row.
-        m_chargement.annuler();
-        m_idCourant = l.id();
-        m_code = l.code();
-        m_v = AgendaSaisie::depuis(l);
-        m_original = m_v;
-        m_pret = true;
-        m_enregistrement = false;
-        Q_EMIT change();
-        if (fermer && m_env.fermer)
-            m_env.fermer();
-        co_return true;
-    }
-    // The record exists on the server now: the next save must update it, not create another.
-    if (m_code.isEmpty() && !recu.isEmpty())
-        m_code = recu;
-    m_erreur = texteNonRetrouve;
-    m_original = m_v;
-    m_enregistrement = false;
-    Q_EMIT change();
-    co_return false;
-}
-
-QCoro::Task<bool> AgendaEtat::enregistrerPuisAller(qint64 id)
-{
-    return FicheOnglet::enregistrerPuisAller(QPointer<AgendaEtat>(this), id);
+    const Recherche parCodeSeulement;
+    QCoro::Task<bool> fin = finirEnregistrement(origine, code, reponse, fermer, parCodeSeulement);
+    co_return co_await std::move(fin);
 }
 
 #include "moc_AgendaEtat.cpp"

@@ -1,19 +1,11 @@
 #include "agenda/AgendaWindow.h"
 
-#include "agenda/FicheOnglet.h"
 #include "commun/Icones.h"
 #include "compta/ChampDateCompta.h"
 #include "compta/FondOnglet.h"
-#include "gestion/BarreOutilsFiche.h"
-#include "gestion/ControleurFermetureFiche.h"
 #include "gestion/DefilementHorizontal.h"
-#include "gestion/FermetureFiche.h"
-#include "gestion/OrigineFiche.h"
 #include "gestion/ZoneTexte.h"
-#include "infos/DonneesFicheView.h"
 #include "repertoire/ChoixClient.h"
-
-#include "TacheDetachee.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,8 +16,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
-#include <QPointer>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -34,18 +24,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QCoro::Task<> enregistrerEtFermer(QPointer<AgendaEtat> etat)
-{
-    if (etat)
-        co_await etat->enregistrer(true);
-}
-
-QCoro::Task<> aller(QPointer<AgendaWindow> fenetre, qint64 id)
-{
-    if (fenetre)
-        co_await fenetre->naviguer(id);
-}
 
 QFrame *separation()
 {
@@ -67,27 +45,13 @@ QHBoxLayout *rangee(int espacement)
 
 AgendaWindow::AgendaWindow(const FenetreAgenda &fenetre, AgendaEtat::Environnement environnement,
                            QWidget *parent)
-    : QWidget(parent), m_controleur(new ControleurFermetureFiche(this))
+    : FicheOngletWindow({u"Agenda"_s, u"Événement"_s, u"Agenda"_s, u"Événement indisponible"_s,
+                         u"Enregistrer les modifications de l'événement ?"_s},
+                        parent)
 {
-    QPointer<AgendaWindow> moi(this);
-    environnement.fermer = [moi] {
-        if (moi)
-            moi->close();
-    };
+    environnement.fermer = fermeture();
     m_etat = new AgendaEtat(fenetre, std::move(environnement), this);
-    m_controleur->modifiee = [this] { return m_etat->modifiee(); };
-    m_controleur->enregistrement = [this] { return m_etat->enregistrement(); };
-    m_controleur->enregistrer = [this] { return m_etat->enregistrer(false); };
-    new FermetureFiche(*m_controleur, this);
-    new FondOnglet(this, u"Agenda"_s);
-
-    m_barre = new BarreOutilsFiche(u"Événement"_s, this);
-    m_barre->definirNavigation(true, false);
-    m_barre->definirEnregistrer([this] { lancerDetache(enregistrerEtFermer(m_etat)); });
-    m_donnees = DonneesFicheView::bouton(
-        u"Agenda"_s, [this] { return m_etat->idCourant(); },
-        [this] { return m_etat->origine().societe(); }, this);
-    m_barre->definirActions(m_donnees);
+    lier(m_etat);
 
     m_plusieursJours = new QCheckBox(u"Plusieurs jours"_s);
     m_plusieursJours->setObjectName(u"plusieursJours"_s);
@@ -105,9 +69,10 @@ AgendaWindow::AgendaWindow(const FenetreAgenda &fenetre, AgendaEtat::Environneme
     }
     m_dateFin = new ChampDateCompta(true);
     m_dateFin->setObjectName(u"dateFin"_s);
-    m_contact = new ChoixClient(QString(), {}, [this](const Contact &c) {
-        modifier([&](AgendaSaisie &v) { v.idRepertoire = c.id; });
-    }, false, u"Nom du client"_s);
+    m_contact = new ChoixClient(
+        QString(), {},
+        [this](const Contact &c) { modifier([&](AgendaSaisie &v) { v.idRepertoire = c.id; }); },
+        false, u"Nom du client"_s);
     m_contact->setObjectName(u"contact"_s);
     m_contact->setFixedWidth(320);
     m_enlever = new QToolButton;
@@ -203,29 +168,13 @@ AgendaWindow::AgendaWindow(const FenetreAgenda &fenetre, AgendaEtat::Environneme
     grille->setColumnStretch(1, 1);
     grille->setRowStretch(10, 1);
 
-    m_erreur = FicheOnglet::ligneErreur();
-
     auto *formulaire = new QWidget;
     auto *marges = new QVBoxLayout(formulaire);
     marges->setContentsMargins(16, 16, 16, 16);
     marges->addLayout(grille);
     auto *defilement = new DefilementHorizontal(formulaire, 560);
     FondOnglet::transparent(defilement);
-    auto *pageFiche = new QWidget;
-    auto *colonne = new QVBoxLayout(pageFiche);
-    colonne->setContentsMargins(0, 0, 0, 0);
-    colonne->setSpacing(0);
-    colonne->addWidget(defilement, 1);
-    colonne->addWidget(m_erreur);
-
-    m_pages = FicheOnglet::pages(u"Événement indisponible"_s, m_indisponible, pageFiche);
-
-    auto *racine = new QVBoxLayout(this);
-    racine->setContentsMargins(0, 0, 0, 0);
-    racine->setSpacing(0);
-    racine->addWidget(m_barre);
-    racine->addWidget(m_etat->origine().bandeau(this));
-    racine->addWidget(m_pages, 1);
+    disposer(defilement);
     setMinimumHeight(480);
 
     connect(m_plusieursJours, &QCheckBox::clicked, m_etat, &AgendaEtat::changerPlusieursJours);
@@ -233,16 +182,13 @@ AgendaWindow::AgendaWindow(const FenetreAgenda &fenetre, AgendaEtat::Environneme
     connect(m_date, &ChampDateCompta::dateModifiee, this, [this](const std::optional<QDate> &d) {
         modifier([&](AgendaSaisie &v) { v.date = d; });
     });
-    connect(m_dateFin, &ChampDateCompta::dateModifiee, this,
-            [this](const std::optional<QDate> &d) {
-                modifier([&](AgendaSaisie &v) { v.dateFin = d; });
-            });
-    connect(m_heureDebut, &QLineEdit::textEdited, this, [this](const QString &t) {
-        modifier([&](AgendaSaisie &v) { v.heureDebut = t; });
+    connect(m_dateFin, &ChampDateCompta::dateModifiee, this, [this](const std::optional<QDate> &d) {
+        modifier([&](AgendaSaisie &v) { v.dateFin = d; });
     });
-    connect(m_heureFin, &QLineEdit::textEdited, this, [this](const QString &t) {
-        modifier([&](AgendaSaisie &v) { v.heureFin = t; });
-    });
+    connect(m_heureDebut, &QLineEdit::textEdited, this,
+            [this](const QString &t) { modifier([&](AgendaSaisie &v) { v.heureDebut = t; }); });
+    connect(m_heureFin, &QLineEdit::textEdited, this,
+            [this](const QString &t) { modifier([&](AgendaSaisie &v) { v.heureFin = t; }); });
     connect(m_enlever, &QToolButton::clicked, this,
             [this] { modifier([](AgendaSaisie &v) { v.idRepertoire = 0; }); });
     connect(m_rappel, &QCheckBox::clicked, this,
@@ -259,9 +205,8 @@ AgendaWindow::AgendaWindow(const FenetreAgenda &fenetre, AgendaEtat::Environneme
         const qint64 code = m_rappelUnite->itemData(index).toLongLong();
         modifier([&](AgendaSaisie &v) { v.rappelUnite = code; });
     });
-    connect(m_commentaires, &ZoneTexte::texteChange, this, [this](const QString &t) {
-        modifier([&](AgendaSaisie &v) { v.commentaires = t; });
-    });
+    connect(m_commentaires, &ZoneTexte::texteChange, this,
+            [this](const QString &t) { modifier([&](AgendaSaisie &v) { v.commentaires = t; }); });
     connect(m_etat, &AgendaEtat::change, this, &AgendaWindow::actualiser);
     actualiser();
 }
@@ -310,34 +255,11 @@ void AgendaWindow::modifier(const std::function<void(AgendaSaisie &)> &f)
     m_etat->setV(v);
 }
 
-void AgendaWindow::showEvent(QShowEvent *e)
-{
-    QWidget::showEvent(e);
-    if (!m_demarre) {
-        m_demarre = true;
-        m_etat->demarrer();
-    }
-}
-
-QCoro::Task<> AgendaWindow::naviguer(qint64 id)
-{
-    return FicheOnglet::naviguer(QPointer<QWidget>(this), QPointer<AgendaEtat>(m_etat), id,
-                                 u"Enregistrer les modifications de l'événement ?"_s);
-}
-
 void AgendaWindow::actualiser()
 {
     const AgendaSaisie &v = m_etat->v();
     setWindowTitle(m_etat->titre() + (m_etat->modifiee() ? u" — Modifié"_s : QString()));
-    m_barre->definirEtat(m_etat->modifiee(), m_etat->enregistrement());
-    QPointer<AgendaWindow> moi(this);
-    m_barre->definirDeplacements(FicheOnglet::deplacements(m_etat->voisins(), [moi](qint64 id) {
-        lancerDetache(aller(moi, id));
-    }));
-    DonneesFicheView::actualiser(m_donnees);
-
-    m_pages->setCurrentIndex(m_etat->pret() ? 2 : m_etat->erreur() ? 1 : 0);
-    m_indisponible->setText(m_etat->erreur().value_or(QString()));
+    actualiserCadre();
 
     m_plusieursJours->setChecked(v.plusieursJours);
     m_journee->setChecked(v.journee);
@@ -345,8 +267,10 @@ void AgendaWindow::actualiser()
     if (m_date->date() != v.date)
         m_date->setDate(v.date);
     m_heures->setVisible(!v.journee);
-    for (auto [champ, texte] : {std::pair{m_heureDebut, v.heureDebut}, {m_heureFin, v.heureFin},
-                                {m_type, v.type}, {m_categorie, v.categorie}})
+    for (auto [champ, texte] : {std::pair{m_heureDebut, v.heureDebut},
+                                {m_heureFin, v.heureFin},
+                                {m_type, v.type},
+                                {m_categorie, v.categorie}})
         if (champ->text() != texte)
             champ->setText(texte);
     m_etiquetteFin->setVisible(v.plusieursJours);
@@ -384,8 +308,6 @@ void AgendaWindow::actualiser()
     m_rappelUnite->setEnabled(v.rappel);
     m_rappelOK->setChecked(v.rappelOK);
     m_commentaires->definirTexte(v.commentaires);
-    m_erreur->setText(m_etat->erreur().value_or(QString()));
-    m_erreur->setVisible(m_etat->pret() && m_etat->erreur().has_value());
 }
 
 #include "moc_AgendaWindow.cpp"

@@ -1,24 +1,20 @@
 #pragma once
 
 #include "agenda/AgendaEtat.h"
+#include "agenda/FicheOngletWindow.h"
 
-#include <QWidget>
-
-class BarreOutilsFiche;
 class ChampDateCompta;
 class ChoixClient;
-class ControleurFermetureFiche;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QStackedWidget;
 class QToolButton;
 class ZoneTexte;
 
 // The window of one agenda event: its form over AgendaEtat, saved with Ctrl+S (then closed),
 // stepping to the previous and next events of the "Agenda" list.
-class AgendaWindow : public QWidget
+class AgendaWindow : public FicheOngletWindow
 {
     Q_OBJECT
 
@@ -27,11 +23,6 @@ public:
                  QWidget *parent = nullptr);
 
     AgendaEtat &etat() const { return *m_etat; }
-    // Moves to event `id`, asking first when the event shown has unsaved edits.
-    QCoro::Task<> naviguer(qint64 id);
-
-protected:
-    void showEvent(QShowEvent *e) override;
 
 private:
     void actualiser();
@@ -40,11 +31,6 @@ private:
     static void remplirMenu(QToolButton *menu, const QStringList &valeurs);
 
     AgendaEtat *m_etat;
-    ControleurFermetureFiche *m_controleur;
-    BarreOutilsFiche *m_barre;
-    QToolButton *m_donnees;
-    QStackedWidget *m_pages;
-    QLabel *m_indisponible;
     QCheckBox *m_plusieursJours;
     QCheckBox *m_journee;
     QLabel *m_etiquetteDate;
@@ -65,8 +51,6 @@ private:
     QComboBox *m_rappelUnite;
     QCheckBox *m_rappelOK;
     ZoneTexte *m_commentaires;
-    QLabel *m_erreur;
     QStringList m_typesMenu;
     QStringList m_categoriesMenu;
-    bool m_demarre = false;
 };

@@ -17,7 +17,8 @@ QCoro::Task<Envoi> envoyer(Origine origine, QString post, QString code, Formulai
 {
     Envoi envoi;
     try {
-        QCoro::Task<QString> tache = RepertoireService::shared().enregistrer(origine, post, code, champs);
+        QCoro::Task<QString> tache =
+            RepertoireService::shared().enregistrer(origine, post, code, champs);
         envoi.recu = co_await std::move(tache);
     } catch (const APIError &e) {
         envoi.echec = e.errorDescription();

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "commun/Alerte.h"
 #include "gestion/BarreOutilsFiche.h"
 
 #include "Formulaire.h"
 #include "Origine.h"
 
-#include <QPointer>
 #include <QString>
 
 #include <QCoroTask>
@@ -40,42 +38,5 @@ QLabel *ligneErreur();
 BarreOutilsFiche::Deplacements
 deplacements(const std::pair<std::optional<qint64>, std::optional<qint64>> &voisins,
              const std::function<void(qint64)> &aller);
-
-// Saves without closing, then shows `id` when the save went through.
-template <typename Etat>
-QCoro::Task<bool> enregistrerPuisAller(QPointer<Etat> etat, qint64 id)
-{
-    if (!etat)
-        co_return false;
-    QCoro::Task<bool> tache = etat->enregistrer(false);
-    const bool ok = co_await std::move(tache);
-    if (ok && etat)
-        etat->definirIdCourant(id);
-    co_return ok;
-}
-
-// Moves to record `id`, asking `question` first when the record shown has unsaved edits.
-template <typename Etat>
-QCoro::Task<> naviguer(QPointer<QWidget> fenetre, QPointer<Etat> etat, qint64 id, QString question)
-{
-    if (!etat || id == etat->idCourant())
-        co_return;
-    if (!etat->modifiee()) {
-        etat->definirIdCourant(id);
-        co_return;
-    }
-    Alerte::Question q;
-    q.titre = question;
-    q.boutons = {QStringLiteral("Enregistrer"), QStringLiteral("Ne pas enregistrer"),
-                 QStringLiteral("Annuler")};
-    QCoro::Task<int> demande = Alerte::demander(q, fenetre);
-    const int reponse = co_await std::move(demande);
-    if (!fenetre || !etat)
-        co_return;
-    if (reponse == 0)
-        co_await etat->enregistrerPuisAller(id);
-    else if (reponse == 1)
-        etat->definirIdCourant(id);
-}
 
 } // namespace FicheOnglet

@@ -1,8 +1,6 @@
 #include "agenda/SAVEtat.h"
 
-#include "agenda/FicheOnglet.h"
 #include "agenda/LignesOnglet.h"
-#include "commun/Notifications.h"
 #include "gestion/OrigineFiche.h"
 #include "listes/ListeService.h"
 #include "repertoire/RepertoireViewModel.h"
@@ -10,7 +8,6 @@
 #include "session/GestionState.h"
 
 #include "Normalisation.h"
-#include "TacheDetachee.h"
 
 #include <QCoroFuture>
 #include <QPointer>
@@ -38,27 +35,16 @@ qint64 idMax(const TableLignes &lignes)
 } // namespace
 
 SAVEtat::SAVEtat(FenetreSAV fenetre, Environnement environnement, QObject *parent)
-    : QObject(parent), m_fenetre(std::move(fenetre)), m_env(std::move(environnement)),
-      m_origine(m_env.auth ? new OrigineFiche(*m_env.auth, this)
-                           : new OrigineFiche(Origine{}, this))
-{
-    // The names of the people follow the directory as it loads.
-    if (m_env.repertoire)
-        connect(m_env.repertoire, &RepertoireViewModel::snapshotChange, this, &SAVEtat::change);
-}
-
-QList<Contact> SAVEtat::contacts() const
-{
-    if (!m_env.repertoire || !m_env.repertoire->snapshot())
-        return {};
-    return m_env.repertoire->snapshot()->contacts;
-}
+    : EtatFicheOnglet(onglet, fenetre.id, environnement, {texteIntrouvable, texteNonRetrouve},
+                      parent),
+      m_jour(std::move(environnement.jour))
+{}
 
 QString SAVEtat::nomContact(qint64 id) const
 {
-    if (id <= 0 || !m_env.repertoire || !m_env.repertoire->snapshot())
+    if (id <= 0 || !m_liens.repertoire || !m_liens.repertoire->snapshot())
         return {};
-    for (const Contact &c : m_env.repertoire->snapshot()->contacts)
+    for (const Contact &c : m_liens.repertoire->snapshot()->contacts)
         if (c.id == id)
             return c.nom;
     return {};
@@ -99,16 +85,9 @@ QString SAVEtat::sousTitre() const
     return modifiee() ? u"Modifié"_s : nomContact(m_v.idClient);
 }
 
-std::pair<std::optional<qint64>, std::optional<qint64>> SAVEtat::voisins() const
-{
-    if (!m_env.gestion)
-        return {};
-    return m_env.gestion->voisins(onglet, m_idCourant);
-}
-
 QDate SAVEtat::aujourdhui() const
 {
-    return m_env.jour ? m_env.jour() : QDate::currentDate();
+    return m_jour ? m_jour() : QDate::currentDate();
 }
 
 void SAVEtat::setV(const SAVSaisie &v)
@@ -160,24 +139,7 @@ void SAVEtat::choisirClient(qint64 id)
     setV(v);
 }
 
-void SAVEtat::demarrer()
-{
-    if (m_idCourant == 0)
-        m_idCourant = m_fenetre.id;
-    lancerDetache(chargerSAV());
-    lancerDetache(chargerListes());
-}
-
-void SAVEtat::definirIdCourant(qint64 id)
-{
-    if (id == m_idCourant)
-        return;
-    m_idCourant = id;
-    Q_EMIT change();
-    lancerDetache(chargerSAV());
-}
-
-void SAVEtat::appliquer(const LigneBrute &ligne)
+void SAVEtat::installer(const LigneBrute &ligne)
 {
     m_v = SAVSaisie::depuis(ligne);
     m_original = m_v;
@@ -185,7 +147,7 @@ void SAVEtat::appliquer(const LigneBrute &ligne)
     m_referenceSaisie = rang ? m_produits.lignes.texte(*rang, u"Référence") : QString();
 }
 
-QCoro::Task<> SAVEtat::chargerSAV()
+QCoro::Task<> SAVEtat::chargerFiche()
 {
     const qint64 societe = m_origine->societe();
     if (societe <= 0)
@@ -234,31 +196,19 @@ QCoro::Task<> SAVEtat::chargerSAV()
         Q_EMIT change();
         co_return;
     }
-    QCoro::Task<TableLignes> lecture = lignesOnglet(societe, onglet);
-    const TableLignes lignes = co_await std::move(lecture);
-    if (!moi || !jeton)
-        co_return;
-    if (const auto rang = rangId(lignes, id)) {
-        const LigneBrute l = lignes.ligne(*rang);
-        m_code = l.code();
-        appliquer(l);
-        m_pret = true;
-    } else {
-        m_pret = false;
-        m_erreur = texteIntrouvable;
-    }
-    Q_EMIT change();
+    QCoro::Task<> lecture = chargerLigne(societe, id, jeton);
+    co_await std::move(lecture);
 }
 
 QCoro::Task<> SAVEtat::chargerListes()
 {
     // The lists belong to the window's company, like the record itself.
     const qint64 societe = m_origine->societe();
-    if (societe <= 0 || !m_env.gestion)
+    if (societe <= 0 || !m_liens.gestion)
         co_return;
     const TacheCle::Jeton jeton = m_listes.demarrer();
     QPointer<SAVEtat> moi(this);
-    QPointer<GestionState> gestion(m_env.gestion);
+    QPointer<GestionState> gestion(m_liens.gestion);
     const QStringList noms{listeStatuts, listeTypes};
     for (const QString &nom : noms) {
         QCoro::Task<> valeurs = gestion->valeursListe(nom, true, societe);
@@ -276,8 +226,8 @@ QCoro::Task<bool> SAVEtat::enregistrer(bool fermer)
     if (m_enregistrement)
         co_return false;
     if (!modifiee()) {
-        if (fermer && m_env.fermer)
-            m_env.fermer();
+        if (fermer && m_liens.fermer)
+            m_liens.fermer();
         co_return true;
     }
     if (m_v.idClient < 1) {
@@ -290,11 +240,8 @@ QCoro::Task<bool> SAVEtat::enregistrer(bool fermer)
         Q_EMIT change();
         co_return false;
     }
-    if (!m_origine->autoriser())
+    if (!commencerEnvoi())
         co_return false;
-    m_enregistrement = true;
-    m_erreur.reset();
-    Q_EMIT change();
 
     const Origine origine = m_origine->valeur();
     const QString code = m_code;
@@ -318,65 +265,26 @@ QCoro::Task<bool> SAVEtat::enregistrer(bool fermer)
     const Formulaire champs = envoye.champsServeur();
     QCoro::Task<FicheOnglet::Envoi> envoi = FicheOnglet::envoyer(origine, u"SAVs"_s, code, champs);
     const FicheOnglet::Envoi reponse = co_await std::move(envoi);
-    const QString recu = reponse.recu;
     if (!moi)
         co_return false;
-    if (reponse.echec) {
-        m_erreur = reponse.echec;
-        m_enregistrement = false;
-        Q_EMIT change();
-        co_return false;
-    }
-    QCoro::Task<TableLignes> lecture = lignesOnglet(origine.societe, onglet);
-    const TableLignes lignes = co_await std::move(lecture);
-    if (!moi)
-        co_return false;
-    Notifications::shared().poster(Notifications::synchroniserListe, false);
-    const QString cherche = code.isEmpty() ? recu : code;
-    const int colonneCode = lignes.colonne(u"Code");
-    std::optional<qsizetype> trouve;
-    for (qsizetype i = 0; !cherche.isEmpty() && i < lignes.taille() && !trouve; ++i)
-        if (lignes.texte(i, colonneCode) == cherche)
-            trouve = i;
-    if (!trouve && code.isEmpty()) {
+    // A new record's code may not come back: the customer's row with the greatest Id then, if
+    // it is newer than every row before the save.
+    const Recherche nouvelleDuClient = [idClient = envoye.idClient,
+                                        idAvant](const TableLignes &lignes) {
+        std::optional<qsizetype> trouve;
         const int colonneClient = lignes.colonne(u"Id Client");
         for (qsizetype i = 0; i < lignes.taille(); ++i) {
             const auto client = lignes.valeur(i, colonneClient);
             if (!client || !client->estNombre() ||
-                LigneBrute::entierTronque(client->nombre()) != envoye.idClient ||
-                lignes.id(i) <= idAvant)
+                LigneBrute::entierTronque(client->nombre()) != idClient || lignes.id(i) <= idAvant)
                 continue;
             if (!trouve || lignes.id(i) > lignes.id(*trouve))
                 trouve = i;
         }
-    }
-    if (trouve) {
-        const LigneBrute l = lignes.ligne(*trouve);
-        // Loads started meanwhile would install an older copy of the row.
-        m_chargement.annuler();
-        m_idCourant = l.id();
-        m_code = l.code();
-        appliquer(l);
-        m_pret = true;
-        m_enregistrement = false;
-        Q_EMIT change();
-        if (fermer && m_env.fermer)
-            m_env.fermer();
-        co_return true;
-    }
-    // The record exists on the server now: the next save must update it, not create another.
-    if (m_code.isEmpty() && !recu.isEmpty())
-        m_code = recu;
-    m_erreur = texteNonRetrouve;
-    m_original = m_v;
-    m_enregistrement = false;
-    Q_EMIT change();
-    co_return false;
-}
-
-QCoro::Task<bool> SAVEtat::enregistrerPuisAller(qint64 id)
-{
-    return FicheOnglet::enregistrerPuisAller(QPointer<SAVEtat>(this), id);
+        return trouve;
+    };
+    QCoro::Task<bool> fin = finirEnregistrement(origine, code, reponse, fermer, nouvelleDuClient);
+    co_return co_await std::move(fin);
 }
 
 #include "moc_SAVEtat.cpp"

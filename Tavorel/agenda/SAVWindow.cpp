@@ -1,18 +1,10 @@
 #include "agenda/SAVWindow.h"
 
-#include "agenda/FicheOnglet.h"
 #include "commun/Icones.h"
 #include "compta/FondOnglet.h"
-#include "gestion/BarreOutilsFiche.h"
-#include "gestion/ControleurFermetureFiche.h"
 #include "gestion/DefilementHorizontal.h"
-#include "gestion/FermetureFiche.h"
-#include "gestion/OrigineFiche.h"
 #include "gestion/ZoneTexte.h"
-#include "infos/DonneesFicheView.h"
 #include "repertoire/ChoixClient.h"
-
-#include "TacheDetachee.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,27 +12,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QCoro::Task<> enregistrerEtFermer(QPointer<SAVEtat> etat)
-{
-    if (etat)
-        co_await etat->enregistrer(true);
-}
-
-QCoro::Task<> aller(QPointer<SAVWindow> fenetre, qint64 id)
-{
-    if (fenetre)
-        co_await fenetre->naviguer(id);
-}
 
 QGridLayout *grille()
 {
@@ -90,27 +68,13 @@ QLabel *legende(const QString &texte)
 
 SAVWindow::SAVWindow(const FenetreSAV &fenetre, SAVEtat::Environnement environnement,
                      QWidget *parent)
-    : QWidget(parent), m_controleur(new ControleurFermetureFiche(this))
+    : FicheOngletWindow({u"SAV"_s, u"SAV"_s, u"SAVs"_s, u"SAV indisponible"_s,
+                         u"Enregistrer les modifications du SAV ?"_s},
+                        parent)
 {
-    QPointer<SAVWindow> moi(this);
-    environnement.fermer = [moi] {
-        if (moi)
-            moi->close();
-    };
+    environnement.fermer = fermeture();
     m_etat = new SAVEtat(fenetre, std::move(environnement), this);
-    m_controleur->modifiee = [this] { return m_etat->modifiee(); };
-    m_controleur->enregistrement = [this] { return m_etat->enregistrement(); };
-    m_controleur->enregistrer = [this] { return m_etat->enregistrer(false); };
-    new FermetureFiche(*m_controleur, this);
-    new FondOnglet(this, u"SAV"_s);
-
-    m_barre = new BarreOutilsFiche(u"SAV"_s, this);
-    m_barre->definirNavigation(true, false);
-    m_barre->definirEnregistrer([this] { lancerDetache(enregistrerEtFermer(m_etat)); });
-    m_donnees = DonneesFicheView::bouton(
-        u"SAVs"_s, [this] { return m_etat->idCourant(); },
-        [this] { return m_etat->origine().societe(); }, this);
-    m_barre->definirActions(m_donnees);
+    lier(m_etat);
 
     // 1. The product and the record.
     m_reference = new QLineEdit;
@@ -135,7 +99,8 @@ SAVWindow::SAVWindow(const FenetreSAV &fenetre, SAVEtat::Environnement environne
     m_echange->setObjectName(u"echange"_s);
     auto *g2 = grille();
     ligne(g2, u"N° SAV"_s, champ(&SAVSaisie::numero, u"numero"_s, 100));
-    ligne(g2, u"Date entrée"_s, champ(&SAVSaisie::dateEntree, u"dateEntree"_s, 100, u"JJ/MM/AAAA"_s));
+    ligne(g2, u"Date entrée"_s,
+          champ(&SAVSaisie::dateEntree, u"dateEntree"_s, 100, u"JJ/MM/AAAA"_s));
     ligne(g2, u"Casier"_s, champ(&SAVSaisie::casier, u"casier"_s, 100));
     ligne(g2, {}, m_garantie);
     ligne(g2, {}, m_echange);
@@ -146,10 +111,12 @@ SAVWindow::SAVWindow(const FenetreSAV &fenetre, SAVEtat::Environnement environne
 
     // 2. What came in with the device.
     auto *bloc2 = rangee(12);
-    bloc2->addWidget(zoneTitree(u"Défauts annoncés"_s, zone(&SAVSaisie::defauts, u"defauts"_s, 80)));
+    bloc2->addWidget(
+        zoneTitree(u"Défauts annoncés"_s, zone(&SAVSaisie::defauts, u"defauts"_s, 80)));
     bloc2->addWidget(
         zoneTitree(u"Accessoires joints"_s, zone(&SAVSaisie::accessoires, u"accessoires"_s, 80)));
-    bloc2->addWidget(zoneTitree(u"Diagnostic"_s, zone(&SAVSaisie::diagnostic, u"diagnostic"_s, 80)));
+    bloc2->addWidget(
+        zoneTitree(u"Diagnostic"_s, zone(&SAVSaisie::diagnostic, u"diagnostic"_s, 80)));
 
     // 3. The people.
     auto *g3 = grille();
@@ -213,11 +180,6 @@ SAVWindow::SAVWindow(const FenetreSAV &fenetre, SAVEtat::Environnement environne
         zoneTitree(u"Observations"_s, zone(&SAVSaisie::observations, u"observations"_s, 60)));
     blocs->addStretch();
 
-    m_erreur = FicheOnglet::ligneErreur();
-    auto *pageFiche = new QWidget;
-    auto *colonne = new QVBoxLayout(pageFiche);
-    colonne->setContentsMargins(0, 0, 0, 0);
-    colonne->setSpacing(0);
     // Taller than the window, the form scrolls down; narrower, sideways.
     auto *vertical = new QScrollArea;
     vertical->setFrameShape(QFrame::NoFrame);
@@ -227,17 +189,7 @@ SAVWindow::SAVWindow(const FenetreSAV &fenetre, SAVEtat::Environnement environne
     auto *largeur = new DefilementHorizontal(vertical, 760);
     FondOnglet::transparent(vertical);
     FondOnglet::transparent(largeur);
-    colonne->addWidget(largeur, 1);
-    colonne->addWidget(m_erreur);
-
-    m_pages = FicheOnglet::pages(u"SAV indisponible"_s, m_indisponible, pageFiche);
-
-    auto *racine = new QVBoxLayout(this);
-    racine->setContentsMargins(0, 0, 0, 0);
-    racine->setSpacing(0);
-    racine->addWidget(m_barre);
-    racine->addWidget(m_etat->origine().bandeau(this));
-    racine->addWidget(m_pages, 1);
+    disposer(largeur);
     setMinimumHeight(640);
 
     connect(m_reference, &QLineEdit::textEdited, m_etat, &SAVEtat::setReferenceSaisie);
@@ -246,9 +198,8 @@ SAVWindow::SAVWindow(const FenetreSAV &fenetre, SAVEtat::Environnement environne
             [this](bool c) { modifier([&](SAVSaisie &v) { v.garantie = c; }); });
     connect(m_echange, &QCheckBox::clicked, this,
             [this](bool c) { modifier([&](SAVSaisie &v) { v.echange = c; }); });
-    connect(m_statut, &QComboBox::activated, this, [this](int index) {
-        m_etat->changerStatut(m_statut->itemData(index).toLongLong());
-    });
+    connect(m_statut, &QComboBox::activated, this,
+            [this](int index) { m_etat->changerStatut(m_statut->itemData(index).toLongLong()); });
     connect(m_typeMateriel, &QComboBox::activated, this, [this](int index) {
         const qint64 type = m_typeMateriel->itemData(index).toLongLong();
         modifier([&](SAVSaisie &v) { v.typeMateriel = type; });
@@ -264,9 +215,8 @@ QLineEdit *SAVWindow::champ(QString SAVSaisie::*membre, const QString &nom, int 
     c->setObjectName(nom);
     c->setFixedWidth(largeur);
     c->setPlaceholderText(invite);
-    connect(c, &QLineEdit::textEdited, this, [this, membre](const QString &t) {
-        modifier([&](SAVSaisie &v) { v.*membre = t; });
-    });
+    connect(c, &QLineEdit::textEdited, this,
+            [this, membre](const QString &t) { modifier([&](SAVSaisie &v) { v.*membre = t; }); });
     m_champs.append({c, membre});
     return c;
 }
@@ -275,9 +225,8 @@ ZoneTexte *SAVWindow::zone(QString SAVSaisie::*membre, const QString &nom, int h
 {
     auto *z = new ZoneTexte(nullptr, hauteur);
     z->setObjectName(nom);
-    connect(z, &ZoneTexte::texteChange, this, [this, membre](const QString &t) {
-        modifier([&](SAVSaisie &v) { v.*membre = t; });
-    });
+    connect(z, &ZoneTexte::texteChange, this,
+            [this, membre](const QString &t) { modifier([&](SAVSaisie &v) { v.*membre = t; }); });
     m_zones.append({z, membre});
     return z;
 }
@@ -295,12 +244,15 @@ QWidget *SAVWindow::zoneTitree(const QString &titre, ZoneTexte *zone)
 QWidget *SAVWindow::personne(qint64 SAVSaisie::*membre, const QString &nom, bool client,
                              bool interlocuteur)
 {
-    auto *choix = new ChoixClient(QString(), {}, [this, membre, client](const Contact &c) {
-        if (client)
-            m_etat->choisirClient(c.id);
-        else
-            modifier([&](SAVSaisie &v) { v.*membre = c.id; });
-    }, false, u"Nom"_s);
+    auto *choix = new ChoixClient(
+        QString(), {},
+        [this, membre, client](const Contact &c) {
+            if (client)
+                m_etat->choisirClient(c.id);
+            else
+                modifier([&](SAVSaisie &v) { v.*membre = c.id; });
+        },
+        false, u"Nom"_s);
     choix->setObjectName(nom);
     choix->setFixedWidth(220);
     auto *enlever = new QToolButton;
@@ -342,35 +294,12 @@ void SAVWindow::modifier(const std::function<void(SAVSaisie &)> &f)
     m_etat->setV(v);
 }
 
-void SAVWindow::showEvent(QShowEvent *e)
-{
-    QWidget::showEvent(e);
-    if (!m_demarre) {
-        m_demarre = true;
-        m_etat->demarrer();
-    }
-}
-
-QCoro::Task<> SAVWindow::naviguer(qint64 id)
-{
-    return FicheOnglet::naviguer(QPointer<QWidget>(this), QPointer<SAVEtat>(m_etat), id,
-                                 u"Enregistrer les modifications du SAV ?"_s);
-}
-
 void SAVWindow::actualiser()
 {
     const SAVSaisie &v = m_etat->v();
     const QString sousTitre = m_etat->sousTitre();
     setWindowTitle(m_etat->titre() + (sousTitre.isEmpty() ? QString() : u" — "_s + sousTitre));
-    m_barre->definirEtat(m_etat->modifiee(), m_etat->enregistrement());
-    QPointer<SAVWindow> moi(this);
-    m_barre->definirDeplacements(FicheOnglet::deplacements(m_etat->voisins(), [moi](qint64 id) {
-        lancerDetache(aller(moi, id));
-    }));
-    DonneesFicheView::actualiser(m_donnees);
-
-    m_pages->setCurrentIndex(m_etat->pret() ? 2 : m_etat->erreur() ? 1 : 0);
-    m_indisponible->setText(m_etat->erreur().value_or(QString()));
+    actualiserCadre();
 
     for (const auto &[champ, membre] : m_champs)
         if (champ->text() != v.*membre)
@@ -435,9 +364,6 @@ void SAVWindow::actualiser()
             aucun->show();
         }
     }
-
-    m_erreur->setText(m_etat->erreur().value_or(QString()));
-    m_erreur->setVisible(m_etat->pret() && m_etat->erreur().has_value());
 }
 
 #include "moc_SAVWindow.cpp"

@@ -1,24 +1,20 @@
 #pragma once
 
+#include "agenda/FicheOngletWindow.h"
 #include "agenda/SAVEtat.h"
 
-#include <QWidget>
-
-class BarreOutilsFiche;
 class ChoixClient;
-class ControleurFermetureFiche;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 class ZoneTexte;
 
 // The window of one after-sales record: its form over SAVEtat, saved with Ctrl+S (then
 // closed), stepping to the previous and next records of the "SAV" tab.
-class SAVWindow : public QWidget
+class SAVWindow : public FicheOngletWindow
 {
     Q_OBJECT
 
@@ -27,11 +23,6 @@ public:
               QWidget *parent = nullptr);
 
     SAVEtat &etat() const { return *m_etat; }
-    // Moves to record `id`, asking first when the record shown has unsaved edits.
-    QCoro::Task<> naviguer(qint64 id);
-
-protected:
-    void showEvent(QShowEvent *e) override;
 
 private:
     struct Personne
@@ -50,15 +41,9 @@ private:
     QWidget *zoneTitree(const QString &titre, ZoneTexte *zone);
     QWidget *personne(qint64 SAVSaisie::*membre, const QString &nom, bool client = false,
                       bool interlocuteur = false);
-    void remplirOptions(QComboBox *liste, const QList<SAVSaisie::Option> &options,
-                        qint64 valeur);
+    void remplirOptions(QComboBox *liste, const QList<SAVSaisie::Option> &options, qint64 valeur);
 
     SAVEtat *m_etat;
-    ControleurFermetureFiche *m_controleur;
-    BarreOutilsFiche *m_barre;
-    QToolButton *m_donnees;
-    QStackedWidget *m_pages;
-    QLabel *m_indisponible;
     QList<std::pair<QLineEdit *, QString SAVSaisie::*>> m_champs;
     QList<std::pair<ZoneTexte *, QString SAVSaisie::*>> m_zones;
     QList<Personne> m_personnes;
@@ -72,6 +57,4 @@ private:
     QString m_historiqueAffiche;
     QList<Contact> m_contactsAffiches;
     qint64 m_clientAffiche = -1;
-    QLabel *m_erreur;
-    bool m_demarre = false;
 };

@@ -2,6 +2,7 @@
 #include "BoiteMessage.h"
 #include "BancApp.h"
 #include "CaptureFenetre.h"
+#include "ConnexionMarie.h"
 #include "EnvironnementEssai.h"
 
 #include "agenda/SAVWindow.h"
@@ -76,13 +77,7 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY(banc.demarrer()); }
     void init()
     {
-        banc.remettreAZero();
-        auth.setServeur(banc.serveur.adresse());
-        auth.setIdentifiant(BancApp::marie);
-        auth.setMotDePasse(BancApp::passeMarie);
-        QVERIFY(essai::attendre(auth.connecter()).reussi());
-        auth.choisirSociete({3, u"Atelier Durand"_s});
-        banc.serveur.effacerJournal();
+        QVERIFY(essai::connecterMarie(banc, auth));
         fermetures = 0;
     }
 

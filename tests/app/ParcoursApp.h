@@ -6,6 +6,7 @@
 #include "gestion/GestionRootView.h"
 #include "gestion/GestionView.h"
 #include "gestion/OngletsGestion.h"
+#include "listes/ModeleListe.h"
 #include "onglets/ListeOngletView.h"
 #include "session/GestionState.h"
 #include "session/Nouveaute.h"
@@ -18,6 +19,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTableView>
 #include <QTest>
 
 // The steps a user takes through the real application, shared by the walks of tests/app.
@@ -78,20 +80,18 @@ inline void lancerDansLaGestion(Application &app)
     entrerDansLaGestion(app.fenetre.get());
 }
 
-// Clicks a tab of the management window and waits for its list, loaded over every period with
-// at least `lignes` rows; none when it does not come.
-inline ListeOngletView *ouvrirListe(Application &app, const QString &onglet, int lignes)
+// Waits for the list the management view shows, loaded over every period with at least `lignes`
+// rows; none when it does not come.
+inline ListeOngletView *attendreListe(Application &app, int lignes)
 {
     auto *vue = app.fenetre->findChild<GestionView *>();
-    QAbstractButton *bouton = vue ? vue->barreOnglets()->bouton(onglet) : nullptr;
-    if (!bouton)
-        return nullptr;
-    QTest::mouseClick(bouton, Qt::LeftButton);
     ListeOngletView *liste = nullptr;
-    if (!QTest::qWaitFor([&] {
-            return (liste = vue->contenu()->findChild<ListeOngletView *>()) ||
-                   (liste = qobject_cast<ListeOngletView *>(vue->contenu()));
-        }))
+    if (!vue || !QTest::qWaitFor(
+                    [&] {
+                        return (liste = vue->contenu()->findChild<ListeOngletView *>()) ||
+                               (liste = qobject_cast<ListeOngletView *>(vue->contenu()));
+                    },
+                    10000))
         return nullptr;
     // A tab opens on the last 30 days; every date for a walk.
     app.demarrage->gestion().setFiltresActifs(FiltresListe{});
@@ -102,6 +102,46 @@ inline ListeOngletView *ouvrirListe(Application &app, const QString &onglet, int
         },
         15000);
     return charge ? liste : nullptr;
+}
+
+// Clicks a tab of the management window and waits for its list (see attendreListe).
+inline ListeOngletView *ouvrirListe(Application &app, const QString &onglet, int lignes)
+{
+    auto *vue = app.fenetre->findChild<GestionView *>();
+    QAbstractButton *bouton = vue ? vue->barreOnglets()->bouton(onglet) : nullptr;
+    if (!bouton)
+        return nullptr;
+    QTest::mouseClick(bouton, Qt::LeftButton);
+    return attendreListe(app, lignes);
+}
+
+// Shows a tab reached from another tab's related tabs, and waits for its list.
+inline ListeOngletView *afficherListe(Application &app, const QString &onglet, int lignes)
+{
+    app.demarrage->gestion().setOngletActif(onglet);
+    return attendreListe(app, lignes);
+}
+
+// Double-clicks the row of record `id` once the list shows it; false when it does not come.
+inline bool ouvrirLigne(ListeOngletView *liste, qint64 id)
+{
+    auto *modele = liste->modele();
+    int rang = -1;
+    const bool vue = QTest::qWaitFor(
+        [&] {
+            for (int i = 0; i < modele->rowCount(); ++i)
+                if (modele->id(i) == id)
+                    rang = i;
+            return rang >= 0;
+        },
+        10000);
+    if (!vue)
+        return false;
+    QTableView *table = liste->table();
+    const QPoint centre = table->visualRect(modele->index(rang, 1)).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, centre);
+    return true;
 }
 
 } // namespace essai

@@ -8,16 +8,12 @@
 #include "repertoire/RepertoireViewModel.h"
 #include "commun/FenetresValeurs.h"
 #include "commun/RegistreFenetres.h"
-#include "gestion/GestionView.h"
-#include "listes/ModeleListe.h"
 #include "onglets/ListeOngletView.h"
 #include "repertoire/ChoixClient.h"
 #include "session/GestionState.h"
 
 #include "BancApp.h"
 #include "CaptureFenetre.h"
-
-#include <QTableView>
 
 using essai::lancerDansLaGestion;
 using namespace Qt::StringLiterals;
@@ -41,16 +37,8 @@ private Q_SLOTS:
             return;
         QWidget *fenetre = app.fenetre.get();
         // "Agenda" is reached from the directory's related tabs.
-        auto *vue = fenetre->findChild<GestionView *>();
-        app.demarrage->gestion().setOngletActif(u"Agenda"_s);
-        ListeOngletView *liste = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((liste = vue->contenu()->findChild<ListeOngletView *>()) ||
-                                     (liste = qobject_cast<ListeOngletView *>(vue->contenu())),
-                                 10000);
-        app.demarrage->gestion().setFiltresActifs(FiltresListe{});
-        QTRY_VERIFY_WITH_TIMEOUT(liste->etat()->snapshot() && !liste->etat()->chargement() &&
-                                     liste->table()->model()->rowCount() >= 3,
-                                 15000);
+        ListeOngletView *liste = essai::afficherListe(app, u"Agenda"_s, 3);
+        QVERIFY(liste);
 
         QTest::keyClick(fenetre, Qt::Key_N, Qt::ControlModifier);
         QTRY_COMPARE(RegistreFenetres::shared().fenetres<FenetreAgenda>().size(), 1);
@@ -80,20 +68,7 @@ private Q_SLOTS:
         QCOMPARE(envois.first().champ(u"Id Répertoire"_s), u"101"_s);
 
         // The list reloads with the new event; a double click on its row opens it again.
-        auto *modele = liste->modele();
-        int rang = -1;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                for (int i = 0; i < modele->rowCount(); ++i)
-                    if (modele->id(i) == 704)
-                        rang = i;
-                return rang >= 0;
-            }(),
-            10000);
-        QTableView *table = liste->table();
-        const QPoint centre = table->visualRect(modele->index(rang, 1)).center();
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, centre);
-        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, centre);
+        QVERIFY(essai::ouvrirLigne(liste, 704));
         QTRY_COMPARE(RegistreFenetres::shared().fenetres<FenetreAgenda>().size(), 1);
         auto *rouverte =
             qobject_cast<AgendaWindow *>(RegistreFenetres::shared().fenetres<FenetreAgenda>().first());

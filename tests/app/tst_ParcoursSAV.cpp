@@ -8,8 +8,6 @@
 #include "repertoire/RepertoireViewModel.h"
 #include "commun/FenetresValeurs.h"
 #include "commun/RegistreFenetres.h"
-#include "gestion/GestionView.h"
-#include "listes/ModeleListe.h"
 #include "onglets/ListeOngletView.h"
 #include "repertoire/ChoixClient.h"
 #include "session/GestionState.h"
@@ -18,7 +16,6 @@
 #include "CaptureFenetre.h"
 
 #include <QLineEdit>
-#include <QTableView>
 
 using essai::lancerDansLaGestion;
 using namespace Qt::StringLiterals;
@@ -41,17 +38,9 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         QWidget *fenetre = app.fenetre.get();
-        auto *vue = fenetre->findChild<GestionView *>();
-        app.demarrage->gestion().setOngletActif(u"SAV"_s);
-        ListeOngletView *liste = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((liste = vue->contenu()->findChild<ListeOngletView *>()) ||
-                                     (liste = qobject_cast<ListeOngletView *>(vue->contenu())),
-                                 10000);
-        app.demarrage->gestion().setFiltresActifs(FiltresListe{});
         // The tab shows the records still being treated: the returned one stays out.
-        QTRY_VERIFY_WITH_TIMEOUT(liste->etat()->snapshot() && !liste->etat()->chargement() &&
-                                     liste->table()->model()->rowCount() >= 2,
-                                 15000);
+        ListeOngletView *liste = essai::afficherListe(app, u"SAV"_s, 2);
+        QVERIFY(liste);
 
         QTest::keyClick(fenetre, Qt::Key_N, Qt::ControlModifier);
         QTRY_COMPARE(RegistreFenetres::shared().fenetres<FenetreSAV>().size(), 1);
@@ -86,20 +75,7 @@ private Q_SLOTS:
         QCOMPARE(envois.first().champ(u"Id Produit"_s), u"2"_s);
 
         // The list reloads with the new record; a double click on its row opens it again.
-        auto *modele = liste->modele();
-        int rang = -1;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                for (int i = 0; i < modele->rowCount(); ++i)
-                    if (modele->id(i) == 804)
-                        rang = i;
-                return rang >= 0;
-            }(),
-            10000);
-        QTableView *table = liste->table();
-        const QPoint centre = table->visualRect(modele->index(rang, 1)).center();
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, centre);
-        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, centre);
+        QVERIFY(essai::ouvrirLigne(liste, 804));
         QTRY_COMPARE(RegistreFenetres::shared().fenetres<FenetreSAV>().size(), 1);
         auto *rouverte =
             qobject_cast<SAVWindow *>(RegistreFenetres::shared().fenetres<FenetreSAV>().first());
