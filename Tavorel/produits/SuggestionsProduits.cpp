@@ -66,7 +66,8 @@ QList<LigneBrute> apparier(const QString &texte, const Source &source, bool hors
     for (qsizetype i = 0; i < n; ++i) {
         if (source.drapeaux(i) & codeX)
             continue;
-        if (source.codeBarre(i) == brut && source.id(i) != exclu) {
+        const auto code = source.codeBarre(i);
+        if (code.size() == brut.size() && code == brut && source.id(i) != exclu) {
             tete.append(source.ligne(i));
             idsTete.insert(source.id(i));
         }
@@ -75,27 +76,32 @@ QList<LigneBrute> apparier(const QString &texte, const Source &source, bool hors
     const QStringMatcher cherche(cle);
     QString reference;
     QString designation;
+    const QChar premier = cle.front();
     for (qsizetype i = 0; i < n; ++i) {
         const quint8 d = source.drapeaux(i);
         if (d & codeX)
             continue;
         if (horsCatalogueExclus && (d & horsCatalogue))
             continue;
+        // The texts first, the ids only for a row that matches: once the 60 rows containing
+        // the text are found, most rows cost one character compared.
+        const QStringView ref = source.reference(i, reference);
+        const bool debut = !ref.isEmpty() && ref.front() == premier && ref.startsWith(cle);
+        if (!debut &&
+            (contient.size() >= SuggestionsProduits::maximum ||
+             (cherche.indexIn(ref) < 0 && cherche.indexIn(source.designation(i, designation)) < 0)))
+            continue;
         const qint64 id = source.id(i);
         if (id == exclu || (!idsTete.isEmpty() && idsTete.contains(id)))
             continue;
-        const QStringView ref = source.reference(i, reference);
-        if (ref.startsWith(cle)) {
+        if (debut) {
             tete.append(source.ligne(i));
             idsTete.insert(id);
             if (tete.size() >= SuggestionsProduits::maximum)
                 break;
             continue;
         }
-        if (contient.size() >= SuggestionsProduits::maximum)
-            continue;
-        if (cherche.indexIn(ref) >= 0 || cherche.indexIn(source.designation(i, designation)) >= 0)
-            contient.append(source.ligne(i));
+        contient.append(source.ligne(i));
     }
     tete.append(contient);
     if (tete.size() > SuggestionsProduits::maximum)
