@@ -31,9 +31,21 @@ public:
 
     Comptes() : m_places(1024) {}
 
-    void compter(QStringView nom)
+    static size_t cleDe(QStringView nom) { return qHash(nom, size_t(0)); }
+
+    // Asks the memory for the place of a name about to be counted, then for the name it holds:
+    // called over a few names before they are counted, the reads overlap instead of waiting
+    // one after the other.
+    void prevoirPlace(size_t cle) const { __builtin_prefetch(&m_places[cle & masque()]); }
+    void prevoirNom(size_t cle) const
     {
-        const size_t cle = qHash(nom, size_t(0));
+        const Place &p = m_places[cle & masque()];
+        if (p.debut >= 0)
+            __builtin_prefetch(m_reserve.constData() + p.debut);
+    }
+
+    void compter(QStringView nom, size_t cle)
+    {
         size_t i = cle & masque();
         for (; m_places[i].debut >= 0; i = (i + 1) & masque()) {
             Place &p = m_places[i];
@@ -95,13 +107,22 @@ std::u16string_view unites(QStringView v)
 NomsFilms::NomsFilms(const QStringList &textes)
 {
     Comptes comptes;
+    // One text's names at a time: their places and names are asked for before any is counted.
+    std::vector<std::pair<QStringView, size_t>> lot;
     for (const QString &texte : textes) {
-        FilmFormat::pourChaqueLigne(texte, [&comptes](QStringView ligne) {
+        lot.clear();
+        FilmFormat::pourChaqueLigne(texte, [&](QStringView ligne) {
             if (ligne.endsWith(u'*'))
                 ligne = Normalisation::sansBlancs(ligne.chopped(1));
-            if (!ligne.isEmpty())
-                comptes.compter(ligne);
+            if (!ligne.isEmpty()) {
+                lot.emplace_back(ligne, Comptes::cleDe(ligne));
+                comptes.prevoirPlace(lot.back().second);
+            }
         });
+        for (const auto &[nom, cle] : lot)
+            comptes.prevoirNom(cle);
+        for (const auto &[nom, cle] : lot)
+            comptes.compter(nom, cle);
     }
     std::vector<Comptes::Place> tries = comptes.places();
     std::sort(tries.begin(), tries.end(), [&comptes](const auto &a, const auto &b) {
