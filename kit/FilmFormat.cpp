@@ -28,17 +28,8 @@ std::optional<qint64> total(qint64 heures, qint64 minutes, qint64 secondes)
 
 QList<QStringView> lignesVues(QStringView texte)
 {
-    // Empty pieces are dropped, so a CR LF end cut twice gives the same lines as cut once.
     QList<QStringView> resultat;
-    qsizetype debut = 0;
-    for (qsizetype i = 0; i <= texte.size(); ++i) {
-        if (i < texte.size() && texte[i] != u'\r' && texte[i] != u'\n')
-            continue;
-        const QStringView l = Normalisation::sansBlancs(texte.sliced(debut, i - debut));
-        if (!l.isEmpty())
-            resultat.append(l);
-        debut = i + 1;
-    }
+    pourChaqueLigne(texte, [&resultat](QStringView l) { resultat.append(l); });
     return resultat;
 }
 

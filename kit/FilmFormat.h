@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Normalisation.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -20,6 +22,21 @@ using Paire = std::pair<QString, QString>;
 QStringList lignes(const QString &texte);
 // The same lines as views into `texte`.
 QList<QStringView> lignesVues(QStringView texte);
+// The same views handed one by one to `f`, without a list.
+template <typename F>
+void pourChaqueLigne(QStringView texte, F &&f)
+{
+    // Empty pieces are dropped, so a CR LF end cut twice gives the same lines as cut once.
+    qsizetype debut = 0;
+    for (qsizetype i = 0; i <= texte.size(); ++i) {
+        if (i < texte.size() && texte[i] != u'\r' && texte[i] != u'\n')
+            continue;
+        const QStringView l = Normalisation::sansBlancs(texte.sliced(debut, i - debut));
+        if (!l.isEmpty())
+            f(l);
+        debut = i + 1;
+    }
+}
 QString texte(const QStringList &lignes);
 
 // Label/value lines: a line is cut at its first tab; a line without tab has an empty value.

@@ -2,6 +2,7 @@
 
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <array>
 
 namespace Pliage {
@@ -43,13 +44,19 @@ const std::array<QString, finLatin> &tableLatine()
 QString casseEtAccents(const QString &texte)
 {
     const auto &table = tableLatine();
-    QString plie;
-    plie.reserve(texte.size());
+    // Written in place: most characters fold to one, a few (ß…) to more.
+    QString plie(texte.size(), Qt::Uninitialized);
+    qsizetype fin = 0;
     for (const QChar c : texte) {
         if (c.unicode() >= finLatin)
             return plier(texte);
-        plie += table[c.unicode()];
+        const QString &forme = table[c.unicode()];
+        if (fin + forme.size() > plie.size())
+            plie.resize(std::max(2 * plie.size(), fin + forme.size()));
+        std::copy(forme.cbegin(), forme.cend(), plie.begin() + fin);
+        fin += forme.size();
     }
+    plie.truncate(fin);
     return plie;
 }
 

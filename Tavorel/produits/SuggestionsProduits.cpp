@@ -66,7 +66,8 @@ QList<LigneBrute> apparier(const QString &texte, const Source &source, bool hors
     for (qsizetype i = 0; i < n; ++i) {
         if (source.drapeaux(i) & codeX)
             continue;
-        if (source.codeBarre(i) == brut && source.id(i) != exclu) {
+        const auto code = source.codeBarre(i);
+        if (code.size() == brut.size() && code == brut && source.id(i) != exclu) {
             tete.append(source.ligne(i));
             idsTete.insert(source.id(i));
         }
@@ -75,27 +76,32 @@ QList<LigneBrute> apparier(const QString &texte, const Source &source, bool hors
     const QStringMatcher cherche(cle);
     QString reference;
     QString designation;
+    const QChar premier = cle.front();
     for (qsizetype i = 0; i < n; ++i) {
         const quint8 d = source.drapeaux(i);
         if (d & codeX)
             continue;
         if (horsCatalogueExclus && (d & horsCatalogue))
             continue;
+        // The texts first, the ids only for a row that matches: once the 60 rows containing
+        // the text are found, most rows cost one character compared.
+        const QStringView ref = source.reference(i, reference);
+        const bool debut = !ref.isEmpty() && ref.front() == premier && ref.startsWith(cle);
+        if (!debut &&
+            (contient.size() >= SuggestionsProduits::maximum ||
+             !source.contient(i, ref, cherche, designation)))
+            continue;
         const qint64 id = source.id(i);
         if (id == exclu || (!idsTete.isEmpty() && idsTete.contains(id)))
             continue;
-        const QStringView ref = source.reference(i, reference);
-        if (ref.startsWith(cle)) {
+        if (debut) {
             tete.append(source.ligne(i));
             idsTete.insert(id);
             if (tete.size() >= SuggestionsProduits::maximum)
                 break;
             continue;
         }
-        if (contient.size() >= SuggestionsProduits::maximum)
-            continue;
-        if (cherche.indexIn(ref) >= 0 || cherche.indexIn(source.designation(i, designation)) >= 0)
-            contient.append(source.ligne(i));
+        contient.append(source.ligne(i));
     }
     tete.append(contient);
     if (tete.size() > SuggestionsProduits::maximum)
@@ -122,6 +128,10 @@ struct SourceLignes
         Normalisation::cleDans(lignes.at(i).texte(colDesignation), tampon);
         return tampon;
     }
+    bool contient(qsizetype i, QStringView ref, const QStringMatcher &m, QString &tampon) const
+    {
+        return m.indexIn(ref) >= 0 || m.indexIn(designation(i, tampon)) >= 0;
+    }
 };
 
 // The prepared catalogue: keys read, not folded.
@@ -135,6 +145,48 @@ struct SourceCatalogue
     qint64 id(qsizetype i) const { return c.ids.at(i); }
     QStringView reference(qsizetype i, QString &) const { return c.texte(i, 0); }
     QStringView designation(qsizetype i, QString &) const { return c.texte(i, 1); }
+
+    // Rows are asked in increasing order: the text is searched once through the keys' one
+    // text, from row to row that holds it, rather than in each row's keys.
+    bool contient(qsizetype i, QStringView, const QStringMatcher &m, QString &) const
+    {
+        if (trouvee < i)
+            trouvee = suivanteContenant(i, m);
+        return trouvee == i;
+    }
+
+    // The first row from `i` whose reference or designation holds the text; the row count if
+    // none does.
+    qsizetype suivanteContenant(qsizetype i, const QStringMatcher &m) const
+    {
+        const QString motif = m.pattern();
+        const qsizetype longueur = motif.size();
+        const QStringView textes(c.textes);
+        qsizetype depuis = c.bornes.at(3 * i);
+        for (;;) {
+            // Led by the first character, which Qt finds with vector instructions: a short typed
+            // text makes a search by skips step little further than one character.
+            const qsizetype p = [&] {
+                for (qsizetype q = depuis; (q = textes.indexOf(motif.front(), q)) >= 0; ++q) {
+                    if (textes.sliced(q).startsWith(motif))
+                        return q;
+                }
+                return qsizetype(-1);
+            }();
+            if (p < 0)
+                return taille();
+            // The key the occurrence begins in; an empty key's bounds are passed over.
+            const qsizetype cle =
+                std::upper_bound(c.bornes.cbegin() + 3 * i, c.bornes.cend(), p) - c.bornes.cbegin() - 1;
+            const qsizetype fin = c.bornes.at(cle + 1);
+            if (cle % 3 != 2 && p + longueur <= fin)
+                return cle / 3;
+            // In a barcode, or running over into the next key.
+            depuis = cle % 3 == 2 ? fin : p + 1;
+        }
+    }
+
+    mutable qsizetype trouvee = -1;
 };
 
 } // namespace

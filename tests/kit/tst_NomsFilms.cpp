@@ -1,6 +1,8 @@
 #include "EnvironnementEssai.h"
 #include "NomsFilms.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 class tst_NomsFilms : public QObject
@@ -16,6 +18,29 @@ private Q_SLOTS:
         // Same count: plain text order.
         QCOMPARE(noms, (QStringList{u"Jean Dupont"_s, u"Anne Martin"_s, u"Bruno Aubert"_s}));
         QCOMPARE(n.noms.first().pli, u"jean dupont"_s);
+    }
+
+    // Thousands of names, counts from one to seven, spread over many texts: each counted once
+    // per occurrence however far apart, ties in plain text order.
+    void grandeListe()
+    {
+        QStringList textes(50);
+        QList<std::pair<QString, int>> attendus;
+        for (int i = 0; i < 3000; ++i) {
+            const QString nom = u"Nom %1 é"_s.arg((i * 7919) % 3000);
+            attendus.append({nom, i % 7 + 1});
+            for (int k = 0; k <= i % 7; ++k)
+                textes[(i + 13 * k) % 50] += nom + (k % 2 ? u"*\r"_s : u"\n"_s);
+        }
+        std::sort(attendus.begin(), attendus.end(), [](const auto &a, const auto &b) {
+            return a.second != b.second ? a.second > b.second : a.first < b.first;
+        });
+        const NomsFilms n(textes);
+        QCOMPARE(n.noms.size(), attendus.size());
+        for (qsizetype i = 0; i < attendus.size(); ++i) {
+            QCOMPARE(n.noms.at(i).nom, attendus.at(i).first);
+            QCOMPARE(n.noms.at(i).pli, attendus.at(i).first.toLower().replace(u'é', u'e'));
+        }
     }
 
     void marqueSeule()

@@ -101,6 +101,12 @@ private Q_SLOTS:
         QTest::newRow("code-barres sensible à la casse")
             << u"ECROU"_s << false << QList<qint64>{1, 4, 2, 5} << qint64(-1);
         QTest::newRow("rien") << u"boulon"_s << false << QList<qint64>{} << qint64(-1);
+        QTest::newRow("à cheval sur deux clés")
+            << u"12ecrou"_s << false << QList<qint64>{} << qint64(-1);
+        QTest::newRow("dans un code-barres, pas contenu")
+            << u"760001"_s << false << QList<qint64>{} << qint64(-1);
+        QTest::newRow("du code-barres à la référence suivante")
+            << u"0001vis"_s << false << QList<qint64>{} << qint64(-1);
         QTest::newRow("produit exclu parmi les débuts")
             << u"ecrou"_s << false << QList<qint64>{6, 4, 2, 5} << qint64(1);
         QTest::newRow("produit exclu, même par code-barres")
