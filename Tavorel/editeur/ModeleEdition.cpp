@@ -144,6 +144,7 @@ void ModeleEdition::modifierElement(const QString &id,
 
 void ModeleEdition::definirErreur(std::optional<QString> erreur)
 {
+    m_erreurDonnees = false;
     if (erreur == m_erreur)
         return;
     m_erreur = std::move(erreur);
@@ -341,12 +342,18 @@ QCoro::Task<> ModeleEdition::chargerDonneesApercu()
         if (!moi || !jeton)
             co_return;
         m_donnees = std::move(d);
-        definirErreur(std::nullopt);
+        // Only this load's own failure goes: a save's message stays until the next save.
+        if (m_erreurDonnees) {
+            m_erreurDonnees = false;
+            definirErreur(std::nullopt);
+        }
         m_hauteurs.clear();
         Q_EMIT donneesChange();
     } catch (...) {
-        if (moi && jeton)
+        if (moi && jeton) {
             moi->definirErreur(message(std::current_exception(), u"Données non lues"_s));
+            moi->m_erreurDonnees = true;
+        }
     }
 }
 

@@ -241,6 +241,8 @@ private:
     double m_largeurVue = 0;
     bool m_zoomManuel = false;
     std::optional<QString> m_erreur;
+    // The message shown is the preview data's own failure.
+    bool m_erreurDonnees = false;
     bool m_travail = false;
     bool m_pagesSuivantes = false;
     std::optional<double> m_departBande;

@@ -200,6 +200,10 @@ private Q_SLOTS:
         QCOMPARE(e->erreur(), u"Modèle verrouillé par un autre poste."_s);
         QCOMPARE(e->modele().nom, u"Facture B3"_s);
         QVERIFY(!e->travail());
+        // The preview's data arriving afterwards leaves the save's message where it is.
+        e->choisirFiche(12);
+        QTRY_COMPARE(e->donnees() ? e->donnees()->texteValeur(u"Numéro"_s) : QString(), u"F12"_s);
+        QCOMPARE(e->erreur(), u"Modèle verrouillé par un autre poste."_s);
     }
 
     // Edits made while the save runs stay, still to save; save-and-close does not close.
