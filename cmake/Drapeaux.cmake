@@ -8,7 +8,10 @@ if(TAVOREL_WERROR)
 endif()
 if(TAVOREL_SANITIZE)
   target_compile_options(tavorel_drapeaux INTERFACE
-    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+    # A target with TAVOREL_SANS_UBSAN set keeps AddressSanitizer only; the flag must come after
+    # the one it takes back, which a target's own options do not (they come first).
+    $<$<BOOL:$<TARGET_PROPERTY:TAVOREL_SANS_UBSAN>>:-fno-sanitize=undefined>)
   target_link_options(tavorel_drapeaux INTERFACE -fsanitize=address,undefined)
 endif()
 

@@ -2,7 +2,7 @@
 
 #include "agenda/ImagesRetour.h"
 #include "agenda/SelectionZone.h"
-#include "commun/AttenteSignal.h"
+#include "AttenteSignal.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

@@ -3,6 +3,7 @@
 #include "banque/ChoixTiersBanque.h"
 #include "banque/ModeleMouvements.h"
 #include "banque/ReglagesBanque.h"
+#include "commun/FinDialogue.h"
 #include "commun/Icones.h"
 #include "commun/IndicateurActivite.h"
 #include "commun/TexteEnClair.h"
@@ -20,7 +21,6 @@
 #include "TacheDetachee.h"
 
 #include <QCheckBox>
-#include <QCoroSignal>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileDialog>
@@ -82,10 +82,10 @@ BanqueWindow::BanqueWindow(EtatBanque::Environnement environnement, QWidget *par
                 co_return QString();
             d->setAttribute(Qt::WA_DeleteOnClose, false);
             d->open();
-            const int issue = co_await qCoro(d.data(), &QDialog::finished);
+            co_await FinDialogue(d.data());
             QString choix;
             if (d) {
-                if (issue == QDialog::Accepted)
+                if (d->result() == QDialog::Accepted)
                     choix = d->selectedFiles().value(0);
                 d->deleteLater();
             }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commun/AttenteSignal.h"
+#include "AttenteSignal.h"
 
 #include <QDialog>
 

@@ -6,6 +6,7 @@
 #include "repertoire/ModeleExemples.h"
 
 #include "commun/Alerte.h"
+#include "commun/FinDialogue.h"
 #include "commun/Icones.h"
 #include "commun/IndicateurActivite.h"
 #include "commun/Raccourcis.h"
@@ -17,7 +18,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoroSignal>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -105,7 +105,7 @@ QCoro::Task<bool> demander(QPointer<QWidget> parent, QString message, QString in
     boite->setDefaultButton(oui);
     boite->setEscapeButton(non);
     boite->open();
-    co_await qCoro(boite.data(), &QMessageBox::finished);
+    co_await FinDialogue(boite.data());
     if (!boite)
         co_return false;
     const bool confirme = boite->clickedButton() == oui;

@@ -1,5 +1,6 @@
 #include "AuthService.h"
 
+#include "AttenteSignal.h"
 #include "APIClient.h"
 #include "APIError.h"
 #include "CacheStore.h"
@@ -11,7 +12,6 @@
 #include "UtilisateurEnregistre.h"
 
 #include <QCoroFuture>
-#include <QCoroSignal>
 
 #include <exception>
 
@@ -230,8 +230,9 @@ QCoro::Task<bool> AuthService::reconnecterPourRequete(quint64 avant)
     if (m_reconnexionsReussies != avant)
         co_return true;
     if (m_reconnexionEnCours) {
-        auto fin = qCoro(this, &AuthService::reconnexionTerminee);
-        co_await std::move(fin);
+        // Resumed from the event loop: resuming inside the emission would let this request's
+        // whole chain run, and free the awaiter, while the signal is still being delivered.
+        co_await AttenteSignal(this, &AuthService::reconnexionTerminee);
         co_return m_derniereReconnexion;
     }
     m_reconnexionEnCours = true;

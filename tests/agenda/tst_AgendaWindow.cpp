@@ -47,7 +47,7 @@ class tst_AgendaWindow : public QObject
 
     static bool attendrePret(AgendaEtat &a)
     {
-        return QTest::qWaitFor([&] { return a.pret() || a.erreur().has_value(); }, 10000);
+        return essai::attendreQue([&] { return a.pret() || a.erreur().has_value(); }, 10000);
     }
 
     QList<RequeteRecue> enregistrements() const { return banc.requetes(u"enregistrer"_s); }
@@ -73,7 +73,7 @@ private Q_SLOTS:
         QVERIFY(!a->modifiee());
         QCOMPARE(a->titre(), u"Agenda "_s);
         // Server values first sorted with those typed into events: "Visite 2" before "Visite 10".
-        QVERIFY(QTest::qWaitFor([&] { return !a->types().isEmpty(); }, 10000));
+        QVERIFY(essai::attendreQue([&] { return !a->types().isEmpty(); }, 10000));
         QCOMPARE(a->types(), (QStringList{u"Appel"_s, u"Salon"_s, u"Visite 2"_s, u"visite 2"_s,
                                          u"Visite 10"_s}));
         QCOMPARE(a->categories(), (QStringList{u"Client"_s, u"Fournisseur"_s, u"Prospect"_s}));
@@ -96,7 +96,7 @@ private Q_SLOTS:
     {
         auto a = etat({0, QUuid::createUuid(), 101});
         QVERIFY(attendrePret(*a));
-        QVERIFY(QTest::qWaitFor([&] { return !a->types().isEmpty(); }, 10000));
+        QVERIFY(essai::attendreQue([&] { return !a->types().isEmpty(); }, 10000));
         QCOMPARE(a->titre(), u"Nouvel événement"_s);
         QCOMPARE(a->v().heureDebut, u"15:40"_s);
         QCOMPARE(a->v().heureFin, u"16:40"_s);
@@ -214,7 +214,7 @@ private Q_SLOTS:
         QVERIFY(attendrePret(w.etat()));
         essai::attendre(w.naviguer(702));
         QCOMPARE(w.etat().idCourant(), 702);
-        QVERIFY(QTest::qWaitFor([&] { return w.etat().code() == u"AG702"_s; }, 10000));
+        QVERIFY(essai::attendreQue([&] { return w.etat().code() == u"AG702"_s; }, 10000));
         AgendaSaisie v = w.etat().v();
         v.commentaires = u"Modifié"_s;
         w.etat().setV(v);
@@ -222,7 +222,7 @@ private Q_SLOTS:
         QCOMPARE(w.etat().idCourant(), 703);
         QCOMPARE(enregistrements().size(), 1);
         QCOMPARE(enregistrements().first().champ(u"code"_s), u"AG702"_s);
-        QVERIFY(QTest::qWaitFor([&] { return w.etat().code() == u"AG703"_s; }, 10000));
+        QVERIFY(essai::attendreQue([&] { return w.etat().code() == u"AG703"_s; }, 10000));
     }
 
     // Moving away from edits asks first: "Ne pas enregistrer" drops them, "Annuler" stays.
@@ -253,7 +253,7 @@ private Q_SLOTS:
         essai::repondre(reponse);
         QTRY_COMPARE(w.etat().idCourant(), id);
         QTRY_COMPARE(w.etat().v().commentaires, commentaires);
-        QVERIFY(QTest::qWaitFor([&] { return w.etat().pret() && !w.etat().erreur(); }, 10000));
+        QVERIFY(essai::attendreQue([&] { return w.etat().pret() && !w.etat().erreur(); }, 10000));
         QCOMPARE(enregistrements().size(), 0);
     }
 
@@ -280,7 +280,7 @@ private Q_SLOTS:
         QVERIFY(donnees && donnees->isEnabled());
         QVERIFY(dateFin->isHidden());
         QVERIFY(enlever->isHidden());
-        QVERIFY(QTest::qWaitFor([&] { return !w.etat().types().isEmpty(); }, 10000));
+        QVERIFY(essai::attendreQue([&] { return !w.etat().types().isEmpty(); }, 10000));
         QVERIFY(!essai::capturer(&w, u"agenda-evenement"_s).isEmpty());
 
         plusieurs->click();

@@ -31,7 +31,7 @@ class tst_CapturePortail : public QObject
         portail.start();
         if (!portail.waitForStarted(5000))
             return false;
-        return QTest::qWaitFor([this] {
+        return essai::attendreQue([this] {
             return QDBusConnection::sessionBus().interface()->isServiceRegistered(
                 u"org.freedesktop.portal.Desktop"_s);
         }, 5000);

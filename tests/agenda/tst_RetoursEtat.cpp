@@ -205,7 +205,7 @@ private Q_SLOTS:
         r->setSaisie(u"Une demande"_s);
         r->ajouterJointes({piece(Qt::red)});
         auto envoi = r->envoyerSaisie();
-        QVERIFY(QTest::qWaitFor([&] { return !actions(u"ajouter"_s).isEmpty(); }, 5000));
+        QVERIFY(essai::attendreQue([&] { return !actions(u"ajouter"_s).isEmpty(); }, 5000));
         QVERIFY(r->enCours());
         essai::attendre(r->envoyer(u"liste"_s));
         QVERIFY(r->enCours());
@@ -227,7 +227,7 @@ private Q_SLOTS:
         lente.delaiMs = 1000;
         banc.serveur.panne(lente);
         auto liste = r->envoyer(u"liste"_s);
-        QVERIFY(QTest::qWaitFor([&] { return !actions(u"liste"_s).isEmpty(); }, 5000));
+        QVERIFY(essai::attendreQue([&] { return !actions(u"liste"_s).isEmpty(); }, 5000));
         r->setSaisie(u"Nouvelle"_s);
         essai::attendre(r->envoyerSaisie());
         QCOMPARE(r->demandes().size(), 4);
@@ -402,7 +402,7 @@ private Q_SLOTS:
         e.intervalleMs = 100;
         RetoursEtat r(e);
         r.demarrer();
-        QVERIFY(QTest::qWaitFor([&] { return actions(u"liste"_s).size() >= 3; }, 5000));
+        QVERIFY(essai::attendreQue([&] { return actions(u"liste"_s).size() >= 3; }, 5000));
         QCOMPARE(r.demandes().size(), 3);
     }
 };

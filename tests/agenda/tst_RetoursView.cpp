@@ -61,7 +61,7 @@ class tst_RetoursView : public QObject
         v->resize(640, 720);
         v->show();
         if (!QTest::qWaitForWindowExposed(v.get()) ||
-            !QTest::qWaitFor([&] { return v->etat().demandes().size() == 3; }, 10000))
+            !essai::attendreQue([&] { return v->etat().demandes().size() == 3; }, 10000))
             return nullptr;
         return v;
     }

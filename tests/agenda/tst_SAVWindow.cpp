@@ -63,12 +63,12 @@ class tst_SAVWindow : public QObject
 
     static bool attendrePret(SAVEtat &a)
     {
-        return QTest::qWaitFor([&] { return a.pret() || a.erreur().has_value(); }, 10000);
+        return essai::attendreQue([&] { return a.pret() || a.erreur().has_value(); }, 10000);
     }
 
     static bool attendreListes(SAVEtat &a)
     {
-        return QTest::qWaitFor([&] { return !a.typesMateriel().isEmpty(); }, 10000);
+        return essai::attendreQue([&] { return !a.typesMateriel().isEmpty(); }, 10000);
     }
 
     QList<RequeteRecue> enregistrements() const { return banc.requetes(u"enregistrer"_s); }
@@ -278,7 +278,7 @@ private Q_SLOTS:
         auto tache = essai::attendre(w.naviguer(803), 0);
         essai::repondre(reponse);
         QTRY_COMPARE(w.etat().idCourant(), id);
-        QVERIFY(QTest::qWaitFor([&] { return w.etat().code() == u"SV%1"_s.arg(id); }, 10000));
+        QVERIFY(essai::attendreQue([&] { return w.etat().code() == u"SV%1"_s.arg(id); }, 10000));
         QTRY_COMPARE(w.etat().v().casier, id == 802 ? casier : QString());
         QCOMPARE(enregistrements().size(), envois);
         if (envois)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Attente.h"
 #include "BancApp.h"
 #include "app/Demarrage.h"
 #include "app/LoginMacView.h"
@@ -86,7 +87,7 @@ inline ListeOngletView *attendreListe(Application &app, int lignes)
 {
     auto *vue = app.fenetre->findChild<GestionView *>();
     ListeOngletView *liste = nullptr;
-    if (!vue || !QTest::qWaitFor(
+    if (!vue || !essai::attendreQue(
                     [&] {
                         return (liste = vue->contenu()->findChild<ListeOngletView *>()) ||
                                (liste = qobject_cast<ListeOngletView *>(vue->contenu()));
@@ -95,7 +96,7 @@ inline ListeOngletView *attendreListe(Application &app, int lignes)
         return nullptr;
     // A tab opens on the last 30 days; every date for a walk.
     app.demarrage->gestion().setFiltresActifs(FiltresListe{});
-    const bool charge = QTest::qWaitFor(
+    const bool charge = essai::attendreQue(
         [&] {
             return liste->etat()->snapshot() && !liste->etat()->chargement() &&
                    liste->table()->model()->rowCount() >= lignes;
@@ -127,7 +128,7 @@ inline bool ouvrirLigne(ListeOngletView *liste, qint64 id)
 {
     auto *modele = liste->modele();
     int rang = -1;
-    const bool vue = QTest::qWaitFor(
+    const bool vue = essai::attendreQue(
         [&] {
             for (int i = 0; i < modele->rowCount(); ++i)
                 if (modele->id(i) == id)

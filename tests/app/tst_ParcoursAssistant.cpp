@@ -37,7 +37,7 @@ class tst_ParcoursAssistant : public QObject
         essai::lancerDansLaGestion(app);
         QTest::keyClick(app.fenetre.get(), Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
         AssistantWindow *ia = nullptr;
-        if (!QTest::qWaitFor([&] {
+        if (!essai::attendreQue([&] {
                 return (ia = qobject_cast<AssistantWindow *>(RegistreFenetres::shared().fenetre(u"ia"_s)));
             }, 10000))
             return nullptr;
@@ -61,16 +61,16 @@ private Q_SLOTS:
         QTest::keyClicks(&ia->champQuestion(), u"Supprime le client 12"_s);
         QTest::keyClick(&ia->champQuestion(), Qt::Key_Return);
         QLineEdit *oui = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (oui = ia->findChild<QLineEdit *>(u"saisieOui"_s)) && oui->isVisible(); }, 20000));
+        QVERIFY(essai::attendreQue([&] { return (oui = ia->findChild<QLineEdit *>(u"saisieOui"_s)) && oui->isVisible(); }, 20000));
         QTest::keyClicks(oui, u"oui"_s);
         QTest::keyClick(oui, Qt::Key_Return);
-        QVERIFY(QTest::qWaitFor([&] {
+        QVERIFY(essai::attendreQue([&] {
             const auto &l = ia->etat().conversations();
             return !ia->etat().enCours() && !l.isEmpty() && l.first().echanges.last().reponses.size() == 3;
         }, 20000));
         QCOMPARE(banc.requetes(u"tl/bloc/app|ia"_s, u"confirmer"_s).first().champ(u"saisie"_s), u"oui"_s);
 
-        QVERIFY(QTest::qWaitFor([&] { return ia->pdfPartage().has_value(); }, 30000));
+        QVERIFY(essai::attendreQue([&] { return ia->pdfPartage().has_value(); }, 30000));
         ia->cheminEnregistrement = QDir::temp().filePath(u"parcours-assistant.pdf"_s);
         QToolButton *partager = nullptr;
         for (QToolButton *b : ia->findChildren<QToolButton *>())
@@ -97,14 +97,14 @@ private Q_SLOTS:
         QVERIFY(ia);
         QTest::keyClicks(&ia->champQuestion(), u"Combien de clients ?"_s);
         QTest::keyClick(&ia->champQuestion(), Qt::Key_Return);
-        QVERIFY(QTest::qWaitFor([&] { return !ia->etat().enCours(); }, 20000));
+        QVERIFY(essai::attendreQue([&] { return !ia->etat().enCours(); }, 20000));
 
         BarreDemandes &barre = ia->barreDemandes();
         QVERIFY(barre.isVisible());
         QListWidget &liste = barre.liste();
         QCOMPARE(liste.count(), 1);
         QComboBox &choix = barre.choixUtilisateur();
-        QVERIFY(QTest::qWaitFor([&] { return choix.count() == 2; }, 10000));
+        QVERIFY(essai::attendreQue([&] { return choix.count() == 2; }, 10000));
         QCOMPARE(banc.requetes(u"tl/bloc/app|ia"_s, u"sessions"_s).first().champ(u"societe"_s), u"3"_s);
         choix.setFocus();
         QTest::keyClick(&choix, Qt::Key_Down);
@@ -118,15 +118,15 @@ private Q_SLOTS:
         QContextMenuEvent clicDroit(QContextMenuEvent::Mouse, position, liste.viewport()->mapToGlobal(position));
         QApplication::sendEvent(liste.viewport(), &clicDroit);
         QMenu *menu = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (menu = barre.findChild<QMenu *>()); }, 5000));
+        QVERIFY(essai::attendreQue([&] { return (menu = barre.findChild<QMenu *>()); }, 5000));
         QCOMPARE(menu->actions().first()->text(), u"Rejouer"_s);
         menu->actions().first()->trigger();
-        QVERIFY(QTest::qWaitFor([&] { return banc.requetes(u"tl/bloc/app|ia"_s, u"envoyer"_s).size() == 2; }, 10000));
+        QVERIFY(essai::attendreQue([&] { return banc.requetes(u"tl/bloc/app|ia"_s, u"envoyer"_s).size() == 2; }, 10000));
         QCOMPARE(banc.requetes(u"tl/bloc/app|ia"_s, u"envoyer"_s).last().champ(u"texte"_s), u"Stock des vis ?"_s);
         QCOMPARE(banc.requetes(u"tl/bloc/app|ia"_s, u"envoyer"_s).last().champ(u"conversation"_s), QString());
         QCOMPARE(choix.currentIndex(), 0);
         QVERIFY(ia->champQuestion().isVisible());
-        QVERIFY(QTest::qWaitFor([&] { return !ia->etat().enCours(); }, 20000));
+        QVERIFY(essai::attendreQue([&] { return !ia->etat().enCours(); }, 20000));
         QCOMPARE(liste.count(), 2);
     }
 };

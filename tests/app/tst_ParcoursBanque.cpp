@@ -44,7 +44,7 @@ template <typename T> T *fenetreOuverte()
 QMenu *menuOuvert(QWidget *fenetre, const QString &nom)
 {
     QMenu *m = nullptr;
-    const bool vu = QTest::qWaitFor([&] {
+    const bool vu = essai::attendreQue([&] {
         m = fenetre->findChild<QMenu *>(nom);
         return m && m->isVisible();
     });
@@ -63,7 +63,7 @@ QAction *action(QMenu *menu, const QString &texte)
 bool choisirFichier(QWidget *fenetre, const QString &nom, const QString &chemin)
 {
     QFileDialog *d = nullptr;
-    if (!QTest::qWaitFor([&] {
+    if (!essai::attendreQue([&] {
             d = fenetre->findChild<QFileDialog *>(nom);
             return d && d->isVisible();
         }))
@@ -185,7 +185,7 @@ private Q_SLOTS:
         QVERIFY(!essai::capturer(w, u"banque"_s).isEmpty());
 
         // The cash flow: a balance typed and saved, then the table exported.
-        QVERIFY(QTest::qWaitFor([&] { return boutonPied(app.fenetre.get(), u"Trésorerie"_s); }));
+        QVERIFY(essai::attendreQue([&] { return boutonPied(app.fenetre.get(), u"Trésorerie"_s); }));
         QTest::mouseClick(boutonPied(app.fenetre.get(), u"Trésorerie"_s), Qt::LeftButton);
         TresorerieWindow *t = nullptr;
         QTRY_VERIFY((t = fenetreOuverte<TresorerieWindow>()));

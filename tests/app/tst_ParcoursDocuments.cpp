@@ -69,10 +69,10 @@ class tst_ParcoursDocuments : public QObject
         } else if (!demarrage->commandes().creerDocument(onglet)) {
             return nullptr;
         }
-        if (!QTest::qWaitFor([] { return RegistreFenetres::shared().fenetres<FenetreDevis>().size() == 1; }))
+        if (!essai::attendreQue([] { return RegistreFenetres::shared().fenetres<FenetreDevis>().size() == 1; }))
             return nullptr;
         auto *w = qobject_cast<DevisWindow *>(RegistreFenetres::shared().fenetres<FenetreDevis>().first());
-        if (!w || !QTest::qWaitFor([w] { return w->saisie().reponse().has_value(); }, 10000))
+        if (!w || !essai::attendreQue([w] { return w->saisie().reponse().has_value(); }, 10000))
             return nullptr;
         return w;
     }
@@ -87,7 +87,7 @@ class tst_ParcoursDocuments : public QObject
         if (!QTest::qWaitForWindowActive(w))
             return false;
         QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
-        return QTest::qWaitFor([w] { return !w; }, 10000);
+        return essai::attendreQue([w] { return !w; }, 10000);
     }
 
     // Picks one entry from the open list, as a click does (one activation).

@@ -40,7 +40,7 @@ ModeleWindow *ouvrirModele()
 {
     auto *w = qobject_cast<ModeleWindow *>(RegistreFenetres::shared().ouvrir(
         FenetreModele{QUuid::createUuid(), u"Factures"_s, u"A"_s, false}));
-    if (!w || !QTest::qWaitFor([w] { return w->edition().pret() && w->edition().enregistre(); }, 15000))
+    if (!w || !essai::attendreQue([w] { return w->edition().pret() && w->edition().enregistre(); }, 15000))
         return nullptr;
     return w;
 }

@@ -90,7 +90,7 @@ using Fenetres = QMap<QString, Fenetre>;
 template <typename W> W *attendreFenetre(QWidget *w, const std::function<bool(W *)> &pret)
 {
     auto *f = qobject_cast<W *>(w);
-    if (!f || !QTest::qWaitFor([&] { return pret(f); }, 10000))
+    if (!f || !essai::attendreQue([&] { return pret(f); }, 10000))
         return nullptr;
     return f;
 }
@@ -214,7 +214,7 @@ Fenetres fenetres()
                   tiers.id = 203;
                   tiers.nom = u"Garage Lenoir"_s;
                   w->saisie().choisirTiers(tiers);
-                  if (!QTest::qWaitFor([w] { return w->saisie().piecesCourantes(); }, 10000) ||
+                  if (!essai::attendreQue([w] { return w->saisie().piecesCourantes(); }, 10000) ||
                       w->saisie().factures().isEmpty())
                       return nullptr;
                   w->saisie().cocher(w->saisie().factures().first().cle, true);
@@ -514,13 +514,13 @@ Fenetres fenetres()
                   DemandesFenetres::demanderOnglet(u"Paramétrage"_s);
                   auto *w = qobject_cast<SocieteWindow *>(RegistreFenetres::shared().ouvrir(u"societe"_s));
                   ParametrageWindow *v = nullptr;
-                  if (!w || !QTest::qWaitFor([&] {
+                  if (!w || !essai::attendreQue([&] {
                           v = qobject_cast<ParametrageWindow *>(w->vueParametrage());
                           return v && v->etat().ligne(u"P6A"_s).has_value();
                       }, 10000))
                       return nullptr;
                   v->etat().setSelection(u"P6A"_s);
-                  if (!QTest::qWaitFor([v] { return v->etat().grilleEditable(); }, 10000))
+                  if (!essai::attendreQue([v] { return v->etat().grilleEditable(); }, 10000))
                       return nullptr;
                   v->etat().grille().ecrire(0, 1, u"15"_s);
                   // The view keeps its company; the company window around it follows the session.

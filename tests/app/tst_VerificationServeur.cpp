@@ -131,7 +131,8 @@ private Q_SLOTS:
         QVERIFY(essai::attendre(gate.verifier()).reussi());
         QCOMPARE(gate.etat(), Etat::ok);
         QCOMPARE(essais(), 2);
-        QVERIFY(chrono.elapsed() >= 300); // the pause between two tries was kept
+        // The pause between two tries was kept (a coarse timer, which may fire up to 5 % early).
+        QVERIFY(chrono.elapsed() >= 300 * 95 / 100);
         QCOMPARE(maj.verificationAutoLancee(), true);
 
         QSignalSpy enCours(&maj, &ControleurMiseAJour::verificationEnCoursChange);

@@ -53,7 +53,7 @@ private Q_SLOTS:
         QTest::keyClick(&fenetre.champQuestion(), Qt::Key_Return);
         QVERIFY(fenetre.champQuestion().toPlainText().isEmpty());
         QVERIFY(fenetre.page().dernier().contains(u"L’assistant réfléchit…"_s));
-        QVERIFY(QTest::qWaitFor([&] { return !fenetre.etat().enCours(); }, 20000));
+        QVERIFY(essai::attendreQue([&] { return !fenetre.etat().enCours(); }, 20000));
         QVERIFY(fenetre.page().dernier().contains(u"<td>Novembre</td>"_s));
         QVERIFY(fenetre.page().dernier().contains(u"tlia://rejouer/"_s));
         QSignalSpy charge(&fenetre.page(), &PageIA::pageChargee);
@@ -63,7 +63,7 @@ private Q_SLOTS:
                  u"Chiffre d'affaires"_s);
 
         // "Enregistrer sous…" gives the PDF of the question and its answer.
-        QVERIFY(QTest::qWaitFor([&] { return fenetre.pdfPartage().has_value(); }, 30000));
+        QVERIFY(essai::attendreQue([&] { return fenetre.pdfPartage().has_value(); }, 30000));
         QVERIFY(fenetre.pdfPartage()->endsWith(u"/Assistant IA - Chiffre d'affaires.pdf"_s));
         fenetre.cheminEnregistrement = QDir::temp().filePath(u"partage-essai.pdf"_s);
         QToolButton *partager = nullptr;
@@ -94,8 +94,8 @@ private Q_SLOTS:
         fenetre.show();
         fenetre.champQuestion().setPlainText(u"Supprime le client 12"_s);
         QTest::keyClick(&fenetre.champQuestion(), Qt::Key_Return);
-        QVERIFY(QTest::qWaitFor([&] { return !fenetre.etat().confirmations().isEmpty(); }, 20000));
-        QVERIFY(QTest::qWaitFor([&] { return fenetre.findChild<QLineEdit *>(u"saisieOui"_s); }, 5000));
+        QVERIFY(essai::attendreQue([&] { return !fenetre.etat().confirmations().isEmpty(); }, 20000));
+        QVERIFY(essai::attendreQue([&] { return fenetre.findChild<QLineEdit *>(u"saisieOui"_s); }, 5000));
         QLineEdit *oui = fenetre.findChild<QLineEdit *>(u"saisieOui"_s);
         QPushButton *confirmer = nullptr;
         for (QPushButton *b : fenetre.findChildren<QPushButton *>())
@@ -106,8 +106,8 @@ private Q_SLOTS:
         QTest::keyClicks(oui, u"oui"_s);
         QVERIFY(confirmer->isEnabled());
         QTest::keyClick(oui, Qt::Key_Return);
-        QVERIFY(QTest::qWaitFor([&] { return fenetre.etat().confirmations().isEmpty() && !fenetre.etat().enCours(); }, 20000));
-        QVERIFY(QTest::qWaitFor([&] {
+        QVERIFY(essai::attendreQue([&] { return fenetre.etat().confirmations().isEmpty() && !fenetre.etat().enCours(); }, 20000));
+        QVERIFY(essai::attendreQue([&] {
             return ia::lireConversations(u"3-17"_s).conversations.first().echanges.last().reponses.size() == 3;
         }, 20000));
         QVERIFY(fenetre.page().dernier().contains(u"✅ Confirmé : Supprimer le client 12 (Dupont)"_s));

@@ -97,14 +97,14 @@ private Q_SLOTS:
                  (QStringList{u"Factures impayées de novembre, relances comprises"_s, u"ventes.csv, stock.xlsx"_s,
                               u"Stock des vis ?"_s}));
         QCOMPARE(barre.choixUtilisateur().itemText(0), u"Marie DURAND"_s);
-        QVERIFY(QTest::qWaitFor([&] { return barre.choixUtilisateur().count() == 2; }, 10000));
+        QVERIFY(essai::attendreQue([&] { return barre.choixUtilisateur().count() == 2; }, 10000));
         QCOMPARE(barre.choixUtilisateur().itemText(1), u"Julie <b>Martin</b>"_s);
 
         cliquerLigne(barre.liste(), 0);
         QCOMPARE(fenetre.etat().conversations().first().id, u"c-factures"_s);
         QCOMPARE(ia::lireConversations(u"3-17"_s).conversations.first().id, u"c-factures"_s);
         QVERIFY(fenetre.page().dernier().contains(u"Réponse de c-factures."_s));
-        QVERIFY(QTest::qWaitFor([&] { return fenetre.pdfPartage().has_value(); }, 30000));
+        QVERIFY(essai::attendreQue([&] { return fenetre.pdfPartage().has_value(); }, 30000));
         QVERIFY(!essai::capturer(&fenetre, u"assistant-demandes"_s).isEmpty());
         barre.setPalette(QPalette(QColor(0x33, 0x33, 0x38), QColor(0x1e, 0x1e, 0x22)));
         barre.setAutoFillBackground(true);
@@ -139,7 +139,7 @@ private Q_SLOTS:
         fenetre.resize(900, 760);
         fenetre.show();
         BarreDemandes &barre = fenetre.barreDemandes();
-        QVERIFY(QTest::qWaitFor([&] { return barre.choixUtilisateur().count() == 2; }, 10000));
+        QVERIFY(essai::attendreQue([&] { return barre.choixUtilisateur().count() == 2; }, 10000));
         Q_EMIT barre.choixUtilisateur().activated(1);
         QCOMPARE(fenetre.etat().filtre(), 23);
         QVERIFY(fenetre.etat().echangesAffiches().isEmpty());
@@ -155,7 +155,7 @@ private Q_SLOTS:
         QSignalSpy charge(&fenetre.page(), &PageIA::pageChargee);
         QVERIFY(charge.wait(20000));
         // The session's last answer is offered as a PDF, as an own one would be.
-        QVERIFY(QTest::qWaitFor([&] { return fenetre.pdfPartage().has_value(); }, 30000));
+        QVERIFY(essai::attendreQue([&] { return fenetre.pdfPartage().has_value(); }, 30000));
         QVERIFY(!essai::capturer(&fenetre, u"assistant-session-partagee"_s).isEmpty());
 
         const QUuid id = fenetre.etat().echangesAffiches().first().id;
@@ -163,11 +163,11 @@ private Q_SLOTS:
         fenetre.actionLien(u"ouvrir"_s, id);
         QVERIFY(!fenetre.findChild<QMessageBox *>());
         fenetre.actionLien(u"rejouer"_s, id);
-        QVERIFY(QTest::qWaitFor([&] { return envois(u"envoyer"_s).size() == 1; }, 10000));
+        QVERIFY(essai::attendreQue([&] { return envois(u"envoyer"_s).size() == 1; }, 10000));
         QCOMPARE(envois(u"envoyer"_s).first().champ(u"texte"_s), u"Stock des vis ?"_s);
         QVERIFY(fenetre.etat().vuePropre());
         QCOMPARE(barre.choixUtilisateur().currentIndex(), 0);
-        QVERIFY(QTest::qWaitFor([&] { return !fenetre.etat().enCours(); }, 20000));
+        QVERIFY(essai::attendreQue([&] { return !fenetre.etat().enCours(); }, 20000));
         QCOMPARE(fenetre.etat().conversations().first().echanges.first().question, u"Stock des vis ?"_s);
 
         // "Nouvelle conversation" leaves the shared view, even with no session read.
@@ -195,7 +195,7 @@ private Q_SLOTS:
 
         fenetre.actionLien(u"supprimer"_s, stock);
         QMessageBox *alerte = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (alerte = fenetre.findChild<QMessageBox *>()); }, 5000));
+        QVERIFY(essai::attendreQue([&] { return (alerte = fenetre.findChild<QMessageBox *>()); }, 5000));
         QCOMPARE(alerte->text(), u"Supprimer cette demande ?"_s);
         QCOMPARE(alerte->informativeText(),
                  u"« Stock des vis ? » et sa réponse disparaissent de la conversation. Les modifications "
@@ -204,14 +204,14 @@ private Q_SLOTS:
         QCOMPARE(ia::lireConversations(u"3-17"_s).conversations.first().echanges.size(), 1);
         QTRY_VERIFY(!fenetre.findChild<QMessageBox *>());
         fenetre.actionLien(u"supprimer"_s, stock);
-        QVERIFY(QTest::qWaitFor([&] { return (alerte = fenetre.findChild<QMessageBox *>()); }, 5000));
+        QVERIFY(essai::attendreQue([&] { return (alerte = fenetre.findChild<QMessageBox *>()); }, 5000));
         bouton(alerte, u"Supprimer"_s)->click();
         QVERIFY(ia::lireConversations(u"3-17"_s).conversations.first().echanges.isEmpty());
         QCOMPARE(fenetre.barreDemandes().liste().count(), 2);
         QTRY_VERIFY(!fenetre.findChild<QMessageBox *>());
 
         fenetre.actionLien(u"rejouer"_s, docs);
-        QVERIFY(QTest::qWaitFor([&] { return (alerte = fenetre.findChild<QMessageBox *>()); }, 5000));
+        QVERIFY(essai::attendreQue([&] { return (alerte = fenetre.findChild<QMessageBox *>()); }, 5000));
         QCOMPARE(alerte->text(), u"Rejouer sans les documents ?"_s);
         QVERIFY(alerte->informativeText().startsWith(
             u"Les documents joints à cette demande (ventes.csv, stock.xlsx) ont été envoyés avant"_s));
@@ -219,11 +219,11 @@ private Q_SLOTS:
         QVERIFY(envois(u"envoyer"_s).isEmpty());
         QTRY_VERIFY(!fenetre.findChild<QMessageBox *>());
         fenetre.actionLien(u"rejouer"_s, docs);
-        QVERIFY(QTest::qWaitFor([&] { return (alerte = fenetre.findChild<QMessageBox *>()); }, 5000));
+        QVERIFY(essai::attendreQue([&] { return (alerte = fenetre.findChild<QMessageBox *>()); }, 5000));
         bouton(alerte, u"Rejouer sans eux"_s)->click();
-        QVERIFY(QTest::qWaitFor([&] { return envois(u"envoyer"_s).size() == 1; }, 10000));
+        QVERIFY(essai::attendreQue([&] { return envois(u"envoyer"_s).size() == 1; }, 10000));
         QCOMPARE(envois(u"envoyer"_s).first().champ(u"fichiers"_s), u"[]"_s);
-        QVERIFY(QTest::qWaitFor([&] { return !fenetre.etat().enCours(); }, 20000));
+        QVERIFY(essai::attendreQue([&] { return !fenetre.etat().enCours(); }, 20000));
     }
 };
 

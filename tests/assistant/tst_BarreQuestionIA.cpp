@@ -74,7 +74,7 @@ class tst_BarreQuestionIA : public QObject
 
     static bool attendreFichiers(BarreQuestionIA &barre, qsizetype n)
     {
-        return QTest::qWaitFor([&] { return barre.fichiers().size() == n; }, 20000);
+        return essai::attendreQue([&] { return barre.fichiers().size() == n; }, 20000);
     }
 
 private Q_SLOTS:
@@ -134,7 +134,7 @@ private Q_SLOTS:
         QVERIFY(barre.boutonEnvoyer().isEnabled());
         QTest::keyClick(&barre.champ(), Qt::Key_Return);
         QVERIFY(barre.fichiers().isEmpty());
-        QVERIFY(QTest::qWaitFor([&] { return !f.fenetre.etat().enCours(); }, 20000));
+        QVERIFY(essai::attendreQue([&] { return !f.fenetre.etat().enCours(); }, 20000));
         const QList<RequeteRecue> envois = banc.requetes(point, u"envoyer"_s);
         QCOMPARE(envois.size(), 1);
         QCOMPARE(envois.first().champ(u"texte"_s), QString());
@@ -167,7 +167,7 @@ private Q_SLOTS:
     {
         Fenetre f(auth);
         BarreQuestionIA &barre = f.barre();
-        QVERIFY(QTest::qWaitFor([&] { return f.fenetre.page().focusProxy() != nullptr; }, 20000));
+        QVERIFY(essai::attendreQue([&] { return f.fenetre.page().focusProxy() != nullptr; }, 20000));
         QWidget *surface = f.fenetre.page().focusProxy();
         const QString ventes = fichier(u"ventes.csv"_s, "a;b\n");
         QMimeData donnees;
@@ -215,7 +215,7 @@ private Q_SLOTS:
         QVERIFY(mention().contains(u"Vos questions et les données consultées sont traitées par OpenAI."_s));
         barre.champ().setPlainText(u"Bonjour"_s);
         QTest::keyClick(&barre.champ(), Qt::Key_Return);
-        QVERIFY(QTest::qWaitFor([&] { return !f.fenetre.etat().enCours(); }, 20000));
+        QVERIFY(essai::attendreQue([&] { return !f.fenetre.etat().enCours(); }, 20000));
         QCOMPARE(banc.requetes(point, u"envoyer"_s).first().champ(u"fournisseur"_s), u"Codex"_s);
         QVERIFY(!choix->isVisible());
         QVERIFY(mention().contains(u"Vos questions et les données consultées sont traitées par OpenAI."_s));

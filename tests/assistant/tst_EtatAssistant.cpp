@@ -70,7 +70,7 @@ private Q_SLOTS:
         QCOMPARE(avant.first().echanges.first().fichiers, (QStringList{u"ventes.csv"_s, u"note.txt"_s}));
 
         QVERIFY(horloge.avancer());
-        QVERIFY(QTest::qWaitFor([&] { return e->etape() == u"Calcul du total"_s; }, 5000));
+        QVERIFY(essai::attendreQue([&] { return e->etape() == u"Calcul du total"_s; }, 5000));
         QVERIFY(e->enCours());
         QVERIFY(e->conversations().first().echanges.first().reponses.isEmpty());
         QVERIFY(horloge.avancer());
@@ -159,7 +159,7 @@ private Q_SLOTS:
     {
         auto e = etat();
         auto tache = e->envoyer(questionCA, {});
-        QVERIFY(QTest::qWaitFor([&] { return horloge.enAttente() == 1; }, 5000));
+        QVERIFY(essai::attendreQue([&] { return horloge.enAttente() == 1; }, 5000));
         auth.choisirSociete({5, u"Durand Négoce"_s});
         QCOMPARE(e->cleStockage(), u"5-17"_s);
         QVERIFY(!e->enCours());

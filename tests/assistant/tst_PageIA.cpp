@@ -39,7 +39,7 @@ class tst_PageIA : public QObject
         std::optional<QVariant> r;
         page.page()->runJavaScript(code, QWebEngineScript::ApplicationWorld,
                                    [&r](const QVariant &v) { r = v; });
-        if (!QTest::qWaitFor([&r] { return r.has_value(); }, 10000))
+        if (!essai::attendreQue([&r] { return r.has_value(); }, 10000))
             return {};
         return *r;
     }
@@ -127,7 +127,7 @@ private Q_SLOTS:
         QVERIFY(cliquer(*page, u"l"_s));
         // A click on a link that always reaches the handler marks the end of the first.
         QVERIFY(cliquer(*page, u"temoin"_s));
-        QVERIFY(QTest::qWaitFor([&] { return ouvertes.contains(temoin); }, 10000));
+        QVERIFY(essai::attendreQue([&] { return ouvertes.contains(temoin); }, 10000));
         ouvertes.removeAll(temoin);
         QCOMPARE(ouvertes, adresse.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(adresse)});
         QCOMPARE(actions, action.isEmpty() ? QStringList() : QStringList{action});
@@ -166,7 +166,7 @@ private Q_SLOTS:
         for (const QString &id : {u"envoi"_s, u"fichier"_s, u"tlia"_s, u"fenetre"_s})
             QVERIFY2(cliquer(*page, id), qPrintable(id));
         // The window's link is the last click: once it reached the handler, the others were done.
-        QVERIFY(QTest::qWaitFor([&] { return !ouvertes.isEmpty(); }, 10000));
+        QVERIFY(essai::attendreQue([&] { return !ouvertes.isEmpty(); }, 10000));
         QCOMPARE(ouvertes, QList<QUrl>{QUrl(base + u"/fenetre"_s)});
         QVERIFY(actions.isEmpty());
         QCOMPARE(script(*page, u"document.title.length + 1"_s).toInt(), 1);
@@ -194,7 +194,7 @@ private Q_SLOTS:
         QList<QUrl> ouvertes;
         page->ouvrirUrl = [&](const QUrl &u) { ouvertes.append(u); };
         QVERIFY(cliquer(*page, u"fin"_s));
-        QVERIFY(QTest::qWaitFor([&] { return !ouvertes.isEmpty(); }, 10000));
+        QVERIFY(essai::attendreQue([&] { return !ouvertes.isEmpty(); }, 10000));
         QCOMPARE(ouvertes, QList<QUrl>{QUrl(u"https://exemple.fr/fin"_s)});
         // The same text again loads nothing.
         const int n = page->chargements();

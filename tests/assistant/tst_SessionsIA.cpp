@@ -159,7 +159,7 @@ private Q_SLOTS:
         banc.serveur.panne(lente);
         auto e = etat();
         auto premier = e->chargementInitial();
-        QVERIFY(QTest::qWaitFor([&] { return envois(u"sessions"_s).size() == 1; }, 5000));
+        QVERIFY(essai::attendreQue([&] { return envois(u"sessions"_s).size() == 1; }, 5000));
         auth.choisirSociete({5, u"Durand Négoce"_s});
         QVERIFY(essai::attendre(e->chargementInitial()).reussi());
         QVERIFY(essai::attendre(std::move(premier)).reussi());

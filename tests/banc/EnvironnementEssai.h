@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Attente.h"
+
 #include <QList>
 #include <QRect>
 #include <QTest>

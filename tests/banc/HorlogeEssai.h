@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Attente.h"
+
 #include <QCoroSignal>
 #include <QCoroTask>
 #include <QList>
@@ -42,7 +44,7 @@ public:
     // Ends the oldest pause, once there is one.
     bool avancer()
     {
-        if (!QTest::qWaitFor([this] { return !m_attentes.isEmpty(); }, 5000))
+        if (!essai::attendreQue([this] { return !m_attentes.isEmpty(); }, 5000))
             return false;
         AttenteEssai *attente = m_attentes.takeFirst();
         Q_EMIT attente->fin();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "APIClient.h"
+#include "Attente.h"
 
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
@@ -21,7 +22,7 @@ public:
     // False when fewer than `n` came within the delay.
     bool attendre(qsizetype n, int delaiMs = 10000)
     {
-        return QTest::qWaitFor([&] { return m_espion.count() >= n; }, delaiMs);
+        return essai::attendreQue([&] { return m_espion.count() >= n; }, delaiMs);
     }
 
 private:

@@ -165,7 +165,7 @@ private Q_SLOTS:
         QCOMPARE(envoye.first().champ(u"id"_s), u"0"_s);
         QCOMPARE(envoye.first().champ(u"modification"_s), QString());
         QVERIFY(e->idCourant() > 0);
-        QVERIFY(QTest::qWaitFor([&] { return e->charge(); }));
+        QVERIFY(essai::attendreQue([&] { return e->charge(); }));
         QCOMPARE(e->titre(), u"Compte 607000 : Achats divers"_s);
     }
 
@@ -240,7 +240,7 @@ private Q_SLOTS:
     {
         auto e = etat(12);
         e->setPage(1);
-        QVERIFY(QTest::qWaitFor([&] { return e->mouvements().has_value(); }));
+        QVERIFY(essai::attendreQue([&] { return e->mouvements().has_value(); }));
         QCOMPARE(e->annees(), QList<int>({2024, 2023}));
         QCOMPARE(e->annee(), 2023);
         QCOMPARE(e->journaux(), QStringList({u"BQ"_s, u"VT"_s}));

@@ -78,7 +78,7 @@ class TestTransportGeodis : public QObject
 
     static bool attendreLibre(const SuiviGeodis &s)
     {
-        return QTest::qWaitFor([&s] { return !s.enCours(); });
+        return essai::attendreQue([&s] { return !s.enCours(); });
     }
 
     static void choisir(QComboBox *c, const QString &texte)
@@ -492,7 +492,7 @@ private Q_SLOTS:
 
         definirEnvoi(u"Devis-701"_s, QJsonObject{{u"ok"_s, true}});
         auto vide = panneau(u"Devis"_s, 701, t);
-        QVERIFY(QTest::qWaitFor([&] { return banc.requetes(u"tl/bloc/app|geodis"_s).last()
+        QVERIFY(essai::attendreQue([&] { return banc.requetes(u"tl/bloc/app|geodis"_s).last()
                                                      .champ(u"table"_s) == u"Devis"_s; }));
         QVERIFY(attendreLibre(vide->suivi()));
         QCOMPARE(vide->suivi().etat().choixTransporteurs(), QStringList{u"Aucun"_s});

@@ -106,7 +106,7 @@ class tst_FicheWindow : public QObject
         QSignalSpy documents(w.get(), &FicheWindow::documentsCharges);
         w->resize(1340, 900);
         w->show();
-        if (!QTest::qWaitFor([&] { return !charge.isEmpty() && !documents.isEmpty(); }, 15000))
+        if (!essai::attendreQue([&] { return !charge.isEmpty() && !documents.isEmpty(); }, 15000))
             return nullptr;
         return w;
     }

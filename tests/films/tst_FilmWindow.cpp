@@ -48,7 +48,7 @@ class tst_FilmWindow : public QObject
         w->resize(1100, 900);
         w->show();
         if (id != 0)
-            [&] { QVERIFY(QTest::qWaitFor([&] { return w->etat().film() && !w->etat().chargement(); }, 10000)); }();
+            [&] { QVERIFY(essai::attendreQue([&] { return w->etat().film() && !w->etat().chargement(); }, 10000)); }();
         return w;
     }
 
@@ -198,7 +198,7 @@ private Q_SLOTS:
         QTest::keyClicks(champ, u"m"_s);
         QVERIFY(champ->suggestions().isEmpty());
         QTest::keyClicks(champ, u"a"_s);
-        QVERIFY(QTest::qWaitFor([&] { return champ->suggestions().size() == 2; }, 5000));
+        QVERIFY(essai::attendreQue([&] { return champ->suggestions().size() == 2; }, 5000));
         // Marion Thuya is in two films, Marie-Hélène Aubépine in two as well: text order.
         QCOMPARE(champ->suggestions(), (QStringList{u"Marie-Hélène Aubépine"_s, u"Marion Thuya"_s}));
         QTest::keyClick(champ, Qt::Key_Up);
@@ -209,7 +209,7 @@ private Q_SLOTS:
         QVERIFY(champ->suggestions().isEmpty());
         QCOMPARE(champ->text(), u"ma"_s);
         QTest::keyClicks(champ, u"r"_s);
-        QVERIFY(QTest::qWaitFor([&] { return !champ->suggestions().isEmpty(); }, 5000));
+        QVERIFY(essai::attendreQue([&] { return !champ->suggestions().isEmpty(); }, 5000));
         QTest::keyClick(champ, Qt::Key_Down);
         QTest::keyClick(champ, Qt::Key_Return);
         QCOMPARE(w->etat().v().actrices.last(), u"Marie-Hélène Aubépine"_s);

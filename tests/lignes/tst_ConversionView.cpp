@@ -52,7 +52,7 @@ class TestConversionView : public QObject
         QPointer<DevisWindow> w = new DevisWindow(f, e, vues);
         w->resize(1240, 860);
         w->show();
-        if (!QTest::qWaitFor([&] { return w->saisie().reponse().has_value(); }))
+        if (!essai::attendreQue([&] { return w->saisie().reponse().has_value(); }))
             return nullptr;
         return w;
     }
@@ -64,10 +64,10 @@ class TestConversionView : public QObject
         if (!bouton || !bouton->isEnabled())
             return nullptr;
         bouton->click();
-        if (!QTest::qWaitFor([&] { return w->findChild<ConversionView *>() != nullptr; }))
+        if (!essai::attendreQue([&] { return w->findChild<ConversionView *>() != nullptr; }))
             return nullptr;
         ConversionView *v = w->findChild<ConversionView *>();
-        if (!QTest::qWaitFor([&] { return v->etat().preparation().has_value(); }))
+        if (!essai::attendreQue([&] { return v->etat().preparation().has_value(); }))
             return nullptr;
         return v;
     }

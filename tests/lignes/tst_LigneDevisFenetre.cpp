@@ -83,7 +83,7 @@ class tst_LigneDevisFenetre : public QObject
         w->pauseEdition = horloge.pause();
         w->resize(900, 640);
         w->show();
-        return QTest::qWaitFor([this] { return banc.nombre(pointPage) == 1; }) ? w : nullptr;
+        return essai::attendreQue([this] { return banc.nombre(pointPage) == 1; }) ? w : nullptr;
     }
 
 private Q_SLOTS:

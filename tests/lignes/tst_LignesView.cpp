@@ -108,7 +108,7 @@ class TestLignesView : public QObject
         QPointer<DevisWindow> w = new DevisWindow(f, e, vues);
         w->resize(1240, 860);
         w->show();
-        if (!QTest::qWaitFor([&] { return w->saisie().reponse().has_value(); }))
+        if (!essai::attendreQue([&] { return w->saisie().reponse().has_value(); }))
             return nullptr;
         return w;
     }

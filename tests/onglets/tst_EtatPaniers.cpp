@@ -43,7 +43,7 @@ class TestEtatPaniers : public QObject
     {
         auto e = std::make_unique<EtatPaniers>();
         e->setSociete(societe);
-        if (!QTest::qWaitFor([&] { return !e->chargement(); }))
+        if (!essai::attendreQue([&] { return !e->chargement(); }))
             return nullptr;
         banc.serveur.effacerJournal();
         return e;
@@ -58,7 +58,7 @@ class TestEtatPaniers : public QObject
         lente.delaiMs = 1500;
         banc.serveur.panne(lente);
         QCoro::Task<> t = etat.charger();
-        (void)QTest::qWaitFor([&] { return banc.nombre(point) == 1; });
+        (void)essai::attendreQue([&] { return banc.nombre(point) == 1; });
         return t;
     }
 

@@ -61,7 +61,7 @@ class TestListePaniers : public QObject
         auto l = std::make_unique<ListePaniers>(*auth, gestion);
         l->resize(1000, 640);
         l->show();
-        if (!QTest::qWaitFor([&] { return !l->etat().chargement(); }))
+        if (!essai::attendreQue([&] { return !l->etat().chargement(); }))
             return nullptr;
         banc.serveur.effacerJournal();
         return l;

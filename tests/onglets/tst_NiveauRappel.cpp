@@ -51,12 +51,12 @@ class TestNiveauRappel : public QObject
     Vue repondre(const QString &bouton)
     {
         Vue v;
-        if (!QTest::qWaitFor([] { return essai::boiteOuverte() != nullptr; }))
+        if (!essai::attendreQue([] { return essai::boiteOuverte() != nullptr; }))
             return v;
         v.texte = essai::boiteOuverte()->text();
         v.details = essai::texteAffiche(essai::boiteOuverte()->informativeText());
         essai::repondre(bouton);
-        (void)QTest::qWaitFor([] { return essai::boiteOuverte() == nullptr; });
+        (void)essai::attendreQue([] { return essai::boiteOuverte() == nullptr; });
         return v;
     }
 
@@ -164,7 +164,7 @@ private Q_SLOTS:
     void societeQuitteePendantLaQuestion()
     {
         QCoro::Task<bool> t = NiveauRappel::changer(origine(), lignes, {12}, u"rappel1"_s, &fenetre);
-        QVERIFY(QTest::qWaitFor([] { return essai::boiteOuverte() != nullptr; }));
+        QVERIFY(essai::attendreQue([] { return essai::boiteOuverte() != nullptr; }));
         auth->choisirSociete({5, u"Durand Négoce"_s});
         repondre(u"Changer le niveau"_s);
         const Vue v = repondre(u"OK"_s);

@@ -68,7 +68,7 @@ class TestFenetreProduitVue : public QObject, public FenetreProduitEssai
     // for an edit, and no exchange waits to be sent.
     bool auRepos(FenetreProduitVue *f)
     {
-        if (!QTest::qWaitFor([f] { return f->etat().chargementFini; }, 30000))
+        if (!essai::attendreQue([f] { return f->etat().chargementFini; }, 30000))
             return false;
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();

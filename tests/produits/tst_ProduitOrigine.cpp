@@ -92,11 +92,11 @@ class TestProduitOrigine : public QObject, public FenetreProduitEssai
         } else if (action == "brouillon"_L1) {
             // The release runs on its own once the window let it go.
             if (e.fermer(false) &&
-                !QTest::qWaitFor([&] { return banc.nombre(u"tl/bloc/app|brouillon-liberer"_s) > 0; }, 10000))
+                !essai::attendreQue([&] { return banc.nombre(u"tl/bloc/app|brouillon-liberer"_s) > 0; }, 10000))
                 return r;
         } else if (action == u"média"_s) {
             e.envoyerFichiers({fichier(u"vue.png"_s, 20)});
-            if (!QTest::qWaitFor([&] { return !e.depotEnCours; }, 30000))
+            if (!essai::attendreQue([&] { return !e.depotEnCours; }, 30000))
                 return r;
         } else {
             const TarifsAchats::Edition edition{QUuid::createUuid(), QString(), {}, QString()};

@@ -60,7 +60,7 @@ class TestEnvoisLocale : public QObject
         c.id = 201;
         c.nom = u"Atelier Morin"_s;
         saisie.choisirTiers(c);
-        (void)QTest::qWaitFor([&] { return saisie.piecesCourantes(); });
+        (void)essai::attendreQue([&] { return saisie.piecesCourantes(); });
         saisie.cocher(u"F1"_s, true);
         SaisieReglements::Saisie f = saisie.f();
         f.frais = u"2,5"_s;
@@ -73,7 +73,7 @@ class TestEnvoisLocale : public QObject
         EtatEncaissement depot({&auth, {}, {}, {}, {}});
         (void)essai::attendre(depot.charger());
         depot.setDate(QDate(2026, 3, 5));
-        (void)QTest::qWaitFor([&] { return !depot.enCours(); });
+        (void)essai::attendreQue([&] { return !depot.enCours(); });
         depot.cocher(12, true);
         depot.cocher(7, true);
         depot.setImprimer(false);

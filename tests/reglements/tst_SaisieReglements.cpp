@@ -91,7 +91,7 @@ class TestSaisieReglements : public QObject
         piecesConnues();
         auto s = saisie(achats);
         s->choisirTiers(contact(201));
-        if (!QTest::qWaitFor([&] { return s->piecesCourantes(); }))
+        if (!essai::attendreQue([&] { return s->piecesCourantes(); }))
             qWarning("pièces non chargées");
         return s;
     }

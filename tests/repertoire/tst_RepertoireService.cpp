@@ -277,10 +277,10 @@ private Q_SLOTS:
         auto tache = service().synchroniser(3, false);
         auto attente = std::make_shared<essai::Resultat<RepertoireSnapshot>>();
         auto enveloppe = essai::detail::enveloppe<RepertoireSnapshot>(std::move(tache), attente);
-        QVERIFY(QTest::qWaitFor([this] { return banc.nombre(pointRepertoire) == 1; }));
+        QVERIFY(essai::attendreQue([this] { return banc.nombre(pointRepertoire) == 1; }));
         const std::optional<UtilisateurSession> utilisateur = UtilisateurSession::enregistre();
         UtilisateurSession::enregistrer(std::nullopt);
-        QVERIFY(QTest::qWaitFor([&attente] { return attente->fini; }));
+        QVERIFY(essai::attendreQue([&attente] { return attente->fini; }));
         QVERIFY(attente->erreur<Annulation>());
         UtilisateurSession::enregistrer(utilisateur);
         QCOMPARE(stocke(), std::nullopt);

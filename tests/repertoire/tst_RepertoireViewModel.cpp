@@ -142,7 +142,7 @@ private Q_SLOTS:
         ecrire(4, stocke({contact(7, QStringLiteral("Société quatre"))}));
         auto premiere = vm.synchroniser(true);
         QVERIFY(vm.isSyncing());
-        QVERIFY(QTest::qWaitFor([this] { return banc.nombre(pointRepertoire) == 2; }));
+        QVERIFY(essai::attendreQue([this] { return banc.nombre(pointRepertoire) == 2; }));
         bool videAussitot = false;
         connect(&vm, &RepertoireViewModel::snapshotChange, this, [&] {
             if (!vm.snapshot() && vm.societeId() == std::nullopt)

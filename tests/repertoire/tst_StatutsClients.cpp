@@ -176,7 +176,7 @@ private Q_SLOTS:
         banc.serveur.panne(lente);
         StatutsClients statuts;
         auto compte = statuts.charger(3, tous);
-        QVERIFY(QTest::qWaitFor([this] { return banc.nombre(pointListe) == 1; }));
+        QVERIFY(essai::attendreQue([this] { return banc.nombre(pointListe) == 1; }));
         QCOMPARE(statuts.statuts(), (Statuts{{30, StatutClient(1, 0, 0)}}));
         statuts.vider();
         QCOMPARE(statuts.statuts(), Statuts{});
@@ -200,7 +200,7 @@ private Q_SLOTS:
         banc.serveur.panne(lente);
         StatutsClients statuts;
         auto premier = statuts.charger(3, tous);
-        QVERIFY(QTest::qWaitFor([this] { return banc.nombre(pointListe) == 1; }));
+        QVERIFY(essai::attendreQue([this] { return banc.nombre(pointListe) == 1; }));
         QCOMPARE(statuts.statuts(), (Statuts{{30, StatutClient(1, 0, 0)}}));
 
         QList<QPair<qint64, Statuts>> vus;

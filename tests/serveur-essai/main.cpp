@@ -279,6 +279,9 @@ int main(int argc, char **argv)
         }
         res.set_content(r.corps.toStdString(), r.type.toStdString());
     };
+    // Headers and body leave in separate writes: with Nagle's algorithm the body would wait for
+    // the client's delayed acknowledgement (40 ms) on every answer.
+    https.set_tcp_nodelay(true);
     https.Get(".*", traiter);
     https.Post(".*", traiter);
 
@@ -317,8 +320,10 @@ int main(int argc, char **argv)
         ecrireLigne(serveur.commande(doc.object()));
     }
 
+    // The library's workers end only when their kept-alive connections time out (five seconds):
+    // with the client gone nothing is left to answer, so the process leaves without them.
     https.stop();
-    ecoute.join();
     nettoyer();
-    return 0;
+    std::fflush(nullptr);
+    std::_Exit(0);
 }

@@ -140,7 +140,8 @@ private Q_SLOTS:
         QElapsedTimer chrono;
         chrono.start();
         const auto r = envoyer(QStringLiteral("donnees"));
-        QVERIFY(chrono.elapsed() >= 1000 + 300);
+        // Both delays are coarse timers, which Qt may fire up to 5 % early.
+        QVERIFY(chrono.elapsed() >= (1000 + 300) * 95 / 100);
         QVERIFY(r.reussi());
         QCOMPARE(r.valeur->value(u"etats").toArray().first().toInt(), 7);
         QCOMPARE(banc.nombre(pointEtat), 2);
@@ -247,7 +248,7 @@ private Q_SLOTS:
         QElapsedTimer chrono;
         chrono.start();
         const auto r = envoyer(QStringLiteral("supprimer"));
-        QVERIFY(chrono.elapsed() >= 300);
+        QVERIFY(chrono.elapsed() >= 300 * 95 / 100); // a coarse timer, up to 5 % early
         QCOMPARE(nomCas(r.erreur<APIError>()->cas()), "networkError");
         QCOMPARE(r.erreur<APIError>()->avantEnvoi(), true);
     }

@@ -68,7 +68,7 @@ class tst_ServeurEssai : public QObject
                 QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8"));
             reponse = n->post(requete, formulaire);
         }
-        const bool fini = QTest::qWaitFor([&] { return reponse->isFinished(); }, 20000);
+        const bool fini = essai::attendreQue([&] { return reponse->isFinished(); }, 20000);
         Recu r;
         if (!fini) {
             reponse->abort();
@@ -280,7 +280,7 @@ private Q_SLOTS:
         conf.setCaCertificates(QSslConfiguration::systemCaCertificates());
         requete.setSslConfiguration(conf);
         QNetworkReply *reponse = autre.get(requete);
-        QVERIFY(QTest::qWaitFor([&] { return reponse->isFinished(); }, 20000));
+        QVERIFY(essai::attendreQue([&] { return reponse->isFinished(); }, 20000));
         QCOMPARE(reponse->error(), QNetworkReply::SslHandshakeFailedError);
         delete reponse;
         QVERIFY(serveur.journal().isEmpty());

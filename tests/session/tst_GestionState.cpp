@@ -56,7 +56,7 @@ QList<qint64> ids(const QList<Contact> &contacts)
 // Waits for the running contact search to install its result.
 bool rechercheFinie(const GestionState &g)
 {
-    return QTest::qWaitFor([&g] { return !g.rechercheEnCours(); }, 5000);
+    return essai::attendreQue([&g] { return !g.rechercheEnCours(); }, 5000);
 }
 
 } // namespace

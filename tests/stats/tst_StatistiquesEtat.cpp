@@ -67,7 +67,7 @@ class TestStatistiquesEtat : public QObject
     {
         auto e = std::make_unique<StatistiquesEtat>(&auth);
         e->ouvrir();
-        const bool charge = QTest::qWaitFor([&] { return e->evolution() && !e->chargement(); });
+        const bool charge = essai::attendreQue([&] { return e->evolution() && !e->chargement(); });
         if (!charge)
             return nullptr;
         banc.serveur.effacerJournal();

@@ -61,7 +61,7 @@ class TestStatistiquesWindow : public QObject
         auto f = std::make_unique<StatistiquesWindow>(&auth);
         f->resize(1240, 820);
         f->show();
-        if (!QTest::qWaitFor([&] { return f->etat().evolution() && !f->etat().chargement(); }))
+        if (!essai::attendreQue([&] { return f->etat().evolution() && !f->etat().chargement(); }))
             return nullptr;
         return f;
     }

@@ -58,7 +58,7 @@ class TestTableauBord : public QObject
     {
         auto e = std::make_unique<TableauBordEtat>(&auth);
         e->ouvrir();
-        if (!QTest::qWaitFor([&] { return !e->v().isEmpty() && !e->enCours(); }))
+        if (!essai::attendreQue([&] { return !e->v().isEmpty() && !e->enCours(); }))
             return nullptr;
         banc.serveur.effacerJournal();
         return e;
@@ -67,7 +67,7 @@ class TestTableauBord : public QObject
     // The journal once the state's own work ended.
     void attendreCalcul(TableauBordEtat &e)
     {
-        QVERIFY(QTest::qWaitFor([&] { return !e.enCours(); }));
+        QVERIFY(essai::attendreQue([&] { return !e.enCours(); }));
         (void)essai::attendre(e.calculer());
     }
 
