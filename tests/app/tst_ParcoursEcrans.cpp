@@ -131,7 +131,7 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
+TAVOREL_ESSAI_ENTREE(tst_ParcoursEcrans)
 {
     essai::preparerEnvironnement();
     essai::ecransOffscreen(ecrans);

@@ -142,12 +142,18 @@ private Q_SLOTS:
         QTest::keyClick(client, Qt::Key_Return);
         QTRY_COMPARE(w->etat().tiers().value_or(Contact()).id, choisi.id);
         QTRY_VERIFY(!w->etat().enCours());
+        const auto envoisRecus = [this] {
+            QStringList r;
+            for (const RequeteRecue &q : banc.serveur.journal())
+                if (q.point == u"tl/bloc/app|tableau-bord"_s)
+                    r.append(q.champ(u"mois"_s) + u' ' + q.champ(u"cumule"_s) + u' ' +
+                             q.champ(u"tiers"_s));
+            return r;
+        };
+        // Each change sends at once; the server may take them in any order, and the superseded
+        // ones may reach it after the newest one's answer was installed (on a new connection).
         QStringList envois;
-        for (const RequeteRecue &q : banc.serveur.journal())
-            if (q.point == u"tl/bloc/app|tableau-bord"_s)
-                envois.append(q.champ(u"mois"_s) + u' ' + q.champ(u"cumule"_s) + u' ' +
-                              q.champ(u"tiers"_s));
-        // Each change sends at once; the server may take them in any order.
+        QTRY_VERIFY((envois = envoisRecus()).size() >= 3);
         envois.sort();
         QCOMPARE(envois, (QStringList{u"11 0 0"_s, u"11 1 0"_s,
                                       u"11 1 "_s + QString::number(choisi.id)}));

@@ -8,7 +8,7 @@
 // The main of a test that makes web views: the page's schemes registered and the engine
 // sharing the widgets' graphics contexts, both before the application object.
 #define TAVOREL_ESSAI_MAIN_WEB(Classe)                                                       \
-    int main(int argc, char **argv)                                                          \
+    TAVOREL_ESSAI_ENTREE(Classe)                                                             \
     {                                                                                        \
         essai::preparerEnvironnement();                                                      \
         PageIA::declarerSchemas();                                                           \

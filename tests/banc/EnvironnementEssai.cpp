@@ -7,10 +7,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace essai {
 
@@ -71,6 +74,41 @@ void ecransOffscreen(const QList<QRect> &ecrans)
     f.write(QJsonDocument(QJsonObject{{QStringLiteral("screens"), liste}}).toJson());
     f.close();
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(chemin));
+}
+
+namespace {
+QMap<QByteArray, Entree> &entrees()
+{
+    static QMap<QByteArray, Entree> m;
+    return m;
+}
+} // namespace
+
+bool inscrire(const char *fichier, Entree entree)
+{
+    QByteArray nom(fichier);
+    nom = nom.mid(nom.lastIndexOf('/') + 1);
+    if (nom.endsWith(".cpp"))
+        nom.chop(4);
+    entrees().insert(nom, entree);
+    return true;
+}
+
+int lancer(int argc, char **argv)
+{
+    const Entree entree = argc >= 2 ? entrees().value(argv[1]) : nullptr;
+    if (!entree) {
+        std::fprintf(stderr, "Usage : %s <essai> [options de QTest]\nEssais :", argv[0]);
+        for (auto i = entrees().cbegin(); i != entrees().cend(); ++i)
+            std::fprintf(stderr, " %s", i.key().constData());
+        std::fprintf(stderr, "\n");
+        return 2;
+    }
+    // The test sees the program's name followed by its own options.
+    std::vector<char *> arguments(argv, argv + argc);
+    arguments.erase(arguments.begin() + 1);
+    arguments.push_back(nullptr);
+    return entree(argc - 1, arguments.data());
 }
 
 QString dossierEssai()

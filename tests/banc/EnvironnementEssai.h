@@ -19,10 +19,24 @@ QString dossierEssai();
 // preparerEnvironnement, before the application object exists.
 void ecransOffscreen(const QList<QRect> &ecrans);
 
+// The tests of a folder make one program, which runs one test per process: each test's main is
+// kept under its file's name ("tst_DevisWindow"), and the program's main runs the one its first
+// argument names with the arguments that follow (QTest's own).
+using Entree = int (*)(int argc, char **argv);
+bool inscrire(const char *fichier, Entree entree);
+int lancer(int argc, char **argv);
+
 } // namespace essai
 
+// Opens the main of one test: TAVOREL_ESSAI_ENTREE(tst_X) { ... return QTest::qExec(...); }
+#define TAVOREL_ESSAI_ENTREE(Classe)                                                         \
+    static int tavorelEntree##Classe(int argc, char **argv);                                 \
+    [[maybe_unused]] static const bool tavorelInscription##Classe =                          \
+        essai::inscrire(__FILE__, tavorelEntree##Classe);                                    \
+    static int tavorelEntree##Classe(int argc, char **argv)
+
 #define TAVOREL_ESSAI_MAIN_AVEC(Application, Classe)                                       \
-    int main(int argc, char **argv)                                                          \
+    TAVOREL_ESSAI_ENTREE(Classe)                                                             \
     {                                                                                        \
         essai::preparerEnvironnement();                                                      \
         Application app(argc, argv);                                                         \
