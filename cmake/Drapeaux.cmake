@@ -44,6 +44,12 @@ function(tavorel_bibliotheque dossier)
   target_include_directories(${cible} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${cible} PUBLIC ${A_DEPEND} PRIVATE tavorel_drapeaux ${A_PRIVE})
   target_precompile_headers(${cible} REUSE_FROM tavorel_pch_ihm)
+  if(TAVOREL_UNITE)
+    # Eight files a unit: the headers they share are read once. In one unit, a coroutine over a
+    # type of a file's anonymous namespace trips GCC's subobject-linkage warning for nothing.
+    set_target_properties(${cible} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    target_compile_options(${cible} PRIVATE -Wno-subobject-linkage)
+  endif()
   tavorel_noter_dependances(${dossier} ${A_DEPEND})
 endfunction()
 

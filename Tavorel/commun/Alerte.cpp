@@ -18,6 +18,12 @@ QString messageInattendu()
     return QStringLiteral("Une erreur inattendue s'est produite.");
 }
 
+QString messageEchecOu(std::exception_ptr echec, const QString &autre)
+{
+    const QString m = messageEchec(echec);
+    return m == messageInattendu() ? autre : m;
+}
+
 QString messageEchec(std::exception_ptr echec)
 {
     if (!echec)

@@ -21,6 +21,10 @@ QString messageEchec(std::exception_ptr echec);
 // The message used for a failure that is not an APIError.
 QString messageInattendu();
 
+// The failure's message, or `autre` (the operation's own text) for a failure that is not an
+// APIError.
+QString messageEchecOu(std::exception_ptr echec, const QString &autre);
+
 // Sets `titre` as the box's text and `message` as its informative text, both shown as written.
 void remplir(QMessageBox &boite, const QString &titre, const QString &message = {});
 

@@ -1,5 +1,7 @@
 #include "compta/ChampsRecherche.h"
 
+#include "commun/TexteChamp.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,12 +23,6 @@ QLineEdit *champTexte(QHBoxLayout *rangee, const QString &libelle, int largeur,
     groupe->addWidget(c);
     rangee->addLayout(groupe);
     return c;
-}
-
-void texte(QLineEdit *champ, const QString &t)
-{
-    if (champ->text() != t)
-        champ->setText(t);
 }
 
 QString aideCompte()

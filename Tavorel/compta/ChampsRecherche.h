@@ -11,8 +11,6 @@ namespace ChampsRecherche {
 // A label and its text field, side by side in `rangee`.
 QLineEdit *champTexte(QHBoxLayout *rangee, const QString &libelle, int largeur,
                       const QString &aide, const char *nom);
-// Shows `t` unless the field already holds it (the cursor stays where the user is typing).
-void texte(QLineEdit *champ, const QString &t);
 QString aideCompte();
 QString aideTexte();
 

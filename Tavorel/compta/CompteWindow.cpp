@@ -1,5 +1,7 @@
 #include "compta/CompteWindow.h"
 
+#include "commun/TexteChamp.h"
+
 #include "commun/Alerte.h"
 #include "commun/CadreArrondi.h"
 #include "commun/Icones.h"
@@ -48,12 +50,6 @@ QFormLayout *grille()
     g->setHorizontalSpacing(8);
     g->setVerticalSpacing(9);
     return g;
-}
-
-void texte(QLineEdit *champ, const QString &t)
-{
-    if (champ->text() != t)
-        champ->setText(t);
 }
 
 // A chooser of texts: "—" for none, the current value when the list lacks it, then the list.
@@ -470,8 +466,8 @@ void CompteWindow::actualiser()
     m_pages->setCurrentIndex(page);
 
     const CompteSaisie &v = e.v();
-    texte(m_numero, v.compte);
-    texte(m_libelle, v.libelle);
+    remplacerTexte(m_numero, v.compte);
+    remplacerTexte(m_libelle, v.libelle);
     remplirChoix(m_type, v.type, memes(e.types()));
     remplirChoix(m_geographie, v.geographie, memes(e.geographies()));
     QList<std::pair<QString, QString>> journaux;
@@ -479,12 +475,12 @@ void CompteWindow::actualiser()
         for (const auto &j : e.gestion()->comptaInit()->journaux)
             journaux.append({j.code + u" — "_s + j.libelle, j.code});
     remplirChoix(m_journal, v.journal, journaux);
-    texte(m_taux, v.taux);
-    texte(m_devise, v.devise);
+    remplacerTexte(m_taux, v.taux);
+    remplacerTexte(m_devise, v.devise);
     if (m_tiers->nomCourant() != v.tiers)
         m_tiers->setNomCourant(v.tiers);
     m_retirerTiers->setVisible(v.idRepertoire != 0);
-    texte(m_compteExpert, v.compteExpert);
+    remplacerTexte(m_compteExpert, v.compteExpert);
     for (auto [champ, date] : {std::pair{m_validite, v.validite}, std::pair{m_rapprochement, v.rapprochement},
                                std::pair{m_debut, v.debut}, std::pair{m_fin, v.fin}})
         if (!champ->hasFocus() || !champ->date())

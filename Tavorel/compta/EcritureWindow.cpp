@@ -1,5 +1,7 @@
 #include "compta/EcritureWindow.h"
 
+#include "commun/TexteChamp.h"
+
 #include "commun/Alerte.h"
 #include "commun/Icones.h"
 #include "compta/ChampDateCompta.h"
@@ -38,12 +40,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int largeurs[] = {90, 100, 100, 100, 110, 200, 180, 90, 30, 40, 90, 24};
-
-void texte(QLineEdit *champ, const QString &t)
-{
-    if (champ->text() != t)
-        champ->setText(t);
-}
 
 QLabel *lecture(int largeur, Qt::Alignment alignement)
 {
@@ -400,8 +396,8 @@ void EcritureWindow::actualiserGrille()
         if (!m_rangees.contains(l.id))
             m_rangees.insert(l.id, creerRangee(l));
         const Rangee &r = m_rangees[l.id];
-        texte(r.piece, l.piece);
-        texte(r.compte, l.compte);
+        remplacerTexte(r.piece, l.piece);
+        remplacerTexte(r.compte, l.compte);
         r.compte->setStyleSheet(!l.compte.isEmpty() && !e.compteDe(l) ? u"color: #c0392b"_s : QString());
         if (!e.montantIllisible(l.id, true))
             r.debit->definirValeur(l.debit());
@@ -409,14 +405,14 @@ void EcritureWindow::actualiserGrille()
             r.credit->definirValeur(l.credit());
         if (r.echeance->date() != l.echeance && !r.echeance->hasFocus())
             r.echeance->setDate(l.echeance);
-        texte(r.libelle, l.libelle);
+        remplacerTexte(r.libelle, l.libelle);
         const CompteCompta *c = e.compteDe(l);
         r.libelleCompte->setText(c ? c->libelle : QString());
         r.libelleCompte->setToolTip(c ? c->libelle : QString());
         r.solde->setText(c ? format.texte(c->solde, true) : QString());
         r.lettrage->setText(l.lettrage);
         r.releve->setText(l.releve ? QString::number(l.releve) : QString());
-        texte(r.analytique, l.analytique);
+        remplacerTexte(r.analytique, l.analytique);
     }
     for (auto it = m_rangees.begin(); it != m_rangees.end();) {
         if (!ordre.contains(it.key())) {
@@ -495,7 +491,7 @@ void EcritureWindow::actualiser()
     const bool cloturee = e.dateCloturee();
     m_date->setStyleSheet(cloturee ? u"color: #c0392b"_s : QString());
     m_date->setToolTip(cloturee ? u"Date dans une période clôturée"_s : u"Date de l'écriture"_s);
-    texte(m_piece, e.piece());
+    remplacerTexte(m_piece, e.piece());
     m_previsionnel->setChecked(e.previsionnel());
     m_repetition->setVisible(e.previsionnel());
     {

@@ -22,13 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The failure's message, or the operation's own text for a failure that is not a server one.
-QString texteEchec(std::exception_ptr echec, const QString &autre)
-{
-    const QString m = Alerte::messageEchec(echec);
-    return m == Alerte::messageInattendu() ? autre : m;
-}
-
 int anneeDe(const QString &date)
 {
     bool ok = false;
@@ -40,10 +33,10 @@ int anneeDe(const QString &date)
 
 EtatCompte::EtatCompte(const FenetreCompte &fenetre, Environnement environnement, QObject *parent)
     : QObject(parent), m_env(std::move(environnement)),
-      m_origine(m_env.auth ? new OrigineFiche(*m_env.auth, this) : new OrigineFiche(Origine{}, this)),
+      m_origine(m_env.auth ? new OrigineFiche(*m_env.auth, this)
+                           : new OrigineFiche(Origine{}, this)),
       m_fenetre(fenetre)
-{
-}
+{}
 
 FormatMonnaie EtatCompte::format() const
 {
@@ -246,7 +239,7 @@ QCoro::Task<> EtatCompte::charger()
             appelAction<CompteReponse>(APIEndpoint::compta(), origine, u"compte"_s, champs);
         reponse = co_await std::move(t);
     } catch (...) {
-        echec = texteEchec(std::current_exception(), u"Chargement impossible"_s);
+        echec = Alerte::messageEchecOu(std::current_exception(), u"Chargement impossible"_s);
     }
     if (!moi || !jeton || id != m_idCourant)
         co_return;
@@ -283,8 +276,8 @@ QCoro::Task<> EtatCompte::chargerEcritures()
     Formulaire champs{{u"id"_s, QString::number(id)}};
     const Origine origine = m_origine->valeur();
     try {
-        QCoro::Task<CompteReponse> t = appelAction<CompteReponse>(
-            APIEndpoint::compta(), origine, u"compte-ecritures"_s, champs);
+        QCoro::Task<CompteReponse> t = appelAction<CompteReponse>(APIEndpoint::compta(), origine,
+                                                                  u"compte-ecritures"_s, champs);
         const CompteReponse r = co_await std::move(t);
         if (!moi || !jeton || id != m_idCourant)
             co_return;
@@ -292,15 +285,17 @@ QCoro::Task<> EtatCompte::chargerEcritures()
         if (m_annee == 0 && !m_mouvements->isEmpty()) {
             const int courante = QDate::currentDate().year();
             const QString texte = QString::number(courante);
-            const bool presente = std::any_of(m_mouvements->cbegin(), m_mouvements->cend(),
-                                              [&](const auto &m) { return m.date.startsWith(texte); });
+            const bool presente =
+                std::any_of(m_mouvements->cbegin(), m_mouvements->cend(),
+                            [&](const auto &m) { return m.date.startsWith(texte); });
             m_annee = presente ? courante : anneeDe(m_mouvements->last().date);
         }
         Q_EMIT change();
     } catch (...) {
         if (!moi || !jeton || id != m_idCourant)
             co_return;
-        setErreur(texteEchec(std::current_exception(), u"Lecture des écritures impossible"_s));
+        setErreur(Alerte::messageEchecOu(std::current_exception(),
+                                         u"Lecture des écritures impossible"_s));
     }
 }
 
@@ -336,7 +331,7 @@ QCoro::Task<bool> EtatCompte::enregistrer(bool fermer)
             APIEndpoint::compta(), origine, u"compte-enregistrer"_s, formulaire);
         reponse = co_await std::move(t);
     } catch (...) {
-        echec = texteEchec(std::current_exception(), u"Enregistrement impossible"_s);
+        echec = Alerte::messageEchecOu(std::current_exception(), u"Enregistrement impossible"_s);
     }
     if (!moi)
         co_return false;

@@ -18,12 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString texteEchec(std::exception_ptr echec, const QString &autre)
-{
-    const QString m = Alerte::messageEchec(echec);
-    return m == Alerte::messageInattendu() ? autre : m;
-}
-
 bool utile(const LigneSaisie &l)
 {
     return !l.compte.isEmpty() || l.debit() + l.credit() != 0;
@@ -34,10 +28,10 @@ bool utile(const LigneSaisie &l)
 EtatEcriture::EtatEcriture(const FenetreEcriture &fenetre, Environnement environnement,
                            QObject *parent)
     : QObject(parent), m_env(std::move(environnement)),
-      m_origine(m_env.auth ? new OrigineFiche(*m_env.auth, this) : new OrigineFiche(Origine{}, this)),
+      m_origine(m_env.auth ? new OrigineFiche(*m_env.auth, this)
+                           : new OrigineFiche(Origine{}, this)),
       m_fenetre(fenetre)
-{
-}
+{}
 
 FormatMonnaie EtatEcriture::format() const
 {
@@ -399,7 +393,7 @@ QCoro::Task<> EtatEcriture::charger()
     } catch (...) {
         if (!moi || !jeton)
             co_return;
-        m_erreur = texteEchec(std::current_exception(), u"Chargement impossible"_s);
+        m_erreur = Alerte::messageEchecOu(std::current_exception(), u"Chargement impossible"_s);
         apresChargement();
         co_return;
     }
@@ -478,7 +472,7 @@ QCoro::Task<bool> EtatEcriture::enregistrer(bool fermer)
             APIEndpoint::compta(), origine, u"ecriture-enregistrer"_s, champs);
         reponse = co_await std::move(t);
     } catch (...) {
-        echec = texteEchec(std::current_exception(), u"Enregistrement impossible"_s);
+        echec = Alerte::messageEchecOu(std::current_exception(), u"Enregistrement impossible"_s);
     }
     if (!moi)
         co_return false;
@@ -539,7 +533,8 @@ QCoro::Task<> EtatEcriture::supprimer()
         (void)co_await std::move(t);
     } catch (...) {
         if (moi)
-            setErreur(texteEchec(std::current_exception(), u"Suppression impossible"_s));
+            setErreur(
+                Alerte::messageEchecOu(std::current_exception(), u"Suppression impossible"_s));
         co_return;
     }
     if (!moi)

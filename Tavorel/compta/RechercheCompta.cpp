@@ -5,6 +5,7 @@
 #include "compta/InitCompta.h"
 
 #include "commun/Icones.h"
+#include "commun/TexteChamp.h"
 #include "gestion/OrigineFiche.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
@@ -23,7 +24,6 @@
 using namespace Qt::StringLiterals;
 
 using ChampsRecherche::champTexte;
-using ChampsRecherche::texte;
 
 RechercheCompta::RechercheCompta(GestionState &gestion, AuthViewModel *auth, QWidget *parent)
     : QWidget(parent), m_gestion(gestion), m_auth(auth)
@@ -205,11 +205,11 @@ QCoro::Task<> RechercheCompta::charger()
 void RechercheCompta::actualiser()
 {
     const FiltresCompta &f = m_gestion.compta();
-    texte(m_lettrage, f.lettrage);
-    texte(m_compte, f.compte);
-    texte(m_piece, f.piece);
-    texte(m_libelle, f.libelle);
-    texte(m_releve, f.releve);
+    remplacerTexte(m_lettrage, f.lettrage);
+    remplacerTexte(m_compte, f.compte);
+    remplacerTexte(m_piece, f.piece);
+    remplacerTexte(m_libelle, f.libelle);
+    remplacerTexte(m_releve, f.releve);
     for (auto [champ, date] : {std::pair{m_du, f.du}, std::pair{m_au, f.au},
                                std::pair{m_echeance, f.echeance}})
         if (champ->date() != date)

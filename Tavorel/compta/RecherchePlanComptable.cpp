@@ -2,6 +2,8 @@
 
 #include "compta/ChampsRecherche.h"
 
+#include "commun/TexteChamp.h"
+
 #include "session/GestionState.h"
 
 #include <QCheckBox>
@@ -45,8 +47,8 @@ RecherchePlanComptable::RecherchePlanComptable(GestionState &gestion, QWidget *p
 void RecherchePlanComptable::actualiser()
 {
     const FiltresPlanComptable &f = m_gestion.planComptable();
-    ChampsRecherche::texte(m_compte, f.compte);
-    ChampsRecherche::texte(m_libelle, f.libelle);
+    remplacerTexte(m_compte, f.compte);
+    remplacerTexte(m_libelle, f.libelle);
     m_inutilises->setChecked(f.inutilises);
 }
 

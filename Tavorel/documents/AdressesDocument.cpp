@@ -2,16 +2,12 @@
 
 #include "Normalisation.h"
 
-namespace {
+namespace AdressesDocument {
 
 QString avecSauts(QString texte)
 {
     return texte.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
-
-} // namespace
-
-namespace AdressesDocument {
 
 QString ligneAdresse(const QString &adresse, const QString &codePostal, const QString &ville)
 {

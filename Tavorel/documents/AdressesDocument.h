@@ -13,6 +13,9 @@
 // as its header and address menus show them. Pure.
 namespace AdressesDocument {
 
+// The server's line breaks (\r) as the fields show them (\n).
+QString avecSauts(QString texte);
+
 // The client's address under its name in the header: CR becomes ", " (line feeds stay), then
 // address, postal code and town that are not empty, one space apart.
 QString ligneAdresse(const QString &adresse, const QString &codePostal, const QString &ville);

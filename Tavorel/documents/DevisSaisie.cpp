@@ -7,11 +7,11 @@
 #include "APIError.h"
 #include "PopupService.h"
 #include "TracePerf.h"
-#include "documents/DevisFenetreStore.h"
 #include "documents/AdressesDocument.h"
+#include "documents/DevisFenetreStore.h"
 #include "documents/DevisService.h"
-#include "repertoire/RepertoireService.h"
 #include "listes/ListeService.h"
+#include "repertoire/RepertoireService.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
 
@@ -22,11 +22,6 @@
 namespace {
 
 const QString colonneSociete = QStringLiteral("Société");
-
-QString avecSauts(QString texte)
-{
-    return texte.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-}
 
 qint64 entier(const LigneBrute &l, const QString &colonne)
 {
@@ -509,8 +504,8 @@ QCoro::Task<> DevisSaisie::confirmerTypeAchat(qint64 type)
     if (!choisi)
         co_return;
     QPointer<DevisSaisie> garde(this);
-    const QString message =
-        QStringLiteral("Souhaitez-vous numéroter le document ") + choisi->nom + QStringLiteral(" ?");
+    const QString message = QStringLiteral("Souhaitez-vous numéroter le document ") + choisi->nom +
+                            QStringLiteral(" ?");
     const QStringList boutons{QStringLiteral("Numéroter"), QStringLiteral("Annuler")};
     const bool numeroter = co_await m_env.demander(message, QString(), boutons);
     if (!garde || !numeroter || !modifier([type](EnteteDevis &e) { e.typeAchat = type; }))
@@ -547,8 +542,7 @@ void DevisSaisie::choisirRepresentant(const Contact &contact)
 QCoro::Task<> DevisSaisie::proposerParDefaut(QString libelle, QString valeur)
 {
     const bool facture = genre() == QLatin1String("Factures");
-    if ((!facture && !estAchat()) || m_entete.idClient < 1 || valeur.isEmpty() ||
-        !m_env.demander)
+    if ((!facture && !estAchat()) || m_entete.idClient < 1 || valeur.isEmpty() || !m_env.demander)
         co_return;
     const QList<Contact> liste = contacts();
     std::optional<Contact> client;
@@ -698,7 +692,8 @@ void DevisSaisie::installer(const DevisReponse &r, bool lignesSeulement, bool li
     tracePerf(QStringLiteral("installer(_:) début"));
     const bool toucheesAvant = m_lignesTouchees;
     const std::optional<LigneBrute> avant = m_reponse ? m_reponse->devis : std::nullopt;
-    const bool memeDocument = (!avant && !r.devis) || (avant && r.devis && avant->id() == r.devis->id());
+    const bool memeDocument =
+        (!avant && !r.devis) || (avant && r.devis && avant->id() == r.devis->id());
     m_reponse = r;
     m_lignesLocales = r.lignes;
     m_lignesTouchees = true;
@@ -721,7 +716,8 @@ void DevisSaisie::installer(const DevisReponse &r, bool lignesSeulement, bool li
     if (!memeDocument)
         m_numerotationDemandee.reset();
     if (!r.devis) {
-        tracePerf(QStringLiteral("installer(_:) fin — %1 lignes (reponsePartielle)").arg(r.lignes.size()));
+        tracePerf(QStringLiteral("installer(_:) fin — %1 lignes (reponsePartielle)")
+                      .arg(r.lignes.size()));
         Q_EMIT enteteChange();
         Q_EMIT change();
         return;
@@ -761,13 +757,13 @@ void DevisSaisie::installer(const DevisReponse &r, bool lignesSeulement, bool li
         if (e.banque.isEmpty())
             e.banque = r.banques.isEmpty() ? QString() : r.banques.last().compte;
     }
-    e.commentaires = avecSauts(d.texte(QStringLiteral("Commentaires")));
+    e.commentaires = AdressesDocument::avecSauts(d.texte(QStringLiteral("Commentaires")));
     e.livraison.clear();
     for (auto it = r.livraison.begin(); it != r.livraison.end(); ++it)
-        e.livraison.insert(it.key(), avecSauts(it.value()));
+        e.livraison.insert(it.key(), AdressesDocument::avecSauts(it.value()));
     QMap<QString, QString> facturation;
     for (auto it = r.facturation.begin(); it != r.facturation.end(); ++it)
-        facturation.insert(it.key(), avecSauts(it.value()));
+        facturation.insert(it.key(), AdressesDocument::avecSauts(it.value()));
     if (memeDocument)
         for (const QString &cle : ChampsEntete::clesIdentification())
             if (m_entete.facturation.contains(cle))

@@ -38,6 +38,7 @@
 #include "listes/Suppression.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
+#include "session/Preferences.h"
 
 #include "FormatMonnaie.h"
 #include "PingService.h"
@@ -65,11 +66,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool couleursActives()
-{
-    return Reglages::valeur(u"apparence.couleurs"_s, true).toBool();
-}
 
 struct BoutonPied
 {
@@ -207,7 +203,7 @@ ListeOngletView::ListeOngletView(const QString &onglet, Environnement environnem
     connect(m_memorisation, &QTimer::timeout, this, &ListeOngletView::memoriserPersonnalisation);
     connect(m_stocks, &StocksAffiches::stocksChange, this,
             [this] { m_modele->rafraichirColonnes({cleStock}); });
-    m_grille = new GrilleTable(m_table, ColonneSpec::couleur(onglet, couleursActives()));
+    m_grille = new GrilleTable(m_table, ColonneSpec::couleur(onglet, Preferences::shared().couleurs()));
     m_grille->setIcones(ColonneSpec::symbolesBooleens());
     QHeaderView *entete = m_table->horizontalHeader();
     entete->setSectionsMovable(true);

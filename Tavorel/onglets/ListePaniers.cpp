@@ -19,6 +19,7 @@
 #include "listes/Suppression.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
+#include "session/Preferences.h"
 
 #include "Reglages.h"
 #include "TacheDetachee.h"
@@ -43,11 +44,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString paniers = u"Paniers"_s;
-
-bool couleursActives()
-{
-    return Reglages::valeur(u"apparence.couleurs"_s, true).toBool();
-}
 
 QFrame *separateur(QWidget *parent)
 {
@@ -140,7 +136,7 @@ ListePaniers::ListePaniers(AuthViewModel &auth, GestionState &gestion, QWidget *
     m_table->installEventFilter(this);
     m_modele = new ModelePaniers(this);
     m_table->setModel(m_modele);
-    m_grille = new GrilleTable(m_table, ColonneSpec::couleur(paniers, couleursActives()));
+    m_grille = new GrilleTable(m_table, ColonneSpec::couleur(paniers, Preferences::shared().couleurs()));
     auto *suite = new DelegueSuite(m_table);
     suite->setTeinte(m_grille->delegue()->teinte());
     m_table->setItemDelegateForColumn(ModelePaniers::suite, suite);

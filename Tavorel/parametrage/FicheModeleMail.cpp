@@ -26,8 +26,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const APIEndpoint point = APIEndpoint::parametrage();
-
 QString message(std::exception_ptr echec)
 {
     try {
@@ -50,7 +48,8 @@ Origine origineDe(const FenetreModeleMail &ref, const AuthViewModel &auth)
 } // namespace
 
 EtatModeleMail::EtatModeleMail(FenetreModeleMail ref, AuthViewModel &auth, QObject *parent)
-    : QObject(parent), m_ref(std::move(ref)), m_origine(new OrigineFiche(origineDe(m_ref, auth), this))
+    : QObject(parent), m_ref(std::move(ref)),
+      m_origine(new OrigineFiche(origineDe(m_ref, auth), this))
 {}
 
 QList<TypesParametrage::TableDoc> EtatModeleMail::tables() const
@@ -82,7 +81,8 @@ QCoro::Task<> EtatModeleMail::charger()
     champs.insert(u"code"_s, m_ref.code);
     const QString action = u"mail"_s;
     try {
-        MailReponse r = co_await appelAction<MailReponse>(point, origine, action, champs);
+        MailReponse r =
+            co_await appelAction<MailReponse>(APIEndpoint::parametrage(), origine, action, champs);
         if (!moi)
             co_return;
         m_listes = r.listes;
@@ -109,7 +109,8 @@ QCoro::Task<> EtatModeleMail::chargerModeles()
     champs.insert(u"table"_s, QString::number(m_mail->table));
     const QString action = u"mail-modeles"_s;
     try {
-        ModelesMail r = co_await appelAction<ModelesMail>(point, origine, action, champs);
+        ModelesMail r =
+            co_await appelAction<ModelesMail>(APIEndpoint::parametrage(), origine, action, champs);
         if (!moi || !jeton)
             co_return;
         m_listes.modeles = r.modeles;
@@ -133,7 +134,8 @@ QCoro::Task<bool> EtatModeleMail::enregistrer()
     const Formulaire champs = champsFormulaire(envoye);
     const QString action = u"mail-enregistrer"_s;
     try {
-        co_await appelAction<EnregistrementFait>(point, origine, action, champs);
+        co_await appelAction<EnregistrementFait>(APIEndpoint::parametrage(), origine, action,
+                                                 champs);
     } catch (...) {
         if (moi) {
             m_erreur = message(std::current_exception());

@@ -1,6 +1,7 @@
 #include "reglements/ReglementFicheWindow.h"
 
 #include "commun/Alerte.h"
+#include "commun/TexteChamp.h"
 #include "compta/ChampDateCompta.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/ControleurFermetureFiche.h"
@@ -49,12 +50,6 @@ QFormLayout *grille(int vertical)
     g->setHorizontalSpacing(8);
     g->setVerticalSpacing(vertical);
     return g;
-}
-
-void texte(QLineEdit *champ, const QString &t)
-{
-    if (champ->text() != t)
-        champ->setText(t);
 }
 
 } // namespace
@@ -373,7 +368,7 @@ void ReglementFicheWindow::actualiser()
     if (!m_date->hasFocus() || !m_date->date())
         m_date->setDate(v.date);
     m_montant->setText(format.texte(fiche->montant));
-    texte(m_frais, v.frais);
+    remplacerTexte(m_frais, v.frais);
     {
         const QSignalBlocker b(m_mode);
         m_mode->clear();
@@ -385,10 +380,10 @@ void ReglementFicheWindow::actualiser()
         m_mode->setCurrentIndex(m_mode->findData(v.mode));
     }
     m_impaye->setChecked(v.impaye);
-    texte(m_numero, v.numero);
-    texte(m_banque, v.banque);
-    texte(m_departement, v.departement);
-    texte(m_payeur, v.payeur);
+    remplacerTexte(m_numero, v.numero);
+    remplacerTexte(m_banque, v.banque);
+    remplacerTexte(m_departement, v.departement);
+    remplacerTexte(m_payeur, v.payeur);
     if (m_commentaires->texte() != v.commentaires)
         m_commentaires->definirTexte(v.commentaires);
     const bool affiche = e.encaissementAffiche();

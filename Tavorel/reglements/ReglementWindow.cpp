@@ -1,5 +1,6 @@
 #include "reglements/ReglementWindow.h"
 
+#include "commun/TexteChamp.h"
 #include "commun/TexteEnClair.h"
 
 #include "commun/IndicateurActivite.h"
@@ -45,12 +46,6 @@ QLineEdit *champ(int largeur, bool droite = false)
     if (droite)
         c->setAlignment(Qt::AlignRight);
     return c;
-}
-
-void texte(QLineEdit *c, const QString &t)
-{
-    if (c && c->text() != t)
-        c->setText(t);
 }
 
 void choix(QComboBox *c, const QList<std::pair<QString, QString>> &entrees, const QString &valeur)
@@ -404,13 +399,13 @@ void ReglementWindow::actualiser()
         const QSignalBlocker b(m_auto);
         m_auto->setChecked(s.autoSaisie());
     }
-    texte(m_montant, f.montant);
-    texte(m_numero, f.numero);
-    texte(m_frais, f.frais);
-    texte(m_payeur, f.payeur);
-    texte(m_banqueClient, f.banqueClient);
-    texte(m_departement, f.departement);
-    texte(m_remise, f.remise);
+    remplacerTexte(m_montant, f.montant);
+    remplacerTexte(m_numero, f.numero);
+    remplacerTexte(m_frais, f.frais);
+    remplacerTexte(m_payeur, f.payeur);
+    remplacerTexte(m_banqueClient, f.banqueClient);
+    remplacerTexte(m_departement, f.departement);
+    remplacerTexte(m_remise, f.remise);
     QList<std::pair<QString, QString>> modes{{u" "_s, QString()}}, banques{{u" "_s, QString()}};
     if (s.listes()) {
         for (const QString &m : s.listes()->modes)

@@ -19,6 +19,7 @@
 #include "listes/Suppression.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
+#include "session/Preferences.h"
 
 #include "APIError.h"
 #include "Reglages.h"
@@ -68,11 +69,6 @@ public:
     }
 };
 
-bool couleursActives()
-{
-    return Reglages::valeur(u"apparence.couleurs"_s, true).toBool();
-}
-
 } // namespace
 
 ListeRepertoire::ListeRepertoire(Environnement environnement, QWidget *parent)
@@ -93,10 +89,10 @@ ListeRepertoire::ListeRepertoire(Environnement environnement, QWidget *parent)
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     m_table->installEventFilter(this);
     m_modele = new ModeleRepertoire(m_env.gestion, m_env.statut, this);
-    m_modele->setCouleurs(couleursActives());
+    m_modele->setCouleurs(Preferences::shared().couleurs());
     m_table->setModel(m_modele);
     // The grid puts its own header in place: the header is set up after it.
-    m_grille = new GrilleTable(m_table, ColonneSpec::couleur(repertoire, couleursActives()));
+    m_grille = new GrilleTable(m_table, ColonneSpec::couleur(repertoire, Preferences::shared().couleurs()));
     m_grille->setDisposition(ecran);
     QHeaderView *entete = m_table->horizontalHeader();
     entete->setSectionsMovable(true);
