@@ -332,6 +332,10 @@ private Q_SLOTS:
         QPointer<FenetreProduitVue> f = ouvrir(210);
         QTRY_COMPARE(f->face(), 2);
         montrerOnglet(f, u"Variances"_s);
+        // The tab's component picker loads the catalogue: it must not be left in flight when the
+        // session closes, where the next test's load would wait behind it for an answer that the
+        // reset client never delivers.
+        QTRY_VERIFY_WITH_TIMEOUT(f->etat().catalogue(), 20000);
         QList<TableauTexte *> tableaux;
         QTRY_COMPARE((tableaux = f->findChildren<TableauTexte *>()).size(), 2);
         TableauTexte *variances = tableaux.at(0);
