@@ -504,6 +504,8 @@ QCoro::Task<> EtatSaisie::chargerChemins(EtatSpec etat)
 {
     QPointer<EtatSaisie> moi(this);
     co_await m_arbre.charger(etat.base);
+    if (!moi)
+        co_return;
     for (const ColonneEtat &c : std::as_const(etat.colonnes)) {
         QString table = etat.base;
         for (qsizetype i = 0; moi && i + 1 < c.chemin.size(); ++i) {

@@ -42,7 +42,6 @@
 
 #include "FormatMonnaie.h"
 #include "PingService.h"
-#include "Reglages.h"
 #include "TacheDetachee.h"
 #include "UrlServeur.h"
 #include "TextesCellules.h"

@@ -21,7 +21,6 @@
 #include "session/GestionState.h"
 #include "session/Preferences.h"
 
-#include "Reglages.h"
 #include "TacheDetachee.h"
 
 #include <QCheckBox>

@@ -22,7 +22,6 @@
 #include "session/Preferences.h"
 
 #include "APIError.h"
-#include "Reglages.h"
 #include "TacheDetachee.h"
 
 #include <QApplication>
