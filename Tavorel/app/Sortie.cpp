@@ -2,7 +2,7 @@
 
 #include "app/FenetreGestion.h"
 #include "gestion/ControleurFermetureFiche.h"
-#include "parametrage/FileEnregistrements.h"
+#include "gestion/EnregistrementsEnVol.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -81,10 +81,10 @@ bool Sortie::quitter()
         if (w && w->isVisible() && !w->close())
             return false;
     }
-    // Settings saves started by the windows just closed run to their end first.
-    FileEnregistrements &file = FileEnregistrements::shared();
-    if (file.occupe()) {
-        QObject::connect(&file, &FileEnregistrements::vide, qApp, [] { Sortie::quitter(); },
+    // Saves and other actions started by the windows just closed run to their end first.
+    EnregistrementsEnVol &enVol = EnregistrementsEnVol::shared();
+    if (enVol.occupe()) {
+        QObject::connect(&enVol, &EnregistrementsEnVol::vide, qApp, [] { Sortie::quitter(); },
                          Qt::SingleShotConnection);
         return false;
     }

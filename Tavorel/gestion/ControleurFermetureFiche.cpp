@@ -2,10 +2,12 @@
 
 #include "commun/ValeursFocalisees.h"
 #include "gestion/FermetureSuggestions.h"
+#include "gestion/ParticipationFermeture.h"
 
 #include "TacheDetachee.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -37,7 +39,26 @@ void ControleurFermetureFiche::reinitialiserActions()
     modifiee = [] { return false; };
     enregistrement = [] { return false; };
     enregistrer = []() -> QCoro::Task<bool> { co_return false; };
+    nePasEnregistrer = {};
     fermer = {};
+}
+
+bool ControleurFermetureFiche::modificationsEnAttente() const
+{
+    if (modifiee && modifiee())
+        return true;
+    const auto parties = ParticipationFermeture::de(m_fenetre);
+    return std::any_of(parties.cbegin(), parties.cend(),
+                       [](const ParticipationFermeture *p) { return p->modifiee(); });
+}
+
+bool ControleurFermetureFiche::enregistrementEnCours() const
+{
+    if (enregistrement && enregistrement())
+        return true;
+    const auto parties = ParticipationFermeture::de(m_fenetre);
+    return std::any_of(parties.cbegin(), parties.cend(),
+                       [](const ParticipationFermeture *p) { return p->enregistrement(); });
 }
 
 void ControleurFermetureFiche::attacher(QWidget *fenetre)
@@ -162,7 +183,7 @@ bool ControleurFermetureFiche::toucheEchap()
 
 void ControleurFermetureFiche::demanderFermeture()
 {
-    if (!m_fenetre || m_demandeEnCours || (enregistrement && enregistrement()) || dialogueOuvert())
+    if (!m_fenetre || m_demandeEnCours || enregistrementEnCours() || dialogueOuvert())
         return;
     // Ending the edit: the field being edited gives up the focus, which commits its value.
     if (QWidget *champ = m_fenetre->focusWidget()) {
@@ -183,7 +204,7 @@ void ControleurFermetureFiche::demanderFermeture()
 
 void ControleurFermetureFiche::confirmerFermeture()
 {
-    if (!(modifiee && modifiee())) {
+    if (!modificationsEnAttente()) {
         autoriserEtFermer();
         return;
     }
@@ -221,6 +242,11 @@ void ControleurFermetureFiche::reponseAlerte(Reponse reponse)
         lancerDetache(enregistrerPuisFermer());
         break;
     case Reponse::nePasEnregistrer:
+        if (nePasEnregistrer)
+            nePasEnregistrer();
+        for (ParticipationFermeture *p : ParticipationFermeture::de(m_fenetre))
+            if (p->abandonner)
+                p->abandonner();
         autoriserEtFermer();
         break;
     case Reponse::annuler:
@@ -234,9 +260,25 @@ QCoro::Task<> ControleurFermetureFiche::enregistrerPuisFermer()
     QPointer<ControleurFermetureFiche> moi(this);
     m_enregistre = true;
     changerEtat();
-    bool reussi = false;
-    if (enregistrer) {
-        QCoro::Task<bool> tache = enregistrer();
+    // The window's own record first, then each part with edits, as long as each goes through.
+    const bool propre = modifiee && modifiee();
+    bool reussi = true;
+    if (propre || ParticipationFermeture::de(m_fenetre).isEmpty()) {
+        reussi = false;
+        if (enregistrer) {
+            QCoro::Task<bool> tache = enregistrer();
+            reussi = co_await std::move(tache);
+        }
+    }
+    QList<QPointer<ParticipationFermeture>> parties;
+    for (ParticipationFermeture *p : ParticipationFermeture::de(m_fenetre))
+        parties.append(QPointer<ParticipationFermeture>(p));
+    for (const QPointer<ParticipationFermeture> &p : std::as_const(parties)) {
+        if (!moi || !reussi)
+            break;
+        if (!p || !p->modifiee() || !p->enregistrer)
+            continue;
+        QCoro::Task<bool> tache = p->enregistrer();
         reussi = co_await std::move(tache);
     }
     if (!moi)

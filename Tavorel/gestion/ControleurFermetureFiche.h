@@ -43,12 +43,19 @@ public:
     ~ControleurFermetureFiche() override;
 
     // The window's own state and operations, read each time they are needed. Defaults: nothing
-    // modified, no save running, a save that fails, and closing the guarded window.
+    // modified, no save running, a save that fails, nothing to drop, and closing the guarded
+    // window. The parts of the window that hold edits of their own (ParticipationFermeture) are
+    // asked with it.
     std::function<bool()> modifiee;
     std::function<bool()> enregistrement;
     std::function<QCoro::Task<bool>()> enregistrer;
+    std::function<void()> nePasEnregistrer;
     std::function<void()> fermer;
     void reinitialiserActions();
+
+    // The window or one of its parts has pending edits; a save of one of them runs.
+    bool modificationsEnAttente() const;
+    bool enregistrementEnCours() const;
 
     // Attaching to another window detaches from the previous one first.
     void attacher(QWidget *fenetre);

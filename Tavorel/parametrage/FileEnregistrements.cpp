@@ -1,5 +1,7 @@
 #include "parametrage/FileEnregistrements.h"
 
+#include "gestion/EnregistrementsEnVol.h"
+
 #include "TacheDetachee.h"
 
 #include <QCoroSignal>
@@ -20,6 +22,8 @@ void FileEnregistrements::ajouter(Operation operation)
 QCoro::Task<> FileEnregistrements::executer()
 {
     m_actif = true;
+    // Quitting waits for the queue as for every other save in flight.
+    const quint64 numero = EnregistrementsEnVol::shared().inscrire(this);
     while (!m_file.isEmpty()) {
         const Operation operation = m_file.takeFirst();
         bool ok = false;
@@ -33,6 +37,7 @@ QCoro::Task<> FileEnregistrements::executer()
     }
     m_actif = false;
     Q_EMIT vide();
+    EnregistrementsEnVol::shared().finir(numero);
 }
 
 QCoro::Task<> FileEnregistrements::attendre()

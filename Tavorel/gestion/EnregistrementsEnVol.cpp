@@ -1,0 +1,82 @@
+#include "gestion/EnregistrementsEnVol.h"
+
+#include <QCoroSignal>
+
+EnregistrementsEnVol &EnregistrementsEnVol::shared()
+{
+    static EnregistrementsEnVol *registre = new EnregistrementsEnVol;
+    return *registre;
+}
+
+quint64 EnregistrementsEnVol::inscrire(QObject *proprietaire)
+{
+    const quint64 numero = ++m_suivant;
+    m_actions.insert(numero, QPointer<QObject>(proprietaire));
+    return numero;
+}
+
+void EnregistrementsEnVol::finir(quint64 numero)
+{
+    const auto it = m_actions.find(numero);
+    if (it == m_actions.end())
+        return;
+    QObject *proprietaire = it->data();
+    m_actions.erase(it);
+    if (proprietaire && m_liberes.contains(proprietaire) && !occupe(proprietaire)) {
+        m_liberes.removeAll(proprietaire);
+        proprietaire->deleteLater();
+    }
+    m_liberes.removeAll(QPointer<QObject>());
+    Q_EMIT termine(proprietaire);
+    if (m_actions.isEmpty())
+        Q_EMIT vide();
+}
+
+void EnregistrementsEnVol::lancer(QObject *proprietaire, QCoro::Task<> action)
+{
+    const quint64 numero = inscrire(proprietaire);
+    // The task runs at once up to its first wait; the frame lives until it ends.
+    QCoro::Task<> suite = executer(numero, std::move(action));
+    Q_UNUSED(suite);
+}
+
+QCoro::Task<> EnregistrementsEnVol::executer(quint64 numero, QCoro::Task<> action)
+{
+    try {
+        co_await std::move(action);
+    } catch (...) {
+        // Actions report their outcome through their state; an unforeseen failure ends here.
+    }
+    finir(numero);
+}
+
+bool EnregistrementsEnVol::occupe(const QObject *proprietaire) const
+{
+    if (!proprietaire)
+        return false;
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it)
+        if (it->data() == proprietaire)
+            return true;
+    return false;
+}
+
+QCoro::Task<> EnregistrementsEnVol::attendre()
+{
+    while (occupe())
+        co_await qCoro(this, &EnregistrementsEnVol::vide);
+}
+
+void EnregistrementsEnVol::liberer(QObject *etat)
+{
+    if (!etat)
+        return;
+    if (!occupe(etat)) {
+        delete etat;
+        return;
+    }
+    etat->setParent(nullptr);
+    if (!m_liberes.contains(etat))
+        m_liberes.append(QPointer<QObject>(etat));
+}
+
+#include "moc_EnregistrementsEnVol.cpp"

@@ -1,0 +1,197 @@
+#include "gestion/FenetreFiche.h"
+
+#include "commun/Alerte.h"
+#include "commun/Icones.h"
+#include "gestion/BarreOutilsFiche.h"
+#include "gestion/ControleurFermetureFiche.h"
+#include "gestion/FermetureFiche.h"
+#include "gestion/FicheEnCours.h"
+#include "gestion/OrigineFiche.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QCoro::Task<> aller(QPointer<FenetreFiche> fenetre, qint64 id)
+{
+    if (fenetre)
+        co_await fenetre->naviguer(id);
+}
+
+QCoro::Task<> enregistrerEtFermer(std::function<QCoro::Task<bool>(bool)> enregistrer)
+{
+    QCoro::Task<bool> tache = enregistrer(true);
+    co_await std::move(tache);
+}
+
+} // namespace
+
+FenetreFiche::FenetreFiche(Cadre cadre, QWidget *parent)
+    : QWidget(parent), m_cadre(std::move(cadre)), m_controleur(new ControleurFermetureFiche(this))
+{}
+
+FenetreFiche::~FenetreFiche() = default;
+
+QStackedWidget *FenetreFiche::pages(const QString &titre, QLabel *&message, QWidget *fiche)
+{
+    auto *chargement = new QLabel(u"Chargement…"_s);
+    chargement->setAlignment(Qt::AlignCenter);
+    auto *pageIndisponible = new QWidget;
+    auto *indispo = new QVBoxLayout(pageIndisponible);
+    indispo->addStretch();
+    auto *icone = new QLabel;
+    icone->setPixmap(Icones::icone(u"exclamationmark.triangle"_s).pixmap(40, 40));
+    icone->setAlignment(Qt::AlignCenter);
+    indispo->addWidget(icone);
+    auto *titreIndispo = new QLabel(titre);
+    QFont gras = titreIndispo->font();
+    gras.setBold(true);
+    gras.setPointSizeF(gras.pointSizeF() * 1.3);
+    titreIndispo->setFont(gras);
+    titreIndispo->setAlignment(Qt::AlignCenter);
+    indispo->addWidget(titreIndispo);
+    message = new QLabel;
+    message->setObjectName(u"indisponible"_s);
+    message->setTextFormat(Qt::PlainText);
+    message->setAlignment(Qt::AlignCenter);
+    indispo->addWidget(message);
+    indispo->addStretch();
+
+    auto *pages = new QStackedWidget;
+    pages->addWidget(chargement);
+    pages->addWidget(pageIndisponible);
+    pages->addWidget(fiche);
+    return pages;
+}
+
+QLabel *FenetreFiche::ligneErreur()
+{
+    auto *erreur = new QLabel;
+    erreur->setObjectName(u"erreur"_s);
+    erreur->setTextFormat(Qt::PlainText);
+    erreur->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    erreur->setStyleSheet(u"color: #c0392b"_s);
+    erreur->setContentsMargins(8, 8, 8, 8);
+    return erreur;
+}
+
+std::function<void()> FenetreFiche::fermeture()
+{
+    return [moi = QPointer<FenetreFiche>(this)] {
+        if (moi)
+            moi->close();
+    };
+}
+
+void FenetreFiche::lier(FicheEnCours &fiche, Operations operations)
+{
+    m_fiche = &fiche;
+    m_operations = std::move(operations);
+    QPointer<FicheEnCours> f(&fiche);
+    const auto enregistrer = m_operations.enregistrer;
+    m_controleur->modifiee = [f] { return f && f->modifiee(); };
+    m_controleur->enregistrement = [f] { return f && f->occupe(); };
+    m_controleur->enregistrer = [enregistrer] { return enregistrer(false); };
+    m_controleur->nePasEnregistrer = [f] {
+        if (f)
+            f->abandonner();
+    };
+    new FermetureFiche(*m_controleur, this);
+
+    m_barre = new BarreOutilsFiche(m_cadre.titreBarre, this);
+    m_barre->definirNavigation(m_cadre.navigation, m_cadre.extremes);
+    m_barre->definirEnregistrer([f, enregistrer] {
+        if (f && f->disponible())
+            f->lancer(enregistrerEtFermer(enregistrer));
+    });
+    connect(&fiche, &FicheEnCours::change, this, &FenetreFiche::actualiserCadre);
+}
+
+void FenetreFiche::disposer(QWidget *formulaire, QWidget *avant)
+{
+    m_erreur = ligneErreur();
+    auto *pageFiche = new QWidget;
+    auto *colonne = new QVBoxLayout(pageFiche);
+    colonne->setContentsMargins(0, 0, 0, 0);
+    colonne->setSpacing(0);
+    colonne->addWidget(formulaire, 1);
+    colonne->addWidget(m_erreur);
+
+    m_pages = pages(m_cadre.titreIndisponible, m_indisponible, pageFiche);
+
+    auto *racine = new QVBoxLayout(this);
+    racine->setContentsMargins(0, 0, 0, 0);
+    racine->setSpacing(0);
+    racine->addWidget(m_barre);
+    racine->addWidget(m_fiche->origine().bandeau(this));
+    if (avant)
+        racine->addWidget(avant);
+    racine->addWidget(m_pages, 1);
+    actualiserCadre();
+}
+
+void FenetreFiche::actualiserCadre()
+{
+    if (!m_fiche || !m_barre)
+        return;
+    const FicheEnCours &fiche = *m_fiche;
+    const bool disponible = fiche.disponible();
+    m_barre->definirEtat(disponible && fiche.modifiee(), fiche.occupe());
+    QPointer<FenetreFiche> moi(this);
+    BarreOutilsFiche::Deplacements d;
+    if (disponible && m_operations.voisins) {
+        const Voisins v = m_operations.voisins();
+        if (v.first)
+            d.precedent = [moi, p = *v.first] { QCoro::Task<> t = aller(moi, p); };
+        if (v.second)
+            d.suivant = [moi, s = *v.second] { QCoro::Task<> t = aller(moi, s); };
+    }
+    m_barre->definirDeplacements(d);
+    if (!m_pages)
+        return;
+    const std::optional<QString> erreur =
+        m_operations.erreur ? m_operations.erreur() : std::nullopt;
+    const bool montree = fiche.pret() || (m_operations.visible && m_operations.visible());
+    m_pages->setCurrentIndex(montree ? 2 : erreur ? 1 : 0);
+    m_indisponible->setText(erreur.value_or(QString()));
+    m_erreur->setText(erreur.value_or(QString()));
+    m_erreur->setVisible(montree && erreur.has_value());
+}
+
+QCoro::Task<> FenetreFiche::naviguer(qint64 id)
+{
+    QPointer<FenetreFiche> fenetre(this);
+    QPointer<FicheEnCours> fiche(m_fiche);
+    if (!fiche || id == fiche->id() || !fiche->disponible())
+        co_return;
+    const auto charger = m_operations.charger;
+    if (fiche->modifiee()) {
+        Alerte::Question q;
+        q.titre = m_cadre.question;
+        q.boutons = {u"Enregistrer"_s, u"Ne pas enregistrer"_s, u"Annuler"_s};
+        QCoro::Task<int> demande = Alerte::demander(q, this);
+        const int reponse = co_await std::move(demande);
+        if (!fenetre || !fiche || !fiche->disponible())
+            co_return;
+        if (reponse == 2)
+            co_return;
+        if (reponse == 0) {
+            const auto enregistrer = m_operations.enregistrer;
+            QCoro::Task<bool> tache = enregistrer(false);
+            const bool ok = co_await std::move(tache);
+            if (!ok || !fenetre || !fiche || !fiche->disponible())
+                co_return;
+        }
+    }
+    // Edits not saved go back to the loaded values before the next record loads.
+    fiche->deplacer(id);
+    if (charger)
+        charger(id);
+}
+
+#include "moc_FenetreFiche.cpp"

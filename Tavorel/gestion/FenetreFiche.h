@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+class BarreOutilsFiche;
+class ControleurFermetureFiche;
+class FicheEnCours;
+class QLabel;
+class QStackedWidget;
+
+// The frame every record window puts around its form, over its record in progress
+// (FicheEnCours): the close guard, the record toolbar (Ctrl+S saves then closes; previous and
+// next records), the origin's band, the pages "Chargement…", unavailable record and form over
+// the error line. The save and the moves are on only while the record is installed and no
+// action runs; a move away from pending edits asks first, and "Ne pas enregistrer" drops them
+// before the next load begins. Saves go through the record's `lancer`: kept to their end.
+class FenetreFiche : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using Voisins = std::pair<std::optional<qint64>, std::optional<qint64>>;
+
+    // Moves to record `id`, asking first when the record shown has pending edits.
+    QCoro::Task<> naviguer(qint64 id);
+
+    FicheEnCours *fiche() const { return m_fiche; }
+    ControleurFermetureFiche *controleur() const { return m_controleur; }
+    BarreOutilsFiche *barre() const { return m_barre; }
+
+    // The three pages and the red line, for windows that lay themselves out.
+    static QStackedWidget *pages(const QString &titre, QLabel *&message, QWidget *fiche);
+    static QLabel *ligneErreur();
+
+protected:
+    struct Cadre
+    {
+        QString titreBarre;
+        QString titreIndisponible;
+        // Asked before moving away from pending edits.
+        QString question;
+        bool navigation = true;
+        bool extremes = false;
+    };
+
+    struct Operations
+    {
+        // The record's save; `fermer` closes the window once it went through.
+        std::function<QCoro::Task<bool>(bool fermer)> enregistrer;
+        // Starts the load of record `id` (the record is already marked not ready).
+        std::function<void(qint64 id)> charger;
+        std::function<Voisins()> voisins;
+        // The message of the unavailable page and of the red line.
+        std::function<std::optional<QString>()> erreur;
+        // True while the record is shown even though it is not ready (a reload after a save).
+        std::function<bool()> visible;
+    };
+
+    FenetreFiche(Cadre cadre, QWidget *parent);
+    ~FenetreFiche() override;
+
+    // What the state calls to close the window; nothing once the window is gone.
+    std::function<void()> fermeture();
+    // Ties the record to the close guard and the toolbar, as soon as the state is made.
+    void lier(FicheEnCours &fiche, Operations operations);
+    // Lays the window out, `formulaire` being the form in its scrolling; `avant` goes between the
+    // band and the pages (a header the window keeps over every page).
+    void disposer(QWidget *formulaire, QWidget *avant = nullptr);
+    // The toolbar, the neighbours, the page shown and the error line, from the record.
+    void actualiserCadre();
+
+private:
+    Cadre m_cadre;
+    Operations m_operations;
+    FicheEnCours *m_fiche = nullptr;
+    ControleurFermetureFiche *m_controleur;
+    BarreOutilsFiche *m_barre = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    QLabel *m_indisponible = nullptr;
+    QLabel *m_erreur = nullptr;
+};

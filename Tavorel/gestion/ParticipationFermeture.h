@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+
+#include <functional>
+
+class FicheEnCours;
+
+// Pending edits held by a part of a window (an embedded view, a sub-list, a second record):
+// placed anywhere under the window, as a child of the part's state or view, it is asked by the
+// window's close guard with the window's own record (quitting too). Each part says whether it
+// has edits, whether its save runs, how to save them and how to drop them.
+class ParticipationFermeture : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ParticipationFermeture(QObject *parent);
+    // The part of a record in progress: its edits, its save, its "Ne pas enregistrer".
+    ParticipationFermeture(FicheEnCours &fiche, std::function<QCoro::Task<bool>()> enregistrer,
+                           std::function<void()> abandonner, QObject *parent);
+
+    std::function<bool()> modifiee = [] { return false; };
+    std::function<bool()> enregistrement = [] { return false; };
+    std::function<QCoro::Task<bool>()> enregistrer;
+    std::function<void()> abandonner;
+
+    // Every participation under `racine` (the window), in creation order.
+    static QList<ParticipationFermeture *> de(const QObject *racine);
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ServeurEssai.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+// One kind of record window in the record-in-progress table (tst_FicheEnCours): how the
+// application opens it on a record of company 3, how a user edits, saves and moves in it, and
+// how a request of its save names the record it acts on. Each domain's file registers its
+// windows with a static `inscrire(...)`; a window written later joins the table the same way.
+struct FicheEssai
+{
+    QString nom;
+    // Opens the window on its first record, without waiting for the record.
+    std::function<QWidget *()> ouvrir;
+    // The record is installed and the window takes actions.
+    std::function<bool(QWidget *)> pret;
+    // The id of the record shown.
+    std::function<qint64(QWidget *)> idAffiche;
+    // A user's edit of one text field through the window: `texte` typed in it.
+    std::function<void(QWidget *, const QString &texte)> modifier;
+    // Whether the window still shows the edit `texte`.
+    std::function<bool(QWidget *, const QString &texte)> montre;
+    // The user's save (Ctrl+S or the window's button).
+    std::function<void(QWidget *)> enregistrer;
+    // Moves to the next record as the toolbar does; empty for a window without moves.
+    std::function<void(QWidget *)> suivant;
+    // The endpoint (and "action" field, when not empty) that loads the record: the table holds
+    // its answer back to act before the record is installed.
+    QString pointChargement;
+    QString actionChargement;
+    // The endpoint (and action) of the save.
+    QString pointEnregistrement;
+    QString actionEnregistrement;
+    // The record a save request names, and whether it carries the text `texte`.
+    std::function<std::optional<qint64>(const RequeteRecue &)> idEnvoye;
+    std::function<bool(const RequeteRecue &, const QString &texte)> porte;
+};
+
+namespace essai {
+
+inline QList<FicheEssai> &fichesEssai()
+{
+    static QList<FicheEssai> f;
+    return f;
+}
+
+inline bool inscrire(FicheEssai fiche)
+{
+    fichesEssai().append(std::move(fiche));
+    return true;
+}
+
+} // namespace essai
