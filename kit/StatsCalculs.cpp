@@ -210,11 +210,18 @@ QList<double> graduations(double min, double max, int cible)
             pas = m * puissance;
             break;
         }
+    // Counted in steps: near the largest doubles the last step overflows to infinity, and a
+    // loop adding `pas` to a value would never pass it.
+    const double premier = std::floor(min / pas);
+    const double dernier = std::ceil(max / pas);
+    if (!std::isfinite(pas) || !(dernier - premier <= 1000))
+        return {0};
     QList<double> r;
-    const double debut = std::floor(min / pas) * pas;
-    const double fin = std::ceil(max / pas) * pas;
-    for (double v = debut; v <= fin + pas / 2; v += pas)
-        r.append(std::abs(v) < pas / 2 ? 0 : v);
+    for (double k = premier; k <= dernier; ++k) {
+        const double v = k * pas;
+        if (std::isfinite(v))
+            r.append(std::abs(v) < pas / 2 ? 0 : v);
+    }
     return r;
 }
 

@@ -351,6 +351,9 @@ private Q_SLOTS:
         QTest::newRow("négatif") << -150.0 << 420.0 << QList<double>{-200, 0, 200, 400, 600};
         QTest::newRow("rien") << 0.0 << 0.0 << QList<double>{0};
         QTest::newRow("positif seul : depuis 0") << 50.0 << 95.0 << QList<double>{0, 20, 40, 60, 80, 100};
+        // A reply value near the largest double: the last step would be infinite.
+        QTest::newRow("1,7e308") << 0.0 << 1.7e308
+                                 << QList<double>{0, 5e307, 1e308, 1.5e308};
     }
     void graduations()
     {
