@@ -12,7 +12,25 @@
 
 namespace essai {
 
-// Runs the event loop until `condition` holds or `delaiMs` passes; true when it holds.
+// The one time scale of every bounded wait of the tests: the bound a test gives is multiplied by
+// TAVOREL_ECHELLE_TEMPS (scripts/test sets it, and a busy machine or CI can raise it). A wait
+// still ends as soon as its condition holds; only a failure waits longer.
+inline double echelleTemps()
+{
+    static const double echelle = [] {
+        bool ok = false;
+        const double e = qEnvironmentVariable("TAVOREL_ECHELLE_TEMPS").toDouble(&ok);
+        return ok && e >= 1 ? e : 1.0;
+    }();
+    return echelle;
+}
+
+inline int delaiEchelle(int delaiMs)
+{
+    return int(delaiMs * echelleTemps());
+}
+
+// Runs the event loop until `condition` holds or `delaiMs` (scaled) passes; true when it holds.
 // QTest::qWaitFor sleeps 10 ms between two passes of the loop, so every answer that crosses from
 // the network thread, every queued call and every coroutine step waits up to 10 ms for nothing;
 // here the loop sleeps in the dispatcher and wakes as soon as something arrives. A short timer
@@ -22,7 +40,7 @@ template <typename Condition>
 {
     if (condition())
         return true;
-    const QDeadlineTimer echeance(delaiMs, Qt::PreciseTimer);
+    const QDeadlineTimer echeance(delaiEchelle(delaiMs), Qt::PreciseTimer);
     QTimer reveil;
     reveil.start(5);
     do {
@@ -70,7 +88,7 @@ inline int executer(std::function<void()> geste)
     QTimer garde;
     garde.setSingleShot(true);
     QObject::connect(&garde, &QTimer::timeout, qApp, [] { QCoreApplication::exit(-1); });
-    garde.start(15000);
+    garde.start(delaiEchelle(15000));
     return QCoreApplication::exec();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Attente.h"
+
 #include <QAbstractAnimation>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -33,7 +35,7 @@ inline bool animationEnCours(const QWidget *fenetre)
 // it could not be written or the window kept moving.
 inline QString capturer(QWidget *fenetre, const QString &nom)
 {
-    const QDeadlineTimer limite(3000);
+    const QDeadlineTimer limite(delaiEchelle(3000));
     while (animationEnCours(fenetre->window()) && !limite.hasExpired())
         QTest::qWait(20);
     if (animationEnCours(fenetre->window()))

@@ -1,5 +1,7 @@
 #include "ServeurEssai.h"
 
+#include "Attente.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -83,7 +85,7 @@ struct ServeurEssai::Prive
     // One line of the server's standard output, waiting for it when needed.
     std::optional<QByteArray> ligne(int delaiMs = 20000)
     {
-        QDeadlineTimer echeance(delaiMs);
+        QDeadlineTimer echeance(essai::delaiEchelle(delaiMs));
         for (;;) {
             tampon += processus.readAllStandardOutput();
             const auto fin = tampon.indexOf('\n');
