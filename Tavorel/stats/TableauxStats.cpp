@@ -75,6 +75,15 @@ TableauStats TableauStats::serie(const StatsReponse::Serie &serie, const QString
         }
         t.lignes.append(std::move(l));
     }
+    // The totals run over the whole value lists, values past the last label included.
+    const QList<double> &source = quantites ? serie.qtes : serie.hts;
+    for (qsizetype i = serie.libelles.size(); i < source.size(); ++i)
+        sc += source[i];
+    if (n1) {
+        const QList<double> &precedent = quantites ? serie.qte1s : serie.ht1s;
+        for (qsizetype i = serie.libelles.size(); i < precedent.size(); ++i)
+            sp += precedent[i];
+    }
     QList<Cellule> total{cellule(u"Total"_s), cellule(texte(sc))};
     if (n1)
         total << cellule(texte(sp)) << prog(sc, sp);
@@ -124,8 +133,8 @@ TableauStats TableauStats::geographie(const StatsCalculs::Geographie &g, bool n1
                                       const FormatMonnaie &format)
 {
     TableauStats t;
-    t.titres = {u"Département"_s, u"C.A. HT"_s, u"%"_s};
-    t.alignements = {A::debut, A::fin, A::fin};
+    t.titres = {u"Département"_s, u"C.A."_s, u"%"_s};
+    t.alignements = {A::debut, A::fin, A::centre};
     if (n1) {
         t.titres << u"N-1"_s << u"Prog."_s;
         t.alignements << A::fin << A::fin;
