@@ -58,10 +58,10 @@ Progression progression(double courant, double precedent, const QLocale &locale)
     return {pourcentage(r, 1, locale), Teinte::rouge};
 }
 
-QString texte(double valeur, bool quantites, const FormatMonnaie &format, const QLocale &locale)
+QString texte(double valeur, bool quantites, const FormatMonnaie &format)
 {
     if (quantites)
-        return locale.toString(valeur, 'f', QLocale::FloatingPointShortest);
+        return FormatMonnaie::quantite(valeur);
     return format.avecDecimales(0).texte(valeur, false);
 }
 

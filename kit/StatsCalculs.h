@@ -47,10 +47,10 @@ Progression progression(double courant, double precedent, const QLocale &locale 
 // A percentage with `decimales` fraction digits in the locale's percent form ("12,5 %").
 QString pourcentage(double part, int decimales, const QLocale &locale = QLocale());
 
-// A value of the tables and tooltips: a quantity in the locale's number format, or an amount in
-// the money format without decimals, 0 written.
-QString texte(double valeur, bool quantites, const FormatMonnaie &format,
-              const QLocale &locale = QLocale());
+// A value of the tables and tooltips: a quantity as every tab writes it (FormatMonnaie::quantite,
+// French whatever the process locale), or an amount in the money format without decimals, 0
+// written.
+QString texte(double valeur, bool quantites, const FormatMonnaie &format);
 
 // The value-axis label: "2,5 M€", "12 k€", "999 €" (no "€" for quantities), ties to even.
 QString texteValeur(double valeur, bool quantites, const QLocale &locale = QLocale());

@@ -1,4 +1,5 @@
 #include "stats/CarteDepartements.h"
+#include "stats/TeinteStats.h"
 
 #include "CheminSVG.h"
 #include "session/ApparenceApplication.h"
@@ -217,10 +218,8 @@ void CarteDepartements::paintEvent(QPaintEvent *)
         QColor c = palette().color(QPalette::WindowText);
         if (l.teinte == StatsCalculs::Teinte::secondaire)
             c.setAlphaF(0.6f);
-        else if (l.teinte == StatsCalculs::Teinte::vert)
-            c = sombre ? QColor(0x30, 0xd1, 0x58) : QColor(0x1f, 0x9d, 0x3a);
-        else if (l.teinte == StatsCalculs::Teinte::rouge)
-            c = sombre ? QColor(0xff, 0x45, 0x3a) : QColor(0xd7, 0x26, 0x1e);
+        else if (const auto t = l.teinte ? couleurTeinte(*l.teinte, sombre) : std::nullopt)
+            c = *t;
         p.setFont(i == 0 ? gras : font());
         p.setPen(c);
         p.drawText(QPointF(cadre.left() + 6, y + fm.ascent()), l.texte);

@@ -1,4 +1,5 @@
 #include "stats/GraphiqueStats.h"
+#include "stats/TeinteStats.h"
 
 #include "session/ApparenceApplication.h"
 
@@ -527,8 +528,7 @@ void GraphiqueStats::peindreBulle(QPainter &p, const QRectF &z, qreal x, bool so
         if (a != 0) {
             const auto prog = StatsCalculs::progression(v, a);
             rangees.append({prog.texte, std::nullopt,
-                            prog.teinte == StatsCalculs::Teinte::vert ? QColor(0x1f, 0x9d, 0x3a)
-                                                                       : QColor(0xd7, 0x26, 0x1e)});
+                            couleurTeinte(prog.teinte, sombre).value_or(texte)});
         }
     }
     qreal largeur = 0;

@@ -1,4 +1,5 @@
 #include "stats/ModeleTableauStats.h"
+#include "stats/TeinteStats.h"
 
 #include "session/ApparenceApplication.h"
 
@@ -85,10 +86,8 @@ void DelegueTableauStats::initStyleOption(QStyleOptionViewItem *option,
     const bool sombre = ApparenceApplication::estSombre(option->palette);
     const int teinte = index.data(ModeleTableauStats::RoleTeinte).toInt();
     QColor couleur = option->palette.color(QPalette::Text);
-    if (teinte == int(StatsCalculs::Teinte::vert))
-        couleur = sombre ? QColor(0x30, 0xd1, 0x58) : QColor(0x1f, 0x9d, 0x3a);
-    else if (teinte == int(StatsCalculs::Teinte::rouge))
-        couleur = sombre ? QColor(0xff, 0x45, 0x3a) : QColor(0xd7, 0x26, 0x1e);
+    if (const auto c = couleurTeinte(StatsCalculs::Teinte(teinte), sombre))
+        couleur = *c;
     else if (teinte == int(StatsCalculs::Teinte::secondaire))
         couleur.setAlphaF(0.55f);
     option->palette.setColor(QPalette::Text, couleur);

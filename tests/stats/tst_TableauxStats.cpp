@@ -1,13 +1,16 @@
 #include "EnvironnementEssai.h"
 
 #include "stats/TableauxStats.h"
+#include "stats/TeinteStats.h"
+
+#include <QLocale>
 
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
-// The statistics tables as texts: the total row sums the whole value lists, and the geography
-// table's header and alignments.
+// The statistics tables as texts: the total row sums the whole value lists, the geography
+// table's header and alignments, one writer of quantities, the tints in both appearances.
 class tst_TableauxStats : public QObject
 {
     Q_OBJECT
@@ -67,6 +70,38 @@ private Q_SLOTS:
         QCOMPARE(avec.titres,
                  (QStringList{u"Département"_s, u"C.A."_s, u"%"_s, u"N-1"_s, u"Prog."_s}));
         QCOMPARE(avec.alignements, (QList<A>{A::debut, A::fin, A::centre, A::fin, A::fin}));
+    }
+
+    // Quantities read the same in every tab, whatever the process locale.
+    void quantitesEnFrancais()
+    {
+        const QLocale avant;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const QString t = StatsCalculs::texte(1234.5, true, FormatMonnaie::parDefaut());
+        QLocale::setDefault(avant);
+        QCOMPARE(t, FormatMonnaie::quantite(1234.5));
+        QVERIFY(t.contains(u','));
+        QVERIFY(!t.contains(u'.'));
+    }
+
+    void teintes_data()
+    {
+        QTest::addColumn<StatsCalculs::Teinte>("teinte");
+        QTest::addColumn<bool>("sombre");
+        QTest::addColumn<std::optional<QColor>>("attendue");
+        using T = StatsCalculs::Teinte;
+        QTest::newRow("vert clair") << T::vert << false << std::optional(QColor(0x1f, 0x9d, 0x3a));
+        QTest::newRow("vert sombre") << T::vert << true << std::optional(QColor(0x30, 0xd1, 0x58));
+        QTest::newRow("rouge clair") << T::rouge << false << std::optional(QColor(0xd7, 0x26, 0x1e));
+        QTest::newRow("rouge sombre") << T::rouge << true << std::optional(QColor(0xff, 0x45, 0x3a));
+        QTest::newRow("secondaire") << T::secondaire << true << std::optional<QColor>();
+    }
+    void teintes()
+    {
+        QFETCH(StatsCalculs::Teinte, teinte);
+        QFETCH(bool, sombre);
+        QFETCH(std::optional<QColor>, attendue);
+        QCOMPARE(couleurTeinte(teinte, sombre), attendue);
     }
 };
 
