@@ -4,6 +4,7 @@
 #include "ConversationHTML.h"
 #include "EtatAssistant.h"
 #include "PageIA.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "session/AuthViewModel.h"
 
 #include "AlerteSaisieIA.h"
@@ -110,7 +111,10 @@ AssistantWindow::AssistantWindow(AuthViewModel &auth, QWidget *parent)
     connect(m_nouvelle, &QToolButton::clicked, this, [this] {
         m_etat->setFiltre(m_etat->idUtilisateur());
         m_etat->nouvelleConversation();
+    });
+    connect(m_etat, &EtatAssistant::conversationCommencee, this, [this] {
         m_question->viderFichiers();
+        m_question->champ().setFocus();
     });
     connect(m_demandes, &QToolButton::clicked, this, [this] {
         const bool visible = !m_barre->isVisibleTo(this);
@@ -133,7 +137,13 @@ AssistantWindow::AssistantWindow(AuthViewModel &auth, QWidget *parent)
     actualiser();
 }
 
-AssistantWindow::~AssistantWindow() = default;
+AssistantWindow::~AssistantWindow()
+{
+    // An answer on its way still goes to the conversations through the state, kept until its
+    // actions end; nothing of this window follows it any more.
+    disconnect(m_etat, nullptr, this, nullptr);
+    EnregistrementsEnVol::shared().liberer(m_etat);
+}
 
 QPlainTextEdit &AssistantWindow::champQuestion()
 {
@@ -360,13 +370,13 @@ QWidget *AssistantWindow::ligneConfirmation(const QString &id, const QString &te
         if (!EtatAssistant::estOui(tape))
             return;
         m_saisiesOui.remove(c.id);
-        (void)m_etat->repondre(c, true, tape);
+        m_etat->lancer(m_etat->repondre(c, true, tape));
     };
     connect(saisie, &QLineEdit::returnPressed, this, accepter);
     connect(confirmer, &QPushButton::clicked, this, accepter);
     connect(refuser, &QPushButton::clicked, this, [this, c] {
         m_saisiesOui.remove(c.id);
-        (void)m_etat->repondre(c, false, QString());
+        m_etat->lancer(m_etat->repondre(c, false, QString()));
     });
     return ligne;
 }
@@ -382,7 +392,7 @@ void AssistantWindow::demanderAnnulation(const QString &id, const QString &texte
     saisie->setFixedSize(200, 24);
     const ia::Confirmation operation{id, texte};
     connect(alerte.dialogue, &QDialog::accepted, this, [this, operation, saisie] {
-        (void)m_etat->annuler(operation, saisie->text());
+        m_etat->lancer(m_etat->annuler(operation, saisie->text()));
     });
     alerte.ouvrir();
 }

@@ -69,7 +69,7 @@ void AssistantWindow::rejouer(const QUuid &id)
     QPointer<EtatAssistant> etat(m_etat);
     const auto relancer = [etat, e = *echange, liens] {
         if (etat && !etat->enCours())
-            (void)etat->relancer(e, liens);
+            etat->lancer(etat->relancer(e, liens));
     };
     if (liens.size() >= echange->fichiers.size()) {
         relancer();

@@ -105,7 +105,7 @@ void BarreQuestionIA::envoyerSaisie()
     const QList<ia::Fichier> fichiers = m_fichiers;
     m_champ->clear();
     viderFichiers();
-    (void)m_etat.envoyer(texte, fichiers);
+    m_etat.lancer(m_etat.envoyer(texte, fichiers));
 }
 
 bool BarreQuestionIA::eventFilter(QObject *objet, QEvent *event)

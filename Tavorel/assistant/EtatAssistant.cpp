@@ -6,10 +6,12 @@
 #include "ErreurIA.h"
 #include "MagasinIA.h"
 #include "SessionCourante.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "session/AuthViewModel.h"
 
 #include <QCoroFuture>
 #include <QCoroTimer>
+#include <QScopeGuard>
 #include <QtConcurrent/QtConcurrentRun>
 
 using namespace Qt::StringLiterals;
@@ -39,6 +41,15 @@ EtatAssistant::EtatAssistant(AuthViewModel &auth, Pause pause, QObject *parent)
     };
     connect(&auth, &AuthViewModel::societeChange, this, autreCle);
     connect(&auth, &AuthViewModel::utilisateurChange, this, autreCle);
+    // Another state of the key (a window closed meanwhile) changed its list: queued, so that
+    // nothing is shown halfway through a change.
+    connect(
+        &MagasinIA::shared(), &MagasinIA::modifiee, this,
+        [this](const QString &cle) {
+            if (cle == cleStockage())
+                Q_EMIT change();
+        },
+        Qt::QueuedConnection);
 }
 
 EtatAssistant::~EtatAssistant() = default;
@@ -113,6 +124,10 @@ void EtatAssistant::nouvelleConversation()
     l.removeIf([](const ia::Conversation &c) { return c.echanges.isEmpty(); });
     l.prepend(ia::Conversation::nouvelle());
     enregistrer();
+    ++m_affichage;
+    m_confirmations.clear();
+    m_erreur.reset();
+    Q_EMIT conversationCommencee();
     Q_EMIT change();
 }
 
@@ -124,6 +139,11 @@ void EtatAssistant::ajouterReponse(const QString &reponse)
     c.maj = QDateTime::currentDateTimeUtc();
     enregistrer();
     Q_EMIT change();
+}
+
+void EtatAssistant::lancer(QCoro::Task<> action)
+{
+    EnregistrementsEnVol::shared().lancer(this, std::move(action));
 }
 
 QCoro::Task<> EtatAssistant::envoyer(QString question, QList<ia::Fichier> fichiers)
@@ -153,7 +173,7 @@ QCoro::Task<> EtatAssistant::envoyer(QString question, QList<ia::Fichier> fichie
     enregistrer();
 
     const std::optional<Origine> session = SessionCourante::shared().origine();
-    Operation op{session.value_or(Origine{}), cleStockage(), e.id};
+    Operation op{session.value_or(Origine{}), cleStockage(), e.id, m_affichage};
     m_erreur.reset();
     m_confirmations.clear();
     m_etape.clear();
@@ -166,6 +186,7 @@ QCoro::Task<> EtatAssistant::envoyer(QString question, QList<ia::Fichier> fichie
     Q_EMIT change();
 
     QPointer<EtatAssistant> moi(this);
+    const Pause pause = m_pause;
     const QString idConversation = c.id;
     // Documents weigh up to 20 MB each: their Base64 and the form's encoding are a worker's.
     QFuture<QString> encodage = QtConcurrent::run([fichiers] { return ia::fichiersJSON(fichiers); });
@@ -197,12 +218,8 @@ QCoro::Task<> EtatAssistant::envoyer(QString question, QList<ia::Fichier> fichie
         magasin.enregistrer(op.cle);
     }
     // The operation's count is handed to the following, which ends it.
-    const QString tour = envoi->tour;
-    if (moi) {
-        co_await moi->suivre(op, tour);
-    } else {
-        magasin.finOperation(op.cle);
-    }
+    QCoro::Task<> suite = suivre(moi, pause, op, envoi->tour);
+    co_await std::move(suite);
 }
 
 void EtatAssistant::signalerErreur(std::optional<QString> erreur)
@@ -213,7 +230,7 @@ void EtatAssistant::signalerErreur(std::optional<QString> erreur)
 
 bool EtatAssistant::montre(const Operation &operation) const
 {
-    return cleStockage() == operation.cle;
+    return cleStockage() == operation.cle && m_affichage == operation.affichage;
 }
 
 void EtatAssistant::finir(const Operation &operation, std::optional<QString> erreur)
@@ -226,11 +243,10 @@ void EtatAssistant::finir(const Operation &operation, std::optional<QString> err
     Q_EMIT change();
 }
 
-QCoro::Task<> EtatAssistant::suivre(Operation operation, QString tour)
+QCoro::Task<> EtatAssistant::suivre(QPointer<EtatAssistant> moi, Pause pause, Operation operation,
+                                    QString tour)
 {
-    QPointer<EtatAssistant> moi(this);
     MagasinIA &magasin = MagasinIA::shared();
-    const Pause pause = m_pause;
     std::optional<QString> echec;
     std::optional<ia::Etat> etat;
     for (;;) {
@@ -312,7 +328,7 @@ bool EtatAssistant::estOui(const QString &saisie)
 
 QCoro::Task<> EtatAssistant::repondre(ia::Confirmation confirmation, bool accepte, QString saisie)
 {
-    if ((accepte && !estOui(saisie)) || m_enEnvoi.contains(confirmation.id))
+    if ((accepte && !estOui(saisie)) || enEnvoi(confirmation.id))
         co_return;
     Formulaire champs;
     champs.insert(u"conversation"_s, conversations().isEmpty() ? QString() : conversations().first().id);
@@ -333,7 +349,7 @@ QCoro::Task<> EtatAssistant::repondre(ia::Confirmation confirmation, bool accept
 
 QCoro::Task<> EtatAssistant::annuler(ia::Confirmation operation, QString saisie)
 {
-    if (!estOui(saisie) || m_enEnvoi.contains(operation.id))
+    if (!estOui(saisie) || enEnvoi(operation.id))
         co_return;
     Formulaire champs;
     champs.insert(u"conversation"_s, conversations().isEmpty() ? QString() : conversations().first().id);
@@ -350,6 +366,11 @@ QCoro::Task<> EtatAssistant::annuler(ia::Confirmation operation, QString saisie)
     co_await repondreOperation(action, id, champs, note, appliquer);
 }
 
+bool EtatAssistant::enEnvoi(const QString &id) const
+{
+    return MagasinIA::shared().enEnvoi(cleStockage(), id);
+}
+
 QCoro::Task<> EtatAssistant::repondreOperation(QString action, QString id, Formulaire champs,
                                                QString note,
                                                std::function<void(ia::Conversation *)> appliquer)
@@ -362,12 +383,19 @@ QCoro::Task<> EtatAssistant::repondreOperation(QString action, QString id, Formu
     }
     ia::Conversation &c = courante();
     // The answer belongs to the exchange it follows; with none, a fresh id that no exchange has.
-    Operation op{*session, cleStockage(), c.echanges.isEmpty() ? QUuid::createUuid() : c.echanges.last().id};
+    Operation op{*session, cleStockage(),
+                 c.echanges.isEmpty() ? QUuid::createUuid() : c.echanges.last().id, m_affichage};
     const bool sansEchange = c.echanges.isEmpty();
-    m_enEnvoi.insert(id);
+    MagasinIA &magasin = MagasinIA::shared();
+    magasin.debutEnvoi(op.cle, id);
+    // Deleting the exchange meanwhile would leave the note and the turn's answer nowhere.
+    magasin.retenir(op.cle, op.echange);
+    const auto relacher = qScopeGuard(
+        [cle = op.cle, echange = op.echange] { MagasinIA::shared().relacher(cle, echange); });
     m_erreur.reset();
     Q_EMIT change();
     QPointer<EtatAssistant> moi(this);
+    const Pause pause = m_pause;
     std::optional<ia::ReponseOperation> reponse;
     std::optional<QString> echec;
     try {
@@ -376,8 +404,7 @@ QCoro::Task<> EtatAssistant::repondreOperation(QString action, QString id, Formu
     } catch (const std::exception &x) {
         echec = message(x);
     }
-    if (moi)
-        moi->m_enEnvoi.remove(id);
+    magasin.finEnvoi(op.cle, id);
     if (echec) {
         if (moi) {
             if (moi->montre(op))
@@ -386,7 +413,6 @@ QCoro::Task<> EtatAssistant::repondreOperation(QString action, QString id, Formu
         }
         co_return;
     }
-    MagasinIA &magasin = MagasinIA::shared();
     ia::Conversation *porteuse = magasin.conversationDe(op.cle, op.echange);
     if (!porteuse && sansEchange && !magasin.liste(op.cle).isEmpty())
         porteuse = &magasin.liste(op.cle).first();
@@ -399,11 +425,8 @@ QCoro::Task<> EtatAssistant::repondreOperation(QString action, QString id, Formu
         magasin.enregistrer(op.cle);
     }
     magasin.debutOperation(op.cle);
-    const QString tour = reponse->tour;
-    if (moi) {
+    if (moi)
         Q_EMIT moi->change();
-        co_await moi->suivre(op, tour);
-    } else {
-        magasin.finOperation(op.cle);
-    }
+    QCoro::Task<> suite = suivre(moi, pause, op, reponse->tour);
+    co_await std::move(suite);
 }

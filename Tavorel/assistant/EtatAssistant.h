@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 
 #include <functional>
 
@@ -19,7 +18,8 @@ class AuthViewModel;
 // the current one), the question bar's text and attachments, and the life of the running
 // operation. An operation keeps the company, key and exchange it was asked for: its polls are
 // sent for them and its reply goes to the conversation holding that exchange, shown or not.
-// Main thread only.
+// The user's actions (send, confirm, cancel, replay) go to `lancer`: the state outlives a window
+// closed meanwhile until they end, and quitting waits for them. Main thread only.
 class EtatAssistant : public QObject
 {
     Q_OBJECT
@@ -48,13 +48,19 @@ public:
     void signalerErreur(std::optional<QString> erreur);
     QList<ia::Confirmation> confirmations() const { return m_confirmations; }
 
-    // Starts an empty conversation in front, dropping the conversations without exchange.
+    // Starts an empty conversation in front, dropping the conversations without exchange; the
+    // window starts clean: no confirmation, no error, and the operations of the conversation
+    // left no longer show in it.
     void nouvelleConversation();
     // Adds an answer to the current conversation's last exchange and saves.
     void ajouterReponse(const QString &reponse);
 
-    // Records the exchange, sends it and follows its turn to the end. The returned task may be
-    // dropped: the operation goes on without its window.
+    // Keeps a user action's coroutine in the application-wide registry until it ends, on
+    // behalf of this state.
+    void lancer(QCoro::Task<> action);
+
+    // Records the exchange, sends it and follows its turn to the end, whether this state still
+    // lives or not.
     QCoro::Task<> envoyer(QString question, QList<ia::Fichier> fichiers);
 
     // "oui" once spaces and tabs around are trimmed, whatever the case.
@@ -67,7 +73,7 @@ public:
     // order as answering.
     QCoro::Task<> annuler(ia::Confirmation operation, QString saisie);
     // A confirmation or operation whose request is on its way.
-    bool enEnvoi(const QString &id) const { return m_enEnvoi.contains(id); }
+    bool enEnvoi(const QString &id) const;
 
     // The requests side bar and the shared sessions. `filtre` is the user whose conversations
     // the side bar lists: the own view for the session's user, the shared view otherwise.
@@ -93,7 +99,8 @@ public:
     // The exchange a replay of that id would send (own or shown user's sessions); none while
     // an operation runs.
     std::optional<ia::Echange> echangeARejouer(const QUuid &id) const;
-    // The own exchange a deletion would remove; none in the shared view or while one runs.
+    // The own exchange a deletion would remove; none in the shared view, while an operation
+    // runs, or while an answer to a confirmation of that exchange is on its way.
     std::optional<ia::Echange> echangeASupprimer(const QUuid &id) const;
     // Removes that exchange from every own conversation and saves; the server is not told.
     void supprimer(const QUuid &id);
@@ -106,6 +113,8 @@ public:
 
 Q_SIGNALS:
     void change();
+    // A new conversation started: the question bar drops its attachments and takes the focus.
+    void conversationCommencee();
 
 private:
     // What an operation keeps from the moment it was asked.
@@ -114,13 +123,18 @@ private:
         Origine origine;
         QString cle;
         QUuid echange;
+        // The conversation shown when it was asked (see m_affichage).
+        quint64 affichage = 0;
     };
 
     QList<ia::Conversation> &liste();
     ia::Conversation &courante();
     void enregistrer() const;
-    QCoro::Task<> suivre(Operation operation, QString tour);
-    // Window fields follow an operation only while the window shows its key.
+    // Needs no state: a turn is followed to its end once its window and state are gone.
+    static QCoro::Task<> suivre(QPointer<EtatAssistant> moi, Pause pause, Operation operation,
+                                QString tour);
+    // Window fields follow an operation only while the window shows its key and the
+    // conversation it was asked in.
     bool montre(const Operation &operation) const;
     void finir(const Operation &operation, std::optional<QString> erreur);
     // The reply goes into the conversation holding the operation's exchange, in its key's list.
@@ -136,7 +150,8 @@ private:
     QString m_etape;
     std::optional<QString> m_erreur;
     QList<ia::Confirmation> m_confirmations;
-    QSet<QString> m_enEnvoi;
+    // Bumped when another conversation is started or opened.
+    quint64 m_affichage = 0;
     // None until another user is picked: the own view, whoever the session's user is.
     std::optional<qint64> m_filtre;
     QString m_recherche;

@@ -99,6 +99,7 @@ void EtatAssistant::ouvrirConversation(const QUuid &premier)
     l.removeIf([](const ia::Conversation &c) { return c.echanges.isEmpty(); });
     l.prepend(conversation);
     enregistrer();
+    ++m_affichage;
     m_confirmations.clear();
     m_erreur.reset();
     Q_EMIT change();
@@ -115,7 +116,7 @@ std::optional<ia::Echange> EtatAssistant::echangeARejouer(const QUuid &id) const
 
 std::optional<ia::Echange> EtatAssistant::echangeASupprimer(const QUuid &id) const
 {
-    if (!vuePropre() || enCours())
+    if (!vuePropre() || enCours() || MagasinIA::shared().retenu(cleStockage(), id))
         return std::nullopt;
     const ia::Echange *e = ia::echangeDe(conversations(), id);
     return e ? std::optional(*e) : std::nullopt;

@@ -35,6 +35,19 @@ void MagasinIA::enregistrer(const QString &cle)
         e.illisible.reset();
     }
     ia::enregistrerConversations(e.conversations, cle);
+    Q_EMIT modifiee(cle);
+}
+
+void MagasinIA::debutOperation(const QString &cle)
+{
+    ++m_operations[cle];
+    Q_EMIT modifiee(cle);
+}
+
+void MagasinIA::finOperation(const QString &cle)
+{
+    --m_operations[cle];
+    Q_EMIT modifiee(cle);
 }
 
 ia::Conversation *MagasinIA::conversationDe(const QString &cle, const QUuid &echange)
@@ -51,4 +64,8 @@ void MagasinIA::vider()
     ia::attendreEcritures();
     m_entrees.clear();
     m_operations.clear();
+    m_envois.clear();
+    m_retenus.clear();
 }
+
+#include "moc_MagasinIA.cpp"

@@ -3,12 +3,15 @@
 #include "ConversationsIA.h"
 
 #include <QHash>
+#include <QObject>
 
 // The conversation lists of every company-and-user key, one owner for the application's life:
 // an operation that outlives its window, or the company it was asked in, still finds its list.
 // A key's file is read on first use. Main thread only.
-class MagasinIA
+class MagasinIA : public QObject
 {
+    Q_OBJECT
+
 public:
     static MagasinIA &shared();
 
@@ -22,12 +25,33 @@ public:
 
     // Operations running under a key.
     int operations(const QString &cle) const { return m_operations.value(cle); }
-    void debutOperation(const QString &cle) { ++m_operations[cle]; }
-    void finOperation(const QString &cle) { --m_operations[cle]; }
+    void debutOperation(const QString &cle);
+    void finOperation(const QString &cle);
+
+    // Answers (confirm, cancel) of a key: the confirmation or operation whose request is on its
+    // way, and the exchange an answer works for until its turn ends, which is not deleted
+    // meanwhile. Whichever window asked, even one closed since.
+    bool enEnvoi(const QString &cle, const QString &id) const
+    {
+        return m_envois.value(cle).contains(id);
+    }
+    void debutEnvoi(const QString &cle, const QString &id) { m_envois[cle].append(id); }
+    void finEnvoi(const QString &cle, const QString &id) { m_envois[cle].removeOne(id); }
+    bool retenu(const QString &cle, const QUuid &echange) const
+    {
+        return m_retenus.value(cle).contains(echange);
+    }
+    void retenir(const QString &cle, const QUuid &echange) { m_retenus[cle].append(echange); }
+    void relacher(const QString &cle, const QUuid &echange) { m_retenus[cle].removeOne(echange); }
 
     // Forgets every list read, once the writes asked are done (tests start each case from the
     // files).
     void vider();
+
+Q_SIGNALS:
+    // A key's list was written or its operations changed: every window of that key shows it,
+    // also one opened after the window that asked was closed.
+    void modifiee(const QString &cle);
 
 private:
     struct Entree
@@ -37,4 +61,6 @@ private:
     };
     QHash<QString, Entree> m_entrees;
     QHash<QString, int> m_operations;
+    QHash<QString, QStringList> m_envois;
+    QHash<QString, QList<QUuid>> m_retenus;
 };

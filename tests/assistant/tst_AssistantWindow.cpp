@@ -1,25 +1,28 @@
 #include "BancSession.h"
-#include "SessionEssai.h"
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
 #include "MainWeb.h"
+#include "SessionEssai.h"
 #include "assistant/AssistantWindow.h"
+#include "assistant/BarreDemandes.h"
 #include "assistant/ConversationsIA.h"
 #include "assistant/EtatAssistant.h"
 #include "assistant/MagasinIA.h"
 #include "assistant/PageIA.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "session/AuthViewModel.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
-#include <QToolButton>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +32,31 @@ class tst_AssistantWindow : public QObject
 
     BancSession banc;
     AuthViewModel auth;
+
+    static QPushButton *bouton(QWidget &fenetre, const QString &texte)
+    {
+        for (QPushButton *b : fenetre.findChildren<QPushButton *>())
+            if (b->text() == texte && b->isVisible())
+                return b;
+        return nullptr;
+    }
+
+    // Asks for a change that the assistant proposes; true once its confirmation row shows.
+    static bool suppressionProposee(AssistantWindow &fenetre)
+    {
+        fenetre.champQuestion().setPlainText(u"Supprime le client 12"_s);
+        QTest::keyClick(&fenetre.champQuestion(), Qt::Key_Return);
+        return essai::attendreQue([&] { return fenetre.findChild<QLineEdit *>(u"saisieOui"_s); },
+                                  20000);
+    }
+
+    static QToolButton *boutonNouvelle(QWidget &fenetre)
+    {
+        for (QToolButton *b : fenetre.findChildren<QToolButton *>())
+            if (b->text() == u"Nouvelle conversation"_s)
+                return b;
+        return nullptr;
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -92,10 +120,7 @@ private Q_SLOTS:
         AssistantWindow fenetre(auth);
         fenetre.resize(900, 760);
         fenetre.show();
-        fenetre.champQuestion().setPlainText(u"Supprime le client 12"_s);
-        QTest::keyClick(&fenetre.champQuestion(), Qt::Key_Return);
-        QVERIFY(essai::attendreQue([&] { return !fenetre.etat().confirmations().isEmpty(); }, 20000));
-        QVERIFY(essai::attendreQue([&] { return fenetre.findChild<QLineEdit *>(u"saisieOui"_s); }, 5000));
+        QVERIFY(suppressionProposee(fenetre));
         QLineEdit *oui = fenetre.findChild<QLineEdit *>(u"saisieOui"_s);
         QPushButton *confirmer = nullptr;
         for (QPushButton *b : fenetre.findChildren<QPushButton *>())
@@ -111,6 +136,88 @@ private Q_SLOTS:
             return ia::lireConversations(u"3-17"_s).conversations.first().echanges.last().reponses.size() == 3;
         }, 20000));
         QVERIFY(fenetre.page().dernier().contains(u"✅ Confirmé : Supprimer le client 12 (Dupont)"_s));
+    }
+
+    // A question, a confirmation or a cancellation on its way when the window closes goes on to
+    // its end and stores its answer; quitting waits for it meanwhile, and the window opened
+    // again shows the answer once it came.
+    void fermetureEnRoute_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("reponse");
+        QTest::newRow("envoyer") << u"envoyer"_s << u"<td>Novembre</td>"_s;
+        QTest::newRow("confirmer") << u"confirmer"_s << u"<p>Client 12 supprimé.</p>"_s;
+        QTest::newRow("annuler") << u"annuler"_s << u"<p>Client 12 restauré.</p>"_s;
+    }
+    void fermetureEnRoute()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, reponse);
+        MagasinIA::shared().vider();
+        QFile::remove(ia::cheminConversations(u"3-17"_s));
+        auto *fenetre = new AssistantWindow(auth);
+        fenetre->resize(900, 760);
+        fenetre->show();
+        if (action != u"envoyer"_s)
+            QVERIFY(suppressionProposee(*fenetre));
+        if (action == u"annuler"_s) {
+            QTest::keyClicks(fenetre->findChild<QLineEdit *>(u"saisieOui"_s), u"oui"_s);
+            QTest::keyClick(fenetre->findChild<QLineEdit *>(u"saisieOui"_s), Qt::Key_Return);
+            QVERIFY(essai::attendreQue([&] { return bouton(*fenetre, u"Annuler"_s); }, 20000));
+        }
+        QVERIFY(!EnregistrementsEnVol::shared().occupe());
+
+        if (action == u"envoyer"_s) {
+            fenetre->champQuestion().setPlainText(u"Quel est le chiffre d'affaires ?"_s);
+            QTest::keyClick(&fenetre->champQuestion(), Qt::Key_Return);
+        } else if (action == u"confirmer"_s) {
+            QTest::keyClicks(fenetre->findChild<QLineEdit *>(u"saisieOui"_s), u"oui"_s);
+            QTest::keyClick(fenetre->findChild<QLineEdit *>(u"saisieOui"_s), Qt::Key_Return);
+        } else {
+            QTest::mouseClick(bouton(*fenetre, u"Annuler"_s), Qt::LeftButton);
+            QDialog *alerte = fenetre->findChild<QDialog *>();
+            QVERIFY(alerte);
+            QLineEdit *oui = alerte->findChild<QLineEdit *>();
+            QTest::keyClicks(oui, u"oui"_s);
+            QTest::keyClick(oui, Qt::Key_Return);
+        }
+        QVERIFY(EnregistrementsEnVol::shared().occupe());
+        fenetre->close();
+        delete fenetre;
+
+        AssistantWindow rouverte(auth);
+        rouverte.resize(900, 760);
+        rouverte.show();
+        QVERIFY(essai::attendreQue([] { return !EnregistrementsEnVol::shared().occupe(); }, 20000));
+        const QStringList reponses =
+            ia::lireConversations(u"3-17"_s).conversations.first().echanges.last().reponses;
+        QVERIFY2(!reponses.isEmpty() && reponses.last().contains(reponse),
+                 qPrintable(reponses.join(u'\n')));
+        QVERIFY(essai::attendreQue(
+            [&] {
+                return !rouverte.etat().enCours() && rouverte.page().dernier().contains(reponse);
+            },
+            20000));
+        QVERIFY(boutonNouvelle(rouverte)->isEnabled());
+    }
+
+    // "Nouvelle conversation" leaves the pending confirmations behind with the conversation.
+    void nouvelleConversationSansConfirmations()
+    {
+        MagasinIA::shared().vider();
+        AssistantWindow fenetre(auth);
+        fenetre.resize(900, 760);
+        fenetre.show();
+        QVERIFY(suppressionProposee(fenetre));
+        QToolButton *nouvelle = boutonNouvelle(fenetre);
+        QVERIFY(nouvelle && nouvelle->isEnabled());
+        fenetre.barreDemandes().champRecherche().setFocus();
+        QTest::mouseClick(nouvelle, Qt::LeftButton);
+        QVERIFY(!bouton(fenetre, u"Confirmer"_s));
+        QCOMPARE(fenetre.focusWidget(), &fenetre.champQuestion());
+        QSignalSpy charge(&fenetre.page(), &PageIA::pageChargee);
+        QVERIFY(charge.wait(20000));
+        QVERIFY(!essai::capturer(&fenetre, u"assistant-nouvelle-conversation"_s).isEmpty());
     }
 };
 

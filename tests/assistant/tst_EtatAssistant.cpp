@@ -253,6 +253,86 @@ private Q_SLOTS:
         QVERIFY(!e->enEnvoi(u"op-1"_s));
     }
 
+    // While an answer to a confirmation of an exchange is on its way, before its turn has begun,
+    // that exchange is not deleted, from this window or another of the key: the note and the
+    // turn's answer still find it.
+    void suppressionPendantReponse_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("reponse");
+        QTest::newRow("confirmer") << u"confirmer"_s << u"<p>Client 12 supprimé.</p>"_s;
+        QTest::newRow("annuler") << u"annuler"_s << u"<p>Client 12 restauré.</p>"_s;
+    }
+    void suppressionPendantReponse()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, reponse);
+        auto e = etat();
+        auto autre = etat();
+        QVERIFY(essai::attendre(e->envoyer(u"Supprime le client 12"_s, {})).reussi());
+        if (action == u"annuler"_s)
+            QVERIFY(
+                essai::attendre(e->repondre(e->confirmations().first(), true, u"oui"_s)).reussi());
+        const QUuid id = e->echangesAffiches().last().id;
+        QCoro::Task<> tache =
+            action == u"annuler"_s
+                ? e->annuler(e->conversations().first().annulables.first(), u"oui"_s)
+                : e->repondre(e->confirmations().first(), true, u"oui"_s);
+        QVERIFY(!e->enCours());
+        QCOMPARE(e->echangeASupprimer(id), std::nullopt);
+        QCOMPARE(autre->echangeASupprimer(id), std::nullopt);
+        e->supprimer(id);
+        autre->supprimer(id);
+        QVERIFY(essai::attendre(std::move(tache)).reussi());
+
+        const ia::Echange echange = fichier(u"3-17"_s).first().echanges.last();
+        QCOMPARE(echange.id, id);
+        QCOMPARE(echange.reponses.last(), reponse);
+        QVERIFY(e->echangeASupprimer(id));
+        e->supprimer(id);
+        QVERIFY(fichier(u"3-17"_s).first().echanges.isEmpty());
+    }
+
+    // A new conversation starts without the confirmations and the error of the one left, also
+    // when an answer given in it ends afterwards; that answer is stored where it was given.
+    void nouvelleConversationPropre_data()
+    {
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<bool>("reponseEnRoute");
+        QTest::newRow("confirmation en attente") << u"Supprime le client 12"_s << false;
+        QTest::newRow("erreur") << u"Échec"_s << false;
+        QTest::newRow("réponse finie après") << u"Supprime le client 12"_s << true;
+    }
+    void nouvelleConversationPropre()
+    {
+        QFETCH(QString, question);
+        QFETCH(bool, reponseEnRoute);
+        auto e = etat();
+        QVERIFY(essai::attendre(e->envoyer(question, {})).reussi());
+        QVERIFY(!e->confirmations().isEmpty() || e->erreur());
+        std::optional<QCoro::Task<>> tache;
+        if (reponseEnRoute) {
+            Panne p;
+            p.point = point;
+            p.action = u"etat"_s;
+            p.erreur = u"Opération expirée."_s;
+            banc.serveur.panne(p);
+            tache = e->repondre(e->confirmations().first(), true, u"oui"_s);
+        }
+        e->nouvelleConversation();
+        QVERIFY(e->confirmations().isEmpty());
+        QCOMPARE(e->erreur(), std::nullopt);
+        if (tache)
+            QVERIFY(essai::attendre(std::move(*tache)).reussi());
+        QVERIFY(!e->enCours());
+        QVERIFY(e->confirmations().isEmpty());
+        QCOMPARE(e->erreur(), std::nullopt);
+        QVERIFY(e->echangesAffiches().isEmpty());
+        if (reponseEnRoute)
+            QCOMPARE(fichier(u"3-17"_s).at(1).echanges.first().reponses.last(),
+                     u"<p class=\"note\">✅ Confirmé : Supprimer le client 12 (Dupont)</p>"_s);
+    }
+
     void reponseAjoutee()
     {
         auto e = etat();
