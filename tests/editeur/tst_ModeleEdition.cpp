@@ -1,6 +1,7 @@
 #include "Attente.h"
 #include "BancApp.h"
 #include "BoiteMessage.h"
+#include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
 
 #include "commun/BoutonAvecHover.h"
@@ -246,6 +247,8 @@ private Q_SLOTS:
         QVERIFY(nom->isReadOnly());
         QVERIFY(!defaut->isEnabled() && !dupliquer->isEnabled());
         QVERIFY(!w->barre()->boutonEnregistrer()->isEnabled());
+        if (action == u"enregistrer"_s)
+            QVERIFY(!essai::capturer(w.get(), u"modele-chargement"_s).isEmpty());
         agir();
         QTRY_VERIFY(e.pret());
         QCOMPARE(envois(u"enregistrer"_s).size(), 0);

@@ -266,6 +266,7 @@ private Q_SLOTS:
         QVERIFY(!w->saisie().pret());
         QVERIFY(w->nom()->isReadOnly() && !w->arbre()->isEnabled());
         QVERIFY(!w->barre()->boutonEnregistrer()->isEnabled() && !dupliquer->isEnabled());
+        QVERIFY(!essai::capturer(w, u"etat-chargement"_s).isEmpty());
         QTest::keyClicks(w->nom(), u"Tape trop tot"_s);
         w->arbre()->model()->setData(w->arbre()->trouver(u"Montant HT"_s), Qt::Checked,
                                      Qt::CheckStateRole);
