@@ -122,15 +122,28 @@ class tst_EtatWindow : public QObject
         return r;
     }
 
-    // The next "donnees" answers wait that long.
-    void donneesLentes(int ms, int fois)
+    // The next answers of that action wait that long.
+    void lenteur(const QString &action, int ms, int fois = 1)
     {
         Panne lente;
         lente.point = u"tl/bloc/app|etat"_s;
-        lente.action = u"donnees"_s;
+        lente.action = action;
         lente.delaiMs = ms;
         lente.fois = fois;
         banc.serveur.panne(lente);
+    }
+
+    void donneesLentes(int ms, int fois) { lenteur(u"donnees"_s, ms, fois); }
+
+    // "Relevé", one column, stored for company 3; its id empty when the save failed.
+    EtatSpec releveStocke()
+    {
+        EtatSpec e = EtatSpec::nouveau(u"Factures"_s);
+        e.nom = u"Relevé"_s;
+        e.colonnes = {ColonneEtat::nouvelle({u"Numéro"_s}, u"Numéro"_s, u"texte"_s)};
+        if (!essai::attendre(EtatService::shared().enregistrer(3, e)).reussi())
+            e.id.clear();
+        return e;
     }
 
 private Q_SLOTS:
@@ -181,10 +194,8 @@ private Q_SLOTS:
         QFETCH(QString, action);
         QFETCH(QString, motif);
         QVERIFY(connecter(BancApp::marie, BancApp::passeMarie));
-        EtatSpec stocke = EtatSpec::nouveau(u"Factures"_s);
-        stocke.nom = u"Relevé"_s;
-        stocke.colonnes = {ColonneEtat::nouvelle({u"Numéro"_s}, u"Numéro"_s, u"texte"_s)};
-        QVERIFY(essai::attendre(EtatService::shared().enregistrer(3, stocke)).reussi());
+        const EtatSpec stocke = releveStocke();
+        QVERIFY(!stocke.id.isEmpty());
 
         auto env = environnement();
         env.confirmerSuppression = [](QString) -> QCoro::Task<bool> { co_return true; };
@@ -243,15 +254,9 @@ private Q_SLOTS:
     // the stored definition.
     void avantInstallation()
     {
-        EtatSpec stocke = EtatSpec::nouveau(u"Factures"_s);
-        stocke.nom = u"Relevé"_s;
-        stocke.colonnes = {ColonneEtat::nouvelle({u"Numéro"_s}, u"Numéro"_s, u"texte"_s)};
-        QVERIFY(essai::attendre(EtatService::shared().enregistrer(3, stocke)).reussi());
-        Panne lente;
-        lente.point = u"tl/bloc/app|etat"_s;
-        lente.action = u"liste"_s;
-        lente.delaiMs = 800;
-        banc.serveur.panne(lente);
+        const EtatSpec stocke = releveStocke();
+        QVERIFY(!stocke.id.isEmpty());
+        lenteur(u"liste"_s, 800);
         banc.serveur.effacerJournal();
         QPointer<EtatWindow> w = new EtatWindow(
             FenetreEtat{QUuid::createUuid(), u"Factures"_s, u"Factures"_s, {}, stocke.id},
@@ -300,10 +305,8 @@ private Q_SLOTS:
     // stays as sent, and the save is kept to its end (quitting waits for it); then it closes.
     void fermerPendantUnEnregistrement()
     {
-        EtatSpec stocke = EtatSpec::nouveau(u"Factures"_s);
-        stocke.nom = u"Relevé"_s;
-        stocke.colonnes = {ColonneEtat::nouvelle({u"Numéro"_s}, u"Numéro"_s, u"texte"_s)};
-        QVERIFY(essai::attendre(EtatService::shared().enregistrer(3, stocke)).reussi());
+        const EtatSpec stocke = releveStocke();
+        QVERIFY(!stocke.id.isEmpty());
         QPointer<EtatWindow> w = new EtatWindow(
             FenetreEtat{QUuid::createUuid(), u"Factures"_s, u"Factures"_s, {}, stocke.id},
             environnement());
@@ -311,11 +314,7 @@ private Q_SLOTS:
         QTRY_VERIFY(w->saisie().disponible());
         w->nom()->selectAll();
         QTest::keyClicks(w->nom(), u"Releve de mars"_s);
-        Panne lente;
-        lente.point = u"tl/bloc/app|etat"_s;
-        lente.action = u"enregistrer"_s;
-        lente.delaiMs = 600;
-        banc.serveur.panne(lente);
+        lenteur(u"enregistrer"_s, 600);
         banc.serveur.effacerJournal();
         QTest::mouseClick(w->barre()->boutonEnregistrer(), Qt::LeftButton);
         QVERIFY(EnregistrementsEnVol::shared().occupe(&w->saisie()));
