@@ -60,7 +60,6 @@ ModeleEdition::ModeleEdition(FenetreModele fenetre, Environnement environnement,
 {
     // Shown until the chosen template is installed; nobody's record.
     setV(FormuleModele::modeleStandard(m_fenetre.table));
-    texteRemplacee = u"Le modèle a changé pendant l'opération : rien n'a été envoyé."_s;
     connect(this, &FicheEnCours::refus, this,
             [this](const QString &motif) { definirErreur(motif); });
     m_arbre.definirSociete(m_origine.societe());

@@ -96,7 +96,6 @@ EtatSaisie::EtatSaisie(FenetreEtat fenetre, Environnement environnement, QObject
       m_arbre(m_env.sourceArbre.champs ? m_env.sourceArbre
                                        : EtatService::sourceArbre(m_origine.valeur()))
 {
-    texteRemplacee = u"L'état a changé pendant l'opération : rien n'a été envoyé."_s;
     connect(this, &FicheEnCours::refus, this,
             [this](const QString &motif) { definirErreur(motif); });
     // A new report is the window's record at once; a stored one once the list brings it, the
@@ -757,7 +756,7 @@ QCoro::Task<> EtatSaisie::chargerApercu()
 QCoro::Task<> EtatSaisie::exporter(Format format)
 {
     QPointer<EtatSaisie> moi(this);
-    if (!m_origine.autoriser())
+    if (!pret() || !m_origine.autoriser())
         co_return;
     m_export = true;
     Q_EMIT exportChange();
