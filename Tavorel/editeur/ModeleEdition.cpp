@@ -51,14 +51,17 @@ ModeleEdition::Environnement ModeleEdition::Environnement::depuis(AuthViewModel 
 }
 
 ModeleEdition::ModeleEdition(FenetreModele fenetre, Environnement environnement, QObject *parent)
-    : QObject(parent), m_fenetre(std::move(fenetre)), m_env(std::move(environnement)),
-      m_origine(m_env.origine.value_or(Origine{}), this),
+    : FicheEnCoursDe<ModeleDoc>(m_origine, parent), m_fenetre(std::move(fenetre)),
+      m_env(std::move(environnement)), m_origine(m_env.origine.value_or(Origine{}), this),
       m_arbre(m_env.sourceArbre.champs ? m_env.sourceArbre
                                        : EtatService::sourceArbre(m_origine.valeur())),
       m_arbreLignes(m_env.sourceArbre.champs ? m_env.sourceArbre
-                                             : EtatService::sourceArbre(m_origine.valeur())),
-      m_modele(FormuleModele::modeleStandard(m_fenetre.table)), m_depart(m_modele)
+                                             : EtatService::sourceArbre(m_origine.valeur()))
 {
+    // Shown until the chosen template is installed; nobody's record.
+    setV(FormuleModele::modeleStandard(m_fenetre.table));
+    connect(this, &FicheEnCours::refus, this,
+            [this](const QString &motif) { definirErreur(motif); });
     m_arbre.definirSociete(m_origine.societe());
     m_arbreLignes.definirSociete(m_origine.societe());
     m_minuterie.setSingleShot(true);
@@ -78,15 +81,10 @@ bool ModeleEdition::personnelVelcour() const
     return u && u->velcour;
 }
 
-bool ModeleEdition::estModifie() const
-{
-    return m_enregistre ? m_modele != *m_enregistre : m_modele != m_depart;
-}
-
 std::optional<qsizetype> ModeleEdition::indexDe(const QString &id) const
 {
-    for (qsizetype i = 0; i < m_modele.elements.size(); ++i)
-        if (m_modele.elements.at(i).id == id)
+    for (qsizetype i = 0; i < modele().elements.size(); ++i)
+        if (modele().elements.at(i).id == id)
             return i;
     return std::nullopt;
 }
@@ -96,14 +94,14 @@ const ElementModele *ModeleEdition::elementChoisi() const
     if (!m_choisi)
         return nullptr;
     const auto i = indexDe(*m_choisi);
-    return i ? &m_modele.elements.at(*i) : nullptr;
+    return i ? &modele().elements.at(*i) : nullptr;
 }
 
 QString ModeleEdition::cleDonnees() const
 {
-    QStringList parties{QString::number(m_ficheId), m_modele.table,
-                        DonneesModele::champsUtilises(m_modele).join(u'\x1f')};
-    for (const ElementModele &e : m_modele.elements) {
+    QStringList parties{QString::number(m_ficheId), modele().table,
+                        DonneesModele::champsUtilises(modele()).join(u'\x1f')};
+    for (const ElementModele &e : modele().elements) {
         if (e.genre != Genre::lignes)
             continue;
         QStringList chemins;
@@ -116,18 +114,21 @@ QString ModeleEdition::cleDonnees() const
 
 QString ModeleEdition::titre() const
 {
-    return m_modele.nom + u" — "_s + ColonneSpec::ongletDeTable(m_modele.table);
+    return modele().nom + u" — "_s + ColonneSpec::ongletDeTable(modele().table);
 }
 
 void ModeleEdition::modifier(const std::function<void(ModeleDoc &)> &f, bool geometrie)
 {
-    ModeleDoc m = m_modele;
-    f(m);
-    if (m == m_modele)
+    // The template shown while the chosen one loads would be replaced, and its edits lost.
+    if (!pret())
         return;
-    if (m.table != m_modele.table || m.marge != m_modele.marge || m.paysage != m_modele.paysage)
+    ModeleDoc m = modele();
+    f(m);
+    if (m == modele())
+        return;
+    if (m.table != modele().table || m.marge != modele().marge || m.paysage != modele().paysage)
         m_hauteurs.clear();
-    m_modele = std::move(m);
+    setV(std::move(m));
     Q_EMIT modeleChange();
     if (!geometrie)
         suivreCleDonnees();
@@ -151,12 +152,39 @@ void ModeleEdition::definirErreur(std::optional<QString> erreur)
     Q_EMIT etatChange();
 }
 
-void ModeleEdition::definirTravail(bool oui)
+void ModeleEdition::abandonner()
 {
-    if (oui == m_travail)
+    if (modele() == charge())
         return;
-    m_travail = oui;
+    FicheEnCoursDe<ModeleDoc>::abandonner();
+    m_hauteurs.clear();
+    Q_EMIT modeleChange();
+    suivreCleDonnees();
+}
+
+void ModeleEdition::installerModele(const ModeleDoc &modele, bool stocke)
+{
+    m_stocke = stocke;
+    m_hauteurs.clear();
+    installer(0, modele.id, modele);
+    Q_EMIT modeleChange();
     Q_EMIT etatChange();
+}
+
+void ModeleEdition::installerCopie(const Instantane &envoi, const ModeleDoc &copie)
+{
+    ModeleDoc courant = modele();
+    installerModele(copie, true);
+    if (courant == envoi.valeurs)
+        return;
+    // The copy's own id, name and flag, unless the user changed that field meanwhile.
+    courant.id = copie.id;
+    if (courant.nom == envoi.valeurs.nom)
+        courant.nom = copie.nom;
+    if (courant.defaut == envoi.valeurs.defaut)
+        courant.defaut = copie.defaut;
+    setV(courant);
+    Q_EMIT modeleChange();
 }
 
 bool ModeleEdition::autoriser()
@@ -192,7 +220,7 @@ QCoro::Task<> ModeleEdition::ouvrir()
         co_await service.charger(origine, true);
     if (!moi)
         co_return;
-    if (!m_pret) {
+    if (!pret()) {
         // Nothing could be edited before the choice: the surfaces wait for it.
         if (m_fenetre.id) {
             std::optional<ModeleDoc> trouve;
@@ -205,21 +233,14 @@ QCoro::Task<> ModeleEdition::ouvrir()
             if (trouve) {
                 choisirModele(*trouve);
             } else {
-                m_modele = ModeleDoc::nouveau(m_fenetre.table);
-                m_depart = m_modele;
-                m_enregistre.reset();
+                installerModele(ModeleDoc::nouveau(m_fenetre.table), false);
                 definirErreur(u"Modèle introuvable"_s);
-                Q_EMIT modeleChange();
             }
         } else {
-            m_modele = m_fenetre.vierge ? ModeleDoc::nouveau(m_fenetre.table)
-                                        : service.nouveauModele(m_fenetre.table);
-            m_depart = m_modele;
-            m_enregistre.reset();
-            Q_EMIT modeleChange();
+            installerModele(m_fenetre.vierge ? ModeleDoc::nouveau(m_fenetre.table)
+                                             : service.nouveauModele(m_fenetre.table),
+                            false);
         }
-        m_pret = true;
-        Q_EMIT etatChange();
     }
     if (m_origine.valide()) {
         std::optional<DonneesModele> societe;
@@ -244,12 +265,9 @@ QCoro::Task<> ModeleEdition::ouvrir()
 
 void ModeleEdition::choisirModele(const ModeleDoc &modele)
 {
-    const QString table = m_modele.table;
-    m_modele = modele;
-    m_enregistre = modele;
-    m_pret = true;
+    const QString table = this->modele().table;
     definirChoisi(std::nullopt);
-    Q_EMIT modeleChange();
+    installerModele(modele, true);
     if (modele.table != table) {
         m_donnees.reset();
         m_ficheId = 0;
@@ -263,7 +281,7 @@ void ModeleEdition::choisirModele(const ModeleDoc &modele)
 QCoro::Task<> ModeleEdition::chargerArbres()
 {
     QPointer<ModeleEdition> moi(this);
-    const QString table = m_modele.table;
+    const QString table = modele().table;
     QPointer<ArbreEtat> arbre(&m_arbre);
     co_await arbre->charger(table);
     if (!moi)
@@ -335,7 +353,7 @@ QCoro::Task<> ModeleEdition::chargerDonneesApercu()
     const auto jeton = m_chargementDonnees.demarrer();
     QPointer<ModeleEdition> moi(this);
     const Origine origine = m_origine.valeur();
-    const ModeleDoc modele = m_modele;
+    const ModeleDoc modele = this->modele();
     const qint64 id = m_ficheId;
     try {
         DonneesModele d = co_await ModeleService::shared().donnees(origine, modele, id);
@@ -359,36 +377,39 @@ QCoro::Task<> ModeleEdition::chargerDonneesApercu()
 
 // Saving, copying, deleting.
 
-QCoro::Task<bool> ModeleEdition::sauver(ModeleDoc doc)
+QCoro::Task<> ModeleEdition::sauver(Origine origine, ModeleDoc doc)
 {
-    QPointer<ModeleEdition> moi(this);
-    const Origine origine = m_origine.valeur();
-    co_await ModeleService::shared().enregistrer(origine, doc);
-    co_return moi != nullptr;
+    co_await ModeleService::shared().enregistrer(std::move(origine), std::move(doc));
 }
 
 QCoro::Task<bool> ModeleEdition::enregistrer(bool copie, bool fermer)
 {
-    if (m_travail || !autoriser())
+    if (travail() || !pret() || !autoriser())
+        co_return false;
+    // The template as it is now, before anything waits: only this goes to the server.
+    const std::optional<Instantane> envoi = prendre();
+    if (!envoi)
         co_return false;
     QPointer<ModeleEdition> moi(this);
-    const ModeleDoc avant = m_modele;
-    ModeleDoc doc = m_modele;
+    ModeleDoc doc = envoi->valeurs;
     if (copie) {
         doc.id = nouvelId();
         doc.nom = u"Copie de "_s + doc.nom;
         doc.defaut = false;
     }
-    definirTravail(true);
     try {
-        const bool vivant = co_await sauver(doc);
-        if (!vivant)
-            co_return false;
+        co_await sauver(envoi->prise.origine, doc);
     } catch (...) {
         if (moi) {
             moi->definirErreur(message(std::current_exception(), u"Modèle non enregistré"_s));
-            moi->definirTravail(false);
+            moi->finir();
         }
+        co_return false;
+    }
+    if (!moi)
+        co_return false;
+    if (!toujours(envoi->prise)) {
+        finir();
         co_return false;
     }
     ModeleDoc stocke = doc;
@@ -398,27 +419,20 @@ QCoro::Task<bool> ModeleEdition::enregistrer(bool copie, bool fermer)
             break;
         }
     definirErreur(std::nullopt);
-    bool fermerMaintenant = fermer;
-    if (m_modele == avant) {
-        m_modele = stocke;
-        m_enregistre = stocke;
+    if (copie) {
+        installerCopie(*envoi, stocke);
     } else {
-        // Edited while the request ran: the edits stay, on the stored copy's identity.
-        m_enregistre = stocke;
-        if (copie)
-            modifier([&](ModeleDoc &m) {
-                m.id = stocke.id;
-                m.nom = stocke.nom;
-                m.defaut = stocke.defaut;
-            });
-        fermerMaintenant = false;
+        // Edited while the request ran: the edits stay, to save.
+        m_stocke = true;
+        marquerEnregistre(*envoi, stocke);
+        Q_EMIT modeleChange();
     }
-    Q_EMIT modeleChange();
-    definirTravail(false);
+    finir();
     suivreCleDonnees();
-    if (fermerMaintenant)
+    const bool propre = !estModifie();
+    if (fermer && propre)
         Q_EMIT fermetureDemandee();
-    co_return !estModifie();
+    co_return propre;
 }
 
 QCoro::Task<bool> ModeleEdition::enregistrerPourFermeture()
@@ -430,49 +444,56 @@ QCoro::Task<bool> ModeleEdition::enregistrerPourFermeture()
 
 QCoro::Task<> ModeleEdition::supprimerModele()
 {
-    if (m_travail || !m_env.confirmerSuppression || !autoriser())
+    if (travail() || !pret() || !m_env.confirmerSuppression || !autoriser())
+        co_return;
+    // The template the user asked to delete, whatever is installed once the question is answered.
+    const std::optional<Prise> prise = commencer();
+    if (!prise)
         co_return;
     QPointer<ModeleEdition> moi(this);
-    const QString libelle = u"modèle « "_s + m_modele.nom + u" »"_s;
+    const QString libelle = u"modèle « "_s + modele().nom + u" »"_s;
     auto confirmer = m_env.confirmerSuppression;
-    if (!co_await confirmer(libelle) || !moi || moi->m_travail || !moi->autoriser())
-        co_return;
-    if (!m_enregistre) {
-        // Never stored: nothing to ask the server.
-        m_depart = m_modele;
-        Q_EMIT etatChange();
-        Q_EMIT fermetureDemandee();
-        co_return;
-    }
-    const Origine origine = m_origine.valeur();
-    const QString id = m_enregistre->id;
-    try {
-        co_await ModeleService::shared().supprimer(origine, id);
-    } catch (...) {
-        if (moi)
-            moi->definirErreur(message(std::current_exception(), u"Suppression impossible"_s));
-        co_return;
-    }
+    const bool oui = co_await confirmer(libelle);
     if (!moi)
         co_return;
-    m_enregistre.reset();
-    m_depart = m_modele;
-    Q_EMIT etatChange();
+    if (!oui || !toujours(*prise) || !autoriser()) {
+        finir();
+        co_return;
+    }
+    if (m_stocke) {
+        try {
+            co_await ModeleService::shared().supprimer(prise->origine, prise->code);
+        } catch (...) {
+            if (moi) {
+                moi->definirErreur(message(std::current_exception(), u"Suppression impossible"_s));
+                moi->finir();
+            }
+            co_return;
+        }
+        if (!moi)
+            co_return;
+    }
+    // Never stored, or deleted: nothing left to save, the window closes without a question.
+    installerModele(modele(), false);
+    finir();
     Q_EMIT fermetureDemandee();
 }
 
 QCoro::Task<> ModeleEdition::basculerDefaut(bool defaut)
 {
-    if (m_travail || !autoriser())
+    if (travail() || !pret() || !autoriser())
+        co_return;
+    const std::optional<Instantane> envoi = prendre();
+    if (!envoi)
         co_return;
     QPointer<ModeleEdition> moi(this);
-    const ModeleDoc avant = m_modele;
-    ModeleDoc copie = m_modele;
+    const Origine origine = envoi->prise.origine;
+    ModeleDoc copie = envoi->valeurs;
     copie.defaut = defaut;
-    definirTravail(true);
     ModeleService &service = ModeleService::shared();
     try {
-        if (!co_await sauver(copie))
+        co_await sauver(origine, copie);
+        if (!moi)
             co_return;
         if (defaut) {
             const QList<ModeleDoc> liste = service.modeles();
@@ -483,15 +504,20 @@ QCoro::Task<> ModeleEdition::basculerDefaut(bool defaut)
                 autre.defaut = false;
                 if (!moi->autoriser())
                     throw APIError::origineQuittee(texteSocieteChangee);
-                if (!co_await sauver(autre))
+                co_await sauver(origine, autre);
+                if (!moi)
                     co_return;
             }
         }
     } catch (...) {
         if (moi) {
             moi->definirErreur(message(std::current_exception(), u"Modèle non enregistré"_s));
-            moi->definirTravail(false);
+            moi->finir();
         }
+        co_return;
+    }
+    if (!toujours(envoi->prise)) {
+        finir();
         co_return;
     }
     ModeleDoc stocke = copie;
@@ -500,32 +526,34 @@ QCoro::Task<> ModeleEdition::basculerDefaut(bool defaut)
             stocke = m;
             break;
         }
-    if (m_modele == avant) {
-        m_modele = stocke;
-    } else {
-        const bool flag = stocke.defaut;
-        modifier([flag](ModeleDoc &m) { m.defaut = flag; });
+    m_stocke = true;
+    marquerEnregistre(*envoi, stocke);
+    // Edited meanwhile: the edits stay, the box shows the stored flag.
+    if (modele().defaut != stocke.defaut) {
+        ModeleDoc m = modele();
+        m.defaut = stocke.defaut;
+        setV(std::move(m));
     }
-    m_enregistre = stocke;
     definirErreur(std::nullopt);
     Q_EMIT modeleChange();
-    definirTravail(false);
+    finir();
 }
 
 QCoro::Task<> ModeleEdition::apercuPDF()
 {
-    if (m_travail || m_ficheId <= 0 || !autoriser())
+    if (travail() || !pret() || m_ficheId <= 0 || !autoriser())
         co_return;
     QPointer<ModeleEdition> moi(this);
-    definirTravail(true);
+    m_apercu = true;
+    Q_EMIT etatChange();
     const Origine origine = m_origine.valeur();
-    const ModeleDoc modele = m_modele;
+    const ModeleDoc modele = this->modele();
     const qint64 id = m_ficheId;
     try {
         DonneesModele d = co_await ModeleService::shared().donnees(origine, modele, id);
         if (!moi)
             co_return;
-        const ModeleDoc maintenant = m_modele;
+        const ModeleDoc maintenant = this->modele();
         const std::optional<DonneesModele> donnees = std::move(d);
         const FormatMonnaie format = monnaie();
         const QByteArray pdf = co_await ModeleRendu::pdf(maintenant, donnees, format);
@@ -537,8 +565,10 @@ QCoro::Task<> ModeleEdition::apercuPDF()
         if (moi)
             moi->definirErreur(message(std::current_exception(), u"Aperçu impossible"_s));
     }
-    if (moi)
-        moi->definirTravail(false);
+    if (moi) {
+        moi->m_apercu = false;
+        Q_EMIT moi->etatChange();
+    }
 }
 
 // Zoom and bands.
@@ -562,7 +592,7 @@ void ModeleEdition::ajusterZoom(double largeur)
     m_largeurVue = largeur;
     if (m_zoomManuel || !(largeur > 0))
         return;
-    const double e = std::clamp(largeur * 0.8 / m_modele.largeurPage(), 2.0, 9.0);
+    const double e = std::clamp(largeur * 0.8 / modele().largeurPage(), 2.0, 9.0);
     if (e != m_echelle) {
         m_echelle = e;
         Q_EMIT zoomChange();
@@ -585,7 +615,7 @@ double ModeleEdition::hauteurContenu(const ElementModele &e) const
     const auto it = m_hauteurs.constFind(e.id);
     if (it != m_hauteurs.cend() && it->cle == cle)
         return it->h;
-    const double h = ModeleRendu::hauteurBloc(e, m_modele.table, donneesAffichees(), monnaie());
+    const double h = ModeleRendu::hauteurBloc(e, modele().table, donneesAffichees(), monnaie());
     m_hauteurs.insert(e.id, {cle, h});
     return h;
 }
@@ -601,30 +631,30 @@ void ModeleEdition::noterHauteur(const ElementModele &e, double hauteur) const
 void ModeleEdition::caler()
 {
     const auto hauteur = [this](const ElementModele &e) { return hauteurContenu(e); };
-    const ModeleDoc cale = CalageBlocs::calerTout(m_modele, hauteur);
+    const ModeleDoc cale = CalageBlocs::calerTout(modele(), hauteur);
     modifier([&](ModeleDoc &m) { m = cale; }, true);
 }
 
 QList<ModeleEdition::Bande> ModeleEdition::bandesAffichees() const
 {
     const Bande entete =
-        m_pagesSuivantes && !m_modele.repeterEntete ? Bande::enteteSuite : Bande::enteteP1;
+        m_pagesSuivantes && !modele().repeterEntete ? Bande::enteteSuite : Bande::enteteP1;
     return {entete, Bande::corps, Bande::piedCorps, Bande::piedPage};
 }
 
 double ModeleEdition::hauteurAffichee(Bande b) const
 {
     if (b != Bande::corps)
-        return m_modele.hauteur(b);
+        return modele().hauteur(b);
     double bas = 0;
     bool aucun = true;
-    for (const ElementModele &e : m_modele.elements) {
+    for (const ElementModele &e : modele().elements) {
         if (e.bande != Bande::corps)
             continue;
         aucun = false;
         const double h =
             e.genre == Genre::lignes
-                ? ModeleRendu::lignesApercu(e, m_modele, donneesAffichees(), monnaie()).hauteur
+                ? ModeleRendu::lignesApercu(e, modele(), donneesAffichees(), monnaie()).hauteur
                 : e.h;
         bas = std::max(bas, e.y + h);
     }
@@ -634,7 +664,7 @@ double ModeleEdition::hauteurAffichee(Bande b) const
 QList<ModeleEdition::Bande> ModeleEdition::bandesReglables() const
 {
     QList<Bande> r{Bande::enteteP1};
-    if (!m_modele.repeterEntete)
+    if (!modele().repeterEntete)
         r.append(Bande::enteteSuite);
     r.append({Bande::piedCorps, Bande::piedPage});
     return r;
@@ -671,7 +701,7 @@ void ModeleEdition::redimensionnerBande(Bande b, double translation)
     if (b == Bande::corps)
         return;
     if (!m_departBande)
-        m_departBande = m_modele.hauteur(b);
+        m_departBande = modele().hauteur(b);
     const double h = std::max(demiMillimetre((*m_departBande * m_echelle + translation) / m_echelle), 0.0);
     modifier([&](ModeleDoc &m) { m.hauteurs.insert(ElementModele::brut(b), h); }, true);
 }
@@ -708,7 +738,7 @@ void ModeleEdition::choisirBloc(const QString &id, bool etendre, Bande bande)
 {
     m_bandeActive = bande;
     const ElementModele *premier = nullptr;
-    for (const ElementModele &e : m_modele.elements)
+    for (const ElementModele &e : modele().elements)
         if (m_choisis.contains(e.id)) {
             premier = &e;
             break;
@@ -722,7 +752,7 @@ void ModeleEdition::choisirBloc(const QString &id, bool etendre, Bande bande)
             m_choisi = id;
         } else {
             m_choisi.reset();
-            for (const ElementModele &e : m_modele.elements)
+            for (const ElementModele &e : modele().elements)
                 if (m_choisis.contains(e.id)) {
                     m_choisi = e.id;
                     break;
@@ -740,7 +770,7 @@ void ModeleEdition::deplacerBlocs(const QString &id, double dx, double dy)
     if (!m_departGroupe) {
         const QSet<QString> ensemble = m_choisis.contains(id) ? m_choisis : QSet<QString>{id};
         QHash<QString, Position> depart;
-        for (const ElementModele &e : m_modele.elements)
+        for (const ElementModele &e : modele().elements)
             if (ensemble.contains(e.id) && e.genre != Genre::lignes)
                 depart.insert(e.id, {e.x, e.y});
         m_departGroupe = depart;
@@ -775,7 +805,7 @@ void ModeleEdition::calerBlocElement(const QString &id)
     if (!i)
         return;
     const auto hauteur = [this](const ElementModele &e) { return hauteurContenu(e); };
-    ModeleDoc copie = m_modele;
+    ModeleDoc copie = modele();
     CalageBlocs::calerBloc(copie, *i, CalageBlocs::Mode::depot, hauteur);
     modifier([&](ModeleDoc &m) { m = copie; }, true);
 }
@@ -835,7 +865,7 @@ bool ModeleEdition::supprimerAuClavier(int touche, const QString &texte)
 bool ModeleEdition::copierBlocs()
 {
     QJsonArray blocs;
-    for (const ElementModele &e : m_modele.elements)
+    for (const ElementModele &e : modele().elements)
         if (m_choisis.contains(e.id))
             blocs.append(e.versJSON());
     if (blocs.isEmpty())
@@ -871,8 +901,9 @@ bool ModeleEdition::collerBlocs()
         colles.append(*e);
     }
     // Outside data: one lines table at most, whatever the clipboard holds.
-    const bool aLignes = std::any_of(m_modele.elements.cbegin(), m_modele.elements.cend(),
-                                     [](const ElementModele &e) { return e.genre == Genre::lignes; });
+    const bool aLignes =
+        std::any_of(modele().elements.cbegin(), modele().elements.cend(),
+                    [](const ElementModele &e) { return e.genre == Genre::lignes; });
     bool lignesPrises = aLignes;
     QList<ElementModele> gardes;
     for (const ElementModele &e : std::as_const(colles)) {
@@ -885,7 +916,7 @@ bool ModeleEdition::collerBlocs()
     }
     if (gardes.isEmpty())
         return true;
-    const ModeleDoc avant = m_modele;
+    const ModeleDoc avant = modele();
     for (ElementModele &e : gardes) {
         if (e.genre != Genre::lignes) {
             const bool simple = e.genre == Genre::texte || e.genre == Genre::image ||
@@ -918,7 +949,7 @@ bool ModeleEdition::collerBlocs()
 void ModeleEdition::choisirTousLesBlocs(Bande b)
 {
     QStringList ids;
-    for (const ElementModele &e : m_modele.elements)
+    for (const ElementModele &e : modele().elements)
         if (e.bande == b && e.genre != Genre::lignes)
             ids.append(e.id);
     if (ids.isEmpty())
@@ -933,10 +964,11 @@ void ModeleEdition::choisirTousLesBlocs(Bande b)
 
 QList<ModeleEdition::Genre> ModeleEdition::palette() const
 {
-    const QString table = m_modele.table;
-    const bool lignes = ModeleDoc::tableLignes(table).has_value() &&
-                        std::none_of(m_modele.elements.cbegin(), m_modele.elements.cend(),
-                                     [](const ElementModele &e) { return e.genre == Genre::lignes; });
+    const QString table = modele().table;
+    const bool lignes =
+        ModeleDoc::tableLignes(table).has_value() &&
+        std::none_of(modele().elements.cbegin(), modele().elements.cend(),
+                     [](const ElementModele &e) { return e.genre == Genre::lignes; });
     QList<Genre> r{Genre::texte, Genre::image, Genre::cadre, Genre::trait};
     if (lignes)
         r.append(Genre::lignes);
@@ -950,8 +982,8 @@ QList<ModeleEdition::Genre> ModeleEdition::palette() const
 
 void ModeleEdition::ajouterBloc(Genre g)
 {
-    const double W = m_modele.largeurPage();
-    const double M = m_modele.marge;
+    const double W = modele().largeurPage();
+    const double M = modele().marge;
     const Bande actif = m_bandeActive;
     const Bande chiffres = actif == Bande::corps ? Bande::piedCorps : actif;
     Bande bande = actif;
@@ -964,7 +996,7 @@ void ModeleEdition::ajouterBloc(Genre g)
     default: break;
     }
     ElementModele e = ElementModele::nouveau(g, bande);
-    const QString table = m_modele.table;
+    const QString table = modele().table;
     switch (g) {
     case Genre::texte: e.l = 70; e.h = 8; e.texte = u"Texte"_s; break;
     case Genre::image: e.l = 40; e.h = 20; break;
@@ -1006,7 +1038,7 @@ void ModeleEdition::dupliquerBloc(const QString &id)
     const auto i = indexDe(id);
     if (!i)
         return;
-    ElementModele copie = m_modele.elements.at(*i);
+    ElementModele copie = modele().elements.at(*i);
     copie.id = nouvelId();
     copie.y += 6;
     modifier([&](ModeleDoc &m) { m.elements.append(copie); });
@@ -1035,7 +1067,7 @@ void ModeleEdition::supprimerChoisis()
 QList<const ElementModele *> ModeleEdition::ciblesGroupe() const
 {
     QList<const ElementModele *> r;
-    for (const ElementModele &e : m_modele.elements)
+    for (const ElementModele &e : modele().elements)
         if (m_choisis.contains(e.id) && tientTexte(e.genre))
             r.append(&e);
     return r;
@@ -1133,7 +1165,7 @@ void ModeleEdition::basculerCaseGroupe(bool ElementModele::*champ)
 QStringList ModeleEdition::policesUtilisees() const
 {
     QStringList r;
-    for (const ElementModele &e : m_modele.elements)
+    for (const ElementModele &e : modele().elements)
         if (!e.police.isEmpty() && !r.contains(e.police))
             r.append(e.police);
     std::sort(r.begin(), r.end());
@@ -1151,7 +1183,7 @@ QList<FormuleModele> ModeleEdition::formulesListees() const
     static const QStringList prefixes{u"Taux TVA "_s, u"Base HT "_s, u"Montant TVA "_s,
                                       u"Règlement "_s};
     QList<FormuleModele> r;
-    for (const FormuleModele &f : FormuleModele::catalogue(m_modele.table)) {
+    for (const FormuleModele &f : FormuleModele::catalogue(modele().table)) {
         if (!f.calcul || exclues.contains(f.libelle))
             continue;
         if (std::any_of(prefixes.cbegin(), prefixes.cend(),
@@ -1186,7 +1218,7 @@ void ModeleEdition::basculerColonne(const QStringList &chemin, const QString &ge
     const ElementModele *e = elementChoisi();
     if (!e)
         return;
-    const auto lignes = ModeleDoc::tableLignes(m_modele.table);
+    const auto lignes = ModeleDoc::tableLignes(modele().table);
     const QString table = lignes ? lignes->first : QString();
     ColonneEtat nouvelle;
     nouvelle.id = nouvelId();

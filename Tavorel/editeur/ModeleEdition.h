@@ -2,6 +2,7 @@
 
 #include "commun/FenetresValeurs.h"
 #include "commun/TacheCle.h"
+#include "gestion/FicheEnCours.h"
 #include "gestion/OrigineFiche.h"
 
 #include "ArbreEtat.h"
@@ -26,13 +27,14 @@
 
 class AuthViewModel;
 
-// The edit state of the print-template editor: the edited template with its stored and starting
-// copies, the chosen blocks, the active band, the zoom, the preview record and its data, and
-// every operation the window's panes call (load, save, copy, delete, default switch, preview,
-// choosing, moving, keys, clipboard, adding, group values). No widgets. Every request goes under
-// the origin the window was opened with: once the session has left it nothing is sent, the
-// edits stay, and `erreur` says why.
-class ModeleEdition : public QObject
+// The edit state of the print-template editor: the edited template (the record in progress: its
+// current copy, and the stored or starting copy it is compared with), the chosen blocks, the
+// active band, the zoom, the preview record and its data, and every operation the window's panes
+// call (load, save, copy, delete, default switch, preview, choosing, moving, keys, clipboard,
+// adding, group values). No widgets. The template shown while the chosen one loads takes no edit
+// and no action. Every request goes under the origin the window was opened with: once the
+// session has left it nothing is sent, the edits stay, and `erreur` says why.
+class ModeleEdition : public FicheEnCoursDe<ModeleDoc>
 {
     Q_OBJECT
 
@@ -75,11 +77,16 @@ public:
 
     const FenetreModele &fenetre() const { return m_fenetre; }
     OrigineFiche &origine() { return m_origine; }
-    const ModeleDoc &modele() const { return m_modele; }
-    const std::optional<ModeleDoc> &enregistre() const { return m_enregistre; }
-    const ModeleDoc &depart() const { return m_depart; }
-    // The template to edit has been chosen: the surfaces take edits from then on.
-    bool pret() const { return m_pret; }
+    const ModeleDoc &modele() const { return v(); }
+    // The template as last read from or saved to the server; none while it is not stored.
+    std::optional<ModeleDoc> enregistre() const
+    {
+        return m_stocke ? std::optional<ModeleDoc>(charge()) : std::nullopt;
+    }
+    // What a template not stored yet is compared with.
+    const ModeleDoc &depart() const { return charge(); }
+    // pret(): the template to edit has been chosen and installed; the surfaces take edits from
+    // then on.
     const std::optional<QString> &choisi() const { return m_choisi; }
     const QSet<QString> &choisis() const { return m_choisis; }
     Bande bandeActive() const { return m_bandeActive; }
@@ -95,7 +102,10 @@ public:
     double echelle() const { return m_echelle; }
     bool zoomManuel() const { return m_zoomManuel; }
     const std::optional<QString> &erreur() const { return m_erreur; }
-    bool travail() const { return m_travail; }
+    // A save, a copy, a deletion, a default switch or a preview runs.
+    bool travail() const { return occupe() || m_apercu; }
+    // The surfaces take edits: the template is installed and none of its saves runs.
+    bool editable() const { return pret() && !occupe(); }
     bool pagesSuivantes() const { return m_pagesSuivantes; }
     ArbreEtat &arbre() { return m_arbre; }
     ArbreEtat &arbreLignes() { return m_arbreLignes; }
@@ -103,15 +113,18 @@ public:
     // The session user is the maker's staff ("Toutes sociétés" is offered).
     bool personnelVelcour() const;
 
-    bool estModifie() const;
-    // Saving is offered: something to save (or never saved) and nothing running.
-    bool enregistrable() const { return (estModifie() || !m_enregistre) && !m_travail; }
+    bool estModifie() const { return modifiee(); }
+    // Saving is offered: the template installed, something to save (or never saved) and
+    // nothing running.
+    bool enregistrable() const { return disponible() && !m_apercu && (estModifie() || !m_stocke); }
+    // "Ne pas enregistrer": back to the stored or starting copy.
+    void abandonner() override;
     const ElementModele *elementChoisi() const;
     QString cleDonnees() const;
     QString titre() const;
 
-    // Every edit of the template goes through here. A move or resize changes nothing the
-    // preview data depend on: `geometrie` skips that check.
+    // Every edit of the template goes through here; none before the template is installed. A
+    // move or resize changes nothing the preview data depend on: `geometrie` skips that check.
     void modifier(const std::function<void(ModeleDoc &)> &f, bool geometrie = false);
     // An edit of one block by id; nothing when it is gone.
     void modifierElement(const QString &id, const std::function<void(ElementModele &)> &f);
@@ -121,7 +134,8 @@ public:
     QCoro::Task<> ouvrir();
     void choisirModele(const ModeleDoc &modele);
     QCoro::Task<> chargerArbres();
-    // Saves the template or a copy of it. Answers whether the window may close.
+    // Saves the template or a copy of it, as it was when asked: what is typed meanwhile stays
+    // an edit. Answers whether the window may close.
     QCoro::Task<bool> enregistrer(bool copie, bool fermer);
     QCoro::Task<bool> enregistrerPourFermeture();
     QCoro::Task<> supprimerModele();
@@ -213,11 +227,14 @@ Q_SIGNALS:
 
 private:
     void definirErreur(std::optional<QString> erreur);
-    void definirTravail(bool oui);
     bool autoriser();
+    // A template chosen or made: installed as the record, stored or not.
+    void installerModele(const ModeleDoc &modele, bool stocke);
+    // After a copy went through: the window edits the copy, with what was typed meanwhile.
+    void installerCopie(const Instantane &envoi, const ModeleDoc &copie);
     void suivreCleDonnees();
     QCoro::Task<> chargerDonneesApercu();
-    QCoro::Task<bool> sauver(ModeleDoc doc);
+    static QCoro::Task<> sauver(Origine origine, ModeleDoc doc);
     static QString message(std::exception_ptr e, const QString &repli);
     std::optional<qsizetype> indexDe(const QString &id) const;
 
@@ -226,10 +243,7 @@ private:
     OrigineFiche m_origine;
     ArbreEtat m_arbre;
     ArbreEtat m_arbreLignes;
-    ModeleDoc m_modele;
-    std::optional<ModeleDoc> m_enregistre;
-    ModeleDoc m_depart;
-    bool m_pret = false;
+    bool m_stocke = false;
     std::optional<QString> m_choisi;
     QSet<QString> m_choisis;
     Bande m_bandeActive = Bande::enteteP1;
@@ -243,7 +257,7 @@ private:
     std::optional<QString> m_erreur;
     // The message shown is the preview data's own failure.
     bool m_erreurDonnees = false;
-    bool m_travail = false;
+    bool m_apercu = false;
     bool m_pagesSuivantes = false;
     std::optional<double> m_departBande;
     std::optional<QHash<QString, Position>> m_departGroupe;

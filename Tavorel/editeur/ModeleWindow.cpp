@@ -6,6 +6,7 @@
 #include "editeur/PanneauAjout.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/ControleurFermetureFiche.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/FermetureFiche.h"
 
 #include <QButtonGroup>
@@ -50,6 +51,11 @@ QScrollArea *colonne(QWidget *contenu, int min, int ideal, int max, QWidget *par
     return s;
 }
 
+QCoro::Task<> jusquauBout(QCoro::Task<bool> tache)
+{
+    co_await std::move(tache);
+}
+
 } // namespace
 
 ModeleWindow::ModeleWindow(FenetreModele fenetre, ModeleEdition::Environnement environnement,
@@ -60,16 +66,22 @@ ModeleWindow::ModeleWindow(FenetreModele fenetre, ModeleEdition::Environnement e
     setMinimumHeight(720);
     m_edition = new ModeleEdition(std::move(fenetre), std::move(environnement), this);
     QPointer<ModeleWindow> moi(this);
+    QPointer<ModeleEdition> edition(m_edition);
 
+    // The guard asks with the record: its save sends the template as it is when asked, and
+    // "Ne pas enregistrer" goes back to the stored copy.
     m_fermeture = new ControleurFermetureFiche(this);
     new FermetureFiche(*m_fermeture, this);
-    m_fermeture->modifiee = [this] { return m_edition->estModifie(); };
-    m_fermeture->enregistrement = [this] { return m_edition->travail(); };
-    m_fermeture->enregistrer = [moi]() -> QCoro::Task<bool> {
-        if (!moi)
-            co_return false;
-        QPointer<ModeleEdition> e = moi->m_edition;
-        co_return co_await e->enregistrerPourFermeture();
+    m_fermeture->modifiee = [edition] { return edition && edition->estModifie(); };
+    m_fermeture->enregistrement = [edition] { return edition && edition->travail(); };
+    m_fermeture->enregistrer = [edition]() -> QCoro::Task<bool> {
+        if (!edition)
+            return []() -> QCoro::Task<bool> { co_return false; }();
+        return edition->enregistrerPourFermeture();
+    };
+    m_fermeture->nePasEnregistrer = [edition] {
+        if (edition)
+            edition->abandonner();
     };
     m_fermeture->fermer = [moi] {
         if (moi)
@@ -82,7 +94,11 @@ ModeleWindow::ModeleWindow(FenetreModele fenetre, ModeleEdition::Environnement e
 
     m_barre = new BarreOutilsFiche(u"le modèle"_s, this);
     m_barre->definirNavigation(false, false);
-    m_barre->definirEnregistrer([this] { m_edition->enregistrer(false, true); });
+    // Every action is kept to its end (quitting waits for it), whatever becomes of the window.
+    m_barre->definirEnregistrer([edition] {
+        if (edition && edition->enregistrable())
+            edition->lancer(jusquauBout(edition->enregistrer(false, true)));
+    });
     auto *actions = new QWidget(m_barre);
     auto *ha = new QHBoxLayout(actions);
     ha->setContentsMargins(0, 0, 0, 0);
@@ -93,7 +109,10 @@ ModeleWindow::ModeleWindow(FenetreModele fenetre, ModeleEdition::Environnement e
     m_apercu->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_apercu->setToolTip(u"Aperçu PDF sur la fiche choisie"_s);
     ha->addWidget(m_apercu);
-    connect(m_apercu, &QToolButton::clicked, this, [this] { m_edition->apercuPDF(); });
+    connect(m_apercu, &QToolButton::clicked, this, [edition] {
+        if (edition)
+            edition->lancer(edition->apercuPDF());
+    });
     auto *menuActions = new QToolButton(actions);
     menuActions->setObjectName(u"actions"_s);
     menuActions->setText(u"Actions"_s);
@@ -102,9 +121,15 @@ ModeleWindow::ModeleWindow(FenetreModele fenetre, ModeleEdition::Environnement e
     menuActions->setToolTip(u"Dupliquer, supprimer"_s);
     menuActions->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(menuActions);
-    m_dupliquer = menu->addAction(u"Dupliquer"_s, this, [this] { m_edition->enregistrer(true, false); });
+    m_dupliquer = menu->addAction(u"Dupliquer"_s, this, [edition] {
+        if (edition && edition->disponible())
+            edition->lancer(jusquauBout(edition->enregistrer(true, false)));
+    });
     menu->addSeparator();
-    m_supprimer = menu->addAction(u"Supprimer le modèle"_s, this, [this] { m_edition->supprimerModele(); });
+    m_supprimer = menu->addAction(u"Supprimer le modèle"_s, this, [edition] {
+        if (edition && edition->disponible())
+            edition->lancer(edition->supprimerModele());
+    });
     menuActions->setMenu(menu);
     ha->addWidget(menuActions);
     m_barre->definirActions(actions);
@@ -153,8 +178,15 @@ ModeleWindow::ModeleWindow(FenetreModele fenetre, ModeleEdition::Environnement e
     connect(m_edition, &ModeleEdition::etatChange, this, &ModeleWindow::actualiser);
     connect(m_edition, &ModeleEdition::zoomChange, this, &ModeleWindow::actualiser);
     connect(m_edition, &ModeleEdition::fermetureDemandee, this, &QWidget::close);
+    connect(m_edition, &FicheEnCours::change, this, &ModeleWindow::actualiser);
     actualiser();
     m_edition->ouvrir();
+}
+
+ModeleWindow::~ModeleWindow()
+{
+    // An action still on its way ends on a live state and stores its answer.
+    EnregistrementsEnVol::shared().liberer(m_edition);
 }
 
 QWidget *ModeleWindow::construireBarreModele()
@@ -183,7 +215,8 @@ QWidget *ModeleWindow::construireBarreModele()
         // The box shows the stored flag until the save has gone through.
         const QSignalBlocker b(m_defaut);
         m_defaut->setChecked(m_edition->modele().defaut);
-        m_edition->basculerDefaut(oui);
+        if (m_edition->disponible())
+            m_edition->lancer(m_edition->basculerDefaut(oui));
     });
     h->addWidget(new QLabel(u"Aperçu"_s, barre));
     m_fiches = new QComboBox(barre);
@@ -216,7 +249,8 @@ QWidget *ModeleWindow::construireBarreModele()
     connect(moins, &QToolButton::clicked, this, [this] { m_edition->zoomArriere(); });
     connect(plus, &QToolButton::clicked, this, [this] { m_edition->zoomAvant(); });
     connect(m_zoom, &QSlider::valueChanged, this, [this](int v) { m_edition->definirEchelle(v / 100.0); });
-    auto *aligner = new QToolButton(barre);
+    m_aligner = new QToolButton(barre);
+    auto *aligner = m_aligner;
     aligner->setObjectName(u"aligner"_s);
     aligner->setText(u"Aligner"_s);
     aligner->setToolTip(u"Caler les blocs : marges gauche et droite, 10 pt entre blocs voisins, "
@@ -302,11 +336,19 @@ void ModeleWindow::actualiser()
     const ModeleEdition &e = *m_edition;
     const ModeleDoc &m = e.modele();
     setWindowTitle(e.titre());
-    m_barre->definirEtat(e.estModifie() || !e.enregistre(), e.travail());
-    m_apercu->setEnabled(e.ficheId() > 0 && !e.travail());
-    m_dupliquer->setEnabled(!e.travail());
-    m_supprimer->setEnabled(!e.travail());
-    m_separation->setEnabled(e.pret());
+    // Nothing acts on the template shown while the chosen one loads; while a save runs the
+    // template stays as it was sent.
+    const bool editable = e.editable();
+    m_barre->definirEtat(e.enregistrable(), e.travail());
+    m_apercu->setEnabled(e.pret() && e.ficheId() > 0 && !e.travail());
+    m_dupliquer->setEnabled(e.disponible() && !e.travail());
+    m_supprimer->setEnabled(e.disponible() && !e.travail());
+    m_separation->setEnabled(editable);
+    m_nom->setReadOnly(!editable);
+    m_aligner->setEnabled(editable);
+    m_orientation->setEnabled(editable);
+    if (m_generique)
+        m_generique->setEnabled(editable);
     if (!m_nom->hasFocus() || m_nom->text() != m.nom) {
         const QSignalBlocker b(m_nom);
         if (m_nom->text() != m.nom)
@@ -315,7 +357,7 @@ void ModeleWindow::actualiser()
     {
         const QSignalBlocker b(m_defaut);
         m_defaut->setChecked(m.defaut);
-        m_defaut->setEnabled(!e.travail());
+        m_defaut->setEnabled(e.disponible() && !e.travail());
     }
     if (!m_fichesFaites || m_fichesAffichees != e.fiches()) {
         m_fichesFaites = true;
@@ -347,6 +389,6 @@ void ModeleWindow::actualiser()
     {
         const QSignalBlocker b(m_repeter);
         m_repeter->setChecked(m.repeterEntete);
-        m_repeter->setEnabled(e.pagesSuivantes());
+        m_repeter->setEnabled(editable && e.pagesSuivantes());
     }
 }

@@ -30,6 +30,7 @@ public:
     ModeleWindow(FenetreModele fenetre, ModeleEdition::Environnement environnement,
                  QWidget *parent = nullptr,
                  DefilementHorizontal::Horloge ouverture = DefilementHorizontal::Horloge());
+    ~ModeleWindow() override;
 
     ModeleEdition &edition() const { return *m_edition; }
     PageModele *page() const { return m_page; }
@@ -56,6 +57,7 @@ private:
     QCheckBox *m_defaut;
     QComboBox *m_fiches;
     QSlider *m_zoom;
+    QToolButton *m_aligner;
     QComboBox *m_orientation;
     QCheckBox *m_generique = nullptr;
     QToolButton *m_premiere;

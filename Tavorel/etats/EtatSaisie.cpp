@@ -90,12 +90,21 @@ EtatSaisie::Environnement EtatSaisie::Environnement::depuis(AuthViewModel *auth)
 }
 
 EtatSaisie::EtatSaisie(FenetreEtat fenetre, Environnement environnement, QObject *parent)
-    : QObject(parent), m_fenetre(std::move(fenetre)), m_env(std::move(environnement)),
-      m_origine(m_env.origine.value_or(Origine{}), this), m_etat(EtatSpec::nouveau(m_fenetre.base)),
+    : FicheEnCoursDe<EtatSpec>(m_origine, parent), m_fenetre(std::move(fenetre)),
+      m_env(std::move(environnement)), m_origine(m_env.origine.value_or(Origine{}), this),
       m_depuisListe(!m_fenetre.ids.isEmpty()),
       m_arbre(m_env.sourceArbre.champs ? m_env.sourceArbre
                                        : EtatService::sourceArbre(m_origine.valeur()))
 {
+    connect(this, &FicheEnCours::refus, this,
+            [this](const QString &motif) { definirErreur(motif); });
+    // A new report is the window's record at once; a stored one once the list brings it, the
+    // new definition shown meanwhile taking nothing.
+    const EtatSpec nouveau = EtatSpec::nouveau(m_fenetre.base);
+    if (m_fenetre.id)
+        setV(nouveau);
+    else
+        installer(0, nouveau.id, nouveau);
     m_minuterie.setSingleShot(true);
     m_minuterie.setInterval(m_env.delaiApercuMs);
     connect(&m_minuterie, &QTimer::timeout, this, [this] { chargerApercu(); });
@@ -108,23 +117,25 @@ EtatSaisie::EtatSaisie(FenetreEtat fenetre, Environnement environnement, QObject
 
 bool EtatSaisie::estModifie() const
 {
-    return m_enregistre ? *m_enregistre != m_etat : !m_etat.colonnes.isEmpty();
+    if (!pret())
+        return false;
+    return m_stocke ? charge() != etat() : !etat().colonnes.isEmpty();
 }
 
 bool EtatSaisie::enregistrable() const
 {
-    return !m_etat.colonnes.isEmpty() && estModifie();
+    return !etat().colonnes.isEmpty() && estModifie();
 }
 
 bool EtatSaisie::estStocke() const
 {
     return std::any_of(m_etats.begin(), m_etats.end(),
-                       [this](const EtatSpec &e) { return e.id == m_etat.id; });
+                       [this](const EtatSpec &e) { return e.id == etat().id; });
 }
 
 std::optional<QList<qint64>> EtatSaisie::idsDonnees() const
 {
-    if (m_depuisListe && !m_fenetre.ids.isEmpty() && m_etat.base == m_fenetre.base)
+    if (m_depuisListe && !m_fenetre.ids.isEmpty() && etat().base == m_fenetre.base)
         return m_fenetre.ids;
     return std::nullopt;
 }
@@ -132,22 +143,22 @@ std::optional<QList<qint64>> EtatSaisie::idsDonnees() const
 QList<EtatLignes::Colonne> EtatSaisie::colonnesVisibles() const
 {
     QList<EtatLignes::Colonne> r;
-    for (qsizetype i = 0; i < m_etat.colonnes.size(); ++i)
-        if (m_etat.colonnes[i].visible)
-            r.append({i, m_etat.colonnes[i]});
+    for (qsizetype i = 0; i < etat().colonnes.size(); ++i)
+        if (etat().colonnes[i].visible)
+            r.append({i, etat().colonnes[i]});
     return r;
 }
 
 QString EtatSaisie::cleApercu() const
 {
-    QString k = m_etat.base + u'|';
-    for (const ColonneEtat &c : m_etat.colonnes)
+    QString k = etat().base + u'|';
+    for (const ColonneEtat &c : etat().colonnes)
         k += c.chemin.join(u'>') + u'\x1f' + ColonneEtat::brut(c.pied) + u'\x1e';
     k += u'|';
-    for (const FiltreEtat &f : m_etat.filtres)
+    for (const FiltreEtat &f : etat().filtres)
         k += f.id + u'\x1f' + f.colonne + u'\x1f' + f.op + u'\x1f' + f.valeur + u'\x1e';
     k += u'|';
-    for (const TriEtat &t : m_etat.tris) {
+    for (const TriEtat &t : etat().tris) {
         k += t.colonne + (t.desc ? u"<"_s : u">"_s);
         if (t.separateur)
             k += QString::asprintf("%d%d%d%d", t.separateur->entete, t.separateur->pied,
@@ -199,17 +210,18 @@ QString EtatSaisie::sousTitre() const
     if (idsDonnees())
         parties.append(u"Liste affichée ("_s + QString::number(m_fenetre.ids.size()) + u" fiches)"_s);
     else
-        parties.append(ColonneSpec::ongletDeTable(m_etat.base));
-    for (const FiltreEtat &f : m_etat.filtres)
-        parties.append(texteFiltre(m_etat, f));
+        parties.append(ColonneSpec::ongletDeTable(etat().base));
+    for (const FiltreEtat &f : etat().filtres)
+        parties.append(texteFiltre(etat(), f));
     return parties.join(u" · "_s);
 }
 
 void EtatSaisie::modifier(const EtatSpec &etat)
 {
-    if (etat == m_etat)
+    // The definition shown while the stored one loads would be replaced, and its edits lost.
+    if (!pret() || etat == this->etat())
         return;
-    m_etat = etat;
+    setV(etat);
     installerLignes();
     Q_EMIT etatChange();
     relancerApercu();
@@ -244,13 +256,15 @@ void EtatSaisie::definirAvance(bool oui)
 
 bool EtatSaisie::estCoche(const QStringList &chemin) const
 {
-    return std::any_of(m_etat.colonnes.begin(), m_etat.colonnes.end(),
+    return std::any_of(etat().colonnes.begin(), etat().colonnes.end(),
                        [&](const ColonneEtat &c) { return c.chemin == chemin; });
 }
 
 void EtatSaisie::basculerColonne(const QStringList &chemin, const QString &genre)
 {
-    EtatSpec e = m_etat;
+    if (!pret())
+        return;
+    EtatSpec e = etat();
     for (qsizetype i = 0; i < e.colonnes.size(); ++i)
         if (e.colonnes[i].chemin == chemin) {
             const QString id = e.colonnes.takeAt(i).id;
@@ -269,7 +283,7 @@ void EtatSaisie::basculerColonne(const QStringList &chemin, const QString &genre
 
 void EtatSaisie::grouper(const QString &colonne)
 {
-    EtatSpec e = m_etat;
+    EtatSpec e = etat();
     for (TriEtat &t : e.tris)
         if (t.colonne == colonne) {
             if (t.separateur)
@@ -284,7 +298,7 @@ void EtatSaisie::grouper(const QString &colonne)
 
 void EtatSaisie::trier(const QString &colonne, bool descendant)
 {
-    EtatSpec e = m_etat;
+    EtatSpec e = etat();
     for (TriEtat &t : e.tris)
         if (t.colonne == colonne) {
             t.desc = descendant;
@@ -297,7 +311,7 @@ void EtatSaisie::trier(const QString &colonne, bool descendant)
 
 void EtatSaisie::inverserSens(const QString &colonne)
 {
-    EtatSpec e = m_etat;
+    EtatSpec e = etat();
     for (TriEtat &t : e.tris)
         if (t.colonne == colonne) {
             t.desc = !t.desc;
@@ -308,14 +322,14 @@ void EtatSaisie::inverserSens(const QString &colonne)
 
 void EtatSaisie::retirerTri(const QString &colonne)
 {
-    EtatSpec e = m_etat;
+    EtatSpec e = etat();
     e.tris.removeIf([&](const TriEtat &t) { return t.colonne == colonne; });
     modifier(e);
 }
 
 void EtatSaisie::basculerVisible(const QString &colonne)
 {
-    EtatSpec e = m_etat;
+    EtatSpec e = etat();
     for (ColonneEtat &c : e.colonnes)
         if (c.id == colonne) {
             c.visible = !c.visible;
@@ -328,7 +342,7 @@ bool EtatSaisie::deplacerColonne(const QString &deplacee, const QString &avant)
 {
     if (deplacee.isEmpty() || deplacee == avant)
         return false;
-    EtatSpec e = m_etat;
+    EtatSpec e = etat();
     const auto trouve = std::find_if(e.colonnes.begin(), e.colonnes.end(),
                                      [&](const ColonneEtat &c) { return c.id == deplacee; });
     if (trouve == e.colonnes.end())
@@ -344,7 +358,7 @@ bool EtatSaisie::deplacerColonne(const QString &deplacee, const QString &avant)
 
 void EtatSaisie::validerFiltre(const FiltreEtat &filtre)
 {
-    EtatSpec e = m_etat;
+    EtatSpec e = etat();
     for (FiltreEtat &f : e.filtres)
         if (f.id == filtre.id) {
             f = filtre;
@@ -357,7 +371,7 @@ void EtatSaisie::validerFiltre(const FiltreEtat &filtre)
 
 void EtatSaisie::retirerFiltre(const QString &id)
 {
-    EtatSpec e = m_etat;
+    EtatSpec e = etat();
     e.filtres.removeIf([&](const FiltreEtat &f) { return f.id == id; });
     modifier(e);
 }
@@ -373,25 +387,26 @@ QStringList EtatSaisie::tablesProposees() const
             if (!table.isEmpty() && table != u"Comptabilité" && !r.contains(table))
                 r.append(table);
         }
-    if (!r.contains(m_etat.base))
-        r.prepend(m_etat.base);
+    if (!r.contains(etat().base))
+        r.prepend(etat().base);
     return r;
 }
 
 QCoro::Task<> EtatSaisie::changerTable(QString table)
 {
     QPointer<EtatSaisie> moi(this);
-    if (table == m_etat.base && m_etat.colonnes.isEmpty())
+    if (!editable() || (table == etat().base && etat().colonnes.isEmpty()))
         co_return;
-    if (estModifie() && !m_etat.colonnes.isEmpty()) {
+    // The report the question is about: another one installed meanwhile is not dropped.
+    const quint64 installe = installation();
+    if (estModifie() && !etat().colonnes.isEmpty()) {
         if (!m_env.confirmerAbandon)
             co_return;
         auto confirmer = m_env.confirmerAbandon;
-        if (!co_await confirmer(m_etat.nom) || !moi)
+        if (!co_await confirmer(etat().nom) || !moi || installation() != installe || !editable())
             co_return;
     }
-    m_etat = EtatSpec::nouveau(table);
-    m_enregistre.reset();
+    installerEtat(EtatSpec::nouveau(table), false);
     m_donnees.reset();
     installerLignes();
     choisirColonne({});
@@ -407,15 +422,15 @@ QList<QStringList> EtatSaisie::resultatsRecherche(const QString &texte) const
     const QString t = texte.trimmed();
     if (t.isEmpty())
         return {};
-    return m_arbre.chercher(m_etat.base, Normalisation::cle(t), avance());
+    return m_arbre.chercher(etat().base, Normalisation::cle(t), avance());
 }
 
 std::optional<ColonneEtat> EtatSaisie::colonneDate() const
 {
-    for (const ColonneEtat &c : m_etat.colonnes)
+    for (const ColonneEtat &c : etat().colonnes)
         if (c.id == m_choisie && c.genre == u"date")
             return c;
-    for (const ColonneEtat &c : m_etat.colonnes)
+    for (const ColonneEtat &c : etat().colonnes)
         if (c.genre == u"date")
             return c;
     return std::nullopt;
@@ -423,7 +438,7 @@ std::optional<ColonneEtat> EtatSaisie::colonneDate() const
 
 std::optional<QString> EtatSaisie::champDateBase() const
 {
-    for (const ChampEtat &c : m_arbre.champs().value(m_etat.base))
+    for (const ChampEtat &c : m_arbre.champs().value(etat().base))
         if (c.genre == u"date" && !ArbreEtat::estTechnique(c.nom))
             return c.nom;
     return std::nullopt;
@@ -439,7 +454,7 @@ void EtatSaisie::ajouterPeriode(const PeriodeListe &periode)
     const auto bornes = periode.bornesTexte(m_env.aujourdhui());
     if (!bornes)
         return;
-    EtatSpec e = m_etat;
+    EtatSpec e = etat();
     auto colonne = colonneDate();
     if (!colonne) {
         const auto champ = champDateBase();
@@ -470,11 +485,28 @@ void EtatSaisie::relancerApercu()
     m_minuterie.start();
 }
 
+void EtatSaisie::abandonner()
+{
+    if (etat() == charge())
+        return;
+    FicheEnCoursDe<EtatSpec>::abandonner();
+    installerLignes();
+    Q_EMIT etatChange();
+    relancerApercu();
+}
+
+void EtatSaisie::installerEtat(const EtatSpec &etat, bool stocke)
+{
+    m_stocke = stocke;
+    installer(0, etat.id, etat);
+}
+
 void EtatSaisie::installerLignes()
 {
-    m_lignes = m_donnees ? EtatLignes::lignes(m_etat, *m_donnees, colonnesVisibles(),
-                                              m_env.monnaie ? m_env.monnaie() : FormatMonnaie::parDefaut())
-                         : QList<LigneEtat>();
+    m_lignes =
+        m_donnees ? EtatLignes::lignes(etat(), *m_donnees, colonnesVisibles(),
+                                       m_env.monnaie ? m_env.monnaie() : FormatMonnaie::parDefaut())
+                  : QList<LigneEtat>();
     Q_EMIT apercuChange();
 }
 
@@ -490,7 +522,7 @@ void EtatSaisie::definirErreur(std::optional<QString> erreur)
 QCoro::Task<> EtatSaisie::chargerTablesLiees()
 {
     QPointer<EtatSaisie> moi(this);
-    const QString base = m_etat.base;
+    const QString base = etat().base;
     const QList<ChampEtat> champs = m_arbre.champs().value(base);
     for (const ChampEtat &c : champs)
         if (c.lien) {
@@ -526,7 +558,7 @@ QCoro::Task<> EtatSaisie::ouvrir()
     QPointer<EtatSaisie> moi(this);
     const qint64 s = societe();
     m_arbre.definirSociete(s);
-    co_await m_arbre.charger(m_etat.base);
+    co_await m_arbre.charger(etat().base);
     if (!moi)
         co_return;
     co_await chargerTablesLiees();
@@ -543,19 +575,23 @@ QCoro::Task<> EtatSaisie::ouvrir()
         co_return;
     m_etats = etats;
     Q_EMIT listeChange();
-    if (m_fenetre.id)
-        for (const EtatSpec &e : std::as_const(m_etats))
-            if (e.id == *m_fenetre.id) {
-                choisir(e);
-                break;
-            }
+    if (m_fenetre.id && !pret()) {
+        const auto trouve = std::find_if(m_etats.cbegin(), m_etats.cend(),
+                                         [&](const EtatSpec &e) { return e.id == *m_fenetre.id; });
+        if (trouve != m_etats.cend()) {
+            choisir(*trouve);
+        } else {
+            // Not stored (or the list failed): the window goes on with a new report.
+            installerEtat(etat(), false);
+            Q_EMIT etatChange();
+        }
+    }
     m_minuterie.start();
 }
 
 void EtatSaisie::choisir(const EtatSpec &etat)
 {
-    m_etat = etat;
-    m_enregistre = etat;
+    installerEtat(etat, true);
     m_donnees.reset();
     installerLignes();
     choisirColonne({});
@@ -567,74 +603,102 @@ void EtatSaisie::choisir(const EtatSpec &etat)
 QCoro::Task<bool> EtatSaisie::enregistrer(bool copie, bool fermer)
 {
     QPointer<EtatSaisie> moi(this);
-    if (!m_origine.autoriser())
+    // The definition as it is now, before anything waits: only this goes to the server.
+    const std::optional<Instantane> envoi = prendre();
+    if (!envoi)
         co_return false;
-    const EtatSpec avant = m_etat;
-    EtatSpec s = m_etat;
+    EtatSpec s = envoi->valeurs;
     if (copie) {
         s.id = uuid();
         s.nom = u"Copie de "_s + s.nom;
     }
-    const Origine origine = m_origine.valeur();
     QList<EtatSpec> etats;
     try {
-        etats = co_await EtatService::shared().enregistrer(origine, s);
+        etats = co_await EtatService::shared().enregistrer(envoi->prise.origine, s);
     } catch (...) {
-        if (moi)
+        if (moi) {
             moi->definirErreur(message(std::current_exception(), u"État non enregistré"_s));
+            moi->finir();
+        }
         co_return false;
     }
     if (!moi)
         co_return false;
     m_etats = etats;
     Q_EMIT listeChange();
+    if (!toujours(envoi->prise)) {
+        finir();
+        co_return false;
+    }
     EtatSpec stocke = s;
     for (const EtatSpec &e : std::as_const(etats))
         if (e.id == s.id)
             stocke = e;
     definirErreur(std::nullopt);
-    if (m_etat != avant) {
+    if (copie) {
+        // The window goes on with the copy; what was typed while it was sent stays an edit.
+        EtatSpec courant = etat();
+        installerEtat(stocke, true);
+        if (courant != envoi->valeurs) {
+            courant.id = stocke.id;
+            if (courant.nom == envoi->valeurs.nom)
+                courant.nom = stocke.nom;
+            setV(courant);
+        }
+    } else {
         // Edited while the request ran: the edits stay, and they are not saved yet.
-        if (!copie)
-            m_enregistre = stocke;
-        Q_EMIT etatChange();
-        co_return false;
+        m_stocke = true;
+        marquerEnregistre(*envoi, stocke);
     }
-    m_etat = stocke;
-    m_enregistre = stocke;
+    finir();
     installerLignes();
     Q_EMIT etatChange();
     relancerApercu();
-    if (fermer)
+    const bool propre = !estModifie();
+    if (fermer && propre)
         Q_EMIT fermetureDemandee();
-    co_return !estModifie();
+    co_return propre;
 }
 
 QCoro::Task<> EtatSaisie::supprimer()
 {
     QPointer<EtatSaisie> moi(this);
-    if (!m_env.confirmerSuppression || !m_origine.autoriser())
+    if (!m_env.confirmerSuppression)
         co_return;
-    const QString libelle = u"état « "_s + m_etat.nom + u" »"_s;
+    // The report the user asked to delete, whatever is installed once the question is answered.
+    const std::optional<Prise> prise = commencer();
+    if (!prise)
+        co_return;
+    const QString libelle = u"état « "_s + etat().nom + u" »"_s;
     auto confirmer = m_env.confirmerSuppression;
-    // The session may have moved while the question was open.
-    if (!co_await confirmer(libelle) || !moi || !moi->m_origine.autoriser())
+    const bool oui = co_await confirmer(libelle);
+    if (!moi)
         co_return;
-    const Origine origine = m_origine.valeur();
-    const QString id = m_etat.id;
+    // The session may have moved while the question was open.
+    if (!oui || !toujours(*prise) || !m_origine.autoriser()) {
+        finir();
+        co_return;
+    }
     QList<EtatSpec> etats;
     try {
-        etats = co_await EtatService::shared().supprimer(origine, id);
+        etats = co_await EtatService::shared().supprimer(prise->origine, prise->code);
     } catch (...) {
-        if (moi)
+        if (moi) {
             moi->definirErreur(message(std::current_exception(), u"Suppression impossible"_s));
+            moi->finir();
+        }
         co_return;
     }
     if (!moi)
         co_return;
     m_etats = etats;
-    m_enregistre.reset();
-    m_etat.id = uuid();
+    // The window goes on with an unsaved report holding the same definition.
+    if (toujours(*prise, false)) {
+        EtatSpec nouveau = etat();
+        nouveau.id = uuid();
+        installerEtat(nouveau, false);
+    }
+    finir();
     Q_EMIT listeChange();
     Q_EMIT etatChange();
 }
@@ -649,7 +713,7 @@ QCoro::Task<> EtatSaisie::chargerApercu()
         m_apercu.annuler();
         m_chargement = false;
     };
-    if (m_etat.colonnes.isEmpty() || societe() <= 0) {
+    if (etat().colonnes.isEmpty() || societe() <= 0) {
         arreter();
         m_donnees.reset();
         installerLignes();
@@ -666,8 +730,8 @@ QCoro::Task<> EtatSaisie::chargerApercu()
     const TacheCle::Jeton jeton = m_apercu.demarrer();
     m_chargement = true;
     Q_EMIT apercuChange();
-    const int limite = m_etat.ruptures().isEmpty() ? 50 : 500;
-    const EtatSpec etat = m_etat;
+    const int limite = etat().ruptures().isEmpty() ? 50 : 500;
+    const EtatSpec etat = v();
     const auto ids = idsDonnees();
     try {
         DonneesEtat d = co_await EtatService::shared().donnees(origine, etat, ids, limite);
@@ -692,7 +756,7 @@ QCoro::Task<> EtatSaisie::chargerApercu()
 QCoro::Task<> EtatSaisie::exporter(Format format)
 {
     QPointer<EtatSaisie> moi(this);
-    if (!m_origine.autoriser())
+    if (!pret() || !m_origine.autoriser())
         co_return;
     m_export = true;
     Q_EMIT exportChange();
@@ -703,7 +767,7 @@ QCoro::Task<> EtatSaisie::exporter(Format format)
         }
     };
     const Origine origine = m_origine.valeur();
-    const EtatSpec etat = m_etat;
+    const EtatSpec etat = v();
     const auto ids = idsDonnees();
     DonneesEtat donnees;
     try {

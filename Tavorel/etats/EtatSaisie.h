@@ -3,6 +3,7 @@
 #include "commun/FenetresValeurs.h"
 #include "commun/TacheCle.h"
 #include "etats/ExportEtat.h"
+#include "gestion/FicheEnCours.h"
 #include "gestion/OrigineFiche.h"
 
 #include "ArbreEtat.h"
@@ -23,12 +24,14 @@
 
 class AuthViewModel;
 
-// The edit state of the report designer: the edited definition and its stored copy, the
-// company's stored reports, the preview rows (asked 0.35 s after the last change of what the
-// server computes), saving, copying, deleting and exporting. No widgets. Every request goes
-// under the origin the window was opened with: once the session has left it, nothing is sent
-// and the definition stays as edited.
-class EtatSaisie : public QObject
+// The edit state of the report designer: the edited definition (the record in progress: its
+// current copy and the stored or starting copy), the company's stored reports, the preview rows
+// (asked 0.35 s after the last change of what the server computes), saving, copying, deleting
+// and exporting. No widgets. A new report is installed at once; a stored one once the list has
+// brought it, and the definition shown until then takes no edit and no action. Every request
+// goes under the origin the window was opened with: once the session has left it, nothing is
+// sent and the definition stays as edited.
+class EtatSaisie : public FicheEnCoursDe<EtatSpec>
 {
     Q_OBJECT
 
@@ -70,8 +73,12 @@ public:
     EtatSaisie(FenetreEtat fenetre, Environnement environnement, QObject *parent = nullptr);
 
     const FenetreEtat &fenetre() const { return m_fenetre; }
-    const EtatSpec &etat() const { return m_etat; }
-    const std::optional<EtatSpec> &enregistre() const { return m_enregistre; }
+    const EtatSpec &etat() const { return v(); }
+    // The definition as last read from or saved to the server; none while it is not stored.
+    std::optional<EtatSpec> enregistre() const
+    {
+        return m_stocke ? std::optional<EtatSpec>(charge()) : std::nullopt;
+    }
     const QList<EtatSpec> &etats() const { return m_etats; }
     const std::optional<DonneesEtat> &donnees() const { return m_donnees; }
     const QList<LigneEtat> &lignes() const { return m_lignes; }
@@ -97,6 +104,12 @@ public:
 
     bool estModifie() const;
     bool enregistrable() const;
+    // What the close guard and the toolbar read: a definition that can be saved has edits.
+    bool modifiee() const override { return enregistrable(); }
+    // The zones take edits: the definition is installed and none of its saves runs.
+    bool editable() const { return pret() && !occupe(); }
+    // "Ne pas enregistrer": back to the stored or starting copy.
+    void abandonner() override;
     bool estStocke() const;
     std::optional<QList<qint64>> idsDonnees() const;
     QList<EtatLignes::Colonne> colonnesVisibles() const;
@@ -110,7 +123,7 @@ public:
     // What an XLSX export says when it had to cut texts too long for a cell.
     static QString texteCellulesCoupees(int nombre);
 
-    // Any edit: the whole definition replaced.
+    // Any edit: the whole definition replaced; none before the definition is installed.
     void modifier(const EtatSpec &etat);
     void definirDepuisListe(bool oui);
     // A field of the tree ticked or unticked: its column is added (fresh id, titled after the
@@ -154,10 +167,11 @@ public:
     // Loads the tables the base table links to, one after another.
     QCoro::Task<> chargerTablesLiees();
     void choisir(const EtatSpec &etat);
-    // Saves (or stores a copy). The server's copy replaces the edited definition only when it
-    // was not edited while the request ran; otherwise the edits stay, modified, and a closing
-    // save does not close. Answers whether the window may close. Saving, deleting and exporting
-    // send nothing once the session has left the origin (its refus() says why).
+    // Saves (or stores a copy) the definition as it was when asked. The server's copy replaces
+    // the edited definition only when it was not edited while the request ran; otherwise the
+    // edits stay, modified, and a closing save does not close. After a copy the window goes on
+    // with the copy. Answers whether the window may close. Saving, deleting and exporting send
+    // nothing once the session has left the origin (its refus() says why).
     QCoro::Task<bool> enregistrer(bool copie, bool fermer);
     QCoro::Task<> supprimer();
     QCoro::Task<> chargerApercu();
@@ -178,6 +192,8 @@ Q_SIGNALS:
 
 private:
     void installerLignes();
+    // A definition chosen or made: installed as the record, stored or not.
+    void installerEtat(const EtatSpec &etat, bool stocke);
     void relancerApercu();
     void definirErreur(std::optional<QString> erreur);
     QCoro::Task<> chargerChemins(EtatSpec etat);
@@ -187,8 +203,7 @@ private:
     OrigineFiche m_origine;
     // A preview skipped while the session was elsewhere, asked again on its return.
     bool m_apercuEnAttente = false;
-    EtatSpec m_etat;
-    std::optional<EtatSpec> m_enregistre;
+    bool m_stocke = false;
     QList<EtatSpec> m_etats;
     std::optional<DonneesEtat> m_donnees;
     QList<LigneEtat> m_lignes;

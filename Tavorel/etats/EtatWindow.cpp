@@ -13,6 +13,7 @@
 #include "commun/Pastille.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/ControleurFermetureFiche.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/FermetureFiche.h"
 #include "listes/ColonneSpec.h"
 
@@ -108,6 +109,11 @@ QToolButton *petitBouton(const QString &texte, QWidget *parent)
 
 QString nomTable(const QString &table) { return ColonneSpec::ongletDeTable(table); }
 
+QCoro::Task<> jusquauBout(QCoro::Task<bool> tache)
+{
+    co_await std::move(tache);
+}
+
 } // namespace
 
 EtatWindow::EtatWindow(FenetreEtat fenetre, EtatSaisie::Environnement environnement,
@@ -127,16 +133,21 @@ EtatWindow::EtatWindow(FenetreEtat fenetre, EtatSaisie::Environnement environnem
             co_return co_await Alerte::demander(q, moi) == 0;
         };
     m_saisie = new EtatSaisie(std::move(fenetre), std::move(environnement), this);
+    QPointer<EtatSaisie> saisie(m_saisie);
+    // The guard asks with the record: its save sends the definition as it is when asked, and
+    // "Ne pas enregistrer" goes back to the stored copy.
     m_fermeture = new ControleurFermetureFiche(this);
     new FermetureFiche(*m_fermeture, this);
-    m_fermeture->modifiee = [this] { return m_saisie->enregistrable(); };
-    m_fermeture->enregistrement = [] { return false; };
-    m_fermeture->enregistrer = [moi]() -> QCoro::Task<bool> {
-        if (!moi)
-            co_return false;
-        QPointer<EtatSaisie> s = moi->m_saisie;
-        const bool ok = co_await s->enregistrer(false, false);
-        co_return ok && s && !s->estModifie();
+    m_fermeture->modifiee = [saisie] { return saisie && saisie->modifiee(); };
+    m_fermeture->enregistrement = [saisie] { return saisie && saisie->occupe(); };
+    m_fermeture->enregistrer = [saisie]() -> QCoro::Task<bool> {
+        if (!saisie)
+            return []() -> QCoro::Task<bool> { co_return false; }();
+        return saisie->enregistrer(false, false);
+    };
+    m_fermeture->nePasEnregistrer = [saisie] {
+        if (saisie)
+            saisie->abandonner();
     };
     m_fermeture->fermer = [moi] {
         if (moi)
@@ -149,17 +160,28 @@ EtatWindow::EtatWindow(FenetreEtat fenetre, EtatSaisie::Environnement environnem
 
     m_barre = new BarreOutilsFiche(u"l'état"_s, this);
     m_barre->definirNavigation(false, false);
-    m_barre->definirEnregistrer([this] { m_saisie->enregistrer(false, true); });
+    // Every action is kept to its end (quitting waits for it), whatever becomes of the window.
+    m_barre->definirEnregistrer([saisie] {
+        if (saisie && saisie->disponible() && saisie->enregistrable())
+            saisie->lancer(jusquauBout(saisie->enregistrer(false, true)));
+    });
     auto *actions = new QToolButton(m_barre);
+    actions->setObjectName(u"actions"_s);
     actions->setText(u"Actions"_s);
     actions->setIcon(Icones::icone(u"ellipsis.circle"_s));
     actions->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     actions->setToolTip(u"Dupliquer, supprimer"_s);
     actions->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(actions);
-    menu->addAction(u"Dupliquer"_s, this, [this] { m_saisie->enregistrer(true, false); });
+    m_dupliquer = menu->addAction(u"Dupliquer"_s, this, [saisie] {
+        if (saisie && saisie->disponible())
+            saisie->lancer(jusquauBout(saisie->enregistrer(true, false)));
+    });
     menu->addSeparator();
-    QAction *supprimer = menu->addAction(u"Supprimer l'état"_s, this, [this] { m_saisie->supprimer(); });
+    m_supprimer = menu->addAction(u"Supprimer l'état"_s, this, [saisie] {
+        if (saisie && saisie->disponible())
+            saisie->lancer(saisie->supprimer());
+    });
     actions->setMenu(menu);
     m_barre->definirActions(actions);
     racine->addWidget(m_barre);
@@ -281,7 +303,8 @@ EtatWindow::EtatWindow(FenetreEtat fenetre, EtatSaisie::Environnement environnem
     m_orientation->addItems({u"A4 portrait"_s, u"A4 paysage"_s});
     m_orientation->setFixedWidth(130);
     m_ajuster = new QCheckBox(u"Ajuster à la largeur"_s, m_bas);
-    auto *cadre = new QPushButton(Icones::icone(u"rectangle.dashed"_s), u"Cadre…"_s, m_bas);
+    m_cadre = new QPushButton(Icones::icone(u"rectangle.dashed"_s), u"Cadre…"_s, m_bas);
+    auto *cadre = m_cadre;
     cadre->setObjectName(u"cadre"_s);
     cadre->setToolTip(u"Titre, texte à droite du titre, traits de colonnes, bas de page"_s);
     connect(cadre, &QPushButton::clicked, this, [this] {
@@ -328,24 +351,31 @@ EtatWindow::EtatWindow(FenetreEtat fenetre, EtatSaisie::Environnement environnem
     for (const auto &[format, bouton] : {std::pair{EtatSaisie::Format::pdf, m_pdf},
                                          std::pair{EtatSaisie::Format::xlsx, m_xlsx},
                                          std::pair{EtatSaisie::Format::csv, m_csv}})
-        connect(bouton, &QPushButton::clicked, this, [this, f = format] { m_saisie->exporter(f); });
+        connect(bouton, &QPushButton::clicked, this, [saisie, f = format] {
+            if (saisie)
+                saisie->lancer(saisie->exporter(f));
+        });
     connect(m_saisie, &EtatSaisie::etatChange, this, &EtatWindow::actualiser);
     connect(m_saisie, &EtatSaisie::choisieChange, this, &EtatWindow::actualiser);
     connect(m_saisie, &EtatSaisie::apercuChange, this, &EtatWindow::actualiserApercu);
     connect(m_saisie, &EtatSaisie::erreurChange, this, &EtatWindow::actualiserApercu);
     connect(m_saisie, &EtatSaisie::exportChange, this, &EtatWindow::actualiser);
-    connect(m_saisie, &EtatSaisie::listeChange, this, [this, supprimer] {
-        supprimer->setEnabled(m_saisie->estStocke());
-    });
+    connect(m_saisie, &EtatSaisie::listeChange, this, &EtatWindow::actualiserActions);
+    connect(m_saisie, &FicheEnCours::change, this, &EtatWindow::actualiserActions);
     connect(&m_saisie->arbre(), &ArbreEtat::tableChange, this, [this] {
         actualiserResultats();
         actualiserInspecteur();
     });
     connect(m_saisie, &EtatSaisie::fermetureDemandee, this, &QWidget::close);
-    supprimer->setEnabled(false);
 
     actualiser();
     m_saisie->ouvrir();
+}
+
+EtatWindow::~EtatWindow()
+{
+    // An action still on its way ends on a live state and stores its answer.
+    EnregistrementsEnVol::shared().liberer(m_saisie);
 }
 
 QWidget *EtatWindow::construireOptions()
@@ -365,13 +395,12 @@ QWidget *EtatWindow::construireOptions()
     m_table->setObjectName(u"table"_s);
     m_table->setFixedWidth(230);
     connect(m_table, &QComboBox::activated, this, [this](int i) {
-        const QString t = m_table->itemData(i).toString();
-        QPointer<EtatWindow> moi(this);
-        [](QPointer<EtatWindow> w, QString table) -> QCoro::Task<> {
+        m_saisie->lancer([](QPointer<EtatWindow> w, QString table) -> QCoro::Task<> {
             co_await w->m_saisie->changerTable(table);
+            // The combo shows the table chosen, or the one kept when the question was refused.
             if (w)
                 w->actualiser();
-        }(moi, t);
+        }(this, m_table->itemData(i).toString()));
     });
     options->addWidget(m_table);
     options->addStretch(1);
@@ -961,7 +990,6 @@ void EtatWindow::actualiser()
         if (t == e.base)
             m_table->setCurrentIndex(m_table->count() - 1);
     }
-    m_table->setEnabled(!m_saisie->enregistre());
     if (m_generique)
         m_generique->setChecked(e.generique);
     m_orientation->setCurrentIndex(e.paysage ? 1 : 0);
@@ -977,8 +1005,27 @@ void EtatWindow::actualiser()
     actualiserApercu();
     m_bas->setEnabled(!m_saisie->colonnesVisibles().isEmpty() && !m_saisie->exportEnCours());
     m_exportEnCours->setVisible(m_saisie->exportEnCours());
-    m_barre->definirEtat(m_saisie->enregistrable(), false);
+    actualiserActions();
     actualiserInspecteur();
+}
+
+void EtatWindow::actualiserActions()
+{
+    const EtatSaisie &s = *m_saisie;
+    // Nothing acts on the definition shown while the stored one loads; while a save runs the
+    // definition stays as it was sent.
+    const bool editable = s.editable();
+    m_barre->definirEtat(s.disponible() && s.enregistrable(), s.occupe());
+    m_dupliquer->setEnabled(s.disponible());
+    m_supprimer->setEnabled(s.disponible() && s.estStocke());
+    m_nom->setReadOnly(!editable);
+    m_table->setEnabled(!s.enregistre() && editable);
+    if (m_generique)
+        m_generique->setEnabled(editable);
+    const QList<QWidget *> zones{m_pages, m_filtres,     m_colonnes, m_tris,
+                                 m_cotes, m_orientation, m_ajuster,  m_cadre};
+    for (QWidget *w : zones)
+        w->setEnabled(editable);
 }
 
 #include "moc_EtatWindow.cpp"

@@ -35,6 +35,7 @@ public:
     // `ouverture`: the time since the window was shown, for its widening (tests drive it).
     EtatWindow(FenetreEtat fenetre, EtatSaisie::Environnement environnement,
                QWidget *parent = nullptr, DefilementHorizontal::Horloge ouverture = {});
+    ~EtatWindow() override;
 
     EtatSaisie &saisie() { return *m_saisie; }
     BarreOutilsFiche *barre() const { return m_barre; }
@@ -101,6 +102,8 @@ private:
     QWidget *construirePanneau();
     QWidget *construireInspecteur();
     void actualiser();
+    // The toolbar, the actions and the zones that take edits, from the record.
+    void actualiserActions();
     void actualiserFiltres();
     void actualiserColonnes();
     void actualiserTris();
@@ -113,6 +116,8 @@ private:
     EtatSaisie *m_saisie;
     ControleurFermetureFiche *m_fermeture;
     BarreOutilsFiche *m_barre;
+    QAction *m_dupliquer;
+    QAction *m_supprimer;
     QLabel *m_bandeau;
     QLineEdit *m_nom;
     QComboBox *m_table;
@@ -156,6 +161,7 @@ private:
     QCheckBox *m_visible;
     QComboBox *m_orientation;
     QCheckBox *m_ajuster;
+    QPushButton *m_cadre;
     QWidget *m_bas;
     IndicateurActivite *m_exportEnCours;
     QPushButton *m_pdf;

@@ -1,18 +1,28 @@
 #include "Attente.h"
 #include "BancApp.h"
+#include "BoiteMessage.h"
+#include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
 
+#include "commun/BoutonAvecHover.h"
 #include "editeur/ModeleEdition.h"
+#include "editeur/ModeleWindow.h"
+#include "gestion/BarreOutilsFiche.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "session/AuthViewModel.h"
 
 #include "ModeleService.h"
 
 #include <QBuffer>
+#include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPdfDocument>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -102,6 +112,17 @@ class tst_ModeleEdition : public QObject
         return r;
     }
 
+    // The templates saved, each as its name and "+" or "-" for its default flag.
+    QStringList enregistres() const
+    {
+        QStringList r;
+        for (const RequeteRecue &q : envois(u"enregistrer"_s)) {
+            const QJsonObject m = QJsonDocument::fromJson(q.champ(u"etat"_s).toUtf8()).object();
+            r.append(m[u"nom"_s].toString() + (m[u"defaut"_s].toBool() ? u"+"_s : u"-"_s));
+        }
+        return r;
+    }
+
     QList<RequeteRecue> envois(const QString &action) const
     {
         QList<RequeteRecue> r;
@@ -175,6 +196,110 @@ private Q_SLOTS:
         QVERIFY(nouveau->enregistrable());
         auto vierge = ouvrir(std::nullopt, true);
         QVERIFY(vierge->modele().elements.isEmpty());
+    }
+
+    // While the chosen template loads, the standard one shown is nobody's: its name is
+    // read-only, the save, "Modèle par défaut" and "Dupliquer" are off and send nothing, even
+    // asked directly, so no placeholder is stored and no default loses its flag. Once the
+    // template is installed they act on it.
+    void actionsAvantInstallation_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("ensuite");
+        QTest::newRow("enregistrer") << u"enregistrer"_s << QStringList{u"Facture B2-"_s};
+        QTest::newRow("dupliquer") << u"dupliquer"_s << QStringList{u"Copie de Facture B-"_s};
+        QTest::newRow("défaut") << u"defaut"_s << QStringList{u"Facture B+"_s, u"Facture A-"_s};
+    }
+    void actionsAvantInstallation()
+    {
+        QFETCH(QString, action);
+        QFETCH(QStringList, ensuite);
+        banc.serveur.panne(panne(u"liste"_s, {}, 800));
+        auto w = std::make_unique<ModeleWindow>(
+            FenetreModele{QUuid::createUuid(), u"Factures"_s, u"B"_s, false}, environnement());
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->resize(1400, 900);
+        w->show();
+        ModeleEdition &e = w->edition();
+        auto *nom = w->findChild<QLineEdit *>(u"nom"_s);
+        auto *defaut = w->findChild<QCheckBox *>(u"defaut"_s);
+        QAction *dupliquer = nullptr;
+        for (QAction *a : w->findChild<QToolButton *>(u"actions"_s)->menu()->actions())
+            if (a->text() == u"Dupliquer"_s)
+                dupliquer = a;
+        QVERIFY(nom && defaut && dupliquer);
+        const auto agir = [&] {
+            if (action == u"enregistrer"_s) {
+                nom->selectAll();
+                QTest::keyClicks(nom, u"Facture B2"_s);
+                QTest::mouseClick(w->barre()->boutonEnregistrer(), Qt::LeftButton);
+                (void)essai::attendre(e.enregistrer(false, false));
+            } else if (action == u"dupliquer"_s) {
+                dupliquer->trigger();
+                (void)essai::attendre(e.enregistrer(true, false));
+            } else {
+                defaut->click();
+                (void)essai::attendre(e.basculerDefaut(true));
+            }
+        };
+
+        QVERIFY(!e.pret());
+        QVERIFY(nom->isReadOnly());
+        QVERIFY(!defaut->isEnabled() && !dupliquer->isEnabled());
+        QVERIFY(!w->barre()->boutonEnregistrer()->isEnabled());
+        if (action == u"enregistrer"_s)
+            QVERIFY(!essai::capturer(w.get(), u"modele-chargement"_s).isEmpty());
+        agir();
+        QTRY_VERIFY(e.pret());
+        QCOMPARE(envois(u"enregistrer"_s).size(), 0);
+        QCOMPARE(e.modele().nom, u"Facture B"_s);
+        QVERIFY(!e.estModifie());
+        const QJsonArray stockes = banc.serveur.etat(u"modeles"_s).toArray();
+        QCOMPARE(stockes.size(), 3);
+        QVERIFY(stockes.at(0)[u"defaut"_s].toBool());
+
+        // Installed: the same gestures act on the template, once each.
+        QVERIFY(!nom->isReadOnly());
+        QVERIFY(defaut->isEnabled() && dupliquer->isEnabled());
+        if (action == u"enregistrer"_s) {
+            nom->selectAll();
+            QTest::keyClicks(nom, u"Facture B2"_s);
+            QTest::mouseClick(w->barre()->boutonEnregistrer(), Qt::LeftButton);
+        } else if (action == u"dupliquer"_s) {
+            dupliquer->trigger();
+        } else {
+            defaut->click();
+        }
+        QTRY_VERIFY(!e.travail());
+        QCOMPARE(enregistres(), ensuite);
+        QVERIFY(!e.estModifie());
+    }
+
+    // A save on its way keeps the window: closing is refused without a question, the name
+    // stays as sent, and the save is kept to its end (quitting waits for it); then it closes.
+    void fermerPendantUnEnregistrement()
+    {
+        QPointer<ModeleWindow> w = new ModeleWindow(
+            FenetreModele{QUuid::createUuid(), u"Factures"_s, u"B"_s, false}, environnement());
+        w->resize(1400, 900);
+        w->show();
+        QTRY_VERIFY(w->edition().disponible());
+        auto *nom = w->findChild<QLineEdit *>(u"nom"_s);
+        nom->selectAll();
+        QTest::keyClicks(nom, u"Facture B2"_s);
+        banc.serveur.panne(panne(u"enregistrer"_s, {}, 600));
+        QTest::mouseClick(w->barre()->boutonEnregistrer(), Qt::LeftButton);
+        QVERIFY(EnregistrementsEnVol::shared().occupe(&w->edition()));
+        QVERIFY(nom->isReadOnly());
+        w->close();
+        QCoreApplication::processEvents();
+        QVERIFY(!essai::boiteOuverte());
+        QVERIFY(w && w->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!w, 10000);
+        QVERIFY(!EnregistrementsEnVol::shared().occupe());
+        QCOMPARE(enregistres(), QStringList{u"Facture B2-"_s});
+        QCOMPARE(banc.serveur.etat(u"modeles"_s).toArray().at(1)[u"nom"_s].toString(),
+                 u"Facture B2"_s);
     }
 
     void enregistrer()

@@ -16,6 +16,7 @@
 #include "etats/VueArbreEtat.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/DefilementHorizontal.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "session/AuthViewModel.h"
 
 #include "EtatService.h"
@@ -25,6 +26,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -120,15 +122,28 @@ class tst_EtatWindow : public QObject
         return r;
     }
 
-    // The next "donnees" answers wait that long.
-    void donneesLentes(int ms, int fois)
+    // The next answers of that action wait that long.
+    void lenteur(const QString &action, int ms, int fois = 1)
     {
         Panne lente;
         lente.point = u"tl/bloc/app|etat"_s;
-        lente.action = u"donnees"_s;
+        lente.action = action;
         lente.delaiMs = ms;
         lente.fois = fois;
         banc.serveur.panne(lente);
+    }
+
+    void donneesLentes(int ms, int fois) { lenteur(u"donnees"_s, ms, fois); }
+
+    // "Relevé", one column, stored for company 3; its id empty when the save failed.
+    EtatSpec releveStocke()
+    {
+        EtatSpec e = EtatSpec::nouveau(u"Factures"_s);
+        e.nom = u"Relevé"_s;
+        e.colonnes = {ColonneEtat::nouvelle({u"Numéro"_s}, u"Numéro"_s, u"texte"_s)};
+        if (!essai::attendre(EtatService::shared().enregistrer(3, e)).reussi())
+            e.id.clear();
+        return e;
     }
 
 private Q_SLOTS:
@@ -179,10 +194,8 @@ private Q_SLOTS:
         QFETCH(QString, action);
         QFETCH(QString, motif);
         QVERIFY(connecter(BancApp::marie, BancApp::passeMarie));
-        EtatSpec stocke = EtatSpec::nouveau(u"Factures"_s);
-        stocke.nom = u"Relevé"_s;
-        stocke.colonnes = {ColonneEtat::nouvelle({u"Numéro"_s}, u"Numéro"_s, u"texte"_s)};
-        QVERIFY(essai::attendre(EtatService::shared().enregistrer(3, stocke)).reussi());
+        const EtatSpec stocke = releveStocke();
+        QVERIFY(!stocke.id.isEmpty());
 
         auto env = environnement();
         env.confirmerSuppression = [](QString) -> QCoro::Task<bool> { co_return true; };
@@ -233,6 +246,91 @@ private Q_SLOTS:
             QCOMPARE(refus.size(), 1);
         }
         delete w;
+    }
+
+    // A stored report shows the new definition while its loads run (the base table, its links,
+    // the list): read-only, with nothing to save or copy, so a name typed or a field ticked
+    // then is neither taken nor lost when the stored report comes. Installed, the copy sends
+    // the stored definition.
+    void avantInstallation()
+    {
+        const EtatSpec stocke = releveStocke();
+        QVERIFY(!stocke.id.isEmpty());
+        lenteur(u"liste"_s, 800);
+        banc.serveur.effacerJournal();
+        QPointer<EtatWindow> w = new EtatWindow(
+            FenetreEtat{QUuid::createUuid(), u"Factures"_s, u"Factures"_s, {}, stocke.id},
+            environnement());
+        w->resize(1320, 840);
+        w->show();
+        QAction *dupliquer =
+            entree(w->findChild<QToolButton *>(u"actions"_s)->menu(), u"Dupliquer"_s);
+        QVERIFY(dupliquer);
+
+        QTRY_VERIFY(w->arbre()->trouver(u"Montant HT"_s).isValid());
+        QVERIFY(!w->saisie().pret());
+        QVERIFY(w->nom()->isReadOnly() && !w->arbre()->isEnabled());
+        QVERIFY(!w->barre()->boutonEnregistrer()->isEnabled() && !dupliquer->isEnabled());
+        QVERIFY(!essai::capturer(w, u"etat-chargement"_s).isEmpty());
+        QTest::keyClicks(w->nom(), u"Tape trop tot"_s);
+        w->arbre()->model()->setData(w->arbre()->trouver(u"Montant HT"_s), Qt::Checked,
+                                     Qt::CheckStateRole);
+        dupliquer->trigger();
+        QVERIFY(essai::attendre(w->saisie().enregistrer(true, false)).reussi());
+        QVERIFY(essai::attendre(w->saisie().enregistrer(false, false)).reussi());
+        QCOMPARE(w->nom()->text(), u"Nouvel état"_s);
+        QVERIFY(w->saisie().etat().colonnes.isEmpty());
+
+        QTRY_VERIFY(w->saisie().pret());
+        QCOMPARE(w->nom()->text(), u"Relevé"_s);
+        QCOMPARE(w->saisie().etat(), *w->saisie().enregistre());
+        QVERIFY(!w->saisie().estModifie());
+        QVERIFY(requetesEtat(u"enregistrer"_s).isEmpty());
+        QVERIFY(!w->nom()->isReadOnly() && w->arbre()->isEnabled() && dupliquer->isEnabled());
+        dupliquer->trigger();
+        QTRY_COMPARE(requetesEtat(u"enregistrer"_s).size(), 1);
+        const QJsonObject copie =
+            QJsonDocument::fromJson(
+                requetesEtat(u"enregistrer"_s).first().champ(u"etat"_s).toUtf8())
+                .object();
+        QCOMPARE(copie[u"nom"_s].toString(), u"Copie de Relevé"_s);
+        QVERIFY(copie[u"id"_s].toString() != stocke.id);
+        QCOMPARE(copie[u"colonnes"_s].toArray().size(), 1);
+        QTRY_COMPARE(w->saisie().etat().nom, u"Copie de Relevé"_s);
+        QVERIFY(!w->saisie().estModifie());
+        delete w;
+    }
+
+    // A save on its way keeps the window: closing is refused without a question, the name
+    // stays as sent, and the save is kept to its end (quitting waits for it); then it closes.
+    void fermerPendantUnEnregistrement()
+    {
+        const EtatSpec stocke = releveStocke();
+        QVERIFY(!stocke.id.isEmpty());
+        QPointer<EtatWindow> w = new EtatWindow(
+            FenetreEtat{QUuid::createUuid(), u"Factures"_s, u"Factures"_s, {}, stocke.id},
+            environnement());
+        w->show();
+        QTRY_VERIFY(w->saisie().disponible());
+        w->nom()->selectAll();
+        QTest::keyClicks(w->nom(), u"Releve de mars"_s);
+        lenteur(u"enregistrer"_s, 600);
+        banc.serveur.effacerJournal();
+        QTest::mouseClick(w->barre()->boutonEnregistrer(), Qt::LeftButton);
+        QVERIFY(EnregistrementsEnVol::shared().occupe(&w->saisie()));
+        QVERIFY(w->nom()->isReadOnly());
+        w->close();
+        QCoreApplication::processEvents();
+        QVERIFY(!essai::boiteOuverte());
+        QVERIFY(w && w->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!w, 10000);
+        QVERIFY(!EnregistrementsEnVol::shared().occupe());
+        QCOMPARE(requetesEtat(u"enregistrer"_s).size(), 1);
+        bool renomme = false;
+        for (const QJsonValue &e : banc.serveur.etat(u"etats"_s).toArray())
+            renomme = renomme || (e[u"id"_s].toString() == stocke.id &&
+                                  e[u"nom"_s].toString() == u"Releve de mars"_s);
+        QVERIFY(renomme);
     }
 
     void composerEtGrouper()
