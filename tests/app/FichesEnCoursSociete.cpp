@@ -68,12 +68,13 @@ qint64 numero(const QString &code)
     [](QWidget *w, const QString &texte) {
         Parametrage::TableauEditable *t = tableau(w);
         t->setBrut(false);
+        // Column 0 holds the rows' handles: the first cell is column 1.
         QAbstractItemModel *m = t->vue().model();
-        m->setData(m->index(0, 0), texte, Qt::EditRole);
+        m->setData(m->index(0, 1), texte, Qt::EditRole);
     },
     [](QWidget *w, const QString &texte) {
         Parametrage::TableauEditable *t = tableau(w);
-        return t && t->vue().model()->index(0, 0).data().toString() == texte;
+        return t && t->vue().model()->index(0, 1).data().toString() == texte;
     },
     // The grid's "Enregistrer", there once the item is shown.
     [](QWidget *w) {

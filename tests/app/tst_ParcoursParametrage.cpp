@@ -245,6 +245,7 @@ private Q_SLOTS:
         tableau->setBrut(false);
         QAbstractItemModel *m = tableau->vue().model();
         QVERIFY(m->setData(m->index(1, 2), u"45"_s, Qt::EditRole));
+        QTRY_VERIFY_WITH_TIMEOUT(!societe->etat().chargement(), 10000);
         QVERIFY(!essai::capturer(societe, u"parcours-parametrage-modifie"_s).isEmpty());
         banc.serveur.effacerJournal();
 
@@ -264,8 +265,13 @@ private Q_SLOTS:
                 QCoreApplication::exit(1);
         });
         // 0: the application quit; 1: the quit stopped.
+        const QPointer<QWidget> principale(app->fenetre.get());
         QCOMPARE(essai::executer([] { QVERIFY(!Sortie::quitter()); }), fin);
         QCOMPARE(questions, 1);
+        // The main window closed on the way out has gone with its close.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!principale)
+            (void)app->fenetre.release();
         if (fin == 1) {
             QVERIFY(societe && societe->isVisible());
             QVERIFY(vue->etat().grilleModifiee());
