@@ -64,8 +64,6 @@ public:
     ~EtatParametrage() override;
 
     OrigineFiche &origine() { return *m_origine; }
-    // The pending grid or script edit, as the close guard of the window around the view asks it.
-    ParticipationFermeture &participation() const { return *m_participation; }
     const Environnement &environnement() const { return m_env; }
 
     // Starts the loads of a view that appears: types, list, and the type the toolbar asked.

@@ -45,7 +45,6 @@ public:
     // otherwise, or while no factory is set.
     QWidget *vueParametrage() const { return m_vueParametrage; }
     BarreOutilsFiche *barre() const { return m_barre; }
-    QToolButton *boutonDonnees() const { return m_donnees; }
 
 protected:
     void showEvent(QShowEvent *e) override;

@@ -396,7 +396,10 @@ private Q_SLOTS:
         } else {
             QTRY_VERIFY(e->script());
         }
-        ParticipationFermeture &p = e->participation();
+        // Found as the window's guard finds it: under the view.
+        auto *partie = e->findChild<ParticipationFermeture *>();
+        QVERIFY(partie);
+        ParticipationFermeture &p = *partie;
         QVERIFY(!p.modifiee());
         if (type == 6) {
             QVERIFY(e->grille().ecrire(0, 0, u"Espèces"_s));

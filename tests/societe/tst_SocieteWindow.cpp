@@ -270,11 +270,13 @@ private Q_SLOTS:
         QVERIFY(essai::attendre(authVM->connecter()).reussi());
         QVERIFY(!authVM->societe());
         auto w = fenetre();
-        QVERIFY(!w->boutonDonnees()->isEnabled());
+        auto *bouton = w->findChild<QToolButton *>(u"boutonDonneesFiche"_s);
+        QVERIFY(bouton);
+        QVERIFY(!bouton->isEnabled());
         authVM->choisirSociete({3, u"Atelier Durand"_s});
         QTRY_VERIFY_WITH_TIMEOUT(!w->etat().chargement(), 10000);
         QCOMPARE(w->etat().societe(), qint64(3));
-        QVERIFY(w->boutonDonnees()->isEnabled());
+        QVERIFY(bouton->isEnabled());
     }
 
     void listes_data()
