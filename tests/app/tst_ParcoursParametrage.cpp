@@ -266,12 +266,13 @@ private Q_SLOTS:
         });
         // 0: the application quit; 1: the quit stopped.
         const QPointer<QWidget> principale(app->fenetre.get());
-        QCOMPARE(essai::executer([] { QVERIFY(!Sortie::quitter()); }), fin);
-        QCOMPARE(questions, 1);
+        const int sortie = essai::executer([] { QVERIFY(!Sortie::quitter()); });
         // The main window closed on the way out has gone with its close.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (!principale)
             (void)app->fenetre.release();
+        QCOMPARE(sortie, fin);
+        QCOMPARE(questions, 1);
         if (fin == 1) {
             QVERIFY(societe && societe->isVisible());
             QVERIFY(vue->etat().grilleModifiee());
