@@ -28,8 +28,8 @@ class ParticipationFermeture;
 // (server items, print templates, reports), the selected item's detail and its pending edits.
 // The view belongs to the company it was opened under: every request carries that origin, and
 // once the session has left it nothing is sent (the origin's line says why) until it is back.
-// Its pending edits join the close guard of the window around it (`participation`); nothing is
-// saved when it goes away.
+// Its pending edits join the close guard of the window around it (a ParticipationFermeture
+// under it); nothing is saved when it goes away.
 class EtatParametrage : public QObject
 {
     Q_OBJECT
