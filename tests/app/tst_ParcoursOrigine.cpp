@@ -523,7 +523,7 @@ Fenetres fenetres()
                   if (!essai::attendreQue([v] { return v->etat().grilleEditable(); }, 10000))
                       return nullptr;
                   v->etat().grille().ecrire(0, 1, u"15"_s);
-                  // The view keeps its company; the company window around it follows the session.
+                  // The view and the window around it keep their company while the edit waits.
                   return v;
               },
               [](QWidget *w) -> QCoro::Task<> {
