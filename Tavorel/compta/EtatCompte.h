@@ -5,6 +5,7 @@
 
 #include "commun/FenetresValeurs.h"
 #include "commun/TacheCle.h"
+#include "gestion/FicheEnCours.h"
 
 #include "SaisieCompta.h"
 
@@ -21,34 +22,37 @@ class GestionState;
 class OrigineFiche;
 class QWidget;
 
-// The state of the account window: the account shown (`idCourant`), its edit copy and loaded
-// copy, its lists, its movements with their local filters, its load and save. Only the replies
-// for the account asked last are installed, and a save sends only values loaded for that account.
+// The state of the account window: the account in progress (its id, loaded and edited copies,
+// FicheEnCoursDe), its lists, its movements with their local filters, its load and save. Only
+// the replies for the account asked last are installed; edits and the save wait until the
+// account is installed, and the save sends the account as it was when it began.
 class EtatCompte : public QObject
 {
     Q_OBJECT
 
 public:
-    enum class Choix { enregistrer, nePasEnregistrer, annuler };
+    using Fiche = FicheEnCoursDe<CompteSaisie>;
 
     struct Environnement
     {
         AuthViewModel *auth = nullptr;
         GestionState *gestion = nullptr;
         std::function<void()> fermer;
-        std::function<QCoro::Task<Choix>()> demanderNavigation;
         // Opens the entry of a movement.
         std::function<void(const FenetreEcriture &)> ouvrirEcriture;
     };
 
     EtatCompte(const FenetreCompte &fenetre, Environnement environnement, QObject *parent = nullptr);
 
-    qint64 idCourant() const { return m_idCourant; }
+    Fiche &fiche() const { return *m_fiche; }
+    qint64 idCourant() const { return m_fiche->id(); }
+    // An account has been shown in this window (a new one counts): later loads keep it on
+    // screen.
     bool charge() const { return m_charge; }
     bool chargement() const { return m_chargement; }
-    bool enregistrement() const { return m_enregistrement; }
-    const CompteSaisie &v() const { return m_v; }
-    const CompteSaisie &original() const { return m_original; }
+    bool enregistrement() const { return m_fiche->occupe(); }
+    const CompteSaisie &v() const { return m_fiche->v(); }
+    const CompteSaisie &original() const { return m_fiche->charge(); }
     const QString &modification() const { return m_modification; }
     const QStringList &types() const { return m_types; }
     const QStringList &geographies() const { return m_geographies; }
@@ -58,9 +62,11 @@ public:
     int annee() const { return m_annee; }
     const QString &journalFiltre() const { return m_journalFiltre; }
     bool parMois() const { return m_parMois; }
-    bool modifiee() const { return m_v != m_original; }
+    bool modifiee() const { return m_fiche->modifiee(); }
+    // Edits wait for the installed account and are refused while a save runs: what is typed
+    // then would be dropped by the reload.
+    bool editable() const { return m_fiche->disponible(); }
 
-    // Edits are refused while a save runs: what is typed then would be dropped by the reload.
     void setV(const CompteSaisie &v);
     void setPage(int page);
     void setAnnee(int annee);
@@ -69,8 +75,8 @@ public:
     void choisirTiers(const Contact &contact);
     void retirerTiers();
 
-    QString titre() const;
     // "Compte " + number + " : " + label for an existing account, "Nouveau compte" otherwise.
+    QString titre() const;
     std::pair<std::optional<qint64>, std::optional<qint64>> voisins() const;
 
     // Derived data of the movements page.
@@ -82,13 +88,13 @@ public:
     QList<SaisieCompta::Periode> periodes() const;
 
     QCoro::Task<> chargementInitial();
+    // Loads the account the record names (`fiche().id()`).
     QCoro::Task<> charger();
     QCoro::Task<> chargerListes();
     QCoro::Task<> chargerEcritures();
     QCoro::Task<bool> enregistrer(bool fermer);
-    QCoro::Task<> aller(qint64 id);
     // Shows another account at once (the edits go) and loads it.
-    QCoro::Task<> definirIdCourant(qint64 id);
+    QCoro::Task<> aller(qint64 id);
     // Opens the entry of one of the movements whose ids are given.
     void ouvrirEcriture(const QSet<qint64> &ids) const;
 
@@ -97,6 +103,8 @@ public:
     GestionState *gestion() const { return m_env.gestion; }
 
 Q_SIGNALS:
+    // What is not the account's values changed (lists, movements, filters, errors); the
+    // account's own changes are the record's signal (FicheEnCours::change).
     void change();
 
 private:
@@ -104,16 +112,11 @@ private:
 
     Environnement m_env;
     OrigineFiche *m_origine; // child
+    Fiche *m_fiche;          // child
     FenetreCompte m_fenetre;
-    qint64 m_idCourant = 0;
-    // The account whose values `v` and `original` hold; 0 for a new account.
-    qint64 m_idAffiche = 0;
     bool m_charge = false;
     bool m_chargement = false;
-    bool m_enregistrement = false;
     QString m_modification;
-    CompteSaisie m_v;
-    CompteSaisie m_original;
     QStringList m_types;
     QStringList m_geographies;
     int m_page = 0;

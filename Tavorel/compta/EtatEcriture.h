@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compta/EcritureReponse.h"
+#include "compta/EcritureSaisie.h"
 
 #include "commun/FenetresValeurs.h"
 #include "commun/TacheCle.h"
@@ -12,18 +13,20 @@
 #include <QCoroTask>
 #include <QDate>
 #include <QObject>
-#include <QSet>
 #include <QUuid>
 
 #include <functional>
 #include <optional>
 
 class AuthViewModel;
+class FicheEcriture;
 class GestionState;
 class OrigineFiche;
 
-// The state of the journal-entry window: the header, the lines, the accounts plan, the load,
-// the save (a new entry's window stays open for the next one) and the delete.
+// The state of the journal-entry window: the entry in progress (FicheEcriture: header and
+// lines, loaded and edited), the accounts plan, the load, the save (a new entry's window stays
+// open for the next one) and the delete. Edits and actions wait until the entry is installed;
+// the save and the delete send the entry as it was when they began.
 class EtatEcriture : public QObject
 {
     Q_OBJECT
@@ -53,31 +56,36 @@ public:
     EtatEcriture(const FenetreEcriture &fenetre, Environnement environnement,
                  QObject *parent = nullptr);
 
-    qint64 numero() const { return m_numero; }
-    const QString &journal() const { return m_journal; }
-    const std::optional<QDate> &date() const { return m_date; }
-    const QString &piece() const { return m_piece; }
-    const QList<LigneSaisie> &lignes() const { return m_lignes; }
-    const QList<LigneSaisie> &original() const { return m_original; }
-    bool previsionnel() const { return m_previsionnel; }
-    int nb() const { return m_nb; }
-    int periodicite() const { return m_periodicite; }
-    int moment() const { return m_moment; }
+    FicheEcriture &fiche() const { return *m_fiche; }
+    const EcritureSaisie &v() const;
+    qint64 numero() const;
+    const QString &journal() const { return v().journal; }
+    const std::optional<QDate> &date() const { return v().date; }
+    const QString &piece() const { return v().piece; }
+    const QList<LigneSaisie> &lignes() const { return v().lignes; }
+    // The lines as loaded.
+    const QList<LigneSaisie> &original() const;
+    bool previsionnel() const { return v().previsionnel; }
+    int nb() const { return v().nb; }
+    int periodicite() const { return v().periodicite; }
+    int moment() const { return v().moment; }
     const QString &signature() const { return m_signature; }
-    bool modifiable() const { return m_modifiable; }
+    bool modifiable() const;
     const std::optional<ComptesSaisie> &plan() const { return m_plan; }
     const QString &dernierCompte() const { return m_dernierCompte; }
     // The line whose account chooser is open and the accounts it offers.
     const std::optional<std::pair<QUuid, QList<CompteCompta>>> &choix() const { return m_choix; }
     const std::optional<QString> &erreur() const { return m_erreur; }
     const std::optional<QString> &message() const { return m_message; }
+    // The first load has not ended.
     bool chargement() const { return m_chargement; }
-    bool enregistrement() const { return m_enregistrement; }
-    // The edits are refused while the entry cannot change or a save runs.
-    bool editable() const { return m_modifiable && !m_enregistrement; }
+    bool enregistrement() const;
+    // Edits wait for the installed entry and are refused while it cannot change or an action
+    // runs on it.
+    bool editable() const;
 
-    QList<LigneSaisie> lignesUtiles() const;
-    QString cleEntete() const;
+    QList<LigneSaisie> lignesUtiles() const { return v().lignesUtiles(); }
+    QString cleEntete() const { return v().cleEntete(); }
     bool estModifiee() const;
     bool dateCloturee() const;
     QList<ComptaInit::Journal> journaux() const;
@@ -96,7 +104,7 @@ public:
     // Changes a line in place; amounts go through definirMontant.
     void modifierLigne(const QUuid &id, const std::function<void(LigneSaisie &)> &f);
     // A typed amount: a debit above 0 clears the credit, and the other way round. `lisible`
-    // false marks the amount's text unreadable (stored 0): the save refuses it.
+    // false marks the amount's text unreadable (stored 0): the save refuses it until it reads.
     void definirMontant(const QUuid &id, bool debit, double montant, bool lisible = true);
     bool montantIllisible(const QUuid &id, bool debit) const;
     // The line's account number is not in the plan (and was changed since the load).
@@ -121,6 +129,8 @@ public:
     GestionState *gestion() const { return m_env.gestion; }
 
 Q_SIGNALS:
+    // What is not the entry's values changed (plan, errors, messages, chooser); the entry's
+    // own changes are the record's signal (FicheEnCours::change).
     void change();
     // The view moves the keyboard focus there (on the event loop's next turn).
     void focusDemande(const EtatEcriture::Champ &champ);
@@ -128,39 +138,23 @@ Q_SIGNALS:
     void focusRetire();
 
 private:
-    void installer(const EcritureReponse &r);
+    bool modifier(const std::function<void(EcritureSaisie &)> &f);
+    void installer(qint64 numero, EcritureSaisie valeurs);
     void apresChargement();
     void setErreur(std::optional<QString> erreur);
-    qsizetype indice(const QUuid &id) const;
-    LigneSaisie nouvelleLigne() const;
     std::optional<QString> refusLignes() const;
 
     Environnement m_env;
     OrigineFiche *m_origine; // child
+    FicheEcriture *m_fiche;  // child
     FenetreEcriture m_fenetre;
-    qint64 m_numero = 0;
-    QString m_journal;
-    std::optional<QDate> m_date = QDate::currentDate();
-    QString m_piece;
-    QList<LigneSaisie> m_lignes;
-    QList<LigneSaisie> m_original;
-    QString m_enteteOriginal;
-    bool m_previsionnel = false;
-    int m_nb = 0;
-    int m_periodicite = 1;
-    int m_moment = 3;
     QString m_signature;
-    bool m_modifiable = true;
     std::optional<ComptesSaisie> m_plan;
     QString m_dernierCompte;
     std::optional<std::pair<QUuid, QList<CompteCompta>>> m_choix;
     std::optional<QString> m_erreur;
     std::optional<QString> m_message;
     bool m_chargement = true;
-    bool m_enregistrement = false;
-    // Amount texts that do not read, by line: debit and credit.
-    QSet<QUuid> m_debitsIllisibles;
-    QSet<QUuid> m_creditsIllisibles;
     TacheCle m_tache;
 };
 

@@ -33,9 +33,6 @@ class tst_EtatCompte : public QObject
         e.gestion = &gestion;
         e.fermer = [this] { ++fermetures; };
         e.ouvrirEcriture = [this](const FenetreEcriture &f) { ouvertes.append(f); };
-        e.demanderNavigation = []() -> QCoro::Task<EtatCompte::Choix> {
-            co_return EtatCompte::Choix::nePasEnregistrer;
-        };
         auto r = std::make_unique<EtatCompte>(FenetreCompte{id, std::nullopt}, e);
         (void)essai::attendre(r->chargementInitial());
         return r;
@@ -183,8 +180,8 @@ private Q_SLOTS:
     {
         auto e = etat(12);
         banc.serveur.panne(panneCompta(u"compte"_s, 400));
-        QCoro::Task<> lent = e->definirIdCourant(16);
-        const auto rapide = essai::attendre(e->definirIdCourant(12));
+        QCoro::Task<> lent = e->aller(16);
+        const auto rapide = essai::attendre(e->aller(12));
         QVERIFY(rapide.reussi());
         QVERIFY(essai::attendre(std::move(lent)).reussi());
         QCOMPARE(envois(u"compte"_s).size(), 3);
@@ -197,7 +194,7 @@ private Q_SLOTS:
     {
         auto e = etat(12);
         banc.serveur.panne(panneCompta(u"compte"_s, 0, u"Compte verrouillé."_s));
-        QVERIFY(essai::attendre(e->definirIdCourant(16)).reussi());
+        QVERIFY(essai::attendre(e->aller(16)).reussi());
         QCOMPARE(e->erreur(), std::optional(u"Compte verrouillé."_s));
         CompteSaisie v = e->v();
         v.libelle = u"Écrasé"_s;
