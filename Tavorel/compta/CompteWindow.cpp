@@ -121,13 +121,12 @@ CompteWindow::CompteWindow(const FenetreCompte &fenetre, EtatCompte::Environneme
     operations.charger = [this](qint64) { lancerDetache(m_etat->charger()); };
     operations.voisins = [this] { return m_etat->voisins(); };
     operations.erreur = [this] { return m_etat->erreur(); };
-    operations.visible = [this] { return m_etat->charge(); };
-    lier(m_etat->fiche(), std::move(operations));
+    operations.visible = [this] { return m_etat->affiche(); };
+    lier(*m_etat, std::move(operations));
     // The sheet follows the account installed: none before it is, nor for a new account.
     const QPointer<EtatCompte> etat(m_etat);
     m_infos = DonneesFicheView::bouton(
-        u"Plan Comptable"_s,
-        [etat] { return etat && etat->fiche().pret() ? etat->idCourant() : 0; },
+        u"Plan Comptable"_s, [etat] { return etat && etat->pret() ? etat->idCourant() : 0; },
         [etat] { return etat ? etat->origine().societe() : 0; }, this);
     barre()->definirActions(m_infos);
 
@@ -163,8 +162,7 @@ CompteWindow::CompteWindow(const FenetreCompte &fenetre, EtatCompte::Environneme
         choix->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     // After the frame's own reading of the record (lier), so that the save button's state
     // below is the last word.
-    connect(&m_etat->fiche(), &FicheEnCours::change, this, &CompteWindow::actualiser);
-    connect(m_etat, &EtatCompte::change, this, &CompteWindow::actualiser);
+    connect(m_etat, &FicheEnCours::change, this, &CompteWindow::actualiser);
     if (m_etat->gestion())
         connect(m_etat->gestion(), &GestionState::comptaInitChange, this, &CompteWindow::actualiser);
     if (m_repertoire)
@@ -417,7 +415,7 @@ void CompteWindow::actualiser()
     const EtatCompte &e = *m_etat;
     setWindowTitle(e.titre() + (e.modifiee() ? u" — Modifié"_s : QString()));
     // A new account can always be saved, once it is in place.
-    barre()->definirEtat(e.fiche().disponible() && (e.modifiee() || e.idCourant() == 0),
+    barre()->definirEtat(e.disponible() && (e.modifiee() || e.idCourant() == 0),
                          e.enregistrement());
     DonneesFicheView::actualiser(m_infos);
     const bool existant = e.idCourant() != 0;

@@ -7,7 +7,6 @@
 #include "compta/ChampDateCompta.h"
 #include "compta/ChampMontantSaisie.h"
 #include "compta/ChoixCompteSaisie.h"
-#include "compta/FicheEcriture.h"
 #include "compta/FondOnglet.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/DefilementHorizontal.h"
@@ -89,7 +88,7 @@ EcritureWindow::EcritureWindow(const FenetreEcriture &fenetre, EtatEcriture::Env
     };
     // The form shows once the first load has ended, its failure in the footer.
     operations.visible = [this] { return !m_etat->chargement(); };
-    lier(m_etat->fiche(), std::move(operations));
+    lier(*m_etat, std::move(operations));
     auto *actions = new QWidget;
     auto *rangActions = new QHBoxLayout(actions);
     rangActions->setContentsMargins(0, 0, 0, 0);
@@ -102,7 +101,7 @@ EcritureWindow::EcritureWindow(const FenetreEcriture &fenetre, EtatEcriture::Env
     m_supprimer->setObjectName(u"supprimer"_s);
     m_supprimer->setToolTip(u"Supprimer toutes les lignes de cette écriture"_s);
     connect(m_supprimer, &QPushButton::clicked, this,
-            [this] { m_etat->fiche().lancer(m_etat->supprimer()); });
+            [this] { m_etat->lancer(m_etat->supprimer()); });
     rangActions->addWidget(fiche);
     rangActions->addWidget(m_supprimer);
     barre()->definirActions(actions);
@@ -230,8 +229,7 @@ EcritureWindow::EcritureWindow(const FenetreEcriture &fenetre, EtatEcriture::Env
 
     // After the frame's own reading of the record (lier), so that the save button's state
     // below is the last word.
-    connect(&m_etat->fiche(), &FicheEnCours::change, this, &EcritureWindow::actualiser);
-    connect(m_etat, &EtatEcriture::change, this, &EcritureWindow::actualiser);
+    connect(m_etat, &FicheEnCours::change, this, &EcritureWindow::actualiser);
     connect(m_etat, &EtatEcriture::focusDemande, this, [this](const EtatEcriture::Champ &c) {
         QTimer::singleShot(0, this, [this, c] { donnerFocus(c); });
     });
@@ -451,11 +449,10 @@ void EcritureWindow::actualiser()
     setWindowTitle(e.titre() + (sous.isEmpty() ? QString() : u" — "_s + sous));
     const QList<LigneSaisie> utiles = e.lignesUtiles();
     // Only a balanced entry can be saved; the close guard still asks for an unbalanced one.
-    barre()->definirEtat(e.fiche().disponible() && e.estModifiee() &&
-                             SaisieCompta::estEquilibree(utiles),
+    barre()->definirEtat(e.disponible() && e.estModifiee() && SaisieCompta::estEquilibree(utiles),
                          e.enregistrement());
     m_supprimer->setVisible(e.numero() != 0 && e.modifiable());
-    m_supprimer->setEnabled(e.fiche().disponible());
+    m_supprimer->setEnabled(e.disponible());
     if (e.chargement())
         return;
     // Read-only until the entry is in place and while an action runs on it: what is typed

@@ -1,6 +1,7 @@
 #include "compta/EtatCompte.h"
 
 #include "compta/InitCompta.h"
+#include "compta/OrigineCompta.h"
 
 #include "commun/Alerte.h"
 #include "commun/Notifications.h"
@@ -32,13 +33,11 @@ int anneeDe(const QString &date)
 } // namespace
 
 EtatCompte::EtatCompte(const FenetreCompte &fenetre, Environnement environnement, QObject *parent)
-    : QObject(parent), m_env(std::move(environnement)),
-      m_origine(m_env.auth ? new OrigineFiche(*m_env.auth, this)
-                           : new OrigineFiche(Origine{}, this)),
-      m_fiche(new Fiche(*m_origine, this)), m_fenetre(fenetre)
+    : FicheEnCoursDe(*origineCompta(environnement.auth), parent), m_env(std::move(environnement)),
+      m_fenetre(fenetre)
 {
-    connect(m_fiche, &FicheEnCours::refus, this,
-            [this](const QString &motif) { setErreur(motif); });
+    origine().setParent(this);
+    connect(this, &FicheEnCours::refus, this, [this](const QString &motif) { setErreur(motif); });
 }
 
 FormatMonnaie EtatCompte::format() const
@@ -55,7 +54,7 @@ void EtatCompte::setErreur(std::optional<QString> erreur)
 void EtatCompte::setV(const CompteSaisie &v)
 {
     if (editable())
-        m_fiche->setV(v);
+        FicheEnCoursDe::setV(v);
 }
 
 void EtatCompte::setPage(int page)
@@ -189,19 +188,19 @@ QCoro::Task<> EtatCompte::chargementInitial()
 {
     if (m_fenetre.id == 0) {
         // A new account has nothing to load: it is in place at once, its lists follow.
-        m_charge = true;
-        m_fiche->installer(0, QString(), CompteSaisie{});
+        m_affiche = true;
+        installer(0, QString(), CompteSaisie{});
         co_await chargerListes();
         co_return;
     }
-    m_fiche->chargementCommence(m_fenetre.id);
+    chargementCommence(m_fenetre.id);
     co_await charger();
 }
 
 QCoro::Task<> EtatCompte::chargerListes()
 {
     QPointer<EtatCompte> moi(this);
-    const Origine origine = m_origine->valeur();
+    const Origine origine = this->origine().valeur();
     co_await InitCompta::assurer(m_env.gestion, origine);
     if (!moi || idCourant() != 0 || origine.societe <= 0)
         co_return;
@@ -223,14 +222,14 @@ QCoro::Task<> EtatCompte::chargerListes()
 QCoro::Task<> EtatCompte::charger()
 {
     const qint64 id = idCourant();
-    if (m_origine->societe() <= 0 || id <= 0)
+    if (origine().societe() <= 0 || id <= 0)
         co_return;
     // Quick moves overlap their loads: only the newest one installs, and it owns the flag.
     const TacheCle::Jeton jeton = m_tacheCompte.demarrer();
     QPointer<EtatCompte> moi(this);
     m_chargement = true;
     Q_EMIT change();
-    const Origine origine = m_origine->valeur();
+    const Origine origine = this->origine().valeur();
     co_await InitCompta::assurer(m_env.gestion, origine);
     if (!moi || !jeton)
         co_return;
@@ -258,11 +257,11 @@ QCoro::Task<> EtatCompte::charger()
     m_modification = reponse->modification.value_or(QString());
     m_types = reponse->types.value_or(QStringList{});
     m_geographies = reponse->geographies.value_or(QStringList{});
-    m_charge = true;
+    m_affiche = true;
     m_erreur.reset();
     m_mouvements.reset();
-    const CompteSaisie v = CompteSaisie::depuis(*reponse->compte, format());
-    m_fiche->installer(id, v.compte, v);
+    const CompteSaisie valeurs = CompteSaisie::depuis(*reponse->compte, format());
+    installer(id, valeurs.compte, valeurs);
     Q_EMIT change();
     if (m_page == 1)
         co_await chargerEcritures();
@@ -276,7 +275,7 @@ QCoro::Task<> EtatCompte::chargerEcritures()
     const TacheCle::Jeton jeton = m_tacheEcritures.demarrer();
     QPointer<EtatCompte> moi(this);
     Formulaire champs{{u"id"_s, QString::number(id)}};
-    const Origine origine = m_origine->valeur();
+    const Origine origine = this->origine().valeur();
     try {
         QCoro::Task<CompteReponse> t = appelAction<CompteReponse>(APIEndpoint::compta(), origine,
                                                                   u"compte-ecritures"_s, champs);
@@ -303,7 +302,7 @@ QCoro::Task<> EtatCompte::chargerEcritures()
 
 QCoro::Task<bool> EtatCompte::enregistrer(bool fermer)
 {
-    if (!m_fiche->disponible())
+    if (!disponible())
         co_return false;
     if (!modifiee() && idCourant() != 0) {
         if (fermer && m_env.fermer)
@@ -316,7 +315,7 @@ QCoro::Task<bool> EtatCompte::enregistrer(bool fermer)
         co_return false;
     }
     // The account as it is now is what goes, with the change token it was loaded with.
-    const auto s = m_fiche->prendre();
+    const auto s = prendre();
     if (!s)
         co_return false;
     const Formulaire formulaire = std::get<Formulaire>(champs);
@@ -333,30 +332,30 @@ QCoro::Task<bool> EtatCompte::enregistrer(bool fermer)
     if (!moi)
         co_return false;
     if (echec) {
-        m_fiche->finir();
+        finir();
         setErreur(echec);
         co_return false;
     }
-    m_fiche->marquerEnregistre(*s);
+    marquerEnregistre(*s);
     m_erreur.reset();
     Notifications::shared().poster(Notifications::synchroniserListe, false);
     if (fermer) {
-        m_fiche->finir();
+        finir();
         Q_EMIT change();
         if (m_env.fermer)
             m_env.fermer();
         co_return true;
     }
-    if (m_fiche->toujours(s->prise, false)) {
+    if (toujours(s->prise, false)) {
         // A new account now has its server id; either way the account is read again as the
         // server keeps it (its full number, its new change token).
         if (reponse->id && *reponse->id != s->prise.id)
-            m_fiche->definirId(*reponse->id);
+            definirId(*reponse->id);
         co_await charger();
         if (!moi)
             co_return true;
     }
-    m_fiche->finir();
+    finir();
     Q_EMIT change();
     co_return true;
 }
@@ -365,7 +364,7 @@ QCoro::Task<> EtatCompte::aller(qint64 id)
 {
     if (id == idCourant())
         co_return;
-    m_fiche->deplacer(id);
+    deplacer(id);
     co_await charger();
 }
 

@@ -19,20 +19,17 @@
 class AuthViewModel;
 struct Contact;
 class GestionState;
-class OrigineFiche;
 class QWidget;
 
-// The state of the account window: the account in progress (its id, loaded and edited copies,
-// FicheEnCoursDe), its lists, its movements with their local filters, its load and save. Only
-// the replies for the account asked last are installed; edits and the save wait until the
-// account is installed, and the save sends the account as it was when it began.
-class EtatCompte : public QObject
+// The state of the account window, over the account in progress (its id, loaded and edited
+// copies): its lists, its movements with their local filters, its load and save. Only the
+// replies for the account asked last are installed; edits and the save wait until the account
+// is installed, and the save sends the account as it was when it began.
+class EtatCompte : public FicheEnCoursDe<CompteSaisie>
 {
     Q_OBJECT
 
 public:
-    using Fiche = FicheEnCoursDe<CompteSaisie>;
-
     struct Environnement
     {
         AuthViewModel *auth = nullptr;
@@ -44,15 +41,13 @@ public:
 
     EtatCompte(const FenetreCompte &fenetre, Environnement environnement, QObject *parent = nullptr);
 
-    Fiche &fiche() const { return *m_fiche; }
-    qint64 idCourant() const { return m_fiche->id(); }
+    qint64 idCourant() const { return id(); }
     // An account has been shown in this window (a new one counts): later loads keep it on
     // screen.
-    bool charge() const { return m_charge; }
+    bool affiche() const { return m_affiche; }
     bool chargement() const { return m_chargement; }
-    bool enregistrement() const { return m_fiche->occupe(); }
-    const CompteSaisie &v() const { return m_fiche->v(); }
-    const CompteSaisie &original() const { return m_fiche->charge(); }
+    bool enregistrement() const { return occupe(); }
+    const CompteSaisie &original() const { return charge(); }
     const QString &modification() const { return m_modification; }
     const QStringList &types() const { return m_types; }
     const QStringList &geographies() const { return m_geographies; }
@@ -62,11 +57,11 @@ public:
     int annee() const { return m_annee; }
     const QString &journalFiltre() const { return m_journalFiltre; }
     bool parMois() const { return m_parMois; }
-    bool modifiee() const { return m_fiche->modifiee(); }
     // Edits wait for the installed account and are refused while a save runs: what is typed
     // then would be dropped by the reload.
-    bool editable() const { return m_fiche->disponible(); }
+    bool editable() const { return disponible(); }
 
+    // The form's edits; refused while not editable.
     void setV(const CompteSaisie &v);
     void setPage(int page);
     void setAnnee(int annee);
@@ -88,7 +83,7 @@ public:
     QList<SaisieCompta::Periode> periodes() const;
 
     QCoro::Task<> chargementInitial();
-    // Loads the account the record names (`fiche().id()`).
+    // Loads the account the record names (`id()`).
     QCoro::Task<> charger();
     QCoro::Task<> chargerListes();
     QCoro::Task<> chargerEcritures();
@@ -99,22 +94,14 @@ public:
     void ouvrirEcriture(const QSet<qint64> &ids) const;
 
     FormatMonnaie format() const;
-    OrigineFiche &origine() const { return *m_origine; }
     GestionState *gestion() const { return m_env.gestion; }
-
-Q_SIGNALS:
-    // What is not the account's values changed (lists, movements, filters, errors); the
-    // account's own changes are the record's signal (FicheEnCours::change).
-    void change();
 
 private:
     void setErreur(std::optional<QString> erreur);
 
     Environnement m_env;
-    OrigineFiche *m_origine; // child
-    Fiche *m_fiche;          // child
     FenetreCompte m_fenetre;
-    bool m_charge = false;
+    bool m_affiche = false;
     bool m_chargement = false;
     QString m_modification;
     QStringList m_types;

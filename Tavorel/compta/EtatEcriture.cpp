@@ -1,7 +1,7 @@
 #include "compta/EtatEcriture.h"
 
-#include "compta/FicheEcriture.h"
 #include "compta/InitCompta.h"
+#include "compta/OrigineCompta.h"
 
 #include "commun/Alerte.h"
 #include "commun/Notifications.h"
@@ -19,13 +19,11 @@ using namespace Qt::StringLiterals;
 
 EtatEcriture::EtatEcriture(const FenetreEcriture &fenetre, Environnement environnement,
                            QObject *parent)
-    : QObject(parent), m_env(std::move(environnement)),
-      m_origine(m_env.auth ? new OrigineFiche(*m_env.auth, this)
-                           : new OrigineFiche(Origine{}, this)),
-      m_fiche(new FicheEcriture(*m_origine, this)), m_fenetre(fenetre)
+    : FicheEnCoursDe(*origineCompta(environnement.auth), parent), m_env(std::move(environnement)),
+      m_fenetre(fenetre)
 {
-    connect(m_fiche, &FicheEnCours::refus, this,
-            [this](const QString &motif) { setErreur(motif); });
+    origine().setParent(this);
+    connect(this, &FicheEnCours::refus, this, [this](const QString &motif) { setErreur(motif); });
 }
 
 FormatMonnaie EtatEcriture::format() const
@@ -33,34 +31,9 @@ FormatMonnaie EtatEcriture::format() const
     return m_env.auth ? m_env.auth->formatMonnaie() : FormatMonnaie::parDefaut();
 }
 
-const EcritureSaisie &EtatEcriture::v() const
-{
-    return m_fiche->v();
-}
-
-qint64 EtatEcriture::numero() const
-{
-    return m_fiche->id();
-}
-
-const QList<LigneSaisie> &EtatEcriture::original() const
-{
-    return m_fiche->charge().lignes;
-}
-
-bool EtatEcriture::modifiable() const
-{
-    return m_fiche->modifiable;
-}
-
-bool EtatEcriture::enregistrement() const
-{
-    return m_fiche->occupe();
-}
-
 bool EtatEcriture::editable() const
 {
-    return m_fiche->pret() && m_fiche->modifiable && !m_fiche->occupe();
+    return disponible() && m_modifiable;
 }
 
 void EtatEcriture::setErreur(std::optional<QString> erreur)
@@ -69,17 +42,30 @@ void EtatEcriture::setErreur(std::optional<QString> erreur)
     Q_EMIT change();
 }
 
-bool EtatEcriture::modifier(const std::function<void(EcritureSaisie &)> &f)
+bool EtatEcriture::editer(const std::function<void(EcritureSaisie &)> &f)
 {
     if (!editable())
         return false;
-    m_fiche->modifier(f);
+    modifier(f);
     return true;
 }
 
-bool EtatEcriture::estModifiee() const
+bool EtatEcriture::modifiee() const
 {
-    return m_fiche->modifiee();
+    if (!pret() || !m_modifiable)
+        return false;
+    const QList<LigneSaisie> utiles = v().lignesUtiles();
+    const QList<LigneSaisie> chargees = charge().lignesUtiles();
+    bool memes = utiles.size() == chargees.size();
+    for (qsizetype i = 0; memes && i < utiles.size(); ++i)
+        memes = utiles.at(i).id == chargees.at(i).id && utiles.at(i) == chargees.at(i);
+    return !memes || v().cleEntete() != charge().cleEntete();
+}
+
+void EtatEcriture::abandonner()
+{
+    FicheEnCoursDe::abandonner();
+    ajouterLigneFinale();
 }
 
 bool EtatEcriture::dateCloturee() const
@@ -118,42 +104,42 @@ const CompteCompta *EtatEcriture::compteDe(const LigneSaisie &ligne) const
 
 void EtatEcriture::setJournal(const QString &journal)
 {
-    modifier([&](EcritureSaisie &v) { v.journal = journal; });
+    editer([&](EcritureSaisie &v) { v.journal = journal; });
 }
 
 void EtatEcriture::setDate(const std::optional<QDate> &date)
 {
-    modifier([&](EcritureSaisie &v) { v.date = date; });
+    editer([&](EcritureSaisie &v) { v.date = date; });
 }
 
 void EtatEcriture::setPiece(const QString &piece)
 {
-    modifier([&](EcritureSaisie &v) { v.piece = piece; });
+    editer([&](EcritureSaisie &v) { v.piece = piece; });
 }
 
 void EtatEcriture::setPrevisionnel(bool previsionnel)
 {
-    modifier([&](EcritureSaisie &v) { v.previsionnel = previsionnel; });
+    editer([&](EcritureSaisie &v) { v.previsionnel = previsionnel; });
 }
 
 void EtatEcriture::setNb(int nb)
 {
-    modifier([&](EcritureSaisie &v) { v.nb = nb; });
+    editer([&](EcritureSaisie &v) { v.nb = nb; });
 }
 
 void EtatEcriture::setPeriodicite(int code)
 {
-    modifier([&](EcritureSaisie &v) { v.periodicite = code; });
+    editer([&](EcritureSaisie &v) { v.periodicite = code; });
 }
 
 void EtatEcriture::setMoment(int code)
 {
-    modifier([&](EcritureSaisie &v) { v.moment = code; });
+    editer([&](EcritureSaisie &v) { v.moment = code; });
 }
 
 void EtatEcriture::modifierLigne(const QUuid &id, const std::function<void(LigneSaisie &)> &f)
 {
-    modifier([&](EcritureSaisie &v) {
+    editer([&](EcritureSaisie &v) {
         const qsizetype i = v.indice(id);
         if (i < 0)
             return;
@@ -166,7 +152,7 @@ void EtatEcriture::modifierLigne(const QUuid &id, const std::function<void(Ligne
 
 void EtatEcriture::definirMontant(const QUuid &id, bool debit, double montant, bool lisible)
 {
-    modifier([&](EcritureSaisie &v) {
+    editer([&](EcritureSaisie &v) {
         const qsizetype i = v.indice(id);
         if (i < 0)
             return;
@@ -207,7 +193,7 @@ bool EtatEcriture::compteInconnu(const LigneSaisie &ligne) const
 
 void EtatEcriture::appliquerPiece()
 {
-    modifier([](EcritureSaisie &v) {
+    editer([](EcritureSaisie &v) {
         for (LigneSaisie &l : v.lignes)
             l.piece = v.piece;
     });
@@ -231,7 +217,7 @@ void EtatEcriture::validerCompte(const QUuid &id)
     }
     if (m_env.bip)
         m_env.bip();
-    modifier([i](EcritureSaisie &v) { v.lignes[i].compte.clear(); });
+    editer([i](EcritureSaisie &v) { v.lignes[i].compte.clear(); });
 }
 
 void EtatEcriture::fermerChoix()
@@ -251,7 +237,7 @@ void EtatEcriture::choisirCompte(const CompteCompta &compte, const QUuid &id)
         return;
     }
     bool montant = false;
-    modifier([&](EcritureSaisie &v) {
+    editer([&](EcritureSaisie &v) {
         const LigneSaisie avant = v.lignes.at(i);
         m_dernierCompte = SaisieCompta::appliquerCompte(compte, i, v.lignes, m_dernierCompte,
                                                         m_plan->contrepartieAuto);
@@ -278,7 +264,7 @@ void EtatEcriture::passerLigneSuivante(const QUuid &id)
     if (i < 0)
         return;
     if (i == lignes().size() - 1)
-        modifier([](EcritureSaisie &v) { v.lignes.append(LigneSaisie(0, QString(), v.piece)); });
+        editer([](EcritureSaisie &v) { v.lignes.append(LigneSaisie(0, QString(), v.piece)); });
     if (i + 1 < lignes().size())
         Q_EMIT focusDemande({Cellule::compte, lignes().at(i + 1).id});
 }
@@ -287,12 +273,12 @@ void EtatEcriture::ajouterLigneFinale()
 {
     if (!modifiable() || m_chargement)
         return;
-    m_fiche->modifier([](EcritureSaisie &v) { v.completer(); });
+    modifier([](EcritureSaisie &v) { v.completer(); });
 }
 
 void EtatEcriture::supprimerLigne(const QUuid &id)
 {
-    const bool fait = modifier([&](EcritureSaisie &v) {
+    const bool fait = editer([&](EcritureSaisie &v) {
         v.lignes.removeIf([&](const LigneSaisie &l) { return l.id == id; });
         v.debitsIllisibles.remove(id);
         v.creditsIllisibles.remove(id);
@@ -302,10 +288,9 @@ void EtatEcriture::supprimerLigne(const QUuid &id)
         fermerChoix();
 }
 
-void EtatEcriture::installer(qint64 numero, EcritureSaisie valeurs)
+void EtatEcriture::installerEcriture(qint64 numero, EcritureSaisie valeurs)
 {
-    m_fiche->installer(numero, numero != 0 ? QString::number(numero) : QString(),
-                       std::move(valeurs));
+    installer(numero, numero != 0 ? QString::number(numero) : QString(), std::move(valeurs));
 }
 
 void EtatEcriture::apresChargement()
@@ -323,15 +308,15 @@ void EtatEcriture::apresChargement()
 
 QCoro::Task<> EtatEcriture::charger()
 {
-    if (m_origine->societe() <= 0)
+    if (origine().societe() <= 0)
         co_return;
-    const qint64 numero = m_fiche->id() != 0 ? m_fiche->id() : m_fenetre.ecriture;
+    const qint64 numero = id() != 0 ? id() : m_fenetre.ecriture;
     // The reload that follows a save keeps the entry on screen; a first load has none yet.
-    if (!m_fiche->pret())
-        m_fiche->chargementCommence(numero);
+    if (!pret())
+        chargementCommence(numero);
     const TacheCle::Jeton jeton = m_tache.demarrer();
     QPointer<EtatEcriture> moi(this);
-    const Origine origine = m_origine->valeur();
+    const Origine origine = this->origine().valeur();
     try {
         co_await InitCompta::exiger(m_env.gestion, origine);
         if (!moi || !jeton)
@@ -363,10 +348,10 @@ QCoro::Task<> EtatEcriture::charger()
             s.debitsIllisibles.clear();
             s.creditsIllisibles.clear();
             m_signature = r.signature;
-            m_fiche->modifiable = r.modifiable;
+            m_modifiable = r.modifiable;
             m_erreur.reset();
             m_chargement = false;
-            installer(numero, std::move(s));
+            installerEcriture(numero, std::move(s));
             apresChargement();
             co_return;
         }
@@ -390,11 +375,11 @@ QCoro::Task<> EtatEcriture::charger()
     s.lignes.clear();
     s.debitsIllisibles.clear();
     s.creditsIllisibles.clear();
-    m_fiche->modifiable = true;
+    m_modifiable = true;
     m_signature.clear();
     m_erreur.reset();
     m_chargement = false;
-    installer(0, std::move(s));
+    installerEcriture(0, std::move(s));
     apresChargement();
 }
 
@@ -418,7 +403,7 @@ std::optional<QString> EtatEcriture::refusLignes() const
 
 QCoro::Task<bool> EtatEcriture::enregistrer(bool fermer)
 {
-    if (!m_fiche->disponible() || !modifiable())
+    if (!disponible() || !modifiable())
         co_return false;
     if (const auto refus = refusLignes()) {
         setErreur(refus);
@@ -433,7 +418,7 @@ QCoro::Task<bool> EtatEcriture::enregistrer(bool fermer)
         co_return false;
     }
     // The entry as it is now is what goes, under the window's company.
-    const auto s = m_fiche->prendre();
+    const auto s = prendre();
     if (!s)
         co_return false;
     const EcritureSaisie &e = s->valeurs;
@@ -460,16 +445,16 @@ QCoro::Task<bool> EtatEcriture::enregistrer(bool fermer)
     if (!moi)
         co_return false;
     if (echec) {
-        m_fiche->finir();
+        finir();
         setErreur(echec);
         co_return false;
     }
     m_erreur.reset();
     Notifications::shared().poster(Notifications::synchroniserListe, false);
     // What was sent is now the server's: the close guard finds nothing left to save.
-    m_fiche->marquerEnregistre(*s);
+    marquerEnregistre(*s);
     if (fermer) {
-        m_fiche->finir();
+        finir();
         Q_EMIT change();
         if (m_env.fermer)
             m_env.fermer();
@@ -481,7 +466,7 @@ QCoro::Task<bool> EtatEcriture::enregistrer(bool fermer)
         if (!moi)
             co_return true;
         m_message = u"Écriture enregistrée."_s;
-    } else if (m_fiche->toujours(s->prise, false)) {
+    } else if (toujours(s->prise, false)) {
         m_message = u"Écriture n° "_s + QString::number(reponse->ecriture) + u" enregistrée."_s;
         // The next entry keeps the header.
         EcritureSaisie suivante = v();
@@ -490,10 +475,10 @@ QCoro::Task<bool> EtatEcriture::enregistrer(bool fermer)
         suivante.debitsIllisibles.clear();
         suivante.creditsIllisibles.clear();
         m_dernierCompte.clear();
-        installer(0, std::move(suivante));
+        installerEcriture(0, std::move(suivante));
         ajouterLigneFinale();
     }
-    m_fiche->finir();
+    finir();
     Q_EMIT change();
     if (numero() == 0 && !lignes().isEmpty())
         Q_EMIT focusDemande({Cellule::compte, lignes().first().id});
@@ -505,7 +490,7 @@ QCoro::Task<> EtatEcriture::supprimer()
     if (numero() == 0 || !modifiable())
         co_return;
     // The entry asked about is the one deleted: taken before the question.
-    const auto prise = m_fiche->commencer();
+    const auto prise = commencer();
     if (!prise)
         co_return;
     const QString signature = m_signature;
@@ -517,8 +502,8 @@ QCoro::Task<> EtatEcriture::supprimer()
     }
     if (!moi)
         co_return;
-    if (!oui || !m_fiche->toujours(*prise)) {
-        m_fiche->finir();
+    if (!oui || !toujours(*prise)) {
+        finir();
         co_return;
     }
     Formulaire champs{{u"ecriture"_s, QString::number(prise->id)}, {u"signature"_s, signature}};
@@ -528,7 +513,7 @@ QCoro::Task<> EtatEcriture::supprimer()
         (void)co_await std::move(t);
     } catch (...) {
         if (moi) {
-            m_fiche->finir();
+            finir();
             setErreur(
                 Alerte::messageEchecOu(std::current_exception(), u"Suppression impossible"_s));
         }
@@ -538,8 +523,8 @@ QCoro::Task<> EtatEcriture::supprimer()
         co_return;
     Notifications::shared().poster(Notifications::synchroniserListe, false);
     // A deleted entry has nothing left to save.
-    m_fiche->modifiable = false;
-    m_fiche->finir();
+    m_modifiable = false;
+    finir();
     Q_EMIT change();
     if (m_env.fermer)
         m_env.fermer();

@@ -5,6 +5,7 @@
 
 #include "commun/FenetresValeurs.h"
 #include "commun/TacheCle.h"
+#include "gestion/FicheEnCours.h"
 
 #include "ComptaInit.h"
 #include "FormatMonnaie.h"
@@ -19,15 +20,13 @@
 #include <optional>
 
 class AuthViewModel;
-class FicheEcriture;
 class GestionState;
-class OrigineFiche;
 
-// The state of the journal-entry window: the entry in progress (FicheEcriture: header and
-// lines, loaded and edited), the accounts plan, the load, the save (a new entry's window stays
-// open for the next one) and the delete. Edits and actions wait until the entry is installed;
-// the save and the delete send the entry as it was when they began.
-class EtatEcriture : public QObject
+// The state of the journal-entry window, over the entry in progress (its header and lines,
+// loaded and edited): the accounts plan, the load, the save (a new entry's window stays open
+// for the next one) and the delete. Edits and actions wait until the entry is installed; the
+// save and the delete send the entry as it was when they began.
+class EtatEcriture : public FicheEnCoursDe<EcritureSaisie>
 {
     Q_OBJECT
 
@@ -56,21 +55,19 @@ public:
     EtatEcriture(const FenetreEcriture &fenetre, Environnement environnement,
                  QObject *parent = nullptr);
 
-    FicheEcriture &fiche() const { return *m_fiche; }
-    const EcritureSaisie &v() const;
-    qint64 numero() const;
+    qint64 numero() const { return id(); }
     const QString &journal() const { return v().journal; }
     const std::optional<QDate> &date() const { return v().date; }
     const QString &piece() const { return v().piece; }
     const QList<LigneSaisie> &lignes() const { return v().lignes; }
     // The lines as loaded.
-    const QList<LigneSaisie> &original() const;
+    const QList<LigneSaisie> &original() const { return charge().lignes; }
     bool previsionnel() const { return v().previsionnel; }
     int nb() const { return v().nb; }
     int periodicite() const { return v().periodicite; }
     int moment() const { return v().moment; }
     const QString &signature() const { return m_signature; }
-    bool modifiable() const;
+    bool modifiable() const { return m_modifiable; }
     const std::optional<ComptesSaisie> &plan() const { return m_plan; }
     const QString &dernierCompte() const { return m_dernierCompte; }
     // The line whose account chooser is open and the accounts it offers.
@@ -79,14 +76,20 @@ public:
     const std::optional<QString> &message() const { return m_message; }
     // The first load has not ended.
     bool chargement() const { return m_chargement; }
-    bool enregistrement() const;
+    bool enregistrement() const { return occupe(); }
     // Edits wait for the installed entry and are refused while it cannot change or an action
     // runs on it.
     bool editable() const;
 
     QList<LigneSaisie> lignesUtiles() const { return v().lignesUtiles(); }
     QString cleEntete() const { return v().cleEntete(); }
-    bool estModifiee() const;
+    // The useful lines or the header the server keeps differ from the loaded ones: the piece of
+    // the header, the periodicity and the moment alone never make the entry modified, nor the
+    // grid's empty last line. An entry the server closed has no edits.
+    bool modifiee() const override;
+    bool estModifiee() const { return modifiee(); }
+    // Back to the loaded values, with the grid's empty last line.
+    void abandonner() override;
     bool dateCloturee() const;
     QList<ComptaInit::Journal> journaux() const;
     QString titre() const;
@@ -125,30 +128,26 @@ public:
     void ouvrirFicheCompte(const std::optional<QUuid> &ligne) const;
 
     FormatMonnaie format() const;
-    OrigineFiche &origine() const { return *m_origine; }
     GestionState *gestion() const { return m_env.gestion; }
 
 Q_SIGNALS:
-    // What is not the entry's values changed (plan, errors, messages, chooser); the entry's
-    // own changes are the record's signal (FicheEnCours::change).
-    void change();
     // The view moves the keyboard focus there (on the event loop's next turn).
     void focusDemande(const EtatEcriture::Champ &champ);
     // The focus leaves every cell (an existing entry after its load).
     void focusRetire();
 
 private:
-    bool modifier(const std::function<void(EcritureSaisie &)> &f);
-    void installer(qint64 numero, EcritureSaisie valeurs);
+    // An edit of the entry; false when it is not editable.
+    bool editer(const std::function<void(EcritureSaisie &)> &f);
+    void installerEcriture(qint64 numero, EcritureSaisie valeurs);
     void apresChargement();
     void setErreur(std::optional<QString> erreur);
     std::optional<QString> refusLignes() const;
 
     Environnement m_env;
-    OrigineFiche *m_origine; // child
-    FicheEcriture *m_fiche;  // child
     FenetreEcriture m_fenetre;
     QString m_signature;
+    bool m_modifiable = true;
     std::optional<ComptesSaisie> m_plan;
     QString m_dernierCompte;
     std::optional<std::pair<QUuid, QList<CompteCompta>>> m_choix;

@@ -9,7 +9,6 @@
 #include "commun/RegistreFenetres.h"
 #include "compta/CompteWindow.h"
 #include "compta/EcritureWindow.h"
-#include "compta/FicheEcriture.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "session/GestionState.h"
 
@@ -77,7 +76,7 @@ QLineEdit *libelleEcriture(QWidget *w)
             w->etat().gestion()->definirIdsAffiches(u"Plan comptable"_s, {12, 16});
         return w;
     },
-    [](QWidget *w) { return compte(w) && compte(w)->etat().fiche().disponible(); },
+    [](QWidget *w) { return compte(w) && compte(w)->etat().disponible(); },
     [](QWidget *w) { return compte(w)->etat().idCourant(); },
     [](QWidget *w, const QString &texte) { taper(w->findChild<QLineEdit *>(u"libelle"_s), texte); },
     [](QWidget *w, const QString &texte) {
@@ -102,7 +101,7 @@ QLineEdit *libelleEcriture(QWidget *w)
     [] {
         return RegistreFenetres::shared().ouvrir(FenetreEcriture{812, QString(), std::nullopt});
     },
-    [](QWidget *w) { return ecriture(w) && ecriture(w)->etat().fiche().disponible(); },
+    [](QWidget *w) { return ecriture(w) && ecriture(w)->etat().disponible(); },
     [](QWidget *w) { return ecriture(w)->etat().numero(); },
     [](QWidget *w, const QString &texte) { taper(libelleEcriture(w), texte); },
     [](QWidget *w, const QString &texte) {

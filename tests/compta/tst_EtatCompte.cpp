@@ -63,7 +63,7 @@ private Q_SLOTS:
     void chargement()
     {
         auto e = etat(12);
-        QVERIFY(e->charge());
+        QVERIFY(e->disponible());
         QCOMPARE(e->titre(), u"Compte 411 : Clients"_s);
         QCOMPARE(e->v().taux, QString());
         QCOMPARE(e->v().validite, std::nullopt);
@@ -162,7 +162,7 @@ private Q_SLOTS:
         QCOMPARE(envoye.first().champ(u"id"_s), u"0"_s);
         QCOMPARE(envoye.first().champ(u"modification"_s), QString());
         QVERIFY(e->idCourant() > 0);
-        QVERIFY(essai::attendreQue([&] { return e->charge(); }));
+        QVERIFY(essai::attendreQue([&] { return e->disponible(); }));
         QCOMPARE(e->titre(), u"Compte 607000 : Achats divers"_s);
     }
 

@@ -2,7 +2,6 @@
 #include "EnvironnementEssai.h"
 #include "PanneCompta.h"
 #include "compta/EtatEcriture.h"
-#include "compta/FicheEcriture.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
 
@@ -328,18 +327,18 @@ private Q_SLOTS:
         banc.serveur.panne(panneCompta(u"ecriture"_s, 400));
         EtatEcriture e(FenetreEcriture{812, QString(), std::nullopt}, environnement());
         QCoro::Task<> chargement = e.charger();
-        QVERIFY(!e.fiche().pret());
+        QVERIFY(!e.pret());
         QVERIFY(essai::attendre(e.supprimer()).reussi());
         QCOMPARE(questions, 0);
         QVERIFY(essai::attendre(std::move(chargement)).reussi());
-        QVERIFY(e.fiche().pret());
+        QVERIFY(e.pret());
         banc.serveur.effacerPannes();
 
         rechargee = &e;
         QVERIFY(essai::attendre(e.supprimer()).reussi());
         QCOMPARE(questions, 1);
         QCOMPARE(envois(u"ecriture-supprimer"_s).size(), 0);
-        QCOMPARE(e.erreur(), std::optional(e.fiche().texteRemplacee));
+        QCOMPARE(e.erreur(), std::optional(e.texteRemplacee));
         QCOMPARE(fermetures, 0);
         QVERIFY(!e.enregistrement());
     }

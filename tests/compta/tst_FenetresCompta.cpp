@@ -8,7 +8,6 @@
 #include "compta/ChoixCompteSaisie.h"
 #include "compta/CompteWindow.h"
 #include "compta/EcritureWindow.h"
-#include "compta/FicheEcriture.h"
 #include "compta/FondOnglet.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "session/AuthViewModel.h"
@@ -88,7 +87,7 @@ private Q_SLOTS:
         CompteWindow w(FenetreCompte{12, std::nullopt}, e, nullptr);
         w.resize(1000, 680);
         w.show();
-        QTRY_VERIFY(w.etat().charge());
+        QTRY_VERIFY(w.etat().disponible());
         auto *libelle = w.findChild<QLineEdit *>(u"libelle"_s);
         QVERIFY(!libelle->isReadOnly());
         libelle->setFocus();
@@ -123,7 +122,7 @@ private Q_SLOTS:
         auto *infos = w.findChild<QToolButton *>(u"boutonDonneesFiche"_s);
         QVERIFY(infos);
         QVERIFY(!infos->isEnabled());
-        QTRY_VERIFY(w.etat().fiche().disponible());
+        QTRY_VERIFY(w.etat().disponible());
         if (id == 0) {
             QVERIFY(!infos->isEnabled());
             CompteSaisie v = w.etat().v();
@@ -132,7 +131,7 @@ private Q_SLOTS:
             QCOMPARE(*essai::attendre(w.etat().enregistrer(false)).valeur, true);
             QVERIFY(w.etat().idCourant() > 0);
         }
-        QTRY_VERIFY(w.etat().fiche().disponible());
+        QTRY_VERIFY(w.etat().disponible());
         QVERIFY(infos->isEnabled());
     }
 
@@ -143,7 +142,7 @@ private Q_SLOTS:
         EcritureWindow w(FenetreEcriture{812, QString(), std::nullopt}, ecriture());
         w.resize(1400, 640);
         w.show();
-        QTRY_VERIFY(w.etat().fiche().disponible());
+        QTRY_VERIFY(w.etat().disponible());
         auto *libelle = w.rangee(w.etat().lignes().first().id)->libelle;
         libelle->setFocus();
         libelle->selectAll();
@@ -173,6 +172,8 @@ private Q_SLOTS:
         QTest::keyClicks(compte, u"41"_s);
         QTest::keyClick(compte, Qt::Key_Return);
         QTRY_VERIFY(w.choixOuvert());
+        // The grid is laid out before it is looked at.
+        QTRY_VERIFY(w.rangee(id)->widget->isVisible());
         essai::capturer(&w, u"ecriture-choix"_s);
         QTest::keyClick(w.choixOuvert()->champFiltre(), Qt::Key_Return);
         QTRY_COMPARE(w.etat().lignes().first().compte, u"411"_s);
@@ -186,6 +187,7 @@ private Q_SLOTS:
         QCOMPARE(w.etat().erreur(), std::optional(u"Ligne 1 : montant illisible."_s));
         for (const RequeteRecue &q : banc.requetes(u"tl/bloc/app|compta"_s))
             QVERIFY(q.champ(u"action"_s) != u"ecriture-enregistrer"_s);
+        QTRY_VERIFY(w.pied()->width() >= w.pied()->sizeHint().width());
         essai::capturer(&w, u"ecriture-illisible"_s);
     }
 };
