@@ -40,11 +40,7 @@ class tst_EtatCompte : public QObject
 
     QList<RequeteRecue> envois(const QString &action) const
     {
-        QList<RequeteRecue> r;
-        for (const RequeteRecue &q : banc.requetes(point))
-            if (q.champ(u"action"_s) == action)
-                r.append(q);
-        return r;
+        return banc.requetes(point, action);
     }
 
 private Q_SLOTS:

@@ -61,11 +61,7 @@ class tst_EtatEcriture : public QObject
 
     QList<RequeteRecue> envois(const QString &action) const
     {
-        QList<RequeteRecue> r;
-        for (const RequeteRecue &q : banc.requetes(point))
-            if (q.champ(u"action"_s) == action)
-                r.append(q);
-        return r;
+        return banc.requetes(point, action);
     }
 
     // Types an account and Return on the line, then an amount.

@@ -45,11 +45,7 @@ class tst_FenetresCompta : public QObject
     }
     QList<RequeteRecue> envois(const QString &action) const
     {
-        QList<RequeteRecue> r;
-        for (const RequeteRecue &q : banc.requetes(u"tl/bloc/app|compta"_s))
-            if (q.champ(u"action"_s) == action)
-                r.append(q);
-        return r;
+        return banc.requetes(u"tl/bloc/app|compta"_s, action);
     }
 
 private Q_SLOTS:
