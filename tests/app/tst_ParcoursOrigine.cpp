@@ -145,7 +145,7 @@ Fenetres fenetres()
              {[]() -> QWidget * {
                   return attendreFenetre<CompteWindow>(
                       RegistreFenetres::shared().ouvrir(FenetreCompte{12, std::nullopt}),
-                      [](CompteWindow *w) { return w->etat().charge(); });
+                      [](CompteWindow *w) { return w->etat().disponible(); });
               },
               [](QWidget *w) -> QCoro::Task<> {
                   auto &etat = qobject_cast<CompteWindow *>(w)->etat();

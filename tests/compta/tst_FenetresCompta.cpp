@@ -1,18 +1,22 @@
 #include "BancSession.h"
+#include "BoiteMessage.h"
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
 #include "PanneCompta.h"
+#include "commun/BoutonAvecHover.h"
 #include "compta/ChampMontantSaisie.h"
 #include "compta/ChoixCompteSaisie.h"
 #include "compta/CompteWindow.h"
 #include "compta/EcritureWindow.h"
 #include "compta/FondOnglet.h"
+#include "gestion/BarreOutilsFiche.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -24,6 +28,25 @@ class tst_FenetresCompta : public QObject
     BancSession banc;
     AuthViewModel auth;
     GestionState gestion;
+
+    EtatCompte::Environnement compte()
+    {
+        EtatCompte::Environnement e;
+        e.auth = &auth;
+        e.gestion = &gestion;
+        return e;
+    }
+    EtatEcriture::Environnement ecriture()
+    {
+        EtatEcriture::Environnement e;
+        e.auth = &auth;
+        e.gestion = &gestion;
+        return e;
+    }
+    QList<RequeteRecue> envois(const QString &action) const
+    {
+        return banc.requetes(u"tl/bloc/app|compta"_s, action);
+    }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(banc.demarrer()); }
@@ -60,7 +83,7 @@ private Q_SLOTS:
         CompteWindow w(FenetreCompte{12, std::nullopt}, e, nullptr);
         w.resize(1000, 680);
         w.show();
-        QTRY_VERIFY(w.etat().charge());
+        QTRY_VERIFY(w.etat().disponible());
         auto *libelle = w.findChild<QLineEdit *>(u"libelle"_s);
         QVERIFY(!libelle->isReadOnly());
         libelle->setFocus();
@@ -78,6 +101,58 @@ private Q_SLOTS:
         essai::capturer(&w, u"compte-ecritures"_s);
     }
 
+    // "Infos et Données" follows the account in place: off while it loads or while it is new,
+    // on once an account of the server is installed.
+    void infosSuitLaFiche_data()
+    {
+        QTest::addColumn<qint64>("id");
+        QTest::newRow("existant") << qint64(12);
+        QTest::newRow("nouveau puis enregistré") << qint64(0);
+    }
+    void infosSuitLaFiche()
+    {
+        QFETCH(qint64, id);
+        banc.serveur.panne(panneCompta(u"compte"_s, 300));
+        CompteWindow w(FenetreCompte{id, std::nullopt}, compte(), nullptr);
+        w.show();
+        auto *infos = w.findChild<QToolButton *>(u"boutonDonneesFiche"_s);
+        QVERIFY(infos);
+        QVERIFY(!infos->isEnabled());
+        QTRY_VERIFY(w.etat().disponible());
+        if (id == 0) {
+            QVERIFY(!infos->isEnabled());
+            CompteSaisie v = w.etat().v();
+            v.compte = u"607"_s;
+            w.etat().setV(v);
+            QCOMPARE(*essai::attendre(w.etat().enregistrer(false)).valeur, true);
+            QVERIFY(w.etat().idCourant() > 0);
+        }
+        QTRY_VERIFY(w.etat().disponible());
+        QVERIFY(infos->isEnabled());
+    }
+
+    // The toolbar's save of an existing entry sends it once and closes the window: what was
+    // sent is saved, so the close has nothing left to ask.
+    void ecritureEnregistreeFermee()
+    {
+        EcritureWindow w(FenetreEcriture{812, QString(), std::nullopt}, ecriture());
+        w.resize(1400, 640);
+        w.show();
+        QTRY_VERIFY(w.etat().disponible());
+        auto *libelle = w.rangee(w.etat().lignes().first().id)->libelle;
+        libelle->setFocus();
+        libelle->selectAll();
+        QTest::keyClicks(libelle, u"Vente comptoir"_s);
+        auto *enregistrer = w.barre()->boutonEnregistrer();
+        QTRY_VERIFY(enregistrer->isEnabled());
+        QTest::mouseClick(enregistrer, Qt::LeftButton);
+        QTRY_VERIFY(!w.isVisible());
+        QVERIFY(!essai::boiteOuverte());
+        const auto envoye = envois(u"ecriture-enregistrer"_s);
+        QCOMPARE(envoye.size(), 1);
+        QVERIFY(envoye.first().champ(u"lignes"_s).contains(u"Vente comptoir"_s));
+    }
+
     // An amount that does not read stays shown, in red, and refuses the save.
     void ecritureMontantIllisible()
     {
@@ -93,6 +168,8 @@ private Q_SLOTS:
         QTest::keyClicks(compte, u"41"_s);
         QTest::keyClick(compte, Qt::Key_Return);
         QTRY_VERIFY(w.choixOuvert());
+        // The grid is laid out before it is looked at.
+        QTRY_VERIFY(w.rangee(id)->widget->isVisible());
         essai::capturer(&w, u"ecriture-choix"_s);
         QTest::keyClick(w.choixOuvert()->champFiltre(), Qt::Key_Return);
         QTRY_COMPARE(w.etat().lignes().first().compte, u"411"_s);
@@ -106,6 +183,7 @@ private Q_SLOTS:
         QCOMPARE(w.etat().erreur(), std::optional(u"Ligne 1 : montant illisible."_s));
         for (const RequeteRecue &q : banc.requetes(u"tl/bloc/app|compta"_s))
             QVERIFY(q.champ(u"action"_s) != u"ecriture-enregistrer"_s);
+        QTRY_VERIFY(w.pied()->width() >= w.pied()->sizeHint().width());
         essai::capturer(&w, u"ecriture-illisible"_s);
     }
 };
