@@ -61,6 +61,16 @@ class tst_FilmWindow : public QObject
         return w;
     }
 
+    // The film endpoint answers `action` after `delaiMs`.
+    void ralentir(const QString &action, int delaiMs)
+    {
+        Panne lente;
+        lente.point = u"tl/bloc/app|film"_s;
+        lente.action = action;
+        lente.delaiMs = delaiMs;
+        banc.serveur.panne(lente);
+    }
+
     template <typename T> static T *enfant(QWidget &w, const QString &nom)
     {
         return w.findChild<T *>(nom);
@@ -177,11 +187,7 @@ private Q_SLOTS:
         QCOMPARE(p->cadre()->texteVide(), u"Déposez une image ici"_s);
         QVERIFY(p->boutonFichier()->isEnabled());
         QVERIFY(!p->boutonSupprimer()->isEnabled());
-        Panne lente;
-        lente.point = u"tl/bloc/app|film"_s;
-        lente.action = u"affiche-deposer"_s;
-        lente.delaiMs = 400;
-        banc.serveur.panne(lente);
+        ralentir(u"affiche-deposer"_s, 400);
         QImage image(20, 30, QImage::Format_RGB32);
         image.fill(Qt::darkGreen);
         QCoro::Task<> t = w->etat().envoyerAffiche(image);
@@ -355,7 +361,12 @@ private Q_SLOTS:
         QVERIFY(bouton);
         QVERIFY(bouton->isEnabled());
         auto nouveau = fenetre(0);
-        QVERIFY(!enfant<QToolButton>(*nouveau, u"boutonDonneesFiche"_s)->isEnabled());
+        auto *boutonNouveau = enfant<QToolButton>(*nouveau, u"boutonDonneesFiche"_s);
+        QVERIFY(!boutonNouveau->isEnabled());
+        nouveau->etat().modifier([](FilmSaisie &v) { v.titreOriginal = u"Premier Essai"_s; });
+        QCOMPARE(*essai::attendre(nouveau->etat().enregistrer(false)).valeur, true);
+        QVERIFY(!nouveau->etat().nouveau());
+        QVERIFY(boutonNouveau->isEnabled());
     }
 
     // While the next film loads, the film shown takes no action: no poster, no save, no move.
@@ -366,11 +377,7 @@ private Q_SLOTS:
         auto *barre = w->findChild<BarreOutilsFiche *>();
         QVERIFY(barre);
         QVERIFY(w->panneauAffiche()->boutonFichier()->isEnabled());
-        Panne lente;
-        lente.point = u"tl/bloc/app|film"_s;
-        lente.action = u"detail"_s;
-        lente.delaiMs = 1500;
-        banc.serveur.panne(lente);
+        ralentir(u"detail"_s, 1500);
         barre->boutonNavigation(Commande::ficheSuivante)->click();
         QTRY_VERIFY(!banc.requetes(u"tl/bloc/app|film"_s).isEmpty() &&
                     banc.requetes(u"tl/bloc/app|film"_s).constLast().champ(u"id"_s) == u"3"_s);
@@ -379,6 +386,13 @@ private Q_SLOTS:
         QVERIFY(!w->panneauAffiche()->cadre()->acceptDrops() || !w->etat().accepteAffiche());
         QVERIFY(!barre->boutonNavigation(Commande::fichePrecedente)->isEnabled());
         QVERIFY(enfant<QLineEdit>(*w, u"titreOriginal"_s)->isReadOnly());
+        QVERIFY(!enfant<QToolButton>(*w, u"boutonDonneesFiche"_s)->isEnabled());
+        // Asked anyway, the save and the upload send nothing.
+        QCOMPARE(*essai::attendre(w->etat().enregistrer(false)).valeur, false);
+        QVERIFY(essai::attendre(w->etat().envoyerAffiche(QImage(20, 30, QImage::Format_RGB32)))
+                    .reussi());
+        for (const RequeteRecue &q : banc.requetes(u"tl/bloc/app|film"_s))
+            QVERIFY(q.champ(u"action"_s) == u"detail"_s || q.champ(u"action"_s) == u"affiche"_s);
         QTRY_VERIFY_WITH_TIMEOUT(w->panneauAffiche()->boutonFichier()->isEnabled(), 10000);
         QCOMPARE(w->windowTitle(), u"Film : Trois Fois Rien"_s);
         QVERIFY(barre->boutonNavigation(Commande::fichePrecedente)->isEnabled());
@@ -391,11 +405,7 @@ private Q_SLOTS:
         auto w = fenetre(2);
         auto *statut = enfant<QLineEdit>(*w, u"statut"_s);
         QTest::keyClicks(statut, u" vu"_s);
-        Panne lente;
-        lente.point = u"tl/bloc/app|film"_s;
-        lente.action = u"enregistrer"_s;
-        lente.delaiMs = 800;
-        banc.serveur.panne(lente);
+        ralentir(u"enregistrer"_s, 800);
         QCoro::Task<bool> t = w->etat().enregistrer(false);
         QVERIFY(statut->isReadOnly());
         QVERIFY(enfant<QLineEdit>(*w, u"titreOriginal"_s)->isReadOnly());
@@ -409,11 +419,7 @@ private Q_SLOTS:
     {
         auto w = fenetre(2);
         QSignalSpy synchro(&Notifications::shared(), &Notifications::synchroniserListeRecue);
-        Panne lente;
-        lente.point = u"tl/bloc/app|film"_s;
-        lente.action = u"affiche-deposer"_s;
-        lente.delaiMs = 800;
-        banc.serveur.panne(lente);
+        ralentir(u"affiche-deposer"_s, 800);
         QMimeData donnees;
         QImage image(20, 30, QImage::Format_RGB32);
         image.fill(Qt::darkBlue);
