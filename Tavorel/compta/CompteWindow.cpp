@@ -28,6 +28,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -98,6 +99,14 @@ QTableWidgetItem *cellule(const QString &t, Qt::Alignment alignement = Qt::Align
     return c;
 }
 
+QCoro::Task<> enregistrerEtFermer(QPointer<EtatCompte> etat)
+{
+    if (!etat)
+        co_return;
+    QCoro::Task<bool> tache = etat->enregistrer(true);
+    co_await std::move(tache);
+}
+
 } // namespace
 
 CompteWindow::CompteWindow(const FenetreCompte &fenetre, EtatCompte::Environnement env,
@@ -129,6 +138,11 @@ CompteWindow::CompteWindow(const FenetreCompte &fenetre, EtatCompte::Environneme
         u"Plan Comptable"_s, [etat] { return etat && etat->pret() ? etat->idCourant() : 0; },
         [etat] { return etat ? etat->origine().societe() : 0; }, this);
     barre()->definirActions(m_infos);
+    // After a failed load the save stays within reach, to say why nothing can be saved.
+    barre()->definirEnregistrer([etat] {
+        if (etat && (etat->disponible() || etat->chargementEchoue()))
+            etat->lancer(enregistrerEtFermer(etat));
+    });
 
     auto *contenu = new QWidget;
     auto *colonne = new QVBoxLayout(contenu);
@@ -415,7 +429,8 @@ void CompteWindow::actualiser()
     const EtatCompte &e = *m_etat;
     setWindowTitle(e.titre() + (e.modifiee() ? u" — Modifié"_s : QString()));
     // A new account can always be saved, once it is in place.
-    barre()->definirEtat(e.disponible() && (e.modifiee() || e.idCourant() == 0),
+    barre()->definirEtat((e.disponible() && (e.modifiee() || e.idCourant() == 0)) ||
+                             e.chargementEchoue(),
                          e.enregistrement());
     DonneesFicheView::actualiser(m_infos);
     const bool existant = e.idCourant() != 0;
@@ -459,7 +474,13 @@ void CompteWindow::actualiser()
                                                        m_tvaEncaissement, m_commentaires,
                                                        m_retirerTiers})
         w->setEnabled(libre);
-    actualiserEcritures();
+    // A keystroke in the form leaves the movements table alone: it follows only the movements,
+    // their filters and the money format.
+    std::pair<quint64, FormatMonnaie> dessin{e.versionEcritures(), e.format()};
+    if (m_ecrituresDessinees != dessin) {
+        m_ecrituresDessinees = std::move(dessin);
+        actualiserEcritures();
+    }
 }
 
 void CompteWindow::actualiserEcritures()

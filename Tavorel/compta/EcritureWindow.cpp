@@ -96,7 +96,8 @@ EcritureWindow::EcritureWindow(const FenetreEcriture &fenetre, EtatEcriture::Env
     fiche->setObjectName(u"ficheCompte"_s);
     fiche->setFocusPolicy(Qt::NoFocus);
     fiche->setToolTip(u"Fiche du compte de la ligne en cours (nouveau compte si la ligne n'en a pas)"_s);
-    connect(fiche, &QPushButton::clicked, this, [this] { m_etat->ouvrirFicheCompte(m_ligneFocus); });
+    connect(fiche, &QPushButton::clicked, this,
+            [this] { m_etat->ouvrirFicheCompte(ligneEnCours()); });
     m_supprimer = new QPushButton(Icones::icone(u"trash"_s), u"Supprimer l'écriture"_s);
     m_supprimer->setObjectName(u"supprimer"_s);
     m_supprimer->setToolTip(u"Supprimer toutes les lignes de cette écriture"_s);
@@ -237,19 +238,26 @@ EcritureWindow::EcritureWindow(const FenetreEcriture &fenetre, EtatEcriture::Env
         QTimer::singleShot(0, this, [this] {
             if (QWidget *f = focusWidget())
                 f->clearFocus();
-            m_ligneFocus.reset();
         });
     });
     if (m_etat->gestion())
-        connect(m_etat->gestion(), &GestionState::comptaInitChange, this, &EcritureWindow::actualiser);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *maintenant) {
-        for (auto it = m_rangees.cbegin(); it != m_rangees.cend(); ++it)
-            if (maintenant && it->widget->isAncestorOf(maintenant)) {
-                m_ligneFocus = it.key();
-                return;
-            }
-    });
+        connect(m_etat->gestion(), &GestionState::comptaInitChange, this,
+                &EcritureWindow::actualiser);
     actualiser();
+}
+
+std::optional<QUuid> EcritureWindow::ligneEnCours() const
+{
+    // Read when asked: once the focus has left the grid's cells, no line is current.
+    const QWidget *f = focusWidget();
+    if (!f)
+        return std::nullopt;
+    for (auto it = m_rangees.cbegin(); it != m_rangees.cend(); ++it)
+        for (const QWidget *cellule : std::initializer_list<const QWidget *>{
+                 it->piece, it->compte, it->debit, it->credit, it->libelle})
+            if (f == cellule)
+                return it.key();
+    return std::nullopt;
 }
 
 const EcritureWindow::Rangee *EcritureWindow::rangee(const QUuid &ligne) const
@@ -260,8 +268,6 @@ const EcritureWindow::Rangee *EcritureWindow::rangee(const QUuid &ligne) const
 
 EcritureWindow::~EcritureWindow()
 {
-    // Closing the window moves the focus; the rows it would look through are gone by then.
-    disconnect(qApp, nullptr, this, nullptr);
     // An action on its way ends on the state, which goes once it has.
     EnregistrementsEnVol::shared().liberer(m_etat);
 }
@@ -365,7 +371,6 @@ void EcritureWindow::donnerFocus(const EtatEcriture::Champ &champ)
     case EtatEcriture::Cellule::credit: cible = r->credit; break;
     case EtatEcriture::Cellule::libelle: cible = r->libelle; break;
     }
-    m_ligneFocus = champ.ligne;
     cible->setFocus(Qt::OtherFocusReason);
 }
 

@@ -64,6 +64,8 @@ private:
     void actualiserGrille();
     void actualiserChoix();
     void donnerFocus(const EtatEcriture::Champ &champ);
+    // The line whose cell holds the focus, none when the focus is elsewhere.
+    std::optional<QUuid> ligneEnCours() const;
 
     EtatEcriture *m_etat;
     QPushButton *m_supprimer;
@@ -81,7 +83,6 @@ private:
     QHash<QUuid, Rangee> m_rangees;
     QList<QUuid> m_ordre;
     QPointer<ChoixCompteSaisie> m_choix;
-    std::optional<QUuid> m_ligneFocus;
     QLabel *m_message;
     QLabel *m_nombre;
     QLabel *m_debitTotal;

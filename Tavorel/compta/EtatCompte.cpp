@@ -72,6 +72,7 @@ void EtatCompte::setAnnee(int annee)
     if (annee == m_annee)
         return;
     m_annee = annee;
+    ecrituresChangees();
     Q_EMIT change();
 }
 
@@ -80,6 +81,7 @@ void EtatCompte::setJournalFiltre(const QString &journal)
     if (journal == m_journalFiltre)
         return;
     m_journalFiltre = journal;
+    ecrituresChangees();
     Q_EMIT change();
 }
 
@@ -88,6 +90,7 @@ void EtatCompte::setParMois(bool parMois)
     if (parMois == m_parMois)
         return;
     m_parMois = parMois;
+    ecrituresChangees();
     Q_EMIT change();
 }
 
@@ -260,6 +263,7 @@ QCoro::Task<> EtatCompte::charger()
     m_affiche = true;
     m_erreur.reset();
     m_mouvements.reset();
+    ecrituresChangees();
     const CompteSaisie valeurs = CompteSaisie::depuis(*reponse->compte, format());
     installer(id, valeurs.compte, valeurs);
     Q_EMIT change();
@@ -291,6 +295,7 @@ QCoro::Task<> EtatCompte::chargerEcritures()
                             [&](const auto &m) { return m.date.startsWith(texte); });
             m_annee = presente ? courante : anneeDe(m_mouvements->last().date);
         }
+        ecrituresChangees();
         Q_EMIT change();
     } catch (...) {
         if (!moi || !jeton || id != idCourant())
@@ -302,8 +307,11 @@ QCoro::Task<> EtatCompte::chargerEcritures()
 
 QCoro::Task<bool> EtatCompte::enregistrer(bool fermer)
 {
-    if (!disponible())
+    if (!disponible()) {
+        if (chargementEchoue())
+            setErreur(u"Le compte n'a pas pu être chargé : rien n'a été enregistré."_s);
         co_return false;
+    }
     if (!modifiee() && idCourant() != 0) {
         if (fermer && m_env.fermer)
             m_env.fermer();

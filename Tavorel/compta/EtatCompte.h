@@ -60,6 +60,15 @@ public:
     // Edits wait for the installed account and are refused while a save runs: what is typed
     // then would be dropped by the reload.
     bool editable() const { return disponible(); }
+    // The account asked last could not be read while another one stays on screen: nothing of
+    // it can be saved, and the save says so.
+    bool chargementEchoue() const
+    {
+        return m_affiche && !pret() && !m_chargement && m_erreur.has_value();
+    }
+    // Bumped whenever the movements or their filters change: the movements page is drawn
+    // again only then, not at every keystroke in the form.
+    quint64 versionEcritures() const { return m_versionEcritures; }
 
     // The form's edits; refused while not editable.
     void setV(const CompteSaisie &v);
@@ -98,6 +107,7 @@ public:
 
 private:
     void setErreur(std::optional<QString> erreur);
+    void ecrituresChangees() { ++m_versionEcritures; }
 
     Environnement m_env;
     FenetreCompte m_fenetre;
@@ -112,6 +122,7 @@ private:
     QString m_journalFiltre;
     bool m_parMois = false;
     std::optional<QString> m_erreur;
+    quint64 m_versionEcritures = 0;
     TacheCle m_tacheCompte;
     TacheCle m_tacheEcritures;
 };

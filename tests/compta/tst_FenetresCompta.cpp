@@ -4,6 +4,8 @@
 #include "EnvironnementEssai.h"
 #include "PanneCompta.h"
 #include "commun/BoutonAvecHover.h"
+#include "commun/ValeursFocalisees.h"
+#include "compta/ChampDateCompta.h"
 #include "compta/ChampMontantSaisie.h"
 #include "compta/ChoixCompteSaisie.h"
 #include "compta/CompteWindow.h"
@@ -15,6 +17,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -129,6 +133,71 @@ private Q_SLOTS:
         }
         QTRY_VERIFY(w.etat().disponible());
         QVERIFY(infos->isEnabled());
+    }
+
+    // A move whose load failed leaves the former account on screen but nothing to save: the
+    // save says why rather than nothing, and sends nothing.
+    void compteNonChargeEnregistrer()
+    {
+        CompteWindow w(FenetreCompte{12, std::nullopt}, compte(), nullptr);
+        w.show();
+        QTRY_VERIFY(w.etat().disponible());
+        banc.serveur.panne(panneCompta(u"compte"_s, 0, u"Compte verrouillé."_s));
+        QVERIFY(essai::attendre(w.etat().aller(16)).reussi());
+        QTRY_VERIFY(w.etat().erreur().has_value());
+        QVERIFY(!w.etat().disponible());
+        const auto traitements = [&w] { return ValeursFenetre::de(&w)->traitements(); };
+        QTRY_VERIFY(traitements() && traitements()->enregistrer);
+        traitements()->enregistrer();
+        QTRY_COMPARE(
+            w.etat().erreur(),
+            std::optional(u"Le compte n'a pas pu être chargé : rien n'a été enregistré."_s));
+        QVERIFY(w.isVisible());
+        QVERIFY(envois(u"compte-enregistrer"_s).isEmpty());
+    }
+
+    // Typing in the form leaves the movements table as it was drawn.
+    void compteFrappeGardeTable()
+    {
+        CompteWindow w(FenetreCompte{12, std::nullopt}, compte(), nullptr);
+        w.show();
+        QTRY_VERIFY(w.etat().disponible());
+        w.etat().setAnnee(2024);
+        w.etat().setPage(1);
+        QTRY_VERIFY(w.etat().mouvements().has_value());
+        auto *table = w.findChild<QTableWidget *>(u"mouvements"_s);
+        QCOMPARE(table->rowCount(), 3);
+        table->item(0, 0)->setData(Qt::UserRole + 1, u"dessinée"_s);
+        w.etat().setPage(0);
+        auto *libelle = w.findChild<QLineEdit *>(u"libelle"_s);
+        libelle->setFocus();
+        QTest::keyClicks(libelle, u"x"_s);
+        QVERIFY(w.etat().modifiee());
+        QCOMPARE(table->item(0, 0)->data(Qt::UserRole + 1).toString(), u"dessinée"_s);
+        // A filter change draws it again.
+        w.etat().setJournalFiltre(u"BQ"_s);
+        QCOMPARE(table->rowCount(), 2);
+    }
+
+    // "Fiche compte" takes the line whose cell holds the focus, and no line once the focus has
+    // left the grid.
+    void ficheCompteLigneEnCours()
+    {
+        QList<FenetreCompte> ouverts;
+        EtatEcriture::Environnement e = ecriture();
+        e.ouvrirCompte = [&ouverts](const FenetreCompte &f) { ouverts.append(f); };
+        EcritureWindow w(FenetreEcriture{812, QString(), std::nullopt}, e);
+        w.resize(1400, 640);
+        w.show();
+        QTRY_VERIFY(w.etat().disponible());
+        auto *fiche = w.findChild<QPushButton *>(u"ficheCompte"_s);
+        w.rangee(w.etat().lignes().first().id)->debit->setFocus();
+        QTest::mouseClick(fiche, Qt::LeftButton);
+        w.findChild<ChampDateCompta *>(u"date"_s)->setFocus();
+        QTest::mouseClick(fiche, Qt::LeftButton);
+        QCOMPARE(ouverts.size(), 2);
+        QCOMPARE(ouverts.at(0), (FenetreCompte{12, std::nullopt}));
+        QCOMPARE(ouverts.at(1).id, 0);
     }
 
     // The toolbar's save of an existing entry sends it once and closes the window: what was
