@@ -27,8 +27,8 @@ TextesOnglet textes()
 } // namespace
 
 AgendaEtat::AgendaEtat(FenetreAgenda fenetre, Environnement environnement, QObject *parent)
-    : EtatFicheOnglet(fenetre.id, textes(), environnement, parent),
-      m_fenetre(std::move(fenetre)), m_horloge(std::move(environnement.horloge))
+    : EtatFicheOnglet(fenetre.id, textes(), environnement, parent), m_fenetre(std::move(fenetre)),
+      m_horloge(std::move(environnement.horloge))
 {}
 
 QString AgendaEtat::titre() const

@@ -68,9 +68,9 @@ QLabel *legende(const QString &texte)
 
 SAVWindow::SAVWindow(const FenetreSAV &fenetre, SAVEtat::Environnement environnement,
                      QWidget *parent)
-    : FenetreFicheOnglet({u"SAV"_s, u"SAV indisponible"_s,
-                          u"Enregistrer les modifications du SAV ?"_s},
-                         new SAVEtat(fenetre, std::move(environnement)), parent)
+    : FenetreFicheOnglet(
+          {u"SAV"_s, u"SAV indisponible"_s, u"Enregistrer les modifications du SAV ?"_s},
+          new SAVEtat(fenetre, std::move(environnement)), parent)
 {
     // 1. The product and the record.
     m_reference = new QLineEdit;

@@ -135,7 +135,7 @@ void remplirMenu(QComboBox *menu, const QList<GestionState::ValeurListe> &valeur
 
 RemiseVue::RemiseVue(const FenetreRemise &fenetre, Environnement environnement, QWidget *parent)
     : FenetreListe({u"Remise"_s, u"Remise indisponible"_s,
-                      u"Enregistrer les modifications de la remise ?"_s},
+                    u"Enregistrer les modifications de la remise ?"_s},
                    new RemiseWindow(fenetre, environnement.auth, environnement.gestion),
                    environnement, parent)
 {
@@ -299,11 +299,12 @@ QWidget *RemiseVue::choixContact(qint64 RemiseSaisie::*champ)
                 return c.nom;
         return QString();
     };
-    auto *choix = new ChoixClient(nom(etat().v().*champ), contacts(),
-                                  [this, champ](const Contact &c) {
-                                      etat().modifier([&](RemiseSaisie &v) { v.*champ = c.id; });
-                                  },
-                                  false, u"Nom du client"_s);
+    auto *choix = new ChoixClient(
+        nom(etat().v().*champ), contacts(),
+        [this, champ](const Contact &c) {
+            etat().modifier([&](RemiseSaisie &v) { v.*champ = c.id; });
+        },
+        false, u"Nom du client"_s);
     choix->setFixedWidth(340);
     auto *enlever = new QToolButton;
     enlever->setIcon(Icones::icone(u"xmark.circle.fill"_s));

@@ -6,7 +6,6 @@
 
 #include "commun/FenetresValeurs.h"
 
-
 class QToolButton;
 
 // The discount rule window: the rule, the products it concerns and its customer, in three
@@ -30,5 +29,4 @@ private:
     QWidget *choixProduit(bool offert);
     QWidget *choixFamille();
     QWidget *choixContact(qint64 RemiseSaisie::*champ);
-
 };

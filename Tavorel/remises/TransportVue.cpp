@@ -32,9 +32,10 @@ QWidget *rang(const QList<QWidget *> &elements, int espace)
 
 } // namespace
 
-TransportVue::TransportVue(const FenetreTransport &fenetre, Environnement environnement, QWidget *parent)
+TransportVue::TransportVue(const FenetreTransport &fenetre, Environnement environnement,
+                           QWidget *parent)
     : FenetreListe({u"Transport"_s, u"Transport indisponible"_s,
-                      u"Enregistrer les modifications du transport ?"_s},
+                    u"Enregistrer les modifications du transport ?"_s},
                    new TransportWindow(fenetre, environnement.auth, environnement.gestion),
                    environnement, parent)
 {
@@ -83,13 +84,12 @@ QWidget *TransportVue::construireFormulaire()
                 return c.nom;
         return QString();
     };
-    auto *transporteur = new ChoixClient(nom(etat().v().idTransporteur), transporteurs(),
-                                         [this](const Contact &c) {
-                                             etat().modifier([&](TransportSaisie &v) {
-                                                 v.idTransporteur = c.id;
-                                             });
-                                         },
-                                         false, u"Nom du client"_s);
+    auto *transporteur = new ChoixClient(
+        nom(etat().v().idTransporteur), transporteurs(),
+        [this](const Contact &c) {
+            etat().modifier([&](TransportSaisie &v) { v.idTransporteur = c.id; });
+        },
+        false, u"Nom du client"_s);
     transporteur->setObjectName(u"transporteur"_s);
     transporteur->setFixedWidth(340);
     auto *enlever = new QToolButton;

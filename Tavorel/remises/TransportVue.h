@@ -8,7 +8,6 @@
 
 #include "Contact.h"
 
-
 class QToolButton;
 
 // The carrier rate window: name, carrier, zone, the three ranges, formula, comments and the

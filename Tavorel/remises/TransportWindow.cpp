@@ -20,8 +20,7 @@ TextesListe TransportWindow::textesTransport()
 
 TransportWindow::TransportWindow(FenetreTransport fenetre, AuthViewModel *auth,
                                  GestionState *gestion, QObject *parent)
-    : FicheListe(fenetre.id, textesTransport(), &TransportSaisie::libelle, auth, gestion,
-                 parent)
+    : FicheListe(fenetre.id, textesTransport(), &TransportSaisie::libelle, auth, gestion, parent)
 {
 }
 
