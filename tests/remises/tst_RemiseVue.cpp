@@ -152,6 +152,7 @@ private Q_SLOTS:
         banc.serveur.panne(lente);
         auto enregistrement = essai::attendre(w.etat().enregistrer(false), 0);
         QVERIFY(!reference->isEnabled());
+        QVERIFY(!essai::capturer(&w, u"remise-enregistrement"_s).isEmpty());
         QTest::keyClicks(reference, u"Y"_s);
         QTRY_VERIFY_WITH_TIMEOUT(w.etat().disponible(), 15000);
         QVERIFY(reference->isEnabled());
