@@ -75,12 +75,18 @@ protected:
     virtual void demarrer() { lancerDetache(m_etat->charger()); }
 
 private:
+    // Every save (toolbar, close guard, move) counts as the record's action in flight: quitting
+    // waits for it, and the record outlives its window until it ends.
     static QCoro::Task<bool> enregistrerSur(QPointer<E> etat, bool fermer)
     {
         if (!etat)
             co_return false;
+        EnregistrementsEnVol &enVol = EnregistrementsEnVol::shared();
+        const quint64 numero = enVol.inscrire(etat);
         QCoro::Task<bool> tache = etat->enregistrer(fermer);
-        co_return co_await std::move(tache);
+        const bool ok = co_await std::move(tache);
+        enVol.finir(numero);
+        co_return ok;
     }
 
     E *m_etat;
