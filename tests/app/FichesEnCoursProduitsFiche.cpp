@@ -9,21 +9,24 @@
 #include "produits/FenetreProduitVue.h"
 #include "session/GestionState.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
-#include <QTest>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// What a user types into a field: nothing goes in while it is read-only.
+// What a user types over a field's text (accented letters too): nothing goes in while the
+// field is read-only.
 void taper(QLineEdit *champ, const QString &texte)
 {
     if (!champ)
         return;
     champ->setFocus();
     champ->selectAll();
-    QTest::keyClicks(champ, texte);
+    QKeyEvent frappe(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, texte);
+    QApplication::sendEvent(champ, &frappe);
 }
 
 void cliquer(QAbstractButton *bouton)
