@@ -427,6 +427,7 @@ private Q_SLOTS:
         QVERIFY(w->edition()->enregistrement);
         QVERIFY(ville->isReadOnly());
         QVERIFY(!w->voisins().first && !w->voisins().second);
+        QVERIFY(!essai::capturer(w.get(), QStringLiteral("FicheWindow-Enregistrement")).isEmpty());
         w->edition()->ville = QStringLiteral("Lyon 8e");
         w->edition()->notifier();
         QVERIFY(essai::attendre(std::move(tache)).valeur.value_or(false));

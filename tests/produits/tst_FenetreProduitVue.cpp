@@ -155,6 +155,7 @@ private Q_SLOTS:
         QVERIFY(designation->isReadOnly());
         QVERIFY(!f->caseACocher(u"Online"_s)->isEnabled());
         QVERIFY(!suivant->isEnabled());
+        QVERIFY(!essai::capturer(f, u"produit-enregistrement"_s).isEmpty());
         QTRY_VERIFY(!f);
         QCOMPARE(banc.requetes(u"tl/bloc/app|page"_s).last().champ(u"Désignation"_s),
                  u"Écrou hexagonal M8 inox bis"_s);
