@@ -629,6 +629,13 @@ void ProduitWindow::recevoir(const QString &colonne, const QString &texte)
     modifier([&](Valeurs &x) { x.insert(colonne, texte); });
 }
 
+ProduitWindow::Action ProduitWindow::commencerAction()
+{
+    if (!reponse || !reponse->produit || refuser())
+        return Action(*this, std::nullopt);
+    return Action(*this, commencer());
+}
+
 void ProduitWindow::oublierFenetre()
 {
     // The files waiting go with the window; the one on its way ends.

@@ -292,19 +292,29 @@ Q_SIGNALS:
 private:
     using Instantane = FicheEnCoursDe<Valeurs>::Instantane;
 
-    // Marks the record busy for one user action; the action ends with the guard.
+    // One user action on the record: the record taken (busy) while it runs, given back when the
+    // action ends. Empty when it may not act: nothing installed, another action running, or the
+    // session elsewhere (`erreur` then says why).
     struct Action
     {
-        QPointer<FicheEnCours> fiche;
-        Action(FicheEnCours &f) : fiche(&f) {}
+        Action(FicheEnCours &fiche, std::optional<FicheEnCours::Prise> p)
+            : prise(std::move(p)), m_fiche(&fiche)
+        {}
         Action(const Action &) = delete;
         Action &operator=(const Action &) = delete;
         ~Action()
         {
-            if (fiche)
-                fiche->finir();
+            if (prise && m_fiche)
+                m_fiche->finir();
         }
+        explicit operator bool() const { return prise.has_value(); }
+
+        const std::optional<FicheEnCours::Prise> prise;
+
+    private:
+        QPointer<FicheEnCours> m_fiche;
     };
+    Action commencerAction();
 
     // `envoye`: a reload after that save, keeping what was typed since it was taken.
     void installer(const ProduitReponse &r, const Instantane *envoye = nullptr);

@@ -170,7 +170,7 @@ QCoro::Task<bool> ProduitWindow::enregistrer(bool fermer)
 QCoro::Task<bool> ProduitWindow::envoyer(Instantane s, InfosEdition::Instantane infos,
                                          Formulaire champs, bool fermer)
 {
-    const Action action(*this);
+    const Action action(*this, s.prise);
     enregistrement = true;
     m_page.annuler();
     Q_EMIT change();
@@ -269,22 +269,18 @@ QCoro::Task<bool> ProduitWindow::enregistrerOptions(QString texte)
         if (!t.isEmpty())
             lignes.append(t);
     }
-    if (!reponse || !reponse->produit)
+    const Action action = commencerAction();
+    if (!action)
         co_return false;
-    if (refuser())
-        co_return false;
-    const std::optional<FicheEnCours::Prise> prise = commencer();
-    if (!prise)
-        co_return false;
-    const Action action(*this);
+    const FicheEnCours::Prise &prise = *action.prise;
     QPointer<ProduitWindow> garde(this);
     std::exception_ptr echec;
     try {
-        co_await ProduitService::partage().enregistrerOptions(prise->origine, prise->id, lignes);
+        co_await ProduitService::partage().enregistrerOptions(prise.origine, prise.id, lignes);
     } catch (...) {
         echec = std::current_exception();
     }
-    if (!garde || !toujours(*prise))
+    if (!garde || !toujours(prise))
         co_return false;
     if (echec) {
         erreur = messageErreur(echec, u"Liste non enregistrée"_s);

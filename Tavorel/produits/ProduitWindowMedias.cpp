@@ -155,7 +155,7 @@ void ProduitWindow::annulerEnvois()
 
 QCoro::Task<> ProduitWindow::traiterEnvois(FicheEnCours::Prise prise)
 {
-    const Action action(*this);
+    const Action action(*this, prise);
     QPointer<ProduitWindow> garde(this);
     m_envoisLances = true;
     while (garde && !envoisEnAttente.isEmpty() && toujours(prise, false)) {
@@ -262,23 +262,21 @@ QCoro::Task<> ProduitWindow::rechargerMedias()
 
 QCoro::Task<> ProduitWindow::effacerMedia(QString nom)
 {
-    if (!reponse || !reponse->produit || nom.isEmpty())
+    if (nom.isEmpty())
         co_return;
-    if (refuser())
+    const Action action = commencerAction();
+    if (!action)
         co_return;
-    const std::optional<FicheEnCours::Prise> prise = commencer();
-    if (!prise)
-        co_return;
-    const Action action(*this);
+    const FicheEnCours::Prise &prise = *action.prise;
     QPointer<ProduitWindow> garde(this);
     std::optional<QString> medias;
     std::exception_ptr echec;
     try {
-        medias = co_await ProduitService::partage().supprimerMedia(prise->origine, prise->id, nom);
+        medias = co_await ProduitService::partage().supprimerMedia(prise.origine, prise.id, nom);
     } catch (...) {
         echec = std::current_exception();
     }
-    if (!garde || !toujours(*prise))
+    if (!garde || !toujours(prise))
         co_return;
     if (echec) {
         erreur = messageErreur(echec, u"Suppression impossible"_s);

@@ -76,15 +76,10 @@ QCoro::Task<> ProduitWindow::rechargerProduit()
 
 QCoro::Task<> ProduitWindow::outilPuisRecharger(QString action, Formulaire champs, QString defaut)
 {
-    if (!reponse || !reponse->produit)
+    const Action occupe = commencerAction();
+    if (!occupe)
         co_return;
-    if (refuser())
-        co_return;
-    const std::optional<FicheEnCours::Prise> prise = commencer();
-    if (!prise)
-        co_return;
-    const Action occupe(*this);
-    QCoro::Task<> tache = outil(*prise, std::move(action), std::move(champs), std::move(defaut));
+    QCoro::Task<> tache = outil(*occupe.prise, std::move(action), std::move(champs), std::move(defaut));
     co_await std::move(tache);
 }
 
@@ -131,22 +126,19 @@ void ProduitWindow::modifierQuantite(const LigneBrute &ligne, double quantite)
 
 QCoro::Task<> ProduitWindow::retirerLigne(QString libelle, QString action, qint64 ligne)
 {
-    if (!reponse || !reponse->produit || !m_env.confirmerSuppression)
-        co_return;
-    if (refuser())
+    if (!m_env.confirmerSuppression)
         co_return;
     // The record asked about is the one the line is removed from.
-    const std::optional<FicheEnCours::Prise> prise = commencer();
-    if (!prise)
+    const Action occupe = commencerAction();
+    if (!occupe)
         co_return;
-    const Action occupe(*this);
     QPointer<ProduitWindow> garde(this);
     const bool oui = co_await m_env.confirmerSuppression(libelle);
-    if (!garde || !oui || !toujours(*prise))
+    if (!garde || !oui || !toujours(*occupe.prise))
         co_return;
     Formulaire champs;
     champs.insert(u"ligne"_s, QString::number(ligne));
-    QCoro::Task<> tache = outil(*prise, action, champs, u"Suppression impossible"_s);
+    QCoro::Task<> tache = outil(*occupe.prise, action, champs, u"Suppression impossible"_s);
     co_await std::move(tache);
 }
 
