@@ -167,15 +167,15 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
                [] { return new AProposView; });
     id("preferences", QStringLiteral("Préférences"), QSize(),
        habille([m = c.miseAJour] { return new PreferencesView(m); }));
-    r.declarerGroupe<FenetreFiche>(
+    r.declarerGroupe<FenetreFicheContact>(
         {QStringLiteral("Fiche"), QSize(1340, 960)},
-        avecRepertoire ? RegistreFenetres::FabriqueValeur<FenetreFiche>(
-                             [fiche](const FenetreFiche &v) -> QWidget * {
+        avecRepertoire ? RegistreFenetres::FabriqueValeur<FenetreFicheContact>(
+                             [fiche](const FenetreFicheContact &v) -> QWidget * {
                                  QWidget *w = new FicheWindow(fiche, v.contactId);
                                  ApparenceApplication::appliquer(w);
                                  return w;
                              })
-                       : RegistreFenetres::FabriqueValeur<FenetreFiche>());
+                       : RegistreFenetres::FabriqueValeur<FenetreFicheContact>());
     r.declarerGroupe<FenetreDevis>(
         {QStringLiteral("Devis"), QSize(1240, 860)},
         c.devisFenetres ? RegistreFenetres::FabriqueValeur<FenetreDevis>([c](const FenetreDevis &f) {
@@ -386,7 +386,7 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
             GroupeWindow::Environnement e;
             e.auth = auth;
             e.repertoire = rep;
-            e.ouvrirFiche = [](qint64 id) { RegistreFenetres::shared().ouvrir(FenetreFiche{id}); };
+            e.ouvrirFiche = [](qint64 id) { RegistreFenetres::shared().ouvrir(FenetreFicheContact{id}); };
             auto *w = new GroupeWindow(f, std::move(e));
             ApparenceApplication::appliquer(w);
             return w;

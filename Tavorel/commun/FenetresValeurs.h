@@ -158,8 +158,8 @@ struct FenetreLigneDevis
 };
 
 // The contact record window opens by the contact's id alone.
-struct FenetreFiche
+struct FenetreFicheContact
 {
     qint64 contactId = 0;
-    bool operator==(const FenetreFiche &) const = default;
+    bool operator==(const FenetreFicheContact &) const = default;
 };

@@ -92,7 +92,7 @@ QToolButton *EnteteDevisVue::boutonFiche(const QString &aide, QWidget *parent)
     // The client's id is the document's company's: nothing opens once the session left it.
     connect(b, &QToolButton::clicked, this, [this] {
         if (m_saisie.entete().idClient > 0 && m_saisie.origine().autoriser())
-            RegistreFenetres::shared().ouvrir(FenetreFiche{m_saisie.entete().idClient});
+            RegistreFenetres::shared().ouvrir(FenetreFicheContact{m_saisie.entete().idClient});
     });
     return b;
 }

@@ -269,7 +269,7 @@ PageFiche::PageFiche(Entrees entrees, QWidget *parent)
 void PageFiche::ouvrirFiche(qint64 id)
 {
     if (!origineQuittee(m_e.origine))
-        RegistreFenetres::shared().ouvrir(FenetreFiche{id});
+        RegistreFenetres::shared().ouvrir(FenetreFicheContact{id});
 }
 
 std::optional<qint64> PageFiche::societe() const

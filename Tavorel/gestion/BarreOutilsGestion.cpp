@@ -184,7 +184,7 @@ BarreOutilsGestion::BarreOutilsGestion(AuthViewModel &auth, GestionState &gestio
     habiller(maFiche, u"repertoire"_s, u"Utilisateur"_s, false);
     connect(maFiche, &QToolButton::clicked, this, [this] {
         if (m_auth.utilisateur())
-            RegistreFenetres::shared().ouvrir(FenetreFiche{m_auth.utilisateur()->id});
+            RegistreFenetres::shared().ouvrir(FenetreFicheContact{m_auth.utilisateur()->id});
     });
     utilisateurs->layout()->addWidget(maFiche);
     ajouterItem(u"utilisateurs"_s, utilisateurs);

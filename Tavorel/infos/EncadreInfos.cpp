@@ -616,7 +616,7 @@ EncadreInfos::issueLien(QChar type, const QString &texte, const std::optional<QS
 {
     Q_UNUSED(type);
     if (id && *id > 0 && table == u"Répertoire"_s) {
-        RegistreFenetres::shared().ouvrir(FenetreFiche{*id});
+        RegistreFenetres::shared().ouvrir(FenetreFicheContact{*id});
         return std::nullopt;
     }
     if (id && *id > 0 && table == u"Produits"_s) {

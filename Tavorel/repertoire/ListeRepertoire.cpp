@@ -405,7 +405,7 @@ void ListeRepertoire::ouvrir(const QSet<qint64> &ids)
 {
     if (ids.isEmpty())
         return;
-    RegistreFenetres::shared().ouvrir(FenetreFiche{*ids.cbegin()});
+    RegistreFenetres::shared().ouvrir(FenetreFicheContact{*ids.cbegin()});
 }
 
 void ListeRepertoire::ouvrirParc(const Contact &contact)

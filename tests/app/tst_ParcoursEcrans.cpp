@@ -91,7 +91,7 @@ private Q_SLOTS:
         const Ouverture produit = [] {
             return RegistreFenetres::shared().ouvrir(FenetreProduit{210, std::nullopt});
         };
-        const Ouverture fiche = [] { return RegistreFenetres::shared().ouvrir(FenetreFiche{101}); };
+        const Ouverture fiche = [] { return RegistreFenetres::shared().ouvrir(FenetreFicheContact{101}); };
         const Ouverture retours = [] { return RegistreFenetres::shared().ouvrir(u"retours"_s); };
         const Ouverture apropos = [] { return RegistreFenetres::shared().ouvrir(u"apropos"_s); };
         const QList<std::pair<const char *, Ouverture>> genres{{"document", devis},

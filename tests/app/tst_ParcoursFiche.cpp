@@ -102,8 +102,8 @@ private Q_SLOTS:
         const QPoint ligne = table->visualRect(table->model()->index(0, 0)).center();
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, ligne);
         QTest::keyClick(table, Qt::Key_Return);
-        QTRY_COMPARE(RegistreFenetres::shared().fenetres<FenetreFiche>().size(), 1);
-        auto *fiche = qobject_cast<FicheWindow *>(RegistreFenetres::shared().fenetres<FenetreFiche>().first());
+        QTRY_COMPARE(RegistreFenetres::shared().fenetres<FenetreFicheContact>().size(), 1);
+        auto *fiche = qobject_cast<FicheWindow *>(RegistreFenetres::shared().fenetres<FenetreFicheContact>().first());
         QVERIFY(fiche);
         QCOMPARE(fiche->idAffiche(), id);
         QTRY_COMPARE(fiche->windowTitle(), u"Répertoire : Zorglub"_s);

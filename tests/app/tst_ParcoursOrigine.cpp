@@ -343,7 +343,7 @@ Fenetres fenetres()
     f.insert(u"fiche de contact"_s,
              {[]() -> QWidget * {
                   return attendreFenetre<FicheWindow>(
-                      RegistreFenetres::shared().ouvrir(FenetreFiche{101}),
+                      RegistreFenetres::shared().ouvrir(FenetreFicheContact{101}),
                       [](FicheWindow *w) { return w->detail().has_value(); });
               },
               [enregistrerFiche](QWidget *w) -> QCoro::Task<> {
@@ -658,7 +658,7 @@ private Q_SLOTS:
             delete w;
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreProduit>())
             delete w;
-        for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreFiche>())
+        for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreFicheContact>())
             delete w;
         for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreNouvelleFicheRepertoire>())
             delete w;

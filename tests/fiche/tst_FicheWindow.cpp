@@ -167,7 +167,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(banc.demarrer());
-        RegistreFenetres::shared().declarerGroupe<FenetreFiche>({}, [this](const FenetreFiche &f) {
+        RegistreFenetres::shared().declarerGroupe<FenetreFicheContact>({}, [this](const FenetreFicheContact &f) {
             fichesOuvertes.append(f.contactId);
             return new QWidget;
         });
@@ -217,7 +217,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        qDeleteAll(RegistreFenetres::shared().fenetres<FenetreFiche>());
+        qDeleteAll(RegistreFenetres::shared().fenetres<FenetreFicheContact>());
         gestion.reset();
         repertoire.reset();
         auth.reset();
