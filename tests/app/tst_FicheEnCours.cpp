@@ -3,6 +3,7 @@
 #include "ParcoursApp.h"
 
 #include "app/Sortie.h"
+#include "app/TavorelApp.h"
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/EnregistrementsEnVol.h"
 #include "session/AuthViewModel.h"
