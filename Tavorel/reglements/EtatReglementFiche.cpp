@@ -158,9 +158,7 @@ QCoro::Task<bool> EtatReglementFiche::enregistrer(bool fermer)
         reponse = co_await std::move(tache);
     } catch (...) {
         const auto e = std::current_exception();
-        echec = Alerte::messageEchec(e);
-        if (echec == Alerte::messageInattendu())
-            echec = u"Enregistrement impossible"_s;
+        echec = Alerte::messageEchecOu(e, u"Enregistrement impossible"_s);
     }
     if (!moi)
         co_return false;

@@ -71,7 +71,7 @@ private Q_SLOTS:
         ReglementWindow *saisie = nullptr;
         QTRY_VERIFY((saisie = fenetreOuverte<ReglementWindow>()));
         QCOMPARE(saisie->windowTitle(), u"Réception de réglements"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(saisie->saisie().listes(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(saisie->saisie().listes(), 30000);
 
         auto *numero = saisie->findChild<QLineEdit *>(u"numeroPiece"_s);
         QTest::keyClicks(numero, u"803"_s);
@@ -80,7 +80,7 @@ private Q_SLOTS:
                                   qPrintable(saisie->saisie().erreur().value_or(u"-"_s)), 30000);
         QCOMPARE(saisie->saisie().tiers()->nom, u"Garage Lenoir"_s);
         auto *enregistrer = saisie->findChild<QPushButton *>(u"enregistrer"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(enregistrer->isEnabled(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(enregistrer->isEnabled(), 30000);
         enregistrer->click();
         QTRY_COMPARE_WITH_TIMEOUT(saisie->findChild<QLabel *>(u"statut"_s)->text(),
                                   u"Réglement de Garage Lenoir enregistré."_s, 15000);

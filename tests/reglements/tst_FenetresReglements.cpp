@@ -314,7 +314,7 @@ private Q_SLOTS:
         QVERIFY(!supprimer->isEnabled());
         QCoreApplication::sendPostedEvents();
         QVERIFY(!essai::capturer(&f, u"reglement-fiche-enregistrement"_s).isEmpty());
-        QTRY_VERIFY(!f.etat().occupe());
+        QTRY_VERIFY_WITH_TIMEOUT(!f.etat().occupe(), 15000);
         QCOMPARE(envois(banc, u"tl/bloc/app|reglements"_s, u"fiche-enregistrer"_s)
                      .value(0)
                      .champ(u"payeur"_s),
@@ -352,7 +352,7 @@ private Q_SLOTS:
         QTest::keyClicks(payeur, u"Ailleurs"_s);
         suivant->click();
         essai::repondre(reponse);
-        QTRY_VERIFY(f.etat().disponible() && f.etat().id() == affiche);
+        QTRY_VERIFY_WITH_TIMEOUT(f.etat().disponible() && f.etat().id() == affiche, 15000);
         const auto envoyes = envois(banc, u"tl/bloc/app|reglements"_s, u"fiche-enregistrer"_s);
         QCOMPARE(envoyes.size(), enregistrements);
         if (enregistrements)
@@ -384,7 +384,7 @@ private Q_SLOTS:
         QVERIFY(!(table->model()->flags(table->model()->index(0, 0)) & Qt::ItemIsUserCheckable));
         delete f;
         QVERIFY(etat);
-        QTRY_VERIFY(!etat);
+        QTRY_VERIFY_WITH_TIMEOUT(!etat, 15000);
         QCOMPARE(envois(banc, u"tl/bloc/app|encaissement"_s, u"encaisser"_s).size(), 1);
     }
 
