@@ -9,6 +9,7 @@
 #include "fiche/SousListeView.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/ControleurFermetureFiche.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/FermetureFiche.h"
 #include "gestion/FicheEnCours.h"
 #include "gestion/OrigineFiche.h"
@@ -300,12 +301,13 @@ FicheWindow::~FicheWindow()
 {
     m_chargement.annuler();
     m_chargementDocuments.annuler();
-    // A draft given up (never validated) is abandoned on the server.
+    // A draft given up (never validated) is abandoned on the server; quitting waits for it.
     if (m_estBrouillon && !m_brouillonFinalise) {
         if (const auto c = contactAffiche()) {
             const std::optional<QString> code =
                 c->code.isEmpty() ? std::nullopt : std::optional<QString>(c->code);
-            lancerDetache(
+            EnregistrementsEnVol::shared().lancer(
+                nullptr,
                 [](Origine origine, qint64 id, std::optional<QString> code) -> QCoro::Task<> {
                     try {
                         const APIEndpoint point = APIEndpoint::brouillonAbandonner();

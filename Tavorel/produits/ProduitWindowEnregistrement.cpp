@@ -1,6 +1,7 @@
 #include "produits/ProduitWindow.h"
 
 #include "commun/Notifications.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/OrigineFiche.h"
 #include "infos/InfosEdition.h"
 #include "produits/ProduitService.h"
@@ -244,7 +245,9 @@ bool ProduitWindow::fermer(bool modifiee)
     if (refuser())
         return false;
     const Origine origine = valeurOrigine();
-    libererBrouillon(modifiee, origine, reponse->produit->id(), reponse->produit->code());
+    // It ends after the window: quitting waits for it.
+    EnregistrementsEnVol::shared().lancer(
+        nullptr, libererBrouillon(modifiee, origine, reponse->produit->id(), reponse->produit->code()));
     return true;
 }
 
