@@ -99,7 +99,7 @@ QLineEdit *ville(QWidget *w)
 // (then closes) and goes to the next contact of the main window's results.
 [[maybe_unused]] const bool contactInscrit = essai::inscrire(FicheEssai{
     u"fiche de contact"_s,
-    []() -> QWidget * { return RegistreFenetres::shared().ouvrir(FenetreFiche{101}); },
+    []() -> QWidget * { return RegistreFenetres::shared().ouvrir(FenetreFicheContact{101}); },
     [](QWidget *w) { return contact(w) && contact(w)->fiche().disponible() && ville(w); },
     [](QWidget *w) { return contact(w) ? contact(w)->idAffiche() : qint64(0); },
     [](QWidget *w, const QString &texte) { taper(ville(w), texte); },
