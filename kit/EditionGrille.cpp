@@ -107,8 +107,7 @@ QString EditionGrille::texteGlisse(int l)
 
 std::optional<int> EditionGrille::ligneGlissee(const QStringList &textes)
 {
-    // Anchored at the very end: "$" alone would let a trailing line break through.
-    static const QRegularExpression nombre(QRegularExpression::anchoredPattern(u"[+-]?[0-9]+"_s));
+    static const QRegularExpression nombre(u"^[+-]?[0-9]+$"_s);
     if (textes.isEmpty() || !textes.first().startsWith(u"ligne:"_s))
         return std::nullopt;
     const QString reste = textes.first().mid(6);

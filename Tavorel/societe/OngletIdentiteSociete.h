@@ -31,8 +31,7 @@ private:
     QCheckBox *caseColonne(const QString &colonne, const QString &titre);
 
     SocieteEtat &m_etat;
-    // Number of the staff's rows, just under the name.
-    int m_lignesEquipe = 0;
+    bool m_staff = false;
     QHash<QString, QLineEdit *> m_champs;
     QHash<QString, QCheckBox *> m_cases;
     QHash<QString, QCheckBox *> m_options;
