@@ -1,5 +1,7 @@
 #include "ConversationHTML.h"
 
+#include "NettoyageHTML.h"
+
 #include <QLocale>
 
 using namespace Qt::StringLiterals;
@@ -51,8 +53,10 @@ QString htmlEchange(const ia::Echange &e, const std::optional<QString> &attente,
     if (e.titre)
         tete += u"<span class=\"demande\">« "_s + echapper(e.question) + u" »</span>"_s;
     QString corps;
+    // Answers are the server's markup, and another user's in a shared session: only their
+    // harmless part reaches the page.
     for (const QString &r : e.reponses)
-        corps += u"<div class=\"rep\">"_s + r + u"</div>"_s;
+        corps += u"<div class=\"rep\">"_s + NettoyageHTML::nettoyer(r) + u"</div>"_s;
     if (attente)
         corps += u"<div class=\"attente\">"_s + echapper(*attente) + u"</div>"_s;
     if (details)

@@ -139,12 +139,14 @@ private Q_SLOTS:
 
     void tri()
     {
-        QList<ia::Conversation> l{conversation(u"A"_s, 10), conversation(u"B"_s, 20),
-                                  conversation(u"C"_s, 10)};
+        // An undated conversation (its date could not be read) goes last.
+        QList<ia::Conversation> l{conversation(u"D"_s, 1e16), conversation(u"A"_s, 10),
+                                  conversation(u"B"_s, 20), conversation(u"C"_s, 10)};
         ia::trierParMaj(l);
         QCOMPARE(l.at(0).id, u"B"_s);
         QCOMPARE(l.at(1).id, u"A"_s);
         QCOMPARE(l.at(2).id, u"C"_s);
+        QCOMPARE(l.at(3).id, u"D"_s);
     }
 
     void sessionPartagee()
@@ -161,6 +163,70 @@ private Q_SLOTS:
         QCOMPARE(c.echanges.at(1).date, QDateTime::fromSecsSinceEpoch(120, Qt::UTC));
         QCOMPARE(c.echanges.at(0).auteur, u"Julie"_s);
         QVERIFY(!c.echanges.at(0).titre && !c.echanges.at(0).liens);
+    }
+
+    // A date beyond the years 1 to 9999, from a damaged file or a hostile reply, reads as
+    // absent; the rest of the record is kept, and written back it reads again.
+    void datesHorsLimites_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("champ");
+        QTest::addColumn<double>("valeur");
+        QTest::addColumn<QDateTime>("attendue");
+        const QDateTime absente;
+        const QDateTime derniere(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC);
+        QTest::newRow("fichier, maj 1e16") << u"fichier"_s << u"maj"_s << 1e16 << absente;
+        QTest::newRow("fichier, date 1e16") << u"fichier"_s << u"date"_s << 1e16 << absente;
+        QTest::newRow("fichier, maj -1e16") << u"fichier"_s << u"maj"_s << -1e16 << absente;
+        QTest::newRow("fichier, maj 1e300") << u"fichier"_s << u"maj"_s << 1e300 << absente;
+        QTest::newRow("fichier, maj 0") << u"fichier"_s << u"maj"_s << 0.0
+                                        << QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+        QTest::newRow("fichier, dernière seconde")
+            << u"fichier"_s << u"maj"_s << double(derniere.toSecsSinceEpoch() - 978307200)
+            << derniere;
+        QTest::newRow("fichier, une seconde après")
+            << u"fichier"_s << u"maj"_s << double(derniere.toSecsSinceEpoch() - 978307200 + 1)
+            << absente;
+        QTest::newRow("session, maj 1e19") << u"session"_s << u"maj"_s << 1e19 << absente;
+        QTest::newRow("session, date 1e19") << u"session"_s << u"date"_s << 1e19 << absente;
+        QTest::newRow("session, maj -1e19") << u"session"_s << u"maj"_s << -1e19 << absente;
+        QTest::newRow("session, date -1e300") << u"session"_s << u"date"_s << -1e300 << absente;
+        QTest::newRow("session, maj 0")
+            << u"session"_s << u"maj"_s << 0.0 << QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
+    }
+    void datesHorsLimites()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, champ);
+        QFETCH(double, valeur);
+        QFETCH(QDateTime, attendue);
+        const QByteArray nombre = QByteArray::number(valeur, 'g', 17);
+        ia::Conversation c;
+        if (source == u"fichier"_s) {
+            QByteArray json = bonne;
+            const QByteArray remplacement = "\"" + champ.toLatin1() + "\":" + nombre;
+            json.replace(champ == u"maj"_s ? "\"maj\":0" : "\"date\":10.5", remplacement);
+            const ia::Lecture lue = ia::decoderConversations("[" + json + "]");
+            QCOMPARE(lue.conversations.size(), 1);
+            QVERIFY(!lue.illisible);
+            c = lue.conversations.first();
+            const ia::Lecture relue = ia::decoderConversations(ia::encoderConversations({c}));
+            QCOMPARE(relue.conversations.size(), 1);
+            QCOMPARE(relue.conversations.first().echanges.first().question, u"Q"_s);
+        } else {
+            const QByteArray maj = champ == u"maj"_s ? nombre : "0";
+            const QByteArray date = champ == u"date"_s ? nombre : "0";
+            const auto catalogue = ia::Catalogue::depuisJSON(
+                QJsonDocument::fromJson(
+                    R"({"codex":false,"sessions":[{"id":"s1","auteur":"Julie","utilisateur":23,"maj":)" +
+                    maj + R"(,"echanges":[{"question":"Q","date":)" + date +
+                    R"(,"fichiers":[],"reponses":[]}]}]})")
+                    .object());
+            QVERIFY(catalogue);
+            c = catalogue->sessions.first().conversation();
+        }
+        QCOMPARE(c.echanges.size(), 1);
+        QCOMPARE(champ == u"maj"_s ? c.maj : c.echanges.first().date, attendue);
     }
 
     // Server replies are strict: a missing required key or a wrong type fails the reply,
