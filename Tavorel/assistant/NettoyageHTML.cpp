@@ -172,26 +172,52 @@ QString minusculesAscii(QString s)
     return s;
 }
 
-// Length of a well-formed character reference at `i` ("&amp;", "&#233;", "&#xE9;"), 0 if none.
-qsizetype reference(QStringView s, qsizetype i)
+// A character reference read at `i` (on "&"): its length (0 when none), and its code point or
+// its name; numeric ones end without ";" too, as in the browser.
+struct Reference
 {
+    qsizetype longueur = 0;
+    bool numerique = false;
+    char32_t code = 0;
+    QStringView nom;
+    bool fermee = false;
+};
+
+Reference lireReference(QStringView s, qsizetype i)
+{
+    Reference r;
     qsizetype j = i + 1;
     if (j < s.size() && s[j] == u'#') {
+        r.numerique = true;
         ++j;
         const bool hex = j < s.size() && (s[j] == u'x' || s[j] == u'X');
         if (hex)
             ++j;
         const qsizetype debut = j;
-        while (j < s.size() && j - debut < 8 &&
-               (hex ? chiffreHex(s[j]) : s[j].isDigit() && s[j].unicode() < 128))
+        while (j < s.size() && (hex ? chiffreHex(s[j]) : (s[j] >= u'0' && s[j] <= u'9'))) {
+            r.code = std::min<char32_t>(r.code * (hex ? 16 : 10) + valeurChiffre(s[j]), 0x110000);
             ++j;
-        return j > debut && j < s.size() && s[j] == u';' ? j + 1 - i : 0;
+        }
+        if (j == debut)
+            return {};
+    } else {
+        const qsizetype debut = j;
+        while (j < s.size() && (lettreAscii(s[j]) || (j > debut && s[j] >= u'0' && s[j] <= u'9')))
+            ++j;
+        if (j == debut)
+            return {};
+        r.nom = s.mid(debut, j - debut);
     }
-    const qsizetype debut = j;
-    while (j < s.size() && j - debut < 32 &&
-           (lettreAscii(s[j]) || (j > debut && s[j].isDigit() && s[j].unicode() < 128)))
-        ++j;
-    return j > debut && j < s.size() && s[j] == u';' ? j + 1 - i : 0;
+    r.fermee = j < s.size() && s[j] == u';';
+    r.longueur = j + (r.fermee ? 1 : 0) - i;
+    return r;
+}
+
+// Length of a well-formed reference at `i` ("&amp;", "&#233;", "&#xE9;"), 0 if none.
+qsizetype reference(QStringView s, qsizetype i)
+{
+    const Reference r = lireReference(s, i);
+    return r.fermee ? r.longueur : 0;
 }
 
 // Text for the page: markup signs escaped, character references kept as written (the browser
@@ -234,50 +260,29 @@ void ajouterEchappe(QString &sortie, QStringView s, bool attribut)
 QString decoder(const QString &s)
 {
     static const QHash<QString, QString> noms{
-        {u"amp"_s, u"&"_s},   {u"lt"_s, u"<"_s},   {u"gt"_s, u">"_s},
-        {u"quot"_s, u"\""_s}, {u"apos"_s, u"'"_s}, {u"nbsp"_s, QString(QChar(0xa0))},
-        {u"colon"_s, u":"_s}, {u"sol"_s, u"/"_s},  {u"lpar"_s, u"("_s},
-        {u"rpar"_s, u")"_s},  {u"tab"_s, u"\t"_s}, {u"newline"_s, u"\n"_s}};
+        {u"amp"_s, u"&"_s},   {u"AMP"_s, u"&"_s},
+        {u"lt"_s, u"<"_s},    {u"LT"_s, u"<"_s},
+        {u"gt"_s, u">"_s},    {u"GT"_s, u">"_s},
+        {u"quot"_s, u"\""_s}, {u"QUOT"_s, u"\""_s},
+        {u"apos"_s, u"'"_s},  {u"nbsp"_s, QString(QChar(0xa0))},
+        {u"colon"_s, u":"_s}, {u"sol"_s, u"/"_s},
+        {u"lpar"_s, u"("_s},  {u"rpar"_s, u")"_s},
+        {u"Tab"_s, u"\t"_s},  {u"NewLine"_s, u"\n"_s}};
     if (!s.contains(u'&'))
         return s;
     QString r;
     r.reserve(s.size());
     for (qsizetype i = 0; i < s.size(); ++i) {
-        if (s[i] != u'&') {
-            r += s[i];
-            continue;
-        }
-        qsizetype j = i + 1;
-        if (j < s.size() && s[j] == u'#') {
-            ++j;
-            const bool hex = j < s.size() && (s[j] == u'x' || s[j] == u'X');
-            if (hex)
-                ++j;
-            const qsizetype debut = j;
-            char32_t code = 0;
-            while (j < s.size() && (hex ? chiffreHex(s[j]) : (s[j] >= u'0' && s[j] <= u'9'))) {
-                code = std::min<char32_t>(code * (hex ? 16 : 10) + valeurChiffre(s[j]), 0x110000);
-                ++j;
-            }
-            if (j == debut) {
-                r += s[i];
-                continue;
-            }
-            if (j < s.size() && s[j] == u';')
-                ++j;
+        const Reference ref = s[i] == u'&' ? lireReference(s, i) : Reference{};
+        if (ref.numerique) {
+            char32_t code = ref.code;
             if (code == 0 || code >= 0x110000 || (code >= 0xd800 && code <= 0xdfff))
                 code = 0xfffd;
             r += QString::fromUcs4(&code, 1);
-            i = j - 1;
-            continue;
-        }
-        const qsizetype debut = j;
-        while (j < s.size() && (lettreAscii(s[j]) || (s[j] >= u'0' && s[j] <= u'9')))
-            ++j;
-        const QString nom = minusculesAscii(s.mid(debut, j - debut));
-        if (j < s.size() && s[j] == u';' && noms.contains(nom)) {
-            r += noms.value(nom);
-            i = j;
+            i += ref.longueur - 1;
+        } else if (ref.fermee && noms.contains(ref.nom.toString())) {
+            r += noms.value(ref.nom.toString());
+            i += ref.longueur - 1;
         } else {
             r += s[i];
         }
