@@ -382,6 +382,8 @@ struct Ouvert
     bool svg = false;
 };
 
+constexpr qsizetype profondeurMax = 200;
+
 class Nettoyeur
 {
 public:
@@ -437,15 +439,19 @@ private:
             m_pos += 6;
             return;
         }
-        m_pos += 4;
-        const qsizetype a = m_s.indexOf(u"-->", m_pos);
-        const qsizetype b = m_s.indexOf(u"--!>", m_pos);
-        if (a < 0 && b < 0)
-            m_pos = m_s.size();
-        else if (b < 0 || (a >= 0 && a < b))
-            m_pos = a + 3;
-        else
-            m_pos = b + 4;
+        // Ends at "-->" or "--!>"; each "--" is looked at once, so that many comments cost no
+        // more than their length.
+        for (qsizetype i = m_s.indexOf(u"--", m_pos + 4); i >= 0; i = m_s.indexOf(u"--", i + 1)) {
+            if (i + 2 < m_s.size() && m_s[i + 2] == u'>') {
+                m_pos = i + 3;
+                return;
+            }
+            if (i + 3 < m_s.size() && m_s[i + 2] == u'!' && m_s[i + 3] == u'>') {
+                m_pos = i + 4;
+                return;
+            }
+        }
+        m_pos = m_s.size();
     }
 
     void sauterEspaces()
@@ -566,6 +572,10 @@ private:
 
     void ecrireOuverture(const QString &nom, const QList<Attribut> &attributs, bool svg, bool vide)
     {
+        // Deeper nesting is left out, its content kept: the searches of the open elements stay
+        // short whatever the answer.
+        if (!vide && m_ouverts.size() >= profondeurMax)
+            return;
         m_sortie += u'<' + nom;
         for (const Attribut &a : attributs) {
             const std::optional<QString> v = svg ? valeurSvg(a) : valeurHtml(nom, a);

@@ -110,6 +110,9 @@ private Q_SLOTS:
                                << u"a &lt; b &amp;&amp; c &gt; d &eacute; &#233;"_s;
         QTest::newRow("fermetures") << u"<b>gras <i>italique</b> fin</i><p>un<div>deux</div>"_s
                                     << u"<b>gras <i>italique</i></b> fin<p>un</p><div>deux</div>"_s;
+        QTest::newRow("imbrication profonde")
+            << u"<span>"_s.repeated(300) + u"x"_s
+            << u"<span>"_s.repeated(200) + u"x"_s + u"</span>"_s.repeated(200);
         QTest::newRow("contenu légitime")
             << u"<p class=\"note\">✅ Confirmé : a &amp; b</p><table><tr><th>Mois</th><td "
                u"class=\"n\" "
