@@ -245,6 +245,8 @@ void ecrireFichier30Mo()
 // Opens the window and waits until the current conversation's page has loaded.
 QCoro::Task<> ouvrirFenetre(AuthViewModel &auth, std::unique_ptr<AssistantWindow> &fenetre)
 {
+    // The task starts at once when called: the window is made inside the measure, after a tick.
+    co_await arret::repos(1);
     fenetre = std::make_unique<AssistantWindow>(auth);
     fenetre->resize(900, 760);
     fenetre->show();

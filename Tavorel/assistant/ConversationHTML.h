@@ -8,6 +8,7 @@ namespace ConversationHTML {
 
 // "&", "<", ">" escaped and line feeds as <br>.
 QString echapper(const QString &texte);
+// Answers go in through NettoyageHTML: only their harmless markup, closed inside their block.
 QString htmlEchange(const ia::Echange &echange, const std::optional<QString> &attente, bool details,
                     bool actions, bool suppression);
 QString page(const QString &corps, bool clair);
