@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -293,7 +294,6 @@ void AssistantWindow::actualiserPartage()
     // The file of an older answer is not offered while the new one is made.
     m_pdfPartage.reset();
     m_partager->hide();
-    QPointer<AssistantWindow> moi(this);
     auto tache = [](QPointer<AssistantWindow> moi, ia::Echange e, QString empreinte) -> QCoro::Task<> {
         const std::optional<QString> chemin = co_await PartageIA::pdf(e);
         if (!moi)
@@ -304,7 +304,12 @@ void AssistantWindow::actualiserPartage()
         moi->m_pdfPartage = chemin;
         moi->m_partager->setVisible(chemin.has_value());
     };
-    (void)tache(moi, derniere, empreinte);
+    // Started on the next turn of the event loop: the off-screen page it makes does not add to
+    // the work of the change that asked for it.
+    QTimer::singleShot(0, this, [this, tache, derniere, empreinte] {
+        if (m_empreintePartage == empreinte)
+            (void)tache(QPointer<AssistantWindow>(this), derniere, empreinte);
+    });
 }
 
 void AssistantWindow::enregistrerPartageSous()

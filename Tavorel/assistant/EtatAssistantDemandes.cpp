@@ -73,10 +73,8 @@ QCoro::Task<> EtatAssistant::chargerSessions()
     } catch (const std::exception &x) {
         echec = ia::messageErreur(x);
     }
-    // A reply for a closed window, another company or user, or an older load is dropped.
-    if (!jeton || !moi || moi->cleStockage() != cle)
-        co_return;
-    // The own sessions are merged into the list as read from the file.
+    // The own sessions are merged into the list as read from the file. A reply for a closed
+    // window, another company or user, or an older load is dropped.
     co_await MagasinIA::shared().charger(cle);
     if (!jeton || !moi || moi->cleStockage() != cle)
         co_return;

@@ -1,5 +1,7 @@
 #include "MagasinIA.h"
 
+#include "ConversationHTML.h"
+
 #include <QCoroFuture>
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
@@ -37,7 +39,13 @@ QCoro::Task<> MagasinIA::charger(QString cle)
     if (!m_lectures.contains(cle)) {
         // The path is made here: the folder's creation and the test paths stay on this thread.
         const QString chemin = ia::cheminConversations(cle);
-        lecture = QtConcurrent::run([chemin] { return ia::lireFichierConversations(chemin); });
+        lecture = QtConcurrent::run([chemin] {
+            ia::Lecture lu = ia::lireFichierConversations(chemin);
+            // The conversation shown first gets its answers cleaned here too, off the main thread.
+            if (!lu.conversations.isEmpty())
+                ConversationHTML::preparer(lu.conversations.first().echanges);
+            return lu;
+        });
         m_lectures.insert(cle, lecture);
     }
     const quint64 generation = m_generation;

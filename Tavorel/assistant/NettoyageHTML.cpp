@@ -59,9 +59,20 @@ const QSet<QString> speciaux{
     u"pre"_s,        u"summary"_s,    u"table"_s,   u"tbody"_s, u"td"_s,      u"tfoot"_s, u"th"_s,
     u"thead"_s,      u"tr"_s,         u"ul"_s,      u"wbr"_s};
 
+const QSet<QString> seulP{u"p"_s};
+const QSet<QString> seulA{u"a"_s};
+const QSet<QString> seulLi{u"li"_s};
+const QSet<QString> ddDt{u"dd"_s, u"dt"_s};
+const QSet<QString> seulTable{u"table"_s};
+const QSet<QString> aucune;
+// Where the browser's searches of open elements stop ("scopes").
+const QSet<QString> bornesPortee{u"table"_s, u"td"_s, u"th"_s, u"caption"_s};
+const QSet<QString> bornesCellule{u"td"_s, u"th"_s, u"caption"_s};
+const QSet<QString> bornesListe{u"table"_s, u"td"_s, u"th"_s, u"caption"_s, u"ol"_s, u"ul"_s};
 const QSet<QString> titres{u"h1"_s, u"h2"_s, u"h3"_s, u"h4"_s, u"h5"_s, u"h6"_s};
 const QSet<QString> sectionsTable{u"tbody"_s, u"thead"_s, u"tfoot"_s};
 const QSet<QString> cellules{u"td"_s, u"th"_s};
+const QSet<QString> sectionsEtRangee{u"tbody"_s, u"thead"_s, u"tfoot"_s, u"tr"_s};
 const QSet<QString> mise{u"a"_s, u"b"_s,     u"code"_s,   u"em"_s,     u"i"_s,
                          u"s"_s, u"small"_s, u"strike"_s, u"strong"_s, u"u"_s};
 
@@ -224,14 +235,20 @@ qsizetype reference(QStringView s, qsizetype i)
 // turns them into text).
 void ajouterEchappe(QString &sortie, QStringView s, bool attribut)
 {
+    qsizetype debut = 0;
     for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s[i];
-        switch (c.unicode()) {
+        const char16_t c = s[i].unicode();
+        if (c != u'&' && c != u'<' && c != u'>' && c != 0 && !(attribut && c == u'"'))
+            continue;
+        sortie += s.mid(debut, i - debut);
+        debut = i + 1;
+        switch (c) {
         case u'&': {
             const qsizetype n = reference(s, i);
             if (n > 0) {
                 sortie += s.mid(i, n);
                 i += n - 1;
+                debut = i + 1;
             } else {
                 sortie += u"&amp;"_s;
             }
@@ -244,14 +261,13 @@ void ajouterEchappe(QString &sortie, QStringView s, bool attribut)
             sortie += u"&gt;"_s;
             break;
         case u'"':
-            sortie += attribut ? u"&quot;"_s : u"\""_s;
-            break;
-        case 0:
+            sortie += u"&quot;"_s;
             break;
         default:
-            sortie += c;
+            break;
         }
     }
+    sortie += s.mid(debut);
 }
 
 // A value as the browser reads it, for the values checked here (addresses, styles): numeric
@@ -465,10 +481,11 @@ private:
     {
         Balise b;
         b.fermante = fermante;
+        const qsizetype debutNom = m_pos;
         while (m_pos < m_s.size() && !espace(m_s[m_pos]) && m_s[m_pos] != u'/' &&
                m_s[m_pos] != u'>')
-            b.nom += m_s[m_pos++];
-        b.nom = minusculesAscii(b.nom);
+            ++m_pos;
+        b.nom = minusculesAscii(m_s.mid(debutNom, m_pos - debutNom));
         for (;;) {
             sauterEspaces();
             if (m_pos >= m_s.size())
@@ -488,12 +505,11 @@ private:
                 continue;
             }
             Attribut a;
-            a.nom += c;
-            ++m_pos;
+            const qsizetype debutAttribut = m_pos++;
             while (m_pos < m_s.size() && !espace(m_s[m_pos]) && m_s[m_pos] != u'/' &&
                    m_s[m_pos] != u'>' && m_s[m_pos] != u'=')
-                a.nom += m_s[m_pos++];
-            a.nom = minusculesAscii(a.nom);
+                ++m_pos;
+            a.nom = minusculesAscii(m_s.mid(debutAttribut, m_pos - debutAttribut));
             sauterEspaces();
             if (m_pos < m_s.size() && m_s[m_pos] == u'=') {
                 ++m_pos;
@@ -527,22 +543,30 @@ private:
 
     bool enSvg() const { return !m_ouverts.isEmpty() && m_ouverts.last().svg; }
 
-    // Index of the nearest open element of that name, searching down from the top and stopping
-    // at any of `bornes`; -1 when none.
-    qsizetype chercher(const QSet<QString> &noms, const QSet<QString> &bornes) const
+    // Index of the nearest open element of those names, searching down from the top and
+    // stopping at any of `arrets`; -1 when none.
+    template <typename Nom> qsizetype chercherSi(Nom nom, const QSet<QString> &arrets) const
     {
         for (qsizetype i = m_ouverts.size() - 1; i >= 0; --i) {
             const Ouvert &o = m_ouverts.at(i);
-            if (!o.svg && noms.contains(o.nom))
+            if (!o.svg && nom(o.nom))
                 return i;
-            if ((!o.svg && bornes.contains(o.nom)) ||
+            if ((!o.svg && arrets.contains(o.nom)) ||
                 (o.svg && (o.nom == u"title"_s || o.nom == u"desc"_s)))
                 return -1;
         }
         return -1;
     }
+    qsizetype chercher(const QSet<QString> &noms, const QSet<QString> &arrets) const
+    {
+        return chercherSi([&noms](const QString &n) { return noms.contains(n); }, arrets);
+    }
+    qsizetype chercher(const QString &nom, const QSet<QString> &arrets) const
+    {
+        return chercherSi([&nom](const QString &n) { return n == nom; }, arrets);
+    }
 
-    qsizetype tableOuverte() const { return chercher({u"table"_s}, {}); }
+    qsizetype tableOuverte() const { return chercher(seulTable, aucune); }
 
     void fermerJusqua(qsizetype i)
     {
@@ -554,7 +578,7 @@ private:
 
     void fermerP()
     {
-        const qsizetype p = chercher({u"p"_s}, {u"table"_s, u"td"_s, u"th"_s, u"caption"_s});
+        const qsizetype p = chercher(seulP, bornesPortee);
         if (p >= 0)
             fermerJusqua(p);
     }
@@ -671,11 +695,11 @@ private:
             return;
         const QString &nom = b.nom;
         if (nom == u"li"_s) {
-            fermerElementListe({u"li"_s});
+            fermerElementListe(seulLi);
         } else if (nom == u"dd"_s || nom == u"dt"_s) {
-            fermerElementListe({u"dd"_s, u"dt"_s});
+            fermerElementListe(ddDt);
         } else if (nom == u"a"_s) {
-            const qsizetype a = chercher({u"a"_s}, {u"td"_s, u"th"_s, u"caption"_s});
+            const qsizetype a = chercher(seulA, bornesCellule);
             if (a >= 0)
                 fermerJusqua(a);
         } else if (nom == u"table"_s) {
@@ -697,7 +721,7 @@ private:
             const qsizetype t = tableOuverte();
             if (t < 0)
                 return;
-            const qsizetype fin = revenirATable(t, sectionsTable + QSet<QString>{u"tr"_s});
+            const qsizetype fin = revenirATable(t, sectionsEtRangee);
             if (fin == t + 1)
                 ecrireOuverture(u"tbody"_s, {}, false, false);
             if (m_ouverts.last().nom != u"tr"_s)
@@ -752,17 +776,17 @@ private:
             i = tableOuverte();
         else if (nom == u"tr"_s || nom == u"caption"_s || sectionsTable.contains(nom) ||
                  cellules.contains(nom))
-            i = chercher({nom}, {u"table"_s});
+            i = chercher(nom, seulTable);
         else if (titres.contains(nom))
-            i = chercher(titres, {u"table"_s, u"td"_s, u"th"_s, u"caption"_s});
+            i = chercher(titres, bornesPortee);
         else if (nom == u"li"_s)
-            i = chercher({nom}, {u"table"_s, u"td"_s, u"th"_s, u"caption"_s, u"ol"_s, u"ul"_s});
+            i = chercher(seulLi, bornesListe);
         else if (mise.contains(nom))
-            i = chercher({nom}, {u"td"_s, u"th"_s, u"caption"_s});
+            i = chercher(nom, bornesCellule);
         else if (elementsSvg.contains(nom))
             i = chercherSvg(nom);
         if (i < 0 && !elementsSvg.contains(nom))
-            i = chercher({nom}, {u"table"_s, u"td"_s, u"th"_s, u"caption"_s});
+            i = chercher(nom, bornesPortee);
         if (i >= 0)
             fermerJusqua(i);
     }

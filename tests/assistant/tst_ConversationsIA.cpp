@@ -1,3 +1,4 @@
+#include "Attente.h"
 #include "EnvironnementEssai.h"
 #include "assistant/ConversationsIA.h"
 #include "assistant/MagasinIA.h"
@@ -135,6 +136,38 @@ private Q_SLOTS:
             ia::enregistrerConversations(l, u"3-17"_s);
         }
         QCOMPARE(ia::lireConversations(u"3-17"_s).conversations.size(), 20);
+    }
+
+    // The file is read off the main thread: nothing shows before the list is installed, and
+    // a list changed meanwhile (read at once by a change), or forgotten, is not replaced.
+    void lectureHorsFil_data()
+    {
+        QTest::addColumn<QString>("pendant");
+        QTest::addColumn<QStringList>("ids");
+        QTest::newRow("rien") << QString() << QStringList{u"c1"_s, u"c2"_s};
+        QTest::newRow("changement") << u"changement"_s << QStringList{u"neuve"_s, u"c1"_s, u"c2"_s};
+        QTest::newRow("oubli") << u"oubli"_s << QStringList();
+    }
+    void lectureHorsFil()
+    {
+        QFETCH(QString, pendant);
+        QFETCH(QStringList, ids);
+        const QString cle = u"12-346"_s;
+        ia::enregistrerConversations({conversation(u"c1"_s, 20), conversation(u"c2"_s, 10)}, cle);
+        ia::attendreEcritures();
+        MagasinIA &magasin = MagasinIA::shared();
+        auto lecture = magasin.charger(cle);
+        QVERIFY(!magasin.charge(cle));
+        QVERIFY(magasin.lue(cle).isEmpty());
+        if (pendant == u"changement"_s)
+            magasin.liste(cle).prepend(conversation(u"neuve"_s, 30));
+        else if (pendant == u"oubli"_s)
+            magasin.vider();
+        QVERIFY(essai::attendre(std::move(lecture)).reussi());
+        QStringList lus;
+        for (const ia::Conversation &c : magasin.lue(cle))
+            lus.append(c.id);
+        QCOMPARE(lus, ids);
     }
 
     void tri()
