@@ -51,9 +51,9 @@ QCoro::Task<> EtatAssistant::chargementInitial()
     Q_EMIT change();
     QPointer<EtatAssistant> moi(this);
     co_await MagasinIA::shared().charger(cle);
+    // The list installed is shown through the store's signal.
     if (!jeton || !moi || moi->cleStockage() != cle)
         co_return;
-    Q_EMIT moi->change();
     co_await moi->chargerSessions();
 }
 
