@@ -1,5 +1,6 @@
 #include "Attente.h"
 #include "EnvironnementEssai.h"
+#include "PoolRetenu.h"
 #include "assistant/ConversationsIA.h"
 #include "assistant/MagasinIA.h"
 
@@ -156,6 +157,8 @@ private Q_SLOTS:
         ia::enregistrerConversations({conversation(u"c1"_s, 20), conversation(u"c2"_s, 10)}, cle);
         ia::attendreEcritures();
         MagasinIA &magasin = MagasinIA::shared();
+        // The pool held, the reading cannot end before the test has acted.
+        essai::PoolRetenu retenu;
         auto lecture = magasin.charger(cle);
         QVERIFY(!magasin.charge(cle));
         QVERIFY(magasin.lue(cle).isEmpty());
@@ -163,6 +166,7 @@ private Q_SLOTS:
             magasin.liste(cle).prepend(conversation(u"neuve"_s, 30));
         else if (pendant == u"oubli"_s)
             magasin.vider();
+        retenu.liberer();
         QVERIFY(essai::attendre(std::move(lecture)).reussi());
         QStringList lus;
         for (const ia::Conversation &c : magasin.lue(cle))
