@@ -221,7 +221,10 @@ private Q_SLOTS:
         QVERIFY(
             !essai::capturer(fenetre.get(), QStringLiteral("application-demonstration")).isEmpty());
         // Nothing of this went to a server, and the test server heard nothing either.
-        QCOMPARE(banc.serveur.journal().size(), 0);
+        QStringList entendu;
+        for (const RequeteRecue &r : banc.serveur.journal())
+            entendu.append(r.point + u' ' + r.champ(QStringLiteral("action")));
+        QVERIFY2(entendu.isEmpty(), qPrintable(entendu.join(u" | ")));
 
         // Leaving the demonstration takes its subtitle away.
         demo->findChild<QAction *>(QStringLiteral("actionQuitterDemonstration"))->trigger();

@@ -27,11 +27,14 @@ public:
 
     void remettreAZero()
     {
+        // The previous case's client goes first, with every request it still holds or queues:
+        // none of them may reach the server once its journal is emptied.
+        APIClient::reinitialiserShared();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         serveur.reinitialiser();
         Reglages::ouvrir()->clear();
         Reglages::ecrire(QStringLiteral("tl_serveur"), serveur.adresse());
         KeychainService::reinitialiserShared(KeychainService::stockageMemoire());
-        APIClient::reinitialiserShared();
         APIClient::shared().memoLectures().invalider(QString());
     }
 
