@@ -29,7 +29,7 @@ class tst_CapturePortail : public QObject
         portail.setProgram(qEnvironmentVariable("TAVOREL_PORTAIL_ESSAI"));
         portail.setArguments({mode, dossier.path()});
         portail.start();
-        if (!portail.waitForStarted(5000))
+        if (!portail.waitForStarted(essai::delaiEchelle(5000)))
             return false;
         return essai::attendreQue([this] {
             return QDBusConnection::sessionBus().interface()->isServiceRegistered(
@@ -49,7 +49,7 @@ private Q_SLOTS:
     {
         if (portail.state() != QProcess::NotRunning) {
             portail.kill();
-            portail.waitForFinished(5000);
+            portail.waitForFinished(essai::delaiEchelle(5000));
         }
         QTRY_VERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(
             u"org.freedesktop.portal.Desktop"_s));
@@ -81,9 +81,9 @@ private Q_SLOTS:
         QCOMPARE(r.valeur->message.value_or(QString()), message);
         if (mode.isEmpty())
             return;
-        QVERIFY(portail.waitForReadyRead(5000) || portail.canReadLine());
+        QVERIFY(portail.waitForReadyRead(essai::delaiEchelle(5000)) || portail.canReadLine());
         QByteArray ligne;
-        while (portail.canReadLine() || portail.waitForReadyRead(1000)) {
+        while (portail.canReadLine() || portail.waitForReadyRead(essai::delaiEchelle(1000))) {
             ligne = portail.readLine().trimmed();
             if (ligne.startsWith('{'))
                 break;

@@ -1,3 +1,4 @@
+#include "Attente.h"
 #include "EnvironnementEssai.h"
 #include "ParcoursApp.h"
 
@@ -80,7 +81,7 @@ private Q_SLOTS:
         partager->menu()->actions().first()->trigger();
         QProcess p;
         p.start(u"pdftotext"_s, {ia->cheminEnregistrement, u"-"_s});
-        QVERIFY(p.waitForFinished(20000));
+        QVERIFY(p.waitForFinished(essai::delaiEchelle(20000)));
         const QString texte = QString::fromUtf8(p.readAllStandardOutput());
         QVERIFY2(texte.contains(u"Supprime le client 12"_s) && texte.contains(u"Client 12 supprimé."_s),
                  qPrintable(texte));

@@ -1,3 +1,4 @@
+#include "Attente.h"
 #include "BancSession.h"
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
@@ -93,7 +94,7 @@ private Q_SLOTS:
         QVERIFY(fenetre.page().dernier().contains(u"<td>Novembre</td>"_s));
         QVERIFY(fenetre.page().dernier().contains(u"tlia://rejouer/"_s));
         QSignalSpy charge(&fenetre.page(), &PageIA::pageChargee);
-        QVERIFY(charge.wait(20000));
+        QVERIFY(charge.wait(essai::delaiEchelle(20000)));
         QVERIFY(!essai::capturer(&fenetre, u"assistant-reponse"_s).isEmpty());
         QCOMPARE(ia::lireConversations(u"3-17"_s).conversations.first().echanges.first().titre,
                  u"Chiffre d'affaires"_s);
@@ -114,7 +115,7 @@ private Q_SLOTS:
         partager->menu()->actions().first()->trigger();
         QProcess p;
         p.start(u"pdftotext"_s, {fenetre.cheminEnregistrement, u"-"_s});
-        QVERIFY(p.waitForFinished(20000));
+        QVERIFY(p.waitForFinished(essai::delaiEchelle(20000)));
         const QString texte = QString::fromUtf8(p.readAllStandardOutput());
         QVERIFY2(texte.contains(u"Quel est le chiffre d'affaires ?"_s) && texte.contains(u"Novembre"_s),
                  qPrintable(texte));
@@ -354,7 +355,7 @@ private Q_SLOTS:
         QVERIFY(!bouton(fenetre, u"Confirmer"_s));
         QCOMPARE(fenetre.focusWidget(), &fenetre.champQuestion());
         QSignalSpy charge(&fenetre.page(), &PageIA::pageChargee);
-        QVERIFY(charge.wait(20000));
+        QVERIFY(charge.wait(essai::delaiEchelle(20000)));
         QVERIFY(!essai::capturer(&fenetre, u"assistant-nouvelle-conversation"_s).isEmpty());
     }
 };

@@ -1,3 +1,4 @@
+#include "Attente.h"
 #include "BancSession.h"
 #include "SessionEssai.h"
 #include "CaptureFenetre.h"
@@ -155,7 +156,7 @@ private Q_SLOTS:
         QVERIFY(page.contains(u"tlia://rejouer/"_s));
         QVERIFY(!page.contains(u"tlia://supprimer/"_s));
         QSignalSpy charge(&fenetre.page(), &PageIA::pageChargee);
-        QVERIFY(charge.wait(20000));
+        QVERIFY(charge.wait(essai::delaiEchelle(20000)));
         // The session's last answer is offered as a PDF, as an own one would be.
         QVERIFY(essai::attendreQue([&] { return fenetre.pdfPartage().has_value(); }, 30000));
         QVERIFY(!essai::capturer(&fenetre, u"assistant-session-partagee"_s).isEmpty());

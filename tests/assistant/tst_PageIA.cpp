@@ -31,7 +31,7 @@ class tst_PageIA : public QObject
     {
         QSignalSpy fin(&page, &PageIA::pageChargee);
         page.afficher(html);
-        return fin.wait(20000);
+        return fin.wait(essai::delaiEchelle(20000));
     }
 
     static QVariant script(PageIA &page, const QString &code)

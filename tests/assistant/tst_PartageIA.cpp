@@ -65,7 +65,7 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(*chemin).fileName(), u"Assistant IA - Chiffre d'affaires.pdf"_s);
         QProcess p;
         p.start(u"pdftotext"_s, {*chemin, u"-"_s});
-        QVERIFY(p.waitForFinished(20000));
+        QVERIFY(p.waitForFinished(essai::delaiEchelle(20000)));
         const QString texte = QString::fromUtf8(p.readAllStandardOutput());
         QVERIFY2(texte.contains(u"Quel est le chiffre d'affaires ?"_s), qPrintable(texte));
         QVERIFY(texte.contains(u"Novembre"_s));

@@ -1,3 +1,4 @@
+#include "Attente.h"
 #include "FileCups.h"
 
 #include <QDir>
@@ -24,9 +25,9 @@ FileCups::~FileCups()
 {
     if (m_cupsd.state() != QProcess::NotRunning) {
         m_cupsd.terminate();
-        if (!m_cupsd.waitForFinished(5000))
+        if (!m_cupsd.waitForFinished(essai::delaiEchelle(5000)))
             m_cupsd.kill();
-        m_cupsd.waitForFinished(5000);
+        m_cupsd.waitForFinished(essai::delaiEchelle(5000));
     }
 }
 
@@ -34,7 +35,7 @@ bool FileCups::commande(const QString &programme, const QStringList &arguments)
 {
     QProcess p;
     p.start(programme, arguments);
-    if (!p.waitForFinished(20000) || p.exitCode() != 0) {
+    if (!p.waitForFinished(essai::delaiEchelle(20000)) || p.exitCode() != 0) {
         m_raison = programme + u' ' + arguments.join(u' ') + u" : " +
                    QString::fromLocal8Bit(p.readAllStandardError());
         return false;
@@ -93,7 +94,7 @@ bool FileCups::demarrer()
     m_cupsd.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_cupsd.start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"), d.filePath(QStringLiteral("cupsd.conf")),
                           QStringLiteral("-s"), d.filePath(QStringLiteral("cups-files.conf"))});
-    if (!m_cupsd.waitForStarted(10000)) {
+    if (!m_cupsd.waitForStarted(essai::delaiEchelle(10000))) {
         m_raison = QStringLiteral("cupsd ne démarre pas");
         return false;
     }
@@ -136,7 +137,7 @@ QStringList FileCups::travaux() const
 {
     QProcess p;
     p.start(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"), queue()});
-    if (!p.waitForFinished(20000))
+    if (!p.waitForFinished(essai::delaiEchelle(20000)))
         return {QStringLiteral("lpstat sans réponse")};
     return QString::fromLocal8Bit(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }

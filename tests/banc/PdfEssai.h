@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Attente.h"
 #include "impression/DocumentPDF.h"
 
 #include <QBuffer>
@@ -50,7 +51,7 @@ inline QString texte(const QByteArray &pdf)
     QProcess p;
     p.start(QStringLiteral("pdftotext"),
             {QStringLiteral("-layout"), fichier.fileName(), QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+    if (!p.waitForFinished(essai::delaiEchelle(30000)) || p.exitCode() != 0)
         return {};
     return QString::fromUtf8(p.readAllStandardOutput());
 }

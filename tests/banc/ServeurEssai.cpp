@@ -142,7 +142,7 @@ bool ServeurEssai::demarrer()
     d->port = 0;
     d->processus.start(QStringLiteral(TAVOREL_SERVEUR_ESSAI),
                        {QStringLiteral("--fixtures"), d->fixtures});
-    if (!d->processus.waitForStarted(10000)) {
+    if (!d->processus.waitForStarted(essai::delaiEchelle(10000))) {
         qWarning("ServeurEssai: démarrage impossible : %s", qPrintable(d->processus.errorString()));
         return false;
     }
@@ -178,11 +178,11 @@ void ServeurEssai::arreter()
         return;
     // The server stops when its input closes, and removes its certificate file.
     d->processus.closeWriteChannel();
-    if (!d->processus.waitForFinished(5000)) {
+    if (!d->processus.waitForFinished(essai::delaiEchelle(5000))) {
         d->processus.terminate();
-        if (!d->processus.waitForFinished(2000)) {
+        if (!d->processus.waitForFinished(essai::delaiEchelle(2000))) {
             d->processus.kill();
-            d->processus.waitForFinished(2000);
+            d->processus.waitForFinished(essai::delaiEchelle(2000));
         }
     }
     d->port = 0;

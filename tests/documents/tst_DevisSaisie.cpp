@@ -1,3 +1,4 @@
+#include "Attente.h"
 #include "BancDevis.h"
 
 #include <QJsonArray>
@@ -560,7 +561,7 @@ private Q_SLOTS:
         // Another client without addresses empties the list.
         QSignalSpy charge(s.get(), &DevisSaisie::adressesClientChargees);
         s->choisirClient(contact(carte));
-        QVERIFY(charge.wait());
+        QVERIFY(charge.wait(essai::delaiEchelle(5000)));
         QVERIFY(s->adressesClient().isEmpty());
         // A client unknown to the directory and not chosen here: no card, so no menu.
         annuaire.clear();

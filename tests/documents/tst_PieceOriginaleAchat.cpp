@@ -1,3 +1,4 @@
+#include "Attente.h"
 #include "BancSession.h"
 #include "gestion/OrigineFiche.h"
 #include "session/AuthViewModel.h"
@@ -88,7 +89,7 @@ private Q_SLOTS:
         // The button waits for the read: a second press is impossible meanwhile.
         QVERIFY(!piece->bouton()->isEnabled());
         piece->bouton()->click();
-        QVERIFY(fin.wait());
+        QVERIFY(fin.wait(essai::delaiEchelle(5000)));
         QCOMPARE(fin.first().first().toBool(), true);
         QCOMPARE(banc.nombre(u"tl/bloc/app|scan-achat"_s), 2);
         QVERIFY(piece->pdf()->startsWith("%PDF-"));

@@ -1,3 +1,4 @@
+#include "Attente.h"
 #include "LectureFichiers.h"
 
 #include <QDir>
@@ -48,7 +49,7 @@ QByteArray lancer(const QString &programme, const QStringList &arguments,
         env.insert(e.section(u'=', 0, 0), e.section(u'=', 1));
     p.setProcessEnvironment(env);
     p.start(programme, arguments);
-    p.waitForFinished(60000);
+    p.waitForFinished(essai::delaiEchelle(60000));
     return p.readAllStandardOutput();
 }
 

@@ -1,3 +1,4 @@
+#include "Attente.h"
 #include "BancApp.h"
 #include "BoiteMessage.h"
 #include "CaptureFenetre.h"
@@ -120,7 +121,8 @@ class tst_FicheWindow : public QObject
     {
         Panne p;
         p.point = QStringLiteral("tl/bloc/app|sous-liste");
-        p.delaiMs = 400;
+        // Long enough on the test's time scale that no answer comes before the test has acted.
+        p.delaiMs = essai::delaiEchelle(400);
         p.fois = -1;
         banc.serveur.panne(p);
         auto w = std::make_unique<FicheWindow>(environnement(), id);
@@ -128,7 +130,7 @@ class tst_FicheWindow : public QObject
         w->resize(1340, 900);
         w->show();
         w->activateWindow();
-        if (!QTest::qWaitForWindowActive(w.get()) || !charge.wait(15000) ||
+        if (!QTest::qWaitForWindowActive(w.get()) || !charge.wait(essai::delaiEchelle(15000)) ||
             !w->documents().listes.isEmpty())
             return nullptr;
         return w;
@@ -235,7 +237,7 @@ private Q_SLOTS:
         w->show();
         QCOMPARE(w->edition()->nom, QStringLiteral("Garage Alpha"));
         QVERIFY(!w->edition()->chargee);
-        QVERIFY(charge.wait(15000));
+        QVERIFY(charge.wait(essai::delaiEchelle(15000)));
         QVERIFY(w->edition()->chargee);
         QCOMPARE(w->edition()->siret, QStringLiteral("123"));
         QCOMPARE(w->edition()->commentaires, QStringLiteral("Bon client"));
@@ -497,7 +499,7 @@ private Q_SLOTS:
         QCOMPARE(champs(banc.requetes(QStringLiteral("enregistrer"))[0]).value("Ville"),
                  QStringLiteral("Vienne"));
         QSignalSpy charge(w.get(), &FicheWindow::chargementTermine);
-        QVERIFY(charge.wait(15000));
+        QVERIFY(charge.wait(essai::delaiEchelle(15000)));
 
         w->edition()->ville = QStringLiteral("Ailleurs");
         w->edition()->notifier();
@@ -528,7 +530,7 @@ private Q_SLOTS:
         banc.serveur.panne(q);
         QSignalSpy charge(w.get(), &FicheWindow::chargementTermine);
         QVERIFY(essai::attendre(w->afficher(201)).valeur.value_or(false));
-        QVERIFY(charge.wait(15000));
+        QVERIFY(charge.wait(essai::delaiEchelle(15000)));
         QVERIFY(w->erreurChargement().has_value());
         QVERIFY(!w->edition()->chargee);
         QCOMPARE(w->edition()->cedex, QString());
@@ -579,7 +581,7 @@ private Q_SLOTS:
         QSignalSpy fini(n, &NouvelleFicheRepertoireWindow::termine);
         n->resize(1340, 900);
         n->show();
-        QVERIFY(fini.wait(15000));
+        QVERIFY(fini.wait(essai::delaiEchelle(15000)));
         QVERIFY(n->fiche());
         QCOMPARE(banc.requetes(QStringLiteral("tl/bloc/app|brouillon"))[0].champ("Id Société"),
                  QStringLiteral("201"));
@@ -607,7 +609,7 @@ private Q_SLOTS:
         m->setAttribute(Qt::WA_DeleteOnClose);
         QSignalSpy fini2(m, &NouvelleFicheRepertoireWindow::termine);
         m->show();
-        QVERIFY(fini2.wait(15000));
+        QVERIFY(fini2.wait(essai::delaiEchelle(15000)));
         QVERIFY(!banc.requetes(QStringLiteral("tl/bloc/app|brouillon")).last().aChamp("Id Société"));
         const QString idAbandonne = QString::number(m->contact()->id);
         const qsizetype enregistrements = banc.nombre(QStringLiteral("enregistrer"));
@@ -691,7 +693,7 @@ private Q_SLOTS:
             new NouvelleFicheRepertoireWindow({QUuid::createUuid(), std::nullopt}, environnement());
         QSignalSpy fini(n, &NouvelleFicheRepertoireWindow::termine);
         n->show();
-        QVERIFY(fini.wait(15000));
+        QVERIFY(fini.wait(essai::delaiEchelle(15000)));
         FicheWindow *w = n->fiche();
         QVERIFY(w);
         QCOMPARE(banc.requetes(QStringLiteral("tl/bloc/app|brouillon")).value(0).champ("societe"),
@@ -761,7 +763,7 @@ private Q_SLOTS:
         for (QLabel *l : w->findChildren<QLabel *>())
             QVERIFY2(!l->text().startsWith(u"Créée le"), qPrintable(l->text()));
         if (charge.isEmpty())
-            QVERIFY(charge.wait(15000));
+            QVERIFY(charge.wait(essai::delaiEchelle(15000)));
         QVERIFY(w->detail());
         QCOMPARE(w->detail()->creation, QString());
         QCOMPARE(w->contactAffiche()->nom, QStringLiteral("Durand Marie"));
@@ -781,7 +783,7 @@ private Q_SLOTS:
         ville->setCursorPosition(0);
         QTest::keyClicks(ville, QStringLiteral("Sud "));
         ville->setCursorPosition(2);
-        QVERIFY(documents.wait(15000));
+        QVERIFY(documents.wait(essai::delaiEchelle(15000)));
         QVERIFY(ville);
         QCOMPARE(QApplication::focusWidget(), ville.data());
         QCOMPARE(ville->text(), QStringLiteral("Sud Lyon"));
@@ -799,7 +801,7 @@ private Q_SLOTS:
         QVERIFY(w);
         QSignalSpy documents(w.get(), &FicheWindow::documentsCharges);
         QVERIFY(essai::attendre(w->afficher(202)).valeur.value_or(false));
-        QVERIFY(documents.wait(15000));
+        QVERIFY(documents.wait(essai::delaiEchelle(15000)));
         QCOMPARE(documents.size(), 1);
         const auto demandees = [this](const QString &id) {
             QStringList l;
@@ -822,7 +824,7 @@ private Q_SLOTS:
         NouvelleFicheRepertoireWindow n({QUuid::createUuid(), std::nullopt}, environnement());
         QSignalSpy fini(&n, &NouvelleFicheRepertoireWindow::termine);
         n.show();
-        QVERIFY(fini.wait(15000));
+        QVERIFY(fini.wait(essai::delaiEchelle(15000)));
         QCOMPARE(n.erreur(), std::optional<QString>(QStringLiteral("Quota atteint.")));
         QVERIFY(n.findChild<QLabel *>(QStringLiteral("creationImpossible"))->isVisible());
     }

@@ -1,3 +1,4 @@
+#include "Attente.h"
 #include "BancSession.h"
 #include "BoiteMessage.h"
 #include "CaptureFenetre.h"
@@ -40,7 +41,7 @@ class tst_SousListeView : public QObject
         QSignalSpy charge(v.get(), &SousListeView::charge);
         v->resize(900, 400);
         v->show();
-        if (v->lignes().isEmpty() && !charge.wait(10000))
+        if (v->lignes().isEmpty() && !charge.wait(essai::delaiEchelle(10000)))
             return nullptr;
         return v;
     }
@@ -176,7 +177,7 @@ private Q_SLOTS:
         QVERIFY(!e.boutonEnregistrer()->isEnabled());
         QSignalSpy fin(&e, &EditeurAdresse::enregistrementTermine);
         libre = true;
-        QVERIFY(fin.wait(5000));
+        QVERIFY(fin.wait(essai::delaiEchelle(5000)));
         QVERIFY(!e.activite()->isVisibleTo(&e));
     }
 
@@ -248,7 +249,7 @@ private Q_SLOTS:
         e->definir("Ville", "Lyon 2e");
         QSignalSpy fin(e, &EditeurAdresse::enregistrementTermine);
         e->boutonEnregistrer()->click();
-        QVERIFY(fin.wait(10000));
+        QVERIFY(fin.wait(essai::delaiEchelle(10000)));
         QVERIFY(e->isVisible());
         QCOMPARE(e->erreur()->text(), QStringLiteral("Refus du serveur."));
         QVERIFY(!essai::capturer(e, QStringLiteral("EditeurAdresse")).isEmpty());

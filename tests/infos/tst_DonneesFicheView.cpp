@@ -1,3 +1,4 @@
+#include "Attente.h"
 #include "BancSession.h"
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
@@ -78,7 +79,7 @@ private Q_SLOTS:
         DonneesFicheView v(QStringLiteral("Répertoire"), 101, 3);
         QSignalSpy charge(&v, &DonneesFicheView::charge);
         v.show();
-        QVERIFY(charge.wait(10000));
+        QVERIFY(charge.wait(essai::delaiEchelle(10000)));
         QCOMPARE(v.compte()->text(), QStringLiteral("7 Infos · 6 Données"));
         // Two lines share the key "Couleur" (any case): both are rows.
         int couleurs = 0;

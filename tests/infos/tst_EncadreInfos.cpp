@@ -1,3 +1,4 @@
+#include "Attente.h"
 #include "BancSession.h"
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
@@ -252,7 +253,7 @@ private Q_SLOTS:
         QSignalSpy chargees(&boite, &EncadreInfos::enumerationsChargees);
         boite.resize(640, 260);
         boite.show();
-        QVERIFY(chargees.wait(10000));
+        QVERIFY(chargees.wait(essai::delaiEchelle(10000)));
         QCOMPARE(boite.enumerations(),
                  (EncadreInfos::Enumerations{{"Couleur", {"rouge", "bleu & blanc"}},
                                              {"Pays", {"France"}},
@@ -312,7 +313,7 @@ private Q_SLOTS:
         EncadreInfos boite(&edition, {});
         QSignalSpy chargees(&boite, &EncadreInfos::enumerationsChargees);
         boite.show();
-        QVERIFY(chargees.wait(10000));
+        QVERIFY(chargees.wait(essai::delaiEchelle(10000)));
         QCOMPARE(boite.enumerations(), (EncadreInfos::Enumerations{{"Couleur", {"ocre"}}, {"Canal", {}}}));
     }
 

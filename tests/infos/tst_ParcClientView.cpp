@@ -1,3 +1,4 @@
+#include "Attente.h"
 #include "BancSession.h"
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
@@ -151,12 +152,12 @@ private Q_SLOTS:
         QSignalSpy image(&v, &ParcClientView::imageChargee);
         v.resize(960, 680);
         v.show();
-        QVERIFY(charge.wait(10000));
+        QVERIFY(charge.wait(essai::delaiEchelle(10000)));
         QCOMPARE(v.windowTitle(), QStringLiteral("Parc de Garage Alpha"));
         auto champs = banc.requetes(QStringLiteral("tl/bloc/app|parc"))[0].champs;
         std::sort(champs.begin(), champs.end());
         QCOMPARE(champs, (QList<QPair<QString, QString>>{{"id", "201"}, {"societe", "3"}}));
-        QVERIFY(image.wait(10000));
+        QVERIFY(image.wait(essai::delaiEchelle(10000)));
         const auto photos = banc.requetes(QStringLiteral("images/petit.png"));
         QCOMPARE(photos.size(), 1);
         QVERIFY(!photos[0].entetes.contains(QStringLiteral("cookie")));
@@ -194,7 +195,7 @@ private Q_SLOTS:
         auth.choisirSociete({3, QStringLiteral("Atelier Durand")});
         ParcClientView v({201, QStringLiteral("X")}, &auth);
         QSignalSpy charge(&v, &ParcClientView::charge);
-        QVERIFY(charge.wait(10000));
+        QVERIFY(charge.wait(essai::delaiEchelle(10000)));
         QVERIFY(v.findChild<QLabel *>(QStringLiteral("parcIndisponible"))->text().contains(
             QStringLiteral("Réponse inattendue du serveur")));
     }

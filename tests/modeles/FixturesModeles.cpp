@@ -1,3 +1,4 @@
+#include "Attente.h"
 #include "FixturesModeles.h"
 
 #include <QBuffer>
@@ -30,7 +31,7 @@ QString sortieOutil(const QString &outil, const QStringList &arguments, const QB
     if (outil == u"pdftotext")
         tous.append(u"-"_s);
     p.start(outil, tous);
-    p.waitForFinished(30000);
+    p.waitForFinished(essai::delaiEchelle(30000));
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 

@@ -1,3 +1,4 @@
+#include "Attente.h"
 #include "BancSession.h"
 #include "EnvironnementEssai.h"
 
@@ -560,13 +561,13 @@ private Q_SLOTS:
         QCOMPARE(e->idsAffiches(), QList<qint64>{caron.first()});
         QSignalSpy recherche(e.get(), &EtatListeOnglet::lignesChange);
         gestion->setTexte(QString());
-        QVERIFY(recherche.wait());
+        QVERIFY(recherche.wait(essai::delaiEchelle(5000)));
         QCOMPARE(e->idsAffiches(), QList<qint64>{caron.first()});
 
         gestion->definirCriteres(factures, {});
         QCOMPARE(e->idsAffiches().size(), 30);
         gestion->setTexte(u"caron"_s);
-        QVERIFY(recherche.wait());
+        QVERIFY(recherche.wait(essai::delaiEchelle(5000)));
         QCOMPARE(e->idsAffiches(), caron);
     }
 

@@ -1,3 +1,4 @@
+#include "Attente.h"
 #include "BancSession.h"
 #include "EnvironnementEssai.h"
 #include "onglets/StocksAffiches.h"
@@ -45,7 +46,7 @@ private Q_SLOTS:
         stocks.demander({201});
         stocks.demander({202, 201});
         stocks.demander({999});
-        QVERIFY(arrives.wait());
+        QVERIFY(arrives.wait(essai::delaiEchelle(5000)));
         QCOMPARE(banc.nombre(point), 1);
         QCOMPARE(ids(banc.requetes(point).first()), (QStringList{u"201"_s, u"202"_s, u"999"_s}));
         QCOMPARE(stocks.texte(201), std::optional(u"12 en stock"_s));
@@ -53,7 +54,7 @@ private Q_SLOTS:
         QCOMPARE(stocks.texte(999), std::optional(QString()));
         QVERIFY(stocks.demandes().isEmpty());
         stocks.demander({999, 201, 203});
-        QVERIFY(arrives.wait());
+        QVERIFY(arrives.wait(essai::delaiEchelle(5000)));
         QCOMPARE(ids(banc.requetes(point).last()), QStringList{u"203"_s});
     }
 
@@ -70,7 +71,7 @@ private Q_SLOTS:
         QTRY_COMPARE(banc.nombre(point), 1);
         QCOMPARE(stocks.demandes(), QSet<qint64>{201});
         stocks.demander({202});
-        QVERIFY(arrives.wait());
+        QVERIFY(arrives.wait(essai::delaiEchelle(5000)));
         QCOMPARE(ids(banc.requetes(point).last()), (QStringList{u"201"_s, u"202"_s}));
         QCOMPARE(stocks.texte(202), std::optional(u"Rupture"_s));
     }
@@ -94,7 +95,7 @@ private Q_SLOTS:
         stocks.setPortee(banc.serveur.adresse(), 5);
         QCOMPARE(stocks.texte(201), std::nullopt);
         stocks.demander({201});
-        QVERIFY(arrives.wait(5000));
+        QVERIFY(arrives.wait(essai::delaiEchelle(5000)));
         QCOMPARE(arrives.size(), 1);
         QCOMPARE(stocks.texte(201), std::optional(u"Stock de Durand Négoce"_s));
         QCOMPARE(banc.requetes(point).last().champ(u"societe"_s), u"5"_s);

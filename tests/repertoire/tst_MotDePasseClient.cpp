@@ -1,3 +1,4 @@
+#include "Attente.h"
 #include "BancSession.h"
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
@@ -219,7 +220,7 @@ private Q_SLOTS:
         QTest::keyClick(vue, Qt::Key_Escape);
         vue->close();
         QVERIFY(vue->isVisible());
-        QVERIFY(fini.wait());
+        QVERIFY(fini.wait(essai::delaiEchelle(5000)));
         QCOMPARE(fini.first().first().toInt(), int(QDialog::Accepted));
         delete vue;
     }
