@@ -955,37 +955,43 @@ void InspecteurModele::sectionLignes(QVBoxLayout *v, const ElementModele &e)
         rv->addWidget(titreCol);
         connect(titreCol, &QLineEdit::textEdited, titreCol,
                 [changer](const QString &t) { changer([&](ColonneEtat &x) { x.titre = t; }); });
-        const auto rangee = [reglages](const QString &libelle, QWidget *champ) {
+        // A menu on one enumerated setting of the column, labelled on its left.
+        const auto menu = [reglages, rv, changer](const QString &nom, const QString &libelle,
+                                                  const QList<QPair<int, QString>> &choix,
+                                                  void (*poser)(ColonneEtat &, int)) {
+            auto *combo = new QComboBox(reglages);
+            combo->setObjectName(nom);
+            for (const auto &[valeur, texte] : choix)
+                combo->addItem(texte, valeur);
             auto *h = new QHBoxLayout;
             h->addWidget(new QLabel(libelle, reglages));
-            h->addWidget(champ, 1);
-            return h;
+            h->addWidget(combo, 1);
+            rv->addLayout(h);
+            connect(combo, &QComboBox::activated, combo, [combo, changer, poser](int i) {
+                const int valeur = combo->itemData(i).toInt();
+                changer([&](ColonneEtat &x) { poser(x, valeur); });
+            });
+            return combo;
         };
-        auto *format = new QComboBox(reglages);
-        format->setObjectName(u"format"_s);
         using F = ColonneEtat::Format;
-        for (const auto &[f, l] : {std::pair{F::automatique, u"Automatique"_s}, std::pair{F::texte, u"Texte"_s},
-                                   std::pair{F::monnaie, u"Monnaie"_s}, std::pair{F::monnaieSansCts, u"Monnaie sans cts"_s},
-                                   std::pair{F::nombre, u"Nombre"_s}, std::pair{F::entier, u"Entier"_s},
-                                   std::pair{F::pourcentage, u"Pourcentage"_s}, std::pair{F::date, u"Date"_s},
-                                   std::pair{F::ouiNon, u"Oui / non"_s}})
-            format->addItem(l, int(f));
-        rv->addLayout(rangee(u"Format"_s, format));
-        connect(format, &QComboBox::activated, format, [format, changer](int i) {
-            const auto f = F(format->itemData(i).toInt());
-            changer([f](ColonneEtat &x) { x.format = f; });
-        });
-        auto *alignement = new QComboBox(reglages);
-        alignement->setObjectName(u"alignementColonne"_s);
+        auto *format = menu(u"format"_s, u"Format"_s,
+                            {{int(F::automatique), u"Automatique"_s},
+                             {int(F::texte), u"Texte"_s},
+                             {int(F::monnaie), u"Monnaie"_s},
+                             {int(F::monnaieSansCts), u"Monnaie sans cts"_s},
+                             {int(F::nombre), u"Nombre"_s},
+                             {int(F::entier), u"Entier"_s},
+                             {int(F::pourcentage), u"Pourcentage"_s},
+                             {int(F::date), u"Date"_s},
+                             {int(F::ouiNon), u"Oui / non"_s}},
+                            [](ColonneEtat &x, int v) { x.format = F(v); });
         using A = ColonneEtat::Alignement;
-        for (const auto &[a, l] : {std::pair{A::automatique, u"Auto"_s}, std::pair{A::gauche, u"Gauche"_s},
-                                   std::pair{A::centre, u"Centre"_s}, std::pair{A::droite, u"Droite"_s}})
-            alignement->addItem(l, int(a));
-        rv->addLayout(rangee(u"Alignement"_s, alignement));
-        connect(alignement, &QComboBox::activated, alignement, [alignement, changer](int i) {
-            const auto a = A(alignement->itemData(i).toInt());
-            changer([a](ColonneEtat &x) { x.alignement = a; });
-        });
+        auto *alignement = menu(u"alignementColonne"_s, u"Alignement"_s,
+                                {{int(A::automatique), u"Auto"_s},
+                                 {int(A::gauche), u"Gauche"_s},
+                                 {int(A::centre), u"Centre"_s},
+                                 {int(A::droite), u"Droite"_s}},
+                                [](ColonneEtat &x, int v) { x.alignement = A(v); });
         auto *gras = new QCheckBox(u"Gras"_s, reglages);
         auto *italique = new QCheckBox(u"Italique"_s, reglages);
         auto *hg = new QHBoxLayout;
@@ -1001,18 +1007,13 @@ void InspecteurModele::sectionLignes(QVBoxLayout *v, const ElementModele &e)
         rv->addWidget(masquer);
         connect(masquer, &QCheckBox::toggled, masquer, [changer](bool o) { changer([o](ColonneEtat &x) { x.masquerSiVide = o; }); });
         // Average, least and greatest are kept when read, but not offered here.
-        auto *pied = new QComboBox(reglages);
-        pied->setObjectName(u"pied"_s);
         using P = ColonneEtat::Pied;
-        for (const auto &[p, l] :
-             {std::pair{P::aucun, u"Aucun"_s}, std::pair{P::somme, u"Somme"_s},
-              std::pair{P::nombre, u"Nombre"_s}, std::pair{P::texte, u"Texte libre"_s}})
-            pied->addItem(l, int(p));
-        rv->addLayout(rangee(u"Pied"_s, pied));
-        connect(pied, &QComboBox::activated, pied, [pied, changer](int i) {
-            const auto p = P(pied->itemData(i).toInt());
-            changer([p](ColonneEtat &x) { x.pied = p; });
-        });
+        auto *pied = menu(u"pied"_s, u"Pied"_s,
+                          {{int(P::aucun), u"Aucun"_s},
+                           {int(P::somme), u"Somme"_s},
+                           {int(P::nombre), u"Nombre"_s},
+                           {int(P::texte), u"Texte libre"_s}},
+                          [](ColonneEtat &x, int v) { x.pied = P(v); });
         auto *piedTexte = new QLineEdit(reglages);
         piedTexte->setObjectName(u"piedTexte"_s);
         piedTexte->setPlaceholderText(u"Texte du pied"_s);

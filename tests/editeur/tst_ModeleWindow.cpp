@@ -366,6 +366,9 @@ private Q_SLOTS:
         if (texteVisible) {
             QTest::keyClicks(texte, u" du mois"_s);
             QCOMPARE(el(u"lignes"_s).colonnes.at(1).piedTexte, u"Report du mois"_s);
+            r->findChild<QCheckBox *>(u"largeurFixe"_s)->click();
+            QCoreApplication::processEvents();
+            QVERIFY(!essai::capturer(fenetre.get(), u"modele-inspecteur-colonne"_s).isEmpty());
         }
         // "Ne pas enregistrer" on close puts the stored footer back.
         fenetre->fermeture()->nePasEnregistrer();
@@ -458,6 +461,8 @@ private Q_SLOTS:
         QCOMPARE(el(u"reglements"_s).l, largeurBloc);
         QCOMPARE(champ->text(), affiche);
         QCOMPARE(enAttente(), !stocke.isEmpty());
+        if (QTest::currentDataTag() == QByteArrayLiteral("deux décimales"))
+            QVERIFY(!essai::capturer(fenetre.get(), u"modele-inspecteur-reglements"_s).isEmpty());
         // Return again on the shortened text keeps every decimal typed.
         QTest::keyClick(champ, Qt::Key_Return);
         QCOMPARE(el(u"reglements"_s).valeurs.value(u"l:Date"_s), stocke);
