@@ -905,6 +905,16 @@ void InspecteurModele::sectionLignes(QVBoxLayout *v, const ElementModele &e)
         if (!col.visible)
             puce->setStyleSheet(u"color: palette(mid);"_s);
         v->addWidget(puce);
+        // The chip reads the title as it is being typed in the settings below.
+        m_rafraichir.append([this, nom, cid] {
+            if (const ElementModele *b = bloc())
+                for (const ColonneEtat &x : b->colonnes)
+                    if (x.id == cid) {
+                        if (nom->text() != x.titre)
+                            nom->setText(x.titre);
+                        return;
+                    }
+        });
         connect(nom, &QToolButton::clicked, this, [this, cid] {
             m_colonneChoisie = m_colonneChoisie == cid ? std::nullopt : std::optional(cid);
             m_structure.clear();
@@ -945,29 +955,43 @@ void InspecteurModele::sectionLignes(QVBoxLayout *v, const ElementModele &e)
         rv->addWidget(titreCol);
         connect(titreCol, &QLineEdit::textEdited, titreCol,
                 [changer](const QString &t) { changer([&](ColonneEtat &x) { x.titre = t; }); });
-        auto *format = new QComboBox(reglages);
+        // A menu on one enumerated setting of the column, labelled on its left.
+        const auto menu = [reglages, rv, changer](const QString &nom, const QString &libelle,
+                                                  const QList<QPair<int, QString>> &choix,
+                                                  void (*poser)(ColonneEtat &, int)) {
+            auto *combo = new QComboBox(reglages);
+            combo->setObjectName(nom);
+            for (const auto &[valeur, texte] : choix)
+                combo->addItem(texte, valeur);
+            auto *h = new QHBoxLayout;
+            h->addWidget(new QLabel(libelle, reglages));
+            h->addWidget(combo, 1);
+            rv->addLayout(h);
+            connect(combo, &QComboBox::activated, combo, [combo, changer, poser](int i) {
+                const int valeur = combo->itemData(i).toInt();
+                changer([&](ColonneEtat &x) { poser(x, valeur); });
+            });
+            return combo;
+        };
         using F = ColonneEtat::Format;
-        for (const auto &[f, l] : {std::pair{F::automatique, u"Automatique"_s}, std::pair{F::texte, u"Texte"_s},
-                                   std::pair{F::monnaie, u"Monnaie"_s}, std::pair{F::monnaieSansCts, u"Monnaie sans cts"_s},
-                                   std::pair{F::nombre, u"Nombre"_s}, std::pair{F::entier, u"Entier"_s},
-                                   std::pair{F::pourcentage, u"Pourcentage"_s}, std::pair{F::date, u"Date"_s},
-                                   std::pair{F::ouiNon, u"Oui / non"_s}})
-            format->addItem(l, int(f));
-        rv->addWidget(format);
-        connect(format, &QComboBox::activated, format, [format, changer](int i) {
-            const auto f = F(format->itemData(i).toInt());
-            changer([f](ColonneEtat &x) { x.format = f; });
-        });
-        auto *alignement = new QComboBox(reglages);
+        auto *format = menu(u"format"_s, u"Format"_s,
+                            {{int(F::automatique), u"Automatique"_s},
+                             {int(F::texte), u"Texte"_s},
+                             {int(F::monnaie), u"Monnaie"_s},
+                             {int(F::monnaieSansCts), u"Monnaie sans cts"_s},
+                             {int(F::nombre), u"Nombre"_s},
+                             {int(F::entier), u"Entier"_s},
+                             {int(F::pourcentage), u"Pourcentage"_s},
+                             {int(F::date), u"Date"_s},
+                             {int(F::ouiNon), u"Oui / non"_s}},
+                            [](ColonneEtat &x, int v) { x.format = F(v); });
         using A = ColonneEtat::Alignement;
-        for (const auto &[a, l] : {std::pair{A::automatique, u"Auto"_s}, std::pair{A::gauche, u"Gauche"_s},
-                                   std::pair{A::centre, u"Centre"_s}, std::pair{A::droite, u"Droite"_s}})
-            alignement->addItem(l, int(a));
-        rv->addWidget(alignement);
-        connect(alignement, &QComboBox::activated, alignement, [alignement, changer](int i) {
-            const auto a = A(alignement->itemData(i).toInt());
-            changer([a](ColonneEtat &x) { x.alignement = a; });
-        });
+        auto *alignement = menu(u"alignementColonne"_s, u"Alignement"_s,
+                                {{int(A::automatique), u"Auto"_s},
+                                 {int(A::gauche), u"Gauche"_s},
+                                 {int(A::centre), u"Centre"_s},
+                                 {int(A::droite), u"Droite"_s}},
+                                [](ColonneEtat &x, int v) { x.alignement = A(v); });
         auto *gras = new QCheckBox(u"Gras"_s, reglages);
         auto *italique = new QCheckBox(u"Italique"_s, reglages);
         auto *hg = new QHBoxLayout;
@@ -982,14 +1006,69 @@ void InspecteurModele::sectionLignes(QVBoxLayout *v, const ElementModele &e)
                             u"les autres colonnes prennent la place"_s);
         rv->addWidget(masquer);
         connect(masquer, &QCheckBox::toggled, masquer, [changer](bool o) { changer([o](ColonneEtat &x) { x.masquerSiVide = o; }); });
+        // Average, least and greatest are kept when read, but not offered here.
+        using P = ColonneEtat::Pied;
+        auto *pied = menu(u"pied"_s, u"Pied"_s,
+                          {{int(P::aucun), u"Aucun"_s},
+                           {int(P::somme), u"Somme"_s},
+                           {int(P::nombre), u"Nombre"_s},
+                           {int(P::texte), u"Texte libre"_s}},
+                          [](ColonneEtat &x, int v) { x.pied = P(v); });
+        auto *piedTexte = new QLineEdit(reglages);
+        piedTexte->setObjectName(u"piedTexte"_s);
+        piedTexte->setPlaceholderText(u"Texte du pied"_s);
+        rv->addWidget(piedTexte);
+        connect(piedTexte, &QLineEdit::textEdited, piedTexte,
+                [changer](const QString &t) { changer([&](ColonneEtat &x) { x.piedTexte = t; }); });
+        auto *fixe = new QCheckBox(u"Largeur fixe"_s, reglages);
+        fixe->setObjectName(u"largeurFixe"_s);
+        rv->addWidget(fixe);
+        connect(fixe, &QCheckBox::toggled, fixe, [changer](bool o) {
+            changer([o](ColonneEtat &x) {
+                if (o)
+                    x.largeur = 80.0;
+                else
+                    x.largeur.reset();
+            });
+        });
+        // The slider runs by tenths of a point so that the pointer moves smoothly; the width is
+        // kept in whole points.
+        auto *largeur = new QWidget(reglages);
+        auto *hl = new QHBoxLayout(largeur);
+        hl->setContentsMargins(0, 0, 0, 0);
+        auto *libelleLargeur = new QLabel(largeur);
+        libelleLargeur->setObjectName(u"libelleLargeur"_s);
+        hl->addWidget(libelleLargeur);
+        auto *curseur = new QSlider(Qt::Horizontal, largeur);
+        curseur->setObjectName(u"largeurColonne"_s);
+        curseur->setRange(200, 3000);
+        curseur->setSingleStep(10);
+        curseur->setPageStep(100);
+        hl->addWidget(curseur, 1);
+        rv->addWidget(largeur);
+        connect(curseur, &QSlider::valueChanged, curseur, [changer](int dixiemes) {
+            const double points = std::round(dixiemes / 10.0);
+            changer([points](ColonneEtat &x) { x.largeur = points; });
+        });
         v->addWidget(reglages);
         m_rafraichir.append([=] {
             const auto x = lire();
             if (!x)
                 return;
-            const QSignalBlocker b1(format), b2(alignement), b3(gras), b4(italique), b5(masquer);
+            const QSignalBlocker b1(format), b2(alignement), b3(gras), b4(italique), b5(masquer),
+                b6(pied), b7(fixe), b8(curseur);
             if (!titreCol->hasFocus())
                 titreCol->setText(x->titre);
+            pied->setCurrentIndex(pied->findData(int(x->pied)));
+            piedTexte->setVisible(x->pied == P::texte);
+            if (!piedTexte->hasFocus())
+                piedTexte->setText(x->piedTexte);
+            fixe->setChecked(x->largeur.has_value());
+            largeur->setVisible(x->largeur.has_value());
+            const double w = x->largeur.value_or(80.0);
+            libelleLargeur->setText(QString::number(qint64(std::llround(w))) + u" pt"_s);
+            if (!curseur->isSliderDown())
+                curseur->setValue(int(std::lround(std::clamp(w, 20.0, 300.0) * 10)));
             format->setCurrentIndex(format->findData(int(x->format)));
             alignement->setCurrentIndex(alignement->findData(int(x->alignement)));
             gras->setChecked(x->gras);
@@ -1107,6 +1186,12 @@ double InspecteurModele::tailleCorps(const ElementModele &e)
 double InspecteurModele::tailleEnTete(const ElementModele &e)
 {
     return nombre(e.valeurs.value(u"entete.taille"_s)).value_or(tailleCorps(e));
+}
+
+QString InspecteurModele::texteLargeur(double mm)
+{
+    const double dixiemes = std::round(mm * 10) / 10;
+    return QLocale().toString(dixiemes, 'f', QLocale::FloatingPointShortest);
 }
 
 QString InspecteurModele::texteNombre(double v)
@@ -1274,9 +1359,17 @@ void InspecteurModele::sectionChiffres(QVBoxLayout *v, const ElementModele &e)
             cc->setObjectName(u"colonne-"_s + col.cle);
             h->addWidget(cc);
             h->addStretch(1);
-            auto *largeur = champNombre(c, 60);
+            // A line edit rather than a spin box: the width keeps every decimal typed while the
+            // field shows at most one.
+            auto *largeur = new QLineEdit(c);
             largeur->setObjectName(u"largeur-"_s + col.cle);
+            largeur->setAlignment(Qt::AlignRight);
+            largeur->setFixedWidth(46);
             h->addWidget(largeur);
+            auto *unite = texte(u"mm"_s, c, 12);
+            unite->setObjectName(u"unite-"_s + col.cle);
+            unite->setWordWrap(false);
+            h->addWidget(unite);
             v->addLayout(h);
             const QString cle = col.cle;
             const auto ajuster = [](ElementModele &el) {
@@ -1308,14 +1401,25 @@ void InspecteurModele::sectionChiffres(QVBoxLayout *v, const ElementModele &e)
                     ajuster(el);
                 });
             });
-            connect(largeur, &QDoubleSpinBox::valueChanged, largeur, [this, cle, ajuster](double mm) {
-                ecrire([&](ElementModele &el) {
-                    const double w = std::max(mm, 5.0);
-                    el.valeurs.insert(u"l:"_s + cle, texteNombre(w));
-                    ajuster(el);
-                });
-            });
-            m_rafraichir.append([this, cc, largeur, col] {
+            const auto afficher = [this, largeur, col] {
+                if (const ElementModele *el = bloc())
+                    largeur->setText(texteLargeur(el->largeur(col.cle, col.largeur)));
+            };
+            // Return on an unchanged field would read back the shown, shortened width.
+            connect(largeur, &QLineEdit::editingFinished, largeur,
+                    [this, largeur, cle, ajuster, afficher] {
+                        if (!largeur->isModified())
+                            return;
+                        bool ok = false;
+                        const double mm = QLocale().toDouble(largeur->text().trimmed(), &ok);
+                        if (ok && std::isfinite(mm))
+                            ecrire([&](ElementModele &el) {
+                                el.valeurs.insert(u"l:"_s + cle, texteNombre(std::max(mm, 5.0)));
+                                ajuster(el);
+                            });
+                        afficher();
+                    });
+            m_rafraichir.append([this, cc, largeur, unite, col, afficher] {
                 const ElementModele *el = bloc();
                 if (!el)
                     return;
@@ -1325,8 +1429,9 @@ void InspecteurModele::sectionChiffres(QVBoxLayout *v, const ElementModele &e)
                 const QSignalBlocker b1(cc), b2(largeur);
                 cc->setChecked(present);
                 largeur->setVisible(present);
-                if (!largeur->hasFocus())
-                    largeur->setValue(el->largeur(col.cle, col.largeur));
+                unite->setVisible(present);
+                if (!largeur->hasFocus() || !largeur->isModified())
+                    afficher();
             });
         }
         v->addWidget(texte(u"Une ligne par règlement affecté à la facture."_s, c));

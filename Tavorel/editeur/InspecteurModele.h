@@ -55,6 +55,8 @@ public:
     static double tailleEnTete(const ElementModele &e);
     // The shortest decimal text with a point and at least one decimal (9.0, 8.5).
     static QString texteNombre(double v);
+    // A payment column's width as its field shows it: the user's locale, at most one decimal.
+    static QString texteLargeur(double mm);
     // The inner margin of a figures block (mm): "marge" read with a point, else 2 pt.
     static double margeChiffres(const ElementModele &e);
 

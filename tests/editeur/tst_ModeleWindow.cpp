@@ -7,15 +7,20 @@
 #include "editeur/PageModele.h"
 #include "editeur/PanneauAjout.h"
 #include "gestion/BarreOutilsFiche.h"
+#include "gestion/ControleurFermetureFiche.h"
 #include "impression/EditeurHTML.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSlider>
 #include <QTest>
 #include <QTextEdit>
-#include <QPushButton>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -95,6 +100,32 @@ class tst_ModeleWindow : public QObject
                 return e;
         qFatal("bloc absent");
     }
+
+    // The title button of a column's chip: its first button, before the cross.
+    QToolButton *nom(const QString &id)
+    {
+        auto *puce = fenetre->inspecteur()->findChild<QWidget *>(u"colonne-"_s + id);
+        return puce ? puce->findChildren<QToolButton *>().value(0) : nullptr;
+    }
+
+    // The settings of a column of the lines table, opened from its chip.
+    QWidget *reglages(const QString &id)
+    {
+        edition().choisirBloc(u"lignes"_s, false, Bande::corps);
+        auto *puce = fenetre->inspecteur()->findChild<QWidget *>(u"colonne-"_s + id);
+        if (!puce)
+            return nullptr;
+        QTest::mouseClick(nom(id), Qt::LeftButton);
+        QLineEdit *titre = nullptr;
+        if (!essai::attendreQue([&] {
+                return (titre = fenetre->inspecteur()->findChild<QLineEdit *>(u"titreColonne"_s)) !=
+                       nullptr;
+            }))
+            return nullptr;
+        return titre->parentWidget();
+    }
+
+    bool enAttente() { return fenetre->fermeture()->modificationsEnAttente(); }
 
 private Q_SLOTS:
     void init()
@@ -262,6 +293,179 @@ private Q_SLOTS:
         QTest::mouseClick(boutons.last(), Qt::LeftButton);
         QCOMPARE(el(u"lignes"_s).colonnes.size(), 2);
         QTRY_VERIFY(!fenetre->inspecteur()->findChild<QWidget *>(u"colonne-"_s + premiere));
+    }
+
+    // The chip shows the column's title at each key typed in its settings.
+    void titreSuiviParLaPuce()
+    {
+        const QString id = el(u"lignes"_s).colonnes.first().id;
+        QWidget *r = reglages(id);
+        QVERIFY(r);
+        auto *titre = r->findChild<QLineEdit *>(u"titreColonne"_s);
+        QToolButton *puce = nom(id);
+        QCOMPARE(puce->text(), u"Désignation"_s);
+        titre->selectAll();
+        QTest::keyClick(titre, Qt::Key_Backspace);
+        QCOMPARE(puce->text(), QString());
+        QString tape;
+        for (const char c : {'P', 'r', 'i', 'x'}) {
+            QTest::keyClick(titre, c);
+            tape += QChar::fromLatin1(c);
+            QCOMPARE(el(u"lignes"_s).colonnes.first().titre, tape);
+            QCOMPARE(puce->text(), tape);
+        }
+        QVERIFY(enAttente());
+    }
+
+    // Four footers are offered; the free text shows only with its own footer and is kept when
+    // another is chosen. A footer the picker does not offer shows no choice.
+    void piedDeColonne_data()
+    {
+        QTest::addColumn<QString>("libelle");
+        QTest::addColumn<int>("pied");
+        QTest::addColumn<bool>("texteVisible");
+        QTest::newRow("aucun") << u"Aucun"_s << int(ColonneEtat::Pied::aucun) << false;
+        QTest::newRow("somme") << u"Somme"_s << int(ColonneEtat::Pied::somme) << false;
+        QTest::newRow("nombre") << u"Nombre"_s << int(ColonneEtat::Pied::nombre) << false;
+        QTest::newRow("texte libre") << u"Texte libre"_s << int(ColonneEtat::Pied::texte) << true;
+    }
+    void piedDeColonne()
+    {
+        QFETCH(QString, libelle);
+        QFETCH(int, pied);
+        QFETCH(bool, texteVisible);
+        ModeleDoc m = gabarit();
+        for (ElementModele &e : m.elements)
+            if (e.id == u"lignes"_s) {
+                e.colonnes[1].pied = ColonneEtat::Pied::moyenne;
+                e.colonnes[1].piedTexte = u"Report"_s;
+            }
+        edition().choisirModele(m);
+        const QString id = el(u"lignes"_s).colonnes.at(1).id;
+        QWidget *r = reglages(id);
+        QVERIFY(r);
+        auto *choix = r->findChild<QComboBox *>(u"pied"_s);
+        auto *texte = r->findChild<QLineEdit *>(u"piedTexte"_s);
+        QVERIFY(choix && texte);
+        QStringList offerts;
+        for (int i = 0; i < choix->count(); ++i)
+            offerts.append(choix->itemText(i));
+        QCOMPARE(offerts, (QStringList{u"Aucun"_s, u"Somme"_s, u"Nombre"_s, u"Texte libre"_s}));
+        QCOMPARE(choix->currentIndex(), -1);
+        QVERIFY(texte->isHidden());
+        QVERIFY(!enAttente());
+
+        const int i = choix->findText(libelle);
+        choix->setCurrentIndex(i);
+        Q_EMIT choix->activated(i);
+        QCOMPARE(int(el(u"lignes"_s).colonnes.at(1).pied), pied);
+        QCOMPARE(el(u"lignes"_s).colonnes.at(1).piedTexte, u"Report"_s);
+        QCOMPARE(!texte->isHidden(), texteVisible);
+        QCOMPARE(texte->text(), u"Report"_s);
+        QVERIFY(enAttente());
+        if (texteVisible) {
+            QTest::keyClicks(texte, u" du mois"_s);
+            QCOMPARE(el(u"lignes"_s).colonnes.at(1).piedTexte, u"Report du mois"_s);
+            r->findChild<QCheckBox *>(u"largeurFixe"_s)->click();
+            QCoreApplication::processEvents();
+            QVERIFY(!essai::capturer(fenetre.get(), u"modele-inspecteur-colonne"_s).isEmpty());
+        }
+        // "Ne pas enregistrer" on close puts the stored footer back.
+        fenetre->fermeture()->nePasEnregistrer();
+        QCOMPARE(el(u"lignes"_s).colonnes.at(1).pied, ColonneEtat::Pied::moyenne);
+        QVERIFY(!enAttente());
+    }
+
+    // A fixed width starts at 80 pt, slides by whole points and is stored in points; unticked,
+    // the width is automatic again and leaves the stored column.
+    void largeurFixe()
+    {
+        const QString id = el(u"lignes"_s).colonnes.first().id;
+        QWidget *r = reglages(id);
+        QVERIFY(r);
+        auto *fixe = r->findChild<QCheckBox *>(u"largeurFixe"_s);
+        auto *curseur = r->findChild<QSlider *>(u"largeurColonne"_s);
+        auto *libelle = r->findChild<QLabel *>(u"libelleLargeur"_s);
+        QVERIFY(fixe && curseur && libelle);
+        QVERIFY(!fixe->isChecked());
+        QVERIFY(!curseur->isVisibleTo(r));
+
+        fixe->click();
+        QCOMPARE(el(u"lignes"_s).colonnes.first().largeur, std::optional<double>(80));
+        QVERIFY(curseur->isVisibleTo(r));
+        QCOMPARE(libelle->text(), u"80 pt"_s);
+        QCOMPARE(curseur->value(),
+                 curseur->minimum() + (80 - 20) * (curseur->maximum() - curseur->minimum()) / 280);
+        QVERIFY(enAttente());
+
+        // 123.6 pt under the pointer.
+        curseur->setValue(
+            curseur->minimum() +
+            int(std::lround((123.6 - 20) * (curseur->maximum() - curseur->minimum()) / 280)));
+        QCOMPARE(el(u"lignes"_s).colonnes.first().largeur, std::optional<double>(124));
+        QCOMPARE(libelle->text(), u"124 pt"_s);
+        QCOMPARE(el(u"lignes"_s).colonnes.first().versJSON().value(u"largeur"_s).toDouble(), 124.0);
+
+        fixe->click();
+        QVERIFY(!el(u"lignes"_s).colonnes.first().largeur);
+        QVERIFY(!el(u"lignes"_s).colonnes.first().versJSON().contains(u"largeur"_s));
+        QVERIFY(!curseur->isVisibleTo(r));
+        QVERIFY(!fixe->isChecked());
+    }
+
+    // A payment column's width keeps what is typed, 5 mm at least, with a point, and the block
+    // takes the columns' total width; the field shows one decimal at most in the user's locale.
+    void largeurReglement_data()
+    {
+        QTest::addColumn<QString>("tape");
+        QTest::addColumn<QString>("stocke");
+        QTest::addColumn<QString>("affiche");
+        QTest::addColumn<double>("largeurBloc");
+        QTest::newRow("deux décimales") << u"12,34"_s << u"12.34"_s << u"12,3"_s << 102.34;
+        QTest::newRow("sous le minimum") << u"3"_s << u"5.0"_s << u"5"_s << 95.0;
+        QTest::newRow("entier") << u"17"_s << u"17.0"_s << u"17"_s << 107.0;
+        QTest::newRow("une décimale") << u"25,5"_s << u"25.5"_s << u"25,5"_s << 115.5;
+        QTest::newRow("pas un nombre") << u"abc"_s << QString() << u"17"_s << 100.0;
+    }
+    void largeurReglement()
+    {
+        QFETCH(QString, tape);
+        QFETCH(QString, stocke);
+        QFETCH(QString, affiche);
+        QFETCH(double, largeurBloc);
+        const QLocale avant;
+        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+        const auto retour = qScopeGuard([avant] { QLocale::setDefault(avant); });
+        ModeleDoc m = gabarit();
+        ElementModele r = ElementModele::nouveau(Genre::reglements, Bande::piedCorps);
+        r.id = u"reglements"_s;
+        r.options.clear();
+        r.l = 100;
+        m.elements.append(r);
+        edition().choisirModele(m);
+        edition().choisirBloc(u"reglements"_s, false, Bande::piedCorps);
+        auto *champ = fenetre->inspecteur()->findChild<QLineEdit *>(u"largeur-Date"_s);
+        QVERIFY(champ);
+        QCOMPARE(champ->text(), u"17"_s);
+        auto *unite = fenetre->inspecteur()->findChild<QLabel *>(u"unite-Date"_s);
+        QVERIFY(unite && unite->isVisibleTo(fenetre.get()));
+        QCOMPARE(unite->text(), u"mm"_s);
+        auto *autre = fenetre->inspecteur()->findChild<QLabel *>(u"unite-Payeur"_s);
+        QVERIFY(autre && !autre->isVisibleTo(fenetre.get()));
+
+        champ->setFocus();
+        champ->selectAll();
+        QTest::keyClicks(champ, tape);
+        QTest::keyClick(champ, Qt::Key_Return);
+        QCOMPARE(el(u"reglements"_s).valeurs.value(u"l:Date"_s), stocke);
+        QCOMPARE(el(u"reglements"_s).l, largeurBloc);
+        QCOMPARE(champ->text(), affiche);
+        QCOMPARE(enAttente(), !stocke.isEmpty());
+        if (QTest::currentDataTag() == QByteArrayLiteral("deux décimales"))
+            QVERIFY(!essai::capturer(fenetre.get(), u"modele-inspecteur-reglements"_s).isEmpty());
+        // Return again on the shortened text keeps every decimal typed.
+        QTest::keyClick(champ, Qt::Key_Return);
+        QCOMPARE(el(u"reglements"_s).valeurs.value(u"l:Date"_s), stocke);
     }
 
     // A move draws nothing again; a zoom builds the pictures again on the pool, the old ones
