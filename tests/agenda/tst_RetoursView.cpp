@@ -194,6 +194,7 @@ private Q_SLOTS:
         QTRY_COMPARE(chargees(), demandees());
         QVERIFY(!demandees().contains(9210));
         QCOMPARE(banc.requetes(point, u"piece"_s).size(), demandees().size());
+        QVERIFY(!essai::capturer(v.get(), u"retours-defilement"_s).isEmpty());
     }
 
     // Up to 7 waiting images the add buttons work; from 8 they are off. A drop adds each image
