@@ -244,8 +244,8 @@ void LigneRetour::actualiserPieces()
             m_vignettes.insert(nom, v);
             if (const RetoursEtat::ImagePiece *image = m_etat.image(cle))
                 v->setImage(image->vignette);
-            else
-                lancerDetache(m_etat.chargerPiece(m_id, nom));
+            else if (m_affichee)
+                chargerPiece(nom);
         }
         m_rangPieces->removeWidget(v);
         m_rangPieces->insertWidget(position++, v);
@@ -253,6 +253,20 @@ void LigneRetour::actualiserPieces()
     m_ajout->setVisible(m_demande.modifiable &&
                         m_demande.pieces.size() <= RetoursEtat::imagesMax);
     m_pieces->setVisible(!m_demande.pieces.isEmpty() || m_demande.modifiable);
+}
+
+void LigneRetour::setAffichee(bool affichee)
+{
+    if (affichee == std::exchange(m_affichee, affichee) || !affichee)
+        return;
+    for (const QString &nom : std::as_const(m_demande.pieces))
+        chargerPiece(nom);
+}
+
+void LigneRetour::chargerPiece(const QString &nom)
+{
+    if (!m_etat.image(Retours::clePiece(m_id, nom)))
+        lancerDetache(m_etat.chargerPiece(m_id, nom));
 }
 
 void LigneRetour::actualiserImage(const QString &cle)

@@ -25,6 +25,9 @@ public:
 
     qint64 id() const { return m_id; }
     void mettreAJour(const Retours::Demande &demande, bool impaire);
+    // Whether the row lies in the list's visible part: its pieces are asked for only then, each
+    // time it comes into view (one that failed is asked again at its next showing).
+    void setAffichee(bool affichee);
     // The thumbnail of a piece, by name; none when the request has no such piece.
     VignetteRetour *vignette(const QString &nom) const { return m_vignettes.value(nom); }
 
@@ -38,11 +41,13 @@ private:
     void actualiserEdition();
     void actualiserPieces();
     void actualiserImage(const QString &cle);
+    void chargerPiece(const QString &nom);
 
     RetoursEtat &m_etat;
     qint64 m_id;
     Retours::Demande m_demande;
     bool m_premiere = true;
+    bool m_affichee = false;
     QLabel *m_date;
     QLabel *m_auteur;
     QWidget *m_lecture;

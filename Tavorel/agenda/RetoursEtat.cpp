@@ -9,6 +9,8 @@
 #include "APIEndpoint.h"
 #include "APIError.h"
 #include "AppelAction.h"
+#include "LectureSurReserve.h"
+#include "SousOrigine.h"
 #include "TacheDetachee.h"
 
 #include <QDateTime>
@@ -36,6 +38,41 @@ QString message(const APIError &e)
 bool vide(const QString &texte)
 {
     return texte.trimmed().isEmpty();
+}
+
+using Recue = std::optional<ImagesRetour::PieceRecue>;
+
+// A piece's reply carries up to 3.3 MB of base64: read, decoded and made an image on the pool.
+// Outer none: no piece reply; inner none: no image in it.
+std::optional<Recue> lirePiece(const QByteArray &corps)
+{
+    const std::optional<Retours::Piece> piece =
+        Retours::Piece::depuisJSON(APIClient::jsonReponse(corps));
+    if (!piece)
+        return std::nullopt;
+    if (!piece->donnees)
+        return Recue();
+    const auto octets = QByteArray::fromBase64Encoding(piece->donnees->toLatin1(),
+                                                       QByteArray::AbortOnBase64DecodingErrors);
+    if (!octets)
+        return Recue();
+    return ImagesRetour::recevoir(*octets);
+}
+
+QCoro::Task<Recue> telechargerPiece(Origine origine, qint64 id, QString nom)
+{
+    const APIEndpoint point = APIEndpoint::retours();
+    const std::optional<Formulaire> formulaire(Formulaire{
+        {u"societe"_s, QString::number(origine.societe)},
+        {u"action"_s, u"piece"_s},
+        {u"id"_s, QString::number(id)},
+        {u"nom"_s, nom},
+    });
+    const std::function<std::optional<Recue>(const QByteArray &)> lire = &lirePiece;
+    const auto envoi = [point, formulaire, lire] {
+        return requeteDecodee<Recue>(point, formulaire, lire);
+    };
+    co_return co_await sousOrigine(std::move(origine), envoi);
 }
 
 } // namespace
@@ -151,18 +188,19 @@ QCoro::Task<> RetoursEtat::actualiser()
     m_minuterie.start(m_env.intervalleMs);
 }
 
-void RetoursEtat::installer(quint64 numero, QList<Retours::Demande> demandes)
+bool RetoursEtat::installer(quint64 numero, QList<Retours::Demande> demandes)
 {
     if (numero <= m_installe)
-        return;
+        return false;
     m_installe = numero;
     if (demandes == m_demandes)
-        return;
+        return true;
     m_demandes = std::move(demandes);
     if (m_enEdition && std::none_of(m_demandes.cbegin(), m_demandes.cend(),
                                     [&](const Retours::Demande &d) { return d.id == *m_enEdition; }))
         m_enEdition.reset();
     Q_EMIT demandesChange();
+    return true;
 }
 
 void RetoursEtat::installerErreur(std::optional<QString> erreur)
@@ -196,8 +234,9 @@ QCoro::Task<RetoursEtat::Issue> RetoursEtat::executer(QString action, Formulaire
         const Retours::Reponse r = co_await std::move(tache);
         if (!moi)
             co_return Issue{};
-        installer(numero, r.demandes.value_or(QList<Retours::Demande>()));
-        installerErreur(std::nullopt);
+        // A reply overtaken by a newer one leaves the window as that one left it, message too.
+        if (installer(numero, r.demandes.value_or(QList<Retours::Demande>())))
+            installerErreur(std::nullopt);
         issue = Issue{true, r.id};
     } catch (const APIError &e) {
         if (!moi)
@@ -273,33 +312,28 @@ QCoro::Task<> RetoursEtat::chargerPiece(qint64 id, QString nom)
         co_return;
     m_telechargements.insert(cle);
     QPointer<RetoursEtat> moi(this);
-    std::optional<ImagesRetour::PieceRecue> recue;
+    Recue recue;
     try {
-        const Origine origine = m_origine->valeur();
-        Formulaire champs{{u"id"_s, QString::number(id)}, {u"nom"_s, nom}};
-        QCoro::Task<Retours::Piece> tache =
-            appelAction<Retours::Piece>(APIEndpoint::retours(), origine, u"piece"_s, champs);
-        const Retours::Piece piece = co_await std::move(tache);
-        if (moi && piece.donnees) {
-            auto octets = QByteArray::fromBase64Encoding(piece.donnees->toLatin1(),
-                                                         QByteArray::AbortOnBase64DecodingErrors);
-            if (octets) {
-                const QByteArray donnees = *octets;
-                QFuture<std::optional<ImagesRetour::PieceRecue>> decodage =
-                    QtConcurrent::run([donnees] { return ImagesRetour::recevoir(donnees); });
-                recue = co_await decodage;
-            }
-        }
+        QCoro::Task<Recue> tache = telechargerPiece(m_origine->valeur(), id, nom);
+        recue = co_await std::move(tache);
     } catch (const APIError &) {
         // The thumbnail keeps its placeholder; its next showing asks again.
     }
     if (!moi)
         co_return;
     m_telechargements.remove(cle);
-    if (recue) {
-        m_images.insert(cle, ImagePiece{recue->vignette, recue->jpeg});
-        Q_EMIT imageChange(cle);
-    }
+    // The row may have lost the piece, or the request, or got the image by an upload meanwhile.
+    if (!recue || m_images.contains(cle) || !listePiece(id, nom))
+        co_return;
+    m_images.insert(cle, ImagePiece{recue->vignette, recue->jpeg});
+    Q_EMIT imageChange(cle);
+}
+
+bool RetoursEtat::listePiece(qint64 id, const QString &nom) const
+{
+    return std::any_of(m_demandes.cbegin(), m_demandes.cend(), [&](const Retours::Demande &d) {
+        return d.id == id && d.pieces.contains(nom);
+    });
 }
 
 QCoro::Task<> RetoursEtat::envoyerSaisie()
@@ -340,9 +374,10 @@ QCoro::Task<> RetoursEtat::modifier(qint64 id)
     QPointer<RetoursEtat> moi(this);
     Formulaire champs{{u"id"_s, QString::number(id)}, {u"texte"_s, m_texteEdition}};
     QCoro::Task<Issue> tache = executer(u"modifier"_s, std::move(champs));
-    const Issue issue = co_await std::move(tache);
-    // A failure keeps the editor and its text for another try.
-    if (moi && issue.reussi && m_enEdition == id)
+    co_await std::move(tache);
+    // Sent, the editor closes whatever the answer: a refusal's message is in the send row and
+    // the request shows its text as the server keeps it.
+    if (moi && m_enEdition == id)
         annulerEdition();
 }
 

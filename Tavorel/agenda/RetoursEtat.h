@@ -108,7 +108,10 @@ private:
     // The send of envoyer, telling a success without id from a failure or nothing sent.
     QCoro::Task<Issue> executer(QString action, Formulaire champs);
     QCoro::Task<> actualiser();
-    void installer(quint64 numero, QList<Retours::Demande> demandes);
+    // False when a newer reply was installed first: this one changes nothing.
+    bool installer(quint64 numero, QList<Retours::Demande> demandes);
+    // The list still shows the piece `nom` of request `id`.
+    bool listePiece(qint64 id, const QString &nom) const;
     void installerErreur(std::optional<QString> erreur);
 
     Environnement m_env;

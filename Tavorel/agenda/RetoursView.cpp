@@ -207,6 +207,14 @@ RetoursView::RetoursView(Environnement environnement, QWidget *parent)
                 co_await vue->joindreFichiers(fichiers, false);
         }(this));
     });
+    // Pieces are fetched for the rows in view only: checked once the list's layout and scroll
+    // position have settled.
+    m_affichage.setSingleShot(true);
+    m_affichage.setInterval(0);
+    connect(&m_affichage, &QTimer::timeout, this, &RetoursView::marquerLignesAffichees);
+    const auto verifier = [this] { m_affichage.start(); };
+    connect(m_defilement->verticalScrollBar(), &QScrollBar::valueChanged, this, verifier);
+    connect(m_defilement->verticalScrollBar(), &QScrollBar::rangeChanged, this, verifier);
     connect(m_etat, &RetoursEtat::change, this, &RetoursView::actualiser);
     connect(m_etat, &RetoursEtat::demandesChange, this, &RetoursView::actualiserListe);
     actualiser();
@@ -217,6 +225,7 @@ void RetoursView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     m_etat->demarrer();
+    m_affichage.start();
 }
 
 void RetoursView::actualiser()
@@ -295,6 +304,20 @@ void RetoursView::actualiserListe()
     m_aucun->setVisible(vide);
     m_entete->setVisible(!vide);
     m_defilement->setVisible(!vide);
+    m_affichage.start();
+}
+
+void RetoursView::marquerLignesAffichees()
+{
+    QWidget *contenu = m_defilement->widget();
+    contenu->layout()->activate();
+    // Not yet grown to its rows: they would be squeezed into view. Its growth checks again.
+    if (contenu->height() < contenu->layout()->minimumSize().height())
+        return;
+    const bool montre = m_defilement->isVisible();
+    const QRect vue = m_defilement->viewport()->rect();
+    for (LigneRetour *l : std::as_const(m_lignes))
+        l->setAffichee(montre && l->geometry().translated(contenu->pos()).intersects(vue));
 }
 
 QCoro::Task<> RetoursView::joindreFichiers(QStringList fichiers, bool depot)

@@ -4,6 +4,7 @@
 #include "agenda/RetoursEtat.h"
 
 #include <QHash>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -57,6 +58,8 @@ private:
     void actualiser();
     void actualiserListe();
     void actualiserJointes();
+    // Tells each row whether it lies in the visible part of the list, once the layout settled.
+    void marquerLignesAffichees();
     QCoro::Task<QStringList> fichiersChoisis();
     QCoro::Task<std::optional<Retours::PieceLocale>> capture();
 
@@ -75,4 +78,5 @@ private:
     QVBoxLayout *m_colonneLignes;
     QHash<qint64, LigneRetour *> m_lignes;
     QList<QUuid> m_jointesAffichees;
+    QTimer m_affichage;
 };

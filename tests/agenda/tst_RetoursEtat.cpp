@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
 
@@ -217,23 +218,47 @@ private Q_SLOTS:
         QVERIFY(!r->enCours());
     }
 
-    // A list asked before a new request, answered after it, does not hide it.
+    // A list asked before an action and answered after it leaves the window as the action left
+    // it: the new request stays shown, a refusal's message stays.
+    void ancienneListeArriveeTard_data()
+    {
+        QTest::addColumn<QString>("refus");
+        QTest::addColumn<int>("demandes");
+        QTest::newRow("ajout") << QString() << 4;
+        QTest::newRow("ajout refusé") << u"Texte refusé."_s << 3;
+    }
+
     void ancienneListeArriveeTard()
     {
+        QFETCH(QString, refus);
+        QFETCH(int, demandes);
         auto r = etatCharge();
         Panne lente;
         lente.point = point;
         lente.action = u"liste"_s;
-        lente.delaiMs = 1000;
+        lente.delaiMs = 3000;
         banc.serveur.panne(lente);
+        if (!refus.isEmpty()) {
+            Panne p;
+            p.point = point;
+            p.action = u"ajouter"_s;
+            p.erreur = refus;
+            banc.serveur.panne(p);
+        }
         auto liste = r->envoyer(u"liste"_s);
         QVERIFY(essai::attendreQue([&] { return !actions(u"liste"_s).isEmpty(); }, 5000));
         r->setSaisie(u"Nouvelle"_s);
         essai::attendre(r->envoyerSaisie());
-        QCOMPARE(r->demandes().size(), 4);
+        const QList<Retours::Demande> apres = r->demandes();
+        const std::optional<QString> erreur = r->erreur();
+        QCOMPARE(apres.size(), demandes);
+        QCOMPARE(erreur, refus.isEmpty() ? std::nullopt : std::optional<QString>(refus));
+        QVERIFY(!liste.isReady());
+        QSignalSpy changes(r.get(), &RetoursEtat::demandesChange);
         essai::attendre(std::move(liste));
-        QCOMPARE(r->demandes().size(), 4);
-        QCOMPARE(r->demandes().first().texte, u"Nouvelle"_s);
+        QCOMPARE(r->demandes(), apres);
+        QCOMPARE(r->erreur(), erreur);
+        QCOMPARE(changes.size(), 0);
     }
 
     void modifier()
@@ -248,19 +273,20 @@ private Q_SLOTS:
         QCOMPARE(r->demandes().at(1).texte, u"Trier par commercial, puis par date."_s);
     }
 
-    // Taken over meanwhile: the edit is refused with the maker's words, the editor keeps the
-    // text, and the list reloaded shows the request's new state.
-    void modificationRefuseeGardeLEditeur()
+    // Taken over meanwhile: the edit is refused with the maker's words, the editor closes (the
+    // edited text goes), and the list reloaded shows the request's new state and former text.
+    void modificationRefuseeFermeLEditeur()
     {
         auto r = etatCharge();
+        const QString texte = r->demandes().first().texte;
         r->commencerEdition(9101);
         r->setTexteEdition(u"Précision ajoutée"_s);
         definirDemande(3, 9101, {{u"modifiable"_s, false}, {u"etat"_s, u"pris"_s}});
         essai::attendre(r->modifier(9101));
         QCOMPARE(r->erreur(), u"Erreur serveur : "_s + Retours::texteTraitee);
-        QCOMPARE(r->enEdition(), std::optional<qint64>(9101));
-        QCOMPARE(r->texteEdition(), u"Précision ajoutée"_s);
+        QVERIFY(!r->enEdition());
         QCOMPARE(actions(u"liste"_s).size(), 1);
+        QCOMPARE(r->demandes().first().texte, texte);
         QVERIFY(!r->demandes().first().modifiable);
         QCOMPARE(r->statut(r->demandes().first()).texte, u"Pris en charge"_s);
         QVERIFY(!r->enCours());
@@ -392,6 +418,41 @@ private Q_SLOTS:
             QVERIFY(!r->image(Retours::clePiece(9101, u"autre.jpg"_s)));
         }
         QCOMPARE(actions(u"piece"_s).size(), 3);
+    }
+
+    // A piece whose row lost it while it came installs nothing; the row unchanged gets it.
+    void pieceArriveeApresChangement_data()
+    {
+        QTest::addColumn<QString>("changement");
+        QTest::addColumn<bool>("installee");
+        QTest::newRow("ligne inchangée") << QString() << true;
+        QTest::newRow("pièce retirée") << u"piece-supprimer"_s << false;
+        QTest::newRow("demande supprimée") << u"supprimer"_s << false;
+    }
+
+    void pieceArriveeApresChangement()
+    {
+        QFETCH(QString, changement);
+        QFETCH(bool, installee);
+        auto r = etatCharge();
+        const QString nom = u"capture-1765355412-1.jpg"_s;
+        const QString cle = Retours::clePiece(9101, nom);
+        Panne lente;
+        lente.point = point;
+        lente.action = u"piece"_s;
+        lente.delaiMs = 3000;
+        banc.serveur.panne(lente);
+        QSignalSpy images(r.get(), &RetoursEtat::imageChange);
+        auto telechargement = r->chargerPiece(9101, nom);
+        QVERIFY(essai::attendreQue([&] { return !actions(u"piece"_s).isEmpty(); }, 5000));
+        if (changement == u"piece-supprimer"_s)
+            essai::attendre(r->retirerPiece(9101, nom));
+        else if (changement == u"supprimer"_s)
+            essai::attendre(r->supprimer(9101));
+        QVERIFY(!r->image(cle));
+        essai::attendre(std::move(telechargement));
+        QCOMPARE(r->image(cle) != nullptr, installee);
+        QCOMPARE(images.size(), installee ? 1 : 0);
     }
 
     // The list is asked again at every interval after the previous answer.

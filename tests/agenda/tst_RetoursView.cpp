@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QUrl>
@@ -47,7 +48,7 @@ class tst_RetoursView : public QObject
     std::optional<CaptureEcran::Resultat> captureJouee;
     QStringList choisis;
 
-    std::unique_ptr<RetoursView> vue(qint64 build = 1000600)
+    std::unique_ptr<RetoursView> vue(qint64 build = 1000600, int demandes = 3)
     {
         RetoursView::Environnement e;
         e.etat.auth = &auth;
@@ -61,7 +62,7 @@ class tst_RetoursView : public QObject
         v->resize(640, 720);
         v->show();
         if (!QTest::qWaitForWindowExposed(v.get()) ||
-            !essai::attendreQue([&] { return v->etat().demandes().size() == 3; }, 10000))
+            !essai::attendreQue([&] { return v->etat().demandes().size() == demandes; }, 10000))
             return nullptr;
         return v;
     }
@@ -145,6 +146,55 @@ private Q_SLOTS:
         QVERIFY(editeur->isVisible());
         QCOMPARE(editeur->toPlainText(), u"Pouvoir trier les devis par commercial. Merci"_s);
         QCOMPARE(banc.requetes(point, u"piece"_s).size(), 1);
+    }
+
+    // A long list: only the rows in view ask for their pieces; a row scrolled into view then
+    // asks for its own, the rows jumped over never do.
+    void piecesDesLignesAffichees()
+    {
+        const QString nom = u"capture-1765355412-1.jpg"_s;
+        QJsonObject retours = banc.serveur.etat(u"retours"_s).toObject();
+        QJsonObject stockees = banc.serveur.etat(u"retoursPieces"_s).toObject();
+        const QJsonValue donnees = stockees.value(u"9101/"_s + nom);
+        QVERIFY(donnees.isString());
+        QJsonObject modele = retours.value(u"3"_s).toArray().first().toObject();
+        QJsonArray l;
+        QList<qint64> ids;
+        for (qint64 id = 9201; id <= 9220; ++id) {
+            modele.insert(u"id"_s, id);
+            l.append(modele);
+            stockees.insert(u"%1/%2"_s.arg(id).arg(nom), donnees);
+            ids.append(id);
+        }
+        retours.insert(u"3"_s, l);
+        banc.serveur.definir(u"retours"_s, retours);
+        banc.serveur.definir(u"retoursPieces"_s, stockees);
+        auto v = vue(1000600, 20);
+        QVERIFY(v);
+        const auto demandees = [&] {
+            QSet<qint64> d;
+            for (const RequeteRecue &r : banc.requetes(point, u"piece"_s))
+                d.insert(r.champ(u"id"_s).toLongLong());
+            return d;
+        };
+        const auto chargees = [&] {
+            QSet<qint64> c;
+            for (qint64 id : ids)
+                if (!v->ligne(id)->vignette(nom)->image().isNull())
+                    c.insert(id);
+            return c;
+        };
+        QTRY_VERIFY(chargees().contains(9201));
+        QTRY_COMPARE(chargees(), demandees());
+        QVERIFY(!demandees().contains(9220));
+
+        QScrollBar *barre = v->findChild<QScrollArea *>(u"listeRetours"_s)->verticalScrollBar();
+        barre->setValue(barre->maximum());
+        QTRY_VERIFY(chargees().contains(9220));
+        QTRY_COMPARE(chargees(), demandees());
+        QVERIFY(!demandees().contains(9210));
+        QCOMPARE(banc.requetes(point, u"piece"_s).size(), demandees().size());
+        QVERIFY(!essai::capturer(v.get(), u"retours-defilement"_s).isEmpty());
     }
 
     // Up to 7 waiting images the add buttons work; from 8 they are off. A drop adds each image
