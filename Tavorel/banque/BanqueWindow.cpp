@@ -96,7 +96,7 @@ BanqueWindow::BanqueWindow(EtatBanque::Environnement environnement, QWidget *par
     setMinimumHeight(500);
     new FermetureEchap(this);
     auto *contenu = new QWidget;
-    auto *colonne = new QVBoxLayout(contenu);
+    auto *colonne = m_colonne = new QVBoxLayout(contenu);
     colonne->setContentsMargins(0, 0, 0, 0);
     colonne->setSpacing(0);
 
@@ -197,9 +197,7 @@ BanqueWindow::BanqueWindow(EtatBanque::Environnement environnement, QWidget *par
     filtres->addLayout(rang2);
     colonne->addLayout(filtres);
 
-    auto *bandeau = m_etat->origine().bandeau(this);
-    bandeau->setContentsMargins(12, 0, 12, 4);
-    colonne->addWidget(bandeau);
+    montrerOrigine();
     m_erreur = etiquette(QString());
     m_erreur->setObjectName(u"erreur"_s);
     m_erreur->setStyleSheet(u"color: #d0312d"_s);
@@ -288,9 +286,52 @@ BanqueWindow::BanqueWindow(EtatBanque::Environnement environnement, QWidget *par
     racine->addWidget(new DefilementHorizontal(contenu, 1080, this));
 
     connect(m_etat, &EtatBanque::change, this, &BanqueWindow::actualiser);
+    connect(m_etat, &EtatBanque::choixChange, this, &BanqueWindow::remplirChoix);
+    connect(m_etat, &EtatBanque::origineChange, this, &BanqueWindow::montrerOrigine);
+    connect(m_etat, &EtatBanque::fermerFeuilles, this, [this] {
+        if (m_choixTiers)
+            m_choixTiers->close();
+        if (m_feuilleReglages)
+            m_feuilleReglages->close();
+    });
     if (m_auth)
         connect(m_auth, &AuthViewModel::societeChange, this, &BanqueWindow::actualiser);
+    remplirChoix();
     actualiser();
+}
+
+// The line that says why the window sends nothing, the origin's own: made again when the window
+// follows the session into another company.
+void BanqueWindow::montrerOrigine()
+{
+    const int rang = m_bandeau ? m_colonne->indexOf(m_bandeau) : m_colonne->count();
+    delete m_bandeau;
+    m_bandeau = m_etat->origine().bandeau(this);
+    m_bandeau->setContentsMargins(12, 0, 12, 4);
+    m_colonne->insertWidget(rang, m_bandeau);
+}
+
+// The choices change only with the loaded movements, never with a keystroke.
+void BanqueWindow::remplirChoix()
+{
+    const EtatBanque &e = *m_etat;
+    const auto remplir = [](QComboBox *c, const QList<std::pair<QString, QString>> &entrees,
+                            const QString &valeur) {
+        const QSignalBlocker b(c);
+        c->clear();
+        for (const auto &[texte, v] : entrees)
+            c->addItem(texte, v);
+        c->setCurrentIndex(std::max(0, c->findData(valeur)));
+    };
+    QList<std::pair<QString, QString>> categories{{u"Toutes"_s, QString()},
+                                                  {u"Sans catégorie"_s, u"__sans__"_s}};
+    for (const QString &c : e.categoriesProposees())
+        categories.append({c, c});
+    remplir(m_categorie, categories, e.categorie());
+    QList<std::pair<QString, QString>> tiers{{u"Tous"_s, QString()}};
+    for (const TiersBanque &t : e.tiersProposes())
+        tiers.append({t.nom, t.code});
+    remplir(m_tiers, tiers, e.filtreTiers());
 }
 
 void BanqueWindow::showEvent(QShowEvent *event)
@@ -311,23 +352,13 @@ void BanqueWindow::actualiser()
         w->setVisible(personnalisee);
     m_rangPeriode->setEnabled(!e.charge() && !e.occupe());
 
-    const auto remplir = [](QComboBox *c, const QList<std::pair<QString, QString>> &entrees,
-                            const QString &valeur) {
-        const QSignalBlocker b(c);
-        c->clear();
-        for (const auto &[texte, v] : entrees)
-            c->addItem(texte, v);
-        c->setCurrentIndex(std::max(0, c->findData(valeur)));
-    };
-    QList<std::pair<QString, QString>> categories{{u"Toutes"_s, QString()},
-                                                  {u"Sans catégorie"_s, u"__sans__"_s}};
-    for (const QString &c : e.categoriesProposees())
-        categories.append({c, c});
-    remplir(m_categorie, categories, e.categorie());
-    QList<std::pair<QString, QString>> tiers{{u"Tous"_s, QString()}};
-    for (const TiersBanque &t : e.tiersProposes())
-        tiers.append({t.nom, t.code});
-    remplir(m_tiers, tiers, e.filtreTiers());
+    // A filter set by the state itself shows in its picker.
+    for (const auto &[c, valeur] : {std::pair{m_categorie, e.categorie()},
+                                    std::pair{m_tiers, e.filtreTiers()}})
+        if (c->currentData().toString() != valeur) {
+            const QSignalBlocker b(c);
+            c->setCurrentIndex(std::max(0, c->findData(valeur)));
+        }
 
     m_erreur->setText(e.erreur().value_or(QString()));
     m_erreur->setVisible(e.erreur().has_value());
@@ -409,6 +440,7 @@ void BanqueWindow::choisirTiers(qint64 id)
             lancerDetache(m_etat->modifier(id, categorie, code));
         });
     *ouvert = dialogue;
+    m_choixTiers = dialogue;
     dialogue->setParent(this, Qt::Dialog);
     dialogue->setAttribute(Qt::WA_DeleteOnClose);
     dialogue->setWindowModality(Qt::WindowModal);
@@ -526,6 +558,7 @@ void BanqueWindow::ouvrirReglages()
     if (!m_etat->reponse())
         return;
     auto *feuille = new ReglagesBanque(m_etat->origine().valeur(), *m_etat->reponse(), this);
+    m_feuilleReglages = feuille;
     feuille->setAttribute(Qt::WA_DeleteOnClose);
     connect(feuille, &ReglagesBanque::termine, this, [this] { lancerDetache(m_etat->charger()); });
     feuille->open();

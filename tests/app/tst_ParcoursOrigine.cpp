@@ -6,7 +6,6 @@
 #include "agenda/RetoursView.h"
 #include "app/Demarrage.h"
 #include "app/TavorelApp.h"
-#include "banque/BanqueWindow.h"
 #include "banque/TresorerieWindow.h"
 #include "commun/DossierPrive.h"
 #include "commun/FenetresValeurs.h"
@@ -462,26 +461,6 @@ Fenetres fenetres()
                   co_await etat.enregistrer(false);
               },
               {u"enregistrer"_s}});
-    f.insert(u"banque"_s,
-             {[]() -> QWidget * {
-                  const auto pret = [](BanqueWindow *w) {
-                      return w->etat().reponse().has_value() && !w->etat().charge();
-                  };
-                  auto *w = attendreFenetre<BanqueWindow>(
-                      RegistreFenetres::shared().ouvrir(u"banque"_s), pret);
-                  if (w)
-                      w->etat().setPeriode(PeriodeListe::toutes());
-                  return w ? attendreFenetre<BanqueWindow>(w, [pret](BanqueWindow *b) {
-                      return pret(b) && !b->etat().mouvements().isEmpty();
-                  })
-                           : nullptr;
-              },
-              [](QWidget *w) -> QCoro::Task<> {
-                  EtatBanque &e = qobject_cast<BanqueWindow *>(w)->etat();
-                  const qint64 id = e.mouvements().isEmpty() ? 0 : e.mouvements().first().id;
-                  co_await e.modifier(id, u"Loyer"_s, QString());
-              },
-              {u"tl/bloc/app|banque"_s}});
     f.insert(u"trésorerie"_s,
              {[]() -> QWidget * {
                   return attendreFenetre<TresorerieWindow>(

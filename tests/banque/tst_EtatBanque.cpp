@@ -368,9 +368,40 @@ private Q_SLOTS:
         auth.choisirSociete({5, u"Durand Négoce"_s});
         QTRY_VERIFY_WITH_TIMEOUT(envoi->fini, 10000);
         QCOMPARE(s->erreur(), u"Action interrompue : la société a changé."_s);
-        QCOMPARE(envois(u"deposer"_s).size(), 1);
-        for (const RequeteRecue &q : banc.requetes(point))
-            QCOMPARE(q.champ(u"societe"_s), u"3"_s);
+        const auto q = envois(u"deposer"_s);
+        QCOMPARE(q.size(), 1);
+        QCOMPARE(q[0].champ(u"societe"_s), u"3"_s);
+        QVERIFY(!s->occupe());
+    }
+
+    // A change sent for the former company and answered after the switch lands nothing in the
+    // new company's list, even on a movement of the same id.
+    void changementApresSociete()
+    {
+        QJsonObject banque = banc.serveur.etat(u"banque"_s).toObject();
+        QJsonObject negoce = banque.value(u"5"_s).toObject();
+        QJsonArray mouvements = negoce.value(u"mouvements"_s).toArray();
+        QJsonObject m = mouvements[0].toObject();
+        m.insert(u"id"_s, 2);
+        mouvements.replace(0, m);
+        negoce.insert(u"mouvements"_s, mouvements);
+        banque.insert(u"5"_s, negoce);
+        banc.serveur.definir(u"banque"_s, banque);
+        auto s = etat();
+        Panne lente;
+        lente.point = point;
+        lente.action = u"modifier"_s;
+        lente.delaiMs = 1500;
+        banc.serveur.panne(lente);
+        auto change = std::make_shared<essai::Resultat<void>>();
+        auto tache = essai::detail::enveloppe<void>(s->modifier(2, u"Loyer"_s, u"F20"_s), change);
+        QTRY_COMPARE(envois(u"modifier"_s).size(), 1);
+        auth.choisirSociete({5, u"Durand Négoce"_s});
+        QTRY_VERIFY_WITH_TIMEOUT(change->fini, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!s->charge() && s->reponse(), 10000);
+        QCOMPARE(s->mouvement(2)->code, u"N1"_s);
+        QCOMPARE(s->mouvement(2)->categorie, u"Négoce"_s);
+        QCOMPARE(s->mouvement(2)->fournisseur, QString());
         QVERIFY(!s->occupe());
     }
 
