@@ -1,9 +1,10 @@
 // The bank window: a search keystroke over 50,000 movements and 3,000 tiers against a bare
 // `contains` over texts folded beforehand, in the state alone and in the shown window (the main
 // thread's longest stall, median and worst); a 50,000-movement reply installed to the shown
-// window from its bytes, read and made ready as the load does (the main thread's longest stall); the chunked upload of a 30 MB file (the longest
-// stretch the main thread is held, the memory taken beyond the file); 200 receipts joined into
-// one PDF against libqpdf's join of the same files, and the memory taken for 50 and 200.
+// window from its bytes, read and made ready as the load does (the main thread's longest stall);
+// the chunked upload of a 30 MB file (the longest stretch the main thread is held, the memory taken
+// beyond the file); 200 receipts joined into one PDF against libqpdf's join of the same files, and
+// the memory taken for 50 and 200.
 #include "banque/BanqueWindow.h"
 #include "banque/EtatBanque.h"
 #include "banque/ExportsBanque.h"

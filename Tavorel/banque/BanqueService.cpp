@@ -87,7 +87,9 @@ QCoro::Task<BanqueReponse> BanqueService::consulter(Origine origine, QString act
                                                     Formulaire champs)
 {
     const std::function<std::optional<BanqueReponse>(const QByteArray &)> lire =
-        [](const QByteArray &corps) { return BanqueReponse::depuisJSON(APIClient::jsonReponse(corps)); };
+        [](const QByteArray &corps) {
+            return BanqueReponse::depuisJSON(APIClient::jsonReponse(corps));
+        };
     co_return co_await consulter<BanqueReponse>(std::move(origine), std::move(action),
                                                 std::move(champs), lire);
 }

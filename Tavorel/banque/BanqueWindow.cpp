@@ -347,14 +347,15 @@ void BanqueWindow::actualiser()
 {
     const EtatBanque &e = *m_etat;
     const bool personnalisee = e.periode() == PeriodeListe::personnalisee();
-    for (QWidget *w : {static_cast<QWidget *>(m_du), static_cast<QWidget *>(m_au),
-                       static_cast<QWidget *>(m_etiquetteDu), static_cast<QWidget *>(m_etiquetteAu)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_du), static_cast<QWidget *>(m_au),
+          static_cast<QWidget *>(m_etiquetteDu), static_cast<QWidget *>(m_etiquetteAu)})
         w->setVisible(personnalisee);
     m_rangPeriode->setEnabled(!e.charge() && !e.occupe());
 
     // A filter set by the state itself shows in its picker.
-    for (const auto &[c, valeur] : {std::pair{m_categorie, e.categorie()},
-                                    std::pair{m_tiers, e.filtreTiers()}})
+    for (const auto &[c, valeur] :
+         {std::pair{m_categorie, e.categorie()}, std::pair{m_tiers, e.filtreTiers()}})
         if (c->currentData().toString() != valeur) {
             const QSignalBlocker b(c);
             c->setCurrentIndex(std::max(0, c->findData(valeur)));

@@ -163,8 +163,9 @@ private Q_SLOTS:
             w.ouvrirReglages();
         else
             w.choisirTiers(w.etat().mouvements().first().id);
-        QPointer<QDialog> feuille = reglages ? static_cast<QDialog *>(w.findChild<ReglagesBanque *>())
-                                             : w.findChild<ChoixTiersBanque *>();
+        QPointer<QDialog> feuille = reglages
+                                        ? static_cast<QDialog *>(w.findChild<ReglagesBanque *>())
+                                        : w.findChild<ChoixTiersBanque *>();
         QVERIFY(feuille);
         QTRY_VERIFY(feuille->isVisible());
         (void)essai::attendre(w.etat().charger());
