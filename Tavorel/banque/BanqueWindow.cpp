@@ -1,6 +1,7 @@
 #include "banque/BanqueWindow.h"
 
 #include "banque/ChoixTiersBanque.h"
+#include "banque/DelegueMouvements.h"
 #include "banque/ModeleMouvements.h"
 #include "banque/ReglagesBanque.h"
 #include "commun/FinDialogue.h"
@@ -223,11 +224,18 @@ BanqueWindow::BanqueWindow(EtatBanque::Environnement environnement, QWidget *par
     // Before any header connection: the grid replaces the table's header.
     m_grille = new GrilleTable(m_table, teinteTable(Preferences::shared().couleurs()));
     m_grille->setDisposition(u"Banque"_s);
+    auto *textes = new DelegueMouvements(m_table);
+    textes->setTeinte(m_grille->delegue()->teinte());
+    for (int c = 0; c < ModeleMouvements::nombreColonnes; ++c)
+        if (c != ModeleMouvements::piece)
+            m_table->setItemDelegateForColumn(c, textes);
     fondListe(m_table);
-    connect(&Preferences::shared(), &Preferences::couleursChange, this, [this](bool couleurs) {
-        m_grille->setTeinte(teinteTable(couleurs));
-        m_modele->setCouleurs(couleurs);
-    });
+    connect(&Preferences::shared(), &Preferences::couleursChange, this,
+            [this, textes](bool couleurs) {
+                m_grille->setTeinte(teinteTable(couleurs));
+                textes->setTeinte(teinteTable(couleurs));
+                m_modele->setCouleurs(couleurs);
+            });
     const int largeurs[] = {70, 330, 95, 95, 220, 220, 90};
     for (int c = 0; c < ModeleMouvements::nombreColonnes; ++c)
         m_table->setColumnWidth(c, largeurs[c]);

@@ -19,12 +19,14 @@
 #include <QFile>
 #include <QMimeDatabase>
 #include <QPointer>
+#include <QStringMatcher>
 #include <QUrl>
 #include <QUuid>
 #include <QtConcurrent>
 
 #include <algorithm>
 #include <numeric>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -218,30 +220,89 @@ QString EtatBanque::textePlie(const MouvementBanque &m, const QHash<QString, QSt
 
 void EtatBanque::plier(qsizetype i)
 {
-    m_plies[i] = textePlie(m_mouvements.at(i), m_noms);
+    m_textes.remplacer(i, textePlie(m_mouvements.at(i), m_noms));
+}
+
+namespace {
+// A character no folded text holds in practice; a search that holds it looks movement by movement.
+constexpr QChar separateur(0xFFFF);
+} // namespace
+
+void EtatBanque::TextesRecherche::ajouter(const QString &plie)
+{
+    texte += plie;
+    texte += separateur;
+    debuts.append(texte.size());
+}
+
+void EtatBanque::TextesRecherche::remplacer(qsizetype i, const QString &plie)
+{
+    const qsizetype ecart = plie.size() - de(i).size();
+    texte.replace(debuts.at(i), de(i).size(), plie);
+    for (qsizetype j = i + 1; j < debuts.size(); ++j)
+        debuts[j] += ecart;
+}
+
+QStringView EtatBanque::TextesRecherche::de(qsizetype i) const
+{
+    return QStringView(texte).sliced(debuts.at(i), debuts.at(i + 1) - debuts.at(i) - 1);
+}
+
+void EtatBanque::TextesRecherche::chercher(const QString &motif, std::vector<char> &trouves) const
+{
+    if (motif.contains(separateur)) {
+        for (qsizetype i = 0; i + 1 < debuts.size(); ++i)
+            trouves[size_t(i)] = de(i).contains(motif);
+        return;
+    }
+    // A hit lies inside one movement's text (the motif cannot cross a separator); the search
+    // goes on from the next movement.
+    const QStringMatcher chercheur(motif);
+    const QStringView t(texte);
+    qsizetype depuis = 0;
+    for (;;) {
+        const qsizetype p = chercheur.indexIn(t, depuis);
+        if (p < 0)
+            return;
+        const qsizetype i =
+            std::upper_bound(debuts.cbegin(), debuts.cend(), p) - debuts.cbegin() - 1;
+        trouves[size_t(i)] = 1;
+        depuis = debuts.at(i + 1);
+    }
 }
 
 bool EtatBanque::passeFiltres(qsizetype i) const
 {
-    const MouvementBanque &m = m_mouvements.at(i);
+    return passeAutresFiltres(m_mouvements.at(i)) &&
+           (m_recherche.isEmpty() || m_textes.de(i).contains(m_recherchePliee));
+}
+
+// The filters before the search, in their order.
+bool EtatBanque::passeAutresFiltres(const MouvementBanque &m) const
+{
     if (m_manquants && !m.pieceManquante())
         return false;
     if (!m_categorie.isEmpty()) {
         if (m_categorie == sansCategorie ? !m.categorie.isEmpty() : m.categorie != m_categorie)
             return false;
     }
-    if (!m_filtreTiers.isEmpty() && m.tiers() != m_filtreTiers)
-        return false;
-    return m_recherche.isEmpty() || m_plies.at(i).contains(m_recherchePliee);
+    return m_filtreTiers.isEmpty() || m.tiers() == m_filtreTiers;
 }
 
 void EtatBanque::recalculerAffiches()
 {
-    // The order is kept: filtering it keeps the movements that pass in the order of the sort
+    // The search runs once over all the texts; the kept order then gives the shown list sorted
     // (the sort is stable, so a part of it is sorted as the whole).
+    const size_t n = size_t(m_mouvements.size());
+    std::vector<char> passe(n, m_recherche.isEmpty());
+    if (!m_recherche.isEmpty())
+        m_textes.chercher(m_recherchePliee, passe);
+    if (m_manquants || !m_categorie.isEmpty() || !m_filtreTiers.isEmpty())
+        for (size_t i = 0; i < n; ++i)
+            passe[i] = passe[i] && passeAutresFiltres(m_mouvements.at(qsizetype(i)));
     m_affiches.clear();
     for (qsizetype i : std::as_const(m_ordre))
-        if (passeFiltres(i))
+        if (passe[size_t(i)])
             m_affiches.append(i);
     Q_EMIT listeChange();
     Q_EMIT change();
@@ -440,7 +501,7 @@ void EtatBanque::vider()
 {
     m_reponse.reset();
     m_mouvements.clear();
-    m_plies.clear();
+    m_textes = {};
     m_noms.clear();
     m_selection.clear();
     m_ordre.clear();
@@ -456,9 +517,8 @@ EtatBanque::Liste EtatBanque::preparer(BanqueReponse reponse, Tri tri)
         if (!l.noms.contains(t.code))
             l.noms.insert(t.code, t.nom);
     const QList<MouvementBanque> &ms = reponse.mouvements;
-    l.plies.reserve(ms.size());
     for (const MouvementBanque &m : ms)
-        l.plies.append(textePlie(m, l.noms));
+        l.textes.ajouter(textePlie(m, l.noms));
     l.tri = tri;
     l.ordre = ordonner(ms, tri);
     l.reponse = std::move(reponse);
@@ -479,7 +539,7 @@ void EtatBanque::installer(Liste liste)
     m_reponse = std::move(liste.reponse);
     m_mouvements = m_reponse->mouvements;
     m_noms = std::move(liste.noms);
-    m_plies = std::move(liste.plies);
+    m_textes = std::move(liste.textes);
     // The user may have sorted another way while the reply was on its way.
     m_ordre = liste.tri == m_tri ? std::move(liste.ordre) : ordonner(m_mouvements, m_tri);
     if (!m_selection.isEmpty()) {

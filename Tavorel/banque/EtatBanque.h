@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class AuthViewModel;
 class OrigineFiche;
@@ -47,6 +48,22 @@ public:
         bool operator==(const Tri &) const = default;
     };
 
+    // The searched texts of the movements (label, category and tiers name, folded) laid end to
+    // end, each followed by a separator: one pass of a matcher over them finds every movement a
+    // search hits, without a string per movement to walk.
+    struct TextesRecherche
+    {
+        QString texte;
+        // Where each movement's text begins, and one more entry: the end.
+        QList<qsizetype> debuts{0};
+
+        void ajouter(const QString &plie);
+        void remplacer(qsizetype indice, const QString &plie);
+        QStringView de(qsizetype indice) const;
+        // Marks in `trouves` every movement whose text contains `motif`.
+        void chercher(const QString &motif, std::vector<char> &trouves) const;
+    };
+
     // A reply of "liste" made ready for the window: what the window derives from the movements
     // once per change of the data (the names, the searched texts, the choice lists, the order of
     // a sort). Plain values: it is built on the thread pool, then installed at once.
@@ -54,7 +71,7 @@ public:
     {
         BanqueReponse reponse;
         QHash<QString, QString> noms;
-        QStringList plies;
+        TextesRecherche textes;
         QStringList categories;
         QList<TiersBanque> tiers;
         Tri tri;
@@ -191,6 +208,7 @@ private:
     choix(const std::optional<BanqueReponse> &reponse, const QList<MouvementBanque> &mouvements);
     void echec(const std::exception_ptr &erreur);
     QCoro::Task<> deposerUn(QString fichier, std::optional<QString> code);
+    bool passeAutresFiltres(const MouvementBanque &m) const;
 
     // Counts the running actions, for a flag no action clears before the others end.
     struct Occupation
@@ -214,8 +232,8 @@ private:
     bool m_manquants = false;
     std::optional<BanqueReponse> m_reponse;
     QList<MouvementBanque> m_mouvements;
-    // The searched text of each movement (label, category, tiers name), folded once per change.
-    QStringList m_plies;
+    // The searched text of each movement, folded once per change.
+    TextesRecherche m_textes;
     QHash<QString, QString> m_noms;
     QSet<qint64> m_selection;
     Tri m_tri;

@@ -225,6 +225,8 @@ private Q_SLOTS:
                                                 << false << QList<qint64>{1};
         QTest::newRow("catégorie puis libellé") << u"client dupre"_s << QString() << QString()
                                                 << false << QList<qint64>{};
+        QTest::newRow("à cheval sur deux mouvements")
+            << u"dupre prlv"_s << QString() << QString() << false << QList<qint64>{};
         QTest::newRow("pièces manquantes") << QString() << QString() << QString() << true
                                            << QList<qint64>{};
     }
@@ -286,6 +288,13 @@ private Q_SLOTS:
         QCOMPARE(s->mouvement(2)->fournisseur, u"F20"_s);
         QCOMPARE(s->mouvement(2)->categorie, u"Loyer"_s);
         QCOMPARE(s->nomTiers(*s->mouvement(2)), u"SCI Les Tilleuls"_s);
+        // The search follows the changes: the rent by its new tiers, the later movements (the
+        // fourth given Garage Lenoir above) by theirs.
+        s->setRecherche(u"tilleuls"_s);
+        QCOMPARE(ids(*s), QList<qint64>{2});
+        s->setRecherche(u"lenoir"_s);
+        QCOMPARE(ids(*s), (QList<qint64>{4, 6}));
+        s->setRecherche(QString());
 
         Panne refus;
         refus.point = point;
