@@ -99,6 +99,16 @@ class TestEtatBanque : public QObject
 
     QList<RequeteRecue> envois(const QString &action) const { return envoisBanque(banc, action); }
 
+    // The server answers the next request of `action` after `ms` milliseconds.
+    void ralentir(const QString &action, int ms)
+    {
+        Panne lente;
+        lente.point = point;
+        lente.action = action;
+        lente.delaiMs = ms;
+        banc.serveur.panne(lente);
+    }
+
     // Changes one company's bank state of the server.
     void modifierBanque(const std::function<void(QJsonObject &)> &f)
     {
@@ -180,11 +190,7 @@ private Q_SLOTS:
         auto s = etat();
         QCOMPARE(s->mouvements().size(), 6);
         QCOMPARE(s->noms().value(u"C101"_s), u"Boulangerie Dupré"_s);
-        Panne lente;
-        lente.point = point;
-        lente.action = u"liste"_s;
-        lente.delaiMs = 500;
-        banc.serveur.panne(lente);
+        ralentir(u"liste"_s, 500);
         banc.serveur.effacerJournal();
         ReponsesClient reponses;
         s->setPeriode(PeriodeListe::annee(0));
@@ -366,11 +372,7 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(1'500'000, 'a'));
         f.close();
-        Panne lente;
-        lente.point = point;
-        lente.action = u"deposer"_s;
-        lente.delaiMs = 600;
-        banc.serveur.panne(lente);
+        ralentir(u"deposer"_s, 600);
         auto envoi = std::make_shared<essai::Resultat<void>>();
         auto tache = essai::detail::enveloppe<void>(s->deposer(chemin, std::nullopt), envoi);
         QTRY_COMPARE(envois(u"deposer"_s).size(), 1);
@@ -397,11 +399,7 @@ private Q_SLOTS:
         banque.insert(u"5"_s, negoce);
         banc.serveur.definir(u"banque"_s, banque);
         auto s = etat();
-        Panne lente;
-        lente.point = point;
-        lente.action = u"modifier"_s;
-        lente.delaiMs = 1500;
-        banc.serveur.panne(lente);
+        ralentir(u"modifier"_s, 1500);
         auto change = std::make_shared<essai::Resultat<void>>();
         auto tache = essai::detail::enveloppe<void>(s->modifier(2, u"Loyer"_s, u"F20"_s), change);
         QTRY_COMPARE(envois(u"modifier"_s).size(), 1);
