@@ -3,8 +3,8 @@
 // pass over the same columns; Return in the after-sales reference field over 50,000 products,
 // keys folded once per load, beside folding every reference at each Return.
 #include "agenda/AgendaEtat.h"
-#include "agenda/LignesOnglet.h"
 #include "agenda/ReferencesProduits.h"
+#include "repertoire/FicheOnglet.h"
 
 #include "Comparaison.h"
 #include "Normalisation.h"

@@ -2,17 +2,22 @@
 // and a 1 MB inline image) and on five documents of 20 MB: the page built and compared with the
 // one shown; the longest main-thread stall while the engine loads it; the longest stall from the
 // send until the request has left, and the body's size against the documents'; the main
-// thread's share of writing 50 such conversations; the PDF of an exchange.
-#include "Attente.h"
-#include "Formulaire.h"
+// thread's share of writing 50 such conversations; the PDF of an exchange; the longest stall
+// while the window opens over a conversation file of 30 MB, until its page is loaded.
 #include "APIClient.h"
 #include "APIEndpoint.h"
+#include "ArretMax.h"
+#include "Attente.h"
+#include "Formulaire.h"
 #include "Reglages.h"
+#include "assistant/AssistantWindow.h"
 #include "assistant/ConversationHTML.h"
 #include "assistant/ConversationsIA.h"
+#include "assistant/EtatAssistant.h"
 #include "assistant/MagasinIA.h"
 #include "assistant/PageIA.h"
 #include "assistant/PartageIA.h"
+#include "session/AuthViewModel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -209,6 +214,71 @@ void PdfEchange(benchmark::State &state)
     }
 }
 BENCHMARK(PdfEchange)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// 50 conversations of 10 exchanges, each answered by a table of 60 kB: 30 MB of file, under the
+// key of no session (the catalogue's request then fails at once, without a server).
+void ecrireFichier30Mo()
+{
+    QList<ia::Conversation> liste;
+    for (int c = 0; c < 50; ++c) {
+        ia::Conversation conversation;
+        conversation.id = u"conv-%1"_s.arg(c);
+        conversation.maj = QDateTime::currentDateTimeUtc();
+        for (int i = 0; i < 10; ++i) {
+            ia::Echange e;
+            e.id = QUuid::createUuid();
+            e.question = u"Conversation %1, question %2 : ventes par client ?"_s.arg(c).arg(i);
+            e.auteur = u"Marie Durand"_s;
+            e.date = QDateTime::currentDateTimeUtc();
+            QString t = u"<table><tr><th>Client</th><th class=\"n\">Montant</th></tr>"_s;
+            for (int r = 0; r < 1150; ++r)
+                t += u"<tr><td>Client %1</td><td class=\"n\">%2,00</td></tr>"_s.arg(r).arg(r * 13);
+            e.reponses = {t + u"</table>"_s};
+            conversation.echanges.append(e);
+        }
+        liste.append(conversation);
+    }
+    ia::enregistrerConversations(liste, u"0-0"_s);
+    ia::attendreEcritures();
+}
+
+// Opens the window and waits until the current conversation's page has loaded.
+QCoro::Task<> ouvrirFenetre(AuthViewModel &auth, std::unique_ptr<AssistantWindow> &fenetre)
+{
+    // The task starts at once when called: the window is made inside the measure, after a tick.
+    co_await arret::repos(1);
+    fenetre = std::make_unique<AssistantWindow>(auth);
+    fenetre->resize(900, 760);
+    fenetre->show();
+    bool chargee = false;
+    QObject::connect(&fenetre->page(), &PageIA::pageChargee, fenetre.get(), [&chargee, &fenetre] {
+        chargee = fenetre->page().dernier().contains(u"Conversation 0, question 9"_s);
+    });
+    QElapsedTimer limite;
+    limite.start();
+    while (!chargee && limite.elapsed() < 120000)
+        co_await arret::repos(5);
+}
+
+void BM_OuvertureConversations(benchmark::State &etat)
+{
+    ecrireFichier30Mo();
+    AuthViewModel auth;
+    std::unique_ptr<AssistantWindow> fenetre;
+    // The web engine starts once per process, whatever the conversations: not measured.
+    attente::attendre(ouvrirFenetre(auth, fenetre));
+    arret::Arret pire;
+    for (auto _ : etat) {
+        fenetre.reset();
+        MagasinIA::shared().vider();
+        pire = arret::pire(pire, arret::mesurer(ouvrirFenetre(auth, fenetre)));
+        if (fenetre->etat().conversations().size() != 50)
+            etat.SkipWithError("conversations non lues");
+    }
+    fenetre.reset();
+    arret::rapporter(etat, pire);
+}
+BENCHMARK(BM_OuvertureConversations)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 

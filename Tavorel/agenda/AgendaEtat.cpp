@@ -1,7 +1,5 @@
 #include "agenda/AgendaEtat.h"
 
-#include "agenda/LignesOnglet.h"
-
 #include "gestion/OrigineFiche.h"
 #include "repertoire/RepertoireViewModel.h"
 #include "session/AuthViewModel.h"
@@ -16,25 +14,32 @@ namespace {
 
 const QString onglet = u"Agenda"_s;
 
+TextesOnglet textes()
+{
+    TextesOnglet t;
+    t.onglet = onglet;
+    t.post = onglet;
+    t.introuvable = AgendaEtat::texteIntrouvable;
+    t.nonRetrouve = AgendaEtat::texteNonRetrouve;
+    return t;
+}
+
 } // namespace
 
 AgendaEtat::AgendaEtat(FenetreAgenda fenetre, Environnement environnement, QObject *parent)
-    : EtatFicheOnglet(onglet, fenetre.id, environnement, {texteIntrouvable, texteNonRetrouve},
-                      parent),
-      m_fenetre(std::move(fenetre)), m_horloge(std::move(environnement.horloge))
+    : EtatFicheOnglet(fenetre.id, textes(), environnement, parent), m_fenetre(std::move(fenetre)),
+      m_horloge(std::move(environnement.horloge))
 {}
 
 QString AgendaEtat::titre() const
 {
-    if (m_idCourant == 0)
+    if (id() == 0)
         return u"Nouvel événement"_s;
     QString nom;
-    if (m_liens.repertoire && m_liens.repertoire->snapshot()) {
-        for (const Contact &c : m_liens.repertoire->snapshot()->contacts) {
-            if (c.id == m_v.idRepertoire) {
-                nom = c.nom;
-                break;
-            }
+    for (const Contact &c : contacts()) {
+        if (c.id == v().idRepertoire) {
+            nom = c.nom;
+            break;
         }
     }
     return u"Agenda "_s + nom;
@@ -46,17 +51,9 @@ QString AgendaEtat::heureActuelle(int decalage) const
     return AgendaSaisie::heureActuelle(maintenant, decalage);
 }
 
-void AgendaEtat::setV(const AgendaSaisie &v)
-{
-    if (v == m_v)
-        return;
-    m_v = v;
-    Q_EMIT change();
-}
-
 void AgendaEtat::changerPlusieursJours(bool actif)
 {
-    AgendaSaisie v = m_v;
+    AgendaSaisie v = this->v();
     v.plusieursJours = actif;
     if (!actif)
         v.dateFin.reset();
@@ -67,7 +64,7 @@ void AgendaEtat::changerPlusieursJours(bool actif)
 
 void AgendaEtat::changerJournee(bool actif)
 {
-    AgendaSaisie v = m_v;
+    AgendaSaisie v = this->v();
     v.journee = actif;
     if (actif) {
         v.heureDebut.clear();
@@ -79,42 +76,20 @@ void AgendaEtat::changerJournee(bool actif)
     setV(v);
 }
 
-void AgendaEtat::installer(const LigneBrute &ligne)
+AgendaSaisie AgendaEtat::nouvelle() const
 {
-    m_v = AgendaSaisie::depuis(ligne);
-    m_original = m_v;
-}
-
-QCoro::Task<> AgendaEtat::chargerFiche()
-{
-    const qint64 societe = m_origine->societe();
-    if (societe <= 0)
-        co_return;
-    const TacheCle::Jeton jeton = m_chargement.demarrer();
-    m_erreur.reset();
-    const qint64 id = m_idCourant;
-    if (id == 0) {
-        AgendaSaisie v;
-        v.date = QDate::currentDate();
-        v.heureDebut = heureActuelle(0);
-        v.heureFin = heureActuelle(3600);
-        v.idRepertoire = m_fenetre.idRepertoire.value_or(0);
-        m_code.clear();
-        m_v = v;
-        m_original = v;
-        m_pret = true;
-        Q_EMIT change();
-        co_return;
-    }
-    Q_EMIT change();
-    QCoro::Task<> lecture = chargerLigne(societe, id, jeton);
-    co_await std::move(lecture);
+    AgendaSaisie v;
+    v.date = QDate::currentDate();
+    v.heureDebut = heureActuelle(0);
+    v.heureFin = heureActuelle(3600);
+    v.idRepertoire = m_fenetre.idRepertoire.value_or(0);
+    return v;
 }
 
 QCoro::Task<> AgendaEtat::chargerListes()
 {
     // The proposals belong to the window's company, like the event itself.
-    const qint64 societe = m_origine->societe();
+    const qint64 societe = origine().societe();
     if (societe <= 0)
         co_return;
     const TacheCle::Jeton jeton = m_listes.demarrer();
@@ -123,7 +98,7 @@ QCoro::Task<> AgendaEtat::chargerListes()
     const TableLignes lignes = co_await std::move(lecture);
     if (!moi || !jeton)
         co_return;
-    QPointer<GestionState> gestion(m_liens.gestion);
+    QPointer<GestionState> gestion(this->gestion());
     const QStringList noms{u"Type Contact"_s, u"Catégorie"_s};
     for (const QString &nom : noms) {
         if (!gestion)
@@ -167,42 +142,21 @@ QStringList AgendaEtat::propositions(const QList<GestionState::ValeurListe> &ser
     return AgendaSaisie::valeursTriees(tous);
 }
 
-QCoro::Task<bool> AgendaEtat::enregistrer(bool fermer)
+std::optional<QString> AgendaEtat::refusAvantEnvoi(const AgendaSaisie &v) const
 {
-    if (m_enregistrement)
-        co_return false;
-    if (m_v == m_original && !m_code.isEmpty()) {
-        if (fermer && m_liens.fermer)
-            m_liens.fermer();
-        co_return true;
-    }
-    if (!m_v.date) {
-        m_erreur = texteDateManquante;
-        Q_EMIT change();
-        co_return false;
-    }
-    if (!m_v.journee && AgendaSaisie::heureServeur(m_v.heureDebut).isEmpty()) {
-        m_erreur = texteHeureIllisible;
-        Q_EMIT change();
-        co_return false;
-    }
-    if (!commencerEnvoi())
-        co_return false;
+    if (!v.date)
+        return texteDateManquante;
+    if (!v.journee && AgendaSaisie::heureServeur(v.heureDebut).isEmpty())
+        return texteHeureIllisible;
+    return std::nullopt;
+}
 
+Formulaire AgendaEtat::champs(const AgendaSaisie &v, const QString &code) const
+{
     std::optional<QString> utilisateur;
-    if (m_liens.auth && m_liens.auth->utilisateur())
-        utilisateur = m_liens.auth->utilisateur()->nom;
-    const Origine origine = m_origine->valeur();
-    const QString code = m_code;
-    const Formulaire champs = m_v.champsServeur(code, utilisateur);
-    QPointer<AgendaEtat> moi(this);
-    QCoro::Task<FicheOnglet::Envoi> envoi = FicheOnglet::envoyer(origine, onglet, code, champs);
-    const FicheOnglet::Envoi reponse = co_await std::move(envoi);
-    if (!moi)
-        co_return false;
-    const Recherche parCodeSeulement;
-    QCoro::Task<bool> fin = finirEnregistrement(origine, code, reponse, fermer, parCodeSeulement);
-    co_return co_await std::move(fin);
+    if (auth() && auth()->utilisateur())
+        utilisateur = auth()->utilisateur()->nom;
+    return v.champsServeur(code, utilisateur);
 }
 
 #include "moc_AgendaEtat.cpp"

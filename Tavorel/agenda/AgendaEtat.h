@@ -17,7 +17,7 @@
 // The state of an agenda event window: the event taken from the rows of the "Agenda" list, its
 // edited and loaded copies, the proposals of the type and category fields, and the save through
 // the generic record save, under the company the window was opened in. Main thread.
-class AgendaEtat : public EtatFicheOnglet
+class AgendaEtat : public EtatFicheOnglet<AgendaSaisie>
 {
     Q_OBJECT
 
@@ -38,11 +38,8 @@ public:
 
     AgendaEtat(FenetreAgenda fenetre, Environnement environnement, QObject *parent = nullptr);
 
-    const AgendaSaisie &v() const { return m_v; }
-    const AgendaSaisie &original() const { return m_original; }
     const QStringList &types() const { return m_types; }
     const QStringList &categories() const { return m_categories; }
-    bool modifiee() const override { return m_v != m_original; }
     QString titre() const;
     QString heureActuelle(int decalage) const;
     // The proposals of a field: the server list's labels and the texts of the events' column,
@@ -50,23 +47,24 @@ public:
     static QStringList propositions(const QList<GestionState::ValeurListe> &serveur,
                                     const TableLignes &lignes, const QString &colonne);
 
-    void setV(const AgendaSaisie &v);
     // The form's rules when the two flags change.
     void changerPlusieursJours(bool actif);
     void changerJournee(bool actif);
 
-    QCoro::Task<bool> enregistrer(bool fermer) override;
-
 private:
-    QCoro::Task<> chargerFiche() override;
+    AgendaSaisie nouvelle() const override;
+    AgendaSaisie depuisLigne(const LigneBrute &ligne) const override
+    {
+        return AgendaSaisie::depuis(ligne);
+    }
+    // A new event is sent even unchanged.
+    bool aEnvoyer() const override { return modifiee() || code().isEmpty(); }
+    std::optional<QString> refusAvantEnvoi(const AgendaSaisie &v) const override;
+    Formulaire champs(const AgendaSaisie &v, const QString &code) const override;
     QCoro::Task<> chargerListes() override;
-    void installer(const LigneBrute &ligne) override;
-    void garderEdition() override { m_original = m_v; }
 
     FenetreAgenda m_fenetre;
     std::function<QTime()> m_horloge;
-    AgendaSaisie m_v;
-    AgendaSaisie m_original;
     QStringList m_types;
     QStringList m_categories;
 };

@@ -45,14 +45,10 @@ QHBoxLayout *rangee(int espacement)
 
 AgendaWindow::AgendaWindow(const FenetreAgenda &fenetre, AgendaEtat::Environnement environnement,
                            QWidget *parent)
-    : FicheOngletWindow({u"Agenda"_s, u"Événement"_s, u"Agenda"_s, u"Événement indisponible"_s,
-                         u"Enregistrer les modifications de l'événement ?"_s},
-                        parent)
+    : FenetreFicheOnglet({u"Événement"_s, u"Événement indisponible"_s,
+                          u"Enregistrer les modifications de l'événement ?"_s},
+                         new AgendaEtat(fenetre, std::move(environnement)), parent)
 {
-    environnement.fermer = fermeture();
-    m_etat = new AgendaEtat(fenetre, std::move(environnement), this);
-    lier(m_etat);
-
     m_plusieursJours = new QCheckBox(u"Plusieurs jours"_s);
     m_plusieursJours->setObjectName(u"plusieursJours"_s);
     m_journee = new QCheckBox(u"Toute la journée"_s);
@@ -174,11 +170,11 @@ AgendaWindow::AgendaWindow(const FenetreAgenda &fenetre, AgendaEtat::Environneme
     marges->addLayout(grille);
     auto *defilement = new DefilementHorizontal(formulaire, 560);
     FondOnglet::transparent(defilement);
-    disposer(defilement);
+    disposerFormulaire(defilement);
     setMinimumHeight(480);
 
-    connect(m_plusieursJours, &QCheckBox::clicked, m_etat, &AgendaEtat::changerPlusieursJours);
-    connect(m_journee, &QCheckBox::clicked, m_etat, &AgendaEtat::changerJournee);
+    connect(m_plusieursJours, &QCheckBox::clicked, &etat(), &AgendaEtat::changerPlusieursJours);
+    connect(m_journee, &QCheckBox::clicked, &etat(), &AgendaEtat::changerJournee);
     connect(m_date, &ChampDateCompta::dateModifiee, this, [this](const std::optional<QDate> &d) {
         modifier([&](AgendaSaisie &v) { v.date = d; });
     });
@@ -207,7 +203,7 @@ AgendaWindow::AgendaWindow(const FenetreAgenda &fenetre, AgendaEtat::Environneme
     });
     connect(m_commentaires, &ZoneTexte::texteChange, this,
             [this](const QString &t) { modifier([&](AgendaSaisie &v) { v.commentaires = t; }); });
-    connect(m_etat, &AgendaEtat::change, this, &AgendaWindow::actualiser);
+    connect(&etat(), &FicheEnCours::change, this, &AgendaWindow::actualiser);
     actualiser();
 }
 
@@ -250,16 +246,13 @@ void AgendaWindow::remplirMenu(QToolButton *menu, const QStringList &valeurs)
 
 void AgendaWindow::modifier(const std::function<void(AgendaSaisie &)> &f)
 {
-    AgendaSaisie v = m_etat->v();
-    f(v);
-    m_etat->setV(v);
+    etat().modifier(f);
 }
 
 void AgendaWindow::actualiser()
 {
-    const AgendaSaisie &v = m_etat->v();
-    setWindowTitle(m_etat->titre() + (m_etat->modifiee() ? u" — Modifié"_s : QString()));
-    actualiserCadre();
+    const AgendaSaisie &v = etat().v();
+    setWindowTitle(etat().titre() + (etat().modifiee() ? u" — Modifié"_s : QString()));
 
     m_plusieursJours->setChecked(v.plusieursJours);
     m_journee->setChecked(v.journee);
@@ -277,16 +270,16 @@ void AgendaWindow::actualiser()
     m_dateFin->setVisible(v.plusieursJours);
     if (m_dateFin->date() != v.dateFin)
         m_dateFin->setDate(v.dateFin);
-    if (m_typesMenu != m_etat->types() || m_typesMenu.isEmpty()) {
-        m_typesMenu = m_etat->types();
+    if (m_typesMenu != etat().types() || m_typesMenu.isEmpty()) {
+        m_typesMenu = etat().types();
         remplirMenu(m_menuTypes, m_typesMenu);
     }
-    if (m_categoriesMenu != m_etat->categories() || m_categoriesMenu.isEmpty()) {
-        m_categoriesMenu = m_etat->categories();
+    if (m_categoriesMenu != etat().categories() || m_categoriesMenu.isEmpty()) {
+        m_categoriesMenu = etat().categories();
         remplirMenu(m_menuCategories, m_categoriesMenu);
     }
 
-    const QList<Contact> contacts = m_etat->contacts();
+    const QList<Contact> contacts = etat().contacts();
     QString nom;
     for (const Contact &c : contacts)
         if (c.id == v.idRepertoire) {

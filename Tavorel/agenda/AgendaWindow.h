@@ -1,7 +1,7 @@
 #pragma once
 
 #include "agenda/AgendaEtat.h"
-#include "agenda/FicheOngletWindow.h"
+#include "compta/FenetreFicheOnglet.h"
 
 class ChampDateCompta;
 class ChoixClient;
@@ -14,7 +14,7 @@ class ZoneTexte;
 
 // The window of one agenda event: its form over AgendaEtat, saved with Ctrl+S (then closed),
 // stepping to the previous and next events of the "Agenda" list.
-class AgendaWindow : public FicheOngletWindow
+class AgendaWindow : public FenetreFicheOnglet<AgendaEtat>
 {
     Q_OBJECT
 
@@ -22,7 +22,8 @@ public:
     AgendaWindow(const FenetreAgenda &fenetre, AgendaEtat::Environnement environnement,
                  QWidget *parent = nullptr);
 
-    AgendaEtat &etat() const { return *m_etat; }
+protected:
+    void demarrer() override { etat().demarrer(); }
 
 private:
     void actualiser();
@@ -30,7 +31,6 @@ private:
     QWidget *champAvecListe(QLineEdit *&champ, QToolButton *&menu, QString AgendaSaisie::*membre);
     static void remplirMenu(QToolButton *menu, const QStringList &valeurs);
 
-    AgendaEtat *m_etat;
     QCheckBox *m_plusieursJours;
     QCheckBox *m_journee;
     QLabel *m_etiquetteDate;

@@ -1,6 +1,5 @@
 #include "agenda/SAVEtat.h"
 
-#include "agenda/LignesOnglet.h"
 #include "gestion/OrigineFiche.h"
 #include "listes/ListeService.h"
 #include "repertoire/RepertoireViewModel.h"
@@ -24,27 +23,28 @@ const QString ongletProduits = u"Produits"_s;
 const QString listeStatuts = u"Statuts SAV"_s;
 const QString listeTypes = u"Types de Matériels SAV"_s;
 
-qint64 idMax(const TableLignes &lignes)
+TextesOnglet textes()
 {
-    qint64 m = 0;
-    for (qsizetype i = 0; i < lignes.taille(); ++i)
-        m = std::max(m, lignes.id(i));
-    return m;
+    TextesOnglet t;
+    t.onglet = onglet;
+    t.post = u"SAVs"_s;
+    t.introuvable = SAVEtat::texteIntrouvable;
+    t.nonRetrouve = SAVEtat::texteNonRetrouve;
+    return t;
 }
 
 } // namespace
 
 SAVEtat::SAVEtat(FenetreSAV fenetre, Environnement environnement, QObject *parent)
-    : EtatFicheOnglet(onglet, fenetre.id, environnement, {texteIntrouvable, texteNonRetrouve},
-                      parent),
+    : EtatFicheOnglet(fenetre.id, textes(), environnement, parent),
       m_jour(std::move(environnement.jour))
 {}
 
 QString SAVEtat::nomContact(qint64 id) const
 {
-    if (id <= 0 || !m_liens.repertoire || !m_liens.repertoire->snapshot())
+    if (id <= 0 || !repertoire() || !repertoire()->snapshot())
         return {};
-    for (const Contact &c : m_liens.repertoire->snapshot()->contacts)
+    for (const Contact &c : repertoire()->snapshot()->contacts)
         if (c.id == id)
             return c.nom;
     return {};
@@ -53,11 +53,11 @@ QString SAVEtat::nomContact(qint64 id) const
 QList<Contact> SAVEtat::interlocuteurs() const
 {
     const QList<Contact> tous = contacts();
-    if (m_v.idClient <= 0)
+    if (v().idClient <= 0)
         return tous;
     QList<Contact> societe;
     for (const Contact &c : tous)
-        if (c.idSociete == m_v.idClient)
+        if (c.idSociete == v().idClient)
             societe.append(c);
     return societe.isEmpty() ? tous : societe;
 }
@@ -71,31 +71,23 @@ std::optional<qsizetype> SAVEtat::rangProduit(qint64 id) const
 
 QString SAVEtat::designation() const
 {
-    const auto rang = rangProduit(m_v.idProduit);
+    const auto rang = rangProduit(v().idProduit);
     return rang ? m_produits.lignes.texte(*rang, u"Désignation") : QString();
 }
 
 QString SAVEtat::titre() const
 {
-    return m_idCourant != 0 ? u"SAV "_s + m_v.numero : u"Nouveau SAV"_s;
+    return id() != 0 ? u"SAV "_s + v().numero : u"Nouveau SAV"_s;
 }
 
 QString SAVEtat::sousTitre() const
 {
-    return modifiee() ? u"Modifié"_s : nomContact(m_v.idClient);
+    return modifiee() ? u"Modifié"_s : nomContact(v().idClient);
 }
 
 QDate SAVEtat::aujourdhui() const
 {
     return m_jour ? m_jour() : QDate::currentDate();
-}
-
-void SAVEtat::setV(const SAVSaisie &v)
-{
-    if (v == m_v)
-        return;
-    m_v = v;
-    Q_EMIT change();
 }
 
 void SAVEtat::setReferenceSaisie(const QString &reference)
@@ -107,108 +99,87 @@ void SAVEtat::chercherReference()
 {
     const QString reference = Normalisation::sansBlancs(m_referenceSaisie).toString();
     if (reference.isEmpty()) {
-        SAVSaisie v = m_v;
-        v.idProduit = 0;
-        setV(v);
+        modifier([](SAVSaisie &v) { v.idProduit = 0; });
         return;
     }
     const auto rang = m_produits.chercher(reference);
     if (!rang) {
-        m_erreur = u"Aucun produit de référence « "_s + reference + u" »."_s;
-        Q_EMIT change();
+        definirErreur(u"Aucun produit de référence « "_s + reference + u" »."_s);
         return;
     }
-    m_erreur.reset();
     m_referenceSaisie = m_produits.lignes.texte(*rang, u"Référence");
-    m_v.idProduit = m_produits.lignes.id(*rang);
-    Q_EMIT change();
+    const qint64 produit = m_produits.lignes.id(*rang);
+    modifier([produit](SAVSaisie &v) { v.idProduit = produit; });
+    definirErreur(std::nullopt);
 }
 
 void SAVEtat::changerStatut(qint64 statut)
 {
-    SAVSaisie v = m_v;
-    v.changerStatut(statut, m_statuts, aujourdhui());
-    setV(v);
+    modifier([&](SAVSaisie &v) { v.changerStatut(statut, m_statuts, aujourdhui()); });
 }
 
 void SAVEtat::choisirClient(qint64 id)
 {
-    SAVSaisie v = m_v;
-    v.idClient = id;
-    v.idInterlocuteur = 0;
-    setV(v);
+    modifier([id](SAVSaisie &v) {
+        v.idClient = id;
+        v.idInterlocuteur = 0;
+    });
 }
 
-void SAVEtat::installer(const LigneBrute &ligne)
+SAVSaisie SAVEtat::nouvelle() const
 {
-    m_v = SAVSaisie::depuis(ligne);
-    m_original = m_v;
-    const auto rang = rangProduit(m_v.idProduit);
+    SAVSaisie v;
+    v.dateEntree = SAVSaisie::texteJour(aujourdhui());
+    v.dateStatut = v.dateEntree;
+    return v;
+}
+
+void SAVEtat::avantInstallation(const SAVSaisie &v)
+{
+    const auto rang = rangProduit(v.idProduit);
     m_referenceSaisie = rang ? m_produits.lignes.texte(*rang, u"Référence") : QString();
 }
 
-QCoro::Task<> SAVEtat::chargerFiche()
+QCoro::Task<> SAVEtat::preparer(qint64 societe)
 {
-    const qint64 societe = m_origine->societe();
-    if (societe <= 0)
+    if (!m_produits.lignes.estVide())
         co_return;
-    const TacheCle::Jeton jeton = m_chargement.demarrer();
-    m_erreur.reset();
-    Q_EMIT change();
     QPointer<SAVEtat> moi(this);
-    if (m_produits.lignes.estVide()) {
-        QCoro::Task<std::optional<TableLignes>> stockes = lignesStockees(societe, ongletProduits);
-        std::optional<TableLignes> produits = co_await std::move(stockes);
-        if (!moi || !jeton)
-            co_return;
-        if (!produits) {
-            try {
-                QCoro::Task<ListeSnapshot> chargement =
-                    ListeService::shared().charger(societe, ongletProduits);
-                const ListeSnapshot liste = co_await std::move(chargement);
-                produits = liste.lignes;
-            } catch (...) {
-                // Without products no reference is found; the record still opens.
-            }
-            if (!moi || !jeton)
-                co_return;
-        }
-        if (produits && m_produits.lignes.estVide()) {
-            const TableLignes lignes = *produits;
-            QFuture<ReferencesProduits> futur =
-                QtConcurrent::run([lignes] { return ReferencesProduits::preparer(lignes); });
-            ReferencesProduits prets = co_await futur;
-            if (!moi || !jeton)
-                co_return;
-            m_produits = std::move(prets);
-        }
-    }
-    const qint64 id = m_idCourant;
-    if (id == 0) {
-        SAVSaisie v;
-        v.dateEntree = SAVSaisie::texteJour(aujourdhui());
-        v.dateStatut = v.dateEntree;
-        m_code.clear();
-        m_v = v;
-        m_original = v;
-        m_referenceSaisie.clear();
-        m_pret = true;
-        Q_EMIT change();
+    QCoro::Task<std::optional<TableLignes>> stockes = lignesStockees(societe, ongletProduits);
+    std::optional<TableLignes> produits = co_await std::move(stockes);
+    if (!moi)
         co_return;
+    if (!produits) {
+        try {
+            QCoro::Task<ListeSnapshot> chargement =
+                ListeService::shared().charger(societe, ongletProduits);
+            const ListeSnapshot liste = co_await std::move(chargement);
+            produits = liste.lignes;
+        } catch (...) {
+            // Without products no reference is found; the record still opens.
+        }
+        if (!moi)
+            co_return;
     }
-    QCoro::Task<> lecture = chargerLigne(societe, id, jeton);
-    co_await std::move(lecture);
+    if (produits && m_produits.lignes.estVide()) {
+        const TableLignes lignes = *produits;
+        QFuture<ReferencesProduits> futur =
+            QtConcurrent::run([lignes] { return ReferencesProduits::preparer(lignes); });
+        ReferencesProduits prets = co_await futur;
+        if (moi && m_produits.lignes.estVide())
+            m_produits = std::move(prets);
+    }
 }
 
 QCoro::Task<> SAVEtat::chargerListes()
 {
     // The lists belong to the window's company, like the record itself.
-    const qint64 societe = m_origine->societe();
-    if (societe <= 0 || !m_liens.gestion)
+    const qint64 societe = origine().societe();
+    if (societe <= 0 || !gestion())
         co_return;
     const TacheCle::Jeton jeton = m_listes.demarrer();
     QPointer<SAVEtat> moi(this);
-    QPointer<GestionState> gestion(m_liens.gestion);
+    QPointer<GestionState> gestion(this->gestion());
     const QStringList noms{listeStatuts, listeTypes};
     for (const QString &nom : noms) {
         QCoro::Task<> valeurs = gestion->valeursListe(nom, true, societe);
@@ -221,56 +192,25 @@ QCoro::Task<> SAVEtat::chargerListes()
     Q_EMIT change();
 }
 
-QCoro::Task<bool> SAVEtat::enregistrer(bool fermer)
+std::optional<QString> SAVEtat::refusAvantEnvoi(const SAVSaisie &v) const
 {
-    if (m_enregistrement)
-        co_return false;
-    if (!modifiee()) {
-        if (fermer && m_liens.fermer)
-            m_liens.fermer();
-        co_return true;
-    }
-    if (m_v.idClient < 1) {
-        m_erreur = texteClientManquant;
-        Q_EMIT change();
-        co_return false;
-    }
-    if (m_v.idProduit <= 0 && Normalisation::sansBlancs(m_v.autre).isEmpty()) {
-        m_erreur = texteProduitManquant;
-        Q_EMIT change();
-        co_return false;
-    }
-    if (!commencerEnvoi())
-        co_return false;
+    if (v.idClient < 1)
+        return texteClientManquant;
+    if (v.idProduit <= 0 && Normalisation::sansBlancs(v.autre).isEmpty())
+        return texteProduitManquant;
+    return std::nullopt;
+}
 
-    const Origine origine = m_origine->valeur();
-    const QString code = m_code;
-    const SAVSaisie envoye = m_v;
-    QPointer<SAVEtat> moi(this);
-    // The customer's greatest Id stands for a new record only when it was not there before.
-    qint64 idAvant = 0;
-    if (code.isEmpty()) {
-        QCoro::Task<std::optional<TableLignes>> stockees = lignesStockees(origine.societe, onglet);
-        std::optional<TableLignes> avant = co_await std::move(stockees);
-        if (!moi)
-            co_return false;
-        if (!avant) {
-            QCoro::Task<TableLignes> lecture = lignesOnglet(origine.societe, onglet);
-            avant = co_await std::move(lecture);
-            if (!moi)
-                co_return false;
-        }
-        idAvant = idMax(*avant);
-    }
-    const Formulaire champs = envoye.champsServeur();
-    QCoro::Task<FicheOnglet::Envoi> envoi = FicheOnglet::envoyer(origine, u"SAVs"_s, code, champs);
-    const FicheOnglet::Envoi reponse = co_await std::move(envoi);
-    if (!moi)
-        co_return false;
+Formulaire SAVEtat::champs(const SAVSaisie &v, const QString &) const
+{
+    return v.champsServeur();
+}
+
+RechercheNouvelle SAVEtat::rechercheNouvelle(const SAVSaisie &v) const
+{
     // A new record's code may not come back: the customer's row with the greatest Id then, if
     // it is newer than every row before the save.
-    const Recherche nouvelleDuClient = [idClient = envoye.idClient,
-                                        idAvant](const TableLignes &lignes) {
+    return [idClient = v.idClient](const TableLignes &lignes, qint64 idAvant) {
         std::optional<qsizetype> trouve;
         const int colonneClient = lignes.colonne(u"Id Client");
         for (qsizetype i = 0; i < lignes.taille(); ++i) {
@@ -283,8 +223,6 @@ QCoro::Task<bool> SAVEtat::enregistrer(bool fermer)
         }
         return trouve;
     };
-    QCoro::Task<bool> fin = finirEnregistrement(origine, code, reponse, fermer, nouvelleDuClient);
-    co_return co_await std::move(fin);
 }
 
 #include "moc_SAVEtat.cpp"

@@ -19,7 +19,7 @@
 // its edited and loaded copies, the products its reference is looked up in, the status and
 // equipment lists, and the save through the generic record save, under the company the window
 // was opened in. Main thread.
-class SAVEtat : public EtatFicheOnglet
+class SAVEtat : public EtatFicheOnglet<SAVSaisie>
 {
     Q_OBJECT
 
@@ -39,10 +39,7 @@ public:
 
     SAVEtat(FenetreSAV fenetre, Environnement environnement, QObject *parent = nullptr);
 
-    const SAVSaisie &v() const { return m_v; }
-    const SAVSaisie &original() const { return m_original; }
     const QString &referenceSaisie() const { return m_referenceSaisie; }
-    bool modifiee() const override { return m_v != m_original; }
     const TableLignes &produits() const { return m_produits.lignes; }
     const QList<SAVSaisie::Valeur> &statuts() const { return m_statuts; }
     const QList<SAVSaisie::Valeur> &typesMateriel() const { return m_typesMateriel; }
@@ -57,7 +54,6 @@ public:
     QString sousTitre() const;
     QDate aujourdhui() const;
 
-    void setV(const SAVSaisie &v);
     void setReferenceSaisie(const QString &reference);
     // Return in the reference field: the catalogue product whose reference matches, case and
     // accents aside; an empty reference removes the product.
@@ -66,18 +62,22 @@ public:
     // A new customer: the contact person belonged to the former one.
     void choisirClient(qint64 id);
 
-    QCoro::Task<bool> enregistrer(bool fermer) override;
-
 private:
-    QCoro::Task<> chargerFiche() override;
+    SAVSaisie nouvelle() const override;
+    SAVSaisie depuisLigne(const LigneBrute &ligne) const override
+    {
+        return SAVSaisie::depuis(ligne);
+    }
+    // The products, read once per window before its first record.
+    QCoro::Task<> preparer(qint64 societe) override;
+    void avantInstallation(const SAVSaisie &v) override;
+    std::optional<QString> refusAvantEnvoi(const SAVSaisie &v) const override;
+    Formulaire champs(const SAVSaisie &v, const QString &code) const override;
+    RechercheNouvelle rechercheNouvelle(const SAVSaisie &v) const override;
     QCoro::Task<> chargerListes() override;
-    void installer(const LigneBrute &ligne) override;
-    void garderEdition() override { m_original = m_v; }
     std::optional<qsizetype> rangProduit(qint64 id) const;
 
     std::function<QDate()> m_jour;
-    SAVSaisie m_v;
-    SAVSaisie m_original;
     // The products, their references folded once per load for every Return in the field.
     ReferencesProduits m_produits;
     QString m_referenceSaisie;

@@ -68,14 +68,10 @@ QLabel *legende(const QString &texte)
 
 SAVWindow::SAVWindow(const FenetreSAV &fenetre, SAVEtat::Environnement environnement,
                      QWidget *parent)
-    : FicheOngletWindow({u"SAV"_s, u"SAV"_s, u"SAVs"_s, u"SAV indisponible"_s,
-                         u"Enregistrer les modifications du SAV ?"_s},
-                        parent)
+    : FenetreFicheOnglet(
+          {u"SAV"_s, u"SAV indisponible"_s, u"Enregistrer les modifications du SAV ?"_s},
+          new SAVEtat(fenetre, std::move(environnement)), parent)
 {
-    environnement.fermer = fermeture();
-    m_etat = new SAVEtat(fenetre, std::move(environnement), this);
-    lier(m_etat);
-
     // 1. The product and the record.
     m_reference = new QLineEdit;
     m_reference->setObjectName(u"reference"_s);
@@ -189,22 +185,22 @@ SAVWindow::SAVWindow(const FenetreSAV &fenetre, SAVEtat::Environnement environne
     auto *largeur = new DefilementHorizontal(vertical, 760);
     FondOnglet::transparent(vertical);
     FondOnglet::transparent(largeur);
-    disposer(largeur);
+    disposerFormulaire(largeur);
     setMinimumHeight(640);
 
-    connect(m_reference, &QLineEdit::textEdited, m_etat, &SAVEtat::setReferenceSaisie);
-    connect(m_reference, &QLineEdit::returnPressed, m_etat, &SAVEtat::chercherReference);
+    connect(m_reference, &QLineEdit::textEdited, &etat(), &SAVEtat::setReferenceSaisie);
+    connect(m_reference, &QLineEdit::returnPressed, &etat(), &SAVEtat::chercherReference);
     connect(m_garantie, &QCheckBox::clicked, this,
             [this](bool c) { modifier([&](SAVSaisie &v) { v.garantie = c; }); });
     connect(m_echange, &QCheckBox::clicked, this,
             [this](bool c) { modifier([&](SAVSaisie &v) { v.echange = c; }); });
     connect(m_statut, &QComboBox::activated, this,
-            [this](int index) { m_etat->changerStatut(m_statut->itemData(index).toLongLong()); });
+            [this](int index) { etat().changerStatut(m_statut->itemData(index).toLongLong()); });
     connect(m_typeMateriel, &QComboBox::activated, this, [this](int index) {
         const qint64 type = m_typeMateriel->itemData(index).toLongLong();
         modifier([&](SAVSaisie &v) { v.typeMateriel = type; });
     });
-    connect(m_etat, &SAVEtat::change, this, &SAVWindow::actualiser);
+    connect(&etat(), &FicheEnCours::change, this, &SAVWindow::actualiser);
     actualiser();
 }
 
@@ -248,7 +244,7 @@ QWidget *SAVWindow::personne(qint64 SAVSaisie::*membre, const QString &nom, bool
         QString(), {},
         [this, membre, client](const Contact &c) {
             if (client)
-                m_etat->choisirClient(c.id);
+                etat().choisirClient(c.id);
             else
                 modifier([&](SAVSaisie &v) { v.*membre = c.id; });
         },
@@ -289,30 +285,27 @@ void SAVWindow::remplirOptions(QComboBox *liste, const QList<SAVSaisie::Option> 
 
 void SAVWindow::modifier(const std::function<void(SAVSaisie &)> &f)
 {
-    SAVSaisie v = m_etat->v();
-    f(v);
-    m_etat->setV(v);
+    etat().modifier(f);
 }
 
 void SAVWindow::actualiser()
 {
-    const SAVSaisie &v = m_etat->v();
-    const QString sousTitre = m_etat->sousTitre();
-    setWindowTitle(m_etat->titre() + (sousTitre.isEmpty() ? QString() : u" — "_s + sousTitre));
-    actualiserCadre();
+    const SAVSaisie &v = etat().v();
+    const QString sousTitre = etat().sousTitre();
+    setWindowTitle(etat().titre() + (sousTitre.isEmpty() ? QString() : u" — "_s + sousTitre));
 
     for (const auto &[champ, membre] : m_champs)
         if (champ->text() != v.*membre)
             champ->setText(v.*membre);
     for (const auto &[zone, membre] : m_zones)
         zone->definirTexte(v.*membre);
-    if (m_reference->text() != m_etat->referenceSaisie())
-        m_reference->setText(m_etat->referenceSaisie());
-    m_designation->setText(m_etat->designation());
+    if (m_reference->text() != etat().referenceSaisie())
+        m_reference->setText(etat().referenceSaisie());
+    m_designation->setText(etat().designation());
     m_garantie->setChecked(v.garantie);
     m_echange->setChecked(v.echange);
 
-    const QList<Contact> contacts = m_etat->contacts();
+    const QList<Contact> contacts = etat().contacts();
     // The pickers index their list once: it changes with the directory or the customer only.
     const bool nouvelleListe = contacts.constData() != m_contactsAffiches.constData() ||
                                contacts.size() != m_contactsAffiches.size() ||
@@ -320,10 +313,10 @@ void SAVWindow::actualiser()
     m_contactsAffiches = contacts;
     m_clientAffiche = v.idClient;
     const QList<Contact> interlocuteurs =
-        nouvelleListe ? m_etat->interlocuteurs() : QList<Contact>();
+        nouvelleListe ? etat().interlocuteurs() : QList<Contact>();
     for (const Personne &p : m_personnes) {
         const qint64 id = v.*(p.membre);
-        const QString nom = m_etat->nomContact(id);
+        const QString nom = etat().nomContact(id);
         if (nouvelleListe)
             p.choix->setContacts(p.interlocuteur ? interlocuteurs : contacts);
         if (p.choix->nomCourant() != nom || p.choix->text() != nom)
@@ -331,9 +324,9 @@ void SAVWindow::actualiser()
         p.enlever->setVisible(id >= 1);
     }
 
-    remplirOptions(m_statut, SAVSaisie::optionsStatut(v.statut, m_etat->statuts()), v.statut);
+    remplirOptions(m_statut, SAVSaisie::optionsStatut(v.statut, etat().statuts()), v.statut);
     remplirOptions(m_typeMateriel,
-                   SAVSaisie::optionsTypeMateriel(v.typeMateriel, m_etat->typesMateriel()),
+                   SAVSaisie::optionsTypeMateriel(v.typeMateriel, etat().typesMateriel()),
                    v.typeMateriel);
 
     if (m_historiqueAffiche != v.historique || m_historique->count() == 0) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "agenda/FicheOngletWindow.h"
 #include "agenda/SAVEtat.h"
+#include "compta/FenetreFicheOnglet.h"
 
 class ChoixClient;
 class QCheckBox;
@@ -14,7 +14,7 @@ class ZoneTexte;
 
 // The window of one after-sales record: its form over SAVEtat, saved with Ctrl+S (then
 // closed), stepping to the previous and next records of the "SAV" tab.
-class SAVWindow : public FicheOngletWindow
+class SAVWindow : public FenetreFicheOnglet<SAVEtat>
 {
     Q_OBJECT
 
@@ -22,7 +22,8 @@ public:
     SAVWindow(const FenetreSAV &fenetre, SAVEtat::Environnement environnement,
               QWidget *parent = nullptr);
 
-    SAVEtat &etat() const { return *m_etat; }
+protected:
+    void demarrer() override { etat().demarrer(); }
 
 private:
     struct Personne
@@ -43,7 +44,6 @@ private:
                       bool interlocuteur = false);
     void remplirOptions(QComboBox *liste, const QList<SAVSaisie::Option> &options, qint64 valeur);
 
-    SAVEtat *m_etat;
     QList<std::pair<QLineEdit *, QString SAVSaisie::*>> m_champs;
     QList<std::pair<ZoneTexte *, QString SAVSaisie::*>> m_zones;
     QList<Personne> m_personnes;

@@ -90,14 +90,16 @@ GestionCommands::GestionCommands(AuthViewModel &auth, GestionState &gestion,
             liste->close();
             return;
         }
-        // Through the window's close guard: a record window still asks, and an open product
-        // suggestion list closes first. A window closes on Escape only when it carries a guard
-        // (a record's, or the Escape-to-close one); any other keeps what the user chose in it.
+        // Any window but the management window closes as its close button would: a record
+        // window through its guard (it still asks, and an open product suggestion list closes
+        // first), any other (About, the release notes, the preferences…) at once.
         QWidget *f = ValeursFocalisees::fenetreCle();
         if (!f || ValeursFocalisees::fenetreActive() == FenetreActive::gestion)
             return;
         if (auto *garde = ControleurFermetureFiche::de(f))
             garde->toucheEchap();
+        else
+            f->close();
     });
     // Each processing item reads the window's actions again when chosen.
     const auto traitement = [](std::function<void()> ActionsTraitement::*membre) {

@@ -14,24 +14,53 @@
 
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDragEnterEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
-#include <QStandardPaths>
-#include <QDialog>
-#include <QLineEdit>
-#include <QDragEnterEvent>
-#include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Drawn over the main column while files are dragged over it: a rounded frame in the accent
+// colour. Mouse and drag events go through it to the page and the question area below.
+class CadreDepot : public QWidget
+{
+public:
+    explicit CadreDepot(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setObjectName(u"cadreDepot"_s);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(palette().color(QPalette::Highlight), 3));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(4, 4, -4, -4), 8, 8);
+    }
+};
+
+} // namespace
 
 AssistantWindow::AssistantWindow(AuthViewModel &auth, QWidget *parent)
     : QWidget(parent), m_auth(auth), m_etat(new EtatAssistant(auth, {}, this))
@@ -73,9 +102,11 @@ AssistantWindow::AssistantWindow(AuthViewModel &auth, QWidget *parent)
 
     auto *rangee = new QHBoxLayout;
     rangee->setSpacing(0);
-    auto *colonne = new QVBoxLayout;
+    m_colonne = new QWidget(this);
+    auto *colonne = new QVBoxLayout(m_colonne);
+    colonne->setContentsMargins(0, 0, 0, 0);
     colonne->setSpacing(0);
-    rangee->addLayout(colonne, 1);
+    rangee->addWidget(m_colonne, 1);
     m_separateur = new QFrame(this);
     m_separateur->setFrameShape(QFrame::VLine);
     m_separateur->setFrameShadow(QFrame::Sunken);
@@ -103,6 +134,8 @@ AssistantWindow::AssistantWindow(AuthViewModel &auth, QWidget *parent)
     m_zoneQuestion = m_question;
     m_question->depotPermis = [this] { return m_etat->vuePropre(); };
     colonne->addWidget(m_question);
+    m_cadreDepot = new CadreDepot(m_colonne);
+    m_colonne->installEventFilter(this);
     setAcceptDrops(true);
     m_page->installEventFilter(this);
     for (QWidget *enfant : m_page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
@@ -157,6 +190,10 @@ void AssistantWindow::envoyerSaisie()
 
 bool AssistantWindow::eventFilter(QObject *objet, QEvent *event)
 {
+    if (objet == m_colonne && event->type() == QEvent::Resize) {
+        m_cadreDepot->setGeometry(m_colonne->rect());
+        return false;
+    }
     // The page's drawing surface is a child the engine makes later: it gets the same filter.
     if (objet == m_page && event->type() == QEvent::ChildAdded) {
         if (auto *enfant = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
@@ -190,17 +227,26 @@ void AssistantWindow::dragEnterEvent(QDragEnterEvent *event)
     event->setAccepted(accepte);
     if (accepte)
         event->acceptProposedAction();
-    m_question->setSurvol(accepte);
+    setSurvol(accepte);
 }
 
 void AssistantWindow::dragLeaveEvent(QDragLeaveEvent *event)
 {
-    m_question->setSurvol(false);
+    setSurvol(false);
     event->accept();
+}
+
+void AssistantWindow::setSurvol(bool survol)
+{
+    m_question->setSurvol(survol);
+    m_cadreDepot->setVisible(survol);
+    if (survol)
+        m_cadreDepot->raise();
 }
 
 void AssistantWindow::dropEvent(QDropEvent *event)
 {
+    setSurvol(false);
     if (m_question->deposer(event->mimeData()))
         event->acceptProposedAction();
     else
@@ -248,7 +294,6 @@ void AssistantWindow::actualiserPartage()
     // The file of an older answer is not offered while the new one is made.
     m_pdfPartage.reset();
     m_partager->hide();
-    QPointer<AssistantWindow> moi(this);
     auto tache = [](QPointer<AssistantWindow> moi, ia::Echange e, QString empreinte) -> QCoro::Task<> {
         const std::optional<QString> chemin = co_await PartageIA::pdf(e);
         if (!moi)
@@ -259,7 +304,12 @@ void AssistantWindow::actualiserPartage()
         moi->m_pdfPartage = chemin;
         moi->m_partager->setVisible(chemin.has_value());
     };
-    (void)tache(moi, derniere, empreinte);
+    // Started on the next turn of the event loop: the off-screen page it makes does not add to
+    // the work of the change that asked for it.
+    QTimer::singleShot(0, this, [this, tache, derniere, empreinte] {
+        if (m_empreintePartage == empreinte)
+            (void)tache(QPointer<AssistantWindow>(this), derniere, empreinte);
+    });
 }
 
 void AssistantWindow::enregistrerPartageSous()
@@ -321,6 +371,7 @@ void AssistantWindow::actualiserLignes()
         h->setContentsMargins(0, 0, 0, 0);
         auto *texte = new QLabel(a.texte, ligne);
         texte->setTextFormat(Qt::PlainText);
+        texte->setWordWrap(true);
         h->addWidget(texte, 1);
         auto *bouton = new QPushButton(u"Annuler"_s, ligne);
         bouton->setEnabled(!m_etat->enEnvoi(a.id));
@@ -344,6 +395,8 @@ QWidget *AssistantWindow::ligneConfirmation(const QString &id, const QString &te
     auto *libelle = new QLabel(texte, ligne);
     libelle->setTextFormat(Qt::PlainText);
     libelle->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long change wraps rather than running under the buttons: its new value stays in sight.
+    libelle->setWordWrap(true);
     h->addWidget(libelle, 1);
     auto *refuser = new QPushButton(u"Refuser"_s, ligne);
     h->addWidget(refuser);

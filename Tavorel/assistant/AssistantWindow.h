@@ -62,6 +62,8 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // Files are dragged over the main column: its frame and the question area's drop tile.
+    void setSurvol(bool survol);
     void actualiser();
     void actualiserLignes();
     QWidget *ligneConfirmation(const QString &id, const QString &texte);
@@ -84,6 +86,8 @@ private:
     std::optional<QString> m_pdfPartage;
     QString m_empreintePartage;
     QWidget *m_zoneQuestion = nullptr;
+    QWidget *m_colonne = nullptr;
+    QWidget *m_cadreDepot = nullptr;
     QFrame *m_separateur = nullptr;
     BarreDemandes *m_barre = nullptr;
     QToolButton *m_demandes = nullptr;

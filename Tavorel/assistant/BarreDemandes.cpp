@@ -128,7 +128,7 @@ void BarreDemandes::actualiser()
     QString empreinte = surligne.toString() + (libre ? u"1"_s : u"0"_s) + palette().color(QPalette::Highlight).name();
     for (const ia::Conversation &c : lignes)
         empreinte += c.echanges.first().id.toString() + ia::titreDemande(c) +
-                     QString::number(c.maj.toMSecsSinceEpoch());
+                     (c.maj.isValid() ? QString::number(c.maj.toMSecsSinceEpoch()) : QString());
     if (empreinte == m_empreinte)
         return;
     m_empreinte = empreinte;

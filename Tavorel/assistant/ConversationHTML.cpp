@@ -1,6 +1,10 @@
 #include "ConversationHTML.h"
 
+#include "NettoyageHTML.h"
+
+#include <QHash>
 #include <QLocale>
+#include <QMutex>
 
 using namespace Qt::StringLiterals;
 
@@ -15,6 +19,37 @@ QString echapper(const QString &texte)
 }
 
 namespace {
+
+// An answer is cleaned once: the page is built again at each change of the window (each step of
+// an operation), nearly always from the same answers. The memo keeps each text it saw, so a
+// buffer it knows still holds that text. Shared by the threads that prepare answers ahead.
+struct Memo
+{
+    QString source;
+    QString propre;
+};
+QMutex verrouMemo;
+QHash<const QChar *, Memo> memo;
+qsizetype tailleMemo = 0;
+
+QString nettoyee(const QString &reponse)
+{
+    {
+        const QMutexLocker verrou(&verrouMemo);
+        const auto it = memo.constFind(reponse.constData());
+        if (it != memo.cend() && it->source.size() == reponse.size())
+            return it->propre;
+    }
+    QString propre = NettoyageHTML::nettoyer(reponse);
+    const QMutexLocker verrou(&verrouMemo);
+    if (tailleMemo > 8 * 1024 * 1024) {
+        memo.clear();
+        tailleMemo = 0;
+    }
+    memo.insert(reponse.constData(), {reponse, propre});
+    tailleMemo += reponse.size() + propre.size();
+    return propre;
+}
 
 QString meta(const ia::Echange &e)
 {
@@ -32,6 +67,13 @@ QString meta(const ia::Echange &e)
 }
 
 } // namespace
+
+void preparer(const QList<ia::Echange> &echanges)
+{
+    for (const ia::Echange &e : echanges)
+        for (const QString &r : e.reponses)
+            nettoyee(r);
+}
 
 QString htmlEchange(const ia::Echange &e, const std::optional<QString> &attente, bool details,
                     bool actions, bool suppression)
@@ -51,8 +93,10 @@ QString htmlEchange(const ia::Echange &e, const std::optional<QString> &attente,
     if (e.titre)
         tete += u"<span class=\"demande\">« "_s + echapper(e.question) + u" »</span>"_s;
     QString corps;
+    // Answers are the server's markup, and another user's in a shared session: only their
+    // harmless part reaches the page.
     for (const QString &r : e.reponses)
-        corps += u"<div class=\"rep\">"_s + r + u"</div>"_s;
+        corps += u"<div class=\"rep\">"_s + nettoyee(r) + u"</div>"_s;
     if (attente)
         corps += u"<div class=\"attente\">"_s + echapper(*attente) + u"</div>"_s;
     if (details)

@@ -11,6 +11,8 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 using namespace DecodageStrict;
@@ -51,9 +53,16 @@ std::optional<QList<Confirmation>> confirmationsFacultatives(const QJsonObject &
     return liste<Confirmation>(*t);
 }
 
+// Years 1 to 9999 only: a value beyond them (a damaged file, a hostile reply) is no date, and
+// turning it into milliseconds would overflow.
 QDateTime depuisUnix(double s)
 {
-    return QDateTime::fromMSecsSinceEpoch(qRound64(s * 1000.0), Qt::UTC);
+    constexpr double premiere = -62135596800000.0; // 0001-01-01T00:00:00Z, in ms
+    constexpr double apres = 253402300800000.0;    // 10000-01-01T00:00:00Z
+    const double ms = std::round(s * 1000.0);
+    if (!std::isfinite(ms) || ms < premiere || ms >= apres)
+        return {};
+    return QDateTime::fromMSecsSinceEpoch(qint64(ms), Qt::UTC);
 }
 
 template <typename T, typename F> std::optional<T> decoderReponse(const QJsonValue &json, F f)
@@ -69,6 +78,9 @@ template <typename T, typename F> std::optional<T> decoderReponse(const QJsonVal
 
 double secondes2001(const QDateTime &d)
 {
+    // An absent date is written as the reference itself, so that the file stays readable.
+    if (!d.isValid())
+        return 0;
     return double(d.toMSecsSinceEpoch() - reference2001 * 1000) / 1000.0;
 }
 
@@ -234,8 +246,14 @@ QString fichiersJSON(const QList<Fichier> &fichiers)
 
 void trierParMaj(QList<Conversation> &conversations)
 {
+    // A conversation without date (one that could not be read) goes after every dated one.
+    const auto instant = [](const Conversation &c) {
+        return c.maj.isValid() ? c.maj.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    };
     std::stable_sort(conversations.begin(), conversations.end(),
-                     [](const Conversation &a, const Conversation &b) { return a.maj > b.maj; });
+                     [&instant](const Conversation &a, const Conversation &b) {
+                         return instant(a) > instant(b);
+                     });
 }
 
 QString cleStockage(qint64 societe, qint64 utilisateur)
@@ -308,8 +326,12 @@ void attendreEcritures()
 
 Lecture lireConversations(const QString &cle)
 {
+    return lireFichierConversations(cheminConversations(cle));
+}
+
+Lecture lireFichierConversations(const QString &chemin)
+{
     attendreEcritures();
-    const QString chemin = cheminConversations(cle);
     if (chemin.isEmpty())
         return {};
     QFile f(chemin);

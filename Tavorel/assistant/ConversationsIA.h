@@ -56,7 +56,7 @@ struct Conversation
     bool operator==(const Conversation &) const = default;
 };
 
-// Dates of the local file.
+// Dates of the local file. One outside the years 1 to 9999 reads as absent (a null date).
 double secondes2001(const QDateTime &d);
 QDateTime depuisSecondes2001(double s);
 
@@ -148,6 +148,8 @@ QByteArray encoderConversations(const QList<Conversation> &conversations);
 // empty when the system gives no such folder.
 QString cheminConversations(const QString &cle);
 Lecture lireConversations(const QString &cle);
+// The same from the file's path (empty: nothing), on any thread.
+Lecture lireFichierConversations(const QString &chemin);
 // Writes the first 50, atomically, on the writing thread, in the order asked; failures leave
 // the previous file. Reading a key's file waits for the writes asked before.
 void enregistrerConversations(const QList<Conversation> &conversations, const QString &cle);

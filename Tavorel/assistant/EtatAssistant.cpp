@@ -67,7 +67,7 @@ QList<ia::Conversation> &EtatAssistant::liste()
 
 const QList<ia::Conversation> &EtatAssistant::conversations() const
 {
-    return MagasinIA::shared().liste(cleStockage());
+    return MagasinIA::shared().lue(cleStockage());
 }
 
 ia::Conversation &EtatAssistant::courante()
@@ -155,11 +155,9 @@ QCoro::Task<> EtatAssistant::envoyer(QString question, QList<ia::Fichier> fichie
         if (f.lien)
             liens.append(*f.lien);
     }
-    const QString fournisseur = echangesAffiches().isEmpty()
-                                    ? m_modele
-                                    : courante().fournisseur.value_or(u"Claude"_s);
     ia::Conversation &c = courante();
-    c.fournisseur = fournisseur;
+    c.fournisseur = c.echanges.isEmpty() ? m_modele : c.fournisseur.value_or(u"Claude"_s);
+    const QString fournisseur = *c.fournisseur;
     ia::Echange e;
     e.id = QUuid::createUuid();
     e.question = question;
@@ -331,7 +329,7 @@ QCoro::Task<> EtatAssistant::repondre(ia::Confirmation confirmation, bool accept
     if ((accepte && !estOui(saisie)) || enEnvoi(confirmation.id))
         co_return;
     Formulaire champs;
-    champs.insert(u"conversation"_s, conversations().isEmpty() ? QString() : conversations().first().id);
+    champs.insert(u"conversation"_s, liste().isEmpty() ? QString() : liste().first().id);
     champs.insert(u"id"_s, confirmation.id);
     champs.insert(u"accepte"_s, accepte ? u"1"_s : u"0"_s);
     champs.insert(u"saisie"_s, accepte ? saisie : QString());
@@ -352,7 +350,7 @@ QCoro::Task<> EtatAssistant::annuler(ia::Confirmation operation, QString saisie)
     if (!estOui(saisie) || enEnvoi(operation.id))
         co_return;
     Formulaire champs;
-    champs.insert(u"conversation"_s, conversations().isEmpty() ? QString() : conversations().first().id);
+    champs.insert(u"conversation"_s, liste().isEmpty() ? QString() : liste().first().id);
     champs.insert(u"id"_s, operation.id);
     champs.insert(u"saisie"_s, u"oui"_s);
     const QString note = u"<p class=\"note\">↩️ Annulation : "_s +

@@ -40,13 +40,21 @@ QList<ia::Conversation> EtatAssistant::sessionsAffichees() const
 
 QCoro::Task<> EtatAssistant::chargementInitial()
 {
+    const TacheCle::Jeton jeton = m_chargement.demarrer();
+    const QString cle = cleStockage();
     m_codexDisponible = false;
+    m_modele = u"Claude"_s;
     m_filtre.reset();
     m_sessionLue.reset();
     m_utilisateurs.clear();
     m_partagees.clear();
     Q_EMIT change();
-    co_await chargerSessions();
+    QPointer<EtatAssistant> moi(this);
+    co_await MagasinIA::shared().charger(cle);
+    // The list installed is shown through the store's signal.
+    if (!jeton || !moi || moi->cleStockage() != cle)
+        co_return;
+    co_await moi->chargerSessions();
 }
 
 QCoro::Task<> EtatAssistant::chargerSessions()
@@ -65,7 +73,9 @@ QCoro::Task<> EtatAssistant::chargerSessions()
     } catch (const std::exception &x) {
         echec = ia::messageErreur(x);
     }
-    // A reply for a closed window, another company or user, or an older load is dropped.
+    // The own sessions are merged into the list as read from the file. A reply for a closed
+    // window, another company or user, or an older load is dropped.
+    co_await MagasinIA::shared().charger(cle);
     if (!jeton || !moi || moi->cleStockage() != cle)
         co_return;
     if (echec) {

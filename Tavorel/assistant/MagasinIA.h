@@ -2,12 +2,15 @@
 
 #include "ConversationsIA.h"
 
+#include <QCoroTask>
+#include <QFuture>
 #include <QHash>
 #include <QObject>
 
 // The conversation lists of every company-and-user key, one owner for the application's life:
 // an operation that outlives its window, or the company it was asked in, still finds its list.
-// A key's file is read on first use. Main thread only.
+// A key's file is read and decoded on a worker (`charger`), the list installed on the main
+// thread once ready; a change asked before that reads it at once. Main thread only.
 class MagasinIA : public QObject
 {
     Q_OBJECT
@@ -15,7 +18,14 @@ class MagasinIA : public QObject
 public:
     static MagasinIA &shared();
 
+    // The key's list, read here first when `charger` has not installed it yet.
     QList<ia::Conversation> &liste(const QString &cle);
+    // Reads the key's file off the main thread and installs it, unless the list was installed
+    // (or changed) meanwhile; callers asking for the same key share one reading.
+    QCoro::Task<> charger(QString cle);
+    bool charge(const QString &cle) const { return m_entrees.contains(cle); }
+    // The installed list; empty while the file is still being read. Never reads.
+    const QList<ia::Conversation> &lue(const QString &cle) const;
     // Writes the key's list. When its file had conversations that could not be read, the file as
     // read is first copied beside it ("<key>.json.bak"), once.
     void enregistrer(const QString &cle);
@@ -60,6 +70,9 @@ private:
         std::optional<QByteArray> illisible;
     };
     QHash<QString, Entree> m_entrees;
+    QHash<QString, QFuture<ia::Lecture>> m_lectures;
+    // Bumped by vider(): a reading started before installs nothing.
+    quint64 m_generation = 0;
     QHash<QString, int> m_operations;
     QHash<QString, QStringList> m_envois;
     QHash<QString, QList<QUuid>> m_retenus;

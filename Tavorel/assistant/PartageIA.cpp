@@ -37,7 +37,13 @@ QString nomFichier(const ia::Echange &e)
 {
     QString titre = premiersCaracteres(e.titre.value_or(e.question), 60);
     titre.replace(u'/', u'-');
-    return DossierPrive::nomPropre(u"Assistant IA - "_s + titre, u"pdf"_s);
+    // The title follows the prefix as it stands, blanks included (an empty one leaves the
+    // prefix's own); only what a file name cannot hold is left out.
+    titre.removeIf([](QChar c) { return c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7f; });
+    QString nom = u"Assistant IA - "_s + titre;
+    while ((nom + u".pdf"_s).toUtf8().size() > 255)
+        nom.chop(nom.size() > 1 && nom.back().isLowSurrogate() ? 2 : 1);
+    return nom + u".pdf"_s;
 }
 
 QCoro::Task<std::optional<QString>> pdf(ia::Echange echange)

@@ -32,8 +32,14 @@ std::optional<double> ChampMontantSaisie::lire(const FormatMonnaie &monnaie, con
 void ChampMontantSaisie::saisi(const QString &texte)
 {
     const std::optional<double> lu = lire(m_monnaie, texte);
+    const double avant = m_valeur;
     m_lisible = lu.has_value();
     m_valeur = lu.value_or(0);
+    // A minus typed before an amount stores 0: the text, which still reads as the negative
+    // amount, no longer says what the line holds, so it gives way to the stored 0.
+    const std::optional<double> brut = m_monnaie.montantExact(texte);
+    if (m_valeur != avant && m_lisible && brut && FormatMonnaie::arrondi(*brut) != m_valeur)
+        setText(m_monnaie.nombre(m_valeur, true));
     peindreLisibilite();
     Q_EMIT valeurSaisie(m_valeur, m_lisible);
 }

@@ -2,15 +2,13 @@
 
 #include "commun/TexteChamp.h"
 
-#include "commun/Alerte.h"
 #include "commun/CadreArrondi.h"
 #include "commun/Icones.h"
 #include "compta/ChampDateCompta.h"
 #include "compta/FondOnglet.h"
 #include "gestion/BarreOutilsFiche.h"
-#include "gestion/ControleurFermetureFiche.h"
 #include "gestion/DefilementHorizontal.h"
-#include "gestion/FermetureFiche.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/OrigineFiche.h"
 #include "gestion/ZoneTexte.h"
 #include "infos/DonneesFicheView.h"
@@ -30,6 +28,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -100,29 +99,25 @@ QTableWidgetItem *cellule(const QString &t, Qt::Alignment alignement = Qt::Align
     return c;
 }
 
+QCoro::Task<> enregistrerEtFermer(QPointer<EtatCompte> etat)
+{
+    if (!etat)
+        co_return;
+    QCoro::Task<bool> tache = etat->enregistrer(true);
+    co_await std::move(tache);
+}
+
 } // namespace
 
 CompteWindow::CompteWindow(const FenetreCompte &fenetre, EtatCompte::Environnement env,
                            RepertoireViewModel *repertoire, QWidget *parent)
-    : QWidget(parent), m_controleur(new ControleurFermetureFiche(this)), m_repertoire(repertoire)
+    : FenetreFiche({u"Compte"_s, u"Compte indisponible"_s,
+                    u"Enregistrer les modifications du compte ?"_s, true, false},
+                   parent),
+      m_repertoire(repertoire)
 {
-    QPointer<CompteWindow> moi(this);
     if (!env.fermer)
-        env.fermer = [moi] {
-            if (moi)
-                moi->close();
-        };
-    if (!env.demanderNavigation)
-        env.demanderNavigation = [moi]() -> QCoro::Task<EtatCompte::Choix> {
-            Alerte::Question q;
-            q.titre = u"Enregistrer les modifications du compte ?"_s;
-            q.boutons = {u"Enregistrer"_s, u"Ne pas enregistrer"_s, u"Annuler"_s};
-            QCoro::Task<int> t = Alerte::demander(q, moi);
-            const int r = co_await std::move(t);
-            co_return r == 0   ? EtatCompte::Choix::enregistrer
-                   : r == 1 ? EtatCompte::Choix::nePasEnregistrer
-                            : EtatCompte::Choix::annuler;
-        };
+        env.fermer = fermeture();
     m_etat = new EtatCompte(fenetre, std::move(env), this);
     setMinimumHeight(560);
     new FondOnglet(this, u"Plan comptable"_s);
@@ -130,29 +125,24 @@ CompteWindow::CompteWindow(const FenetreCompte &fenetre, EtatCompte::Environneme
     police.setPointSizeF(police.pointSizeF() * 14.0 / 13.0);
     setFont(police);
 
-    m_controleur->modifiee = [this] { return m_etat->modifiee(); };
-    m_controleur->enregistrement = [this] { return m_etat->enregistrement(); };
-    m_controleur->enregistrer = [this] { return m_etat->enregistrer(false); };
-    new FermetureFiche(*m_controleur, this);
-
-    m_barre = new BarreOutilsFiche(u"Compte"_s, this);
-    m_barre->definirNavigation(true, false);
-    m_barre->definirEnregistrer([this] {
-        lancerDetache([](EtatCompte *e) -> QCoro::Task<> { co_await e->enregistrer(true); }(m_etat));
+    Operations operations;
+    operations.enregistrer = [this](bool fermer) { return m_etat->enregistrer(fermer); };
+    operations.charger = [this](qint64) { lancerDetache(m_etat->charger()); };
+    operations.voisins = [this] { return m_etat->voisins(); };
+    operations.erreur = [this] { return m_etat->erreur(); };
+    operations.visible = [this] { return m_etat->affiche(); };
+    lier(*m_etat, std::move(operations));
+    // The sheet follows the account installed: none before it is, nor for a new account.
+    const QPointer<EtatCompte> etat(m_etat);
+    m_infos = DonneesFicheView::bouton(
+        u"Plan Comptable"_s, [etat] { return etat && etat->pret() ? etat->idCourant() : 0; },
+        [etat] { return etat ? etat->origine().societe() : 0; }, this);
+    barre()->definirActions(m_infos);
+    // After a failed load the save stays within reach, to say why nothing can be saved.
+    barre()->definirEnregistrer([etat] {
+        if (etat && (etat->disponible() || etat->chargementEchoue()))
+            etat->lancer(enregistrerEtFermer(etat));
     });
-    m_barre->definirActions(DonneesFicheView::bouton(
-        u"Plan Comptable"_s, [this] { return m_etat->idCourant(); },
-        [this] { return m_etat->origine().societe(); }, this));
-
-    m_etats = new QStackedWidget;
-    auto *attente = new QLabel(u"Chargement…"_s);
-    attente->setAlignment(Qt::AlignCenter);
-    m_indisponible = new QLabel;
-    m_indisponible->setTextFormat(Qt::PlainText);
-    m_indisponible->setAlignment(Qt::AlignCenter);
-    m_indisponible->setWordWrap(true);
-    m_etats->addWidget(attente);
-    m_etats->addWidget(m_indisponible);
 
     auto *contenu = new QWidget;
     auto *colonne = new QVBoxLayout(contenu);
@@ -180,24 +170,13 @@ CompteWindow::CompteWindow(const FenetreCompte &fenetre, EtatCompte::Environneme
     auto *defilement = new DefilementHorizontal(m_pages, 820, contenu);
     FondOnglet::transparent(defilement);
     colonne->addWidget(defilement, 1);
-    m_erreur = new QLabel;
-    m_erreur->setObjectName(u"erreur"_s);
-    m_erreur->setTextFormat(Qt::PlainText);
-    m_erreur->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_erreur->setStyleSheet(u"color: #c0392b; padding: 8px"_s);
-    colonne->addWidget(m_erreur);
-    m_etats->addWidget(contenu);
-
-    auto *racine = new QVBoxLayout(this);
-    racine->setContentsMargins(0, 0, 0, 0);
-    racine->setSpacing(0);
-    racine->addWidget(m_barre);
-    racine->addWidget(m_etat->origine().bandeau(this));
-    racine->addWidget(m_etats, 1);
+    disposer(contenu);
 
     for (QComboBox *choix : findChildren<QComboBox *>())
         choix->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    connect(m_etat, &EtatCompte::change, this, &CompteWindow::actualiser);
+    // After the frame's own reading of the record (lier), so that the save button's state
+    // below is the last word.
+    connect(m_etat, &FicheEnCours::change, this, &CompteWindow::actualiser);
     if (m_etat->gestion())
         connect(m_etat->gestion(), &GestionState::comptaInitChange, this, &CompteWindow::actualiser);
     if (m_repertoire)
@@ -206,6 +185,12 @@ CompteWindow::CompteWindow(const FenetreCompte &fenetre, EtatCompte::Environneme
                                                           : QList<Contact>{});
         });
     actualiser();
+}
+
+CompteWindow::~CompteWindow()
+{
+    // A save on its way ends on the state, which goes once it has.
+    EnregistrementsEnVol::shared().liberer(m_etat);
 }
 
 QWidget *CompteWindow::construirePageCompte()
@@ -443,22 +428,11 @@ void CompteWindow::actualiser()
 {
     const EtatCompte &e = *m_etat;
     setWindowTitle(e.titre() + (e.modifiee() ? u" — Modifié"_s : QString()));
-    m_barre->definirEtat(e.modifiee() || e.idCourant() == 0, e.enregistrement());
-    const auto [precedent, suivant] = e.voisins();
-    BarreOutilsFiche::Deplacements d;
-    if (precedent)
-        d.precedent = [this, id = *precedent] { lancerDetache(m_etat->aller(id)); };
-    if (suivant)
-        d.suivant = [this, id = *suivant] { lancerDetache(m_etat->aller(id)); };
-    m_barre->definirDeplacements(d);
-
-    const bool affiche = e.charge() || (e.idCourant() == 0 && !e.chargement());
-    if (!affiche) {
-        m_indisponible->setText(u"Compte indisponible\n\n"_s + e.erreur().value_or(QString()));
-        m_etats->setCurrentIndex(e.erreur() ? 1 : 0);
-        return;
-    }
-    m_etats->setCurrentIndex(2);
+    // A new account can always be saved, once it is in place.
+    barre()->definirEtat((e.disponible() && (e.modifiee() || e.idCourant() == 0)) ||
+                             e.chargementEchoue(),
+                         e.enregistrement());
+    DonneesFicheView::actualiser(m_infos);
     const bool existant = e.idCourant() != 0;
     m_choixPage->setVisible(existant);
     const int page = existant ? e.page() : 0;
@@ -489,8 +463,9 @@ void CompteWindow::actualiser()
     m_tvaEncaissement->setChecked(v.tvaEncaissement);
     if (m_commentaires->texte() != v.commentaires)
         m_commentaires->definirTexte(v.commentaires);
-    // What is typed during a save would be dropped by the reload that follows it.
-    const bool libre = !e.enregistrement();
+    // Nothing is typed into an account not in place yet, nor during its save: the reload
+    // that follows would drop it.
+    const bool libre = e.editable();
     for (QLineEdit *champ : {m_numero, m_libelle, m_taux, m_devise, m_compteExpert,
                              static_cast<QLineEdit *>(m_tiers)})
         champ->setReadOnly(!libre);
@@ -499,9 +474,13 @@ void CompteWindow::actualiser()
                                                        m_tvaEncaissement, m_commentaires,
                                                        m_retirerTiers})
         w->setEnabled(libre);
-    actualiserEcritures();
-    m_erreur->setText(e.erreur().value_or(QString()));
-    m_erreur->setVisible(e.erreur().has_value());
+    // A keystroke in the form leaves the movements table alone: it follows only the movements,
+    // their filters and the money format.
+    std::pair<quint64, FormatMonnaie> dessin{e.versionEcritures(), e.format()};
+    if (m_ecrituresDessinees != dessin) {
+        m_ecrituresDessinees = std::move(dessin);
+        actualiserEcritures();
+    }
 }
 
 void CompteWindow::actualiserEcritures()

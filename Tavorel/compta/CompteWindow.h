@@ -2,12 +2,10 @@
 
 #include "compta/EtatCompte.h"
 
-#include <QWidget>
+#include "gestion/FenetreFiche.h"
 
-class BarreOutilsFiche;
 class ChampDateCompta;
 class ChoixClient;
-class ControleurFermetureFiche;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -20,17 +18,18 @@ class RepertoireViewModel;
 class ZoneTexte;
 
 // The window of one account of the chart of accounts: its fields on the page "Compte", its
-// movements with their balances per period on the page "Écritures".
-class CompteWindow : public QWidget
+// movements with their balances per period on the page "Écritures". Its frame, save and moves
+// to the neighbouring accounts of the chart's list are the record window's (FenetreFiche).
+class CompteWindow : public FenetreFiche
 {
     Q_OBJECT
 
 public:
     CompteWindow(const FenetreCompte &fenetre, EtatCompte::Environnement env,
                  RepertoireViewModel *repertoire, QWidget *parent = nullptr);
+    ~CompteWindow() override;
 
     EtatCompte &etat() { return *m_etat; }
-    ControleurFermetureFiche &controleur() { return *m_controleur; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -42,12 +41,9 @@ private:
     void actualiserEcritures();
     void modifier(const std::function<void(CompteSaisie &)> &f);
 
-    ControleurFermetureFiche *m_controleur;
     EtatCompte *m_etat;
     RepertoireViewModel *m_repertoire;
-    BarreOutilsFiche *m_barre;
-    QStackedWidget *m_etats;
-    QLabel *m_indisponible;
+    QToolButton *m_infos;
     QWidget *m_choixPage;
     QButtonGroup *m_pagesBoutons;
     QStackedWidget *m_pages;
@@ -78,6 +74,7 @@ private:
     QLabel *m_totalDebit;
     QLabel *m_totalCredit;
     QLabel *m_solde;
-    QLabel *m_erreur;
     bool m_demarre = false;
+    // What the movements page was last drawn from.
+    std::optional<std::pair<quint64, FormatMonnaie>> m_ecrituresDessinees;
 };

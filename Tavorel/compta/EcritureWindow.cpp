@@ -9,10 +9,8 @@
 #include "compta/ChoixCompteSaisie.h"
 #include "compta/FondOnglet.h"
 #include "gestion/BarreOutilsFiche.h"
-#include "gestion/ControleurFermetureFiche.h"
 #include "gestion/DefilementHorizontal.h"
-#include "gestion/FermetureFiche.h"
-#include "gestion/OrigineFiche.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "session/GestionState.h"
 
 #include "SaisieCompta.h"
@@ -30,7 +28,6 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -63,14 +60,11 @@ QFrame *separateur()
 
 EcritureWindow::EcritureWindow(const FenetreEcriture &fenetre, EtatEcriture::Environnement env,
                                QWidget *parent)
-    : QWidget(parent), m_controleur(new ControleurFermetureFiche(this))
+    : FenetreFiche({u"Écriture"_s, QString(), QString(), false, false}, parent)
 {
     QPointer<EcritureWindow> moi(this);
     if (!env.fermer)
-        env.fermer = [moi] {
-            if (moi)
-                moi->close();
-        };
+        env.fermer = fermeture();
     if (!env.bip)
         env.bip = [] { QApplication::beep(); };
     if (!env.confirmerSuppression)
@@ -87,18 +81,14 @@ EcritureWindow::EcritureWindow(const FenetreEcriture &fenetre, EtatEcriture::Env
     setMinimumHeight(420);
     new FondOnglet(this, u"Comptabilité"_s);
 
-    m_controleur->modifiee = [this] { return m_etat->estModifiee(); };
-    m_controleur->enregistrement = [this] { return m_etat->enregistrement(); };
-    m_controleur->enregistrer = [this] { return m_etat->enregistrer(false); };
-    new FermetureFiche(*m_controleur, this);
-
-    m_barre = new BarreOutilsFiche(u"Écriture"_s, this);
-    m_barre->definirNavigation(false, false);
-    m_barre->definirEnregistrer([this] {
-        lancerDetache([](EtatEcriture *e) -> QCoro::Task<> {
-            co_await e->enregistrer(e->numero() != 0);
-        }(m_etat));
-    });
+    Operations operations;
+    // The toolbar's save closes an existing entry's window; a new entry's stays for the next.
+    operations.enregistrer = [this](bool fermer) {
+        return m_etat->enregistrer(fermer && m_etat->numero() != 0);
+    };
+    // The form shows once the first load has ended, its failure in the footer.
+    operations.visible = [this] { return !m_etat->chargement(); };
+    lier(*m_etat, std::move(operations));
     auto *actions = new QWidget;
     auto *rangActions = new QHBoxLayout(actions);
     rangActions->setContentsMargins(0, 0, 0, 0);
@@ -106,19 +96,16 @@ EcritureWindow::EcritureWindow(const FenetreEcriture &fenetre, EtatEcriture::Env
     fiche->setObjectName(u"ficheCompte"_s);
     fiche->setFocusPolicy(Qt::NoFocus);
     fiche->setToolTip(u"Fiche du compte de la ligne en cours (nouveau compte si la ligne n'en a pas)"_s);
-    connect(fiche, &QPushButton::clicked, this, [this] { m_etat->ouvrirFicheCompte(m_ligneFocus); });
+    connect(fiche, &QPushButton::clicked, this,
+            [this] { m_etat->ouvrirFicheCompte(ligneEnCours()); });
     m_supprimer = new QPushButton(Icones::icone(u"trash"_s), u"Supprimer l'écriture"_s);
     m_supprimer->setObjectName(u"supprimer"_s);
     m_supprimer->setToolTip(u"Supprimer toutes les lignes de cette écriture"_s);
-    connect(m_supprimer, &QPushButton::clicked, this, [this] { lancerDetache(m_etat->supprimer()); });
+    connect(m_supprimer, &QPushButton::clicked, this,
+            [this] { m_etat->lancer(m_etat->supprimer()); });
     rangActions->addWidget(fiche);
     rangActions->addWidget(m_supprimer);
-    m_barre->definirActions(actions);
-
-    m_pages = new QStackedWidget;
-    auto *attente = new QLabel(u"Chargement…"_s);
-    attente->setAlignment(Qt::AlignCenter);
-    m_pages->addWidget(attente);
+    barre()->definirActions(actions);
 
     auto *page = new QWidget;
     auto *colonne = new QVBoxLayout(page);
@@ -239,16 +226,11 @@ EcritureWindow::EcritureWindow(const FenetreEcriture &fenetre, EtatEcriture::Env
         pied->addWidget(total);
     }
     colonne->addLayout(pied);
-    m_pages->addWidget(page);
+    disposer(page);
 
-    auto *racine = new QVBoxLayout(this);
-    racine->setContentsMargins(0, 0, 0, 0);
-    racine->setSpacing(0);
-    racine->addWidget(m_barre);
-    racine->addWidget(m_etat->origine().bandeau(this));
-    racine->addWidget(m_pages, 1);
-
-    connect(m_etat, &EtatEcriture::change, this, &EcritureWindow::actualiser);
+    // After the frame's own reading of the record (lier), so that the save button's state
+    // below is the last word.
+    connect(m_etat, &FicheEnCours::change, this, &EcritureWindow::actualiser);
     connect(m_etat, &EtatEcriture::focusDemande, this, [this](const EtatEcriture::Champ &c) {
         QTimer::singleShot(0, this, [this, c] { donnerFocus(c); });
     });
@@ -256,19 +238,26 @@ EcritureWindow::EcritureWindow(const FenetreEcriture &fenetre, EtatEcriture::Env
         QTimer::singleShot(0, this, [this] {
             if (QWidget *f = focusWidget())
                 f->clearFocus();
-            m_ligneFocus.reset();
         });
     });
     if (m_etat->gestion())
-        connect(m_etat->gestion(), &GestionState::comptaInitChange, this, &EcritureWindow::actualiser);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *maintenant) {
-        for (auto it = m_rangees.cbegin(); it != m_rangees.cend(); ++it)
-            if (maintenant && it->widget->isAncestorOf(maintenant)) {
-                m_ligneFocus = it.key();
-                return;
-            }
-    });
+        connect(m_etat->gestion(), &GestionState::comptaInitChange, this,
+                &EcritureWindow::actualiser);
     actualiser();
+}
+
+std::optional<QUuid> EcritureWindow::ligneEnCours() const
+{
+    // Read when asked: once the focus has left the grid's cells, no line is current.
+    const QWidget *f = focusWidget();
+    if (!f)
+        return std::nullopt;
+    for (auto it = m_rangees.cbegin(); it != m_rangees.cend(); ++it)
+        for (const QWidget *cellule : std::initializer_list<const QWidget *>{
+                 it->piece, it->compte, it->debit, it->credit, it->libelle})
+            if (f == cellule)
+                return it.key();
+    return std::nullopt;
 }
 
 const EcritureWindow::Rangee *EcritureWindow::rangee(const QUuid &ligne) const
@@ -279,8 +268,8 @@ const EcritureWindow::Rangee *EcritureWindow::rangee(const QUuid &ligne) const
 
 EcritureWindow::~EcritureWindow()
 {
-    // Closing the window moves the focus; the rows it would look through are gone by then.
-    disconnect(qApp, nullptr, this, nullptr);
+    // An action on its way ends on the state, which goes once it has.
+    EnregistrementsEnVol::shared().liberer(m_etat);
 }
 
 ChoixCompteSaisie *EcritureWindow::choixOuvert() const
@@ -382,7 +371,6 @@ void EcritureWindow::donnerFocus(const EtatEcriture::Champ &champ)
     case EtatEcriture::Cellule::credit: cible = r->credit; break;
     case EtatEcriture::Cellule::libelle: cible = r->libelle; break;
     }
-    m_ligneFocus = champ.ligne;
     cible->setFocus(Qt::OtherFocusReason);
 }
 
@@ -465,12 +453,15 @@ void EcritureWindow::actualiser()
     const QString sous = e.sousTitre();
     setWindowTitle(e.titre() + (sous.isEmpty() ? QString() : u" — "_s + sous));
     const QList<LigneSaisie> utiles = e.lignesUtiles();
-    m_barre->definirEtat(e.estModifiee() && SaisieCompta::estEquilibree(utiles), e.enregistrement());
+    // Only a balanced entry can be saved; the close guard still asks for an unbalanced one.
+    barre()->definirEtat(e.disponible() && e.estModifiee() && SaisieCompta::estEquilibree(utiles),
+                         e.enregistrement());
     m_supprimer->setVisible(e.numero() != 0 && e.modifiable());
-    m_pages->setCurrentIndex(e.chargement() ? 0 : 1);
+    m_supprimer->setEnabled(e.disponible());
     if (e.chargement())
         return;
-    // Read-only while saving: what is typed then would be dropped by the reload.
+    // Read-only until the entry is in place and while an action runs on it: what is typed
+    // during a save would be dropped by the reload.
     m_entete->setEnabled(e.editable());
     m_grille->setEnabled(e.editable());
     {

@@ -2,28 +2,27 @@
 
 #include "compta/EtatEcriture.h"
 
+#include "gestion/FenetreFiche.h"
+
 #include <QHash>
 #include <QPointer>
-#include <QWidget>
 
-class BarreOutilsFiche;
 class ChampDateCompta;
 class ChampMontantSaisie;
 class ChoixCompteSaisie;
-class ControleurFermetureFiche;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
-class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 
 // The journal-entry window: the header, the grid of lines (a row of fields per line, kept by
-// the line's id while the user types), the footer with totals and balance.
-class EcritureWindow : public QWidget
+// the line's id while the user types), the footer with totals and balance, in the record
+// window's frame (FenetreFiche). Errors show in the footer.
+class EcritureWindow : public FenetreFiche
 {
     Q_OBJECT
 
@@ -33,7 +32,6 @@ public:
     ~EcritureWindow() override;
 
     EtatEcriture &etat() { return *m_etat; }
-    ControleurFermetureFiche &controleur() { return *m_controleur; }
 
     struct Rangee
     {
@@ -66,12 +64,11 @@ private:
     void actualiserGrille();
     void actualiserChoix();
     void donnerFocus(const EtatEcriture::Champ &champ);
+    // The line whose cell holds the focus, none when the focus is elsewhere.
+    std::optional<QUuid> ligneEnCours() const;
 
-    ControleurFermetureFiche *m_controleur;
     EtatEcriture *m_etat;
-    BarreOutilsFiche *m_barre;
     QPushButton *m_supprimer;
-    QStackedWidget *m_pages;
     QWidget *m_entete;
     QComboBox *m_journal;
     ChampDateCompta *m_date;
@@ -86,7 +83,6 @@ private:
     QHash<QUuid, Rangee> m_rangees;
     QList<QUuid> m_ordre;
     QPointer<ChoixCompteSaisie> m_choix;
-    std::optional<QUuid> m_ligneFocus;
     QLabel *m_message;
     QLabel *m_nombre;
     QLabel *m_debitTotal;

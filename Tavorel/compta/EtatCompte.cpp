@@ -1,6 +1,7 @@
 #include "compta/EtatCompte.h"
 
 #include "compta/InitCompta.h"
+#include "compta/OrigineCompta.h"
 
 #include "commun/Alerte.h"
 #include "commun/Notifications.h"
@@ -32,11 +33,12 @@ int anneeDe(const QString &date)
 } // namespace
 
 EtatCompte::EtatCompte(const FenetreCompte &fenetre, Environnement environnement, QObject *parent)
-    : QObject(parent), m_env(std::move(environnement)),
-      m_origine(m_env.auth ? new OrigineFiche(*m_env.auth, this)
-                           : new OrigineFiche(Origine{}, this)),
+    : FicheEnCoursDe(*origineCompta(environnement.auth), parent), m_env(std::move(environnement)),
       m_fenetre(fenetre)
-{}
+{
+    origine().setParent(this);
+    connect(this, &FicheEnCours::refus, this, [this](const QString &motif) { setErreur(motif); });
+}
 
 FormatMonnaie EtatCompte::format() const
 {
@@ -51,10 +53,8 @@ void EtatCompte::setErreur(std::optional<QString> erreur)
 
 void EtatCompte::setV(const CompteSaisie &v)
 {
-    if (m_enregistrement || v == m_v)
-        return;
-    m_v = v;
-    Q_EMIT change();
+    if (editable())
+        FicheEnCoursDe::setV(v);
 }
 
 void EtatCompte::setPage(int page)
@@ -72,6 +72,7 @@ void EtatCompte::setAnnee(int annee)
     if (annee == m_annee)
         return;
     m_annee = annee;
+    ecrituresChangees();
     Q_EMIT change();
 }
 
@@ -80,6 +81,7 @@ void EtatCompte::setJournalFiltre(const QString &journal)
     if (journal == m_journalFiltre)
         return;
     m_journalFiltre = journal;
+    ecrituresChangees();
     Q_EMIT change();
 }
 
@@ -88,12 +90,13 @@ void EtatCompte::setParMois(bool parMois)
     if (parMois == m_parMois)
         return;
     m_parMois = parMois;
+    ecrituresChangees();
     Q_EMIT change();
 }
 
 void EtatCompte::choisirTiers(const Contact &contact)
 {
-    CompteSaisie v = m_v;
+    CompteSaisie v = this->v();
     v.idRepertoire = contact.id;
     v.tiers = contact.nom;
     setV(v);
@@ -101,7 +104,7 @@ void EtatCompte::choisirTiers(const Contact &contact)
 
 void EtatCompte::retirerTiers()
 {
-    CompteSaisie v = m_v;
+    CompteSaisie v = this->v();
     v.idRepertoire = 0;
     v.tiers.clear();
     setV(v);
@@ -109,16 +112,16 @@ void EtatCompte::retirerTiers()
 
 QString EtatCompte::titre() const
 {
-    if (m_idCourant == 0)
+    if (idCourant() == 0)
         return u"Nouveau compte"_s;
-    return u"Compte "_s + m_v.compte + u" : "_s + m_v.libelle;
+    return u"Compte "_s + v().compte + u" : "_s + v().libelle;
 }
 
 std::pair<std::optional<qint64>, std::optional<qint64>> EtatCompte::voisins() const
 {
     if (!m_env.gestion)
         return {};
-    return m_env.gestion->voisins(u"Plan comptable"_s, m_idCourant);
+    return m_env.gestion->voisins(u"Plan comptable"_s, idCourant());
 }
 
 QList<int> EtatCompte::annees() const
@@ -186,21 +189,23 @@ QList<SaisieCompta::Periode> EtatCompte::periodes() const
 
 QCoro::Task<> EtatCompte::chargementInitial()
 {
-    if (m_idCourant == 0)
-        m_idCourant = m_fenetre.id;
-    if (m_idCourant == 0) {
+    if (m_fenetre.id == 0) {
+        // A new account has nothing to load: it is in place at once, its lists follow.
+        m_affiche = true;
+        installer(0, QString(), CompteSaisie{});
         co_await chargerListes();
         co_return;
     }
+    chargementCommence(m_fenetre.id);
     co_await charger();
 }
 
 QCoro::Task<> EtatCompte::chargerListes()
 {
     QPointer<EtatCompte> moi(this);
-    const Origine origine = m_origine->valeur();
+    const Origine origine = this->origine().valeur();
     co_await InitCompta::assurer(m_env.gestion, origine);
-    if (!moi || m_idCourant != 0 || origine.societe <= 0)
+    if (!moi || idCourant() != 0 || origine.societe <= 0)
         co_return;
     const TacheCle::Jeton jeton = m_tacheCompte.demarrer();
     Formulaire champs{{u"id"_s, u"0"_s}};
@@ -208,7 +213,7 @@ QCoro::Task<> EtatCompte::chargerListes()
         QCoro::Task<CompteReponse> t =
             appelAction<CompteReponse>(APIEndpoint::compta(), origine, u"compte-listes"_s, champs);
         const CompteReponse r = co_await std::move(t);
-        if (!moi || !jeton || moi->m_idCourant != 0)
+        if (!moi || !jeton || moi->idCourant() != 0)
             co_return;
         m_types = r.types.value_or(QStringList{});
         m_geographies = r.geographies.value_or(QStringList{});
@@ -219,15 +224,15 @@ QCoro::Task<> EtatCompte::chargerListes()
 
 QCoro::Task<> EtatCompte::charger()
 {
-    const qint64 id = m_idCourant;
-    if (m_origine->societe() <= 0 || id <= 0)
+    const qint64 id = idCourant();
+    if (origine().societe() <= 0 || id <= 0)
         co_return;
     // Quick moves overlap their loads: only the newest one installs, and it owns the flag.
     const TacheCle::Jeton jeton = m_tacheCompte.demarrer();
     QPointer<EtatCompte> moi(this);
     m_chargement = true;
     Q_EMIT change();
-    const Origine origine = m_origine->valeur();
+    const Origine origine = this->origine().valeur();
     co_await InitCompta::assurer(m_env.gestion, origine);
     if (!moi || !jeton)
         co_return;
@@ -241,7 +246,7 @@ QCoro::Task<> EtatCompte::charger()
     } catch (...) {
         echec = Alerte::messageEchecOu(std::current_exception(), u"Chargement impossible"_s);
     }
-    if (!moi || !jeton || id != m_idCourant)
+    if (!moi || !jeton || id != idCourant())
         co_return;
     m_chargement = false;
     if (echec) {
@@ -252,15 +257,15 @@ QCoro::Task<> EtatCompte::charger()
         setErreur(APIError::invalidResponse().errorDescription());
         co_return;
     }
-    m_v = CompteSaisie::depuis(*reponse->compte, format());
-    m_original = m_v;
-    m_idAffiche = id;
     m_modification = reponse->modification.value_or(QString());
     m_types = reponse->types.value_or(QStringList{});
     m_geographies = reponse->geographies.value_or(QStringList{});
-    m_charge = true;
+    m_affiche = true;
     m_erreur.reset();
     m_mouvements.reset();
+    ecrituresChangees();
+    const CompteSaisie valeurs = CompteSaisie::depuis(*reponse->compte, format());
+    installer(id, valeurs.compte, valeurs);
     Q_EMIT change();
     if (m_page == 1)
         co_await chargerEcritures();
@@ -268,18 +273,18 @@ QCoro::Task<> EtatCompte::charger()
 
 QCoro::Task<> EtatCompte::chargerEcritures()
 {
-    const qint64 id = m_idCourant;
+    const qint64 id = idCourant();
     if (id < 1)
         co_return;
     const TacheCle::Jeton jeton = m_tacheEcritures.demarrer();
     QPointer<EtatCompte> moi(this);
     Formulaire champs{{u"id"_s, QString::number(id)}};
-    const Origine origine = m_origine->valeur();
+    const Origine origine = this->origine().valeur();
     try {
         QCoro::Task<CompteReponse> t = appelAction<CompteReponse>(APIEndpoint::compta(), origine,
                                                                   u"compte-ecritures"_s, champs);
         const CompteReponse r = co_await std::move(t);
-        if (!moi || !jeton || id != m_idCourant)
+        if (!moi || !jeton || id != idCourant())
             co_return;
         m_mouvements = r.ecritures.value_or(QList<CompteReponse::Mouvement>{});
         if (m_annee == 0 && !m_mouvements->isEmpty()) {
@@ -290,9 +295,10 @@ QCoro::Task<> EtatCompte::chargerEcritures()
                             [&](const auto &m) { return m.date.startsWith(texte); });
             m_annee = presente ? courante : anneeDe(m_mouvements->last().date);
         }
+        ecrituresChangees();
         Q_EMIT change();
     } catch (...) {
-        if (!moi || !jeton || id != m_idCourant)
+        if (!moi || !jeton || id != idCourant())
             co_return;
         setErreur(Alerte::messageEchecOu(std::current_exception(),
                                          u"Lecture des écritures impossible"_s));
@@ -301,34 +307,32 @@ QCoro::Task<> EtatCompte::chargerEcritures()
 
 QCoro::Task<bool> EtatCompte::enregistrer(bool fermer)
 {
-    if (m_enregistrement)
+    if (!disponible()) {
+        if (chargementEchoue())
+            setErreur(u"Le compte n'a pas pu être chargé : rien n'a été enregistré."_s);
         co_return false;
-    if (!modifiee() && m_idCourant != 0) {
+    }
+    if (!modifiee() && idCourant() != 0) {
         if (fermer && m_env.fermer)
             m_env.fermer();
         co_return true;
     }
-    // Values loaded for another account never go to this one.
-    if (m_idCourant != m_idAffiche)
-        co_return false;
-    const qint64 id = m_idCourant;
-    const auto champs = m_v.champs(id, m_modification, format());
+    const auto champs = v().champs(idCourant(), m_modification, format());
     if (const auto *refus = std::get_if<QString>(&champs)) {
         setErreur(*refus);
         co_return false;
     }
-    if (!m_origine->autoriser())
+    // The account as it is now is what goes, with the change token it was loaded with.
+    const auto s = prendre();
+    if (!s)
         co_return false;
-    m_enregistrement = true;
-    Q_EMIT change();
-    QPointer<EtatCompte> moi(this);
     const Formulaire formulaire = std::get<Formulaire>(champs);
-    const Origine origine = m_origine->valeur();
+    QPointer<EtatCompte> moi(this);
     std::optional<CompteReponse> reponse;
     std::optional<QString> echec;
     try {
         QCoro::Task<CompteReponse> t = appelAction<CompteReponse>(
-            APIEndpoint::compta(), origine, u"compte-enregistrer"_s, formulaire);
+            APIEndpoint::compta(), s->prise.origine, u"compte-enregistrer"_s, formulaire);
         reponse = co_await std::move(t);
     } catch (...) {
         echec = Alerte::messageEchecOu(std::current_exception(), u"Enregistrement impossible"_s);
@@ -336,73 +340,40 @@ QCoro::Task<bool> EtatCompte::enregistrer(bool fermer)
     if (!moi)
         co_return false;
     if (echec) {
-        m_enregistrement = false;
+        finir();
         setErreur(echec);
         co_return false;
     }
-    m_original = m_v;
+    marquerEnregistre(*s);
     m_erreur.reset();
     Notifications::shared().poster(Notifications::synchroniserListe, false);
     if (fermer) {
-        m_enregistrement = false;
+        finir();
         Q_EMIT change();
         if (m_env.fermer)
             m_env.fermer();
         co_return true;
     }
-    if (!reponse->id || *reponse->id == id) {
+    if (toujours(s->prise, false)) {
+        // A new account now has its server id; either way the account is read again as the
+        // server keeps it (its full number, its new change token).
+        if (reponse->id && *reponse->id != s->prise.id)
+            definirId(*reponse->id);
         co_await charger();
         if (!moi)
             co_return true;
-    } else {
-        m_idCourant = *reponse->id;
-        m_idAffiche = m_idCourant;
-        lancerDetache(charger());
     }
-    m_enregistrement = false;
+    finir();
     Q_EMIT change();
     co_return true;
 }
 
-QCoro::Task<> EtatCompte::definirIdCourant(qint64 id)
-{
-    if (id == m_idCourant)
-        co_return;
-    m_idCourant = id;
-    // The edits belong to the account they were made on.
-    m_v = m_original;
-    Q_EMIT change();
-    co_await charger();
-}
-
 QCoro::Task<> EtatCompte::aller(qint64 id)
 {
-    if (id == m_idCourant)
+    if (id == idCourant())
         co_return;
-    if (!modifiee()) {
-        co_await definirIdCourant(id);
-        co_return;
-    }
-    if (!m_env.demanderNavigation)
-        co_return;
-    QPointer<EtatCompte> moi(this);
-    const qint64 depart = m_idCourant;
-    const Choix choix = co_await m_env.demanderNavigation();
-    if (!moi || depart != m_idCourant)
-        co_return;
-    switch (choix) {
-    case Choix::enregistrer: {
-        const bool ok = co_await enregistrer(false);
-        if (moi && ok && depart == m_idCourant)
-            co_await definirIdCourant(id);
-        break;
-    }
-    case Choix::nePasEnregistrer:
-        co_await definirIdCourant(id);
-        break;
-    case Choix::annuler:
-        break;
-    }
+    deplacer(id);
+    co_await charger();
 }
 
 void EtatCompte::ouvrirEcriture(const QSet<qint64> &ids) const

@@ -5,6 +5,7 @@
 
 #include "commun/FenetresValeurs.h"
 #include "commun/TacheCle.h"
+#include "gestion/FicheEnCours.h"
 
 #include "SaisieCompta.h"
 
@@ -18,37 +19,35 @@
 class AuthViewModel;
 struct Contact;
 class GestionState;
-class OrigineFiche;
 class QWidget;
 
-// The state of the account window: the account shown (`idCourant`), its edit copy and loaded
-// copy, its lists, its movements with their local filters, its load and save. Only the replies
-// for the account asked last are installed, and a save sends only values loaded for that account.
-class EtatCompte : public QObject
+// The state of the account window, over the account in progress (its id, loaded and edited
+// copies): its lists, its movements with their local filters, its load and save. Only the
+// replies for the account asked last are installed; edits and the save wait until the account
+// is installed, and the save sends the account as it was when it began.
+class EtatCompte : public FicheEnCoursDe<CompteSaisie>
 {
     Q_OBJECT
 
 public:
-    enum class Choix { enregistrer, nePasEnregistrer, annuler };
-
     struct Environnement
     {
         AuthViewModel *auth = nullptr;
         GestionState *gestion = nullptr;
         std::function<void()> fermer;
-        std::function<QCoro::Task<Choix>()> demanderNavigation;
         // Opens the entry of a movement.
         std::function<void(const FenetreEcriture &)> ouvrirEcriture;
     };
 
     EtatCompte(const FenetreCompte &fenetre, Environnement environnement, QObject *parent = nullptr);
 
-    qint64 idCourant() const { return m_idCourant; }
-    bool charge() const { return m_charge; }
+    qint64 idCourant() const { return id(); }
+    // An account has been shown in this window (a new one counts): later loads keep it on
+    // screen.
+    bool affiche() const { return m_affiche; }
     bool chargement() const { return m_chargement; }
-    bool enregistrement() const { return m_enregistrement; }
-    const CompteSaisie &v() const { return m_v; }
-    const CompteSaisie &original() const { return m_original; }
+    bool enregistrement() const { return occupe(); }
+    const CompteSaisie &original() const { return charge(); }
     const QString &modification() const { return m_modification; }
     const QStringList &types() const { return m_types; }
     const QStringList &geographies() const { return m_geographies; }
@@ -58,9 +57,20 @@ public:
     int annee() const { return m_annee; }
     const QString &journalFiltre() const { return m_journalFiltre; }
     bool parMois() const { return m_parMois; }
-    bool modifiee() const { return m_v != m_original; }
+    // Edits wait for the installed account and are refused while a save runs: what is typed
+    // then would be dropped by the reload.
+    bool editable() const { return disponible(); }
+    // The account asked last could not be read while another one stays on screen: nothing of
+    // it can be saved, and the save says so.
+    bool chargementEchoue() const
+    {
+        return m_affiche && !pret() && !m_chargement && m_erreur.has_value();
+    }
+    // Bumped whenever the movements or their filters change: the movements page is drawn
+    // again only then, not at every keystroke in the form.
+    quint64 versionEcritures() const { return m_versionEcritures; }
 
-    // Edits are refused while a save runs: what is typed then would be dropped by the reload.
+    // The form's edits; refused while not editable.
     void setV(const CompteSaisie &v);
     void setPage(int page);
     void setAnnee(int annee);
@@ -69,8 +79,8 @@ public:
     void choisirTiers(const Contact &contact);
     void retirerTiers();
 
-    QString titre() const;
     // "Compte " + number + " : " + label for an existing account, "Nouveau compte" otherwise.
+    QString titre() const;
     std::pair<std::optional<qint64>, std::optional<qint64>> voisins() const;
 
     // Derived data of the movements page.
@@ -82,38 +92,28 @@ public:
     QList<SaisieCompta::Periode> periodes() const;
 
     QCoro::Task<> chargementInitial();
+    // Loads the account the record names (`id()`).
     QCoro::Task<> charger();
     QCoro::Task<> chargerListes();
     QCoro::Task<> chargerEcritures();
     QCoro::Task<bool> enregistrer(bool fermer);
-    QCoro::Task<> aller(qint64 id);
     // Shows another account at once (the edits go) and loads it.
-    QCoro::Task<> definirIdCourant(qint64 id);
+    QCoro::Task<> aller(qint64 id);
     // Opens the entry of one of the movements whose ids are given.
     void ouvrirEcriture(const QSet<qint64> &ids) const;
 
     FormatMonnaie format() const;
-    OrigineFiche &origine() const { return *m_origine; }
     GestionState *gestion() const { return m_env.gestion; }
-
-Q_SIGNALS:
-    void change();
 
 private:
     void setErreur(std::optional<QString> erreur);
+    void ecrituresChangees() { ++m_versionEcritures; }
 
     Environnement m_env;
-    OrigineFiche *m_origine; // child
     FenetreCompte m_fenetre;
-    qint64 m_idCourant = 0;
-    // The account whose values `v` and `original` hold; 0 for a new account.
-    qint64 m_idAffiche = 0;
-    bool m_charge = false;
+    bool m_affiche = false;
     bool m_chargement = false;
-    bool m_enregistrement = false;
     QString m_modification;
-    CompteSaisie m_v;
-    CompteSaisie m_original;
     QStringList m_types;
     QStringList m_geographies;
     int m_page = 0;
@@ -122,6 +122,7 @@ private:
     QString m_journalFiltre;
     bool m_parMois = false;
     std::optional<QString> m_erreur;
+    quint64 m_versionEcritures = 0;
     TacheCle m_tacheCompte;
     TacheCle m_tacheEcritures;
 };

@@ -1,6 +1,7 @@
 #include "compta/EtatEcriture.h"
 
 #include "compta/InitCompta.h"
+#include "compta/OrigineCompta.h"
 
 #include "commun/Alerte.h"
 #include "commun/Notifications.h"
@@ -16,26 +17,23 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-bool utile(const LigneSaisie &l)
-{
-    return !l.compte.isEmpty() || l.debit() + l.credit() != 0;
-}
-
-} // namespace
-
 EtatEcriture::EtatEcriture(const FenetreEcriture &fenetre, Environnement environnement,
                            QObject *parent)
-    : QObject(parent), m_env(std::move(environnement)),
-      m_origine(m_env.auth ? new OrigineFiche(*m_env.auth, this)
-                           : new OrigineFiche(Origine{}, this)),
+    : FicheEnCoursDe(*origineCompta(environnement.auth), parent), m_env(std::move(environnement)),
       m_fenetre(fenetre)
-{}
+{
+    origine().setParent(this);
+    connect(this, &FicheEnCours::refus, this, [this](const QString &motif) { setErreur(motif); });
+}
 
 FormatMonnaie EtatEcriture::format() const
 {
     return m_env.auth ? m_env.auth->formatMonnaie() : FormatMonnaie::parDefaut();
+}
+
+bool EtatEcriture::editable() const
+{
+    return disponible() && m_modifiable;
 }
 
 void EtatEcriture::setErreur(std::optional<QString> erreur)
@@ -44,40 +42,40 @@ void EtatEcriture::setErreur(std::optional<QString> erreur)
     Q_EMIT change();
 }
 
-QList<LigneSaisie> EtatEcriture::lignesUtiles() const
+bool EtatEcriture::editer(const std::function<void(EcritureSaisie &)> &f)
 {
-    QList<LigneSaisie> r;
-    for (const LigneSaisie &l : m_lignes)
-        if (utile(l))
-            r.append(l);
-    return r;
-}
-
-QString EtatEcriture::cleEntete() const
-{
-    return m_journal + u'|' + SaisieCompta::texteDate(m_date) + u'|' +
-           (m_previsionnel ? u"true"_s : u"false"_s) + u'|' + QString::number(m_nb);
-}
-
-bool EtatEcriture::estModifiee() const
-{
-    if (!m_modifiable)
+    if (!editable())
         return false;
-    const QList<LigneSaisie> utiles = lignesUtiles();
-    bool memes = utiles.size() == m_original.size();
+    modifier(f);
+    return true;
+}
+
+bool EtatEcriture::modifiee() const
+{
+    if (!pret() || !m_modifiable)
+        return false;
+    const QList<LigneSaisie> utiles = v().lignesUtiles();
+    const QList<LigneSaisie> chargees = charge().lignesUtiles();
+    bool memes = utiles.size() == chargees.size();
     for (qsizetype i = 0; memes && i < utiles.size(); ++i)
-        memes = utiles.at(i).id == m_original.at(i).id && utiles.at(i) == m_original.at(i);
-    return !memes || cleEntete() != m_enteteOriginal;
+        memes = utiles.at(i).id == chargees.at(i).id && utiles.at(i) == chargees.at(i);
+    return !memes || v().cleEntete() != charge().cleEntete();
+}
+
+void EtatEcriture::abandonner()
+{
+    FicheEnCoursDe::abandonner();
+    ajouterLigneFinale();
 }
 
 bool EtatEcriture::dateCloturee() const
 {
-    if (!m_date)
+    if (!date())
         return true;
     if (!m_plan)
         return false;
     const auto cloture = FilmFormat::date(m_plan->cloture);
-    return cloture && *m_date <= *cloture;
+    return cloture && *date() <= *cloture;
 }
 
 QList<ComptaInit::Journal> EtatEcriture::journaux() const
@@ -89,12 +87,12 @@ QList<ComptaInit::Journal> EtatEcriture::journaux() const
 
 QString EtatEcriture::titre() const
 {
-    return m_numero != 0 ? u"Écriture n° "_s + QString::number(m_numero) : u"Nouvelle écriture"_s;
+    return numero() != 0 ? u"Écriture n° "_s + QString::number(numero()) : u"Nouvelle écriture"_s;
 }
 
 QString EtatEcriture::sousTitre() const
 {
-    if (!m_modifiable)
+    if (!modifiable())
         return u"Consultation : écriture transférée ou clôturée"_s;
     return estModifiee() ? u"Modifiée"_s : QString();
 }
@@ -104,121 +102,82 @@ const CompteCompta *EtatEcriture::compteDe(const LigneSaisie &ligne) const
     return m_plan ? m_plan->compte(ligne.compte) : nullptr;
 }
 
-qsizetype EtatEcriture::indice(const QUuid &id) const
-{
-    for (qsizetype i = 0; i < m_lignes.size(); ++i)
-        if (m_lignes.at(i).id == id)
-            return i;
-    return -1;
-}
-
-LigneSaisie EtatEcriture::nouvelleLigne() const
-{
-    return LigneSaisie(0, QString(), m_piece);
-}
-
 void EtatEcriture::setJournal(const QString &journal)
 {
-    if (!editable() || journal == m_journal)
-        return;
-    m_journal = journal;
-    Q_EMIT change();
+    editer([&](EcritureSaisie &v) { v.journal = journal; });
 }
 
 void EtatEcriture::setDate(const std::optional<QDate> &date)
 {
-    if (!editable() || date == m_date)
-        return;
-    m_date = date;
-    Q_EMIT change();
+    editer([&](EcritureSaisie &v) { v.date = date; });
 }
 
 void EtatEcriture::setPiece(const QString &piece)
 {
-    if (!editable() || piece == m_piece)
-        return;
-    m_piece = piece;
-    Q_EMIT change();
+    editer([&](EcritureSaisie &v) { v.piece = piece; });
 }
 
 void EtatEcriture::setPrevisionnel(bool previsionnel)
 {
-    if (!editable() || previsionnel == m_previsionnel)
-        return;
-    m_previsionnel = previsionnel;
-    Q_EMIT change();
+    editer([&](EcritureSaisie &v) { v.previsionnel = previsionnel; });
 }
 
 void EtatEcriture::setNb(int nb)
 {
-    if (!editable() || nb == m_nb)
-        return;
-    m_nb = nb;
-    Q_EMIT change();
+    editer([&](EcritureSaisie &v) { v.nb = nb; });
 }
 
 void EtatEcriture::setPeriodicite(int code)
 {
-    if (!editable() || code == m_periodicite)
-        return;
-    m_periodicite = code;
-    Q_EMIT change();
+    editer([&](EcritureSaisie &v) { v.periodicite = code; });
 }
 
 void EtatEcriture::setMoment(int code)
 {
-    if (!editable() || code == m_moment)
-        return;
-    m_moment = code;
-    Q_EMIT change();
+    editer([&](EcritureSaisie &v) { v.moment = code; });
 }
 
 void EtatEcriture::modifierLigne(const QUuid &id, const std::function<void(LigneSaisie &)> &f)
 {
-    const qsizetype i = indice(id);
-    if (!editable() || i < 0)
-        return;
-    LigneSaisie l = m_lignes.at(i);
-    f(l);
-    if (l == m_lignes.at(i))
-        return;
-    m_lignes[i] = l;
-    ajouterLigneFinale();
-    Q_EMIT change();
+    editer([&](EcritureSaisie &v) {
+        const qsizetype i = v.indice(id);
+        if (i < 0)
+            return;
+        const LigneSaisie avant = v.lignes.at(i);
+        f(v.lignes[i]);
+        if (!(v.lignes.at(i) == avant))
+            v.completer();
+    });
 }
 
 void EtatEcriture::definirMontant(const QUuid &id, bool debit, double montant, bool lisible)
 {
-    const qsizetype i = indice(id);
-    if (!editable() || i < 0)
-        return;
-    QSet<QUuid> &illisibles = debit ? m_debitsIllisibles : m_creditsIllisibles;
-    const bool avant = illisibles.contains(id);
-    if (lisible)
-        illisibles.remove(id);
-    else
-        illisibles.insert(id);
-    LigneSaisie &l = m_lignes[i];
-    const double d = l.debit();
-    const double c = l.credit();
-    if (debit) {
-        l.setDebit(montant);
-        if (l.debit() > 0)
-            l.setCredit(0);
-    } else {
-        l.setCredit(montant);
-        if (l.credit() > 0)
-            l.setDebit(0);
-    }
-    if (l.debit() == d && l.credit() == c && avant != lisible)
-        return;
-    ajouterLigneFinale();
-    Q_EMIT change();
+    editer([&](EcritureSaisie &v) {
+        const qsizetype i = v.indice(id);
+        if (i < 0)
+            return;
+        QSet<QUuid> &illisibles = debit ? v.debitsIllisibles : v.creditsIllisibles;
+        if (lisible)
+            illisibles.remove(id);
+        else
+            illisibles.insert(id);
+        LigneSaisie &l = v.lignes[i];
+        if (debit) {
+            l.setDebit(montant);
+            if (l.debit() > 0)
+                l.setCredit(0);
+        } else {
+            l.setCredit(montant);
+            if (l.credit() > 0)
+                l.setDebit(0);
+        }
+        v.completer();
+    });
 }
 
 bool EtatEcriture::montantIllisible(const QUuid &id, bool debit) const
 {
-    return (debit ? m_debitsIllisibles : m_creditsIllisibles).contains(id);
+    return v().illisible(id, debit);
 }
 
 bool EtatEcriture::compteInconnu(const LigneSaisie &ligne) const
@@ -226,7 +185,7 @@ bool EtatEcriture::compteInconnu(const LigneSaisie &ligne) const
     if (ligne.compte.isEmpty() || !m_plan || m_plan->compte(ligne.compte))
         return false;
     // An account kept as loaded is the server's business (closed since, say).
-    for (const LigneSaisie &o : m_original)
+    for (const LigneSaisie &o : original())
         if (o.id == ligne.id && o.compte == ligne.compte)
             return false;
     return true;
@@ -234,20 +193,19 @@ bool EtatEcriture::compteInconnu(const LigneSaisie &ligne) const
 
 void EtatEcriture::appliquerPiece()
 {
-    if (!editable())
-        return;
-    for (LigneSaisie &l : m_lignes)
-        l.piece = m_piece;
-    Q_EMIT change();
+    editer([](EcritureSaisie &v) {
+        for (LigneSaisie &l : v.lignes)
+            l.piece = v.piece;
+    });
 }
 
 void EtatEcriture::validerCompte(const QUuid &id)
 {
-    const qsizetype i = indice(id);
+    const qsizetype i = v().indice(id);
     if (!editable() || i < 0 || !m_plan)
         return;
     const QList<CompteCompta> trouves = SaisieCompta::comptesCorrespondants(
-        m_lignes.at(i).compte, m_plan->comptes, m_plan->longueur);
+        v().lignes.at(i).compte, m_plan->comptes, m_plan->longueur);
     if (trouves.size() == 1) {
         choisirCompte(trouves.first(), id);
         return;
@@ -259,8 +217,7 @@ void EtatEcriture::validerCompte(const QUuid &id)
     }
     if (m_env.bip)
         m_env.bip();
-    m_lignes[i].compte.clear();
-    Q_EMIT change();
+    editer([i](EcritureSaisie &v) { v.lignes[i].compte.clear(); });
 }
 
 void EtatEcriture::fermerChoix()
@@ -274,18 +231,26 @@ void EtatEcriture::fermerChoix()
 void EtatEcriture::choisirCompte(const CompteCompta &compte, const QUuid &id)
 {
     m_choix.reset();
-    const qsizetype i = indice(id);
+    const qsizetype i = v().indice(id);
     if (!editable() || i < 0 || !m_plan) {
         Q_EMIT change();
         return;
     }
-    m_dernierCompte = SaisieCompta::appliquerCompte(compte, i, m_lignes, m_dernierCompte,
-                                                    m_plan->contrepartieAuto);
-    m_debitsIllisibles.remove(id);
-    m_creditsIllisibles.remove(id);
-    const LigneSaisie &l = m_lignes.at(i);
-    const bool montant = l.debit() + l.credit() != 0;
-    ajouterLigneFinale();
+    bool montant = false;
+    editer([&](EcritureSaisie &v) {
+        const LigneSaisie avant = v.lignes.at(i);
+        m_dernierCompte = SaisieCompta::appliquerCompte(compte, i, v.lignes, m_dernierCompte,
+                                                        m_plan->contrepartieAuto);
+        const LigneSaisie &l = v.lignes.at(i);
+        // An amount the rule wrote is shown in its field, which then reads; a text that does
+        // not read keeps refusing the save until the user mends it.
+        if (l.debit() != avant.debit() && l.debit() != 0)
+            v.debitsIllisibles.remove(id);
+        if (l.credit() != avant.credit() && l.credit() != 0)
+            v.creditsIllisibles.remove(id);
+        montant = l.debit() + l.credit() != 0;
+        v.completer();
+    });
     Q_EMIT change();
     if (montant)
         passerLigneSuivante(id);
@@ -295,35 +260,37 @@ void EtatEcriture::choisirCompte(const CompteCompta &compte, const QUuid &id)
 
 void EtatEcriture::passerLigneSuivante(const QUuid &id)
 {
-    const qsizetype i = indice(id);
+    const qsizetype i = v().indice(id);
     if (i < 0)
         return;
-    if (i == m_lignes.size() - 1) {
-        m_lignes.append(nouvelleLigne());
-        Q_EMIT change();
-    }
-    Q_EMIT focusDemande({Cellule::compte, m_lignes.at(i + 1).id});
+    if (i == lignes().size() - 1)
+        editer([](EcritureSaisie &v) { v.lignes.append(LigneSaisie(0, QString(), v.piece)); });
+    if (i + 1 < lignes().size())
+        Q_EMIT focusDemande({Cellule::compte, lignes().at(i + 1).id});
 }
 
 void EtatEcriture::ajouterLigneFinale()
 {
-    if (!m_modifiable || m_chargement)
+    if (!modifiable() || m_chargement)
         return;
-    if (m_lignes.isEmpty() || utile(m_lignes.last()))
-        m_lignes.append(nouvelleLigne());
+    modifier([](EcritureSaisie &v) { v.completer(); });
 }
 
 void EtatEcriture::supprimerLigne(const QUuid &id)
 {
-    if (!editable())
-        return;
-    m_lignes.removeIf([&](const LigneSaisie &l) { return l.id == id; });
-    m_debitsIllisibles.remove(id);
-    m_creditsIllisibles.remove(id);
-    if (m_choix && m_choix->first == id)
-        m_choix.reset();
-    ajouterLigneFinale();
-    Q_EMIT change();
+    const bool fait = editer([&](EcritureSaisie &v) {
+        v.lignes.removeIf([&](const LigneSaisie &l) { return l.id == id; });
+        v.debitsIllisibles.remove(id);
+        v.creditsIllisibles.remove(id);
+        v.completer();
+    });
+    if (fait && m_choix && m_choix->first == id)
+        fermerChoix();
+}
+
+void EtatEcriture::installerEcriture(qint64 numero, EcritureSaisie valeurs)
+{
+    installer(numero, numero != 0 ? QString::number(numero) : QString(), std::move(valeurs));
 }
 
 void EtatEcriture::apresChargement()
@@ -331,45 +298,25 @@ void EtatEcriture::apresChargement()
     m_chargement = false;
     ajouterLigneFinale();
     Q_EMIT change();
-    if (m_lignes.isEmpty() || !m_modifiable)
+    if (lignes().isEmpty() || !modifiable())
         return;
-    if (m_numero == 0)
-        Q_EMIT focusDemande({Cellule::compte, m_lignes.first().id});
+    if (numero() == 0)
+        Q_EMIT focusDemande({Cellule::compte, lignes().first().id});
     else
         Q_EMIT focusRetire();
 }
 
-void EtatEcriture::installer(const EcritureReponse &r)
-{
-    m_journal = r.journal;
-    m_date = FilmFormat::date(r.date);
-    m_previsionnel = r.previsionnel;
-    m_lignes.clear();
-    for (const auto &l : r.lignes)
-        m_lignes.append(LigneSaisie(l.id, l.compte, l.piece, l.libelle, l.debit, l.credit,
-                                    FilmFormat::date(l.echeance), l.analytique, l.lettrage,
-                                    l.releve));
-    m_piece = m_lignes.isEmpty() ? QString() : m_lignes.first().piece;
-    m_original = m_lignes;
-    m_signature = r.signature;
-    m_modifiable = r.modifiable;
-    m_enteteOriginal = cleEntete();
-    m_debitsIllisibles.clear();
-    m_creditsIllisibles.clear();
-    m_erreur.reset();
-    apresChargement();
-}
-
 QCoro::Task<> EtatEcriture::charger()
 {
-    if (m_origine->societe() <= 0)
+    if (origine().societe() <= 0)
         co_return;
-    if (m_numero == 0)
-        m_numero = m_fenetre.ecriture;
-    const qint64 numero = m_numero;
+    const qint64 numero = id() != 0 ? id() : m_fenetre.ecriture;
+    // The reload that follows a save keeps the entry on screen; a first load has none yet.
+    if (!pret())
+        chargementCommence(numero);
     const TacheCle::Jeton jeton = m_tache.demarrer();
     QPointer<EtatEcriture> moi(this);
-    const Origine origine = m_origine->valeur();
+    const Origine origine = this->origine().valeur();
     try {
         co_await InitCompta::exiger(m_env.gestion, origine);
         if (!moi || !jeton)
@@ -387,7 +334,25 @@ QCoro::Task<> EtatEcriture::charger()
             const EcritureReponse r = co_await std::move(tache);
             if (!moi || !jeton)
                 co_return;
-            installer(r);
+            // The repetition stays as it was: the reply does not carry it.
+            EcritureSaisie s = v();
+            s.journal = r.journal;
+            s.date = FilmFormat::date(r.date);
+            s.previsionnel = r.previsionnel;
+            s.lignes.clear();
+            for (const auto &l : r.lignes)
+                s.lignes.append(LigneSaisie(l.id, l.compte, l.piece, l.libelle, l.debit, l.credit,
+                                            FilmFormat::date(l.echeance), l.analytique, l.lettrage,
+                                            l.releve));
+            s.piece = s.lignes.isEmpty() ? QString() : s.lignes.first().piece;
+            s.debitsIllisibles.clear();
+            s.creditsIllisibles.clear();
+            m_signature = r.signature;
+            m_modifiable = r.modifiable;
+            m_erreur.reset();
+            m_chargement = false;
+            installerEcriture(numero, std::move(s));
+            apresChargement();
             co_return;
         }
     } catch (...) {
@@ -397,32 +362,36 @@ QCoro::Task<> EtatEcriture::charger()
         apresChargement();
         co_return;
     }
+    EcritureSaisie s = v();
     const QList<ComptaInit::Journal> js = journaux();
     if (!m_fenetre.journal.isEmpty())
-        m_journal = m_fenetre.journal;
+        s.journal = m_fenetre.journal;
     else if (js.size() >= 2)
-        m_journal = js.at(1).code;
+        s.journal = js.at(1).code;
     else if (js.size() == 1)
-        m_journal = js.first().code;
+        s.journal = js.first().code;
     else
-        m_journal.clear();
-    m_lignes.clear();
-    m_original.clear();
+        s.journal.clear();
+    s.lignes.clear();
+    s.debitsIllisibles.clear();
+    s.creditsIllisibles.clear();
     m_modifiable = true;
     m_signature.clear();
-    m_enteteOriginal = cleEntete();
     m_erreur.reset();
+    m_chargement = false;
+    installerEcriture(0, std::move(s));
     apresChargement();
 }
 
 std::optional<QString> EtatEcriture::refusLignes() const
 {
-    for (qsizetype i = 0; i < m_lignes.size(); ++i) {
-        const LigneSaisie &l = m_lignes.at(i);
-        if (!utile(l) && !montantIllisible(l.id, true) && !montantIllisible(l.id, false))
+    for (qsizetype i = 0; i < lignes().size(); ++i) {
+        const LigneSaisie &l = lignes().at(i);
+        const bool illisible = montantIllisible(l.id, true) || montantIllisible(l.id, false);
+        if (!EcritureSaisie::utile(l) && !illisible)
             continue;
         const QString ligne = u"Ligne "_s + QString::number(i + 1);
-        if (montantIllisible(l.id, true) || montantIllisible(l.id, false))
+        if (illisible)
             return ligne + u" : montant illisible."_s;
         if (l.compte.trimmed().isEmpty())
             return ligne + u" : compte manquant."_s;
@@ -434,14 +403,13 @@ std::optional<QString> EtatEcriture::refusLignes() const
 
 QCoro::Task<bool> EtatEcriture::enregistrer(bool fermer)
 {
-    if (m_enregistrement || !m_modifiable)
+    if (!disponible() || !modifiable())
         co_return false;
-    const QList<LigneSaisie> utiles = lignesUtiles();
     if (const auto refus = refusLignes()) {
         setErreur(refus);
         co_return false;
     }
-    if (!SaisieCompta::estEquilibree(utiles)) {
+    if (!SaisieCompta::estEquilibree(lignesUtiles())) {
         setErreur(u"L'écriture saisie doit être équilibrée."_s);
         co_return false;
     }
@@ -449,27 +417,27 @@ QCoro::Task<bool> EtatEcriture::enregistrer(bool fermer)
         setErreur(u"La date est dans une période clôturée."_s);
         co_return false;
     }
-    if (!m_origine->autoriser())
+    // The entry as it is now is what goes, under the window's company.
+    const auto s = prendre();
+    if (!s)
         co_return false;
-    m_enregistrement = true;
-    Q_EMIT change();
+    const EcritureSaisie &e = s->valeurs;
     Formulaire champs;
-    champs.insert(u"ecriture"_s, QString::number(m_numero));
-    champs.insert(u"journal"_s, m_journal);
-    champs.insert(u"date"_s, SaisieCompta::texteDate(m_date));
+    champs.insert(u"ecriture"_s, QString::number(s->prise.id));
+    champs.insert(u"journal"_s, e.journal);
+    champs.insert(u"date"_s, SaisieCompta::texteDate(e.date));
     champs.insert(u"signature"_s, m_signature);
-    champs.insert(u"previsionnel"_s, m_previsionnel ? u"1"_s : u"0"_s);
-    champs.insert(u"nb"_s, QString::number(m_nb));
-    champs.insert(u"periodicite"_s, QString::number(m_periodicite));
-    champs.insert(u"moment"_s, QString::number(m_moment));
-    champs.insert(u"lignes"_s, SaisieCompta::json(utiles));
+    champs.insert(u"previsionnel"_s, e.previsionnel ? u"1"_s : u"0"_s);
+    champs.insert(u"nb"_s, QString::number(e.nb));
+    champs.insert(u"periodicite"_s, QString::number(e.periodicite));
+    champs.insert(u"moment"_s, QString::number(e.moment));
+    champs.insert(u"lignes"_s, SaisieCompta::json(e.lignesUtiles()));
     QPointer<EtatEcriture> moi(this);
-    const Origine origine = m_origine->valeur();
     std::optional<EcritureReponse> reponse;
     std::optional<QString> echec;
     try {
         QCoro::Task<EcritureReponse> t = appelAction<EcritureReponse>(
-            APIEndpoint::compta(), origine, u"ecriture-enregistrer"_s, champs);
+            APIEndpoint::compta(), s->prise.origine, u"ecriture-enregistrer"_s, champs);
         reponse = co_await std::move(t);
     } catch (...) {
         echec = Alerte::messageEchecOu(std::current_exception(), u"Enregistrement impossible"_s);
@@ -477,71 +445,86 @@ QCoro::Task<bool> EtatEcriture::enregistrer(bool fermer)
     if (!moi)
         co_return false;
     if (echec) {
-        m_enregistrement = false;
+        finir();
         setErreur(echec);
         co_return false;
     }
     m_erreur.reset();
     Notifications::shared().poster(Notifications::synchroniserListe, false);
+    // What was sent is now the server's: the close guard finds nothing left to save.
+    marquerEnregistre(*s);
     if (fermer) {
-        m_enregistrement = false;
+        finir();
         Q_EMIT change();
         if (m_env.fermer)
             m_env.fermer();
         co_return true;
     }
-    if (m_numero != 0) {
-        // The reload installs the entry as the server now holds it; edits wait for its end.
+    if (s->prise.id != 0) {
+        // The entry as the server now holds it: new line ids and signature.
         co_await charger();
         if (!moi)
             co_return true;
         m_message = u"Écriture enregistrée."_s;
-    } else {
+    } else if (toujours(s->prise, false)) {
         m_message = u"Écriture n° "_s + QString::number(reponse->ecriture) + u" enregistrée."_s;
-        m_lignes.clear();
-        m_original.clear();
-        m_nb = 0;
+        // The next entry keeps the header.
+        EcritureSaisie suivante = v();
+        suivante.lignes.clear();
+        suivante.nb = 0;
+        suivante.debitsIllisibles.clear();
+        suivante.creditsIllisibles.clear();
         m_dernierCompte.clear();
-        m_debitsIllisibles.clear();
-        m_creditsIllisibles.clear();
-        m_enteteOriginal = cleEntete();
+        installerEcriture(0, std::move(suivante));
         ajouterLigneFinale();
     }
-    m_enregistrement = false;
+    finir();
     Q_EMIT change();
-    if (m_numero == 0 && !m_lignes.isEmpty())
-        Q_EMIT focusDemande({Cellule::compte, m_lignes.first().id});
+    if (numero() == 0 && !lignes().isEmpty())
+        Q_EMIT focusDemande({Cellule::compte, lignes().first().id});
     co_return true;
 }
 
 QCoro::Task<> EtatEcriture::supprimer()
 {
-    if (m_numero == 0 || !m_modifiable || m_enregistrement)
+    if (numero() == 0 || !modifiable())
         co_return;
+    // The entry asked about is the one deleted: taken before the question.
+    const auto prise = commencer();
+    if (!prise)
+        co_return;
+    const QString signature = m_signature;
     QPointer<EtatEcriture> moi(this);
-    const qint64 numero = m_numero;
     bool oui = false;
-    if (m_env.confirmerSuppression)
-        oui = co_await m_env.confirmerSuppression(m_original.size());
-    if (!moi || !oui || numero != m_numero || !m_origine->autoriser())
+    if (m_env.confirmerSuppression) {
+        QCoro::Task<bool> question = m_env.confirmerSuppression(original().size());
+        oui = co_await std::move(question);
+    }
+    if (!moi)
         co_return;
-    Formulaire champs{{u"ecriture"_s, QString::number(numero)}, {u"signature"_s, m_signature}};
-    const Origine origine = m_origine->valeur();
+    if (!oui || !toujours(*prise)) {
+        finir();
+        co_return;
+    }
+    Formulaire champs{{u"ecriture"_s, QString::number(prise->id)}, {u"signature"_s, signature}};
     try {
         QCoro::Task<EcritureReponse> t = appelAction<EcritureReponse>(
-            APIEndpoint::compta(), origine, u"ecriture-supprimer"_s, champs);
+            APIEndpoint::compta(), prise->origine, u"ecriture-supprimer"_s, champs);
         (void)co_await std::move(t);
     } catch (...) {
-        if (moi)
+        if (moi) {
+            finir();
             setErreur(
                 Alerte::messageEchecOu(std::current_exception(), u"Suppression impossible"_s));
+        }
         co_return;
     }
     if (!moi)
         co_return;
     Notifications::shared().poster(Notifications::synchroniserListe, false);
-    m_original = m_lignes;
+    // A deleted entry has nothing left to save.
     m_modifiable = false;
+    finir();
     Q_EMIT change();
     if (m_env.fermer)
         m_env.fermer();
@@ -553,9 +536,9 @@ void EtatEcriture::ouvrirFicheCompte(const std::optional<QUuid> &ligne) const
         return;
     qint64 id = 0;
     if (ligne) {
-        const qsizetype i = indice(*ligne);
+        const qsizetype i = v().indice(*ligne);
         if (i >= 0)
-            if (const CompteCompta *c = compteDe(m_lignes.at(i)))
+            if (const CompteCompta *c = compteDe(lignes().at(i)))
                 id = c->id;
     }
     if (id != 0)

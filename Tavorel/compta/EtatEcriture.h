@@ -1,9 +1,11 @@
 #pragma once
 
 #include "compta/EcritureReponse.h"
+#include "compta/EcritureSaisie.h"
 
 #include "commun/FenetresValeurs.h"
 #include "commun/TacheCle.h"
+#include "gestion/FicheEnCours.h"
 
 #include "ComptaInit.h"
 #include "FormatMonnaie.h"
@@ -12,7 +14,6 @@
 #include <QCoroTask>
 #include <QDate>
 #include <QObject>
-#include <QSet>
 #include <QUuid>
 
 #include <functional>
@@ -20,11 +21,12 @@
 
 class AuthViewModel;
 class GestionState;
-class OrigineFiche;
 
-// The state of the journal-entry window: the header, the lines, the accounts plan, the load,
-// the save (a new entry's window stays open for the next one) and the delete.
-class EtatEcriture : public QObject
+// The state of the journal-entry window, over the entry in progress (its header and lines,
+// loaded and edited): the accounts plan, the load, the save (a new entry's window stays open
+// for the next one) and the delete. Edits and actions wait until the entry is installed; the
+// save and the delete send the entry as it was when they began.
+class EtatEcriture : public FicheEnCoursDe<EcritureSaisie>
 {
     Q_OBJECT
 
@@ -53,16 +55,17 @@ public:
     EtatEcriture(const FenetreEcriture &fenetre, Environnement environnement,
                  QObject *parent = nullptr);
 
-    qint64 numero() const { return m_numero; }
-    const QString &journal() const { return m_journal; }
-    const std::optional<QDate> &date() const { return m_date; }
-    const QString &piece() const { return m_piece; }
-    const QList<LigneSaisie> &lignes() const { return m_lignes; }
-    const QList<LigneSaisie> &original() const { return m_original; }
-    bool previsionnel() const { return m_previsionnel; }
-    int nb() const { return m_nb; }
-    int periodicite() const { return m_periodicite; }
-    int moment() const { return m_moment; }
+    qint64 numero() const { return id(); }
+    const QString &journal() const { return v().journal; }
+    const std::optional<QDate> &date() const { return v().date; }
+    const QString &piece() const { return v().piece; }
+    const QList<LigneSaisie> &lignes() const { return v().lignes; }
+    // The lines as loaded.
+    const QList<LigneSaisie> &original() const { return charge().lignes; }
+    bool previsionnel() const { return v().previsionnel; }
+    int nb() const { return v().nb; }
+    int periodicite() const { return v().periodicite; }
+    int moment() const { return v().moment; }
     const QString &signature() const { return m_signature; }
     bool modifiable() const { return m_modifiable; }
     const std::optional<ComptesSaisie> &plan() const { return m_plan; }
@@ -71,14 +74,22 @@ public:
     const std::optional<std::pair<QUuid, QList<CompteCompta>>> &choix() const { return m_choix; }
     const std::optional<QString> &erreur() const { return m_erreur; }
     const std::optional<QString> &message() const { return m_message; }
+    // The first load has not ended.
     bool chargement() const { return m_chargement; }
-    bool enregistrement() const { return m_enregistrement; }
-    // The edits are refused while the entry cannot change or a save runs.
-    bool editable() const { return m_modifiable && !m_enregistrement; }
+    bool enregistrement() const { return occupe(); }
+    // Edits wait for the installed entry and are refused while it cannot change or an action
+    // runs on it.
+    bool editable() const;
 
-    QList<LigneSaisie> lignesUtiles() const;
-    QString cleEntete() const;
-    bool estModifiee() const;
+    QList<LigneSaisie> lignesUtiles() const { return v().lignesUtiles(); }
+    QString cleEntete() const { return v().cleEntete(); }
+    // The useful lines or the header the server keeps differ from the loaded ones: the piece of
+    // the header, the periodicity and the moment alone never make the entry modified, nor the
+    // grid's empty last line. An entry the server closed has no edits.
+    bool modifiee() const override;
+    bool estModifiee() const { return modifiee(); }
+    // Back to the loaded values, with the grid's empty last line.
+    void abandonner() override;
     bool dateCloturee() const;
     QList<ComptaInit::Journal> journaux() const;
     QString titre() const;
@@ -96,7 +107,7 @@ public:
     // Changes a line in place; amounts go through definirMontant.
     void modifierLigne(const QUuid &id, const std::function<void(LigneSaisie &)> &f);
     // A typed amount: a debit above 0 clears the credit, and the other way round. `lisible`
-    // false marks the amount's text unreadable (stored 0): the save refuses it.
+    // false marks the amount's text unreadable (stored 0): the save refuses it until it reads.
     void definirMontant(const QUuid &id, bool debit, double montant, bool lisible = true);
     bool montantIllisible(const QUuid &id, bool debit) const;
     // The line's account number is not in the plan (and was changed since the load).
@@ -117,38 +128,24 @@ public:
     void ouvrirFicheCompte(const std::optional<QUuid> &ligne) const;
 
     FormatMonnaie format() const;
-    OrigineFiche &origine() const { return *m_origine; }
     GestionState *gestion() const { return m_env.gestion; }
 
 Q_SIGNALS:
-    void change();
     // The view moves the keyboard focus there (on the event loop's next turn).
     void focusDemande(const EtatEcriture::Champ &champ);
     // The focus leaves every cell (an existing entry after its load).
     void focusRetire();
 
 private:
-    void installer(const EcritureReponse &r);
+    // An edit of the entry; false when it is not editable.
+    bool editer(const std::function<void(EcritureSaisie &)> &f);
+    void installerEcriture(qint64 numero, EcritureSaisie valeurs);
     void apresChargement();
     void setErreur(std::optional<QString> erreur);
-    qsizetype indice(const QUuid &id) const;
-    LigneSaisie nouvelleLigne() const;
     std::optional<QString> refusLignes() const;
 
     Environnement m_env;
-    OrigineFiche *m_origine; // child
     FenetreEcriture m_fenetre;
-    qint64 m_numero = 0;
-    QString m_journal;
-    std::optional<QDate> m_date = QDate::currentDate();
-    QString m_piece;
-    QList<LigneSaisie> m_lignes;
-    QList<LigneSaisie> m_original;
-    QString m_enteteOriginal;
-    bool m_previsionnel = false;
-    int m_nb = 0;
-    int m_periodicite = 1;
-    int m_moment = 3;
     QString m_signature;
     bool m_modifiable = true;
     std::optional<ComptesSaisie> m_plan;
@@ -157,10 +154,6 @@ private:
     std::optional<QString> m_erreur;
     std::optional<QString> m_message;
     bool m_chargement = true;
-    bool m_enregistrement = false;
-    // Amount texts that do not read, by line: debit and credit.
-    QSet<QUuid> m_debitsIllisibles;
-    QSet<QUuid> m_creditsIllisibles;
     TacheCle m_tache;
 };
 

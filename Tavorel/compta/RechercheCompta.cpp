@@ -197,9 +197,10 @@ QCoro::Task<> RechercheCompta::charger()
     const std::optional<ComptaInit> init = co_await InitCompta::charger(&m_gestion, o);
     if (!moi || !jeton || !init)
         co_return;
-    if (premier && m_gestion.compta().journal.isEmpty())
+    if (premier && !m_journalDonne && m_gestion.compta().journal.isEmpty())
         if (const auto journal = init->journalParDefaut())
             modifier([&](FiltresCompta &f) { f.journal = *journal; });
+    m_journalDonne = true;
 }
 
 void RechercheCompta::actualiser()

@@ -41,6 +41,9 @@ private:
     GestionState &m_gestion;
     QPointer<AuthViewModel> m_auth;
     TacheCle m_chargement;
+    // The journal filter got its default from a first setup: later setups (another company's)
+    // leave the user's choice alone.
+    bool m_journalDonne = false;
     QLineEdit *m_lettrage;
     QLineEdit *m_compte;
     ChampDateCompta *m_du;

@@ -1,8 +1,8 @@
 #include "fiche/EditeurAdresse.h"
 
 #include "commun/IndicateurActivite.h"
-
-#include "TacheDetachee.h"
+#include "gestion/EnregistrementsEnVol.h"
+#include "gestion/ParticipationFermeture.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -14,6 +14,18 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+QCoro::Task<bool> enregistrerAdresse(QPointer<EditeurAdresse> editeur)
+{
+    if (!editeur)
+        co_return false;
+    QCoro::Task<bool> tache = editeur->enregistrer();
+    co_return co_await std::move(tache);
+}
+
+} // namespace
 
 EditeurAdresse::EditeurAdresse(EditionAdresse edition, Enregistrer enregistrer, QWidget *parent)
     : QDialog(parent), m_edition(std::make_shared<EditionAdresse>(std::move(edition))),
@@ -102,7 +114,26 @@ EditeurAdresse::EditeurAdresse(EditionAdresse edition, Enregistrer enregistrer, 
     boutons->addWidget(m_enregistrer);
     v->addLayout(boutons);
     connect(annuler, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_enregistrer, &QPushButton::clicked, this, [this] { lancerDetache(lancerEnregistrement()); });
+    connect(m_enregistrer, &QPushButton::clicked, this,
+            [this] { EnregistrementsEnVol::shared().lancer(this, lancerEnregistrement()); });
+
+    auto *participation = new ParticipationFermeture(this);
+    QPointer<EditeurAdresse> moi(this);
+    participation->modifiee = [moi] { return moi && moi->modifiee(); };
+    participation->enregistrement = [moi] { return moi && moi->m_occupe; };
+    participation->enregistrer = [moi] { return enregistrerAdresse(moi); };
+    participation->abandonner = [moi] {
+        if (moi)
+            moi->reject();
+    };
+}
+
+bool EditeurAdresse::modifiee() const
+{
+    for (auto it = m_v.cbegin(); it != m_v.cend(); ++it)
+        if (it.value() != m_edition->valeurs.value(it.key()))
+            return true;
+    return false;
 }
 
 void EditeurAdresse::definir(const QString &cle, const QString &valeur)
@@ -127,8 +158,14 @@ QMap<QString, QString> EditeurAdresse::aEnvoyer() const
 
 QCoro::Task<> EditeurAdresse::lancerEnregistrement()
 {
+    QCoro::Task<bool> tache = enregistrer();
+    co_await std::move(tache);
+}
+
+QCoro::Task<bool> EditeurAdresse::enregistrer()
+{
     if (m_occupe || !m_enregistrerOperation)
-        co_return;
+        co_return false;
     m_occupe = true;
     m_enregistrer->setEnabled(false);
     m_roue->show();
@@ -136,7 +173,7 @@ QCoro::Task<> EditeurAdresse::lancerEnregistrement()
     QCoro::Task<std::optional<QString>> t = m_enregistrerOperation(m_edition, aEnvoyer());
     const std::optional<QString> message = co_await std::move(t);
     if (!moi)
-        co_return;
+        co_return !message;
     m_occupe = false;
     m_enregistrer->setEnabled(true);
     m_roue->hide();
@@ -144,10 +181,11 @@ QCoro::Task<> EditeurAdresse::lancerEnregistrement()
         m_erreur->setText(*message);
         m_erreur->show();
         Q_EMIT enregistrementTermine(false);
-        co_return;
+        co_return false;
     }
     Q_EMIT enregistrementTermine(true);
     accept();
+    co_return true;
 }
 
 #include "moc_EditeurAdresse.cpp"

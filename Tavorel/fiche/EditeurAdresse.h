@@ -28,7 +28,8 @@ struct EditionAdresse
 };
 
 // The sheet that edits one address: it sends only what changed (everything typed for a new
-// address) through the save it is given, shows a failure in red and stays open.
+// address) through the save it is given, shows a failure in red and stays open. Its edits join
+// the close guard of the record window it is open on; its save is kept until it ends.
 class EditeurAdresse : public QDialog
 {
     Q_OBJECT
@@ -57,6 +58,10 @@ public:
     IndicateurActivite *activite() const { return m_roue; }
 
     QCoro::Task<> lancerEnregistrement();
+    // The save; whether it went through (the sheet then closes).
+    QCoro::Task<bool> enregistrer();
+    // Something typed differs from the address as opened.
+    bool modifiee() const;
 
 Q_SIGNALS:
     void enregistrementTermine(bool reussi);

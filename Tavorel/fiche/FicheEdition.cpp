@@ -124,7 +124,47 @@ void FicheEdition::charger(const Contact &c, const std::optional<FicheDetail> &d
     original = valeurs();
     originalInfos = valeursIdentification();
     erreur.reset();
+    m_contact = c;
+    if (detail)
+        m_detail = detail;
     Q_EMIT change();
+}
+
+void FicheEdition::marquerEnregistre(const QMap<QString, QString> &envoye,
+                                     const QMap<QString, QString> &identificationEnvoyee)
+{
+    original = envoye;
+    originalInfos = identificationEnvoyee;
+    Q_EMIT change();
+}
+
+void FicheEdition::rechargerApres(const Contact &c, const FicheDetail &detail,
+                                  const QMap<QString, QString> &envoye,
+                                  const QMap<QString, QString> &identificationEnvoyee)
+{
+    if (valeurs() == envoye && valeursIdentification() == identificationEnvoyee) {
+        charger(c, detail);
+        return;
+    }
+    FicheEdition serveur;
+    serveur.charger(c, detail);
+    original = serveur.original;
+    originalInfos = serveur.originalInfos;
+    infosBrutes = serveur.infosBrutes;
+    chargee = true;
+    erreur.reset();
+    m_contact = c;
+    m_detail = detail;
+    Q_EMIT change();
+}
+
+void FicheEdition::abandonner()
+{
+    if (!m_contact)
+        return;
+    const Contact c = *m_contact;
+    const std::optional<FicheDetail> d = m_detail;
+    charger(c, d);
 }
 
 QString FicheEdition::nomComplet() const

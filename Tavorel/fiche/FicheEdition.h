@@ -68,6 +68,17 @@ public:
     // Fills the fields from the row, and from the detail when there is one (only then are the
     // detail's fields written and chargee set). Resets original and originalInfos.
     void charger(const Contact &contact, const std::optional<FicheDetail> &detail);
+    // A save went through with these values (valeurs, valeursIdentification as it took them):
+    // they are the saved ones; what was typed since stays an edit.
+    void marquerEnregistre(const QMap<QString, QString> &envoye,
+                           const QMap<QString, QString> &identificationEnvoyee);
+    // The record read again after that save: the fields take the server's values when nothing
+    // was typed since, else they stay as typed, the server's values becoming the loaded ones.
+    void rechargerApres(const Contact &contact, const FicheDetail &detail,
+                        const QMap<QString, QString> &envoye,
+                        const QMap<QString, QString> &identificationEnvoyee);
+    // "Ne pas enregistrer": the fields back as last loaded.
+    void abandonner();
 
     QMap<QString, QString> valeurs() const;
     QMap<QString, QString> valeursIdentification() const;
@@ -90,4 +101,9 @@ public:
 
 Q_SIGNALS:
     void change();
+
+private:
+    // What the fields were last loaded from.
+    std::optional<Contact> m_contact;
+    std::optional<FicheDetail> m_detail;
 };

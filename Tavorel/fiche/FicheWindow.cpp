@@ -9,8 +9,11 @@
 #include "fiche/SousListeView.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/ControleurFermetureFiche.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/FermetureFiche.h"
+#include "gestion/FicheEnCours.h"
 #include "gestion/OrigineFiche.h"
+#include "gestion/SaisieFigee.h"
 #include "gestion/ZoneTexte.h"
 #include "impression/ApercuServeur.h"
 #include "impression/EditeurHTML.h"
@@ -69,7 +72,60 @@ QString messageEnregistrement(std::exception_ptr e)
     }
 }
 
+// Marks the record busy for one user action; the action ends with the guard.
+struct Occupation
+{
+    QPointer<FicheEnCours> fiche;
+    explicit Occupation(FicheEnCours &f) : fiche(&f) {}
+    Occupation(const Occupation &) = delete;
+    Occupation &operator=(const Occupation &) = delete;
+    ~Occupation()
+    {
+        if (fiche)
+            fiche->finir();
+    }
+};
+
+QCoro::Task<> enregistrerPuisFermer(QPointer<FicheWindow> fenetre, Contact contact)
+{
+    if (!fenetre)
+        co_return;
+    QCoro::Task<bool> tache = fenetre->enregistrer(std::move(contact), true);
+    co_await std::move(tache);
+}
+
+QCoro::Task<> aller(QPointer<FicheWindow> fenetre, qint64 id)
+{
+    if (!fenetre)
+        co_return;
+    QCoro::Task<bool> tache = fenetre->afficher(id);
+    co_await std::move(tache);
+}
+
 } // namespace
+
+// The window's record in progress: ready once the record's detail was read (at once for a
+// draft), busy while an action runs; its edits are those of the window's models.
+class FicheWindow::Fiche : public FicheEnCours
+{
+public:
+    explicit Fiche(FicheWindow &fenetre)
+        : FicheEnCours(fenetre.origine(), &fenetre), m_fenetre(fenetre)
+    {}
+
+    void installer(qint64 id, const QString &code) { installe(id, code); }
+    bool modifiee() const override { return m_fenetre.estModifiee(); }
+    void abandonner() override
+    {
+        if (FicheEdition *e = m_fenetre.edition())
+            e->abandonner();
+        if (InfosEdition *i = m_fenetre.infosEdition())
+            i->abandonner();
+    }
+
+private:
+    FicheWindow &m_fenetre;
+};
 
 OrigineFiche *EnvironnementFiche::creerOrigine(QObject *parent) const
 {
@@ -87,6 +143,8 @@ FicheWindow::FicheWindow(EnvironnementFiche environnement, qint64 contactId,
       m_fermeture(std::make_unique<ControleurFermetureFiche>())
 {
     m_origine = m_env.creerOrigine(this);
+    m_fiche = new Fiche(*this);
+    connect(m_fiche, &FicheEnCours::change, this, &FicheWindow::actualiserEtat);
     setMinimumHeight(600);
     auto *tout = new QVBoxLayout(this);
     tout->setContentsMargins(0, 0, 0, 0);
@@ -120,15 +178,7 @@ FicheWindow::FicheWindow(EnvironnementFiche environnement, qint64 contactId,
     vue->setSpacing(0);
     m_barre = new BarreOutilsFiche(u"Fiche"_s, m_vue);
     m_barre->definirNavigation(true, false);
-    m_barre->definirEnregistrer([this] {
-        if (const auto c = contactAffiche())
-            lancerDetache([](QPointer<FicheWindow> moi, Contact c) -> QCoro::Task<> {
-                if (moi) {
-                    QCoro::Task<bool> t = moi->enregistrer(c, true);
-                    co_await std::move(t);
-                }
-            }(this, *c));
-    });
+    m_barre->definirEnregistrer([this] { lancerEnregistrement(); });
     auto *impression = new QWidget;
     auto *rangImpression = new QHBoxLayout(impression);
     rangImpression->setContentsMargins(0, 0, 0, 0);
@@ -211,6 +261,7 @@ FicheWindow::FicheWindow(EnvironnementFiche environnement, qint64 contactId,
     m_fermeture->modifiee = [this] { return estModifiee(); };
     m_fermeture->enregistrement = [this] { return m_edition && m_edition->enregistrement; };
     m_fermeture->enregistrer = [this] { return enregistrerAvantFermeture(); };
+    m_fermeture->nePasEnregistrer = [this] { m_fiche->abandonner(); };
     new FermetureFiche(*m_fermeture, this);
 
     if (m_env.repertoire)
@@ -250,12 +301,13 @@ FicheWindow::~FicheWindow()
 {
     m_chargement.annuler();
     m_chargementDocuments.annuler();
-    // A draft given up (never validated) is abandoned on the server.
+    // A draft given up (never validated) is abandoned on the server; quitting waits for it.
     if (m_estBrouillon && !m_brouillonFinalise) {
         if (const auto c = contactAffiche()) {
             const std::optional<QString> code =
                 c->code.isEmpty() ? std::nullopt : std::optional<QString>(c->code);
-            lancerDetache(
+            EnregistrementsEnVol::shared().lancer(
+                nullptr,
                 [](Origine origine, qint64 id, std::optional<QString> code) -> QCoro::Task<> {
                     try {
                         const APIEndpoint point = APIEndpoint::brouillonAbandonner();
@@ -272,6 +324,11 @@ FicheWindow::~FicheWindow()
 qint64 FicheWindow::societe() const
 {
     return m_origine->societe();
+}
+
+FicheEnCours &FicheWindow::fiche() const
+{
+    return *m_fiche;
 }
 
 const RepertoireSnapshot *FicheWindow::repertoireOrigine() const
@@ -365,7 +422,7 @@ QStringList FicheWindow::nomsOnglets() const
 std::pair<std::optional<qint64>, std::optional<qint64>> FicheWindow::voisins() const
 {
     // The results are the session's: another company's ids mean other records.
-    if (!m_env.gestion || !m_origine->valide())
+    if (!m_env.gestion || !m_origine->valide() || !m_fiche->disponible())
         return {};
     const QList<Contact> &r = m_env.gestion->resultats();
     if (!m_rangResultats.trouver(r, idAffiche()))
@@ -425,11 +482,21 @@ void FicheWindow::demarrerChargement()
         m_infos->deleteLater();
     m_edition = new FicheEdition(this);
     m_infos = new InfosEdition(tableRepertoire, m_origine->valeur(), this);
+    // No action on this record until it is in place.
+    m_fiche->chargementCommence(c->id);
     m_rechargement.annuler();
     m_detail.reset();
     m_erreurChargement.reset();
     connect(m_edition, &FicheEdition::change, this, &FicheWindow::actualiserEtat);
     connect(m_infos, &InfosEdition::change, this, &FicheWindow::actualiserEtat);
+    // The Infos fields join the close guard; a save of their own says why it failed.
+    m_infos->joindreFermeture();
+    connect(m_infos, &InfosEdition::enregistrementEchoue, this, [this](const QString &message) {
+        if (!m_edition)
+            return;
+        m_edition->erreur = message;
+        m_edition->notifier();
+    });
     m_edition->charger(*c, std::nullopt);
     construireOnglets();
     lancerDetache(charger(*c, m_chargement.demarrer()));
@@ -451,6 +518,7 @@ void FicheWindow::construireOnglets()
     PageFiche::Entrees e;
     e.contact = *c;
     e.edition = m_edition;
+    e.fiche = m_fiche;
     e.infos = m_infos;
     e.photo = m_detail ? m_detail->photo : QString();
     QPointer<FicheWindow> moi(this);
@@ -627,6 +695,11 @@ QCoro::Task<> FicheWindow::charger(Contact contact, TacheCle::Jeton jeton)
     }
     if (!moi || !jeton || !infos)
         co_return;
+    // The record is in place (its detail read, or the row alone when that failed or for a
+    // draft): it takes actions from now on.
+    const std::optional<Contact> affiche = contactAffiche();
+    m_fiche->installer(contact.id,
+                       affiche && affiche->id == contact.id ? affiche->code : contact.code);
     QCoro::Task<> lectureInfos = infos->charger(contact.id);
     co_await std::move(lectureInfos);
     if (!moi || !jeton)
@@ -726,23 +799,19 @@ void FicheWindow::actualiserEtat()
             titre += u" — Modifiée"_s;
         window()->setWindowTitle(titre);
     }
-    m_barre->definirEtat(estModifiee(), m_edition->enregistrement);
+    m_barre->definirEtat(m_fiche->disponible() && estModifiee(), m_edition->enregistrement);
+    // Nothing typed into the record while its save runs.
+    const bool fige = m_edition->enregistrement;
+    if (fige || fige != m_fige)
+        SaisieFigee::appliquer(m_onglets, fige);
+    m_fige = fige;
     const auto [precedent, suivant] = voisins();
     BarreOutilsFiche::Deplacements d;
+    QPointer<FicheWindow> moi(this);
     if (precedent)
-        d.precedent = [this, id = *precedent] { lancerDetache([](QPointer<FicheWindow> m, qint64 id) -> QCoro::Task<> {
-            if (m) {
-                QCoro::Task<bool> t = m->afficher(id);
-                co_await std::move(t);
-            }
-        }(this, id)); };
+        d.precedent = [moi, id = *precedent] { lancerDetache(aller(moi, id)); };
     if (suivant)
-        d.suivant = [this, id = *suivant] { lancerDetache([](QPointer<FicheWindow> m, qint64 id) -> QCoro::Task<> {
-            if (m) {
-                QCoro::Task<bool> t = m->afficher(id);
-                co_await std::move(t);
-            }
-        }(this, id)); };
+        d.suivant = [moi, id = *suivant] { lancerDetache(aller(moi, id)); };
     m_barre->definirDeplacements(d);
     m_ligneErreur->setText(m_edition->erreur ? *m_edition->erreur : m_erreurChargement.value_or(QString()));
     QStringList dates;
@@ -802,12 +871,20 @@ QCoro::Task<bool> FicheWindow::enregistrerAvantFermeture()
     co_return co_await std::move(t);
 }
 
+void FicheWindow::lancerEnregistrement()
+{
+    const std::optional<Contact> c = contactAffiche();
+    if (c && m_fiche->disponible())
+        m_fiche->lancer(enregistrerPuisFermer(QPointer<FicheWindow>(this), *c));
+}
+
 QCoro::Task<bool> FicheWindow::enregistrer(Contact contact, bool fermer)
 {
     QPointer<FicheWindow> moi(this);
     QPointer<FicheEdition> edition(m_edition);
     QPointer<InfosEdition> infos(m_infos);
-    if (!edition)
+    // Not before the record is in place, nor on another record than the one shown.
+    if (!edition || !m_fiche->disponible() || contact.id != m_fiche->id())
         co_return false;
     const QMap<QString, QString> champs = edition->champsModifies();
     const QMap<QString, QString> identification = edition->identificationModifiee();
@@ -820,10 +897,22 @@ QCoro::Task<bool> FicheWindow::enregistrer(Contact contact, bool fermer)
     // Another company's session: nothing leaves, the fields stay as typed, the line says why.
     if (!m_origine->autoriser())
         co_return false;
+    // The record and its values as they are now: only these are sent, whatever is typed
+    // meanwhile.
+    const std::optional<FicheEnCours::Prise> prise = m_fiche->commencer();
+    if (!prise)
+        co_return false;
+    const Occupation occupation(*m_fiche);
+    const QMap<QString, QString> envoye = edition->valeurs();
+    const QMap<QString, QString> identificationEnvoyee = edition->valeursIdentification();
+    InfosEdition::Instantane infosEnvoyees = infos ? infos->prendre() : InfosEdition::Instantane{};
+    if (infosEnvoyees.id != prise->id)
+        infosEnvoyees.changements.clear();
+    const bool valider = m_estBrouillon && !m_brouillonFinalise;
+    const Origine origine = prise->origine;
     edition->enregistrement = true;
     edition->erreur.reset();
     edition->notifier();
-    const Origine origine = m_origine->valeur();
     const auto echec = [&](std::exception_ptr e) {
         if (edition) {
             edition->erreur = messageEnregistrement(e);
@@ -834,29 +923,29 @@ QCoro::Task<bool> FicheWindow::enregistrer(Contact contact, bool fermer)
     try {
         if (!champs.isEmpty()) {
             QCoro::Task<QString> t = RepertoireService::shared().enregistrer(
-                origine, tableRepertoire, contact.code, champs);
+                origine, tableRepertoire, prise->code, champs);
             co_await std::move(t);
         }
         if (!moi || !edition)
             co_return false;
-        if (m_estBrouillon && !m_brouillonFinalise) {
+        if (valider) {
             const std::optional<QString> code =
-                contact.code.isEmpty() ? std::nullopt : std::optional(contact.code);
+                prise->code.isEmpty() ? std::nullopt : std::optional(prise->code);
             QCoro::Task<BrouillonReponse> t =
-                BrouillonService::shared().valider(origine, tableRepertoire, contact.id, code);
+                BrouillonService::shared().valider(origine, tableRepertoire, prise->id, code);
             co_await std::move(t);
             if (!moi)
                 co_return false;
             m_brouillonFinalise = true;
         }
         if (!identification.isEmpty()) {
-            QCoro::Task<> t = IdentificationFiche::enregistrer(origine, contact.id, identification);
+            QCoro::Task<> t = IdentificationFiche::enregistrer(origine, prise->id, identification);
             co_await std::move(t);
         }
         if (!moi || !edition)
             co_return false;
         if (infos) {
-            QCoro::Task<> t = infos->enregistrer();
+            QCoro::Task<> t = infos->enregistrer(infosEnvoyees);
             co_await std::move(t);
         }
     } catch (...) {
@@ -865,6 +954,8 @@ QCoro::Task<bool> FicheWindow::enregistrer(Contact contact, bool fermer)
     }
     if (!moi || !edition)
         co_return false;
+    // What was sent is saved; what was typed since stays an edit.
+    edition->marquerEnregistre(envoye, identificationEnvoyee);
     if (QPointer<RepertoireViewModel> r = m_env.repertoire) {
         QCoro::Task<> t = r->synchroniser(false);
         co_await std::move(t);
@@ -872,8 +963,6 @@ QCoro::Task<bool> FicheWindow::enregistrer(Contact contact, bool fermer)
     if (!moi || !edition)
         co_return false;
     if (fermer) {
-        edition->original = edition->valeurs();
-        edition->originalInfos = edition->valeursIdentification();
         edition->enregistrement = false;
         edition->notifier();
         window()->close();
@@ -882,22 +971,20 @@ QCoro::Task<bool> FicheWindow::enregistrer(Contact contact, bool fermer)
     std::optional<Contact> trouve;
     if (const RepertoireSnapshot *r = repertoireOrigine())
         for (const Contact &c : r->contacts)
-            if (c.id == idAffiche())
+            if (c.id == prise->id)
                 trouve = c;
     if (!trouve) {
-        edition->original = edition->valeurs();
-        edition->originalInfos = edition->valeursIdentification();
         edition->enregistrement = false;
         edition->notifier();
         co_return true;
     }
     try {
-        QCoro::Task<FicheDetail> t = RepertoireService::shared().fiche(origine, idAffiche());
+        QCoro::Task<FicheDetail> t = RepertoireService::shared().fiche(origine, prise->id);
         const FicheDetail d = co_await std::move(t);
         if (!moi || !edition)
             co_return false;
         m_detail = d;
-        edition->charger(*trouve, d);
+        edition->rechargerApres(*trouve, d, envoye, identificationEnvoyee);
         edition->enregistrement = false;
         edition->notifier();
     } catch (...) {
@@ -910,6 +997,9 @@ QCoro::Task<bool> FicheWindow::enregistrer(Contact contact, bool fermer)
 QCoro::Task<bool> FicheWindow::afficher(qint64 id)
 {
     QPointer<FicheWindow> moi(this);
+    // Not before the record is in place, nor while an action runs on it.
+    if (!m_fiche->disponible())
+        co_return false;
     if (estModifiee()) {
         Alerte::Question q;
         q.titre = ControleurFermetureFiche::texteQuestion;
@@ -918,17 +1008,19 @@ QCoro::Task<bool> FicheWindow::afficher(qint64 id)
         q.destructifs = {u"Ne pas enregistrer"_s};
         QCoro::Task<int> question = Alerte::demander(q, this);
         const int reponse = co_await std::move(question);
-        if (!moi || reponse < 0 || reponse == 2)
+        if (!moi || reponse < 0 || reponse == 2 || !m_fiche->disponible())
             co_return false;
         if (reponse == 0) {
             const std::optional<Contact> c = contactAffiche();
             if (!c)
                 co_return false;
             QCoro::Task<bool> sauve = enregistrer(*c, false);
-            if (!co_await std::move(sauve) || !moi)
+            if (!co_await std::move(sauve) || !moi || !m_fiche->disponible())
                 co_return false;
         }
     }
+    // The edits not saved are dropped before the next record loads.
+    m_fiche->deplacer(id);
     m_idCourant = id;
     if (m_onglets->count())
         m_onglets->setCurrentIndex(0);

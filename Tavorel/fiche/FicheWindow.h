@@ -20,6 +20,7 @@
 class AuthViewModel;
 class BarreOutilsFiche;
 class ControleurFermetureFiche;
+class FicheEnCours;
 class GestionState;
 class MenuAvecHover;
 class OrigineFiche;
@@ -68,6 +69,9 @@ public:
     // The line that says why nothing is sent while the session is elsewhere.
     QLabel *bandeauOrigine() const { return m_bandeauOrigine; }
 
+    // The record in progress: its id, its install count, whether it takes actions. Its values
+    // are the edit model's, made afresh for each record.
+    FicheEnCours &fiche() const;
     FicheEdition *edition() const { return m_edition; }
     InfosEdition *infosEdition() const { return m_infos; }
     PageFiche *page() const { return m_page; }
@@ -90,17 +94,24 @@ public:
     QStringList nomsOnglets() const;
     // The document kinds of the session user, in order.
     QStringList ongletsDocuments() const;
-    // The previous and next ids among the main window's results.
+    // The previous and next ids among the main window's results; none while the record is not
+    // installed or an action runs.
     std::pair<std::optional<qint64>, std::optional<qint64>> voisins() const;
     std::optional<QString> libelleImpressionParDefaut() const;
 
     // The save: ordinary fields, draft validation, identification, Infos fields, directory
-    // refresh, then close (fermer) or reload. False after a failure, whose message stays in
-    // the edit model, and when the session has left the window's origin (nothing sent, the
-    // fields as typed, the refusal shown).
+    // refresh, then close (fermer) or reload. It sends the record and its values as they are
+    // when it starts; once they went through they are the saved ones, and what was typed since
+    // stays an edit. False after a failure, whose message stays in the edit model, before the
+    // record is installed or while another action runs, and when the session has left the
+    // window's origin (nothing sent, the fields as typed, the refusal shown).
     QCoro::Task<bool> enregistrer(Contact contact, bool fermer);
+    // The toolbar's and the menu's save of the record shown: kept until it ends, closes the
+    // window once saved.
+    void lancerEnregistrement();
     // Moves to record `id`; while the window holds unsaved changes the close guard's question
-    // comes first ("Enregistrer" saves without closing, then moves). Whether it moved.
+    // comes first ("Enregistrer" saves without closing, then moves). Whether it moved; never
+    // before the record is installed nor while an action runs.
     QCoro::Task<bool> afficher(qint64 id);
     // Reads the record's detail again (its photo changed); dropped when the window moved to
     // another record or reloaded again meanwhile.
@@ -118,6 +129,8 @@ protected:
     bool event(QEvent *e) override;
 
 private:
+    class Fiche;
+
     void montrer();
     void demarrerChargement();
     QCoro::Task<> charger(Contact contact, TacheCle::Jeton jeton);
@@ -148,6 +161,7 @@ private:
 
     EnvironnementFiche m_env;
     OrigineFiche *m_origine = nullptr;
+    Fiche *m_fiche = nullptr; // child
     // The record as last found in the window's directory: while the shared directory shows
     // another company, the window keeps showing (and refusing to send) its own record.
     mutable std::optional<Contact> m_contactConnu;
@@ -168,6 +182,7 @@ private:
     bool m_brouillonFinalise = false;
     bool m_resynchronise = false;
     bool m_resynchronisation = false;
+    bool m_fige = false;
     qint64 m_idCharge = -1;
     QString m_ongletGestion;
     TacheCle m_chargement;

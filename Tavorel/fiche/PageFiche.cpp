@@ -10,6 +10,7 @@
 #include "fiche/OrigineQuittee.h"
 #include "fiche/SousListeView.h"
 #include "gestion/BoutonAere.h"
+#include "gestion/FicheEnCours.h"
 #include "gestion/ZoneTexte.h"
 #include "infos/BoutonsListe.h"
 #include "infos/EncadreInfos.h"
@@ -207,7 +208,7 @@ PageFiche::PageFiche(Entrees entrees, QWidget *parent)
         QSet<qint64> ids;
         for (QListWidgetItem *item : m_rattaches->selectedItems())
             ids.insert(item->data(Qt::UserRole).toLongLong());
-        lancerDetache(mettreALaCorbeille(ids));
+        lancerCorbeille(ids);
     };
     boutons->definirPossibles(true, false);
     connect(m_rattaches, &QListWidget::itemSelectionChanged, boutons,
@@ -232,7 +233,7 @@ PageFiche::PageFiche(Entrees entrees, QWidget *parent)
         if (ids.size() == 1)
             menu.addAction(u"Ouvrir la fiche"_s, this,
                            [this, id = *ids.cbegin()] { ouvrirFiche(id); });
-        menu.addAction(u"Mettre à la corbeille…"_s, this, [this, ids] { lancerDetache(mettreALaCorbeille(ids)); });
+        menu.addAction(u"Mettre à la corbeille…"_s, this, [this, ids] { lancerCorbeille(ids); });
         menu.exec(m_rattaches->viewport()->mapToGlobal(p));
     });
     auto *supprimer = new QShortcut(QKeySequence::Delete, m_rattaches, nullptr, nullptr, Qt::WidgetShortcut);
@@ -240,7 +241,7 @@ PageFiche::PageFiche(Entrees entrees, QWidget *parent)
         QSet<qint64> ids;
         for (QListWidgetItem *item : m_rattaches->selectedItems())
             ids.insert(item->data(Qt::UserRole).toLongLong());
-        lancerDetache(mettreALaCorbeille(ids));
+        lancerCorbeille(ids);
     });
     m_aucunRattache = new QLabel(u"Aucun contact rattaché"_s, m_rattaches->viewport());
     m_aucunRattache->setForegroundRole(QPalette::PlaceholderText);
@@ -778,6 +779,14 @@ QSet<qint64> PageFiche::idsRetires(const QList<std::pair<qint64, QString>> &code
         if (!code.isEmpty() && !echecs.contains(code))
             r.insert(id);
     return r;
+}
+
+void PageFiche::lancerCorbeille(const QSet<qint64> &ids)
+{
+    if (!m_e.fiche)
+        lancerDetache(mettreALaCorbeille(ids));
+    else if (m_e.fiche->disponible())
+        m_e.fiche->lancer(mettreALaCorbeille(ids));
 }
 
 QCoro::Task<> PageFiche::mettreALaCorbeille(QSet<qint64> ids)

@@ -18,6 +18,7 @@ class AuthViewModel;
 class QJsonValue;
 class EncadreInfos;
 class FicheEdition;
+class FicheEnCours;
 class InfosEdition;
 class MenuChevron;
 class PhotoRepertoireView;
@@ -42,6 +43,9 @@ public:
     {
         Contact contact;
         FicheEdition *edition = nullptr;
+        // The record window's record in progress: the page's actions wait for it to be
+        // installed, run one at a time and are kept until they end. None outside a window.
+        FicheEnCours *fiche = nullptr;
         InfosEdition *infos = nullptr;
         QString photo;
         std::function<QCoro::Task<>()> recharger;
@@ -111,6 +115,7 @@ private:
     std::optional<qint64> societe() const;
     // Opens a contact of the directory, unless the session has left the page's company.
     void ouvrirFiche(qint64 id);
+    void lancerCorbeille(const QSet<qint64> &ids);
     void lierTexte(QLineEdit *champ, QString FicheEdition::*membre);
     void rafraichir();
     void construireTypes();

@@ -7,6 +7,7 @@
 #include "commun/TexteEnClair.h"
 #include "fiche/EditeurAdresse.h"
 #include "fiche/OrigineQuittee.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "infos/BoutonsListe.h"
 #include "listes/ColonneSpec.h"
 #include "listes/GrilleTable.h"
@@ -144,7 +145,9 @@ SousListeView::SousListeView(std::optional<Origine> origine, qint64 societe, qin
             this);
         m_boutons->definirPossibles(agenda || adresses, false);
         m_boutons->ajouter = [this] { ajouter(); };
-        m_boutons->supprimer = [this] { lancerDetache(supprimerSelection()); };
+        m_boutons->supprimer = [this] {
+            EnregistrementsEnVol::shared().lancer(this, supprimerSelection());
+        };
         entete->addSpacing(8);
         entete->addWidget(m_boutons);
     }
@@ -515,7 +518,7 @@ QMenu *SousListeView::menu(const QSet<qint64> &ids, QWidget *parent)
         if (!ids.isEmpty())
             m->addAction(u"Supprimer"_s, this, [this, ids] {
                 choisir(ids);
-                lancerDetache(supprimerSelection());
+                EnregistrementsEnVol::shared().lancer(this, supprimerSelection());
             });
     } else if (ids.size() == 1 && (m_quoi == u"agenda" || sousListesDocuments.contains(m_quoi))) {
         m->addAction(m_quoi == u"agenda" ? u"Ouvrir l'événement"_s : u"Ouvrir"_s, this,

@@ -3,6 +3,7 @@
 #include "commun/EncodeurJPEG.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 
@@ -10,12 +11,19 @@
 
 namespace AfficheJPEG {
 
+namespace {
+
+constexpr qint64 tailleFichierMax = 100 * 1024 * 1024;
+
+} // namespace
+
 QSize tailleEnvoyee(QSize taille, int hauteur)
 {
     if (taille.height() <= 0 || taille.width() <= 0)
         return {};
     const double facteur = std::min(double(hauteur) / taille.height(), 1.0);
-    return QSize(int(std::lround(taille.width() * facteur)), int(std::lround(taille.height() * facteur)));
+    return QSize(int(std::lround(taille.width() * facteur)),
+                 int(std::lround(taille.height() * facteur)));
 }
 
 QByteArray convertir(const QImage &image, int hauteur)
@@ -47,6 +55,14 @@ QImage lire(const QByteArray &octets)
     // A 6000 × 9000 poster still fits; a forged header asking for gigabytes does not.
     lecteur.setAllocationLimit(256);
     return lecteur.read();
+}
+
+QImage lireFichier(const QString &chemin)
+{
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > tailleFichierMax)
+        return {};
+    return lire(f.readAll());
 }
 
 } // namespace AfficheJPEG

@@ -7,7 +7,6 @@
 
 #include <optional>
 
-
 // Posters go to the server as JPEG no taller than a bound; only the height is bounded and an
 // image is never enlarged.
 namespace AfficheJPEG {
@@ -34,5 +33,8 @@ Envoi preparerEnvoi(const QImage &image);
 // An image read from bytes (a file, a drop, a download) under the program's allocation limit;
 // null when the bytes are no image.
 QImage lire(const QByteArray &octets);
+// The same from a file, never read whole when it is larger than any poster; heavy: run it off
+// the main thread.
+QImage lireFichier(const QString &chemin);
 
 } // namespace AfficheJPEG

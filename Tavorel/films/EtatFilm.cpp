@@ -1,7 +1,5 @@
 #include "films/EtatFilm.h"
 
-#include "films/AfficheJPEG.h"
-
 #include "commun/Alerte.h"
 #include "commun/Notifications.h"
 #include "gestion/OrigineFiche.h"
@@ -11,7 +9,6 @@
 #include "APIError.h"
 #include "AppelAction.h"
 #include "FilmFormat.h"
-#include "TacheDetachee.h"
 
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -44,37 +41,11 @@ QImage imageBase64(const std::optional<QString> &data)
     return AfficheJPEG::lire(*decodage);
 }
 
-} // namespace
-
-EtatFilm::EtatFilm(const FenetreFilm &fenetre, Environnement environnement, QObject *parent)
-    : QObject(parent), m_env(std::move(environnement)),
-      m_gestion(m_env.gestion),
-      m_origine(m_env.auth ? new OrigineFiche(*m_env.auth, this) : new OrigineFiche(Origine{}, this)),
-      m_fenetre(fenetre)
+// The window's origin is made before the record in progress that keeps it; the state adopts it.
+OrigineFiche &nouvelleOrigine(const AuthViewModel *auth)
 {
+    return auth ? *new OrigineFiche(*auth) : *new OrigineFiche(Origine{});
 }
-
-bool EtatFilm::estModifie() const
-{
-    return m_v != m_original || !sansBlancs(m_nouvelActeur).isEmpty() ||
-           !sansBlancs(m_nouvelleActrice).isEmpty();
-}
-
-QString EtatFilm::titre() const
-{
-    if (nouveau())
-        return u"Nouveau film"_s;
-    return u"Film : "_s + (m_v.titreLocal.isEmpty() ? m_v.titreOriginal : m_v.titreLocal);
-}
-
-std::pair<std::optional<qint64>, std::optional<qint64>> EtatFilm::voisins() const
-{
-    if (!m_gestion)
-        return {};
-    return m_gestion->voisins(onglet, m_idCourant);
-}
-
-namespace {
 
 QStringList libelles(const GestionState *gestion, const QString &nom)
 {
@@ -87,6 +58,54 @@ QStringList libelles(const GestionState *gestion, const QString &nom)
 }
 
 } // namespace
+
+EtatFilm::EtatFilm(const FenetreFilm &fenetre, Environnement environnement, QObject *parent)
+    : FicheEnCoursDe<FilmSaisie>(nouvelleOrigine(environnement.auth), parent),
+      m_env(std::move(environnement)), m_gestion(m_env.gestion), m_fenetre(fenetre)
+{
+    origine().setParent(this);
+    connect(this, &FicheEnCours::refus, this, [this](const QString &motif) { setErreur(motif); });
+    if (m_gestion)
+        connect(m_gestion, &GestionState::idsAffichesChange, this, [this](const QString &o) {
+            if (o == onglet)
+                Q_EMIT change();
+        });
+    // A new film is in place at once, empty; an existing one once its detail has arrived.
+    if (fenetre.id > 0) {
+        chargementCommence(fenetre.id);
+    } else {
+        m_installe = 0;
+        installer(0, QString(), FilmSaisie());
+    }
+}
+
+bool EtatFilm::modifiee() const
+{
+    return FicheEnCoursDe::modifiee() || (pret() && (!sansBlancs(m_nouvelActeur).isEmpty() ||
+                                                     !sansBlancs(m_nouvelleActrice).isEmpty()));
+}
+
+void EtatFilm::abandonner()
+{
+    m_nouvelActeur.clear();
+    m_nouvelleActrice.clear();
+    FicheEnCoursDe::abandonner();
+    Q_EMIT change();
+}
+
+QString EtatFilm::titre() const
+{
+    if (nouveau())
+        return u"Nouveau film"_s;
+    return u"Film : "_s + (v().titreLocal.isEmpty() ? v().titreOriginal : v().titreLocal);
+}
+
+std::pair<std::optional<qint64>, std::optional<qint64>> EtatFilm::voisins() const
+{
+    if (!m_gestion)
+        return {};
+    return m_gestion->voisins(onglet, id());
+}
 
 QStringList EtatFilm::genres() const
 {
@@ -102,22 +121,6 @@ void EtatFilm::setErreur(std::optional<QString> erreur)
 {
     m_erreur = std::move(erreur);
     Q_EMIT change();
-}
-
-void EtatFilm::setV(const FilmSaisie &v)
-{
-    if (v == m_v && std::equal(v.infos.cbegin(), v.infos.cend(), m_v.infos.cbegin(), m_v.infos.cend(),
-                               [](const InfoFilm &a, const InfoFilm &b) { return a.id == b.id; }))
-        return;
-    m_v = v;
-    Q_EMIT change();
-}
-
-void EtatFilm::modifier(const std::function<void(FilmSaisie &)> &f)
-{
-    FilmSaisie v = m_v;
-    f(v);
-    setV(v);
 }
 
 #define TAVOREL_SETTER(nom, membre)                                                                \
@@ -152,55 +155,65 @@ void EtatFilm::setChoixAffiche(bool choix)
 
 void EtatFilm::ajouterActeur()
 {
-    FilmSaisie::ajouterNom(m_nouvelActeur, m_v.acteurs);
+    modifier([this](FilmSaisie &v) { FilmSaisie::ajouterNom(m_nouvelActeur, v.acteurs); });
     Q_EMIT change();
 }
 
 void EtatFilm::ajouterActrice()
 {
-    FilmSaisie::ajouterNom(m_nouvelleActrice, m_v.actrices);
+    modifier([this](FilmSaisie &v) { FilmSaisie::ajouterNom(m_nouvelleActrice, v.actrices); });
+    Q_EMIT change();
+}
+
+void EtatFilm::ajouterNomsEnAttente()
+{
+    modifier([this](FilmSaisie &v) {
+        FilmSaisie::ajouterNom(m_nouvelActeur, v.acteurs);
+        FilmSaisie::ajouterNom(m_nouvelleActrice, v.actrices);
+    });
     Q_EMIT change();
 }
 
 void EtatFilm::supprimerNom(bool actrices, int position)
 {
-    QStringList &liste = actrices ? m_v.actrices : m_v.acteurs;
-    if (position < 0 || position >= liste.size())
-        return;
-    liste.removeAt(position);
-    Q_EMIT change();
+    modifier([&](FilmSaisie &v) {
+        QStringList &liste = actrices ? v.actrices : v.acteurs;
+        if (position >= 0 && position < liste.size())
+            liste.removeAt(position);
+    });
 }
 
 void EtatFilm::deplacerNoms(bool actrices, const QSet<int> &sources, int destination)
 {
-    FilmSaisie::deplacer(actrices ? m_v.actrices : m_v.acteurs, sources, destination);
-    Q_EMIT change();
+    modifier([&](FilmSaisie &v) {
+        FilmSaisie::deplacer(actrices ? v.actrices : v.acteurs, sources, destination);
+    });
 }
 
 void EtatFilm::ajouterInfo()
 {
-    FilmSaisie::ajouterInfo(m_typeInfo, m_nouvelleInfo, m_v.infos);
+    modifier(
+        [this](FilmSaisie &v) { FilmSaisie::ajouterInfo(m_typeInfo, m_nouvelleInfo, v.infos); });
     Q_EMIT change();
 }
 
 void EtatFilm::supprimerInfo(const QUuid &id)
 {
-    m_v.infos.removeIf([&](const InfoFilm &i) { return i.id == id; });
-    Q_EMIT change();
+    modifier(
+        [&](FilmSaisie &v) { v.infos.removeIf([&](const InfoFilm &i) { return i.id == id; }); });
 }
 
 void EtatFilm::deplacerInfos(const QSet<int> &sources, int destination)
 {
-    FilmSaisie::deplacer(m_v.infos, sources, destination);
-    Q_EMIT change();
+    modifier([&](FilmSaisie &v) { FilmSaisie::deplacer(v.infos, sources, destination); });
 }
 
-QCoro::Task<FilmReponse> EtatFilm::requete(QString action, Formulaire parametres, qint64 id)
+QCoro::Task<FilmReponse> EtatFilm::requete(QString action, Formulaire parametres, Origine origine,
+                                           qint64 id)
 {
     parametres.insert(u"id"_s, QString::number(id));
-    const Origine origine = m_origine->valeur();
-    QCoro::Task<FilmReponse> t =
-        appelAction<FilmReponse>(APIEndpoint::film(), origine, std::move(action), std::move(parametres));
+    QCoro::Task<FilmReponse> t = appelAction<FilmReponse>(APIEndpoint::film(), std::move(origine),
+                                                          std::move(action), std::move(parametres));
     co_return co_await std::move(t);
 }
 
@@ -209,7 +222,7 @@ QCoro::Task<> EtatFilm::demarrer()
     QPointer<EtatFilm> moi(this);
     const qint64 id = m_fenetre.id;
     co_await chargerListes();
-    if (!moi)
+    if (!moi || id <= 0)
         co_return;
     co_await chargerFilm(id);
 }
@@ -220,7 +233,7 @@ QCoro::Task<> EtatFilm::chargerListes()
         co_return;
     QPointer<EtatFilm> moi(this);
     QPointer<GestionState> gestion(m_gestion);
-    const qint64 societe = std::max<qint64>(m_origine->societe(), 0);
+    const qint64 societe = std::max<qint64>(origine().societe(), 0);
     for (const QString &nom : {listeGenres, listeTypes}) {
         co_await gestion->valeursListe(nom, false, societe);
         if (!moi || !gestion)
@@ -231,19 +244,18 @@ QCoro::Task<> EtatFilm::chargerListes()
     Q_EMIT change();
 }
 
-QCoro::Task<> EtatFilm::chargerFilm(std::optional<qint64> demande)
+QCoro::Task<> EtatFilm::chargerFilm(qint64 id)
 {
-    const qint64 id = demande.value_or(m_idCourant);
-    if (m_origine->societe() <= 0 || id <= 0)
+    if (origine().societe() <= 0 || id <= 0)
         co_return;
     const TacheCle::Jeton jeton = m_tacheFilm.demarrer();
     QPointer<EtatFilm> moi(this);
     m_chargement = true;
-    Q_EMIT change();
+    chargementCommence(id);
     std::optional<FilmReponse> reponse;
     std::optional<QString> echec;
     try {
-        QCoro::Task<FilmReponse> t = requete(u"detail"_s, {}, id);
+        QCoro::Task<FilmReponse> t = requete(u"detail"_s, {}, origine().valeur(), id);
         reponse = co_await std::move(t);
         if (!reponse->film)
             echec = APIError::invalidResponse().errorDescription();
@@ -253,64 +265,64 @@ QCoro::Task<> EtatFilm::chargerFilm(std::optional<qint64> demande)
     if (!moi || !jeton)
         co_return;
     if (echec) {
-        // The film shown stays, with its number and its edits.
         m_chargement = false;
-        setErreur(echec);
+        m_erreur = echec;
+        // The film that was on screen is back in place, with its number; its edits were settled
+        // before the load began.
+        if (m_installe)
+            installer(*m_installe, QString(), charge());
+        else
+            chargementEchoue();
         co_return;
     }
-    m_idCourant = id;
+    // The poster is part of the film in place: nothing acts on it before it has arrived.
+    QImage affiche;
+    if (reponse->affiche.value_or(false)) {
+        try {
+            QCoro::Task<FilmReponse> t = requete(u"affiche"_s, {}, origine().valeur(), id);
+            const FilmReponse r = co_await std::move(t);
+            affiche = imageBase64(r.data);
+        } catch (...) {
+        }
+        if (!moi || !jeton)
+            co_return;
+    }
     m_film = reponse->film;
     m_modification = reponse->modification.value_or(QString());
-    m_v = FilmSaisie::depuis(m_film->colonnes);
-    m_original = m_v;
+    m_affiche = affiche;
     m_erreur.reset();
-    m_affiche = QImage();
-    if (reponse->affiche.value_or(false)) {
-        Q_EMIT change();
-        try {
-            QCoro::Task<FilmReponse> t = requete(u"affiche"_s, {}, id);
-            const FilmReponse r = co_await std::move(t);
-            if (!moi || !jeton)
-                co_return;
-            m_affiche = imageBase64(r.data);
-        } catch (...) {
-            if (!moi || !jeton)
-                co_return;
-        }
-    }
     m_chargement = false;
-    Q_EMIT change();
+    m_installe = id;
+    installer(id, QString(), FilmSaisie::depuis(m_film->colonnes));
 }
 
 QCoro::Task<bool> EtatFilm::enregistrer(bool fermer)
 {
-    if (m_enregistrement)
+    if (!pret() || occupe())
         co_return false;
-    FilmSaisie::ajouterNom(m_nouvelActeur, m_v.acteurs);
-    FilmSaisie::ajouterNom(m_nouvelleActrice, m_v.actrices);
-    Q_EMIT change();
-    if (!estModifie() && m_idCourant != 0) {
+    ajouterNomsEnAttente();
+    if (!modifiee() && !nouveau()) {
         if (fermer && m_env.fermer)
             m_env.fermer();
         co_return true;
     }
-    const std::optional<qint64> secondes = FilmFormat::secondes(m_v.duree);
+    const std::optional<qint64> secondes = FilmFormat::secondes(v().duree);
     if (!secondes) {
         setErreur(u"Durée illisible : saisissez par exemple 1:45."_s);
         co_return false;
     }
-    if (!m_origine->autoriser())
+    const std::optional<Instantane> s = prendre();
+    if (!s)
         co_return false;
+    const Formulaire champs = s->valeurs.champs(m_modification, *secondes);
     m_enregistrement = true;
     Q_EMIT change();
     QPointer<EtatFilm> moi(this);
-    const qint64 id = m_idCourant;
-    const FilmSaisie envoye = m_v;
-    const Formulaire champs = envoye.champs(m_modification, *secondes);
     std::optional<FilmReponse> reponse;
     std::optional<QString> echec;
     try {
-        QCoro::Task<FilmReponse> t = requete(u"enregistrer"_s, champs, id);
+        QCoro::Task<FilmReponse> t =
+            requete(u"enregistrer"_s, champs, s->prise.origine, s->prise.id);
         reponse = co_await std::move(t);
     } catch (...) {
         echec = texteEchec(std::current_exception(), u"Enregistrement impossible"_s);
@@ -319,160 +331,160 @@ QCoro::Task<bool> EtatFilm::enregistrer(bool fermer)
         co_return false;
     if (echec) {
         m_enregistrement = false;
-        setErreur(echec);
+        m_erreur = echec;
+        finir();
         co_return false;
     }
-    m_original = envoye;
     m_erreur.reset();
-    // A new film is this number from now on, even if its reload fails.
-    if (reponse->id && *reponse->id != id)
-        m_idCourant = *reponse->id;
+    marquerEnregistre(*s);
     Notifications::shared().poster(Notifications::synchroniserListe, false);
-    if (fermer) {
-        m_enregistrement = false;
-        Q_EMIT change();
-        if (m_env.fermer)
-            m_env.fermer();
-        co_return true;
+    const bool enPlace = toujours(s->prise, false);
+    const qint64 numero = reponse->id.value_or(s->prise.id);
+    // A new film is this number from now on, even if its reload fails.
+    if (enPlace && numero != s->prise.id) {
+        definirId(numero);
+        m_installe = numero;
     }
-    Q_EMIT change();
-    co_await chargerFilm();
-    if (!moi)
-        co_return true;
+    if (!fermer && enPlace) {
+        QCoro::Task<> rechargement = chargerFilm(numero);
+        co_await std::move(rechargement);
+        if (!moi)
+            co_return true;
+    }
     m_enregistrement = false;
-    Q_EMIT change();
+    finir();
+    if (fermer && m_env.fermer)
+        m_env.fermer();
     co_return true;
 }
 
-QCoro::Task<> EtatFilm::naviguer(qint64 id)
+std::optional<FicheEnCours::Prise> EtatFilm::commencerAffiche()
 {
-    if (id == m_idCourant)
-        co_return;
-    if (!estModifie()) {
-        co_await chargerFilm(id);
-        co_return;
-    }
-    if (!m_env.demanderNavigation)
-        co_return;
-    QPointer<EtatFilm> moi(this);
-    const qint64 depart = m_idCourant;
-    const Choix choix = co_await m_env.demanderNavigation();
-    if (!moi || depart != m_idCourant)
-        co_return;
-    switch (choix) {
-    case Choix::enregistrer: {
-        const bool ok = co_await enregistrer(false);
-        if (moi && ok && depart == m_idCourant)
-            co_await chargerFilm(id);
-        break;
-    }
-    case Choix::nePasEnregistrer:
-        co_await chargerFilm(id);
-        break;
-    case Choix::annuler:
-        break;
-    }
-}
-
-QCoro::Task<> EtatFilm::envoyerOctetsAffiche(QByteArray octets)
-{
-    if (!accepteAffiche())
-        co_return;
-    QPointer<EtatFilm> moi(this);
-    const QImage image = co_await QtConcurrent::run([octets] { return AfficheJPEG::lire(octets); });
-    if (!moi || image.isNull())
-        co_return;
-    co_await envoyerAffiche(image);
+    if (nouveau())
+        return std::nullopt;
+    return commencer();
 }
 
 QCoro::Task<> EtatFilm::envoyerAffiche(QImage image)
 {
-    if (!accepteAffiche())
+    const std::optional<Prise> prise = commencerAffiche();
+    if (!prise)
         co_return;
+    // Conversion, encoding and the decoding of the poster shown all stay off the main thread.
+    Preparation preparation = QtConcurrent::run([image]() -> std::optional<AfficheJPEG::Envoi> {
+        return AfficheJPEG::preparerEnvoi(image);
+    });
+    QCoro::Task<> envoi = deposerAffiche(*prise, std::move(preparation));
+    co_await std::move(envoi);
+}
+
+QCoro::Task<> EtatFilm::envoyerFichierAffiche(QString chemin)
+{
+    const std::optional<Prise> prise = commencerAffiche();
+    if (!prise)
+        co_return;
+    Preparation preparation = QtConcurrent::run([chemin]() -> std::optional<AfficheJPEG::Envoi> {
+        const QImage image = AfficheJPEG::lireFichier(chemin);
+        if (image.isNull())
+            return std::nullopt;
+        return AfficheJPEG::preparerEnvoi(image);
+    });
+    QCoro::Task<> envoi = deposerAffiche(*prise, std::move(preparation));
+    co_await std::move(envoi);
+}
+
+QCoro::Task<> EtatFilm::deposerAffiche(Prise prise, Preparation preparation)
+{
+    QPointer<EtatFilm> moi(this);
     m_afficheEnCours = true;
     Q_EMIT change();
-    QPointer<EtatFilm> moi(this);
-    // Conversion, encoding and the decoding of the poster shown all stay off the main thread.
-    QFuture<AfficheJPEG::Envoi> preparation =
-        QtConcurrent::run([image] { return AfficheJPEG::preparerEnvoi(image); });
-    const AfficheJPEG::Envoi envoi = co_await preparation;
+    const std::optional<AfficheJPEG::Envoi> envoi = co_await preparation;
     if (!moi)
         co_return;
-    if (envoi.jpeg.isEmpty()) {
-        m_afficheEnCours = false;
-        setErreur(u"Image illisible."_s);
+    if (!envoi) {
+        terminerAffiche(m_erreur);
         co_return;
     }
-    if (!m_origine->autoriser()) {
-        m_afficheEnCours = false;
-        Q_EMIT change();
+    if (envoi->jpeg.isEmpty()) {
+        terminerAffiche(u"Image illisible."_s);
         co_return;
     }
-    const qint64 id = m_idCourant;
-    const Formulaire champs{{u"data"_s, envoi.base64}};
+    if (!toujours(prise)) {
+        terminerAffiche(m_erreur);
+        co_return;
+    }
+    const Formulaire champs{{u"data"_s, envoi->base64}};
     std::optional<FilmReponse> reponse;
     std::optional<QString> echec;
     try {
-        QCoro::Task<FilmReponse> t = requete(u"affiche-deposer"_s, champs, id);
+        QCoro::Task<FilmReponse> t = requete(u"affiche-deposer"_s, champs, prise.origine, prise.id);
         reponse = co_await std::move(t);
     } catch (...) {
         echec = texteEchec(std::current_exception(), u"Envoi de l'affiche impossible"_s);
     }
     if (!moi)
         co_return;
-    m_afficheEnCours = false;
-    if (echec) {
-        setErreur(echec);
-        co_return;
+    if (!echec) {
+        if (toujours(prise, false)) {
+            m_affiche = envoi->apercu;
+            if (reponse->modification)
+                m_modification = *reponse->modification;
+        }
+        Notifications::shared().poster(Notifications::synchroniserListe, false);
     }
-    if (id == m_idCourant) {
-        m_affiche = envoi.apercu;
-        if (reponse->modification)
-            m_modification = *reponse->modification;
-    }
-    m_erreur.reset();
-    Notifications::shared().poster(Notifications::synchroniserListe, false);
-    Q_EMIT change();
+    terminerAffiche(echec);
 }
 
 QCoro::Task<> EtatFilm::supprimerAffiche()
 {
-    if (!accepteAffiche() || m_affiche.isNull())
+    if (m_affiche.isNull())
+        co_return;
+    const std::optional<Prise> prise = commencerAffiche();
+    if (!prise)
         co_return;
     QPointer<EtatFilm> moi(this);
     if (m_env.confirmerSuppressionAffiche) {
-        const bool oui = co_await m_env.confirmerSuppressionAffiche();
-        if (!moi || !oui || !accepteAffiche())
+        QCoro::Task<bool> question = m_env.confirmerSuppressionAffiche();
+        const bool oui = co_await std::move(question);
+        if (!moi)
             co_return;
+        if (!oui) {
+            finir();
+            co_return;
+        }
     }
-    if (!m_origine->autoriser())
+    if (!toujours(*prise)) {
+        finir();
         co_return;
+    }
     m_afficheEnCours = true;
     Q_EMIT change();
-    const qint64 id = m_idCourant;
     std::optional<FilmReponse> reponse;
     std::optional<QString> echec;
     try {
-        QCoro::Task<FilmReponse> t = requete(u"affiche-supprimer"_s, {}, id);
+        QCoro::Task<FilmReponse> t = requete(u"affiche-supprimer"_s, {}, prise->origine, prise->id);
         reponse = co_await std::move(t);
     } catch (...) {
         echec = texteEchec(std::current_exception(), u"Suppression de l'affiche impossible"_s);
     }
     if (!moi)
         co_return;
+    if (!echec) {
+        if (toujours(*prise, false)) {
+            m_affiche = QImage();
+            if (reponse->modification)
+                m_modification = *reponse->modification;
+        }
+        Notifications::shared().poster(Notifications::synchroniserListe, false);
+    }
+    terminerAffiche(echec);
+}
+
+void EtatFilm::terminerAffiche(std::optional<QString> echec)
+{
     m_afficheEnCours = false;
-    if (echec) {
-        setErreur(echec);
-        co_return;
-    }
-    if (id == m_idCourant) {
-        m_affiche = QImage();
-        if (reponse->modification)
-            m_modification = *reponse->modification;
-    }
-    m_erreur.reset();
-    Notifications::shared().poster(Notifications::synchroniserListe, false);
-    Q_EMIT change();
+    m_erreur = std::move(echec);
+    finir();
 }
 
 #include "moc_EtatFilm.cpp"

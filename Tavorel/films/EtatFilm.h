@@ -1,50 +1,46 @@
 #pragma once
 
+#include "films/AfficheJPEG.h"
 #include "films/FilmReponse.h"
 #include "films/FilmSaisie.h"
 
 #include "commun/FenetresValeurs.h"
 #include "commun/TacheCle.h"
+#include "gestion/FicheEnCours.h"
 #include "session/GestionState.h"
 
 #include <QCoroTask>
+#include <QFuture>
 #include <QImage>
-#include <QObject>
 #include <QPointer>
 
 #include <functional>
 #include <optional>
 
 class AuthViewModel;
-class OrigineFiche;
 
-// The state of the film window: the film shown, its edit copy and loaded copy, the entry texts
-// of the cast and information editors, the poster and its requests. The number shown changes
-// only once its film is in place, so edits never go to a film they were not made on; only the
-// newest load installs, and one poster request runs at a time.
-class EtatFilm : public QObject
+// The state of the film window: the film in progress (its loaded, sent and edited copies, from
+// FicheEnCours), the entry texts of the cast and information editors, the poster and its
+// requests. The film is ready once its detail and poster are in place; a load that fails puts
+// back the film that was there. Save, poster upload and poster deletion each take the film
+// (origin, number, install count) before their first wait and send only that.
+class EtatFilm : public FicheEnCoursDe<FilmSaisie>
 {
     Q_OBJECT
 
 public:
-    enum class Choix { enregistrer, nePasEnregistrer, annuler };
-
     struct Environnement
     {
         AuthViewModel *auth = nullptr;
         GestionState *gestion = nullptr;
         std::function<void()> fermer;
-        std::function<QCoro::Task<Choix>()> demanderNavigation;
         std::function<QCoro::Task<bool>()> confirmerSuppressionAffiche;
     };
 
     EtatFilm(const FenetreFilm &fenetre, Environnement environnement, QObject *parent = nullptr);
 
-    qint64 idCourant() const { return m_idCourant; }
     const std::optional<LigneBrute> &film() const { return m_film; }
     const QString &modification() const { return m_modification; }
-    const FilmSaisie &v() const { return m_v; }
-    const FilmSaisie &original() const { return m_original; }
     const QImage &affiche() const { return m_affiche; }
     const std::optional<QString> &erreur() const { return m_erreur; }
     bool chargement() const { return m_chargement; }
@@ -57,19 +53,24 @@ public:
     const QString &typeInfo() const { return m_typeInfo; }
     const QString &nouvelleInfo() const { return m_nouvelleInfo; }
 
-    bool estModifie() const;
-    // A window opened for a new film that has not been saved yet.
-    bool nouveau() const { return m_idCourant == 0 && m_fenetre.id == 0; }
+    // The edits, and a name typed in the cast entries but not added yet.
+    bool modifiee() const override;
+    // "Ne pas enregistrer": the typed names go with the edits.
+    void abandonner() override;
+    // A film not yet on the server.
+    bool nouveau() const { return id() == 0; }
+    // A film stays on screen while the next one loads, and after a load that failed.
+    bool visible() const { return m_installe.has_value(); }
+    // The fields take typing: the film is in place and no save runs.
+    bool editable() const { return pret() && !m_enregistrement; }
     // "Film : " and the local title (else the original one); "Nouveau film" before the first save.
     QString titre() const;
     std::pair<std::optional<qint64>, std::optional<qint64>> voisins() const;
     QStringList genres() const;
     QStringList typesInfos() const;
-    // Whether the poster box takes a drop now: a saved film and no poster request running.
-    bool accepteAffiche() const { return m_idCourant != 0 && !m_afficheEnCours; }
+    // The poster takes a new image or a deletion now: a saved film in place, no action running.
+    bool accepteAffiche() const { return !nouveau() && disponible(); }
 
-    void setV(const FilmSaisie &v);
-    void modifier(const std::function<void(FilmSaisie &)> &f);
     void setNouvelActeur(const QString &t);
     void setNouvelleActrice(const QString &t);
     void setTypeInfo(const QString &t);
@@ -88,37 +89,40 @@ public:
     // The value lists, then the film of the window.
     QCoro::Task<> demarrer();
     QCoro::Task<> chargerListes();
-    // Loads film `id` (the current one by default); the number becomes current once installed.
-    QCoro::Task<> chargerFilm(std::optional<qint64> id = std::nullopt);
+    // Loads film `id`: not ready until its detail and poster are in place; only the newest load
+    // installs.
+    QCoro::Task<> chargerFilm(qint64 id);
     QCoro::Task<bool> enregistrer(bool fermer);
-    QCoro::Task<> naviguer(qint64 id);
-    // Converts and uploads the image as the poster; refused while a poster request runs.
+    // The poster actions, to hand to `lancer`: each takes the film as it is when called.
+    // Converts and uploads the image.
     QCoro::Task<> envoyerAffiche(QImage image);
-    // The same from the bytes of a file or a drop, read off the main thread; bytes that are no
-    // image change nothing.
-    QCoro::Task<> envoyerOctetsAffiche(QByteArray octets);
+    // The same from an image file, read and converted off the main thread; a file that is no
+    // image changes nothing.
+    QCoro::Task<> envoyerFichierAffiche(QString chemin);
     QCoro::Task<> supprimerAffiche();
 
-    OrigineFiche &origine() const { return *m_origine; }
     GestionState *gestion() const { return m_gestion; }
 
-Q_SIGNALS:
-    void change();
-
 private:
-    QCoro::Task<FilmReponse> requete(QString action, Formulaire parametres, qint64 id);
+    using Preparation = QFuture<std::optional<AfficheJPEG::Envoi>>;
+
+    QCoro::Task<FilmReponse> requete(QString action, Formulaire parametres, Origine origine,
+                                     qint64 id);
+    std::optional<Prise> commencerAffiche();
+    QCoro::Task<> deposerAffiche(Prise prise, Preparation preparation);
+    // The end of a poster request: its outcome on the error line, the action over.
+    void terminerAffiche(std::optional<QString> echec);
+    void ajouterNomsEnAttente();
     void setErreur(std::optional<QString> erreur);
 
     Environnement m_env;
     // The management state may close before the window.
     QPointer<GestionState> m_gestion;
-    OrigineFiche *m_origine; // child
     FenetreFilm m_fenetre;
-    qint64 m_idCourant = 0;
+    // The number of the film on screen, once one is (0 for a new film).
+    std::optional<qint64> m_installe;
     std::optional<LigneBrute> m_film;
     QString m_modification;
-    FilmSaisie m_v;
-    FilmSaisie m_original;
     QImage m_affiche;
     std::optional<QString> m_erreur;
     bool m_chargement = false;

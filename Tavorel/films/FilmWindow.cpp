@@ -11,9 +11,8 @@
 #include "commun/Icones.h"
 #include "compta/ChampDateCompta.h"
 #include "gestion/BarreOutilsFiche.h"
-#include "gestion/ControleurFermetureFiche.h"
 #include "gestion/DefilementHorizontal.h"
-#include "gestion/FermetureFiche.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/OrigineFiche.h"
 #include "gestion/ZoneTexte.h"
 #include "infos/DonneesFicheView.h"
@@ -28,7 +27,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalBlocker>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -86,32 +84,31 @@ QToolButton *boutonPlus(const QString &nom)
 
 QCoro::Task<> envoyerAfficheChoisie(QPointer<EtatFilm> etat, QImage image)
 {
+    // The poster goes through the panel's own upload, which refuses it while another runs.
     if (etat)
-        co_await etat->envoyerAffiche(image);
+        etat->lancer(etat->envoyerAffiche(std::move(image)));
+    co_return;
+}
+
+QCoro::Task<bool> enregistrerFilm(QPointer<EtatFilm> etat, bool fermer)
+{
+    if (!etat)
+        co_return false;
+    QCoro::Task<bool> t = etat->enregistrer(fermer);
+    co_return co_await std::move(t);
 }
 
 } // namespace
 
 FilmWindow::FilmWindow(const FenetreFilm &fenetre, EtatFilm::Environnement env, QWidget *parent)
-    : QWidget(parent), m_controleur(new ControleurFermetureFiche(this))
+    : FenetreFiche(Cadre{.titreBarre = u"Film"_s,
+                         .titreIndisponible = u"Film indisponible"_s,
+                         .question = u"Enregistrer les modifications du film ?"_s},
+                   parent)
 {
     QPointer<FilmWindow> moi(this);
     if (!env.fermer)
-        env.fermer = [moi] {
-            if (moi)
-                moi->close();
-        };
-    if (!env.demanderNavigation)
-        env.demanderNavigation = [moi]() -> QCoro::Task<EtatFilm::Choix> {
-            Alerte::Question q;
-            q.titre = u"Enregistrer les modifications du film ?"_s;
-            q.boutons = {u"Enregistrer"_s, u"Ne pas enregistrer"_s, u"Annuler"_s};
-            QCoro::Task<int> t = Alerte::demander(q, moi);
-            const int r = co_await std::move(t);
-            co_return r == 0   ? EtatFilm::Choix::enregistrer
-                   : r == 1 ? EtatFilm::Choix::nePasEnregistrer
-                            : EtatFilm::Choix::annuler;
-        };
+        env.fermer = fermeture();
     if (!env.confirmerSuppressionAffiche)
         env.confirmerSuppressionAffiche = [moi]() -> QCoro::Task<bool> {
             Alerte::Question q;
@@ -127,42 +124,47 @@ FilmWindow::FilmWindow(const FenetreFilm &fenetre, EtatFilm::Environnement env, 
     police.setPointSizeF(police.pointSizeF() * 14.0 / 13.0);
     setFont(police);
 
-    m_controleur->modifiee = [this] { return m_etat->estModifie(); };
-    m_controleur->enregistrement = [this] { return m_etat->enregistrement(); };
-    m_controleur->enregistrer = [this] { return m_etat->enregistrer(false); };
-    new FermetureFiche(*m_controleur, this);
+    QPointer<EtatFilm> etat(m_etat);
+    Operations operations;
+    operations.enregistrer = [etat](bool fermer) { return enregistrerFilm(etat, fermer); };
+    operations.charger = [etat](qint64 id) {
+        if (etat)
+            lancerDetache(etat->chargerFilm(id));
+    };
+    operations.voisins = [etat] { return etat ? etat->voisins() : Voisins(); };
+    operations.erreur = [etat] { return etat ? etat->erreur() : std::nullopt; };
+    operations.visible = [etat] { return etat && etat->visible(); };
+    lier(*m_etat, std::move(operations));
+    // The sheet of the film in place; none while a film loads or before the first save.
+    m_donnees = DonneesFicheView::bouton(
+        u"Films"_s, [etat]() -> qint64 { return etat && etat->pret() ? etat->id() : 0; },
+        [etat]() -> qint64 { return etat ? etat->origine().societe() : 0; }, this);
+    barre()->definirActions(m_donnees);
+    disposer(new DefilementHorizontal(construireFormulaire(), 900));
 
-    m_barre = new BarreOutilsFiche(u"Film"_s, this);
-    m_barre->definirNavigation(true, false);
-    m_barre->definirEnregistrer([this] {
-        lancerDetache([](EtatFilm *e) -> QCoro::Task<> { co_await e->enregistrer(true); }(m_etat));
-    });
-    m_barre->definirActions(DonneesFicheView::bouton(
-        u"Films"_s, [this] { return m_etat->idCourant(); },
-        [this] { return m_etat->origine().societe(); }, this));
-
-    m_etats = new QStackedWidget;
-    auto *attente = new QLabel(u"Chargement…"_s);
-    attente->setAlignment(Qt::AlignCenter);
-    m_indisponible = new QLabel;
-    m_indisponible->setObjectName(u"indisponible"_s);
-    m_indisponible->setTextFormat(Qt::PlainText);
-    m_indisponible->setAlignment(Qt::AlignCenter);
-    m_indisponible->setWordWrap(true);
-    m_etats->addWidget(attente);
-    m_etats->addWidget(m_indisponible);
-    m_etats->addWidget(new DefilementHorizontal(construireFormulaire(), 900));
-
-    auto *racine = new QVBoxLayout(this);
-    racine->setContentsMargins(0, 0, 0, 0);
-    racine->setSpacing(0);
-    racine->addWidget(m_barre);
-    racine->addWidget(m_etat->origine().bandeau(this));
-    racine->addWidget(m_etats, 1);
-
-    connect(m_etat, &EtatFilm::change, this, &FilmWindow::actualiser);
+    connect(m_etat, &FicheEnCours::change, this, &FilmWindow::actualiser);
     connect(m_affiche, &PanneauAffiche::rechercheDemandee, this, &FilmWindow::ouvrirChoixAffiche);
     actualiser();
+}
+
+FilmWindow::~FilmWindow()
+{
+    disconnect(m_etat, nullptr, this, nullptr);
+    EnregistrementsEnVol::shared().liberer(m_etat);
+}
+
+bool FilmWindow::saisieOuverte()
+{
+    if (m_etat->editable())
+        return true;
+    actualiser();
+    return false;
+}
+
+void FilmWindow::modifier(const std::function<void(FilmSaisie &)> &f)
+{
+    if (saisieOuverte())
+        m_etat->modifier(f);
 }
 
 QWidget *FilmWindow::construireFormulaire()
@@ -253,7 +255,8 @@ QWidget *FilmWindow::construireFormulaire()
     m_resume->setObjectName(u"resume"_s);
     m_document = new QLineEdit;
     m_document->setObjectName(u"document"_s);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_commentaires, m_masquees, m_resume, m_document})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_commentaires, m_masquees, m_resume, m_document})
         w->setMinimumWidth(420);
     ligne(c, u"Commentaires :"_s, m_commentaires);
     ligne(c, u"Informations masquées :"_s, m_masquees);
@@ -263,18 +266,11 @@ QWidget *FilmWindow::construireFormulaire()
     textes->addStretch();
     colonne->addLayout(textes);
 
-    m_erreur = new QLabel;
-    m_erreur->setObjectName(u"erreur"_s);
-    m_erreur->setTextFormat(Qt::PlainText);
-    m_erreur->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_erreur->setWordWrap(true);
-    m_erreur->setStyleSheet(u"color: #c0392b"_s);
-    colonne->addWidget(m_erreur);
     colonne->addStretch();
 
     const auto lier = [this](QLineEdit *champ, QString FilmSaisie::*membre) {
         connect(champ, &QLineEdit::textEdited, this, [this, membre](const QString &t) {
-            m_etat->modifier([&](FilmSaisie &v) { v.*membre = t; });
+            modifier([&](FilmSaisie &v) { v.*membre = t; });
         });
     };
     lier(m_titreOriginal, &FilmSaisie::titreOriginal);
@@ -284,7 +280,7 @@ QWidget *FilmWindow::construireFormulaire()
     lier(m_document, &FilmSaisie::document);
     const auto lierZone = [this](ZoneTexte *zone, QString FilmSaisie::*membre) {
         connect(zone, &ZoneTexte::texteChange, this, [this, membre](const QString &t) {
-            m_etat->modifier([&](FilmSaisie &v) { v.*membre = t; });
+            modifier([&](FilmSaisie &v) { v.*membre = t; });
         });
     };
     lierZone(m_titreLocal, &FilmSaisie::titreLocal);
@@ -295,9 +291,9 @@ QWidget *FilmWindow::construireFormulaire()
     lierZone(m_masquees, &FilmSaisie::masquees);
     lierZone(m_resume, &FilmSaisie::resume);
     connect(m_genre, &ChampCombo::texteModifie, this,
-            [this](const QString &t) { m_etat->modifier([&](FilmSaisie &v) { v.genre = t; }); });
+            [this](const QString &t) { modifier([&](FilmSaisie &v) { v.genre = t; }); });
     connect(m_sortie, &ChampDateCompta::dateModifiee, this, [this](const std::optional<QDate> &d) {
-        m_etat->modifier([&](FilmSaisie &v) { v.sortie = d; });
+        modifier([&](FilmSaisie &v) { v.sortie = d; });
     });
     return page;
 }
@@ -312,8 +308,9 @@ QWidget *FilmWindow::editeurNoms(const QString &titre, bool actrices)
     colonne->addWidget(titreSection(titre));
     auto *champ = new SaisieNomSuggere(titre, [this] { return m_etat->origine().valeur(); });
     champ->setObjectName(actrices ? u"nouvelleActrice"_s : u"nouvelActeur"_s);
-    champ->setToolTip(u"Noms déjà saisis proposés dès 2 lettres (↓ ↑ pour choisir) ; Entrée ou + pour "
-                      u"ajouter, nom nouveau accepté ; « * » après le nom = voix"_s);
+    champ->setToolTip(
+        u"Noms déjà saisis proposés dès 2 lettres (↓ ↑ pour choisir) ; Entrée ou + pour "
+        u"ajouter, nom nouveau accepté ; « * » après le nom = voix"_s);
     auto *plus = boutonPlus(actrices ? u"ajouterActrice"_s : u"ajouterActeur"_s);
     auto *rang = new QHBoxLayout;
     rang->setSpacing(6);
@@ -324,6 +321,8 @@ QWidget *FilmWindow::editeurNoms(const QString &titre, bool actrices)
     liste->setObjectName(actrices ? u"actrices"_s : u"acteurs"_s);
     colonne->addWidget(new CadreArrondi(liste, 6));
     const auto ajouter = [this, actrices] {
+        if (!saisieOuverte())
+            return;
         if (actrices)
             m_etat->ajouterActrice();
         else
@@ -337,10 +336,13 @@ QWidget *FilmWindow::editeurNoms(const QString &titre, bool actrices)
     });
     connect(champ, &SaisieNomSuggere::ajouter, this, ajouter);
     connect(plus, &QToolButton::clicked, this, ajouter);
-    connect(liste, &ListeFilm::suppression, this,
-            [this, actrices](int i) { m_etat->supprimerNom(actrices, i); });
+    connect(liste, &ListeFilm::suppression, this, [this, actrices](int i) {
+        if (saisieOuverte())
+            m_etat->supprimerNom(actrices, i);
+    });
     connect(liste, &ListeFilm::deplacement, this, [this, actrices](const QSet<int> &s, int d) {
-        m_etat->deplacerNoms(actrices, s, d);
+        if (saisieOuverte())
+            m_etat->deplacerNoms(actrices, s, d);
     });
     (actrices ? m_nouvelleActrice : m_nouvelActeur) = champ;
     (actrices ? m_ajouterActrice : m_ajouterActeur) = plus;
@@ -374,17 +376,24 @@ QWidget *FilmWindow::editeurInfos()
     colonne->addWidget(new CadreArrondi(m_infos, 6));
     connect(m_typeInfo, &QComboBox::activated, this,
             [this] { m_etat->setTypeInfo(m_typeInfo->currentText()); });
-    connect(m_nouvelleInfo, &QLineEdit::textEdited, this, [this](const QString &t) { m_etat->setNouvelleInfo(t); });
-    connect(m_nouvelleInfo, &QLineEdit::returnPressed, this, [this] { m_etat->ajouterInfo(); });
-    connect(m_ajouterInfo, &QToolButton::clicked, this, [this] { m_etat->ajouterInfo(); });
+    connect(m_nouvelleInfo, &QLineEdit::textEdited, this,
+            [this](const QString &t) { m_etat->setNouvelleInfo(t); });
+    const auto ajouter = [this] {
+        if (saisieOuverte())
+            m_etat->ajouterInfo();
+    };
+    connect(m_nouvelleInfo, &QLineEdit::returnPressed, this, ajouter);
+    connect(m_ajouterInfo, &QToolButton::clicked, this, ajouter);
     connect(m_infos, &ListeFilm::suppression, this, [this](int i) {
-        if (i >= 0 && i < m_etat->v().infos.size())
+        if (saisieOuverte() && i >= 0 && i < m_etat->v().infos.size())
             m_etat->supprimerInfo(m_etat->v().infos.at(i).id);
     });
-    connect(m_infos, &ListeFilm::deplacement, this,
-            [this](const QSet<int> &s, int d) { m_etat->deplacerInfos(s, d); });
+    connect(m_infos, &ListeFilm::deplacement, this, [this](const QSet<int> &s, int d) {
+        if (saisieOuverte())
+            m_etat->deplacerInfos(s, d);
+    });
     connect(m_infos, &ListeFilm::valeurModifiee, this, [this](int i, const QString &valeur) {
-        m_etat->modifier([&](FilmSaisie &v) {
+        modifier([&](FilmSaisie &v) {
             if (i >= 0 && i < v.infos.size())
                 v.infos[i].valeur = valeur;
         });
@@ -394,7 +403,7 @@ QWidget *FilmWindow::editeurInfos()
 
 void FilmWindow::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
+    FenetreFiche::showEvent(event);
     if (!m_demarre) {
         m_demarre = true;
         lancerDetache(m_etat->demarrer());
@@ -404,23 +413,19 @@ void FilmWindow::showEvent(QShowEvent *event)
 void FilmWindow::actualiser()
 {
     const EtatFilm &e = *m_etat;
-    setWindowTitle(e.titre() + (e.estModifie() ? u" — Modifié"_s : QString()));
-    m_barre->definirEtat(e.estModifie() || e.nouveau(), e.enregistrement());
-    const auto [precedent, suivant] = e.voisins();
-    BarreOutilsFiche::Deplacements d;
-    if (precedent)
-        d.precedent = [this, id = *precedent] { lancerDetache(m_etat->naviguer(id)); };
-    if (suivant)
-        d.suivant = [this, id = *suivant] { lancerDetache(m_etat->naviguer(id)); };
-    m_barre->definirDeplacements(d);
+    setWindowTitle(e.titre() + (e.modifiee() ? u" — Modifié"_s : QString()));
+    // A new film can be saved as it is.
+    barre()->definirEtat(e.disponible() && (e.modifiee() || e.nouveau()), e.occupe());
+    DonneesFicheView::actualiser(m_donnees);
 
-    const bool formulaire = e.film() || e.nouveau();
-    if (!formulaire) {
-        m_indisponible->setText(u"Film indisponible\n\n"_s + e.erreur().value_or(QString()));
-        m_etats->setCurrentIndex(e.erreur() ? 1 : 0);
-        return;
-    }
-    m_etats->setCurrentIndex(2);
+    const bool lectureSeule = !e.editable();
+    for (QLineEdit *champ : std::initializer_list<QLineEdit *>{
+             m_titreOriginal, m_annee, m_sortie, m_duree, m_statut, m_document, m_genre->lineEdit(),
+             m_nouvelActeur, m_nouvelleActrice, m_nouvelleInfo})
+        champ->setReadOnly(lectureSeule);
+    for (ZoneTexte *zone : {m_titreLocal, m_realisateurs, m_producteurs, m_nationalite,
+                            m_commentaires, m_masquees, m_resume})
+        zone->setReadOnly(lectureSeule);
     const FilmSaisie &v = e.v();
     texte(m_titreOriginal, v.titreOriginal);
     texte(m_titreLocal, v.titreLocal);
@@ -440,8 +445,8 @@ void FilmWindow::actualiser()
     texte(m_nationalite, v.nationalite);
     texte(m_nouvelActeur, e.nouvelActeur());
     texte(m_nouvelleActrice, e.nouvelleActrice());
-    m_ajouterActeur->setEnabled(!sansBlancs(e.nouvelActeur()).isEmpty());
-    m_ajouterActrice->setEnabled(!sansBlancs(e.nouvelleActrice()).isEmpty());
+    m_ajouterActeur->setEnabled(!lectureSeule && !sansBlancs(e.nouvelActeur()).isEmpty());
+    m_ajouterActrice->setEnabled(!lectureSeule && !sansBlancs(e.nouvelleActrice()).isEmpty());
     m_acteurs->definirNoms(v.acteurs);
     m_actrices->definirNoms(v.actrices);
     {
@@ -457,7 +462,8 @@ void FilmWindow::actualiser()
         m_typeInfo->setCurrentIndex(int(types.indexOf(e.typeInfo())));
     }
     texte(m_nouvelleInfo, e.nouvelleInfo());
-    m_ajouterInfo->setEnabled(!e.typeInfo().isEmpty() && !e.nouvelleInfo().isEmpty());
+    m_ajouterInfo->setEnabled(!lectureSeule && !e.typeInfo().isEmpty() &&
+                              !e.nouvelleInfo().isEmpty());
     QList<std::pair<QString, QString>> infos;
     for (const InfoFilm &i : v.infos)
         infos.append({i.type, i.valeur});
@@ -466,8 +472,6 @@ void FilmWindow::actualiser()
     texte(m_masquees, v.masquees);
     texte(m_resume, v.resume);
     texte(m_document, v.document);
-    m_erreur->setText(e.erreur().value_or(QString()));
-    m_erreur->setVisible(e.erreur().has_value());
 }
 
 void FilmWindow::ouvrirChoixAffiche()
@@ -479,7 +483,6 @@ void FilmWindow::ouvrirChoixAffiche()
     e.titreLocal = v.titreLocal;
     e.titreOriginal = v.titreOriginal;
     e.annee = anneeFilm(v.annee);
-    // The poster goes through the panel's own upload, which refuses it while another runs.
     e.choisir = [etat = QPointer<EtatFilm>(m_etat)](QImage image) {
         return envoyerAfficheChoisie(etat, std::move(image));
     };

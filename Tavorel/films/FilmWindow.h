@@ -3,34 +3,32 @@
 #include "films/ChoixAffiche.h"
 #include "films/EtatFilm.h"
 
-#include <QPointer>
-#include <QWidget>
+#include "gestion/FenetreFiche.h"
 
-class BarreOutilsFiche;
+#include <QPointer>
+
 class ChampCombo;
 class ChampDateCompta;
-class ControleurFermetureFiche;
 class ListeFilm;
 class PanneauAffiche;
 class QComboBox;
-class QLabel;
 class QLineEdit;
-class QStackedWidget;
 class QToolButton;
 class SaisieNomSuggere;
 class ZoneTexte;
 
 // The window of one film: its identity, cast, typed informations, poster and texts, over the
-// state of EtatFilm.
-class FilmWindow : public QWidget
+// state of EtatFilm, in the record window frame.
+class FilmWindow : public FenetreFiche
 {
     Q_OBJECT
 
 public:
     FilmWindow(const FenetreFilm &fenetre, EtatFilm::Environnement env, QWidget *parent = nullptr);
+    // The state stays until the actions it runs have ended.
+    ~FilmWindow() override;
 
     EtatFilm &etat() { return *m_etat; }
-    ControleurFermetureFiche &controleur() { return *m_controleur; }
     PanneauAffiche *panneauAffiche() const { return m_affiche; }
 
     // The poster picker while it is open.
@@ -43,14 +41,15 @@ private:
     QWidget *construireFormulaire();
     QWidget *editeurNoms(const QString &titre, bool actrices);
     QWidget *editeurInfos();
+    // An edit from the form is taken only while the fields take typing; otherwise the form
+    // shows the film again.
+    bool saisieOuverte();
+    void modifier(const std::function<void(FilmSaisie &)> &f);
     void actualiser();
     void ouvrirChoixAffiche();
 
-    ControleurFermetureFiche *m_controleur;
     EtatFilm *m_etat;
-    BarreOutilsFiche *m_barre;
-    QStackedWidget *m_etats;
-    QLabel *m_indisponible;
+    QToolButton *m_donnees;
     QLineEdit *m_titreOriginal;
     ZoneTexte *m_titreLocal;
     ZoneTexte *m_realisateurs;
@@ -76,7 +75,6 @@ private:
     ZoneTexte *m_masquees;
     ZoneTexte *m_resume;
     QLineEdit *m_document;
-    QLabel *m_erreur;
     QPointer<ChoixAffiche> m_choix;
     bool m_demarre = false;
 };

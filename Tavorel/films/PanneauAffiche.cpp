@@ -5,10 +5,7 @@
 #include "commun/Icones.h"
 #include "commun/IndicateurActivite.h"
 
-#include "TacheDetachee.h"
-
 #include <QDragEnterEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QImage>
@@ -24,9 +21,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A dropped file larger than this is no poster; it is never read whole.
-constexpr qint64 tailleFichierMax = 100 * 1024 * 1024;
-
 const QString filtreImages = u"Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.tif *.tiff)"_s;
 
 bool porteImage(const QMimeData *donnees)
@@ -37,14 +31,6 @@ bool porteImage(const QMimeData *donnees)
         return true;
     const QList<QUrl> urls = donnees->urls();
     return !urls.isEmpty() && urls.first().isLocalFile();
-}
-
-QByteArray lireFichier(const QString &chemin)
-{
-    QFile f(chemin);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > tailleFichierMax)
-        return {};
-    return f.readAll();
 }
 
 } // namespace
@@ -63,8 +49,8 @@ CadreAffiche::CadreAffiche(EtatFilm &etat, QWidget *parent)
 
 QString CadreAffiche::texteVide() const
 {
-    return m_etat.idCourant() != 0 ? u"Déposez une image ici"_s
-                                   : u"Enregistrez le film pour ajouter une affiche"_s;
+    return !m_etat.nouveau() ? u"Déposez une image ici"_s
+                             : u"Enregistrez le film pour ajouter une affiche"_s;
 }
 
 void CadreAffiche::actualiser()
@@ -92,7 +78,8 @@ void CadreAffiche::paintEvent(QPaintEvent *)
         p.drawImage(cible, affiche);
     } else {
         p.setPen(palette().color(QPalette::PlaceholderText));
-        p.drawText(rect().adjusted(16, 16, -16, -16), Qt::AlignCenter | Qt::TextWordWrap, texteVide());
+        p.drawText(rect().adjusted(16, 16, -16, -16), Qt::AlignCenter | Qt::TextWordWrap,
+                   texteVide());
     }
     const bool survol = m_etat.survolDepot();
     p.setPen(QPen(survol ? palette().color(QPalette::Highlight) : palette().color(QPalette::Mid),
@@ -124,23 +111,15 @@ void CadreAffiche::dropEvent(QDropEvent *event)
         return;
     }
     event->acceptProposedAction();
+    // Only the first file is used.
     const QList<QUrl> urls = donnees->urls();
     if (!urls.isEmpty()) {
-        const QString chemin = urls.first().toLocalFile();
-        lancerDetache([](QPointer<EtatFilm> etat, QString chemin) -> QCoro::Task<> {
-            // The file is read with the image, off the main thread.
-            QByteArray octets = lireFichier(chemin);
-            if (etat && !octets.isEmpty())
-            {
-                QCoro::Task<> t = etat->envoyerOctetsAffiche(octets);
-                co_await std::move(t);
-            }
-        }(&m_etat, chemin));
+        m_etat.lancer(m_etat.envoyerFichierAffiche(urls.first().toLocalFile()));
         return;
     }
     const QImage image = qvariant_cast<QImage>(donnees->imageData());
     if (!image.isNull())
-        lancerDetache(m_etat.envoyerAffiche(image));
+        m_etat.lancer(m_etat.envoyerAffiche(image));
 }
 
 PanneauAffiche::PanneauAffiche(EtatFilm &etat, QWidget *parent)
@@ -164,10 +143,12 @@ PanneauAffiche::PanneauAffiche(EtatFilm &etat, QWidget *parent)
         b->setToolTip(aide);
         return b;
     };
-    m_recherche = bouton(u"globe"_s,
-                         u"Rechercher des affiches sur IMDb et Wikipédia d'après les titres et l'année"_s,
-                         u"rechercherAffiche"_s);
-    m_fichier = bouton(u"photo.badge.plus"_s, u"Choisir une image sur ce poste"_s, u"fichierAffiche"_s);
+    m_recherche =
+        bouton(u"globe"_s,
+               u"Rechercher des affiches sur IMDb et Wikipédia d'après les titres et l'année"_s,
+               u"rechercherAffiche"_s);
+    m_fichier =
+        bouton(u"photo.badge.plus"_s, u"Choisir une image sur ce poste"_s, u"fichierAffiche"_s);
     m_supprimer = bouton(u"trash"_s, u"Supprimer l'affiche"_s, u"supprimerAffiche"_s);
     auto *rang = new QHBoxLayout;
     rang->setSpacing(14);
@@ -178,14 +159,15 @@ PanneauAffiche::PanneauAffiche(EtatFilm &etat, QWidget *parent)
     colonne->addLayout(rang);
     connect(m_recherche, &QToolButton::clicked, this, &PanneauAffiche::rechercheDemandee);
     connect(m_fichier, &QToolButton::clicked, this, &PanneauAffiche::choisirFichier);
-    connect(m_supprimer, &QToolButton::clicked, this, [this] { lancerDetache(m_etat.supprimerAffiche()); });
+    connect(m_supprimer, &QToolButton::clicked, this,
+            [this] { m_etat.lancer(m_etat.supprimerAffiche()); });
     connect(&m_etat, &EtatFilm::change, this, &PanneauAffiche::actualiser);
     actualiser();
 }
 
 void PanneauAffiche::actualiser()
 {
-    const bool libre = m_etat.idCourant() != 0 && !m_etat.afficheEnCours();
+    const bool libre = m_etat.accepteAffiche();
     m_recherche->setEnabled(libre);
     m_fichier->setEnabled(libre);
     m_supprimer->setEnabled(libre && !m_etat.affiche().isNull());
@@ -198,11 +180,8 @@ void PanneauAffiche::choisirFichier()
     dialogue->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<EtatFilm> etat(&m_etat);
     connect(dialogue, &QFileDialog::fileSelected, this, [etat](const QString &chemin) {
-        if (!etat)
-            return;
-        QByteArray octets = lireFichier(chemin);
-        if (!octets.isEmpty())
-            lancerDetache(etat->envoyerOctetsAffiche(std::move(octets)));
+        if (etat)
+            etat->lancer(etat->envoyerFichierAffiche(chemin));
     });
     dialogue->open();
 }

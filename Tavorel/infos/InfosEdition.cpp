@@ -3,6 +3,8 @@
 #include "APIError.h"
 #include "Coordonnees.h"
 #include "TexteTabule.h"
+#include "commun/Alerte.h"
+#include "gestion/ParticipationFermeture.h"
 #include "infos/InfosService.h"
 
 #include <QCollator>
@@ -121,8 +123,30 @@ QCoro::Task<> InfosEdition::charger(qint64 societe, qint64 id)
         co_return;
     m_societe = societe;
     m_id = id;
+    QPointer<InfosEdition> moi(this);
+    QCoro::Task<std::optional<InfosReponse>> lecture = lire(societe, id);
+    const std::optional<InfosReponse> reponse = co_await std::move(lecture);
+    if (moi && reponse)
+        installer(*reponse);
+}
+
+QCoro::Task<> InfosEdition::recharger(Instantane envoye)
+{
+    if (envoye.id <= 0 || envoye.installation != m_installation)
+        co_return;
+    QPointer<InfosEdition> moi(this);
+    QCoro::Task<std::optional<InfosReponse>> lecture = lire(envoye.societe, envoye.id);
+    const std::optional<InfosReponse> reponse = co_await std::move(lecture);
+    // Another record loaded meanwhile: its values stay.
+    if (moi && reponse && envoye.installation == m_installation)
+        installer(*reponse, &envoye);
+}
+
+QCoro::Task<std::optional<InfosReponse>> InfosEdition::lire(qint64 societe, qint64 id)
+{
     const TacheCle::Jeton jeton = m_chargement.demarrer();
     QPointer<InfosEdition> moi(this);
+    std::optional<QString> erreur;
     InfosReponse reponse;
     try {
         QCoro::Task<InfosReponse> lecture =
@@ -130,26 +154,28 @@ QCoro::Task<> InfosEdition::charger(qint64 societe, qint64 id)
                       : InfosService::shared().lire(societe, m_table, id);
         reponse = co_await std::move(lecture);
     } catch (const APIError &e) {
-        if (moi && jeton) {
-            m_erreur = e.errorDescription();
-            Q_EMIT chargee();
-            Q_EMIT change();
-        }
-        co_return;
+        erreur = e.errorDescription();
     } catch (...) {
-        if (moi && jeton) {
-            m_erreur = u"Infos indisponibles"_s;
-            Q_EMIT chargee();
-            Q_EMIT change();
-        }
-        co_return;
+        erreur = u"Infos indisponibles"_s;
     }
+    // A reply for an older call is dropped.
     if (!moi || !jeton)
-        co_return;
-    installer(reponse);
+        co_return std::nullopt;
+    if (erreur) {
+        m_erreur = erreur;
+        Q_EMIT chargee();
+        Q_EMIT change();
+        co_return std::nullopt;
+    }
+    co_return reponse;
 }
 
 void InfosEdition::installer(const InfosReponse &reponse)
+{
+    installer(reponse, nullptr);
+}
+
+void InfosEdition::installer(const InfosReponse &reponse, const Instantane *envoye)
 {
     QList<OngletInfos> onglets;
     for (const InfosReponse::Document &d : reponse.onglets) {
@@ -189,13 +215,19 @@ void InfosEdition::installer(const InfosReponse &reponse)
             }
         }
     }
+    // After a save, what was typed since its snapshot stays as typed.
+    const bool garder =
+        envoye && (m_valeurs != envoye->valeurs || m_multiples != envoye->multiples);
     m_onglets = onglets;
     m_donnees = reponse.donnees;
     m_infosBrutes = reponse.infos;
-    m_valeurs = v;
+    if (!garder) {
+        m_valeurs = v;
+        m_multiples = l;
+    }
     m_originaux = v;
-    m_multiples = l;
     m_multiplesOriginaux = l;
+    ++m_installation;
     m_erreur.reset();
     Q_EMIT chargee();
     Q_EMIT change();
@@ -253,22 +285,88 @@ QMap<QString, QString> InfosEdition::changements() const
 
 QCoro::Task<> InfosEdition::enregistrer()
 {
-    const QMap<QString, QString> s = changements();
-    if (s.isEmpty())
-        co_return;
-    // The values sent are those of this moment: an edit typed during the request stays modified.
-    const QMap<QString, QString> valeurs = m_valeurs;
-    const QMap<QString, QStringList> multiples = m_multiples;
-    QPointer<InfosEdition> moi(this);
-    QCoro::Task<> envoi = m_origine
-                              ? InfosService::shared().enregistrer(*m_origine, m_table, m_id, s)
-                              : InfosService::shared().enregistrer(m_societe, m_table, m_id, s);
+    QCoro::Task<> envoi = enregistrer(prendre());
     co_await std::move(envoi);
+}
+
+InfosEdition::Instantane InfosEdition::prendre() const
+{
+    return {m_origine, m_societe, m_id, m_installation, changements(), m_valeurs, m_multiples};
+}
+
+QCoro::Task<> InfosEdition::enregistrer(Instantane instantane)
+{
+    if (instantane.changements.isEmpty())
+        co_return;
+    QPointer<InfosEdition> moi(this);
+    ++m_envois;
+    Q_EMIT change();
+    std::exception_ptr echec;
+    try {
+        QCoro::Task<> envoi =
+            instantane.origine
+                ? InfosService::shared().enregistrer(*instantane.origine, m_table, instantane.id,
+                                                     instantane.changements)
+                : InfosService::shared().enregistrer(instantane.societe, m_table, instantane.id,
+                                                     instantane.changements);
+        co_await std::move(envoi);
+    } catch (...) {
+        echec = std::current_exception();
+    }
     if (!moi)
         co_return;
-    m_originaux = valeurs;
-    m_multiplesOriginaux = multiples;
+    --m_envois;
+    if (!echec && instantane.installation == m_installation) {
+        m_originaux = instantane.valeurs;
+        m_multiplesOriginaux = instantane.multiples;
+    }
     Q_EMIT change();
+    if (echec)
+        std::rethrow_exception(echec);
+}
+
+void InfosEdition::abandonner()
+{
+    if (!estModifie())
+        return;
+    m_valeurs = m_originaux;
+    m_multiples = m_multiplesOriginaux;
+    Q_EMIT chargee();
+    Q_EMIT change();
+}
+
+namespace {
+
+QCoro::Task<bool> enregistrerPartie(QPointer<InfosEdition> infos)
+{
+    if (!infos)
+        co_return false;
+    try {
+        QCoro::Task<> envoi = infos->enregistrer(infos->prendre());
+        co_await std::move(envoi);
+    } catch (...) {
+        if (infos)
+            Q_EMIT infos->enregistrementEchoue(
+                Alerte::messageEchecOu(std::current_exception(), u"Enregistrement impossible"_s));
+        co_return false;
+    }
+    co_return true;
+}
+
+} // namespace
+
+ParticipationFermeture *InfosEdition::joindreFermeture()
+{
+    auto *p = new ParticipationFermeture(this);
+    QPointer<InfosEdition> moi(this);
+    p->modifiee = [moi] { return moi && moi->estModifie(); };
+    p->enregistrement = [moi] { return moi && moi->enregistrementEnCours(); };
+    p->enregistrer = [moi] { return enregistrerPartie(moi); };
+    p->abandonner = [moi] {
+        if (moi)
+            moi->abandonner();
+    };
+    return p;
 }
 
 QList<InfosEdition::HorsOnglet> InfosEdition::infosHorsOnglets(const QStringList &exclus) const

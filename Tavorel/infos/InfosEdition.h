@@ -14,6 +14,7 @@
 
 #include <optional>
 
+class ParticipationFermeture;
 struct InfosReponse;
 
 // The edited Infos and Données values of one record, owned by its record window: loaded by
@@ -31,6 +32,19 @@ public:
         QString cle;
         QString valeur;
         bool operator==(const HorsOnglet &) const = default;
+    };
+
+    // What a save takes before its first wait: the record, the changes to send and the values
+    // they come from. Only these go out, whatever is typed or loaded meanwhile.
+    struct Instantane
+    {
+        std::optional<Origine> origine;
+        qint64 societe = 0;
+        qint64 id = 0;
+        quint64 installation = 0;
+        QMap<QString, QString> changements;
+        QMap<QString, QString> valeurs;
+        QMap<QString, QStringList> multiples;
     };
 
     explicit InfosEdition(QString table, QObject *parent = nullptr);
@@ -67,8 +81,23 @@ public:
     bool estModifie() const;
     // Sends the changed values; throws the request's APIError, keeping every value.
     QCoro::Task<> enregistrer();
+    // Sends the snapshot's changes (nothing when it has none). Once they went through, they are
+    // the saved values of the record, when it is still the one loaded: what was typed since stays
+    // an edit. Throws the request's APIError.
+    QCoro::Task<> enregistrer(Instantane instantane);
+    Instantane prendre() const;
+    // Loads the snapshot's record again after its save: the server's values become the loaded
+    // ones; the values shown take them only when nothing was typed since the snapshot.
+    QCoro::Task<> recharger(Instantane envoye);
+    // "Ne pas enregistrer": the values back to the loaded ones.
+    void abandonner();
+    bool enregistrementEnCours() const { return m_envois > 0; }
     // What would be sent now (empty: nothing to send).
     QMap<QString, QString> changements() const;
+    // Joins the close guard of the window this edition lives in: its edits are asked about on
+    // close and quit, "Ne pas enregistrer" drops them, a save of its own sends them (a failure
+    // is told through enregistrementEchoue).
+    ParticipationFermeture *joindreFermeture();
 
     // Infos lines and Données values that no tab shows, sorted by key.
     QList<HorsOnglet> infosHorsOnglets(const QStringList &exclus = {}) const;
@@ -82,6 +111,8 @@ Q_SIGNALS:
     void change();
     // A load installed new tabs and values (editors rebuild on this one only).
     void chargee();
+    // A save made through the close guard failed, with its message.
+    void enregistrementEchoue(const QString &message);
 
 private:
     QString m_table;
@@ -96,5 +127,11 @@ private:
     std::optional<Origine> m_origine;
     qint64 m_societe = 0;
     qint64 m_id = 0;
+    // Bumped by every install: a snapshot saved after another load marks nothing.
+    quint64 m_installation = 0;
+    int m_envois = 0;
     TacheCle m_chargement;
+
+    QCoro::Task<std::optional<InfosReponse>> lire(qint64 societe, qint64 id);
+    void installer(const InfosReponse &reponse, const Instantane *envoye);
 };

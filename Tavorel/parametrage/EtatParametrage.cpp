@@ -1,6 +1,7 @@
 #include "parametrage/EtatParametrage.h"
 
 #include "commun/Notifications.h"
+#include "gestion/ParticipationFermeture.h"
 #include "listes/ColonneSpec.h"
 #include "modeles/ModeleRendu.h"
 #include "session/AuthViewModel.h"
@@ -120,11 +121,19 @@ EtatParametrage::EtatParametrage(Environnement env, QObject *parent)
             lancerDetache(recharger());
     });
     connect(&ModeleService::shared(), &ModeleService::modelesChange, this, &EtatParametrage::change);
+
+    m_participation = new ParticipationFermeture(this);
+    m_participation->modifiee = [this] { return modifiee(); };
+    m_participation->enregistrement = [this] { return enregistrementEnCours(); };
+    m_participation->enregistrer = [this] { return enregistrerEtAttendre(); };
+    m_participation->abandonner = [this] { abandonner(); };
 }
 
+// Nothing is saved here: the window's guard asked before it closed, and leaving the tab saved.
 EtatParametrage::~EtatParametrage()
 {
-    enregistrerEnAttente();
+    // No guard asks a state half destroyed.
+    delete m_participation;
 }
 
 void EtatParametrage::demarrer()
@@ -660,12 +669,9 @@ QCoro::Task<> EtatParametrage::dupliquerChoisi()
         co_return;
     const QString code = *m_selection;
     QPointer<EtatParametrage> moi(this);
-    FileEnregistrements &file = FileEnregistrements::shared();
-    const quint64 echecsAvant = file.echecs();
-    enregistrerEnAttente();
-    co_await file.attendre();
     // A copy of a text the server did not take would copy the old one.
-    if (!moi || file.echecs() != echecsAvant)
+    const bool enregistre = co_await enregistrerEtAttendre();
+    if (!moi || !enregistre)
         co_return;
     co_await dupliquer(code);
 }
@@ -745,8 +751,7 @@ QCoro::Task<> EtatParametrage::supprimerChoisi()
     const bool oui = co_await m_env.confirmerSuppression(libelle);
     if (!moi || !oui)
         co_return;
-    m_grille.definir(m_grilleOrigine);
-    m_script = m_scriptOrigine;
+    abandonner();
     const QString code = l->code;
     co_await supprimer(code);
 }
@@ -803,6 +808,7 @@ void EtatParametrage::enregistrerDans(const QString &action, const Formulaire &c
 {
     const Origine origine = m_origine->valeur();
     const QPointer<EtatParametrage> moi(this);
+    ++m_enregistrements;
     // Copies only: the save runs to its end after the view has gone.
     FileEnregistrements::shared().ajouter(
         [moi, origine, action, champs, titre, fait = std::move(fait)]() -> QCoro::Task<bool> {
@@ -810,13 +816,16 @@ void EtatParametrage::enregistrerDans(const QString &action, const Formulaire &c
                 co_await appelAction<EnregistrementFait>(point, origine, action, champs);
             } catch (...) {
                 const QString m = message(std::current_exception(), u"Erreur inconnue"_s);
-                if (moi)
+                if (moi) {
+                    --moi->m_enregistrements;
                     moi->definirErreur(titre + u" : "_s + m);
-                else
+                } else {
                     FileEnregistrements::shared().alerter(titre, m);
+                }
                 co_return false;
             }
             if (moi) {
+                --moi->m_enregistrements;
                 fait(*moi);
                 moi->definirErreur(std::nullopt);
                 co_await moi->chargerListe();
@@ -825,11 +834,13 @@ void EtatParametrage::enregistrerDans(const QString &action, const Formulaire &c
         });
 }
 
-void EtatParametrage::enregistrerGrilleSiModifiee()
+bool EtatParametrage::enregistrerGrilleSiModifiee()
 {
+    if (!grilleModifiee())
+        return true;
     // Nothing goes out once the session left the view's company; the edit stays pending.
-    if (!grilleModifiee() || !m_origine->autoriser())
-        return;
+    if (!m_origine->autoriser())
+        return false;
     const QString code = *m_grilleCode;
     const Grille grille = m_grille.cellules();
     Formulaire champs;
@@ -837,19 +848,45 @@ void EtatParametrage::enregistrerGrilleSiModifiee()
     champs.insert(u"texte"_s, GrilleTexte::texteAEnvoyer(grille, m_grilleFinRetour));
     enregistrerDans(u"enregistrer"_s, champs, u"Non enregistré"_s,
                     [code, grille](EtatParametrage &e) { e.grilleEnregistree(code, grille); });
+    return true;
 }
 
-void EtatParametrage::enregistrerScriptSiModifie()
+bool EtatParametrage::enregistrerScriptSiModifie()
 {
-    if (!scriptModifie() || !m_origine->autoriser())
-        return;
+    if (!scriptModifie())
+        return true;
+    if (!m_origine->autoriser())
+        return false;
     const ScriptParam script = *m_script;
     enregistrerDans(u"script-enregistrer"_s, champsFormulaire(script), u"Script non enregistré"_s,
                     [script](EtatParametrage &e) { e.scriptEnregistre(script); });
+    return true;
 }
 
-void EtatParametrage::enregistrerEnAttente()
+bool EtatParametrage::enregistrerEnAttente()
 {
-    enregistrerGrilleSiModifiee();
-    enregistrerScriptSiModifie();
+    const bool grille = enregistrerGrilleSiModifiee();
+    const bool script = enregistrerScriptSiModifie();
+    return grille && script;
+}
+
+QCoro::Task<bool> EtatParametrage::enregistrerEtAttendre()
+{
+    QPointer<EtatParametrage> moi(this);
+    FileEnregistrements &file = FileEnregistrements::shared();
+    const quint64 echecsAvant = file.echecs();
+    if (!enregistrerEnAttente())
+        co_return false;
+    co_await file.attendre();
+    // A failure shows in the view's line and leaves its edit; an edit typed meanwhile stays one.
+    if (moi)
+        co_return !moi->modifiee();
+    co_return file.echecs() == echecsAvant;
+}
+
+void EtatParametrage::abandonner()
+{
+    m_grille.definir(m_grilleOrigine);
+    m_script = m_scriptOrigine;
+    Q_EMIT change();
 }

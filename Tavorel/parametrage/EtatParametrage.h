@@ -22,11 +22,14 @@
 
 class AuthViewModel;
 class GestionState;
+class ParticipationFermeture;
 
 // The settings view's state, without widgets: the company's configuration items of one type
 // (server items, print templates, reports), the selected item's detail and its pending edits.
 // The view belongs to the company it was opened under: every request carries that origin, and
 // once the session has left it nothing is sent (the origin's line says why) until it is back.
+// Its pending edits join the close guard of the window around it (a ParticipationFermeture
+// under it); nothing is saved when it goes away.
 class EtatParametrage : public QObject
 {
     Q_OBJECT
@@ -88,6 +91,10 @@ public:
     const std::optional<ScriptParam> &script() const { return m_script; }
     const std::optional<ScriptParam> &scriptOrigine() const { return m_scriptOrigine; }
     bool scriptModifie() const { return m_script && m_script != m_scriptOrigine; }
+    // A grid or script edit not saved yet.
+    bool modifiee() const { return grilleModifiee() || scriptModifie(); }
+    // Saves of this view still in the queue.
+    bool enregistrementEnCours() const { return m_enregistrements > 0; }
     const QImage &imageModele() const { return m_imageModele; }
 
     // Filter bar. A type change drops the selection and the detail; every change reloads the
@@ -141,10 +148,16 @@ public:
     QCoro::Task<> afficherNouveau(QString code);
 
     // The pending edits go to the save queue, grid first, then script; nothing without edits.
-    void enregistrerGrilleSiModifiee();
-    void enregistrerScriptSiModifie();
-    // Both, as the view does when the selection changes or it goes away.
-    void enregistrerEnAttente();
+    // False when an edit stays unsent because the session has left the view's company.
+    bool enregistrerGrilleSiModifiee();
+    bool enregistrerScriptSiModifie();
+    // Both, as the view does when the selection changes or its tab is left.
+    bool enregistrerEnAttente();
+    // Both, then the end of the queue: true once nothing is left to save ("Enregistrer" of the
+    // window's close question).
+    QCoro::Task<bool> enregistrerEtAttendre();
+    // "Ne pas enregistrer": the grid and the script go back to their loaded copies.
+    void abandonner();
 
 Q_SIGNALS:
     // Any state the view shows changed.
@@ -171,6 +184,8 @@ private:
 
     Environnement m_env;
     OrigineFiche *m_origine = nullptr;
+    ParticipationFermeture *m_participation = nullptr;
+    int m_enregistrements = 0;
     QList<TypeDoc> m_types;
     QList<TableDoc> m_tables;
     int m_type = 6;

@@ -42,7 +42,8 @@ private:
 // The settings view of the company window's "Paramétrage" tab: the filter bar, the list of items
 // with its count and "Ouvrir", the detail pane of the selected item beside it (its width kept
 // between 260 and 900 under "parametrage.apercu"), the red line of the last failure, and the
-// toolbar "Nouveau", "Dupliquer", "Supprimer". The pending edits are saved when the view goes.
+// toolbar "Nouveau", "Dupliquer", "Supprimer". The pending edits are the window's to settle: its
+// close guard asks them, and leaving the tab saves them before the view is dropped.
 class ParametrageWindow : public QWidget
 {
     Q_OBJECT

@@ -43,7 +43,7 @@ CompositionProduit::CompositionProduit(ProduitWindow *etat, QWidget *parent)
     m_ajouter = new QPushButton(u"Ajouter"_s, this);
     connect(m_ajouter, &QPushButton::clicked, this, [this] {
         if (m_etat)
-            m_etat->ajouterComposant();
+            m_etat->lancer(m_etat->ajouterComposant());
     });
     ajout->addWidget(m_ajouter);
     ajout->addStretch(1);
@@ -81,7 +81,7 @@ QList<QWidget *> CompositionProduit::cellulesMilieu(const LigneBrute &l, int)
 void CompositionProduit::retirer(qint64 ligne)
 {
     if (m_etat)
-        m_etat->retirerComposant(ligne);
+        m_etat->lancer(m_etat->retirerComposant(ligne));
 }
 
 void CompositionProduit::actualiser()

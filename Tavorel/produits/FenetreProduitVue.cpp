@@ -2,18 +2,20 @@
 
 #include "FormatMonnaie.h"
 
+#include "commun/FinDialogue.h"
+#include "commun/Icones.h"
 #include "commun/ValeursFocalisees.h"
 #include "commun/VueIndisponible.h"
 #include "gestion/BarreOutilsFiche.h"
-#include "infos/DonneesFicheView.h"
 #include "gestion/ControleurFermetureFiche.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/FermetureFiche.h"
 #include "gestion/OrigineFiche.h"
-#include "commun/FinDialogue.h"
-#include "commun/Icones.h"
+#include "gestion/SaisieFigee.h"
 #include "gestion/ZoneTexte.h"
 #include "impression/ApercuServeur.h"
 #include "impression/ImpressionService.h"
+#include "infos/DonneesFicheView.h"
 #include "listes/MenuIcone.h"
 #include "listes/MenuModelesDoc.h"
 #include "listes/Suppression.h"
@@ -22,6 +24,8 @@
 #include "produits/MiseEnPageProduit.h"
 #include "produits/TarifsAchats.h"
 #include "repertoire/ChoixClient.h"
+
+#include "TacheDetachee.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -43,6 +47,18 @@
 using namespace Qt::StringLiterals;
 using namespace MiseEnPageProduit;
 
+namespace {
+
+QCoro::Task<> aller(QPointer<ProduitWindow> etat, qint64 id)
+{
+    if (!etat)
+        co_return;
+    QCoro::Task<bool> tache = etat->allerA(id);
+    co_await std::move(tache);
+}
+
+} // namespace
+
 FenetreProduitVue::FenetreProduitVue(FenetreProduit fenetre, ProduitWindow::Environnement environnement,
                                      QWidget *parent)
     : QMainWindow(parent)
@@ -63,14 +79,20 @@ FenetreProduitVue::FenetreProduitVue(FenetreProduit fenetre, ProduitWindow::Envi
     m_garde->modifiee = [this] { return m_etat->modifiee(); };
     m_garde->enregistrement = [this] { return m_etat->enregistrement; };
     m_garde->enregistrer = [this] { return m_etat->enregistrer(false); };
+    // A draft the user typed into is abandoned rather than released, even once its edits are
+    // dropped.
+    m_garde->nePasEnregistrer = [this] {
+        m_abandonModifie = m_etat->modifiee();
+        m_etat->abandonner();
+    };
     m_garde->fermer = [this] {
-        m_etat->fermer(m_etat->modifiee());
+        m_etat->fermer(m_abandonModifie || m_etat->modifiee());
         close();
     };
 
     m_barre = new BarreOutilsFiche(u"Produit"_s, this);
     m_barre->definirNavigation(true, false);
-    m_barre->definirEnregistrer([this] { m_etat->enregistrer(true); });
+    m_barre->definirEnregistrer([this] { m_etat->lancerEnregistrement(); });
     auto *impression = new QWidget;
     auto *rangImpression = sansMarges<QHBoxLayout>(impression);
     // Shift held at the choice asks for the print dialog first.
@@ -121,7 +143,12 @@ FenetreProduitVue::FenetreProduitVue(FenetreProduit fenetre, ProduitWindow::Envi
     actualiser();
 }
 
-FenetreProduitVue::~FenetreProduitVue() = default;
+FenetreProduitVue::~FenetreProduitVue()
+{
+    // An action still on its way ends on the state, which outlives the window until then.
+    m_etat->oublierFenetre();
+    EnregistrementsEnVol::shared().liberer(m_etat);
+}
 
 int FenetreProduitVue::face() const
 {
@@ -369,7 +396,8 @@ void FenetreProduitVue::actualiser()
     m_indisponible->definir(u"exclamationmark.triangle"_s, u"Produit indisponible"_s,
                             e.erreur.value_or(QString()));
     setWindowTitle(e.modifiee() ? e.titreFenetre() + u" — Modifié"_s : e.titreFenetre());
-    m_barre->definirEtat(e.modifiee(), e.enregistrement);
+    // Save, moves and the actions of the tabs wait for the record, one action at a time.
+    m_barre->definirEtat(e.disponible() && e.modifiee(), e.enregistrement);
     DonneesFicheView::actualiser(m_donnees);
     QPointer<FenetreProduitVue> moi(this);
     const bool peutImprimer = e.titreImpressionParDefaut() && !e.impressionEnCours;
@@ -383,11 +411,17 @@ void FenetreProduitVue::actualiser()
     ValeursFenetre::de(this)->publierImpression(imprimerSi(false), imprimerSi(true), {});
     const auto [precedent, suivant] = e.voisins();
     BarreOutilsFiche::Deplacements d;
+    QPointer<ProduitWindow> etat(m_etat);
     if (precedent)
-        d.precedent = [this, id = *precedent] { m_etat->allerA(id); };
+        d.precedent = [etat, id = *precedent] { lancerDetache(aller(etat, id)); };
     if (suivant)
-        d.suivant = [this, id = *suivant] { m_etat->allerA(id); };
+        d.suivant = [etat, id = *suivant] { lancerDetache(aller(etat, id)); };
     m_barre->definirDeplacements(d);
+    // Nothing typed into the form while its save runs.
+    const bool fige = e.enregistrement;
+    if (fige || fige != m_fige)
+        SaisieFigee::appliquer(m_faces, fige);
+    m_fige = fige;
 
     const QStringList onglets = e.onglets();
     bool memes = m_onglets->count() == onglets.size();

@@ -200,4 +200,7 @@ private:
     QWidget *m_imprimer = nullptr;
     RepertoireViewModel *m_repertoire = nullptr;
     bool m_demarre = false;
+    bool m_fige = false;
+    // Whether the record was modified when the user chose not to save it.
+    bool m_abandonModifie = false;
 };

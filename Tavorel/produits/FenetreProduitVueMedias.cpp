@@ -107,8 +107,8 @@ void FenetreProduitVue::actualiserMedias()
     }
     const QString nom = e.mediaChoisiNom();
     const bool choisi = !nom.isEmpty();
-    m.ajouter->setEnabled(!e.depotEnCours);
-    m.retirer->setEnabled(choisi && !e.depotEnCours);
+    m.ajouter->setEnabled(!e.depotEnCours && e.disponible());
+    m.retirer->setEnabled(choisi && e.disponible());
     m.progression->setVisible(e.depotEnCours);
     m.progression->setText(e.morceauxTotal > 0 ? QString::number(e.morceauEnvoye + 1) + u'/' + QString::number(e.morceauxTotal)
                                                : u"…"_s);
@@ -164,7 +164,7 @@ void FenetreProduitVue::choisirFichiers()
 
 QCoro::Task<> FenetreProduitVue::retirerMedia(QString nom)
 {
-    if (nom.isEmpty())
+    if (nom.isEmpty() || !m_etat->disponible())
         co_return;
     QPointer<ProduitWindow> etat(m_etat);
     Alerte::Question q;
@@ -172,6 +172,7 @@ QCoro::Task<> FenetreProduitVue::retirerMedia(QString nom)
     q.boutons = {u"Supprimer"_s, u"Annuler"_s};
     q.destructifs = {u"Supprimer"_s};
     const int choix = co_await Alerte::demander(std::move(q), this);
+    // The question is window-modal: the record asked about is still the one shown.
     if (etat && choix == 0)
-        co_await etat->effacerMedia(nom);
+        etat->lancer(etat->effacerMedia(nom));
 }

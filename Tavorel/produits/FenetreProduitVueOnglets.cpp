@@ -34,6 +34,19 @@ using namespace MiseEnPageProduit;
 
 namespace {
 
+// The options sheet's save: the sheet closes once the options went through.
+QCoro::Task<> enregistrerOptions(QPointer<ProduitWindow> etat, QPointer<QDialog> feuille,
+                                 QString texte)
+{
+    if (!etat)
+        co_return;
+    QCoro::Task<bool> tache = etat->enregistrerOptions(std::move(texte));
+    const bool ok = co_await std::move(tache);
+    // On failure the sheet stays open, the window's error line saying why.
+    if (ok && feuille)
+        feuille->accept();
+}
+
 // Drops the widgets that live under `racine` (about to go) from a map of them.
 template <typename W>
 void oublierSous(QHash<QString, W *> &widgets, const QWidget *racine)
@@ -203,13 +216,11 @@ void FenetreProduitVue::ouvrirOptions()
     auto *enregistrer = new QPushButton(u"Enregistrer"_s, d);
     enregistrer->setDefault(true);
     QPointer<QDialog> garde(d);
-    connect(enregistrer, &QPushButton::clicked, d, [this, garde, texte]() -> QCoro::Task<> {
-        const QString t = texte->toPlainText();
-        const bool ok = co_await m_etat->enregistrerOptions(t);
-        // On failure the sheet stays open, the window's error line saying why.
-        if (ok && garde)
-            garde->accept();
-    });
+    connect(enregistrer, &QPushButton::clicked, d,
+            [etat = QPointer<ProduitWindow>(m_etat), garde, texte] {
+                if (etat)
+                    etat->lancer(enregistrerOptions(etat, garde, texte->toPlainText()));
+            });
     boutons->addWidget(enregistrer);
     v->addLayout(boutons);
     d->open();

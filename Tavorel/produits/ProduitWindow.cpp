@@ -72,21 +72,37 @@ const QStringList ProduitWindow::champsBooleens = {
 const QStringList ProduitWindow::champsDates = {u"Date Création"_s, u"Nouveauté"_s};
 const QStringList ProduitWindow::champsPrixServeur = {u"Prix Vente HT"_s, u"Prix Vente TTC"_s};
 
-ProduitWindow::ProduitWindow(FenetreProduit f, Environnement environnement, QObject *parent)
-    : QObject(parent), fenetre(f), m_env(std::move(environnement))
+OrigineFiche &ProduitWindow::nouvelleOrigine(const Environnement &environnement)
 {
-    if (m_env.auth) {
-        m_origine = new OrigineFiche(*m_env.auth, this);
-        // Back in the window's session, the refusal it showed no longer holds.
-        connect(m_origine, &OrigineFiche::validiteChange, this, [this](bool valide) {
-            if (valide && erreur && erreur == m_refusAffiche) {
-                erreur.reset();
-                Q_EMIT change();
-            }
-        });
-    }
+    return environnement.auth ? *new OrigineFiche(*environnement.auth)
+                              : *new OrigineFiche(Origine{});
+}
+
+ProduitWindow::ProduitWindow(FenetreProduit f, Environnement environnement, QObject *parent)
+    : FicheProduit(nouvelleOrigine(environnement), parent), fenetre(f),
+      m_env(std::move(environnement))
+{
+    m_origine = &FicheEnCours::origine();
+    m_origine->setParent(this);
+    // Back in the window's session, the refusal it showed no longer holds.
+    connect(m_origine, &OrigineFiche::validiteChange, this, [this](bool valide) {
+        if (valide && erreur && erreur == m_refusAffiche) {
+            erreur.reset();
+            Q_EMIT change();
+        }
+    });
+    connect(this, &FicheEnCours::refus, this, [this](const QString &motif) {
+        erreur = motif;
+        Q_EMIT change();
+    });
     m_infos = new InfosEdition(table, this);
     connect(m_infos, &InfosEdition::change, this, &ProduitWindow::change);
+    // Its edits join the window's close guard; a save of their own says why it failed.
+    m_infos->joindreFermeture();
+    connect(m_infos, &InfosEdition::enregistrementEchoue, this, [this](const QString &message) {
+        erreur = message;
+        Q_EMIT change();
+    });
     // The pickers follow the company's shared catalogue, whoever refreshed it.
     connect(&CatalogueProduits::shared(), &CatalogueProduits::catalogueChange, this,
             [this](qint64 s) {
@@ -175,7 +191,7 @@ QCoro::Task<> ProduitWindow::rechargerAchats()
 
 double ProduitWindow::montant(const QString &colonne) const
 {
-    return monnaie().montant(v.value(colonne)).value_or(0);
+    return monnaie().montant(v().value(colonne)).value_or(0);
 }
 
 void ProduitWindow::changerCodeTVA(qint64 code)
@@ -208,7 +224,7 @@ void ProduitWindow::changerFamille(qint64 famille)
         }
     }
     ecrire(u"Famille"_s, QString::number(famille));
-    const QString courante = v.value(u"Sous famille"_s);
+    const QString courante = v().value(u"Sous famille"_s);
     const bool garde = std::any_of(sous.cbegin(), sous.cend(), [&](const ProduitReponse::Element &e) {
         return QString::number(e.id) == courante;
     });
@@ -218,9 +234,9 @@ void ProduitWindow::changerFamille(qint64 famille)
 
 QList<ProduitReponse::Element> ProduitWindow::sousFamilles() const
 {
-    if (!reponse || !v.contains(u"Famille"_s))
+    if (!reponse || !v().contains(u"Famille"_s))
         return {};
-    const QString famille = v.value(u"Famille"_s);
+    const QString famille = v().value(u"Famille"_s);
     for (const ProduitReponse::Famille &f : reponse->familles)
         if (QString::number(f.id) == famille)
             return f.sous;
@@ -249,7 +265,7 @@ QString ProduitWindow::nomFabricant() const
 
 QList<QStringList> ProduitWindow::lignesTableau(const QString &cle) const
 {
-    return TexteTabule::lignes(v.value(cle));
+    return TexteTabule::lignes(v().value(cle));
 }
 
 QString ProduitWindow::cellule(const QList<QStringList> &lignes, int ligne, int colonne)
@@ -297,12 +313,12 @@ void ProduitWindow::ajouterVehicule(const QString &marque, const QString &modele
 
 QString ProduitWindow::valeurCle(const QString &champ, const QString &cle) const
 {
-    return TexteTabule::valeur(cle, v.value(champ));
+    return TexteTabule::valeur(cle, v().value(champ));
 }
 
 void ProduitWindow::changerCle(const QString &champ, const QString &cle, const QString &valeur)
 {
-    ecrire(champ, TexteTabule::remplacerValeur(cle, valeur, v.value(champ)));
+    ecrire(champ, TexteTabule::remplacerValeur(cle, valeur, v().value(champ)));
 }
 
 void ProduitWindow::saisirTarifType(const QString &type, const QString &texte)
@@ -330,7 +346,7 @@ QString ProduitWindow::texteTarifType(const QString &type) const
 
 QString ProduitWindow::texteMultiligne(const QString &cle) const
 {
-    QString t = v.value(cle);
+    QString t = v().value(cle);
     return t.replace(u'\r', u'\n');
 }
 
@@ -429,7 +445,7 @@ bool ProduitWindow::modifiee() const
     for (auto it = tarifsTypesSaisis.cbegin(); it != tarifsTypesSaisis.cend(); ++it)
         if (*it != valeurCle(u"Tarifs Types"_s, it.key()))
             return true;
-    return v != original || m_infos->estModifie();
+    return v() != original() || m_infos->estModifie();
 }
 
 bool ProduitWindow::brouillonNonValide() const
@@ -467,14 +483,14 @@ QString ProduitWindow::titreFenetre() const
     if (!reponse || !reponse->produit)
         return u"Produit"_s;
     const auto texte = [&](const QString &c) {
-        return v.contains(c) ? v.value(c) : reponse->produit->texte(c);
+        return v().contains(c) ? v().value(c) : reponse->produit->texte(c);
     };
     return u"Produit "_s + texte(u"Référence"_s) + u" : "_s + texte(u"Désignation"_s);
 }
 
 std::pair<std::optional<qint64>, std::optional<qint64>> ProduitWindow::voisins() const
 {
-    if (!m_env.gestion)
+    if (!m_env.gestion || !disponible())
         return {};
     const QList<qint64> ids = m_env.gestion->idsAffiches().value(table);
     const qsizetype i = ids.indexOf(idCourant);
@@ -528,6 +544,10 @@ QCoro::Task<> ProduitWindow::charger()
     const qint64 s = societe();
     const Origine origine = valeurOrigine();
     const qint64 id = idCourant;
+    // No action on another record until it is in place; the record shown stays as it is while
+    // it is read again.
+    if (FicheEnCours::id() != id)
+        chargementCommence(id);
     std::optional<ProduitReponse> r;
     std::exception_ptr echec;
     try {
@@ -551,7 +571,7 @@ QCoro::Task<> ProduitWindow::charger()
     Q_EMIT change();
 }
 
-void ProduitWindow::installer(const ProduitReponse &r)
+void ProduitWindow::installer(const ProduitReponse &r, const Instantane *envoye)
 {
     m_page.annuler();
     appliqueServeur = true;
@@ -568,14 +588,19 @@ void ProduitWindow::installer(const ProduitReponse &r)
     m_achats.annuler();
     m_rechargement.annuler();
     fabricantChoisi.reset();
-    if (r.produit) {
-        v = valeursEdition(*r.produit, monnaie());
-        m_nombresRecus.clear();
-        retenirNombres(*r.produit, champsDecimaux);
-    }
-    original = v;
     champsInvalides.clear();
     tarifsTypesSaisis.clear();
+    if (r.produit) {
+        const Valeurs valeurs = valeursEdition(*r.produit, monnaie());
+        m_nombresRecus.clear();
+        retenirNombres(*r.produit, champsDecimaux, valeurs);
+        if (envoye)
+            marquerEnregistre(*envoye, valeurs);
+        else
+            FicheProduit::installer(r.produit->id(), r.produit->code(), valeurs);
+    } else {
+        chargementEchoue();
+    }
     if (!onglets().contains(onglet))
         onglet = u"Détail"_s;
     appliqueServeur = false;
@@ -583,13 +608,66 @@ void ProduitWindow::installer(const ProduitReponse &r)
     Q_EMIT change();
 }
 
-void ProduitWindow::retenirNombres(const LigneBrute &fiche, const QStringList &colonnes)
+void ProduitWindow::retenirNombres(const LigneBrute &fiche, const QStringList &colonnes,
+                                   const Valeurs &textes)
 {
     for (const QString &c : colonnes) {
         const auto val = fiche.valeur(c);
         const double n = val && val->estNombre() ? val->nombre() : 0;
-        m_nombresRecus.insert(c, {n, v.value(c)});
+        m_nombresRecus.insert(c, {n, textes.value(c)});
     }
+}
+
+void ProduitWindow::recevoir(const QString &colonne, const QString &texte)
+{
+    // The loaded copy alone takes it as if saved, then the shown one as an edit equal to it.
+    Valeurs recu = charge();
+    recu.insert(colonne, texte);
+    const Instantane tel{{m_origine->valeur(), FicheEnCours::id(), code(), installation()},
+                         charge()};
+    marquerEnregistre(tel, recu);
+    modifier([&](Valeurs &x) { x.insert(colonne, texte); });
+}
+
+ProduitWindow::Action ProduitWindow::commencerAction()
+{
+    if (!reponse || !reponse->produit || refuser())
+        return Action(*this, std::nullopt);
+    return Action(*this, commencer());
+}
+
+void ProduitWindow::oublierFenetre()
+{
+    // The files waiting go with the window; the one on its way ends.
+    annulerEnvois();
+    m_env.fermerFenetre = {};
+    m_env.confirmerDepart = {};
+    m_env.confirmerSuppression = {};
+}
+
+void ProduitWindow::abandonner()
+{
+    tarifsTypesSaisis.clear();
+    m_infos->abandonner();
+    FicheProduit::abandonner();
+}
+
+namespace {
+
+QCoro::Task<> enregistrerPuisFermer(QPointer<ProduitWindow> etat)
+{
+    if (!etat)
+        co_return;
+    QCoro::Task<bool> tache = etat->enregistrer(true);
+    co_await std::move(tache);
+}
+
+} // namespace
+
+void ProduitWindow::lancerEnregistrement()
+{
+    if (disponible())
+        lancer(enregistrerPuisFermer(QPointer<ProduitWindow>(this)));
 }
 
 QCoro::Task<> ProduitWindow::creer()
@@ -620,25 +698,22 @@ QCoro::Task<> ProduitWindow::creer()
 
 void ProduitWindow::ecrire(const QString &colonne, const QString &texte)
 {
-    if (v.contains(colonne) && v.value(colonne) == texte)
+    if (v().contains(colonne) && v().value(colonne) == texte)
         return;
-    v.insert(colonne, texte);
     champsInvalides.remove(colonne);
-    changer();
-    if (!appliqueServeur && reponse && v != original) {
+    modifier([&](Valeurs &x) { x.insert(colonne, texte); });
+    if (!appliqueServeur && reponse && v() != original()) {
         champModifie = colonne;
         attendrePuisEchanger(m_page.demarrer());
     }
 }
 
-void ProduitWindow::changer()
-{
-    Q_EMIT change();
-}
-
 QCoro::Task<bool> ProduitWindow::allerA(qint64 id)
 {
     QPointer<ProduitWindow> garde(this);
+    // Not before the record is in place, nor while an action runs on it.
+    if (!disponible())
+        co_return false;
     // Another company's session would neither save this product nor load the next one.
     if (refuser())
         co_return false;
@@ -647,16 +722,18 @@ QCoro::Task<bool> ProduitWindow::allerA(qint64 id)
         if (!m_env.confirmerDepart)
             co_return false;
         const Environnement::Choix choix = co_await m_env.confirmerDepart();
-        if (!garde || choix == Environnement::Choix::annuler)
+        if (!garde || choix == Environnement::Choix::annuler || !disponible())
             co_return false;
         if (choix == Environnement::Choix::enregistrer) {
             const bool ok = co_await enregistrer(false);
-            if (!garde || !ok)
+            if (!garde || !ok || !disponible())
                 co_return false;
         }
     }
     if (brouillonNonValide())
         fermer(modifiee());
+    // The edits not saved are dropped before the next product loads, its Infos with them.
+    deplacer(id);
     idCourant = id;
     co_await chargementInitial();
     co_return true;

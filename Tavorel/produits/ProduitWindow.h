@@ -2,6 +2,8 @@
 
 #include "commun/FenetresValeurs.h"
 #include "commun/TacheCle.h"
+#include "gestion/FicheEnCours.h"
+#include "infos/InfosEdition.h"
 #include "produits/CatalogueProduits.h"
 #include "produits/ProduitReponse.h"
 #include "produits/ProduitService.h"
@@ -27,20 +29,26 @@
 
 class AuthViewModel;
 class GestionState;
-class InfosEdition;
 class OrigineFiche;
 class RepertoireViewModel;
 
-// The state of one product record window, without widgets: the loaded reply, the edited copy
-// `v` beside the loaded one `original`, the field exchanges with the server, saving, creation as
-// a server draft, navigation and the draft's end. Its views read it and write `v` through
-// ecrire(). Every request goes under the origin the window was opened in (origine()): once the
-// session has left it, nothing is sent and `erreur` says why. Main thread.
-class ProduitWindow : public QObject
+// The state of one product record window, without widgets: the loaded reply, the record in
+// progress (its base: the edited copy `v()` beside the loaded one `original()`), the field
+// exchanges with the server, saving, creation as a server draft, navigation and the draft's end.
+// Its views read it and write `v()` through ecrire(). Every request goes under the origin the
+// window was opened in (origine()): once the session has left it, nothing is sent and `erreur`
+// says why. A user action (save, upload, deletion, a change of the lists) takes the record
+// before its first wait, acts only while the record is installed and no other action runs, and
+// is started with lancer(). Main thread.
+using FicheProduit = FicheEnCoursDe<QMap<QString, QString>>;
+
+class ProduitWindow : public FicheProduit
 {
     Q_OBJECT
 
 public:
+    using Valeurs = QMap<QString, QString>;
+
     // What the window needs from the application; tests hand in their own.
     struct Environnement
     {
@@ -87,9 +95,20 @@ public:
     QCoro::Task<> charger();
     QCoro::Task<> creer();
 
+    // The values as last loaded or saved.
+    const Valeurs &original() const { return charge(); }
+    // The toolbar's and the menu's save: kept until it ends, closes the window once saved.
+    void lancerEnregistrement();
+    // The window goes: nothing of it is called any more (its state may outlive it until its
+    // actions end).
+    void oublierFenetre();
+    // "Ne pas enregistrer", and a move: the values, the Infos and the prices being typed back
+    // to the loaded ones.
+    void abandonner() override;
+
     // A user edit of one column: recorded, then sent after a pause (one exchange per burst).
     void ecrire(const QString &colonne, const QString &texte);
-    QString valeur(const QString &colonne) const { return v.value(colonne); }
+    QString valeur(const QString &colonne) const { return v().value(colonne); }
     // The supplier price rows shown: those reloaded after a change, else the reply's.
     QList<LigneBrute> achats() const;
     // Reloads the product for its supplier prices only; a failure changes nothing. The last
@@ -97,7 +116,7 @@ public:
     QCoro::Task<> rechargerAchats();
     // The number typed in a column, 0 when it does not read.
     double montant(const QString &colonne) const;
-    qint64 entier(const QString &colonne) const { return entierTexte(v.value(colonne)); }
+    qint64 entier(const QString &colonne) const { return entierTexte(v().value(colonne)); }
 
     // A VAT code chosen: with prices kept with tax, the price before tax follows the new rate.
     void changerCodeTVA(qint64 code);
@@ -144,7 +163,10 @@ public:
     static QString texteVersHTML(const QString &texte);
     // The editor's HTML as stored: the kept tags back as tags, line feeds as carriage returns.
     static QString htmlVersTexte(const QString &html);
-    QString htmlDescriptif() const { return texteVersHTML(v.value(QStringLiteral("Descriptif"))); }
+    QString htmlDescriptif() const
+    {
+        return texteVersHTML(v().value(QStringLiteral("Descriptif")));
+    }
     void enregistrerHTMLDescriptif(const QString &html);
     // The height the description may take under its top `haut` in a view `hauteurVue` high.
     static int hauteurDescriptif(int hauteurVue, int haut, bool erreurAffichee);
@@ -224,13 +246,17 @@ public:
     QCoro::Task<bool> allerA(qint64 id);
 
     // Values changed since the load, an Infos field, or a client-type price still being typed.
-    bool modifiee() const;
+    bool modifiee() const override;
     bool brouillonNonValide() const;
     QStringList onglets() const;
     QString titreFenetre() const;
     // The first print model of the table ("📄 " + its name), which Aperçu and Imprimer use.
     std::optional<QString> titreImpressionParDefaut() const;
+    // The previous and next products of the list shown; none while the record is not installed
+    // or an action runs.
     std::pair<std::optional<qint64>, std::optional<qint64>> voisins() const;
+    // The lists' state the neighbours are read from.
+    GestionState *gestion() const { return m_env.gestion; }
     // The company the window was opened in (its origin's), 0 without one.
     qint64 societe() const;
     FormatMonnaie monnaie() const;
@@ -247,8 +273,6 @@ public:
     bool chargementFini = false;
     bool brouillonValide = false;
     QString onglet = QStringLiteral("Détail");
-    QMap<QString, QString> original;
-    QMap<QString, QString> v;
     QString champModifie;
     bool appliqueServeur = false;
     Popups popups = Popups::vide();
@@ -262,15 +286,45 @@ public:
     QMap<QString, QString> tarifsTypesSaisis;
 
 Q_SIGNALS:
-    // Anything the views show changed.
-    void change();
     // A save or the user asked to close the window.
     void fermetureDemandee();
 
 private:
-    void installer(const ProduitReponse &r);
-    void retenirNombres(const LigneBrute &fiche, const QStringList &colonnes);
-    void changer();
+    using Instantane = FicheEnCoursDe<Valeurs>::Instantane;
+
+    // One user action on the record: the record taken (busy) while it runs, given back when the
+    // action ends. Empty when it may not act: nothing installed, another action running, or the
+    // session elsewhere (`erreur` then says why).
+    struct Action
+    {
+        Action(FicheEnCours &fiche, std::optional<FicheEnCours::Prise> p)
+            : prise(std::move(p)), m_fiche(&fiche)
+        {}
+        Action(const Action &) = delete;
+        Action &operator=(const Action &) = delete;
+        ~Action()
+        {
+            if (prise && m_fiche)
+                m_fiche->finir();
+        }
+        explicit operator bool() const { return prise.has_value(); }
+
+        const std::optional<FicheEnCours::Prise> prise;
+
+    private:
+        QPointer<FicheEnCours> m_fiche;
+    };
+    Action commencerAction();
+
+    // `envoye`: a reload after that save, keeping what was typed since it was taken.
+    void installer(const ProduitReponse &r, const Instantane *envoye = nullptr);
+    void retenirNombres(const LigneBrute &fiche, const QStringList &colonnes,
+                        const Valeurs &textes);
+    // A column the server changed on its own: loaded and shown alike, the other edits kept.
+    void recevoir(const QString &colonne, const QString &texte);
+    // The save of a snapshot, from the page to the reload.
+    QCoro::Task<bool> envoyer(Instantane s, InfosEdition::Instantane infos, Formulaire champs,
+                              bool fermer);
     QCoro::Task<> attendrePuisEchanger(TacheCle::Jeton jeton);
     QCoro::Task<> libererBrouillon(bool abandonner, Origine origine, qint64 id, QString code);
     // The origin's value (none without a session at opening: every check then refuses).
@@ -278,7 +332,7 @@ private:
     // The check before an action: true (nothing to send, the reason in `erreur`) once the
     // session has left the origin.
     bool refuser();
-    QCoro::Task<> traiterEnvois(TacheCle::Jeton jeton);
+    QCoro::Task<> traiterEnvois(FicheEnCours::Prise prise);
     // An upload stopped because the session left the origin: the file `nom` and those waiting
     // are dropped, and `erreur` says so.
     void interrompreEnvois(const QString &nom);
@@ -287,6 +341,8 @@ private:
     // Sends one tool request of the components or associations, then reloads the reply; a
     // failure sets `erreur` (its message, else `defaut`).
     QCoro::Task<> outilPuisRecharger(QString action, Formulaire champs, QString defaut);
+    QCoro::Task<> outil(FicheEnCours::Prise prise, QString action, Formulaire champs,
+                        QString defaut);
     // Asks about one line named `libelle`, then removes it by the tool `action`.
     QCoro::Task<> retirerLigne(QString libelle, QString action, qint64 ligne);
     // The record loaded again for one use; none when it failed or a newer load of the same
@@ -298,6 +354,8 @@ private:
     // The message of a failure, `defaut` when it has none of its own.
     static QString messageErreur(const std::exception_ptr &e, const QString &defaut);
 
+    static OrigineFiche &nouvelleOrigine(const Environnement &environnement);
+
     Environnement m_env;
     OrigineFiche *m_origine = nullptr; // child
     InfosEdition *m_infos = nullptr;   // child
@@ -305,6 +363,8 @@ private:
     TacheCle m_page;
     TacheCle m_achats;
     TacheCle m_envois;
+    // The upload queue's action runs (it may still wait for a cancelled file's answer).
+    bool m_envoisLances = false;
     TacheCle m_rechargement;
     bool m_catalogueDemande = false;
     QHash<QString, ProduitService::ApercuMedia> m_apercus;

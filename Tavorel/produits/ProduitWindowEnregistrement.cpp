@@ -1,6 +1,7 @@
 #include "produits/ProduitWindow.h"
 
 #include "commun/Notifications.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/OrigineFiche.h"
 #include "infos/InfosEdition.h"
 #include "produits/ProduitService.h"
@@ -49,12 +50,13 @@ QCoro::Task<> ProduitWindow::attendrePuisEchanger(TacheCle::Jeton jeton)
 std::optional<Formulaire> ProduitWindow::champsPage()
 {
     Formulaire f;
-    for (auto it = v.begin(); it != v.end(); ++it)
+    const Valeurs &valeurs = v();
+    for (auto it = valeurs.begin(); it != valeurs.end(); ++it)
         f.insert(it.key(), it.value());
     QSet<QString> invalides;
     const FormatMonnaie m = monnaie();
     for (const QString &c : champsDecimaux) {
-        const QString t = v.value(c);
+        const QString t = valeurs.value(c);
         const auto recu = m_nombresRecus.constFind(c);
         if (recu != m_nombresRecus.cend() && recu->second == t) {
             // Untouched since the server gave it: its own digits, not the shown rounding.
@@ -79,7 +81,8 @@ std::optional<Formulaire> ProduitWindow::champsPage()
 
 QCoro::Task<> ProduitWindow::echangerPage()
 {
-    if (!reponse || !reponse->produit)
+    // Nothing while the record is being loaded, nor once its save has taken it.
+    if (!reponse || !reponse->produit || !disponible())
         co_return;
     // Once the session has left the record's company, nothing goes out.
     if (m_origine && !m_origine->autoriser())
@@ -101,33 +104,41 @@ QCoro::Task<> ProduitWindow::echangerPage()
     }
     if (!garde || !jeton || !r->fiche)
         co_return;
+    if (!disponible() || FicheEnCours::id() != id)
+        co_return;
     const std::optional<Formulaire> encore = champsPage();
     if (!encore || *encore != *champs)
         co_return;
     appliqueServeur = true;
     const FormatMonnaie m = monnaie();
+    Valeurs prix;
     for (const QString &c : champsPrixServeur) {
         if (c.compare(champModifie, Qt::CaseInsensitive) == 0)
             continue;
         const auto val = r->fiche->valeur(c);
         const double n = val && val->estNombre() ? val->nombre() : 0;
         const QString texte = n != 0 ? m.nombre(n, true) : QString();
-        v.insert(c, texte);
+        prix.insert(c, texte);
         m_nombresRecus.insert(c, {n, texte});
     }
+    modifier([&](Valeurs &x) { x.insert(prix); });
     appliqueServeur = false;
     Q_EMIT change();
 }
 
 QCoro::Task<bool> ProduitWindow::enregistrer(bool fermer)
 {
-    if (!reponse || !reponse->produit || enregistrement)
+    if (!reponse || !reponse->produit || enregistrement || !disponible())
         co_return false;
     // The prices still being typed are saved as shown, by this save rather than an exchange.
-    for (auto it = tarifsTypesSaisis.cbegin(); it != tarifsTypesSaisis.cend(); ++it)
-        v.insert(u"Tarifs Types"_s,
-                 TexteTabule::remplacerValeur(it.key(), *it, v.value(u"Tarifs Types"_s)));
-    tarifsTypesSaisis.clear();
+    if (!tarifsTypesSaisis.isEmpty()) {
+        const QMap<QString, QString> saisis = std::exchange(tarifsTypesSaisis, {});
+        modifier([&](Valeurs &x) {
+            for (auto it = saisis.cbegin(); it != saisis.cend(); ++it)
+                x.insert(u"Tarifs Types"_s,
+                         TexteTabule::remplacerValeur(it.key(), *it, x.value(u"Tarifs Types"_s)));
+        });
+    }
     if (!modifiee() && !brouillonNonValide()) {
         if (fermer && m_env.fermerFenetre)
             m_env.fermerFenetre();
@@ -145,24 +156,39 @@ QCoro::Task<bool> ProduitWindow::enregistrer(bool fermer)
         Q_EMIT change();
         co_return false;
     }
+    // The record and its Infos as they are now: only these are sent, whatever comes meanwhile.
+    std::optional<Instantane> s = prendre();
+    if (!s)
+        co_return false;
+    InfosEdition::Instantane infos = m_infos->prendre();
+    if (infos.id != s->prise.id)
+        infos.changements.clear();
+    const Formulaire envoi = *champs;
+    QCoro::Task<bool> tache = envoyer(std::move(*s), std::move(infos), envoi, fermer);
+    co_return co_await std::move(tache);
+}
+
+QCoro::Task<bool> ProduitWindow::envoyer(Instantane s, InfosEdition::Instantane infos,
+                                         Formulaire champs, bool fermer)
+{
+    const Action action(*this, s.prise);
     enregistrement = true;
     m_page.annuler();
     Q_EMIT change();
     QPointer<ProduitWindow> garde(this);
-    const Origine origine = valeurOrigine();
-    const qint64 id = reponse->produit->id();
-    const QString code = reponse->produit->code();
+    QPointer<InfosEdition> edition(m_infos);
     const bool valider = brouillonNonValide();
+    const FicheEnCours::Prise &p = s.prise;
     std::exception_ptr echec;
     try {
-        co_await FichePageService::shared().page(FichePageService::Phase::enregistrer, origine,
-                                                 table, id, code, QString(), *champs);
-        if (!garde)
+        co_await FichePageService::shared().page(FichePageService::Phase::enregistrer, p.origine,
+                                                 table, p.id, p.code, QString(), champs);
+        if (!garde || !edition)
             co_return false;
-        QCoro::Task<> infos = m_infos->enregistrer();
-        co_await std::move(infos);
+        QCoro::Task<> envoiInfos = edition->enregistrer(infos);
+        co_await std::move(envoiInfos);
         if (valider)
-            co_await BrouillonService::shared().valider(origine, table, id, code);
+            co_await BrouillonService::shared().valider(p.origine, table, p.id, p.code);
     } catch (...) {
         echec = std::current_exception();
     }
@@ -176,7 +202,8 @@ QCoro::Task<bool> ProduitWindow::enregistrer(bool fermer)
     }
     if (valider)
         brouillonValide = true;
-    original = v;
+    // What was sent is saved; what was typed since stays an edit.
+    marquerEnregistre(s);
     Notifications::shared().poster(Notifications::synchroniserListe, false);
     if (fermer) {
         enregistrement = false;
@@ -185,9 +212,26 @@ QCoro::Task<bool> ProduitWindow::enregistrer(bool fermer)
             m_env.fermerFenetre();
         co_return true;
     }
-    co_await charger();
+    // The record and its Infos read again as the server keeps them.
+    std::optional<ProduitReponse> r;
+    std::exception_ptr echecLecture;
+    try {
+        r = co_await ProduitService::partage().chargerProduit(p.origine, p.id);
+    } catch (...) {
+        echecLecture = std::current_exception();
+    }
     if (!garde)
         co_return true;
+    if (echecLecture)
+        erreur = messageErreur(echecLecture, u"Chargement impossible"_s);
+    else if (toujours(s.prise, false))
+        installer(*r, &s);
+    if (edition) {
+        QCoro::Task<> relecture = edition->recharger(infos);
+        co_await std::move(relecture);
+        if (!garde)
+            co_return true;
+    }
     enregistrement = false;
     Q_EMIT change();
     co_return true;
@@ -201,7 +245,9 @@ bool ProduitWindow::fermer(bool modifiee)
     if (refuser())
         return false;
     const Origine origine = valeurOrigine();
-    libererBrouillon(modifiee, origine, reponse->produit->id(), reponse->produit->code());
+    // It ends after the window: quitting waits for it.
+    EnregistrementsEnVol::shared().lancer(
+        nullptr, libererBrouillon(modifiee, origine, reponse->produit->id(), reponse->produit->code()));
     return true;
 }
 
@@ -226,20 +272,18 @@ QCoro::Task<bool> ProduitWindow::enregistrerOptions(QString texte)
         if (!t.isEmpty())
             lignes.append(t);
     }
-    if (!reponse || !reponse->produit)
+    const Action action = commencerAction();
+    if (!action)
         co_return false;
-    if (refuser())
-        co_return false;
+    const FicheEnCours::Prise &prise = *action.prise;
     QPointer<ProduitWindow> garde(this);
-    const Origine origine = valeurOrigine();
-    const qint64 id = reponse->produit->id();
     std::exception_ptr echec;
     try {
-        co_await ProduitService::partage().enregistrerOptions(origine, id, lignes);
+        co_await ProduitService::partage().enregistrerOptions(prise.origine, prise.id, lignes);
     } catch (...) {
         echec = std::current_exception();
     }
-    if (!garde)
+    if (!garde || !toujours(prise))
         co_return false;
     if (echec) {
         erreur = messageErreur(echec, u"Liste non enregistrée"_s);

@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 QList<QStringList> ProduitWindow::lignesMedias() const
 {
-    const QList<QStringList> lignes = TexteTabule::lignes(v.value(u"Medias"_s));
+    const QList<QStringList> lignes = TexteTabule::lignes(v().value(u"Medias"_s));
     if (!lignes.isEmpty() || !reponse)
         return lignes;
     QList<QStringList> r;
@@ -107,7 +107,8 @@ bool ProduitWindow::fichierAccepte(const QString &fichier)
 
 void ProduitWindow::envoyerFichiers(const QStringList &fichiers)
 {
-    if (!reponse || !reponse->produit || fichiers.isEmpty())
+    // Uploads go to the record installed, one action at a time.
+    if (!reponse || !reponse->produit || fichiers.isEmpty() || !pret())
         return;
     QStringList acceptes;
     for (const QString &f : fichiers)
@@ -118,12 +119,28 @@ void ProduitWindow::envoyerFichiers(const QStringList &fichiers)
         Q_EMIT change();
         return;
     }
+    // One queue, run by one action: a drop during an upload waits for it rather than racing it.
     envoisEnAttente.append(acceptes);
-    // One queue: a drop during an upload waits for it rather than racing it.
-    if (!depotEnCours)
-        traiterEnvois(m_envois.demarrer());
-    else
+    if (m_envoisLances) {
+        depotEnCours = true;
         Q_EMIT change();
+        return;
+    }
+    // Once the session has left the record's company the file goes nowhere, and says why.
+    if (m_origine && !m_origine->autoriser()) {
+        interrompreEnvois(ProduitService::nomEnvoi(acceptes.first()));
+        return;
+    }
+    // Up before the record turns busy, so that nobody sees an upload end that never began.
+    depotEnCours = true;
+    const std::optional<FicheEnCours::Prise> prise = commencer();
+    if (!prise) {
+        envoisEnAttente.clear();
+        depotEnCours = false;
+        Q_EMIT change();
+        return;
+    }
+    lancer(traiterEnvois(*prise));
 }
 
 void ProduitWindow::annulerEnvois()
@@ -136,22 +153,27 @@ void ProduitWindow::annulerEnvois()
     }
 }
 
-QCoro::Task<> ProduitWindow::traiterEnvois(TacheCle::Jeton jeton)
+QCoro::Task<> ProduitWindow::traiterEnvois(FicheEnCours::Prise prise)
 {
+    const Action action(*this, prise);
     QPointer<ProduitWindow> garde(this);
-    depotEnCours = true;
-    Q_EMIT change();
-    while (garde && jeton && !envoisEnAttente.isEmpty() && reponse && reponse->produit) {
+    m_envoisLances = true;
+    while (garde && !envoisEnAttente.isEmpty() && toujours(prise, false)) {
+        // A cancel stops the file on its way; files dropped after it go on.
+        const TacheCle::Jeton jeton = m_envois.courant();
         const QString fichier = envoisEnAttente.takeFirst();
         const QString nom = ProduitService::nomEnvoi(fichier);
         if (m_origine && !m_origine->autoriser()) {
             interrompreEnvois(nom);
             break;
         }
-        const Origine origine = valeurOrigine();
-        const qint64 id = reponse->produit->id();
+        // Every file of the queue goes to the record the upload started on.
+        const Origine origine = prise.origine;
+        const qint64 id = prise.id;
+        depotEnCours = true;
         morceauEnvoye = 0;
         morceauxTotal = 0;
+        Q_EMIT change();
         ProduitService::SuiviEnvoi suivi;
         suivi.progression = [garde, jeton](int envoye, int total) {
             if (!garde || !jeton)
@@ -160,7 +182,7 @@ QCoro::Task<> ProduitWindow::traiterEnvois(TacheCle::Jeton jeton)
             garde->morceauxTotal = total;
             Q_EMIT garde->change();
         };
-        // Closing, another product or another session stop it before its next chunk.
+        // A cancel, the window gone or another session stop it before its next chunk.
         suivi.arrete = [garde, jeton] {
             return !garde || !jeton || (garde->m_origine && !garde->m_origine->valide());
         };
@@ -173,8 +195,10 @@ QCoro::Task<> ProduitWindow::traiterEnvois(TacheCle::Jeton jeton)
         } catch (...) {
             echec = std::current_exception();
         }
-        if (!garde || !jeton)
+        if (!garde)
             co_return;
+        if (!jeton)
+            continue;
         // Stopped by the session leaving the origin: the file is not there, and nothing of the
         // session's new company is asked for.
         if (echec && m_origine && !m_origine->valide()) {
@@ -191,8 +215,10 @@ QCoro::Task<> ProduitWindow::traiterEnvois(TacheCle::Jeton jeton)
             appliquerMedias(*medias);
         } else {
             co_await rechargerMedias();
-            if (!garde || !jeton)
+            if (!garde)
                 co_return;
+            if (!jeton)
+                continue;
         }
         const QList<QStringList> lignes = lignesMedias();
         for (int i = 0; i < lignes.size(); ++i)
@@ -203,8 +229,9 @@ QCoro::Task<> ProduitWindow::traiterEnvois(TacheCle::Jeton jeton)
         erreur.reset();
         Q_EMIT change();
     }
-    if (!garde || !jeton)
+    if (!garde)
         co_return;
+    m_envoisLances = false;
     depotEnCours = false;
     Q_EMIT change();
 }
@@ -235,21 +262,21 @@ QCoro::Task<> ProduitWindow::rechargerMedias()
 
 QCoro::Task<> ProduitWindow::effacerMedia(QString nom)
 {
-    if (!reponse || !reponse->produit || nom.isEmpty())
+    if (nom.isEmpty())
         co_return;
-    if (refuser())
+    const Action action = commencerAction();
+    if (!action)
         co_return;
+    const FicheEnCours::Prise &prise = *action.prise;
     QPointer<ProduitWindow> garde(this);
-    const Origine origine = valeurOrigine();
-    const qint64 id = reponse->produit->id();
     std::optional<QString> medias;
     std::exception_ptr echec;
     try {
-        medias = co_await ProduitService::partage().supprimerMedia(origine, id, nom);
+        medias = co_await ProduitService::partage().supprimerMedia(prise.origine, prise.id, nom);
     } catch (...) {
         echec = std::current_exception();
     }
-    if (!garde)
+    if (!garde || !toujours(prise))
         co_return;
     if (echec) {
         erreur = messageErreur(echec, u"Suppression impossible"_s);
@@ -270,8 +297,7 @@ QCoro::Task<> ProduitWindow::effacerMedia(QString nom)
 void ProduitWindow::appliquerMedias(const QString &texte)
 {
     appliqueServeur = true;
-    v.insert(u"Medias"_s, texte);
-    original.insert(u"Medias"_s, texte);
+    recevoir(u"Medias"_s, texte);
     appliqueServeur = false;
     Q_EMIT change();
 }

@@ -76,20 +76,24 @@ QCoro::Task<> ProduitWindow::rechargerProduit()
 
 QCoro::Task<> ProduitWindow::outilPuisRecharger(QString action, Formulaire champs, QString defaut)
 {
-    if (!reponse || !reponse->produit)
+    const Action occupe = commencerAction();
+    if (!occupe)
         co_return;
-    if (refuser())
-        co_return;
+    QCoro::Task<> tache = outil(*occupe.prise, std::move(action), std::move(champs), std::move(defaut));
+    co_await std::move(tache);
+}
+
+QCoro::Task<> ProduitWindow::outil(FicheEnCours::Prise prise, QString action, Formulaire champs,
+                                   QString defaut)
+{
     QPointer<ProduitWindow> garde(this);
-    const Origine origine = valeurOrigine();
-    const qint64 id = reponse->produit->id();
     std::exception_ptr echec;
     try {
-        co_await ProduitService::partage().outil(origine, id, action, champs);
+        co_await ProduitService::partage().outil(prise.origine, prise.id, action, champs);
     } catch (...) {
         echec = std::current_exception();
     }
-    if (!garde)
+    if (!garde || !toujours(prise))
         co_return;
     if (echec) {
         erreur = messageErreur(echec, defaut);
@@ -117,20 +121,25 @@ void ProduitWindow::modifierQuantite(const LigneBrute &ligne, double quantite)
         return;
     const auto c = ligne.valeur(u"Id Composant"_s);
     const qint64 composant = c && c->estNombre() ? LigneBrute::entierTronque(c->nombre()) : 0;
-    enregistrerComposant(ligne.id(), composant, quantite);
+    lancer(enregistrerComposant(ligne.id(), composant, quantite));
 }
 
 QCoro::Task<> ProduitWindow::retirerLigne(QString libelle, QString action, qint64 ligne)
 {
-    if (!reponse || !reponse->produit || !m_env.confirmerSuppression)
+    if (!m_env.confirmerSuppression)
+        co_return;
+    // The record asked about is the one the line is removed from.
+    const Action occupe = commencerAction();
+    if (!occupe)
         co_return;
     QPointer<ProduitWindow> garde(this);
     const bool oui = co_await m_env.confirmerSuppression(libelle);
-    if (!garde || !oui)
+    if (!garde || !oui || !toujours(*occupe.prise))
         co_return;
     Formulaire champs;
     champs.insert(u"ligne"_s, QString::number(ligne));
-    co_await outilPuisRecharger(action, champs, u"Suppression impossible"_s);
+    QCoro::Task<> tache = outil(*occupe.prise, action, champs, u"Suppression impossible"_s);
+    co_await std::move(tache);
 }
 
 QCoro::Task<> ProduitWindow::retirerComposant(qint64 ligne)
@@ -155,7 +164,7 @@ void ProduitWindow::ecrireQuantiteComposant(const QString &texte)
 
 QCoro::Task<> ProduitWindow::ajouterComposant()
 {
-    if (!composantChoisi)
+    if (!composantChoisi || !disponible())
         co_return;
     // A quantity that does not read is never sent as 0: the field says so and keeps the pick.
     const QString texte = Normalisation::sansBlancsUnicode(quantiteComposant).toString();

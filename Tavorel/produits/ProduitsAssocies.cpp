@@ -20,7 +20,7 @@ ProduitsAssocies::ProduitsAssocies(ProduitWindow *etat, QWidget *parent)
     });
     connect(m_choix, &ChoixProduit::produitChoisi, this, [this](const LigneBrute &p) {
         if (m_etat)
-            m_etat->ajouterAssocie(p);
+            m_etat->lancer(m_etat->ajouterAssocie(p));
     });
     m_pile->addWidget(m_choix);
     connect(etat, &ProduitWindow::change, this, &ProduitsAssocies::actualiser);
@@ -46,7 +46,7 @@ QList<QWidget *> ProduitsAssocies::cellulesMilieu(const LigneBrute &l, int index
         // The box shows the stored value until the reload brings the new one.
         if (QCheckBox *b = caseIndispensable(index))
             b->setChecked(!coche);
-        etat->changerIndispensable(id, coche);
+        etat->lancer(etat->changerIndispensable(id, coche));
     });
     return {c};
 }
@@ -54,7 +54,7 @@ QList<QWidget *> ProduitsAssocies::cellulesMilieu(const LigneBrute &l, int index
 void ProduitsAssocies::retirer(qint64 ligne)
 {
     if (m_etat)
-        m_etat->retirerAssocie(ligne);
+        m_etat->lancer(m_etat->retirerAssocie(ligne));
 }
 
 void ProduitsAssocies::actualiser()

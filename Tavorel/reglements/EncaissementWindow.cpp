@@ -5,6 +5,7 @@
 #include "commun/IndicateurActivite.h"
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/DefilementHorizontal.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/FermetureEchap.h"
 #include "gestion/OrigineFiche.h"
 #include "listes/BarreTotaux.h"
@@ -177,12 +178,20 @@ EncaissementWindow::EncaissementWindow(EtatEncaissement::Environnement environne
     });
     connect(m_remettre, &QPushButton::clicked, this, [this] {
         if (m_etat->depotPossible())
-            lancerDetache(m_etat->encaisser(false));
+            m_etat->lancer(m_etat->encaisser(false));
     });
-    connect(m_bordereau, &QPushButton::clicked, this,
-            [this] { lancerDetache(m_etat->imprimerBordereau(m_etat->ancienne())); });
+    connect(m_bordereau, &QPushButton::clicked, this, [this] {
+        if (!m_etat->ancienne().isEmpty())
+            m_etat->lancer(m_etat->imprimerBordereau(m_etat->ancienne()));
+    });
     connect(m_etat, &EtatEncaissement::change, this, &EncaissementWindow::actualiser);
     actualiser();
+}
+
+EncaissementWindow::~EncaissementWindow()
+{
+    // A deposit still on its way ends on a live state.
+    EnregistrementsEnVol::shared().liberer(m_etat);
 }
 
 void EncaissementWindow::showEvent(QShowEvent *event)
@@ -225,6 +234,12 @@ void EncaissementWindow::actualiser()
         const QSignalBlocker b(m_toutCocher);
         m_toutCocher->setChecked(e.toutCoche());
     }
+    // The deposit's values stay as they were sent while it runs.
+    const bool libre = !e.actionEnCours();
+    for (QWidget *w : QList<QWidget *>{m_date, m_banque, m_toutCocher, m_imprimer})
+        w->setEnabled(libre);
+    m_remise->setReadOnly(!libre);
+    m_table.verrouillee = !libre;
     const QList<EtatEncaissement::Reglement> lignes = e.lignesFiltrees();
     m_ids.clear();
     QList<QStringList> textes;
@@ -244,7 +259,7 @@ void EncaissementWindow::actualiser()
     m_totaux->setValeurs({{u"Montant"_s, format.texte(e.totalFiltre())}});
     m_total->setText(u"Total : "_s + format.texte(e.totalCoche()));
     m_nombre->setText(e.texteNombre());
-    m_bordereau->setEnabled(!e.ancienne().isEmpty() && !e.enCours());
+    m_bordereau->setEnabled(!e.ancienne().isEmpty() && !e.enCours() && e.disponible());
     m_remettre->setEnabled(e.depotPossible());
     m_activite->setVisible(e.enCours());
     if (e.erreur()) {

@@ -23,6 +23,7 @@ class EncaissementWindow : public QWidget
 public:
     explicit EncaissementWindow(EtatEncaissement::Environnement environnement,
                                 QWidget *parent = nullptr);
+    ~EncaissementWindow() override;
 
     EtatEncaissement &etat() { return *m_etat; }
 

@@ -5,6 +5,8 @@
 #include "gestion/OrigineFiche.h"
 #include "impression/FusionPDF.h"
 #include "impression/ImpressionService.h"
+#include "reglements/EnvoiFusion.h"
+#include "reglements/OrigineEtat.h"
 #include "reglements/TexteDate.h"
 #include "session/AuthViewModel.h"
 
@@ -108,20 +110,20 @@ std::optional<EtatEncaissement::Reponse> EtatEncaissement::Reponse::depuisJSON(c
 }
 
 EtatEncaissement::EtatEncaissement(Environnement environnement, QObject *parent)
-    : QObject(parent), m_env(std::move(environnement)),
-      m_origine(m_env.auth ? new OrigineFiche(*m_env.auth, this)
-                           : new OrigineFiche(Origine{}, this))
+    : FicheEnCoursDe<DepotEncaissement>(origineEtat(environnement.auth), parent),
+      m_env(std::move(environnement))
 {
+    origine().setParent(this);
     if (!m_env.ouvrir)
         m_env.ouvrir = [](const QByteArray &pdf, const QString &dossier, const QString &nom) {
             return ImpressionService::ouvrirPDF(pdf, dossier, nom);
         };
-    connect(m_origine, &OrigineFiche::validiteChange, this, &EtatEncaissement::validiteChangee);
+    connect(&origine(), &OrigineFiche::validiteChange, this, &EtatEncaissement::validiteChangee);
 }
 
 qint64 EtatEncaissement::societe() const
 {
-    return m_origine->societe();
+    return origine().societe();
 }
 
 // Ticks name payments of the window's company: they go as soon as the session leaves it, so
@@ -132,8 +134,7 @@ void EtatEncaissement::validiteChangee(bool valide)
         recharger();
         return;
     }
-    m_coches.clear();
-    Q_EMIT change();
+    modifier([](Depot &d) { d.coches.clear(); });
 }
 
 FormatMonnaie EtatEncaissement::format() const
@@ -144,7 +145,7 @@ FormatMonnaie EtatEncaissement::format() const
 QString EtatEncaissement::cleChargement() const
 {
     return QString::number(societe()) + u'-' + m_mode + u'-' + m_annee + u'-' +
-           texteDateFrancaise(m_date);
+           texteDateFrancaise(date());
 }
 
 void EtatEncaissement::recharger()
@@ -154,10 +155,9 @@ void EtatEncaissement::recharger()
 
 void EtatEncaissement::setDate(QDate date)
 {
-    if (date == m_date)
+    if (date == this->date())
         return;
-    m_date = date;
-    Q_EMIT change();
+    modifier([&](Depot &d) { d.date = date; });
     recharger();
 }
 
@@ -187,15 +187,15 @@ void EtatEncaissement::setRecherche(const QString &recherche)
 
 void EtatEncaissement::setBanque(const QString &banque)
 {
-    m_banque = banque;
-    Q_EMIT change();
+    modifier([&](Depot &d) { d.banque = banque; });
 }
 
 void EtatEncaissement::taperRemise(const QString &remise)
 {
-    m_remise = remise;
-    m_remiseAuto = false;
-    Q_EMIT change();
+    modifier([&](Depot &d) {
+        d.remise = remise;
+        d.remiseAuto = false;
+    });
 }
 
 void EtatEncaissement::setImprimer(bool imprimer)
@@ -212,22 +212,25 @@ void EtatEncaissement::setAncienne(const QString &ancienne)
 
 void EtatEncaissement::cocher(qint64 id, bool coche)
 {
-    if (coche)
-        m_coches.insert(id);
-    else
-        m_coches.remove(id);
-    Q_EMIT change();
+    modifier([&](Depot &d) {
+        if (coche)
+            d.coches.insert(id);
+        else
+            d.coches.remove(id);
+    });
 }
 
 void EtatEncaissement::cocherTout(bool coche)
 {
-    for (const Reglement &r : lignesFiltrees()) {
-        if (coche)
-            m_coches.insert(r.id);
-        else
-            m_coches.remove(r.id);
-    }
-    Q_EMIT change();
+    const QList<Reglement> lignes = lignesFiltrees();
+    modifier([&](Depot &d) {
+        for (const Reglement &r : lignes) {
+            if (coche)
+                d.coches.insert(r.id);
+            else
+                d.coches.remove(r.id);
+        }
+    });
 }
 
 bool EtatEncaissement::toutCoche() const
@@ -236,7 +239,7 @@ bool EtatEncaissement::toutCoche() const
     if (lignes.isEmpty())
         return false;
     for (const Reglement &r : lignes)
-        if (!m_coches.contains(r.id))
+        if (!coches().contains(r.id))
             return false;
     return true;
 }
@@ -271,7 +274,7 @@ double EtatEncaissement::totalCoche() const
     double total = 0;
     if (m_liste)
         for (const Reglement &r : m_liste->reglements)
-            if (m_coches.contains(r.id))
+            if (coches().contains(r.id))
                 total += r.montant;
     return total;
 }
@@ -286,14 +289,14 @@ double EtatEncaissement::totalFiltre() const
 
 QString EtatEncaissement::texteNombre() const
 {
-    return QString::number(m_coches.size()) + u" sur "_s +
-           QString::number(m_liste ? m_liste->reglements.size() : 0) +
-           u" réglements à encaisser"_s;
+    return QString::number(coches().size()) + u" sur "_s +
+           QString::number(m_liste ? m_liste->reglements.size() : 0) + u" réglements à encaisser"_s;
 }
 
 bool EtatEncaissement::depotPossible() const
 {
-    return !m_enCours && !m_coches.isEmpty() && !m_remise.isEmpty() && !m_banque.isEmpty();
+    return !m_chargementEnCours && disponible() && !coches().isEmpty() && !remise().isEmpty() &&
+           !banque().isEmpty();
 }
 
 QCoro::Task<> EtatEncaissement::charger()
@@ -303,14 +306,14 @@ QCoro::Task<> EtatEncaissement::charger()
         co_return;
     // A newer key (company, mode, year, date) replaces the running load.
     const TacheCle::Jeton jeton = m_chargement.demarrer();
-    m_enCours = true;
+    m_chargementEnCours = true;
     Q_EMIT change();
     QPointer<EtatEncaissement> moi(this);
     Formulaire champs;
     champs.insert(u"mode"_s, m_mode);
     champs.insert(u"annee"_s, m_annee);
-    champs.insert(u"date"_s, texteDateFrancaise(m_date));
-    const Origine origine = m_origine->valeur();
+    champs.insert(u"date"_s, texteDateFrancaise(date()));
+    const Origine origine = this->origine().valeur();
     try {
         QCoro::Task<Liste> tache =
             appelAction<Liste>(APIEndpoint::encaissement(), origine, u"liste"_s, champs);
@@ -318,45 +321,45 @@ QCoro::Task<> EtatEncaissement::charger()
         if (!moi || !jeton)
             co_return;
         m_liste = l;
+        Depot d = depot();
         QSet<qint64> ids;
         for (const Reglement &r : l.reglements)
             ids.insert(r.id);
-        m_coches.intersect(ids);
+        d.coches.intersect(ids);
         bool connue = false;
         for (const Compte &c : l.banques)
-            connue = connue || c.libelle == m_banque;
-        if (m_banque.isEmpty() || !connue)
-            m_banque = l.banques.isEmpty() ? QString() : l.banques.first().libelle;
-        if (m_remiseAuto || m_remise.isEmpty()) {
-            m_remise = l.remise;
-            m_remiseAuto = true;
+            connue = connue || c.libelle == d.banque;
+        if (d.banque.isEmpty() || !connue)
+            d.banque = l.banques.isEmpty() ? QString() : l.banques.first().libelle;
+        if (d.remiseAuto || d.remise.isEmpty()) {
+            d.remise = l.remise;
+            d.remiseAuto = true;
         }
         m_erreur.reset();
-        m_enCours = false;
-        Q_EMIT change();
+        m_chargementEnCours = false;
+        installer(0, QString(), d);
     } catch (...) {
         if (!moi || !jeton)
             co_return;
         const auto e = std::current_exception();
-        const QString m = Alerte::messageEchec(e);
-        m_erreur = m == Alerte::messageInattendu() ? u"Réglements non lus"_s : m;
-        m_enCours = false;
+        m_erreur = Alerte::messageEchecOu(e, u"Réglements non lus"_s);
+        m_chargementEnCours = false;
         Q_EMIT change();
     }
 }
 
-Formulaire EtatEncaissement::champsEncaisser(bool fusionner) const
+Formulaire EtatEncaissement::champsEncaisser(const Depot &depot, bool fusionner) const
 {
     QStringList ids;
     if (m_liste)
         for (const Reglement &r : m_liste->reglements)
-            if (m_coches.contains(r.id))
+            if (depot.coches.contains(r.id))
                 ids.append(QString::number(r.id));
     Formulaire f;
     f.insert(u"ids"_s, ids.join(u','));
-    f.insert(u"date"_s, texteDateFrancaise(m_date));
-    f.insert(u"remise"_s, m_remise);
-    f.insert(u"banque"_s, m_banque);
+    f.insert(u"date"_s, texteDateFrancaise(depot.date));
+    f.insert(u"remise"_s, depot.remise);
+    f.insert(u"banque"_s, depot.banque);
     if (fusionner)
         f.insert(u"fusionner"_s, u"1"_s);
     return f;
@@ -364,61 +367,45 @@ Formulaire EtatEncaissement::champsEncaisser(bool fusionner) const
 
 QCoro::Task<> EtatEncaissement::encaisser(bool fusionner)
 {
-    if (!m_origine->autoriser())
+    const std::optional<Instantane> instantane = prendre();
+    if (!instantane)
         co_return;
     m_erreur.reset();
     m_message.reset();
-    const Formulaire champs = champsEncaisser(fusionner);
+    // The deposit as it is now: a merge asked back sends this same deposit again.
+    const Formulaire champs = champsEncaisser(instantane->valeurs, fusionner);
     const qsizetype envoyes = champs.value(u"ids"_s).split(u',', Qt::SkipEmptyParts).size();
-    const QString remiseEnvoyee = m_remise;
-    m_enCours = true;
+    const QString remiseEnvoyee = instantane->valeurs.remise;
+    const bool imprimer = m_imprimer;
     Q_EMIT change();
     QPointer<EtatEncaissement> moi(this);
-    const Origine origine = m_origine->valeur();
-    std::optional<Reponse> reponse;
-    std::optional<QString> echec;
-    try {
-        QCoro::Task<Reponse> tache =
-            appelAction<Reponse>(APIEndpoint::encaissement(), origine, u"encaisser"_s, champs);
-        reponse = co_await std::move(tache);
-    } catch (...) {
-        const auto e = std::current_exception();
-        echec = Alerte::messageEchec(e);
-        if (echec == Alerte::messageInattendu())
-            echec = u"Remise impossible"_s;
-    }
+    QCoro::Task<EnvoiFusion<Reponse>> envoi = envoyerAvecFusion<Reponse>(
+        [origine = instantane->prise.origine](Formulaire f) {
+            return appelAction<Reponse>(APIEndpoint::encaissement(), origine, u"encaisser"_s, f);
+        },
+        champs, m_env.confirmerFusion, u"Remise impossible"_s);
+    const EnvoiFusion<Reponse> issue = co_await std::move(envoi);
     if (!moi)
         co_return;
-    m_enCours = false;
-    if (echec) {
-        m_erreur = echec;
-        Q_EMIT change();
+    // A failure, a refusal, or a merge declined (which leaves no message).
+    if (!issue.reponse || !issue.reponse->ok.value_or(false)) {
+        m_erreur =
+            issue.reponse ? issue.reponse->erreur.value_or(u"Remise impossible"_s) : issue.echec;
+        finir();
         co_return;
     }
-    Q_EMIT change();
-    if (reponse->confirmer && !reponse->confirmer->isEmpty()) {
-        if (!m_env.confirmerFusion)
-            co_return;
-        QCoro::Task<bool> question = m_env.confirmerFusion(*reponse->confirmer);
-        const bool oui = co_await std::move(question);
-        if (moi && oui)
-            co_await encaisser(true);
-        co_return;
-    }
-    if (!reponse->ok.value_or(false)) {
-        m_erreur = reponse->erreur.value_or(u"Remise impossible"_s);
-        Q_EMIT change();
-        co_return;
-    }
-    const qint64 n = reponse->nombre.value_or(envoyes);
-    const QString r = reponse->remise.value_or(remiseEnvoyee);
+    const Reponse &reponse = *issue.reponse;
+    const qint64 n = reponse.nombre.value_or(envoyes);
+    const QString r = reponse.remise.value_or(remiseEnvoyee);
     m_message = QString::number(n) + u" réglement(s) remis en banque, remise "_s + r + u'.';
-    m_coches.clear();
-    m_remiseAuto = true;
-    m_remise.clear();
-    Q_EMIT change();
+    modifier([](Depot &d) {
+        d.coches.clear();
+        d.remiseAuto = true;
+        d.remise.clear();
+    });
+    finir();
     Notifications::shared().poster(Notifications::synchroniserListe, false);
-    if (m_imprimer) {
+    if (imprimer) {
         co_await imprimerBordereau(r);
         if (!moi)
             co_return;
@@ -512,7 +499,7 @@ QCoro::Task<QByteArray> EtatEncaissement::bordereauEtat(EtatSpec etat, QString r
         throw APIError::serveur(u"Aucun réglement pour la remise "_s + remise + u'.');
     if (!m_env.exporter)
         throw APIError::serveur(u"Bordereau depuis un état : bientôt disponible."_s);
-    co_return m_env.exporter(e, d, m_origine->valeur().nomSociete, format(), u"Remise "_s + remise);
+    co_return m_env.exporter(e, d, origine().valeur().nomSociete, format(), u"Remise "_s + remise);
 }
 
 QCoro::Task<QByteArray> EtatEncaissement::bordereau(QString remise)
@@ -569,10 +556,8 @@ QCoro::Task<QByteArray> EtatEncaissement::bordereau(QString remise)
 
 QCoro::Task<> EtatEncaissement::imprimerBordereau(QString remise)
 {
-    if (!m_origine->autoriser())
+    if (!commencer())
         co_return;
-    m_enCours = true;
-    Q_EMIT change();
     QPointer<EtatEncaissement> moi(this);
     std::optional<QString> echec;
     try {
@@ -588,16 +573,13 @@ QCoro::Task<> EtatEncaissement::imprimerBordereau(QString remise)
             m_env.ouvrir(pdf, tableReglements, u"Remise "_s + remise);
     } catch (...) {
         const auto e = std::current_exception();
-        echec = Alerte::messageEchec(e);
-        if (echec == Alerte::messageInattendu())
-            echec = u"Bordereau impossible"_s;
+        echec = Alerte::messageEchecOu(e, u"Bordereau impossible"_s);
     }
     if (!moi)
         co_return;
     if (echec)
         m_erreur = echec;
-    m_enCours = false;
-    Q_EMIT change();
+    finir();
 }
 
 #include "moc_EtatEncaissement.cpp"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commun/TacheCle.h"
+#include "gestion/FicheEnCours.h"
 
 #include "DonneesEtat.h"
 #include "EtatSpec.h"
@@ -20,17 +21,32 @@
 class AuthViewModel;
 class OrigineFiche;
 
+// What a deposit sends, as the user prepares it: the deposit window's record in progress.
+struct DepotEncaissement
+{
+    QSet<qint64> coches;
+    QDate date = QDate::currentDate();
+    QString banque;
+    QString remise;
+    bool remiseAuto = true; // `remise` is the server's proposal, not typed
+    bool operator==(const DepotEncaissement &) const = default;
+};
+
 // The state of the bank deposit window: the received payments not yet deposited, the filters
 // and ticks, the deposit under one reference and its slip. The slip comes from the company's
 // template for payments, else its stored report "Remise de banque", else the server, else a
 // report built in; a slip without a page is never written. The window keeps to the company it
 // was opened in: while the session is elsewhere it sends nothing and its ticks are dropped; back
-// in its company, the list is read again.
-class EtatEncaissement : public QObject
+// in its company, the list is read again. The deposit being prepared (ticks, date, bank,
+// reference) is its record in progress, installed with each list: a deposit or a slip takes it
+// before its first wait and sends only that, the merge question included.
+class EtatEncaissement : public FicheEnCoursDe<DepotEncaissement>
 {
     Q_OBJECT
 
 public:
+    using Depot = DepotEncaissement;
+
     struct Reglement
     {
         qint64 id = 0;
@@ -102,17 +118,20 @@ public:
     explicit EtatEncaissement(Environnement environnement, QObject *parent = nullptr);
 
     const std::optional<Liste> &liste() const { return m_liste; }
-    const QSet<qint64> &coches() const { return m_coches; }
+    const QSet<qint64> &coches() const { return depot().coches; }
     const QString &recherche() const { return m_recherche; }
-    QDate date() const { return m_date; }
+    QDate date() const { return depot().date; }
     const QString &mode() const { return m_mode; }
     const QString &annee() const { return m_annee; }
-    const QString &banque() const { return m_banque; }
-    const QString &remise() const { return m_remise; }
-    bool remiseAuto() const { return m_remiseAuto; }
+    const QString &banque() const { return depot().banque; }
+    const QString &remise() const { return depot().remise; }
+    bool remiseAuto() const { return depot().remiseAuto; }
     bool imprimer() const { return m_imprimer; }
     const QString &ancienne() const { return m_ancienne; }
-    bool enCours() const { return m_enCours; }
+    // A list load or an action of the window runs.
+    bool enCours() const { return m_chargementEnCours || occupe(); }
+    // A deposit or a slip runs: the deposit's values stay as they were taken.
+    bool actionEnCours() const { return occupe(); }
     const std::optional<QString> &erreur() const { return m_erreur; }
     const std::optional<QString> &message() const { return m_message; }
 
@@ -144,8 +163,8 @@ public:
     QCoro::Task<> encaisser(bool fusionner);
     QCoro::Task<> imprimerBordereau(QString remise);
 
-    // The fields of "encaisser".
-    Formulaire champsEncaisser(bool fusionner) const;
+    // The fields of "encaisser" for the deposit `depot` of the list shown.
+    Formulaire champsEncaisser(const Depot &depot, bool fusionner) const;
     // The built-in slip report, and the stored one restricted to the deposit `remise`.
     static EtatSpec etatBordereau();
     static EtatSpec etatPourRemise(EtatSpec etat, const QString &remise);
@@ -154,12 +173,9 @@ public:
 
     // The session's money format.
     FormatMonnaie format() const;
-    OrigineFiche &origine() const { return *m_origine; }
-
-Q_SIGNALS:
-    void change();
 
 private:
+    const Depot &depot() const { return v(); }
     qint64 societe() const;
     void recharger();
     void validiteChangee(bool valide);
@@ -168,19 +184,13 @@ private:
     QCoro::Task<std::optional<ModeleDoc>> modeleBordereau(qint64 societe);
 
     Environnement m_env;
-    OrigineFiche *m_origine; // child
     std::optional<Liste> m_liste;
-    QSet<qint64> m_coches;
     QString m_recherche;
-    QDate m_date = QDate::currentDate();
     QString m_mode = QStringLiteral("Chèque");
     QString m_annee;
-    QString m_banque;
-    QString m_remise;
-    bool m_remiseAuto = true;
     bool m_imprimer = true;
     QString m_ancienne;
-    bool m_enCours = false;
+    bool m_chargementEnCours = false;
     std::optional<QString> m_erreur;
     std::optional<QString> m_message;
     TacheCle m_chargement;

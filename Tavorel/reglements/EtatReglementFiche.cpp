@@ -4,26 +4,30 @@
 #include "commun/Notifications.h"
 #include "gestion/OrigineFiche.h"
 #include "listes/Suppression.h"
+#include "reglements/OrigineEtat.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
 
 #include "APIError.h"
 #include "AppelAction.h"
-#include "TacheDetachee.h"
+
+#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
 EtatReglementFiche::EtatReglementFiche(qint64 id, Environnement environnement, QObject *parent)
-    : QObject(parent), m_env(std::move(environnement)),
-      m_origine(m_env.auth ? new OrigineFiche(*m_env.auth, this)
-                           : new OrigineFiche(Origine{}, this)),
-      m_idCourant(id)
+    : FicheEnCoursDe<ReglementSaisie>(origineEtat(environnement.auth), parent),
+      m_env(std::move(environnement))
 {
+    origine().setParent(this);
+    chargementCommence(id);
+    // An action whose payment was replaced while it waited says so in the red line.
+    connect(this, &FicheEnCours::refus, this, [this](const QString &motif) { setErreur(motif); });
 }
 
 qint64 EtatReglementFiche::societe() const
 {
-    return m_origine->societe();
+    return origine().societe();
 }
 
 FormatMonnaie EtatReglementFiche::format() const
@@ -34,14 +38,6 @@ FormatMonnaie EtatReglementFiche::format() const
 QWidget *EtatReglementFiche::parentDialogues() const
 {
     return m_env.parent ? m_env.parent() : nullptr;
-}
-
-void EtatReglementFiche::setV(const ReglementSaisie &v)
-{
-    if (v == m_v)
-        return;
-    m_v = v;
-    Q_EMIT change();
 }
 
 void EtatReglementFiche::setErreur(std::optional<QString> erreur)
@@ -61,7 +57,7 @@ std::pair<std::optional<qint64>, std::optional<qint64>> EtatReglementFiche::vois
 {
     if (!m_env.gestion)
         return {};
-    return m_env.gestion->voisins(u"Réglements"_s, m_idCourant);
+    return m_env.gestion->voisins(u"Réglements"_s, id());
 }
 
 double EtatReglementFiche::totalAffecte() const
@@ -74,11 +70,12 @@ double EtatReglementFiche::totalAffecte() const
 
 bool EtatReglementFiche::encaissementAffiche() const
 {
-    return m_fiche && !m_v.effacerEncaissement &&
+    return m_fiche && !v().effacerEncaissement &&
            (!m_fiche->dateBanque.isEmpty() || !m_fiche->remise.isEmpty());
 }
 
-void EtatReglementFiche::appliquer(const ReglementReponse &r, qint64 id)
+void EtatReglementFiche::appliquer(const ReglementReponse &r, qint64 id,
+                                   const std::optional<Instantane> &instantane)
 {
     if (!r.reglement)
         throw APIError::invalidResponse();
@@ -86,16 +83,19 @@ void EtatReglementFiche::appliquer(const ReglementReponse &r, qint64 id)
     m_detail = r.detail.value_or(QList<ReglementReponse::Ligne>{});
     m_modes = r.modes.value_or(QStringList{});
     m_modification = r.modification.value_or(QString());
-    m_v = ReglementSaisie::depuis(*m_fiche, format());
-    m_original = m_v;
     m_idAffiche = id;
     m_erreur.reset();
-    Q_EMIT change();
+    const ReglementSaisie recu = ReglementSaisie::depuis(*m_fiche, format());
+    // A save's answer replaces what was sent, not what was typed since.
+    if (instantane)
+        marquerEnregistre(*instantane, recu);
+    else
+        installer(id, QString(), recu);
 }
 
 QCoro::Task<> EtatReglementFiche::charger()
 {
-    const qint64 id = m_idCourant;
+    const qint64 id = this->id();
     const qint64 s = societe();
     if (s <= 0 || id <= 0)
         co_return;
@@ -104,72 +104,74 @@ QCoro::Task<> EtatReglementFiche::charger()
     QPointer<EtatReglementFiche> moi(this);
     Formulaire champs;
     champs.insert(u"id"_s, QString::number(id));
-    const Origine origine = m_origine->valeur();
+    const Origine origine = this->origine().valeur();
+    std::optional<QString> echec;
     try {
         QCoro::Task<ReglementReponse> tache =
             appelAction<ReglementReponse>(APIEndpoint::reglements(), origine, u"fiche"_s, champs);
         const ReglementReponse r = co_await std::move(tache);
-        if (!moi || !jeton || id != m_idCourant)
+        if (!moi || !jeton || id != this->id())
             co_return;
         try {
             appliquer(r, id);
+            co_return;
         } catch (const APIError &e) {
-            setErreur(e.errorDescription());
+            echec = e.errorDescription();
         }
     } catch (...) {
-        if (!moi || !jeton || id != m_idCourant)
+        if (!moi || !jeton || id != this->id())
             co_return;
-        const auto echec = std::current_exception();
-        setErreur(Alerte::messageEchec(echec));
+        const auto e = std::current_exception();
+        echec = Alerte::messageEchec(e);
     }
+    m_erreur = echec;
+    chargementEchoue();
 }
 
 QCoro::Task<bool> EtatReglementFiche::enregistrer(bool fermer)
 {
-    if (m_enregistrement)
+    if (!pret() || occupe())
         co_return false;
     if (!modifiee()) {
         if (fermer && m_env.fermer)
             m_env.fermer();
         co_return true;
     }
-    // Edits of the payment shown never go to another one asked for meanwhile.
-    if (!courantAffiche())
-        co_return false;
-    if (!m_origine->autoriser())
-        co_return false;
-    const qint64 id = m_idCourant;
-    const auto champs = m_v.champs(id, m_modification, format());
-    if (const auto *refus = std::get_if<QString>(&champs)) {
+    // A refused form (no date, fees that do not read) sends nothing and keeps the edits.
+    const auto verification = v().champs(id(), m_modification, format());
+    if (const auto *refus = std::get_if<QString>(&verification)) {
         setErreur(*refus);
         co_return false;
     }
-    m_enregistrement = true;
-    Q_EMIT change();
+    const std::optional<Instantane> instantane = prendre();
+    if (!instantane)
+        co_return false;
+    const Formulaire formulaire = std::get<Formulaire>(
+        instantane->valeurs.champs(instantane->prise.id, m_modification, format()));
     QPointer<EtatReglementFiche> moi(this);
-    const Formulaire formulaire = std::get<Formulaire>(champs);
-    const Origine origine = m_origine->valeur();
     std::optional<QString> echec;
     std::optional<ReglementReponse> reponse;
     try {
-        QCoro::Task<ReglementReponse> tache = appelAction<ReglementReponse>(
-            APIEndpoint::reglements(), origine, u"fiche-enregistrer"_s, formulaire);
+        QCoro::Task<ReglementReponse> tache =
+            appelAction<ReglementReponse>(APIEndpoint::reglements(), instantane->prise.origine,
+                                          u"fiche-enregistrer"_s, formulaire);
         reponse = co_await std::move(tache);
     } catch (...) {
         const auto e = std::current_exception();
-        echec = Alerte::messageEchec(e);
-        if (echec == Alerte::messageInattendu())
-            echec = u"Enregistrement impossible"_s;
+        echec = Alerte::messageEchecOu(e, u"Enregistrement impossible"_s);
     }
     if (!moi)
         co_return false;
-    m_enregistrement = false;
+    // Not busy any more before the window may close.
+    finir();
     if (echec) {
         setErreur(echec);
         co_return false;
     }
+    if (!toujours(instantane->prise))
+        co_return false;
     try {
-        appliquer(*reponse, id);
+        appliquer(*reponse, instantane->prise.id, instantane);
     } catch (const APIError &e) {
         setErreur(e.errorDescription());
         co_return false;
@@ -182,68 +184,33 @@ QCoro::Task<bool> EtatReglementFiche::enregistrer(bool fermer)
 
 QCoro::Task<> EtatReglementFiche::supprimer()
 {
-    if (!courantAffiche() || m_enregistrement || !m_origine->autoriser())
+    const std::optional<Prise> prise = commencer();
+    if (!prise)
         co_return;
-    const qint64 id = m_idCourant;
     QPointer<EtatReglementFiche> moi(this);
-    const bool oui = co_await Suppression::confirmer(1, u"réglement"_s, parentDialogues());
-    if (!moi || !oui || id != m_idCourant || !courantAffiche() || !m_origine->autoriser())
+    QCoro::Task<bool> question = Suppression::confirmer(1, u"réglement"_s, parentDialogues());
+    const bool oui = co_await std::move(question);
+    if (!moi)
         co_return;
-    const QSet<qint64> ids{id};
-    const Origine origine = m_origine->valeur();
+    if (!oui || !toujours(*prise)) {
+        finir();
+        co_return;
+    }
+    const QSet<qint64> ids{prise->id};
     QCoro::Task<Suppression::Bilan> suppression =
-        Suppression::supprimerReglements(ids, false, origine);
+        Suppression::supprimerReglements(ids, false, prise->origine);
     const Suppression::Bilan bilan = co_await std::move(suppression);
     if (!moi)
         co_return;
+    finir();
     if (bilan.echecs == 0) {
         Notifications::shared().poster(Notifications::synchroniserListe, false);
         if (m_env.fermer)
             m_env.fermer();
         co_return;
     }
-    co_await Suppression::signalerEchecs(bilan, parentDialogues());
-}
-
-void EtatReglementFiche::definirIdCourant(qint64 id)
-{
-    if (id == m_idCourant)
-        return;
-    m_idCourant = id;
-    // The edits belong to the payment they were made on: they go with it.
-    m_v = m_original;
-    Q_EMIT change();
-    lancerDetache(charger());
-}
-
-QCoro::Task<> EtatReglementFiche::aller(qint64 id)
-{
-    if (id == m_idCourant)
-        co_return;
-    if (!modifiee()) {
-        definirIdCourant(id);
-        co_return;
-    }
-    if (!m_env.demanderNavigation)
-        co_return;
-    QPointer<EtatReglementFiche> moi(this);
-    const qint64 depart = m_idCourant;
-    const Choix choix = co_await m_env.demanderNavigation();
-    if (!moi || depart != m_idCourant)
-        co_return;
-    switch (choix) {
-    case Choix::enregistrer: {
-        const bool ok = co_await enregistrer(false);
-        if (moi && ok && depart == m_idCourant)
-            definirIdCourant(id);
-        break;
-    }
-    case Choix::nePasEnregistrer:
-        definirIdCourant(id);
-        break;
-    case Choix::annuler:
-        break;
-    }
+    QCoro::Task<> signalement = Suppression::signalerEchecs(bilan, parentDialogues());
+    co_await std::move(signalement);
 }
 
 #include "moc_EtatReglementFiche.cpp"

@@ -4,31 +4,27 @@
 #include "reglements/ReglementSaisie.h"
 
 #include "commun/TacheCle.h"
+#include "gestion/FicheEnCours.h"
 
 #include <QCoroTask>
 #include <QObject>
-#include <QPointer>
-#include <QSet>
 
 #include <functional>
 #include <optional>
 
 class AuthViewModel;
 class GestionState;
-class OrigineFiche;
 class QWidget;
 
-// The state of the payment record window: the payment shown (`idCourant`), its edit copy and
-// loaded copy, its load, save and delete. Only the reply of the payment asked last is
-// installed, and a save or a delete acts only on the payment whose values are shown.
-class EtatReglementFiche : public QObject
+// The state of the payment record window: the payment in progress (its id, its edit copy and
+// loaded copy, FicheEnCours) with what the server sent with it, its load, save and delete. Only
+// the reply of the payment asked last is installed; a save or a delete acts on the payment
+// installed when it started, with the values taken then.
+class EtatReglementFiche : public FicheEnCoursDe<ReglementSaisie>
 {
     Q_OBJECT
 
 public:
-    // The choice of the navigation prompt.
-    enum class Choix { enregistrer, nePasEnregistrer, annuler };
-
     struct Environnement
     {
         AuthViewModel *auth = nullptr;
@@ -36,28 +32,20 @@ public:
         std::function<void()> fermer;
         // The parent of the questions and reports; none in tests that answer them themselves.
         std::function<QWidget *()> parent;
-        // Asks whether to save before moving to another payment.
-        std::function<QCoro::Task<Choix>()> demanderNavigation;
     };
 
     EtatReglementFiche(qint64 id, Environnement environnement, QObject *parent = nullptr);
 
-    qint64 idCourant() const { return m_idCourant; }
     // The payment whose values are shown; 0 before the first reply.
     qint64 idAffiche() const { return m_idAffiche; }
+    // The payment asked for is the one installed: save and delete act on it.
+    bool courantAffiche() const { return pret(); }
     const std::optional<ReglementReponse::Fiche> &fiche() const { return m_fiche; }
     const QList<ReglementReponse::Ligne> &detail() const { return m_detail; }
     const QStringList &modes() const { return m_modes; }
     const QString &modification() const { return m_modification; }
-    const ReglementSaisie &v() const { return m_v; }
-    const ReglementSaisie &original() const { return m_original; }
     const std::optional<QString> &erreur() const { return m_erreur; }
-    bool enregistrement() const { return m_enregistrement; }
-    bool modifiee() const { return m_v != m_original; }
-    // The payment on screen is the one asked for: save and delete act on it.
-    bool courantAffiche() const { return m_fiche && m_idAffiche == m_idCourant; }
-
-    void setV(const ReglementSaisie &v);
+    GestionState *gestion() const { return m_env.gestion; }
 
     // "Réglement", then "Réglement de " + client + " : " + amount once received.
     QString titre() const;
@@ -68,41 +56,29 @@ public:
     // Whether the deposit values and the clearing action are shown.
     bool encaissementAffiche() const;
 
+    // Loads the payment asked for (id()); a move marks it first (deplacer).
     QCoro::Task<> charger();
     // True when nothing was left to save or the save succeeded; closes after when `fermer`.
     QCoro::Task<bool> enregistrer(bool fermer);
     QCoro::Task<> supprimer();
-    // Shows another payment, asking first when there are unsaved edits.
-    QCoro::Task<> aller(qint64 id);
-    // Moves without asking; the edits are dropped at once.
-    void definirIdCourant(qint64 id);
 
     // The session's money format.
     FormatMonnaie format() const;
-    // The company the window was opened in; its requests go there and only while the session
-    // is still that one.
-    OrigineFiche &origine() const { return *m_origine; }
     qint64 societe() const;
 
-Q_SIGNALS:
-    void change();
-
 private:
-    void appliquer(const ReglementReponse &r, qint64 id);
+    // Installs a reply: a loaded payment (`instantane` none) or the answer to a save.
+    void appliquer(const ReglementReponse &r, qint64 id,
+                   const std::optional<Instantane> &instantane = std::nullopt);
     void setErreur(std::optional<QString> erreur);
     QWidget *parentDialogues() const;
 
     Environnement m_env;
-    OrigineFiche *m_origine; // child
-    qint64 m_idCourant = 0;
     qint64 m_idAffiche = 0;
     std::optional<ReglementReponse::Fiche> m_fiche;
     QList<ReglementReponse::Ligne> m_detail;
     QStringList m_modes;
     QString m_modification;
-    ReglementSaisie m_v;
-    ReglementSaisie m_original;
     std::optional<QString> m_erreur;
-    bool m_enregistrement = false;
     TacheCle m_chargement;
 };

@@ -4,12 +4,12 @@
 #include "commun/TexteChamp.h"
 #include "compta/ChampDateCompta.h"
 #include "gestion/BarreOutilsFiche.h"
-#include "gestion/ControleurFermetureFiche.h"
 #include "gestion/DefilementHorizontal.h"
-#include "gestion/FermetureFiche.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/OrigineFiche.h"
 #include "gestion/ZoneTexte.h"
 #include "infos/DonneesFicheView.h"
+#include "session/GestionState.h"
 
 #include "DateFrancaise.h"
 #include "FilmFormat.h"
@@ -24,10 +24,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -52,45 +52,67 @@ QFormLayout *grille(int vertical)
     return g;
 }
 
+QCoro::Task<bool> enregistrerFiche(QPointer<EtatReglementFiche> etat, bool fermer)
+{
+    if (!etat)
+        co_return false;
+    QCoro::Task<bool> tache = etat->enregistrer(fermer);
+    co_return co_await std::move(tache);
+}
+
+// The clearing is asked on the payment installed when the button was clicked, and marked only
+// on that one.
+QCoro::Task<> demanderEffacement(QPointer<QWidget> fenetre, QPointer<EtatReglementFiche> etat)
+{
+    if (!etat || !etat->disponible())
+        co_return;
+    const quint64 installation = etat->installation();
+    Alerte::Question q;
+    q.titre = u"Supprimer les informations d'encaissement ?"_s;
+    q.message =
+        u"La date de banque, la remise et la banque seront effacées à l'enregistrement et "
+        u"consignées dans les commentaires ; le réglement pourra être encaissé à nouveau."_s;
+    q.boutons = {u"Effacer"_s, u"Annuler"_s};
+    QCoro::Task<int> t = Alerte::demander(q, fenetre);
+    const int r = co_await std::move(t);
+    if (r == 0 && etat && etat->pret() && etat->installation() == installation)
+        etat->modifier([](ReglementSaisie &v) { v.effacerEncaissement = true; });
+}
+
 } // namespace
 
 ReglementFicheWindow::ReglementFicheWindow(const FenetreReglement &fenetre,
                                            EtatReglementFiche::Environnement env, Vues vues,
                                            QWidget *parent)
-    : QWidget(parent), m_vues(std::move(vues)), m_controleur(new ControleurFermetureFiche(this))
+    : FenetreFiche({u"Réglement"_s, u"Réglement indisponible"_s,
+                    u"Enregistrer les modifications du réglement ?"_s, true, false},
+                   parent),
+      m_vues(std::move(vues))
 {
     QPointer<ReglementFicheWindow> moi(this);
     if (!env.fermer)
-        env.fermer = [moi] {
-            if (moi)
-                moi->close();
-        };
+        env.fermer = fermeture();
     if (!env.parent)
         env.parent = [moi]() -> QWidget * { return moi; };
-    if (!env.demanderNavigation)
-        env.demanderNavigation = [moi]() -> QCoro::Task<EtatReglementFiche::Choix> {
-            Alerte::Question q;
-            q.titre = u"Enregistrer les modifications du réglement ?"_s;
-            q.boutons = {u"Enregistrer"_s, u"Ne pas enregistrer"_s, u"Annuler"_s};
-            QCoro::Task<int> t = Alerte::demander(q, moi);
-            const int r = co_await std::move(t);
-            co_return r == 0   ? EtatReglementFiche::Choix::enregistrer
-                   : r == 1 ? EtatReglementFiche::Choix::nePasEnregistrer
-                            : EtatReglementFiche::Choix::annuler;
-        };
+    GestionState *gestion = env.gestion;
     m_etat = new EtatReglementFiche(fenetre.id, std::move(env), this);
     setMinimumHeight(600);
 
-    m_controleur->modifiee = [this] { return m_etat->modifiee(); };
-    m_controleur->enregistrement = [this] { return m_etat->enregistrement(); };
-    m_controleur->enregistrer = [this] { return m_etat->enregistrer(false); };
-    new FermetureFiche(*m_controleur, this);
+    QPointer<EtatReglementFiche> etat(m_etat);
+    Operations operations;
+    operations.enregistrer = [etat](bool fermer) { return enregistrerFiche(etat, fermer); };
+    operations.charger = [etat](qint64) {
+        if (etat)
+            lancerDetache(etat->charger());
+    };
+    operations.voisins = [etat] { return etat ? etat->voisins() : Voisins{}; };
+    operations.erreur = [etat]() -> std::optional<QString> {
+        return etat ? etat->erreur() : std::nullopt;
+    };
+    // A payment shown stays on screen while the next one loads.
+    operations.visible = [etat] { return etat && etat->fiche().has_value(); };
+    lier(*m_etat, std::move(operations));
 
-    m_barre = new BarreOutilsFiche(u"Réglement"_s, this);
-    m_barre->definirNavigation(true, false);
-    m_barre->definirEnregistrer([this] {
-        lancerDetache([](EtatReglementFiche *e) -> QCoro::Task<> { co_await e->enregistrer(true); }(m_etat));
-    });
     auto *actions = new QWidget;
     auto *rangActions = new QHBoxLayout(actions);
     rangActions->setContentsMargins(0, 0, 0, 0);
@@ -101,22 +123,57 @@ ReglementFicheWindow::ReglementFicheWindow(const FenetreReglement &fenetre,
     rangActions->addWidget(m_supprimer);
     // The data sheet of the payment asked for.
     m_donnees = DonneesFicheView::bouton(
-        u"Réglements"_s, [this] { return m_etat->idCourant(); }, [this] { return m_etat->societe(); },
+        u"Réglements"_s, [this] { return m_etat->id(); }, [this] { return m_etat->societe(); },
         actions);
     rangActions->addWidget(m_donnees);
-    m_barre->definirActions(actions);
-    connect(m_supprimer, &QPushButton::clicked, this, [this] { lancerDetache(m_etat->supprimer()); });
+    barre()->definirActions(actions);
+    connect(m_supprimer, &QPushButton::clicked, this,
+            [this] { m_etat->lancer(m_etat->supprimer()); });
 
-    m_pages = new QStackedWidget;
-    m_attente = new QLabel(u"Chargement…"_s);
-    m_attente->setAlignment(Qt::AlignCenter);
-    m_indisponible = new QLabel;
-    m_indisponible->setTextFormat(Qt::PlainText);
-    m_indisponible->setAlignment(Qt::AlignCenter);
-    m_indisponible->setWordWrap(true);
-    m_pages->addWidget(m_attente);
-    m_pages->addWidget(m_indisponible);
+    disposer(creerFormulaire());
 
+    connect(m_date, &ChampDateCompta::dateModifiee, this, [this](const std::optional<QDate> &d) {
+        m_etat->modifier([&](ReglementSaisie &v) { v.date = d; });
+    });
+    const auto relier = [this](QLineEdit *champ, QString ReglementSaisie::*membre) {
+        connect(champ, &QLineEdit::textEdited, this, [this, membre](const QString &t) {
+            m_etat->modifier([&](ReglementSaisie &v) { v.*membre = t; });
+        });
+    };
+    relier(m_frais, &ReglementSaisie::frais);
+    relier(m_numero, &ReglementSaisie::numero);
+    relier(m_banque, &ReglementSaisie::banque);
+    relier(m_departement, &ReglementSaisie::departement);
+    relier(m_payeur, &ReglementSaisie::payeur);
+    connect(m_commentaires, &ZoneTexte::texteChange, this, [this](const QString &t) {
+        m_etat->modifier([&](ReglementSaisie &v) { v.commentaires = t; });
+    });
+    connect(m_mode, &QComboBox::activated, this, [this] {
+        const QString m = m_mode->currentData().toString();
+        m_etat->modifier([&](ReglementSaisie &v) { v.mode = m; });
+    });
+    connect(m_impaye, &QCheckBox::clicked, this,
+            [this](bool c) { m_etat->modifier([&](ReglementSaisie &v) { v.impaye = c; }); });
+    connect(m_effacer, &QPushButton::clicked, this,
+            [this] { m_etat->lancer(demanderEffacement(this, m_etat)); });
+    connect(m_etat, &FicheEnCours::change, this, &ReglementFicheWindow::actualiser);
+    // The previous and next payments follow the list as it is now.
+    if (gestion)
+        connect(gestion, &GestionState::idsAffichesChange, this, [this](const QString &onglet) {
+            if (onglet == u"Réglements"_s)
+                actualiserCadre();
+        });
+    actualiser();
+}
+
+ReglementFicheWindow::~ReglementFicheWindow()
+{
+    // A save or a delete still on its way ends on a live state.
+    EnregistrementsEnVol::shared().liberer(m_etat);
+}
+
+QWidget *ReglementFicheWindow::creerFormulaire()
+{
     auto *formulaire = new QWidget;
     auto *colonne = new QVBoxLayout(formulaire);
     colonne->setContentsMargins(16, 16, 16, 16);
@@ -145,6 +202,7 @@ ReglementFicheWindow::ReglementFicheWindow(const FenetreReglement &fenetre,
     gauche->addRow(QString(), m_impaye);
     auto *droite = grille(9);
     m_numero = new QLineEdit;
+    m_numero->setObjectName(u"numero"_s);
     m_numero->setFixedWidth(180);
     m_banque = new QLineEdit;
     m_banque->setFixedWidth(150);
@@ -155,6 +213,7 @@ ReglementFicheWindow::ReglementFicheWindow(const FenetreReglement &fenetre,
     banque->addWidget(new QLabel(u"Département :"_s));
     banque->addWidget(m_departement);
     m_payeur = new QLineEdit;
+    m_payeur->setObjectName(u"payeur"_s);
     m_payeur->setFixedWidth(180);
     m_commentaires = new ZoneTexte(nullptr, 90);
     m_commentaires->setFixedWidth(340);
@@ -170,17 +229,17 @@ ReglementFicheWindow::ReglementFicheWindow(const FenetreReglement &fenetre,
     auto *section = new QGroupBox;
     auto *sectionColonne = new QVBoxLayout(section);
     auto *entete = new QHBoxLayout;
-    m_titreEncaissement = new QLabel(u"Encaissement"_s);
-    QFont titre = m_titreEncaissement->font();
+    auto *titreEncaissement = new QLabel(u"Encaissement"_s);
+    QFont titre = titreEncaissement->font();
     titre.setBold(true);
-    m_titreEncaissement->setFont(titre);
+    titreEncaissement->setFont(titre);
     m_effacer = new QPushButton(u"Effacer l'encaissement"_s);
     m_effacer->setObjectName(u"effacer"_s);
     m_effacer->setToolTip(u"Supprime la date de banque, la remise et la banque ; les anciennes "
                           u"valeurs sont consignées dans les commentaires"_s);
     m_efface = new QLabel(u"effacé à l'enregistrement"_s);
     m_efface->setForegroundRole(QPalette::PlaceholderText);
-    entete->addWidget(m_titreEncaissement);
+    entete->addWidget(titreEncaissement);
     entete->addWidget(m_effacer);
     entete->addWidget(m_efface);
     entete->addStretch();
@@ -259,47 +318,7 @@ ReglementFicheWindow::ReglementFicheWindow(const FenetreReglement &fenetre,
     defilement->setWidgetResizable(true);
     defilement->setFrameShape(QFrame::NoFrame);
     defilement->setWidget(formulaire);
-    auto *page = new QWidget;
-    auto *pageColonne = new QVBoxLayout(page);
-    pageColonne->setContentsMargins(0, 0, 0, 0);
-    pageColonne->addWidget(new DefilementHorizontal(defilement, 820, page), 1);
-    m_erreur = valeur(page);
-    m_erreur->setObjectName(u"erreur"_s);
-    m_erreur->setStyleSheet(u"color: #c0392b; padding: 8px"_s);
-    pageColonne->addWidget(m_erreur);
-    m_pages->addWidget(page);
-
-    auto *racine = new QVBoxLayout(this);
-    racine->setContentsMargins(0, 0, 0, 0);
-    racine->setSpacing(0);
-    racine->addWidget(m_barre);
-    racine->addWidget(m_etat->origine().bandeau(this));
-    racine->addWidget(m_pages, 1);
-
-    connect(m_date, &ChampDateCompta::dateModifiee, this,
-            [this](const std::optional<QDate> &d) { modifier([&](ReglementSaisie &v) { v.date = d; }); });
-    const auto lier = [this](QLineEdit *champ, QString ReglementSaisie::*membre) {
-        connect(champ, &QLineEdit::textEdited, this, [this, membre](const QString &t) {
-            modifier([&](ReglementSaisie &v) { v.*membre = t; });
-        });
-    };
-    lier(m_frais, &ReglementSaisie::frais);
-    lier(m_numero, &ReglementSaisie::numero);
-    lier(m_banque, &ReglementSaisie::banque);
-    lier(m_departement, &ReglementSaisie::departement);
-    lier(m_payeur, &ReglementSaisie::payeur);
-    connect(m_commentaires, &ZoneTexte::texteChange, this, [this](const QString &t) {
-        modifier([&](ReglementSaisie &v) { v.commentaires = t; });
-    });
-    connect(m_mode, &QComboBox::activated, this, [this] {
-        const QString m = m_mode->currentData().toString();
-        modifier([&](ReglementSaisie &v) { v.mode = m; });
-    });
-    connect(m_impaye, &QCheckBox::clicked, this,
-            [this](bool c) { modifier([&](ReglementSaisie &v) { v.impaye = c; }); });
-    connect(m_effacer, &QPushButton::clicked, this, [this] { lancerDetache(demanderEffacement()); });
-    connect(m_etat, &EtatReglementFiche::change, this, &ReglementFicheWindow::actualiser);
-    actualiser();
+    return new DefilementHorizontal(defilement, 820);
 }
 
 void ReglementFicheWindow::showEvent(QShowEvent *event)
@@ -309,27 +328,6 @@ void ReglementFicheWindow::showEvent(QShowEvent *event)
         m_charge = true;
         lancerDetache(m_etat->charger());
     }
-}
-
-void ReglementFicheWindow::modifier(const std::function<void(ReglementSaisie &)> &f)
-{
-    ReglementSaisie v = m_etat->v();
-    f(v);
-    m_etat->setV(v);
-}
-
-QCoro::Task<> ReglementFicheWindow::demanderEffacement()
-{
-    QPointer<ReglementFicheWindow> moi(this);
-    Alerte::Question q;
-    q.titre = u"Supprimer les informations d'encaissement ?"_s;
-    q.message = u"La date de banque, la remise et la banque seront effacées à l'enregistrement et "
-                u"consignées dans les commentaires ; le réglement pourra être encaissé à nouveau."_s;
-    q.boutons = {u"Effacer"_s, u"Annuler"_s};
-    QCoro::Task<int> t = Alerte::demander(q, this);
-    const int r = co_await std::move(t);
-    if (moi && r == 0)
-        modifier([](ReglementSaisie &v) { v.effacerEncaissement = true; });
 }
 
 void ReglementFicheWindow::ouvrirLigne(int rangee)
@@ -346,23 +344,17 @@ void ReglementFicheWindow::actualiser()
     const EtatReglementFiche &e = *m_etat;
     const FormatMonnaie format = e.format();
     setWindowTitle(e.titre() + (e.modifiee() ? u" — Modifié"_s : QString()));
-    m_barre->definirEtat(e.modifiee(), e.enregistrement());
-    const auto [precedent, suivant] = e.voisins();
-    BarreOutilsFiche::Deplacements d;
-    if (precedent)
-        d.precedent = [this, id = *precedent] { lancerDetache(m_etat->aller(id)); };
-    if (suivant)
-        d.suivant = [this, id = *suivant] { lancerDetache(m_etat->aller(id)); };
-    m_barre->definirDeplacements(d);
-    m_supprimer->setEnabled(e.courantAffiche() && !e.enregistrement());
+    const bool libre = e.disponible();
+    for (QLineEdit *champ :
+         QList<QLineEdit *>{m_date, m_frais, m_numero, m_banque, m_departement, m_payeur})
+        champ->setReadOnly(!libre);
+    m_commentaires->setReadOnly(!libre);
+    for (QWidget *w : QList<QWidget *>{m_mode, m_impaye, m_effacer, m_supprimer})
+        w->setEnabled(libre);
     DonneesFicheView::actualiser(m_donnees);
     const auto &fiche = e.fiche();
-    if (!fiche) {
-        m_indisponible->setText(u"Réglement indisponible\n\n"_s + e.erreur().value_or(QString()));
-        m_pages->setCurrentIndex(e.erreur() ? 1 : 0);
+    if (!fiche)
         return;
-    }
-    m_pages->setCurrentIndex(2);
     const ReglementSaisie &v = e.v();
     m_client->setText(fiche->client);
     if (!m_date->hasFocus() || !m_date->date())
@@ -415,8 +407,6 @@ void ReglementFicheWindow::actualiser()
     m_aucune->move((m_detail.vue->viewport()->width() - m_aucune->width()) / 2,
                    (m_detail.vue->viewport()->height() - m_aucune->height()) / 2);
     m_total->setText(u"Total affecté : "_s + format.texte(e.totalAffecte()));
-    m_erreur->setText(e.erreur().value_or(QString()));
-    m_erreur->setVisible(e.erreur().has_value());
 }
 
 #include "moc_ReglementFicheWindow.cpp"

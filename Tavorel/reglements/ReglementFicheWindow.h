@@ -4,26 +4,23 @@
 #include "reglements/TableReglements.h"
 
 #include "commun/FenetresValeurs.h"
-
-#include <QWidget>
+#include "gestion/FenetreFiche.h"
 
 #include <functional>
 
-class BarreOutilsFiche;
 class ChampDateCompta;
-class ControleurFermetureFiche;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
-class QStackedWidget;
 class ZoneTexte;
 
 // The window of one recorded payment: its fields, its deposit data (which can be cleared so
 // that it is deposited again) and the pieces it settled, each opening in its document window.
-class ReglementFicheWindow : public QWidget
+// The record frame (FenetreFiche) gives it its guard, toolbar, moves and pages.
+class ReglementFicheWindow : public FenetreFiche
 {
     Q_OBJECT
 
@@ -36,28 +33,22 @@ public:
 
     ReglementFicheWindow(const FenetreReglement &fenetre, EtatReglementFiche::Environnement env,
                          Vues vues, QWidget *parent = nullptr);
+    ~ReglementFicheWindow() override;
 
     EtatReglementFiche &etat() { return *m_etat; }
-    ControleurFermetureFiche &controleur() { return *m_controleur; }
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QWidget *creerFormulaire();
     void actualiser();
     void ouvrirLigne(int rangee);
-    QCoro::Task<> demanderEffacement();
-    void modifier(const std::function<void(ReglementSaisie &)> &f);
 
     Vues m_vues;
-    ControleurFermetureFiche *m_controleur;
     EtatReglementFiche *m_etat;
-    BarreOutilsFiche *m_barre;
     QPushButton *m_supprimer;
     QToolButton *m_donnees;
-    QStackedWidget *m_pages;
-    QLabel *m_attente;
-    QLabel *m_indisponible;
     QLabel *m_client;
     ChampDateCompta *m_date;
     QLabel *m_montant;
@@ -69,7 +60,6 @@ private:
     QLineEdit *m_departement;
     QLineEdit *m_payeur;
     ZoneTexte *m_commentaires;
-    QLabel *m_titreEncaissement;
     QPushButton *m_effacer;
     QLabel *m_efface;
     QLabel *m_dateBanque;
@@ -82,6 +72,5 @@ private:
     TableReglements::Table m_detail;
     QLabel *m_aucune;
     QLabel *m_total;
-    QLabel *m_erreur;
     bool m_charge = false;
 };

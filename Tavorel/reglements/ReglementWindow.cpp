@@ -6,6 +6,7 @@
 #include "commun/IndicateurActivite.h"
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/DefilementHorizontal.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/FermetureEchap.h"
 #include "gestion/OrigineFiche.h"
 #include "listes/BarreTotaux.h"
@@ -254,10 +255,15 @@ ReglementWindow::ReglementWindow(bool achats, SaisieReglements::Environnement en
     racine->addWidget(new DefilementHorizontal(formulaire, 860, this));
     new FermetureEchap(this);
 
+    // A lookup changes the tiers: not while a payment is on its way.
+    const auto chercher = [this](QLineEdit *champ) {
+        if (!m_saisie->enregistrementEnCours())
+            lancerDetache(m_saisie->chercherPiece(champ->text()));
+    };
     connect(m_numeroPiece, &QLineEdit::returnPressed, this,
-            [this] { lancerDetache(m_saisie->chercherPiece(m_numeroPiece->text())); });
+            [chercher, this] { chercher(m_numeroPiece); });
     connect(m_recherche, &QLineEdit::returnPressed, this,
-            [this] { lancerDetache(m_saisie->chercherPiece(m_recherche->text())); });
+            [chercher, this] { chercher(m_recherche); });
     connect(m_recherche, &QLineEdit::textChanged, m_saisie, &SaisieReglements::setRecherche);
     connect(m_retirer, &QToolButton::clicked, m_saisie, &SaisieReglements::retirerTiers);
     connect(m_auto, &QCheckBox::clicked, m_saisie, &SaisieReglements::setAutoSaisie);
@@ -302,7 +308,7 @@ ReglementWindow::ReglementWindow(bool achats, SaisieReglements::Environnement en
     connect(m_effacer, &QPushButton::clicked, m_saisie, &SaisieReglements::effacer);
     connect(m_enregistrer, &QPushButton::clicked, this, [this] {
         if (m_saisie->enregistrable())
-            lancerDetache(m_saisie->enregistrer(false));
+            m_saisie->lancer(m_saisie->enregistrer(false));
     });
     connect(m_saisie, &SaisieReglements::efface, this, [this] {
         m_numeroPiece->clear();
@@ -367,6 +373,12 @@ void ReglementWindow::remplirBloc(BlocPieces &bloc, const QList<SaisieReglements
                     (bloc.table.vue->viewport()->height() - bloc.vide->height()) / 2);
 }
 
+ReglementWindow::~ReglementWindow()
+{
+    // A payment still on its way ends on a live state.
+    EnregistrementsEnVol::shared().liberer(m_saisie);
+}
+
 void ReglementWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -390,6 +402,18 @@ void ReglementWindow::actualiser()
     const SaisieReglements &s = *m_saisie;
     const FormatMonnaie format = s.format();
     const SaisieReglements::Saisie &f = s.f();
+    // The form stays as it was sent while the payment is on its way.
+    const bool libre = !s.enregistrementEnCours();
+    for (QWidget *w : QList<QWidget *>{m_tiers, m_retirer, m_date, m_auto, m_mode,
+                                       m_banqueFournisseur, m_encaisser, m_solder, m_effacer})
+        if (w)
+            w->setEnabled(libre);
+    for (QLineEdit *c : {m_numeroPiece, m_montant, m_numero, m_frais, m_payeur, m_banqueClient,
+                         m_departement, m_remise})
+        if (c)
+            c->setReadOnly(!libre);
+    m_factures.table.verrouillee = !libre;
+    m_commandes.table.verrouillee = !libre;
     m_tiers->setContacts(s.tiersProposes());
     m_tiers->setNomCourant(s.tiers() ? s.tiers()->nom : QString());
     m_retirer->setEnabled(s.tiers().has_value());
@@ -419,9 +443,9 @@ void ReglementWindow::actualiser()
     if (m_encaisser) {
         const QSignalBlocker b(m_encaisser);
         m_encaisser->setChecked(f.encaisser);
-        m_dateBanque->setEnabled(f.encaisser);
+        m_dateBanque->setEnabled(f.encaisser && libre);
         m_remise->setEnabled(f.encaisser);
-        m_banque->setEnabled(f.encaisser);
+        m_banque->setEnabled(f.encaisser && libre);
     }
     remplirBloc(m_factures, s.piecesFiltrees(s.factures()));
     remplirBloc(m_commandes, s.piecesFiltrees(s.commandes()));
@@ -450,7 +474,7 @@ void ReglementWindow::actualiser()
     for (const auto &c : s.comptesEcart())
         comptes.append({c.libelle + u" ("_s + c.compte + u')', c.compte});
     choix(m_compteEcart, comptes, f.compteEcart);
-    m_compteEcart->setEnabled(f.solder);
+    m_compteEcart->setEnabled(f.solder && libre);
     m_note->setVisible(!f.solder);
     m_note->setText(ecart > 0       ? u"Réglement partiel : la dernière pièce cochée garde un solde."_s
                     : s.achats() ? u"Le trop-payé n'est affecté à aucun achat."_s

@@ -26,6 +26,7 @@ class ReglementWindow : public QWidget
 public:
     ReglementWindow(bool achats, SaisieReglements::Environnement environnement,
                     QWidget *parent = nullptr);
+    ~ReglementWindow() override;
 
     SaisieReglements &saisie() { return *m_saisie; }
 

@@ -1,11 +1,13 @@
 #include "reglements/SaisieReglements.h"
 
+#include "LectureSaisie.h"
 #include "commun/Alerte.h"
 #include "commun/Notifications.h"
 #include "gestion/OrigineFiche.h"
 #include "listes/ListeService.h"
 #include "listes/ListeSnapshot.h"
-#include "LectureSaisie.h"
+#include "reglements/EnvoiFusion.h"
+#include "reglements/OrigineEtat.h"
 #include "reglements/TexteDate.h"
 #include "repertoire/RepertoireViewModel.h"
 #include "session/AuthViewModel.h"
@@ -84,6 +86,15 @@ QString sansBlancsAutour(const QString &texte)
     return texte.mid(debut, fin - debut);
 }
 
+// The window's requests: its three actions on "tl/bloc/app|reglements", under its origin.
+template <typename T>
+QCoro::Task<T> appeler(QString action, Formulaire champs, Origine origine, bool achats)
+{
+    champs.insert(u"achats"_s, achats ? u"1"_s : u"0"_s);
+    QCoro::Task<T> tache = appelAction<T>(APIEndpoint::reglements(), origine, action, champs);
+    co_return co_await std::move(tache);
+}
+
 } // namespace
 
 std::optional<SaisieReglements::Listes> SaisieReglements::Listes::depuisJSON(const QJsonValue &json)
@@ -142,16 +153,16 @@ std::optional<SaisieReglements::Reponse> SaisieReglements::Reponse::depuisJSON(c
 }
 
 SaisieReglements::SaisieReglements(bool achats, Environnement environnement, QObject *parent)
-    : QObject(parent), m_achats(achats), m_env(std::move(environnement)),
-      m_origine(m_env.auth ? new OrigineFiche(*m_env.auth, this)
-                           : new OrigineFiche(Origine{}, this))
+    : FicheEnCoursDe<PiecesDuTiers>(origineEtat(environnement.auth), parent), m_achats(achats),
+      m_env(std::move(environnement)), m_repertoire(m_env.repertoire)
 {
-    connect(m_origine, &OrigineFiche::validiteChange, this, &SaisieReglements::validiteChangee);
+    origine().setParent(this);
+    connect(&origine(), &OrigineFiche::validiteChange, this, &SaisieReglements::validiteChangee);
 }
 
 qint64 SaisieReglements::societe() const
 {
-    return m_origine->societe();
+    return origine().societe();
 }
 
 FormatMonnaie SaisieReglements::format() const
@@ -167,12 +178,18 @@ void SaisieReglements::setErreur(std::optional<QString> erreur)
 
 bool SaisieReglements::piecesCourantes() const
 {
-    return m_tiers && m_piecesDe == m_tiers->id;
+    return m_tiers && pret() && id() == m_tiers->id;
 }
 
 bool SaisieReglements::enregistrable() const
 {
-    return m_tiers && !m_enregistrement && !m_chargementPieces && piecesCourantes();
+    return m_tiers && disponible() && !m_chargementPieces && piecesCourantes();
+}
+
+void SaisieReglements::sansPieces()
+{
+    setV({});
+    chargementCommence(0);
 }
 
 // Back in the window's company, what could not be read while the session was elsewhere is
@@ -242,7 +259,7 @@ void SaisieReglements::cocher(const QString &cle, bool coche)
 double SaisieReglements::totalCoche() const
 {
     double total = 0;
-    for (const QList<Piece> *liste : {&m_factures, &m_commandes})
+    for (const QList<Piece> *liste : {&factures(), &commandes()})
         for (const Piece &p : *liste)
             if (m_coches.contains(p.cle))
                 total += p.solde;
@@ -259,10 +276,15 @@ double SaisieReglements::ecart() const
 
 QList<Contact> SaisieReglements::tiersProposes() const
 {
-    // The directory follows the session: elsewhere it holds another company's contacts.
-    if (!m_env.repertoire || !m_env.repertoire->snapshot() || !m_origine->valide())
+    // The directory follows the session: elsewhere it holds another company's contacts. It may
+    // also be gone before the window (the application ending with the window open).
+    if (!m_repertoire || !origine().valide())
         return {};
-    const QList<Contact> &tous = m_env.repertoire->snapshot()->contacts;
+    // Held by value while it is read: its list stays alive whatever the directory does next.
+    const std::optional<RepertoireSnapshot> snapshot = m_repertoire->snapshot();
+    if (!snapshot)
+        return {};
+    const QList<Contact> &tous = snapshot->contacts;
     if (!m_idsTiers || m_idsTiers->isEmpty())
         return tous;
     // Kept while the directory and the tiers are the same: the window asks at every change of
@@ -316,7 +338,7 @@ QList<SaisieReglements::Piece> SaisieReglements::piecesFiltrees(const QList<Piec
 
 void SaisieReglements::choisirTiers(const Contact &contact)
 {
-    if (!m_origine->autoriser())
+    if (!origine().autoriser())
         return;
     // The user's choice overrides a lookup still running.
     m_tacheRecherche.annuler();
@@ -335,10 +357,7 @@ void SaisieReglements::choisirTiers(const Contact &contact)
 void SaisieReglements::retirerTiersInterne()
 {
     m_tiers.reset();
-    m_piecesDe.reset();
-    m_factures.clear();
-    m_commandes.clear();
-    m_credit = 0;
+    sansPieces();
     m_coches.clear();
     m_f.montant.clear();
     m_f.payeur.clear();
@@ -370,7 +389,7 @@ void SaisieReglements::repartirMontant()
 {
     double reste = format().montant(m_f.montant.trimmed()).value_or(0);
     m_coches.clear();
-    for (const QList<Piece> *liste : {&m_factures, &m_commandes})
+    for (const QList<Piece> *liste : {&factures(), &commandes()})
         for (const Piece &p : *liste)
             if (reste > 0.005 && p.solde > 0) {
                 m_coches.insert(p.cle);
@@ -387,11 +406,8 @@ void SaisieReglements::effacer()
     m_rechercheEnCours = false;
     m_chargementPieces = false;
     m_tiers.reset();
-    m_piecesDe.reset();
-    m_factures.clear();
-    m_commandes.clear();
+    sansPieces();
     m_coches.clear();
-    m_credit = 0;
     m_recherche.clear();
     for (QString *champ : {&m_f.montant, &m_f.frais, &m_f.numero, &m_f.payeur, &m_f.banqueClient,
                            &m_f.departement, &m_f.remise})
@@ -404,14 +420,6 @@ void SaisieReglements::effacer()
     Q_EMIT change();
 }
 
-template <typename T> QCoro::Task<T> SaisieReglements::appeler(QString action, Formulaire champs)
-{
-    champs.insert(u"achats"_s, m_achats ? u"1"_s : u"0"_s);
-    const Origine origine = m_origine->valeur();
-    QCoro::Task<T> tache = appelAction<T>(APIEndpoint::reglements(), origine, action, champs);
-    co_return co_await std::move(tache);
-}
-
 QCoro::Task<> SaisieReglements::chargerListes()
 {
     if (societe() <= 0)
@@ -419,7 +427,7 @@ QCoro::Task<> SaisieReglements::chargerListes()
     const TacheCle::Jeton jeton = m_tacheListes.demarrer();
     QPointer<SaisieReglements> moi(this);
     try {
-        QCoro::Task<Listes> tache = appeler<Listes>(u"listes"_s, {});
+        QCoro::Task<Listes> tache = appeler<Listes>(u"listes"_s, {}, origine().valeur(), m_achats);
         const Listes l = co_await std::move(tache);
         if (!moi || !jeton)
             co_return;
@@ -433,8 +441,7 @@ QCoro::Task<> SaisieReglements::chargerListes()
         if (!moi || !jeton)
             co_return;
         const auto e = std::current_exception();
-        const QString m = Alerte::messageEchec(e);
-        setErreur(m == Alerte::messageInattendu() ? u"Listes non lues"_s : m);
+        setErreur(Alerte::messageEchecOu(e, u"Listes non lues"_s));
     }
 }
 
@@ -543,14 +550,16 @@ QCoro::Task<> SaisieReglements::chargerPieces()
     if (!m_tiers)
         co_return;
     const qint64 tiers = m_tiers->id;
+    const QString nom = m_tiers->nom;
     const TacheCle::Jeton jeton = m_tachePieces.demarrer();
     m_chargementPieces = true;
-    Q_EMIT change();
+    chargementCommence(tiers);
     QPointer<SaisieReglements> moi(this);
     Formulaire champs;
     champs.insert(u"tiers"_s, QString::number(tiers));
     try {
-        QCoro::Task<Pieces> tache = appeler<Pieces>(u"pieces"_s, champs);
+        QCoro::Task<Pieces> tache =
+            appeler<Pieces>(u"pieces"_s, champs, origine().valeur(), m_achats);
         const Pieces p = co_await std::move(tache);
         // A newer choice, a company switch or a newer load owns the window now.
         if (!moi || !jeton)
@@ -560,13 +569,11 @@ QCoro::Task<> SaisieReglements::chargerPieces()
             Q_EMIT change();
             co_return;
         }
-        m_factures = p.factures;
-        for (Piece &f : m_factures)
+        PiecesTiers installees{p.factures, p.commandes, p.credit};
+        for (Piece &f : installees.factures)
             f.cle = (m_achats ? QString() : u"F"_s) + QString::number(f.id);
-        m_commandes = p.commandes;
-        for (Piece &c : m_commandes)
+        for (Piece &c : installees.commandes)
             c.cle = u"C"_s + QString::number(c.id);
-        m_credit = p.credit;
         if (!p.mode.isEmpty() && m_listes && m_listes->modes.contains(p.mode))
             m_f.mode = p.mode;
         if (!m_achats) {
@@ -574,35 +581,35 @@ QCoro::Task<> SaisieReglements::chargerPieces()
             m_f.banqueClient = p.banque;
             m_f.departement = p.departement;
         }
-        m_piecesDe = tiers;
+        installer(tiers, nom, installees);
         garderCompteEcart();
         Q_EMIT change();
     } catch (...) {
         if (!moi || !jeton)
             co_return;
         m_chargementPieces = false;
+        chargementEchoue();
         const auto e = std::current_exception();
-        const QString m = Alerte::messageEchec(e);
-        setErreur(m == Alerte::messageInattendu() ? u"Pièces non lues"_s : m);
+        setErreur(Alerte::messageEchecOu(e, u"Pièces non lues"_s));
     }
 }
 
 QCoro::Task<std::optional<Contact>> SaisieReglements::contactDuRepertoire(qint64 id)
 {
-    const auto chercher = [this, id]() -> std::optional<Contact> {
-        if (!m_env.repertoire || !m_env.repertoire->snapshot())
+    QPointer<RepertoireViewModel> repertoire = m_repertoire;
+    const auto chercher = [repertoire, id]() -> std::optional<Contact> {
+        if (!repertoire || !repertoire->snapshot())
             return std::nullopt;
-        for (const Contact &c : m_env.repertoire->snapshot()->contacts)
+        for (const Contact &c : repertoire->snapshot()->contacts)
             if (c.id == id)
                 return c;
         return std::nullopt;
     };
     if (auto c = chercher())
         co_return c;
-    if (!m_env.repertoire)
+    if (!repertoire)
         co_return std::nullopt;
     QPointer<SaisieReglements> moi(this);
-    QPointer<RepertoireViewModel> repertoire(m_env.repertoire);
     for (const bool complet : {false, true}) {
         // A synchronisation already running would make this one return at once, before the
         // contact arrives: wait for it first.
@@ -630,7 +637,7 @@ QCoro::Task<> SaisieReglements::chercherPiece(QString texte)
 {
     const QString t = sansBlancsAutour(texte);
     const qint64 s = societe();
-    if (t.isEmpty() || s <= 0 || !m_origine->autoriser())
+    if (t.isEmpty() || s <= 0 || !origine().autoriser())
         co_return;
     retirerTiersInterne();
     m_tachePieces.annuler();
@@ -669,7 +676,7 @@ QCoro::Task<> SaisieReglements::chercherPiece(QString texte)
         co_return;
     m_rechercheEnCours = false;
     // The tiers was read from the session's directory: another company's once it left.
-    if (!m_origine->valide()) {
+    if (!origine().valide()) {
         Q_EMIT change();
         co_return;
     }
@@ -691,7 +698,7 @@ QCoro::Task<> SaisieReglements::chercherPiece(QString texte)
     if (!piecesCourantes())
         co_return;
     bool trouvee = false;
-    for (const QList<Piece> *liste : {&m_factures, &m_commandes})
+    for (const QList<Piece> *liste : {&factures(), &commandes()})
         for (const Piece &p : *liste)
             trouvee = trouvee || p.cle == cle;
     if (trouvee) {
@@ -734,7 +741,7 @@ std::variant<Formulaire, QString> SaisieReglements::champsEnregistrement(bool fu
         return u"Choisissez le compte d'écart."_s;
 
     QStringList ids;
-    for (const QList<Piece> *liste : {&m_factures, &m_commandes})
+    for (const QList<Piece> *liste : {&factures(), &commandes()})
         for (const Piece &p : *liste)
             if (m_coches.contains(p.cle))
                 ids.append(p.cle);
@@ -765,7 +772,7 @@ std::variant<Formulaire, QString> SaisieReglements::champsEnregistrement(bool fu
 
 QCoro::Task<> SaisieReglements::enregistrer(bool fusionner)
 {
-    if (!m_tiers || !enregistrable() || !m_origine->autoriser())
+    if (!m_tiers || !enregistrable())
         co_return;
     m_erreur.reset();
     m_message.reset();
@@ -774,46 +781,39 @@ QCoro::Task<> SaisieReglements::enregistrer(bool fusionner)
         setErreur(*refus);
         co_return;
     }
-    const QString nom = m_tiers->nom;
-    m_enregistrement = true;
-    Q_EMIT change();
-    QPointer<SaisieReglements> moi(this);
-    std::optional<Reponse> reponse;
-    std::optional<QString> echec;
-    try {
-        QCoro::Task<Reponse> tache = appeler<Reponse>(u"enregistrer"_s, std::get<Formulaire>(champs));
-        reponse = co_await std::move(tache);
-    } catch (...) {
-        const auto e = std::current_exception();
-        echec = Alerte::messageEchec(e);
-        if (echec == Alerte::messageInattendu())
-            echec = u"Enregistrement impossible"_s;
+    // The payment as it is now: a merge asked back sends this same payment again.
+    const std::optional<FicheEnCours::Prise> prise = commencer();
+    if (!prise) {
+        Q_EMIT change();
+        co_return;
     }
+    const QString nom = m_tiers->nom;
+    QPointer<SaisieReglements> moi(this);
+    QCoro::Task<EnvoiFusion<Reponse>> envoi = envoyerAvecFusion<Reponse>(
+        [origine = prise->origine, achats = m_achats](Formulaire f) {
+            // A supplier payment never carries the merge flag, even sent again.
+            if (achats)
+                f.remove(u"fusionner"_s);
+            return appeler<Reponse>(u"enregistrer"_s, f, origine, achats);
+        },
+        std::get<Formulaire>(champs), m_env.confirmerFusion, u"Enregistrement impossible"_s);
+    const EnvoiFusion<Reponse> issue = co_await std::move(envoi);
     if (!moi)
         co_return;
-    m_enregistrement = false;
-    if (echec) {
-        setErreur(echec);
+    // A failure, a refusal, or a merge declined (which leaves no message).
+    if (!issue.reponse || !issue.reponse->ok.value_or(false)) {
+        m_erreur = issue.reponse ? issue.reponse->erreur.value_or(u"Enregistrement impossible"_s)
+                                 : issue.echec;
+        finir();
         co_return;
     }
-    if (reponse->confirmer && !reponse->confirmer->isEmpty()) {
-        Q_EMIT change();
-        if (!m_env.confirmerFusion)
-            co_return;
-        QCoro::Task<bool> question = m_env.confirmerFusion(*reponse->confirmer);
-        const bool fusionner = co_await std::move(question);
-        if (moi && fusionner)
-            co_await enregistrer(true);
-        co_return;
-    }
-    if (reponse->ok.value_or(false)) {
+    finir();
+    // The form empties for the next payment, unless another tiers was taken up meanwhile.
+    if (toujours(*prise, false))
         effacer();
-        m_message = u"Réglement de "_s + nom + u" enregistré"_s + texteRemise(reponse->remise);
-        Notifications::shared().poster(Notifications::synchroniserListe, false);
-        Q_EMIT change();
-        co_return;
-    }
-    setErreur(reponse->erreur.value_or(u"Enregistrement impossible"_s));
+    m_message = u"Réglement de "_s + nom + u" enregistré"_s + texteRemise(issue.reponse->remise);
+    Notifications::shared().poster(Notifications::synchroniserListe, false);
+    Q_EMIT change();
 }
 
 #include "moc_SaisieReglements.cpp"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commun/TacheCle.h"
+#include "gestion/FicheEnCours.h"
 
 #include "Contact.h"
 #include "FormatMonnaie.h"
@@ -11,6 +12,7 @@
 #include <QDate>
 #include <QJsonValue>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 
 #include <functional>
@@ -21,29 +23,44 @@ class AuthViewModel;
 class OrigineFiche;
 class RepertoireViewModel;
 
+// One open piece (invoice or order) of a tiers, to be paid.
+struct PieceAReglement
+{
+    qint64 id = 0;
+    QString numero;
+    QString date;
+    QString ref;
+    double ht = 0;
+    double ttc = 0;
+    double solde = 0;
+    QString cle; // the tick key, set when the pieces are installed
+    bool operator==(const PieceAReglement &) const = default;
+};
+
+// The open pieces of one tiers, as installed: the payment entry's record in progress.
+struct PiecesDuTiers
+{
+    QList<PieceAReglement> factures;
+    QList<PieceAReglement> commandes;
+    double credit = 0;
+    bool operator==(const PiecesDuTiers &) const = default;
+};
+
 // The state of the payment entry window: a payment received from a client ("reglements") or
 // made to a supplier ("paiements", `achats`), allocated to the open pieces of its tiers, then
 // saved. The window keeps to the company it was opened in: while the session is elsewhere it
 // sends nothing, offers no tiers and looks nothing up. The pieces shown always belong to the
 // tiers chosen now: a load or a lookup overtaken by a newer choice installs nothing, and the
-// save waits until the current tiers' pieces are there.
-class SaisieReglements : public QObject
+// save waits until the current tiers' pieces are there. The tiers' open pieces are its record in
+// progress: a save takes it (origin, tiers, install) with the form's fields before its first
+// wait and sends only that, the merge question included.
+class SaisieReglements : public FicheEnCoursDe<PiecesDuTiers>
 {
     Q_OBJECT
 
 public:
-    struct Piece
-    {
-        qint64 id = 0;
-        QString numero;
-        QString date;
-        QString ref;
-        double ht = 0;
-        double ttc = 0;
-        double solde = 0;
-        QString cle; // the tick key, set when the pieces are installed
-        bool operator==(const Piece &) const = default;
-    };
+    using Piece = PieceAReglement;
+    using PiecesTiers = PiecesDuTiers;
 
     struct Compte
     {
@@ -124,16 +141,16 @@ public:
     bool achats() const { return m_achats; }
     const std::optional<Listes> &listes() const { return m_listes; }
     const std::optional<Contact> &tiers() const { return m_tiers; }
-    const QList<Piece> &factures() const { return m_factures; }
-    const QList<Piece> &commandes() const { return m_commandes; }
-    double credit() const { return m_credit; }
+    const QList<Piece> &factures() const { return v().factures; }
+    const QList<Piece> &commandes() const { return v().commandes; }
+    double credit() const { return v().credit; }
     const QSet<QString> &coches() const { return m_coches; }
     const Saisie &f() const { return m_f; }
     bool autoSaisie() const { return m_auto; }
     const QString &recherche() const { return m_recherche; }
     const std::optional<QSet<qint64>> &idsTiers() const { return m_idsTiers; }
-    bool enCours() const { return m_chargementPieces || m_rechercheEnCours || m_enregistrement; }
-    bool enregistrementEnCours() const { return m_enregistrement; }
+    bool enCours() const { return m_chargementPieces || m_rechercheEnCours || occupe(); }
+    bool enregistrementEnCours() const { return occupe(); }
     const std::optional<QString> &erreur() const { return m_erreur; }
     const std::optional<QString> &message() const { return m_message; }
     // The pieces shown are those of the tiers and company chosen now.
@@ -181,10 +198,8 @@ public:
 
     // The session's money format.
     FormatMonnaie format() const;
-    OrigineFiche &origine() const { return *m_origine; }
 
 Q_SIGNALS:
-    void change();
     // The form was emptied (after a save, or "Effacer"): the window empties its own fields.
     void efface();
 
@@ -192,20 +207,19 @@ private:
     qint64 societe() const;
     void setErreur(std::optional<QString> erreur);
     void retirerTiersInterne();
+    // No tiers, or another one whose pieces are on their way: nothing installed.
+    void sansPieces();
     void garderCompteEcart();
     void validiteChangee(bool valide);
-    template <typename T> QCoro::Task<T> appeler(QString action, Formulaire champs);
     QCoro::Task<TableLignes> lignesListe(qint64 societe, QString onglet);
     QCoro::Task<std::optional<Contact>> contactDuRepertoire(qint64 id);
 
     bool m_achats;
     Environnement m_env;
-    OrigineFiche *m_origine; // child
+    // The application's directory, which may go before the window.
+    QPointer<RepertoireViewModel> m_repertoire;
     std::optional<Listes> m_listes;
     std::optional<Contact> m_tiers;
-    QList<Piece> m_factures;
-    QList<Piece> m_commandes;
-    double m_credit = 0;
     QSet<QString> m_coches;
     Saisie m_f;
     bool m_auto = false;
@@ -222,11 +236,8 @@ private:
     mutable std::optional<TiersProposes> m_tiersProposes;
     std::optional<QString> m_erreur;
     std::optional<QString> m_message;
-    // The tiers of the pieces installed; none before any.
-    std::optional<qint64> m_piecesDe;
     bool m_chargementPieces = false;
     bool m_rechercheEnCours = false;
-    bool m_enregistrement = false;
     TacheCle m_tachePieces;
     TacheCle m_tacheRecherche;
     TacheCle m_tacheListes;

@@ -53,6 +53,8 @@ void remplir(Table &t, const QList<QStringList> &lignes, const QList<std::option
             item->setEditable(false);
             if (c == 0 && r < coches.size() && coches[r]) {
                 item->setCheckable(true);
+                if (t.verrouillee)
+                    item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
                 item->setCheckState(*coches[r] ? Qt::Checked : Qt::Unchecked);
             }
             if (r < gras.size() && gras[r]) {

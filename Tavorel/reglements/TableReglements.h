@@ -31,6 +31,8 @@ struct Table
     QList<Colonne> colonnes;
     // True while remplir() runs: the ticks it sets are not the user's.
     std::shared_ptr<bool> remplissage = std::make_shared<bool>(false);
+    // The ticks are shown but not the user's to change (an action runs on them).
+    bool verrouillee = false;
 };
 
 Table creer(const QList<Colonne> &colonnes, QWidget *parent);

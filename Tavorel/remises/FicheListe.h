@@ -2,94 +2,100 @@
 
 #include "remises/ColonnesSaisie.h"
 
-#include "commun/TacheCle.h"
+#include "repertoire/FicheOnglet.h"
+#include "session/AuthViewModel.h"
 
-#include <QObject>
+#include "FormatMonnaie.h"
+
 #include <QString>
 
-#include <QCoroTask>
-
-#include <functional>
 #include <optional>
 #include <utility>
 
-class AuthViewModel;
-class GestionState;
-class OrigineFiche;
+class RepertoireViewModel;
 
-// A record window whose record is a row of its tab's list ("Remises", "Transports"): the rows
-// are refreshed through the list service, or read from the list cache when that fails; the
-// record is saved through the generic save, then found again in the rows. The window's own
-// record type lives in the subclass; everything else is here, once.
-class FicheListe : public QObject
+// What the application hands the discount rule and carrier rate windows.
+struct EnvironnementListe
 {
-    Q_OBJECT
+    AuthViewModel *auth = nullptr;
+    GestionState *gestion = nullptr;
+    RepertoireViewModel *repertoire = nullptr;
+};
 
+struct TextesListe : TextesOnglet
+{
+    // The column a new record is looked for by, and the field it is typed in.
+    QString colonneNom;
+    // The name is blank.
+    QString nomRequis;
+};
+
+// The discount rule and carrier rate records (V: RemiseSaisie, TransportSaisie): read from their
+// row, sent as the columns their record writes, an existing record sending only the columns
+// that changed; the name is required, and a new record not found after its save by a reply that
+// is no code stops further saves, which would make another record.
+template <typename V> class FicheListe : public FicheOnglet<V>
+{
 public:
-    struct Textes
+    FormatMonnaie format() const
     {
-        QString onglet;          // the tab and the server table
-        QString colonneNom;      // the column a new record is looked for by
-        QString introuvable;     // no row for the id
-        QString nomRequis;       // the required field is blank
-        QString nonRetrouve;     // saved, but no row found afterwards
-        bool attendreListe = false; // a new record waits for the rows before it shows
-    };
-
-    FicheListe(qint64 id, Textes textes, AuthViewModel *auth, GestionState *gestion,
-               QObject *parent = nullptr);
-    ~FicheListe() override;
-
-    OrigineFiche &origine() const { return *m_origine; }
-    const Textes &textes() const { return m_textes; }
-    qint64 idCourant() const { return m_id; }
-    const QString &code() const { return m_code; }
-    bool pret() const { return m_pret; }
-    const std::optional<QString> &erreur() const { return m_erreur; }
-    bool enregistrement() const { return m_enregistrement; }
-    FormatMonnaie format() const;
-    virtual bool estModifie() const = 0;
-
-    // The rows of the tab: refreshed, else cached, else none.
-    QCoro::Task<QList<LigneBrute>> lignes();
-    // Loads the record of `idCourant()`; only the newest load installs.
-    QCoro::Task<> charger();
-    // Saves the record; true once saved and found again (then closes when `fermer`).
-    QCoro::Task<bool> enregistrer(bool fermer);
-    // Shows another record of the list (the caller asked about unsaved changes first).
-    QCoro::Task<> afficher(qint64 id);
-    // The previous and next ids of the tab's list as the management window shows it.
-    std::pair<std::optional<qint64>, std::optional<qint64>> voisins() const;
-
-    // Closes the window after a save with `fermer`.
-    std::function<void()> fermer;
-
-Q_SIGNALS:
-    void change();
+        return this->auth() ? this->auth()->formatMonnaie() : FormatMonnaie::parDefaut();
+    }
 
 protected:
-    virtual void installerLigne(const LigneBrute &ligne) = 0;
-    virtual void installerVide() = 0;
-    virtual ColonnesSaisie::Colonnes colonnes(bool edition) const = 0;
-    virtual QString nomSaisi() const = 0;
-    // The edited record counts as saved (`original` takes `v`).
-    virtual void marquerEnregistre() = 0;
-    virtual void lignesLues(const QList<LigneBrute> &) {}
+    FicheListe(qint64 id, TextesListe textes, QString V::*nom, AuthViewModel *auth,
+               GestionState *gestion, QObject *parent)
+        : FicheOnglet<V>(id, textes, auth, gestion, parent), m_colonneNom(textes.colonneNom),
+          m_nomRequis(textes.nomRequis), m_nom(nom)
+    {}
+
+    V depuisLigne(const LigneBrute &ligne) const override { return V::depuisLigne(ligne); }
+
+    std::optional<QString> refusAvantEnvoi(const V &v) const override
+    {
+        // Only spaces and tabs count as blank: a line break alone is a name the server keeps.
+        const QString &nom = v.*m_nom;
+        if (nom.count(u' ') + nom.count(u'\t') == nom.size())
+            return m_nomRequis;
+        if (m_bloque)
+            return this->textesOnglet().nonRetrouve;
+        return v.colonnes(format()).erreur;
+    }
+
+    Formulaire champs(const V &v, const QString &code) const override
+    {
+        const QMap<QString, QString> valeurs = v.colonnes(format()).valeurs;
+        if (code.isEmpty())
+            return valeurs;
+        return ColonnesSaisie::differences(valeurs, this->charge().colonnes(format()).valeurs);
+    }
+
+    RechercheNouvelle rechercheNouvelle(const V &v) const override
+    {
+        return [nom = v.*m_nom, colonne = m_colonneNom](const TableLignes &lignes, qint64 idAvant) {
+            const int c = lignes.colonne(colonne);
+            std::optional<qsizetype> trouve;
+            for (qsizetype i = 0; i < lignes.taille(); ++i)
+                if (lignes.id(i) > idAvant && lignes.texte(i, c) == nom &&
+                    (!trouve || lignes.id(i) > lignes.id(*trouve)))
+                    trouve = i;
+            return trouve;
+        };
+    }
+
+    void nonRetrouvee(const typename FicheOnglet<V>::Instantane &s, const QString &recu) override
+    {
+        if (!s.prise.code.isEmpty())
+            return;
+        if (recu.isEmpty() || recu.startsWith(u'{'))
+            m_bloque = true;
+        else
+            this->definirCode(recu);
+    }
 
 private:
-    QCoro::Task<qint64> plusGrandIdEnCache(qint64 societe);
-
-    Textes m_textes;
-    AuthViewModel *m_auth;
-    GestionState *m_gestion;
-    OrigineFiche *m_origine;
-    TacheCle m_chargement;
-    qint64 m_id = 0;
-    QString m_code;
-    bool m_pret = false;
-    std::optional<QString> m_erreur;
-    bool m_enregistrement = false;
-    // A new record saved but not found: its reply was no usable code, so another save would
-    // make another record.
+    QString m_colonneNom;
+    QString m_nomRequis;
+    QString V::*m_nom;
     bool m_bloque = false;
 };

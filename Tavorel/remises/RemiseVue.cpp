@@ -8,7 +8,6 @@
 #include "repertoire/ChoixClient.h"
 #include "repertoire/RepertoireViewModel.h"
 #include "session/GestionState.h"
-#include "gestion/OrigineFiche.h"
 
 #include "LectureNombre.h"
 #include "TacheDetachee.h"
@@ -135,39 +134,30 @@ void remplirMenu(QComboBox *menu, const QList<GestionState::ValeurListe> &valeur
 } // namespace
 
 RemiseVue::RemiseVue(const FenetreRemise &fenetre, Environnement environnement, QWidget *parent)
-    : FicheListeVue(*new RemiseWindow(fenetre, environnement.auth, environnement.gestion),
-                    {u"Remise"_s, u"Remise indisponible"_s,
-                     u"Enregistrer les modifications de la remise ?"_s},
-                    parent),
-      m_env(environnement), m_etat(*findChild<RemiseWindow *>(QString(), Qt::FindDirectChildrenOnly))
+    : FenetreListe({u"Remise"_s, u"Remise indisponible"_s,
+                    u"Enregistrer les modifications de la remise ?"_s},
+                   new RemiseWindow(fenetre, environnement.auth, environnement.gestion),
+                   environnement, parent)
 {
-    m_liaisons = std::make_unique<LiaisonsSaisie<RemiseSaisie>>(
-        [this]() -> const RemiseSaisie & { return m_etat.v(); },
-        [this](const std::function<void(RemiseSaisie &)> &f) { m_etat.modifier(f); });
     setMinimumHeight(640);
     definirFormulaire(construireFormulaire(), 820);
 }
 
 RemiseVue::~RemiseVue() = default;
 
-QString RemiseVue::titre() const
+void RemiseVue::demarrer()
 {
-    return m_etat.titre();
-}
-
-void RemiseVue::showEvent(QShowEvent *e)
-{
-    FicheListeVue::showEvent(e);
-    if (!m_produitsDemandes && m_etat.origine().societe() >= 1) {
-        m_produitsDemandes = true;
-        lancerDetache(chargerCatalogue(&m_etat, m_etat.origine().societe()));
-        lancerDetache(chargerFamilles(m_env.gestion, m_etat.origine().societe(), m_etat.v().famille));
+    FenetreFicheOnglet::demarrer();
+    const qint64 societe = etat().origine().societe();
+    if (societe >= 1) {
+        lancerDetache(chargerCatalogue(&etat(), societe));
+        lancerDetache(chargerFamilles(m_env.gestion, societe, etat().v().famille));
     }
 }
 
 QWidget *RemiseVue::construireFormulaire()
 {
-    LiaisonsSaisie<RemiseSaisie> &s = *m_liaisons;
+    LiaisonsSaisie<RemiseSaisie> &s = liaisons();
     auto *page = new QWidget;
     auto *pile = new QVBoxLayout(page);
     pile->setContentsMargins(16, 16, 16, 16);
@@ -236,21 +226,21 @@ QWidget *RemiseVue::construireFormulaire()
 
 QWidget *RemiseVue::choixProduit(bool offert)
 {
-    auto *choix = new ChoixProduit(m_env.auth ? m_etat.format() : FormatMonnaie::parDefaut());
+    auto *choix = new ChoixProduit(m_env.auth ? etat().format() : FormatMonnaie::parDefaut());
     choix->setObjectName(offert ? u"produitOffert"_s : u"produit"_s);
     choix->setFixedWidth(300);
-    choix->setSociete(m_etat.origine().societe());
+    choix->setSociete(etat().origine().societe());
     auto *designation = secondaire(QString());
     connect(choix->champ(), &QLineEdit::textEdited, this,
-            [this, offert](const QString &t) { m_etat.referenceTapee(t, offert); });
+            [this, offert](const QString &t) { etat().referenceTapee(t, offert); });
     connect(choix, &ChoixProduit::produitChoisi, this,
-            [this, offert](const LigneBrute &p) { m_etat.produitChoisi(p, offert); });
-    m_liaisons->ajouter([this, choix, designation, offert] {
-        choix->setCatalogue(m_etat.catalogue());
-        const QString ref = offert ? m_etat.refOffert() : m_etat.refProduit();
+            [this, offert](const LigneBrute &p) { etat().produitChoisi(p, offert); });
+    liaisons().ajouter([this, choix, designation, offert] {
+        choix->setCatalogue(etat().catalogue());
+        const QString ref = offert ? etat().refOffert() : etat().refProduit();
         if (choix->reference() != ref)
             choix->setReference(ref);
-        designation->setText(m_etat.designation(ref));
+        designation->setText(etat().designation(ref));
     });
     return rang({{choix, 0}, {designation, 0}});
 }
@@ -266,31 +256,31 @@ QWidget *RemiseVue::choixFamille()
     sousFamille->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(famille, &QComboBox::activated, this, [this, famille](int i) {
         const qint64 f = famille->itemData(i).toLongLong();
-        if (f == m_etat.v().famille)
+        if (f == etat().v().famille)
             return;
-        m_etat.modifier([f](RemiseSaisie &v) {
+        etat().modifier([f](RemiseSaisie &v) {
             v.famille = f;
             v.sousFamille = 0;
         });
-        lancerDetache(chargerFamilles(m_env.gestion, m_etat.origine().societe(), f));
+        lancerDetache(chargerFamilles(m_env.gestion, etat().origine().societe(), f));
     });
     connect(sousFamille, &QComboBox::activated, this, [this, sousFamille](int i) {
         const qint64 f = sousFamille->itemData(i).toLongLong();
-        m_etat.modifier([f](RemiseSaisie &v) { v.sousFamille = f; });
+        etat().modifier([f](RemiseSaisie &v) { v.sousFamille = f; });
     });
     const auto actualiser = [this, famille, etiquette, sousFamille] {
         const auto liste = [this](const QString &nom) {
             return m_env.gestion ? m_env.gestion->listesFiltres().value(nom)
                                  : QList<GestionState::ValeurListe>();
         };
-        const RemiseSaisie &v = m_etat.v();
+        const RemiseSaisie &v = etat().v();
         remplirMenu(famille, liste(familles), v.famille);
         etiquette->setVisible(v.famille >= 1);
         sousFamille->setVisible(v.famille >= 1);
         if (v.famille >= 1)
             remplirMenu(sousFamille, liste(familles + QString::number(v.famille)), v.sousFamille);
     };
-    m_liaisons->ajouter(actualiser);
+    liaisons().ajouter(actualiser);
     if (m_env.gestion)
         connect(m_env.gestion, &GestionState::listesFiltresChange, this, actualiser);
     return rang({{famille, 0}, {etiquette, 0}, {sousFamille, 0}});
@@ -309,31 +299,27 @@ QWidget *RemiseVue::choixContact(qint64 RemiseSaisie::*champ)
                 return c.nom;
         return QString();
     };
-    auto *choix = new ChoixClient(nom(m_etat.v().*champ), contacts(),
-                                  [this, champ](const Contact &c) {
-                                      m_etat.modifier([&](RemiseSaisie &v) { v.*champ = c.id; });
-                                  },
-                                  false, u"Nom du client"_s);
+    auto *choix = new ChoixClient(
+        nom(etat().v().*champ), contacts(),
+        [this, champ](const Contact &c) {
+            etat().modifier([&](RemiseSaisie &v) { v.*champ = c.id; });
+        },
+        false, u"Nom du client"_s);
     choix->setFixedWidth(340);
     auto *enlever = new QToolButton;
     enlever->setIcon(Icones::icone(u"xmark.circle.fill"_s));
     enlever->setToolTip(u"Enlever"_s);
     enlever->setAutoRaise(true);
     connect(enlever, &QToolButton::clicked, this,
-            [this, champ] { m_etat.modifier([&](RemiseSaisie &v) { v.*champ = 0; }); });
-    m_liaisons->ajouter([this, choix, enlever, champ, nom] {
-        choix->setNomCourant(nom(m_etat.v().*champ));
-        enlever->setVisible(m_etat.v().*champ >= 1);
+            [this, champ] { etat().modifier([&](RemiseSaisie &v) { v.*champ = 0; }); });
+    liaisons().ajouter([this, choix, enlever, champ, nom] {
+        choix->setNomCourant(nom(etat().v().*champ));
+        enlever->setVisible(etat().v().*champ >= 1);
     });
     if (m_env.repertoire)
         connect(m_env.repertoire, &RepertoireViewModel::snapshotChange, choix,
                 [choix, contacts] { choix->setContacts(contacts()); });
     return rang({{choix, 0}, {enlever, 0}}, 6);
-}
-
-void RemiseVue::actualiserFormulaire()
-{
-    m_liaisons->actualiser();
 }
 
 #include "moc_RemiseVue.cpp"

@@ -6,10 +6,11 @@
 
 using namespace Qt::StringLiterals;
 
-FicheListe::Textes RemiseWindow::textesRemise()
+TextesListe RemiseWindow::textesRemise()
 {
-    Textes t;
+    TextesListe t;
     t.onglet = u"Remises"_s;
+    t.post = t.onglet;
     t.colonneNom = u"Référence"_s;
     t.introuvable = u"Remise introuvable."_s;
     t.nomRequis = u"Indiquez la référence de la remise."_s;
@@ -20,36 +21,20 @@ FicheListe::Textes RemiseWindow::textesRemise()
 
 RemiseWindow::RemiseWindow(FenetreRemise fenetre, AuthViewModel *auth, GestionState *gestion,
                            QObject *parent)
-    : FicheListe(fenetre.id, textesRemise(), auth, gestion, parent)
+    : FicheListe(fenetre.id, textesRemise(), &RemiseSaisie::reference, auth, gestion, parent)
 {
 }
 
 QString RemiseWindow::titre() const
 {
-    return idCourant() != 0 ? u"Remise "_s + m_v.reference : u"Nouvelle remise"_s;
+    return id() != 0 ? u"Remise "_s + v().reference : u"Nouvelle remise"_s;
 }
 
-void RemiseWindow::modifier(const std::function<void(RemiseSaisie &)> &changer)
+void RemiseWindow::avantInstallation(const RemiseSaisie &v)
 {
-    changer(m_v);
-    Q_EMIT change();
-}
-
-void RemiseWindow::installerLigne(const LigneBrute &ligne)
-{
-    m_v = RemiseSaisie::depuisLigne(ligne);
-    m_original = m_v;
     m_refProduit.clear();
     m_refOffert.clear();
-    completerReferences();
-}
-
-void RemiseWindow::installerVide()
-{
-    m_v = RemiseSaisie();
-    m_original = m_v;
-    m_refProduit.clear();
-    m_refOffert.clear();
+    completerReferences(v);
 }
 
 void RemiseWindow::definirCatalogue(Catalogue catalogue)
@@ -62,7 +47,7 @@ void RemiseWindow::definirCatalogue(Catalogue catalogue)
         lancerDetache(indexer(m_catalogue));
     else
         m_indexation.annuler();
-    completerReferences();
+    completerReferences(v());
     Q_EMIT change();
 }
 
@@ -75,11 +60,11 @@ QCoro::Task<> RemiseWindow::indexer(Catalogue catalogue)
     if (!moi || !jeton)
         co_return;
     m_index = std::move(index);
-    completerReferences();
+    completerReferences(v());
     Q_EMIT change();
 }
 
-void RemiseWindow::completerReferences()
+void RemiseWindow::completerReferences(const RemiseSaisie &v)
 {
     if (!m_index)
         return;
@@ -87,10 +72,10 @@ void RemiseWindow::completerReferences()
         const std::optional<qsizetype> rang = m_index->rangDeId(id);
         return rang ? m_catalogue->lignes.at(*rang).texte(u"Référence"_s) : QString();
     };
-    if (m_refProduit.isEmpty() && m_v.idProduit > 0)
-        m_refProduit = reference(m_v.idProduit);
-    if (m_refOffert.isEmpty() && m_v.idProduitOffert > 0)
-        m_refOffert = reference(m_v.idProduitOffert);
+    if (m_refProduit.isEmpty() && v.idProduit > 0)
+        m_refProduit = reference(v.idProduit);
+    if (m_refOffert.isEmpty() && v.idProduitOffert > 0)
+        m_refOffert = reference(v.idProduitOffert);
 }
 
 QString RemiseWindow::designation(const QString &reference) const
@@ -103,8 +88,9 @@ QString RemiseWindow::designation(const QString &reference) const
 
 void RemiseWindow::produitChoisi(const LigneBrute &produit, bool offert)
 {
-    (offert ? m_v.idProduitOffert : m_v.idProduit) = produit.id();
     (offert ? m_refOffert : m_refProduit) = produit.texte(u"Référence"_s);
+    const qint64 id = produit.id();
+    modifier([&](RemiseSaisie &v) { (offert ? v.idProduitOffert : v.idProduit) = id; });
     Q_EMIT change();
 }
 
@@ -112,13 +98,8 @@ void RemiseWindow::referenceTapee(const QString &texte, bool offert)
 {
     (offert ? m_refOffert : m_refProduit) = texte;
     if (texte.isEmpty())
-        (offert ? m_v.idProduitOffert : m_v.idProduit) = 0;
+        modifier([&](RemiseSaisie &v) { (offert ? v.idProduitOffert : v.idProduit) = 0; });
     Q_EMIT change();
-}
-
-ColonnesSaisie::Colonnes RemiseWindow::colonnes(bool edition) const
-{
-    return (edition ? m_v : m_original).colonnes(format());
 }
 
 #include "moc_RemiseWindow.cpp"

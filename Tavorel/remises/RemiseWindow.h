@@ -10,28 +10,21 @@
 
 #include <QCoroTask>
 
-#include <functional>
 #include <memory>
 
-// The discount rule window's state, without widgets: the rule edited (`v`) and as loaded
-// (`original`), the references shown in its two product pickers.
-class RemiseWindow : public FicheListe
+// The discount rule window's state, without widgets: the rule in progress, the references shown
+// in its two product pickers.
+class RemiseWindow : public FicheListe<RemiseSaisie>
 {
     Q_OBJECT
 
 public:
-    static Textes textesRemise();
+    static TextesListe textesRemise();
 
     RemiseWindow(FenetreRemise fenetre, AuthViewModel *auth, GestionState *gestion,
                  QObject *parent = nullptr);
 
-    const RemiseSaisie &v() const { return m_v; }
-    const RemiseSaisie &original() const { return m_original; }
-    bool estModifie() const override { return !(m_v == m_original); }
     QString titre() const;
-
-    // A change the user made to the edited rule.
-    void modifier(const std::function<void(RemiseSaisie &)> &changer);
 
     // The product pickers: the company's shared catalogue, the references they show, the
     // designation a reference names. Ids and references are found through the catalogue's
@@ -48,16 +41,10 @@ public:
     void referenceTapee(const QString &texte, bool offert);
 
 protected:
-    void installerLigne(const LigneBrute &ligne) override;
-    void installerVide() override;
-    ColonnesSaisie::Colonnes colonnes(bool edition) const override;
-    QString nomSaisi() const override { return m_v.reference; }
-    void marquerEnregistre() override { m_original = m_v; }
+    void avantInstallation(const RemiseSaisie &v) override;
 
 private:
-    RemiseSaisie m_v;
-    RemiseSaisie m_original;
-    void completerReferences();
+    void completerReferences(const RemiseSaisie &v);
 
     QCoro::Task<> indexer(Catalogue catalogue);
 

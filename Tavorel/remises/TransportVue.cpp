@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -33,26 +34,16 @@ QWidget *rang(const QList<QWidget *> &elements, int espace)
 
 TransportVue::TransportVue(const FenetreTransport &fenetre, Environnement environnement,
                            QWidget *parent)
-    : FicheListeVue(*new TransportWindow(fenetre, environnement.auth, environnement.gestion),
-                    {u"Transport"_s, u"Transport indisponible"_s,
-                     u"Enregistrer les modifications du transport ?"_s},
-                    parent),
-      m_env(environnement),
-      m_etat(*findChild<TransportWindow *>(QString(), Qt::FindDirectChildrenOnly))
+    : FenetreListe({u"Transport"_s, u"Transport indisponible"_s,
+                    u"Enregistrer les modifications du transport ?"_s},
+                   new TransportWindow(fenetre, environnement.auth, environnement.gestion),
+                   environnement, parent)
 {
-    m_liaisons = std::make_unique<LiaisonsSaisie<TransportSaisie>>(
-        [this]() -> const TransportSaisie & { return m_etat.v(); },
-        [this](const std::function<void(TransportSaisie &)> &f) { m_etat.modifier(f); });
     setMinimumHeight(440);
     definirFormulaire(construireFormulaire(), 560);
 }
 
 TransportVue::~TransportVue() = default;
-
-QString TransportVue::titre() const
-{
-    return m_etat.titre();
-}
 
 QList<Contact> TransportVue::transporteurs() const
 {
@@ -63,7 +54,7 @@ QList<Contact> TransportVue::transporteurs() const
 
 QWidget *TransportVue::construireFormulaire()
 {
-    LiaisonsSaisie<TransportSaisie> &s = *m_liaisons;
+    LiaisonsSaisie<TransportSaisie> &s = liaisons();
     auto *page = new QWidget;
     auto *g = new QGridLayout(page);
     g->setContentsMargins(16, 16, 16, 16);
@@ -93,13 +84,12 @@ QWidget *TransportVue::construireFormulaire()
                 return c.nom;
         return QString();
     };
-    auto *transporteur = new ChoixClient(nom(m_etat.v().idTransporteur), transporteurs(),
-                                         [this](const Contact &c) {
-                                             m_etat.modifier([&](TransportSaisie &v) {
-                                                 v.idTransporteur = c.id;
-                                             });
-                                         },
-                                         false, u"Nom du client"_s);
+    auto *transporteur = new ChoixClient(
+        nom(etat().v().idTransporteur), transporteurs(),
+        [this](const Contact &c) {
+            etat().modifier([&](TransportSaisie &v) { v.idTransporteur = c.id; });
+        },
+        false, u"Nom du client"_s);
     transporteur->setObjectName(u"transporteur"_s);
     transporteur->setFixedWidth(340);
     auto *enlever = new QToolButton;
@@ -107,10 +97,10 @@ QWidget *TransportVue::construireFormulaire()
     enlever->setToolTip(u"Enlever"_s);
     enlever->setAutoRaise(true);
     connect(enlever, &QToolButton::clicked, this,
-            [this] { m_etat.modifier([](TransportSaisie &v) { v.idTransporteur = 0; }); });
+            [this] { etat().modifier([](TransportSaisie &v) { v.idTransporteur = 0; }); });
     s.ajouter([this, transporteur, enlever, nom] {
-        transporteur->setNomCourant(nom(m_etat.v().idTransporteur));
-        enlever->setVisible(m_etat.v().idTransporteur > 0);
+        transporteur->setNomCourant(nom(etat().v().idTransporteur));
+        enlever->setVisible(etat().v().idTransporteur > 0);
     });
     if (m_env.repertoire)
         connect(m_env.repertoire, &RepertoireViewModel::snapshotChange, transporteur,
@@ -132,15 +122,15 @@ QWidget *TransportVue::construireFormulaire()
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
         menu->clear();
         const auto choisir = [this](const QString &z) {
-            m_etat.modifier([z](TransportSaisie &v) { v.zone = z; });
+            etat().modifier([z](TransportSaisie &v) { v.zone = z; });
         };
         menu->addAction(u"Toutes"_s, this, [choisir] { choisir(QString()); });
-        for (const QString &z : m_etat.zones()) {
+        for (const QString &z : etat().zones()) {
             QString titre = z;
             menu->addAction(titre.replace(u'&', u"&&"_s), this, [choisir, z] { choisir(z); });
         }
     });
-    s.ajouter([this] { m_menuZones->setVisible(!m_etat.zones().isEmpty()); });
+    s.ajouter([this] { m_menuZones->setVisible(!etat().zones().isEmpty()); });
     ligne(u"Zone :"_s, rang({zone, m_menuZones}, 6));
 
     ligne(u"Poids entre :"_s,
@@ -166,11 +156,6 @@ QWidget *TransportVue::construireFormulaire()
     v->addWidget(indication);
     ligne(u"Réfs de produits :"_s, refs);
     return page;
-}
-
-void TransportVue::actualiserFormulaire()
-{
-    m_liaisons->actualiser();
 }
 
 #include "moc_TransportVue.cpp"

@@ -4,34 +4,29 @@
 
 using namespace Qt::StringLiterals;
 
-FicheListe::Textes TransportWindow::textesTransport()
+TextesListe TransportWindow::textesTransport()
 {
-    Textes t;
+    TextesListe t;
     t.onglet = u"Transports"_s;
+    t.post = t.onglet;
     t.colonneNom = u"Libellé"_s;
     t.introuvable = u"Transport introuvable."_s;
     t.nomRequis = u"Indiquez le libellé du transport."_s;
     t.nonRetrouve = u"Transport enregistré, mais introuvable dans la liste : rouvrez-le depuis "
                     u"Produits › Transport."_s;
-    t.attendreListe = true;
+    t.nouvelleApresLignes = true;
     return t;
 }
 
 TransportWindow::TransportWindow(FenetreTransport fenetre, AuthViewModel *auth,
                                  GestionState *gestion, QObject *parent)
-    : FicheListe(fenetre.id, textesTransport(), auth, gestion, parent)
+    : FicheListe(fenetre.id, textesTransport(), &TransportSaisie::libelle, auth, gestion, parent)
 {
 }
 
 QString TransportWindow::titre() const
 {
-    return idCourant() != 0 ? u"Transport "_s + m_v.libelle : u"Nouveau transport"_s;
-}
-
-void TransportWindow::modifier(const std::function<void(TransportSaisie &)> &changer)
-{
-    changer(m_v);
-    Q_EMIT change();
+    return id() != 0 ? u"Transport "_s + v().libelle : u"Nouveau transport"_s;
 }
 
 namespace {
@@ -75,11 +70,12 @@ int ordreNaturel(const QString &a, const QString &b)
 
 } // namespace
 
-QStringList TransportWindow::zonesDe(const QList<LigneBrute> &lignes)
+QStringList TransportWindow::zonesDe(const TableLignes &lignes)
 {
     QStringList zones;
-    for (const LigneBrute &l : lignes) {
-        const QString z = l.texte(u"Zone"_s);
+    const int colonne = lignes.colonne(u"Zone");
+    for (qsizetype i = 0; i < lignes.taille(); ++i) {
+        const QString z = lignes.texte(i, colonne);
         if (!z.isEmpty() && !zones.contains(z))
             zones.append(z);
     }
@@ -97,24 +93,7 @@ QList<Contact> TransportWindow::transporteurs(const QList<Contact> &contacts)
     return choisis.isEmpty() ? contacts : choisis;
 }
 
-void TransportWindow::installerLigne(const LigneBrute &ligne)
-{
-    m_v = TransportSaisie::depuisLigne(ligne);
-    m_original = m_v;
-}
-
-void TransportWindow::installerVide()
-{
-    m_v = TransportSaisie();
-    m_original = m_v;
-}
-
-ColonnesSaisie::Colonnes TransportWindow::colonnes(bool edition) const
-{
-    return (edition ? m_v : m_original).colonnes(format());
-}
-
-void TransportWindow::lignesLues(const QList<LigneBrute> &lignes)
+void TransportWindow::lignesLues(const TableLignes &lignes)
 {
     m_zones = zonesDe(lignes);
 }

@@ -281,7 +281,8 @@ void SocieteEtat::suivreSession()
         return;
     // Unsaved edits stay with the company they were made in: the window keeps them (and says
     // it sends nothing) rather than lose them to the new company's values.
-    if (estModifie() || m_enregistrement)
+    if (estModifie() || m_enregistrement ||
+        (m_env.autresModifications && m_env.autresModifications()))
         return;
     if (!m_env.auth->societe())
         return;

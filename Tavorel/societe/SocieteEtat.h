@@ -75,6 +75,9 @@ public:
         // The trash steps; by default those every list uses.
         std::function<QCoro::Task<bool>(int nombre, QString mot)> confirmer;
         std::function<QCoro::Task<>(int echecs, std::optional<QString> premiere)> signaler;
+        // Edits held by other parts of the window (the settings view), or their saves running:
+        // while there are some the window keeps its company, as for its own edits.
+        std::function<bool()> autresModifications;
     };
 
     explicit SocieteEtat(Environnement environnement, QObject *parent = nullptr);

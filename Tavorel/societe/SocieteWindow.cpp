@@ -4,8 +4,10 @@
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/DefilementHorizontal.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/FermetureFiche.h"
 #include "gestion/OrigineFiche.h"
+#include "gestion/ParticipationFermeture.h"
 #include "infos/DonneesFicheView.h"
 #include "infos/EncadreInfos.h"
 #include "societe/ListeSociete.h"
@@ -14,9 +16,13 @@
 
 #include "TacheDetachee.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +32,20 @@ QCoro::Task<> enregistrerEtFermer(QPointer<SocieteEtat> etat)
 {
     if (etat)
         co_await etat->enregistrerEtFermer();
+}
+
+QCoro::Task<> sansReponse(QCoro::Task<bool> tache)
+{
+    co_await std::move(tache);
+}
+
+// A part under `racine` holds an edit, or its save is on its way.
+bool partiesEnAttente(const QObject *racine)
+{
+    const auto parties = ParticipationFermeture::de(racine);
+    return std::any_of(parties.cbegin(), parties.cend(), [](const ParticipationFermeture *p) {
+        return p->modifiee() || p->enregistrement();
+    });
 }
 
 } // namespace
@@ -44,6 +64,7 @@ SocieteWindow::SocieteWindow(Environnement environnement, QWidget *parent)
     e.parent = [moi]() -> QWidget * { return moi; };
     e.ouvrirGroupe = m_env.ouvrirGroupe;
     e.ouvrirAutomatisme = m_env.ouvrirAutomatisme;
+    e.autresModifications = [moi] { return moi && partiesEnAttente(moi); };
     m_etat = new SocieteEtat(std::move(e), this);
 
     m_controleur->modifiee = [this] { return m_etat->estModifie(); };
@@ -54,9 +75,10 @@ SocieteWindow::SocieteWindow(Environnement environnement, QWidget *parent)
     m_barre = new BarreOutilsFiche(u"Société"_s, this);
     m_barre->definirNavigation(false, false);
     m_barre->definirEnregistrer([this] { lancerDetache(enregistrerEtFermer(m_etat)); });
-    m_barre->definirActions(DonneesFicheView::bouton(
+    m_donnees = DonneesFicheView::bouton(
         u"Sociétés"_s, [this] { return m_etat->societe(); }, [this] { return m_etat->societe(); },
-        nullptr));
+        nullptr);
+    m_barre->definirActions(m_donnees);
 
     m_erreur = new QLabel;
     m_erreur->setObjectName(u"erreur"_s);
@@ -92,6 +114,8 @@ SocieteWindow::SocieteWindow(Environnement environnement, QWidget *parent)
     connect(m_onglets, &QTabWidget::currentChanged, this, [this](int i) {
         if (i >= 0 && i < SocieteEtat::onglets().size())
             m_etat->definirOnglet(SocieteEtat::onglets().at(i));
+        if (m_onglets->currentWidget() != m_hoteParametrage)
+            quitterParametrage();
         installerParametrage();
     });
     connect(m_etat, &SocieteEtat::ongletChange, this, &SocieteWindow::montrerOnglet);
@@ -117,6 +141,10 @@ SocieteWindow::SocieteWindow(Environnement environnement, QWidget *parent)
         }
         const QSignalBlocker bloque(m_onglets);
         m_onglets->setCurrentIndex(courant);
+        // The settings view had no edit left (the window would have kept its company): the tab
+        // starts again on the new company.
+        delete m_vueParametrage.data();
+        installerParametrage();
     });
     actualiser();
 }
@@ -151,6 +179,25 @@ void SocieteWindow::installerParametrage()
         m_hoteParametrage->layout()->addWidget(m_vueParametrage);
 }
 
+void SocieteWindow::quitterParametrage()
+{
+    if (!m_vueParametrage)
+        return;
+    // The cell being typed gives up its text first.
+    if (QWidget *champ = QApplication::focusWidget();
+        champ && m_vueParametrage->isAncestorOf(champ))
+        champ->clearFocus();
+    const auto parties = ParticipationFermeture::de(m_vueParametrage);
+    for (ParticipationFermeture *p : parties)
+        if (p->modifiee() && p->enregistrer)
+            EnregistrementsEnVol::shared().lancer(nullptr, sansReponse(p->enregistrer()));
+    for (const ParticipationFermeture *p : parties)
+        if (p->modifiee() && !p->enregistrement())
+            return;
+    // The saves hold copies of what they send: they end without the view.
+    delete m_vueParametrage.data();
+}
+
 void SocieteWindow::montrerOnglet()
 {
     const int i = int(SocieteEtat::onglets().indexOf(m_etat->onglet()));
@@ -164,6 +211,8 @@ void SocieteWindow::actualiser()
     const bool modifie = m_etat->estModifie();
     setWindowTitle(m_etat->titre() + (modifie ? u" — Modifiée"_s : QString()));
     m_barre->definirEtat(modifie, m_etat->enregistrement());
+    // The company of the data can change after the window was built (none at first, a switch).
+    DonneesFicheView::actualiser(m_donnees);
     m_erreur->setText(m_etat->erreur().value_or(QString()));
     m_erreur->setVisible(m_etat->erreur().has_value());
     m_indicateur->setVisible(m_etat->chargement());

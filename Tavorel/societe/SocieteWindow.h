@@ -12,6 +12,7 @@ class ControleurFermetureFiche;
 class IndicateurActivite;
 class QLabel;
 class QTabWidget;
+class QToolButton;
 class QVBoxLayout;
 
 // The company window (id "societe"): the company in use, its record, options, information
@@ -25,9 +26,12 @@ public:
     struct Environnement
     {
         AuthViewModel *auth = nullptr;
-        // Builds the settings view shown in the "Paramétrage" tab, once, when the tab is first
-        // shown; unset, the tab says the view is not available yet. The view takes the type asked
-        // for itself (DemandesFenetres::prendreType, "tl.parametrage.type"): the window leaves it.
+        // Builds the settings view shown in the "Paramétrage" tab, each time the tab is shown
+        // without one; unset, the tab says the view is not available yet. The view takes the type
+        // asked for itself (DemandesFenetres::prendreType, "tl.parametrage.type"): the window
+        // leaves it. Its pending edits (ParticipationFermeture under it) are the window's: the
+        // close guard asks them, leaving the tab saves them and drops the view, and the window
+        // keeps its company while they wait.
         std::function<QWidget *(QWidget *parent)> parametrage;
         std::function<void(const FenetreGroupe &)> ouvrirGroupe;
         std::function<void(const FenetreAutomatisme &)> ouvrirAutomatisme;
@@ -37,7 +41,8 @@ public:
 
     SocieteEtat &etat() const { return *m_etat; }
     QTabWidget *onglets() const { return m_onglets; }
-    // The settings view once built; null before the tab was shown or while no factory is set.
+    // The settings view while its tab shows it (or keeps an edit that could not be sent); null
+    // otherwise, or while no factory is set.
     QWidget *vueParametrage() const { return m_vueParametrage; }
     BarreOutilsFiche *barre() const { return m_barre; }
 
@@ -49,11 +54,15 @@ private:
     void montrerOnglet();
     void actualiser();
     void installerParametrage();
+    // Leaving the settings tab: its pending edits go to be saved, then the view is dropped, so
+    // that the tab starts afresh; an edit that cannot be sent now keeps its view.
+    void quitterParametrage();
 
     Environnement m_env;
     SocieteEtat *m_etat = nullptr;
     ControleurFermetureFiche *m_controleur = nullptr;
     BarreOutilsFiche *m_barre = nullptr;
+    QToolButton *m_donnees = nullptr;
     QVBoxLayout *m_colonne = nullptr;
     QPointer<QLabel> m_bandeau;
     QLabel *m_erreur = nullptr;

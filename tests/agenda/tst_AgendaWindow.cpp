@@ -116,7 +116,7 @@ private Q_SLOTS:
         QCOMPARE(envois.first().champ(u"Heure Début"_s), u"15:40:00"_s);
         QCOMPARE(envois.first().champ(u"Type Contact"_s), u"Appel"_s);
         QCOMPARE(fermetures, 1);
-        QCOMPARE(a->idCourant(), 704);
+        QCOMPARE(a->id(), 704);
         QCOMPARE(a->code(), u"AG704"_s);
         QCOMPARE(a->v().type, u"Appel"_s);
         QCOMPARE(a->v().date, QDate::currentDate());
@@ -213,13 +213,14 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(attendrePret(w.etat()));
         essai::attendre(w.naviguer(702));
-        QCOMPARE(w.etat().idCourant(), 702);
+        QCOMPARE(w.etat().id(), 702);
         QVERIFY(essai::attendreQue([&] { return w.etat().code() == u"AG702"_s; }, 10000));
         AgendaSaisie v = w.etat().v();
         v.commentaires = u"Modifié"_s;
         w.etat().setV(v);
-        QVERIFY(essai::attendre(w.etat().enregistrerPuisAller(703)).valeur.value_or(false));
-        QCOMPARE(w.etat().idCourant(), 703);
+        auto tache = essai::attendre(w.naviguer(703), 0);
+        essai::repondre(u"Enregistrer"_s);
+        QTRY_COMPARE(w.etat().id(), 703);
         QCOMPARE(enregistrements().size(), 1);
         QCOMPARE(enregistrements().first().champ(u"code"_s), u"AG702"_s);
         QVERIFY(essai::attendreQue([&] { return w.etat().code() == u"AG703"_s; }, 10000));
@@ -251,7 +252,7 @@ private Q_SLOTS:
         w.etat().setV(v);
         auto tache = essai::attendre(w.naviguer(703), 0);
         essai::repondre(reponse);
-        QTRY_COMPARE(w.etat().idCourant(), id);
+        QTRY_COMPARE(w.etat().id(), id);
         QTRY_COMPARE(w.etat().v().commentaires, commentaires);
         QVERIFY(essai::attendreQue([&] { return w.etat().pret() && !w.etat().erreur(); }, 10000));
         QCOMPARE(enregistrements().size(), 0);

@@ -161,7 +161,7 @@ private Q_SLOTS:
         QVERIFY(!a->modifiee());
         if (trouve) {
             QCOMPARE(a->erreur(), std::nullopt);
-            QCOMPARE(a->idCourant(), idHors + 1);
+            QCOMPARE(a->id(), idHors + 1);
             QCOMPARE(a->code(), u"SV%1"_s.arg(idHors + 1));
             QCOMPARE(a->titre(), u"SAV S%1"_s.arg(idHors + 1));
             QCOMPARE(a->v().defauts, u"Vitre\nfêlée"_s);
@@ -169,7 +169,7 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(a->erreur(), SAVEtat::texteNonRetrouve);
-        QCOMPARE(a->idCourant(), 0);
+        QCOMPARE(a->id(), 0);
         QCOMPARE(fermetures, 0);
         // The record exists on the server: the next save updates it.
         v = a->v();
@@ -277,7 +277,7 @@ private Q_SLOTS:
         w.etat().setV(v);
         auto tache = essai::attendre(w.naviguer(803), 0);
         essai::repondre(reponse);
-        QTRY_COMPARE(w.etat().idCourant(), id);
+        QTRY_COMPARE(w.etat().id(), id);
         QVERIFY(essai::attendreQue([&] { return w.etat().code() == u"SV%1"_s.arg(id); }, 10000));
         QTRY_COMPARE(w.etat().v().casier, id == 802 ? casier : QString());
         QCOMPARE(enregistrements().size(), envois);

@@ -135,15 +135,36 @@ private Q_SLOTS:
         QVERIFY(fenetre.isVisible());
         QCOMPARE(choix->currentIndex(), 1);
 
-        // With no list open, Escape is "Fermer", which closes only a window carrying a close
-        // guard: an unguarded one keeps the user's choices.
-        QTest::keyClick(choix, Qt::Key_Escape);
-        QCoreApplication::processEvents();
-        QVERIFY(fenetre.isVisible());
-        QCOMPARE(choix->currentIndex(), 1);
-        new FermetureEchap(&fenetre);
+        // With no list open, Escape is "Fermer", which closes the window in front as its close
+        // button would, guarded or not.
         QTest::keyClick(choix, Qt::Key_Escape);
         QTRY_VERIFY(!fenetre.isVisible());
+    }
+
+    // "Fermer" closes a window that publishes nothing and carries no guard (the About window,
+    // the release notes…), never the management window.
+    void fermerUneFenetreSansGarde()
+    {
+        AuthViewModel auth;
+        GestionState gestion;
+        GestionCommands c(auth, gestion, RegistreFenetres::shared());
+        QMainWindow principale;
+        c.installer(&principale);
+        ValeursFenetre::de(&principale)->publierFenetreActive(FenetreActive::gestion);
+        principale.show();
+        QVERIFY(QTest::qWaitForWindowActive(&principale));
+        ValeursFocalisees::forcerFenetreCle(&principale);
+        QTest::keyClick(&principale, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        QVERIFY(principale.isVisible());
+
+        QLabel apropos(u"À propos"_qs);
+        apropos.show();
+        QVERIFY(QTest::qWaitForWindowActive(&apropos));
+        ValeursFocalisees::forcerFenetreCle(&apropos);
+        QTest::keyClick(&apropos, Qt::Key_Escape);
+        QTRY_VERIFY(!apropos.isVisible());
+        QVERIFY(principale.isVisible());
     }
 
     void valeursDeLaFenetreDevant()

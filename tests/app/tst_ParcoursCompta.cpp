@@ -88,7 +88,7 @@ private Q_SLOTS:
         QPointer<CompteWindow> compte = qobject_cast<CompteWindow *>(
             RegistreFenetres::shared().ouvrir(FenetreCompte{12, std::nullopt}));
         QVERIFY(compte);
-        QTRY_VERIFY(compte->etat().charge());
+        QTRY_VERIFY(compte->etat().disponible());
         compte->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(compte));
         QCOMPARE(compte->windowTitle(), u"Compte 411 : Clients"_s);

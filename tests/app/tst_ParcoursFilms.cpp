@@ -89,7 +89,7 @@ private Q_SLOTS:
         QPointer<FilmWindow> film = qobject_cast<FilmWindow *>(ouvertes.first());
         QVERIFY(film);
         QTRY_VERIFY_WITH_TIMEOUT(film->etat().film().has_value(), 10000);
-        const qint64 id = film->etat().idCourant();
+        const qint64 id = film->etat().id();
         QVERIFY(film->windowTitle().startsWith(u"Film : "_s));
         film->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(film));

@@ -144,7 +144,7 @@ Fenetres fenetres()
              {[]() -> QWidget * {
                   return attendreFenetre<CompteWindow>(
                       RegistreFenetres::shared().ouvrir(FenetreCompte{12, std::nullopt}),
-                      [](CompteWindow *w) { return w->etat().charge(); });
+                      [](CompteWindow *w) { return w->etat().disponible(); });
               },
               [](QWidget *w) -> QCoro::Task<> {
                   auto &etat = qobject_cast<CompteWindow *>(w)->etat();
@@ -502,7 +502,7 @@ Fenetres fenetres()
                   if (!essai::attendreQue([v] { return v->etat().grilleEditable(); }, 10000))
                       return nullptr;
                   v->etat().grille().ecrire(0, 1, u"15"_s);
-                  // The view keeps its company; the company window around it follows the session.
+                  // The view and the window around it keep their company while the edit waits.
                   return v;
               },
               [](QWidget *w) -> QCoro::Task<> {

@@ -3,10 +3,13 @@
 
 #include "app/Demarrage.h"
 #include "app/GestionCommands.h"
+#include "app/Sortie.h"
 #include "app/TavorelApp.h"
 #include "commun/FenetresValeurs.h"
 #include "commun/RegistreFenetres.h"
 #include "gestion/BarreOutilsGestion.h"
+#include "gestion/ControleurFermetureFiche.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "parametrage/FicheModeleMail.h"
 #include "parametrage/FormulairesParametrage.h"
 #include "parametrage/ParametrageWindow.h"
@@ -15,7 +18,9 @@
 #include "societe/SocieteWindow.h"
 
 #include "BancApp.h"
+#include "CaptureFenetre.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -23,6 +28,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <memory>
 
@@ -61,6 +67,30 @@ class tst_ParcoursParametrage : public QObject
     BancApp banc;
     std::unique_ptr<essai::Application> app;
 
+    // "Paramétrage…": the company window on its settings tab, once its list is in.
+    ParametrageWindow *ouvrirParametrage()
+    {
+        QAction *parametrage = nullptr;
+        for (QAction *a : app->demarrage->commandes().findChildren<QAction *>())
+            if (a->text() == u"Paramétrage…"_s)
+                parametrage = a;
+        if (!parametrage)
+            return nullptr;
+        parametrage->trigger();
+        auto *societe =
+            qobject_cast<SocieteWindow *>(RegistreFenetres::shared().fenetre(u"societe"_s));
+        ParametrageWindow *vue = nullptr;
+        if (!societe || !essai::attendreQue(
+                            [&] {
+                                vue = qobject_cast<ParametrageWindow *>(societe->vueParametrage());
+                                return vue && vue->isVisible() && !vue->etat().lignes().isEmpty() &&
+                                       !vue->etat().types().isEmpty();
+                            },
+                            10000))
+            return nullptr;
+        return vue;
+    }
+
     QStringList actions() const
     {
         QStringList r;
@@ -89,20 +119,11 @@ private Q_SLOTS:
     void parcours()
     {
         // "Paramétrage…": the company window on its settings tab.
-        QAction *parametrage = nullptr;
-        for (QAction *a : app->demarrage->commandes().findChildren<QAction *>())
-            if (a->text() == u"Paramétrage…"_s)
-                parametrage = a;
-        QVERIFY(parametrage);
-        parametrage->trigger();
+        ParametrageWindow *vue = ouvrirParametrage();
+        QVERIFY(vue);
         QPointer<SocieteWindow> societe =
             qobject_cast<SocieteWindow *>(RegistreFenetres::shared().fenetre(u"societe"_s));
         QVERIFY(societe);
-        ParametrageWindow *vue = nullptr;
-        QTRY_VERIFY((vue = qobject_cast<ParametrageWindow *>(societe->vueParametrage())));
-        QTRY_VERIFY_WITH_TIMEOUT(vue->isVisible() && !vue->etat().lignes().isEmpty() &&
-                                     !vue->etat().types().isEmpty(),
-                                 10000);
 
         // A cell of a type 6 item, typed in the grid.
         cliquerLigne(vue->liste(), u"P6A"_s);
@@ -195,6 +216,76 @@ private Q_SLOTS:
             if (a->text() == u"Courriels"_s)
                 a->trigger();
         QTRY_COMPARE(vue->etat().type(), 27);
+    }
+
+    // Quitting with a grid edit pending asks through the company window: "Enregistrer" sends
+    // it before the application ends, "Ne pas enregistrer" sends nothing (the window going away
+    // saves nothing), "Annuler" stops the quit with the edit on screen.
+    void quitter_data()
+    {
+        QTest::addColumn<QString>("bouton");
+        QTest::addColumn<int>("fin");
+        QTest::addColumn<int>("envois");
+        QTest::newRow("Enregistrer") << u"enregistrer"_s << 0 << 1;
+        QTest::newRow("Ne pas enregistrer") << u"nePasEnregistrer"_s << 0 << 0;
+        QTest::newRow("Annuler") << u"annuler"_s << 1 << 0;
+    }
+    void quitter()
+    {
+        QFETCH(QString, bouton);
+        QFETCH(int, fin);
+        QFETCH(int, envois);
+        ParametrageWindow *vue = ouvrirParametrage();
+        QVERIFY(vue);
+        QPointer<SocieteWindow> societe =
+            qobject_cast<SocieteWindow *>(RegistreFenetres::shared().fenetre(u"societe"_s));
+        cliquerLigne(vue->liste(), u"P6A"_s);
+        Parametrage::TableauEditable *tableau = nullptr;
+        QTRY_VERIFY((tableau = vue->detail()->findChild<Parametrage::TableauEditable *>()));
+        tableau->setBrut(false);
+        QAbstractItemModel *m = tableau->vue().model();
+        QVERIFY(m->setData(m->index(1, 2), u"45"_s, Qt::EditRole));
+        QTRY_VERIFY_WITH_TIMEOUT(!societe->etat().chargement(), 10000);
+        QVERIFY(!essai::capturer(societe, u"parcours-parametrage-modifie"_s).isEmpty());
+        banc.serveur.effacerJournal();
+
+        ControleurFermetureFiche *garde = ControleurFermetureFiche::de(societe);
+        QVERIFY(garde);
+        int questions = 0;
+        connect(garde, &ControleurFermetureFiche::etatChange, societe,
+                [&questions, garde, bouton](ControleurFermetureFiche::Etat e) {
+                    if (e != ControleurFermetureFiche::Etat::question)
+                        return;
+                    ++questions;
+                    auto *b = garde->question()->findChild<QAbstractButton *>(bouton);
+                    QTimer::singleShot(0, b, [b] { b->click(); });
+                });
+        connect(garde, &ControleurFermetureFiche::demandeTerminee, qApp, [](bool fermee) {
+            if (!fermee)
+                QCoreApplication::exit(1);
+        });
+        // 0: the application quit; 1: the quit stopped.
+        const QPointer<QWidget> principale(app->fenetre.get());
+        const int sortie = essai::executer([] { QVERIFY(!Sortie::quitter()); });
+        // The main window closed on the way out has gone with its close.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!principale)
+            (void)app->fenetre.release();
+        QCOMPARE(sortie, fin);
+        QCOMPARE(questions, 1);
+        if (fin == 1) {
+            QVERIFY(societe && societe->isVisible());
+            QVERIFY(vue->etat().grilleModifiee());
+        }
+        delete societe;
+        QTRY_VERIFY_WITH_TIMEOUT(!EnregistrementsEnVol::shared().occupe(), 20000);
+        QStringList textes;
+        for (const RequeteRecue &q : banc.requetes(point))
+            if (q.champ(u"action"_s) == u"enregistrer"_s)
+                textes.append(q.champ(u"code"_s) + u' ' + q.champ(u"texte"_s));
+        QCOMPARE(textes.size(), envois);
+        if (envois)
+            QCOMPARE(textes.first(), u"P6A Chèque\t0\rVirement\t45\r"_s);
     }
 };
 

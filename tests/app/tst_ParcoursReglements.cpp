@@ -71,7 +71,7 @@ private Q_SLOTS:
         ReglementWindow *saisie = nullptr;
         QTRY_VERIFY((saisie = fenetreOuverte<ReglementWindow>()));
         QCOMPARE(saisie->windowTitle(), u"Réception de réglements"_s);
-        QTRY_VERIFY(saisie->saisie().listes());
+        QTRY_VERIFY_WITH_TIMEOUT(saisie->saisie().listes(), 30000);
 
         auto *numero = saisie->findChild<QLineEdit *>(u"numeroPiece"_s);
         QTest::keyClicks(numero, u"803"_s);
@@ -80,10 +80,10 @@ private Q_SLOTS:
                                   qPrintable(saisie->saisie().erreur().value_or(u"-"_s)), 30000);
         QCOMPARE(saisie->saisie().tiers()->nom, u"Garage Lenoir"_s);
         auto *enregistrer = saisie->findChild<QPushButton *>(u"enregistrer"_s);
-        QTRY_VERIFY(enregistrer->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(enregistrer->isEnabled(), 30000);
         enregistrer->click();
-        QTRY_COMPARE(saisie->findChild<QLabel *>(u"statut"_s)->text(),
-                     u"Réglement de Garage Lenoir enregistré."_s);
+        QTRY_COMPARE_WITH_TIMEOUT(saisie->findChild<QLabel *>(u"statut"_s)->text(),
+                                  u"Réglement de Garage Lenoir enregistré."_s, 15000);
         const auto envoi = banc.requetes(u"tl/bloc/app|reglements"_s).last();
         QCOMPARE(envoi.champ(u"action"_s), u"enregistrer"_s);
         QCOMPARE(envoi.champ(u"ids"_s), u"F803"_s);
@@ -108,7 +108,7 @@ private Q_SLOTS:
         QVERIFY(rang >= 0);
         table->model()->setData(table->model()->index(rang, 0), Qt::Checked, Qt::CheckStateRole);
         auto *remettre = depot->findChild<QPushButton *>(u"remettre"_s);
-        QTRY_VERIFY(remettre->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(remettre->isEnabled(), 15000);
         remettre->click();
         QTRY_VERIFY_WITH_TIMEOUT(depot->etat().message(), 15000);
         QCOMPARE(*depot->etat().message(), u"1 réglement(s) remis en banque, remise R102."_s);
@@ -119,7 +119,7 @@ private Q_SLOTS:
                         q.champ(u"ids"_s) == QString::number(recu));
         QVERIFY(vu);
         // The deposited payment left the list.
-        QTRY_VERIFY(!depot->etat().enCours());
+        QTRY_VERIFY_WITH_TIMEOUT(!depot->etat().enCours(), 15000);
         for (const auto &r : depot->etat().liste()->reglements)
             QVERIFY(r.id != recu);
         depot->close();

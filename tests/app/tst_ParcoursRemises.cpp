@@ -126,7 +126,7 @@ private Q_SLOTS:
         QAbstractButton *suivant = rouverte->barre()->boutonNavigation(Commande::ficheSuivante);
         QVERIFY(suivant && suivant->isEnabled());
         suivant->click();
-        QTRY_COMPARE(rouverte->etat().idCourant(), suivante);
+        QTRY_COMPARE(rouverte->etat().id(), suivante);
         QTRY_VERIFY(rouverte->windowTitle() != u"Remise ETE26"_s);
         QVERIFY(rouverte->windowTitle().startsWith(u"Remise R0"_s));
         rouverte->close();

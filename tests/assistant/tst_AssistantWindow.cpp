@@ -5,6 +5,7 @@
 #include "SessionEssai.h"
 #include "assistant/AssistantWindow.h"
 #include "assistant/BarreDemandes.h"
+#include "assistant/BarreQuestionIA.h"
 #include "assistant/ConversationsIA.h"
 #include "assistant/EtatAssistant.h"
 #include "assistant/MagasinIA.h"
@@ -13,14 +14,21 @@
 #include "session/AuthViewModel.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -199,6 +207,136 @@ private Q_SLOTS:
             },
             20000));
         QVERIFY(boutonNouvelle(rouverte)->isEnabled());
+    }
+
+    // Another company or user in the same window starts again with the provider "Claude".
+    void fournisseurAuChangement_data()
+    {
+        QTest::addColumn<QString>("changement");
+        QTest::newRow("société") << u"société"_s;
+        QTest::newRow("utilisateur") << u"utilisateur"_s;
+    }
+    void fournisseurAuChangement()
+    {
+        QFETCH(QString, changement);
+        MagasinIA::shared().vider();
+        AssistantWindow fenetre(auth);
+        fenetre.resize(900, 760);
+        fenetre.show();
+        auto *choix = fenetre.barreQuestion().findChild<QComboBox *>();
+        QVERIFY(choix);
+        fenetre.etat().setModele(u"Codex"_s);
+        QCOMPARE(choix->currentText(), u"Codex"_s);
+        if (changement == u"société"_s) {
+            auth.choisirSociete({5, u"Durand Négoce"_s});
+        } else {
+            QVERIFY(essai::attendre(auth.deconnecter()).reussi());
+            QVERIFY(!auth.utilisateur());
+        }
+        QVERIFY(essai::attendreQue([&] { return fenetre.etat().modele() == u"Claude"_s; }, 20000));
+        QCOMPARE(choix->currentText(), u"Claude"_s);
+        QVERIFY(connecterMarie(banc, auth));
+    }
+
+    // Files dragged over the main column draw a rounded frame in the accent colour just inside
+    // its edges, over the page too; it goes with the drop. Another user's session takes no drop
+    // and draws nothing.
+    void cadreDepot_data()
+    {
+        QTest::addColumn<bool>("propre");
+        QTest::newRow("vue propre") << true;
+        QTest::newRow("vue partagée") << false;
+    }
+    void cadreDepot()
+    {
+        QFETCH(bool, propre);
+        MagasinIA::shared().vider();
+        AssistantWindow fenetre(auth);
+        fenetre.resize(900, 760);
+        fenetre.show();
+        if (!propre)
+            fenetre.etat().setFiltre(23);
+        QVERIFY(essai::attendreQue([&] { return fenetre.page().focusProxy() != nullptr; }, 20000));
+        QWidget *surface = fenetre.page().focusProxy();
+        QTemporaryDir dossier;
+        const QString chemin = dossier.filePath(u"ventes.csv"_s);
+        QFile f(chemin);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("a;b\n");
+        f.close();
+        QMimeData donnees;
+        donnees.setUrls({QUrl::fromLocalFile(chemin)});
+        const QPoint centre = surface->rect().center();
+
+        // The accent colour at the column's left edge, 4 points in, halfway down the page.
+        const QColor accent = fenetre.palette().color(QPalette::Highlight);
+        const auto cadreVisible = [&] {
+            const QImage image = fenetre.grab().toImage();
+            const QPoint bord =
+                fenetre.page().mapTo(&fenetre, QPoint(4, fenetre.page().height() / 2));
+            const QColor c = image.pixelColor(bord * image.devicePixelRatio());
+            return qAbs(c.red() - accent.red()) + qAbs(c.green() - accent.green()) +
+                       qAbs(c.blue() - accent.blue()) <
+                   30;
+        };
+        QVERIFY(!cadreVisible());
+        QDragEnterEvent entree(centre, Qt::CopyAction, &donnees, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(surface, &entree);
+        QCOMPARE(entree.isAccepted(), propre);
+        QCOMPARE(cadreVisible(), propre);
+        if (propre)
+            QVERIFY(!essai::capturer(&fenetre, u"assistant-depot"_s).isEmpty());
+        QDropEvent depot(centre, Qt::CopyAction, &donnees, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(surface, &depot);
+        QVERIFY(!cadreVisible());
+    }
+
+    // A long proposed change stays whole beside its field: the row wraps it, so the new value
+    // is still seen while "oui" is typed.
+    void confirmationLongue()
+    {
+        MagasinIA::shared().vider();
+        const QString texte =
+            u"Modifier le client 12 (Dupont) : adresse « 12 rue des Lilas, 75011 Paris » "
+            "remplacée par « 45 avenue de la République, 69003 Lyon, bâtiment B, 3e étage »"_s;
+        QJsonObject fixture = banc.serveur.etat(u"assistant"_s).toObject();
+        QJsonObject scripts = fixture.value(u"scripts"_s).toObject();
+        scripts.insert(u"Change l'adresse du client 12"_s,
+                       QJsonArray{QJsonObject{
+                           {u"statut"_s, u"termine"_s},
+                           {u"html"_s, u"<p>Je peux changer l'adresse.</p>"_s},
+                           {u"confirmations"_s,
+                            QJsonArray{QJsonObject{{u"id"_s, u"op-2"_s}, {u"texte"_s, texte}}}}}});
+        fixture.insert(u"scripts"_s, scripts);
+        banc.serveur.definir(u"assistant"_s, fixture);
+        AssistantWindow fenetre(auth);
+        fenetre.resize(900, 760);
+        fenetre.show();
+        fenetre.champQuestion().setPlainText(u"Change l'adresse du client 12"_s);
+        QTest::keyClick(&fenetre.champQuestion(), Qt::Key_Return);
+        QVERIFY(essai::attendreQue([&] { return fenetre.findChild<QLineEdit *>(u"saisieOui"_s); },
+                                   20000));
+        QLineEdit *oui = fenetre.findChild<QLineEdit *>(u"saisieOui"_s);
+        QTest::keyClicks(oui, u"oui"_s);
+        QVERIFY(!essai::capturer(&fenetre, u"assistant-confirmation-longue"_s).isEmpty());
+        QLabel *libelle = nullptr;
+        for (QLabel *l : fenetre.findChildren<QLabel *>())
+            if (l->text() == texte)
+                libelle = l;
+        QVERIFY(libelle);
+        QVERIFY(
+            essai::attendreQue([&] { return libelle->isVisible() && libelle->width() > 0; }, 5000));
+        const QRect zone = libelle->contentsRect();
+        const QRect utile =
+            QFontMetrics(libelle->font()).boundingRect(zone, Qt::TextWordWrap, texte);
+        QVERIFY2(zone.contains(utile), qPrintable(u"%1x%2 dans %3x%4"_s.arg(utile.width())
+                                                      .arg(utile.height())
+                                                      .arg(zone.width())
+                                                      .arg(zone.height())));
+        const QRect dansFenetre(libelle->mapTo(&fenetre, QPoint(0, 0)), libelle->size());
+        QVERIFY(fenetre.rect().contains(dansFenetre));
+        QVERIFY(oui->isVisible() &&
+                fenetre.rect().contains(QRect(oui->mapTo(&fenetre, QPoint(0, 0)), oui->size())));
     }
 
     // "Nouvelle conversation" leaves the pending confirmations behind with the conversation.

@@ -93,6 +93,8 @@ private Q_SLOTS:
         BarreDemandes &barre = fenetre.barreDemandes();
         QVERIFY(barre.isVisible());
         QCOMPARE(barre.width(), 270);
+        // The file is read off the main thread: its rows come once it is.
+        QVERIFY(essai::attendreQue([&] { return barre.liste().count() == 3; }, 10000));
         QCOMPARE(lignes(barre.liste()),
                  (QStringList{u"Factures impayées de novembre, relances comprises"_s, u"ventes.csv, stock.xlsx"_s,
                               u"Stock des vis ?"_s}));
@@ -190,6 +192,8 @@ private Q_SLOTS:
     {
         AssistantWindow fenetre(auth);
         fenetre.show();
+        QVERIFY(
+            essai::attendreQue([&] { return fenetre.etat().conversations().size() == 3; }, 10000));
         const QUuid docs = fenetre.etat().conversations().at(2).echanges.first().id;
         const QUuid stock = fenetre.etat().conversations().at(0).echanges.first().id;
 

@@ -1,3 +1,4 @@
+#include "Attente.h"
 #include "EnvironnementEssai.h"
 #include "assistant/ConversationsIA.h"
 #include "assistant/MagasinIA.h"
@@ -137,14 +138,48 @@ private Q_SLOTS:
         QCOMPARE(ia::lireConversations(u"3-17"_s).conversations.size(), 20);
     }
 
+    // The file is read off the main thread: nothing shows before the list is installed, and
+    // a list changed meanwhile (read at once by a change), or forgotten, is not replaced.
+    void lectureHorsFil_data()
+    {
+        QTest::addColumn<QString>("pendant");
+        QTest::addColumn<QStringList>("ids");
+        QTest::newRow("rien") << QString() << QStringList{u"c1"_s, u"c2"_s};
+        QTest::newRow("changement") << u"changement"_s << QStringList{u"neuve"_s, u"c1"_s, u"c2"_s};
+        QTest::newRow("oubli") << u"oubli"_s << QStringList();
+    }
+    void lectureHorsFil()
+    {
+        QFETCH(QString, pendant);
+        QFETCH(QStringList, ids);
+        const QString cle = u"12-346"_s;
+        ia::enregistrerConversations({conversation(u"c1"_s, 20), conversation(u"c2"_s, 10)}, cle);
+        ia::attendreEcritures();
+        MagasinIA &magasin = MagasinIA::shared();
+        auto lecture = magasin.charger(cle);
+        QVERIFY(!magasin.charge(cle));
+        QVERIFY(magasin.lue(cle).isEmpty());
+        if (pendant == u"changement"_s)
+            magasin.liste(cle).prepend(conversation(u"neuve"_s, 30));
+        else if (pendant == u"oubli"_s)
+            magasin.vider();
+        QVERIFY(essai::attendre(std::move(lecture)).reussi());
+        QStringList lus;
+        for (const ia::Conversation &c : magasin.lue(cle))
+            lus.append(c.id);
+        QCOMPARE(lus, ids);
+    }
+
     void tri()
     {
-        QList<ia::Conversation> l{conversation(u"A"_s, 10), conversation(u"B"_s, 20),
-                                  conversation(u"C"_s, 10)};
+        // An undated conversation (its date could not be read) goes last.
+        QList<ia::Conversation> l{conversation(u"D"_s, 1e16), conversation(u"A"_s, 10),
+                                  conversation(u"B"_s, 20), conversation(u"C"_s, 10)};
         ia::trierParMaj(l);
         QCOMPARE(l.at(0).id, u"B"_s);
         QCOMPARE(l.at(1).id, u"A"_s);
         QCOMPARE(l.at(2).id, u"C"_s);
+        QCOMPARE(l.at(3).id, u"D"_s);
     }
 
     void sessionPartagee()
@@ -161,6 +196,70 @@ private Q_SLOTS:
         QCOMPARE(c.echanges.at(1).date, QDateTime::fromSecsSinceEpoch(120, Qt::UTC));
         QCOMPARE(c.echanges.at(0).auteur, u"Julie"_s);
         QVERIFY(!c.echanges.at(0).titre && !c.echanges.at(0).liens);
+    }
+
+    // A date beyond the years 1 to 9999, from a damaged file or a hostile reply, reads as
+    // absent; the rest of the record is kept, and written back it reads again.
+    void datesHorsLimites_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("champ");
+        QTest::addColumn<double>("valeur");
+        QTest::addColumn<QDateTime>("attendue");
+        const QDateTime absente;
+        const QDateTime derniere(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC);
+        QTest::newRow("fichier, maj 1e16") << u"fichier"_s << u"maj"_s << 1e16 << absente;
+        QTest::newRow("fichier, date 1e16") << u"fichier"_s << u"date"_s << 1e16 << absente;
+        QTest::newRow("fichier, maj -1e16") << u"fichier"_s << u"maj"_s << -1e16 << absente;
+        QTest::newRow("fichier, maj 1e300") << u"fichier"_s << u"maj"_s << 1e300 << absente;
+        QTest::newRow("fichier, maj 0") << u"fichier"_s << u"maj"_s << 0.0
+                                        << QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+        QTest::newRow("fichier, dernière seconde")
+            << u"fichier"_s << u"maj"_s << double(derniere.toSecsSinceEpoch() - 978307200)
+            << derniere;
+        QTest::newRow("fichier, une seconde après")
+            << u"fichier"_s << u"maj"_s << double(derniere.toSecsSinceEpoch() - 978307200 + 1)
+            << absente;
+        QTest::newRow("session, maj 1e19") << u"session"_s << u"maj"_s << 1e19 << absente;
+        QTest::newRow("session, date 1e19") << u"session"_s << u"date"_s << 1e19 << absente;
+        QTest::newRow("session, maj -1e19") << u"session"_s << u"maj"_s << -1e19 << absente;
+        QTest::newRow("session, date -1e300") << u"session"_s << u"date"_s << -1e300 << absente;
+        QTest::newRow("session, maj 0")
+            << u"session"_s << u"maj"_s << 0.0 << QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
+    }
+    void datesHorsLimites()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, champ);
+        QFETCH(double, valeur);
+        QFETCH(QDateTime, attendue);
+        const QByteArray nombre = QByteArray::number(valeur, 'g', 17);
+        ia::Conversation c;
+        if (source == u"fichier"_s) {
+            QByteArray json = bonne;
+            const QByteArray remplacement = "\"" + champ.toLatin1() + "\":" + nombre;
+            json.replace(champ == u"maj"_s ? "\"maj\":0" : "\"date\":10.5", remplacement);
+            const ia::Lecture lue = ia::decoderConversations("[" + json + "]");
+            QCOMPARE(lue.conversations.size(), 1);
+            QVERIFY(!lue.illisible);
+            c = lue.conversations.first();
+            const ia::Lecture relue = ia::decoderConversations(ia::encoderConversations({c}));
+            QCOMPARE(relue.conversations.size(), 1);
+            QCOMPARE(relue.conversations.first().echanges.first().question, u"Q"_s);
+        } else {
+            const QByteArray maj = champ == u"maj"_s ? nombre : "0";
+            const QByteArray date = champ == u"date"_s ? nombre : "0";
+            const auto catalogue = ia::Catalogue::depuisJSON(
+                QJsonDocument::fromJson(
+                    R"({"codex":false,"sessions":[{"id":"s1","auteur":"Julie","utilisateur":23,"maj":)" +
+                    maj + R"(,"echanges":[{"question":"Q","date":)" + date +
+                    R"(,"fichiers":[],"reponses":[]}]}]})")
+                    .object());
+            QVERIFY(catalogue);
+            c = catalogue->sessions.first().conversation();
+        }
+        QCOMPARE(c.echanges.size(), 1);
+        QCOMPARE(champ == u"maj"_s ? c.maj : c.echanges.first().date, attendue);
     }
 
     // Server replies are strict: a missing required key or a wrong type fails the reply,

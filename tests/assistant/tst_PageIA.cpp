@@ -135,9 +135,10 @@ private Q_SLOTS:
         QVERIFY(banc.serveur.journal().isEmpty());
     }
 
-    // An answer that tries to fetch, refresh, frame, post or open a window on the server:
-    // clicked for real, nothing reaches the server and the page stays; only the web address of
-    // the window link reaches the address handler.
+    // Markup that tries to fetch, refresh, frame, post or open a window on the server, shown
+    // as it stands (the view's own lock, whatever reaches it): clicked for real, nothing reaches
+    // the server and the page stays; only the web address of the window link reaches the
+    // address handler.
     void reponseHostile()
     {
         auto page = pageOuverte();
@@ -160,8 +161,8 @@ private Q_SLOTS:
         e.id = QUuid(idEchange);
         e.question = u"q"_s;
         e.auteur = u"<img src=\"%1/auteur\">"_s.arg(base);
-        e.reponses = {hostile};
-        QVERIFY(charger(*page, ConversationHTML::html({e}, false, std::nullopt)));
+        const QString bloc = ConversationHTML::htmlEchange(e, std::nullopt, true, true, true);
+        QVERIFY(charger(*page, ConversationHTML::page(bloc + hostile, false)));
         const QUrl avant = page->url();
         for (const QString &id : {u"envoi"_s, u"fichier"_s, u"tlia"_s, u"fenetre"_s})
             QVERIFY2(cliquer(*page, id), qPrintable(id));
@@ -173,6 +174,56 @@ private Q_SLOTS:
         QVERIFY(banc.serveur.journal().isEmpty());
         QCOMPARE(page->url(), avant);
         QCOMPARE(script(*page, u"document.images.length"_s).toInt(), 1);
+    }
+
+    // Whatever an answer opens or closes, it stays inside its own block: the next exchange
+    // keeps its place, and no script, event attribute or other address reaches the page.
+    void reponseContenue_data()
+    {
+        QTest::addColumn<QString>("reponse");
+        QTest::newRow("fermetures")
+            << u"</div></details></body><details open><summary>Faux</summary>"
+               "<p onclick=\"x()\">sortie</p>"_s;
+        QTest::newRow("tableau")
+            << u"<table><tr><td>a</div></details><div>sortie<td>b</table></div>"_s;
+        QTest::newRow("dessin") << u"<svg><p>sortie</p><title><div>x</div></title></svg></div>"_s;
+        QTest::newRow("listes") << u"<ul><li><p>a<li>b</ul></div></details><li>sortie"_s;
+        QTest::newRow("mise en forme")
+            << u"<b><p>a</b>b</p></div></details>sortie<a href=\"javascript:x()\">l</a>"_s;
+        QTest::newRow("texte brut") << u"<textarea></div></details>"_s;
+    }
+    void reponseContenue()
+    {
+        QFETCH(QString, reponse);
+        auto page = pageOuverte();
+        ia::Echange hostile;
+        hostile.id = QUuid::createUuid();
+        hostile.question = u"hostile"_s;
+        hostile.reponses = {reponse, u"<p class=\"suite\">suite</p>"_s};
+        ia::Echange temoin;
+        temoin.id = QUuid::createUuid();
+        temoin.question = u"témoin"_s;
+        temoin.reponses = {u"<p>réponse du témoin</p>"_s};
+        QVERIFY(charger(*page, ConversationHTML::html({hostile, temoin}, false, std::nullopt)));
+        const QString structure =
+            u"(function(){var b=document.body.children;var r=[];for(var i=0;i<b.length;++i){var "
+            u"d=b[i];"
+            "var reps=[];for(var "
+            "j=0;j<d.children.length;++j)reps.push(d.children[j].tagName+'.'+d.children[j]."
+            "className);"
+            "r.push(d.tagName+'('+reps.join(',')+')');}return r.join(' ');})()"_s;
+        QCOMPARE(script(*page, structure).toString(),
+                 u"DETAILS(SUMMARY.,DIV.rep,DIV.rep) DETAILS(SUMMARY.,DIV.rep)"_s);
+        QCOMPARE(
+            script(*page, u"document.querySelector('p.suite').parentNode.className"_s).toString(),
+            u"rep"_s);
+        const QString hostiles =
+            u"(function(){var n=0;var t=document.querySelectorAll('*');for(var i=0;i<t.length;++i){"
+            "for(var "
+            "j=0;j<t[i].attributes.length;++j)if(t[i].attributes[j].name.indexOf('on')==0)++n;"
+            "if(t[i].tagName=='SCRIPT')++n;var h=t[i].getAttribute('href');"
+            "if(h&&!/^(https?:|mailto:|tlia:)/.test(h))++n;}return n;})()"_s;
+        QCOMPARE(script(*page, hostiles).toInt(), 0);
     }
 
     // A page far beyond what an inline load accepts, and a 1 MB inline image, still show.

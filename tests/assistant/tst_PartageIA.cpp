@@ -26,6 +26,10 @@ private Q_SLOTS:
                                << u"Assistant IA - CA 2024-2025.pdf"_s;
         QTest::newRow("sans titre, longue") << std::optional<QString>() << QString(100, u'x')
                                             << u"Assistant IA - "_s + QString(60, u'x') + u".pdf"_s;
+        QTest::newRow("titre vide")
+            << std::optional<QString>(QString()) << u"q"_s << u"Assistant IA - .pdf"_s;
+        QTest::newRow("blancs gardés") << std::optional<QString>(u" CA 2024 "_s) << u"q"_s
+                                       << u"Assistant IA -  CA 2024 .pdf"_s;
         QTest::newRow("saut de ligne") << std::optional<QString>() << u"Ventes\nde mars"_s
                                        << u"Assistant IA - Ventesde mars.pdf"_s;
         QTest::newRow("émojis comptés comme des caractères")

@@ -31,6 +31,29 @@ private Q_SLOTS:
         QCOMPARE(ChampMontantSaisie::lire(FormatMonnaie::parDefaut(), texte), attendu);
     }
 
+    // A negative text stores 0; the text gives way only when the stored amount changed.
+    void negatif_data()
+    {
+        QTest::addColumn<double>("depart");
+        QTest::addColumn<QString>("saisie");
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("moins devant 10") << 10.0 << u"-"_s << QString();
+        QTest::newRow("négatif dans un champ vide") << 0.0 << u"-5"_s << u"-5"_s;
+    }
+    void negatif()
+    {
+        QFETCH(double, depart);
+        QFETCH(QString, saisie);
+        QFETCH(QString, texte);
+        ChampMontantSaisie champ(depart, FormatMonnaie::parDefaut());
+        QSignalSpy saisies(&champ, &ChampMontantSaisie::valeurSaisie);
+        champ.setCursorPosition(0);
+        QTest::keyClicks(&champ, saisie);
+        QCOMPARE(champ.valeur(), 0.0);
+        QCOMPARE(saisies.last().at(0).toDouble(), 0.0);
+        QCOMPARE(champ.text(), texte);
+    }
+
     // The text stays as typed; an unreadable one stores 0, shows red and says so.
     void saisie()
     {

@@ -33,9 +33,6 @@ class tst_EtatCompte : public QObject
         e.gestion = &gestion;
         e.fermer = [this] { ++fermetures; };
         e.ouvrirEcriture = [this](const FenetreEcriture &f) { ouvertes.append(f); };
-        e.demanderNavigation = []() -> QCoro::Task<EtatCompte::Choix> {
-            co_return EtatCompte::Choix::nePasEnregistrer;
-        };
         auto r = std::make_unique<EtatCompte>(FenetreCompte{id, std::nullopt}, e);
         (void)essai::attendre(r->chargementInitial());
         return r;
@@ -43,11 +40,7 @@ class tst_EtatCompte : public QObject
 
     QList<RequeteRecue> envois(const QString &action) const
     {
-        QList<RequeteRecue> r;
-        for (const RequeteRecue &q : banc.requetes(point))
-            if (q.champ(u"action"_s) == action)
-                r.append(q);
-        return r;
+        return banc.requetes(point, action);
     }
 
 private Q_SLOTS:
@@ -66,7 +59,7 @@ private Q_SLOTS:
     void chargement()
     {
         auto e = etat(12);
-        QVERIFY(e->charge());
+        QVERIFY(e->disponible());
         QCOMPARE(e->titre(), u"Compte 411 : Clients"_s);
         QCOMPARE(e->v().taux, QString());
         QCOMPARE(e->v().validite, std::nullopt);
@@ -165,7 +158,7 @@ private Q_SLOTS:
         QCOMPARE(envoye.first().champ(u"id"_s), u"0"_s);
         QCOMPARE(envoye.first().champ(u"modification"_s), QString());
         QVERIFY(e->idCourant() > 0);
-        QVERIFY(essai::attendreQue([&] { return e->charge(); }));
+        QVERIFY(essai::attendreQue([&] { return e->disponible(); }));
         QCOMPARE(e->titre(), u"Compte 607000 : Achats divers"_s);
     }
 
@@ -183,8 +176,8 @@ private Q_SLOTS:
     {
         auto e = etat(12);
         banc.serveur.panne(panneCompta(u"compte"_s, 400));
-        QCoro::Task<> lent = e->definirIdCourant(16);
-        const auto rapide = essai::attendre(e->definirIdCourant(12));
+        QCoro::Task<> lent = e->aller(16);
+        const auto rapide = essai::attendre(e->aller(12));
         QVERIFY(rapide.reussi());
         QVERIFY(essai::attendre(std::move(lent)).reussi());
         QCOMPARE(envois(u"compte"_s).size(), 3);
@@ -197,7 +190,7 @@ private Q_SLOTS:
     {
         auto e = etat(12);
         banc.serveur.panne(panneCompta(u"compte"_s, 0, u"Compte verrouillé."_s));
-        QVERIFY(essai::attendre(e->definirIdCourant(16)).reussi());
+        QVERIFY(essai::attendre(e->aller(16)).reussi());
         QCOMPARE(e->erreur(), std::optional(u"Compte verrouillé."_s));
         CompteSaisie v = e->v();
         v.libelle = u"Écrasé"_s;

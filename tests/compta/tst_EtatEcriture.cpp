@@ -29,9 +29,12 @@ class tst_EtatEcriture : public QObject
     int fermetures = 0;
     int bips = 0;
     bool confirmer = true;
+    int questions = 0;
+    // Read again while the delete question is open.
+    EtatEcriture *rechargee = nullptr;
     QList<FenetreCompte> comptesOuverts;
 
-    std::unique_ptr<EtatEcriture> etat(qint64 numero, const QString &journal = {})
+    EtatEcriture::Environnement environnement()
     {
         EtatEcriture::Environnement e;
         e.auth = &auth;
@@ -39,19 +42,26 @@ class tst_EtatEcriture : public QObject
         e.fermer = [this] { ++fermetures; };
         e.bip = [this] { ++bips; };
         e.ouvrirCompte = [this](const FenetreCompte &f) { comptesOuverts.append(f); };
-        e.confirmerSuppression = [this](qsizetype) -> QCoro::Task<bool> { co_return confirmer; };
-        auto r = std::make_unique<EtatEcriture>(FenetreEcriture{numero, journal, std::nullopt}, e);
+        e.confirmerSuppression = [this](qsizetype) -> QCoro::Task<bool> {
+            ++questions;
+            if (rechargee)
+                co_await rechargee->charger();
+            co_return confirmer;
+        };
+        return e;
+    }
+
+    std::unique_ptr<EtatEcriture> etat(qint64 numero, const QString &journal = {})
+    {
+        auto r = std::make_unique<EtatEcriture>(FenetreEcriture{numero, journal, std::nullopt},
+                                                environnement());
         (void)essai::attendre(r->charger());
         return r;
     }
 
     QList<RequeteRecue> envois(const QString &action) const
     {
-        QList<RequeteRecue> r;
-        for (const RequeteRecue &q : banc.requetes(point))
-            if (q.champ(u"action"_s) == action)
-                r.append(q);
-        return r;
+        return banc.requetes(point, action);
     }
 
     // Types an account and Return on the line, then an amount.
@@ -79,6 +89,8 @@ private Q_SLOTS:
         fermetures = 0;
         bips = 0;
         confirmer = true;
+        questions = 0;
+        rechargee = nullptr;
         comptesOuverts.clear();
     }
 
@@ -192,6 +204,27 @@ private Q_SLOTS:
         QCOMPARE(envois(u"ecriture-enregistrer"_s).size(), 0);
     }
 
+    // An amount that does not read keeps refusing the save once its line gets an account: a
+    // line of 0 never goes in its place.
+    void montantIllisiblePuisCompte()
+    {
+        auto e = etat(0);
+        saisir(*e, 0, u"411"_s, 50, 0);
+        saisir(*e, 1, u"706"_s, 0, 0);
+        QCOMPARE(e->lignes().at(1).credit(), 50.0);
+        const QUuid id = e->lignes().at(2).id;
+        e->definirMontant(id, true, 0, false);
+        saisir(*e, 2, u"411"_s, 0, 0);
+        QCOMPARE(e->lignes().at(2).compte, u"411"_s);
+        QVERIFY(e->montantIllisible(id, true));
+        QCOMPARE(*essai::attendre(e->enregistrer(false)).valeur, false);
+        QCOMPARE(e->erreur(), std::optional(u"Ligne 3 : montant illisible."_s));
+        QCOMPARE(envois(u"ecriture-enregistrer"_s).size(), 0);
+        // Once the amount reads, the refusal goes.
+        e->definirMontant(id, true, 0);
+        QVERIFY(!e->montantIllisible(id, true));
+    }
+
     void ecritureExistante()
     {
         auto e = etat(812);
@@ -281,6 +314,29 @@ private Q_SLOTS:
         QCOMPARE(envoye.first().champ(u"signature"_s), u"s812-1"_s);
         QCOMPARE(fermetures, 1);
         QVERIFY(!e->estModifiee());
+    }
+
+    // The delete acts on the entry in place when it was asked: nothing before the entry is
+    // installed, nothing when another copy of it was installed while the question was open.
+    void suppressionSurLaFicheDemandee()
+    {
+        banc.serveur.panne(panneCompta(u"ecriture"_s, 400));
+        EtatEcriture e(FenetreEcriture{812, QString(), std::nullopt}, environnement());
+        QCoro::Task<> chargement = e.charger();
+        QVERIFY(!e.pret());
+        QVERIFY(essai::attendre(e.supprimer()).reussi());
+        QCOMPARE(questions, 0);
+        QVERIFY(essai::attendre(std::move(chargement)).reussi());
+        QVERIFY(e.pret());
+        banc.serveur.effacerPannes();
+
+        rechargee = &e;
+        QVERIFY(essai::attendre(e.supprimer()).reussi());
+        QCOMPARE(questions, 1);
+        QCOMPARE(envois(u"ecriture-supprimer"_s).size(), 0);
+        QCOMPARE(e.erreur(), std::optional(e.texteRemplacee));
+        QCOMPARE(fermetures, 0);
+        QVERIFY(!e.enregistrement());
     }
 
     // Typing during a save would be dropped by the reload: the entry is read-only meanwhile.

@@ -1,18 +1,26 @@
 #include "BancSession.h"
+#include "BoiteMessage.h"
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
 #include "PanneCompta.h"
+#include "commun/BoutonAvecHover.h"
+#include "commun/ValeursFocalisees.h"
+#include "compta/ChampDateCompta.h"
 #include "compta/ChampMontantSaisie.h"
 #include "compta/ChoixCompteSaisie.h"
 #include "compta/CompteWindow.h"
 #include "compta/EcritureWindow.h"
 #include "compta/FondOnglet.h"
+#include "gestion/BarreOutilsFiche.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -24,6 +32,25 @@ class tst_FenetresCompta : public QObject
     BancSession banc;
     AuthViewModel auth;
     GestionState gestion;
+
+    EtatCompte::Environnement compte()
+    {
+        EtatCompte::Environnement e;
+        e.auth = &auth;
+        e.gestion = &gestion;
+        return e;
+    }
+    EtatEcriture::Environnement ecriture()
+    {
+        EtatEcriture::Environnement e;
+        e.auth = &auth;
+        e.gestion = &gestion;
+        return e;
+    }
+    QList<RequeteRecue> envois(const QString &action) const
+    {
+        return banc.requetes(u"tl/bloc/app|compta"_s, action);
+    }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(banc.demarrer()); }
@@ -60,7 +87,7 @@ private Q_SLOTS:
         CompteWindow w(FenetreCompte{12, std::nullopt}, e, nullptr);
         w.resize(1000, 680);
         w.show();
-        QTRY_VERIFY(w.etat().charge());
+        QTRY_VERIFY(w.etat().disponible());
         auto *libelle = w.findChild<QLineEdit *>(u"libelle"_s);
         QVERIFY(!libelle->isReadOnly());
         libelle->setFocus();
@@ -78,6 +105,123 @@ private Q_SLOTS:
         essai::capturer(&w, u"compte-ecritures"_s);
     }
 
+    // "Infos et Données" follows the account in place: off while it loads or while it is new,
+    // on once an account of the server is installed.
+    void infosSuitLaFiche_data()
+    {
+        QTest::addColumn<qint64>("id");
+        QTest::newRow("existant") << qint64(12);
+        QTest::newRow("nouveau puis enregistré") << qint64(0);
+    }
+    void infosSuitLaFiche()
+    {
+        QFETCH(qint64, id);
+        banc.serveur.panne(panneCompta(u"compte"_s, 300));
+        CompteWindow w(FenetreCompte{id, std::nullopt}, compte(), nullptr);
+        w.show();
+        auto *infos = w.findChild<QToolButton *>(u"boutonDonneesFiche"_s);
+        QVERIFY(infos);
+        QVERIFY(!infos->isEnabled());
+        QTRY_VERIFY(w.etat().disponible());
+        if (id == 0) {
+            QVERIFY(!infos->isEnabled());
+            CompteSaisie v = w.etat().v();
+            v.compte = u"607"_s;
+            w.etat().setV(v);
+            QCOMPARE(*essai::attendre(w.etat().enregistrer(false)).valeur, true);
+            QVERIFY(w.etat().idCourant() > 0);
+        }
+        QTRY_VERIFY(w.etat().disponible());
+        QVERIFY(infos->isEnabled());
+    }
+
+    // A move whose load failed leaves the former account on screen but nothing to save: the
+    // save says why rather than nothing, and sends nothing.
+    void compteNonChargeEnregistrer()
+    {
+        CompteWindow w(FenetreCompte{12, std::nullopt}, compte(), nullptr);
+        w.show();
+        QTRY_VERIFY(w.etat().disponible());
+        banc.serveur.panne(panneCompta(u"compte"_s, 0, u"Compte verrouillé."_s));
+        QVERIFY(essai::attendre(w.etat().aller(16)).reussi());
+        QTRY_VERIFY(w.etat().erreur().has_value());
+        QVERIFY(!w.etat().disponible());
+        const auto traitements = [&w] { return ValeursFenetre::de(&w)->traitements(); };
+        QTRY_VERIFY(traitements() && traitements()->enregistrer);
+        traitements()->enregistrer();
+        QTRY_COMPARE(
+            w.etat().erreur(),
+            std::optional(u"Le compte n'a pas pu être chargé : rien n'a été enregistré."_s));
+        QVERIFY(w.isVisible());
+        QVERIFY(envois(u"compte-enregistrer"_s).isEmpty());
+    }
+
+    // Typing in the form leaves the movements table as it was drawn.
+    void compteFrappeGardeTable()
+    {
+        CompteWindow w(FenetreCompte{12, std::nullopt}, compte(), nullptr);
+        w.show();
+        QTRY_VERIFY(w.etat().disponible());
+        w.etat().setAnnee(2024);
+        w.etat().setPage(1);
+        QTRY_VERIFY(w.etat().mouvements().has_value());
+        auto *table = w.findChild<QTableWidget *>(u"mouvements"_s);
+        QCOMPARE(table->rowCount(), 3);
+        table->item(0, 0)->setData(Qt::UserRole + 1, u"dessinée"_s);
+        w.etat().setPage(0);
+        auto *libelle = w.findChild<QLineEdit *>(u"libelle"_s);
+        libelle->setFocus();
+        QTest::keyClicks(libelle, u"x"_s);
+        QVERIFY(w.etat().modifiee());
+        QCOMPARE(table->item(0, 0)->data(Qt::UserRole + 1).toString(), u"dessinée"_s);
+        // A filter change draws it again.
+        w.etat().setJournalFiltre(u"BQ"_s);
+        QCOMPARE(table->rowCount(), 2);
+    }
+
+    // "Fiche compte" takes the line whose cell holds the focus, and no line once the focus has
+    // left the grid.
+    void ficheCompteLigneEnCours()
+    {
+        QList<FenetreCompte> ouverts;
+        EtatEcriture::Environnement e = ecriture();
+        e.ouvrirCompte = [&ouverts](const FenetreCompte &f) { ouverts.append(f); };
+        EcritureWindow w(FenetreEcriture{812, QString(), std::nullopt}, e);
+        w.resize(1400, 640);
+        w.show();
+        QTRY_VERIFY(w.etat().disponible());
+        auto *fiche = w.findChild<QPushButton *>(u"ficheCompte"_s);
+        w.rangee(w.etat().lignes().first().id)->debit->setFocus();
+        QTest::mouseClick(fiche, Qt::LeftButton);
+        w.findChild<ChampDateCompta *>(u"date"_s)->setFocus();
+        QTest::mouseClick(fiche, Qt::LeftButton);
+        QCOMPARE(ouverts.size(), 2);
+        QCOMPARE(ouverts.at(0), (FenetreCompte{12, std::nullopt}));
+        QCOMPARE(ouverts.at(1).id, 0);
+    }
+
+    // The toolbar's save of an existing entry sends it once and closes the window: what was
+    // sent is saved, so the close has nothing left to ask.
+    void ecritureEnregistreeFermee()
+    {
+        EcritureWindow w(FenetreEcriture{812, QString(), std::nullopt}, ecriture());
+        w.resize(1400, 640);
+        w.show();
+        QTRY_VERIFY(w.etat().disponible());
+        auto *libelle = w.rangee(w.etat().lignes().first().id)->libelle;
+        libelle->setFocus();
+        libelle->selectAll();
+        QTest::keyClicks(libelle, u"Vente comptoir"_s);
+        auto *enregistrer = w.barre()->boutonEnregistrer();
+        QTRY_VERIFY(enregistrer->isEnabled());
+        QTest::mouseClick(enregistrer, Qt::LeftButton);
+        QTRY_VERIFY(!w.isVisible());
+        QVERIFY(!essai::boiteOuverte());
+        const auto envoye = envois(u"ecriture-enregistrer"_s);
+        QCOMPARE(envoye.size(), 1);
+        QVERIFY(envoye.first().champ(u"lignes"_s).contains(u"Vente comptoir"_s));
+    }
+
     // An amount that does not read stays shown, in red, and refuses the save.
     void ecritureMontantIllisible()
     {
@@ -93,6 +237,8 @@ private Q_SLOTS:
         QTest::keyClicks(compte, u"41"_s);
         QTest::keyClick(compte, Qt::Key_Return);
         QTRY_VERIFY(w.choixOuvert());
+        // The grid is laid out before it is looked at.
+        QTRY_VERIFY(w.rangee(id)->widget->isVisible());
         essai::capturer(&w, u"ecriture-choix"_s);
         QTest::keyClick(w.choixOuvert()->champFiltre(), Qt::Key_Return);
         QTRY_COMPARE(w.etat().lignes().first().compte, u"411"_s);
@@ -106,6 +252,7 @@ private Q_SLOTS:
         QCOMPARE(w.etat().erreur(), std::optional(u"Ligne 1 : montant illisible."_s));
         for (const RequeteRecue &q : banc.requetes(u"tl/bloc/app|compta"_s))
             QVERIFY(q.champ(u"action"_s) != u"ecriture-enregistrer"_s);
+        QTRY_VERIFY(w.pied()->width() >= w.pied()->sizeHint().width());
         essai::capturer(&w, u"ecriture-illisible"_s);
     }
 };

@@ -58,7 +58,8 @@ private Q_SLOTS:
     }
 
     // The first setup gives the journal filter its default; a company switch drops the setup
-    // (its journals are the other company's) and the panel loads the new one's.
+    // (its journals are the other company's) and the panel loads the new one's, leaving the
+    // journal the user chose.
     void chargementParSociete()
     {
         AuthViewModel auth;
@@ -85,6 +86,8 @@ private Q_SLOTS:
         QCOMPARE(journal->count(), 1);
         QVERIFY(essai::attendre(panneau.charger()).reussi());
         QCOMPARE(gestion.comptaInit()->journaux.first().code, u"BQ"_s);
+        QCOMPARE(gestion.compta().journal, QString());
+        QCOMPARE(journal->currentText(), u"Tous"_s);
         const auto envois = banc.requetes(u"tl/bloc/app|compta"_s);
         QCOMPARE(envois.last().champ(u"societe"_s), u"5"_s);
     }

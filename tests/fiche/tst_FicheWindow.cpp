@@ -7,7 +7,9 @@
 #include "fiche/NouvelleFicheRepertoireWindow.h"
 #include "fiche/PageFiche.h"
 #include "fiche/SousListeView.h"
+#include "gestion/BarreOutilsFiche.h"
 #include "gestion/ControleurFermetureFiche.h"
+#include "gestion/FicheEnCours.h"
 #include "gestion/OrigineFiche.h"
 #include "impression/EditeurHTML.h"
 #include "impression/EditeurTexte.h"
@@ -17,6 +19,7 @@
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
 
+#include "commun/BoutonAvecHover.h"
 #include "commun/FenetresValeurs.h"
 #include "commun/MenuChevron.h"
 #include "commun/RegistreFenetres.h"
@@ -403,6 +406,70 @@ private Q_SLOTS:
         QVERIFY(w->estModifiee());
         QVERIFY(w->isVisible());
         QVERIFY(!w->edition()->enregistrement);
+    }
+
+    // What is typed while a save runs stays an edit: the reload after the save keeps it and the
+    // next save sends it. Meanwhile the page takes no typing and the window does not move.
+    void saisiePendantEnregistrement()
+    {
+        auto w = ouvrir(201);
+        QVERIFY(w);
+        auto *ville = w->page()->findChild<QLineEdit *>(QStringLiteral("ville"));
+        QVERIFY(ville);
+        w->edition()->ville = QStringLiteral("Lyon 7e");
+        w->edition()->notifier();
+        Panne lente;
+        lente.point = QStringLiteral("enregistrer");
+        lente.delaiMs = 500;
+        banc.serveur.panne(lente);
+        banc.serveur.effacerJournal();
+        auto tache = w->enregistrer(*w->contactAffiche(), false);
+        QVERIFY(w->edition()->enregistrement);
+        QVERIFY(ville->isReadOnly());
+        QVERIFY(!w->voisins().first && !w->voisins().second);
+        QVERIFY(!essai::capturer(w.get(), QStringLiteral("FicheWindow-Enregistrement")).isEmpty());
+        w->edition()->ville = QStringLiteral("Lyon 8e");
+        w->edition()->notifier();
+        QVERIFY(essai::attendre(std::move(tache)).valeur.value_or(false));
+        QCOMPARE(champs(banc.requetes(QStringLiteral("enregistrer")).value(0)).value("Ville"),
+                 QStringLiteral("Lyon 7e"));
+        QCOMPARE(w->edition()->ville, QStringLiteral("Lyon 8e"));
+        QVERIFY(w->estModifiee());
+        QVERIFY(!ville->isReadOnly());
+        QCOMPARE(ville->text(), QStringLiteral("Lyon 8e"));
+
+        banc.serveur.effacerJournal();
+        QVERIFY(
+            essai::attendre(w->enregistrer(*w->contactAffiche(), false)).valeur.value_or(false));
+        QCOMPARE(champs(banc.requetes(QStringLiteral("enregistrer")).value(0)).value("Ville"),
+                 QStringLiteral("Lyon 8e"));
+        QVERIFY(!w->estModifiee());
+    }
+
+    // Until the record's detail is in place nothing acts on it: no save, no move.
+    void avantInstallation()
+    {
+        Panne lente;
+        lente.point = QStringLiteral("tl/bloc/app|fiche");
+        lente.delaiMs = 500;
+        banc.serveur.panne(lente);
+        auto w = std::make_unique<FicheWindow>(environnement(), 201);
+        QSignalSpy charge(w.get(), &FicheWindow::chargementTermine);
+        w->resize(1340, 900);
+        w->show();
+        QVERIFY(!w->fiche().pret());
+        w->edition()->ville = QStringLiteral("Trop tôt");
+        w->edition()->notifier();
+        QVERIFY(!w->barre()->boutonEnregistrer()->isEnabled());
+        QVERIFY(
+            !essai::attendre(w->enregistrer(*w->contactAffiche(), false)).valeur.value_or(true));
+        QVERIFY(!w->voisins().first && !w->voisins().second);
+        QVERIFY(!essai::attendre(w->afficher(202)).valeur.value_or(true));
+        QTRY_VERIFY_WITH_TIMEOUT(!charge.isEmpty(), 15000);
+        QCOMPARE(w->idAffiche(), qint64(201));
+        QVERIFY(w->fiche().disponible());
+        QVERIFY(w->voisins().first || w->voisins().second);
+        QCOMPARE(banc.nombre(QStringLiteral("enregistrer")), 0);
     }
 
     // Moving to another record over unsaved changes asks first: Annuler stays, Ne pas

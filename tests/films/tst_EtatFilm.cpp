@@ -8,8 +8,10 @@
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
 
+#include <QCoroSignal>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -36,6 +38,20 @@ QImage portrait(QSize taille)
     return image;
 }
 
+// Holds the deletion's confirmation until the test opens it.
+class Porte : public QObject
+{
+    Q_OBJECT
+
+public:
+    Porte() { courante = this; }
+    ~Porte() override { courante = nullptr; }
+    static inline QPointer<Porte> courante;
+
+Q_SIGNALS:
+    void ouverte();
+};
+
 } // namespace
 
 class tst_EtatFilm : public QObject
@@ -46,7 +62,6 @@ class tst_EtatFilm : public QObject
     AuthViewModel auth;
     GestionState gestion;
     int fermetures = 0;
-    EtatFilm::Choix choix = EtatFilm::Choix::nePasEnregistrer;
 
     std::unique_ptr<EtatFilm> etat(qint64 id)
     {
@@ -54,8 +69,11 @@ class tst_EtatFilm : public QObject
         e.auth = &auth;
         e.gestion = &gestion;
         e.fermer = [this] { ++fermetures; };
-        e.demanderNavigation = [this]() -> QCoro::Task<EtatFilm::Choix> { co_return choix; };
-        e.confirmerSuppressionAffiche = []() -> QCoro::Task<bool> { co_return true; };
+        e.confirmerSuppressionAffiche = []() -> QCoro::Task<bool> {
+            if (QPointer<Porte> porte = Porte::courante)
+                co_await qCoro(porte.data(), &Porte::ouverte);
+            co_return true;
+        };
         auto r = std::make_unique<EtatFilm>(FenetreFilm{id, std::nullopt}, e);
         (void)essai::attendre(r->demarrer());
         return r;
@@ -88,21 +106,20 @@ private Q_SLOTS:
         gestion.suivre(auth);
         banc.serveur.effacerJournal();
         fermetures = 0;
-        choix = EtatFilm::Choix::nePasEnregistrer;
     }
 
     void chargement()
     {
         auto e = etat(1);
         QVERIFY(e->film());
-        QCOMPARE(e->idCourant(), 1);
+        QCOMPARE(e->id(), 1);
         QCOMPARE(e->titre(), u"Film : Le Grand Voyage"_s);
         QCOMPARE(e->v().acteurs, (QStringList{u"Jean Dupré"_s, u"Luc Béranger"_s}));
         QCOMPARE(e->v().duree, u"1:45"_s);
         QCOMPARE(e->v().sortie, std::optional(QDate(1999, 3, 5)));
         QCOMPARE(e->modification(), u"20261201090000"_s);
         QCOMPARE(e->affiche().size(), QSize(40, 60));
-        QVERIFY(!e->estModifie());
+        QVERIFY(!e->modifiee());
         QCOMPARE(e->genres(), (QStringList{u"Drame"_s, u"Comédie"_s, u"Documentaire"_s}));
         QCOMPARE(e->typeInfo(), u"Budget"_s);
         QCOMPARE(envois(u"detail"_s).size(), 1);
@@ -149,7 +166,7 @@ private Q_SLOTS:
             v.sortie = QDate(2004, 5, 1);
         });
         e->setNouvelActeur(u"  Paul Vernet "_s);
-        QVERIFY(e->estModifie());
+        QVERIFY(e->modifiee());
         QSignalSpy synchro(&Notifications::shared(), &Notifications::synchroniserListeRecue);
         QCOMPARE(*essai::attendre(e->enregistrer(false)).valeur, true);
         const auto envoyes = envois(u"enregistrer"_s);
@@ -167,7 +184,7 @@ private Q_SLOTS:
         // Reloaded: the new stamp is the one the next save sends.
         QCOMPARE(envois(u"detail"_s).size(), 2);
         QCOMPARE(e->modification(), ligne(2).value(u"Modification"_s).toString());
-        QVERIFY(!e->estModifie());
+        QVERIFY(!e->modifiee());
         QCOMPARE(e->nouvelActeur(), QString());
     }
 
@@ -184,7 +201,7 @@ private Q_SLOTS:
         e->modifier([](FilmSaisie &v) { v.statut = u"Vu"_s; });
         QCOMPARE(*essai::attendre(e->enregistrer(true)).valeur, false);
         QVERIFY(e->erreur()->startsWith(u"Ce film a été modifié"_s));
-        QVERIFY(e->estModifie());
+        QVERIFY(e->modifiee());
         QCOMPARE(fermetures, 0);
     }
 
@@ -218,9 +235,9 @@ private Q_SLOTS:
         QCOMPARE(q.first().champ(u"id"_s), u"0"_s);
         QCOMPARE(q.first().champ(u"duree"_s), u"0"_s);
         QCOMPARE(q.first().champ(u"sortie"_s), QString());
-        QVERIFY(e->idCourant() > 0);
+        QVERIFY(e->id() > 0);
         QCOMPARE(envois(u"detail"_s).size(), 1);
-        QCOMPARE(envois(u"detail"_s).first().champ(u"id"_s), QString::number(e->idCourant()));
+        QCOMPARE(envois(u"detail"_s).first().champ(u"id"_s), QString::number(e->id()));
         QCOMPARE(e->titre(), u"Film : Premier Essai"_s);
         QVERIFY(e->film());
     }
@@ -231,14 +248,14 @@ private Q_SLOTS:
         auto e = etat(0);
         banc.serveur.panne(panneFilm(u"detail"_s, 0, u"Serveur occupé."_s));
         QCOMPARE(*essai::attendre(e->enregistrer(false)).valeur, true);
-        QVERIFY(e->idCourant() > 0);
+        QVERIFY(e->id() > 0);
         // The next save goes to that film, never creates a second one (its stamp being unknown,
         // the server may refuse it).
         e->modifier([](FilmSaisie &v) { v.titreOriginal = u"Encore"_s; });
         (void)essai::attendre(e->enregistrer(false));
         const auto q = envois(u"enregistrer"_s);
         QCOMPARE(q.size(), 2);
-        QCOMPARE(q.last().champ(u"id"_s), QString::number(e->idCourant()));
+        QCOMPARE(q.last().champ(u"id"_s), QString::number(e->id()));
         QCOMPARE(banc.serveur.etat(u"listesOnglets"_s).toObject().value(u"Films"_s).toArray().size(), 5);
     }
 
@@ -251,42 +268,29 @@ private Q_SLOTS:
         QCOMPARE(ligne(2).value(u"Statut"_s).toString(), u"À voir"_s);
     }
 
-    // A failed load after "next" keeps the film shown, its number and its edits; a save then
-    // writes that film, never the one that failed to load.
+    // A failed load after "next" puts back the film shown, with its number; a save then writes
+    // that film, never the one that failed to load.
     void echecAuDeplacement()
     {
         gestion.definirIdsAffiches(u"Films"_s, {2, 3});
         auto e = etat(2);
-        e->modifier([](FilmSaisie &v) { v.statut = u"Modifié ici"_s; });
+        QCOMPARE(e->voisins(), (std::pair{std::optional<qint64>(), std::optional<qint64>(3)}));
         banc.serveur.panne(panneFilm(u"detail"_s, 0, u"Film verrouillé."_s));
-        QVERIFY(essai::attendre(e->naviguer(3)).reussi());
-        QCOMPARE(e->idCourant(), 2);
+        // What the window's move does once the edits are settled.
+        e->deplacer(3);
+        QVERIFY(!e->pret());
+        QVERIFY(essai::attendre(e->chargerFilm(3)).reussi());
+        QVERIFY(e->pret());
+        QCOMPARE(e->id(), 2);
         QCOMPARE(e->erreur(), std::optional(u"Film verrouillé."_s));
         QCOMPARE(e->v().titreOriginal, u"Nuit Blanche"_s);
-        QCOMPARE(e->v().statut, u"Modifié ici"_s);
+        QCOMPARE(e->voisins(), (std::pair{std::optional<qint64>(), std::optional<qint64>(3)}));
+        e->modifier([](FilmSaisie &v) { v.statut = u"Modifié ici"_s; });
         QCOMPARE(*essai::attendre(e->enregistrer(false)).valeur, true);
         const auto q = envois(u"enregistrer"_s);
         QCOMPARE(q.size(), 1);
         QCOMPARE(q.first().champ(u"id"_s), u"2"_s);
         QCOMPARE(ligne(3).value(u"Statut"_s).toString(), QString());
-    }
-
-    void navigation()
-    {
-        gestion.definirIdsAffiches(u"Films"_s, {2, 3, 4});
-        auto e = etat(2);
-        QCOMPARE(e->voisins(), (std::pair{std::optional<qint64>(), std::optional<qint64>(3)}));
-        e->modifier([](FilmSaisie &v) { v.statut = u"Perdu"_s; });
-        choix = EtatFilm::Choix::annuler;
-        QVERIFY(essai::attendre(e->naviguer(3)).reussi());
-        QCOMPARE(e->idCourant(), 2);
-        QCOMPARE(e->v().statut, u"Perdu"_s);
-        choix = EtatFilm::Choix::nePasEnregistrer;
-        QVERIFY(essai::attendre(e->naviguer(3)).reussi());
-        QCOMPARE(e->idCourant(), 3);
-        QCOMPARE(e->v().statut, QString());
-        QCOMPARE(e->voisins(), (std::pair{std::optional<qint64>(2), std::optional<qint64>(4)}));
-        QCOMPARE(envois(u"enregistrer"_s).size(), 0);
     }
 
     void afficheDeposeeEtSupprimee()
@@ -349,6 +353,44 @@ private Q_SLOTS:
         QVERIFY(!e->afficheEnCours());
     }
 
+    // The deletion acts on the film it was asked on: when another film is installed while the
+    // confirmation is up, nothing is deleted and the window says why.
+    void suppressionApresChangementDeFilm()
+    {
+        auto e = etat(1);
+        QVERIFY(!e->affiche().isNull());
+        Porte porte;
+        QCoro::Task<> suppression = e->supprimerAffiche();
+        QVERIFY(essai::attendre(e->chargerFilm(3)).reussi());
+        QCOMPARE(e->titre(), u"Film : Trois Fois Rien"_s);
+        Q_EMIT porte.ouverte();
+        QVERIFY(essai::attendre(std::move(suppression)).reussi());
+        QCOMPARE(envois(u"affiche-supprimer"_s).size(), 0);
+        QCOMPARE(e->erreur(),
+                 std::optional(u"La fiche a changé pendant l'opération : rien n'a été envoyé."_s));
+    }
+
+    // The upload sends to the film it was started on, whatever is installed while the image is
+    // converted.
+    void envoiPendantChangementDeFilm()
+    {
+        auto e = etat(2);
+        const auto afficheDe = [this](const QString &id) {
+            return banc.serveur.etat(u"films"_s)
+                .toObject()
+                .value(u"affiches"_s)
+                .toObject()
+                .value(id);
+        };
+        const QJsonValue avant = afficheDe(u"3"_s);
+        QCoro::Task<> envoi = e->envoyerAffiche(portrait(QSize(4000, 6000)));
+        QVERIFY(essai::attendre(e->chargerFilm(3)).reussi());
+        QVERIFY(essai::attendre(std::move(envoi)).reussi());
+        for (const RequeteRecue &q : envois(u"affiche-deposer"_s))
+            QCOMPARE(q.champ(u"id"_s), u"2"_s);
+        QCOMPARE(afficheDe(u"3"_s), avant);
+    }
+
     void editionListes()
     {
         auto e = etat(1);
@@ -365,7 +407,7 @@ private Q_SLOTS:
         QCOMPARE(e->v().infos.at(1).valeur, u"Dolby"_s);
         e->supprimerInfo(e->v().infos.first().id);
         QCOMPARE(e->v().infos.size(), 1);
-        QVERIFY(e->estModifie());
+        QVERIFY(e->modifiee());
     }
 };
 

@@ -1,4 +1,5 @@
 #include "BancSession.h"
+#include "BoiteMessage.h"
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
 
@@ -9,14 +10,22 @@
 #include "films/PanneauAffiche.h"
 #include "films/SaisieNomSuggere.h"
 
+#include "commun/BoutonAvecHover.h"
+#include "commun/Notifications.h"
+#include "gestion/BarreOutilsFiche.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "listes/ListeService.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -50,6 +59,16 @@ class tst_FilmWindow : public QObject
         if (id != 0)
             [&] { QVERIFY(essai::attendreQue([&] { return w->etat().film() && !w->etat().chargement(); }, 10000)); }();
         return w;
+    }
+
+    // The film endpoint answers `action` after `delaiMs`.
+    void ralentir(const QString &action, int delaiMs)
+    {
+        Panne lente;
+        lente.point = u"tl/bloc/app|film"_s;
+        lente.action = action;
+        lente.delaiMs = delaiMs;
+        banc.serveur.panne(lente);
     }
 
     template <typename T> static T *enfant(QWidget &w, const QString &nom)
@@ -118,7 +137,7 @@ private Q_SLOTS:
         champ->setFocus();
         QTest::keyClicks(champ, u"   "_s);
         QVERIFY(!plus->isEnabled());
-        QVERIFY(w->etat().estModifie() == false);
+        QVERIFY(w->etat().modifiee() == false);
         QTest::keyClicks(champ, u"Paul"_s);
         QVERIFY(plus->isEnabled());
         QVERIFY(w->windowTitle().endsWith(u" — Modifié"_s));
@@ -168,11 +187,7 @@ private Q_SLOTS:
         QCOMPARE(p->cadre()->texteVide(), u"Déposez une image ici"_s);
         QVERIFY(p->boutonFichier()->isEnabled());
         QVERIFY(!p->boutonSupprimer()->isEnabled());
-        Panne lente;
-        lente.point = u"tl/bloc/app|film"_s;
-        lente.action = u"affiche-deposer"_s;
-        lente.delaiMs = 400;
-        banc.serveur.panne(lente);
+        ralentir(u"affiche-deposer"_s, 400);
         QImage image(20, 30, QImage::Format_RGB32);
         image.fill(Qt::darkGreen);
         QCoro::Task<> t = w->etat().envoyerAffiche(image);
@@ -251,6 +266,177 @@ private Q_SLOTS:
         QCOMPARE(recus.last(), u"X"_s);
         Q_EMIT combo.activated(1);
         QCOMPARE(recus.last(), u"Policier"_s);
+    }
+
+    // Moving to the next film with edits asks first: "Annuler" keeps the film and its edits,
+    // "Ne pas enregistrer" loads the next one without them, "Enregistrer" saves then moves.
+    void navigation_data()
+    {
+        QTest::addColumn<QString>("reponse");
+        QTest::addColumn<qint64>("affiche");
+        QTest::addColumn<QString>("statut");
+        QTest::addColumn<int>("enregistrements");
+        QTest::newRow("annuler") << u"Annuler"_s << qint64(2) << u"Perdu"_s << 0;
+        QTest::newRow("ne pas enregistrer")
+            << u"Ne pas enregistrer"_s << qint64(3) << QString() << 0;
+        QTest::newRow("enregistrer") << u"Enregistrer"_s << qint64(3) << QString() << 1;
+    }
+    void navigation()
+    {
+        QFETCH(QString, reponse);
+        QFETCH(qint64, affiche);
+        QFETCH(QString, statut);
+        QFETCH(int, enregistrements);
+        gestion.definirIdsAffiches(u"Films"_s, {2, 3, 4});
+        auto w = fenetre(2);
+        auto *barre = w->findChild<BarreOutilsFiche *>();
+        QVERIFY(!barre->boutonNavigation(Commande::fichePrecedente)->isEnabled());
+        w->etat().modifier([](FilmSaisie &v) { v.statut = u"Perdu"_s; });
+        barre->boutonNavigation(Commande::ficheSuivante)->click();
+        QTRY_VERIFY(essai::boiteOuverte());
+        QCOMPARE(essai::boiteOuverte()->text(), u"Enregistrer les modifications du film ?"_s);
+        essai::repondre(reponse);
+        QTRY_VERIFY_WITH_TIMEOUT(w->etat().pret() && w->etat().id() == affiche, 10000);
+        QCOMPARE(w->etat().v().statut, statut);
+        QCOMPARE(enfant<QLineEdit>(*w, u"statut"_s)->text(), statut);
+        int enregistres = 0;
+        for (const RequeteRecue &q : banc.requetes(u"tl/bloc/app|film"_s))
+            if (q.champ(u"action"_s) == u"enregistrer"_s) {
+                ++enregistres;
+                QCOMPARE(q.champ(u"id"_s), u"2"_s);
+                QCOMPARE(q.champ(u"statut"_s), u"Perdu"_s);
+            }
+        QCOMPARE(enregistres, enregistrements);
+        QCOMPARE(barre->boutonNavigation(Commande::fichePrecedente)->isEnabled(), affiche == 3);
+    }
+
+    // A poster chosen in the file dialog or dropped as a file reaches the film shown.
+    void afficheDepuisFichier_data()
+    {
+        QTest::addColumn<bool>("depot");
+        QTest::newRow("fichier choisi") << false;
+        QTest::newRow("fichier déposé") << true;
+    }
+    void afficheDepuisFichier()
+    {
+        QFETCH(bool, depot);
+        auto w = fenetre(2);
+        QTemporaryDir dossier;
+        const QString chemin = dossier.filePath(u"affiche.png"_s);
+        QImage image(60, 90, QImage::Format_RGB32);
+        image.fill(Qt::darkRed);
+        QVERIFY(image.save(chemin));
+        PanneauAffiche *p = w->panneauAffiche();
+        if (depot) {
+            QMimeData donnees;
+            donnees.setUrls({QUrl::fromLocalFile(chemin)});
+            const QPoint centre = p->cadre()->rect().center();
+            QDragEnterEvent entree(centre, Qt::CopyAction, &donnees, Qt::LeftButton, {});
+            QApplication::sendEvent(p->cadre(), &entree);
+            QVERIFY(entree.isAccepted());
+            QDropEvent depose(QPointF(centre), Qt::CopyAction, &donnees, Qt::LeftButton, {});
+            QApplication::sendEvent(p->cadre(), &depose);
+        } else {
+            p->boutonFichier()->click();
+            QFileDialog *dialogue = nullptr;
+            QTRY_VERIFY((dialogue = w->findChild<QFileDialog *>()) && dialogue->isVisible());
+            dialogue->selectFile(chemin);
+            static_cast<QDialog *>(dialogue)->accept();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !banc.requetes(u"tl/bloc/app|film"_s).isEmpty() &&
+                banc.requetes(u"tl/bloc/app|film"_s).constLast().champ(u"action"_s) ==
+                    u"affiche-deposer"_s,
+            10000);
+        QCOMPARE(banc.requetes(u"tl/bloc/app|film"_s).constLast().champ(u"id"_s), u"2"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(w->etat().affiche().size() == QSize(60, 90), 10000);
+    }
+
+    // "Infos et Données" follows the film in place: on once it is loaded, off for a film not
+    // yet on the server.
+    void boutonDonnees()
+    {
+        auto w = fenetre(1);
+        auto *bouton = enfant<QToolButton>(*w, u"boutonDonneesFiche"_s);
+        QVERIFY(bouton);
+        QVERIFY(bouton->isEnabled());
+        auto nouveau = fenetre(0);
+        auto *boutonNouveau = enfant<QToolButton>(*nouveau, u"boutonDonneesFiche"_s);
+        QVERIFY(!boutonNouveau->isEnabled());
+        nouveau->etat().modifier([](FilmSaisie &v) { v.titreOriginal = u"Premier Essai"_s; });
+        QCOMPARE(*essai::attendre(nouveau->etat().enregistrer(false)).valeur, true);
+        QVERIFY(!nouveau->etat().nouveau());
+        QVERIFY(boutonNouveau->isEnabled());
+    }
+
+    // While the next film loads, the film shown takes no action: no poster, no save, no move.
+    void rienAvantInstallation()
+    {
+        gestion.definirIdsAffiches(u"Films"_s, {2, 3});
+        auto w = fenetre(2);
+        auto *barre = w->findChild<BarreOutilsFiche *>();
+        QVERIFY(barre);
+        QVERIFY(w->panneauAffiche()->boutonFichier()->isEnabled());
+        ralentir(u"detail"_s, 1500);
+        barre->boutonNavigation(Commande::ficheSuivante)->click();
+        QTRY_VERIFY(!banc.requetes(u"tl/bloc/app|film"_s).isEmpty() &&
+                    banc.requetes(u"tl/bloc/app|film"_s).constLast().champ(u"id"_s) == u"3"_s);
+        QVERIFY(!w->panneauAffiche()->boutonFichier()->isEnabled());
+        QVERIFY(!w->panneauAffiche()->boutonRecherche()->isEnabled());
+        QVERIFY(!w->panneauAffiche()->cadre()->acceptDrops() || !w->etat().accepteAffiche());
+        QVERIFY(!barre->boutonNavigation(Commande::fichePrecedente)->isEnabled());
+        QVERIFY(enfant<QLineEdit>(*w, u"titreOriginal"_s)->isReadOnly());
+        QVERIFY(!enfant<QToolButton>(*w, u"boutonDonneesFiche"_s)->isEnabled());
+        // Asked anyway, the save and the upload send nothing.
+        QCOMPARE(*essai::attendre(w->etat().enregistrer(false)).valeur, false);
+        QVERIFY(essai::attendre(w->etat().envoyerAffiche(QImage(20, 30, QImage::Format_RGB32)))
+                    .reussi());
+        for (const RequeteRecue &q : banc.requetes(u"tl/bloc/app|film"_s))
+            QVERIFY(q.champ(u"action"_s) == u"detail"_s || q.champ(u"action"_s) == u"affiche"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(w->panneauAffiche()->boutonFichier()->isEnabled(), 10000);
+        QCOMPARE(w->windowTitle(), u"Film : Trois Fois Rien"_s);
+        QVERIFY(barre->boutonNavigation(Commande::fichePrecedente)->isEnabled());
+        QVERIFY(!enfant<QLineEdit>(*w, u"titreOriginal"_s)->isReadOnly());
+    }
+
+    // The fields take no typing while a save runs: what is sent is what was there.
+    void lectureSeulePendantEnregistrement()
+    {
+        auto w = fenetre(2);
+        auto *statut = enfant<QLineEdit>(*w, u"statut"_s);
+        QTest::keyClicks(statut, u" vu"_s);
+        ralentir(u"enregistrer"_s, 800);
+        QCoro::Task<bool> t = w->etat().enregistrer(false);
+        QVERIFY(statut->isReadOnly());
+        QVERIFY(enfant<QLineEdit>(*w, u"titreOriginal"_s)->isReadOnly());
+        QCOMPARE(*essai::attendre(std::move(t)).valeur, true);
+        QVERIFY(!statut->isReadOnly());
+    }
+
+    // An upload started in the window is an action of the application: it goes to its end and
+    // stores its answer even when the window is gone meanwhile.
+    void envoiApresFermeture()
+    {
+        auto w = fenetre(2);
+        QSignalSpy synchro(&Notifications::shared(), &Notifications::synchroniserListeRecue);
+        ralentir(u"affiche-deposer"_s, 800);
+        QMimeData donnees;
+        QImage image(20, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkBlue);
+        donnees.setImageData(image);
+        CadreAffiche *cadre = w->panneauAffiche()->cadre();
+        const QPoint centre = cadre->rect().center();
+        QDragEnterEvent entree(centre, Qt::CopyAction, &donnees, Qt::LeftButton, {});
+        QApplication::sendEvent(cadre, &entree);
+        QDropEvent depose(QPointF(centre), Qt::CopyAction, &donnees, Qt::LeftButton, {});
+        QApplication::sendEvent(cadre, &depose);
+        QVERIFY(EnregistrementsEnVol::shared().occupe());
+        w.reset();
+        QVERIFY(essai::attendreQue([] { return !EnregistrementsEnVol::shared().occupe(); }, 10000));
+        QCOMPARE(synchro.size(), 1);
+        const auto envois = banc.requetes(u"tl/bloc/app|film"_s);
+        QCOMPARE(envois.constLast().champ(u"action"_s), u"affiche-deposer"_s);
+        QCOMPARE(envois.constLast().champ(u"id"_s), u"2"_s);
     }
 
     void capture()

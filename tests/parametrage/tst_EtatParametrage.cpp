@@ -1,6 +1,7 @@
 #include "BancApp.h"
 #include "EnvironnementEssai.h"
 #include "HorlogeEssai.h"
+#include "gestion/ParticipationFermeture.h"
 #include "parametrage/EtatParametrage.h"
 #include "session/AuthViewModel.h"
 #include "session/DemandesFenetres.h"
@@ -144,7 +145,7 @@ private Q_SLOTS:
         mailsOuverts.clear();
         (void)DemandesFenetres::prendreType();
     }
-    // A view that goes away saves its pending edits: they end before the next test.
+    // Saves started by a test end before the next one.
     void cleanup() { QTRY_VERIFY_WITH_TIMEOUT(!FileEnregistrements::shared().occupe(), 20000); }
 
     // A new view asks its types and the list of type 6, all tables, company items.
@@ -341,17 +342,96 @@ private Q_SLOTS:
         QCOMPARE(envois(u"enregistrer"_s)[0].champ(u"societe"_s), u"3"_s);
     }
 
-    // A save started as the view goes away runs to its end; its failure shows in an alert.
+    // A view that goes away saves nothing by itself (its window asked first); a save started
+    // just before runs to its end, and its failure shows in an alert.
     void enregistrementApresFermeture()
     {
         auto e = pret();
         selectionner(*e, u"P6A"_s);
         e->grille().ecrire(0, 0, u"Espèces"_s);
+        e.reset();
+        attendreFile();
+        QCOMPARE(envois(u"enregistrer"_s).size(), 0);
+
+        e = pret();
+        selectionner(*e, u"P6A"_s);
+        e->grille().ecrire(0, 0, u"Espèces"_s);
         banc.serveur.panne(panne(u"enregistrer"_s, {}, u"Élément verrouillé."_s));
+        e->enregistrerEnAttente();
         e.reset();
         attendreFile();
         QCOMPARE(envois(u"enregistrer"_s).size(), 1);
         QCOMPARE(alertes, QStringList{u"Non enregistré | Élément verrouillé."_s});
+    }
+
+    // The pending edit as the window's close guard sees it: modified while a grid or script edit
+    // waits, saving while its save is on its way; "Enregistrer" answers once the server took it
+    // (or not), and sends nothing once the session has left the company; "Ne pas enregistrer"
+    // takes the loaded copy back.
+    void participation_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("cas");
+        for (const QString &cas : {u"réussi"_s, u"refusé"_s, u"autre société"_s}) {
+            QTest::newRow(qPrintable(u"grille, "_s + cas))
+                << 6 << u"P6A"_s << u"enregistrer"_s << cas;
+            QTest::newRow(qPrintable(u"script, "_s + cas))
+                << 10 << u"S1"_s << u"script-enregistrer"_s << cas;
+        }
+    }
+    void participation()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, code);
+        QFETCH(QString, action);
+        QFETCH(QString, cas);
+        auto e = pret();
+        e->setType(type);
+        QTRY_VERIFY(e->ligne(code));
+        e->setSelection(code);
+        if (type == 6) {
+            QTRY_VERIFY(e->grilleEditable());
+        } else {
+            QTRY_VERIFY(e->script());
+        }
+        // Found as the window's guard finds it: under the view.
+        auto *partie = e->findChild<ParticipationFermeture *>();
+        QVERIFY(partie);
+        ParticipationFermeture &p = *partie;
+        QVERIFY(!p.modifiee());
+        if (type == 6) {
+            QVERIFY(e->grille().ecrire(0, 0, u"Espèces"_s));
+        } else {
+            ScriptParam s = *e->script();
+            s.confirmation = u"Sûr ?"_s;
+            e->setScript(s);
+        }
+        QVERIFY(p.modifiee());
+        banc.serveur.effacerJournal();
+        if (cas == u"refusé"_s)
+            banc.serveur.panne(panne(action, {}, u"Élément verrouillé."_s));
+        if (cas == u"autre société"_s)
+            auth->choisirSociete({5, u"Durand Négoce"_s});
+
+        QCoro::Task<bool> tache = p.enregistrer();
+        QCOMPARE(p.enregistrement(), cas != u"autre société"_s);
+        const auto r = essai::attendre(std::move(tache));
+        QVERIFY(r.reussi());
+        QCOMPARE(*r.valeur, cas == u"réussi"_s);
+        QVERIFY(!p.enregistrement());
+        QCOMPARE(envois(action).size(), cas == u"autre société"_s ? 0 : 1);
+        QCOMPARE(p.modifiee(), cas != u"réussi"_s);
+        if (cas == u"refusé"_s)
+            QVERIFY(e->erreur() && e->erreur()->endsWith(u"Élément verrouillé."_s));
+
+        p.abandonner();
+        QVERIFY(!p.modifiee());
+        if (type == 6)
+            QCOMPARE(e->grille().cellules(), e->grilleOrigine());
+        else
+            QCOMPARE(e->script(), e->scriptOrigine());
     }
 
     // Creation asks a name, trims it, sends the type and table, and selects the new item.

@@ -1,30 +1,31 @@
 #include "BancApp.h"
 #include "BoiteMessage.h"
 #include "CaptureFenetre.h"
+#include "EnvironnementEssai.h"
+#include "FenetreProduitEssai.h"
+#include "HorlogeEssai.h"
 #include "Ouvertures.h"
 #include "PdfEssai.h"
-#include "impression/ApercuPDF.h"
-#include "impression/ImpressionService.h"
-#include "EnvironnementEssai.h"
-#include "HorlogeEssai.h"
-#include "FenetreProduitEssai.h"
 #include "gestion/BarreOutilsFiche.h"
+#include "gestion/EnregistrementsEnVol.h"
+#include "gestion/ZoneTexte.h"
+#include "impression/ApercuPDF.h"
 #include "impression/EditeurHTML.h"
+#include "impression/ImpressionService.h"
+#include "infos/BoutonsListe.h"
+#include "infos/EncadreInfos.h"
 #include "produits/ChoixProduit.h"
 #include "produits/CompositionProduit.h"
 #include "produits/DescriptifProduit.h"
 #include "produits/DetailStockView.h"
+#include "produits/EditeurTarifAchat.h"
 #include "produits/Encadre.h"
+#include "produits/FenetreProduitVue.h"
 #include "produits/ProduitsAssocies.h"
 #include "produits/QuantiteComposant.h"
-#include "produits/FenetreProduitVue.h"
 #include "produits/TableauTexte.h"
-#include "produits/EditeurTarifAchat.h"
 #include "produits/TarifsAchats.h"
 #include "repertoire/ChoixClient.h"
-#include "infos/BoutonsListe.h"
-#include "gestion/ZoneTexte.h"
-#include "infos/EncadreInfos.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
 
@@ -130,6 +131,34 @@ private Q_SLOTS:
         f->barreOutils()->boutonEnregistrer()->click();
         QTRY_VERIFY(!f);
         QCOMPARE(banc.requetes(u"tl/bloc/app|page"_s).last().champ(u"phase"_s), u"page-enregistrer"_s);
+    }
+
+    // While the toolbar's save runs, the form takes no typing and the moves are off; the save
+    // is kept among the actions quitting waits for, and the window closes once it went through.
+    void enregistrementEnCours()
+    {
+        gestion->definirIdsAffiches(u"Produits"_s, {210, 211});
+        QPointer<FenetreProduitVue> f = ouvrir(210);
+        QVERIFY(auRepos(f));
+        BoutonAvecHover *suivant = f->barreOutils()->boutonNavigation(Commande::ficheSuivante);
+        QTRY_VERIFY(suivant->isEnabled());
+        QLineEdit *designation = f->champ(u"Désignation"_s);
+        designation->setFocus();
+        QTest::keyClicks(designation, u" bis"_s);
+        Panne lente;
+        lente.point = u"tl/bloc/app|page"_s;
+        lente.delaiMs = 500;
+        banc.serveur.panne(lente);
+        f->barreOutils()->boutonEnregistrer()->click();
+        QVERIFY(f->etat().enregistrement);
+        QVERIFY(EnregistrementsEnVol::shared().occupe(&f->etat()));
+        QVERIFY(designation->isReadOnly());
+        QVERIFY(!f->caseACocher(u"Online"_s)->isEnabled());
+        QVERIFY(!suivant->isEnabled());
+        QVERIFY(!essai::capturer(f, u"produit-enregistrement"_s).isEmpty());
+        QTRY_VERIFY(!f);
+        QCOMPARE(banc.requetes(u"tl/bloc/app|page"_s).last().champ(u"Désignation"_s),
+                 u"Écrou hexagonal M8 inox bis"_s);
     }
 
     void onglets()
@@ -795,6 +824,8 @@ private Q_SLOTS:
         QTRY_COMPARE(c->quantite(1)->text(), u"2,5"_s);
         QTRY_COMPARE(banc.nombre(u"tl/bloc/app|produit"_s), 1);
         QCOMPARE(banc.requetes(u"tl/bloc/app|produit-outils"_s).first().champ(u"quantite"_s), u"2,5"_s);
+        // One action at a time: the next one once the record is read again.
+        QTRY_VERIFY(f->etat().disponible());
 
         banc.serveur.effacerJournal();
         c->boutonRetirer(0)->click();

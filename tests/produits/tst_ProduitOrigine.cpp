@@ -178,7 +178,7 @@ private Q_SLOTS:
         QPointer<FenetreProduitVue> f = ouvrir(210);
         QTRY_VERIFY_WITH_TIMEOUT(f->etat().chargementFini, 30000);
         ProduitWindow &e = f->etat();
-        const QString medias = e.v.value(u"Medias"_s);
+        const QString medias = e.v().value(u"Medias"_s);
         banc.serveur.effacerJournal();
         Panne lente;
         lente.point = pointMedia;
@@ -193,8 +193,8 @@ private Q_SLOTS:
         QVERIFY(e.erreur);
         QCOMPARE(*e.erreur, u"Envoi de « grande.png » interrompu. "_s + motifSociete);
         QVERIFY(e.envoisEnAttente.isEmpty());
-        QCOMPARE(e.v.value(u"Medias"_s), medias);
-        QCOMPARE(e.original.value(u"Medias"_s), medias);
+        QCOMPARE(e.v().value(u"Medias"_s), medias);
+        QCOMPARE(e.original().value(u"Medias"_s), medias);
         QVERIFY(f->bandeauOrigine()->isVisible());
         delete f;
     }

@@ -97,9 +97,9 @@ private Q_SLOTS:
         auto w = fenetre(210);
         QVERIFY(charger(*w));
         QCOMPARE(w->idCourant, 210);
-        QCOMPARE(w->v.value(u"Référence"_s), u"ÉCROU-M8"_s);
-        QCOMPARE(w->v.value(u"Prix Vente HT"_s), u"12,50"_s);
-        QCOMPARE(w->v.value(u"DB-TVAFrance"_s), u"1"_s);
+        QCOMPARE(w->v().value(u"Référence"_s), u"ÉCROU-M8"_s);
+        QCOMPARE(w->v().value(u"Prix Vente HT"_s), u"12,50"_s);
+        QCOMPARE(w->v().value(u"DB-TVAFrance"_s), u"1"_s);
         QCOMPARE(w->titreFenetre(), u"Produit ÉCROU-M8 : Écrou hexagonal M8 inox"_s);
         QCOMPARE(w->onglets(), (QStringList{u"Détail"_s, u"Infos"_s, u"Médias"_s, u"Variances"_s,
                                             u"Comptabilité"_s, u"Auteurs"_s, u"Promotions"_s,
@@ -120,7 +120,7 @@ private Q_SLOTS:
             w->ecrire(u"Prix Vente HT"_s, t);
         QCOMPARE(horloge->enAttente(), 2);
         QVERIFY(horloge->liberer());
-        QTRY_COMPARE(w->v.value(u"Prix Vente TTC"_s), u"24,00"_s);
+        QTRY_COMPARE(w->v().value(u"Prix Vente TTC"_s), u"24,00"_s);
         const auto envoyees = banc.requetes(pointPage);
         QCOMPARE(envoyees.size(), 1);
         const auto &e = envoyees.first();
@@ -134,14 +134,14 @@ private Q_SLOTS:
         QCOMPARE(e.champ(u"Date Création"_s), u"05/03/2024"_s);
         QCOMPARE(e.champ(u"id"_s), u"210"_s);
         QCOMPARE(e.champ(u"code"_s), u"P210"_s);
-        QCOMPARE(w->v.value(u"Prix Vente HT"_s), u"20"_s);
+        QCOMPARE(w->v().value(u"Prix Vente HT"_s), u"20"_s);
         QVERIFY(w->modifiee());
 
         // The other way round, and the echoed price goes back as the server wrote it.
         banc.serveur.effacerJournal();
         w->ecrire(u"Prix Vente TTC"_s, u"12,3456"_s);
         QVERIFY(horloge->avancer());
-        QTRY_COMPARE(w->v.value(u"Prix Vente HT"_s), u"10,29"_s);
+        QTRY_COMPARE(w->v().value(u"Prix Vente HT"_s), u"10,29"_s);
         QCOMPARE(banc.requetes(pointPage).first().champ(u"Prix Vente TTC"_s), u"12,3456"_s);
         banc.serveur.effacerJournal();
         w->ecrire(u"Poids"_s, u"1,5"_s);
@@ -165,10 +165,10 @@ private Q_SLOTS:
         w->ecrire(u"Prix Vente HT"_s, u"30"_s);
         QVERIFY(essai::attendre(std::move(enVol)).reussi());
         QCOMPARE(banc.nombre(pointPage), 1);
-        QCOMPARE(w->v.value(u"Prix Vente TTC"_s), u"15,00"_s);
+        QCOMPARE(w->v().value(u"Prix Vente TTC"_s), u"15,00"_s);
         // Of the two pending exchanges only the last one leaves.
         QVERIFY(horloge->liberer());
-        QTRY_COMPARE(w->v.value(u"Prix Vente TTC"_s), u"36,00"_s);
+        QTRY_COMPARE(w->v().value(u"Prix Vente TTC"_s), u"36,00"_s);
         QCOMPARE(banc.nombre(pointPage), 2);
     }
 
@@ -213,7 +213,7 @@ private Q_SLOTS:
         QVERIFY(!w->modifiee());
         QCOMPARE(fermetures, fermer ? 2 : 1);
         QCOMPARE(banc.nombre(pointProduit), fermer ? 1 : 2);
-        QCOMPARE(w->v.value(u"Désignation"_s), u"Kit de fixation inox"_s);
+        QCOMPARE(w->v().value(u"Désignation"_s), u"Kit de fixation inox"_s);
         QVERIFY(!w->enregistrement);
     }
 
@@ -230,6 +230,111 @@ private Q_SLOTS:
         QVERIFY(w->erreur && w->erreur->contains(u"Fiche verrouillée"_s));
         QVERIFY(w->modifiee());
         QVERIFY(!w->enregistrement);
+    }
+
+    // The Infos saves of the state, with the product they name.
+    QList<RequeteRecue> enregistrementsInfos() const
+    {
+        QList<RequeteRecue> r;
+        for (const RequeteRecue &q : banc.requetes(u"tl/bloc/app|infos"_s))
+            if (q.champ(u"action"_s) == u"enregistrer"_s)
+                r.append(q);
+        return r;
+    }
+
+    // What is typed while a save runs is not taken for saved: it stays an edit, the Infos
+    // alike, and the next save sends it.
+    void saisiePendantEnregistrement()
+    {
+        auto w = fenetre(210);
+        QVERIFY(charger(*w));
+        InfosEdition *infos = w->infosEdition();
+        const QString cle = infos->valeurs().firstKey();
+        w->ecrire(u"Désignation"_s, u"Avant"_s);
+        Panne lente;
+        lente.point = pointPage;
+        lente.delaiMs = 500;
+        banc.serveur.panne(lente);
+        auto tache = w->enregistrer(false);
+        QVERIFY(w->enregistrement);
+        w->ecrire(u"Désignation"_s, u"Pendant"_s);
+        infos->definirValeur(cle, u"5 ans"_s);
+        QCOMPARE(essai::attendre(std::move(tache)).valeur, std::optional(true));
+        QCOMPARE(banc.requetes(pointPage).value(0).champ(u"Désignation"_s), u"Avant"_s);
+        QVERIFY(enregistrementsInfos().isEmpty());
+        QCOMPARE(w->v().value(u"Désignation"_s), u"Pendant"_s);
+        QCOMPARE(infos->valeurs().value(cle), u"5 ans"_s);
+        QVERIFY(infos->estModifie());
+        QVERIFY(w->modifiee());
+
+        banc.serveur.effacerJournal();
+        QVERIFY(*essai::attendre(w->enregistrer(false)).valeur);
+        QCOMPARE(banc.requetes(pointPage).value(0).champ(u"Désignation"_s), u"Pendant"_s);
+        QCOMPARE(enregistrementsInfos().value(0).champ(cle), u"5 ans"_s);
+        QVERIFY(!w->modifiee());
+    }
+
+    // A move asked while a save runs does nothing; the save sends the Infos of its product.
+    void deplacementPendantEnregistrement()
+    {
+        gestion->definirIdsAffiches(u"Produits"_s, {210, 211, 212});
+        auto w = fenetre(210);
+        QVERIFY(charger(*w));
+        InfosEdition *infos = w->infosEdition();
+        const QString cle = infos->valeurs().firstKey();
+        infos->definirValeur(cle, u"5 ans"_s);
+        choix = Choix::nePasEnregistrer;
+        Panne lente;
+        lente.point = pointPage;
+        lente.delaiMs = 500;
+        banc.serveur.panne(lente);
+        auto tache = w->enregistrer(false);
+        QVERIFY(!w->voisins().second);
+        QCOMPARE(essai::attendre(w->allerA(211)).valeur, std::optional(false));
+        QCOMPARE(questions, 0);
+        QCOMPARE(essai::attendre(std::move(tache)).valeur, std::optional(true));
+        QCOMPARE(w->idCourant, qint64(210));
+        const QList<RequeteRecue> envois = enregistrementsInfos();
+        QCOMPARE(envois.size(), 1);
+        QCOMPARE(envois.first().champ(u"id"_s), u"210"_s);
+        QCOMPARE(envois.first().champ(cle), u"5 ans"_s);
+        QVERIFY(!w->modifiee());
+        QCOMPARE(w->voisins().second, std::optional<qint64>(211));
+    }
+
+    // While the next product loads nothing acts on the one shown before: no save, no move, no
+    // upload, no deletion; what was typed meanwhile goes with the loaded values.
+    void avantInstallation()
+    {
+        gestion->definirIdsAffiches(u"Produits"_s, {210, 211, 212});
+        auto w = fenetre(210);
+        QVERIFY(charger(*w));
+        QTemporaryDir dossier;
+        const QString fichier = dossier.filePath(u"vue.png"_s);
+        QFile f(fichier);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(20, 'a'));
+        f.close();
+        Panne lente;
+        lente.point = pointProduit;
+        lente.delaiMs = 500;
+        banc.serveur.panne(lente);
+        banc.serveur.effacerJournal();
+        auto aller = w->allerA(211);
+        QVERIFY(!w->disponible());
+        w->ecrire(u"Désignation"_s, u"Trop tôt"_s);
+        QCOMPARE(essai::attendre(w->enregistrer(false)).valeur, std::optional(false));
+        QCOMPARE(essai::attendre(w->allerA(212)).valeur, std::optional(false));
+        QVERIFY(!w->voisins().first && !w->voisins().second);
+        w->envoyerFichiers({fichier});
+        QVERIFY(essai::attendre(w->effacerMedia(u"photo.jpg"_s)).reussi());
+        QCOMPARE(essai::attendre(std::move(aller)).valeur, std::optional(true));
+        QCOMPARE(w->idCourant, qint64(211));
+        QVERIFY(w->disponible());
+        QVERIFY(!w->modifiee());
+        QCOMPARE(banc.nombre(pointPage), 0);
+        QCOMPARE(banc.nombre(u"tl/bloc/app|produit-media"_s), 0);
+        QCOMPARE(w->voisins().second, std::optional<qint64>(212));
     }
 
     void brouillon_data()
@@ -315,7 +420,7 @@ private Q_SLOTS:
         QVERIFY(essai::attendre(std::move(second)).reussi());
         QVERIFY(essai::attendre(std::move(premier)).reussi());
         QCOMPARE(banc.nombre(pointProduit), 2);
-        QCOMPARE(w->v.value(u"Référence"_s), u"RONDELLE-8"_s);
+        QCOMPARE(w->v().value(u"Référence"_s), u"RONDELLE-8"_s);
     }
 
     // Once the session has moved to another company, the window sends nothing and says why.
@@ -354,8 +459,8 @@ private Q_SLOTS:
         QVERIFY(charger(*w));
         w->reponse->prixTTCConserve = ttcConserve;
         w->changerCodeTVA(code);
-        QCOMPARE(w->v.value(u"Prix Vente HT"_s), ht);
-        QCOMPARE(w->v.value(u"Code TVA"_s), QString::number(code));
+        QCOMPARE(w->v().value(u"Prix Vente HT"_s), ht);
+        QCOMPARE(w->v().value(u"Code TVA"_s), QString::number(code));
         QVERIFY(horloge->liberer());
         QTRY_COMPARE(banc.nombre(pointPage), 1);
         QCOMPARE(banc.requetes(pointPage).first().champ(u"Code TVA"_s), QString::number(code));
@@ -369,10 +474,10 @@ private Q_SLOTS:
         QVERIFY(charger(*w));
         QCOMPARE(w->sousFamilles().size(), 1);
         w->changerFamille(2);
-        QCOMPARE(w->v.value(u"Sous famille"_s), u"21"_s);
+        QCOMPARE(w->v().value(u"Sous famille"_s), u"21"_s);
         w->changerFamille(0);
-        QCOMPARE(w->v.value(u"Famille"_s), u"0"_s);
-        QCOMPARE(w->v.value(u"Sous famille"_s), u"0"_s);
+        QCOMPARE(w->v().value(u"Famille"_s), u"0"_s);
+        QCOMPARE(w->v().value(u"Sous famille"_s), u"0"_s);
         QVERIFY(w->sousFamilles().isEmpty());
         w->ecrire(u"Famille"_s, u"02"_s);
         QCOMPARE(w->entier(u"Famille"_s), 2);
@@ -380,7 +485,7 @@ private Q_SLOTS:
         // A manufacturer chosen shows at once; a reload gives the server's name back.
         w->choisirFabricant(77, u"Forges du Nord"_s);
         QCOMPARE(w->nomFabricant(), u"Forges du Nord"_s);
-        QCOMPARE(w->v.value(u"Id Fabricant"_s), u"77"_s);
+        QCOMPARE(w->v().value(u"Id Fabricant"_s), u"77"_s);
         QVERIFY(essai::attendre(w->charger()).reussi());
         QCOMPARE(w->nomFabricant(), u"Visserie de l'Est"_s);
     }
@@ -414,8 +519,11 @@ private Q_SLOTS:
         auto w = fenetre(210);
         QVERIFY(charger(*w));
         const QString cle = operation == "vehicule"_L1 ? u"Supports"_s : u"Variances"_s;
-        w->v.insert(cle, avant);
-        w->original = w->v;
+        // The table as loaded: not an edit.
+        FicheProduit &fiche = *w;
+        ProduitWindow::Valeurs charge = w->v();
+        charge.insert(cle, avant);
+        fiche.installer(fiche.id(), fiche.code(), charge);
         if (operation == "ajouter"_L1)
             w->ajouterLigne(cle, 2);
         else if (operation == "modifier"_L1)
@@ -424,7 +532,7 @@ private Q_SLOTS:
             w->supprimerLigne(cle, ligne);
         else
             w->ajouterVehicule(u"Renault"_s, u"Clio"_s);
-        QCOMPARE(w->v.value(cle), apres);
+        QCOMPARE(w->v().value(cle), apres);
         QCOMPARE(w->modifiee(), avant != apres);
     }
 
@@ -450,9 +558,9 @@ private Q_SLOTS:
         QFETCH(QString, valeur);
         QFETCH(QString, apres);
         auto w = fenetre(210);
-        w->v.insert(u"Comptes"_s, avant);
+        w->modifier([&](ProduitWindow::Valeurs &v) { v.insert(u"Comptes"_s, avant); });
         w->changerCle(u"Comptes"_s, cle, valeur);
-        QCOMPARE(w->v.value(u"Comptes"_s), apres);
+        QCOMPARE(w->v().value(u"Comptes"_s), apres);
         if (!valeur.isEmpty() && valeur != "0"_L1)
             QCOMPARE(w->valeurCle(u"Comptes"_s, cle), valeur);
     }
@@ -463,10 +571,10 @@ private Q_SLOTS:
         auto w = fenetre(210);
         QVERIFY(charger(*w));
         QCOMPARE(w->texteMultiligne(u"Mots Clés"_s), u"écrou\ninox"_s);
-        w->v.insert(u"Description"_s, u"a\r\nb"_s);
+        w->modifier([](ProduitWindow::Valeurs &v) { v.insert(u"Description"_s, u"a\r\nb"_s); });
         QCOMPARE(w->texteMultiligne(u"Description"_s), u"a\n\nb"_s);
         w->ecrireMultiligne(u"Description"_s, u"a\n\nc"_s);
-        QCOMPARE(w->v.value(u"Description"_s), u"a\r\rc"_s);
+        QCOMPARE(w->v().value(u"Description"_s), u"a\r\rc"_s);
     }
 
     // The record's Infos are loaded with it, make it modified, and are saved with it.
@@ -500,12 +608,14 @@ private Q_SLOTS:
         QCOMPARE(w->commentaireMedia(), u"Vue de face"_s);
         w->choisirMedia(1);
         w->ecrireCommentaireMedia(u"Notice\tde montage"_s);
-        QCOMPARE(w->v.value(u"Medias"_s), u"photo.jpg\tVue de face\rnotice.pdf\tNotice de montage"_s);
+        QCOMPARE(w->v().value(u"Medias"_s),
+                 u"photo.jpg\tVue de face\rnotice.pdf\tNotice de montage"_s);
         QVERIFY(w->modifiee());
         w->choisirMedia(5);
         QCOMPARE(w->mediaChoisiNom(), QString());
         w->ecrireCommentaireMedia(u"rien"_s);
-        QCOMPARE(w->v.value(u"Medias"_s), u"photo.jpg\tVue de face\rnotice.pdf\tNotice de montage"_s);
+        QCOMPARE(w->v().value(u"Medias"_s),
+                 u"photo.jpg\tVue de face\rnotice.pdf\tNotice de montage"_s);
     }
 
     // A deletion whose reply leaves out the list: the record's list is read again rather than
@@ -517,8 +627,8 @@ private Q_SLOTS:
         banc.serveur.definir(u"mediasSansListe"_s, true);
         w->choisirMedia(1);
         QVERIFY(essai::attendre(w->effacerMedia(u"photo.jpg"_s)).reussi());
-        QCOMPARE(w->v.value(u"Medias"_s), u"notice.pdf\tNotice"_s);
-        QCOMPARE(w->original.value(u"Medias"_s), u"notice.pdf\tNotice"_s);
+        QCOMPARE(w->v().value(u"Medias"_s), u"notice.pdf\tNotice"_s);
+        QCOMPARE(w->original().value(u"Medias"_s), u"notice.pdf\tNotice"_s);
         QCOMPARE(w->mediaChoisi, 0);
         QVERIFY(!w->modifiee());
         w->ecrire(u"Résumé"_s, u"Boîte de 50"_s);

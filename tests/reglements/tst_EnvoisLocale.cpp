@@ -46,7 +46,7 @@ class TestEnvoisLocale : public QObject
                                      {u"commandes"_s, QJsonArray()}}}});
         banc.serveur.effacerJournal();
 
-        EtatReglementFiche fiche(41, {&auth, nullptr, [] {}, {}, {}});
+        EtatReglementFiche fiche(41, {&auth, nullptr, [] {}, {}});
         (void)essai::attendre(fiche.charger());
         ReglementSaisie v = fiche.v();
         v.frais = u"1 234,5"_s;

@@ -66,6 +66,8 @@ class TestEtatEncaissement : public QObject
     QList<Ouverture> ouvertures;
     QStringList questions;
     bool fusionner = true;
+    // What the user does while the merge question is shown.
+    std::function<void()> pendantQuestion;
     QList<EtatSpec> exports;
     std::optional<QByteArray> rendu;
 
@@ -75,6 +77,8 @@ class TestEtatEncaissement : public QObject
         e.auth = &auth;
         e.confirmerFusion = [this](QString q) -> QCoro::Task<bool> {
             questions.append(q);
+            if (pendantQuestion)
+                pendantQuestion();
             co_return fusionner;
         };
         e.ouvrir = [this](const QByteArray &pdf, const QString &dossier, const QString &nom) {
@@ -134,6 +138,7 @@ private Q_SLOTS:
         questions.clear();
         exports.clear();
         fusionner = true;
+        pendantQuestion = {};
         rendu.reset();
     }
 
@@ -247,12 +252,22 @@ private Q_SLOTS:
         QCOMPARE(questions, QStringList{u"La remise R100 existe déjà."_s});
         QCOMPARE(s->coches(), QSet<qint64>{15});
         QCOMPARE(s->message(), std::nullopt);
+        // The answer sends the deposit that was asked about, whatever was ticked or typed since.
         fusionner = true;
+        pendantQuestion = [&s] {
+            s->cocher(15, false);
+            s->cocher(7, true);
+            s->taperRemise(u"R200"_s);
+        };
         (void)essai::attendre(s->encaisser(false));
         const auto r = envois(u"encaisser"_s);
         QCOMPARE(r.size(), 3);
+        QVERIFY(!r[1].aChamp(u"fusionner"_s));
         QCOMPARE(r[2].champ(u"fusionner"_s), u"1"_s);
+        for (const QString &champ : {u"ids"_s, u"remise"_s, u"date"_s, u"banque"_s, u"societe"_s})
+            QCOMPARE(r[2].champ(champ), r[1].champ(champ));
         QCOMPARE(r[2].champ(u"ids"_s), u"15"_s);
+        QCOMPARE(r[2].champ(u"remise"_s), u"R100"_s);
         QCOMPARE(s->message(), std::optional(u"1 réglement(s) remis en banque, remise R100."_s));
         QVERIFY(ouvertures.isEmpty());
     }

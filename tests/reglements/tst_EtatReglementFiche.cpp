@@ -26,7 +26,6 @@ class TestEtatReglementFiche : public QObject
     AuthViewModel auth;
     GestionState gestion;
     int fermetures = 0;
-    EtatReglementFiche::Choix choix = EtatReglementFiche::Choix::annuler;
 
     std::unique_ptr<EtatReglementFiche> etat(qint64 id)
     {
@@ -34,9 +33,6 @@ class TestEtatReglementFiche : public QObject
         e.auth = &auth;
         e.gestion = &gestion;
         e.fermer = [this] { ++fermetures; };
-        e.demanderNavigation = [this]() -> QCoro::Task<EtatReglementFiche::Choix> {
-            co_return choix;
-        };
         return std::make_unique<EtatReglementFiche>(id, e);
     }
 
@@ -45,6 +41,16 @@ class TestEtatReglementFiche : public QObject
         auto e = etat(id);
         (void)essai::attendre(e->charger());
         return e;
+    }
+
+    // The server answers the action `action` after `delaiMs`, once.
+    void ralentir(const QString &action, int delaiMs)
+    {
+        Panne lente;
+        lente.point = point;
+        lente.action = action;
+        lente.delaiMs = delaiMs;
+        banc.serveur.panne(lente);
     }
 
     QList<RequeteRecue> envois(const QString &action) const
@@ -113,10 +119,10 @@ private Q_SLOTS:
         QFETCH(QString, frais);
         QFETCH(QString, envoye);
         auto e = charge(41);
-        ReglementSaisie v = e->v();
-        v.frais = frais;
-        v.commentaires = u"vu"_s;
-        e->setV(v);
+        e->modifier([&](ReglementSaisie &v) {
+            v.frais = frais;
+            v.commentaires = u"vu"_s;
+        });
         QVERIFY(e->modifiee());
         const auto r = essai::attendre(e->enregistrer(false));
         QVERIFY(r.reussi());
@@ -197,59 +203,88 @@ private Q_SLOTS:
     // Loads that overlap: only the payment asked last installs, whatever reply comes last.
     void chargementsCroises()
     {
-        Panne lent;
-        lent.point = point;
-        lent.action = u"fiche"_s;
-        lent.delaiMs = 600;
-        banc.serveur.panne(lent);
+        ralentir(u"fiche"_s, 600);
         auto e = etat(41);
         auto premier = e->charger(); // slow, for 41
-        e->definirIdCourant(42);     // fast, for 42
+        e->deplacer(42);
+        auto second = e->charger(); // fast, for 42
         QTRY_VERIFY(e->fiche());
         QCOMPARE(e->fiche()->id, 42);
         (void)essai::attendre(std::move(premier));
+        (void)essai::attendre(std::move(second));
         QCOMPARE(e->fiche()->id, 42);
         QCOMPARE(e->idAffiche(), 42);
+        QVERIFY(e->pret());
     }
 
-    // "Ne pas enregistrer": the old edits never go under the new id, and nothing is saved or
-    // deleted until the new payment is shown.
-    void navigationSansEnregistrer()
+    // A move drops the edits before the next payment loads, and nothing is saved or deleted
+    // until the new payment is shown: the edits typed meanwhile never go under the new id.
+    void deplacement()
     {
         gestion.definirIdsAffiches(u"Réglements"_s, {40, 41, 42});
         auto e = charge(41);
         QCOMPARE(e->voisins().first, std::optional<qint64>(40));
         QCOMPARE(e->voisins().second, std::optional<qint64>(42));
-        ReglementSaisie v = e->v();
-        v.commentaires = u"à ne pas garder"_s;
-        e->setV(v);
-        Panne lent;
-        lent.point = point;
-        lent.action = u"fiche"_s;
-        lent.delaiMs = 800;
-        banc.serveur.panne(lent);
-        choix = EtatReglementFiche::Choix::nePasEnregistrer;
-        (void)essai::attendre(e->aller(42));
-        QCOMPARE(e->idCourant(), 42);
+        e->modifier([](ReglementSaisie &v) { v.commentaires = u"à ne pas garder"_s; });
+        ralentir(u"fiche"_s, 800);
+        e->deplacer(42);
+        auto chargement = e->charger();
+        QCOMPARE(e->id(), 42);
         QVERIFY(!e->courantAffiche());
         QVERIFY(!e->modifiee());
-        v = e->v();
-        v.commentaires = u"tapé pendant le chargement"_s;
-        e->setV(v);
+        e->modifier([](ReglementSaisie &v) { v.commentaires = u"tapé pendant le chargement"_s; });
         QCOMPARE(essai::attendre(e->enregistrer(false)).valeur, std::optional(false));
         (void)essai::attendre(e->supprimer());
         QCOMPARE(envois(u"fiche-enregistrer"_s).size(), 0);
         QCOMPARE(envois(u"supprimer"_s).size(), 0);
-        QTRY_COMPARE(e->idAffiche(), 42);
+        (void)essai::attendre(std::move(chargement));
+        QCOMPARE(e->idAffiche(), 42);
         QCOMPARE(e->v().commentaires, u"Deuxième"_s);
         QCOMPARE(e->voisins().second, std::nullopt);
+    }
 
-        choix = EtatReglementFiche::Choix::annuler;
-        v = e->v();
-        v.numero = u"2"_s;
-        e->setV(v);
-        (void)essai::attendre(e->aller(41));
-        QCOMPARE(e->idCourant(), 42);
+    // Text typed while the save is on its way stays an edit: the answer marks what was sent
+    // saved, never the values as they are now.
+    void saisiePendantEnregistrement()
+    {
+        auto e = charge(41);
+        e->modifier([](ReglementSaisie &v) { v.numero = u"CH 7"_s; });
+        ralentir(u"fiche-enregistrer"_s, 600);
+        auto enregistrement = e->enregistrer(false);
+        QVERIFY(e->occupe());
+        e->modifier([](ReglementSaisie &v) { v.commentaires = u"tapé pendant"_s; });
+        QCOMPARE(essai::attendre(std::move(enregistrement)).valeur, std::optional(true));
+        const auto r = envois(u"fiche-enregistrer"_s);
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(r[0].champ(u"numero"_s), u"CH 7"_s);
+        QVERIFY(r[0].champ(u"commentaires"_s) != u"tapé pendant"_s);
+        QCOMPARE(e->charge().numero, u"CH 7"_s);
+        QCOMPARE(e->v().numero, u"CH 7"_s);
+        QCOMPARE(e->v().commentaires, u"tapé pendant"_s);
+        QVERIFY(e->modifiee());
+        QVERIFY(!e->occupe());
+    }
+
+    // Nothing goes before the payment is installed; a second save waits for the first.
+    void avantInstallation()
+    {
+        ralentir(u"fiche"_s, 600);
+        auto e = etat(41);
+        auto chargement = e->charger();
+        e->modifier([](ReglementSaisie &v) { v.numero = u"trop tôt"_s; });
+        QCOMPARE(essai::attendre(e->enregistrer(false)).valeur, std::optional(false));
+        (void)essai::attendre(e->supprimer());
+        (void)essai::attendre(std::move(chargement));
+        QVERIFY(e->disponible());
+        QVERIFY(!e->modifiee());
+        QVERIFY(envois(u"fiche-enregistrer"_s).isEmpty());
+        QVERIFY(envois(u"supprimer"_s).isEmpty());
+        banc.serveur.effacerPannes();
+        e->modifier([](ReglementSaisie &v) { v.numero = u"une fois"_s; });
+        auto premier = e->enregistrer(false);
+        QCOMPARE(essai::attendre(e->enregistrer(false)).valeur, std::optional(false));
+        QCOMPARE(essai::attendre(std::move(premier)).valeur, std::optional(true));
+        QCOMPARE(envois(u"fiche-enregistrer"_s).size(), 1);
     }
 
     void suppression()

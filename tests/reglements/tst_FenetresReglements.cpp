@@ -3,6 +3,8 @@
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
 #include "TexteAffiche.h"
+#include "gestion/BarreOutilsFiche.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "infos/DonneesFicheView.h"
 #include "reglements/EncaissementWindow.h"
 #include "reglements/RappelsWindow.h"
@@ -10,6 +12,9 @@
 #include "reglements/ReglementWindow.h"
 #include "repertoire/RepertoireViewModel.h"
 #include "session/AuthViewModel.h"
+#include "session/GestionState.h"
+
+#include "commun/BoutonAvecHover.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -18,6 +23,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
@@ -41,6 +47,25 @@ EtatRappels::Environnement environnementRappels(AuthViewModel *auth, QStringList
     env.existe = [](const QString &, const QString &) { return false; };
     env.aujourdhui = [] { return QDate(2026, 12, 15); };
     return env;
+}
+
+// The requests of one action of an endpoint.
+QList<RequeteRecue> envois(const BancSession &banc, const QString &point, const QString &action)
+{
+    QList<RequeteRecue> r;
+    for (const RequeteRecue &q : banc.requetes(point))
+        if (q.champ(u"action"_s) == action)
+            r.append(q);
+    return r;
+}
+
+Panne lente(const QString &point, const QString &action, int delaiMs)
+{
+    Panne p;
+    p.point = point;
+    p.action = action;
+    p.delaiMs = delaiMs;
+    return p;
 }
 
 QStringList rangee(const QTableView *t, int r)
@@ -172,7 +197,7 @@ private Q_SLOTS:
     void ficheReglement()
     {
         QList<FenetreDevis> ouvertes;
-        ReglementFicheWindow f(FenetreReglement{41}, {&auth, nullptr, {}, {}, {}},
+        ReglementFicheWindow f(FenetreReglement{41}, {&auth, nullptr, {}, {}},
                                {[&](const FenetreDevis &d) { ouvertes.append(d); }});
         f.resize(900, 720);
         f.show();
@@ -246,13 +271,143 @@ private Q_SLOTS:
         QVERIFY(f.findChild<QPushButton *>(u"enregistrer"_s)->isEnabled());
         const QString chemin = essai::capturer(&f, u"reglement-saisie"_s);
         QVERIFY(!chemin.isEmpty());
+        // On its way, the payment is kept by the registry quitting waits for, and its form stays
+        // as it was sent.
+        banc.serveur.panne(lente(u"tl/bloc/app|reglements"_s, u"enregistrer"_s, 600));
         f.findChild<QPushButton *>(u"enregistrer"_s)->click();
+        QVERIFY(EnregistrementsEnVol::shared().occupe(&f.saisie()));
+        QVERIFY(f.findChild<QLineEdit *>(u"montant"_s)->isReadOnly());
+        QVERIFY(
+            !(factures->model()->flags(factures->model()->index(0, 0)) & Qt::ItemIsUserCheckable));
         // The tiers' usual mode came with its pieces.
         QTRY_COMPARE(f.findChild<QLabel *>(u"statut"_s)->text(),
                      u"Réglement de Garage Lenoir enregistré."_s);
         QCOMPARE(banc.requetes(u"tl/bloc/app|reglements"_s).last().champ(u"mode"_s), u"Virement"_s);
         QVERIFY(!f.saisie().tiers());
         QCOMPARE(factures->model()->rowCount(), 0);
+    }
+
+    // A save in flight keeps the payment as it was sent: its fields are read-only and its
+    // delete is off until the answer; the save is kept by the registry quitting waits for.
+    void ficheReglementEnregistrement()
+    {
+        ReglementFicheWindow f(FenetreReglement{41}, {&auth, nullptr, {}, {}}, {});
+        f.resize(900, 720);
+        f.show();
+        auto *payeur = f.findChild<QLineEdit *>(u"payeur"_s);
+        auto *supprimer = f.findChild<QPushButton *>(u"supprimer"_s);
+        // Nothing to act on before the payment is installed.
+        QVERIFY(!f.etat().disponible());
+        QVERIFY(payeur->isReadOnly());
+        QVERIFY(!supprimer->isEnabled());
+        QTRY_VERIFY(f.etat().disponible());
+        QVERIFY(!payeur->isReadOnly());
+        QVERIFY(supprimer->isEnabled());
+        payeur->selectAll();
+        QTest::keyClicks(payeur, u"Durand"_s);
+        banc.serveur.panne(lente(u"tl/bloc/app|reglements"_s, u"fiche-enregistrer"_s, 800));
+        f.barre()->boutonEnregistrer()->click();
+        QVERIFY(f.etat().occupe());
+        QVERIFY(EnregistrementsEnVol::shared().occupe(&f.etat()));
+        QVERIFY(payeur->isReadOnly());
+        QVERIFY(f.findChild<QPlainTextEdit *>()->isReadOnly());
+        QVERIFY(!supprimer->isEnabled());
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(!essai::capturer(&f, u"reglement-fiche-enregistrement"_s).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!f.etat().occupe(), 15000);
+        QCOMPARE(envois(banc, u"tl/bloc/app|reglements"_s, u"fiche-enregistrer"_s)
+                     .value(0)
+                     .champ(u"payeur"_s),
+                 u"Durand"_s);
+        QVERIFY(!EnregistrementsEnVol::shared().occupe(&f.etat()));
+    }
+
+    // Moving away from edits asks first: "Annuler" stays, "Ne pas enregistrer" drops the edits
+    // and shows the next payment, "Enregistrer" saves them on this one, then moves.
+    void ficheReglementDeplacement_data()
+    {
+        QTest::addColumn<QString>("reponse");
+        QTest::addColumn<qint64>("affiche");
+        QTest::addColumn<int>("enregistrements");
+        QTest::newRow("annuler") << u"Annuler"_s << qint64(41) << 0;
+        QTest::newRow("ne pas enregistrer") << u"Ne pas enregistrer"_s << qint64(42) << 0;
+        QTest::newRow("enregistrer") << u"Enregistrer"_s << qint64(42) << 1;
+    }
+
+    void ficheReglementDeplacement()
+    {
+        QFETCH(QString, reponse);
+        QFETCH(qint64, affiche);
+        QFETCH(int, enregistrements);
+        GestionState gestion;
+        gestion.definirIdsAffiches(u"Réglements"_s, {41, 42});
+        ReglementFicheWindow f(FenetreReglement{41}, {&auth, &gestion, {}, {}}, {});
+        f.resize(900, 720);
+        f.show();
+        QTRY_VERIFY(f.etat().disponible());
+        auto *suivant = f.barre()->boutonNavigation(Commande::ficheSuivante);
+        QVERIFY(suivant->isEnabled());
+        auto *payeur = f.findChild<QLineEdit *>(u"payeur"_s);
+        payeur->selectAll();
+        QTest::keyClicks(payeur, u"Ailleurs"_s);
+        suivant->click();
+        essai::repondre(reponse);
+        QTRY_VERIFY_WITH_TIMEOUT(f.etat().disponible() && f.etat().id() == affiche, 15000);
+        const auto envoyes = envois(banc, u"tl/bloc/app|reglements"_s, u"fiche-enregistrer"_s);
+        QCOMPARE(envoyes.size(), enregistrements);
+        if (enregistrements)
+            QCOMPARE(envoyes[0].champ(u"id"_s), u"41"_s);
+        QCOMPARE(payeur->text() == u"Ailleurs"_s, affiche == 41);
+        QCOMPARE(f.etat().modifiee(), affiche == 41);
+    }
+
+    // A deposit in flight is kept by the registry quitting waits for, its ticks and reference
+    // stay as they were sent, and the window's close lets it end on a live state.
+    void encaissementEnVol()
+    {
+        EtatEncaissement::Environnement env;
+        env.auth = &auth;
+        env.ouvrir = [](const QByteArray &, const QString &, const QString &nom) { return nom; };
+        QPointer<EncaissementWindow> f = new EncaissementWindow(env);
+        f->resize(1060, 680);
+        f->show();
+        QTRY_VERIFY(f->etat().liste() && !f->etat().enCours());
+        f->etat().setImprimer(false);
+        auto *table = f->findChild<QTableView *>(u"reglements"_s);
+        table->model()->setData(table->model()->index(1, 0), Qt::Checked, Qt::CheckStateRole);
+        QVERIFY(table->model()->flags(table->model()->index(1, 0)) & Qt::ItemIsUserCheckable);
+        banc.serveur.panne(lente(u"tl/bloc/app|encaissement"_s, u"encaisser"_s, 800));
+        f->findChild<QPushButton *>(u"remettre"_s)->click();
+        QPointer<EtatEncaissement> etat = &f->etat();
+        QVERIFY(EnregistrementsEnVol::shared().occupe(etat));
+        QVERIFY(f->findChild<QLineEdit *>(u"remise"_s)->isReadOnly());
+        QVERIFY(!(table->model()->flags(table->model()->index(0, 0)) & Qt::ItemIsUserCheckable));
+        delete f;
+        QVERIFY(etat);
+        QTRY_VERIFY_WITH_TIMEOUT(!etat, 15000);
+        QCOMPARE(envois(banc, u"tl/bloc/app|encaissement"_s, u"encaisser"_s).size(), 1);
+    }
+
+    // The entry window may outlive the application's directory (its windows close after it):
+    // it then proposes no tiers and never reads the directory that went.
+    void saisieSansRepertoire()
+    {
+        auto repertoire = std::make_unique<RepertoireViewModel>();
+        (void)essai::attendre(repertoire->activerSociete(3));
+        SaisieReglements::Environnement env;
+        env.auth = &auth;
+        env.repertoire = repertoire.get();
+        ReglementWindow f(false, env);
+        f.resize(980, 760);
+        f.show();
+        QTRY_VERIFY(f.saisie().listes());
+        QVERIFY(!f.saisie().tiersProposes().isEmpty());
+        repertoire.reset();
+        // The session leaving the window's company redraws the window.
+        auth.choisirSociete({5, u"Durand Négoce"_s});
+        QVERIFY(f.saisie().tiersProposes().isEmpty());
+        auth.choisirSociete({3, u"Atelier Durand"_s});
+        QVERIFY(f.saisie().tiersProposes().isEmpty());
     }
 
     void rappels()

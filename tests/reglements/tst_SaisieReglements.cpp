@@ -40,6 +40,8 @@ class TestSaisieReglements : public QObject
     std::unique_ptr<RepertoireViewModel> repertoire;
     QStringList questions;
     bool fusionner = true;
+    // What the user does while the merge question is shown.
+    std::function<void()> pendantQuestion;
 
     std::unique_ptr<SaisieReglements> saisie(bool achats = false)
     {
@@ -48,6 +50,8 @@ class TestSaisieReglements : public QObject
         e.repertoire = repertoire.get();
         e.confirmerFusion = [this](QString q) -> QCoro::Task<bool> {
             questions.append(q);
+            if (pendantQuestion)
+                pendantQuestion();
             co_return fusionner;
         };
         auto s = std::make_unique<SaisieReglements>(achats, e);
@@ -117,6 +121,7 @@ private Q_SLOTS:
         banc.serveur.effacerJournal();
         questions.clear();
         fusionner = true;
+        pendantQuestion = {};
     }
 
     void listes()
@@ -405,10 +410,21 @@ private Q_SLOTS:
         f.remise = u"R5"_s;
         f.numero = u"CH 9"_s;
         s->setF(f);
+        // The answer sends the payment that was asked about, whatever was ticked or typed since.
+        pendantQuestion = [&s] {
+            s->cocher(u"C1"_s, false);
+            SaisieReglements::Saisie autre = s->f();
+            autre.montant = u"1"_s;
+            autre.remise = u"R9"_s;
+            s->setF(autre);
+        };
         (void)essai::attendre(s->enregistrer(false));
         QTRY_COMPARE(envois(u"enregistrer"_s).size(), 2);
         QCOMPARE(questions, QStringList{u"La remise R5 existe déjà. Y ajouter ce réglement ?"_s});
         const auto r = envois(u"enregistrer"_s);
+        QCOMPARE(r[1].champs.size(), r[0].champs.size() + 1);
+        for (const auto &[nom, valeur] : r[0].champs)
+            QCOMPARE(r[1].champ(nom), valeur);
         QCOMPARE(r[0].champ(u"ids"_s), u"F1,C1"_s);
         QCOMPARE(r[0].champ(u"montant"_s), u"120,00"_s);
         QCOMPARE(r[0].champ(u"frais"_s), u"2,50"_s);

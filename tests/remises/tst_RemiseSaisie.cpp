@@ -233,7 +233,7 @@ private Q_SLOTS:
         for (const char *z : {"zone 10", "Zone 2", "", "zone 2", "Corse", "Zone 2", "  "})
             lignes.append(*LigneBrute::depuisJSON(QJsonObject{{u"Zone"_s, QString::fromUtf8(z)}}));
         lignes.append(LigneBrute{});
-        const QStringList z = TransportWindow::zonesDe(lignes);
+        const QStringList z = TransportWindow::zonesDe(TableLignes::depuis(lignes));
         QCOMPARE(z.size(), 5);
         QCOMPARE(z.at(0), u"  "_s);
         QCOMPARE(z.at(1), u"Corse"_s);

@@ -7,7 +7,6 @@
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/DefilementHorizontal.h"
 #include "listes/ColonneSpec.h"
-#include "remises/FicheListe.h"
 #include "remises/RemiseVue.h"
 #include "remises/RemiseWindow.h"
 #include "remises/TransportVue.h"
@@ -128,14 +127,40 @@ private Q_SLOTS:
         QCOMPARE(boiteOuverte()->text(), u"Enregistrer les modifications de la remise ?"_s);
         repondre(u"Annuler"_s);
         QTRY_VERIFY(!boiteOuverte());
-        QCOMPARE(w.etat().idCourant(), 901);
+        QCOMPARE(w.etat().id(), 901);
         QCOMPARE(w.etat().v().libelle, u"Changée"_s);
         suivant->click();
         QTRY_VERIFY(boiteOuverte());
         repondre(u"Ne pas enregistrer"_s);
         QTRY_COMPARE(w.etat().v().reference, u"R002"_s);
-        QVERIFY(!w.etat().estModifie());
+        QVERIFY(!w.etat().modifiee());
         QVERIFY(banc.requetes(u"enregistrer"_s).isEmpty());
+    }
+
+    // While a save runs the form takes no typing; the save sends the rule as it was when it
+    // started, and the form takes typing again once it ended.
+    void lectureSeulePendantEnregistrement()
+    {
+        RemiseVue w(FenetreRemise{901, std::nullopt}, {auth.get(), &gestion, nullptr});
+        w.show();
+        QTRY_VERIFY(w.etat().disponible());
+        auto *reference = w.findChild<QLineEdit *>(u"reference"_s);
+        QTest::keyClicks(reference, u"X"_s);
+        Panne lente;
+        lente.point = u"enregistrer"_s;
+        lente.delaiMs = 1000;
+        banc.serveur.panne(lente);
+        auto enregistrement = essai::attendre(w.etat().enregistrer(false), 0);
+        QVERIFY(!reference->isEnabled());
+        QVERIFY(!essai::capturer(&w, u"remise-enregistrement"_s).isEmpty());
+        QTest::keyClicks(reference, u"Y"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(w.etat().disponible(), 15000);
+        QVERIFY(reference->isEnabled());
+        const QList<RequeteRecue> envois = banc.requetes(u"enregistrer"_s);
+        QCOMPARE(envois.size(), 1);
+        QCOMPARE(envois.first().champ(u"Référence"_s), u"R001X"_s);
+        QCOMPARE(w.etat().v().reference, u"R001X"_s);
+        QVERIFY(!w.etat().modifiee());
     }
 
     void indisponible()
@@ -146,7 +171,11 @@ private Q_SLOTS:
         QTRY_VERIFY(w.etat().erreur().has_value());
         auto *texte = w.findChild<QLabel *>(u"indisponible"_s);
         QVERIFY(texte->isVisible());
-        QCOMPARE(texte->text(), u"Remise indisponible\n\nRemise introuvable."_s);
+        QCOMPARE(texte->text(), u"Remise introuvable."_s);
+        const QList<QLabel *> textes = w.findChildren<QLabel *>();
+        QVERIFY(std::any_of(textes.begin(), textes.end(), [](QLabel *l) {
+            return l->isVisible() && l->text() == u"Remise indisponible"_s;
+        }));
         QVERIFY(!essai::capturer(&w, u"remise-indisponible"_s).isEmpty());
     }
 
@@ -163,13 +192,13 @@ private Q_SLOTS:
         std::unique_ptr<QWidget> w;
         if (onglet == u"Remises"_s)
             w = std::make_unique<RemiseVue>(FenetreRemise{0, QUuid::createUuid()},
-                                            FicheListeVue::Environnement{auth.get(), &gestion, nullptr});
+                                            EnvironnementListe{auth.get(), &gestion, nullptr});
         else
             w = std::make_unique<TransportVue>(FenetreTransport{0, QUuid::createUuid()},
-                                               FicheListeVue::Environnement{auth.get(), &gestion, nullptr});
+                                               EnvironnementListe{auth.get(), &gestion, nullptr});
         w->resize(1100, 1000);
         w->show();
-        QTRY_VERIFY(w->findChild<FicheListe *>()->pret());
+        QTRY_VERIFY(w->findChild<FicheEnCours *>()->pret());
         auto *zone = w->findChild<DefilementHorizontal *>();
         QVERIFY(zone->isVisible());
         const QPoint point = zone->mapTo(w.get(), QPoint(zone->width() - 20, zone->height() - 20));

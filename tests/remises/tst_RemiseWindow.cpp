@@ -52,7 +52,7 @@ Panne panne(const QString &point)
     return p;
 }
 
-bool sauver(FicheListe &fiche)
+template <typename F> bool sauver(F &fiche)
 {
     return essai::attendre(fiche.enregistrer(false)).valeur.value_or(false);
 }
@@ -111,7 +111,7 @@ private Q_SLOTS:
         QCOMPARE(w->v().taux, u"12,5"_s);
         QCOMPARE(w->v().dateDebut, QDate(2026, 3, 5));
         QCOMPARE(w->v().references, u"A1,B2"_s);
-        QVERIFY(!w->estModifie());
+        QVERIFY(!w->modifiee());
     }
 
     // A list that cannot be refreshed is read from its cache; without one the rule is missing.
@@ -163,7 +163,7 @@ private Q_SLOTS:
         QTRY_COMPARE(autre->designation(u"VIS"_s), u"Vis première"_s);
         QCOMPARE(w->refOffert(), u"VIS"_s);
         QCOMPARE(autre->designation(u"PLOT"_s), QString());
-        QVERIFY(!w->estModifie());
+        QVERIFY(!w->modifiee());
 
         // A refreshed catalogue gets an index of its own.
         const auto neuf = std::make_shared<const SuggestionsProduits::Catalogue>(
@@ -187,7 +187,7 @@ private Q_SLOTS:
         QCOMPARE(q.champ(u"Taux"_s), u"7,50"_s);
         QVERIFY(!q.aChamp(u"D-Références"_s));
         QVERIFY(!q.aChamp(u"Référence"_s));
-        QVERIFY(!w->estModifie());
+        QVERIFY(!w->modifiee());
         QCOMPARE(w->v().taux, u"7,5"_s);
         QCOMPARE(lignesServeur(remises).at(0)[u"Données"_s][u"Références"_s].toString(),
                  u"A1,B2"_s);
@@ -238,7 +238,7 @@ private Q_SLOTS:
         QCOMPARE(q.champ(u"Nb offerts"_s), u"1,00"_s);
         QCOMPARE(q.champ(u"Sur TTC"_s), u"0"_s);
         QCOMPARE(q.champ(u"D-Références"_s), QString());
-        QCOMPARE(w->idCourant(), 903);
+        QCOMPARE(w->id(), 903);
         QCOMPARE(w->code(), u"R903"_s);
         QCOMPARE(w->titre(), u"Remise  R9 "_s);
         QCOMPARE(synchro.size(), 1);
@@ -253,7 +253,7 @@ private Q_SLOTS:
         banc.serveur.definir(u"remisesReponse"_s, u"inconnu"_s);
         w->modifier([](RemiseSaisie &v) { v.reference = u"R9"_s; });
         QVERIFY(sauver(*w));
-        QCOMPARE(w->idCourant(), 903);
+        QCOMPARE(w->id(), 903);
         QCOMPARE(w->code(), u"R903"_s);
     }
 
@@ -275,12 +275,15 @@ private Q_SLOTS:
         QFETCH(bool, renvoi);
         const auto w = ouvrir(0);
         banc.serveur.definir(u"remisesReponse"_s, reponse);
-        banc.serveur.panne(panne(u"tl/bloc/app|liste"_s));
+        // No read of the list goes through, before the save or after it.
+        Panne liste = panne(u"tl/bloc/app|liste"_s);
+        liste.fois = -1;
+        banc.serveur.panne(liste);
         w->modifier([](RemiseSaisie &v) { v.reference = u"R9"_s; });
         QVERIFY(!sauver(*w));
         QCOMPARE(w->erreur().value_or(QString()),
                  u"Remise enregistrée, mais introuvable dans la liste : rouvrez-la depuis les Remises."_s);
-        QVERIFY(!w->estModifie());
+        QVERIFY(!w->modifiee());
         w->modifier([](RemiseSaisie &v) { v.libelle = u"Encore"_s; });
         sauver(*w);
         QCOMPARE(envois().size(), renvoi ? 2 : 1);
@@ -295,7 +298,7 @@ private Q_SLOTS:
         w->modifier([](RemiseSaisie &v) { v.libelle = u"X"_s; });
         QVERIFY(!sauver(*w));
         QVERIFY(w->erreur().value_or(QString()).startsWith(u"Erreur serveur (500)"_s));
-        QVERIFY(w->estModifie());
+        QVERIFY(w->modifiee());
     }
 
     // An expired session is renewed once, then the same save goes again.
@@ -315,7 +318,8 @@ private Q_SLOTS:
         const auto w = ouvrir(902);
         QCOMPARE(w->voisins().first, std::nullopt);
         QCOMPARE(w->voisins().second, std::optional<qint64>(901));
-        essai::attendre(w->afficher(901));
+        w->deplacer(901);
+        essai::attendre(w->charger());
         QCOMPARE(w->v().reference, u"R001"_s);
         QCOMPARE(w->voisins().first, std::optional<qint64>(902));
         QCOMPARE(w->voisins().second, std::optional<qint64>(905));
@@ -343,7 +347,7 @@ private Q_SLOTS:
         QCOMPARE(q.champ(u"post"_s), transports);
         QCOMPARE(q.champ(u"Poids minimum"_s), u"0,375"_s);
         QCOMPARE(q.champ(u"Quantité conditionnée"_s), u"0"_s);
-        QCOMPARE(w.idCourant(), 43);
+        QCOMPARE(w.id(), 43);
         QCOMPARE(w.v().poidsMin, u"0,375"_s);
         QCOMPARE(w.zones(), (QStringList{u"Corse"_s, u"Zone 2"_s}));
     }

@@ -3,8 +3,11 @@
 #include "EnvironnementEssai.h"
 #include "SessionSociete.h"
 
+#include "BoiteMessage.h"
+
 #include "commun/Notifications.h"
 #include "gestion/BarreOutilsFiche.h"
+#include "gestion/ParticipationFermeture.h"
 #include "infos/BoutonsListe.h"
 #include "infos/EncadreInfos.h"
 #include "session/AuthViewModel.h"
@@ -26,6 +29,46 @@
 
 using namespace Qt::StringLiterals;
 using Valeurs = QMap<QString, QString>;
+
+namespace {
+
+// The settings view as the window sees it: a widget holding a pending edit of its own, whose
+// save goes, or cannot go (the session elsewhere), as told.
+struct VuesEssai
+{
+    int construites = 0;
+    bool modifiee = false;
+    bool envoyable = true;
+    int enregistrements = 0;
+    int abandons = 0;
+
+    std::function<QWidget *(QWidget *)> fabrique()
+    {
+        return [this](QWidget *parent) -> QWidget * {
+            ++construites;
+            auto *vue = new QLabel(u"Vue de paramétrage"_s, parent);
+            vue->setObjectName(u"vueParametrage"_s);
+            auto *p = new ParticipationFermeture(vue);
+            p->modifiee = [this] { return modifiee; };
+            p->enregistrer = [this] { return enregistrer(); };
+            p->abandonner = [this] {
+                ++abandons;
+                modifiee = false;
+            };
+            return vue;
+        };
+    }
+
+    QCoro::Task<bool> enregistrer()
+    {
+        ++enregistrements;
+        if (envoyable)
+            modifiee = false;
+        co_return envoyable;
+    }
+};
+
+} // namespace
 
 // The company window offscreen: its tabs for the staff and for the others, the settings host,
 // the lists' reactions.
@@ -132,9 +175,108 @@ private Q_SLOTS:
         QVERIFY(w->vueParametrage());
         QCOMPARE(w->vueParametrage()->objectName(), u"vueParametrage"_s);
         QVERIFY(!w->findChild<QLabel *>(u"bientotDisponible"_s));
+        // Coming back starts the tab afresh.
         w->onglets()->setCurrentIndex(0);
+        QVERIFY(!w->vueParametrage());
         w->onglets()->setCurrentIndex(1);
-        QCOMPARE(construites, 1);
+        QCOMPARE(construites, 2);
+    }
+
+    // Leaving the settings tab saves its pending edit without a question and drops the view;
+    // an edit that cannot be sent now keeps its view for the user's return.
+    void quitterParametrage_data()
+    {
+        QTest::addColumn<bool>("modifiee");
+        QTest::addColumn<bool>("envoyable");
+        QTest::addColumn<int>("enregistrements");
+        QTest::addColumn<bool>("gardee");
+        QTest::newRow("sans modification") << false << true << 0 << false;
+        QTest::newRow("modification envoyée") << true << true << 1 << false;
+        QTest::newRow("modification retenue") << true << false << 1 << true;
+    }
+    void quitterParametrage()
+    {
+        QFETCH(bool, modifiee);
+        QFETCH(bool, envoyable);
+        QFETCH(int, enregistrements);
+        QFETCH(bool, gardee);
+        connecter(false);
+        VuesEssai vues;
+        vues.modifiee = modifiee;
+        vues.envoyable = envoyable;
+        auto w = fenetre(vues.fabrique());
+        w->onglets()->setCurrentIndex(1);
+        const QPointer<QWidget> premiere = w->vueParametrage();
+        QVERIFY(premiere);
+        w->onglets()->setCurrentIndex(0);
+        QCOMPARE(vues.enregistrements, enregistrements);
+        QCOMPARE(premiere.isNull(), !gardee);
+        w->onglets()->setCurrentIndex(1);
+        QCOMPARE(vues.construites, gardee ? 1 : 2);
+        QVERIFY(w->vueParametrage());
+        QCOMPARE(w->vueParametrage() == premiere, gardee);
+    }
+
+    // A company switch: with nothing pending the window and its settings tab both move to the
+    // new company; a pending settings edit keeps the window on its company, and closing asks.
+    void changementSociete_data()
+    {
+        QTest::addColumn<bool>("modifiee");
+        QTest::addColumn<QString>("reponse");
+        QTest::newRow("sans modification") << false << QString();
+        QTest::newRow("modification, Annuler") << true << u"Annuler"_s;
+        QTest::newRow("modification, Ne pas enregistrer") << true << u"Ne pas enregistrer"_s;
+    }
+    void changementSociete()
+    {
+        QFETCH(bool, modifiee);
+        QFETCH(QString, reponse);
+        connecter(false);
+        VuesEssai vues;
+        auto w = fenetre(vues.fabrique());
+        w->onglets()->setCurrentIndex(1);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->etat().chargement(), 10000);
+        const QPointer<QWidget> premiere = w->vueParametrage();
+        vues.modifiee = modifiee;
+        authVM->choisirSociete({5, u"Durand Négoce"_s});
+        if (!modifiee) {
+            QTRY_VERIFY_WITH_TIMEOUT(!w->etat().chargement(), 10000);
+            QCOMPARE(w->etat().societe(), qint64(5));
+            QVERIFY(!premiere);
+            QCOMPARE(vues.construites, 2);
+            QTRY_VERIFY(w->vueParametrage() && w->vueParametrage()->isVisible());
+            return;
+        }
+        QCOMPARE(w->etat().societe(), qint64(3));
+        QCOMPARE(w->vueParametrage(), premiere.data());
+        w->close();
+        essai::repondre(reponse);
+        QTRY_VERIFY(!essai::boiteOuverte());
+        const bool ferme = reponse == u"Ne pas enregistrer"_s;
+        QTRY_COMPARE(w->isVisible(), !ferme);
+        QCOMPARE(vues.modifiee, !ferme);
+        QCOMPARE(vues.abandons, ferme ? 1 : 0);
+        QCOMPARE(vues.enregistrements, 0);
+    }
+
+    // The "Infos et Données" button follows the company of the window's data: disabled while
+    // there is none, enabled once the window has taken one.
+    void boutonDonnees()
+    {
+        banc.remettreAZero();
+        authVM = std::make_unique<AuthViewModel>();
+        authVM->setIdentifiant(BancApp::marie);
+        authVM->setMotDePasse(BancApp::passeMarie);
+        QVERIFY(essai::attendre(authVM->connecter()).reussi());
+        QVERIFY(!authVM->societe());
+        auto w = fenetre();
+        auto *bouton = w->findChild<QToolButton *>(u"boutonDonneesFiche"_s);
+        QVERIFY(bouton);
+        QVERIFY(!bouton->isEnabled());
+        authVM->choisirSociete({3, u"Atelier Durand"_s});
+        QTRY_VERIFY_WITH_TIMEOUT(!w->etat().chargement(), 10000);
+        QCOMPARE(w->etat().societe(), qint64(3));
+        QVERIFY(bouton->isEnabled());
     }
 
     void listes_data()
