@@ -196,7 +196,7 @@ void BM_FrappeFenetre(benchmark::State &state)
     champ->clear();
     attente::attendre(arret::repos(50));
 }
-BENCHMARK(BM_FrappeFenetre)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
+BENCHMARK(BM_FrappeFenetre)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(400);
 
 // The reply's bytes as the server sends them.
 const QByteArray &corpsReponse()
