@@ -1,7 +1,11 @@
 // The bank window: a search keystroke over 50,000 movements and 3,000 tiers against a bare
-// `contains` over texts folded beforehand; the chunked upload of a 30 MB file (the longest
-// stretch the main thread is held, the memory taken beyond the file); 200 receipts joined into
-// one PDF against libqpdf's join of the same files, and the memory taken for 50 and 200.
+// `contains` over texts folded beforehand, in the state alone and in the shown window (the main
+// thread's longest stall, median and worst); a 50,000-movement reply installed to the shown
+// window from its bytes, read and made ready as the load does (the main thread's longest stall);
+// the chunked upload of a 30 MB file (the longest stretch the main thread is held, the memory taken
+// beyond the file); 200 receipts joined into one PDF against libqpdf's join of the same files, and
+// the memory taken for 50 and 200.
+#include "banque/BanqueWindow.h"
 #include "banque/EtatBanque.h"
 #include "banque/ExportsBanque.h"
 #include "commun/DossierPrive.h"
@@ -10,17 +14,26 @@
 #include "Formulaire.h"
 #include "Pliage.h"
 
+#include "ArretMax.h"
 #include "EtirementPrincipal.h"
 #include "ProgrammeWidgets.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <QCoroFuture>
 #include <QCoroSignal>
 #include <QCoroTask>
 
@@ -28,6 +41,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -82,7 +96,7 @@ EtatBanque &etat()
 {
     static EtatBanque *e = [] {
         auto *s = new EtatBanque(EtatBanque::Environnement{});
-        s->installer(reponse());
+        s->installer(EtatBanque::preparer(reponse(), s->tri()));
         return s;
     }();
     return *e;
@@ -120,6 +134,122 @@ void BM_ContainsNu(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ContainsNu)->Unit(benchmark::kMillisecond);
+
+// The window as the user has it: shown, with the 50,000 movements and 3,000 tiers installed.
+BanqueWindow &fenetre()
+{
+    static BanqueWindow *w = [] {
+        auto *f = new BanqueWindow(EtatBanque::Environnement{});
+        f->resize(1320, 800);
+        f->show();
+        f->etat().installer(EtatBanque::preparer(reponse(), f->etat().tri()));
+        attente::attendre(arret::repos(100));
+        return f;
+    }();
+    return *w;
+}
+
+double mediane(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// One key typed in the search field, then the event loop left to draw the table.
+QCoro::Task<> frapper(QLineEdit *champ, bool effacer)
+{
+    co_await arret::repos(0);
+    const Qt::Key touche = effacer ? Qt::Key_Backspace : Qt::Key_2;
+    const QString texte = effacer ? QString() : QStringLiteral("2");
+    QKeyEvent appui(QEvent::KeyPress, touche, Qt::NoModifier, texte);
+    QKeyEvent relache(QEvent::KeyRelease, touche, Qt::NoModifier, texte);
+    QApplication::sendEvent(champ, &appui);
+    QApplication::sendEvent(champ, &relache);
+    co_await arret::repos(30);
+}
+
+// A search keystroke in the shown window, the search going from "electricite dupre 1" to
+// "electricite dupre 12" and back, as BM_ContainsNu: the main thread's longest stall for the
+// key, the filters and the table drawn. The time shown is the stall's.
+void BM_FrappeFenetre(benchmark::State &state)
+{
+    BanqueWindow &w = fenetre();
+    auto *champ = w.findChild<QLineEdit *>(QStringLiteral("recherche"));
+    champ->setText(QStringLiteral("electricite dupre 1"));
+    attente::attendre(arret::repos(50));
+    std::vector<double> murs, cpus;
+    arret::Arret pire;
+    bool effacer = false;
+    for (auto _ : state) {
+        const arret::Arret a = arret::mesurer(frapper(champ, effacer));
+        effacer = !effacer;
+        murs.push_back(a.mur);
+        cpus.push_back(a.cpu);
+        pire = arret::pire(pire, a);
+        state.SetIterationTime(a.mur / 1000);
+    }
+    arret::rapporter(state, pire);
+    state.counters["arret_median_ms"] = mediane(murs);
+    state.counters["cpu_median_ms"] = mediane(cpus);
+    champ->clear();
+    attente::attendre(arret::repos(50));
+}
+BENCHMARK(BM_FrappeFenetre)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(400);
+
+// The reply's bytes as the server sends them.
+const QByteArray &corpsReponse()
+{
+    static const QByteArray corps = [] {
+        const BanqueReponse r = reponse();
+        QJsonArray mouvements;
+        for (const MouvementBanque &m : r.mouvements)
+            mouvements.append(m.versJson());
+        QJsonArray tiers;
+        for (const TiersBanque &t : r.tiers)
+            tiers.append(t.versJson());
+        return QJsonDocument(QJsonObject{{QStringLiteral("mouvements"), mouvements},
+                                         {QStringLiteral("tiers"), tiers},
+                                         {QStringLiteral("categories"), QJsonArray()},
+                                         {QStringLiteral("regles"), QJsonArray()},
+                                         {QStringLiteral("factures"), QJsonArray()},
+                                         {QStringLiteral("soldeInitial"), 0}})
+            .toJson(QJsonDocument::Compact);
+    }();
+    return corps;
+}
+
+// The load's road from the reply's bytes: read and made ready on the pool, as the bank service
+// runs the window's reading, then installed, and the table drawn.
+QCoro::Task<> recevoir(EtatBanque *e, QByteArray corps)
+{
+    co_await arret::repos(0);
+    const EtatBanque::Tri tri = e->tri();
+    const QFuture<std::optional<EtatBanque::Liste>> lecture =
+        QtConcurrent::run([corps, tri] { return EtatBanque::lire(corps, tri); });
+    std::optional<EtatBanque::Liste> liste = co_await lecture;
+    e->installer(std::move(*liste));
+    co_await arret::repos(100);
+}
+
+// A 50,000-movement reply installed to the shown window: the main thread's longest stall from
+// the reply's bytes to the table drawn. An empty reply in between, untimed.
+void BM_InstallerMouvements(benchmark::State &state)
+{
+    BanqueWindow &w = fenetre();
+    const QByteArray corps = corpsReponse();
+    arret::Arret pire;
+    for (auto _ : state) {
+        w.etat().installer(EtatBanque::preparer(BanqueReponse{}, w.etat().tri()));
+        attente::attendre(arret::repos(50));
+        const arret::Arret a = arret::mesurer(recevoir(&w.etat(), corps));
+        pire = arret::pire(pire, a);
+        state.SetIterationTime(a.mur / 1000);
+    }
+    arret::rapporter(state, pire);
+}
+BENCHMARK(BM_InstallerMouvements)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // A 30 MB file read on the pool and cut into chunks, each encoded as the form is sent; a 1 ms
 // timer on the main thread measures the longest stretch it waited.

@@ -1,5 +1,6 @@
 #include "banque/BanqueService.h"
 
+#include "APIClient.h"
 #include "APIEndpoint.h"
 #include "APIError.h"
 #include "AppelAction.h"
@@ -85,8 +86,12 @@ QCoro::Task<BanqueService::Resultat> BanqueService::appeler(Origine origine, QSt
 QCoro::Task<BanqueReponse> BanqueService::consulter(Origine origine, QString action,
                                                     Formulaire champs)
 {
-    co_return co_await appelAction<BanqueReponse>(APIEndpoint::banque(), std::move(origine),
-                                                  std::move(action), std::move(champs));
+    const std::function<std::optional<BanqueReponse>(const QByteArray &)> lire =
+        [](const QByteArray &corps) {
+            return BanqueReponse::depuisJSON(APIClient::jsonReponse(corps));
+        };
+    co_return co_await consulter<BanqueReponse>(std::move(origine), std::move(action),
+                                                std::move(champs), lire);
 }
 
 QCoro::Task<QByteArray> BanqueService::document(Origine origine, QString code, QString nom)

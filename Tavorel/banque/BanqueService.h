@@ -1,10 +1,13 @@
 #pragma once
 
+#include "APIEndpoint.h"
 #include "FactureBanque.h"
 #include "Formulaire.h"
+#include "LectureSurReserve.h"
 #include "MouvementBanque.h"
 #include "Origine.h"
 #include "RegleBanque.h"
+#include "SousOrigine.h"
 #include "TiersBanque.h"
 
 #include <QByteArray>
@@ -15,6 +18,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <optional>
 
 // The reply of the reading actions "liste" and "tresorerie": every key is required.
@@ -56,7 +60,14 @@ public:
     static BanqueService &shared();
 
     QCoro::Task<Resultat> appeler(Origine origine, QString action, Formulaire champs);
+    // A reading action; the reply is read on the thread pool: a period of tens of thousands of
+    // movements never holds up the main thread.
     QCoro::Task<BanqueReponse> consulter(Origine origine, QString action, Formulaire champs);
+    // The same, the reply's bytes read by `lire` on the pool (none when they are not a T; it
+    // may throw APIError), for a caller that prepares more than the reply there.
+    template <typename T>
+    QCoro::Task<T> consulter(Origine origine, QString action, Formulaire champs,
+                             std::function<std::optional<T>(const QByteArray &)> lire);
     // The bytes of one receipt; a reply without decodable "data" fails as invalidResponse.
     QCoro::Task<QByteArray> document(Origine origine, QString code, QString nom);
     // Uploads a statement (no code) or a receipt of movement `code` in chunks; returns the last
@@ -68,3 +79,16 @@ public:
 private:
     BanqueService() = default;
 };
+
+template <typename T>
+QCoro::Task<T> BanqueService::consulter(Origine origine, QString action, Formulaire champs,
+                                        std::function<std::optional<T>(const QByteArray &)> lire)
+{
+    champs.insert(QStringLiteral("societe"), QString::number(origine.societe));
+    champs.insert(QStringLiteral("action"), action);
+    const std::optional<Formulaire> formulaire(std::move(champs));
+    const auto envoi = [formulaire, lire] {
+        return requeteDecodee<T>(APIEndpoint::banque(), formulaire, lire);
+    };
+    co_return co_await sousOrigine(std::move(origine), envoi);
+}

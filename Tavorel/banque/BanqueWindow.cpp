@@ -1,6 +1,7 @@
 #include "banque/BanqueWindow.h"
 
 #include "banque/ChoixTiersBanque.h"
+#include "banque/DelegueMouvements.h"
 #include "banque/ModeleMouvements.h"
 #include "banque/ReglagesBanque.h"
 #include "commun/FinDialogue.h"
@@ -96,7 +97,7 @@ BanqueWindow::BanqueWindow(EtatBanque::Environnement environnement, QWidget *par
     setMinimumHeight(500);
     new FermetureEchap(this);
     auto *contenu = new QWidget;
-    auto *colonne = new QVBoxLayout(contenu);
+    auto *colonne = m_colonne = new QVBoxLayout(contenu);
     colonne->setContentsMargins(0, 0, 0, 0);
     colonne->setSpacing(0);
 
@@ -197,9 +198,7 @@ BanqueWindow::BanqueWindow(EtatBanque::Environnement environnement, QWidget *par
     filtres->addLayout(rang2);
     colonne->addLayout(filtres);
 
-    auto *bandeau = m_etat->origine().bandeau(this);
-    bandeau->setContentsMargins(12, 0, 12, 4);
-    colonne->addWidget(bandeau);
+    montrerOrigine();
     m_erreur = etiquette(QString());
     m_erreur->setObjectName(u"erreur"_s);
     m_erreur->setStyleSheet(u"color: #d0312d"_s);
@@ -225,11 +224,18 @@ BanqueWindow::BanqueWindow(EtatBanque::Environnement environnement, QWidget *par
     // Before any header connection: the grid replaces the table's header.
     m_grille = new GrilleTable(m_table, teinteTable(Preferences::shared().couleurs()));
     m_grille->setDisposition(u"Banque"_s);
+    auto *textes = new DelegueMouvements(m_table);
+    textes->setTeinte(m_grille->delegue()->teinte());
+    for (int c = 0; c < ModeleMouvements::nombreColonnes; ++c)
+        if (c != ModeleMouvements::piece)
+            m_table->setItemDelegateForColumn(c, textes);
     fondListe(m_table);
-    connect(&Preferences::shared(), &Preferences::couleursChange, this, [this](bool couleurs) {
-        m_grille->setTeinte(teinteTable(couleurs));
-        m_modele->setCouleurs(couleurs);
-    });
+    connect(&Preferences::shared(), &Preferences::couleursChange, this,
+            [this, textes](bool couleurs) {
+                m_grille->setTeinte(teinteTable(couleurs));
+                textes->setTeinte(teinteTable(couleurs));
+                m_modele->setCouleurs(couleurs);
+            });
     const int largeurs[] = {70, 330, 95, 95, 220, 220, 90};
     for (int c = 0; c < ModeleMouvements::nombreColonnes; ++c)
         m_table->setColumnWidth(c, largeurs[c]);
@@ -288,29 +294,35 @@ BanqueWindow::BanqueWindow(EtatBanque::Environnement environnement, QWidget *par
     racine->addWidget(new DefilementHorizontal(contenu, 1080, this));
 
     connect(m_etat, &EtatBanque::change, this, &BanqueWindow::actualiser);
+    connect(m_etat, &EtatBanque::choixChange, this, &BanqueWindow::remplirChoix);
+    connect(m_etat, &EtatBanque::origineChange, this, &BanqueWindow::montrerOrigine);
+    connect(m_etat, &EtatBanque::fermerFeuilles, this, [this] {
+        if (m_choixTiers)
+            m_choixTiers->close();
+        if (m_feuilleReglages)
+            m_feuilleReglages->close();
+    });
     if (m_auth)
         connect(m_auth, &AuthViewModel::societeChange, this, &BanqueWindow::actualiser);
+    remplirChoix();
     actualiser();
 }
 
-void BanqueWindow::showEvent(QShowEvent *event)
+// The line that says why the window sends nothing, the origin's own: made again when the window
+// follows the session into another company.
+void BanqueWindow::montrerOrigine()
 {
-    QWidget::showEvent(event);
-    if (!m_charge) {
-        m_charge = true;
-        lancerDetache(m_etat->charger());
-    }
+    const int rang = m_bandeau ? m_colonne->indexOf(m_bandeau) : m_colonne->count();
+    delete m_bandeau;
+    m_bandeau = m_etat->origine().bandeau(this);
+    m_bandeau->setContentsMargins(12, 0, 12, 4);
+    m_colonne->insertWidget(rang, m_bandeau);
 }
 
-void BanqueWindow::actualiser()
+// The choices change only with the loaded movements, never with a keystroke.
+void BanqueWindow::remplirChoix()
 {
     const EtatBanque &e = *m_etat;
-    const bool personnalisee = e.periode() == PeriodeListe::personnalisee();
-    for (QWidget *w : {static_cast<QWidget *>(m_du), static_cast<QWidget *>(m_au),
-                       static_cast<QWidget *>(m_etiquetteDu), static_cast<QWidget *>(m_etiquetteAu)})
-        w->setVisible(personnalisee);
-    m_rangPeriode->setEnabled(!e.charge() && !e.occupe());
-
     const auto remplir = [](QComboBox *c, const QList<std::pair<QString, QString>> &entrees,
                             const QString &valeur) {
         const QSignalBlocker b(c);
@@ -328,6 +340,34 @@ void BanqueWindow::actualiser()
     for (const TiersBanque &t : e.tiersProposes())
         tiers.append({t.nom, t.code});
     remplir(m_tiers, tiers, e.filtreTiers());
+}
+
+void BanqueWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_charge) {
+        m_charge = true;
+        lancerDetache(m_etat->charger());
+    }
+}
+
+void BanqueWindow::actualiser()
+{
+    const EtatBanque &e = *m_etat;
+    const bool personnalisee = e.periode() == PeriodeListe::personnalisee();
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_du), static_cast<QWidget *>(m_au),
+          static_cast<QWidget *>(m_etiquetteDu), static_cast<QWidget *>(m_etiquetteAu)})
+        w->setVisible(personnalisee);
+    m_rangPeriode->setEnabled(!e.charge() && !e.occupe());
+
+    // A filter set by the state itself shows in its picker.
+    for (const auto &[c, valeur] :
+         {std::pair{m_categorie, e.categorie()}, std::pair{m_tiers, e.filtreTiers()}})
+        if (c->currentData().toString() != valeur) {
+            const QSignalBlocker b(c);
+            c->setCurrentIndex(std::max(0, c->findData(valeur)));
+        }
 
     m_erreur->setText(e.erreur().value_or(QString()));
     m_erreur->setVisible(e.erreur().has_value());
@@ -409,6 +449,7 @@ void BanqueWindow::choisirTiers(qint64 id)
             lancerDetache(m_etat->modifier(id, categorie, code));
         });
     *ouvert = dialogue;
+    m_choixTiers = dialogue;
     dialogue->setParent(this, Qt::Dialog);
     dialogue->setAttribute(Qt::WA_DeleteOnClose);
     dialogue->setWindowModality(Qt::WindowModal);
@@ -526,6 +567,7 @@ void BanqueWindow::ouvrirReglages()
     if (!m_etat->reponse())
         return;
     auto *feuille = new ReglagesBanque(m_etat->origine().valeur(), *m_etat->reponse(), this);
+    m_feuilleReglages = feuille;
     feuille->setAttribute(Qt::WA_DeleteOnClose);
     connect(feuille, &ReglagesBanque::termine, this, [this] { lancerDetache(m_etat->charger()); });
     feuille->open();

@@ -2,8 +2,10 @@
 
 #include "banque/EtatBanque.h"
 
+#include <QPointer>
 #include <QWidget>
 
+class ChoixTiersBanque;
 class GrilleTable;
 class IndicateurActivite;
 class ModeleMouvements;
@@ -14,6 +16,8 @@ class QLabel;
 class QLineEdit;
 class QTableView;
 class QToolButton;
+class QVBoxLayout;
+class ReglagesBanque;
 
 // The bank movements window ("Banque"): the period's movements, filtered in memory, their
 // category, tiers and receipts, the statement import, the exports and the settings sheet.
@@ -46,11 +50,15 @@ protected:
 
 private:
     void actualiser();
+    void remplirChoix();
+    void montrerOrigine();
     void cliquer(const QModelIndex &index);
 
     AuthViewModel *m_auth;
     EtatBanque *m_etat;
     ModeleMouvements *m_modele;
+    QVBoxLayout *m_colonne;
+    QWidget *m_bandeau = nullptr;
     QWidget *m_rangPeriode;
     QComboBox *m_periode;
     QDateEdit *m_du;
@@ -74,5 +82,8 @@ private:
     QToolButton *m_pdf;
     QToolButton *m_pieces;
     QToolButton *m_reglages;
+    // The open sheets, which a load closes.
+    QPointer<ChoixTiersBanque> m_choixTiers;
+    QPointer<ReglagesBanque> m_feuilleReglages;
     bool m_charge = false;
 };

@@ -5,9 +5,11 @@
 #include "gestion/OrigineFiche.h"
 #include "session/AuthViewModel.h"
 
+#include "APIClient.h"
 #include "APIError.h"
 #include "LectureSaisie.h"
 #include "Pliage.h"
+#include "SessionCourante.h"
 #include "SuggestionsBanque.h"
 #include "TacheDetachee.h"
 
@@ -17,11 +19,14 @@
 #include <QFile>
 #include <QMimeDatabase>
 #include <QPointer>
+#include <QStringMatcher>
 #include <QUrl>
 #include <QUuid>
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -72,11 +77,38 @@ EtatBanque::EtatBanque(Environnement environnement, QObject *parent)
         m_env.ouvrir = [](const QString &chemin) {
             QDesktopServices::openUrl(QUrl::fromLocalFile(chemin));
         };
+    suivreOrigine();
+    if (m_env.auth)
+        connect(&SessionCourante::shared(), &SessionCourante::change, this,
+                &EtatBanque::suivreSession);
+}
+
+void EtatBanque::suivreOrigine()
+{
     // Back in its company, the window reads its period again.
     connect(m_origine, &OrigineFiche::validiteChange, this, [this](bool valide) {
         if (valide)
             recharger();
     });
+}
+
+void EtatBanque::suivreSession()
+{
+    const std::optional<Origine> session = OrigineFiche::courante(*m_env.auth);
+    // With no company chosen the window keeps what it shows; its origin says why it sends nothing.
+    if (!session || session->memeSession(m_origine->valeur()))
+        return;
+    // Nothing of the former company stays on screen or selected; its running load is dropped.
+    m_origine->deleteLater();
+    m_origine = new OrigineFiche(*session, this);
+    suivreOrigine();
+    m_chargement.annuler();
+    m_charge = false;
+    m_erreur.reset();
+    m_message.reset();
+    vider();
+    Q_EMIT origineChange();
+    recharger();
 }
 
 FormatMonnaie EtatBanque::format() const
@@ -150,12 +182,11 @@ void EtatBanque::setSelection(const QSet<qint64> &selection)
 
 void EtatBanque::trierPar(Colonne colonne)
 {
-    if (colonne == m_colonneTri)
-        m_triCroissant = !m_triCroissant;
-    else {
-        m_colonneTri = colonne;
-        m_triCroissant = true;
-    }
+    if (colonne == m_tri.colonne)
+        m_tri.croissant = !m_tri.croissant;
+    else
+        m_tri = {colonne, true};
+    m_ordre = ordonner(m_mouvements, m_tri);
     recalculerAffiches();
 }
 
@@ -181,95 +212,179 @@ QString EtatBanque::nomTiers(const MouvementBanque &m) const
     return m_noms.value(code, code);
 }
 
+QString EtatBanque::textePlie(const MouvementBanque &m, const QHash<QString, QString> &noms)
+{
+    const QString code = m.tiers();
+    return Pliage::casseEtAccents(m.libelle + u' ' + m.categorie + u' ' + noms.value(code, code));
+}
+
 void EtatBanque::plier(qsizetype i)
 {
-    const MouvementBanque &m = m_mouvements.at(i);
-    m_plies[i] = Pliage::casseEtAccents(m.libelle + u' ' + m.categorie + u' ' + nomTiers(m));
+    m_textes.remplacer(i, textePlie(m_mouvements.at(i), m_noms));
+}
+
+namespace {
+// A character no folded text holds in practice; a search that holds it looks movement by movement.
+constexpr QChar separateur(0xFFFF);
+} // namespace
+
+void EtatBanque::TextesRecherche::ajouter(const QString &plie)
+{
+    texte += plie;
+    texte += separateur;
+    debuts.append(texte.size());
+}
+
+void EtatBanque::TextesRecherche::remplacer(qsizetype i, const QString &plie)
+{
+    const qsizetype ecart = plie.size() - de(i).size();
+    texte.replace(debuts.at(i), de(i).size(), plie);
+    for (qsizetype j = i + 1; j < debuts.size(); ++j)
+        debuts[j] += ecart;
+}
+
+QStringView EtatBanque::TextesRecherche::de(qsizetype i) const
+{
+    return QStringView(texte).sliced(debuts.at(i), debuts.at(i + 1) - debuts.at(i) - 1);
+}
+
+void EtatBanque::TextesRecherche::chercher(const QString &motif, std::vector<char> &trouves) const
+{
+    if (motif.contains(separateur)) {
+        for (qsizetype i = 0; i + 1 < debuts.size(); ++i)
+            trouves[size_t(i)] = de(i).contains(motif);
+        return;
+    }
+    // A hit lies inside one movement's text (the motif cannot cross a separator); the search
+    // goes on from the next movement.
+    const QStringMatcher chercheur(motif);
+    const QStringView t(texte);
+    qsizetype depuis = 0;
+    for (;;) {
+        const qsizetype p = chercheur.indexIn(t, depuis);
+        if (p < 0)
+            return;
+        const qsizetype i =
+            std::upper_bound(debuts.cbegin(), debuts.cend(), p) - debuts.cbegin() - 1;
+        trouves[size_t(i)] = 1;
+        depuis = debuts.at(i + 1);
+    }
 }
 
 bool EtatBanque::passeFiltres(qsizetype i) const
 {
-    const MouvementBanque &m = m_mouvements.at(i);
+    return passeAutresFiltres(m_mouvements.at(i)) &&
+           (m_recherche.isEmpty() || m_textes.de(i).contains(m_recherchePliee));
+}
+
+// The filters before the search, in their order.
+bool EtatBanque::passeAutresFiltres(const MouvementBanque &m) const
+{
     if (m_manquants && !m.pieceManquante())
         return false;
     if (!m_categorie.isEmpty()) {
         if (m_categorie == sansCategorie ? !m.categorie.isEmpty() : m.categorie != m_categorie)
             return false;
     }
-    if (!m_filtreTiers.isEmpty() && m.tiers() != m_filtreTiers)
-        return false;
-    return m_recherche.isEmpty() || m_plies.at(i).contains(m_recherchePliee);
+    return m_filtreTiers.isEmpty() || m.tiers() == m_filtreTiers;
 }
 
 void EtatBanque::recalculerAffiches()
 {
+    // The search runs once over all the texts; the kept order then gives the shown list sorted
+    // (the sort is stable, so a part of it is sorted as the whole).
+    const size_t n = size_t(m_mouvements.size());
+    std::vector<char> passe(n, m_recherche.isEmpty());
+    if (!m_recherche.isEmpty())
+        m_textes.chercher(m_recherchePliee, passe);
+    if (m_manquants || !m_categorie.isEmpty() || !m_filtreTiers.isEmpty())
+        for (size_t i = 0; i < n; ++i)
+            passe[i] = passe[i] && passeAutresFiltres(m_mouvements.at(qsizetype(i)));
     m_affiches.clear();
-    for (qsizetype i = 0; i < m_mouvements.size(); ++i)
-        if (passeFiltres(i))
+    for (qsizetype i : std::as_const(m_ordre))
+        if (passe[size_t(i)])
             m_affiches.append(i);
-    const auto &ms = m_mouvements;
-    const bool croissant = m_triCroissant;
-    const auto ordre = [&ms, croissant](auto cle) {
+    Q_EMIT listeChange();
+    Q_EMIT change();
+}
+
+QList<qsizetype> EtatBanque::ordonner(const QList<MouvementBanque> &ms, Tri tri)
+{
+    QList<qsizetype> ordre(ms.size());
+    std::iota(ordre.begin(), ordre.end(), qsizetype(0));
+    const bool croissant = tri.croissant;
+    const auto ordre_ = [&ms, croissant](auto cle) {
         return [&ms, croissant, cle](qsizetype a, qsizetype b) {
             return croissant ? cle(ms.at(a), ms.at(b)) < 0 : cle(ms.at(b), ms.at(a)) < 0;
         };
     };
     const auto nombres = [](double a, double b) { return a < b ? -1 : (b < a ? 1 : 0); };
-    switch (m_colonneTri) {
+    switch (tri.colonne) {
     case Colonne::date:
-        std::stable_sort(m_affiches.begin(), m_affiches.end(),
-                         ordre([](const MouvementBanque &a, const MouvementBanque &b) {
+        std::stable_sort(ordre.begin(), ordre.end(),
+                         ordre_([](const MouvementBanque &a, const MouvementBanque &b) {
                              return a.date.compare(b.date);
                          }));
         break;
     case Colonne::libelle:
-        std::stable_sort(m_affiches.begin(), m_affiches.end(),
-                         ordre([](const MouvementBanque &a, const MouvementBanque &b) {
+        std::stable_sort(ordre.begin(), ordre.end(),
+                         ordre_([](const MouvementBanque &a, const MouvementBanque &b) {
                              return a.libelle.localeAwareCompare(b.libelle);
                          }));
         break;
     case Colonne::debit:
-        std::stable_sort(m_affiches.begin(), m_affiches.end(),
-                         ordre([nombres](const MouvementBanque &a, const MouvementBanque &b) {
+        std::stable_sort(ordre.begin(), ordre.end(),
+                         ordre_([nombres](const MouvementBanque &a, const MouvementBanque &b) {
                              return nombres(a.debit, b.debit);
                          }));
         break;
     case Colonne::credit:
-        std::stable_sort(m_affiches.begin(), m_affiches.end(),
-                         ordre([nombres](const MouvementBanque &a, const MouvementBanque &b) {
+        std::stable_sort(ordre.begin(), ordre.end(),
+                         ordre_([nombres](const MouvementBanque &a, const MouvementBanque &b) {
                              return nombres(a.credit, b.credit);
                          }));
         break;
     }
-    Q_EMIT listeChange();
-    Q_EMIT change();
+    return ordre;
+}
+
+std::pair<QStringList, QList<TiersBanque>>
+EtatBanque::choix(const std::optional<BanqueReponse> &reponse, const QList<MouvementBanque> &ms)
+{
+    QSet<QString> vues;
+    QStringList categories;
+    const auto ajouter = [&](const QString &c) {
+        if (!c.isEmpty() && !vues.contains(c)) {
+            vues.insert(c);
+            categories.append(c);
+        }
+    };
+    if (reponse)
+        for (const QString &c : reponse->categories)
+            ajouter(c);
+    for (const MouvementBanque &m : ms)
+        ajouter(m.categorie);
+    std::sort(categories.begin(), categories.end());
+
+    QSet<QString> codes;
+    for (const MouvementBanque &m : ms)
+        codes.insert(m.tiers());
+    QList<TiersBanque> tiers;
+    if (reponse)
+        for (const TiersBanque &t : reponse->tiers)
+            if (codes.contains(t.code))
+                tiers.append(t);
+    return {categories, tiers};
 }
 
 void EtatBanque::recalculerChoix()
 {
-    QSet<QString> vues;
-    m_categoriesProposees.clear();
-    const auto ajouter = [&](const QString &c) {
-        if (!c.isEmpty() && !vues.contains(c)) {
-            vues.insert(c);
-            m_categoriesProposees.append(c);
-        }
-    };
-    if (m_reponse)
-        for (const QString &c : m_reponse->categories)
-            ajouter(c);
-    for (const MouvementBanque &m : m_mouvements)
-        ajouter(m.categorie);
-    std::sort(m_categoriesProposees.begin(), m_categoriesProposees.end());
-
-    QSet<QString> codes;
-    for (const MouvementBanque &m : m_mouvements)
-        codes.insert(m.tiers());
-    m_tiersProposes.clear();
-    if (m_reponse)
-        for (const TiersBanque &t : m_reponse->tiers)
-            if (codes.contains(t.code))
-                m_tiersProposes.append(t);
+    auto [categories, tiers] = choix(m_reponse, m_mouvements);
+    if (categories == m_categoriesProposees && tiers == m_tiersProposes)
+        return;
+    m_categoriesProposees = std::move(categories);
+    m_tiersProposes = std::move(tiers);
+    Q_EMIT choixChange();
 }
 
 QList<MouvementBanque> EtatBanque::mouvementsAffiches() const
@@ -357,24 +472,22 @@ QCoro::Task<> EtatBanque::charger()
     m_charge = true;
     m_erreur.reset();
     m_message.reset();
-    m_reponse.reset();
-    m_mouvements.clear();
-    m_plies.clear();
-    m_noms.clear();
-    m_selection.clear();
-    recalculerChoix();
-    recalculerAffiches();
+    vider();
     Formulaire champs;
     champs.insert(u"du"_s, du);
     champs.insert(u"au"_s, au);
     QPointer<EtatBanque> garde(this);
     try {
         const Origine origine = m_origine->valeur();
-        BanqueReponse reponse =
-            co_await BanqueService::shared().consulter(origine, u"liste"_s, champs);
+        const Tri tri = m_tri;
+        // Read and made ready on the pool: a large period never holds up the window.
+        const std::function<std::optional<Liste>(const QByteArray &)> lecture =
+            [tri](const QByteArray &corps) { return lire(corps, tri); };
+        Liste liste =
+            co_await BanqueService::shared().consulter<Liste>(origine, u"liste"_s, champs, lecture);
         if (!garde || !jeton)
             co_return;
-        installer(std::move(reponse));
+        installer(std::move(liste));
     } catch (...) {
         if (!garde || !jeton)
             co_return;
@@ -384,23 +497,61 @@ QCoro::Task<> EtatBanque::charger()
     Q_EMIT change();
 }
 
-void EtatBanque::installer(BanqueReponse reponse)
+void EtatBanque::vider()
 {
-    m_mouvements = reponse.mouvements;
+    m_reponse.reset();
+    m_mouvements.clear();
+    m_textes = {};
     m_noms.clear();
-    for (const TiersBanque &t : reponse.tiers)
-        if (!m_noms.contains(t.code))
-            m_noms.insert(t.code, t.nom);
-    m_reponse = std::move(reponse);
-    m_plies = QStringList(m_mouvements.size());
-    for (qsizetype i = 0; i < m_mouvements.size(); ++i)
-        plier(i);
-    QSet<qint64> gardes;
-    for (const MouvementBanque &m : m_mouvements)
-        if (m_selection.contains(m.id))
-            gardes.insert(m.id);
-    m_selection = gardes;
+    m_selection.clear();
+    m_ordre.clear();
+    Q_EMIT fermerFeuilles();
     recalculerChoix();
+    recalculerAffiches();
+}
+
+EtatBanque::Liste EtatBanque::preparer(BanqueReponse reponse, Tri tri)
+{
+    Liste l;
+    for (const TiersBanque &t : reponse.tiers)
+        if (!l.noms.contains(t.code))
+            l.noms.insert(t.code, t.nom);
+    const QList<MouvementBanque> &ms = reponse.mouvements;
+    for (const MouvementBanque &m : ms)
+        l.textes.ajouter(textePlie(m, l.noms));
+    l.tri = tri;
+    l.ordre = ordonner(ms, tri);
+    l.reponse = std::move(reponse);
+    std::tie(l.categories, l.tiers) = choix(l.reponse, l.reponse.mouvements);
+    return l;
+}
+
+std::optional<EtatBanque::Liste> EtatBanque::lire(const QByteArray &corps, Tri tri)
+{
+    std::optional<BanqueReponse> reponse = BanqueReponse::depuisJSON(APIClient::jsonReponse(corps));
+    if (!reponse)
+        return std::nullopt;
+    return preparer(std::move(*reponse), tri);
+}
+
+void EtatBanque::installer(Liste liste)
+{
+    m_reponse = std::move(liste.reponse);
+    m_mouvements = m_reponse->mouvements;
+    m_noms = std::move(liste.noms);
+    m_textes = std::move(liste.textes);
+    // The user may have sorted another way while the reply was on its way.
+    m_ordre = liste.tri == m_tri ? std::move(liste.ordre) : ordonner(m_mouvements, m_tri);
+    if (!m_selection.isEmpty()) {
+        QSet<qint64> gardes;
+        for (const MouvementBanque &m : std::as_const(m_mouvements))
+            if (m_selection.contains(m.id))
+                gardes.insert(m.id);
+        m_selection = gardes;
+    }
+    m_categoriesProposees = std::move(liste.categories);
+    m_tiersProposes = std::move(liste.tiers);
+    Q_EMIT choixChange();
     recalculerAffiches();
 }
 
@@ -425,8 +576,8 @@ QCoro::Task<> EtatBanque::modifier(qint64 id, QString categorie, QString tiers)
     champs.insert(u"categorie"_s, categorie);
     champs.insert(u"tiers"_s, tiers);
     std::exception_ptr erreur;
+    const Origine origine = m_origine->valeur();
     try {
-        const Origine origine = m_origine->valeur();
         (void)co_await BanqueService::shared().appeler(origine, u"modifier"_s, champs);
     } catch (...) {
         erreur = std::current_exception();
@@ -437,6 +588,9 @@ QCoro::Task<> EtatBanque::modifier(qint64 id, QString categorie, QString tiers)
         echec(erreur);
         co_return;
     }
+    // Sent for the company the window has left: its list is another's now.
+    if (!m_origine->valeur().memeSession(origine))
+        co_return;
     for (qsizetype i = 0; i < m_mouvements.size(); ++i) {
         MouvementBanque &cible = m_mouvements[i];
         if (cible.id != id)
@@ -477,15 +631,16 @@ QCoro::Task<> EtatBanque::supprimer(qint64 id)
     champs.insert(u"code"_s, m->code);
     QPointer<EtatBanque> garde(this);
     Occupation occupation(this);
+    const Origine origine = m_origine->valeur();
     try {
-        const Origine origine = m_origine->valeur();
         (void)co_await BanqueService::shared().appeler(origine, u"supprimer"_s, champs);
     } catch (...) {
         if (garde)
             echec(std::current_exception());
         co_return;
     }
-    if (garde)
+    // Past a change of company the window has already loaded the new one's list.
+    if (garde && m_origine->valeur().memeSession(origine))
         co_await charger();
 }
 
@@ -519,15 +674,16 @@ QCoro::Task<> EtatBanque::deposerUn(QString fichier, std::optional<QString> code
     m_erreur.reset();
     Q_EMIT change();
     QString message;
+    const Origine origine = m_origine->valeur();
     try {
-        const Origine origine = m_origine->valeur();
         message = co_await BanqueService::shared().deposer(origine, fichier, code);
     } catch (...) {
         if (garde)
             echec(std::current_exception());
         co_return;
     }
-    if (!garde)
+    // The message is the former company's; the new one's list is loaded already.
+    if (!garde || !m_origine->valeur().memeSession(origine))
         co_return;
     co_await charger();
     if (!garde)

@@ -15,15 +15,18 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class AuthViewModel;
 class OrigineFiche;
 
 // The state of the bank movements window: the period loaded from the server, the filters and
 // the sort that act in memory, and the actions on one movement (category, tiers, receipts,
-// deletion), the statement import and the exports. The window keeps to the company it was
-// opened in: every request goes under that origin, and an action the session leaves midway
-// stops ("Action interrompue : la société a changé.").
+// deletion), the statement import and the exports. The window follows the session's company:
+// when the session moves to another one it drops what it showed and loads that company's
+// movements. Each request goes under the origin it was sent from, so an action the session
+// leaves midway stops ("Action interrompue : la société a changé.") and lands nothing in the
+// new company's list.
 class EtatBanque : public QObject
 {
     Q_OBJECT
@@ -35,6 +38,45 @@ public:
         libelle,
         debit,
         credit,
+    };
+
+    // The order of the table: a sortable column and its direction.
+    struct Tri
+    {
+        Colonne colonne = Colonne::date;
+        bool croissant = false;
+        bool operator==(const Tri &) const = default;
+    };
+
+    // The searched texts of the movements (label, category and tiers name, folded) laid end to
+    // end, each followed by a separator: one pass of a matcher over them finds every movement a
+    // search hits, without a string per movement to walk.
+    struct TextesRecherche
+    {
+        QString texte;
+        // Where each movement's text begins, and one more entry: the end.
+        QList<qsizetype> debuts{0};
+
+        void ajouter(const QString &plie);
+        void remplacer(qsizetype indice, const QString &plie);
+        QStringView de(qsizetype indice) const;
+        // Marks in `trouves` every movement whose text contains `motif`.
+        void chercher(const QString &motif, std::vector<char> &trouves) const;
+    };
+
+    // A reply of "liste" made ready for the window: what the window derives from the movements
+    // once per change of the data (the names, the searched texts, the choice lists, the order of
+    // a sort). Plain values: it is built on the thread pool, then installed at once.
+    struct Liste
+    {
+        BanqueReponse reponse;
+        QHash<QString, QString> noms;
+        TextesRecherche textes;
+        QStringList categories;
+        QList<TiersBanque> tiers;
+        Tri tri;
+        // Every movement's index, in the order of `tri`.
+        QList<qsizetype> ordre;
     };
 
     struct Environnement
@@ -63,8 +105,9 @@ public:
     bool occupe() const { return m_occupe > 0; }
     const std::optional<QString> &erreur() const { return m_erreur; }
     const std::optional<QString> &message() const { return m_message; }
-    Colonne colonneTri() const { return m_colonneTri; }
-    bool triCroissant() const { return m_triCroissant; }
+    Colonne colonneTri() const { return m_tri.colonne; }
+    bool triCroissant() const { return m_tri.croissant; }
+    const Tri &tri() const { return m_tri; }
 
     // The period and its custom bounds reload the list; the other filters never do.
     void setPeriode(const PeriodeListe &periode);
@@ -92,6 +135,8 @@ public:
     const QList<TiersBanque> &tiersProposes() const { return m_tiersProposes; }
     // The tiers name of a movement: its code's name, else the code.
     QString nomTiers(const MouvementBanque &m) const;
+    // The text a search looks into: label, category and tiers name, folded.
+    static QString textePlie(const MouvementBanque &m, const QHash<QString, QString> &noms);
     // "Chargement…", the failure text or "Aucun mouvement pour cette période" over an empty
     // loaded list; empty otherwise.
     QString etatListe() const;
@@ -105,8 +150,13 @@ public:
     QStringList suggestions(const MouvementBanque &m) const;
 
     QCoro::Task<> charger();
+    // A reply made ready for the sort `tri`; any thread.
+    static Liste preparer(BanqueReponse reponse, Tri tri);
+    // The bytes of a "liste" reply read and made ready; none when they are no bank reply, throws
+    // APIError as every reply's reading does. Any thread: the load runs it on the pool.
+    static std::optional<Liste> lire(const QByteArray &corps, Tri tri);
     // A reply of the load, installed as the load installs it.
-    void installer(BanqueReponse reponse);
+    void installer(Liste liste);
     // The actions; each refuses to send once the session has left the window's company.
     QCoro::Task<> modifier(qint64 id, QString categorie, QString tiers);
     QCoro::Task<> appliquerRegle(qint64 id, RegleBanque regle);
@@ -137,14 +187,28 @@ Q_SIGNALS:
     void change();
     // The shown list or one of its movements changed (emitted before change()).
     void listeChange();
+    // The category and tiers choices changed (only with the loaded movements).
+    void choixChange();
+    // A load began: the sheets opened on the former reply close.
+    void fermerFeuilles();
+    // The window followed the session into another company, user or server: `origine()` is
+    // another object.
+    void origineChange();
 
 private:
     void recharger();
+    void suivreOrigine();
+    void suivreSession();
+    void vider();
     void recalculerChoix();
     void recalculerAffiches();
     void plier(qsizetype indice);
+    static QList<qsizetype> ordonner(const QList<MouvementBanque> &mouvements, Tri tri);
+    static std::pair<QStringList, QList<TiersBanque>>
+    choix(const std::optional<BanqueReponse> &reponse, const QList<MouvementBanque> &mouvements);
     void echec(const std::exception_ptr &erreur);
     QCoro::Task<> deposerUn(QString fichier, std::optional<QString> code);
+    bool passeAutresFiltres(const MouvementBanque &m) const;
 
     // Counts the running actions, for a flag no action clears before the others end.
     struct Occupation
@@ -168,12 +232,14 @@ private:
     bool m_manquants = false;
     std::optional<BanqueReponse> m_reponse;
     QList<MouvementBanque> m_mouvements;
-    // The searched text of each movement (label, category, tiers name), folded once per change.
-    QStringList m_plies;
+    // The searched text of each movement, folded once per change.
+    TextesRecherche m_textes;
     QHash<QString, QString> m_noms;
     QSet<qint64> m_selection;
-    Colonne m_colonneTri = Colonne::date;
-    bool m_triCroissant = false;
+    Tri m_tri;
+    // Every movement's index in the order of `m_tri`, kept from one change of the data or of the
+    // sort to the next: a filter only walks it.
+    QList<qsizetype> m_ordre;
     QList<qsizetype> m_affiches;
     QStringList m_categoriesProposees;
     QList<TiersBanque> m_tiersProposes;

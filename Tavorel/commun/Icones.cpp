@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 #include <mutex>
@@ -174,12 +175,23 @@ public:
         return scaledPixmap(size, mode, state, 1.0);
     }
 
-    // `size` is already in device pixels (QIcon::pixmap multiplies it by the ratio).
+    // `size` is already in device pixels (QIcon::pixmap multiplies it by the ratio). A drawing is
+    // read and drawn once per size and colour: a table paints the same symbol in every row.
     QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State, qreal scale) override
     {
         const QSize pixels = size;
         if (pixels.isEmpty())
             return {};
+        const QColor teinte = couleur(mode);
+        const QString cle = QStringLiteral("MoteurSymbole:%1:%2x%3:%4:%5")
+                                .arg(m_fichier)
+                                .arg(pixels.width())
+                                .arg(pixels.height())
+                                .arg(teinte.rgba())
+                                .arg(scale);
+        QPixmap garde;
+        if (QPixmapCache::find(cle, &garde))
+            return garde;
         QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QSvgRenderer rendu(m_fichier);
@@ -191,10 +203,11 @@ public:
                               cote);
             rendu.render(&p, carre);
             p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            p.fillRect(image.rect(), couleur(mode));
+            p.fillRect(image.rect(), teinte);
         }
         QPixmap resultat = QPixmap::fromImage(image);
         resultat.setDevicePixelRatio(scale);
+        QPixmapCache::insert(cle, resultat);
         return resultat;
     }
 

@@ -462,26 +462,6 @@ Fenetres fenetres()
                   co_await etat.enregistrer(false);
               },
               {u"enregistrer"_s}});
-    f.insert(u"banque"_s,
-             {[]() -> QWidget * {
-                  const auto pret = [](BanqueWindow *w) {
-                      return w->etat().reponse().has_value() && !w->etat().charge();
-                  };
-                  auto *w = attendreFenetre<BanqueWindow>(
-                      RegistreFenetres::shared().ouvrir(u"banque"_s), pret);
-                  if (w)
-                      w->etat().setPeriode(PeriodeListe::toutes());
-                  return w ? attendreFenetre<BanqueWindow>(w, [pret](BanqueWindow *b) {
-                      return pret(b) && !b->etat().mouvements().isEmpty();
-                  })
-                           : nullptr;
-              },
-              [](QWidget *w) -> QCoro::Task<> {
-                  EtatBanque &e = qobject_cast<BanqueWindow *>(w)->etat();
-                  const qint64 id = e.mouvements().isEmpty() ? 0 : e.mouvements().first().id;
-                  co_await e.modifier(id, u"Loyer"_s, QString());
-              },
-              {u"tl/bloc/app|banque"_s}});
     f.insert(u"trésorerie"_s,
              {[]() -> QWidget * {
                   return attendreFenetre<TresorerieWindow>(
@@ -805,6 +785,31 @@ private Q_SLOTS:
             envoye = envoye || (enregistre(q) && nommeSociete(q, 3) &&
                                 q.champ(u"Titre"_s) == u"Luminaires du hall"_s);
         QVERIFY(envoye);
+    }
+
+    // The bank window follows the session instead: in company 5 from the toolbar it reads
+    // company 5's movements, under its name, and asks nothing more of company 3.
+    void banqueApresChangementDeSociete()
+    {
+        QPointer<BanqueWindow> w =
+            qobject_cast<BanqueWindow *>(RegistreFenetres::shared().ouvrir(u"banque"_s));
+        QVERIFY(w);
+        const auto charge = [&w] { return !w->etat().charge() && w->etat().reponse(); };
+        QTRY_VERIFY_WITH_TIMEOUT(charge(), 10000);
+        w->etat().setPeriode(PeriodeListe::toutes());
+        QTRY_VERIFY_WITH_TIMEOUT(charge() && w->etat().mouvements().size() > 1, 10000);
+        banc.serveur.effacerJournal();
+
+        changerDeSociete(1, 5);
+        QVERIFY(w);
+        QTRY_VERIFY(w->windowTitle().contains(u"Durand Négoce"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(charge(), 10000);
+        QCOMPARE(w->etat().mouvements().size(), 1);
+        QCOMPARE(w->etat().mouvements().first().libelle, u"VIR NEGOCE"_s);
+        const QList<RequeteRecue> envois = banc.requetes(u"tl/bloc/app|banque"_s);
+        QVERIFY(!envois.isEmpty());
+        for (const RequeteRecue &q : envois)
+            QVERIFY2(nommeSociete(q, 5) && !nommeSociete(q, 3), qPrintable(q.champ(u"action"_s)));
     }
 };
 

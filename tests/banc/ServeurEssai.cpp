@@ -78,26 +78,32 @@ struct ServeurEssai::Prive
 {
     QString fixtures;
     QProcess processus;
-    QByteArray tampon; // what the server wrote and no answer has taken yet
+    QByteArray tampon;     // what the server wrote and no answer has taken yet
+    qsizetype cherche = 0; // the bytes of `tampon` known to hold no line end
+    int enRetard = 0;      // commands whose answer did not come in time; theirs come first
     quint16 port = 0;
     QSslCertificate certificat;
 
-    // One line of the server's standard output, waiting for it when needed.
+    // One line of the server's standard output, waiting for it when needed. Only the bytes new
+    // since the last look are searched: a journal of tens of megabytes comes in thousands of
+    // pieces, and searching it all again at each one cost seconds.
     std::optional<QByteArray> ligne(int delaiMs = 20000)
     {
         QDeadlineTimer echeance(essai::delaiEchelle(delaiMs));
         for (;;) {
             tampon += processus.readAllStandardOutput();
-            const auto fin = tampon.indexOf('\n');
+            const auto fin = tampon.indexOf('\n', cherche);
             if (fin >= 0) {
                 QByteArray l = tampon.left(fin);
                 tampon.remove(0, fin + 1);
+                cherche = 0;
                 return l;
             }
+            cherche = tampon.size();
             if (echeance.hasExpired() || !processus.waitForReadyRead(static_cast<int>(
                                              std::max<qint64>(1, echeance.remainingTime())))) {
                 tampon += processus.readAllStandardOutput();
-                if (!tampon.contains('\n'))
+                if (tampon.indexOf('\n', cherche) < 0)
                     return std::nullopt;
             }
         }
@@ -110,8 +116,16 @@ struct ServeurEssai::Prive
             return {};
         }
         processus.write(QJsonDocument(c).toJson(QJsonDocument::Compact) + '\n');
-        const auto l = ligne();
+        // A late answer is never taken for a later command's: every command after it would read
+        // the answer of the one before.
+        // The journal of a 30 MB upload is some 90 MB of JSON: built and passed through the pipe,
+        // it takes some twenty seconds on a machine loaded with four jobs per core.
+        const int delai = 60000;
+        while (enRetard > 0 && ligne(delai))
+            --enRetard;
+        const auto l = enRetard > 0 ? std::nullopt : ligne(delai);
         if (!l) {
+            ++enRetard;
             qWarning("ServeurEssai: pas de réponse à la commande %s",
                      qPrintable(c.value(QStringLiteral("commande")).toString()));
             return {};
@@ -139,6 +153,8 @@ bool ServeurEssai::demarrer()
     if (d->processus.state() != QProcess::NotRunning)
         return d->port != 0;
     d->tampon.clear();
+    d->cherche = 0;
+    d->enRetard = 0;
     d->port = 0;
     d->processus.start(QStringLiteral(TAVOREL_SERVEUR_ESSAI),
                        {QStringLiteral("--fixtures"), d->fixtures});

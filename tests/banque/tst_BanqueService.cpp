@@ -200,7 +200,9 @@ private Q_SLOTS:
         QFETCH(bool, piece);
         const auto r = deposer(fichier(nom, contenu), piece ? std::optional<QString>(u"M3"_s) : std::nullopt);
         QVERIFY2(r.reussi(), qPrintable(texte(r)));
-        const RequeteRecue q = envois(u"deposer"_s).last();
+        const QList<RequeteRecue> envoyes = envois(u"deposer"_s);
+        QCOMPARE(envoyes.size(), 1);
+        const RequeteRecue &q = envoyes.first();
         QCOMPARE(q.champ(u"usage"_s), piece ? u"piece"_s : u"import"_s);
         QCOMPARE(q.champ(u"code"_s), piece ? u"M3"_s : QString());
         QCOMPARE(QByteArray::fromBase64(q.champ(u"data"_s).toLatin1()), contenu);

@@ -144,6 +144,63 @@ private Q_SLOTS:
         QVERIFY(defilement->isAncestorOf(w.table()));
     }
 
+    // A load closes the tiers picker and the settings sheet: neither outlives the reply it was
+    // opened with.
+    void chargementFermeLesFeuilles_data()
+    {
+        QTest::addColumn<bool>("reglages");
+        QTest::newRow("choix du tiers") << false;
+        QTest::newRow("réglages") << true;
+    }
+    void chargementFermeLesFeuilles()
+    {
+        QFETCH(bool, reglages);
+        BanqueWindow w(EtatBanque::Environnement{&auth, {}, {}});
+        w.etat().setPeriode(PeriodeListe::toutes());
+        w.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.etat().charge() && !w.etat().mouvements().isEmpty(), 10000);
+        if (reglages)
+            w.ouvrirReglages();
+        else
+            w.choisirTiers(w.etat().mouvements().first().id);
+        QPointer<QDialog> feuille = reglages
+                                        ? static_cast<QDialog *>(w.findChild<ReglagesBanque *>())
+                                        : w.findChild<ChoixTiersBanque *>();
+        QVERIFY(feuille);
+        QTRY_VERIFY(feuille->isVisible());
+        (void)essai::attendre(w.etat().charger());
+        QVERIFY(!feuille || !feuille->isVisible());
+        QVERIFY(w.etat().reponse().has_value());
+    }
+
+    // The session moves to another company: the window drops the former company's rows and
+    // selection at once, shows the new company's, and "Actualiser" loads under it.
+    void changementDeSociete()
+    {
+        BanqueWindow w(EtatBanque::Environnement{&auth, {}, {}});
+        w.etat().setPeriode(PeriodeListe::toutes());
+        w.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.etat().charge() && w.etat().mouvements().size() == 6, 10000);
+        w.table()->selectAll();
+        QCOMPARE(w.etat().selection().size(), 6);
+        banc.serveur.effacerJournal();
+        auth.choisirSociete({5, u"Durand Négoce"_s});
+        QCOMPARE(w.windowTitle(), u"Banque — "_s + auth.titreSociete().value_or(QString()));
+        QCOMPARE(w.table()->model()->rowCount(), 0);
+        QVERIFY(w.etat().selection().isEmpty());
+        QVERIFY(!w.etat().reponse());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.etat().charge() && w.etat().reponse(), 10000);
+        QCOMPARE(w.table()->model()->rowCount(), 1);
+        QCOMPARE(w.table()->model()->index(0, ModeleMouvements::libelle).data().toString(),
+                 u"VIR NEGOCE"_s);
+        QTest::mouseClick(w.findChild<QToolButton *>(u"Actualiser"_s), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(envoisBanque(banc, u"liste"_s).size(), 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.etat().charge(), 10000);
+        QCOMPARE(w.table()->model()->rowCount(), 1);
+        for (const RequeteRecue &q : banc.requetes(u"tl/bloc/app|banque"_s))
+            QCOMPARE(q.champ(u"societe"_s), u"5"_s);
+    }
+
     // "Importer" → the file dialog → the statement goes under the window's company, and the
     // server's message shows.
     void importReleve()

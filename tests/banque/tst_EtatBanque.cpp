@@ -99,6 +99,16 @@ class TestEtatBanque : public QObject
 
     QList<RequeteRecue> envois(const QString &action) const { return envoisBanque(banc, action); }
 
+    // The server answers the next request of `action` after `ms` milliseconds.
+    void ralentir(const QString &action, int ms)
+    {
+        Panne lente;
+        lente.point = point;
+        lente.action = action;
+        lente.delaiMs = ms;
+        banc.serveur.panne(lente);
+    }
+
     // Changes one company's bank state of the server.
     void modifierBanque(const std::function<void(QJsonObject &)> &f)
     {
@@ -180,11 +190,7 @@ private Q_SLOTS:
         auto s = etat();
         QCOMPARE(s->mouvements().size(), 6);
         QCOMPARE(s->noms().value(u"C101"_s), u"Boulangerie Dupré"_s);
-        Panne lente;
-        lente.point = point;
-        lente.action = u"liste"_s;
-        lente.delaiMs = 500;
-        banc.serveur.panne(lente);
+        ralentir(u"liste"_s, 500);
         banc.serveur.effacerJournal();
         ReponsesClient reponses;
         s->setPeriode(PeriodeListe::annee(0));
@@ -225,6 +231,8 @@ private Q_SLOTS:
                                                 << false << QList<qint64>{1};
         QTest::newRow("catégorie puis libellé") << u"client dupre"_s << QString() << QString()
                                                 << false << QList<qint64>{};
+        QTest::newRow("à cheval sur deux mouvements")
+            << u"dupre prlv"_s << QString() << QString() << false << QList<qint64>{};
         QTest::newRow("pièces manquantes") << QString() << QString() << QString() << true
                                            << QList<qint64>{};
     }
@@ -286,6 +294,13 @@ private Q_SLOTS:
         QCOMPARE(s->mouvement(2)->fournisseur, u"F20"_s);
         QCOMPARE(s->mouvement(2)->categorie, u"Loyer"_s);
         QCOMPARE(s->nomTiers(*s->mouvement(2)), u"SCI Les Tilleuls"_s);
+        // The search follows the changes: the rent by its new tiers, the later movements (the
+        // fourth given Garage Lenoir above) by theirs.
+        s->setRecherche(u"tilleuls"_s);
+        QCOMPARE(ids(*s), QList<qint64>{2});
+        s->setRecherche(u"lenoir"_s);
+        QCOMPARE(ids(*s), (QList<qint64>{4, 6}));
+        s->setRecherche(QString());
 
         Panne refus;
         refus.point = point;
@@ -357,20 +372,43 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(1'500'000, 'a'));
         f.close();
-        Panne lente;
-        lente.point = point;
-        lente.action = u"deposer"_s;
-        lente.delaiMs = 600;
-        banc.serveur.panne(lente);
+        ralentir(u"deposer"_s, 600);
         auto envoi = std::make_shared<essai::Resultat<void>>();
         auto tache = essai::detail::enveloppe<void>(s->deposer(chemin, std::nullopt), envoi);
         QTRY_COMPARE(envois(u"deposer"_s).size(), 1);
         auth.choisirSociete({5, u"Durand Négoce"_s});
         QTRY_VERIFY_WITH_TIMEOUT(envoi->fini, 10000);
         QCOMPARE(s->erreur(), u"Action interrompue : la société a changé."_s);
-        QCOMPARE(envois(u"deposer"_s).size(), 1);
-        for (const RequeteRecue &q : banc.requetes(point))
-            QCOMPARE(q.champ(u"societe"_s), u"3"_s);
+        const auto q = envois(u"deposer"_s);
+        QCOMPARE(q.size(), 1);
+        QCOMPARE(q[0].champ(u"societe"_s), u"3"_s);
+        QVERIFY(!s->occupe());
+    }
+
+    // A change sent for the former company and answered after the switch lands nothing in the
+    // new company's list, even on a movement of the same id.
+    void changementApresSociete()
+    {
+        QJsonObject banque = banc.serveur.etat(u"banque"_s).toObject();
+        QJsonObject negoce = banque.value(u"5"_s).toObject();
+        QJsonArray mouvements = negoce.value(u"mouvements"_s).toArray();
+        QJsonObject m = mouvements[0].toObject();
+        m.insert(u"id"_s, 2);
+        mouvements.replace(0, m);
+        negoce.insert(u"mouvements"_s, mouvements);
+        banque.insert(u"5"_s, negoce);
+        banc.serveur.definir(u"banque"_s, banque);
+        auto s = etat();
+        ralentir(u"modifier"_s, 1500);
+        auto change = std::make_shared<essai::Resultat<void>>();
+        auto tache = essai::detail::enveloppe<void>(s->modifier(2, u"Loyer"_s, u"F20"_s), change);
+        QTRY_COMPARE(envois(u"modifier"_s).size(), 1);
+        auth.choisirSociete({5, u"Durand Négoce"_s});
+        QTRY_VERIFY_WITH_TIMEOUT(change->fini, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!s->charge() && s->reponse(), 10000);
+        QCOMPARE(s->mouvement(2)->code, u"N1"_s);
+        QCOMPARE(s->mouvement(2)->categorie, u"Négoce"_s);
+        QCOMPARE(s->mouvement(2)->fournisseur, QString());
         QVERIFY(!s->occupe());
     }
 
