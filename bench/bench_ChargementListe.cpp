@@ -5,6 +5,7 @@
 // baseline of the machine's own delays, the same timer on an idle event loop. The main thread's
 // own work in its longest stretch (cpu_max_ms) is the figure a loaded machine does not inflate.
 #include "ArretMax.h"
+#include "MaisonIsolee.h"
 #include "GenerateurListe.h"
 #include "ServeurEssai.h"
 
@@ -186,18 +187,5 @@ BENCHMARK(BM_PremierChargementService)->Unit(benchmark::kMillisecond)->Iteration
 
 int main(int argc, char **argv)
 {
-    // A home of its own: the list cache and the user defaults never touch the user's.
-    QTemporaryDir maison;
-    const QByteArray chemin = QFile::encodeName(maison.path());
-    qputenv("HOME", chemin);
-    qputenv("XDG_CACHE_HOME", chemin + "/.cache");
-    qputenv("XDG_CONFIG_HOME", chemin + "/.config");
-    qputenv("XDG_DATA_HOME", chemin + "/.local/share");
-    QCoreApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    Reglages::utiliserFichier(maison.path() + QStringLiteral("/reglages.ini"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return executerBancsIsoles<QCoreApplication>(argc, argv);
 }

@@ -2,6 +2,7 @@
 // loaded from the test server) sit on the movements page. Reported: the longest stall of the main
 // thread over the keystrokes (arret_max_ms) and the main thread's own work in it (cpu_max_ms).
 #include "ArretMax.h"
+#include "MaisonIsolee.h"
 #include "ServeurEssai.h"
 
 #include "APIClient.h"
@@ -168,19 +169,5 @@ BENCHMARK(BM_FrappeFicheCompte)
 
 int main(int argc, char **argv)
 {
-    // A home of its own: the settings and secrets never touch the user's.
-    QTemporaryDir maison;
-    const QByteArray chemin = QFile::encodeName(maison.path());
-    qputenv("HOME", chemin);
-    qputenv("XDG_CACHE_HOME", chemin + "/.cache");
-    qputenv("XDG_CONFIG_HOME", chemin + "/.config");
-    qputenv("XDG_DATA_HOME", chemin + "/.local/share");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    Reglages::utiliserFichier(maison.path() + QStringLiteral("/reglages.ini"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return executerBancsIsoles<QApplication>(argc, argv);
 }

@@ -2,20 +2,38 @@
 // 20,000 films with about ten names each out of 30,000 distinct accented names, against a bare
 // pass splitting and trimming the same texts; a keystroke's suggestions against a bare scan of
 // the folded names; and a 6000 × 9000 poster made ready to send off the main thread, with the
-// longest stretch the main thread spent without turning its event loop meanwhile.
+// longest stretch the main thread spent without turning its event loop meanwhile. The film
+// window over the test server, shown offscreen: the main thread's longest stall while a phone
+// picture chosen as poster is read, converted, sent and shown, and while a film is loaded with its
+// 1000 × 1500 poster and shown.
 #include "films/AfficheJPEG.h"
+#include "films/FilmWindow.h"
 
+#include "APIClient.h"
+#include "ArretMax.h"
+#include "AuthService.h"
 #include "Comparaison.h"
 #include "FilmFormat.h"
+#include "KeychainService.h"
+#include "MaisonIsolee.h"
 #include "NomsFilms.h"
-#include "ProgrammeWidgets.h"
+#include "Reglages.h"
+#include "ServeurEssai.h"
+#include "session/AuthViewModel.h"
+#include "session/GestionState.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QImage>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -178,9 +196,150 @@ void BM_AfficheGeante(benchmark::State &state)
 }
 BENCHMARK(BM_AfficheGeante)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Turns the event loop until `condition` holds, for at most 20 s.
+QCoro::Task<bool> jusquA(std::function<bool()> condition)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition() && t.elapsed() < 20000)
+        co_await arret::repos(10);
+    co_return condition();
+}
+
+struct BancFenetre
+{
+    ServeurEssai serveur;
+    std::unique_ptr<AuthViewModel> auth;
+    std::unique_ptr<GestionState> gestion;
+    std::unique_ptr<FilmWindow> fenetre;
+    QTemporaryDir dossier;
+    QString photo;
+    bool pret = false;
+
+    BancFenetre()
+    {
+        if (!serveur.demarrer() || !dossier.isValid())
+            return;
+        Reglages::ecrire(QStringLiteral("tl_serveur"), serveur.adresse());
+        KeychainService::reinitialiserShared(KeychainService::stockageMemoire());
+        APIClient::reinitialiserShared();
+        std::optional<UtilisateurSession> session;
+        try {
+            session = attente::attendre(
+                AuthService::shared().connecter(serveur.adresse(), QStringLiteral("marie.durand"),
+                                                QStringLiteral("essai-marie"), false));
+        } catch (...) {
+            return;
+        }
+        // Films 3 and 4 carry a photo-like poster of the size the window sends.
+        const QString affiche =
+            QString::fromLatin1(AfficheJPEG::convertir(photoGrainee(1000, 1500)).toBase64());
+        QJsonObject films = serveur.etat(QStringLiteral("films")).toObject();
+        QJsonObject affiches = films.value(QStringLiteral("affiches")).toObject();
+        affiches.insert(QStringLiteral("3"), affiche);
+        affiches.insert(QStringLiteral("4"), affiche);
+        films.insert(QStringLiteral("affiches"), affiches);
+        serveur.definir(QStringLiteral("films"), films);
+        // A phone picture of about 30 MB.
+        photo = dossier.filePath(QStringLiteral("photo.jpg"));
+        if (!photoGrainee(6000, 8000).save(photo, "JPG", 94))
+            return;
+        auth = std::make_unique<AuthViewModel>();
+        auth->choisirSociete(session->societe);
+        gestion = std::make_unique<GestionState>();
+        gestion->suivre(*auth);
+        EtatFilm::Environnement e;
+        e.auth = auth.get();
+        e.gestion = gestion.get();
+        fenetre = std::make_unique<FilmWindow>(FenetreFilm{1, std::nullopt}, e);
+        fenetre->resize(1100, 900);
+        fenetre->show();
+        pret = attente::attendre(jusquA([this] { return fenetre->etat().pret(); }));
+    }
+
+    // Soft gradients with grain, as a camera writes them.
+    static QImage photoGrainee(int largeur, int hauteur)
+    {
+        QImage image(largeur, hauteur, QImage::Format_RGB32);
+        QRandomGenerator g(12);
+        for (int y = 0; y < image.height(); ++y) {
+            auto *ligne = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const int grain = int(g.bounded(48));
+                ligne[x] = qRgb((x / 16 + grain) % 256, (y / 12 + grain) % 256,
+                                ((x + y) / 28 + grain) % 256);
+            }
+        }
+        return image;
+    }
+};
+
+BancFenetre &bancFenetre()
+{
+    static BancFenetre b;
+    return b;
+}
+
+// The action as the window runs it, then the event loop for as long as the window takes to
+// show the poster.
+QCoro::Task<> puisMontre(QCoro::Task<> action)
+{
+    co_await std::move(action);
+    co_await arret::repos(150);
+}
+
+// Each iteration runs the window's action that `agir` starts, until the window has shown its
+// outcome, then checks it; reported: the longest stall over the iterations.
+template <typename Agir, typename Verifier>
+void mesurerFenetre(benchmark::State &etat, Agir agir, Verifier verifier)
+{
+    BancFenetre &b = bancFenetre();
+    if (!b.pret) {
+        etat.SkipWithError("serveur d'essai");
+        return;
+    }
+    arret::Arret pire;
+    for (auto _ : etat) {
+        pire = arret::pire(pire, arret::mesurer(puisMontre(agir(b.fenetre->etat()))));
+        if (!verifier(b.fenetre->etat())) {
+            etat.SkipWithError("fenêtre inattendue");
+            break;
+        }
+    }
+    arret::rapporter(etat, pire);
+}
+
+void BM_AfficheFichier(benchmark::State &etat)
+{
+    const QString photo = bancFenetre().photo;
+    mesurerFenetre(
+        etat, [&](EtatFilm &film) { return film.envoyerFichierAffiche(photo); },
+        [](const EtatFilm &film) {
+            return film.affiche().size() == AfficheJPEG::tailleEnvoyee(QSize(6000, 8000)) &&
+                   !film.erreur();
+        });
+    etat.counters["photo_Mo"] = double(QFileInfo(photo).size()) / 1e6;
+}
+BENCHMARK(BM_AfficheFichier)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ChargementFilmAffiche(benchmark::State &etat)
+{
+    qint64 id = 4;
+    mesurerFenetre(
+        etat,
+        [&](EtatFilm &film) {
+            id = id == 4 ? 3 : 4;
+            return film.chargerFilm(id);
+        },
+        [&](const EtatFilm &film) {
+            return film.affiche().size() == QSize(1000, 1500) && film.id() == id;
+        });
+}
+BENCHMARK(BM_ChargementFilmAffiche)->Unit(benchmark::kMillisecond)->Iterations(6);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return executerBancsWidgets(argc, argv);
+    return executerBancsIsoles<QApplication>(argc, argv);
 }

@@ -5,8 +5,10 @@
 // totals, table rows, chart data); the previous year's alignment with every previous value 0
 // against a bare label map and one lookup; the charts painted at 1000 × 700 (bars of 8,000
 // labels with N-1, 365 days as a line with N-1 and its area, a donut of 8,000 values), again
-// after new figures, and a pointer move over them. The département map: its one load from the resource, its paint with
-// the figures of every code, and a pointer move over it.
+// after new figures, and a pointer move over them; the chart shown offscreen, from new figures to
+// their first paint, with the main thread's longest stall meanwhile. The département map: its one
+// load from the resource, its paint with the figures of every code, and a pointer move over it.
+#include "ArretMax.h"
 #include "ProgrammeWidgets.h"
 #include "session/Ressources.h"
 #include "stats/CarteDepartements.h"
@@ -257,6 +259,30 @@ void BM_PeintureApresDonnees(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PeintureApresDonnees)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The chart shown in a window offscreen, new figures given, until they are on screen: the
+// longest stall of the main thread. 365: days as a line with N-1 and its area; 8000: bars of
+// 8,000 labels with N-1.
+QCoro::Task<> donnerPuisMontrer(GraphiqueStats *g, GraphiqueStats::Donnees d)
+{
+    g->definir(std::move(d));
+    co_await arret::repos(80);
+}
+
+void BM_PremierePeinture(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const GraphiqueStats::Donnees d = graphique(n == 365 ? 1 : 0).donnees();
+    GraphiqueStats g;
+    g.resize(1000, 700);
+    g.show();
+    attente::attendre(arret::repos(100));
+    arret::Arret pire;
+    for (auto _ : state)
+        pire = arret::pire(pire, arret::mesurer(donnerPuisMontrer(&g, d)));
+    arret::rapporter(state, pire);
+}
+BENCHMARK(BM_PremierePeinture)->Arg(365)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_DeplacementPointeur(benchmark::State &state)
 {

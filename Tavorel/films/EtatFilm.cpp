@@ -209,11 +209,12 @@ void EtatFilm::deplacerInfos(const QSet<int> &sources, int destination)
 }
 
 QCoro::Task<FilmReponse> EtatFilm::requete(QString action, Formulaire parametres, Origine origine,
-                                           qint64 id)
+                                           qint64 id, APIClient::Encodage encodage)
 {
     parametres.insert(u"id"_s, QString::number(id));
-    QCoro::Task<FilmReponse> t = appelAction<FilmReponse>(APIEndpoint::film(), std::move(origine),
-                                                          std::move(action), std::move(parametres));
+    QCoro::Task<FilmReponse> t =
+        appelAction<FilmReponse>(APIEndpoint::film(), std::move(origine), std::move(action),
+                                 std::move(parametres), encodage);
     co_return co_await std::move(t);
 }
 
@@ -281,7 +282,9 @@ QCoro::Task<> EtatFilm::chargerFilm(qint64 id)
         try {
             QCoro::Task<FilmReponse> t = requete(u"affiche"_s, {}, origine().valeur(), id);
             const FilmReponse r = co_await std::move(t);
-            affiche = imageBase64(r.data);
+            // A poster of 1000 × 1500 takes tens of milliseconds to decode: done on the pool.
+            const QFuture<QImage> decodage = QtConcurrent::run(imageBase64, r.data);
+            affiche = co_await decodage;
         } catch (...) {
         }
         if (!moi || !jeton)
@@ -417,7 +420,9 @@ QCoro::Task<> EtatFilm::deposerAffiche(Prise prise, Preparation preparation)
     std::optional<FilmReponse> reponse;
     std::optional<QString> echec;
     try {
-        QCoro::Task<FilmReponse> t = requete(u"affiche-deposer"_s, champs, prise.origine, prise.id);
+        // The poster's Base64 text is megabytes once escaped for the form: encoded on the pool.
+        QCoro::Task<FilmReponse> t = requete(u"affiche-deposer"_s, champs, prise.origine, prise.id,
+                                             APIClient::Encodage::horsFil);
         reponse = co_await std::move(t);
     } catch (...) {
         echec = texteEchec(std::current_exception(), u"Envoi de l'affiche impossible"_s);

@@ -4,6 +4,8 @@
 #include "films/FilmReponse.h"
 #include "films/FilmSaisie.h"
 
+#include "APIClient.h"
+
 #include "commun/FenetresValeurs.h"
 #include "commun/TacheCle.h"
 #include "gestion/FicheEnCours.h"
@@ -107,7 +109,8 @@ private:
     using Preparation = QFuture<std::optional<AfficheJPEG::Envoi>>;
 
     QCoro::Task<FilmReponse> requete(QString action, Formulaire parametres, Origine origine,
-                                     qint64 id);
+                                     qint64 id,
+                                     APIClient::Encodage encodage = APIClient::Encodage::ici);
     std::optional<Prise> commencerAffiche();
     QCoro::Task<> deposerAffiche(Prise prise, Preparation preparation);
     // The end of a poster request: its outcome on the error line, the action over.

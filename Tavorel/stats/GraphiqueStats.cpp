@@ -7,6 +7,8 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <cmath>
@@ -46,7 +48,8 @@ QPainterPath courbeLissee(const QList<QPointF> &points)
 
 // The raster engine's work on one stroke grows faster than the stroke: a long line of steep
 // segments (a year of days) is stroked in short pieces, its dashes carried from one to the next.
-void tracerParMorceaux(QPainter &p, QPen stylo, const QPolygonF &trace)
+// Only the pieces that reach between `gauche` and `droite` are drawn.
+void tracerParMorceaux(QPainter &p, QPen stylo, const QPolygonF &trace, qreal gauche, qreal droite)
 {
     constexpr qsizetype morceau = 8;
     const bool tirets = stylo.style() != Qt::SolidLine;
@@ -55,8 +58,13 @@ void tracerParMorceaux(QPainter &p, QPen stylo, const QPolygonF &trace)
         const qsizetype n = std::min(morceau + 1, trace.size() - i);
         if (tirets)
             stylo.setDashOffset(parcouru / stylo.widthF());
-        p.setPen(stylo);
-        p.drawPolyline(trace.constData() + i, int(n));
+        const auto [premier, dernier] =
+            std::minmax_element(trace.constData() + i, trace.constData() + i + n,
+                                [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); });
+        if (dernier->x() + stylo.widthF() >= gauche && premier->x() - stylo.widthF() <= droite) {
+            p.setPen(stylo);
+            p.drawPolyline(trace.constData() + i, int(n));
+        }
         if (tirets)
             for (qsizetype k = i; k + 1 < i + n; ++k)
                 parcouru += QLineF(trace[k], trace[k + 1]).length();
@@ -150,10 +158,32 @@ void GraphiqueStats::definir(Donnees donnees)
     for (double g : m_graduations)
         m_textesGraduations.append(StatsCalculs::texteValeur(g, m_d.quantites));
     m_largeurs = QList<double>(m_d.libelles.size(), qQNaN());
+    mesurerLibelles();
     placerLibelles();
     placerCourbes();
     placerBarres();
     update();
+}
+
+void GraphiqueStats::mesurerLibelles()
+{
+    // Placing thousands of labels measures nearly all of them, tens of milliseconds of text
+    // shaping: they are measured beforehand in slices on the pool.
+    constexpr qsizetype tranche = 250;
+    const qsizetype n = m_d.libelles.size();
+    if (secteurs() || n <= tranche)
+        return;
+    QList<qsizetype> debuts;
+    for (qsizetype i = 0; i < n; i += tranche)
+        debuts.append(i);
+    const QFont police = font();
+    double *largeurs = m_largeurs.data();
+    const QStringList &libelles = m_d.libelles;
+    QtConcurrent::blockingMap(debuts, [&](qsizetype debut) {
+        const QFontMetricsF fm(police);
+        for (qsizetype i = debut; i < std::min(n, debut + tranche); ++i)
+            largeurs[i] = fm.horizontalAdvance(libelles[i]);
+    });
 }
 
 double GraphiqueStats::largeurLibelle(qsizetype i)
@@ -244,6 +274,7 @@ void GraphiqueStats::changeEvent(QEvent *event)
     // The plot's bounds and the labels' widths follow the font.
     if (event->type() == QEvent::FontChange) {
         m_largeurs.fill(qQNaN());
+        mesurerLibelles();
         placerLibelles();
         placerCourbes();
         placerBarres();
@@ -452,17 +483,12 @@ void GraphiqueStats::peindreSeries(QPainter &p, bool sombre)
         const qreal dpr = p.device()->devicePixelRatioF();
         const QSize taille = (QSizeF(size()) * dpr).toSize();
         if (m_calque.size() != taille || m_calque.devicePixelRatio() != dpr || m_calqueSombre != sombre) {
-            m_calque = QImage(taille, QImage::Format_ARGB32_Premultiplied);
-            m_calque.setDevicePixelRatio(dpr);
-            m_calque.fill(Qt::transparent);
-            QPainter q(&m_calque);
-            q.setRenderHint(QPainter::Antialiasing);
-            peindreCourbes(q, z, sombre);
+            m_calque = calqueCourbes(z, sombre, taille, dpr);
             m_calqueSombre = sombre;
         }
         p.drawImage(QPointF(0, 0), m_calque);
     } else {
-        peindreCourbes(p, z, sombre);
+        peindreCourbes(p, z, sombre, -qInf(), qInf());
     }
     if (m_survol) {
         const qreal x = centre(*m_survol);
@@ -474,7 +500,36 @@ void GraphiqueStats::peindreSeries(QPainter &p, bool sombre)
     }
 }
 
-void GraphiqueStats::peindreCourbes(QPainter &p, const QRectF &z, bool sombre) const
+QImage GraphiqueStats::calqueCourbes(const QRectF &z, bool sombre, QSize taille, qreal dpr) const
+{
+    QImage calque(taille, QImage::Format_ARGB32_Premultiplied);
+    calque.fill(Qt::transparent);
+    // Stroking a year of days with antialiasing takes tens of milliseconds: the picture is painted
+    // in strips of whole pixels side by side on the pool, each with only what crosses it.
+    const int nombre = std::clamp(QThread::idealThreadCount(), 1, 8);
+    const int largeur = std::max(1, (taille.width() + nombre - 1) / nombre);
+    QList<int> debuts;
+    for (int x = 0; x < taille.width(); x += largeur)
+        debuts.append(x);
+    uchar *octets = calque.bits();
+    const qsizetype parLigne = calque.bytesPerLine();
+    QtConcurrent::blockingMap(debuts, [&](int debut) {
+        // The strip's own pixels of the shared picture, written in place.
+        const int l = std::min(largeur, taille.width() - debut);
+        QImage bande(octets + qsizetype(debut) * 4, l, taille.height(), parLigne,
+                     QImage::Format_ARGB32_Premultiplied);
+        bande.setDevicePixelRatio(dpr);
+        QPainter q(&bande);
+        q.setRenderHint(QPainter::Antialiasing);
+        q.translate(-debut / dpr, 0);
+        peindreCourbes(q, z, sombre, debut / dpr, (debut + l) / dpr);
+    });
+    calque.setDevicePixelRatio(dpr);
+    return calque;
+}
+
+void GraphiqueStats::peindreCourbes(QPainter &p, const QRectF &z, bool sombre, qreal gauche,
+                                    qreal droite) const
 {
     for (int s = int(m_traces.size()) - 1; s >= 0; --s) {
         if (s == 0) {
@@ -486,7 +541,8 @@ void GraphiqueStats::peindreCourbes(QPainter &p, const QRectF &z, bool sombre) c
             degrade.setColorAt(1, c);
             const QBrush aire(degrade);
             for (const QRectF &colonne : m_colonnes)
-                p.fillRect(colonne, aire);
+                if (colonne.right() >= gauche && colonne.left() <= droite)
+                    p.fillRect(colonne, aire);
         }
         QPen stylo(couleur(s, sombre), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         if (s == 1) {
@@ -494,7 +550,7 @@ void GraphiqueStats::peindreCourbes(QPainter &p, const QRectF &z, bool sombre) c
             stylo.setDashPattern({2.5, 1.5});
         }
         p.setBrush(Qt::NoBrush);
-        tracerParMorceaux(p, stylo, m_traces[s]);
+        tracerParMorceaux(p, stylo, m_traces[s], gauche, droite);
         if (m_points[s].size() <= 40) {
             p.setPen(Qt::NoPen);
             p.setBrush(couleur(s, sombre));

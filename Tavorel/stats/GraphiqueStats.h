@@ -70,6 +70,7 @@ private:
     // Label widths, measured when placing asks for them (NaN until then).
     QList<double> m_largeurs;
     double largeurLibelle(qsizetype i);
+    void mesurerLibelles();
     QList<qsizetype> m_visibles;
     void placerLibelles();
     // The bars of each series at the current size. Bars narrower than a pixel are merged into one
@@ -89,7 +90,10 @@ private:
     // pointer move repaints over them. Built at the first paint that needs it.
     QImage m_calque;
     bool m_calqueSombre = false;
-    void peindreCourbes(QPainter &p, const QRectF &z, bool sombre) const;
+    // What reaches between `gauche` and `droite` (the whole width for a PDF or a print).
+    void peindreCourbes(QPainter &p, const QRectF &z, bool sombre, qreal gauche,
+                        qreal droite) const;
+    QImage calqueCourbes(const QRectF &z, bool sombre, QSize taille, qreal dpr) const;
     std::optional<qsizetype> m_survol;
     std::optional<double> m_angle;
 };

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Reglages.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+// The main of a benchmark program over the test server: a home of its own, so that the caches,
+// the user defaults and the secrets never touch the user's; widgets drawn offscreen.
+template <typename Application> int executerBancsIsoles(int argc, char **argv)
+{
+    QTemporaryDir maison;
+    const QByteArray chemin = QFile::encodeName(maison.path());
+    qputenv("HOME", chemin);
+    qputenv("XDG_CACHE_HOME", chemin + "/.cache");
+    qputenv("XDG_CONFIG_HOME", chemin + "/.config");
+    qputenv("XDG_DATA_HOME", chemin + "/.local/share");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    Application app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    Reglages::utiliserFichier(maison.path() + QStringLiteral("/reglages.ini"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
