@@ -138,18 +138,11 @@ Demarrage::Demarrage(QObject *parent)
     connect(devis, &DevisFenetreStore::nombreCreationsEnCoursChange, m_commandes.get(),
             &GestionCommands::actualiser);
 
-    // The management state searches the directory the model holds; the client statuses of
-    // the list follow the company's directory.
+    // The management state searches the directory the model holds.
     GestionState *const gestion = m_gestion.get();
-    AuthViewModel *const auth = &m_app->authVM();
-    connect(repertoire, &RepertoireViewModel::snapshotChange, gestion, [repertoire, gestion, auth] {
+    connect(repertoire, &RepertoireViewModel::snapshotChange, gestion, [repertoire, gestion] {
         const auto &snapshot = repertoire->snapshot();
         gestion->chargerContacts(snapshot ? snapshot->contacts : QList<Contact>());
-        if (const auto societe = repertoire->societeId()) {
-            const auto &utilisateur = auth->utilisateur();
-            lancerDetache(StatutsClients::shared().charger(
-                *societe, utilisateur ? utilisateur->onglets : QStringList()));
-        }
     });
 }
 
@@ -225,6 +218,11 @@ QWidget *Demarrage::creerFenetreGestion()
         e.synchroniser = [r = QPointer(repertoire)] { return synchroniserSiPresent(r, false); };
         e.retirer = [repertoire](QSet<qint64> ids) { return repertoire->retirer(std::move(ids)); };
         e.statut = [](qint64 id) { return StatutsClients::shared().statut(id); };
+        e.chargerStatuts = [&auth](qint64 societe) {
+            const auto &utilisateur = auth.utilisateur();
+            lancerDetache(StatutsClients::shared().charger(
+                societe, utilisateur ? utilisateur->onglets : QStringList()));
+        };
         e.imprimer = [](const QString &genre, const QString &modele, qint64 societe,
                         const QList<Contact> &contacts, QWidget *parent) {
             QList<ImpressionGroupee::Fiche> fiches;
@@ -236,10 +234,17 @@ QWidget *Demarrage::creerFenetreGestion()
         };
         return e;
     };
-    vuesGestion.repertoire = [environnementRepertoire]() -> QWidget * {
+    vuesGestion.repertoire = [environnementRepertoire, repertoire]() -> QWidget * {
         auto *liste = new ListeRepertoire(environnementRepertoire());
         connect(&StatutsClients::shared(), &StatutsClients::statutsChange, liste,
                 &ListeRepertoire::statutsChange);
+        // Its overlay and its company follow the directory's model.
+        connect(repertoire, &RepertoireViewModel::snapshotChange, liste,
+                &ListeRepertoire::actualiserEtat);
+        connect(repertoire, &RepertoireViewModel::isSyncingChange, liste,
+                &ListeRepertoire::actualiserEtat);
+        connect(repertoire, &RepertoireViewModel::errorChange, liste,
+                &ListeRepertoire::actualiserEtat);
         return liste;
     };
     vuesGestion.recherche.typesContacts = [r = QPointer(repertoire)] {

@@ -9,6 +9,7 @@
 #include <QPixmapCache>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 
@@ -154,8 +155,24 @@ constexpr Symbole table[] = {
     {"arrowshape.turn.up.left.fill", "arrowshape.turn.up.left.fill"},
 };
 
-// Draws a one-colour SVG at any size, recoloured: the drawing gives the shape (its alpha), the
-// colour comes from the icon or, when it has none, from the application's palette for the mode.
+// The white parts of a drawing are holes in its shape (the cross of "xmark.circle.fill", the
+// tick of "checkmark.circle.fill"): only the dark parts keep their coverage, so that the detail
+// still shows once the whole shape takes one colour. `image` is premultiplied.
+void creuser(QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        auto *ligne = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = ligne[x];
+            const int couverture = std::max(qAlpha(p) - qGray(p), 0);
+            ligne[x] = qRgba(0, 0, 0, couverture);
+        }
+    }
+}
+
+// Draws a one-colour SVG at any size, recoloured: the drawing gives the shape (its dark parts),
+// the colour comes from the icon or, when it has none, from the application's palette for the
+// mode.
 class MoteurSymbole : public QIconEngine
 {
 public:
@@ -196,12 +213,16 @@ public:
         image.fill(Qt::transparent);
         QSvgRenderer rendu(m_fichier);
         if (rendu.isValid()) {
+            {
+                QPainter dessin(&image);
+                // Square drawings centred in whatever rectangle is asked for.
+                const int cote = qMin(pixels.width(), pixels.height());
+                const QRect carre((pixels.width() - cote) / 2, (pixels.height() - cote) / 2, cote,
+                                  cote);
+                rendu.render(&dessin, carre);
+            }
+            creuser(image);
             QPainter p(&image);
-            // Square drawings centred in whatever rectangle is asked for.
-            const int cote = qMin(pixels.width(), pixels.height());
-            const QRect carre((pixels.width() - cote) / 2, (pixels.height() - cote) / 2, cote,
-                              cote);
-            rendu.render(&p, carre);
             p.setCompositionMode(QPainter::CompositionMode_SourceIn);
             p.fillRect(image.rect(), teinte);
         }

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -140,11 +141,32 @@ FilmWindow::FilmWindow(const FenetreFilm &fenetre, EtatFilm::Environnement env, 
         u"Films"_s, [etat]() -> qint64 { return etat && etat->pret() ? etat->id() : 0; },
         [etat]() -> qint64 { return etat ? etat->origine().societe() : 0; }, this);
     barre()->definirActions(m_donnees);
-    disposer(new DefilementHorizontal(construireFormulaire(), 900));
+    // A window shorter than the form (a small screen) scrolls it down rather than cutting its
+    // bottom rows; sideways the form keeps its 900 points.
+    m_defilementFiche = new QScrollArea;
+    m_defilementFiche->setObjectName(u"defilementFiche"_s);
+    m_defilementFiche->setFrameShape(QFrame::NoFrame);
+    m_defilementFiche->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_defilementFiche->setWidgetResizable(true);
+    m_defilementFiche->setWidget(construireFormulaire());
+    m_defilementHorizontal = new DefilementHorizontal(m_defilementFiche, 900);
+    disposer(m_defilementHorizontal);
 
     connect(m_etat, &FicheEnCours::change, this, &FilmWindow::actualiser);
     connect(m_affiche, &PanneauAffiche::rechercheDemandee, this, &FilmWindow::ouvrirChoixAffiche);
     actualiser();
+}
+
+QSize FilmWindow::sizeHint() const
+{
+    QSize s = FenetreFiche::sizeHint();
+    const QWidget *formulaire = m_defilementFiche ? m_defilementFiche->widget() : nullptr;
+    // Two pixels of room: the fields' hints move by one once the window takes its width.
+    if (formulaire && m_defilementHorizontal)
+        s.rheight() +=
+            std::max(formulaire->sizeHint().height(), formulaire->minimumSizeHint().height()) + 2 -
+            m_defilementHorizontal->sizeHint().height();
+    return s;
 }
 
 FilmWindow::~FilmWindow()

@@ -19,6 +19,9 @@ class ZoneTexte;
 
 // The window of one film: its identity, cast, typed informations, poster and texts, over the
 // state of EtatFilm, in the record window frame.
+class DefilementHorizontal;
+class QScrollArea;
+
 class FilmWindow : public FenetreFiche
 {
     Q_OBJECT
@@ -33,6 +36,11 @@ public:
 
     // The poster picker while it is open.
     ChoixAffiche *choixAffiche() const { return m_choix; }
+    // The form's downward scroll, for a window shorter than the form.
+    QScrollArea *defilementFiche() const { return m_defilementFiche; }
+
+    // The whole form's height, not the few lines its scroll areas ask for.
+    QSize sizeHint() const override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -76,5 +84,7 @@ private:
     ZoneTexte *m_resume;
     QLineEdit *m_document;
     QPointer<ChoixAffiche> m_choix;
+    QScrollArea *m_defilementFiche = nullptr;
+    DefilementHorizontal *m_defilementHorizontal = nullptr;
     bool m_demarre = false;
 };

@@ -745,7 +745,8 @@ QCoro::Task<> EtatListeOnglet::chargerSousChamps()
     if (table.isEmpty() || m_env.gestion->sousChamps().contains(table))
         co_return;
     const qint64 s = idSociete();
-    if (m_champsEnCours == s)
+    // Without a company (the session ended) nothing is asked.
+    if (s < 1 || m_champsEnCours == s)
         co_return;
     m_champsEnCours = s;
     QPointer<EtatListeOnglet> moi(this);

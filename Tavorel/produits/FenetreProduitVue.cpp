@@ -59,8 +59,9 @@ QCoro::Task<> aller(QPointer<ProduitWindow> etat, qint64 id)
 
 } // namespace
 
-FenetreProduitVue::FenetreProduitVue(FenetreProduit fenetre, ProduitWindow::Environnement environnement,
-                                     QWidget *parent)
+FenetreProduitVue::FenetreProduitVue(FenetreProduit fenetre,
+                                     ProduitWindow::Environnement environnement, QWidget *parent,
+                                     DefilementHorizontal::Horloge ouverture)
     : QMainWindow(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -133,7 +134,10 @@ FenetreProduitVue::FenetreProduitVue(FenetreProduit fenetre, ProduitWindow::Envi
     m_indisponible->setObjectName(u"indisponible"_s);
     m_faces->addWidget(m_indisponible);
     m_faces->addWidget(construireFiche());
-    setCentralWidget(m_faces);
+    // The record is laid out 1000 wide: the window widens while it opens, then scrolls sideways.
+    m_defilementHorizontal =
+        new DefilementHorizontal(m_faces, largeurContenu, this, std::move(ouverture));
+    setCentralWidget(m_defilementHorizontal);
     new FermetureFiche(*m_garde, m_faces);
     setMinimumHeight(700);
 

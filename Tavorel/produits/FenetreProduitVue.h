@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commun/FenetresValeurs.h"
+#include "gestion/DefilementHorizontal.h"
 #include "produits/CompositionProduit.h"
 #include "produits/DescriptifProduit.h"
 #include "produits/DetailStockView.h"
@@ -40,11 +41,17 @@ class FenetreProduitVue : public QMainWindow
     Q_OBJECT
 
 public:
+    // The width the record is laid out at.
+    static constexpr int largeurContenu = 1000;
+
+    // `ouverture` gives the time since the window first showed (tests drive it); by default the
+    // monotonic clock.
     FenetreProduitVue(FenetreProduit fenetre, ProduitWindow::Environnement environnement,
-                      QWidget *parent = nullptr);
+                      QWidget *parent = nullptr, DefilementHorizontal::Horloge ouverture = {});
     ~FenetreProduitVue() override;
 
     ProduitWindow &etat() { return *m_etat; }
+    DefilementHorizontal *defilementHorizontal() const { return m_defilementHorizontal; }
     ControleurFermetureFiche &garde() { return *m_garde; }
     // The field that edits a column (null when none is shown).
     QLineEdit *champ(const QString &colonne) const { return m_champs.value(colonne); }
@@ -194,6 +201,7 @@ private:
     QPointer<CompositionProduit> m_composition;
     QPointer<ProduitsAssocies> m_associes;
     QScrollArea *m_defilement = nullptr;
+    DefilementHorizontal *m_defilementHorizontal = nullptr;
     QPointer<QDialog> m_feuilleOptions;
     VueMedias m_medias;
     QWidget *m_apercu = nullptr;

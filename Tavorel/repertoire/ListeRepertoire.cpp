@@ -538,6 +538,14 @@ QString ListeRepertoire::superposition() const
 
 void ListeRepertoire::actualiserEtat()
 {
+    // While the directory still holds the former company after a switch, nothing is counted.
+    const std::optional<qint64> societe = m_env.societe ? m_env.societe() : std::nullopt;
+    const bool enCours =
+        !m_env.auth || (m_env.auth->societe() && m_env.auth->societe()->id == societe);
+    if (societe && enCours && societe != m_societeStatuts && m_env.chargerStatuts) {
+        m_societeStatuts = societe;
+        m_env.chargerStatuts(*societe);
+    }
     const bool snapshot = m_env.snapshotPresent ? m_env.snapshotPresent() : true;
     const bool charge = m_env.synchronisationEnCours && m_env.synchronisationEnCours();
     const std::optional<QString> erreur =
@@ -560,7 +568,6 @@ void ListeRepertoire::actualiserEtat()
     m_superposition->setGeometry(m_table->viewport()->rect());
 
     // The free fields of the table, once per company.
-    const std::optional<qint64> societe = m_env.societe ? m_env.societe() : std::nullopt;
     if (societe && societe != m_societeChargee && !m_env.gestion->sousChamps().contains(repertoire)) {
         m_societeChargee = societe;
         lancerDetache(chargerSousChamps(*societe));

@@ -47,6 +47,9 @@ public:
         std::function<QCoro::Task<>()> synchroniser;
         std::function<QCoro::Task<>(QSet<qint64>)> retirer;
         ModeleRepertoire::Statut statut;
+        // Counts the documents of a company's clients; asked when the list first shows and
+        // again when the directory moves to another company, never for a mere refresh.
+        std::function<void(qint64 societe)> chargerStatuts;
         // Grouped printing of contacts of `societe` in display order ("tl.imprimerSelection").
         std::function<void(const QString &genre, const QString &modele, qint64 societe,
                            const QList<Contact> &contacts, QWidget *parent)>
@@ -121,4 +124,5 @@ private:
     bool m_synchroSelection = false;
     bool m_application = false;
     std::optional<qint64> m_societeChargee;
+    std::optional<qint64> m_societeStatuts;
 };

@@ -193,6 +193,7 @@ QVariant ModeleRepertoire::data(const QModelIndex &index, int role) const
             return {};
         case Qt::DecorationRole:
         case Qt::ToolTipRole:
+        case Qt::AccessibleDescriptionRole:
         case roleStatut: {
             const std::optional<StatutClient> s = m_statut ? m_statut(c.id) : std::nullopt;
             const QPalette pal = QApplication::palette();
@@ -200,7 +201,8 @@ QVariant ModeleRepertoire::data(const QModelIndex &index, int role) const
                                   couleurTexteSecondaire(pal));
             if (role == Qt::DecorationRole)
                 return iconeEnCache(i);
-            if (role == roleStatut)
+            // A screen reader hears the name, then the status the icon shows.
+            if (role == roleStatut || role == Qt::AccessibleDescriptionRole)
                 return i.libelle;
             return s ? TexteEnClair::riche(i.libelle % u" : "_s % s->texte()) : QString();
         }

@@ -2,13 +2,25 @@
 
 #include "session/Preferences.h"
 
+#include "SessionCourante.h"
+#include "UrlServeur.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QPointer>
 #include <QStyle>
+#include <QToolBar>
 #include <QWidget>
+
+#include <cmath>
+#include <functional>
+
+#ifndef TAVOREL_SUFFIXE_SERVEURS_DEV
+#define TAVOREL_SUFFIXE_SERVEURS_DEV ".tavorel.fr"
+#endif
 
 namespace ApparenceApplication {
 
@@ -85,7 +97,191 @@ void peindre(QWidget *contenu, bool couleurs)
     contenu->update();
 }
 
+const QString identifiantRayures = QStringLiteral("tl.rayuresDev");
+// The height of a title bar of the design, for a window without a toolbar at its top.
+constexpr int hauteurBarreTitre = 28;
+
+// The stripes: drawn from the tile, their pattern starting at their bottom-left corner, blind to
+// the mouse so that what lies beneath stays usable.
+class RayuresDev : public QWidget
+{
+public:
+    explicit RayuresDev(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(identifiantRayures);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        static const QBrush motif(tuileRayures());
+        p.setBrushOrigin(0, height());
+        p.fillRect(rect(), motif);
+    }
+};
+
+// The toolbar that makes the window's title area: a visible one at its top.
+QToolBar *barreDuHaut(QWidget *fenetre)
+{
+    QToolBar *choisie = nullptr;
+    for (QToolBar *b : fenetre->findChildren<QToolBar *>()) {
+        if (!b->isVisibleTo(fenetre) || b->isWindow() || b->window() != fenetre)
+            continue;
+        const int haut = b->mapTo(fenetre, QPoint(0, 0)).y();
+        if (haut <= hauteurBarreTitre && (!choisie || haut < choisie->mapTo(fenetre, QPoint()).y()))
+            choisie = b;
+    }
+    return choisie;
+}
+
+// Puts the stripes over the title area: over its toolbar's background and under its buttons,
+// else under every widget of the window.
+void placer(QWidget *fenetre, QWidget *rayures)
+{
+    QToolBar *barre = barreDuHaut(fenetre);
+    QWidget *parent = barre ? static_cast<QWidget *>(barre) : fenetre;
+    if (rayures->parentWidget() != parent)
+        rayures->setParent(parent);
+    rayures->setGeometry(barre ? barre->rect() : QRect(0, 0, fenetre->width(), hauteurBarreTitre));
+    rayures->lower();
+    rayures->show();
+}
+
+// Keeps the stripes over the title area as the window and its toolbar change size (the toolbar
+// is laid out after its window's resize, so it is watched too).
+class SuiviRayures : public QObject
+{
+public:
+    SuiviRayures(QWidget *fenetre, QWidget *rayures) : QObject(rayures), m_fenetre(fenetre)
+    {
+        fenetre->installEventFilter(this);
+        suivreParent();
+    }
+
+    bool eventFilter(QObject *objet, QEvent *event) override
+    {
+        const auto type = event->type();
+        auto *r = qobject_cast<QWidget *>(parent());
+        if (r && m_fenetre && (objet == m_fenetre || objet == m_parent) &&
+            (type == QEvent::Resize || type == QEvent::LayoutRequest || type == QEvent::Show)) {
+            placer(m_fenetre, r);
+            suivreParent();
+        }
+        return false;
+    }
+
+private:
+    void suivreParent()
+    {
+        auto *r = qobject_cast<QWidget *>(parent());
+        QWidget *p = r ? r->parentWidget() : nullptr;
+        if (!p || p == m_fenetre || p == m_parent)
+            return;
+        if (m_parent)
+            m_parent->removeEventFilter(this);
+        m_parent = p;
+        p->installEventFilter(this);
+    }
+
+    QPointer<QWidget> m_fenetre;
+    QPointer<QWidget> m_parent;
+};
+
+bool aBoutonFermeture(const QWidget *fenetre)
+{
+    const Qt::WindowFlags f = fenetre->windowFlags();
+    if (f.testFlag(Qt::FramelessWindowHint))
+        return false;
+    return !f.testFlag(Qt::CustomizeWindowHint) || f.testFlag(Qt::WindowCloseButtonHint);
+}
+
+// The stripes follow the stored server: the session announces every change of it.
+void suivreServeur(QWidget *contenu)
+{
+    const char *marque = "tl.suiviServeurDev";
+    if (contenu->property(marque).toBool())
+        return;
+    contenu->setProperty(marque, true);
+    const auto appliquerA = [c = QPointer<QWidget>(contenu)] {
+        if (c && c->window()->isWindow())
+            appliquerRayures(c->window(), estServeurDev(serveurCourant().saisi));
+    };
+    QObject::connect(&SessionCourante::shared(), &SessionCourante::change, contenu, appliquerA);
+    // The content may not be in its window yet: once shown it is.
+    class AuPremierAffichage : public QObject
+    {
+    public:
+        AuPremierAffichage(QWidget *c, std::function<void()> f) : QObject(c), m_f(std::move(f))
+        {
+            c->installEventFilter(this);
+        }
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange)
+                m_f();
+            return false;
+        }
+
+    private:
+        std::function<void()> m_f;
+    };
+    new AuPremierAffichage(contenu, appliquerA);
+    appliquerA();
+}
+
 } // namespace
+
+QString suffixeServeursDev()
+{
+    return QStringLiteral(TAVOREL_SUFFIXE_SERVEURS_DEV).toLower();
+}
+
+bool estServeurDev(const QString &serveur)
+{
+    const QString suffixe = suffixeServeursDev();
+    return !suffixe.isEmpty() && serveur.toLower().contains(suffixe);
+}
+
+QImage tuileRayures()
+{
+    // Drawn with y growing upwards from the bottom-left corner, then turned into this
+    // device's y growing downwards.
+    QImage tuile(24, 24, QImage::Format_ARGB32_Premultiplied);
+    QColor jaune(255, 204, 0);
+    jaune.setAlphaF(0.55f);
+    tuile.fill(jaune);
+    QPainter p(&tuile);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, int(std::lround(0.30 * 255))));
+    const auto haut = [](double x, double y) { return QPointF(x, 24 - y); };
+    p.drawPolygon(QPolygonF{haut(0, 0), haut(12, 0), haut(0, 12)});
+    p.drawPolygon(QPolygonF{haut(24, 0), haut(24, 12), haut(12, 24), haut(0, 24)});
+    return tuile;
+}
+
+QWidget *rayures(const QWidget *fenetre)
+{
+    return fenetre ? fenetre->findChild<QWidget *>(identifiantRayures) : nullptr;
+}
+
+void appliquerRayures(QWidget *fenetre, bool actif)
+{
+    if (!fenetre || !fenetre->isWindow())
+        return;
+    // Every one there goes first: a second call never leaves two.
+    const QList<QWidget *> anciennes = fenetre->findChildren<QWidget *>(identifiantRayures);
+    for (QWidget *r : anciennes)
+        delete r;
+    if (!actif || !aBoutonFermeture(fenetre))
+        return;
+    auto *r = new RayuresDev(fenetre);
+    placer(fenetre, r);
+    new SuiviRayures(fenetre, r);
+}
 
 void appliquer(QWidget *contenu)
 {
@@ -97,6 +293,7 @@ void appliquer(QWidget *contenu)
                          if (c)
                              peindre(c, couleurs);
                      });
+    suivreServeur(contenu);
 }
 
 } // namespace ApparenceApplication

@@ -20,6 +20,8 @@
 #include "repertoire/StatutsClients.h"
 #include "session/GestionState.h"
 
+#include "APIClient.h"
+#include "APIEndpoint.h"
 #include "BancApp.h"
 #include "Ouvertures.h"
 #include "PdfEssai.h"
@@ -303,6 +305,57 @@ private Q_SLOTS:
         const auto envois = banc.requetes(u"tl/bloc/app|apercu"_s);
         QCOMPARE(envois.size(), 2);
         QCOMPARE(envois.first().parametre(u"table"_s), u"Répertoire"_s);
+    }
+
+    // The counts per client are asked for the company, not at every refresh of its directory.
+    void statutsParSociete()
+    {
+        essai::Application app;
+        lancerDansLaGestion(app);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY(app.fenetre->findChild<ListeRepertoire *>());
+        StatutsClients &statuts = StatutsClients::shared();
+        QTRY_VERIFY_WITH_TIMEOUT(!statuts.statuts().isEmpty() && !statuts.enCours(), 15000);
+        RepertoireViewModel &repertoire = app.demarrage->application().repertoireVM();
+        QTRY_VERIFY(!repertoire.isSyncing());
+        banc.serveur.effacerJournal();
+        QSignalSpy listes(&repertoire, &RepertoireViewModel::snapshotChange);
+        essai::attendre(repertoire.synchroniser(true));
+        QVERIFY(!listes.isEmpty());
+        QVERIFY(!statuts.enCours());
+        QCOMPARE(banc.nombre(u"tl/bloc/app|liste"_s), 0);
+    }
+
+    // Logging out from a list sends nothing without a company: the list the view makes again
+    // for the session that ended asks for nothing.
+    void rienSansSocieteALaDeconnexion()
+    {
+        essai::Application app;
+        lancerDansLaGestion(app);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(ouvrirListe(app, u"Factures"_s, 1));
+        banc.serveur.effacerJournal();
+        auto *deconnexion = app.fenetre->findChild<MenuAvecHover *>(u"deconnexion"_s);
+        QVERIFY(deconnexion);
+        QTest::mouseClick(deconnexion, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(essai::racine(app.fenetre.get())->ecran(),
+                                  GestionRootView::Ecran::connexion, 15000);
+        QTRY_COMPARE(banc.nombre(BancApp::pointDeconnexion), 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A request of the test's own, sent after: what the logout sent has reached the server
+        // by its answer.
+        (void)essai::attendre(APIClient::shared().envoyer(APIEndpoint::session()));
+        QStringList sansSociete;
+        for (const RequeteRecue &r : banc.serveur.journal()) {
+            const QString societe =
+                r.aChamp(u"societe"_s) ? r.champ(u"societe"_s) : r.parametre(u"societe"_s);
+            if (r.point != BancApp::pointSession &&
+                (r.aChamp(u"societe"_s) || r.aParametre(u"societe"_s)) && societe.toLongLong() < 1)
+                sansSociete.append(r.point + u' ' + r.champ(u"action"_s));
+        }
+        QVERIFY2(sansSociete.isEmpty(), qPrintable(sansSociete.join(u", "_s)));
     }
 
     // The documents counted per client are forgotten when the session ends.

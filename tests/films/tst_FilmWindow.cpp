@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -437,6 +439,38 @@ private Q_SLOTS:
         const auto envois = banc.requetes(u"tl/bloc/app|film"_s);
         QCOMPARE(envois.constLast().champ(u"action"_s), u"affiche-deposer"_s);
         QCOMPARE(envois.constLast().champ(u"id"_s), u"2"_s);
+    }
+
+    // At the default font the whole window, poster buttons and red line included, asks for no
+    // more than a 1000-pixel screen gives and shows all of it at that height; a shorter window
+    // scrolls the form down instead of cutting it, the red line staying in view.
+    void tientEnHauteur()
+    {
+        auto w = fenetre(1);
+        w->etat().modifier([](FilmSaisie &v) { v.duree = u"bientôt"_s; });
+        QVERIFY(!essai::attendre(w->etat().enregistrer(false)).valeur.value_or(true));
+        QLabel *erreur = enfant<QLabel>(*w, u"erreur"_s);
+        QTRY_VERIFY(erreur->isVisible());
+        const QSize voulue = w->sizeHint();
+        QVERIFY2(voulue.height() <= 1000, qPrintable(QString::number(voulue.height())));
+        const auto bas = [&w](QWidget *c) { return c->mapTo(w.get(), QPoint(0, c->height())).y(); };
+        QWidget *bouton = w->panneauAffiche()->boutonSupprimer();
+        QScrollBar *defilement = w->defilementFiche()->verticalScrollBar();
+
+        w->resize(1100, voulue.height());
+        QTRY_COMPARE(w->height(), voulue.height());
+        QTRY_COMPARE(defilement->maximum(), 0);
+        QVERIFY2(bas(bouton) <= w->height(), qPrintable(QString::number(bas(bouton))));
+        QVERIFY2(bas(erreur) <= w->height(), qPrintable(QString::number(bas(erreur))));
+        QVERIFY(!essai::capturer(w.get(), u"film-hauteur"_s).isEmpty());
+
+        w->resize(1100, 700);
+        QTRY_VERIFY(defilement->maximum() > 0);
+        QVERIFY(bas(erreur) <= w->height());
+        w->defilementFiche()->ensureWidgetVisible(bouton);
+        QWidget *vue = w->defilementFiche()->viewport();
+        QTRY_VERIFY(bouton->mapTo(vue, QPoint(0, bouton->height())).y() <= vue->height());
+        QVERIFY(!essai::capturer(w.get(), u"film-court"_s).isEmpty());
     }
 
     void capture()

@@ -7,6 +7,7 @@
 #include "Ouvertures.h"
 #include "PdfEssai.h"
 #include "gestion/BarreOutilsFiche.h"
+#include "gestion/DefilementHorizontal.h"
 #include "gestion/EnregistrementsEnVol.h"
 #include "gestion/ZoneTexte.h"
 #include "impression/ApercuPDF.h"
@@ -33,28 +34,29 @@
 #include "commun/ValeursFocalisees.h"
 #include "commun/VueIndisponible.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QMenu>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QToolButton>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
-#include <QTabBar>
-#include <QTableWidget>
-#include <QApplication>
-#include <QFile>
-#include <QJsonDocument>
+#include <QMenu>
 #include <QMimeData>
 #include <QPdfDocument>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QTest>
 #include <QTextCursor>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -944,6 +946,52 @@ private Q_SLOTS:
         QTest::keyClick(associe->champ(), Qt::Key_Backspace);
         QVERIFY(ids(associe).contains(4));
         QVERIFY(!ids(associe).contains(40));
+        delete f;
+    }
+
+    // Narrower than its 1000 points: during its first 3 seconds the window grows by what it
+    // lacks; past them it keeps its size and the record scrolls sideways, never down, at its
+    // full width.
+    void largeur_data()
+    {
+        QTest::addColumn<int>("ecoule");
+        QTest::addColumn<bool>("agrandie");
+        QTest::newRow("à l'ouverture") << 0 << true;
+        QTest::newRow("avant 3 s") << 2900 << true;
+        QTest::newRow("après 3 s") << 3000 << false;
+    }
+
+    void largeur()
+    {
+        QFETCH(int, ecoule);
+        QFETCH(bool, agrandie);
+        ProduitWindow::Environnement e;
+        e.auth = auth;
+        e.gestion = gestion;
+        e.pause = horloge->pause();
+        QPointer<FenetreProduitVue> f =
+            new FenetreProduitVue(FenetreProduit{210, {}}, e, nullptr,
+                                  [ecoule] { return std::chrono::milliseconds(ecoule); });
+        f->move(0, 40);
+        f->resize(800, 760);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QTRY_COMPARE(f->face(), 2);
+        DefilementHorizontal *d = f->defilementHorizontal();
+        QVERIFY(d && f->centralWidget() == d);
+        QCOMPARE(f->minimumHeight(), 700);
+        if (agrandie) {
+            QTRY_COMPARE(d->viewport()->width(), 1000);
+            QVERIFY(!d->defile());
+            QCOMPARE(f->height(), 760);
+        } else {
+            QCOMPARE(f->width(), 800);
+            QVERIFY(d->defile());
+            QTRY_COMPARE(d->horizontalScrollBar()->maximum(), 1000 - d->viewport()->width());
+            QCOMPARE(d->widget()->width(), 1000);
+            QCOMPARE(d->widget()->height(), d->viewport()->height());
+            QVERIFY(!essai::capturer(f, u"produit-defilement"_s).isEmpty());
+        }
         delete f;
     }
 

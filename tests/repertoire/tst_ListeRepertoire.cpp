@@ -12,6 +12,7 @@
 #include "session/GestionState.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -222,6 +223,54 @@ private Q_SLOTS:
         QCOMPARE(liste.modele()->colonnes().last().id, u"I-APE"_s);
         QVERIFY(liste.table()->isColumnHidden(n - 1));
         QVERIFY(!liste.table()->isColumnHidden(5));
+    }
+
+    // A screen reader hears each name's status, as the icon shows it: the label alone, nothing
+    // for a contact without documents.
+    void statutAccessible()
+    {
+        statuts.insert(101, StatutClient(2, 0, 0));
+        StatutClient fournisseur;
+        fournisseur.achats = 1;
+        statuts.insert(102, fournisseur);
+        ListeRepertoire liste(environnement());
+        liste.show();
+        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(liste.table());
+        QVERIFY(table && table->tableInterface());
+        const auto description = [&](qint64 id) {
+            const QList<Contact> &r = gestion.resultats();
+            for (int i = 0; i < r.size(); ++i)
+                if (r.at(i).id == id)
+                    return table->tableInterface()->cellAt(i, 0)->text(QAccessible::Description);
+            return u"?"_s;
+        };
+        QCOMPARE(description(101), u"Client"_s);
+        QCOMPARE(description(102), u"Fournisseur"_s);
+        QCOMPARE(description(103), QString());
+        QCOMPARE(table->tableInterface()->cellAt(0, 0)->text(QAccessible::Name),
+                 gestion.resultats().at(0).nom);
+    }
+
+    // The client counts are asked when the list first shows its company and again when the
+    // directory holds another one; a refresh of the same directory asks nothing, nor a directory
+    // still on the former company after a switch.
+    void statutsParSociete()
+    {
+        QList<qint64> demandes;
+        ListeRepertoire::Environnement e = environnement();
+        e.chargerStatuts = [&demandes](qint64 s) { demandes.append(s); };
+        ListeRepertoire liste(e);
+        QCOMPARE(demandes, QList<qint64>{3});
+        gestion.chargerContacts({contact(101, u"Boulangerie Martin"_s)});
+        QTRY_COMPARE(gestion.resultats().size(), 1);
+        liste.actualiserEtat();
+        QCOMPARE(demandes, QList<qint64>{3});
+        auth.choisirSociete({4, u"Atelier Bernard"_s});
+        liste.actualiserEtat();
+        QCOMPARE(demandes, QList<qint64>{3});
+        societe = 4;
+        liste.actualiserEtat();
+        QCOMPARE(demandes, (QList<qint64>{3, 4}));
     }
 
     // The directory's free fields are read from the server once for the company shown, and become
