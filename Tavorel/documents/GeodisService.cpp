@@ -117,6 +117,8 @@ QCoro::Task<QByteArray> GeodisService::etiquette(Origine origine, qint64 id)
     const Formulaire champs{{u"table"_s, u"Commandes"_s}, {u"id"_s, QString::number(id)}};
     const APIEndpoint point = APIEndpoint::geodis();
     const QString action = u"etiquette"_s;
-    QCoro::Task<QByteArray> appel = ImpressionService::requetePDF(point, origine.societe, action, champs);
+    // The user sees "réponse non PDF" alone, not the page the server sent instead.
+    QCoro::Task<QByteArray> appel = ImpressionService::requetePDF(
+        point, origine.societe, action, champs, ImpressionService::NonPDF::Seul);
     co_return co_await std::move(appel);
 }

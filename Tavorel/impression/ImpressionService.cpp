@@ -100,26 +100,31 @@ QCoro::Task<QByteArray> ImpressionService::apercu(qint64 societe, QString table,
     co_return corpsPDF(r);
 }
 
-QByteArray ImpressionService::corpsPDF(const ReponseEnvoi &r)
+QByteArray ImpressionService::corpsPDF(const ReponseEnvoi &r, NonPDF nonPDF)
 {
     if (r.reponse.statut < 200 || r.reponse.statut > 299)
         throw APIError::httpError(r.reponse.statut, APIClient::texteErreurHTML(r.corps));
     if (const auto erreur = EnveloppeReponse::erreurDe(r.corps))
         throw APIError::serveur(*erreur);
-    if (!r.corps.startsWith("%PDF"))
-        throw APIError::serveur(u"réponse non PDF : "_s + APIClient::texteErreurHTML(r.corps));
+    if (!r.corps.startsWith("%PDF")) {
+        QString texte = u"réponse non PDF"_s;
+        if (nonPDF == NonPDF::AvecTexte)
+            texte += u" : "_s + APIClient::texteErreurHTML(r.corps);
+        throw APIError::serveur(texte);
+    }
     return r.corps;
 }
 
 QCoro::Task<QByteArray> ImpressionService::requetePDF(APIEndpoint point, qint64 societe,
-                                                      QString action, Formulaire champs)
+                                                      QString action, Formulaire champs,
+                                                      NonPDF nonPDF)
 {
     champs.insert(u"societe"_s, QString::number(societe));
     champs.insert(u"action"_s, action);
     const std::optional<Formulaire> formulaire(champs);
     const auto envoi = [point, formulaire] { return APIClient::shared().envoyer(point, formulaire); };
     const ReponseEnvoi r = co_await avecReconnexion(envoi);
-    co_return corpsPDF(r);
+    co_return corpsPDF(r, nonPDF);
 }
 
 QString ImpressionService::dossierPDF(const QString &dossier)

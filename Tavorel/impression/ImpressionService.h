@@ -28,12 +28,19 @@ public:
     // PDF. An expired session is renewed once.
     static QCoro::Task<QByteArray> apercu(qint64 societe, QString table, QString code,
                                           QString modele);
+    // How a body that is not a PDF is reported: "réponse non PDF", followed by " : " and the
+    // reply's text, or alone.
+    enum class NonPDF
+    {
+        AvecTexte,
+        Seul
+    };
     // The body of a reply that must be a PDF; throws as apercu() does when it is not one.
-    static QByteArray corpsPDF(const ReponseEnvoi &reponse);
+    static QByteArray corpsPDF(const ReponseEnvoi &reponse, NonPDF nonPDF = NonPDF::AvecTexte);
     // An action request whose reply must be a PDF: "societe" and "action" added to the form,
     // an expired session renewed once, then corpsPDF().
     static QCoro::Task<QByteArray> requetePDF(APIEndpoint point, qint64 societe, QString action,
-                                              Formulaire champs);
+                                              Formulaire champs, NonPDF nonPDF = NonPDF::AvecTexte);
 
     // "~/Tavorel/Documents/PDF/" + the cleaned `dossier`.
     static QString dossierPDF(const QString &dossier);

@@ -89,14 +89,4 @@ void Colonnes::nombre(const QString &colonne, const QString &texte, const Format
     valeurs.insert(colonne, n.value_or(u"0"_s));
 }
 
-QMap<QString, QString> differences(const QMap<QString, QString> &nouvelles,
-                                   const QMap<QString, QString> &anciennes)
-{
-    QMap<QString, QString> d;
-    for (auto it = nouvelles.begin(); it != nouvelles.end(); ++it)
-        if (!anciennes.contains(it.key()) || anciennes.value(it.key()) != it.value())
-            d.insert(it.key(), it.value());
-    return d;
-}
-
 } // namespace ColonnesSaisie

@@ -41,9 +41,4 @@ struct Colonnes
                 bool monnaie, const QString &libelle);
 };
 
-// The columns of `nouvelles` whose text differs from `anciennes`' (an existing record sends
-// only those, so that columns changed elsewhere meanwhile are kept).
-QMap<QString, QString> differences(const QMap<QString, QString> &nouvelles,
-                                   const QMap<QString, QString> &anciennes);
-
 } // namespace ColonnesSaisie

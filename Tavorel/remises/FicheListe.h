@@ -31,9 +31,9 @@ struct TextesListe : TextesOnglet
 };
 
 // The discount rule and carrier rate records (V: RemiseSaisie, TransportSaisie): read from their
-// row, sent as the columns their record writes, an existing record sending only the columns
-// that changed; the name is required, and a new record not found after its save by a reply that
-// is no code stops further saves, which would make another record.
+// row, sent as every column their record writes, taken from the snapshot of the save; the name
+// is required, and a new record not found after its save by a reply that is no code stops
+// further saves, which would make another record.
 template <typename V> class FicheListe : public FicheOnglet<V>
 {
 public:
@@ -62,12 +62,11 @@ protected:
         return v.colonnes(format()).erreur;
     }
 
-    Formulaire champs(const V &v, const QString &code) const override
+    // Every column, also for an existing record: a column left out would keep what the server
+    // holds, not what the user sees.
+    Formulaire champs(const V &v, const QString &) const override
     {
-        const QMap<QString, QString> valeurs = v.colonnes(format()).valeurs;
-        if (code.isEmpty())
-            return valeurs;
-        return ColonnesSaisie::differences(valeurs, this->charge().colonnes(format()).valeurs);
+        return v.colonnes(format()).valeurs;
     }
 
     RechercheNouvelle rechercheNouvelle(const V &v) const override

@@ -149,10 +149,21 @@ void RemiseVue::demarrer()
 {
     FenetreFicheOnglet::demarrer();
     const qint64 societe = etat().origine().societe();
-    if (societe >= 1) {
+    if (societe >= 1)
         lancerDetache(chargerCatalogue(&etat(), societe));
-        lancerDetache(chargerFamilles(m_env.gestion, societe, etat().v().famille));
-    }
+    // The rule's family is known once it is installed, and changes with a move or a choice.
+    connect(&etat(), &FicheEnCours::change, this, &RemiseVue::chargerFamillesDuChoix);
+    chargerFamillesDuChoix();
+}
+
+void RemiseVue::chargerFamillesDuChoix()
+{
+    const qint64 societe = etat().origine().societe();
+    const std::pair<qint64, qint64> cle{societe, etat().v().famille};
+    if (societe < 1 || m_famillesDemandees == cle)
+        return;
+    m_famillesDemandees = cle;
+    lancerDetache(chargerFamilles(m_env.gestion, cle.first, cle.second));
 }
 
 QWidget *RemiseVue::construireFormulaire()
@@ -262,7 +273,6 @@ QWidget *RemiseVue::choixFamille()
             v.famille = f;
             v.sousFamille = 0;
         });
-        lancerDetache(chargerFamilles(m_env.gestion, etat().origine().societe(), f));
     });
     connect(sousFamille, &QComboBox::activated, this, [this, sousFamille](int i) {
         const qint64 f = sousFamille->itemData(i).toLongLong();

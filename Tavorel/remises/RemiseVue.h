@@ -6,6 +6,9 @@
 
 #include "commun/FenetresValeurs.h"
 
+#include <optional>
+#include <utility>
+
 class QToolButton;
 
 // The discount rule window: the rule, the products it concerns and its customer, in three
@@ -29,4 +32,9 @@ private:
     QWidget *choixProduit(bool offert);
     QWidget *choixFamille();
     QWidget *choixContact(qint64 RemiseSaisie::*champ);
+    // Fetches the family list and the sub-family list of the rule's family, once for each
+    // company and family the rule shows.
+    void chargerFamillesDuChoix();
+
+    std::optional<std::pair<qint64, qint64>> m_famillesDemandees;
 };

@@ -1,6 +1,6 @@
 #include "remises/TransportWindow.h"
 
-#include <QChar>
+#include "OrdreNaturel.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,47 +29,6 @@ QString TransportWindow::titre() const
     return id() != 0 ? u"Transport "_s + v().libelle : u"Nouveau transport"_s;
 }
 
-namespace {
-
-// The order of file names: letter case ignored, runs of digits compared by their value.
-int ordreNaturel(const QString &a, const QString &b)
-{
-    qsizetype i = 0;
-    qsizetype j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (a.at(i).isDigit() && b.at(j).isDigit()) {
-            qsizetype fi = i;
-            qsizetype fj = j;
-            while (fi < a.size() && a.at(fi).isDigit())
-                ++fi;
-            while (fj < b.size() && b.at(fj).isDigit())
-                ++fj;
-            QStringView na = QStringView(a).sliced(i, fi - i);
-            QStringView nb = QStringView(b).sliced(j, fj - j);
-            while (na.size() > 1 && na.front() == u'0')
-                na = na.sliced(1);
-            while (nb.size() > 1 && nb.front() == u'0')
-                nb = nb.sliced(1);
-            if (na.size() != nb.size())
-                return na.size() < nb.size() ? -1 : 1;
-            if (const int c = na.compare(nb); c != 0)
-                return c;
-            i = fi;
-            j = fj;
-            continue;
-        }
-        const int c = QStringView(a).sliced(i, 1).compare(QStringView(b).sliced(j, 1),
-                                                          Qt::CaseInsensitive);
-        if (c != 0)
-            return c;
-        ++i;
-        ++j;
-    }
-    return (i < a.size()) - (j < b.size());
-}
-
-} // namespace
-
 QStringList TransportWindow::zonesDe(const TableLignes &lignes)
 {
     QStringList zones;
@@ -79,8 +38,9 @@ QStringList TransportWindow::zonesDe(const TableLignes &lignes)
         if (!z.isEmpty() && !zones.contains(z))
             zones.append(z);
     }
+    const QCollator ordre = ordreNaturel();
     std::stable_sort(zones.begin(), zones.end(),
-                     [](const QString &a, const QString &b) { return ordreNaturel(a, b) < 0; });
+                     [&](const QString &a, const QString &b) { return ordre.compare(a, b) < 0; });
     return zones;
 }
 

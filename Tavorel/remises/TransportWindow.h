@@ -24,7 +24,8 @@ public:
     QString titre() const;
     const QStringList &zones() const { return m_zones; }
 
-    // The zones of the rows: non-empty "Zone" texts, once each, in file-name order.
+    // The zones of the rows: non-empty "Zone" texts, once each, in the French order of names
+    // (letter case and accents second, runs of digits by their value).
     static QStringList zonesDe(const TableLignes &lignes);
     // The contacts whose type contains "transpo", or all of them when none does.
     static QList<Contact> transporteurs(const QList<Contact> &contacts);

@@ -281,8 +281,7 @@ private Q_SLOTS:
         page.corps = "%PD";
         banc.serveur.panne(page);
         pdf = essai::attendre(GeodisService::etiquette(origine(), 711));
-        QVERIFY(pdf.erreur<APIError>()->errorDescription().startsWith(
-            u"Erreur serveur : réponse non PDF"_s));
+        QCOMPARE(pdf.erreur<APIError>()->errorDescription(), u"Erreur serveur : réponse non PDF"_s);
     }
 
     // An order shipped with Geodis from start to end: carrier, product, rate, cost applied,
@@ -577,8 +576,9 @@ private Q_SLOTS:
         etiquette->click();
         QTRY_COMPARE(derniereAction(), u"etiquette"_s);
         QVERIFY(attendreLibre(p->suivi()));
-        QVERIFY2(p->findChild<QLabel *>(u"messageGeodis"_s)->text().startsWith(message),
-                 qPrintable(p->findChild<QLabel *>(u"messageGeodis"_s)->text()));
+        // Only an HTTP failure's message goes on with the page's detail.
+        const QString texte = p->findChild<QLabel *>(u"messageGeodis"_s)->text();
+        QVERIFY2(statut ? texte.startsWith(message) : texte == message, qPrintable(texte));
         QVERIFY(p->findChild<QWidget *>(u"ligneMessage"_s)->isVisible());
         QVERIFY(t->pdfs.isEmpty());
         QCOMPARE(t->rechargements, 0);

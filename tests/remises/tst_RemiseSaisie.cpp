@@ -219,26 +219,18 @@ private Q_SLOTS:
         QVERIFY(!(a == b));
     }
 
-    void differences()
-    {
-        const QMap<QString, QString> avant{{u"A"_s, u"1"_s}, {u"B"_s, u"2"_s}};
-        const QMap<QString, QString> apres{{u"A"_s, u"1"_s}, {u"B"_s, u"3"_s}, {u"C"_s, u""_s}};
-        QCOMPARE(ColonnesSaisie::differences(apres, avant),
-                 (QMap<QString, QString>{{u"B"_s, u"3"_s}, {u"C"_s, u""_s}}));
-    }
-
+    // Once each, in French order: accented initials among their letters, case ignored (a tie
+    // keeps the rows' order), numbers by their value; blanks are a zone, an empty text is not.
     void zones()
     {
         QList<LigneBrute> lignes;
-        for (const char *z : {"zone 10", "Zone 2", "", "zone 2", "Corse", "Zone 2", "  "})
+        for (const char *z : {"zone 10", "Zone 2", "Île-de-France", "", "zone 2", "Étranger",
+                              "Corse", "Zone 2", "  ", "Jura"})
             lignes.append(*LigneBrute::depuisJSON(QJsonObject{{u"Zone"_s, QString::fromUtf8(z)}}));
         lignes.append(LigneBrute{});
-        const QStringList z = TransportWindow::zonesDe(TableLignes::depuis(lignes));
-        QCOMPARE(z.size(), 5);
-        QCOMPARE(z.at(0), u"  "_s);
-        QCOMPARE(z.at(1), u"Corse"_s);
-        QCOMPARE(z.last(), u"zone 10"_s);
-        QVERIFY(z.indexOf(u"Zone 2"_s) >= 2 && z.indexOf(u"zone 2"_s) >= 2);
+        QCOMPARE(TransportWindow::zonesDe(TableLignes::depuis(lignes)),
+                 (QStringList{u"  "_s, u"Corse"_s, u"Étranger"_s, u"Île-de-France"_s, u"Jura"_s,
+                              u"Zone 2"_s, u"zone 2"_s, u"zone 10"_s}));
     }
 
     void transporteurs()

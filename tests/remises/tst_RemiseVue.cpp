@@ -21,12 +21,13 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QMessageBox>
+#include <QComboBox>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QThreadPool>
 #include <QToolButton>
 
@@ -53,6 +54,17 @@ class tst_RemiseVue : public QObject
     void lignes(const QString &onglet, const QJsonArray &rangs)
     {
         essai::definirLignes(banc, onglet, rangs);
+    }
+
+    static QJsonObject regle(qint64 id, qint64 famille, qint64 sousFamille)
+    {
+        const QString code = u"R"_s + QString::number(id);
+        return {{u"Id"_s, id},
+                {u"Code"_s, code},
+                {u"Référence"_s, code},
+                {u"Famille"_s, famille},
+                {u"Sous famille"_s, sousFamille},
+                {u"Modification"_s, u"20261201090000"_s}};
     }
 
 private Q_SLOTS:
@@ -108,6 +120,39 @@ private Q_SLOTS:
         QCOMPARE(erreur->text(), u"Taux : nombre illisible."_s);
         QVERIFY(erreur->isVisible());
         QVERIFY(!essai::capturer(&w, u"remise-erreur"_s).isEmpty());
+    }
+
+    // The family menus name the rule's family and sub-family, for the rule opened and for a
+    // rule of another family moved to: both lists are fetched for the family the rule holds.
+    void sousFamille_data()
+    {
+        QTest::addColumn<qint64>("ouverte");
+        QTest::newRow("règle ouverte") << qint64(902);
+        QTest::newRow("règle suivante") << qint64(901);
+    }
+    void sousFamille()
+    {
+        QFETCH(qint64, ouverte);
+        lignes(u"Remises"_s, {regle(901, 2, 0), regle(902, 1, 12)});
+        GestionState listes;
+        listes.definirIdsAffiches(u"Remises"_s, {901, 902});
+        RemiseVue w(FenetreRemise{ouverte, std::nullopt}, {auth.get(), &listes, nullptr});
+        w.resize(860, 760);
+        w.show();
+        QTRY_VERIFY(w.etat().pret());
+        if (ouverte != 902) {
+            QTRY_VERIFY(listes.listesFiltres().contains(u"Familles Produits2"_s));
+            w.barre()->boutonNavigation(Commande::ficheSuivante)->click();
+            QTRY_COMPARE(w.etat().id(), 902);
+        }
+        auto *famille = w.findChild<QComboBox *>(u"famille"_s);
+        auto *sousFamille = w.findChild<QComboBox *>(u"sousFamille"_s);
+        QTRY_COMPARE(sousFamille->currentText(), u"Frais"_s);
+        QCOMPARE(famille->currentText(), u"Alimentaire"_s);
+        QVERIFY(sousFamille->isVisible());
+        QCOMPARE(w.etat().v().sousFamille, 12);
+        QVERIFY(!w.etat().modifiee());
+        QVERIFY(!essai::capturer(&w, u"remise-sous-famille"_s).isEmpty());
     }
 
     // Moving off a modified rule asks first: "Annuler" stays, "Ne pas enregistrer" moves on and

@@ -24,6 +24,8 @@ namespace {
 const QString remises = u"Remises"_s;
 const QString transports = u"Transports"_s;
 
+using Colonnes = QMap<QString, QString>;
+
 QJsonObject regle(qint64 id, const QString &code, const QString &reference)
 {
     return {{u"Id"_s, id},
@@ -80,6 +82,21 @@ class tst_RemiseWindow : public QObject
     }
 
     QList<RequeteRecue> envois() const { return banc.requetes(u"enregistrer"_s); }
+
+    // Opens the record, changes its name, saves, and types again while the save runs.
+    template <typename W, typename F> void enregistrerPendantSaisie(F fenetre)
+    {
+        W w(fenetre, auth.get(), &gestion);
+        essai::attendre(w.charger());
+        QVERIFY(w.pret());
+        w.modifier([](auto &v) { v.libelle = u"Soldes"_s; });
+        QCoro::Task<bool> enregistrement = w.enregistrer(false);
+        w.modifier([](auto &v) { v.libelle = u"Pendant"_s; });
+        QVERIFY(essai::attendre(std::move(enregistrement)).valeur.value_or(false));
+        // The saved row, found again, is the record now.
+        QCOMPARE(w.v().libelle, u"Soldes"_s);
+        QVERIFY(!w.modifiee());
+    }
 
     std::unique_ptr<RemiseWindow> ouvrir(qint64 id)
     {
@@ -173,24 +190,54 @@ private Q_SLOTS:
         QVERIFY(IndexCatalogue::existant(neuf) != IndexCatalogue::existant(c));
     }
 
-    // An existing rule sends only what changed, so references attached meanwhile stay.
+    // An existing record sends every column of its record, as it was when the save started.
+    void enregistrerExistante_data()
+    {
+        QTest::addColumn<QString>("onglet");
+        QTest::addColumn<int>("nombre");
+        QTest::addColumn<Colonnes>("attendus");
+        QTest::newRow("remise") << remises << 29
+                                << Colonnes{{u"code"_s, u"R001"_s},
+                                            {u"Libellé"_s, u"Soldes"_s},
+                                            {u"Référence"_s, u"R001"_s},
+                                            {u"Taux"_s, u"12,50"_s},
+                                            {u"Date Début"_s, u"05/03/2026"_s},
+                                            {u"Sur TTC"_s, u"1"_s},
+                                            {u"D-Références"_s, u"A1,B2"_s},
+                                            {u"Famille"_s, u"0"_s}};
+        QTest::newRow("transport")
+            << transports << 13
+            << Colonnes{{u"code"_s, u"T41"_s},        {u"Libellé"_s, u"Soldes"_s},
+                        {u"Zone"_s, u"Zone 2"_s},     {u"Poids maximum"_s, u"30,00"_s},
+                        {u"Poids minimum"_s, u"0"_s}, {u"Id Transporteur"_s, u"0"_s}};
+    }
     void enregistrerExistante()
     {
-        const auto w = ouvrir(901);
-        w->modifier([](RemiseSaisie &v) { v.libelle = u"Soldes"_s; v.taux = u"7,5"_s; });
-        QVERIFY(sauver(*w));
+        QFETCH(QString, onglet);
+        QFETCH(int, nombre);
+        QFETCH(Colonnes, attendus);
+        QStringList colonnes{u"post"_s, u"code"_s};
+        if (onglet == remises) {
+            enregistrerPendantSaisie<RemiseWindow>(FenetreRemise{901, std::nullopt});
+            colonnes += RemiseSaisie().colonnes(FormatMonnaie::parDefaut()).valeurs.keys();
+        } else {
+            enregistrerPendantSaisie<TransportWindow>(FenetreTransport{41, std::nullopt});
+            colonnes += TransportSaisie().colonnes(FormatMonnaie::parDefaut()).valeurs.keys();
+        }
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(colonnes.size(), nombre + 2);
         QCOMPARE(envois().size(), 1);
         const RequeteRecue q = envois().first();
-        QCOMPARE(q.champ(u"post"_s), remises);
-        QCOMPARE(q.champ(u"code"_s), u"R001"_s);
-        QCOMPARE(q.champ(u"Libellé"_s), u"Soldes"_s);
-        QCOMPARE(q.champ(u"Taux"_s), u"7,50"_s);
-        QVERIFY(!q.aChamp(u"D-Références"_s));
-        QVERIFY(!q.aChamp(u"Référence"_s));
-        QVERIFY(!w->modifiee());
-        QCOMPARE(w->v().taux, u"7,5"_s);
-        QCOMPARE(lignesServeur(remises).at(0)[u"Données"_s][u"Références"_s].toString(),
-                 u"A1,B2"_s);
+        QCOMPARE(q.champ(u"post"_s), onglet);
+        QStringList recues;
+        for (const auto &[nom, valeur] : q.champs)
+            recues.append(nom);
+        recues.sort();
+        colonnes.sort();
+        QCOMPARE(recues, colonnes);
+        for (auto it = attendus.begin(); it != attendus.end(); ++it)
+            QCOMPARE(q.champ(it.key()), it.value());
     }
 
     void refus_data()
