@@ -592,6 +592,12 @@ QCoro::Task<> DevisSaisie::proposerParDefaut(QString libelle, QString valeur)
         definirErreur(texteErreur(echec, QStringLiteral("Fiche client non modifiée")));
 }
 
+bool DevisSaisie::disponible() const
+{
+    return m_reponse && m_reponse->devis && m_reponse->devis->id() == idDocument() &&
+           !m_enregistrement;
+}
+
 void DevisSaisie::definirErreur(const std::optional<QString> &erreur)
 {
     m_erreur = erreur;

@@ -181,6 +181,9 @@ public:
     bool chargement() const { return m_chargement; }
     bool enregistrement() const { return m_enregistrement; }
     bool reglementEnCours() const { return m_reglementEnCours; }
+    // The record shown is the one asked for (not the former one while a move loads) and no save
+    // runs: the toolbar's save and moves wait for it.
+    bool disponible() const;
     const std::optional<QString> &erreur() const { return m_erreur; }
     void definirErreur(const std::optional<QString> &erreur);
     const std::optional<LigneBrute> &calcule() const { return m_calcule; }

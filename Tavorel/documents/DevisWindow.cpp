@@ -16,6 +16,7 @@
 #include "gestion/BarreOutilsGestion.h"
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/DefilementHorizontal.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/FermetureFiche.h"
 #include "gestion/OrigineFiche.h"
 #include "impression/EnvoiMailView.h"
@@ -42,6 +43,22 @@
 using namespace Qt::StringLiterals;
 
 using namespace VueDevis;
+
+namespace {
+
+// A save of the document: kept by the registry of actions in flight until it ends, so that
+// quitting waits for it.
+QCoro::Task<> action(QCoro::Task<bool> tache)
+{
+    co_await std::move(tache);
+}
+
+void lancer(DevisSaisie &saisie, QCoro::Task<bool> tache)
+{
+    EnregistrementsEnVol::shared().lancer(&saisie, action(std::move(tache)));
+}
+
+} // namespace
 
 DevisWindow::DevisWindow(FenetreDevis fenetre, DevisSaisie::Environnement environnement, Vues vues,
                          QWidget *parent)
@@ -127,8 +144,8 @@ void DevisWindow::construire()
     m_barre->definirNavigation(true, false);
     QPointer<DevisWindow> moi(this);
     m_barre->definirEnregistrer([moi] {
-        if (moi)
-            moi->m_saisie->enregistrer(true);
+        if (moi && moi->m_saisie->disponible())
+            lancer(*moi->m_saisie, moi->m_saisie->enregistrer(true));
     });
     racine->addWidget(m_barre);
     // Shown while the session is away from the document's server, company or user.
@@ -412,18 +429,20 @@ void DevisWindow::actualiser()
     }
     const bool modifie = s.estModifie();
     setWindowTitle(titreDocument() + (modifie ? u" — Modifié"_s : QString()));
-    m_barre->definirEtat(modifie, s.enregistrement());
-    const auto voisins = s.documentsVoisins();
+    // Nothing to save nor to move from until the record asked for is installed.
+    const bool disponible = s.disponible();
+    m_barre->definirEtat(modifie && disponible, s.enregistrement());
+    const auto voisins = disponible ? s.documentsVoisins() : decltype(s.documentsVoisins())();
     BarreOutilsFiche::Deplacements d;
     QPointer<DevisWindow> moi(this);
     if (voisins.first)
         d.precedent = [moi, id = *voisins.first] {
-            if (moi)
+            if (moi && moi->m_saisie->disponible())
                 moi->m_saisie->allerA(id);
         };
     if (voisins.second)
         d.suivant = [moi, id = *voisins.second] {
-            if (moi)
+            if (moi && moi->m_saisie->disponible())
                 moi->m_saisie->allerA(id);
         };
     m_barre->definirDeplacements(d);

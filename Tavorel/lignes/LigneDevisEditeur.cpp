@@ -272,6 +272,8 @@ void LigneDevisEditeur::charger()
     champ(Champ::remise2Valeur) = monnaie().nombre(remise2(), true);
     recalculer();
     m_original = m_valeurs;
+    // Not ready until the line's opening page is answered.
+    m_installee = false;
     // Replies for the line shown before are dropped from now on.
     m_ligneAffichee.demarrer();
     m_tachePage.annuler();
@@ -423,15 +425,27 @@ QCoro::Task<> LigneDevisEditeur::echangerPage(FichePageService::Phase phase)
 
 QCoro::Task<> LigneDevisEditeur::echanger(FichePageService::Phase phase, TacheCle::Jeton jeton)
 {
-    // Page exchanges are not actions: once the session has left the origin they stop quietly.
-    if (societe() <= 0 || !m_origine->valide())
-        co_return;
-    // A mistyped number is never sent as 0.
-    for (Champ c : numeriquesEnvoyes(modele()))
-        if (m_illisibles.contains(c))
-            co_return;
     QPointer<LigneDevisEditeur> garde(this);
     const TacheCle::Jeton ligneJeton = m_ligneAffichee.courant();
+    // The opening page of the line shown ends its load whatever its outcome: without it the
+    // document's copy of the line stands.
+    const auto charge = [&] {
+        if (phase != FichePageService::Phase::debut || !garde || !ligneJeton || m_installee)
+            return;
+        m_installee = true;
+        Q_EMIT change();
+    };
+    // Page exchanges are not actions: once the session has left the origin they stop quietly.
+    if (societe() <= 0 || !m_origine->valide()) {
+        charge();
+        co_return;
+    }
+    // A mistyped number is never sent as 0.
+    for (Champ c : numeriquesEnvoyes(modele()))
+        if (m_illisibles.contains(c)) {
+            charge();
+            co_return;
+        }
     const QMap<QString, QString> champs = m_valeurs;
     Formulaire formulaire = champs;
     formulaire.insert(champsProduitApplique());
@@ -446,12 +460,16 @@ QCoro::Task<> LigneDevisEditeur::echanger(FichePageService::Phase phase, TacheCl
         reponse = co_await std::move(tache);
     } catch (...) {
         // Page exchanges started by edits fail silently: the texts stay as typed.
+        charge();
         co_return;
     }
-    if (!garde || !ligneJeton || !jeton || m_enregistrement || m_valeurs != champs)
+    if (!garde || !ligneJeton || !jeton || m_enregistrement || m_valeurs != champs) {
+        charge();
         co_return;
+    }
     definirErreur(std::nullopt);
     installer(*reponse->fiche, phase == FichePageService::Phase::debut);
+    charge();
 }
 
 void LigneDevisEditeur::appliquerProduit(const LigneBrute &produit)

@@ -108,6 +108,9 @@ public:
     Formulaire champsProduitApplique() const;
     bool estModifie() const { return m_valeurs != m_original; }
     bool enregistrement() const { return m_enregistrement; }
+    // The line shown was read back from the server (its opening page answered, or failed and
+    // the document's copy stands) and no save runs: the save and the moves wait for it.
+    bool disponible() const { return m_installee && !m_enregistrement; }
     const std::optional<QString> &erreur() const { return m_erreur; }
     const std::optional<LigneBrute> &ligneServeur() const { return m_ligneServeur; }
     bool reappliquerProduit() const { return m_reappliquerProduit; }
@@ -184,6 +187,7 @@ private:
     bool m_immobilisation = false;
     QString m_produit;
     bool m_enregistrement = false;
+    bool m_installee = false;
     std::optional<QString> m_erreur;
     QMap<QString, QString> m_original;
     QMap<QString, QString> m_valeurs;

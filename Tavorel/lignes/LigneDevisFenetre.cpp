@@ -10,6 +10,7 @@
 #include "commun/TexteSecondaire.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/ControleurFermetureFiche.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/FermetureFiche.h"
 #include "gestion/OrigineFiche.h"
 
@@ -33,6 +34,16 @@ bool memeContexte(const LigneDevisFenetreStore::Contexte &a,
 {
     return a.ligne == b.ligne && a.lignesNavigation == b.lignesNavigation &&
            a.codeDevis == b.codeDevis && a.parentBrouillon == b.parentBrouillon;
+}
+
+// The toolbar's save: kept by the registry of actions in flight until it ends, so that quitting
+// waits for it.
+QCoro::Task<> enregistrerEtFermer(QPointer<LigneDevisEditeur> editeur)
+{
+    if (!editeur)
+        co_return;
+    QCoro::Task<bool> tache = editeur->enregistrer(true);
+    co_await std::move(tache);
 }
 
 QWidget *centre(QWidget *parent, const QList<QWidget *> &elements)
@@ -87,8 +98,9 @@ LigneDevisFenetre::LigneDevisFenetre(FenetreLigneDevis valeur, LigneDevisFenetre
     m_barre = new BarreOutilsFiche(u"Ligne"_s, this);
     m_barre->definirNavigation(true, true);
     m_barre->definirEnregistrer([moi] {
-        if (moi && moi->m_editeur)
-            moi->m_editeur->enregistrer(true);
+        if (moi && moi->m_editeur && moi->m_editeur->disponible())
+            EnregistrementsEnVol::shared().lancer(moi->m_editeur,
+                                                  enregistrerEtFermer(moi->m_editeur));
     });
     auto *scripts = new QToolButton(this);
     scripts->setIcon(Icone4D::icone(u"script-petit"_s));
@@ -237,10 +249,12 @@ void LigneDevisFenetre::actualiser()
     const LigneDevisEditeur &e = *m_editeur;
     const QString sousTitre = e.sousTitre();
     setWindowTitle(sousTitre.isEmpty() ? e.titre() : e.titre() + u" — "_s + sousTitre);
-    m_barre->definirEtat(e.estModifie(), e.enregistrement());
+    // Nothing to save nor to move from until the line is read back from the server.
+    const bool disponible = e.disponible();
+    m_barre->definirEtat(e.estModifie() && disponible, e.enregistrement());
     QPointer<LigneDevisFenetre> moi(this);
-    const auto vers = [moi](std::optional<qint64> id) -> std::function<void()> {
-        if (!id)
+    const auto vers = [moi, disponible](std::optional<qint64> id) -> std::function<void()> {
+        if (!id || !disponible)
             return {};
         return [moi, id = *id] {
             if (moi)
@@ -263,7 +277,7 @@ QCoro::Task<LigneDevisFenetre::Depart> LigneDevisFenetre::questionDepart()
 
 QCoro::Task<> LigneDevisFenetre::naviguerVers(qint64 id)
 {
-    if (!m_editeur || m_editeur->enregistrement())
+    if (!m_editeur || !m_editeur->disponible())
         co_return;
     QPointer<LigneDevisFenetre> moi(this);
     // Leaving a modified line asks first, as closing does: its edits are never dropped unseen.

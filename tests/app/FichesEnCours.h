@@ -40,6 +40,9 @@ struct FicheEssai
     // The record a save request names, and whether it carries the text `texte`.
     std::function<std::optional<qint64>(const RequeteRecue &)> idEnvoye;
     std::function<bool(const RequeteRecue &, const QString &texte)> porte;
+    // For a window whose load and save share an endpoint and action: which of its requests are
+    // saves. Empty: all of them.
+    std::function<bool(const RequeteRecue &)> estEnregistrement = {};
 };
 
 namespace essai {

@@ -52,7 +52,8 @@ class tst_FicheEnCours : public QObject
         for (const RequeteRecue &q : banc.serveur.journal())
             if (q.point == f.pointEnregistrement &&
                 (f.actionEnregistrement.isEmpty() ||
-                 q.champ(u"action"_s) == f.actionEnregistrement))
+                 q.champ(u"action"_s) == f.actionEnregistrement) &&
+                (!f.estEnregistrement || f.estEnregistrement(q)))
                 r.append(q);
         return r;
     }

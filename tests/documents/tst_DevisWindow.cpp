@@ -605,13 +605,19 @@ private Q_SLOTS:
         lente.point = u"tl/bloc/app|document-vente"_s;
         lente.delaiMs = 1500;
         banc.serveur.panne(lente);
+        gestion.definirIdsAffiches(u"Factures"_s, {731, 804});
         QPointer<DevisWindow> w = ouvrir(existante(731, u"Factures"_s));
         QTRY_COMPARE(page(w), u"attente"_s);
         QCOMPARE(w->findChild<QLabel *>(u"attente"_s)->text(), u"Chargement…"_s);
         QVERIFY(!essai::capturer(w, u"devis-chargement"_s).isEmpty());
+        // No move away from a record not yet shown.
+        QAbstractButton *suivant = w->barre()->boutonNavigation(Commande::ficheSuivante);
+        QVERIFY(!suivant->isEnabled());
         QTRY_VERIFY(w->saisie().reponse().has_value());
         QCOMPARE(page(w), u"defilement"_s);
+        QVERIFY(suivant->isEnabled());
         delete w;
+        gestion.definirIdsAffiches(u"Factures"_s, {});
     }
 
     // A new document whose draft could not be made says why.

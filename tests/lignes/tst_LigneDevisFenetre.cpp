@@ -152,7 +152,8 @@ private Q_SLOTS:
         store.installer(contexte(u"Devis"_s, 8011), f);
         HorlogeEssai horloge;
         QPointer<LigneDevisFenetre> w = ouvrir(f, &horloge);
-        QTRY_COMPARE(banc.nombre(pointPage), 1);
+        // The save wakes up once the line's opening page is answered.
+        QTRY_VERIFY(w->editeur()->disponible());
         QLineEdit *quantite = w->formulaire()->champ(Champ::quantite);
         quantite->selectAll();
         QTest::keyClicks(quantite, u"4"_s);
@@ -248,7 +249,7 @@ private Q_SLOTS:
             ++questions;
             co_return Depart(reponse);
         };
-        QTRY_COMPARE(banc.nombre(pointPage), 1);
+        QTRY_VERIFY(w->editeur()->disponible());
         w->editeur()->modifier(Champ::intervenant, u"Nina"_s);
         QVERIFY(essai::attendre(w->naviguerVers(8012)).reussi());
         QCOMPARE(questions, 1);
@@ -265,6 +266,7 @@ private Q_SLOTS:
             QCOMPARE(w->editeur()->texte(Champ::intervenant), u"Nina"_s);
         // An unmodified line moves without a question.
         if (!w->editeur()->estModifie()) {
+            QTRY_VERIFY(w->editeur()->disponible());
             QVERIFY(essai::attendre(w->naviguerVers(8013)).reussi());
             QCOMPARE(questions, 1);
             QCOMPARE(w->editeur()->ligne().id(), 8013);
@@ -283,7 +285,7 @@ private Q_SLOTS:
         const FenetreLigneDevis f{801, 0, u"Devis"_s};
         store.installer(contexte(u"Devis"_s, 8014), f);
         QPointer<LigneDevisFenetre> w = ouvrir(f);
-        QTRY_COMPARE(banc.nombre(pointPage), 1);
+        QTRY_VERIFY(w->editeur()->disponible());
         QVERIFY(essai::attendre(w->naviguerVers(8011)).reussi());
         QTRY_COMPARE(banc.nombre(u"tl/bloc/app|brouillon-abandonner"_s), 1);
         QTRY_COMPARE(apres, 1);

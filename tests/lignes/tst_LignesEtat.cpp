@@ -798,7 +798,7 @@ private Q_SLOTS:
         e->ouvrirLigne(depart);
         QPointer<LigneDevisFenetre> w = fenetres.value(ouvertes.value(0));
         QVERIFY(w);
-        QTRY_COMPARE(banc.nombre(pointPage), 1);
+        QTRY_VERIFY(w->editeur()->disponible());
         QVERIFY(essai::attendre(w->naviguerVers(8012)).reussi());
         QCOMPARE(w->editeur()->ligne().id(), 8012);
         w->editeur()->modifier(Champ::intervenant, u"Nina"_s);
