@@ -190,6 +190,9 @@ private Q_SLOTS:
         QTest::newRow("sur elle-même") << QStringList{u"ligne:2"_s} << 2 << false << u"0123"_s;
         QTest::newRow("sans nombre") << QStringList{u"ligne:"_s} << 1 << false << u"0123"_s;
         QTest::newRow("lettres") << QStringList{u"ligne:ab"_s} << 1 << false << u"0123"_s;
+        QTest::newRow("fin de ligne après")
+            << QStringList{u"ligne:3\n"_s} << 1 << false << u"0123"_s;
+        QTest::newRow("blanc après") << QStringList{u"ligne:3 "_s} << 1 << false << u"0123"_s;
         QTest::newRow("hors grille") << QStringList{u"ligne:7"_s} << 1 << false << u"0123"_s;
         QTest::newRow("autre texte") << QStringList{u"0"_s} << 1 << false << u"0123"_s;
         QTest::newRow("rien") << QStringList() << 1 << false << u"0123"_s;

@@ -90,6 +90,20 @@ class tst_SocieteWindow : public QObject
         QCOMPARE(authVM->utilisateur()->velcour, staff);
     }
 
+    // Marie logs in again on the same session object, with the staff flag given by the server.
+    void reconnecter(bool staff)
+    {
+        QJsonArray comptes = banc.serveur.etat(u"utilisateurs"_s).toArray();
+        QJsonObject marie = comptes.at(0).toObject();
+        QJsonObject utilisateur = marie.value(u"utilisateur"_s).toObject();
+        utilisateur.insert(u"velcour"_s, staff);
+        marie.insert(u"utilisateur"_s, utilisateur);
+        comptes.replace(0, marie);
+        banc.serveur.definir(u"utilisateurs"_s, comptes);
+        QVERIFY(essai::attendre(authVM->connecter()).reussi());
+        QCOMPARE(authVM->utilisateur()->velcour, staff);
+    }
+
     std::unique_ptr<SocieteWindow> fenetre(std::function<QWidget *(QWidget *)> parametrage = {})
     {
         SocieteWindow::Environnement e;
@@ -128,7 +142,7 @@ private Q_SLOTS:
         QVERIFY(identite);
         QCOMPARE(identite->findChild<QLineEdit *>(u"Nom"_s)->text(), u"Atelier Durand"_s);
         // Technical fields only for the staff; the others read them.
-        QCOMPARE(identite->findChild<QLineEdit *>(u"Domaine"_s) != nullptr, staff);
+        QCOMPARE(identite->findChild<QLineEdit *>(u"Domaine"_s)->isVisible(), staff);
         QCOMPARE(identite->findChild<QWidget *>(u"options"_s)->isEnabled(), staff);
         QVERIFY(identite->findChild<QCheckBox *>(u"MajStock"_s)->isChecked());
         if (!staff) {
@@ -356,6 +370,34 @@ private Q_SLOTS:
         QFETCH(int, nombre);
         QFETCH(QString, texte);
         QCOMPARE(ListeSociete::texteCompte(nombre), texte);
+    }
+
+    // A login of the same user with the staff flag set shows the technical rows at once, and
+    // its end hides them again: the tab follows the flag rather than the one it was built with.
+    void staffSuivi()
+    {
+        connecter(false);
+        auto w = fenetre();
+        QTRY_VERIFY_WITH_TIMEOUT(!w->etat().chargement(), 10000);
+        auto *identite = w->findChild<OngletIdentiteSociete *>();
+        auto *domaine = identite->findChild<QLineEdit *>(u"Domaine"_s);
+        auto *options = identite->findChild<QWidget *>(u"options"_s);
+        auto lu = [identite] {
+            for (QLabel *l : identite->findChildren<QLabel *>())
+                if (l->isVisible() && l->text() == u"https://atelier-durand.example"_s)
+                    return true;
+            return false;
+        };
+        QVERIFY(!domaine->isVisible());
+        QVERIFY(lu());
+        reconnecter(true);
+        QTRY_VERIFY(domaine->isVisible());
+        QVERIFY(options->isEnabled());
+        QVERIFY(!lu());
+        reconnecter(false);
+        QTRY_VERIFY(!domaine->isVisible());
+        QVERIFY(!options->isEnabled());
+        QVERIFY(lu());
     }
 
     void lignesLecture_data()
