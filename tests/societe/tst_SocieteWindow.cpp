@@ -100,8 +100,11 @@ class tst_SocieteWindow : public QObject
         marie.insert(u"utilisateur"_s, utilisateur);
         comptes.replace(0, marie);
         banc.serveur.definir(u"utilisateurs"_s, comptes);
+        // A login clears the typed password: it is typed again, as on the form.
+        authVM->setMotDePasse(BancApp::passeMarie);
         QVERIFY(essai::attendre(authVM->connecter()).reussi());
         QCOMPARE(authVM->utilisateur()->velcour, staff);
+        QCOMPARE(authVM->societe()->id, 3);
     }
 
     std::unique_ptr<SocieteWindow> fenetre(std::function<QWidget *(QWidget *)> parametrage = {})
@@ -397,7 +400,8 @@ private Q_SLOTS:
         reconnecter(false);
         QTRY_VERIFY(!domaine->isVisible());
         QVERIFY(!options->isEnabled());
-        QVERIFY(lu());
+        // Rows added to a shown form appear on the next turn of the event loop.
+        QTRY_VERIFY(lu());
     }
 
     void lignesLecture_data()
