@@ -145,7 +145,8 @@ private Q_SLOTS:
         QVERIFY(identite);
         QCOMPARE(identite->findChild<QLineEdit *>(u"Nom"_s)->text(), u"Atelier Durand"_s);
         // Technical fields only for the staff; the others read them.
-        QCOMPARE(identite->findChild<QLineEdit *>(u"Domaine"_s)->isVisible(), staff);
+        const auto *domaine = identite->findChild<QLineEdit *>(u"Domaine"_s);
+        QCOMPARE(domaine && domaine->isVisible(), staff);
         QCOMPARE(identite->findChild<QWidget *>(u"options"_s)->isEnabled(), staff);
         QVERIFY(identite->findChild<QCheckBox *>(u"MajStock"_s)->isChecked());
         if (!staff) {
@@ -385,6 +386,7 @@ private Q_SLOTS:
         auto *identite = w->findChild<OngletIdentiteSociete *>();
         auto *domaine = identite->findChild<QLineEdit *>(u"Domaine"_s);
         auto *options = identite->findChild<QWidget *>(u"options"_s);
+        QVERIFY(domaine);
         auto lu = [identite] {
             for (QLabel *l : identite->findChildren<QLabel *>())
                 if (l->isVisible() && l->text() == u"https://atelier-durand.example"_s)
