@@ -433,7 +433,8 @@ void TableauEditable::recompterLignes()
     m_blocs = m_texte->document()->blockCount();
     m_ligneModifiee.reset();
     m_lignesSuivies = true;
-    for (QTextBlock b = m_texte->document()->begin(); b.isValid(); b = b.next()) {
+    const QTextDocument *doc = m_texte->document();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         const auto cellules = cellulesLigne(b.text());
         if (!cellules) {
             m_lignesSuivies = false;
@@ -441,10 +442,19 @@ void TableauEditable::recompterLignes()
         }
         const int etat = etatLigne(*cellules);
         b.setUserState(etat);
-        ++m_largeursLignes[etat / 2];
         if (etat % 2)
             m_lignesUtiles = b.blockNumber() + 1;
     }
+    for (QTextBlock b = doc->begin(); b.isValid() && b.blockNumber() < m_lignesUtiles; b = b.next())
+        compterLargeur(b.userState(), 1);
+}
+
+void TableauEditable::compterLargeur(int etat, int sens)
+{
+    int &n = m_largeursLignes[etat / 2];
+    n += sens;
+    if (n == 0)
+        m_largeursLignes.erase(etat / 2);
 }
 
 void TableauEditable::contenuModifie(int position, int retires, int ajoutes)
@@ -474,18 +484,24 @@ bool TableauEditable::appliquerLigne(int numero)
         return false;
     const int etat = etatLigne(*cellules);
     bloc.setUserState(etat);
-    if (--m_largeursLignes[avant / 2] == 0)
-        m_largeursLignes.erase(avant / 2);
-    ++m_largeursLignes[etat / 2];
+    // Only the lines up to the last one with text count for the grid's width: the reading drops
+    // the empty lines after it, however many cells they have.
     const int utilesAvant = m_lignesUtiles;
-    if (etat % 2 && numero >= m_lignesUtiles) {
+    if (numero < utilesAvant)
+        compterLargeur(avant, -1);
+    if (etat % 2 && numero >= utilesAvant) {
+        for (QTextBlock b = bloc.previous(); b.isValid() && b.blockNumber() >= utilesAvant;
+             b = b.previous())
+            compterLargeur(b.userState(), 1);
         m_lignesUtiles = numero + 1;
-    } else if (!(etat % 2) && numero == m_lignesUtiles - 1) {
+    } else if (!(etat % 2) && numero == utilesAvant - 1) {
         QTextBlock b = bloc.previous();
-        while (b.isValid() && !(b.userState() % 2))
-            b = b.previous();
+        for (; b.isValid() && !(b.userState() % 2); b = b.previous())
+            compterLargeur(b.userState(), -1);
         m_lignesUtiles = b.isValid() ? b.blockNumber() + 1 : 0;
     }
+    if (numero < m_lignesUtiles)
+        compterLargeur(etat, 1);
     // The text and the grid described the same list before: they still do unless this line's
     // cells with text, or the number of lines with text, changed.
     if (m_lignesUtiles == utilesAvant) {
@@ -497,9 +513,8 @@ bool TableauEditable::appliquerLigne(int numero)
             std::equal(cellules->begin(), cellules->begin() + k, ligne.begin()))
             return true;
     }
-    const int largeur = m_largeursLignes.rbegin()->first;
     if (numero >= m_grille.lignes() || m_lignesUtiles != m_grille.lignes() ||
-        (m_lignesUtiles > 0 && largeur != m_grille.colonnes()))
+        m_largeursLignes.rbegin()->first != m_grille.colonnes())
         return false;
     const QScopedValueRollback garde(m_ecritureTexte, true);
     m_grille.remplacerLigne(numero, *cellules);

@@ -99,6 +99,8 @@ private:
     void texteModifie();
     bool appliquerLigne(int numero);
     void recompterLignes();
+    // One line of cell state `etat` counted in (sens 1) or out (sens -1) of the width counts.
+    void compterLargeur(int etat, int sens);
     void cellulesModifiees();
     void majBoutons();
 
@@ -107,7 +109,8 @@ private:
     bool m_ecritureTexte = false;
     // What the text would give as a grid, kept line by line so that a keystroke inside one line
     // reads that line alone: each block's user state holds its cell count and whether a cell has
-    // text; the number of lines of each cell count; the lines up to the last one with text.
+    // text; the lines up to the last one with text; among those, the number of lines of each
+    // cell count.
     bool m_lignesSuivies = false;
     int m_blocs = 0;
     int m_lignesUtiles = 0;

@@ -51,6 +51,8 @@ private Q_SLOTS:
         QTest::newRow("ligne vide au milieu") << u"a\n\nb"_s << g({"a", "", "b"}) << u"a\r\rb"_s;
         QTest::newRow("espaces gardés") << u" \t "_s << g({" | "}) << u" \t "_s;
         QTest::newRow("CR seuls") << u"a\rb\r"_s << g({"a", "b"}) << u"a\rb"_s;
+        QTest::newRow("ligne vide finale plus large")
+            << u"a\tb\n\t\t\t"_s << g({"a|b"}) << u"a\tb"_s;
     }
     void conversions()
     {

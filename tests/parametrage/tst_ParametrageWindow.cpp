@@ -180,6 +180,9 @@ private Q_SLOTS:
         QTest::newRow("retour à la ligne") << u"a\tb\nc\td"_s << 1 << 0 << u"\n"_s;
         QTest::newRow("deux lignes jointes") << u"a\tb\nc\td"_s << 3 << 1 << QString();
         QTest::newRow("tabulations finales") << u"a\tb\t\t\nc\td"_s << 6 << 0 << u"y"_s;
+        // An empty last line wider than the rows with text leaves the grid's width to those rows.
+        QTest::newRow("ligne vide finale plus large")
+            << u"a\tb\t\t\n\t\t\t"_s << 4 << 1 << QString();
     }
     void modeTexte()
     {
