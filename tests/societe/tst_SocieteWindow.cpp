@@ -93,13 +93,7 @@ class tst_SocieteWindow : public QObject
     // Marie logs in again on the same session object, with the staff flag given by the server.
     void reconnecter(bool staff)
     {
-        QJsonArray comptes = banc.serveur.etat(u"utilisateurs"_s).toArray();
-        QJsonObject marie = comptes.at(0).toObject();
-        QJsonObject utilisateur = marie.value(u"utilisateur"_s).toObject();
-        utilisateur.insert(u"velcour"_s, staff);
-        marie.insert(u"utilisateur"_s, utilisateur);
-        comptes.replace(0, marie);
-        banc.serveur.definir(u"utilisateurs"_s, comptes);
+        essai::marquerStaff(banc, staff);
         // A login clears the typed password: it is typed again, as on the form.
         authVM->setMotDePasse(BancApp::passeMarie);
         QVERIFY(essai::attendre(authVM->connecter()).reussi());
