@@ -1,7 +1,9 @@
 // A list setting of 10,000 rows of 6 accented columns in the settings grid editor: opening it
 // (text to grid, widths, the editor's model and view), one keystroke in a cell (the write, its
 // column's width, the modified test against the loaded grid) and one keystroke in the text mode
-// (both conversions and the comparison), each beside a bare grilleDepuisTexte of the same text.
+// (both conversions and the comparison), each beside a bare grilleDepuisTexte of the same text;
+// then keys typed into the shown editor's text mode, as the longest stall of the main thread.
+#include "ArretMax.h"
 #include "GrilleTexte.h"
 #include "parametrage/GrilleEditee.h"
 #include "parametrage/TableauEditable.h"
@@ -9,8 +11,10 @@
 #include "Reglages.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTextBlock>
 
 #include <benchmark/benchmark.h>
 
@@ -89,6 +93,46 @@ void BM_FrappeTexte(benchmark::State &state)
     }
 }
 BENCHMARK(BM_FrappeTexte)->Unit(benchmark::kMillisecond);
+
+// Keystrokes typed into the text mode of the shown editor, each followed by a short idle
+// stretch in which the editor paints.
+QCoro::Task<> taper(QWidget *zone, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const QString lettre(QChar(u'a' + i % 26));
+        QKeyEvent appui(QEvent::KeyPress, Qt::Key_A + i % 26, Qt::NoModifier, lettre);
+        QCoreApplication::sendEvent(zone, &appui);
+        QKeyEvent relache(QEvent::KeyRelease, Qt::Key_A + i % 26, Qt::NoModifier, lettre);
+        QCoreApplication::sendEvent(zone, &relache);
+        co_await arret::repos(5);
+    }
+}
+
+// The text mode of the editor on screen (offscreen): the longest stall of the main thread while
+// keys are typed in the middle of the list, paint included.
+void BM_FrappeModeTexte(benchmark::State &state)
+{
+    GrilleEditee grille;
+    grille.definir(GrilleTexte::grilleDepuisTexte(texteListe()));
+    Parametrage::TableauEditable editeur(grille);
+    editeur.setBrut(true);
+    editeur.resize(900, 600);
+    editeur.show();
+    QPlainTextEdit &zone = editeur.zoneTexte();
+    zone.setFocus();
+    QTextCursor curseur(zone.document()->findBlockByNumber(5000));
+    curseur.movePosition(QTextCursor::EndOfBlock);
+    zone.setTextCursor(curseur);
+    zone.ensureCursorVisible();
+    attente::attendre(arret::repos(50));
+    arret::Arret pire;
+    for (auto _ : state)
+        pire = arret::pire(pire, arret::mesurer(taper(&zone, 20)));
+    arret::rapporter(state, pire);
+    if (!grille.cellules().at(5000).at(5).endsWith(u"qrst"_s))
+        state.SkipWithError("the keys did not reach the grid");
+}
+BENCHMARK(BM_FrappeModeTexte)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

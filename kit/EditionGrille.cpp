@@ -107,7 +107,8 @@ QString EditionGrille::texteGlisse(int l)
 
 std::optional<int> EditionGrille::ligneGlissee(const QStringList &textes)
 {
-    static const QRegularExpression nombre(u"^[+-]?[0-9]+$"_s);
+    // Anchored at the very end: "$" alone would let a trailing line break through.
+    static const QRegularExpression nombre(QRegularExpression::anchoredPattern(u"[+-]?[0-9]+"_s));
     if (textes.isEmpty() || !textes.first().startsWith(u"ligne:"_s))
         return std::nullopt;
     const QString reste = textes.first().mid(6);

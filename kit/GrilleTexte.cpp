@@ -48,6 +48,10 @@ Grille grilleDepuisTexte(const QString &texte)
     };
     while (!g.isEmpty() && vide(g.last()))
         g.removeLast();
+    // The width is that of the rows kept: an empty last line with more tabs does not widen it.
+    largeur = 0;
+    for (const QStringList &l : std::as_const(g))
+        largeur = std::max(largeur, l.size());
     for (QStringList &l : g)
         if (l.size() < largeur)
             l.resize(largeur);

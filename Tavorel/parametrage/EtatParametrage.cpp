@@ -491,11 +491,13 @@ QCoro::Task<> EtatParametrage::chargerDetail()
             MailReponse r = co_await appelAction<MailReponse>(point, origine, action, champs);
             if (!moi || !jeton)
                 co_return;
+            // The model names are asked only when the table shown changes and the reply had none.
+            const bool autreTable = !m_mail || m_mail->table != r.mail.table;
             m_mailListes = r.listes;
             m_mail = r.mail;
             m_mailOrigine = r.mail;
             Q_EMIT change();
-            if (m_mailListes.modeles.isEmpty())
+            if (autreTable && m_mailListes.modeles.isEmpty())
                 lancerDetache(chargerModelesMail(r.mail.table));
         } else if (typesScripts().contains(type)) {
             const QString action = u"script"_s;

@@ -86,6 +86,20 @@ void GrilleEditee::remplacer(const Grille &grille)
         Q_EMIT cellulesChange();
 }
 
+void GrilleEditee::remplacerLigne(int l, const QStringList &ligne)
+{
+    bool change = false;
+    for (int c = 0; c < colonnes(); ++c) {
+        const QString &t = c < ligne.size() ? ligne[c] : QString();
+        if (t != m_edition.cellules[l][c]) {
+            ecrireSansSignal(l, c, t);
+            change = true;
+        }
+    }
+    if (change)
+        Q_EMIT cellulesChange();
+}
+
 void GrilleEditee::setFocus(std::optional<CaseGrille> focus)
 {
     if (focus == m_edition.focus)

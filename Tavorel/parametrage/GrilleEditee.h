@@ -26,6 +26,9 @@ public:
     void definir(const Grille &grille);
     // The same, writing only the cells that differ when the rows and columns are the same.
     void remplacer(const Grille &grille);
+    // Row l's cells set to `ligne`, padded with empty cells to the grid's width (no wider): only
+    // the cells that differ are written.
+    void remplacerLigne(int l, const QStringList &ligne);
     void setFocus(std::optional<CaseGrille> focus);
     bool ecrire(int l, int c, const QString &texte);
 

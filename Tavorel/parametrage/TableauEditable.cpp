@@ -20,6 +20,7 @@
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
+#include <QTextBlock>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -352,6 +353,8 @@ TableauEditable::TableauEditable(GrilleEditee &grille, QWidget *parent)
     connect(copie, &QToolButton::clicked, this, &TableauEditable::copier);
     connect(m_modeTableau, &QToolButton::clicked, this, [this] { setBrut(false); });
     connect(m_modeTexte, &QToolButton::clicked, this, [this] { setBrut(true); });
+    connect(m_texte->document(), &QTextDocument::contentsChange, this,
+            &TableauEditable::contenuModifie);
     connect(m_texte, &QPlainTextEdit::textChanged, this, &TableauEditable::texteModifie);
     connect(&grille, &GrilleEditee::cellulesChange, this, &TableauEditable::cellulesModifiees);
     connect(&grille, &GrilleEditee::focusChange, this, &TableauEditable::majBoutons);
@@ -381,11 +384,149 @@ void TableauEditable::synchroniserTexte()
         return;
     const QScopedValueRollback garde(m_ecritureTexte, true);
     m_texte->setPlainText(GrilleTexte::texteAffiche(m_grille.cellules()));
+    recompterLignes();
+}
+
+namespace {
+
+// A line of the text as the whole text's reading would cut it, none when it holds a character
+// that the plain text turns into a line break. No-break spaces read as spaces there too.
+std::optional<QStringList> cellulesLigne(QString texte)
+{
+    for (QChar &c : texte) {
+        const char16_t u = c.unicode();
+        if (u == u'\r' || u == u'\n' || u == QChar::LineSeparator ||
+            u == QChar::ParagraphSeparator || u == 0xfdd0 || u == 0xfdd1)
+            return std::nullopt;
+        if (u == QChar::Nbsp)
+            c = u' ';
+    }
+    return texte.split(u'\t');
+}
+
+bool aDuTexte(const QStringList &cellules)
+{
+    return std::any_of(cellules.begin(), cellules.end(),
+                       [](const QString &c) { return !c.isEmpty(); });
+}
+
+int etatLigne(const QStringList &cellules)
+{
+    return int(cellules.size()) * 2 + (aDuTexte(cellules) ? 1 : 0);
+}
+
+// The cells up to the last one with text.
+qsizetype utiles(const QStringList &l)
+{
+    qsizetype k = l.size();
+    while (k > 0 && l[k - 1].isEmpty())
+        --k;
+    return k;
+}
+
+} // namespace
+
+void TableauEditable::recompterLignes()
+{
+    m_largeursLignes.clear();
+    m_lignesUtiles = 0;
+    m_blocs = m_texte->document()->blockCount();
+    m_ligneModifiee.reset();
+    m_lignesSuivies = true;
+    const QTextDocument *doc = m_texte->document();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        const auto cellules = cellulesLigne(b.text());
+        if (!cellules) {
+            m_lignesSuivies = false;
+            return;
+        }
+        const int etat = etatLigne(*cellules);
+        b.setUserState(etat);
+        if (etat % 2)
+            m_lignesUtiles = b.blockNumber() + 1;
+    }
+    for (QTextBlock b = doc->begin(); b.isValid() && b.blockNumber() < m_lignesUtiles; b = b.next())
+        compterLargeur(b.userState(), 1);
+}
+
+void TableauEditable::compterLargeur(int etat, int sens)
+{
+    int &n = m_largeursLignes[etat / 2];
+    n += sens;
+    if (n == 0)
+        m_largeursLignes.erase(etat / 2);
+}
+
+void TableauEditable::contenuModifie(int position, int retires, int ajoutes)
+{
+    Q_UNUSED(retires);
+    if (!m_brut || m_ecritureTexte)
+        return;
+    // Same number of lines and the new text inside one of them: that line alone changed.
+    const QTextDocument *doc = m_texte->document();
+    const QTextBlock bloc = doc->findBlock(position);
+    if (m_lignesSuivies && doc->blockCount() == m_blocs && bloc.isValid() &&
+        doc->findBlock(position + ajoutes) == bloc && !m_ligneModifiee) {
+        m_ligneModifiee = bloc.blockNumber();
+        return;
+    }
+    m_lignesSuivies = false;
+}
+
+// The grid follows a change of one line without reading the rest of the text: false when the
+// change moves the grid's shape, which the whole reading then settles.
+bool TableauEditable::appliquerLigne(int numero)
+{
+    QTextBlock bloc = m_texte->document()->findBlockByNumber(numero);
+    const auto cellules = bloc.isValid() ? cellulesLigne(bloc.text()) : std::nullopt;
+    const int avant = bloc.isValid() ? bloc.userState() : -1;
+    if (!cellules || avant < 0)
+        return false;
+    const int etat = etatLigne(*cellules);
+    bloc.setUserState(etat);
+    // Only the lines up to the last one with text count for the grid's width: the reading drops
+    // the empty lines after it, however many cells they have.
+    const int utilesAvant = m_lignesUtiles;
+    if (numero < utilesAvant)
+        compterLargeur(avant, -1);
+    if (etat % 2 && numero >= utilesAvant) {
+        for (QTextBlock b = bloc.previous(); b.isValid() && b.blockNumber() >= utilesAvant;
+             b = b.previous())
+            compterLargeur(b.userState(), 1);
+        m_lignesUtiles = numero + 1;
+    } else if (!(etat % 2) && numero == utilesAvant - 1) {
+        QTextBlock b = bloc.previous();
+        for (; b.isValid() && !(b.userState() % 2); b = b.previous())
+            compterLargeur(b.userState(), -1);
+        m_lignesUtiles = b.isValid() ? b.blockNumber() + 1 : 0;
+    }
+    if (numero < m_lignesUtiles)
+        compterLargeur(etat, 1);
+    // The text and the grid described the same list before: they still do unless this line's
+    // cells with text, or the number of lines with text, changed.
+    if (m_lignesUtiles == utilesAvant) {
+        if (numero >= m_lignesUtiles)
+            return true;
+        const QStringList &ligne = m_grille.cellules().at(numero);
+        const qsizetype k = utiles(*cellules);
+        if (k == utiles(ligne) &&
+            std::equal(cellules->begin(), cellules->begin() + k, ligne.begin()))
+            return true;
+    }
+    if (numero >= m_grille.lignes() || m_lignesUtiles != m_grille.lignes() ||
+        m_largeursLignes.rbegin()->first != m_grille.colonnes())
+        return false;
+    const QScopedValueRollback garde(m_ecritureTexte, true);
+    m_grille.remplacerLigne(numero, *cellules);
+    return true;
 }
 
 void TableauEditable::texteModifie()
 {
     if (!m_brut || m_ecritureTexte)
+        return;
+    const std::optional<int> ligne = std::exchange(m_ligneModifiee, std::nullopt);
+    if (m_lignesSuivies && ligne && appliquerLigne(*ligne))
         return;
     // The typed text stays as it is while it describes the same list.
     const Grille lue = GrilleTexte::grilleDepuisTexte(m_texte->toPlainText());
@@ -393,6 +534,7 @@ void TableauEditable::texteModifie()
         const QScopedValueRollback garde(m_ecritureTexte, true);
         m_grille.remplacer(lue);
     }
+    recompterLignes();
 }
 
 void TableauEditable::cellulesModifiees()

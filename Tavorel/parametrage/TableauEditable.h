@@ -6,6 +6,9 @@
 #include <QTableView>
 #include <QWidget>
 
+#include <map>
+#include <optional>
+
 class GrilleEditee;
 class QLabel;
 class QPlainTextEdit;
@@ -92,13 +95,28 @@ public:
 
 private:
     void synchroniserTexte();
+    void contenuModifie(int position, int retires, int ajoutes);
     void texteModifie();
+    bool appliquerLigne(int numero);
+    void recompterLignes();
+    // One line of cell state `etat` counted in (sens 1) or out (sens -1) of the width counts.
+    void compterLargeur(int etat, int sens);
     void cellulesModifiees();
     void majBoutons();
 
     GrilleEditee &m_grille;
     bool m_brut = false;
     bool m_ecritureTexte = false;
+    // What the text would give as a grid, kept line by line so that a keystroke inside one line
+    // reads that line alone: each block's user state holds its cell count and whether a cell has
+    // text; the lines up to the last one with text; among those, the number of lines of each
+    // cell count.
+    bool m_lignesSuivies = false;
+    int m_blocs = 0;
+    int m_lignesUtiles = 0;
+    std::map<int, int> m_largeursLignes;
+    // The one line the last change of the text touched, none when it spanned lines.
+    std::optional<int> m_ligneModifiee;
     QStackedWidget *m_pile;
     VueGrille *m_vue;
     QPlainTextEdit *m_texte;

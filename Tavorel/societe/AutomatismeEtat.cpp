@@ -39,8 +39,9 @@ QString AutomatismeEtat::texteMaxLog(const LigneBrute &ligne)
         bool ok = false;
         const QString texte = valeur->texte();
         d = texte.toDouble(&ok);
-        // A text that is not a number, or starts with a blank, reads as 0.
-        if (!ok || texte.isEmpty() || texte.front().isSpace())
+        // A text that is not a number as a whole reads as 0: the parser would skip blanks at
+        // either end.
+        if (!ok || texte.isEmpty() || texte.front().isSpace() || texte.back().isSpace())
             return {};
     }
     const auto n = entier(d);

@@ -192,9 +192,9 @@ void GroupeWindow::actualiser()
     if (m_nom->text() != m_etat->nom())
         m_nom->setText(m_etat->nom());
     const QList<EtatGroupe::Utilisateur> &u = m_etat->utilisateurs();
-    if (m_utilisateurs->count() != u.size() ||
-        (m_utilisateurs->count() > 0 &&
-         m_utilisateurs->item(0)->data(Qt::UserRole).toLongLong() != u.first().id)) {
+    // Any change of a row (a renamed user, a login given) redraws the list, not only its size.
+    if (u != m_utilisateursAffiches) {
+        m_utilisateursAffiches = u;
         m_utilisateurs->clear();
         for (const EtatGroupe::Utilisateur &x : u) {
             // The name, and under it the login in small secondary text when there is one.

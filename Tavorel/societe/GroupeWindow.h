@@ -51,6 +51,7 @@ private:
     BarreOutilsFiche *m_barre;
     QLineEdit *m_nom;
     QListWidget *m_utilisateurs;
+    QList<EtatGroupe::Utilisateur> m_utilisateursAffiches;
     QLabel *m_aucun;
     QToolButton *m_ajouter = nullptr;
     QVBoxLayout *m_droits;

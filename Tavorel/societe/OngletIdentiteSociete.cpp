@@ -79,7 +79,7 @@ QCheckBox *OngletIdentiteSociete::caseColonne(const QString &colonne, const QStr
 }
 
 OngletIdentiteSociete::OngletIdentiteSociete(SocieteEtat &etat, QWidget *parent)
-    : QWidget(parent), m_etat(etat), m_staff(etat.reglagesAutorises())
+    : QWidget(parent), m_etat(etat)
 {
     setObjectName(u"identite"_s);
     auto *colonne = new QVBoxLayout(this);
@@ -98,7 +98,9 @@ OngletIdentiteSociete::OngletIdentiteSociete(SocieteEtat &etat, QWidget *parent)
     m_grille->setHorizontalSpacing(10);
     m_grille->setVerticalSpacing(10);
     m_grille->addRow(u"Nom de votre société :"_s, champ(u"Nom"_s, 420, true));
-    if (m_staff) {
+    // The technical rows are always built and shown only to the staff: the flag can change
+    // while the window is open (another login in the same company).
+    {
         m_grille->addRow(u"Nom du site :"_s, champ(u"Nom Site"_s, 420, true));
         auto *site = new QHBoxLayout;
         site->addWidget(champ(u"Site"_s, 160, false));
@@ -114,6 +116,7 @@ OngletIdentiteSociete::OngletIdentiteSociete(SocieteEtat &etat, QWidget *parent)
         domaine->addStretch();
         m_grille->addRow(u"Nom de domaine :"_s, domaine);
         m_grille->addRow(QString(), caseColonne(u"Archivée"_s, u"Société archivée"_s));
+        m_lignesEquipe = m_grille->rowCount() - 1;
     }
     m_id = valeurLecture(QString());
     m_id->setObjectName(u"id"_s);
@@ -134,7 +137,6 @@ OngletIdentiteSociete::OngletIdentiteSociete(SocieteEtat &etat, QWidget *parent)
         m_options.insert(cle, c);
         options->addWidget(c, i / 2, i % 2, Qt::AlignLeft);
     }
-    m_grilleOptions->setEnabled(m_staff);
     colChamps->addWidget(m_grilleOptions);
     colChamps->addStretch();
     haut->addWidget(champs, 0, Qt::AlignTop);
@@ -171,10 +173,12 @@ void OngletIdentiteSociete::actualiser()
         it.value()->setChecked(m_etat.optionLocale(it.key()));
     m_id->setText(QString::number(m_etat.societe()));
     m_logo->definirUrl(m_etat.logo());
-    if (m_staff)
-        return;
-    // The read-only rows follow the values: rebuilt when they change.
-    const auto lignes = lignesLecture(m_etat.v());
+    const bool staff = m_etat.reglagesAutorises();
+    m_grilleOptions->setEnabled(staff);
+    for (int i = 1; i <= m_lignesEquipe; ++i)
+        m_grille->setRowVisible(i + int(m_lecture.size()), staff);
+    // The read-only rows follow the values: rebuilt when they change; none for the staff.
+    const auto lignes = staff ? QList<std::pair<QString, QString>>{} : lignesLecture(m_etat.v());
     if (lignes == m_lignesLues)
         return;
     m_lignesLues = lignes;

@@ -31,7 +31,8 @@ private:
     QCheckBox *caseColonne(const QString &colonne, const QString &titre);
 
     SocieteEtat &m_etat;
-    bool m_staff = false;
+    // Number of the staff's rows, just under the name.
+    int m_lignesEquipe = 0;
     QHash<QString, QLineEdit *> m_champs;
     QHash<QString, QCheckBox *> m_cases;
     QHash<QString, QCheckBox *> m_options;

@@ -138,6 +138,8 @@ SocieteEtat::SocieteEtat(Environnement environnement, QObject *parent)
     if (m_env.auth) {
         connect(m_env.auth, &AuthViewModel::societeChange, this, &SocieteEtat::suivreSession);
         connect(m_env.auth, &AuthViewModel::utilisateurChange, this, &SocieteEtat::suivreSession);
+        // The staff flag is read at each use: what shows it follows another login.
+        connect(m_env.auth, &AuthViewModel::utilisateurChange, this, &SocieteEtat::change);
     }
     connect(&Notifications::shared(), &Notifications::groupesModifiesRecue, this,
             [this] { lancerDetache(charger()); });

@@ -51,6 +51,8 @@ private Q_SLOTS:
         QTest::newRow("ligne vide au milieu") << u"a\n\nb"_s << g({"a", "", "b"}) << u"a\r\rb"_s;
         QTest::newRow("espaces gardés") << u" \t "_s << g({" | "}) << u" \t "_s;
         QTest::newRow("CR seuls") << u"a\rb\r"_s << g({"a", "b"}) << u"a\rb"_s;
+        QTest::newRow("ligne vide finale plus large")
+            << u"a\tb\n\t\t\t"_s << g({"a|b"}) << u"a\tb"_s;
     }
     void conversions()
     {
@@ -190,6 +192,9 @@ private Q_SLOTS:
         QTest::newRow("sur elle-même") << QStringList{u"ligne:2"_s} << 2 << false << u"0123"_s;
         QTest::newRow("sans nombre") << QStringList{u"ligne:"_s} << 1 << false << u"0123"_s;
         QTest::newRow("lettres") << QStringList{u"ligne:ab"_s} << 1 << false << u"0123"_s;
+        QTest::newRow("fin de ligne après")
+            << QStringList{u"ligne:3\n"_s} << 1 << false << u"0123"_s;
+        QTest::newRow("blanc après") << QStringList{u"ligne:3 "_s} << 1 << false << u"0123"_s;
         QTest::newRow("hors grille") << QStringList{u"ligne:7"_s} << 1 << false << u"0123"_s;
         QTest::newRow("autre texte") << QStringList{u"0"_s} << 1 << false << u"0123"_s;
         QTest::newRow("rien") << QStringList() << 1 << false << u"0123"_s;

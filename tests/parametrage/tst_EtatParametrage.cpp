@@ -531,6 +531,37 @@ private Q_SLOTS:
         QCOMPARE(mailsOuverts[0].tables.size(), e->tables().size());
     }
 
+    // The model names of a table are asked once when the table shown changes and the "mail"
+    // reply had none; a second model of the same table asks nothing more.
+    void modelesMailParTable_data()
+    {
+        QTest::addColumn<QJsonArray>("modeles");
+        QTest::addColumn<int>("demandes");
+        QTest::newRow("réponse sans noms") << QJsonArray() << 1;
+        QTest::newRow("réponse avec noms") << QJsonArray{u"Relance"_s} << 0;
+    }
+    void modelesMailParTable()
+    {
+        QFETCH(QJsonArray, modeles);
+        QFETCH(int, demandes);
+        QJsonObject listes = banc.serveur.etat(u"parametrageListes"_s).toObject();
+        listes.insert(u"modeles"_s, modeles);
+        banc.serveur.definir(u"parametrageListes"_s, listes);
+        DemandesFenetres::demanderType(27);
+        auto e = pret();
+        e->setSelection(u"M1"_s);
+        QTRY_VERIFY(e->mail() && e->mail()->code == u"M1"_s);
+        QTRY_COMPARE(envois(u"mail-modeles"_s).size(), demandes);
+        e->setSelection(u"M2"_s);
+        QTRY_VERIFY(e->mail() && e->mail()->code == u"M2"_s);
+        QCOMPARE(e->mail()->table, qint64(12));
+        // A request started now would be logged before the reply of one sent after it.
+        (void)essai::attendre(e->chargerModelesMail(0));
+        const QList<RequeteRecue> envoyes = envois(u"mail-modeles"_s);
+        QCOMPARE(envoyes.size(), demandes + 1);
+        QCOMPARE(envoyes.last().champ(u"table"_s), u"0"_s);
+    }
+
     // Templates and reports are listed by the client: generic flag, chosen table, search,
     // sorted with digits as numbers, the default templates marked.
     void lignesLocales()

@@ -5,6 +5,7 @@
 #include "gestion/ControleurFermetureFiche.h"
 #include "parametrage/FicheModeleMail.h"
 #include "parametrage/FormulairesParametrage.h"
+#include "parametrage/GrilleEditee.h"
 #include "parametrage/ParametrageWindow.h"
 #include "parametrage/TableauEditable.h"
 #include "session/AuthViewModel.h"
@@ -20,16 +21,17 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 
 #include <memory>
 
@@ -48,6 +50,15 @@ QString texteDe(QWidget *w)
         if (l->isVisibleTo(w))
             t.append(l->text());
     return t.join(u'\n');
+}
+
+// Every cell of a grid, its shape included: rows split by "|", cells by ",".
+QString forme(const Grille &g)
+{
+    QStringList lignes;
+    for (const QStringList &l : g)
+        lignes.append(l.join(u','));
+    return lignes.join(u'|');
 }
 
 } // namespace
@@ -148,6 +159,58 @@ private Q_SLOTS:
         QTRY_VERIFY(!v->actionEnregistrer()->isEnabled());
     }
 
+    // The text mode reads a change inside one line without the rest of the text: the grid ends
+    // as the whole text read again would make it (kept as it is while the list is the same), for
+    // the change itself and for a keystroke after it.
+    void modeTexte_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("retires");
+        QTest::addColumn<QString>("tape");
+        QTest::newRow("lettre dans une ligne") << u"a\tb\nc\td"_s << 3 << 0 << u"x"_s;
+        QTest::newRow("cellule vidée") << u"a\tb\nc\td"_s << 2 << 1 << QString();
+        QTest::newRow("tabulation de plus") << u"a\tb\nc\td"_s << 7 << 0 << u"\t"_s;
+        QTest::newRow("tabulation en trop ôtée") << u"a\tb\t\nc\td"_s << 3 << 1 << QString();
+        QTest::newRow("dernière ligne vidée") << u"a\tb\nc\td"_s << 4 << 3 << QString();
+        QTest::newRow("ligne écrite après des vides") << u"a\tb\n\n"_s << 5 << 0 << u"z"_s;
+        QTest::newRow("ligne vide garnie") << u"a\tb\n\nc\td"_s << 4 << 0 << u"\tq"_s;
+        QTest::newRow("même liste") << u"a\tb\nc\td"_s << 3 << 0 << u"\t"_s;
+        QTest::newRow("insécable") << u"a\tb\nc\td"_s << 1 << 0 << u"\u00a0"_s;
+        QTest::newRow("retour à la ligne") << u"a\tb\nc\td"_s << 1 << 0 << u"\n"_s;
+        QTest::newRow("deux lignes jointes") << u"a\tb\nc\td"_s << 3 << 1 << QString();
+        QTest::newRow("tabulations finales") << u"a\tb\t\t\nc\td"_s << 6 << 0 << u"y"_s;
+        // An empty last line wider than the rows with text leaves the grid's width to those rows.
+        QTest::newRow("ligne vide finale plus large")
+            << u"a\tb\t\t\n\t\t\t"_s << 4 << 1 << QString();
+    }
+    void modeTexte()
+    {
+        QFETCH(QString, texte);
+        QFETCH(int, position);
+        QFETCH(int, retires);
+        QFETCH(QString, tape);
+        GrilleEditee grille;
+        grille.definir(GrilleTexte::grilleDepuisTexte(texte));
+        Parametrage::TableauEditable editeur(grille);
+        editeur.setBrut(true);
+        QPlainTextEdit &zone = editeur.zoneTexte();
+        zone.setPlainText(texte);
+        const auto attendue = [&](const Grille &avant) {
+            const Grille lue = GrilleTexte::grilleDepuisTexte(zone.toPlainText());
+            return GrilleTexte::memeListe(lue, avant) ? avant : lue;
+        };
+        for (const auto &[ou, retrait, ajout] :
+             {std::tuple{position, retires, tape}, std::tuple{2, 0, u"k"_s}}) {
+            const Grille avant = grille.cellules();
+            QTextCursor c(zone.document());
+            c.setPosition(ou);
+            c.setPosition(ou + retrait, QTextCursor::KeepAnchor);
+            c.insertText(ajout);
+            QCOMPARE(forme(grille.cellules()), forme(attendue(avant)));
+        }
+    }
+
     // Drops on a row handle move the row; other texts are refused.
     void glisserLigne()
     {
@@ -159,6 +222,10 @@ private Q_SLOTS:
         QMimeData ligne;
         ligne.setText(u"ligne:0"_s);
         QVERIFY(m->dropMimeData(&ligne, Qt::MoveAction, -1, -1, m->index(1, 0)));
+        QCOMPARE(v->etat().grille().cellules().first().first(), u"Virement"_s);
+        QMimeData suivi;
+        suivi.setText(u"ligne:0\n"_s);
+        QVERIFY(!m->dropMimeData(&suivi, Qt::MoveAction, -1, -1, m->index(1, 0)));
         QCOMPARE(v->etat().grille().cellules().first().first(), u"Virement"_s);
         QMimeData autre;
         autre.setText(u"Virement"_s);

@@ -65,6 +65,9 @@ private Q_SLOTS:
         QTest::newRow("-3.5") << QByteArray(R"({"MaxLog": -3.5})") << u"-3"_s;
         QTest::newRow("texte 7.9") << QByteArray(R"({"MaxLog": "7.9"})") << u"7"_s;
         QTest::newRow("texte blanc devant") << QByteArray(R"({"MaxLog": " 7"})") << QString();
+        QTest::newRow("texte blanc derrière") << QByteArray(R"({"MaxLog": "7.9 "})") << QString();
+        QTest::newRow("texte fin de ligne derrière")
+            << QByteArray(R"({"MaxLog": "7\n"})") << QString();
         QTest::newRow("mot") << QByteArray(R"({"MaxLog": "trente"})") << QString();
         QTest::newRow("au-delà de 64 bits") << QByteArray(R"({"MaxLog": 1e30})") << LigneBrute::texteNombre(1e30);
     }

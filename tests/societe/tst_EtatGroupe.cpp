@@ -10,6 +10,7 @@
 #include "societe/EtatGroupe.h"
 #include "societe/GroupeWindow.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -176,6 +177,39 @@ private Q_SLOTS:
         QCOMPARE(fermetures, 1);
     }
 
+    // A name saved as "Ventes" and typed again with blanks around it is the same name: no
+    // record and no rights are sent, whether the group was loaded or just created.
+    void memeNomAuxBlancsPres_data()
+    {
+        QTest::addColumn<bool>("nouveau");
+        QTest::addColumn<QString>("tape");
+        QTest::newRow("chargé, tabulation et espaces") << false << u"\tVentes  "_s;
+        QTest::newRow("chargé, espace et insécable") << false << u" Ventes\u00a0"_s;
+        QTest::newRow("créé, tabulation et espaces") << true << u"\tVentes  "_s;
+        QTest::newRow("créé, espace et insécable") << true << u" Ventes\u00a0"_s;
+    }
+    void memeNomAuxBlancsPres()
+    {
+        QFETCH(bool, nouveau);
+        QFETCH(QString, tape);
+        auto e = nouveau ? etat() : etat(ligne(R"({"Id": 61, "Code": "GR61", "Nom": "Ventes"})"));
+        if (nouveau) {
+            e->setNom(u"Ventes"_s);
+            QCOMPARE(essai::attendre(e->enregistrer(false)).valeur, std::optional<bool>(true));
+        }
+        QVERIFY(e->id() > 0);
+        QCOMPARE(e->nomOriginal(), u"Ventes"_s);
+        QVERIFY(!e->estModifie());
+        banc.serveur.effacerJournal();
+        e->setNom(tape);
+        QVERIFY(e->estModifie());
+        QCOMPARE(essai::attendre(e->enregistrer(false)).valeur, std::optional<bool>(true));
+        QVERIFY(banc.requetes(u"enregistrer"_s).isEmpty());
+        QVERIFY(banc.requetes(u"tl/bloc/app|infos"_s).isEmpty());
+        QCOMPARE(e->nom(), u"Ventes"_s);
+        QVERIFY(!e->estModifie());
+    }
+
     void nomVide()
     {
         auto e = etat();
@@ -289,6 +323,48 @@ private Q_SLOTS:
         (void)essai::attendre(e->ajouter());
         (void)essai::attendre(std::move(premier));
         QCOMPARE(actions(u"groupe-ajouter"_s).size(), 1);
+    }
+
+    // The users column shows the list as loaded last, whatever row changed in it.
+    void listeRedessinee_data()
+    {
+        QTest::addColumn<QByteArray>("apres");
+        QTest::addColumn<QStringList>("textes");
+        const QByteArray lea = R"({"id": 102, "nom": "Léa", "login": ""})";
+        const QByteArray martin = R"({"id": 101, "nom": "Martin", "login": "martin"})";
+        QTest::newRow("nom changé")
+            << R"([{"id": 101, "nom": "Martin Roux", "login": "martin"}, )" + lea + "]"
+            << QStringList{u"Martin Roux"_s, u"martin"_s, u"Léa"_s};
+        QTest::newRow("login donné")
+            << "[" + martin + R"(, {"id": 102, "nom": "Léa", "login": "lea"}])"
+            << QStringList{u"Martin"_s, u"martin"_s, u"Léa"_s, u"lea"_s};
+        QTest::newRow("second remplacé")
+            << "[" + martin + R"(, {"id": 103, "nom": "Paul", "login": ""}])"
+            << QStringList{u"Martin"_s, u"martin"_s, u"Paul"_s};
+    }
+    void listeRedessinee()
+    {
+        QFETCH(QByteArray, apres);
+        QFETCH(QStringList, textes);
+        auto membres = [this](const QByteArray &liste) {
+            QJsonObject groupes{{u"Commerciaux"_s, QJsonDocument::fromJson(liste).array()}};
+            banc.serveur.definir(u"groupesUtilisateurs"_s, QJsonObject{{u"3"_s, groupes}});
+        };
+        membres(R"([{"id": 101, "nom": "Martin", "login": "martin"},
+                    {"id": 102, "nom": "Léa", "login": ""}])");
+        GroupeWindow w(FenetreGroupe{ligne(R"({"Id": 61, "Code": "GR61", "Nom": "Commerciaux"})"),
+                                     QUuid::createUuid()},
+                       GroupeWindow::Environnement{auth.get(), nullptr, {}});
+        w.show();
+        QTRY_COMPARE(w.utilisateurs()->count(), 2);
+        membres(apres);
+        (void)essai::attendre(w.etat().chargerUtilisateurs());
+        QStringList vus;
+        for (int i = 0; i < w.utilisateurs()->count(); ++i)
+            for (QLabel *l :
+                 w.utilisateurs()->itemWidget(w.utilisateurs()->item(i))->findChildren<QLabel *>())
+                vus.append(l->text());
+        QCOMPARE(vus, textes);
     }
 
     void sansDroitsDeReglage()

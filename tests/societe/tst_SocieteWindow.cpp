@@ -90,6 +90,17 @@ class tst_SocieteWindow : public QObject
         QCOMPARE(authVM->utilisateur()->velcour, staff);
     }
 
+    // Marie logs in again on the same session object, with the staff flag given by the server.
+    void reconnecter(bool staff)
+    {
+        essai::marquerStaff(banc, staff);
+        // A login clears the typed password: it is typed again, as on the form.
+        authVM->setMotDePasse(BancApp::passeMarie);
+        QVERIFY(essai::attendre(authVM->connecter()).reussi());
+        QCOMPARE(authVM->utilisateur()->velcour, staff);
+        QCOMPARE(authVM->societe()->id, 3);
+    }
+
     std::unique_ptr<SocieteWindow> fenetre(std::function<QWidget *(QWidget *)> parametrage = {})
     {
         SocieteWindow::Environnement e;
@@ -128,7 +139,8 @@ private Q_SLOTS:
         QVERIFY(identite);
         QCOMPARE(identite->findChild<QLineEdit *>(u"Nom"_s)->text(), u"Atelier Durand"_s);
         // Technical fields only for the staff; the others read them.
-        QCOMPARE(identite->findChild<QLineEdit *>(u"Domaine"_s) != nullptr, staff);
+        const auto *domaine = identite->findChild<QLineEdit *>(u"Domaine"_s);
+        QCOMPARE(domaine && domaine->isVisible(), staff);
         QCOMPARE(identite->findChild<QWidget *>(u"options"_s)->isEnabled(), staff);
         QVERIFY(identite->findChild<QCheckBox *>(u"MajStock"_s)->isChecked());
         if (!staff) {
@@ -356,6 +368,36 @@ private Q_SLOTS:
         QFETCH(int, nombre);
         QFETCH(QString, texte);
         QCOMPARE(ListeSociete::texteCompte(nombre), texte);
+    }
+
+    // A login of the same user with the staff flag set shows the technical rows at once, and
+    // its end hides them again: the tab follows the flag rather than the one it was built with.
+    void staffSuivi()
+    {
+        connecter(false);
+        auto w = fenetre();
+        QTRY_VERIFY_WITH_TIMEOUT(!w->etat().chargement(), 10000);
+        auto *identite = w->findChild<OngletIdentiteSociete *>();
+        auto *domaine = identite->findChild<QLineEdit *>(u"Domaine"_s);
+        auto *options = identite->findChild<QWidget *>(u"options"_s);
+        QVERIFY(domaine);
+        auto lu = [identite] {
+            for (QLabel *l : identite->findChildren<QLabel *>())
+                if (l->isVisible() && l->text() == u"https://atelier-durand.example"_s)
+                    return true;
+            return false;
+        };
+        QVERIFY(!domaine->isVisible());
+        QVERIFY(lu());
+        reconnecter(true);
+        QTRY_VERIFY(domaine->isVisible());
+        QVERIFY(options->isEnabled());
+        QVERIFY(!lu());
+        reconnecter(false);
+        QTRY_VERIFY(!domaine->isVisible());
+        QVERIFY(!options->isEnabled());
+        // Rows added to a shown form appear on the next turn of the event loop.
+        QTRY_VERIFY(lu());
     }
 
     void lignesLecture_data()
