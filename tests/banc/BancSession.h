@@ -27,9 +27,11 @@ public:
 
     void remettreAZero()
     {
-        // The previous case's client goes first, with every request it still holds or queues:
-        // none of them may reach the server once its journal is emptied.
+        // The previous case's client goes first: the answers already back reach their callers,
+        // then the client is deleted with every request it still holds or queues, so that none
+        // of them reaches the server once its journal is emptied.
         APIClient::reinitialiserShared();
+        QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         serveur.reinitialiser();
         Reglages::ouvrir()->clear();
