@@ -105,7 +105,13 @@ struct BancDevis
     std::unique_ptr<DevisSaisie> ouverte(qint64 id, const QString &table)
     {
         auto s = std::make_unique<DevisSaisie>(existante(id, table), environnement());
+        QSignalSpy adresses(s.get(), &DevisSaisie::adressesClientChargees);
         essai::attendre(s->chargementInitial());
+        // The client's addresses load on their own after the record: their request is taken
+        // before the journal is emptied, so it is not counted as the test's.
+        if (s->entete().idClient > 0 && !s->estAchat() &&
+            !essai::attendreQue([&adresses] { return !adresses.isEmpty(); }))
+            qWarning("BancDevis: les adresses du client ne sont pas arrivées");
         banc.serveur.effacerJournal();
         return s;
     }
