@@ -184,14 +184,17 @@ private Q_SLOTS:
                     c.insert(id);
             return c;
         };
+        // Thumbnails arriving change the rows' heights, so the rows in view, and what is asked,
+        // can still grow after a first moment where both sets agree: one look at a time.
+        const auto toutArrive = [&] { return chargees() == demandees(); };
         QTRY_VERIFY(chargees().contains(9201));
-        QTRY_COMPARE(chargees(), demandees());
+        QVERIFY(essai::attendreQue(toutArrive));
         QVERIFY(!demandees().contains(9220));
 
         QScrollBar *barre = v->findChild<QScrollArea *>(u"listeRetours"_s)->verticalScrollBar();
         barre->setValue(barre->maximum());
         QTRY_VERIFY(chargees().contains(9220));
-        QTRY_COMPARE(chargees(), demandees());
+        QVERIFY(essai::attendreQue(toutArrive));
         QVERIFY(!demandees().contains(9210));
         QCOMPARE(banc.requetes(point, u"piece"_s).size(), demandees().size());
         QVERIFY(!essai::capturer(v.get(), u"retours-defilement"_s).isEmpty());
