@@ -45,6 +45,9 @@ void TavorelApp::suivreSession(QObject *contenu)
         }
     });
     appliquerEntetesMiseAJour(m_authVM->isAuthenticated());
+    // The counts load for the window that shows them: once it is gone, they stop instead of
+    // asking the server for nobody.
+    connect(contenu, &QObject::destroyed, &StatutsClients::shared(), &StatutsClients::vider);
 }
 
 #include "moc_TavorelApp.cpp"

@@ -8,7 +8,9 @@
 #include "ServeurEssai.h"
 
 #include <QSettings>
+#include <QNetworkReply>
 #include <QTcpServer>
+#include <QThreadPool>
 
 // The test server with a client pointed at it: user defaults emptied, "tl_serveur" set to the
 // server, secrets in memory, a fresh HTTP client with an empty reply cache.
@@ -27,17 +29,37 @@ public:
 
     void remettreAZero()
     {
-        // The previous case's client goes first: the answers already back reach their callers,
-        // then the client is deleted with every request it still holds or queues, so that none
-        // of them reaches the server once its journal is emptied.
+        // The previous case's work settles while its client still stands: the work left on the
+        // pool ends and every request in flight gets its answer, with what the callers send next
+        // (a list's following pages, say), all of it logged by the server. Then the client is
+        // deleted and the journal emptied: nothing of the previous case reaches the server after.
+        laisserFinir();
         APIClient::reinitialiserShared();
-        QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        laisserFinir();
         serveur.reinitialiser();
         Reglages::ouvrir()->clear();
         Reglages::ecrire(QStringLiteral("tl_serveur"), serveur.adresse());
         KeychainService::reinitialiserShared(KeychainService::stockageMemoire());
         APIClient::shared().memoLectures().invalider(QString());
+    }
+
+    // The work left on the global pool and the requests the client still has in flight end (within
+    // the bench's bound), and their results reach their callers.
+    static void laisserFinir()
+    {
+        const auto calme = [] {
+            if (!QThreadPool::globalInstance()->waitForDone(0))
+                return false;
+            for (const QNetworkReply *r : APIClient::shared().findChildren<QNetworkReply *>())
+                if (r->isRunning())
+                    return false;
+            return true;
+        };
+        if (!essai::attendreQue(calme, 5000))
+            qWarning("Le travail du cas précédent n'a pas fini à temps.");
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // An account of the test server's fixtures (company 3).
