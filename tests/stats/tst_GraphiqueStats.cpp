@@ -119,6 +119,15 @@ QImage ecran(GraphiqueStats &g)
     return g.screen()->grabWindow(g.winId()).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+int pixelsDans(const QImage &image, const QRect &zone, const QColor &couleur)
+{
+    int n = 0;
+    for (int y = zone.top(); y <= zone.bottom(); ++y)
+        for (int x = zone.left(); x <= zone.right(); ++x)
+            n += image.pixelColor(x, y) == couleur;
+    return n;
+}
+
 QPalette sombre()
 {
     QPalette p;
@@ -270,6 +279,17 @@ private Q_SLOTS:
         QVERIFY(axes != entier);
         QTRY_COMPARE(ecran(g), entier);
         QVERIFY(!g.libellesVisibles().isEmpty());
+        QCOMPARE(pixelsDans(axes, g.zoneTrace().toRect(), GraphiqueStats::couleur(0, false)), 0);
+
+        // A new size: the former picture, stretched, stands in until the new one comes.
+        essai::PoolRetenu encore;
+        g.resize(800, 500);
+        g.repaint();
+        QVERIFY(pixelsDans(ecran(g), g.zoneTrace().toRect(), GraphiqueStats::couleur(0, false)) >
+                0);
+        encore.liberer();
+        const QImage redimensionne = g.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QTRY_COMPARE(ecran(g), redimensionne);
     }
 };
 
