@@ -115,7 +115,7 @@ QImage imageVide(const Bandes &b)
     return image;
 }
 
-// On the spot, the calling thread taking strips with the pool.
+// On the spot: the calling thread waits for the strips.
 QImage bandesSurPlace(const Bandes &b, const PeintreBande &peindre)
 {
     QImage image = imageVide(b);
@@ -282,7 +282,7 @@ void GraphiqueStats::mesurerLibelles()
     connect(m_mesure, &QFutureWatcher<QList<double>>::finished, this, [this, veilleur = m_mesure] {
         veilleur->deleteLater();
         m_mesure = nullptr;
-        // A grab may have measured them meanwhile; the screen is painted again all the same.
+        // A grab may have waited for them; the screen is painted again all the same.
         if (!m_largeursPretes) {
             m_largeurs = veilleur->result();
             m_largeursPretes = true;
@@ -302,18 +302,12 @@ void GraphiqueStats::mesurerLibelles()
         QtConcurrent::OrderedReduce));
 }
 
-void GraphiqueStats::mesurerSurPlace()
+void GraphiqueStats::attendreLargeurs()
 {
-    const qsizetype n = m_d.libelles.size();
-    const QFont police = font();
-    double *largeurs = m_largeurs.data();
-    const QStringList &libelles = m_d.libelles;
-    QtConcurrent::blockingMap(tranches(n), [&](qsizetype debut) {
-        const QFontMetricsF fm(police);
-        for (qsizetype i = debut; i < std::min(n, debut + tranche); ++i)
-            largeurs[i] = fm.horizontalAdvance(libelles[i]);
-    });
+    m_mesure->waitForFinished();
+    m_largeurs = m_mesure->result();
     m_largeursPretes = true;
+    placerLibelles();
 }
 
 double GraphiqueStats::largeurLibelle(qsizetype i)
@@ -559,10 +553,8 @@ void GraphiqueStats::peindreSeries(QPainter &p, bool sombre)
     const double bande = z.width() / double(n);
 
     // Category axis: labels that would overlap the previous one kept were dropped.
-    if (!m_largeursPretes && !versEcran()) {
-        mesurerSurPlace();
-        placerLibelles();
-    }
+    if (!m_largeursPretes && !versEcran())
+        attendreLargeurs();
     const auto centre = [&](qsizetype i) { return z.left() + bande * (double(i) + 0.5); };
     p.setPen(secondaire(palette(), 0.7));
     for (qsizetype i : m_visibles)
@@ -720,8 +712,12 @@ void GraphiqueStats::peindreCalque(QPainter &p, bool sombre)
 {
     const Calque cle = cleCalque(p.device()->devicePixelRatioF(), sombre);
     if (!m_calque.memePour(cle) && !versEcran()) {
+        // The one on its way if it is this one; the screen is painted again when it comes.
+        const bool attendu = m_calqueAttendu && m_calqueDemande.memePour(cle);
+        if (attendu)
+            m_calqueAttendu->waitForFinished();
         m_calque = cle;
-        m_calque.image = calqueSurPlace(cle);
+        m_calque.image = attendu ? m_calqueAttendu->result() : calqueSurPlace(cle);
     } else if (!m_calque.memePour(cle)) {
         if (!m_calqueAttendu || !m_calqueDemande.memePour(cle))
             demanderCalque(cle);

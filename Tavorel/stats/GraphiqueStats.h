@@ -42,7 +42,8 @@ public:
     void definir(Donnees donnees);
     const Donnees &donnees() const { return m_d; }
     const QList<StatsCalculs::Part> &parts() const { return m_parts; }
-    // The category labels that stay on the axis at the current width.
+    // The category labels that stay on the axis at the current width (none while thousands of
+    // them are measured on the pool).
     const QList<qsizetype> &libellesVisibles() const { return m_visibles; }
     std::optional<qsizetype> survol() const { return m_survol; }
     // The running value pointed at on the pie (0 at the start of the first slice).
@@ -81,7 +82,8 @@ private:
     QFutureWatcher<QList<double>> *m_mesure = nullptr;
     double largeurLibelle(qsizetype i);
     void mesurerLibelles();
-    void mesurerSurPlace();
+    // For a picture asked for elsewhere than on screen, which is whole at once.
+    void attendreLargeurs();
     QList<qsizetype> m_visibles;
     void placerLibelles();
     // Labels, bars and lines laid out again for the current data, size and font.
