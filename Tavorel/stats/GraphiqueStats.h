@@ -111,7 +111,9 @@ private:
     static void peindreCourbes(QPainter &p, const Courbes &c, const QRectF &z, bool sombre,
                                std::optional<qsizetype> survol, qreal gauche, qreal droite);
     // The area and lines of a line of many labels, or the merged columns of thousands of bars,
-    // drawn once per data, size and appearance: a pointer move repaints over them.
+    // drawn once per data, size and appearance: a pointer move repaints over them. Kept with
+    // what it was made for: the plot, the pixel size, the appearance and the layout's version
+    // (the data's too: at a new size, the former picture of the same figures stands in).
     struct Calque
     {
         QImage image;
