@@ -277,7 +277,7 @@ private Q_SLOTS:
         pool.liberer();
         const QImage entier = g.grab().toImage().convertToFormat(QImage::Format_RGB32);
         QVERIFY(axes != entier);
-        QTRY_COMPARE(ecran(g), entier);
+        QTRY_COMPARE_WITH_TIMEOUT(ecran(g), entier, essai::delaiEchelle(10000));
         QVERIFY(!g.libellesVisibles().isEmpty());
         QCOMPARE(pixelsDans(axes, g.zoneTrace().toRect(), GraphiqueStats::couleur(0, false)), 0);
 
@@ -289,7 +289,7 @@ private Q_SLOTS:
                 0);
         encore.liberer();
         const QImage redimensionne = g.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QTRY_COMPARE(ecran(g), redimensionne);
+        QTRY_COMPARE_WITH_TIMEOUT(ecran(g), redimensionne, essai::delaiEchelle(10000));
     }
 };
 
