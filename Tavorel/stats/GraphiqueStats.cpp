@@ -3,12 +3,14 @@
 
 #include "session/ApparenceApplication.h"
 
+#include <QBackingStore>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -69,6 +71,77 @@ void tracerParMorceaux(QPainter &p, QPen stylo, const QPolygonF &trace, qreal ga
             for (qsizetype k = i; k + 1 < i + n; ++k)
                 parcouru += QLineF(trace[k], trace[k + 1]).length();
     }
+}
+
+// A picture painted in strips of whole pixels side by side, each with only what crosses it: the
+// painter of a strip and the span it covers.
+using PeintreBande = std::function<void(QPainter &, qreal gauche, qreal droite)>;
+
+struct Bandes
+{
+    QSize taille;
+    qreal dpr;
+    int largeur;
+    QList<int> debuts;
+};
+
+Bandes bandes(QSize taille, qreal dpr)
+{
+    const int nombre = std::clamp(QThread::idealThreadCount(), 1, 8);
+    Bandes b{taille, dpr, std::max(1, (taille.width() + nombre - 1) / nombre), {}};
+    for (int x = 0; x < taille.width(); x += b.largeur)
+        b.debuts.append(x);
+    return b;
+}
+
+// The strip's own pixels of the shared picture, written in place.
+void peindreBande(uchar *octets, qsizetype parLigne, const Bandes &b, int debut,
+                  const PeintreBande &peindre)
+{
+    const int l = std::min(b.largeur, b.taille.width() - debut);
+    QImage bande(octets + qsizetype(debut) * 4, l, b.taille.height(), parLigne,
+                 QImage::Format_ARGB32_Premultiplied);
+    bande.setDevicePixelRatio(b.dpr);
+    QPainter q(&bande);
+    q.setRenderHint(QPainter::Antialiasing);
+    q.translate(-debut / b.dpr, 0);
+    peindre(q, debut / b.dpr, (debut + l) / b.dpr);
+}
+
+QImage imageVide(const Bandes &b)
+{
+    QImage image(b.taille, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// On the spot: the calling thread waits for the strips.
+QImage bandesSurPlace(const Bandes &b, const PeintreBande &peindre)
+{
+    QImage image = imageVide(b);
+    uchar *octets = image.bits();
+    const qsizetype parLigne = image.bytesPerLine();
+    QtConcurrent::blockingMap(
+        b.debuts, [&](int debut) { peindreBande(octets, parLigne, b, debut, peindre); });
+    image.setDevicePixelRatio(b.dpr);
+    return image;
+}
+
+// On the pool only: the calling thread goes on.
+QFuture<QImage> bandesSurLePool(const Bandes &b, PeintreBande peindre)
+{
+    auto image = std::make_shared<QImage>(imageVide(b));
+    uchar *octets = image->bits();
+    const qsizetype parLigne = image->bytesPerLine();
+    return QtConcurrent::mapped(QList<int>(b.debuts),
+                                [image, octets, parLigne, b, peindre](int debut) {
+                                    peindreBande(octets, parLigne, b, debut, peindre);
+                                    return debut;
+                                })
+        .then([image, dpr = b.dpr](QFuture<int>) {
+            image->setDevicePixelRatio(dpr);
+            return *image;
+        });
 }
 
 // Pixel columns of solid colour written straight into a picture of the plot: filled by the
@@ -158,32 +231,83 @@ void GraphiqueStats::definir(Donnees donnees)
     for (double g : m_graduations)
         m_textesGraduations.append(StatsCalculs::texteValeur(g, m_d.quantites));
     m_largeurs = QList<double>(m_d.libelles.size(), qQNaN());
+    ++m_versionDonnees;
     mesurerLibelles();
-    placerLibelles();
-    placerCourbes();
-    placerBarres();
+    placer();
     update();
 }
 
-void GraphiqueStats::mesurerLibelles()
+void GraphiqueStats::placer()
 {
-    // Placing thousands of labels measures nearly all of them, tens of milliseconds of text
-    // shaping: they are measured beforehand in slices on the pool.
-    constexpr qsizetype tranche = 250;
-    const qsizetype n = m_d.libelles.size();
-    if (secteurs() || n <= tranche)
-        return;
+    ++m_versionTrace;
+    placerLibelles();
+    placerCourbes();
+    placerBarres();
+    preparerCalque();
+}
+
+bool GraphiqueStats::versEcran() const
+{
+    QBackingStore *magasin = backingStore();
+    return magasin && redirected(nullptr) == magasin->paintDevice();
+}
+
+namespace {
+
+// Placing thousands of labels measures nearly all of them, tens of milliseconds of text shaping:
+// they are measured beforehand in slices on the pool.
+constexpr qsizetype tranche = 250;
+
+QList<qsizetype> tranches(qsizetype n)
+{
     QList<qsizetype> debuts;
     for (qsizetype i = 0; i < n; i += tranche)
         debuts.append(i);
-    const QFont police = font();
-    double *largeurs = m_largeurs.data();
-    const QStringList &libelles = m_d.libelles;
-    QtConcurrent::blockingMap(debuts, [&](qsizetype debut) {
-        const QFontMetricsF fm(police);
-        for (qsizetype i = debut; i < std::min(n, debut + tranche); ++i)
-            largeurs[i] = fm.horizontalAdvance(libelles[i]);
+    return debuts;
+}
+
+} // namespace
+
+void GraphiqueStats::mesurerLibelles()
+{
+    if (m_mesure)
+        m_mesure->future().cancel();
+    delete m_mesure;
+    m_mesure = nullptr;
+    const qsizetype n = m_d.libelles.size();
+    m_largeursPretes = secteurs() || n <= tranche;
+    if (m_largeursPretes)
+        return;
+    m_mesure = new QFutureWatcher<QList<double>>(this);
+    connect(m_mesure, &QFutureWatcher<QList<double>>::finished, this, [this, veilleur = m_mesure] {
+        veilleur->deleteLater();
+        m_mesure = nullptr;
+        // A grab may have waited for them; the screen is painted again all the same.
+        if (!m_largeursPretes) {
+            m_largeurs = veilleur->result();
+            m_largeursPretes = true;
+            placerLibelles();
+        }
+        update();
     });
+    const auto mesurer = [police = font(), libelles = m_d.libelles](qsizetype debut) {
+        const QFontMetricsF fm(police);
+        QList<double> largeurs;
+        for (qsizetype i = debut; i < std::min(libelles.size(), debut + tranche); ++i)
+            largeurs.append(fm.horizontalAdvance(libelles[i]));
+        return largeurs;
+    };
+    m_mesure->setFuture(QtConcurrent::mappedReduced<QList<double>>(
+        tranches(n), mesurer, [](QList<double> &toutes, const QList<double> &l) { toutes += l; },
+        QtConcurrent::OrderedReduce));
+}
+
+void GraphiqueStats::attendreLargeurs()
+{
+    m_mesure->waitForFinished();
+    m_largeurs = m_mesure->result();
+    m_largeursPretes = true;
+    placerLibelles();
 }
 
 double GraphiqueStats::largeurLibelle(qsizetype i)
@@ -196,7 +320,7 @@ double GraphiqueStats::largeurLibelle(qsizetype i)
 void GraphiqueStats::placerLibelles()
 {
     m_visibles.clear();
-    if (secteurs())
+    if (secteurs() || !m_largeursPretes)
         return;
     const QRectF z = zoneTrace();
     const qsizetype n = m_d.libelles.size();
@@ -263,9 +387,7 @@ void GraphiqueStats::placerBarres()
 void GraphiqueStats::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    placerLibelles();
-    placerCourbes();
-    placerBarres();
+    placer();
 }
 
 void GraphiqueStats::changeEvent(QEvent *event)
@@ -274,19 +396,17 @@ void GraphiqueStats::changeEvent(QEvent *event)
     // The plot's bounds and the labels' widths follow the font.
     if (event->type() == QEvent::FontChange) {
         m_largeurs.fill(qQNaN());
+        ++m_versionDonnees;
         mesurerLibelles();
-        placerLibelles();
-        placerCourbes();
-        placerBarres();
+        placer();
+    } else if (event->type() == QEvent::PaletteChange) {
+        preparerCalque();
     }
 }
 
 void GraphiqueStats::placerCourbes()
 {
-    m_points.clear();
-    m_traces.clear();
-    m_colonnes.clear();
-    m_calque = QImage();
+    m_courbes = {};
     const QRectF z = zoneTrace();
     const qsizetype n = m_d.libelles.size();
     if (m_d.forme != Forme::courbe || n == 0 || z.width() <= 0 || z.height() <= 0 ||
@@ -303,12 +423,12 @@ void GraphiqueStats::placerCourbes()
         for (qsizetype i = 0; i < n; ++i)
             points.append({z.left() + bande * (double(i) + 0.5), y(valeurA(valeurs, i))});
         const QList<QPolygonF> morceaux = courbeLissee(points).toSubpathPolygons();
-        m_traces.append(morceaux.value(0));
-        m_points.append(std::move(points));
+        m_courbes.traces.append(morceaux.value(0));
+        m_courbes.points.append(std::move(points));
     }
     // The area under the current line, one pixel column at a time: the curve goes left to right,
     // and the line drawn over it covers the columns' top edge.
-    const QPolygonF &trace = m_traces.first();
+    const QPolygonF &trace = m_courbes.traces.first();
     if (trace.size() < 2)
         return;
     const double zero = y(0);
@@ -320,7 +440,8 @@ void GraphiqueStats::placerCourbes()
         const QPointF a = trace[j], b = trace[j + 1];
         const double haut = b.x() > a.x() ? a.y() + (b.y() - a.y()) * (milieu - a.x()) / (b.x() - a.x())
                                           : b.y();
-        m_colonnes.append(QRectF(QPointF(x, std::min(haut, zero)), QPointF(x + 1, std::max(haut, zero))));
+        m_courbes.colonnes.append(
+            QRectF(QPointF(x, std::min(haut, zero)), QPointF(x + 1, std::max(haut, zero))));
     }
 }
 
@@ -432,6 +553,8 @@ void GraphiqueStats::peindreSeries(QPainter &p, bool sombre)
     const double bande = z.width() / double(n);
 
     // Category axis: labels that would overlap the previous one kept were dropped.
+    if (!m_largeursPretes && !versEcran())
+        attendreLargeurs();
     const auto centre = [&](qsizetype i) { return z.left() + bande * (double(i) + 0.5); };
     p.setPen(secondaire(palette(), 0.7));
     for (qsizetype i : m_visibles)
@@ -449,7 +572,9 @@ void GraphiqueStats::peindreSeries(QPainter &p, bool sombre)
         }
         if (m_barresParColonne) {
             // Merged columns fade whole; the pointed bar is drawn again over its own.
-            if (tramee(p)) {
+            if (tramee(p) && !m_survol) {
+                peindreCalque(p, sombre);
+            } else if (tramee(p)) {
                 const QRect cadre = z.toAlignedRect().adjusted(-1, -1, 1, 1);
                 p.drawImage(QPointF(cadre.topLeft()),
                             colonnesTramees(m_barres, couleurs, cadre, p.device()->devicePixelRatioF()));
@@ -479,16 +604,10 @@ void GraphiqueStats::peindreSeries(QPainter &p, bool sombre)
             }
         }
         p.setRenderHint(QPainter::Antialiasing);
-    } else if (n > 40 && tramee(p)) {
-        const qreal dpr = p.device()->devicePixelRatioF();
-        const QSize taille = (QSizeF(size()) * dpr).toSize();
-        if (m_calque.size() != taille || m_calque.devicePixelRatio() != dpr || m_calqueSombre != sombre) {
-            m_calque = calqueCourbes(z, sombre, taille, dpr);
-            m_calqueSombre = sombre;
-        }
-        p.drawImage(QPointF(0, 0), m_calque);
+    } else if (avecCalque() && tramee(p)) {
+        peindreCalque(p, sombre);
     } else {
-        peindreCourbes(p, z, sombre, -qInf(), qInf());
+        peindreCourbes(p, m_courbes, z, sombre, m_survol, -qInf(), qInf());
     }
     if (m_survol) {
         const qreal x = centre(*m_survol);
@@ -500,47 +619,139 @@ void GraphiqueStats::peindreSeries(QPainter &p, bool sombre)
     }
 }
 
-QImage GraphiqueStats::calqueCourbes(const QRectF &z, bool sombre, QSize taille, qreal dpr) const
+bool GraphiqueStats::avecCalque() const
 {
-    QImage calque(taille, QImage::Format_ARGB32_Premultiplied);
-    calque.fill(Qt::transparent);
-    // Stroking a year of days with antialiasing takes tens of milliseconds: the picture is painted
-    // in strips of whole pixels side by side on the pool, each with only what crosses it.
-    const int nombre = std::clamp(QThread::idealThreadCount(), 1, 8);
-    const int largeur = std::max(1, (taille.width() + nombre - 1) / nombre);
-    QList<int> debuts;
-    for (int x = 0; x < taille.width(); x += largeur)
-        debuts.append(x);
-    uchar *octets = calque.bits();
-    const qsizetype parLigne = calque.bytesPerLine();
-    QtConcurrent::blockingMap(debuts, [&](int debut) {
-        // The strip's own pixels of the shared picture, written in place.
-        const int l = std::min(largeur, taille.width() - debut);
-        QImage bande(octets + qsizetype(debut) * 4, l, taille.height(), parLigne,
-                     QImage::Format_ARGB32_Premultiplied);
-        bande.setDevicePixelRatio(dpr);
-        QPainter q(&bande);
-        q.setRenderHint(QPainter::Antialiasing);
-        q.translate(-debut / dpr, 0);
-        peindreCourbes(q, z, sombre, debut / dpr, (debut + l) / dpr);
-    });
-    calque.setDevicePixelRatio(dpr);
-    return calque;
+    if (m_d.forme == Forme::barres)
+        return m_barresParColonne;
+    return m_d.forme == Forme::courbe && m_d.libelles.size() > 40 && !m_courbes.traces.isEmpty();
 }
 
-void GraphiqueStats::peindreCourbes(QPainter &p, const QRectF &z, bool sombre, qreal gauche,
-                                    qreal droite) const
+GraphiqueStats::Calque GraphiqueStats::cleCalque(qreal dpr, bool sombre) const
 {
-    for (int s = int(m_traces.size()) - 1; s >= 0; --s) {
+    Calque c;
+    c.zone = zoneTrace();
+    c.taille = (QSizeF(size()) * dpr).toSize();
+    c.dpr = dpr;
+    c.sombre = sombre;
+    c.trace = m_versionTrace;
+    c.donnees = m_versionDonnees;
+    if (m_d.forme == Forme::barres)
+        c.origine = QPointF(c.zone.toAlignedRect().adjusted(-1, -1, 1, 1).topLeft());
+    return c;
+}
+
+void GraphiqueStats::preparerCalque()
+{
+    if (!avecCalque() || width() <= 0 || height() <= 0)
+        return;
+    const Calque cle = cleCalque(devicePixelRatioF(), ApparenceApplication::estSombre(palette()));
+    if (!m_calque.memePour(cle) && !(m_calqueAttendu && m_calqueDemande.memePour(cle)))
+        demanderCalque(cle);
+}
+
+void GraphiqueStats::demanderCalque(const Calque &cle)
+{
+    if (m_calqueAttendu)
+        m_calqueAttendu->future().cancel();
+    delete m_calqueAttendu;
+    m_calqueDemande = cle;
+    m_calqueAttendu = new QFutureWatcher<QImage>(this);
+    connect(m_calqueAttendu, &QFutureWatcher<QImage>::finished, this,
+            [this, veilleur = m_calqueAttendu] {
+                veilleur->deleteLater();
+                m_calqueAttendu = nullptr;
+                if (veilleur->future().isCanceled())
+                    return;
+                if (!m_calque.memePour(m_calqueDemande)) {
+                    m_calque = m_calqueDemande;
+                    m_calque.image = veilleur->result();
+                }
+                update();
+            });
+    m_calqueAttendu->setFuture(calqueSurLePool(cle));
+}
+
+namespace {
+
+QList<QColor> couleursSeries(qsizetype series, bool sombre)
+{
+    QList<QColor> couleurs;
+    for (int s = 0; s < int(series); ++s)
+        couleurs.append(GraphiqueStats::couleur(s, sombre));
+    return couleurs;
+}
+
+} // namespace
+
+QFuture<QImage> GraphiqueStats::calqueSurLePool(const Calque &cle) const
+{
+    if (m_d.forme == Forme::barres)
+        return QtConcurrent::run(
+            [barres = m_barres, couleurs = couleursSeries(m_barres.size(), cle.sombre),
+             cadre = cle.zone.toAlignedRect().adjusted(-1, -1, 1, 1),
+             dpr = cle.dpr] { return colonnesTramees(barres, couleurs, cadre, dpr); });
+    return bandesSurLePool(
+        bandes(cle.taille, cle.dpr),
+        [c = m_courbes, z = cle.zone, sombre = cle.sombre](QPainter &q, qreal g, qreal d) {
+            peindreCourbes(q, c, z, sombre, std::nullopt, g, d);
+        });
+}
+
+QImage GraphiqueStats::calqueSurPlace(const Calque &cle) const
+{
+    if (m_d.forme == Forme::barres)
+        return colonnesTramees(m_barres, couleursSeries(m_barres.size(), cle.sombre),
+                               cle.zone.toAlignedRect().adjusted(-1, -1, 1, 1), cle.dpr);
+    // Stroking a year of days with antialiasing takes tens of milliseconds: in strips on the pool.
+    return bandesSurPlace(bandes(cle.taille, cle.dpr), [this, &cle](QPainter &q, qreal g, qreal d) {
+        peindreCourbes(q, m_courbes, cle.zone, cle.sombre, std::nullopt, g, d);
+    });
+}
+
+void GraphiqueStats::peindreCalque(QPainter &p, bool sombre)
+{
+    const Calque cle = cleCalque(p.device()->devicePixelRatioF(), sombre);
+    if (!m_calque.memePour(cle) && !versEcran()) {
+        // The one on its way if it is this one; the screen is painted again when it comes.
+        const bool attendu = m_calqueAttendu && m_calqueDemande.memePour(cle);
+        if (attendu)
+            m_calqueAttendu->waitForFinished();
+        m_calque = cle;
+        m_calque.image = attendu ? m_calqueAttendu->result() : calqueSurPlace(cle);
+    } else if (!m_calque.memePour(cle)) {
+        if (!m_calqueAttendu || !m_calqueDemande.memePour(cle))
+            demanderCalque(cle);
+        // Until it comes, the picture of the same figures at the former size stands in,
+        // stretched from its plot to the new one.
+        const Calque &ancien = m_calque;
+        if (ancien.image.isNull() || ancien.donnees != cle.donnees || ancien.sombre != sombre ||
+            ancien.zone.isEmpty())
+            return;
+        const qreal sx = cle.zone.width() / ancien.zone.width();
+        const qreal sy = cle.zone.height() / ancien.zone.height();
+        const QSizeF taille = QSizeF(ancien.image.size()) / ancien.image.devicePixelRatio();
+        const QPointF coin =
+            cle.zone.topLeft() + QPointF((ancien.origine.x() - ancien.zone.left()) * sx,
+                                         (ancien.origine.y() - ancien.zone.top()) * sy);
+        p.drawImage(QRectF(coin, QSizeF(taille.width() * sx, taille.height() * sy)), ancien.image);
+        return;
+    }
+    p.drawImage(m_calque.origine, m_calque.image);
+}
+
+void GraphiqueStats::peindreCourbes(QPainter &p, const Courbes &c, const QRectF &z, bool sombre,
+                                    std::optional<qsizetype> survol, qreal gauche, qreal droite)
+{
+    for (int s = int(c.traces.size()) - 1; s >= 0; --s) {
         if (s == 0) {
             QLinearGradient degrade(0, z.top(), 0, z.bottom());
-            QColor c = couleur(0, sombre);
-            c.setAlphaF(0.28f);
-            degrade.setColorAt(0, c);
-            c.setAlphaF(0.02f);
-            degrade.setColorAt(1, c);
+            QColor teinte = couleur(0, sombre);
+            teinte.setAlphaF(0.28f);
+            degrade.setColorAt(0, teinte);
+            teinte.setAlphaF(0.02f);
+            degrade.setColorAt(1, teinte);
             const QBrush aire(degrade);
-            for (const QRectF &colonne : m_colonnes)
+            for (const QRectF &colonne : c.colonnes)
                 if (colonne.right() >= gauche && colonne.left() <= droite)
                     p.fillRect(colonne, aire);
         }
@@ -550,13 +761,13 @@ void GraphiqueStats::peindreCourbes(QPainter &p, const QRectF &z, bool sombre, q
             stylo.setDashPattern({2.5, 1.5});
         }
         p.setBrush(Qt::NoBrush);
-        tracerParMorceaux(p, stylo, m_traces[s], gauche, droite);
-        if (m_points[s].size() <= 40) {
+        tracerParMorceaux(p, stylo, c.traces[s], gauche, droite);
+        if (c.points[s].size() <= 40) {
             p.setPen(Qt::NoPen);
             p.setBrush(couleur(s, sombre));
-            for (qsizetype i = 0; i < m_points[s].size(); ++i) {
-                const qreal r = m_survol == i ? 4.7 : 3;
-                p.drawEllipse(m_points[s][i], r, r);
+            for (qsizetype i = 0; i < c.points[s].size(); ++i) {
+                const qreal r = survol == i ? 4.7 : 3;
+                p.drawEllipse(c.points[s][i], r, r);
             }
         }
     }

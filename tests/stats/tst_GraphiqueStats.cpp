@@ -1,10 +1,12 @@
 #include "EnvironnementEssai.h"
+#include "PoolRetenu.h"
 #include "stats/GraphiqueStats.h"
 
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -110,6 +112,20 @@ QImage image(GraphiqueStats &g)
     i.fill(Qt::white);
     g.render(&i);
     return i;
+}
+
+QImage ecran(GraphiqueStats &g)
+{
+    return g.screen()->grabWindow(g.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+int pixelsDans(const QImage &image, const QRect &zone, const QColor &couleur)
+{
+    int n = 0;
+    for (int y = zone.top(); y <= zone.bottom(); ++y)
+        for (int x = zone.left(); x <= zone.right(); ++x)
+            n += image.pixelColor(x, y) == couleur;
+    return n;
 }
 
 QPalette sombre()
@@ -231,6 +247,49 @@ private Q_SLOTS:
         QCOMPARE(image(g), neuf({800, 500}, 8, false));
         g.setPalette(sombre());
         QCOMPARE(image(g), neuf({800, 500}, 8, true));
+    }
+
+    // On screen, new figures are painted without doing or waiting for the pool's work (label
+    // widths, the picture of the lines or of the merged bars): the axes at once, the rest when
+    // the pool has made it. A grab is whole at once, and the screen ends up the same.
+    void ecranSansAttendreLePool_data()
+    {
+        QTest::addColumn<int>("libelles");
+        QTest::addColumn<int>("forme");
+        QTest::newRow("365 jours et N-1") << 365 << int(StatsCalculs::Forme::courbe);
+        QTest::newRow("8 000 libellés et N-1") << 8000 << int(StatsCalculs::Forme::barres);
+    }
+    void ecranSansAttendreLePool()
+    {
+        QFETCH(int, libelles);
+        QFETCH(int, forme);
+        GraphiqueStats g;
+        g.resize(1000, 700);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        GraphiqueStats::Donnees d = serie(libelles, true);
+        d.forme = StatsCalculs::Forme(forme);
+        essai::PoolRetenu pool;
+        g.definir(d);
+        g.repaint();
+        const QImage axes = ecran(g);
+        QVERIFY(g.libellesVisibles().isEmpty());
+        pool.liberer();
+        const QImage entier = g.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(axes != entier);
+        QTRY_COMPARE_WITH_TIMEOUT(ecran(g), entier, essai::delaiEchelle(10000));
+        QVERIFY(!g.libellesVisibles().isEmpty());
+        QCOMPARE(pixelsDans(axes, g.zoneTrace().toRect(), GraphiqueStats::couleur(0, false)), 0);
+
+        // A new size: the former picture, stretched, stands in until the new one comes.
+        essai::PoolRetenu encore;
+        g.resize(800, 500);
+        g.repaint();
+        QVERIFY(pixelsDans(ecran(g), g.zoneTrace().toRect(), GraphiqueStats::couleur(0, false)) >
+                0);
+        encore.liberer();
+        const QImage redimensionne = g.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QTRY_COMPARE_WITH_TIMEOUT(ecran(g), redimensionne, essai::delaiEchelle(10000));
     }
 };
 
