@@ -215,6 +215,9 @@ BanqueWindow::BanqueWindow(EtatBanque::Environnement environnement, QWidget *par
     m_table = new QTableView;
     m_table->setObjectName(u"mouvements"_s);
     m_table->setModel(m_modele);
+    // The rows are laid out as soon as the model is reset rather than from the view's timer
+    // after a first paint, which drew the table a second time on every keystroke.
+    connect(m_etat, &EtatBanque::listeChange, m_table, [this] { m_table->doItemsLayout(); });
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
