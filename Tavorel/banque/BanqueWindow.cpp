@@ -33,6 +33,7 @@
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -211,9 +212,24 @@ BanqueWindow::BanqueWindow(EtatBanque::Environnement environnement, QWidget *par
     colonne->addWidget(m_erreur);
     colonne->addWidget(m_message);
 
-    m_modele = new ModeleMouvements(*m_etat, this);
     m_table = new QTableView;
     m_table->setObjectName(u"mouvements"_s);
+    // A change of the shown list draws the rows once, after the view's layout on the next turn
+    // of the event loop: not first with the former scroll range and then again, and not in the
+    // same stretch of the main thread as the filter. Connected before the model, so that its
+    // reset finds the drawing held.
+    auto *dessin = new QTimer(this);
+    dessin->setSingleShot(true);
+    dessin->setInterval(0);
+    connect(dessin, &QTimer::timeout, this, [this] {
+        m_table->doItemsLayout();
+        m_table->viewport()->setUpdatesEnabled(true);
+    });
+    connect(m_etat, &EtatBanque::listeChange, this, [this, dessin] {
+        m_table->viewport()->setUpdatesEnabled(false);
+        dessin->start();
+    });
+    m_modele = new ModeleMouvements(*m_etat, this);
     m_table->setModel(m_modele);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QPainter>
-#include <QTextLayout>
 
 void DelegueMouvements::paint(QPainter *painter, const QStyleOptionViewItem &option,
                               const QModelIndex &index) const
@@ -22,24 +21,37 @@ void DelegueMouvements::paint(QPainter *painter, const QStyleOptionViewItem &opt
     const QRect zone = o.rect.adjusted(marge, 0, -marge, 0);
     QString texte = o.text;
     texte.replace(u'\n', QChar::LineSeparator);
-    QTextOption options;
-    options.setWrapMode(o.features.testFlag(QStyleOptionViewItem::WrapText)
-                            ? QTextOption::WordWrap
-                            : QTextOption::ManualWrap);
-    options.setTextDirection(o.direction);
-    options.setAlignment(QStyle::visualAlignment(o.direction, o.displayAlignment));
-    QTextLayout mise(texte, o.font);
-    mise.setTextOption(options);
-    mise.beginLayout();
-    QTextLine ligne = mise.createLine();
-    if (ligne.isValid()) {
-        ligne.setLineWidth(zone.width());
-        ligne.setPosition(QPointF(0, 0));
+    if (o.font != m_police) {
+        m_mises.clear();
+        m_police = o.font;
     }
-    mise.endLayout();
-    // A text that does not hold on one line is wrapped or cut: the style's own road.
-    if (ligne.isValid() &&
-        (ligne.textLength() < texte.size() || ligne.naturalTextWidth() > zone.width()))
+    Cle cle{texte, zone.width(), int(o.displayAlignment), o.direction == Qt::RightToLeft,
+            o.features.testFlag(QStyleOptionViewItem::WrapText)};
+    Mise *m = m_mises.object(cle);
+    if (!m) {
+        m = new Mise;
+        QTextOption options;
+        options.setWrapMode(cle.retour ? QTextOption::WordWrap : QTextOption::ManualWrap);
+        options.setTextDirection(o.direction);
+        options.setAlignment(QStyle::visualAlignment(o.direction, o.displayAlignment));
+        m->mise.setText(texte);
+        m->mise.setFont(o.font);
+        m->mise.setTextOption(options);
+        // The glyphs stay with the layout: drawing it does not shape the text again.
+        m->mise.setCacheEnabled(true);
+        m->mise.beginLayout();
+        QTextLine ligne = m->mise.createLine();
+        if (ligne.isValid()) {
+            ligne.setLineWidth(zone.width());
+            ligne.setPosition(QPointF(0, 0));
+        }
+        m->mise.endLayout();
+        // A text that does not hold on one line is wrapped or cut: the style's own road.
+        m->tient = !ligne.isValid() ||
+                   (ligne.textLength() >= texte.size() && ligne.naturalTextWidth() <= zone.width());
+        m_mises.insert(std::move(cle), m);
+    }
+    if (!m->tient)
         return parLeStyle();
 
     if (selection)
@@ -51,10 +63,10 @@ void DelegueMouvements::paint(QPainter *painter, const QStyleOptionViewItem &opt
     if (groupe == QPalette::Normal && !o.state.testFlag(QStyle::State_Active))
         groupe = QPalette::Inactive;
     const QRect place = QStyle::alignedRect(Qt::LayoutDirectionAuto, o.displayAlignment,
-                                            mise.boundingRect().size().toSize(), zone);
+                                            m->mise.boundingRect().size().toSize(), zone);
     painter->save();
     painter->setClipRect(o.rect);
     painter->setPen(o.palette.color(groupe, QPalette::Text));
-    mise.draw(painter, QPointF(zone.x(), place.top()));
+    m->mise.draw(painter, QPointF(zone.x(), place.top()));
     painter->restore();
 }
