@@ -261,7 +261,14 @@ void AssistantWindow::actualiser()
     if (m_etat->enCours())
         attente = m_etat->etape().isEmpty() ? u"L’assistant réfléchit…"_s : m_etat->etape();
     const bool propre = m_etat->vuePropre();
-    m_page->afficher(ConversationHTML::html(m_etat->echangesAffiches(), !propre, attente));
+    // The page is built again only when what it shows changes: most changes of the state (a
+    // step of an operation, the sessions' catalogue) leave megabytes of answers as they were.
+    ContenuPage contenu{m_etat->echangesAffiches(), !propre, attente};
+    if (contenu != m_contenuPage) {
+        m_page->afficher(
+            ConversationHTML::html(contenu.echanges, contenu.lectureSeule, contenu.attente));
+        m_contenuPage = std::move(contenu);
+    }
     const auto erreur = m_etat->erreur();
     m_erreur->setText(erreur.value_or(QString()));
     m_erreur->setVisible(erreur.has_value());

@@ -75,6 +75,15 @@ private:
     AuthViewModel &m_auth;
     EtatAssistant *m_etat = nullptr;
     PageIA *m_page = nullptr;
+    // What the page was last built from.
+    struct ContenuPage
+    {
+        QList<ia::Echange> echanges;
+        bool lectureSeule = false;
+        std::optional<QString> attente;
+        bool operator==(const ContenuPage &) const = default;
+    };
+    std::optional<ContenuPage> m_contenuPage;
     QLabel *m_erreur = nullptr;
     BarreQuestionIA *m_question = nullptr;
     QToolButton *m_nouvelle = nullptr;

@@ -10,34 +10,94 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPainter>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// A row's background: the accent colour at 20 % in a rounded rectangle when highlighted.
-class LigneDemande : public QWidget
+constexpr int roleSurlignee = Qt::UserRole;
+constexpr int roleDate = Qt::UserRole + 1;
+// The row's inner margin, the gap between its two texts, and the width its height is reckoned at.
+constexpr int marge = 5;
+constexpr int ecart = 3;
+constexpr int largeurLigne = 250;
+
+QFont petitePolice(QFont police)
+{
+    police.setPointSizeF(police.pointSizeF() * 0.85);
+    return police;
+}
+
+// The title wraps and shows at most two lines.
+int hauteurTitre(const QFont &police, const QString &titre, int largeur)
+{
+    const QFontMetrics mesures(police);
+    const int haut =
+        mesures.boundingRect(QRect(0, 0, largeur, 2000), Qt::AlignLeft | Qt::TextWordWrap, titre)
+            .height();
+    return std::min(haut, 2 * mesures.lineSpacing());
+}
+
+// The date's line, as tall as a label of it.
+int hauteurDate(const QFont &petite, const QString &date)
+{
+    return QFontMetrics(petite).boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft, date).height();
+}
+
+// A row: its title over its date in small grey type, the accent colour at 20 % in a rounded
+// rectangle behind the highlighted one. Painted rather than built of widgets, so that a long
+// list of sessions shows at once.
+class DelegueDemande : public QStyledItemDelegate
 {
 public:
-    LigneDemande(bool surlignee) : m_surlignee(surlignee) {}
+    using QStyledItemDelegate::QStyledItemDelegate;
 
-protected:
-    void paintEvent(QPaintEvent *) override
+    void paint(QPainter *peintre, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
     {
-        if (!m_surlignee)
-            return;
-        QColor accent = palette().color(QPalette::Highlight);
-        accent.setAlphaF(0.2f);
-        QPainter peintre(this);
-        peintre.setRenderHint(QPainter::Antialiasing);
-        peintre.setPen(Qt::NoPen);
-        peintre.setBrush(accent);
-        peintre.drawRoundedRect(rect(), 5, 5);
+        peintre->save();
+        if (index.data(roleSurlignee).toBool()) {
+            QColor accent = option.palette.color(QPalette::Highlight);
+            accent.setAlphaF(0.2f);
+            peintre->setRenderHint(QPainter::Antialiasing);
+            peintre->setPen(Qt::NoPen);
+            peintre->setBrush(accent);
+            peintre->drawRoundedRect(option.rect, 5, 5);
+        }
+        QPalette::ColorGroup groupe = QPalette::Disabled;
+        if (option.state & QStyle::State_Enabled)
+            groupe = option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+        const QRect zone = option.rect.adjusted(marge, marge, -marge, -marge);
+        const QString titre = index.data(Qt::DisplayRole).toString();
+        const QRect cadreTitre(zone.topLeft(),
+                               QSize(zone.width(), hauteurTitre(option.font, titre, zone.width())));
+        peintre->setClipRect(cadreTitre, Qt::IntersectClip);
+        peintre->setFont(option.font);
+        peintre->setPen(option.palette.color(groupe, QPalette::WindowText));
+        peintre->drawText(cadreTitre, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, titre);
+        peintre->restore();
+        peintre->save();
+        const QFont petite = petitePolice(option.font);
+        const QString date = index.data(roleDate).toString();
+        peintre->setFont(petite);
+        peintre->setPen(option.palette.color(groupe, QPalette::PlaceholderText));
+        peintre->drawText(QRect(zone.left(), cadreTitre.bottom() + 1 + ecart, zone.width(),
+                                hauteurDate(petite, date)),
+                          Qt::AlignLeft | Qt::AlignVCenter, date);
+        peintre->restore();
     }
 
-private:
-    bool m_surlignee;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const int interieur = largeurLigne - 2 * marge;
+        return QSize(
+            0, marge + hauteurTitre(option.font, index.data().toString(), interieur) + ecart +
+                   hauteurDate(petitePolice(option.font), index.data(roleDate).toString()) + marge);
+    }
 };
 
 } // namespace
@@ -73,6 +133,7 @@ BarreDemandes::BarreDemandes(EtatAssistant &etat, QWidget *parent) : QWidget(par
     m_liste->setContextMenuPolicy(Qt::CustomContextMenu);
     m_liste->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_liste->setSpacing(1);
+    m_liste->setItemDelegate(new DelegueDemande(m_liste));
     colonne->addWidget(m_liste, 1);
 
     connect(m_utilisateur, &QComboBox::activated, this, [this](int index) {
@@ -137,27 +198,9 @@ void BarreDemandes::actualiser()
     m_liste->setEnabled(libre);
     const QLocale locale(u"fr_FR"_s);
     for (const ia::Conversation &c : lignes) {
-        const bool surlignee = !surligne.isNull() && c.echanges.first().id == surligne;
-        auto *item = new QListWidgetItem(m_liste);
-        item->setData(Qt::UserRole, surlignee);
-        auto *ligne = new LigneDemande(surlignee);
-        // The whole row takes the click, not only its texts.
-        ligne->setAttribute(Qt::WA_TransparentForMouseEvents);
-        auto *pile = new QVBoxLayout(ligne);
-        pile->setContentsMargins(5, 5, 5, 5);
-        pile->setSpacing(3);
-        auto *titre = new QLabel(ia::titreDemande(c), ligne);
-        titre->setTextFormat(Qt::PlainText);
-        titre->setWordWrap(true);
-        titre->setMaximumHeight(2 * titre->fontMetrics().lineSpacing());
-        pile->addWidget(titre);
-        auto *date = new QLabel(locale.toString(c.maj.toLocalTime(), u"d MMM yyyy HH:mm"_s), ligne);
-        QFont petite = date->font();
-        petite.setPointSizeF(petite.pointSizeF() * 0.85);
-        date->setFont(petite);
-        date->setForegroundRole(QPalette::PlaceholderText);
-        pile->addWidget(date);
-        item->setSizeHint(QSize(0, ligne->hasHeightForWidth() ? ligne->heightForWidth(250) : ligne->sizeHint().height()));
-        m_liste->setItemWidget(item, ligne);
+        auto *item = new QListWidgetItem(ia::titreDemande(c));
+        item->setData(roleSurlignee, !surligne.isNull() && c.echanges.first().id == surligne);
+        item->setData(roleDate, locale.toString(c.maj.toLocalTime(), u"d MMM yyyy HH:mm"_s));
+        m_liste->addItem(item);
     }
 }

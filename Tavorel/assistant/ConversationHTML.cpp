@@ -104,7 +104,12 @@ QString htmlEchange(const ia::Echange &e, const std::optional<QString> &attente,
     return u"<div class=\"tete\">"_s + tete + u"</div>"_s + corps;
 }
 
-QString page(const QString &corps, bool clair)
+namespace {
+
+const QString finPage = u"</body></html>"_s;
+
+// The page up to its body.
+QString debutPage(bool clair)
 {
     QStringList l{
         u"<!doctype html><html><head><meta charset=\"utf-8\"><style>"_s,
@@ -130,7 +135,14 @@ QString page(const QString &corps, bool clair)
         u"td.n, th.n { text-align: right; font-variant-numeric: tabular-nums; }"_s,
         u"img, svg { max-width: 100%; height: auto; }"_s,
         u"</style></head><body>"_s};
-    return l.join(u'\n') + corps + u"</body></html>"_s;
+    return l.join(u'\n');
+}
+
+} // namespace
+
+QString page(const QString &corps, bool clair)
+{
+    return debutPage(clair) + corps + finPage;
 }
 
 QString html(const QList<ia::Echange> &echanges, bool lectureSeule,
@@ -141,13 +153,25 @@ QString html(const QList<ia::Echange> &echanges, bool lectureSeule,
                     "d'affaires, clients, factures impayées, stock…) ou déposez un fichier à "
                     "importer.</div>"_s,
                     false);
-    QString corps;
+    QStringList blocs;
+    blocs.reserve(echanges.size());
+    qsizetype taille = 0;
     for (qsizetype i = 0; i < echanges.size(); ++i) {
         const bool derniere = i == echanges.size() - 1;
-        corps += htmlEchange(echanges.at(i), derniere ? attente : std::nullopt, true, !attente,
-                             !lectureSeule);
+        blocs.append(htmlEchange(echanges.at(i), derniere ? attente : std::nullopt, true, !attente,
+                                 !lectureSeule));
+        taille += blocs.last().size();
     }
-    return page(corps, false);
+    // Written once into a buffer of the page's size: megabytes of answers grown block by block,
+    // then copied into the page, cost several copies and as many fresh allocations.
+    const QString debut = debutPage(false);
+    QString r;
+    r.reserve(debut.size() + taille + finPage.size());
+    r += debut;
+    for (const QString &bloc : std::as_const(blocs))
+        r += bloc;
+    r += finPage;
+    return r;
 }
 
 } // namespace ConversationHTML

@@ -205,12 +205,19 @@ void PageIA::afficher(const QString &html)
     if (html == m_dernier && m_numero > 0)
         return;
     m_dernier = html;
-    ++m_numero;
-    const QUrl url(QString::fromLatin1(schemaPage) + u"://page/"_s + QString::number(m_numero));
-    m_schema->url = url;
-    m_schema->octets = html.toUtf8();
-    static_cast<Verrou *>(m_verrou)->permise = url;
-    load(url);
+    const int numero = ++m_numero;
+    // Loaded on the next turn of the event loop: a new view's first load starts its page, work
+    // that need not add to the change that asked for it; a later text of the same turn replaces
+    // this one.
+    QTimer::singleShot(0, this, [this, numero] {
+        if (numero != m_numero)
+            return;
+        const QUrl url(QString::fromLatin1(schemaPage) + u"://page/"_s + QString::number(numero));
+        m_schema->url = url;
+        m_schema->octets = m_dernier.toUtf8();
+        static_cast<Verrou *>(m_verrou)->permise = url;
+        load(url);
+    });
 }
 
 void PageIA::lienActive(const QUrl &url)

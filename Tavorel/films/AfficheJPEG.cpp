@@ -15,6 +15,28 @@ namespace {
 
 constexpr qint64 tailleFichierMax = 100 * 1024 * 1024;
 
+// An image read from `appareil`; with `hauteur` above 0, straight at the size sent for that
+// bound, so that a big photo is never held whole (a JPEG is then decoded at a fraction of its
+// size).
+QImage lireDepuis(QIODevice *appareil, int hauteur)
+{
+    QImageReader lecteur(appareil);
+    lecteur.setAutoTransform(true);
+    // A 6000 × 9000 poster still fits; a forged header asking for gigabytes does not.
+    lecteur.setAllocationLimit(256);
+    if (hauteur > 0) {
+        // The reduced size applies before the picture is turned upright.
+        const bool quartDeTour =
+            lecteur.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+        const QSize brute = lecteur.size();
+        const QSize droite = quartDeTour ? brute.transposed() : brute;
+        const QSize cible = tailleEnvoyee(droite, hauteur);
+        if (cible.isValid() && cible != droite)
+            lecteur.setScaledSize(quartDeTour ? cible.transposed() : cible);
+    }
+    return lecteur.read();
+}
+
 } // namespace
 
 QSize tailleEnvoyee(QSize taille, int hauteur)
@@ -50,19 +72,15 @@ QImage lire(const QByteArray &octets)
     tampon.setData(octets);
     if (!tampon.open(QIODevice::ReadOnly))
         return {};
-    QImageReader lecteur(&tampon);
-    lecteur.setAutoTransform(true);
-    // A 6000 × 9000 poster still fits; a forged header asking for gigabytes does not.
-    lecteur.setAllocationLimit(256);
-    return lecteur.read();
+    return lireDepuis(&tampon, 0);
 }
 
-QImage lireFichier(const QString &chemin)
+QImage lireFichier(const QString &chemin, int hauteur)
 {
     QFile f(chemin);
     if (!f.open(QIODevice::ReadOnly) || f.size() > tailleFichierMax)
         return {};
-    return lire(f.readAll());
+    return lireDepuis(&f, hauteur);
 }
 
 } // namespace AfficheJPEG

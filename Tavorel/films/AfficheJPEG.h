@@ -33,8 +33,9 @@ Envoi preparerEnvoi(const QImage &image);
 // An image read from bytes (a file, a drop, a download) under the program's allocation limit;
 // null when the bytes are no image.
 QImage lire(const QByteArray &octets);
-// The same from a file, never read whole when it is larger than any poster; heavy: run it off
+// The same from a file, never read whole when it is larger than any poster; with `hauteur`
+// above 0, decoded straight at the size sent for that bound (tailleEnvoyee). Heavy: run it off
 // the main thread.
-QImage lireFichier(const QString &chemin);
+QImage lireFichier(const QString &chemin, int hauteur);
 
 } // namespace AfficheJPEG

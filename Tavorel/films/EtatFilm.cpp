@@ -387,7 +387,8 @@ QCoro::Task<> EtatFilm::envoyerFichierAffiche(QString chemin)
     if (!prise)
         co_return;
     Preparation preparation = QtConcurrent::run([chemin]() -> std::optional<AfficheJPEG::Envoi> {
-        const QImage image = AfficheJPEG::lireFichier(chemin);
+        // A phone picture is never held at full size: read straight at the size sent.
+        const QImage image = AfficheJPEG::lireFichier(chemin, AfficheJPEG::hauteurMax);
         if (image.isNull())
             return std::nullopt;
         return AfficheJPEG::preparerEnvoi(image);

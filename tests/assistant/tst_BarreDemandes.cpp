@@ -34,7 +34,7 @@ QStringList lignes(QListWidget &liste)
 {
     QStringList r;
     for (int i = 0; i < liste.count(); ++i)
-        r.append(liste.itemWidget(liste.item(i))->findChild<QLabel *>()->text());
+        r.append(liste.item(i)->text());
     return r;
 }
 

@@ -7,10 +7,13 @@
 #include "FilmFormat.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTransform>
 
 using namespace Qt::StringLiterals;
 
@@ -19,6 +22,35 @@ namespace {
 QMap<QString, LigneBrute::Valeur> colonnes(const QJsonObject &o)
 {
     return LigneBrute::depuisJSON(o)->colonnes;
+}
+
+// An upright picture: red above, blue below.
+QImage rougeSurBleu(QSize taille)
+{
+    QImage image(taille, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    for (int y = 0; y < taille.height() / 2; ++y)
+        for (int x = 0; x < taille.width(); ++x)
+            image.setPixel(x, y, qRgb(255, 0, 0));
+    return image;
+}
+
+// The file of `image` in `format`; with `quartDeTour`, stored turned a quarter to the left with
+// the EXIF orientation that sets it upright again, as a camera held sideways writes it.
+QByteArray fichierImage(const QImage &image, const char *format, bool quartDeTour)
+{
+    QByteArray octets;
+    QBuffer tampon(&octets);
+    tampon.open(QIODevice::WriteOnly);
+    (quartDeTour ? image.transformed(QTransform().rotate(-90)) : image).save(&tampon, format);
+    if (quartDeTour) {
+        // APP1 "Exif", big-endian TIFF, one entry: Orientation (0x0112) = 6, turn right.
+        const QByteArray exif = QByteArray::fromHex("ffe10022") + QByteArray("Exif\0\0", 6) +
+                                QByteArray::fromHex("4d4d002a000000080001011200030000000100060000"
+                                                    "00000000");
+        octets.insert(2, exif);
+    }
+    return octets;
 }
 
 } // namespace
@@ -191,6 +223,38 @@ private Q_SLOTS:
         QFETCH(QSize, source);
         QFETCH(QSize, envoyee);
         QCOMPARE(AfficheJPEG::tailleEnvoyee(source), envoyee);
+    }
+
+    // A picture file read straight at the size sent, upright.
+    void lectureFichierReduite_data()
+    {
+        QTest::addColumn<QSize>("droite");
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<bool>("quartDeTour");
+        QTest::addColumn<QSize>("attendue");
+        QTest::newRow("JPEG en hauteur") << QSize(300, 600) << "JPG"_ba << false << QSize(75, 150);
+        QTest::newRow("JPEG tourné par EXIF")
+            << QSize(300, 600) << "JPG"_ba << true << QSize(75, 150);
+        QTest::newRow("PNG en largeur") << QSize(600, 300) << "PNG"_ba << false << QSize(300, 150);
+        QTest::newRow("sous la borne") << QSize(80, 100) << "JPG"_ba << false << QSize(80, 100);
+    }
+    void lectureFichierReduite()
+    {
+        QFETCH(QSize, droite);
+        QFETCH(QByteArray, format);
+        QFETCH(bool, quartDeTour);
+        QFETCH(QSize, attendue);
+        QTemporaryDir dossier;
+        QFile f(dossier.filePath(u"photo"_s));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(fichierImage(rougeSurBleu(droite), format.constData(), quartDeTour));
+        f.close();
+        const QImage lue = AfficheJPEG::lireFichier(f.fileName(), 150);
+        QCOMPARE(lue.size(), attendue);
+        const QColor haut = lue.pixelColor(lue.width() / 2, lue.height() / 4);
+        const QColor bas = lue.pixelColor(lue.width() / 2, lue.height() * 3 / 4);
+        QVERIFY2(haut.red() > 200 && haut.blue() < 60, qPrintable(haut.name()));
+        QVERIFY2(bas.blue() > 200 && bas.red() < 60, qPrintable(bas.name()));
     }
 
     void conversionJPEG()
