@@ -21,6 +21,10 @@
 #include <QToolButton>
 #include <QUrl>
 
+Q_DECLARE_METATYPE(CaptureEcran::Resultat)
+
+namespace tst_RetoursView_ns {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -335,7 +339,9 @@ private Q_SLOTS:
     }
 };
 
-Q_DECLARE_METATYPE(CaptureEcran::Resultat)
+} // namespace tst_RetoursView_ns
+
+using tst_RetoursView_ns::tst_RetoursView;
 
 TAVOREL_ESSAI_MAIN_IHM(tst_RetoursView)
 #include "tst_RetoursView.moc"

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+namespace FichesEnCoursDocuments_ns {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -150,3 +152,5 @@ const bool ligneInscrite = essai::inscrire(FicheEssai{
 });
 
 } // namespace
+
+} // namespace FichesEnCoursDocuments_ns

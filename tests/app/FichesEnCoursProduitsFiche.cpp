@@ -13,6 +13,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+namespace FichesEnCoursProduitsFiche_ns {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -130,3 +132,5 @@ QLineEdit *ville(QWidget *w)
 });
 
 } // namespace
+
+} // namespace FichesEnCoursProduitsFiche_ns

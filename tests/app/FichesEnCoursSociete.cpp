@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QPushButton>
 
+namespace FichesEnCoursSociete_ns {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -97,3 +99,5 @@ qint64 numero(const QString &code)
 });
 
 } // namespace
+
+} // namespace FichesEnCoursSociete_ns

@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+namespace tst_ParcoursCompta_ns {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -154,6 +156,10 @@ private Q_SLOTS:
         ecriture->close();
     }
 };
+
+} // namespace tst_ParcoursCompta_ns
+
+using tst_ParcoursCompta_ns::tst_ParcoursCompta;
 
 TAVOREL_ESSAI_MAIN_IHM(tst_ParcoursCompta)
 #include "tst_ParcoursCompta.moc"

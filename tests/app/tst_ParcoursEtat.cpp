@@ -30,6 +30,8 @@
 
 #include <memory>
 
+namespace tst_ParcoursEtat_ns {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -185,6 +187,10 @@ private Q_SLOTS:
         QVERIFY(stockes[0].toObject().value(u"tris"_s).toArray()[0].toObject().contains(u"separateur"_s));
     }
 };
+
+} // namespace tst_ParcoursEtat_ns
+
+using tst_ParcoursEtat_ns::tst_ParcoursEtat;
 
 TAVOREL_ESSAI_MAIN_IHM(tst_ParcoursEtat)
 #include "tst_ParcoursEtat.moc"

@@ -24,6 +24,8 @@
 
 #include <memory>
 
+namespace tst_ParcoursRemises_ns {
+
 using essai::entrerDansLaGestion;
 using namespace Qt::StringLiterals;
 
@@ -152,6 +154,10 @@ private Q_SLOTS:
         QCOMPARE(envoiTransport.champ(u"Zone"_s), u"Corse"_s);
     }
 };
+
+} // namespace tst_ParcoursRemises_ns
+
+using tst_ParcoursRemises_ns::tst_ParcoursRemises;
 
 TAVOREL_ESSAI_MAIN_IHM(tst_ParcoursRemises)
 #include "tst_ParcoursRemises.moc"

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+namespace tst_VerificationServeur_ns {
+
 namespace {
 
 using Etat = VerificationServeur::Etat;
@@ -277,6 +279,10 @@ private Q_SLOTS:
         QVERIFY(vue.contenu() && vue.contenu()->isVisible());
     }
 };
+
+} // namespace tst_VerificationServeur_ns
+
+using tst_VerificationServeur_ns::tst_VerificationServeur;
 
 TAVOREL_ESSAI_MAIN_IHM(tst_VerificationServeur)
 #include "tst_VerificationServeur.moc"

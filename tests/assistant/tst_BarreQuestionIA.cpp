@@ -29,6 +29,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace tst_BarreQuestionIA_ns {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -244,6 +246,10 @@ private Q_SLOTS:
         QVERIFY(f.barre().fichiers().isEmpty());
     }
 };
+
+} // namespace tst_BarreQuestionIA_ns
+
+using tst_BarreQuestionIA_ns::tst_BarreQuestionIA;
 
 TAVOREL_ESSAI_MAIN_WEB(tst_BarreQuestionIA)
 #include "tst_BarreQuestionIA.moc"

@@ -25,6 +25,8 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 
+namespace tst_EtatBanque_ns {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -521,6 +523,10 @@ private Q_SLOTS:
         QVERIFY(sortie(u"python3"_s, {u"-m"_s, u"zipfile"_s, u"-t"_s, vide}).contains(u"Done testing"_s));
     }
 };
+
+} // namespace tst_EtatBanque_ns
+
+using tst_EtatBanque_ns::TestEtatBanque;
 
 TAVOREL_ESSAI_MAIN_IHM(TestEtatBanque)
 #include "tst_EtatBanque.moc"

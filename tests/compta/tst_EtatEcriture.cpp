@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+namespace tst_EtatEcriture_ns {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -369,6 +371,10 @@ private Q_SLOTS:
         QVERIFY(comptesOuverts.at(1).instance.has_value());
     }
 };
+
+} // namespace tst_EtatEcriture_ns
+
+using tst_EtatEcriture_ns::tst_EtatEcriture;
 
 TAVOREL_ESSAI_MAIN(tst_EtatEcriture)
 #include "tst_EtatEcriture.moc"

@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+namespace tst_ListesBas_ns {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -119,6 +121,10 @@ private Q_SLOTS:
                  u"01/12/26 01:30"_s);
     }
 };
+
+} // namespace tst_ListesBas_ns
+
+using tst_ListesBas_ns::TestListesBas;
 
 TAVOREL_ESSAI_MAIN(TestListesBas)
 #include "tst_ListesBas.moc"

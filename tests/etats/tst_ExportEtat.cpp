@@ -18,6 +18,8 @@
 #include <clocale>
 #include <cmath>
 
+namespace tst_ExportEtat_ns {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -353,6 +355,10 @@ private Q_SLOTS:
         QCOMPARE(ExportEtat::titre(fixe), u"  Titre"_s);
     }
 };
+
+} // namespace tst_ExportEtat_ns
+
+using tst_ExportEtat_ns::tst_ExportEtat;
 
 TAVOREL_ESSAI_MAIN_IHM(tst_ExportEtat)
 #include "tst_ExportEtat.moc"

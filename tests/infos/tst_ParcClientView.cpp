@@ -16,6 +16,8 @@
 #include <QListWidget>
 #include <QSignalSpy>
 
+namespace tst_ParcClientView_ns {
+
 using Genre = ParcClientView::Ligne::Genre;
 
 namespace {
@@ -200,6 +202,10 @@ private Q_SLOTS:
             QStringLiteral("Réponse inattendue du serveur")));
     }
 };
+
+} // namespace tst_ParcClientView_ns
+
+using tst_ParcClientView_ns::tst_ParcClientView;
 
 TAVOREL_ESSAI_MAIN_IHM(tst_ParcClientView)
 #include "tst_ParcClientView.moc"

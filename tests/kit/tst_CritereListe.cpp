@@ -1,11 +1,13 @@
 #include "CritereListe.h"
 #include "EnvironnementEssai.h"
 
-using Op = CritereListe::Operateur;
-using Genre = CritereListe::Genre;
-
 Q_DECLARE_METATYPE(CritereListe::Operateur)
 Q_DECLARE_METATYPE(CritereListe::Genre)
+
+namespace tst_CritereListe_ns {
+
+using Op = CritereListe::Operateur;
+using Genre = CritereListe::Genre;
 
 class tst_CritereListe : public QObject
 {
@@ -282,6 +284,10 @@ private Q_SLOTS:
         QVERIFY(critere(Op::estVide, "").correspond(QStringList{"", " "}));
     }
 };
+
+} // namespace tst_CritereListe_ns
+
+using tst_CritereListe_ns::tst_CritereListe;
 
 TAVOREL_ESSAI_MAIN(tst_CritereListe)
 #include "tst_CritereListe.moc"

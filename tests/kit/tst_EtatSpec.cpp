@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+namespace tst_EtatSpec_ns {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -224,6 +226,10 @@ private Q_SLOTS:
         QVERIFY(FiltreEtat::sansValeur(u"vide"_s) && !FiltreEtat::sansValeur(u"="_s));
     }
 };
+
+} // namespace tst_EtatSpec_ns
+
+using tst_EtatSpec_ns::tst_EtatSpec;
 
 TAVOREL_ESSAI_MAIN(tst_EtatSpec)
 #include "tst_EtatSpec.moc"

@@ -1,10 +1,13 @@
 #include "EnvironnementEssai.h"
 #include "FiltresGestion.h"
 
+Q_DECLARE_METATYPE(PrefsFiltres)
+
+namespace tst_FiltresGestion_ns {
+
 using namespace Qt::StringLiterals;
 
 using Cellules = QHash<QString, QString>;
-Q_DECLARE_METATYPE(PrefsFiltres)
 
 namespace {
 // The row under test: a missing column reads as the empty text, as in the list view.
@@ -163,7 +166,7 @@ private Q_SLOTS:
         QFETCH(QStringList, ids);
         QFETCH(QStringList, defauts);
         const QList<DefFiltre> defs = FiltresGestion::definitions(onglet, aujourdhui);
-        QCOMPARE(::ids(defs), ids);
+        QCOMPARE(tst_FiltresGestion_ns::ids(defs), ids);
         QStringList d;
         for (const DefFiltre &def : defs)
             d.append(def.defaut);
@@ -545,6 +548,10 @@ private Q_SLOTS:
         QCOMPARE(FiltresGestion::choisir(avant, id, valeur), attendu);
     }
 };
+
+} // namespace tst_FiltresGestion_ns
+
+using tst_FiltresGestion_ns::tst_FiltresGestion;
 
 TAVOREL_ESSAI_MAIN(tst_FiltresGestion)
 #include "tst_FiltresGestion.moc"

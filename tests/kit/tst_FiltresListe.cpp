@@ -1,6 +1,8 @@
 #include "EnvironnementEssai.h"
 #include "FiltresListe.h"
 
+namespace tst_FiltresListe_ns {
+
 namespace {
 
 using Cellules = QMap<QString, QString>;
@@ -216,6 +218,10 @@ private Q_SLOTS:
         QCOMPARE(c.colonneDate().value_or(QString()), attendu);
     }
 };
+
+} // namespace tst_FiltresListe_ns
+
+using tst_FiltresListe_ns::tst_FiltresListe;
 
 TAVOREL_ESSAI_MAIN(tst_FiltresListe)
 #include "tst_FiltresListe.moc"

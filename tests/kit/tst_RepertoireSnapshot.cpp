@@ -12,6 +12,8 @@
 
 Q_DECLARE_METATYPE(RepertoireSnapshot)
 
+namespace tst_RepertoireSnapshot_ns {
+
 namespace {
 
 const QDateTime t0(QDate(2024, 3, 1), QTime(8, 0), Qt::UTC);
@@ -264,6 +266,10 @@ private Q_SLOTS:
         QCOMPARE(*lu.valeur, s);
     }
 };
+
+} // namespace tst_RepertoireSnapshot_ns
+
+using tst_RepertoireSnapshot_ns::tst_RepertoireSnapshot;
 
 TAVOREL_ESSAI_MAIN(tst_RepertoireSnapshot)
 #include "tst_RepertoireSnapshot.moc"

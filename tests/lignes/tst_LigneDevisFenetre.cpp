@@ -23,6 +23,8 @@
 #include <QPointer>
 #include <QSignalSpy>
 
+namespace tst_LigneDevisFenetre_ns {
+
 using namespace Qt::StringLiterals;
 using Champ = LigneDevisEditeur::Champ;
 using Depart = LigneDevisFenetre::Depart;
@@ -383,6 +385,10 @@ private Q_SLOTS:
         delete w.data();
     }
 };
+
+} // namespace tst_LigneDevisFenetre_ns
+
+using tst_LigneDevisFenetre_ns::tst_LigneDevisFenetre;
 
 TAVOREL_ESSAI_MAIN_IHM(tst_LigneDevisFenetre)
 #include "tst_LigneDevisFenetre.moc"

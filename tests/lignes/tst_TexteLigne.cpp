@@ -1,6 +1,8 @@
 #include "EnvironnementEssai.h"
 #include "lignes/TexteLigne.h"
 
+namespace tst_TexteLigne_ns {
+
 class tst_TexteLigne : public QObject
 {
     Q_OBJECT
@@ -33,6 +35,10 @@ private Q_SLOTS:
         QVERIFY(liste.contains("Deux"));
     }
 };
+
+} // namespace tst_TexteLigne_ns
+
+using tst_TexteLigne_ns::tst_TexteLigne;
 
 TAVOREL_ESSAI_MAIN_IHM(tst_TexteLigne)
 #include "tst_TexteLigne.moc"

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+namespace tst_CriteresView_ns {
+
 namespace {
 
 using Genre = CritereListe::Genre;
@@ -428,6 +430,10 @@ private Q_SLOTS:
         QVERIFY(factures.criteres().isEmpty());
     }
 };
+
+} // namespace tst_CriteresView_ns
+
+using tst_CriteresView_ns::tst_CriteresView;
 
 TAVOREL_ESSAI_MAIN_IHM(tst_CriteresView)
 #include "tst_CriteresView.moc"

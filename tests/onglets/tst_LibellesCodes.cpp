@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+namespace tst_LibellesCodes_ns {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -92,7 +94,8 @@ private Q_SLOTS:
         QFETCH(QString, cle);
         QFETCH(QJsonObject, ligne);
         QFETCH(std::optional<QString>, attendu);
-        QCOMPARE(LibellesCodes::libelle(onglet, cle, ::ligne(ligne), listes()), attendu);
+        QCOMPARE(LibellesCodes::libelle(onglet, cle, tst_LibellesCodes_ns::ligne(ligne), listes()),
+                 attendu);
     }
 
     void chargerFamilles()
@@ -140,6 +143,10 @@ private Q_SLOTS:
         QCOMPARE(banc.nombre(point), 0);
     }
 };
+
+} // namespace tst_LibellesCodes_ns
+
+using tst_LibellesCodes_ns::TestLibellesCodes;
 
 TAVOREL_ESSAI_MAIN(TestLibellesCodes)
 #include "tst_LibellesCodes.moc"

@@ -39,6 +39,8 @@
 
 #include <functional>
 
+namespace tst_ListeOngletView_ns {
+
 using essai::boiteOuverte;
 using essai::repondre;
 using namespace Qt::StringLiterals;
@@ -898,6 +900,10 @@ private Q_SLOTS:
         QCOMPARE(v->superposition(), u"Aucun résultat"_s);
     }
 };
+
+} // namespace tst_ListeOngletView_ns
+
+using tst_ListeOngletView_ns::tst_ListeOngletView;
 
 TAVOREL_ESSAI_MAIN_IHM(tst_ListeOngletView)
 #include "tst_ListeOngletView.moc"

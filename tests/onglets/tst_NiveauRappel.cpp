@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QWidget>
 
+namespace tst_NiveauRappel_ns {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -230,6 +232,10 @@ private Q_SLOTS:
         QVERIFY(!essai::boiteOuverte());
     }
 };
+
+} // namespace tst_NiveauRappel_ns
+
+using tst_NiveauRappel_ns::TestNiveauRappel;
 
 TAVOREL_ESSAI_MAIN_IHM(TestNiveauRappel)
 #include "tst_NiveauRappel.moc"

@@ -35,6 +35,8 @@
 
 #include <memory>
 
+namespace tst_ParametrageWindow_ns {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -419,6 +421,10 @@ private Q_SLOTS:
         QCOMPARE(envois(u"mail-enregistrer"_s)[0].champ(u"societe"_s), u"3"_s);
     }
 };
+
+} // namespace tst_ParametrageWindow_ns
+
+using tst_ParametrageWindow_ns::TestParametrageWindow;
 
 TAVOREL_ESSAI_MAIN_IHM(TestParametrageWindow)
 #include "tst_ParametrageWindow.moc"

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+namespace tst_ChoixProduit_ns {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -248,6 +250,10 @@ private Q_SLOTS:
         QCOMPARE(banc.requetes(u"tl/bloc/app|stocks"_s).first().champ(u"ids"_s), u"1,2"_s);
     }
 };
+
+} // namespace tst_ChoixProduit_ns
+
+using tst_ChoixProduit_ns::tst_ChoixProduit;
 
 TAVOREL_ESSAI_MAIN_IHM(tst_ChoixProduit)
 #include "tst_ChoixProduit.moc"

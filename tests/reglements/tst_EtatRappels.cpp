@@ -12,6 +12,8 @@
 #include <QPdfDocument>
 #include <QTest>
 
+namespace tst_EtatRappels_ns {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -457,6 +459,10 @@ private Q_SLOTS:
         QCOMPARE(s->erreur(), std::optional(u"Réponse inattendue du serveur (bloc app non déployé ?)"_s));
     }
 };
+
+} // namespace tst_EtatRappels_ns
+
+using tst_EtatRappels_ns::TestEtatRappels;
 
 TAVOREL_ESSAI_MAIN_IHM(TestEtatRappels)
 #include "tst_EtatRappels.moc"

@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_EtatReglementFiche_ns {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -302,6 +304,10 @@ private Q_SLOTS:
         QCOMPARE(fermetures, 1);
     }
 };
+
+} // namespace tst_EtatReglementFiche_ns
+
+using tst_EtatReglementFiche_ns::TestEtatReglementFiche;
 
 TAVOREL_ESSAI_MAIN_IHM(TestEtatReglementFiche)
 #include "tst_EtatReglementFiche.moc"

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+namespace tst_FusionRepertoire_ns {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -206,6 +208,10 @@ private Q_SLOTS:
         delete vue;
     }
 };
+
+} // namespace tst_FusionRepertoire_ns
+
+using tst_FusionRepertoire_ns::tst_FusionRepertoire;
 
 TAVOREL_ESSAI_MAIN_IHM(tst_FusionRepertoire)
 #include "tst_FusionRepertoire.moc"

@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QTableView>
 
+namespace tst_ListeRepertoire_ns {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -547,6 +549,10 @@ private Q_SLOTS:
                 image.pixelColor(ligne2.topRight() + decalage + QPoint(-4, 2)));
     }
 };
+
+} // namespace tst_ListeRepertoire_ns
+
+using tst_ListeRepertoire_ns::tst_ListeRepertoire;
 
 TAVOREL_ESSAI_MAIN_IHM(tst_ListeRepertoire)
 #include "tst_ListeRepertoire.moc"

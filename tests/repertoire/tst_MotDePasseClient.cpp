@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+namespace tst_MotDePasseClient_ns {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -238,6 +240,10 @@ private Q_SLOTS:
         QCOMPARE(fini.first().first().toInt(), int(QDialog::Rejected));
     }
 };
+
+} // namespace tst_MotDePasseClient_ns
+
+using tst_MotDePasseClient_ns::tst_MotDePasseClient;
 
 TAVOREL_ESSAI_MAIN_IHM(tst_MotDePasseClient)
 #include "tst_MotDePasseClient.moc"

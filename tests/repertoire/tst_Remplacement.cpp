@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+namespace tst_Remplacement_ns {
+
 using namespace Remplacement;
 
 namespace {
@@ -97,6 +99,10 @@ private Q_SLOTS:
         QCOMPARE(lignesJson({}), QByteArray("[]"));
     }
 };
+
+} // namespace tst_Remplacement_ns
+
+using tst_Remplacement_ns::tst_Remplacement;
 
 TAVOREL_ESSAI_MAIN(tst_Remplacement)
 #include "tst_Remplacement.moc"

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+namespace tst_RemplacerView_ns {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -553,6 +555,10 @@ private Q_SLOTS:
         QCOMPARE(remises.size(), 1);
     }
 };
+
+} // namespace tst_RemplacerView_ns
+
+using tst_RemplacerView_ns::tst_RemplacerView;
 
 TAVOREL_ESSAI_MAIN_IHM(tst_RemplacerView)
 #include "tst_RemplacerView.moc"

@@ -9,6 +9,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+namespace tst_RepertoireService_ns {
+
 namespace {
 
 const QString pointEnregistrer = QStringLiteral("enregistrer");
@@ -635,6 +637,10 @@ private Q_SLOTS:
         QCOMPARE(codes(repertoire), (QStringList{"C101", "C102"}));
     }
 };
+
+} // namespace tst_RepertoireService_ns
+
+using tst_RepertoireService_ns::tst_RepertoireService;
 
 TAVOREL_ESSAI_MAIN(tst_RepertoireService)
 #include "tst_RepertoireService.moc"

@@ -3,6 +3,7 @@
 #include "DecodageJson.h"
 #include "EnvironnementEssai.h"
 #include "KeychainService.h"
+#include "MetaTypeAPIEndpoint.h"
 #include "Reglages.h"
 #include "ServeurEssai.h"
 #include "UtilisateurSession.h"
@@ -11,8 +12,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QSslConfiguration>
-
-Q_DECLARE_METATYPE(APIEndpoint)
 
 namespace {
 

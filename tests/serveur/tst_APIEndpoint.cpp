@@ -1,9 +1,11 @@
 #include "APIEndpoint.h"
 #include "APIError.h"
 #include "EnvironnementEssai.h"
+#include "MetaTypeAPIEndpoint.h"
+
+namespace tst_APIEndpoint_ns {
 
 using Parametres = APIEndpoint::Parametres;
-Q_DECLARE_METATYPE(APIEndpoint)
 
 namespace {
 const QUrl base(QStringLiteral("https://serveur.exemple.fr/app/"));
@@ -157,6 +159,10 @@ private Q_SLOTS:
         }
     }
 };
+
+} // namespace tst_APIEndpoint_ns
+
+using tst_APIEndpoint_ns::tst_APIEndpoint;
 
 TAVOREL_ESSAI_MAIN(tst_APIEndpoint)
 #include "tst_APIEndpoint.moc"

@@ -8,6 +8,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+namespace tst_BrouillonService_ns {
+
 namespace {
 
 const QString pointLogin = QStringLiteral("tl/session/login-ok-admin");
@@ -332,6 +334,10 @@ private Q_SLOTS:
         QCOMPARE(banc.nombre(pointLogin), 0);
     }
 };
+
+} // namespace tst_BrouillonService_ns
+
+using tst_BrouillonService_ns::tst_BrouillonService;
 
 TAVOREL_ESSAI_MAIN(tst_BrouillonService)
 #include "tst_BrouillonService.moc"

@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+namespace tst_CommandeService_ns {
+
 namespace {
 
 const QString pointLogin = QStringLiteral("tl/session/login-ok-admin");
@@ -373,6 +375,10 @@ private Q_SLOTS:
         QCOMPARE(*t, (TypeAchat{-3, QString()}));
     }
 };
+
+} // namespace tst_CommandeService_ns
+
+using tst_CommandeService_ns::tst_CommandeService;
 
 TAVOREL_ESSAI_MAIN(tst_CommandeService)
 #include "tst_CommandeService.moc"

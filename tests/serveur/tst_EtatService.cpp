@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 
+namespace tst_EtatService_ns {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -233,6 +235,10 @@ private Q_SLOTS:
         QVERIFY(r.valeur->lignes.isEmpty());
     }
 };
+
+} // namespace tst_EtatService_ns
+
+using tst_EtatService_ns::tst_EtatService;
 
 TAVOREL_ESSAI_MAIN(tst_EtatService)
 #include "tst_EtatService.moc"

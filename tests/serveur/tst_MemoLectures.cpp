@@ -1,5 +1,6 @@
 #include "EnvironnementEssai.h"
 #include "MemoLectures.h"
+#include "MetaTypeAPIEndpoint.h"
 #include "Reglages.h"
 #include "UtilisateurSession.h"
 
@@ -9,8 +10,6 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
-
-Q_DECLARE_METATYPE(APIEndpoint)
 
 namespace {
 

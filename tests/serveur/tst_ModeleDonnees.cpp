@@ -10,6 +10,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+namespace tst_ModeleDonnees_ns {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -355,6 +357,10 @@ private Q_SLOTS:
         QCOMPARE(requetesDonnees(banc).size(), 2);
     }
 };
+
+} // namespace tst_ModeleDonnees_ns
+
+using tst_ModeleDonnees_ns::tst_ModeleDonnees;
 
 TAVOREL_ESSAI_MAIN(tst_ModeleDonnees)
 #include "tst_ModeleDonnees.moc"

@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QTimer>
 
+namespace tst_RequeteAvecReessai_ns {
+
 namespace {
 
 const QString pointEtat = QStringLiteral("tl/bloc/app|etat");
@@ -265,6 +267,10 @@ private Q_SLOTS:
         QCOMPARE(banc.nombre(pointEtat), 2);
     }
 };
+
+} // namespace tst_RequeteAvecReessai_ns
+
+using tst_RequeteAvecReessai_ns::tst_RequeteAvecReessai;
 
 TAVOREL_ESSAI_MAIN(tst_RequeteAvecReessai)
 #include "tst_RequeteAvecReessai.moc"

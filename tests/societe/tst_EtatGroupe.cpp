@@ -20,6 +20,8 @@
 #include <QSignalSpy>
 #include <QToolButton>
 
+namespace tst_EtatGroupe_ns {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -453,6 +455,10 @@ private Q_SLOTS:
         QVERIFY(!w.etat().ajout());
     }
 };
+
+} // namespace tst_EtatGroupe_ns
+
+using tst_EtatGroupe_ns::tst_EtatGroupe;
 
 TAVOREL_ESSAI_MAIN_IHM(tst_EtatGroupe)
 #include "tst_EtatGroupe.moc"

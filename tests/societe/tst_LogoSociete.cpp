@@ -16,6 +16,8 @@
 
 #include <sys/stat.h>
 
+namespace tst_LogoSociete_ns {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -254,6 +256,10 @@ private Q_SLOTS:
         QVERIFY(!essai::capturer(&vue, u"logo-image"_s).isEmpty());
     }
 };
+
+} // namespace tst_LogoSociete_ns
+
+using tst_LogoSociete_ns::tst_LogoSociete;
 
 TAVOREL_ESSAI_MAIN_IHM(tst_LogoSociete)
 #include "tst_LogoSociete.moc"

@@ -19,6 +19,8 @@
 
 #include <QCoroTimer>
 
+namespace tst_SocieteEtat_ns {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -398,6 +400,10 @@ private Q_SLOTS:
         QCOMPARE(DemandesFenetres::ongletDemande(), QString());
     }
 };
+
+} // namespace tst_SocieteEtat_ns
+
+using tst_SocieteEtat_ns::tst_SocieteEtat;
 
 TAVOREL_ESSAI_MAIN_IHM(tst_SocieteEtat)
 #include "tst_SocieteEtat.moc"
