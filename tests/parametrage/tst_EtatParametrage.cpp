@@ -214,7 +214,8 @@ private Q_SLOTS:
             QCOMPARE(e->documents(), avant);
             return;
         }
-        QTRY_VERIFY(!e->lignes().isEmpty());
+        // The former type's lines stay until the new ones arrive.
+        QTRY_VERIFY(e->ligne(selection));
         e->setSelection(selection);
         QTRY_COMPARE(e->erreur(), std::optional(inattendue));
     }
@@ -296,7 +297,7 @@ private Q_SLOTS:
     {
         auto e = pret();
         e->setType(10);
-        QTRY_VERIFY(!e->lignes().isEmpty());
+        QTRY_VERIFY(e->ligne(u"S1"_s));
         e->setSelection(u"S1"_s);
         QTRY_VERIFY(e->script());
         QCOMPARE(e->mailListes().groupes, (QStringList{u"Compta"_s, u"Vente"_s}));
