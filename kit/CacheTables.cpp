@@ -148,7 +148,8 @@ QByteArray CacheTables::lireFichier(const QString &chemin)
 }
 
 QString CacheTables::ecrireFichier(const std::shared_ptr<Disque> &disque, const QString &dossier,
-                                   const QString &table, quint64 sequence, const QByteArray &octets)
+                                   const QString &table, quint64 sequence,
+                                   const std::vector<QByteArray> &octets)
 {
     QMutexLocker verrou(&disque->verrou);
     if (sequence < disque->plancher || disque->ecrit.value(table) > sequence)
@@ -165,7 +166,12 @@ QString CacheTables::ecrireFichier(const std::shared_ptr<Disque> &disque, const 
         fichier.cancelWriting();
         return fichier.errorString();
     }
-    if (fichier.write(octets) != octets.size() || !fichier.commit())
+    for (const QByteArray &morceau : octets) {
+        // Left uncommitted, the file is discarded with the write's own error.
+        if (fichier.write(morceau) != morceau.size())
+            return fichier.errorString();
+    }
+    if (!fichier.commit())
         return fichier.errorString();
     disque->ecrit.insert(table, sequence);
     return {};
