@@ -312,12 +312,13 @@ private Q_SLOTS:
     // A list large enough to be written and read in pieces by several threads comes back as
     // written: its rows, and its columns in the order of their first row. A title first met late,
     // a title spelled two ways and a row repeating a title each fall in a piece of their own.
-    // Rows holding lists of objects put cuts inside a row: the file is then read in one go.
+    // Rows holding objects with lists of objects put cuts inside a row: the file is then read in
+    // one go.
     void grandeListe_data()
     {
         QTest::addColumn<bool>("listesImbriquees");
         QTest::newRow("ordinaire") << false;
-        QTest::newRow("listes d'objets dans les lignes") << true;
+        QTest::newRow("listes d'objets dans les cellules") << true;
     }
 
     void grandeListe()
@@ -337,8 +338,9 @@ private Q_SLOTS:
                            QJsonObject{{QStringLiteral("Table"), 4},
                                        {QStringLiteral("Mode"), QStringLiteral("m%1").arg(i)}}}};
             if (listesImbriquees)
-                o.insert(QStringLiteral("Liste"),
-                         QJsonArray{QJsonObject{{"a", i}}, QJsonObject{{"b", i}}});
+                o.insert(
+                    QStringLiteral("Liste"),
+                    QJsonObject{{"l", QJsonArray{QJsonObject{{"a", i}}, QJsonObject{{"b", i}}}}});
             o.insert(QStringLiteral("Réf"), QStringLiteral("R%1").arg(i));
             if (i > lignes - 10)
                 o.insert(QStringLiteral("Tardive"), i);
