@@ -557,6 +557,10 @@ void listeLectureSimdjson(benchmark::State &etat)
     attente::attendre(cache.ecrire(laListe(), tableListe));
     const std::string chemin = QFile::encodeName(fichierListe()).toStdString();
     simdjson::dom::parser analyseur;
+    // A file this large takes one iteration: the parser is sized once before, so that the
+    // reference is the parse itself and not the first growth of its buffers.
+    if (simdjson::padded_string octets; !simdjson::padded_string::load(chemin).get(octets))
+        benchmark::DoNotOptimize(analyseur.parse(octets).error());
     for (auto _ : etat) {
         simdjson::padded_string octets;
         simdjson::dom::element racine;

@@ -155,7 +155,8 @@ private:
                                  const QString &table, quint64 sequence,
                                  const std::vector<QByteArray> &octets);
 
-    template <SnapshotTable T> static std::optional<T> decoder(const QByteArray &octets);
+    // `octets` may be written to by a decoder that reads in place.
+    template <SnapshotTable T> static std::optional<T> decoder(QByteArray &octets);
 
     template <SnapshotTable T>
     QCoro::Task<void> ecrirePartage(std::shared_ptr<const T> valeur, QString table);
@@ -174,7 +175,7 @@ private:
     std::shared_ptr<Disque> m_disque;
 };
 
-template <SnapshotTable T> std::optional<T> CacheTables::decoder(const QByteArray &octets)
+template <SnapshotTable T> std::optional<T> CacheTables::decoder(QByteArray &octets)
 {
     try {
         if constexpr (DecodageOctets<T>) {
@@ -213,7 +214,7 @@ template <SnapshotTable T> QCoro::Task<std::optional<T>> CacheTables::lire(QStri
         // Named rather than temporary: g++ 12 destroys the temporaries of a co_await twice.
         const QFuture<std::optional<T>> lecture =
             QtConcurrent::run([fichier]() -> std::optional<T> {
-                const QByteArray octets = lireFichier(fichier);
+                QByteArray octets = lireFichier(fichier);
                 if (octets.isNull())
                     return std::nullopt;
                 return decoder<T>(octets);

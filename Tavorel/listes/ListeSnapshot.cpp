@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -477,10 +478,24 @@ std::vector<Morceau> decouper(std::string_view contenu)
     return morceaux;
 }
 
-void lireMorceau(Morceau &morceau)
+// The piece's rows from `texte`, the piece between brackets (`n` bytes, with the parser's padding
+// after them).
+void lireMorceau(Morceau &morceau, const char *texte, std::size_t n)
 {
-    // One parser and one buffer per thread, kept from one read to the next.
+    // One parser per thread, kept from one read to the next.
     thread_local dom::parser analyseur;
+    dom::element racine;
+    dom::array lignes;
+    if (analyseur.parse(reinterpret_cast<const uint8_t *>(texte), n, false).get(racine) ||
+        racine.get_array().get(lignes))
+        return;
+    reserver(*morceau.constructeur, qsizetype(lignes.size()), qsizetype(n));
+    morceau.lu = remplirLignes(*morceau.constructeur, lignes.begin(), lignes.end());
+}
+
+// The piece copied between brackets into a buffer of the thread's, then read.
+void copierEtLireMorceau(Morceau &morceau)
+{
     thread_local std::vector<char> tampon;
     const std::size_t n = morceau.octets.size();
     if (tampon.size() < n + 2 + SIMDJSON_PADDING)
@@ -488,21 +503,37 @@ void lireMorceau(Morceau &morceau)
     tampon[0] = '[';
     std::memcpy(tampon.data() + 1, morceau.octets.data(), n);
     tampon[n + 1] = ']';
-    dom::element racine;
-    dom::array lignes;
-    if (analyseur.parse(reinterpret_cast<const uint8_t *>(tampon.data()), n + 2, false)
-            .get(racine) ||
-        racine.get_array().get(lignes))
-        return;
-    reserver(*morceau.constructeur, qsizetype(lignes.size()), qsizetype(n));
-    morceau.lu = remplirLignes(*morceau.constructeur, lignes.begin(), lignes.end());
+    lireMorceau(morceau, tampon.data(), n + 2);
+}
+
+// Every piece read where it lies in `octets`: the commas around a piece are turned into its
+// brackets while it is parsed. Two neighbours share a comma, so the even pieces are parsed
+// first, then the odd ones; the commas are put back at the end.
+void lireMorceauxEnPlace(std::vector<Morceau> &morceaux, QByteArray &octets)
+{
+    char *const debut = octets.data();
+    const auto virgule = [&](std::size_t i) { // the comma after piece i
+        return debut + (morceaux[i].octets.data() - octets.constData()) +
+               qsizetype(morceaux[i].octets.size());
+    };
+    for (std::size_t tour = 0; tour < 2; ++tour) {
+        for (std::size_t i = 0; i + 1 < morceaux.size(); ++i)
+            *virgule(i) = i % 2 == tour ? ']' : '[';
+        Parallele::pourChaque((morceaux.size() + 1 - tour) / 2, [&](std::size_t k) {
+            Morceau &m = morceaux[2 * k + tour];
+            lireMorceau(m, m.octets.data() - 1, m.octets.size() + 2);
+        });
+    }
+    for (std::size_t i = 0; i + 1 < morceaux.size(); ++i)
+        *virgule(i) = ',';
 }
 
 // A large stored list read in pieces on several threads; none when the file is small or does not
 // have the form its writer gives it (then the whole file is read in one go). The rows' array is
 // found by its key and by the key that follows it in every form the list was ever written in;
 // the rest of the file, with the array emptied, is read first.
-std::optional<ListeSnapshot> lireEnMorceaux(const QByteArray &octets)
+// `modifiable`: the same bytes, which may be written to while they are read.
+std::optional<ListeSnapshot> lireEnMorceaux(const QByteArray &octets, QByteArray *modifiable)
 {
     const std::string_view tout(octets.constData(), std::size_t(octets.size()));
     constexpr std::string_view cleLignes = "\"lignes\":[";
@@ -529,8 +560,12 @@ std::optional<ListeSnapshot> lireEnMorceaux(const QByteArray &octets)
     std::vector<TableLignes::Constructeur> constructeurs(morceaux.size());
     for (std::size_t i = 0; i < morceaux.size(); ++i)
         morceaux[i].constructeur = &constructeurs[i];
-    Parallele::pourChaque(morceaux.size(),
-                          [&morceaux](std::size_t i) { lireMorceau(morceaux[i]); });
+    // In place when the bytes can be written to and the parser's padding follows them.
+    if (modifiable && OctetsSnapshot::margeApres(octets, qsizetype(SIMDJSON_PADDING)))
+        lireMorceauxEnPlace(morceaux, *modifiable);
+    else
+        Parallele::pourChaque(morceaux.size(),
+                              [&morceaux](std::size_t i) { copierEtLireMorceau(morceaux[i]); });
     if (!std::all_of(morceaux.begin(), morceaux.end(), [](const Morceau &m) { return m.lu; }))
         return std::nullopt;
     constructeurs.front().assembler(std::span(constructeurs).subspan(1));
@@ -539,9 +574,18 @@ std::optional<ListeSnapshot> lireEnMorceaux(const QByteArray &octets)
 
 } // namespace
 
+std::optional<ListeSnapshot> ListeSnapshot::depuisOctets(QByteArray &octets)
+{
+    // Not shared: written to, the bytes change for no other array.
+    octets.detach();
+    if (auto s = lireEnMorceaux(octets, &octets))
+        return s;
+    return depuisOctets(std::as_const(octets));
+}
+
 std::optional<ListeSnapshot> ListeSnapshot::depuisOctets(const QByteArray &octets)
 {
-    if (auto s = lireEnMorceaux(octets))
+    if (auto s = lireEnMorceaux(octets, nullptr))
         return s;
     // The bytes are read in place when they have the parser's padding after them (the cache's
     // reads do).

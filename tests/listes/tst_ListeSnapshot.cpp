@@ -366,8 +366,14 @@ private Q_SLOTS:
         QVERIFY(octets.contains(code));
         octets.replace(code, QByteArray(QByteArray("\"Code\":\"avant\",") + code));
 
+        // Read in place (the bytes have the parser's room after them, as the cache's reads do),
+        // then from bytes that cannot be written to.
+        octets.reserve(octets.size() + 64);
+        const QByteArray copie(octets.constData(), octets.size());
         const auto lu = ListeSnapshot::depuisOctets(octets);
         QVERIFY(lu);
+        QCOMPARE(octets, copie);
+        QCOMPARE(ListeSnapshot::depuisOctets(copie), lu);
         QCOMPARE(lu, ListeSnapshot::depuisArbre(QJsonDocument::fromJson(octets).object()));
         QCOMPARE(lu, std::optional<ListeSnapshot>(s));
         QCOMPARE(lu->lignes.colonnes(), s.lignes.colonnes());
