@@ -1,5 +1,7 @@
 #include "CacheTables.h"
 
+#include "PagesLarges.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -136,6 +138,7 @@ QByteArray CacheTables::lireFichier(const QString &chemin)
     QByteArray octets;
     octets.reserve(taille + OctetsSnapshot::marge);
     octets.resize(taille);
+    PagesLarges::demander(octets.data(), std::size_t(taille));
     if (fichier.read(octets.data(), taille) != taille || !fichier.atEnd()) {
         // Changed while read: take what is there now.
         if (!fichier.seek(0))

@@ -1,5 +1,6 @@
 #include "TableLignes.h"
 
+#include "PagesLarges.h"
 #include "Parallele.h"
 #include "TexteJson.h"
 
@@ -318,6 +319,7 @@ void TableLignes::ecrireLignes(QByteArray &sortie, const std::vector<QByteArray>
             cles += qsizetype(c.texte.longueur);
     }
     sortie.resize(ecrits + cles + qsizetype(a - de) * 4 + 16);
+    PagesLarges::demander(sortie.data() + ecrits, std::size_t(sortie.size() - ecrits));
     char *p = sortie.data() + ecrits;
     char *limite = sortie.data() + sortie.size();
     const auto place = [&](qsizetype n) {
@@ -719,6 +721,14 @@ void TableLignes::Constructeur::assembler(std::span<Constructeur> suite)
         lignes += m.ids.size();
         arene += m.arene.size();
     }
+    if (s->cellules.capacity() < cellules) {
+        s->cellules.reserve(cellules);
+        PagesLarges::demander(s->cellules.data(), cellules * sizeof(Cellule));
+    }
+    if (s->arene.capacity() < arene) {
+        s->arene.reserve(arene);
+        PagesLarges::demander(s->arene.data(), std::size_t(arene));
+    }
     s->cellules.resize(cellules);
     s->ids.resize(lignes);
     s->debuts.resize(lignes + 1);
@@ -752,6 +762,8 @@ void TableLignes::Constructeur::reserver(qsizetype lignes, qsizetype cellules, q
     s->debuts.reserve(std::size_t(lignes) + 1);
     s->cellules.reserve(std::size_t(cellules));
     s->arene.reserve(octets);
+    PagesLarges::demander(s->cellules.data(), s->cellules.capacity() * sizeof(Cellule));
+    PagesLarges::demander(s->arene.data(), std::size_t(s->arene.capacity()));
 }
 
 TableLignes TableLignes::Constructeur::finir()
