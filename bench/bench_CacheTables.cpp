@@ -502,19 +502,7 @@ const ListeSnapshot &laListe()
 {
     static const ListeSnapshot s = [] {
         QRandomGenerator g(42);
-        QJsonArray lignes;
-        for (int i = 1; i <= nombreLignes; ++i)
-            lignes.append(generateur::ligne(g, i));
-        const QDateTime date(QDate(2026, 12, 16), QTime(9, 0), QTimeZone::utc());
-        const QJsonObject stocke{
-            {QStringLiteral("horodatage"), QStringLiteral("20261216100000")},
-            {QStringLiteral("lignes"), lignes},
-            {QStringLiteral("noms"), QJsonObject{{QStringLiteral("12"), QStringLiteral("Dupont")}}},
-            {QStringLiteral("libelles"), QJsonObject{}},
-            {QStringLiteral("dateSynchro"), DateSnapshot::texte(date)},
-            {QStringLiteral("dateComplet"), DateSnapshot::texte(date)},
-        };
-        return *ListeSnapshot::depuisOctets(QJsonDocument(stocke).toJson(QJsonDocument::Compact));
+        return *ListeSnapshot::depuisOctets(generateur::listeStockee(g, nombreLignes));
     }();
     return s;
 }

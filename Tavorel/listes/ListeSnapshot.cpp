@@ -2,6 +2,7 @@
 #include "listes/LectureListe.h"
 
 #include "DecodageJson.h"
+#include "MorceauxJson.h"
 #include "Parallele.h"
 #include "SynchronisationTable.h"
 #include "TexteJson.h"
@@ -458,26 +459,6 @@ struct Morceau
 // from one read to the next instead of growing to the size of the whole file.
 constexpr std::size_t tailleMorceau = 512 * 1024;
 
-// Cuts are made only before `{"` after `},`: a quote opening a key, never one inside a text
-// (where quotes are escaped). A cut between objects nested inside a row leaves a piece that does
-// not parse: then the whole file is read in one go.
-std::vector<Morceau> decouper(std::string_view contenu)
-{
-    std::vector<Morceau> morceaux;
-    std::size_t debut = 0;
-    while (debut < contenu.size()) {
-        std::size_t fin = contenu.size();
-        if (fin - debut > tailleMorceau + tailleMorceau / 2) {
-            if (const std::size_t coupe = contenu.find("},{\"", debut + tailleMorceau);
-                coupe != std::string_view::npos)
-                fin = coupe + 1;
-        }
-        morceaux.push_back(Morceau{contenu.substr(debut, fin - debut)});
-        debut = fin + 1; // past the comma
-    }
-    return morceaux;
-}
-
 // The piece's rows from `texte`, the piece between brackets (`n` bytes, with the parser's padding
 // after them).
 void lireMorceau(Morceau &morceau, const char *texte, std::size_t n)
@@ -556,7 +537,9 @@ std::optional<ListeSnapshot> lireEnMorceaux(const QByteArray &octets, QByteArray
     if (analyseur.parse(reste).get_object().get(o))
         return std::nullopt;
 
-    std::vector<Morceau> morceaux = decouper(contenu);
+    std::vector<Morceau> morceaux;
+    for (const std::string_view octets : MorceauxJson::decouper(contenu, tailleMorceau))
+        morceaux.push_back(Morceau{octets});
     std::vector<TableLignes::Constructeur> constructeurs(morceaux.size());
     for (std::size_t i = 0; i < morceaux.size(); ++i)
         morceaux[i].constructeur = &constructeurs[i];
