@@ -299,6 +299,7 @@ void TableLignes::ecrireJson(QByteArray &sortie) const
     for (const QByteArray &t : textes)
         taille += t.size();
     sortie.reserve(taille);
+    PagesLarges::demander(sortie.data() + sortie.size(), std::size_t(taille - sortie.size()));
     for (QByteArray &t : textes) {
         sortie += t;
         t = QByteArray();

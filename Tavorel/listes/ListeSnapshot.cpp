@@ -3,6 +3,7 @@
 
 #include "DecodageJson.h"
 #include "MorceauxJson.h"
+#include "PagesLarges.h"
 #include "Parallele.h"
 #include "SynchronisationTable.h"
 #include "TexteJson.h"
@@ -265,6 +266,7 @@ QByteArray ListeSnapshot::versOctets() const
         taille += m.size();
     QByteArray sortie;
     sortie.reserve(taille);
+    PagesLarges::demander(sortie.data(), std::size_t(taille));
     for (QByteArray &m : morceaux) {
         sortie += m;
         m = QByteArray();
