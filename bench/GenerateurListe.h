@@ -2,11 +2,16 @@
 
 // Rows of a generated management list, shared by the list benchmarks: about 40 columns with
 // French titles, texts, numbers, nulls, booleans, an "Infos" text and a "Données" object.
+#include "SnapshotTable.h"
+
 #include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
+#include <QTimeZone>
 
 namespace generateur {
 
@@ -59,6 +64,25 @@ inline QJsonObject ligne(QRandomGenerator &g, qint64 id)
     o.insert(QStringLiteral("Données"),
              QJsonObject{{QStringLiteral("Table"), 4}, {QStringLiteral("Mode"), mot(g, 5)}});
     return o;
+}
+
+// The stored form of a tab's list of `lignes` rows of ligne() (ids 1 to `lignes`), as the list
+// cache keeps it.
+inline QByteArray listeStockee(QRandomGenerator &g, int lignes)
+{
+    QJsonArray tableau;
+    for (int i = 1; i <= lignes; ++i)
+        tableau.append(ligne(g, i));
+    const QDateTime date(QDate(2026, 12, 16), QTime(9, 0), QTimeZone::utc());
+    const QJsonObject stocke{
+        {QStringLiteral("horodatage"), QStringLiteral("20261216100000")},
+        {QStringLiteral("lignes"), tableau},
+        {QStringLiteral("noms"), QJsonObject{{QStringLiteral("12"), QStringLiteral("Dupont")}}},
+        {QStringLiteral("libelles"), QJsonObject{}},
+        {QStringLiteral("dateSynchro"), DateSnapshot::texte(date)},
+        {QStringLiteral("dateComplet"), DateSnapshot::texte(date)},
+    };
+    return QJsonDocument(stocke).toJson(QJsonDocument::Compact);
 }
 
 // A row of a tab list as the tab benchmarks see it: two years of dates, one of 5,000 clients,

@@ -1,18 +1,23 @@
-// Writing then reading back a 20,000-contact snapshot through the table cache, against reading
-// and parsing the same file with the fastest JSON parser installed.
+// Writing then reading back a 20,000-contact snapshot and a tab's stored list of 50,000 rows
+// through the table cache, against reading and parsing the same file with the fastest JSON parser
+// installed, and against a plain write and sync of the same bytes.
 #include "Attente.h"
 #include "CacheTables.h"
 #include "DecodageJson.h"
+#include "GenerateurListe.h"
 #include "Repertoire.h"
 #include "RepertoireSnapshot.h"
 #include "RepertoireSyncReponse.h"
+#include "listes/ListeSnapshot.h"
 
 #include <QCoreApplication>
-#include <QJsonDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <QCoroTask>
 
@@ -20,10 +25,12 @@
 
 #include <cstdio>
 #include <exception>
+#include <fcntl.h>
 #include <map>
-#include <string>
 #include <optional>
+#include <string>
 #include <type_traits>
+#include <unistd.h>
 
 #ifdef TAVOREL_AVEC_SIMDJSON
 #include <simdjson.h>
@@ -181,6 +188,37 @@ void ecrireSeulement(benchmark::State &etat)
         attente::attendre(cache.ecrire(b.donnees, table));
 }
 BENCHMARK(ecrireSeulement)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same number of bytes written to a file of the same folder and synced the way the cache's
+// writer syncs them (QSaveFile: fdatasync), without encoding nor renaming: what the writer cannot
+// go below.
+void ecrireEtSynchroniser(benchmark::State &etat, const QString &chemin, const QByteArray &octets)
+{
+    const QByteArray nom = QFile::encodeName(chemin);
+    for (auto _ : etat) {
+        const int fd = ::open(nom.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0 ||
+            ::write(fd, octets.constData(), std::size_t(octets.size())) != octets.size() ||
+            ::fdatasync(fd) != 0) {
+            etat.SkipWithError("écriture");
+            if (fd >= 0)
+                ::close(fd);
+            break;
+        }
+        ::close(fd);
+    }
+}
+
+void ecritureBruteEtSync(benchmark::State &etat)
+{
+    Banc &b = banc();
+    CacheTables cache(b.dossier());
+    attente::attendre(cache.ecrire(b.donnees, table));
+    QFile f(b.fichier());
+    f.open(QIODevice::ReadOnly);
+    ecrireEtSynchroniser(etat, b.dossier() + QStringLiteral("/brut.json"), f.readAll());
+}
+BENCHMARK(ecritureBruteEtSync)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void relireSeulement(benchmark::State &etat)
 {
@@ -457,6 +495,93 @@ void lectureSimdjson(benchmark::State &etat)
 BENCHMARK(lectureSimdjson)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
+// A tab's stored list: 50,000 rows of about 40 columns, as the list service keeps it.
+constexpr int nombreLignes = 50000;
+
+const ListeSnapshot &laListe()
+{
+    static const ListeSnapshot s = [] {
+        QRandomGenerator g(42);
+        return *ListeSnapshot::depuisOctets(generateur::listeStockee(g, nombreLignes));
+    }();
+    return s;
+}
+
+const QString tableListe = QStringLiteral("liste");
+
+QString fichierListe()
+{
+    return banc().dossier() + QStringLiteral("/liste.json");
+}
+
+// The stored list opened through the cache's reader, as the tab does when it is shown.
+void listeRelireSeulement(benchmark::State &etat)
+{
+    Banc &b = banc();
+    CacheTables cache(b.dossier());
+    attente::attendre(cache.ecrire(laListe(), tableListe));
+    cache.reinitialiser();
+    for (auto _ : etat) {
+        auto lu = attente::attendre(cache.lire<ListeSnapshot>(tableListe));
+        if (!lu || lu->lignes.taille() != nombreLignes)
+            etat.SkipWithError("relecture incomplète");
+        benchmark::DoNotOptimize(lu);
+        // Freeing the list is not part of opening it.
+        etat.PauseTiming();
+        lu.reset();
+        cache.reinitialiser();
+        etat.ResumeTiming();
+    }
+    etat.SetBytesProcessed(etat.iterations() * QFileInfo(fichierListe()).size());
+}
+BENCHMARK(listeRelireSeulement)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#ifdef TAVOREL_AVEC_SIMDJSON
+// The reference for the list: simdjson loading and parsing the very file the cache wrote.
+void listeLectureSimdjson(benchmark::State &etat)
+{
+    Banc &b = banc();
+    CacheTables cache(b.dossier());
+    attente::attendre(cache.ecrire(laListe(), tableListe));
+    const std::string chemin = QFile::encodeName(fichierListe()).toStdString();
+    simdjson::dom::parser analyseur;
+    // A file this large takes one iteration: the parser is sized once before, so that the
+    // reference is the parse itself and not the first growth of its buffers.
+    if (simdjson::padded_string octets; !simdjson::padded_string::load(chemin).get(octets))
+        benchmark::DoNotOptimize(analyseur.parse(octets).error());
+    for (auto _ : etat) {
+        simdjson::padded_string octets;
+        simdjson::dom::element racine;
+        simdjson::dom::array lignes;
+        if (simdjson::padded_string::load(chemin).get(octets) ||
+            analyseur.parse(octets).get(racine) || racine["lignes"].get_array().get(lignes) ||
+            lignes.size() != nombreLignes) {
+            etat.SkipWithError("lecture");
+            break;
+        }
+        benchmark::DoNotOptimize(lignes);
+    }
+}
+BENCHMARK(listeLectureSimdjson)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
+
+// The list encoded and written atomically by the cache's writer.
+void listeEcrireSeulement(benchmark::State &etat)
+{
+    Banc &b = banc();
+    CacheTables cache(b.dossier());
+    for (auto _ : etat)
+        attente::attendre(cache.ecrire(laListe(), tableListe));
+}
+BENCHMARK(listeEcrireSeulement)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void listeEcritureBruteEtSync(benchmark::State &etat)
+{
+    ecrireEtSynchroniser(etat, banc().dossier() + QStringLiteral("/liste-brut.json"),
+                         laListe().versOctets());
+}
+BENCHMARK(listeEcritureBruteEtSync)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The console report, keeping each benchmark's real time per iteration (ms) for the ratios.
 class Releve : public benchmark::ConsoleReporter
 {
@@ -502,6 +627,12 @@ int main(int argc, char **argv)
             "repertoireLectureSimdjson/real_time");
     rapport("répertoire : écriture + ouverture / analyse simdjson",
             "repertoireEcrireEtRelire/real_time", "repertoireLectureSimdjson/real_time");
+    rapport("annuaire : écriture / écriture brute + sync", "ecrireSeulement/real_time",
+            "ecritureBruteEtSync/real_time");
+    rapport("liste : ouverture / analyse simdjson", "listeRelireSeulement/real_time",
+            "listeLectureSimdjson/real_time");
+    rapport("liste : écriture / écriture brute + sync", "listeEcrireSeulement/real_time",
+            "listeEcritureBruteEtSync/real_time");
     if (const auto f = releve.temps.find("repertoireFusion/real_time"); f != releve.temps.end())
         std::printf("%-52s %6.2f ms (objectif 20 ms)\n", "répertoire : 500 + 20 fusionnés dans 20 000",
                     f->second);

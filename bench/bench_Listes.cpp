@@ -40,19 +40,7 @@ struct Donnees
     Donnees()
     {
         QRandomGenerator g(42);
-        QJsonArray lignes;
-        for (int i = 1; i <= nombreLignes; ++i)
-            lignes.append(ligne(g, i));
-        const QDateTime date(QDate(2026, 12, 16), QTime(9, 0), Qt::UTC);
-        const QJsonObject stocke{
-            {QStringLiteral("horodatage"), QStringLiteral("20261216100000")},
-            {QStringLiteral("lignes"), lignes},
-            {QStringLiteral("noms"), QJsonObject{{QStringLiteral("12"), QStringLiteral("Dupont")}}},
-            {QStringLiteral("libelles"), QJsonObject{}},
-            {QStringLiteral("dateSynchro"), DateSnapshot::texte(date)},
-            {QStringLiteral("dateComplet"), DateSnapshot::texte(date)},
-        };
-        octets = QJsonDocument(stocke).toJson(QJsonDocument::Compact);
+        octets = generateur::listeStockee(g, nombreLignes);
         fichier = dossier.filePath(QStringLiteral("liste.json"));
         QFile f(fichier);
         if (!f.open(QIODevice::WriteOnly) || f.write(octets) != octets.size())

@@ -1,5 +1,7 @@
 #include "CacheTables.h"
 
+#include "PagesLarges.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -136,6 +138,7 @@ QByteArray CacheTables::lireFichier(const QString &chemin)
     QByteArray octets;
     octets.reserve(taille + OctetsSnapshot::marge);
     octets.resize(taille);
+    PagesLarges::demander(octets.data(), std::size_t(taille));
     if (fichier.read(octets.data(), taille) != taille || !fichier.atEnd()) {
         // Changed while read: take what is there now.
         if (!fichier.seek(0))
@@ -148,7 +151,8 @@ QByteArray CacheTables::lireFichier(const QString &chemin)
 }
 
 QString CacheTables::ecrireFichier(const std::shared_ptr<Disque> &disque, const QString &dossier,
-                                   const QString &table, quint64 sequence, const QByteArray &octets)
+                                   const QString &table, quint64 sequence,
+                                   const std::vector<QByteArray> &octets)
 {
     QMutexLocker verrou(&disque->verrou);
     if (sequence < disque->plancher || disque->ecrit.value(table) > sequence)
@@ -165,7 +169,12 @@ QString CacheTables::ecrireFichier(const std::shared_ptr<Disque> &disque, const 
         fichier.cancelWriting();
         return fichier.errorString();
     }
-    if (fichier.write(octets) != octets.size() || !fichier.commit())
+    for (const QByteArray &morceau : octets) {
+        // Left uncommitted, the file is discarded with the write's own error.
+        if (fichier.write(morceau) != morceau.size())
+            return fichier.errorString();
+    }
+    if (!fichier.commit())
         return fichier.errorString();
     disque->ecrit.insert(table, sequence);
     return {};

@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <typeinfo>
+#include <vector>
 
 // Local copies of server tables ("snapshots"), each once in memory and once as a JSON file
 // `<dossier>/<table>.json`, and the refresh of a snapshot from the server as one shared load per
@@ -149,10 +150,13 @@ private:
     // Worker side, on copies.
     // A file's bytes, with OctetsSnapshot::marge bytes of spare room after them.
     static QByteArray lireFichier(const QString &chemin);
+    // `octets`: the file's bytes in consecutive pieces.
     static QString ecrireFichier(const std::shared_ptr<Disque> &disque, const QString &dossier,
-                                 const QString &table, quint64 sequence, const QByteArray &octets);
+                                 const QString &table, quint64 sequence,
+                                 const std::vector<QByteArray> &octets);
 
-    template <SnapshotTable T> static std::optional<T> decoder(const QByteArray &octets);
+    // `octets` may be written to by a decoder that reads in place.
+    template <SnapshotTable T> static std::optional<T> decoder(QByteArray &octets);
 
     template <SnapshotTable T>
     QCoro::Task<void> ecrirePartage(std::shared_ptr<const T> valeur, QString table);
@@ -171,7 +175,7 @@ private:
     std::shared_ptr<Disque> m_disque;
 };
 
-template <SnapshotTable T> std::optional<T> CacheTables::decoder(const QByteArray &octets)
+template <SnapshotTable T> std::optional<T> CacheTables::decoder(QByteArray &octets)
 {
     try {
         if constexpr (DecodageOctets<T>) {
@@ -210,7 +214,7 @@ template <SnapshotTable T> QCoro::Task<std::optional<T>> CacheTables::lire(QStri
         // Named rather than temporary: g++ 12 destroys the temporaries of a co_await twice.
         const QFuture<std::optional<T>> lecture =
             QtConcurrent::run([fichier]() -> std::optional<T> {
-                const QByteArray octets = lireFichier(fichier);
+                QByteArray octets = lireFichier(fichier);
                 if (octets.isNull())
                     return std::nullopt;
                 return decoder<T>(octets);
@@ -251,11 +255,13 @@ QCoro::Task<void> CacheTables::ecrirePartage(std::shared_ptr<const T> valeur, QS
     changer(table);
     const QFuture<QString> ecriture =
         QtConcurrent::run([disque = m_disque, dossier = m_dossier, table, sequence, valeur]() {
-            QByteArray octets;
-            if constexpr (EncodageOctets<T>)
-                octets = valeur->versOctets();
+            std::vector<QByteArray> octets;
+            if constexpr (EncodageMorceaux<T>)
+                octets = valeur->versMorceaux();
+            else if constexpr (EncodageOctets<T>)
+                octets.push_back(valeur->versOctets());
             else
-                octets = QJsonDocument(valeur->versJson()).toJson(QJsonDocument::Compact);
+                octets.push_back(QJsonDocument(valeur->versJson()).toJson(QJsonDocument::Compact));
             return ecrireFichier(disque, dossier, table, sequence, octets);
         });
     const QString erreur = co_await ecriture;

@@ -1,6 +1,7 @@
 #include "RepertoireSnapshot.h"
 
 #include "DecodageJson.h"
+#include "MorceauxJson.h"
 #include "Parallele.h"
 #include "SnapshotTable.h"
 #include "TexteJson.h"
@@ -381,19 +382,9 @@ struct Morceau
 // leaves pieces that do not parse: then the content is read again whole.
 std::vector<Morceau> decouper(std::string_view contenu)
 {
-    constexpr std::size_t taille = 256 * 1024;
     std::vector<Morceau> morceaux;
-    std::size_t debut = 0;
-    while (debut < contenu.size()) {
-        std::size_t fin = contenu.size();
-        if (fin - debut > taille + taille / 2) {
-            if (const std::size_t coupe = contenu.find("},{\"", debut + taille);
-                coupe != std::string_view::npos)
-                fin = coupe + 1;
-        }
-        morceaux.push_back(Morceau{contenu.substr(debut, fin - debut), {}});
-        debut = fin + 1; // past the comma
-    }
+    for (const std::string_view octets : MorceauxJson::decouper(contenu, 256 * 1024))
+        morceaux.push_back(Morceau{octets, {}});
     return morceaux;
 }
 

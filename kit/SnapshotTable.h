@@ -9,6 +9,7 @@
 
 #include <concepts>
 #include <optional>
+#include <vector>
 
 // A snapshot is a plain value holding a local copy of a server table. It writes itself to a JSON
 // object with its own keys and reads itself back (absent when the object does not fit), and it
@@ -55,6 +56,17 @@ concept EncodageOctets = requires(const T &t)
     {
         t.versOctets()
         } -> std::same_as<QByteArray>;
+};
+
+// The stored form as consecutive pieces of bytes (the same bytes as versOctets() once joined):
+// the cache writes them one after the other instead of copying a large snapshot's text into one
+// buffer first. Tried before versOctets().
+template <typename T>
+concept EncodageMorceaux = requires(const T &t)
+{
+    {
+        t.versMorceaux()
+        } -> std::same_as<std::vector<QByteArray>>;
 };
 
 // The bytes the cache hands to depuisOctets() come with spare room after them, so that a parser

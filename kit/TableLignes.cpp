@@ -1,5 +1,7 @@
 #include "TableLignes.h"
 
+#include "PagesLarges.h"
+#include "Parallele.h"
 #include "TexteJson.h"
 
 #include <QJsonDocument>
@@ -259,7 +261,7 @@ QJsonArray TableLignes::versJson() const
     return QJsonDocument::fromJson(texte).array();
 }
 
-void TableLignes::ecrireJson(QByteArray &sortie) const
+std::vector<QByteArray> TableLignes::jsonEnMorceaux() const
 {
     // Each title once as its JSON key with the colon and the comma before it.
     std::vector<QByteArray> titres;
@@ -270,13 +272,55 @@ void TableLignes::ecrireJson(QByteArray &sortie) const
         b += ':';
         titres.push_back(std::move(b));
     }
+    // A large table is written in pieces of rows by several threads.
+    const std::size_t lignes = d->ids.size();
+    const std::size_t morceaux =
+        std::max<std::size_t>(1, (lignes + lignesParMorceau - 1) / lignesParMorceau);
+    std::vector<QByteArray> textes(morceaux);
+    Parallele::pourChaque(morceaux, [&](std::size_t i) {
+        QByteArray &texte = textes[i];
+        texte += i == 0 ? '[' : ',';
+        ecrireLignes(texte, titres, i * lignesParMorceau,
+                     std::min(lignes, (i + 1) * lignesParMorceau));
+        if (i + 1 == morceaux)
+            texte += ']';
+    });
+    return textes;
+}
+
+void TableLignes::ecrireJson(QByteArray &sortie) const
+{
+    std::vector<QByteArray> textes = jsonEnMorceaux();
+    if (textes.size() == 1 && sortie.isEmpty()) {
+        sortie = std::move(textes.front());
+        return;
+    }
+    qsizetype taille = sortie.size();
+    for (const QByteArray &t : textes)
+        taille += t.size();
+    sortie.reserve(taille);
+    PagesLarges::demander(sortie.data() + sortie.size(), std::size_t(taille - sortie.size()));
+    for (QByteArray &t : textes) {
+        sortie += t;
+        t = QByteArray();
+    }
+}
+
+void TableLignes::ecrireLignes(QByteArray &sortie, const std::vector<QByteArray> &titres,
+                               std::size_t de, std::size_t a) const
+{
     // Straight from the arena into one buffer: room is made ahead of each cell (growing rarely,
     // from an estimate of the whole), the pointer is written to, and the size set once at the end.
     qsizetype ecrits = sortie.size();
     qsizetype cles = 0;
-    for (const Cellule &c : d->cellules)
+    for (quint32 k = d->debuts[de]; k < d->debuts[a]; ++k) {
+        const Cellule &c = d->cellules[k];
         cles += titres[c.colonne].size() + 8;
-    sortie.resize(ecrits + cles + d->arene.size() + qsizetype(d->ids.size()) * 4 + 16);
+        if (c.cas == Cas::texte || c.cas == Cas::objet)
+            cles += qsizetype(c.texte.longueur);
+    }
+    sortie.resize(ecrits + cles + qsizetype(a - de) * 4 + 16);
+    PagesLarges::demander(sortie.data() + ecrits, std::size_t(sortie.size() - ecrits));
     char *p = sortie.data() + ecrits;
     char *limite = sortie.data() + sortie.size();
     const auto place = [&](qsizetype n) {
@@ -288,11 +332,9 @@ void TableLignes::ecrireJson(QByteArray &sortie) const
         limite = sortie.data() + sortie.size();
     };
     const char *arene = d->arene.constData();
-    place(1);
-    *p++ = '[';
-    for (std::size_t i = 0; i < d->ids.size(); ++i) {
+    for (std::size_t i = de; i < a; ++i) {
         place(2);
-        if (i)
+        if (i > de)
             *p++ = ',';
         *p++ = '{';
         for (quint32 k = d->debuts[i]; k < d->debuts[i + 1]; ++k) {
@@ -336,8 +378,6 @@ void TableLignes::ecrireJson(QByteArray &sortie) const
         place(1);
         *p++ = '}';
     }
-    place(1);
-    *p++ = ']';
     sortie.truncate(p - sortie.constData());
 }
 
@@ -654,12 +694,77 @@ void TableLignes::Constructeur::copierLigne(const TableLignes &source, qsizetype
     s->debuts.push_back(quint32(m_debutLigne));
 }
 
+void TableLignes::Constructeur::assembler(std::span<Constructeur> suite)
+{
+    // Where each builder's cells, rows and arena go, and its columns in ours (titles met in the
+    // order a row-by-row build meets them).
+    struct Place
+    {
+        std::vector<quint32> correspondance;
+        std::size_t cellules = 0;
+        std::size_t lignes = 0;
+        quint32 arene = 0;
+    };
+    std::vector<Place> places(suite.size());
+    std::size_t cellules = s->cellules.size();
+    std::size_t lignes = s->ids.size();
+    qsizetype arene = s->arene.size();
+    for (std::size_t i = 0; i < suite.size(); ++i) {
+        const Stockage &m = *suite[i].s;
+        Place &p = places[i];
+        p.correspondance.reserve(std::size_t(m.titres.size()));
+        for (const QString &t : m.titres)
+            p.correspondance.push_back(quint32(colonne(t)));
+        p.cellules = cellules;
+        p.lignes = lignes;
+        p.arene = quint32(arene);
+        cellules += m.cellules.size();
+        lignes += m.ids.size();
+        arene += m.arene.size();
+    }
+    if (s->cellules.capacity() < cellules) {
+        s->cellules.reserve(cellules);
+        PagesLarges::demander(s->cellules.data(), cellules * sizeof(Cellule));
+    }
+    if (s->arene.capacity() < arene) {
+        s->arene.reserve(arene);
+        PagesLarges::demander(s->arene.data(), std::size_t(arene));
+    }
+    s->cellules.resize(cellules);
+    s->ids.resize(lignes);
+    s->debuts.resize(lignes + 1);
+    s->arene.resize(arene);
+    Cellule *const cibleCellules = s->cellules.data();
+    qint64 *const cibleIds = s->ids.data();
+    quint32 *const cibleDebuts = s->debuts.data();
+    char *const cibleArene = s->arene.data();
+    Parallele::pourChaque(suite.size(), [&](std::size_t i) {
+        std::shared_ptr<Stockage> m = std::move(suite[i].s);
+        suite[i].s = std::make_shared<Stockage>();
+        const Place &p = places[i];
+        Cellule *c = cibleCellules + p.cellules;
+        for (Cellule cellule : m->cellules) {
+            cellule.colonne = p.correspondance[cellule.colonne];
+            if (cellule.cas == Cas::texte || cellule.cas == Cas::objet)
+                cellule.texte.debut += p.arene;
+            *c++ = cellule;
+        }
+        std::copy(m->ids.begin(), m->ids.end(), cibleIds + p.lignes);
+        for (std::size_t k = 1; k < m->debuts.size(); ++k)
+            cibleDebuts[p.lignes + k] = m->debuts[k] + quint32(p.cellules);
+        std::memcpy(cibleArene + p.arene, m->arene.constData(), std::size_t(m->arene.size()));
+    });
+    m_debutLigne = s->cellules.size();
+}
+
 void TableLignes::Constructeur::reserver(qsizetype lignes, qsizetype cellules, qsizetype octets)
 {
     s->ids.reserve(std::size_t(lignes));
     s->debuts.reserve(std::size_t(lignes) + 1);
     s->cellules.reserve(std::size_t(cellules));
     s->arene.reserve(octets);
+    PagesLarges::demander(s->cellules.data(), s->cellules.capacity() * sizeof(Cellule));
+    PagesLarges::demander(s->arene.data(), std::size_t(s->arene.capacity()));
 }
 
 TableLignes TableLignes::Constructeur::finir()

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 // The rows of one large list, packed for lists of tens of thousands of rows that are filtered at
@@ -26,7 +27,17 @@
 class TableLignes
 {
 public:
-    enum class Cas : quint8 { texte, nombre, booleen, objet, vide };
+    // Large tables are written and read in pieces of this many rows, one thread a piece.
+    static constexpr std::size_t lignesParMorceau = 4096;
+
+    enum class Cas : quint8
+    {
+        texte,
+        nombre,
+        booleen,
+        objet,
+        vide
+    };
 
     struct Cellule
     {
@@ -85,6 +96,9 @@ public:
     // The rows as a JSON array (reply and snapshot form), and appended as JSON text to `sortie`.
     QJsonArray versJson() const;
     void ecrireJson(QByteArray &sortie) const;
+    // The same JSON text in consecutive pieces (several threads write those of a large table),
+    // for a writer that sends them one after the other rather than join them first.
+    std::vector<QByteArray> jsonEnMorceaux() const;
 
     // Rows kept where `garder(table, ligne)` is true, in their order.
     TableLignes filtree(const std::function<bool(const TableLignes &, qsizetype)> &garder) const;
@@ -92,9 +106,8 @@ public:
     // Merge by id of `delta` into `base` (all of base dropped when `remplacer`): a delta row
     // for which `supprimee` holds removes its id, any other replaces or adds it; the later of two
     // base rows sharing an id wins. Base rows are copied cell for cell with no text conversion.
-    static TableLignes
-    fusion(const TableLignes &base, const TableLignes &delta, bool remplacer,
-           const std::function<bool(const TableLignes &, qsizetype)> &supprimee);
+    static TableLignes fusion(const TableLignes &base, const TableLignes &delta, bool remplacer,
+                              const std::function<bool(const TableLignes &, qsizetype)> &supprimee);
 
     // `base` followed by the rows of `suite` for which `garder` holds.
     static TableLignes
@@ -135,6 +148,11 @@ public:
         quint32 ajouterArene(const TableLignes &source);
         std::vector<quint32> correspondance(const TableLignes &source);
 
+        // Appends the rows of `suite`, builder after builder, as if they had been added here one
+        // by one: the same titles in the same order, the same arena. Their storage is copied into
+        // place by several threads; they are left empty.
+        void assembler(std::span<Constructeur> suite);
+
         void reserver(qsizetype lignes, qsizetype cellules, qsizetype octets);
         TableLignes finir();
 
@@ -161,6 +179,10 @@ private:
     };
 
     LigneBrute::Valeur versValeur(const Cellule &c) const;
+    // Rows [de, a) as JSON objects separated by commas, appended to `sortie`; `titres` holds each
+    // column's key with the comma before it and the colon after it.
+    void ecrireLignes(QByteArray &sortie, const std::vector<QByteArray> &titres, std::size_t de,
+                      std::size_t a) const;
 
     std::shared_ptr<const Stockage> d;
 };

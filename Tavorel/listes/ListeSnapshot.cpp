@@ -2,6 +2,9 @@
 #include "listes/LectureListe.h"
 
 #include "DecodageJson.h"
+#include "MorceauxJson.h"
+#include "PagesLarges.h"
+#include "Parallele.h"
 #include "SynchronisationTable.h"
 #include "TexteJson.h"
 
@@ -12,7 +15,9 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -233,23 +238,39 @@ ListeSnapshot ListeSnapshot::sans(const QSet<qint64> &ids) const
     return copie;
 }
 
+std::vector<QByteArray> ListeSnapshot::versMorceaux() const
+{
+    QByteArray tete = "{\"horodatage\":";
+    ecrireTexte(tete, horodatage);
+    tete += ",\"lignes\":";
+    QByteArray queue = ",\"noms\":";
+    ecrireCarte(queue, noms);
+    queue += ",\"libelles\":";
+    ecrireCarte(queue, libelles);
+    queue += ",\"dateSynchro\":";
+    ecrireTexte(queue, DateSnapshot::texte(dateSynchro));
+    queue += ",\"dateComplet\":";
+    ecrireTexte(queue, DateSnapshot::texte(dateComplet));
+    queue += '}';
+    std::vector<QByteArray> morceaux = lignes.jsonEnMorceaux();
+    morceaux.insert(morceaux.begin(), std::move(tete));
+    morceaux.push_back(std::move(queue));
+    return morceaux;
+}
+
 QByteArray ListeSnapshot::versOctets() const
 {
-    // The rows make nearly all of the text: they size the buffer themselves.
+    std::vector<QByteArray> morceaux = versMorceaux();
+    qsizetype taille = 0;
+    for (const QByteArray &m : morceaux)
+        taille += m.size();
     QByteArray sortie;
-    sortie += "{\"horodatage\":";
-    ecrireTexte(sortie, horodatage);
-    sortie += ",\"lignes\":";
-    lignes.ecrireJson(sortie);
-    sortie += ",\"noms\":";
-    ecrireCarte(sortie, noms);
-    sortie += ",\"libelles\":";
-    ecrireCarte(sortie, libelles);
-    sortie += ",\"dateSynchro\":";
-    ecrireTexte(sortie, DateSnapshot::texte(dateSynchro));
-    sortie += ",\"dateComplet\":";
-    ecrireTexte(sortie, DateSnapshot::texte(dateComplet));
-    sortie += '}';
+    sortie.reserve(taille);
+    PagesLarges::demander(sortie.data(), std::size_t(taille));
+    for (QByteArray &m : morceaux) {
+        sortie += m;
+        m = QByteArray();
+    }
     return sortie;
 }
 
@@ -341,22 +362,16 @@ dom::parser &parseur()
     return p;
 }
 
-// An array of row objects; `octets`, the size of the text it was read from, bounds what is
-// reserved.
-std::optional<TableLignes> tableRapide(dom::array tableau, qsizetype octets)
+// Rows [debut, fin) of an array of row objects added to `c`; false when one is not an object.
+bool remplirLignes(TableLignes::Constructeur &c, dom::array::iterator debut,
+                   dom::array::iterator fin)
 {
-    TableLignes::Constructeur c;
-    const std::size_t n = tableau.size();
-    // Room for 48 cells a row, but never for more cells than the text can hold (five each at
-    // least: "":0 and a comma), so that a small text of many empty rows asks for little.
-    const qsizetype cellules = std::min(qsizetype(n) * 48, octets / 5);
-    c.reserver(qsizetype(n), cellules, octets / 2);
     // Titles repeat on every row: the raw key's bytes are looked up before any conversion.
     std::vector<std::pair<std::string_view, int>> recents;
-    for (dom::element ligne : tableau) {
+    for (; debut != fin; ++debut) {
         dom::object objet;
-        if (ligne.get_object().get(objet))
-            return std::nullopt;
+        if ((*debut).get_object().get(objet))
+            return false;
         std::size_t k = 0;
         for (dom::key_value_pair champ : objet) {
             int colonne;
@@ -374,13 +389,189 @@ std::optional<TableLignes> tableRapide(dom::array tableau, qsizetype octets)
         }
         c.finirLigne();
     }
+    return true;
+}
+
+// Room for `lignes` rows read from `octets` bytes of text.
+void reserver(TableLignes::Constructeur &c, qsizetype lignes, qsizetype octets)
+{
+    // Room for 48 cells a row, but never for more cells than the text can hold (five each at
+    // least: "":0 and a comma), so that a small text of many empty rows asks for little.
+    const qsizetype cellules = std::min(lignes * 48, octets / 5);
+    c.reserver(lignes, cellules, octets / 2);
+}
+
+// An array of row objects; `octets`, the size of the text it was read from, bounds what is
+// reserved.
+std::optional<TableLignes> tableRapide(dom::array tableau, qsizetype octets)
+{
+    TableLignes::Constructeur c;
+    reserver(c, qsizetype(tableau.size()), octets);
+    if (!remplirLignes(c, tableau.begin(), tableau.end()))
+        return std::nullopt;
     return c.finir();
+}
+
+// The snapshot of a stored file's top object; `lignes`, when given, holds its rows already read
+// and the object's own "lignes" must then be empty.
+std::optional<ListeSnapshot> snapshotDepuis(dom::object o, qsizetype octets,
+                                            std::optional<TableLignes> lignes)
+{
+    dom::element horodatage, elementLignes, noms, libelles, synchro, complet;
+    if (o["horodatage"].get(horodatage) || o["lignes"].get(elementLignes) || o["noms"].get(noms) ||
+        o["libelles"].get(libelles) || o["dateSynchro"].get(synchro) ||
+        o["dateComplet"].get(complet))
+        return std::nullopt;
+    std::string_view texteHorodatage;
+    if (horodatage.get_string().get(texteHorodatage))
+        return std::nullopt;
+    dom::array tableau;
+    if (elementLignes.get_array().get(tableau) || (lignes && tableau.size() != 0))
+        return std::nullopt;
+
+    ListeSnapshot s;
+    s.horodatage = QString::fromUtf8(vue(texteHorodatage));
+    auto cartes = carteRapide(noms);
+    auto cartes2 = carteRapide(libelles);
+    const auto dateS = dateRapide(synchro);
+    const auto dateC = dateRapide(complet);
+    if (!lignes)
+        lignes = tableRapide(tableau, octets);
+    if (!cartes || !cartes2 || !dateS || !dateC || !lignes)
+        return std::nullopt;
+    s.lignes = std::move(*lignes);
+    s.noms = std::move(*cartes);
+    s.libelles = std::move(*cartes2);
+    s.dateSynchro = *dateS;
+    s.dateComplet = *dateC;
+    return s;
+}
+
+// A piece of the rows' array, cut between two rows, read by one thread into a builder of its
+// own.
+struct Morceau
+{
+    std::string_view octets; // rows separated by commas, without the brackets
+    TableLignes::Constructeur *constructeur = nullptr;
+    bool lu = false;
+};
+
+// Large lists are read in pieces of about this many bytes: small enough for the threads of a
+// busy machine to share them evenly, and for each thread's parser to stay small and be reused
+// from one read to the next instead of growing to the size of the whole file.
+constexpr std::size_t tailleMorceau = 512 * 1024;
+
+// The piece's rows from `texte`, the piece between brackets (`n` bytes, with the parser's padding
+// after them).
+void lireMorceau(Morceau &morceau, const char *texte, std::size_t n)
+{
+    // One parser per thread, kept from one read to the next.
+    thread_local dom::parser analyseur;
+    dom::element racine;
+    dom::array lignes;
+    if (analyseur.parse(reinterpret_cast<const uint8_t *>(texte), n, false).get(racine) ||
+        racine.get_array().get(lignes))
+        return;
+    reserver(*morceau.constructeur, qsizetype(lignes.size()), qsizetype(n));
+    morceau.lu = remplirLignes(*morceau.constructeur, lignes.begin(), lignes.end());
+}
+
+// The piece copied between brackets into a buffer of the thread's, then read.
+void copierEtLireMorceau(Morceau &morceau)
+{
+    thread_local std::vector<char> tampon;
+    const std::size_t n = morceau.octets.size();
+    if (tampon.size() < n + 2 + SIMDJSON_PADDING)
+        tampon.resize(n + 2 + SIMDJSON_PADDING);
+    tampon[0] = '[';
+    std::memcpy(tampon.data() + 1, morceau.octets.data(), n);
+    tampon[n + 1] = ']';
+    lireMorceau(morceau, tampon.data(), n + 2);
+}
+
+// Every piece read where it lies in `octets`: the commas around a piece are turned into its
+// brackets while it is parsed. Two neighbours share a comma, so the even pieces are parsed
+// first, then the odd ones; the commas are put back at the end.
+void lireMorceauxEnPlace(std::vector<Morceau> &morceaux, QByteArray &octets)
+{
+    char *const debut = octets.data();
+    const auto virgule = [&](std::size_t i) { // the comma after piece i
+        return debut + (morceaux[i].octets.data() - octets.constData()) +
+               qsizetype(morceaux[i].octets.size());
+    };
+    for (std::size_t tour = 0; tour < 2; ++tour) {
+        for (std::size_t i = 0; i + 1 < morceaux.size(); ++i)
+            *virgule(i) = i % 2 == tour ? ']' : '[';
+        Parallele::pourChaque((morceaux.size() + 1 - tour) / 2, [&](std::size_t k) {
+            Morceau &m = morceaux[2 * k + tour];
+            lireMorceau(m, m.octets.data() - 1, m.octets.size() + 2);
+        });
+    }
+    for (std::size_t i = 0; i + 1 < morceaux.size(); ++i)
+        *virgule(i) = ',';
+}
+
+// A large stored list read in pieces on several threads; none when the file is small or does not
+// have the form its writer gives it (then the whole file is read in one go). The rows' array is
+// found by its key and by the key that follows it in every form the list was ever written in;
+// the rest of the file, with the array emptied, is read first.
+// `modifiable`: the same bytes, which may be written to while they are read.
+std::optional<ListeSnapshot> lireEnMorceaux(const QByteArray &octets, QByteArray *modifiable)
+{
+    const std::string_view tout(octets.constData(), std::size_t(octets.size()));
+    constexpr std::string_view cleLignes = "\"lignes\":[";
+    constexpr std::string_view cleSuivante = "],\"noms\":";
+    const std::size_t ouverture = tout.find(cleLignes);
+    const std::size_t fermeture = tout.rfind(cleSuivante);
+    if (ouverture == std::string_view::npos || fermeture == std::string_view::npos ||
+        fermeture < ouverture + cleLignes.size())
+        return std::nullopt;
+    const std::size_t debutContenu = ouverture + cleLignes.size();
+    const std::string_view contenu = tout.substr(debutContenu, fermeture - debutContenu);
+    if (contenu.size() < 2 * tailleMorceau)
+        return std::nullopt;
+    std::string reste;
+    reste.reserve(tout.size() - contenu.size() + SIMDJSON_PADDING);
+    reste.append(tout.substr(0, debutContenu));
+    reste.append(tout.substr(fermeture));
+    dom::parser analyseur;
+    dom::object o;
+    if (analyseur.parse(reste).get_object().get(o))
+        return std::nullopt;
+
+    std::vector<Morceau> morceaux;
+    for (const std::string_view octets : MorceauxJson::decouper(contenu, tailleMorceau))
+        morceaux.push_back(Morceau{octets});
+    std::vector<TableLignes::Constructeur> constructeurs(morceaux.size());
+    for (std::size_t i = 0; i < morceaux.size(); ++i)
+        morceaux[i].constructeur = &constructeurs[i];
+    // In place when the bytes can be written to and the parser's padding follows them.
+    if (modifiable && OctetsSnapshot::margeApres(octets, qsizetype(SIMDJSON_PADDING)))
+        lireMorceauxEnPlace(morceaux, *modifiable);
+    else
+        Parallele::pourChaque(morceaux.size(),
+                              [&morceaux](std::size_t i) { copierEtLireMorceau(morceaux[i]); });
+    if (!std::all_of(morceaux.begin(), morceaux.end(), [](const Morceau &m) { return m.lu; }))
+        return std::nullopt;
+    constructeurs.front().assembler(std::span(constructeurs).subspan(1));
+    return snapshotDepuis(o, qsizetype(reste.size()), constructeurs.front().finir());
 }
 
 } // namespace
 
+std::optional<ListeSnapshot> ListeSnapshot::depuisOctets(QByteArray &octets)
+{
+    // Not shared: written to, the bytes change for no other array.
+    octets.detach();
+    if (auto s = lireEnMorceaux(octets, &octets))
+        return s;
+    return depuisOctets(std::as_const(octets));
+}
+
 std::optional<ListeSnapshot> ListeSnapshot::depuisOctets(const QByteArray &octets)
 {
+    if (auto s = lireEnMorceaux(octets, nullptr))
+        return s;
     // The bytes are read in place when they have the parser's padding after them (the cache's
     // reads do).
     const bool enPlace = OctetsSnapshot::margeApres(octets, qsizetype(SIMDJSON_PADDING));
@@ -390,33 +581,7 @@ std::optional<ListeSnapshot> ListeSnapshot::depuisOctets(const QByteArray &octet
     dom::object o;
     if (racine.get_object().get(o))
         return std::nullopt;
-    dom::element horodatage, lignes, noms, libelles, synchro, complet;
-    if (o["horodatage"].get(horodatage) || o["lignes"].get(lignes) || o["noms"].get(noms) ||
-        o["libelles"].get(libelles) || o["dateSynchro"].get(synchro) ||
-        o["dateComplet"].get(complet))
-        return std::nullopt;
-    std::string_view texteHorodatage;
-    if (horodatage.get_string().get(texteHorodatage))
-        return std::nullopt;
-    dom::array tableau;
-    if (lignes.get_array().get(tableau))
-        return std::nullopt;
-
-    ListeSnapshot s;
-    s.horodatage = QString::fromUtf8(vue(texteHorodatage));
-    auto cartes = carteRapide(noms);
-    auto cartes2 = carteRapide(libelles);
-    const auto dateS = dateRapide(synchro);
-    const auto dateC = dateRapide(complet);
-    auto table = tableRapide(tableau, octets.size());
-    if (!cartes || !cartes2 || !dateS || !dateC || !table)
-        return std::nullopt;
-    s.lignes = std::move(*table);
-    s.noms = std::move(*cartes);
-    s.libelles = std::move(*cartes2);
-    s.dateSynchro = *dateS;
-    s.dateComplet = *dateC;
-    return s;
+    return snapshotDepuis(o, octets.size(), std::nullopt);
 }
 
 std::optional<ListeReponse> lireListeRapide(const QByteArray &corps)

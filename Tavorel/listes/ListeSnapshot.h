@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // The decoded reply of "tl/bloc/app|liste": the rows, and the names and labels of the records
 // they point to. The three lists are required; the rest takes its default when absent.
@@ -67,8 +68,13 @@ struct ListeSnapshot
     // from the file's bytes (the one the cache uses).
     static std::optional<ListeSnapshot> depuisArbre(const QJsonValue &arbre);
     static std::optional<ListeSnapshot> depuisOctets(const QByteArray &octets);
-    // The stored form written straight to bytes, the same text versJson() gives.
+    // The same, reading a large list's pieces where they lie instead of copying them: the bytes
+    // are written to while they are read, and are as they were when it returns.
+    static std::optional<ListeSnapshot> depuisOctets(QByteArray &octets);
+    // The stored form written straight to bytes, the same text versJson() gives, and the same
+    // bytes in consecutive pieces, which the cache writes one after the other.
     QByteArray versOctets() const;
+    std::vector<QByteArray> versMorceaux() const;
 
     bool operator==(const ListeSnapshot &) const = default;
 };

@@ -2,6 +2,7 @@
 #include "listes/LectureListe.h"
 #include "listes/ListeSnapshot.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <limits>
@@ -306,6 +307,79 @@ private Q_SLOTS:
         QCOMPARE(lu->lignes.texte(0, u"A"), QStringLiteral("z"));
         QCOMPARE(lu->lignes.ligne(0).colonnes.size(), 3);
         QCOMPARE(ListeSnapshot::depuisJSON(QJsonDocument::fromJson(fichier).object()), lu);
+    }
+
+    // A list large enough to be written and read in pieces by several threads comes back as
+    // written: its rows, and its columns in the order of their first row. A title first met late,
+    // a title spelled two ways and a row repeating a title each fall in a piece of their own.
+    // Rows holding objects with lists of objects put cuts inside a row: the file is then read in
+    // one go.
+    void grandeListe_data()
+    {
+        QTest::addColumn<bool>("listesImbriquees");
+        QTest::newRow("ordinaire") << false;
+        QTest::newRow("listes d'objets dans les cellules") << true;
+    }
+
+    void grandeListe()
+    {
+        QFETCH(bool, listesImbriquees);
+        constexpr int lignes = 12000;
+        QJsonArray fiches;
+        for (int i = 1; i <= lignes; ++i) {
+            QJsonObject o{{QStringLiteral("Id"), i},
+                          {QStringLiteral("Code"), QStringLiteral("C%1").arg(i)},
+                          {QStringLiteral("Désignation"),
+                           QStringLiteral("Thé \"vert\"\tn° %1, série spéciale").arg(i)},
+                          {QStringLiteral("Prix"), i * 1.25},
+                          {QStringLiteral("Actif"), i % 2 == 0},
+                          {QStringLiteral("Vide"), QJsonValue::Null},
+                          {QStringLiteral("Données"),
+                           QJsonObject{{QStringLiteral("Table"), 4},
+                                       {QStringLiteral("Mode"), QStringLiteral("m%1").arg(i)}}}};
+            if (listesImbriquees)
+                o.insert(
+                    QStringLiteral("Liste"),
+                    QJsonObject{{"l", QJsonArray{QJsonObject{{"a", i}}, QJsonObject{{"b", i}}}}});
+            o.insert(QStringLiteral("Réf"), QStringLiteral("R%1").arg(i));
+            if (i > lignes - 10)
+                o.insert(QStringLiteral("Tardive"), i);
+            fiches.append(o);
+        }
+        const ListeSnapshot s = ListeSnapshot::construire(
+            *ListeReponse::depuisJSON(QJsonObject{{QStringLiteral("ok"), true},
+                                                  {QStringLiteral("horodatage"), "20261215080000"},
+                                                  {QStringLiteral("complet"), true},
+                                                  {QStringLiteral("fiches"), fiches},
+                                                  {QStringLiteral("noms"), QJsonArray{}},
+                                                  {QStringLiteral("libelles"), QJsonArray{}}}),
+            std::nullopt, hier);
+        QByteArray octets = s.versOctets();
+        QVERIFY(octets.size() > 1536 * 1024);
+        // The same title decomposed in the second half of the file: still one column.
+        const qsizetype milieu = octets.size() / 2;
+        octets = octets.left(milieu) +
+                 octets.mid(milieu).replace(QStringLiteral("\"Réf\":").toUtf8(),
+                                            QStringLiteral("\"Re\u0301f\":").toUtf8());
+        // A row repeating a title, its last value kept, deep in the file.
+        const QByteArray code = "\"Code\":\"C9000\"";
+        QVERIFY(octets.contains(code));
+        octets.replace(code, QByteArray(QByteArray("\"Code\":\"avant\",") + code));
+
+        // Read in place (the bytes have the parser's room after them, as the cache's reads do),
+        // then from bytes that cannot be written to.
+        octets.reserve(octets.size() + 64);
+        const QByteArray copie(octets.constData(), octets.size());
+        const auto lu = ListeSnapshot::depuisOctets(octets);
+        QVERIFY(lu);
+        QCOMPARE(octets, copie);
+        QCOMPARE(ListeSnapshot::depuisOctets(copie), lu);
+        QCOMPARE(lu, ListeSnapshot::depuisArbre(QJsonDocument::fromJson(octets).object()));
+        QCOMPARE(lu, std::optional<ListeSnapshot>(s));
+        QCOMPARE(lu->lignes.colonnes(), s.lignes.colonnes());
+        QCOMPARE(lu->lignes.colonnes().last(), QStringLiteral("Tardive"));
+        QCOMPARE(lu->lignes.texte(8999, u"Code"), QStringLiteral("C9000"));
+        QCOMPARE(lu->versOctets(), s.versOctets());
     }
 
     void fichierIncomplet()
