@@ -81,7 +81,8 @@ private Q_SLOTS:
         QCOMPARE(r.valeur->message.value_or(QString()), message);
         if (mode.isEmpty())
             return;
-        QVERIFY(portail.waitForReadyRead(essai::delaiEchelle(5000)) || portail.canReadLine());
+        // What the stand-in printed may already be here: waiting for more would run the bound out.
+        QVERIFY(portail.canReadLine() || portail.waitForReadyRead(essai::delaiEchelle(5000)));
         QByteArray ligne;
         while (portail.canReadLine() || portail.waitForReadyRead(essai::delaiEchelle(1000))) {
             ligne = portail.readLine().trimmed();

@@ -86,8 +86,13 @@ class TestLignesEtat : public QObject
     std::unique_ptr<DevisSaisie> chargee(qint64 id, const QString &table)
     {
         auto s = saisie(id, table);
+        QSignalSpy adresses(s.get(), &DevisSaisie::adressesClientChargees);
         if (!essai::attendre(s->chargementInitial()).reussi() || !s->reponse())
             return nullptr;
+        // The client's addresses load on their own after the record: their request is in the
+        // journal before it is emptied, not among the test's.
+        if (s->entete().idClient > 0 && !s->estAchat())
+            (void)essai::attendreQue([&adresses] { return !adresses.isEmpty(); });
         banc.serveur.effacerJournal();
         return s;
     }
