@@ -8,9 +8,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 // The main of a benchmark program over the test server: a home of its own, so that the caches,
 // the user defaults and the secrets never touch the user's; widgets drawn offscreen.
-template <typename Application> int executerBancsIsoles(int argc, char **argv)
+// `avantFin`: what a program keeps for all its benchmarks (a window, a server) goes there, while
+// the application still stands.
+template <typename Application>
+int executerBancsIsoles(int argc, char **argv, const std::function<void()> &avantFin = {})
 {
     QTemporaryDir maison;
     const QByteArray chemin = QFile::encodeName(maison.path());
@@ -25,5 +30,7 @@ template <typename Application> int executerBancsIsoles(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (avantFin)
+        avantFin();
     return 0;
 }

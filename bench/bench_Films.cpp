@@ -274,10 +274,19 @@ struct BancFenetre
     }
 };
 
+// Made at the first benchmark that needs it; its window is deleted before the application.
+std::unique_ptr<BancFenetre> &bancFenetreGarde()
+{
+    static std::unique_ptr<BancFenetre> b;
+    return b;
+}
+
 BancFenetre &bancFenetre()
 {
-    static BancFenetre b;
-    return b;
+    std::unique_ptr<BancFenetre> &b = bancFenetreGarde();
+    if (!b)
+        b = std::make_unique<BancFenetre>();
+    return *b;
 }
 
 // The action as the window runs it, then the event loop for as long as the window takes to
@@ -341,5 +350,5 @@ BENCHMARK(BM_ChargementFilmAffiche)->Unit(benchmark::kMillisecond)->Iterations(6
 
 int main(int argc, char **argv)
 {
-    return executerBancsIsoles<QApplication>(argc, argv);
+    return executerBancsIsoles<QApplication>(argc, argv, [] { bancFenetreGarde().reset(); });
 }
