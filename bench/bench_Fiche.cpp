@@ -13,6 +13,7 @@
 #include "Repertoire.h"
 #include "UtilisateurSession.h"
 #include "fiche/FicheWindow.h"
+#include "gestion/FicheEnCours.h"
 #include "fiche/PageFiche.h"
 #include "fiche/SousListeView.h"
 #include "infos/EncadreInfos.h"
@@ -25,12 +26,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -135,11 +136,18 @@ struct Fenetre
         EnvironnementFiche environnement;
         environnement.gestion = &gestion;
         environnement.repertoire = &repertoire;
+        // Opened in the company the directory shows; with no session its server requests are
+        // refused at once, and the record shows from its directory row.
+        environnement.origine = Origine{QString(), societeSession, utilisateur.id, QStringLiteral("Banc")};
         fenetre = std::make_unique<FicheWindow>(environnement, societe);
-        QSignalSpy charge(fenetre.get(), &FicheWindow::chargementTermine);
         fenetre->resize(1340, 900);
         fenetre->show();
-        if (!charge.wait(30000))
+        // The load may end before show() returns (its requests refused at once): the record in
+        // place is what is waited for.
+        QDeadlineTimer limite(30000);
+        while (!fenetre->fiche().pret() && !limite.hasExpired())
+            QTest::qWait(10);
+        if (!fenetre->fiche().pret())
             qFatal("chargement de la fiche inachevé");
         fenetre->infosEdition()->installer(reponseInfos());
         QCoreApplication::processEvents();

@@ -115,10 +115,15 @@ private Q_SLOTS:
         QCOMPARE(barre.fichiers().first().type, u"text/csv"_s);
 
         const QString devis = fichier(u"devis.pdf"_s, "%PDF-1.4 devis");
+        // Each message the state comes to show, once: the state also changes for other reasons
+        // while a message stands.
         QStringList messages;
+        std::optional<QString> montre;
         connect(&f.fenetre.etat(), &EtatAssistant::change, this, [&] {
-            if (f.fenetre.etat().erreur())
-                messages.append(*f.fenetre.etat().erreur());
+            const std::optional<QString> erreur = f.fenetre.etat().erreur();
+            if (erreur && erreur != montre)
+                messages.append(*erreur);
+            montre = erreur;
         });
         (void)barre.ajouterFichiers({devis, dossier.filePath(u"absent.csv"_s), devis});
         QVERIFY(attendreFichiers(barre, 3));
