@@ -9,6 +9,7 @@
 #include "Reglages.h"
 #include "UrlServeur.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -82,10 +83,38 @@ struct SocieteConnexion
 
 } // namespace
 
+namespace {
+
+// The shared client belongs to the application: it goes with it, and its network manager stops
+// its connection thread then, while Qt still stands. Left to the end of the process, that thread
+// could still be closing a connection the server had dropped while Qt's own statics were destroyed.
+void detruireClient()
+{
+    delete instance();
+}
+
+APIClient *nouveauClient()
+{
+    auto *client = new APIClient(QCoreApplication::instance());
+    QObject::connect(client, &QObject::destroyed, [client] {
+        if (instance() == client)
+            instance() = nullptr;
+    });
+    // The current client goes first, while the application is still the application (the TLS
+    // layer asks for it when a connection closes); the ones replaced go with its children.
+    if (QCoreApplication::instance()) {
+        qRemovePostRoutine(detruireClient);
+        qAddPostRoutine(detruireClient);
+    }
+    return client;
+}
+
+} // namespace
+
 APIClient &APIClient::shared()
 {
     if (!instance())
-        instance() = new APIClient;
+        instance() = nouveauClient();
     return *instance();
 }
 
@@ -93,7 +122,7 @@ void APIClient::reinitialiserShared()
 {
     if (instance())
         instance()->deleteLater();
-    instance() = new APIClient;
+    instance() = nouveauClient();
 }
 
 APIClient::APIClient(QObject *parent)

@@ -53,7 +53,8 @@ public:
         int ressource = 900'000; // whole-request limit, whatever the traffic
     };
 
-    // The client of the application, created on first use (main thread).
+    // The client of the application, created on first use (main thread), deleted with the
+    // application object.
     static APIClient &shared();
     // Tests: replace the shared client by a fresh one (new network manager, empty reply cache
     // in memory). Requests still running on the old one are abandoned.
