@@ -443,54 +443,48 @@ void repertoireFusionSansDecodage(benchmark::State &etat)
 BENCHMARK(repertoireFusionSansDecodage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef TAVOREL_AVEC_SIMDJSON
-// The reference for the directory: simdjson reading and parsing the very file the cache wrote.
+// The reference the cache's reads are measured against: simdjson loading and parsing a file the
+// cache wrote, its array `cle` checked to hold `attendu` elements. `dimensionner`: the parser is
+// sized once before, so that a file large enough for one iteration measures the parse itself and
+// not the first growth of its buffers.
+void lireAvecSimdjson(benchmark::State &etat, const QString &fichier, const char *cle,
+                      std::size_t attendu, bool dimensionner = false)
+{
+    const std::string chemin = QFile::encodeName(fichier).toStdString();
+    simdjson::dom::parser analyseur;
+    if (simdjson::padded_string octets;
+        dimensionner && !simdjson::padded_string::load(chemin).get(octets))
+        benchmark::DoNotOptimize(analyseur.parse(octets).error());
+    for (auto _ : etat) {
+        simdjson::padded_string octets;
+        simdjson::dom::element racine;
+        simdjson::dom::array tableau;
+        if (simdjson::padded_string::load(chemin).get(octets) || analyseur.parse(octets).get(racine)
+            || racine[cle].get_array().get(tableau) || tableau.size() != attendu) {
+            etat.SkipWithError("lecture");
+            break;
+        }
+        benchmark::DoNotOptimize(tableau);
+    }
+}
+
+// The reference for the directory: the very file the cache wrote.
 void repertoireLectureSimdjson(benchmark::State &etat)
 {
     Banc &b = banc();
     CacheTables cache(b.dossier());
     attente::attendre(cache.ecrire(leRepertoire(), tableRepertoire));
-    const std::string chemin = QFile::encodeName(fichierRepertoire()).toStdString();
-    simdjson::dom::parser analyseur;
-    for (auto _ : etat) {
-        simdjson::padded_string octets;
-        simdjson::dom::element racine;
-        simdjson::dom::array contacts;
-        if (simdjson::padded_string::load(chemin).get(octets) || analyseur.parse(octets).get(racine)
-            || racine["contacts"].get_array().get(contacts) || contacts.size() != nombreContacts) {
-            etat.SkipWithError("lecture");
-            break;
-        }
-        benchmark::DoNotOptimize(contacts);
-    }
+    lireAvecSimdjson(etat, fichierRepertoire(), "contacts", nombreContacts);
 }
 BENCHMARK(repertoireLectureSimdjson)->Unit(benchmark::kMillisecond)->UseRealTime();
-#endif
 
-#ifdef TAVOREL_AVEC_SIMDJSON
 // The reference: read the file and parse it with simdjson.
 void lectureSimdjson(benchmark::State &etat)
 {
     Banc &b = banc();
     CacheTables cache(b.dossier());
     attente::attendre(cache.ecrire(b.donnees, table));
-    const std::string chemin = QFile::encodeName(b.fichier()).toStdString();
-    simdjson::dom::parser analyseur;
-    for (auto _ : etat) {
-        simdjson::padded_string octets;
-        if (simdjson::padded_string::load(chemin).get(octets)) {
-            etat.SkipWithError("lecture");
-            break;
-        }
-        simdjson::dom::element racine;
-        if (analyseur.parse(octets).get(racine)) {
-            etat.SkipWithError("analyse");
-            break;
-        }
-        simdjson::dom::array contacts;
-        if (racine["contacts"].get_array().get(contacts) || contacts.size() != nombreContacts)
-            etat.SkipWithError("contenu");
-        benchmark::DoNotOptimize(contacts);
-    }
+    lireAvecSimdjson(etat, b.fichier(), "contacts", nombreContacts);
 }
 BENCHMARK(lectureSimdjson)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
@@ -537,30 +531,13 @@ void listeRelireSeulement(benchmark::State &etat)
 BENCHMARK(listeRelireSeulement)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef TAVOREL_AVEC_SIMDJSON
-// The reference for the list: simdjson loading and parsing the very file the cache wrote.
+// The reference for the list: the very file the cache wrote.
 void listeLectureSimdjson(benchmark::State &etat)
 {
     Banc &b = banc();
     CacheTables cache(b.dossier());
     attente::attendre(cache.ecrire(laListe(), tableListe));
-    const std::string chemin = QFile::encodeName(fichierListe()).toStdString();
-    simdjson::dom::parser analyseur;
-    // A file this large takes one iteration: the parser is sized once before, so that the
-    // reference is the parse itself and not the first growth of its buffers.
-    if (simdjson::padded_string octets; !simdjson::padded_string::load(chemin).get(octets))
-        benchmark::DoNotOptimize(analyseur.parse(octets).error());
-    for (auto _ : etat) {
-        simdjson::padded_string octets;
-        simdjson::dom::element racine;
-        simdjson::dom::array lignes;
-        if (simdjson::padded_string::load(chemin).get(octets) ||
-            analyseur.parse(octets).get(racine) || racine["lignes"].get_array().get(lignes) ||
-            lignes.size() != nombreLignes) {
-            etat.SkipWithError("lecture");
-            break;
-        }
-        benchmark::DoNotOptimize(lignes);
-    }
+    lireAvecSimdjson(etat, fichierListe(), "lignes", nombreLignes, true);
 }
 BENCHMARK(listeLectureSimdjson)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "PagesLarges.h"
+
+#include <QByteArray>
+
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -26,6 +30,25 @@ inline std::vector<std::string_view> decouper(std::string_view contenu, std::siz
         debut = fin + 1; // past the comma
     }
     return morceaux;
+}
+
+// Consecutive pieces of text appended to `sortie` one after the other, each freed once copied; a
+// single piece into an empty buffer is taken as it is.
+inline void joindre(QByteArray &sortie, std::vector<QByteArray> morceaux)
+{
+    if (morceaux.size() == 1 && sortie.isEmpty()) {
+        sortie = std::move(morceaux.front());
+        return;
+    }
+    qsizetype taille = sortie.size();
+    for (const QByteArray &m : morceaux)
+        taille += m.size();
+    sortie.reserve(taille);
+    PagesLarges::demander(sortie.data() + sortie.size(), std::size_t(taille - sortie.size()));
+    for (QByteArray &m : morceaux) {
+        sortie += m;
+        m = QByteArray();
+    }
 }
 
 } // namespace MorceauxJson

@@ -1,5 +1,6 @@
 #include "TableLignes.h"
 
+#include "MorceauxJson.h"
 #include "PagesLarges.h"
 #include "Parallele.h"
 #include "TexteJson.h"
@@ -290,20 +291,7 @@ std::vector<QByteArray> TableLignes::jsonEnMorceaux() const
 
 void TableLignes::ecrireJson(QByteArray &sortie) const
 {
-    std::vector<QByteArray> textes = jsonEnMorceaux();
-    if (textes.size() == 1 && sortie.isEmpty()) {
-        sortie = std::move(textes.front());
-        return;
-    }
-    qsizetype taille = sortie.size();
-    for (const QByteArray &t : textes)
-        taille += t.size();
-    sortie.reserve(taille);
-    PagesLarges::demander(sortie.data() + sortie.size(), std::size_t(taille - sortie.size()));
-    for (QByteArray &t : textes) {
-        sortie += t;
-        t = QByteArray();
-    }
+    MorceauxJson::joindre(sortie, jsonEnMorceaux());
 }
 
 void TableLignes::ecrireLignes(QByteArray &sortie, const std::vector<QByteArray> &titres,

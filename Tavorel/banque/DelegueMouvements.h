@@ -6,8 +6,6 @@
 #include <QFont>
 #include <QTextLayout>
 
-#include <memory>
-
 // The plain text cells of the bank table, each laid out once where the style lays a cell's text
 // out several times: every keystroke of the search repaints all the visible rows. Selection and
 // colours are the list grid's; a cell with anything but text (a symbol, the focus frame) goes the

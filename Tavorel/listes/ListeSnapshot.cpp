@@ -3,7 +3,6 @@
 
 #include "DecodageJson.h"
 #include "MorceauxJson.h"
-#include "PagesLarges.h"
 #include "Parallele.h"
 #include "SynchronisationTable.h"
 #include "TexteJson.h"
@@ -260,17 +259,8 @@ std::vector<QByteArray> ListeSnapshot::versMorceaux() const
 
 QByteArray ListeSnapshot::versOctets() const
 {
-    std::vector<QByteArray> morceaux = versMorceaux();
-    qsizetype taille = 0;
-    for (const QByteArray &m : morceaux)
-        taille += m.size();
     QByteArray sortie;
-    sortie.reserve(taille);
-    PagesLarges::demander(sortie.data(), std::size_t(taille));
-    for (QByteArray &m : morceaux) {
-        sortie += m;
-        m = QByteArray();
-    }
+    MorceauxJson::joindre(sortie, versMorceaux());
     return sortie;
 }
 

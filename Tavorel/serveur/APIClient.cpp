@@ -81,10 +81,6 @@ struct SocieteConnexion
     }
 };
 
-} // namespace
-
-namespace {
-
 // The shared client belongs to the application: it goes with it, and its network manager stops
 // its connection thread then, while Qt still stands. Left to the end of the process, that thread
 // could still be closing a connection the server had dropped while Qt's own statics were destroyed.
