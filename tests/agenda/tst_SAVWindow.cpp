@@ -105,6 +105,35 @@ private Q_SLOTS:
             QVERIFY(nommeSociete(q, 3));
     }
 
+    // The lists are the window's company's: another company chosen while they are asked, its
+    // own lists in the shared cache when the replies come, leaves the window with its own.
+    void listesApresChangementDeSociete()
+    {
+        Panne lente;
+        lente.point = u"tl/bloc/app|listes"_s;
+        lente.action = u"liste"_s;
+        lente.delaiMs = 800;
+        lente.fois = -1;
+        banc.serveur.panne(lente);
+        // The main window's state, its cache empty.
+        GestionState principale;
+        SAVEtat::Environnement e = environnement();
+        e.gestion = &principale;
+        auto a = std::make_unique<SAVEtat>(FenetreSAV{801, std::nullopt}, std::move(e));
+        a->demarrer();
+        QVERIFY(essai::attendreQue(
+            [&] { return !banc.requetes(u"tl/bloc/app|listes"_s).isEmpty(); }, 10000));
+        auth.choisirSociete({5, u"Durand Négoce"_s});
+        QVERIFY(essai::attendre(principale.valeursListe(u"Statuts SAV"_s, true, 5)).reussi());
+        principale.definirListeFiltre(u"Statuts SAV"_s, {{u"9"_s, u"Statut de Négoce"_s}});
+        principale.definirListeFiltre(u"Types de Matériels SAV"_s, {{u"9"_s, u"Matériel de Négoce"_s}});
+        QVERIFY(attendreListes(*a));
+        QVERIFY(essai::attendreQue([&] { return a->statuts().size() == 3; }, 10000));
+        QCOMPARE(a->statuts().first().libelle, u"Reçu"_s);
+        QCOMPARE(a->typesMateriel().size(), 3);
+        QCOMPARE(a->typesMateriel().first().libelle, u"Ordinateur portable"_s);
+    }
+
     void introuvable()
     {
         auto a = etat({999, std::nullopt});
