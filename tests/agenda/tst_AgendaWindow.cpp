@@ -3,6 +3,7 @@
 #include "BancApp.h"
 #include "CaptureFenetre.h"
 #include "ConnexionMarie.h"
+#include "ListesAutreSociete.h"
 #include "EnvironnementEssai.h"
 
 #include "agenda/AgendaWindow.h"
@@ -86,12 +87,7 @@ private Q_SLOTS:
     // asked, that company's lists in the shared cache when the replies come, changes nothing.
     void listesApresChangementDeSociete()
     {
-        Panne lente;
-        lente.point = u"tl/bloc/app|listes"_s;
-        lente.action = u"liste"_s;
-        lente.delaiMs = 800;
-        lente.fois = -1;
-        banc.serveur.panne(lente);
+        essai::listesEnRetard(banc);
         // The main window's state, its cache empty.
         GestionState principale;
         AgendaEtat::Environnement e;
@@ -101,12 +97,9 @@ private Q_SLOTS:
         auto a = std::make_unique<AgendaEtat>(FenetreAgenda{702, std::nullopt, std::nullopt},
                                               std::move(e));
         a->demarrer();
-        QVERIFY(essai::attendreQue(
-            [&] { return !banc.requetes(u"tl/bloc/app|listes"_s).isEmpty(); }, 10000));
-        auth.choisirSociete({5, u"Durand Négoce"_s});
-        QVERIFY(essai::attendre(principale.valeursListe(u"Type Contact"_s, false, 5)).reussi());
-        principale.definirListeFiltre(u"Type Contact"_s, {{u"9"_s, u"Négoce"_s}});
-        principale.definirListeFiltre(u"Catégorie"_s, {{u"9"_s, u"Négoce"_s}});
+        QVERIFY(essai::listesDeLaSociete5(banc, auth, principale, false,
+                                          {{u"Type Contact"_s, {{u"9"_s, u"Négoce"_s}}},
+                                           {u"Catégorie"_s, {{u"9"_s, u"Négoce"_s}}}}));
         QVERIFY(essai::attendreQue([&] { return !a->types().isEmpty(); }, 10000));
         QCOMPARE(a->types(), (QStringList{u"Appel"_s, u"Salon"_s, u"Visite 2"_s, u"visite 2"_s,
                                          u"Visite 10"_s}));

@@ -3,6 +3,7 @@
 #include "BancApp.h"
 #include "CaptureFenetre.h"
 #include "ConnexionMarie.h"
+#include "ListesAutreSociete.h"
 #include "EnvironnementEssai.h"
 
 #include "agenda/SAVWindow.h"
@@ -109,24 +110,17 @@ private Q_SLOTS:
     // own lists in the shared cache when the replies come, leaves the window with its own.
     void listesApresChangementDeSociete()
     {
-        Panne lente;
-        lente.point = u"tl/bloc/app|listes"_s;
-        lente.action = u"liste"_s;
-        lente.delaiMs = 800;
-        lente.fois = -1;
-        banc.serveur.panne(lente);
+        essai::listesEnRetard(banc);
         // The main window's state, its cache empty.
         GestionState principale;
         SAVEtat::Environnement e = environnement();
         e.gestion = &principale;
         auto a = std::make_unique<SAVEtat>(FenetreSAV{801, std::nullopt}, std::move(e));
         a->demarrer();
-        QVERIFY(essai::attendreQue(
-            [&] { return !banc.requetes(u"tl/bloc/app|listes"_s).isEmpty(); }, 10000));
-        auth.choisirSociete({5, u"Durand Négoce"_s});
-        QVERIFY(essai::attendre(principale.valeursListe(u"Statuts SAV"_s, true, 5)).reussi());
-        principale.definirListeFiltre(u"Statuts SAV"_s, {{u"9"_s, u"Statut de Négoce"_s}});
-        principale.definirListeFiltre(u"Types de Matériels SAV"_s, {{u"9"_s, u"Matériel de Négoce"_s}});
+        QVERIFY(essai::listesDeLaSociete5(
+            banc, auth, principale, true,
+            {{u"Statuts SAV"_s, {{u"9"_s, u"Statut de Négoce"_s}}},
+             {u"Types de Matériels SAV"_s, {{u"9"_s, u"Matériel de Négoce"_s}}}}));
         QVERIFY(attendreListes(*a));
         QVERIFY(essai::attendreQue([&] { return a->statuts().size() == 3; }, 10000));
         QCOMPARE(a->statuts().first().libelle, u"Reçu"_s);
