@@ -619,6 +619,36 @@ private Q_SLOTS:
         QVERIFY(e->selection().size() < 30);
     }
 
+    // A record window of the tab that moved on selects its new record in the list, alone; a
+    // row the list does not show, or another tab's window, leaves the selection as it is.
+    void selectionSuitLaFiche_data()
+    {
+        QTest::addColumn<QString>("onglet");
+        QTest::addColumn<int>("rang");
+        QTest::addColumn<bool>("suivie");
+        QTest::newRow("ligne affichée") << factures << 2 << true;
+        QTest::newRow("ligne absente") << factures << -1 << false;
+        QTest::newRow("autre onglet") << u"Devis"_s << 2 << false;
+    }
+    void selectionSuitLaFiche()
+    {
+        QFETCH(QString, onglet);
+        QFETCH(int, rang);
+        QFETCH(bool, suivie);
+        toutesPeriodes(factures);
+        gestion->setOngletActif(factures);
+        const auto e = etat(factures);
+        lancerDetache(e->afficher());
+        QTRY_VERIFY(fini(*e));
+        const QList<qint64> ids = e->idsAffiches();
+        const QSet<qint64> avant{ids.at(0)};
+        e->setSelection(avant);
+        const qint64 id = rang < 0 ? 999999 : ids.at(rang);
+        gestion->suivreFiche(onglet, id);
+        QCOMPARE(e->selection(), suivie ? QSet<qint64>{id} : avant);
+        QCOMPARE(gestion->selections().liste, e->selection());
+    }
+
     // The management window's list selection (what its toolbar and the reports of its print
     // menu take) is the tab in front's: another tab never gets it, and the list in front hands
     // its own back.
