@@ -57,6 +57,18 @@ class tst_GestionRootView : public QObject
 
     BancApp banc;
 
+    // A stored session of "marie" (two companies) with no company in use.
+    static bool sessionSansSociete()
+    {
+        AuthViewModel premiere;
+        premiere.setIdentifiant(BancApp::marie);
+        premiere.setMotDePasse(BancApp::passeMarie);
+        if (!essai::attendre(premiere.connecter()).reussi())
+            return false;
+        Reglages::ecrire(AuthViewModel::cleSociete, 0);
+        return true;
+    }
+
     static GestionRootView::Vues vues()
     {
         GestionRootView::Vues v;
@@ -192,13 +204,7 @@ private Q_SLOTS:
     // chosen, then the management view comes; logging out from it returns to the login form.
     void choixDeSociete()
     {
-        {
-            AuthViewModel premiere;
-            premiere.setIdentifiant(BancApp::marie);
-            premiere.setMotDePasse(BancApp::passeMarie);
-            QVERIFY(essai::attendre(premiere.connecter()).reussi());
-        }
-        Reglages::ecrire(AuthViewModel::cleSociete, 0);
+        QVERIFY(sessionSansSociete());
 
         AuthViewModel auth;
         GestionState gestion;
@@ -236,13 +242,7 @@ private Q_SLOTS:
     // the one the earlier resize was heading for.
     void sessionPendantLeRedimensionnement()
     {
-        {
-            AuthViewModel premiere;
-            premiere.setIdentifiant(BancApp::marie);
-            premiere.setMotDePasse(BancApp::passeMarie);
-            QVERIFY(essai::attendre(premiere.connecter()).reussi());
-        }
-        Reglages::ecrire(AuthViewModel::cleSociete, 0);
+        QVERIFY(sessionSansSociete());
 
         AuthViewModel auth;
         GestionState gestion;

@@ -104,6 +104,18 @@ class tst_EtatListeOnglet : public QObject
         return e.snapshot() && !e.chargement() && e.trieesPresentes();
     }
 
+    // The invoices of every period in the tab in front, shown; null when they never came.
+    std::unique_ptr<EtatListeOnglet> facturesEnFace()
+    {
+        toutesPeriodes(factures);
+        gestion->setOngletActif(factures);
+        auto e = etat(factures);
+        lancerDetache(e->afficher());
+        if (!essai::attendreQue([&] { return fini(*e); }))
+            return nullptr;
+        return e;
+    }
+
 private Q_SLOTS:
     void initTestCase() { QVERIFY(banc.demarrer()); }
     void init()
@@ -602,11 +614,8 @@ private Q_SLOTS:
     // Rows selected then hidden by a search leave the selection.
     void selectionReduiteAuxLignesAffichees()
     {
-        toutesPeriodes(factures);
-        gestion->setOngletActif(factures);
-        const auto e = etat(factures);
-        lancerDetache(e->afficher());
-        QTRY_VERIFY(fini(*e));
+        const auto e = facturesEnFace();
+        QVERIFY(e);
         const QList<qint64> tous = e->idsAffiches();
         e->setSelection(QSet<qint64>(tous.cbegin(), tous.cend()));
         QCOMPARE(gestion->selections().liste.size(), 30);
@@ -635,11 +644,8 @@ private Q_SLOTS:
         QFETCH(QString, onglet);
         QFETCH(int, rang);
         QFETCH(bool, suivie);
-        toutesPeriodes(factures);
-        gestion->setOngletActif(factures);
-        const auto e = etat(factures);
-        lancerDetache(e->afficher());
-        QTRY_VERIFY(fini(*e));
+        const auto e = facturesEnFace();
+        QVERIFY(e);
         const QList<qint64> ids = e->idsAffiches();
         const QSet<qint64> avant{ids.at(0)};
         e->setSelection(avant);
@@ -654,11 +660,8 @@ private Q_SLOTS:
     // its own back.
     void selectionParOnglet()
     {
-        toutesPeriodes(factures);
-        gestion->setOngletActif(factures);
-        const auto f = etat(factures);
-        lancerDetache(f->afficher());
-        QTRY_VERIFY(fini(*f));
+        const auto f = facturesEnFace();
+        QVERIFY(f);
         const QSet<qint64> choisies{f->idsAffiches().at(0), f->idsAffiches().at(1)};
         f->setSelection(choisies);
         QCOMPARE(gestion->selections().liste, choisies);
