@@ -137,6 +137,11 @@ std::pair<std::optional<qint64>, std::optional<qint64>> GestionState::voisins(co
     return {precedent, suivant};
 }
 
+void GestionState::suivreFiche(const QString &onglet, qint64 id)
+{
+    Q_EMIT ficheSuivie(onglet, id);
+}
+
 void GestionState::definirComptaInit(const QString &origine, const std::optional<ComptaInit> &init)
 {
     if (origine != m_origineSession || init == m_comptaInit)
@@ -366,6 +371,13 @@ void GestionState::definirOrigineSession(const QString &origine)
     if (m_comptaInit) {
         m_comptaInit.reset();
         Q_EMIT comptaInitChange();
+    }
+    // A journal is one company's: another's list is not filtered by a code it may not have,
+    // which its chooser could not show.
+    if (!m_compta.journal.isEmpty()) {
+        FiltresCompta compta = m_compta;
+        compta.journal.clear();
+        setCompta(compta);
     }
     const QStringList tables = m_popups.keys();
     m_popups.clear();

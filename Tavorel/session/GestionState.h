@@ -273,6 +273,8 @@ public:
     std::pair<std::optional<qint64>, std::optional<qint64>> voisins(const QString &onglet,
                                                                     qint64 id) const;
     void definirIdsAffiches(const QString &onglet, const QList<qint64> &ids);
+    // A record window of the tab moved to `id`: the tab's list selects that row.
+    void suivreFiche(const QString &onglet, qint64 id);
 
     // Server table → its free fields; tab or table → the free fields found in its rows.
     const SousChampsParNom &sousChamps() const { return m_sousChamps; }
@@ -301,6 +303,7 @@ Q_SIGNALS:
     void selectionsChange();
     void selectionNonVideChange(bool nonVide);
     void idsAffichesChange(const QString &onglet);
+    void ficheSuivie(const QString &onglet, qint64 id);
     void sousChampsChange(const QString &table);
     void sousChampsDetectesChange(const QString &nom);
     void reinitialise();

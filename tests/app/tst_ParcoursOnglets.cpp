@@ -288,7 +288,8 @@ private Q_SLOTS:
                 u"sh"_s, u"-c"_s, u"printf '%s\\n' \"$0\" >> '"_s + journalOuvreur + u"'; exit 3"_s};
         }
         const auto fin = qScopeGuard([] {
-            QDesktopServices::unsetUrlHandler(u"file"_s);
+            for (const QString &schema : {u"file"_s, u"http"_s, u"https"_s})
+                QDesktopServices::unsetUrlHandler(schema);
             OuvertureFichier::shared().programme = {u"xdg-open"_s};
         });
         essai::Application app;

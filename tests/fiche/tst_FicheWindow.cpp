@@ -5,6 +5,7 @@
 #include "EnvironnementEssai.h"
 
 #include "fiche/FicheWindow.h"
+#include "commun/VueIndisponible.h"
 #include "fiche/NouvelleFicheRepertoireWindow.h"
 #include "fiche/PageFiche.h"
 #include "fiche/SousListeView.h"
@@ -270,15 +271,22 @@ private Q_SLOTS:
     }
 
     // A record the directory does not hold: incremental then full synchronisation, then
-    // "Fiche introuvable".
+    // "Fiche introuvable", which says which record, in a window the size of the message.
     void ficheIntrouvable()
     {
         FicheWindow w(environnement(), 999);
+        w.resize(1340, 960);
         w.show();
-        auto *texte = w.findChild<QLabel *>(QStringLiteral("ficheIntrouvable"));
+        auto *texte = w.findChild<VueIndisponible *>(QStringLiteral("ficheIntrouvable"));
         QTRY_VERIFY_WITH_TIMEOUT(texte->isVisible(), 15000);
         QCOMPARE(banc.nombre(QStringLiteral("tl/bloc/app|repertoire")), 2);
         QCOMPARE(w.windowTitle(), QStringLiteral("Répertoire"));
+        QCOMPARE(texte->titre(), QStringLiteral("Fiche introuvable"));
+        QCOMPARE(texte->symbole(), QStringLiteral("questionmark.folder"));
+        QCOMPARE(texte->description(),
+                 QStringLiteral("Aucune fiche du répertoire ne porte le numéro 999."));
+        QTRY_VERIFY(w.width() <= 600 && w.height() <= 400);
+        QVERIFY(!essai::capturer(&w, u"FicheWindow-introuvable"_qs).isEmpty());
     }
 
     // The same while the directory's own synchronisation is running: the window waits for its
@@ -294,7 +302,7 @@ private Q_SLOTS:
         QVERIFY(repertoire->isSyncing());
         FicheWindow w(environnement(), 999);
         w.show();
-        auto *texte = w.findChild<QLabel *>(QStringLiteral("ficheIntrouvable"));
+        auto *texte = w.findChild<VueIndisponible *>(QStringLiteral("ficheIntrouvable"));
         QTRY_VERIFY_WITH_TIMEOUT(texte->isVisible(), 15000);
         QVERIFY(!repertoire->isSyncing());
     }
@@ -324,7 +332,7 @@ private Q_SLOTS:
 
         FicheWindow absente(environnement(), 210);
         absente.show();
-        auto *texte = absente.findChild<QLabel *>(QStringLiteral("ficheIntrouvable"));
+        auto *texte = absente.findChild<VueIndisponible *>(QStringLiteral("ficheIntrouvable"));
         QTRY_VERIFY_WITH_TIMEOUT(texte->isVisible(), 15000);
         QJsonObject fiches = banc.serveur.etat(QStringLiteral("fiches")).toObject();
         QJsonArray rep = fiches.value(u"Répertoire").toArray();
@@ -334,6 +342,8 @@ private Q_SLOTS:
         QVERIFY(essai::attendre(repertoire->synchroniser(true)).reussi());
         QTRY_COMPARE(absente.windowTitle(), QStringLiteral("Répertoire : Nouveau Venu"));
         QVERIFY(!texte->isVisible());
+        // The record found, the window is a record's again.
+        QTRY_VERIFY(absente.height() >= 600);
     }
 
     // The save's requests, in their order, each only when it has something to send.

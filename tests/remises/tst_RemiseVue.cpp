@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QThreadPool>
 #include <QToolButton>
 
@@ -177,8 +178,9 @@ private Q_SLOTS:
         QCOMPARE(famille->findText(u"Négoce"_s), -1);
     }
 
-    // Moving off a modified rule asks first: "Annuler" stays, "Ne pas enregistrer" moves on and
-    // drops the edits; the data sheet button follows the rule shown.
+    // Moving off a modified rule asks first: "Annuler" stays, "Ne pas enregistrer" moves on,
+    // drops the edits and has the list select the rule; the data sheet button follows the rule
+    // shown.
     void navigation()
     {
         gestion.definirIdsAffiches(u"Remises"_s, {901, 902});
@@ -196,12 +198,17 @@ private Q_SLOTS:
         QTRY_VERIFY(!boiteOuverte());
         QCOMPARE(w.etat().id(), 901);
         QCOMPARE(w.etat().v().libelle, u"Changée"_s);
+        QSignalSpy suivies(&gestion, &GestionState::ficheSuivie);
         suivant->click();
         QTRY_VERIFY(boiteOuverte());
         repondre(u"Ne pas enregistrer"_s);
         QTRY_COMPARE(w.etat().v().reference, u"R002"_s);
         QVERIFY(!w.etat().modifiee());
         QVERIFY(banc.requetes(u"enregistrer"_s).isEmpty());
+        // The discounts list selects the rule the window moved to.
+        QCOMPARE(suivies.size(), 1);
+        QCOMPARE(suivies.first().at(0).toString(), u"Remises"_s);
+        QCOMPARE(suivies.first().at(1).toLongLong(), qint64(902));
     }
 
     // While a save runs the form takes no typing; the save sends the rule as it was when it
