@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # Writes the fixtures of "tl/bloc/app|liste" (listesOnglets, listesNoms, listesLibelles,
-# listesHorodatage): 40 products, two in the trash, 38 sold online, stamped in November and December 2026; 30
+# listesHorodatage): 40 products in the three families of the "Familles Produits" list, two in the trash, 38 sold online, stamped in November and December 2026; 30
 # invoices (one without a code), 12 quotes, 8 discount rules (one expired), 7 editorial pages, 8
 # orders and their lines. The tabs written by hand (films, carriers, agenda, after-sales) are kept.
 import json, random, os
@@ -19,7 +19,7 @@ for i in range(1, 41):
                  "Prix": prix, "Prix Vente HT": prix, "Prix Vente TTC": round(prix * 1.2, 2),
                  "Stock": random.randint(0, 90),
                  "En vente": i % 3 != 0, "Remarque": None if i % 4 else "à revoir",
-                 "Id Fournisseur": 100 + i % 3,
+                 "Id Fournisseur": 100 + i % 3, "Famille": 1 + i % 3,
                  "Modification": "2026%02d%02d%02d0000" % (mois, jour, 8 + i % 10),
                  "Données": {"Couleur": random.choice(["Rouge", "Vert", "Bleu"]), "Poids": i * 10},
                  # Sold online, all but the last two: the tab's "En ligne" filter is on by default.
