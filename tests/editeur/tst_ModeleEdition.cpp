@@ -177,6 +177,22 @@ private Q_SLOTS:
             QCOMPARE(q.champ(u"societe"_s), u"3"_s);
     }
 
+    // Opening a template in its window asks the fields of each table once, whichever parts of
+    // the window (the trees of the page and of the lines, the inspector) read them.
+    void champsDemandesUneFoisParTable()
+    {
+        auto w = std::make_unique<ModeleWindow>(
+            FenetreModele{QUuid::createUuid(), u"Factures"_s, u"A"_s, false}, environnement());
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->show();
+        QTRY_VERIFY(w->edition().pret() && w->edition().modele().nom == u"Facture A"_s);
+        QTRY_VERIFY(actions(u"champs"_s).contains(u"champs Factures"_s) &&
+                    actions(u"champs"_s).contains(u"champs Lignes Factures"_s));
+        BancApp::laisserFinir();
+        const QStringList champs = actions(u"champs"_s);
+        QCOMPARE(QSet<QString>(champs.cbegin(), champs.cend()).size(), champs.size());
+    }
+
     // An id the list lacks says so and edits a new template; without an id, the table's
     // default is copied under a new id.
     void ouvrirSansModeleStocke()
