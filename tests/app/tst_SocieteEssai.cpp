@@ -72,8 +72,8 @@ private Q_SLOTS:
                 QCOMPARE(r.valeur->produit->texte(u"Référence"_s), lignes.texte(i, u"Référence"));
                 continue;
             }
-            const auto r = essai::attendre(DevisService::partage().charger(
-                origine(), id, ModeleVente::depuisTable(onglet)));
+            const auto r = essai::attendre(
+                DevisService::partage().charger(origine(), id, ModeleVente::depuisTable(onglet)));
             QVERIFY2(r.reussi(), qPrintable(ou + u" : "_s + echec(r)));
             QVERIFY2(r.valeur->devis, qPrintable(ou));
             QCOMPARE(r.valeur->devis->id(), id);
@@ -154,8 +154,8 @@ private Q_SLOTS:
             essai::attendre(BrouillonService::shared().brouillon(3, u"Lignes Devis"_s, champs));
         QVERIFY(ligne.reussi());
         QVERIFY(ligne.valeur->fiche);
-        const auto relu = essai::attendre(DevisService::partage().charger(
-            origine(), id, ModeleVente::depuisTable(u"Devis"_s)));
+        const auto relu = essai::attendre(
+            DevisService::partage().charger(origine(), id, ModeleVente::depuisTable(u"Devis"_s)));
         QVERIFY2(relu.reussi(), qPrintable(echec(relu)));
         QCOMPARE(relu.valeur->lignes.size(), 1);
         QCOMPARE(relu.valeur->lignes.first().id(), ligne.valeur->fiche->id());

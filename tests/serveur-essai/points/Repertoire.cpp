@@ -85,8 +85,9 @@ std::optional<QJsonObject> ficheDeCode(const Etat &etat, const QString &table, c
 // an empty value removes it.
 void ecrireLignesContact(QJsonObject &fiche, const QJsonObject &champs)
 {
-    for (const auto &[prefixe, colonne] : {std::pair{QStringLiteral("T-"), QStringLiteral("Téléphones")},
-                                          std::pair{QStringLiteral("I-"), QStringLiteral("Infos")}}) {
+    for (const auto &[prefixe, colonne] :
+         {std::pair{QStringLiteral("T-"), QStringLiteral("Téléphones")},
+          std::pair{QStringLiteral("I-"), QStringLiteral("Infos")}}) {
         QStringList lignes = fiche.value(colonne).toString().split(
             QRegularExpression(QStringLiteral("\\r\\n|\\r|\\n")), Qt::SkipEmptyParts);
         bool change = false;
