@@ -11,6 +11,7 @@
 #include "gestion/EnregistrementsEnVol.h"
 #include "session/AuthViewModel.h"
 
+#include "EtatService.h"
 #include "ModeleService.h"
 
 #include <QBuffer>
@@ -181,6 +182,8 @@ private Q_SLOTS:
     // the window (the trees of the page and of the lines, the inspector) read them.
     void champsDemandesUneFoisParTable()
     {
+        // The field lists kept by an earlier case would answer without any request.
+        EtatService::shared().viderCaches();
         auto w = std::make_unique<ModeleWindow>(
             FenetreModele{QUuid::createUuid(), u"Factures"_s, u"A"_s, false}, environnement());
         w->setAttribute(Qt::WA_DeleteOnClose, false);
