@@ -303,6 +303,12 @@ QCoro::Task<> EtatFilm::chargerFilm(qint64 id)
 
 QCoro::Task<bool> EtatFilm::enregistrer(bool fermer)
 {
+    return enregistrer(fermer ? Suite::fermer : Suite::relire);
+}
+
+QCoro::Task<bool> EtatFilm::enregistrer(Suite suite)
+{
+    const bool fermer = suite == Suite::fermer;
     if (!pret() || occupe())
         co_return false;
     ajouterNomsEnAttente();
@@ -350,7 +356,7 @@ QCoro::Task<bool> EtatFilm::enregistrer(bool fermer)
         definirId(numero);
         m_installe = numero;
     }
-    if (!fermer && enPlace) {
+    if (suite == Suite::relire && enPlace) {
         QCoro::Task<> rechargement = chargerFilm(numero);
         co_await std::move(rechargement);
         if (!moi)

@@ -96,6 +96,15 @@ public:
     // installs.
     QCoro::Task<> chargerFilm(qint64 id);
     QCoro::Task<bool> enregistrer(bool fermer);
+    // What follows a save that went through: the film read again, the window closed, or
+    // nothing (the close guard saves before closing the window itself).
+    enum class Suite
+    {
+        relire,
+        fermer,
+        rien
+    };
+    QCoro::Task<bool> enregistrer(Suite suite);
     // The poster actions, to hand to `lancer`: each takes the film as it is when called.
     // Converts and uploads the image.
     QCoro::Task<> envoyerAffiche(QImage image);
