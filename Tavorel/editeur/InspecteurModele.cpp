@@ -136,8 +136,8 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent *e) override
     {
-        if (e->button() == Qt::LeftButton && !m_glisse && rect().contains(e->position().toPoint()) &&
-            cliquer)
+        if (e->button() == Qt::LeftButton && !m_glisse &&
+            rect().contains(e->position().toPoint()) && cliquer)
             cliquer();
     }
     void mouseMoveEvent(QMouseEvent *e) override

@@ -84,8 +84,10 @@ private Q_SLOTS:
         // drops, is refused like an outside address.
         QTest::newRow("peinture échappée")
             << u"<svg><rect fill=\"\\75 rl(https://host/x.svg#p)\"/><circle "
-               u"stroke=\"\\75 rl(https://host/x.svg#p)\"/><g clip-path=\"\\55 RL(https://host/x.svg#c)\"/>"
-               u"<path fill=\"&#92;75 rl(https://host/x.svg#p)\"/><line stroke=\"u\0rl(https://host/x.svg#p)\" "
+               u"stroke=\"\\75 rl(https://host/x.svg#p)\"/><g clip-path=\"\\55 "
+               u"RL(https://host/x.svg#c)\"/>"
+               u"<path fill=\"&#92;75 rl(https://host/x.svg#p)\"/><line "
+               u"stroke=\"u\0rl(https://host/x.svg#p)\" "
                u"x1=\"1\"/><polygon fill=\"#0a0\" stroke=\"url(#g)\"/></svg>"_s
             << u"<svg><rect/><circle/><g/><path/><line x1=\"1\"/><polygon fill=\"#0a0\" "
                u"stroke=\"url(#g)\"/></svg>"_s;

@@ -509,9 +509,8 @@ private Q_SLOTS:
         QTest::newRow("autres mots retirés")
             << QStringList{u"ecotaxe"_s, u"Banque"_s, u"Date"_s} << u"Mode"_s
             << QStringList{u"Date"_s, u"Banque"_s, u"Mode"_s} << 69.0;
-        QTest::newRow("décochée")
-            << QStringList{u"Mode"_s, u"x"_s, u"Date"_s} << u"Mode"_s << QStringList{u"Date"_s}
-            << 17.0;
+        QTest::newRow("décochée") << QStringList{u"Mode"_s, u"x"_s, u"Date"_s} << u"Mode"_s
+                                  << QStringList{u"Date"_s} << 17.0;
         QTest::newRow("la dernière reste")
             << QStringList{u"x"_s, u"Date"_s} << u"Date"_s << QStringList{u"Date"_s} << 17.0;
     }

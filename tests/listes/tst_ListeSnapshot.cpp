@@ -410,7 +410,8 @@ private Q_SLOTS:
         QVERIFY(lignes.size() > 1536 * 1024);
         QByteArray fichier = avant + lignes + apres;
         const QByteArray copie(fichier.constData(), fichier.size());
-        for (const auto &lu : {ListeSnapshot::depuisOctets(copie), ListeSnapshot::depuisOctets(fichier)}) {
+        for (const auto &lu :
+             {ListeSnapshot::depuisOctets(copie), ListeSnapshot::depuisOctets(fichier)}) {
             QVERIFY(lu);
             QCOMPARE(lu->lignes.taille(), 0);
         }
