@@ -466,6 +466,9 @@ private Q_SLOTS:
         GestionState g;
         QSignalSpy spy(&g, &GestionState::prefsFiltresChange);
         auto tardive = g.chargerPrefsFiltres(QStringLiteral("Devis"), 3);
+        // The slow answer is for the first request: the second, on a connection of its own,
+        // must not reach the server before it.
+        QTRY_COMPARE(banc.nombre(pointListes), 1);
         QVERIFY(essai::attendre(g.chargerPrefsFiltres(QStringLiteral("Devis"), 4)).reussi());
         QVERIFY(essai::attendre(std::move(tardive)).reussi());
         QCOMPARE(g.prefsFiltres(), PrefsFiltres(true, QString(), false));
