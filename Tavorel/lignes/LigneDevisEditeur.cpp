@@ -290,12 +290,12 @@ void LigneDevisEditeur::demarrer()
 void LigneDevisEditeur::changerContexte(const LigneDevisFenetreStore::Contexte &contexte)
 {
     const bool memeLigne = contexte.ligne.id() == m_contexte.ligne.id();
-    const bool garderSaisie = memeLigne && estModifie();
     m_contexte = contexte;
     m_contexte.societe = societe();
-    if (garderSaisie) {
-        // A refresh of the line being typed (after a creation, say): the record and the lines
-        // around it are new, what the user typed stays.
+    if (memeLigne) {
+        // A refresh of the line shown (after its creation or its save): the record and the
+        // lines around it are new; the line was read from the server already and what the user
+        // typed stays, so it is not opened a second time.
         Q_EMIT change();
         return;
     }
