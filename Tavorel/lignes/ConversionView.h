@@ -31,7 +31,6 @@ public:
 
     ConversionEtat &etat() const { return *m_etat; }
     QPushButton *boutonConvertir() const { return m_convertir; }
-    QPushButton *boutonAnnuler() const { return m_annuler; }
     QTableWidget *table() const { return m_table; }
 
     // The document window's convert action: saves a modified document first (a failed save

@@ -861,7 +861,7 @@ private Q_SLOTS:
         QCOMPARE(sauves.first().champ(u"id"_s), u"7012"_s);
         QCOMPARE(sauves.first().champ(u"top"_s), u"Devis|DOC701"_s);
         // The document's window, on 301, was not reloaded for a line of another document.
-        QCOMPARE(banc.nombre(u"tl/bloc/app|document-vente"_s), 0);
+        QCOMPARE(banc.nombre(u"tl/bloc/app|devis"_s), 0);
         QCOMPARE(s->ligneDocument()->id(), 301);
     }
 
