@@ -290,12 +290,14 @@ void LigneDevisEditeur::demarrer()
 void LigneDevisEditeur::changerContexte(const LigneDevisFenetreStore::Contexte &contexte)
 {
     const bool memeLigne = contexte.ligne.id() == m_contexte.ligne.id();
+    // While the line is saved, its save's reply is the line as the server holds it: a refresh
+    // then (the document reloaded after the save) does not open it a second time.
+    const bool garderSaisie = memeLigne && (estModifie() || m_enregistrement);
     m_contexte = contexte;
     m_contexte.societe = societe();
-    if (memeLigne) {
-        // A refresh of the line shown (after its creation or its save): the record and the
-        // lines around it are new; the line was read from the server already and what the user
-        // typed stays, so it is not opened a second time.
+    if (garderSaisie) {
+        // A refresh of the line being typed (after a creation, say): the record and the lines
+        // around it are new, what the user typed stays.
         Q_EMIT change();
         return;
     }

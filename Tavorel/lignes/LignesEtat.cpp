@@ -788,13 +788,17 @@ QCoro::Task<> LignesEtat::creerLigne(Document document, FenetreLigneDevis f)
         echec = std::current_exception();
     }
     // The line window went meanwhile, or its document's window: nobody will edit this draft.
-    if (fiche && (!s || !moi || !store || !store->enChargement(f))) {
+    const auto abandonner = [origine, tableLignes](LigneBrute brouillon) -> QCoro::Task<> {
         const APIEndpoint abandon = APIEndpoint::brouillonAbandonner();
         try {
-            co_await BrouillonService::shared().terminer(abandon, origine, tableLignes, fiche->id(),
-                                                         fiche->code());
+            co_await BrouillonService::shared().terminer(abandon, origine, tableLignes,
+                                                         brouillon.id(), brouillon.code());
         } catch (...) {
         }
+    };
+    if (fiche && (!s || !moi || !store || !store->enChargement(f))) {
+        QCoro::Task<> abandon = abandonner(*fiche);
+        co_await std::move(abandon);
         finir();
         co_return;
     }
@@ -858,15 +862,26 @@ QCoro::Task<> LignesEtat::creerLigne(Document document, FenetreLigneDevis f)
             co_return;
         }
     }
-    contexteLigne(*fiche, document, f);
-    if (!afficheDocument(devis.id())) {
-        finir();
-        co_return;
+    // The line window is given its line once, among the document's lines as reloaded: handed a
+    // second time, it would open the line again.
+    if (afficheDocument(devis.id())) {
+        m_saisie->derniereLigneCreee = id;
+        co_await m_saisie->recharger(true);
+        if (!s || !moi || !store || !store->enChargement(f)) {
+            QCoro::Task<> abandon = abandonner(*fiche);
+            co_await std::move(abandon);
+            finir();
+            co_return;
+        }
+        if (const auto recharge = documentAffiche(); recharge && recharge->devis.id() == devis.id())
+            document = *recharge;
     }
-    m_saisie->derniereLigneCreee = id;
-    co_await m_saisie->recharger(true);
-    if (moi && store && moi->afficheDocument(devis.id()))
-        store->actualiserLignes(devis.id(), s->lignesLocales(), f);
+    LigneBrute nouvelle = *fiche;
+    for (const LigneBrute &l : document.lignes)
+        if (l.id() == id)
+            nouvelle = l;
+    if (store && store->enChargement(f))
+        contexteLigne(nouvelle, document, f);
     finir();
 }
 

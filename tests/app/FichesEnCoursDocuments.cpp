@@ -297,20 +297,26 @@ const bool menuPendantDeplacement = essai::inscrireScenario(ScenarioFiche{
         QTableView *table = lignes->table();
         Q_EMIT table->customContextMenuRequested(
             table->visualRect(table->model()->index(0, 1)).center());
-        QPointer<QMenu> menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        const bool montre = QApplication::activePopupWidget() != nullptr;
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        // The same menu kept open until the next quote is installed, then chosen.
+        std::unique_ptr<QMenu> menu(lignes->menuLigne(d->saisie().lignesLocales().first(), nullptr));
         QTRY_VERIFY_WITH_TIMEOUT(d->saisie().disponible() && d->saisie().idDocument() == 801,
                                  15000);
-        if (menu) {
-            for (QAction *a : menu->actions())
-                if (a->text() == u"Supprimer la ligne"_s && a->isEnabled())
-                    a->trigger();
-            menu->close();
-            if (essai::attendreQue([] { return essai::boiteOuverte() != nullptr; }, 2000))
-                essai::repondre(u"Supprimer"_s);
-        }
-        QVERIFY(essai::attendreQue([] { return !EnregistrementsEnVol::shared().occupe(); }, 20000));
+        bool choisi = false;
+        for (QAction *a : menu->actions())
+            if (a->text() == u"Supprimer la ligne"_s && a->isEnabled()) {
+                a->trigger();
+                choisi = true;
+            }
+        if (choisi)
+            essai::repondre(u"Supprimer"_s);
+        // Whatever the choice sent has reached the server.
+        BancSession::laisserFinir();
         for (const RequeteRecue &q : scene.banc.requetes(u"enregistrer"_s))
             QVERIFY2(q.champ(u"top"_s) != u"Devis|DOC801"_s, qPrintable(q.champ(u"code"_s)));
+        QVERIFY(!montre);
     }});
 
 // The conversion sheet of the quote 701 into an order: "Annuler", Escape or quitting while the
