@@ -132,6 +132,30 @@ class TestLignesEtat : public QObject
 
     QList<RequeteRecue> enregistrements() const { return banc.requetes(enregistrer); }
 
+    // The line saves the server received.
+    QList<RequeteRecue> pagesEnregistrees() const
+    {
+        QList<RequeteRecue> r;
+        for (const RequeteRecue &q : banc.requetes(pointPage))
+            if (q.champ(u"phase"_s) == u"page-enregistrer"_s)
+                r.append(q);
+        return r;
+    }
+
+    // The window of `l` opened from the lines area once its line is read; its editor came with
+    // the window, so the page of an edit is made to leave without the pause. Null without it.
+    QPointer<LigneDevisFenetre> ouvrirFenetre(LignesEtat &e, const LigneBrute &l)
+    {
+        e.ouvrirLigne(l);
+        QPointer<LigneDevisFenetre> w = fenetres.value(ouvertes.value(ouvertes.size() - 1));
+        if (!w || !w->editeur())
+            return nullptr;
+        w->editeur()->pause = []() -> QCoro::Task<> { co_return; };
+        if (!essai::attendreQue([w] { return w && w->editeur()->disponible(); }))
+            return nullptr;
+        return w;
+    }
+
     // The endpoints the server received since its journal was last emptied, but the session's
     // own choice of company.
     QStringList envoyes() const
@@ -816,10 +840,7 @@ private Q_SLOTS:
         QTRY_COMPARE(w->editeur()->ligne().id(), ligneApres);
         QCOMPARE(w->editeur()->texte(Champ::intervenant), intervenant);
         QCOMPARE(lignesStore.contexte(w->valeur())->ligne.id(), ligneApres);
-        QList<RequeteRecue> sauves;
-        for (const RequeteRecue &r : banc.requetes(pointPage))
-            if (r.champ(u"phase"_s) == u"page-enregistrer"_s)
-                sauves.append(r);
+        const QList<RequeteRecue> sauves = pagesEnregistrees();
         QCOMPARE(sauves.size(), enregistrements);
         if (enregistrements)
             QCOMPARE(sauves.first().champ(u"Intervenant"_s), u"Nina"_s);
@@ -835,12 +856,8 @@ private Q_SLOTS:
         auto s = chargee(701, u"Devis"_s);
         QVERIFY(s);
         auto e = etat(*s);
-        e->ouvrirLigne(s->lignesLocales().first());
-        QPointer<LigneDevisFenetre> w = fenetres.value(ouvertes.value(0));
+        QPointer<LigneDevisFenetre> w = ouvrirFenetre(*e, s->lignesLocales().first());
         QVERIFY(w);
-        // Its editor came with the window: the page of an edit leaves without the pause.
-        w->editeur()->pause = []() -> QCoro::Task<> { co_return; };
-        QTRY_VERIFY(w->editeur()->disponible());
         QVERIFY(essai::attendre(s->allerA(301)).reussi());
         QCOMPARE(s->ligneDocument()->id(), 301);
         QCOMPARE(s->lignesLocales().constFirst().id(), 3011);
@@ -853,10 +870,7 @@ private Q_SLOTS:
         w->editeur()->modifier(Champ::intervenant, u"Luc"_s);
         banc.serveur.effacerJournal();
         QVERIFY(*essai::attendre(w->editeur()->enregistrer(false)).valeur);
-        QList<RequeteRecue> sauves;
-        for (const RequeteRecue &r : banc.requetes(pointPage))
-            if (r.champ(u"phase"_s) == u"page-enregistrer"_s)
-                sauves.append(r);
+        const QList<RequeteRecue> sauves = pagesEnregistrees();
         QCOMPARE(sauves.size(), 1);
         QCOMPARE(sauves.first().champ(u"id"_s), u"7012"_s);
         QCOMPARE(sauves.first().champ(u"top"_s), u"Devis|DOC701"_s);
@@ -906,11 +920,8 @@ private Q_SLOTS:
         auto s = chargee(801, u"Devis"_s);
         QVERIFY(s);
         auto e = etat(*s);
-        e->ouvrirLigne(s->lignesLocales().first());
-        QPointer<LigneDevisFenetre> w = fenetres.value(ouvertes.value(0));
+        QPointer<LigneDevisFenetre> w = ouvrirFenetre(*e, s->lignesLocales().first());
         QVERIFY(w);
-        w->editeur()->pause = []() -> QCoro::Task<> { co_return; };
-        QTRY_VERIFY(w->editeur()->disponible());
         w->editeur()->modifier(Champ::intervenant, u"Nina"_s);
         // The edit's page answered: nothing of the line is still on its way.
         QTRY_COMPARE(w->editeur()->ligneServeur()->texte(u"Intervenant"_s), u"Nina"_s);
@@ -936,10 +947,7 @@ private Q_SLOTS:
         else
             QVERIFY(w && w->isVisible() && w->editeur()->estModifie());
         QCOMPARE(departs, 0);
-        QList<RequeteRecue> sauves;
-        for (const RequeteRecue &r : banc.requetes(pointPage))
-            if (r.champ(u"phase"_s) == u"page-enregistrer"_s)
-                sauves.append(r);
+        const QList<RequeteRecue> sauves = pagesEnregistrees();
         QCOMPARE(sauves.size(), enregistre ? 1 : 0);
         if (enregistre)
             QCOMPARE(sauves.first().champ(u"Intervenant"_s), u"Nina"_s);
