@@ -14,6 +14,7 @@
 #include <QCoroTask>
 #include <QFuture>
 #include <QImage>
+#include <QHash>
 #include <QPointer>
 
 #include <functional>
@@ -121,6 +122,8 @@ private:
     Environnement m_env;
     // The management state may close before the window.
     QPointer<GestionState> m_gestion;
+    // The genres and information types of the window's company, as its server gave them.
+    QHash<QString, QStringList> m_listes;
     FenetreFilm m_fenetre;
     // The number of the film on screen, once one is (0 for a new film).
     std::optional<qint64> m_installe;

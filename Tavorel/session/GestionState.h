@@ -239,6 +239,10 @@ public:
     // reply that arrives after such a change is dropped. Never throws: a failed request leaves
     // the list absent, so a later call asks again.
     QCoro::Task<> valeursListe(QString nom, bool table, qint64 societe);
+    // The list `nom` of `societe`, for a window that keeps to that company whatever the session
+    // does meanwhile: the cache's copy while the cache holds that company's lists, else asked
+    // (and then shared when the cache still holds that company's lists). Empty on failure.
+    QCoro::Task<QList<ValeurListe>> valeursListeDe(QString nom, bool table, qint64 societe);
 
     const Distincts &distincts() const { return m_distincts; }
     void definirDistincts(const QString &onglet, const QHash<QString, QStringList> &distincts);
@@ -326,6 +330,11 @@ private:
     FiltresOnglets m_filtresOnglet;
     PrefsFiltres m_prefsFiltres;
     ListesFiltres m_listesFiltres;
+    // The lists held are now those of `origine`: another's are dropped.
+    void adopterOrigineListes(const QString &origine);
+    // The request of one list of `societe`; none on failure.
+    static QCoro::Task<std::optional<QList<ValeurListe>>> demanderListe(QString nom, bool table,
+                                                                         qint64 societe);
     QString m_origineListes;
     Distincts m_distincts;
     CriteresOnglets m_criteresListe;

@@ -34,6 +34,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -681,6 +682,26 @@ private Q_SLOTS:
                  QStringLiteral("3"));
         QCOMPARE(banc.requetes(QStringLiteral("tl/bloc/app|infos")).value(0).champ("societe"),
                  QStringLiteral("3"));
+    }
+
+    // The contact types offered are the record's company's: the directory gone over to
+    // another company, with a type company 3 does not have, offers none of it in the window.
+    void typesApresChangementDeSociete()
+    {
+        auto w = ouvrir(201);
+        QVERIFY(w);
+        QVERIFY(!w->page()->typesAffiches().contains(QStringLiteral("Sous-traitant")));
+        QJsonObject fiches = banc.serveur.etat(QStringLiteral("fiches")).toObject();
+        QJsonArray rep = fiches.value(u"Répertoire").toArray();
+        rep.append(fiche(205, QStringLiteral("Atelier Bêta"), {{"Type", "Sous-traitant"}}));
+        fiches.insert(QStringLiteral("Répertoire"), rep);
+        banc.serveur.definir(QStringLiteral("fiches"), fiches);
+        changerDeSession(false);
+        QVERIFY(essai::attendre(repertoire->activerSociete(5)).reussi());
+        QTRY_VERIFY(repertoire->types().contains(QStringLiteral("Sous-traitant")));
+        QVERIFY(!w->page()->typesAffiches().contains(QStringLiteral("Sous-traitant")));
+        for (const QCheckBox *c : w->page()->findChildren<QCheckBox *>())
+            QVERIFY(c->text() != QStringLiteral("Sous-traitant"));
     }
 
     // The new-contact window's draft: made in company 3, neither validated nor abandoned from

@@ -155,6 +155,28 @@ private Q_SLOTS:
         QVERIFY(!essai::capturer(&w, u"remise-sous-famille"_s).isEmpty());
     }
 
+    // The family menus are the rule's company's: the shared cache holding another company's
+    // families after a switch changes neither menu.
+    void famillesApresChangementDeSociete()
+    {
+        lignes(u"Remises"_s, {regle(902, 1, 12)});
+        GestionState listes;
+        RemiseVue w(FenetreRemise{902, std::nullopt}, {auth.get(), &listes, nullptr});
+        w.resize(860, 760);
+        w.show();
+        auto *famille = w.findChild<QComboBox *>(u"famille"_s);
+        auto *sousFamille = w.findChild<QComboBox *>(u"sousFamille"_s);
+        QTRY_COMPARE(sousFamille->currentText(), u"Frais"_s);
+        QCOMPARE(famille->currentText(), u"Alimentaire"_s);
+        auth->choisirSociete({5, u"Durand Négoce"_s});
+        QVERIFY(essai::attendre(listes.valeursListe(u"Familles Produits"_s, true, 5)).reussi());
+        listes.definirListeFiltre(u"Familles Produits"_s, {{u"1"_s, u"Négoce"_s}});
+        listes.definirListeFiltre(u"Familles Produits1"_s, {{u"12"_s, u"Négoce frais"_s}});
+        QCOMPARE(famille->currentText(), u"Alimentaire"_s);
+        QCOMPARE(sousFamille->currentText(), u"Frais"_s);
+        QCOMPARE(famille->findText(u"Négoce"_s), -1);
+    }
+
     // Moving off a modified rule asks first: "Annuler" stays, "Ne pas enregistrer" moves on and
     // drops the edits; the data sheet button follows the rule shown.
     void navigation()
