@@ -36,11 +36,11 @@ void LigneDevisFenetreStore::echouer(const FenetreLigneDevis &f, const QString &
     incrementer();
 }
 
-void LigneDevisFenetreStore::actualiserLignes(const QList<LigneBrute> &lignes,
+void LigneDevisFenetreStore::actualiserLignes(qint64 devisId, const QList<LigneBrute> &lignes,
                                               const FenetreLigneDevis &f)
 {
     const auto it = m_contextes.find(f);
-    if (it == m_contextes.end())
+    if (it == m_contextes.end() || f.devisId != devisId)
         return;
     it->lignesNavigation = lignes;
     const qint64 id = it->ligne.id();
@@ -75,7 +75,23 @@ void LigneDevisFenetreStore::oublier(const FenetreLigneDevis &f)
     m_contextes.remove(f);
     m_chargements.remove(f);
     m_erreurs.remove(f);
+    m_editions.remove(f);
     incrementer();
+}
+
+void LigneDevisFenetreStore::joindre(const FenetreLigneDevis &f, Edition edition)
+{
+    m_editions.insert(f, std::move(edition));
+}
+
+QList<LigneDevisFenetreStore::Edition> LigneDevisFenetreStore::editions(qint64 devisId,
+                                                                        const QString &table) const
+{
+    QList<Edition> r;
+    for (auto it = m_editions.cbegin(); it != m_editions.cend(); ++it)
+        if (it.key().devisId == devisId && it.key().table.value_or(QString()) == table)
+            r.append(it.value());
+    return r;
 }
 
 std::optional<LigneDevisFenetreStore::Contexte>

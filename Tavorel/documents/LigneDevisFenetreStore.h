@@ -43,6 +43,18 @@ public:
         std::function<QCoro::Task<>()> apresEnregistrement;
     };
 
+    // What an open line window offers its document window: its edits, its save running, its
+    // save, and its close without saving (a never-saved draft abandoned).
+    struct Edition
+    {
+        std::function<bool()> modifiee;
+        std::function<bool()> enregistrement;
+        std::function<QCoro::Task<bool>()> enregistrer;
+        std::function<void()> fermerSansEnregistrer;
+        // The window's own close (its guard asks first when its line is modified).
+        std::function<void()> fermer;
+    };
+
     explicit LigneDevisFenetreStore(QObject *parent = nullptr);
 
     int revision() const { return m_revision; }
@@ -51,13 +63,20 @@ public:
     void preparer(const FenetreLigneDevis &f);
     void installer(const Contexte &contexte, const FenetreLigneDevis &f);
     void echouer(const FenetreLigneDevis &f, const QString &message);
-    // After a reload: the context's lines become `lignes`, its line the one of the same id.
-    void actualiserLignes(const QList<LigneBrute> &lignes, const FenetreLigneDevis &f);
+    // After a reload of the document `devisId`: the context's lines become `lignes`, its line
+    // the one of the same id. A window of another document keeps its own document's lines.
+    void actualiserLignes(qint64 devisId, const QList<LigneBrute> &lignes,
+                          const FenetreLigneDevis &f);
     // Moves the context to the line `id` of its lines, then tells its document window.
     void naviguer(const FenetreLigneDevis &f, qint64 id);
     void oublier(const FenetreLigneDevis &f);
 
     std::optional<Contexte> contexte(const FenetreLigneDevis &f) const;
+
+    // The open line window of `f` files what it offers; forgotten with it.
+    void joindre(const FenetreLigneDevis &f, Edition edition);
+    // The open line windows of the document `devisId` of kind `table`.
+    QList<Edition> editions(qint64 devisId, const QString &table) const;
     std::optional<QString> erreur(const FenetreLigneDevis &f) const;
 
 Q_SIGNALS:
@@ -70,4 +89,5 @@ private:
     QHash<FenetreLigneDevis, Contexte> m_contextes;
     QSet<FenetreLigneDevis> m_chargements;
     QHash<FenetreLigneDevis, QString> m_erreurs;
+    QHash<FenetreLigneDevis, Edition> m_editions;
 };

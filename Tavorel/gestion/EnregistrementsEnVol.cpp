@@ -12,6 +12,8 @@ quint64 EnregistrementsEnVol::inscrire(QObject *proprietaire, QString quoi)
 {
     const quint64 numero = ++m_suivant;
     m_actions.insert(numero, QPointer<QObject>(proprietaire));
+    if (!m_verrou)
+        m_verrou = std::make_unique<QEventLoopLocker>();
     if (!quoi.isEmpty())
         m_libelles.insert(numero, std::move(quoi));
     return numero;
@@ -51,8 +53,12 @@ void EnregistrementsEnVol::finir(quint64 numero)
     }
     m_liberes.removeAll(QPointer<QObject>());
     Q_EMIT termine(proprietaire);
-    if (m_actions.isEmpty())
+    if (m_actions.isEmpty()) {
         Q_EMIT vide();
+        // Released last: with no window left, the application may end now.
+        if (m_actions.isEmpty())
+            m_verrou.reset();
+    }
 }
 
 void EnregistrementsEnVol::lancer(QObject *proprietaire, QCoro::Task<> action, QString quoi)

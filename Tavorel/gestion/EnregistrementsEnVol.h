@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QEventLoopLocker>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+
+#include <memory>
 
 // Every user action of the application that is on its way to the server (a record's save, an
 // upload, a confirmation…). Each is kept here until it ends, whoever started it: a window closed
@@ -63,6 +66,9 @@ private:
 
     // Number → owner (null when none, or gone).
     QHash<quint64, QPointer<QObject>> m_actions;
+    // Held while an action runs: the application does not end by itself (its last window
+    // closed) before the action's reply came back.
+    std::unique_ptr<QEventLoopLocker> m_verrou;
     // Number → what it is, for the named ones.
     QHash<quint64, QString> m_libelles;
     QList<QPointer<QObject>> m_liberes;

@@ -1,5 +1,7 @@
 #include "lignes/ConversionView.h"
 
+#include "gestion/EnregistrementsEnVol.h"
+
 #include "commun/Notifications.h"
 #include "commun/TexteEnClair.h"
 #include "documents/DevisSaisie.h"
@@ -193,11 +195,14 @@ void ConversionView::construire()
     auto *annuler = new QPushButton(u"Annuler"_s, this);
     annuler->setObjectName(u"annuler"_s);
     connect(annuler, &QPushButton::clicked, this, &QDialog::reject);
+    m_annuler = annuler;
     boutons->addWidget(annuler);
     m_convertir = new QPushButton(u"Convertir"_s, this);
     m_convertir->setObjectName(u"convertir"_s);
     m_convertir->setDefault(true);
-    connect(m_convertir, &QPushButton::clicked, this, [this] { m_etat->convertir(); });
+    // Kept to its end even if the sheet goes: quitting waits for the conversion.
+    connect(m_convertir, &QPushButton::clicked, this,
+            [this] { EnregistrementsEnVol::shared().lancer(m_etat, m_etat->convertir()); });
     boutons->addWidget(m_convertir);
     m_encours = etiquette(u"…"_s, this, u"enCours"_s);
     boutons->addWidget(m_encours);
@@ -252,7 +257,16 @@ void ConversionView::actualiser()
     m_erreur->setText(e.erreur().value_or(QString()));
     m_erreur->setVisible(e.erreur().has_value());
     m_convertir->setEnabled(e.convertirActif());
+    m_annuler->setEnabled(!e.enCours());
     m_encours->setVisible(e.enCours());
+}
+
+void ConversionView::reject()
+{
+    // The server converts whatever the sheet does: it stays until the new documents open.
+    if (m_etat->enCours())
+        return;
+    QDialog::reject();
 }
 
 void ConversionView::remplirTable()

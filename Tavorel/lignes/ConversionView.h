@@ -19,7 +19,7 @@ class QVBoxLayout;
 
 // The conversion sheet of a document window: targets, date, the quantity to convert per line,
 // then "Convertir". Window-modal, opened with open(); it closes itself after a conversion and
-// after "Annuler" or Escape.
+// after "Annuler" or Escape, which are refused while the conversion runs.
 class ConversionView : public QDialog
 {
     Q_OBJECT
@@ -38,6 +38,9 @@ public:
     // opens in its window, the lists are told and the document reloads. Gives the sheet shown.
     static QCoro::Task<ConversionView *> ouvrirPour(DevisSaisie &saisie, QWidget *fenetre,
                                                      std::function<void(FenetreDevis)> ouvrir);
+
+public Q_SLOTS:
+    void reject() override;
 
 private:
     void construire();
@@ -61,6 +64,7 @@ private:
     QTableWidget *m_table = nullptr;
     QLabel *m_erreur = nullptr;
     QPushButton *m_convertir = nullptr;
+    QPushButton *m_annuler = nullptr;
     QLabel *m_encours = nullptr;
     const ConversionCommande *m_preparationAffichee = nullptr;
     std::optional<ConversionCommande> m_affichee;

@@ -290,7 +290,9 @@ void LigneDevisEditeur::demarrer()
 void LigneDevisEditeur::changerContexte(const LigneDevisFenetreStore::Contexte &contexte)
 {
     const bool memeLigne = contexte.ligne.id() == m_contexte.ligne.id();
-    const bool garderSaisie = memeLigne && estModifie();
+    // While the line is saved, its save's reply is the line as the server holds it: a refresh
+    // then (the document reloaded after the save) does not open it a second time.
+    const bool garderSaisie = memeLigne && (estModifie() || m_enregistrement);
     m_contexte = contexte;
     m_contexte.societe = societe();
     if (garderSaisie) {

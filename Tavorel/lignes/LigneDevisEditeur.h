@@ -127,7 +127,7 @@ public:
     // Opening: the texts, then the products and the line's page ("page-debut").
     void demarrer();
     // The document window hands over a line: another line, or the same one refreshed. A
-    // refresh of the line being edited keeps what the user typed.
+    // refresh of the line being edited or saved keeps what the form shows.
     void changerContexte(const LigneDevisFenetreStore::Contexte &contexte);
 
     QCoro::Task<> echangerPage(FichePageService::Phase phase);

@@ -148,6 +148,29 @@ LigneDevisFenetre::LigneDevisFenetre(FenetreLigneDevis valeur, LigneDevisFenetre
     setCentralWidget(centre);
     new FermetureFiche(*m_garde, m_faces);
 
+    // What the document's window asks of this one when it closes.
+    LigneDevisFenetreStore::Edition edition;
+    edition.modifiee = m_garde->modifiee;
+    edition.enregistrement = m_garde->enregistrement;
+    edition.enregistrer = m_garde->enregistrer;
+    edition.fermerSansEnregistrer = [moi] {
+        if (!moi)
+            return;
+        // Answered by the document's guard already: this window's own does not ask again.
+        moi->m_garde->detacher();
+        if (moi->m_editeur) {
+            moi->m_editeur->fermerSansEnregistrer();
+            return;
+        }
+        moi->m_fermeture = true;
+        moi->close();
+    };
+    edition.fermer = [moi] {
+        if (moi)
+            moi->close();
+    };
+    store.joindre(m_valeur, std::move(edition));
+
     connect(&store, &LigneDevisFenetreStore::revisionChange, this, &LigneDevisFenetre::suivreStore);
     suivreStore();
 }

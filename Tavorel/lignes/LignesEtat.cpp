@@ -1,6 +1,8 @@
 #include "lignes/LignesEtat.h"
 
+#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/OrigineFiche.h"
+#include "gestion/ParticipationFermeture.h"
 
 #include "APIClient.h"
 #include "APIEndpoint.h"
@@ -101,10 +103,53 @@ QList<LigneBrute> lignesChargees(const DevisSaisie &s)
 
 LignesEtat::LignesEtat(DevisSaisie &saisie, Environnement environnement, QObject *parent)
     : QObject(parent), m_saisie(&saisie), m_env(std::move(environnement)),
-      m_modele(ModeleVente::depuisTable(saisie.fenetre().table))
+      m_modele(ModeleVente::depuisTable(saisie.fenetre().table)),
+      m_documentSuivi(saisie.idDocument()), m_store(saisie.environnement().lignes)
 {
     chargerLargeurs();
     QPointer<LignesEtat> moi(this);
+    connect(&saisie, &DevisSaisie::idDocumentChange, this,
+            [this](qint64 id) { m_documentSuivi = id; });
+    connect(&saisie, &DevisSaisie::change, this, [this] {
+        if (m_saisie)
+            m_documentSuivi = m_saisie->idDocument();
+    });
+    // The open line windows of the document shown are parts of its window: its close guard
+    // asks about their edits with its own, and saves or drops them as the user answers.
+    auto *lignes = new ParticipationFermeture(this);
+    lignes->modifiee = [moi] {
+        if (!moi || !moi->m_store)
+            return false;
+        const auto editions = moi->m_store->editions(moi->m_documentSuivi, moi->m_modele.table);
+        return std::any_of(editions.cbegin(), editions.cend(),
+                           [](const LigneDevisFenetreStore::Edition &e) { return e.modifiee(); });
+    };
+    lignes->enregistrement = [moi] {
+        if (!moi || !moi->m_store)
+            return false;
+        const auto editions = moi->m_store->editions(moi->m_documentSuivi, moi->m_modele.table);
+        return std::any_of(editions.cbegin(), editions.cend(),
+                           [](const LigneDevisFenetreStore::Edition &e) { return e.enregistrement(); });
+    };
+    lignes->enregistrer = [moi]() -> QCoro::Task<bool> {
+        if (!moi || !moi->m_store)
+            co_return true;
+        const auto editions = moi->m_store->editions(moi->m_documentSuivi, moi->m_modele.table);
+        for (const LigneDevisFenetreStore::Edition &e : editions) {
+            if (!e.modifiee())
+                continue;
+            QCoro::Task<bool> tache = e.enregistrer();
+            if (!co_await std::move(tache))
+                co_return false;
+        }
+        co_return true;
+    };
+    lignes->abandonner = [moi] {
+        if (!moi || !moi->m_store)
+            return;
+        for (const auto &e : moi->m_store->editions(moi->m_documentSuivi, moi->m_modele.table))
+            e.fermerSansEnregistrer();
+    };
     m_saisie->creerLigne = [moi]() -> QCoro::Task<> {
         if (moi)
             co_await moi->creerLigneEnFenetre();
@@ -122,6 +167,21 @@ LignesEtat::~LignesEtat()
 {
     if (m_saisie)
         m_saisie->creerLigne = nullptr;
+    fermerLignesDe(m_documentSuivi);
+}
+
+void LignesEtat::fermerLignesDe(qint64 devisId)
+{
+    if (!m_store || devisId == 0)
+        return;
+    // Their edits were settled by the window's close guard: what is left closes as it is.
+    for (const auto &e : m_store->editions(devisId, m_modele.table))
+        e.fermer();
+}
+
+void LignesEtat::lancer(QCoro::Task<> action)
+{
+    EnregistrementsEnVol::shared().lancer(this, std::move(action));
 }
 
 FormatMonnaie LignesEtat::monnaie() const
@@ -423,10 +483,42 @@ std::optional<LigneBrute> LignesEtat::ligneDocument() const
     return m_saisie->ligneDocument();
 }
 
+std::optional<LignesEtat::Document> LignesEtat::documentAffiche() const
+{
+    if (!m_saisie)
+        return std::nullopt;
+    const auto devis = m_saisie->ligneDocument();
+    // While a move loads, the former document's reply is still there: it is not the one shown.
+    if (!devis || devis->id() != m_saisie->idDocument())
+        return std::nullopt;
+    Document d;
+    d.devis = *devis;
+    d.lignes = m_saisie->lignesLocales();
+    d.brouillon = m_saisie->brouillonNonValide();
+    if (const auto r = m_saisie->reponseCourante()) {
+        d.comptesAchat = r->comptesAchat;
+        d.comptesImmo = r->comptesImmo;
+    }
+    return d;
+}
+
+bool LignesEtat::afficheDocument(qint64 devisId) const
+{
+    const auto d = documentAffiche();
+    return d && d->devis.id() == devisId;
+}
+
 QCoro::Task<> LignesEtat::supprimerLigne(LigneBrute ligne)
 {
-    const auto devis = ligneDocument();
-    if (!devis || !m_saisie->origine().autoriser())
+    const auto document = documentAffiche();
+    if (!document)
+        co_return;
+    co_await supprimerLigne(std::move(ligne), *document);
+}
+
+QCoro::Task<> LignesEtat::supprimerLigne(LigneBrute ligne, Document document)
+{
+    if (!m_saisie->origine().autoriser())
         co_return;
     QPointer<LignesEtat> moi(this);
     if (m_env.confirmerSuppression) {
@@ -434,30 +526,34 @@ QCoro::Task<> LignesEtat::supprimerLigne(LigneBrute ligne)
         if (!ok || !moi || !m_saisie || !m_saisie->origine().autoriser())
             co_return;
     }
+    const qint64 devisId = document.devis.id();
     std::exception_ptr echec;
     try {
         const Origine origine = m_saisie->origine().valeur();
-        co_await DevisService::partage().supprimerLignes(origine, ligne.code(), devis->code(),
-                                                         m_modele);
+        co_await DevisService::partage().supprimerLignes(origine, ligne.code(),
+                                                         document.devis.code(), m_modele);
     } catch (...) {
         echec = std::current_exception();
     }
-    if (!moi)
+    if (!moi || !m_saisie)
         co_return;
     if (echec) {
         m_saisie->definirErreur(texteErreur(echec, u"Suppression impossible"_s));
         co_return;
     }
-    co_await m_saisie->recharger(true);
+    // The window moved on meanwhile: the document it shows lost nothing.
+    if (afficheDocument(devisId))
+        co_await m_saisie->recharger(true);
 }
 
 QCoro::Task<> LignesEtat::supprimerLigneSelectionnee()
 {
-    if (!m_saisie->selectionLigne)
+    const auto document = documentAffiche();
+    if (!document || !m_saisie->selectionLigne)
         co_return;
-    for (const LigneBrute &l : m_saisie->lignesLocales())
+    for (const LigneBrute &l : document->lignes)
         if (l.id() == *m_saisie->selectionLigne) {
-            co_await supprimerLigne(l);
+            co_await supprimerLigne(l, *document);
             co_return;
         }
 }
@@ -465,7 +561,7 @@ QCoro::Task<> LignesEtat::supprimerLigneSelectionnee()
 bool LignesEtat::deplacerLignes(QList<int> sources, int destination)
 {
     // Refused before the rows move: the table keeps the order the server has.
-    if (m_saisie->reordonnancement || !m_saisie->origine().autoriser())
+    if (m_saisie->reordonnancement || !documentAffiche() || !m_saisie->origine().autoriser())
         return false;
     QList<LigneBrute> lignes = m_saisie->lignesLocales();
     std::sort(sources.begin(), sources.end());
@@ -483,7 +579,7 @@ bool LignesEtat::deplacerLignes(QList<int> sources, int destination)
     for (qsizetype i = 0; i < deplacees.size(); ++i)
         lignes.insert(cible + i, deplacees.at(i));
     m_saisie->definirLignesLocales(lignes);
-    reordonnerLignes();
+    lancer(reordonnerLignes());
     return true;
 }
 
@@ -532,55 +628,61 @@ void LignesEtat::definirReordonnancement(bool valeur)
 
 void LignesEtat::ouvrirLigne(const LigneBrute &ligne)
 {
-    const auto devis = ligneDocument();
-    // A line window opened now would take the session's server and user, not the document's.
-    if (!devis || !m_saisie->origine().autoriser())
-        return;
-    FenetreLigneDevis f;
-    f.devisId = devis->id();
-    f.ligneId = ligne.id();
-    f.table = m_modele.table;
-    contexteLigne(ligne, *devis, f);
-    if (m_env.ouvrirFenetreLigne)
-        m_env.ouvrirFenetreLigne(f);
-    m_saisie->selectionLigne = ligne.id();
-    Q_EMIT activiteChange();
+    if (const auto document = documentAffiche())
+        ouvrirLigne(ligne, *document);
 }
 
-void LignesEtat::contexteLigne(const LigneBrute &ligne, const LigneBrute &devis,
+void LignesEtat::ouvrirLigne(const LigneBrute &ligne, const Document &document)
+{
+    // A line window opened now would take the session's server and user, not the document's.
+    if (!m_saisie->origine().autoriser())
+        return;
+    FenetreLigneDevis f;
+    f.devisId = document.devis.id();
+    f.ligneId = ligne.id();
+    f.table = m_modele.table;
+    contexteLigne(ligne, document, f);
+    if (m_env.ouvrirFenetreLigne)
+        m_env.ouvrirFenetreLigne(f);
+}
+
+void LignesEtat::contexteLigne(const LigneBrute &ligne, const Document &document,
                                const FenetreLigneDevis &f)
 {
-    auto *store = m_saisie->environnement().lignes;
-    if (store) {
+    const qint64 devisId = document.devis.id();
+    if (auto *store = m_saisie->environnement().lignes) {
         LigneDevisFenetreStore::Contexte c;
         c.ligne = ligne;
         c.modele = m_modele;
-        c.codeDevis = devis.code();
+        c.codeDevis = document.devis.code();
         c.societe = m_saisie->origine().societe();
         c.origine = m_saisie->origine().valeur();
-        c.parentBrouillon = m_saisie->brouillonNonValide();
-        c.lignesNavigation = m_saisie->lignesLocales();
+        c.parentBrouillon = document.brouillon;
+        c.lignesNavigation = document.lignes;
         c.monnaie = monnaie();
-        if (const auto r = m_saisie->reponseCourante()) {
-            c.comptesAchat = r->comptesAchat;
-            c.comptesImmo = r->comptesImmo;
-        }
+        c.comptesAchat = document.comptesAchat;
+        c.comptesImmo = document.comptesImmo;
         QPointer<LignesEtat> moi(this);
-        c.naviguer = [moi](qint64 id) {
-            if (moi)
+        // The document window follows the line window only while it shows the line's document.
+        c.naviguer = [moi, devisId](qint64 id) {
+            if (moi && moi->afficheDocument(devisId))
                 moi->selectionnerLigne(id);
         };
-        c.apresEnregistrement = [moi, f]() -> QCoro::Task<> {
-            if (!moi)
+        // After a save, the line window's document reloads when the window still shows it;
+        // otherwise the line window keeps its document's lines as they were.
+        c.apresEnregistrement = [moi, f, devisId]() -> QCoro::Task<> {
+            if (!moi || !moi->afficheDocument(devisId))
                 co_return;
             co_await moi->m_saisie->recharger(true);
-            if (!moi)
+            if (!moi || !moi->afficheDocument(devisId))
                 co_return;
             if (auto *s = moi->m_saisie->environnement().lignes)
-                s->actualiserLignes(moi->m_saisie->lignesLocales(), f);
+                s->actualiserLignes(devisId, moi->m_saisie->lignesLocales(), f);
         };
         store->installer(c, f);
     }
+    if (!afficheDocument(devisId))
+        return;
     m_saisie->selectionLigne = ligne.id();
     Q_EMIT activiteChange();
 }
@@ -597,12 +699,12 @@ void LignesEtat::selectionnerLigne(qint64 id)
 
 QCoro::Task<> LignesEtat::creerLigneEnFenetre()
 {
-    const auto devis = ligneDocument();
-    if (!devis || m_saisie->origine().societe() <= 0 || m_saisie->creationLigneEnCours ||
+    const auto document = documentAffiche();
+    if (!document || m_saisie->origine().societe() <= 0 || m_saisie->creationLigneEnCours ||
         !m_saisie->origine().autoriser())
         co_return;
     FenetreLigneDevis f;
-    f.devisId = devis->id();
+    f.devisId = document->devis.id();
     f.ligneId = valeurNouvelleLigne();
     f.table = m_modele.table;
     m_saisie->creationLigneEnCours = true;
@@ -611,7 +713,7 @@ QCoro::Task<> LignesEtat::creerLigneEnFenetre()
         store->preparer(f);
     if (m_env.ouvrirFenetreLigne)
         m_env.ouvrirFenetreLigne(f);
-    co_await creerLigne(*devis, f);
+    co_await creerLigne(*document, f);
 }
 
 std::optional<LigneBrute> LignesEtat::ligneInsertion() const
@@ -625,8 +727,9 @@ std::optional<LigneBrute> LignesEtat::ligneInsertion() const
     return std::nullopt;
 }
 
-QCoro::Task<> LignesEtat::creerLigne(LigneBrute devis, FenetreLigneDevis f)
+QCoro::Task<> LignesEtat::creerLigne(Document document, FenetreLigneDevis f)
 {
+    const LigneBrute devis = document.devis;
     QPointer<LignesEtat> moi(this);
     QPointer<DevisSaisie> s(m_saisie);
     QPointer<LigneDevisFenetreStore> store(m_saisie->environnement().lignes);
@@ -652,9 +755,12 @@ QCoro::Task<> LignesEtat::creerLigne(LigneBrute devis, FenetreLigneDevis f)
             co_return;
         }
     }
+    // The purchase saved first may have moved its lines: they are read again.
+    if (const auto apres = documentAffiche(); apres && apres->devis.id() == devis.id())
+        document = *apres;
     const std::optional<LigneBrute> insertion = ligneInsertion();
     qint64 position = 0;
-    for (const LigneBrute &l : m_saisie->lignesLocales())
+    for (const LigneBrute &l : document.lignes)
         position = std::max(position, LigneBrute::entierTronque(l.nombre(u"Ordre"_s)));
     ++position;
     if (insertion) {
@@ -681,6 +787,21 @@ QCoro::Task<> LignesEtat::creerLigne(LigneBrute devis, FenetreLigneDevis f)
     } catch (...) {
         echec = std::current_exception();
     }
+    // The line window went meanwhile, or its document's window: nobody will edit this draft.
+    const auto abandonner = [origine, tableLignes](LigneBrute brouillon) -> QCoro::Task<> {
+        const APIEndpoint abandon = APIEndpoint::brouillonAbandonner();
+        try {
+            co_await BrouillonService::shared().terminer(abandon, origine, tableLignes,
+                                                         brouillon.id(), brouillon.code());
+        } catch (...) {
+        }
+    };
+    if (fiche && (!s || !moi || !store || !store->enChargement(f))) {
+        QCoro::Task<> abandon = abandonner(*fiche);
+        co_await std::move(abandon);
+        finir();
+        co_return;
+    }
     if (!s || !moi) {
         finir();
         co_return;
@@ -702,18 +823,10 @@ QCoro::Task<> LignesEtat::creerLigne(LigneBrute devis, FenetreLigneDevis f)
         echouer(APIError::invalidResponse().errorDescription());
         co_return;
     }
-    // The line window went meanwhile: nobody will edit this draft.
-    if (!store || !store->enChargement(f)) {
-        const APIEndpoint abandon = APIEndpoint::brouillonAbandonner();
-        try {
-            co_await BrouillonService::shared().terminer(abandon, origine, tableLignes, fiche->id(),
-                                                         fiche->code());
-        } catch (...) {
-        }
-        finir();
-        co_return;
-    }
-    QList<LigneBrute> lignes = m_saisie->lignesLocales();
+    // The window may have moved to another document meanwhile: the new line goes among its
+    // own document's lines, and the window's table is touched only while it shows them.
+    const bool affiche = afficheDocument(devis.id());
+    QList<LigneBrute> lignes = affiche ? m_saisie->lignesLocales() : document.lignes;
     const qint64 id = fiche->id();
     const auto indexDe = [&lignes](qint64 cherche) -> qsizetype {
         for (qsizetype i = 0; i < lignes.size(); ++i)
@@ -728,7 +841,9 @@ QCoro::Task<> LignesEtat::creerLigne(LigneBrute devis, FenetreLigneDevis f)
         lignes.removeIf([id](const LigneBrute &l) { return l.id() == id; });
         lignes.insert(i, *fiche);
     }
-    m_saisie->definirLignesLocales(lignes);
+    document.lignes = lignes;
+    if (affiche)
+        m_saisie->definirLignesLocales(lignes);
     if (i >= 0) {
         QMap<QString, qint64> ordres;
         QStringList codes;
@@ -747,11 +862,26 @@ QCoro::Task<> LignesEtat::creerLigne(LigneBrute devis, FenetreLigneDevis f)
             co_return;
         }
     }
-    contexteLigne(*fiche, devis, f);
-    m_saisie->derniereLigneCreee = id;
-    co_await m_saisie->recharger(true);
-    if (s && store)
-        store->actualiserLignes(s->lignesLocales(), f);
+    // The line window is given its line once, among the document's lines as reloaded: handed a
+    // second time, it would open the line again.
+    if (afficheDocument(devis.id())) {
+        m_saisie->derniereLigneCreee = id;
+        co_await m_saisie->recharger(true);
+        if (!s || !moi || !store || !store->enChargement(f)) {
+            QCoro::Task<> abandon = abandonner(*fiche);
+            co_await std::move(abandon);
+            finir();
+            co_return;
+        }
+        if (const auto recharge = documentAffiche(); recharge && recharge->devis.id() == devis.id())
+            document = *recharge;
+    }
+    LigneBrute nouvelle = *fiche;
+    for (const LigneBrute &l : document.lignes)
+        if (l.id() == id)
+            nouvelle = l;
+    if (store && store->enChargement(f))
+        contexteLigne(nouvelle, document, f);
     finir();
 }
 
@@ -771,27 +901,28 @@ void LignesEtat::choisirProduitRapide(const LigneBrute &produit)
     // A product without serial numbers goes without the serial typed for another one.
     m_produitEnAttente.reset();
     serieRapide.clear();
-    ajouterProduit(produit);
+    lancer(ajouterProduit(produit));
 }
 
 void LignesEtat::validerSerieRapide()
 {
     if (m_produitEnAttente)
-        ajouterProduit(*m_produitEnAttente);
+        lancer(ajouterProduit(*m_produitEnAttente));
 }
 
 QCoro::Task<> LignesEtat::ajouterProduit(LigneBrute produit)
 {
-    const auto devis = ligneDocument();
-    if (!devis || m_ajoutEnCours || !m_saisie->origine().autoriser())
+    const auto document = documentAffiche();
+    if (!document || m_ajoutEnCours || !m_saisie->origine().autoriser())
         co_return;
+    const LigneBrute devis = document->devis;
     m_ajoutEnCours = true;
     Q_EMIT activiteChange();
     const Origine origine = m_saisie->origine().valeur();
     std::optional<Formulaire> form(Formulaire{});
     form->insert(u"societe"_s, QString::number(origine.societe));
     form->insert(u"table"_s, genre());
-    form->insert(u"id"_s, QString::number(devis->id()));
+    form->insert(u"id"_s, QString::number(devis.id()));
     form->insert(u"produit"_s, QString::number(produit.id()));
     form->insert(u"serie"_s, serieRapide);
     const APIEndpoint point = APIEndpoint::ajoutProduit();

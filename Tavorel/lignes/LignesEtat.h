@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "documents/DevisSaisie.h"
+#include "documents/LigneDevisFenetreStore.h"
 
 // The lines area of a document window without widgets: the columns by kind of document, their
 // visibility and widths, the text of each cell, and the actions on lines (deletion, reordering,
@@ -90,24 +91,43 @@ public:
     static bool estNegatif(const LigneBrute &ligne, const ColonneSpec &colonne);
 
     // --- Actions
+    // The document an action is taken on, read when the user acts: the document shown once it
+    // is installed (none while a move loads), its lines and what its line windows read of it.
+    // The action then goes to that document whatever the window shows meanwhile.
+    struct Document
+    {
+        LigneBrute devis;
+        QList<LigneBrute> lignes;
+        bool brouillon = false;
+        QStringList comptesAchat;
+        QStringList comptesImmo;
+    };
+    std::optional<Document> documentAffiche() const;
     std::optional<LigneBrute> ligneDocument() const;
+    // Deletes `ligne` of `document`; without a document, of the one shown now.
     QCoro::Task<> supprimerLigne(LigneBrute ligne);
+    QCoro::Task<> supprimerLigne(LigneBrute ligne, Document document);
     QCoro::Task<> supprimerLigneSelectionnee();
     // Moves the rows at `sources` before the row at `destination`, then saves the order.
     // Refused while an order is being saved.
     bool deplacerLignes(QList<int> sources, int destination);
     QCoro::Task<> reordonnerLignes();
     void ouvrirLigne(const LigneBrute &ligne);
+    void ouvrirLigne(const LigneBrute &ligne, const Document &document);
     // Files the context of a line window in the store and selects the line.
-    void contexteLigne(const LigneBrute &ligne, const LigneBrute &devis, const FenetreLigneDevis &f);
+    void contexteLigne(const LigneBrute &ligne, const Document &document,
+                       const FenetreLigneDevis &f);
     void selectionnerLigne(qint64 id);
+    // A user action of the lines area: kept by the registry of actions in flight until it
+    // ends, so that quitting waits for it.
+    void lancer(QCoro::Task<> action);
 
     // --- New lines, created on the server as drafts
     // The new-line command: the line window opens at once and waits for the draft.
     QCoro::Task<> creerLigneEnFenetre();
     // The line before which a new line goes: the selected one unless it was created last.
     std::optional<LigneBrute> ligneInsertion() const;
-    QCoro::Task<> creerLigne(LigneBrute devis, FenetreLigneDevis f);
+    QCoro::Task<> creerLigne(Document document, FenetreLigneDevis f);
 
     // --- Quick add (orders and invoices)
     bool ajoutRapideOffert() const;
@@ -130,6 +150,11 @@ Q_SIGNALS:
 
 private:
     void definirReordonnancement(bool valeur);
+    // The window shows the document `devisId`, installed.
+    bool afficheDocument(qint64 devisId) const;
+    // The line windows of the document `devisId` close with its window; those of a document
+    // the window moved away from keep theirs.
+    void fermerLignesDe(qint64 devisId);
 
     QPointer<DevisSaisie> m_saisie;
     Environnement m_env;
@@ -139,4 +164,7 @@ private:
     std::optional<LigneBrute> m_produitEnAttente;
     bool m_ajoutEnCours = false;
     int m_focusReference = 0;
+    // The document the window shows or loads: its line windows are parts of the window.
+    qint64 m_documentSuivi = 0;
+    QPointer<LigneDevisFenetreStore> m_store;
 };

@@ -274,7 +274,7 @@ LignesView::LignesView(DevisSaisie &saisie, Environnement environnement, QWidget
         BoutonAvecHover::StyleHover::cadre,
         [moi] {
             if (moi)
-                moi->m_etat->supprimerLigneSelectionnee();
+                moi->m_etat->lancer(moi->m_etat->supprimerLigneSelectionnee());
         },
         {u"Supprimer la ligne sélectionnée"_s, Icones::icone(u"trash"_s), 13}, this);
     m_supprimer->setObjectName(u"supprimer"_s);
@@ -357,7 +357,8 @@ LignesView::LignesView(DevisSaisie &saisie, Environnement environnement, QWidget
             });
     connect(m_table, &QTableView::customContextMenuRequested, this, [this](const QPoint &p) {
         const auto l = ligne(m_table->indexAt(p).row());
-        if (!l)
+        // No menu while a move loads: its line would be read under the next document.
+        if (!l || !m_etat->documentAffiche())
             return;
         QMenu *m = menuLigne(*l, this);
         m->setAttribute(Qt::WA_DeleteOnClose);
@@ -429,7 +430,8 @@ void LignesView::actualiser()
     }
     const bool document = s.ligneDocument().has_value();
     m_creer->setEnabled(document && !s.chargement() && !s.creationLigneEnCours);
-    m_supprimer->setEnabled(s.selectionLigne.has_value());
+    const bool installe = m_etat->documentAffiche().has_value();
+    m_supprimer->setEnabled(installe && s.selectionLigne.has_value());
     if (m_ajout)
         m_ajout->setEnabled(document && !s.chargement());
     if (m_serie) {
@@ -550,15 +552,19 @@ QMenu *LignesView::menuLigne(const LigneBrute &ligne, QWidget *parent)
 {
     auto *menu = new QMenu(parent);
     QPointer<LignesEtat> etat(m_etat);
-    menu->addAction(u"Modifier la ligne…"_s, menu, [etat, ligne] {
-        if (etat)
-            etat->ouvrirLigne(ligne);
+    // The line's document is taken now: chosen after a move, the menu still acts on it.
+    const std::optional<LignesEtat::Document> document = m_etat->documentAffiche();
+    QAction *modifier = menu->addAction(u"Modifier la ligne…"_s, menu, [etat, ligne, document] {
+        if (etat && document)
+            etat->ouvrirLigne(ligne, *document);
     });
     menu->addSeparator();
-    menu->addAction(u"Supprimer la ligne"_s, menu, [etat, ligne] {
-        if (etat)
-            etat->supprimerLigne(ligne);
+    QAction *supprimer = menu->addAction(u"Supprimer la ligne"_s, menu, [etat, ligne, document] {
+        if (etat && document)
+            etat->lancer(etat->supprimerLigne(ligne, *document));
     });
+    modifier->setEnabled(document.has_value());
+    supprimer->setEnabled(document.has_value());
     return menu;
 }
 

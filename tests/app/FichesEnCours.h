@@ -45,7 +45,41 @@ struct FicheEssai
     std::function<bool(const RequeteRecue &)> estEnregistrement = {};
 };
 
+class BancApp;
 namespace essai {
+struct Application;
+}
+
+// What a scenario plays in: the bench and the application, logged in to company 3. A scenario
+// that quits the application says so, and the next row starts it again.
+struct ScenePartagee
+{
+    BancApp &banc;
+    essai::Application &app;
+    bool quittee = false;
+};
+
+// A shape of the same promise that only some windows have (a child window, a row menu, a
+// sheet, a write of their own), played once in the application: one row of the scenario table.
+struct ScenarioFiche
+{
+    QString nom;
+    std::function<void(ScenePartagee &)> jouer;
+};
+
+namespace essai {
+
+inline QList<ScenarioFiche> &scenariosFiches()
+{
+    static QList<ScenarioFiche> s;
+    return s;
+}
+
+inline bool inscrireScenario(ScenarioFiche scenario)
+{
+    scenariosFiches().append(std::move(scenario));
+    return true;
+}
 
 inline QList<FicheEssai> &fichesEssai()
 {

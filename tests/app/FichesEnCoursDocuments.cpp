@@ -1,12 +1,20 @@
 #include "FichesEnCours.h"
+#include "ParcoursApp.h"
 
 #include "Attente.h"
+#include "BancApp.h"
+#include "BoiteMessage.h"
 
+#include "app/GestionCommands.h"
+#include "app/Sortie.h"
 #include "commun/BoutonAvecHover.h"
 #include "commun/FenetresValeurs.h"
 #include "commun/RegistreFenetres.h"
 #include "documents/DevisWindow.h"
 #include "gestion/BarreOutilsFiche.h"
+#include "gestion/ControleurFermetureFiche.h"
+#include "gestion/EnregistrementsEnVol.h"
+#include "lignes/ConversionView.h"
 #include "lignes/LigneDevisEditeur.h"
 #include "lignes/LigneDevisFenetre.h"
 #include "lignes/LigneDevisForm.h"
@@ -14,8 +22,18 @@
 #include "lignes/LignesView.h"
 #include "session/GestionState.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLineEdit>
+#include <QMenu>
+#include <QNetworkReply>
+#include <QPushButton>
+#include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 namespace FichesEnCoursDocuments_ns {
 
@@ -150,6 +168,273 @@ const bool ligneInscrite = essai::inscrire(FicheEssai{
     },
     enregistrementDePage,
 });
+
+// --- Scenarios of the document and line windows
+
+// The window of document `id`, in the list order `ids` of its tab, once it is installed.
+DevisWindow *documentPret(qint64 id, const QString &table, const QList<qint64> &ids)
+{
+    auto *w = document(RegistreFenetres::shared().ouvrir(FenetreDevis{id, std::nullopt, table}));
+    if (!w)
+        return nullptr;
+    if (auto *g = w->saisie().environnement().gestion)
+        g->definirIdsAffiches(table, ids);
+    if (!essai::attendreQue([w] { return w->saisie().disponible(); }, 15000))
+        return nullptr;
+    return w;
+}
+
+LigneDevisFenetre *derniereFenetreLigne()
+{
+    const QList<QWidget *> ouvertes = RegistreFenetres::shared().fenetres<FenetreLigneDevis>();
+    return ouvertes.isEmpty() ? nullptr : ligne(ouvertes.last());
+}
+
+QList<RequeteRecue> pagesEnregistrees(const BancApp &banc)
+{
+    QList<RequeteRecue> r;
+    for (const RequeteRecue &q : banc.requetes(u"tl/bloc/app|page"_s))
+        if (enregistrementDePage(q))
+            r.append(q);
+    return r;
+}
+
+// The lines of the quote 701 as the generic save finds them (reorder, delete).
+void lignesDevis701(BancApp &banc)
+{
+    QJsonObject fiches = banc.serveur.etat(u"fiches"_s).toObject();
+    QJsonArray lignes = fiches.value(u"Lignes Devis"_s).toArray();
+    for (const int id : {7011, 7012})
+        lignes.append(QJsonObject{{u"Id"_s, id}, {u"Code"_s, u"L%1"_s.arg(id)}});
+    fiches.insert(u"Lignes Devis"_s, lignes);
+    banc.serveur.definir(u"fiches"_s, fiches);
+}
+
+// The line 7011 of the quote 701 open in its window; the quote's window moves to 801. The line
+// window keeps 701's lines: saved, then moved to its document's last line and saved again,
+// every save names a line of 701 under 701.
+const bool ligneApresDeplacement = essai::inscrireScenario(ScenarioFiche{
+    u"ligne de devis / déplacement du document puis enregistrement"_s, [](ScenePartagee &scene) {
+        lignesDevis701(scene.banc);
+        DevisWindow *d = documentPret(701, u"Devis"_s, {701, 801});
+        QVERIFY(d);
+        d->findChild<LignesView *>()->etat().ouvrirLigne(d->saisie().lignesLocales().first());
+        QPointer<LigneDevisFenetre> l = derniereFenetreLigne();
+        QVERIFY(l);
+        QTRY_VERIFY_WITH_TIMEOUT(l->editeur() && l->editeur()->disponible(), 15000);
+        d->barre()->boutonNavigation(Commande::ficheSuivante)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(d->saisie().disponible() && d->saisie().idDocument() == 801,
+                                 15000);
+        scene.banc.serveur.effacerJournal();
+        taper(intervenant(l), u"Après"_s);
+        const auto enregistre = essai::attendre(l->editeur()->enregistrer(false));
+        QVERIFY2(enregistre.reussi() && *enregistre.valeur,
+                 qPrintable(l->editeur()->erreur().value_or(QString())));
+        QTRY_VERIFY(l->editeur()->disponible());
+        l->barre()->boutonNavigation(Commande::ficheDerniere)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(l->editeur()->disponible() && l->editeur()->ligne().id() != 7011,
+                                 15000);
+        taper(intervenant(l), u"Dernière"_s);
+        l->barre()->boutonEnregistrer()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!l, 15000);
+        const QList<RequeteRecue> sauves = pagesEnregistrees(scene.banc);
+        QCOMPARE(sauves.size(), 2);
+        QCOMPARE(sauves.at(0).champ(u"id"_s), u"7011"_s);
+        QCOMPARE(sauves.at(1).champ(u"id"_s), u"7012"_s);
+        for (const RequeteRecue &q : sauves)
+            QCOMPARE(q.champ(u"top"_s), u"Devis|DOC701"_s);
+    }});
+
+// A new quote: three quick clicks on the lines' "+", a line typed in a window, then the quote
+// closed with "Ne pas enregistrer": its line windows close with it, without a question of
+// their own, and their drafts are given up.
+const bool lignesDuDevisFerme = essai::inscrireScenario(ScenarioFiche{
+    u"lignes d'un nouveau devis / fermeture du devis"_s, [](ScenePartagee &scene) {
+        QVERIFY(scene.app.demarrage->commandes().creerDocument(u"Devis"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(RegistreFenetres::shared().fenetres<FenetreDevis>().size(), 1,
+                                  15000);
+        QPointer<DevisWindow> d =
+            document(RegistreFenetres::shared().fenetres<FenetreDevis>().first());
+        QVERIFY(d);
+        QTRY_VERIFY_WITH_TIMEOUT(d->saisie().ligneDocument().has_value(), 15000);
+        auto *plus = d->findChild<LignesView *>()->findChild<BoutonAvecHover *>(u"creer"_s);
+        QTRY_VERIFY(plus->isEnabled());
+        for (int i = 0; i < 3; ++i)
+            QTest::mouseClick(plus, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!d->saisie().creationLigneEnCours, 15000);
+        const QList<QWidget *> ouvertes = RegistreFenetres::shared().fenetres<FenetreLigneDevis>();
+        QVERIFY(!ouvertes.isEmpty());
+        QList<QPointer<QWidget>> lignes;
+        for (QWidget *w : ouvertes)
+            lignes.append(w);
+        QPointer<LigneDevisFenetre> l = ligne(ouvertes.last());
+        QTRY_VERIFY_WITH_TIMEOUT(l->editeur() && l->editeur()->disponible(), 15000);
+        taper(intervenant(l), u"Perdue ?"_s);
+        scene.banc.serveur.effacerJournal();
+        d->close();
+        essai::repondre(u"Ne pas enregistrer"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!d, 15000);
+        for (const QPointer<QWidget> &w : std::as_const(lignes))
+            QTRY_VERIFY_WITH_TIMEOUT(!w, 15000);
+        QVERIFY(!essai::boiteOuverte());
+        QVERIFY(pagesEnregistrees(scene.banc).isEmpty());
+    }});
+
+// A row's menu asked while the quote's window moves from 701 to 801: no menu while the move
+// loads, and nothing of 701's line is ever sent under 801.
+const bool menuPendantDeplacement = essai::inscrireScenario(ScenarioFiche{
+    u"menu de ligne / déplacement pendant le menu"_s, [](ScenePartagee &scene) {
+        lignesDevis701(scene.banc);
+        DevisWindow *d = documentPret(701, u"Devis"_s, {701, 801});
+        QVERIFY(d);
+        auto *lignes = d->findChild<LignesView *>();
+        Panne lente;
+        lente.point = u"tl/bloc/app|devis"_s;
+        lente.delaiMs = 1500;
+        scene.banc.serveur.panne(lente);
+        scene.banc.serveur.effacerJournal();
+        d->barre()->boutonNavigation(Commande::ficheSuivante)->click();
+        QTableView *table = lignes->table();
+        Q_EMIT table->customContextMenuRequested(
+            table->visualRect(table->model()->index(0, 1)).center());
+        const bool montre = QApplication::activePopupWidget() != nullptr;
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        // The same menu kept open until the next quote is installed, then chosen.
+        std::unique_ptr<QMenu> menu(lignes->menuLigne(d->saisie().lignesLocales().first(), nullptr));
+        QTRY_VERIFY_WITH_TIMEOUT(d->saisie().disponible() && d->saisie().idDocument() == 801,
+                                 15000);
+        bool choisi = false;
+        for (QAction *a : menu->actions())
+            if (a->text() == u"Supprimer la ligne"_s && a->isEnabled()) {
+                a->trigger();
+                choisi = true;
+            }
+        if (choisi)
+            essai::repondre(u"Supprimer"_s);
+        // Whatever the choice sent has reached the server.
+        BancSession::laisserFinir();
+        for (const RequeteRecue &q : scene.banc.requetes(u"enregistrer"_s))
+            QVERIFY2(q.champ(u"top"_s) != u"Devis|DOC801"_s, qPrintable(q.champ(u"code"_s)));
+        QVERIFY(!montre);
+    }});
+
+// The conversion sheet of the quote 701 into an order: "Annuler", Escape or quitting while the
+// server converts leave the sheet until the order is made; then the order's window opens.
+const bool annulerConversion = essai::inscrireScenario(ScenarioFiche{
+    u"conversion / annuler pendant la conversion"_s, [](ScenePartagee &scene) {
+        DevisWindow *d = documentPret(701, u"Devis"_s, {701});
+        QVERIFY(d);
+        d->findChild<QToolButton *>(u"convertir"_s)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(d->findChild<ConversionView *>(), 15000);
+        QPointer<ConversionView> v = d->findChild<ConversionView *>();
+        QTRY_VERIFY_WITH_TIMEOUT(v->etat().preparation().has_value(), 15000);
+        v->findChild<QCheckBox *>(u"Commande"_s)->click();
+        Panne lente;
+        lente.point = u"tl/bloc/app|conversion"_s;
+        lente.action = u"convertir"_s;
+        lente.delaiMs = 1500;
+        scene.banc.serveur.panne(lente);
+        scene.banc.serveur.effacerJournal();
+        QTest::mouseClick(v->boutonConvertir(), Qt::LeftButton);
+        QTRY_VERIFY(scene.banc.nombre(u"tl/bloc/app|conversion"_s) > 0);
+        v->findChild<QPushButton *>(u"annuler"_s)->click();
+        QTest::keyClick(v, Qt::Key_Escape);
+        // Quitting meanwhile waits for it: the conversion is among the actions in flight, and
+        // the sheet on the quote stops the quit.
+        QVERIFY(EnregistrementsEnVol::shared().occupe());
+        QVERIFY(!Sortie::quitter());
+        QTRY_VERIFY_WITH_TIMEOUT(!v, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [] {
+                for (QWidget *w : RegistreFenetres::shared().fenetres<FenetreDevis>())
+                    if (document(w) && document(w)->saisie().genre() == u"Commandes"_s)
+                        return true;
+                return false;
+            }(),
+            15000);
+    }});
+
+// Quitting while a write of the lines area is on its way: the application ends only once the
+// write's reply came back, none of its requests cut off.
+struct EcritureQuittee
+{
+    QString nom;
+    QString table;
+    qint64 id;
+    QString point;
+    QString action;
+    std::function<void(DevisWindow *)> ecrire;
+};
+
+void quitterPendant(ScenePartagee &scene, const EcritureQuittee &e)
+{
+    lignesDevis701(scene.banc);
+    DevisWindow *d = documentPret(e.id, e.table, {e.id});
+    QVERIFY(d);
+    Panne lente;
+    lente.point = e.point;
+    lente.action = e.action;
+    lente.delaiMs = 1500;
+    if (e.point == u"tl/bloc/app|ajout-produit"_s) {
+        lente.corps = R"({"ok":true})";
+        lente.typeContenu = u"application/json"_s;
+    }
+    scene.banc.serveur.panne(lente);
+    scene.banc.serveur.effacerJournal();
+    e.ecrire(d);
+    QTRY_VERIFY_WITH_TIMEOUT(scene.banc.nombre(e.point) > 0, 15000);
+    // What the client still has on its way when the application ends.
+    int enVol = -1;
+    const QMetaObject::Connection fin =
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [&enVol] {
+            enVol = 0;
+            for (const QNetworkReply *r : APIClient::shared().findChildren<QNetworkReply *>())
+                enVol += r->isRunning() ? 1 : 0;
+        });
+    // The document's question on the way out (the reordered lines show it modified).
+    for (ControleurFermetureFiche *g : ControleurFermetureFiche::gardes())
+        QObject::connect(g, &ControleurFermetureFiche::etatChange, g,
+                         [g](ControleurFermetureFiche::Etat etat) {
+                             if (etat == ControleurFermetureFiche::Etat::question)
+                                 QTimer::singleShot(0, g, [g] {
+                                     g->reponseAlerte(
+                                         ControleurFermetureFiche::Reponse::nePasEnregistrer);
+                                 });
+                         });
+    const QPointer<QWidget> principale(scene.app.fenetre.get());
+    const int sortie = essai::executer([] { QVERIFY(!Sortie::quitter()); });
+    QObject::disconnect(fin);
+    scene.quittee = true;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!principale)
+        (void)scene.app.fenetre.release();
+    QCOMPARE(sortie, 0);
+    QCOMPARE(enVol, 0);
+}
+
+const bool quitterPendantEcritures = [] {
+    const LigneBrute produit = *LigneBrute::depuisJSON(QJsonObject{{u"Id"_s, 202}});
+    const QList<EcritureQuittee> ecritures{
+        {u"suppression de ligne"_s, u"Devis"_s, 701, u"enregistrer"_s, QString(),
+         [](DevisWindow *d) {
+             auto *lignes = d->findChild<LignesView *>();
+             lignes->table()->selectRow(0);
+             lignes->findChild<BoutonAvecHover *>(u"supprimer"_s)->click();
+             essai::repondre(u"Supprimer"_s);
+         }},
+        {u"réordonnancement"_s, u"Devis"_s, 701, u"enregistrer"_s, QString(),
+         [](DevisWindow *d) { d->findChild<LignesView *>()->etat().deplacerLignes({1}, 0); }},
+        {u"ajout rapide"_s, u"Commandes"_s, 711, u"tl/bloc/app|ajout-produit"_s, QString(),
+         [produit](DevisWindow *d) {
+             d->findChild<LignesView *>()->etat().choisirProduitRapide(produit);
+         }},
+    };
+    for (const EcritureQuittee &e : ecritures)
+        essai::inscrireScenario(ScenarioFiche{u"quitter pendant : "_s + e.nom,
+                                              [e](ScenePartagee &scene) { quitterPendant(scene, e); }});
+    return true;
+}();
 
 } // namespace
 

@@ -18,6 +18,7 @@
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(FicheEssai)
+Q_DECLARE_METATYPE(ScenarioFiche)
 
 namespace {
 
@@ -44,6 +45,8 @@ class tst_FicheEnCours : public QObject
     BancApp banc;
     std::unique_ptr<essai::Application> app;
     QPointer<QWidget> fenetre;
+    // The last scenario quit the application.
+    bool quittee = false;
 
     // The save requests the server took for this window.
     QList<RequeteRecue> envois(const FicheEssai &f) const
@@ -105,7 +108,7 @@ private Q_SLOTS:
             if (g->fenetre() && g->fenetre() != app->fenetre.get())
                 delete g->fenetre();
         delete fenetre;
-        if (QTest::currentTestFailed())
+        if (QTest::currentTestFailed() || std::exchange(quittee, false))
             app.reset();
     }
 
@@ -129,6 +132,21 @@ private Q_SLOTS:
                     continue;
                 QTest::newRow(qPrintable(f.nom + u" / "_s + QString::fromUtf8(nom))) << f << c;
             }
+    }
+
+    void scenarios_data()
+    {
+        QTest::addColumn<ScenarioFiche>("scenario");
+        for (const ScenarioFiche &s : std::as_const(essai::scenariosFiches()))
+            QTest::newRow(qPrintable(s.nom)) << s;
+    }
+
+    void scenarios()
+    {
+        QFETCH(ScenarioFiche, scenario);
+        ScenePartagee scene{banc, *app};
+        scenario.jouer(scene);
+        quittee = scene.quittee;
     }
 
     void table()

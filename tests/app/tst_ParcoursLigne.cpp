@@ -84,7 +84,7 @@ private Q_SLOTS:
                 co_return;
             co_await document->saisie().recharger(true);
             if (document)
-                store.actualiserLignes(document->saisie().lignesLocales(), valeur);
+                store.actualiserLignes(801, document->saisie().lignesLocales(), valeur);
         };
         store.installer(c, valeur);
         QPointer<LigneDevisFenetre> fenetre =

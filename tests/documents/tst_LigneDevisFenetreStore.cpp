@@ -113,15 +113,30 @@ private Q_SLOTS:
         const FenetreLigneDevis f = valeur(7011);
         store.installer(contexte(), f);
         const int avant = store.revision();
-        store.actualiserLignes({ligne(ligneA), ligne(ligneB)}, f);
+        store.actualiserLignes(701, {ligne(ligneA), ligne(ligneB)}, f);
         QCOMPARE(store.revision(), avant + 1);
         QCOMPARE(store.contexte(f)->lignesNavigation.size(), 2);
         QCOMPARE(store.contexte(f)->lignesNavigation.last().texte(u"Texte"_s), u"Sucre"_s);
         QCOMPARE(store.contexte(f)->ligne.texte(u"Texte"_s), texte);
         // A value without context: nothing changes, no revision.
-        store.actualiserLignes({ligne(ligneA)}, valeur(9999));
+        store.actualiserLignes(701, {ligne(ligneA)}, valeur(9999));
         QCOMPARE(store.revision(), avant + 1);
         QVERIFY(!store.contexte(valeur(9999)));
+    }
+
+    // The lines of another document (its window moved on) never become a line window's: it
+    // keeps its own document's lines and line.
+    void lignesDUnAutreDocument()
+    {
+        LigneDevisFenetreStore store;
+        const FenetreLigneDevis f = valeur(7011);
+        store.installer(contexte(), f);
+        const auto avant = store.contexte(f);
+        const int revision = store.revision();
+        store.actualiserLignes(301, {ligne(R"({"Id": 3011, "Texte": "Vis"})")}, f);
+        QCOMPARE(store.revision(), revision);
+        QCOMPARE(store.contexte(f)->lignesNavigation, avant->lignesNavigation);
+        QCOMPARE(store.contexte(f)->ligne, avant->ligne);
     }
 
     void naviguer_data()

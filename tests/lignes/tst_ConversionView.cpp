@@ -3,7 +3,9 @@
 #include "EnvironnementEssai.h"
 #include "FichesEssai.h"
 #include "documents/DevisFenetreStore.h"
+#include "commun/Notifications.h"
 #include "documents/DevisWindow.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/OrigineFiche.h"
 #include "lignes/ConversionView.h"
 #include "session/AuthViewModel.h"
@@ -222,6 +224,54 @@ private Q_SLOTS:
         QTRY_VERIFY(!v || !v->isVisible());
         QCOMPARE(banc.nombre(u"tl/bloc/app|conversion"_s), 0);
         QVERIFY(ouvertes.isEmpty());
+        delete w;
+    }
+
+    // While the server converts, "Annuler", Escape and the close button leave the sheet as it
+    // is: once the conversion ends, the order opens, the quote reloads and the lists are told.
+    // Quitting meanwhile waits for it.
+    void annulerPendantLaConversion_data()
+    {
+        QTest::addColumn<QString>("geste");
+        QTest::newRow("Annuler") << u"annuler"_s;
+        QTest::newRow("Échap") << u"echap"_s;
+        QTest::newRow("fermeture") << u"fermer"_s;
+    }
+    void annulerPendantLaConversion()
+    {
+        QFETCH(QString, geste);
+        QPointer<DevisWindow> w = ouvrir(701, u"Devis"_s);
+        QVERIFY(w);
+        QPointer<ConversionView> v = feuille(w);
+        QVERIFY(v);
+        v->findChild<QCheckBox *>(u"Commande"_s)->click();
+        QVERIFY(v->boutonConvertir()->isEnabled());
+        Panne lente;
+        lente.point = u"tl/bloc/app|conversion"_s;
+        lente.action = u"convertir"_s;
+        lente.delaiMs = 1000;
+        banc.serveur.panne(lente);
+        banc.serveur.effacerJournal();
+        QSignalSpy synchronisations(&Notifications::shared(), &Notifications::synchroniserListeRecue);
+        QTest::mouseClick(v->boutonConvertir(), Qt::LeftButton);
+        QTRY_VERIFY(v->etat().enCours());
+        QVERIFY(EnregistrementsEnVol::shared().occupe());
+        auto *annuler = v->findChild<QPushButton *>(u"annuler"_s);
+        QVERIFY(!annuler->isEnabled());
+        if (geste == u"annuler"_s)
+            annuler->click();
+        else if (geste == u"echap"_s)
+            QTest::keyClick(v, Qt::Key_Escape);
+        else
+            v->close();
+        QVERIFY(v && v->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!v || !v->isVisible(), 15000);
+        QCOMPARE(ouvertes.size(), 1);
+        QCOMPARE(ouvertes.first().table, u"Commandes"_s);
+        QCOMPARE(synchronisations.size(), 1);
+        QTRY_COMPARE(banc.nombre(u"tl/bloc/app|devis"_s), 1);
+        QTRY_VERIFY(!EnregistrementsEnVol::shared().occupe());
+        BancSession::laisserFinir();
         delete w;
     }
 

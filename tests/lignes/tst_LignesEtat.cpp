@@ -8,6 +8,7 @@
 #include "documents/LigneDevisFenetreStore.h"
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/OrigineFiche.h"
+#include "gestion/ParticipationFermeture.h"
 #include "lignes/LigneDevisEditeur.h"
 #include "lignes/LigneDevisFenetre.h"
 #include "lignes/LigneDevisForm.h"
@@ -130,6 +131,30 @@ class TestLignesEtat : public QObject
     }
 
     QList<RequeteRecue> enregistrements() const { return banc.requetes(enregistrer); }
+
+    // The line saves the server received.
+    QList<RequeteRecue> pagesEnregistrees() const
+    {
+        QList<RequeteRecue> r;
+        for (const RequeteRecue &q : banc.requetes(pointPage))
+            if (q.champ(u"phase"_s) == u"page-enregistrer"_s)
+                r.append(q);
+        return r;
+    }
+
+    // The window of `l` opened from the lines area once its line is read; its editor came with
+    // the window, so the page of an edit is made to leave without the pause. Null without it.
+    QPointer<LigneDevisFenetre> ouvrirFenetre(LignesEtat &e, const LigneBrute &l)
+    {
+        e.ouvrirLigne(l);
+        QPointer<LigneDevisFenetre> w = fenetres.value(ouvertes.value(ouvertes.size() - 1));
+        if (!w || !w->editeur())
+            return nullptr;
+        w->editeur()->pause = []() -> QCoro::Task<> { co_return; };
+        if (!essai::attendreQue([w] { return w && w->editeur()->disponible(); }))
+            return nullptr;
+        return w;
+    }
 
     // The endpoints the server received since its journal was last emptied, but the session's
     // own choice of company.
@@ -815,12 +840,116 @@ private Q_SLOTS:
         QTRY_COMPARE(w->editeur()->ligne().id(), ligneApres);
         QCOMPARE(w->editeur()->texte(Champ::intervenant), intervenant);
         QCOMPARE(lignesStore.contexte(w->valeur())->ligne.id(), ligneApres);
-        QList<RequeteRecue> sauves;
-        for (const RequeteRecue &r : banc.requetes(pointPage))
-            if (r.champ(u"phase"_s) == u"page-enregistrer"_s)
-                sauves.append(r);
+        const QList<RequeteRecue> sauves = pagesEnregistrees();
         QCOMPARE(sauves.size(), enregistrements);
         if (enregistrements)
+            QCOMPARE(sauves.first().champ(u"Intervenant"_s), u"Nina"_s);
+    }
+
+    // A line window of the quote 701 once the document's window moved to the quote 301: its
+    // save leaves it among 701's lines, and the next line it goes to and saves is one of 701's,
+    // under 701.
+    void ligneApresDeplacementDuDocument()
+    {
+        creerFenetres = true;
+        lignesEnregistrables(u"Lignes Devis"_s, {u"L7011"_s, u"L7012"_s});
+        auto s = chargee(701, u"Devis"_s);
+        QVERIFY(s);
+        auto e = etat(*s);
+        QPointer<LigneDevisFenetre> w = ouvrirFenetre(*e, s->lignesLocales().first());
+        QVERIFY(w);
+        QVERIFY(essai::attendre(s->allerA(301)).reussi());
+        QCOMPARE(s->ligneDocument()->id(), 301);
+        QCOMPARE(s->lignesLocales().constFirst().id(), 3011);
+
+        w->editeur()->modifier(Champ::intervenant, u"Nina"_s);
+        QVERIFY(*essai::attendre(w->editeur()->enregistrer(false)).valeur);
+        QCOMPARE(w->editeur()->derniereLigne(), std::optional<qint64>(7012));
+        QVERIFY(essai::attendre(w->naviguerVers(7012)).reussi());
+        QTRY_VERIFY(w->editeur()->disponible());
+        w->editeur()->modifier(Champ::intervenant, u"Luc"_s);
+        banc.serveur.effacerJournal();
+        QVERIFY(*essai::attendre(w->editeur()->enregistrer(false)).valeur);
+        const QList<RequeteRecue> sauves = pagesEnregistrees();
+        QCOMPARE(sauves.size(), 1);
+        QCOMPARE(sauves.first().champ(u"id"_s), u"7012"_s);
+        QCOMPARE(sauves.first().champ(u"top"_s), u"Devis|DOC701"_s);
+        // The document's window, on 301, was not reloaded for a line of another document.
+        QCOMPARE(banc.nombre(u"tl/bloc/app|devis"_s), 0);
+        QCOMPARE(s->ligneDocument()->id(), 301);
+    }
+
+    // A new line's window, from its creation to its save: one opening page, one save.
+    void nouvelleLigneUnePage()
+    {
+        creerFenetres = true;
+        auto s = chargee(801, u"Devis"_s);
+        QVERIFY(s);
+        auto e = etat(*s);
+        QVERIFY(essai::attendre(s->nouvelleLigne()).reussi());
+        QPointer<LigneDevisFenetre> w = fenetres.value(ouvertes.value(0));
+        QVERIFY(w);
+        QTRY_VERIFY(w->editeur() && w->editeur()->disponible());
+        w->editeur()->modifier(Champ::intervenant, u"Nina"_s);
+        QVERIFY(*essai::attendre(w->editeur()->enregistrer(false)).valeur);
+        QTRY_VERIFY(!s->chargement());
+        QStringList phases;
+        for (const RequeteRecue &r : banc.requetes(pointPage))
+            phases.append(r.champ(u"phase"_s));
+        QCOMPARE(phases, (QStringList{u"page-debut"_s, u"page"_s, u"page-enregistrer"_s}));
+    }
+
+    // The line windows of the document shown are parts of its window: its close guard asks
+    // about their edits, saves or drops them, and they close with it. A line window of a
+    // document the window moved away from is not one of them and stays.
+    void lignesFermeesAvecLeDocument_data()
+    {
+        QTest::addColumn<QString>("cas");
+        QTest::addColumn<bool>("enregistre");
+        QTest::addColumn<bool>("fermee");
+        QTest::newRow("enregistrer") << "enregistrer" << true << true;
+        QTest::newRow("ne pas enregistrer") << "nePasEnregistrer" << false << true;
+        QTest::newRow("document quitté") << "quitte" << false << false;
+    }
+    void lignesFermeesAvecLeDocument()
+    {
+        QFETCH(QString, cas);
+        QFETCH(bool, enregistre);
+        QFETCH(bool, fermee);
+        creerFenetres = true;
+        auto s = chargee(801, u"Devis"_s);
+        QVERIFY(s);
+        auto e = etat(*s);
+        QPointer<LigneDevisFenetre> w = ouvrirFenetre(*e, s->lignesLocales().first());
+        QVERIFY(w);
+        w->editeur()->modifier(Champ::intervenant, u"Nina"_s);
+        // The edit's page answered: nothing of the line is still on its way.
+        QTRY_COMPARE(w->editeur()->ligneServeur()->texte(u"Intervenant"_s), u"Nina"_s);
+        const QList<ParticipationFermeture *> parties = ParticipationFermeture::de(e.get());
+        QCOMPARE(parties.size(), 1);
+        ParticipationFermeture *p = parties.first();
+        if (cas == u"quitte"_s)
+            QVERIFY(essai::attendre(s->allerA(701)).reussi());
+        QCOMPARE(p->modifiee(), cas != u"quitte"_s);
+        banc.serveur.effacerJournal();
+        if (cas == u"enregistrer"_s) {
+            const auto r = essai::attendre(p->enregistrer());
+            QVERIFY(r.reussi() && *r.valeur);
+            QVERIFY(!p->modifiee());
+        } else if (cas == u"nePasEnregistrer"_s) {
+            p->abandonner();
+            QTRY_VERIFY(!w);
+        }
+        // The document's window goes.
+        e.reset();
+        if (fermee)
+            QTRY_VERIFY(!w);
+        else
+            QVERIFY(w && w->isVisible() && w->editeur()->estModifie());
+        QCOMPARE(departs, 0);
+        const QList<RequeteRecue> sauves = pagesEnregistrees();
+        QCOMPARE(sauves.size(), enregistre ? 1 : 0);
+        if (enregistre)
             QCOMPARE(sauves.first().champ(u"Intervenant"_s), u"Nina"_s);
     }
 };

@@ -15,6 +15,7 @@
 #include "session/GestionState.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -415,6 +416,82 @@ private Q_SLOTS:
         if (!dite)
             QCOMPARE(m->index(5, t.colonne(u"Réf."_s)).data().toString(), texteAvant);
         QCOMPARE(t.vue.modele()->id(5), 9005);
+    }
+
+    // A row's menu takes its line and its document when it opens: chosen once the window
+    // moved to another quote, it deletes or opens the line of the quote it was opened on.
+    void menuApresDeplacement_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("supprimer") << u"Supprimer la ligne"_s;
+        QTest::newRow("modifier") << u"Modifier la ligne…"_s;
+    }
+    void menuApresDeplacement()
+    {
+        QFETCH(QString, action);
+        QPointer<DevisWindow> w = ouvrir(701, u"Devis"_s);
+        QVERIFY(w);
+        auto *lignes = w->findChild<LignesView *>();
+        QVERIFY(lignes);
+        const LigneBrute l7011 = w->saisie().lignesLocales().first();
+        QCOMPARE(l7011.code(), u"L7011"_s);
+        std::unique_ptr<QMenu> menu(lignes->menuLigne(l7011, nullptr));
+        QVERIFY(essai::attendre(w->saisie().allerA(801)).reussi());
+        QTRY_COMPARE(w->saisie().ligneDocument()->id(), 801);
+        banc.serveur.effacerJournal();
+        QAction *a = nullptr;
+        for (QAction *x : menu->actions())
+            if (x->text() == action)
+                a = x;
+        QVERIFY(a && a->isEnabled());
+        a->trigger();
+        if (action == u"Supprimer la ligne"_s) {
+            QTRY_COMPARE(banc.nombre(u"enregistrer"_s), 1);
+            const RequeteRecue r = banc.requetes(u"enregistrer"_s).constFirst();
+            QCOMPARE(r.champ(u"code"_s), u"L7011"_s);
+            QCOMPARE(r.champ(u"top"_s), u"Devis|DOC701"_s);
+        } else {
+            QCOMPARE(ouvertes.size(), 1);
+            QCOMPARE(ouvertes.first().devisId, 701);
+            const auto c = lignesStore.contexte(ouvertes.first());
+            QVERIFY(c);
+            QCOMPARE(c->codeDevis, u"DOC701"_s);
+            QCOMPARE(c->lignesNavigation.size(), 2);
+            QCOMPARE(c->lignesNavigation.first().id(), 7011);
+            lignesStore.oublier(ouvertes.first());
+        }
+        BancSession::laisserFinir();
+        delete w;
+    }
+
+    // While a move loads, the delete button and the rows' menu are off: nothing reads the line
+    // under the document that comes next.
+    void actionsPendantUnDeplacement()
+    {
+        QPointer<DevisWindow> w = ouvrir(701, u"Devis"_s);
+        QVERIFY(w);
+        auto *lignes = w->findChild<LignesView *>();
+        auto *supprimer = lignes->findChild<BoutonAvecHover *>(u"supprimer"_s);
+        lignes->table()->selectRow(0);
+        QTRY_VERIFY(supprimer->isEnabled());
+        Panne lente;
+        lente.point = u"tl/bloc/app|devis"_s;
+        lente.delaiMs = 1500;
+        banc.serveur.panne(lente);
+        QCoro::Task<bool> deplacement = w->saisie().allerA(801);
+        QCOMPARE(w->saisie().idDocument(), 801);
+        QTRY_VERIFY(!supprimer->isEnabled());
+        std::unique_ptr<QMenu> menu(lignes->menuLigne(w->saisie().lignesLocales().first(), nullptr));
+        for (QAction *a : menu->actions())
+            QVERIFY2(a->isSeparator() || !a->isEnabled(), qPrintable(a->text()));
+        const QRect rangee = lignes->table()->visualRect(lignes->table()->model()->index(0, 1));
+        Q_EMIT lignes->table()->customContextMenuRequested(rangee.center());
+        QVERIFY(!QApplication::activePopupWidget());
+        QVERIFY(essai::attendre(std::move(deplacement)).reussi());
+        QTRY_COMPARE(w->saisie().ligneDocument()->id(), 801);
+        QCOMPARE(banc.nombre(u"enregistrer"_s), 0);
+        BancSession::laisserFinir();
+        delete w;
     }
 };
 
