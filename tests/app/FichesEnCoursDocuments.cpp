@@ -1,12 +1,15 @@
 #include "FichesEnCours.h"
 
 #include "Attente.h"
+#include "BoiteMessage.h"
 
 #include "commun/BoutonAvecHover.h"
 #include "commun/FenetresValeurs.h"
 #include "commun/RegistreFenetres.h"
+#include "documents/CreationDocument.h"
 #include "documents/DevisWindow.h"
 #include "gestion/BarreOutilsFiche.h"
+#include "gestion/OrigineFiche.h"
 #include "lignes/LigneDevisEditeur.h"
 #include "lignes/LigneDevisFenetre.h"
 #include "lignes/LigneDevisForm.h"
@@ -14,8 +17,12 @@
 #include "lignes/LignesView.h"
 #include "session/GestionState.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 
 namespace FichesEnCoursDocuments_ns {
 
@@ -68,6 +75,68 @@ bool enregistrementDePage(const RequeteRecue &q)
     return q.champ(u"phase"_s) == u"page-enregistrer"_s;
 }
 
+// A document window of `table` on `id`, followed by `suivant` in its list.
+QWidget *ouvrirDocument(const QString &table, qint64 id, qint64 suivant)
+{
+    auto *w = document(RegistreFenetres::shared().ouvrir(FenetreDevis{id, std::nullopt, table}));
+    if (w && w->saisie().environnement().gestion)
+        w->saisie().environnement().gestion->definirIdsAffiches(table, {id, suivant});
+    return w;
+}
+
+void sauver(QWidget *w)
+{
+    if (DevisWindow *f = document(w))
+        f->barre()->boutonEnregistrer()->click();
+}
+
+void avancer(QWidget *w)
+{
+    if (DevisWindow *f = document(w))
+        f->barre()->boutonNavigation(Commande::ficheSuivante)->click();
+}
+
+// The toolbar's actions besides save and moves.
+QList<QWidget *> actionsDocument(QWidget *w)
+{
+    QList<QWidget *> r;
+    for (const QString &nom : {u"apercu"_s, u"imprimer"_s, u"mail"_s, u"convertir"_s})
+        if (auto *b = w->findChild<QToolButton *>(nom))
+            r.append(b);
+    return r;
+}
+
+// "Nouveau règlement" confirmed with the amount it proposes.
+void regler(QWidget *w)
+{
+    DevisWindow *f = document(w);
+    if (!f)
+        return;
+    f->nouveauReglement();
+    if (auto *dialogue = f->findChild<QDialog *>(u"dialogueReglement"_s))
+        dialogue->accept();
+}
+
+// A new quote created from the document window's company, once its draft is shown.
+DevisWindow *nouveauDocument(QWidget *w, bool attendre)
+{
+    DevisWindow *f = document(w);
+    if (!f || !f->saisie().environnement().store)
+        return nullptr;
+    const Origine origine = f->saisie().origine().valeur();
+    if (!CreationDocument::lancer(*f->saisie().environnement().store, origine,
+                                  RegistreFenetres::shared(), u"Devis"_s))
+        return nullptr;
+    DevisWindow *nouveau = nullptr;
+    for (QWidget *o : RegistreFenetres::shared().fenetres<FenetreDevis>())
+        if (DevisWindow *d = document(o); d && d->saisie().fenetre().id <= 0)
+            nouveau = d;
+    if (nouveau && attendre &&
+        !essai::attendreQue([nouveau] { return nouveau->saisie().disponible(); }, 15000))
+        return nullptr;
+    return nouveau;
+}
+
 // The quote 801, followed by 701 in the "Devis" list, its title edited; the
 // toolbar saves (then closes) and goes to the next quote. Orders, deliveries,
 // invoices and purchases are the same window and save.
@@ -104,6 +173,134 @@ const bool devisInscrit = essai::inscrire(FicheEssai{
         return enregistrementDePage(q) && q.champ(u"Titre"_s) == texte;
     },
     enregistrementDePage,
+    titre,
+    actionsDocument,
+});
+
+const auto porteTitre = [](const RequeteRecue &q, const QString &texte) {
+    return enregistrementDePage(q) && q.champ(u"Titre"_s) == texte;
+};
+
+// The order 711, numbered, followed by the order 802: its numbering, its payments and the
+// writes of a new document's draft.
+const bool commandeInscrite = essai::inscrire(FicheEssai{
+    u"commande"_s,
+    [] { return ouvrirDocument(u"Commandes"_s, 711, 802); },
+    [](QWidget *w) { return document(w) && document(w)->saisie().disponible(); },
+    [](QWidget *w) {
+        const auto l = document(w) ? document(w)->saisie().ligneDocument() : std::nullopt;
+        return l ? l->id() : qint64(0);
+    },
+    [](QWidget *w, const QString &texte) { taper(titre(w), texte); },
+    [](QWidget *w, const QString &texte) { return titre(w) && titre(w)->text() == texte; },
+    sauver,
+    avancer,
+    u"tl/bloc/app|document-vente"_s,
+    QString(),
+    u"tl/bloc/app|page"_s,
+    QString(),
+    idDemande,
+    porteTitre,
+    enregistrementDePage,
+    titre,
+    actionsDocument,
+    {
+        ActionEssai{
+            u"« Numéroter » décoché"_s,
+            [](QWidget *w) {
+                if (auto *c = w->findChild<QCheckBox *>(u"numeroter"_s))
+                    c->click();
+            },
+            u"tl/bloc/app|numerotation"_s,
+            u"verifier"_s,
+            u"Dénuméroter"_s,
+            sauver,
+            u"tl/bloc/app|numerotation"_s,
+            u"denumeroter"_s,
+            idDemande,
+        },
+        ActionEssai{
+            u"un règlement"_s,
+            regler,
+            u"tl/bloc/app|reglement"_s,
+            QString(),
+            QString(),
+            {},
+            u"tl/bloc/app|reglement"_s,
+            QString(),
+            idDemande,
+        },
+    },
+    {
+        EcritureEssai{u"un règlement"_s, regler, u"tl/bloc/app|reglement"_s, QString()},
+        EcritureEssai{u"l'abandon du brouillon après « Ne pas enregistrer »"_s,
+                      [](QWidget *w) {
+                          DevisWindow *d = nouveauDocument(w, true);
+                          if (!d)
+                              return;
+                          taper(titre(d), u"Abandonné"_s);
+                          d->close();
+                          essai::repondre(u"Ne pas enregistrer"_s);
+                      },
+                      u"tl/bloc/app|brouillon-abandonner"_s, QString()},
+        EcritureEssai{u"la libération du brouillon"_s,
+                      [](QWidget *w) {
+                          if (DevisWindow *d = nouveauDocument(w, true))
+                              d->close();
+                      },
+                      u"tl/bloc/app|brouillon-liberer"_s, QString()},
+        EcritureEssai{u"l'abandon du brouillon d'un document fermé avant d'être prêt"_s,
+                      [](QWidget *w) {
+                          if (DevisWindow *d = nouveauDocument(w, false))
+                              d->close();
+                      },
+                      u"tl/bloc/app|brouillon-abandonner"_s, QString(), u"tl/bloc/app|brouillon"_s},
+    },
+});
+
+// The purchase 741, without number nor type, followed by the purchase 501: its type picked
+// numbers it once confirmed.
+const bool achatInscrit = essai::inscrire(FicheEssai{
+    u"achat"_s,
+    [] { return ouvrirDocument(u"Achats"_s, 741, 501); },
+    [](QWidget *w) { return document(w) && document(w)->saisie().disponible(); },
+    [](QWidget *w) {
+        const auto l = document(w) ? document(w)->saisie().ligneDocument() : std::nullopt;
+        return l ? l->id() : qint64(0);
+    },
+    [](QWidget *w, const QString &texte) { taper(titre(w), texte); },
+    [](QWidget *w, const QString &texte) { return titre(w) && titre(w)->text() == texte; },
+    sauver,
+    avancer,
+    u"tl/bloc/app|document-vente"_s,
+    QString(),
+    u"tl/bloc/app|page"_s,
+    QString(),
+    idDemande,
+    porteTitre,
+    enregistrementDePage,
+    titre,
+    {},
+    {
+        ActionEssai{
+            u"le type choisi"_s,
+            [](QWidget *w) {
+                auto *type = w->findChild<QComboBox *>(u"type"_s);
+                const int i = type ? type->findText(u"Marchandises"_s) : -1;
+                if (i < 0)
+                    return;
+                type->setCurrentIndex(i);
+                Q_EMIT type->activated(i);
+            },
+            QString(),
+            QString(),
+            u"Numéroter"_s,
+            {},
+            u"tl/bloc/app|numero"_s,
+            u"numeroter"_s,
+            idDemande,
+        },
+    },
 });
 
 // The first line of the quote 801, opened from its lines; the line's page (its
