@@ -51,6 +51,12 @@ QLineEdit *titre(QWidget *w)
     return w ? w->findChild<QLineEdit *>(u"titre"_s) : nullptr;
 }
 
+// An order has no title: its client's reference is edited instead.
+QLineEdit *reference(QWidget *w)
+{
+    return w ? w->findChild<QLineEdit *>(u"reference"_s) : nullptr;
+}
+
 LigneDevisFenetre *ligne(QWidget *w)
 {
     return qobject_cast<LigneDevisFenetre *>(w);
@@ -181,8 +187,8 @@ const auto porteTitre = [](const RequeteRecue &q, const QString &texte) {
     return enregistrementDePage(q) && q.champ(u"Titre"_s) == texte;
 };
 
-// The order 711, numbered, followed by the order 802: its numbering, its payments and the
-// writes of a new document's draft.
+// The order 711 followed by the order 802: its payments and the writes of a new document's
+// draft.
 const bool commandeInscrite = essai::inscrire(FicheEssai{
     u"commande"_s,
     [] { return ouvrirDocument(u"Commandes"_s, 711, 802); },
@@ -191,8 +197,8 @@ const bool commandeInscrite = essai::inscrire(FicheEssai{
         const auto l = document(w) ? document(w)->saisie().ligneDocument() : std::nullopt;
         return l ? l->id() : qint64(0);
     },
-    [](QWidget *w, const QString &texte) { taper(titre(w), texte); },
-    [](QWidget *w, const QString &texte) { return titre(w) && titre(w)->text() == texte; },
+    [](QWidget *w, const QString &texte) { taper(reference(w), texte); },
+    [](QWidget *w, const QString &texte) { return reference(w) && reference(w)->text() == texte; },
     sauver,
     avancer,
     u"tl/bloc/app|document-vente"_s,
@@ -200,25 +206,13 @@ const bool commandeInscrite = essai::inscrire(FicheEssai{
     u"tl/bloc/app|page"_s,
     QString(),
     idDemande,
-    porteTitre,
+    [](const RequeteRecue &q, const QString &texte) {
+        return enregistrementDePage(q) && q.champ(u"Réf Client"_s) == texte;
+    },
     enregistrementDePage,
-    titre,
+    reference,
     actionsDocument,
     {
-        ActionEssai{
-            u"« Numéroter » décoché"_s,
-            [](QWidget *w) {
-                if (auto *c = w->findChild<QCheckBox *>(u"numeroter"_s))
-                    c->click();
-            },
-            u"tl/bloc/app|numerotation"_s,
-            u"verifier"_s,
-            u"Dénuméroter"_s,
-            sauver,
-            u"tl/bloc/app|numerotation"_s,
-            u"denumeroter"_s,
-            idDemande,
-        },
         ActionEssai{
             u"un règlement"_s,
             regler,
@@ -255,6 +249,48 @@ const bool commandeInscrite = essai::inscrire(FicheEssai{
                               d->close();
                       },
                       u"tl/bloc/app|brouillon-abandonner"_s, QString(), u"tl/bloc/app|brouillon"_s},
+    },
+});
+
+// The invoice 401, numbered, followed by the invoice 731: its number given up once confirmed.
+const bool factureInscrite = essai::inscrire(FicheEssai{
+    u"facture"_s,
+    [] { return ouvrirDocument(u"Factures"_s, 401, 731); },
+    [](QWidget *w) { return document(w) && document(w)->saisie().disponible(); },
+    [](QWidget *w) {
+        const auto l = document(w) ? document(w)->saisie().ligneDocument() : std::nullopt;
+        return l ? l->id() : qint64(0);
+    },
+    [](QWidget *w, const QString &texte) { taper(reference(w), texte); },
+    [](QWidget *w, const QString &texte) { return reference(w) && reference(w)->text() == texte; },
+    sauver,
+    avancer,
+    u"tl/bloc/app|document-vente"_s,
+    QString(),
+    u"tl/bloc/app|page"_s,
+    QString(),
+    idDemande,
+    [](const RequeteRecue &q, const QString &texte) {
+        return enregistrementDePage(q) && q.champ(u"Référence Client"_s) == texte;
+    },
+    enregistrementDePage,
+    reference,
+    {},
+    {
+        ActionEssai{
+            u"« Facturer » décoché"_s,
+            [](QWidget *w) {
+                if (auto *c = w->findChild<QCheckBox *>(u"numeroter"_s))
+                    c->click();
+            },
+            u"tl/bloc/app|numerotation"_s,
+            u"verifier"_s,
+            u"Dénuméroter"_s,
+            sauver,
+            u"tl/bloc/app|numerotation"_s,
+            u"denumeroter"_s,
+            idDemande,
+        },
     },
 });
 

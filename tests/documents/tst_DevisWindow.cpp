@@ -61,6 +61,15 @@ class TestDevisWindow : public QObject
         return w;
     }
 
+    // A dialog's button by its text.
+    static QPushButton *bouton(QWidget *dialogue, const QString &texte)
+    {
+        for (QPushButton *b : dialogue->findChildren<QPushButton *>())
+            if (b->text() == texte)
+                return b;
+        return nullptr;
+    }
+
     static FenetreDevis existante(qint64 id, const QString &table)
     {
         FenetreDevis f;
@@ -795,7 +804,7 @@ private Q_SLOTS:
         dialogue->boutonModifier()->click();
         QTRY_VERIFY(!banc.serveur.journal().isEmpty());
         if (geste == u"annuler"_s)
-            dialogue->findChild<QPushButton *>(u"annuler"_s)->click();
+            bouton(dialogue, u"Annuler"_s)->click();
         else if (geste == u"echap"_s)
             QTest::keyClick(dialogue, Qt::Key_Escape);
         else
@@ -809,7 +818,7 @@ private Q_SLOTS:
             changements += q.point == u"tl/bloc/app|numerotation"_s;
         QCOMPARE(changements, 1);
         // Answered, it can be closed again.
-        dialogue->findChild<QPushButton *>(u"annuler"_s)->click();
+        bouton(dialogue, u"Annuler"_s)->click();
         QTRY_VERIFY(!dialogue || !dialogue->isVisible());
         delete w;
     }

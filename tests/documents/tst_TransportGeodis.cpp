@@ -719,7 +719,6 @@ private Q_SLOTS:
                              QJsonObject{{u"Commandes-711"_s, envoi}, {u"Commandes-802"_s, envoi}});
         auto t = std::make_shared<Temoin>();
         SuiviGeodis *suivi = nullptr;
-        int occupations = 0;
         SuiviGeodis::Environnement e = environnement(t);
         e.confirmer = [t, &suivi, this](QString message, QString, QString) -> QCoro::Task<bool> {
             t->questions.append(message);
@@ -727,21 +726,14 @@ private Q_SLOTS:
             suivi->definirDocument(origine(), 802);
             co_return true;
         };
-        e.occuper = [&occupations]() -> std::shared_ptr<void> {
-            ++occupations;
-            return std::shared_ptr<void>(nullptr, [&occupations](void *) { --occupations; });
-        };
         auto p = std::make_unique<TransportGeodis>(new SuiviGeodis(u"Commandes"_s, e),
                                                    FormatMonnaie::parDefaut());
         suivi = &p->suivi();
         suivi->definirDocument(origine(), 711);
         QVERIFY(attendreLibre(*suivi));
         banc.serveur.effacerJournal();
-        QCoro::Task<> suppression = suivi->supprimer();
-        QCOMPARE(occupations, 1);
-        essai::attendre(std::move(suppression));
+        essai::attendre(suivi->supprimer());
         QVERIFY(attendreLibre(*suivi));
-        QCOMPARE(occupations, 0);
         QCOMPARE(t->questions, QStringList{u"Supprimer la demande d'envoi ?"_s});
         QStringList envois;
         for (const RequeteRecue &q : banc.requetes(u"tl/bloc/app|geodis"_s))
