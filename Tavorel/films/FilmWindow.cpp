@@ -465,10 +465,13 @@ void FilmWindow::actualiser()
     if (!m_sortie->hasFocus() || !m_sortie->date())
         m_sortie->setDate(v.sortie);
     texte(m_duree, v.duree);
+    // The colour of an unreadable duration, for the active and inactive states only: a greyed
+    // field keeps its disabled colour.
     QPalette couleurDuree = m_duree->palette();
-    couleurDuree.setColor(QPalette::Text, FilmFormat::secondes(v.duree)
-                                              ? palette().color(QPalette::Text)
-                                              : QColor(0xc0, 0x39, 0x2b));
+    const QColor teinte = FilmFormat::secondes(v.duree) ? palette().color(QPalette::Text)
+                                                        : QColor(0xc0, 0x39, 0x2b);
+    for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+        couleurDuree.setColor(g, QPalette::Text, teinte);
     m_duree->setPalette(couleurDuree);
     texte(m_statut, v.statut);
     texte(m_nationalite, v.nationalite);
