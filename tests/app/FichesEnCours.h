@@ -85,6 +85,9 @@ struct FicheEssai
     std::function<QList<QWidget *>(QWidget *)> actions = {};
     QList<ActionEssai> actionsLongues = {};
     QList<EcritureEssai> ecritures = {};
+    // What the company holds for the window's actions before it opens (a template of this
+    // computer); gives what takes it back afterwards. Empty: nothing.
+    std::function<std::function<void()>()> preparerActions = {};
 };
 
 namespace essai {

@@ -2,6 +2,7 @@
 
 #include "Attente.h"
 #include "BoiteMessage.h"
+#include "ModeleService.h"
 
 #include "commun/BoutonAvecHover.h"
 #include "commun/FenetresValeurs.h"
@@ -181,6 +182,20 @@ const bool devisInscrit = essai::inscrire(FicheEssai{
     enregistrementDePage,
     titre,
     actionsDocument,
+    {},
+    {},
+    // A template of this computer for quotes: "Aperçu" has a default choice from the start.
+    []() -> std::function<void()> {
+        ModeleDoc modele = ModeleService::shared().nouveauModele(u"Devis"_s);
+        modele.nom = u"Devis atelier"_s;
+        if (!essai::attendre(ModeleService::shared().enregistrer(qint64(3), modele)).reussi())
+            return {};
+        return [] {
+            for (const ModeleDoc &m : ModeleService::shared().modeles())
+                if (m.nom == u"Devis atelier"_s)
+                    (void)essai::attendre(ModeleService::shared().supprimer(qint64(3), m.id));
+        };
+    },
 });
 
 const auto porteTitre = [](const RequeteRecue &q, const QString &texte) {
@@ -252,7 +267,8 @@ const bool commandeInscrite = essai::inscrire(FicheEssai{
     },
 });
 
-// The invoice 401, numbered, followed by the invoice 731: its number given up once confirmed.
+// The invoice 401, numbered, followed by the invoice 731: its number given up once confirmed,
+// its print models offered only for the invoice in place.
 const bool factureInscrite = essai::inscrire(FicheEssai{
     u"facture"_s,
     [] { return ouvrirDocument(u"Factures"_s, 401, 731); },
@@ -275,7 +291,8 @@ const bool factureInscrite = essai::inscrire(FicheEssai{
     },
     enregistrementDePage,
     reference,
-    {},
+    // Its server print models stay listed while a move loads the next invoice.
+    actionsDocument,
     {
         ActionEssai{
             u"« Facturer » décoché"_s,

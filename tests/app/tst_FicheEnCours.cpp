@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -343,6 +344,12 @@ private Q_SLOTS:
         case Cas::actionsPendantChargement: {
             // Nothing is offered from the loading page, nor from the record shown before while a
             // move loads the next one.
+            const std::function<void()> retour =
+                fiche.preparerActions ? fiche.preparerActions() : std::function<void()>();
+            const auto reprendre = qScopeGuard([&retour] {
+                if (retour)
+                    retour();
+            });
             retenir(fiche.pointChargement, fiche.actionChargement, -1);
             fenetre = fiche.ouvrir();
             QVERIFY(fenetre);
