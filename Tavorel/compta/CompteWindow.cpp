@@ -464,11 +464,13 @@ void CompteWindow::actualiser()
     if (m_commentaires->texte() != v.commentaires)
         m_commentaires->definirTexte(v.commentaires);
     // Nothing is typed into an account not in place yet, nor during its save: the reload
-    // that follows would drop it.
+    // that follows would drop it. The fields show it, greyed.
     const bool libre = e.editable();
     for (QLineEdit *champ : {m_numero, m_libelle, m_taux, m_devise, m_compteExpert,
-                             static_cast<QLineEdit *>(m_tiers)})
+                             static_cast<QLineEdit *>(m_tiers)}) {
         champ->setReadOnly(!libre);
+        champ->setEnabled(libre);
+    }
     for (QWidget *w : std::initializer_list<QWidget *>{m_type, m_geographie, m_journal, m_validite,
                                                        m_rapprochement, m_debut, m_fin, m_inutilise,
                                                        m_tvaEncaissement, m_commentaires,

@@ -317,16 +317,26 @@ QCoro::Task<> EtatEcriture::charger()
     const TacheCle::Jeton jeton = m_tache.demarrer();
     QPointer<EtatEcriture> moi(this);
     const Origine origine = this->origine().valeur();
+    // Without the chart the entry still shows and saves, its failure in the footer: only the
+    // account checks and the closing date wait for it.
+    std::optional<QString> erreurPlan;
     try {
         co_await InitCompta::exiger(m_env.gestion, origine);
         if (!moi || !jeton)
             co_return;
-        QCoro::Task<ComptesSaisie> tachePlan =
-            appelAction<ComptesSaisie>(APIEndpoint::compta(), origine, u"comptes"_s);
-        ComptesSaisie plan = co_await std::move(tachePlan);
-        if (!moi || !jeton)
-            co_return;
-        m_plan = std::move(plan);
+        try {
+            QCoro::Task<ComptesSaisie> tachePlan =
+                appelAction<ComptesSaisie>(APIEndpoint::compta(), origine, u"comptes"_s);
+            ComptesSaisie plan = co_await std::move(tachePlan);
+            if (!moi || !jeton)
+                co_return;
+            m_plan = std::move(plan);
+        } catch (...) {
+            if (!moi || !jeton)
+                co_return;
+            erreurPlan =
+                Alerte::messageEchecOu(std::current_exception(), u"Chargement impossible"_s);
+        }
         if (numero != 0) {
             Formulaire champs{{u"ecriture"_s, QString::number(numero)}};
             QCoro::Task<EcritureReponse> tache =
@@ -349,7 +359,7 @@ QCoro::Task<> EtatEcriture::charger()
             s.creditsIllisibles.clear();
             m_signature = r.signature;
             m_modifiable = r.modifiable;
-            m_erreur.reset();
+            m_erreur = erreurPlan;
             m_chargement = false;
             installerEcriture(numero, std::move(s));
             apresChargement();
@@ -377,7 +387,7 @@ QCoro::Task<> EtatEcriture::charger()
     s.creditsIllisibles.clear();
     m_modifiable = true;
     m_signature.clear();
-    m_erreur.reset();
+    m_erreur = erreurPlan;
     m_chargement = false;
     installerEcriture(0, std::move(s));
     apresChargement();

@@ -639,12 +639,12 @@ void BasDevisVue::actualiser()
     }
     if (m_reglementAuto) {
         m_reglementAuto->setVisible(s.reglementAutoOffert());
-        m_reglementAuto->setEnabled(!s.enregistrement() && !s.brouillonNonValide() &&
+        m_reglementAuto->setEnabled(s.disponible() && !s.brouillonNonValide() &&
                                     !s.reglementEnCours());
     }
     if (m_reglement)
         m_reglement->setEnabled(
-            !s.reglementEnCours() && s.ligneDocument() &&
+            !s.reglementEnCours() && s.disponible() &&
             ListesBas::reglementPossible(*s.ligneDocument(), s.calcule(), s.enregistrement()));
     if (m_reglements) {
         QList<QStringList> rangees;

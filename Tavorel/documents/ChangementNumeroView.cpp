@@ -59,6 +59,8 @@ ChangementNumeroView::ChangementNumeroView(const QString &titre, const QString &
     attente->hide();
     boutons->addWidget(attente);
     auto *annuler = new QPushButton(u"Annuler"_s, this);
+    annuler->setObjectName(u"annuler"_s);
+    m_annuler = annuler;
     m_modifier = new QPushButton(u"Modifier"_s, this);
     m_modifier->setObjectName(u"modifier"_s);
     m_modifier->setDefault(true);
@@ -73,6 +75,15 @@ ChangementNumeroView::ChangementNumeroView(const QString &titre, const QString &
     connect(this, &QDialog::finished, attente, &QWidget::hide);
 }
 
+// Escape and the title bar's close come here too: the answer of a change sent is awaited, so a
+// refusal is shown and no second change leaves meanwhile.
+void ChangementNumeroView::reject()
+{
+    if (m_enCours)
+        return;
+    QDialog::reject();
+}
+
 QCoro::Task<> ChangementNumeroView::modifier()
 {
     if (m_enCours || !m_valider)
@@ -80,12 +91,14 @@ QCoro::Task<> ChangementNumeroView::modifier()
     QPointer<ChangementNumeroView> garde(this);
     m_enCours = true;
     m_modifier->setEnabled(false);
+    m_annuler->setEnabled(false);
     QCoro::Task<std::optional<QString>> t = m_valider(m_date->text(), m_numero->text());
     const std::optional<QString> erreur = co_await std::move(t);
     if (!garde)
         co_return;
     m_enCours = false;
     m_modifier->setEnabled(true);
+    m_annuler->setEnabled(true);
     findChild<QProgressBar *>(u"attente"_s)->hide();
     if (!erreur) {
         accept();

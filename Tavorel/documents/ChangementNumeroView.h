@@ -12,7 +12,8 @@ class QLineEdit;
 class QPushButton;
 
 // The date-and-number dialog of a document: two fields, then "Modifier" runs `valider`, which
-// answers none on success (the dialog closes) or the text to show in red (it stays open).
+// answers none on success (the dialog closes) or the text to show in red (it stays open). The
+// server's change cannot be stopped once sent: until it answers the dialog cannot be cancelled.
 class ChangementNumeroView : public QDialog
 {
     Q_OBJECT
@@ -29,6 +30,8 @@ public:
     QPushButton *boutonModifier() const { return m_modifier; }
     QLabel *ligneErreur() const { return m_erreur; }
 
+    void reject() override;
+
 private:
     QCoro::Task<> modifier();
 
@@ -38,4 +41,5 @@ private:
     QLineEdit *m_numero = nullptr;
     QLabel *m_erreur = nullptr;
     QPushButton *m_modifier = nullptr;
+    QPushButton *m_annuler = nullptr;
 };

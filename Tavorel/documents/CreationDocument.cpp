@@ -1,9 +1,9 @@
 #include "documents/CreationDocument.h"
 
 #include "SessionCourante.h"
-#include "TacheDetachee.h"
 #include "commun/RegistreFenetres.h"
 #include "documents/DevisFenetreStore.h"
+#include "gestion/EnregistrementsEnVol.h"
 
 bool CreationDocument::estOngletDocument(const QString &onglet)
 {
@@ -30,6 +30,7 @@ bool CreationDocument::lancer(DevisFenetreStore &store, const Origine &origine,
     if (!store.preparer(f, origine))
         return false;
     registre.ouvrir(f);
-    lancerDetache(store.creer(origine, f));
+    // The draft is a write: quitting waits for it, and for its abandon when the window went.
+    EnregistrementsEnVol::shared().lancer(&store, store.creer(origine, f));
     return true;
 }

@@ -493,7 +493,7 @@ void DevisSaisie::changerBanque(const QString &compte)
 QCoro::Task<> DevisSaisie::confirmerTypeAchat(qint64 type)
 {
     const auto r = reponseCourante();
-    if (type <= 0 || !r || !m_env.demander)
+    if (type <= 0 || !r || !r->devis || !m_env.demander || !disponible())
         co_return;
     std::optional<TypeAchat> choisi;
     for (const TypeAchat &t : r->types)
@@ -503,12 +503,16 @@ QCoro::Task<> DevisSaisie::confirmerTypeAchat(qint64 type)
         }
     if (!choisi)
         co_return;
+    // The purchase picked on: busy while asked, so that the answer numbers this one.
+    const qint64 id = r->devis->id();
+    const Occupation occupation = occuper();
     QPointer<DevisSaisie> garde(this);
     const QString message = QStringLiteral("Souhaitez-vous numéroter le document ") + choisi->nom +
                             QStringLiteral(" ?");
     const QStringList boutons{QStringLiteral("Numéroter"), QStringLiteral("Annuler")};
     const bool numeroter = co_await m_env.demander(message, QString(), boutons);
-    if (!garde || !numeroter || !modifier([type](EnteteDevis &e) { e.typeAchat = type; }))
+    if (!garde || !numeroter || !ligneDocument() || ligneDocument()->id() != id ||
+        !modifier([type](EnteteDevis &e) { e.typeAchat = type; }))
         co_return;
     co_await enregistrer(false);
 }
@@ -595,7 +599,22 @@ QCoro::Task<> DevisSaisie::proposerParDefaut(QString libelle, QString valeur)
 bool DevisSaisie::disponible() const
 {
     return m_reponse && m_reponse->devis && m_reponse->devis->id() == idDocument() &&
-           !m_enregistrement;
+           !m_enregistrement && m_occupations == 0;
+}
+
+DevisSaisie::Occupation DevisSaisie::occuper()
+{
+    ++m_occupations;
+    Q_EMIT activiteChange();
+    Q_EMIT change();
+    QPointer<DevisSaisie> moi(this);
+    return Occupation(nullptr, [moi](void *) {
+        if (!moi)
+            return;
+        --moi->m_occupations;
+        Q_EMIT moi->activiteChange();
+        Q_EMIT moi->change();
+    });
 }
 
 void DevisSaisie::definirErreur(const std::optional<QString> &erreur)
@@ -954,7 +973,7 @@ bool DevisSaisie::reglementAutoOffert() const
 
 QCoro::Task<bool> DevisSaisie::allerA(qint64 id)
 {
-    if (id <= 0 || m_enregistrement || !m_origine->autoriser())
+    if (id <= 0 || m_enregistrement || m_occupations > 0 || !m_origine->autoriser())
         co_return false;
     QPointer<DevisSaisie> garde(this);
     if (estModifie()) {

@@ -181,9 +181,14 @@ public:
     bool chargement() const { return m_chargement; }
     bool enregistrement() const { return m_enregistrement; }
     bool reglementEnCours() const { return m_reglementEnCours; }
-    // The record shown is the one asked for (not the former one while a move loads) and no save
-    // runs: the toolbar's save and moves wait for it.
+    // The record shown is the one asked for (not the former one while a move loads), no save
+    // runs and no action holds it: the toolbar's save and moves wait for it.
     bool disponible() const;
+    // Held by an action that waits or asks before it writes (numbering, type, shipment, print,
+    // payment): the record stays busy, so nothing moves the window to another one meanwhile.
+    using Occupation = std::shared_ptr<void>;
+    Occupation occuper();
+    bool occupe() const { return m_occupations > 0; }
     const std::optional<QString> &erreur() const { return m_erreur; }
     void definirErreur(const std::optional<QString> &erreur);
     const std::optional<LigneBrute> &calcule() const { return m_calcule; }
@@ -294,6 +299,7 @@ private:
     bool m_enregistrement = false;
     bool m_reglementEnCours = false;
     bool m_impressionEnCours = false;
+    int m_occupations = 0;
     bool m_brouillonValide = false;
     Popups m_popups = Popups::vide();
 

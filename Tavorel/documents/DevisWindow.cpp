@@ -46,8 +46,8 @@ using namespace VueDevis;
 
 namespace {
 
-// A save of the document: kept by the registry of actions in flight until it ends, so that
-// quitting waits for it.
+// A write of the document (its save, a payment, the draft's release on close): kept by the
+// registry of actions in flight until it ends, so that quitting waits for it.
 QCoro::Task<> action(QCoro::Task<bool> tache)
 {
     co_await std::move(tache);
@@ -56,6 +56,11 @@ QCoro::Task<> action(QCoro::Task<bool> tache)
 void lancer(DevisSaisie &saisie, QCoro::Task<bool> tache)
 {
     EnregistrementsEnVol::shared().lancer(&saisie, action(std::move(tache)));
+}
+
+void lancer(DevisSaisie &saisie, QCoro::Task<> tache)
+{
+    EnregistrementsEnVol::shared().lancer(&saisie, std::move(tache));
 }
 
 } // namespace
@@ -114,7 +119,7 @@ DevisWindow::DevisWindow(FenetreDevis fenetre, DevisSaisie::Environnement enviro
     };
     m_fermeture->fermer = [moi] {
         if (moi)
-            lancerDetache(moi->m_saisie->fermer(moi->m_saisie->estModifie()));
+            lancer(*moi->m_saisie, moi->m_saisie->fermer(moi->m_saisie->estModifie()));
     };
     construire();
     connect(m_saisie.get(), &DevisSaisie::change, this, &DevisWindow::actualiser);
@@ -452,14 +457,15 @@ void DevisWindow::actualiser()
 
     m_entete->actualiser();
     m_bas->actualiser();
-    const bool peutImprimer = s.choixParDefaut().has_value() && !s.impressionEnCours();
-    const bool peutMailer = s.ligneDocument().has_value() && s.mailParDefaut().has_value() &&
-                            !s.impressionEnCours();
+    // Every action waits for the record asked for: during a load or a move nothing acts on the
+    // document shown before.
+    const bool peutImprimer =
+        disponible && s.choixParDefaut().has_value() && !s.impressionEnCours();
+    const bool peutMailer = disponible && s.mailParDefaut().has_value() && !s.impressionEnCours();
     m_apercu->setEnabled(peutImprimer);
     m_imprimer->setEnabled(peutImprimer);
     m_mail->setEnabled(peutMailer);
-    m_convertir->setEnabled(s.ligneDocument().has_value() && !s.brouillonNonValide() &&
-                            !s.enregistrement() && !s.chargement());
+    m_convertir->setEnabled(disponible && !s.brouillonNonValide() && !s.chargement());
     auto *valeurs = ValeursFenetre::de(this);
     ActionsTraitement t = valeurs->traitements().value_or(ActionsTraitement{});
     t.apercu = peutImprimer ? std::function<void()>([moi] {
@@ -481,14 +487,12 @@ void DevisWindow::actualiser()
         bool(t.mail) != bool(valeurs->traitements() ? valeurs->traitements()->mail : nullptr))
         valeurs->publierTraitements(t);
     // Ctrl+N in a document window adds a line once the lines area is there.
-    ValeursFenetre::de(this)->publierNouveauLocal(
-        NouveauLocal{u"Nouvelle ligne"_s,
-                     bool(s.creerLigne) && s.ligneDocument() && !s.chargement() &&
-                         !s.creationLigneEnCours,
-                     [moi] {
-                         if (moi)
-                             moi->m_saisie->nouvelleLigne();
-                     }});
+    ValeursFenetre::de(this)->publierNouveauLocal(NouveauLocal{
+        u"Nouvelle ligne"_s,
+        bool(s.creerLigne) && disponible && !s.chargement() && !s.creationLigneEnCours, [moi] {
+            if (moi)
+                moi->m_saisie->nouvelleLigne();
+        }});
 }
 
 void DevisWindow::reglementAuto()
@@ -502,7 +506,7 @@ void DevisWindow::reglementAuto()
         Alerte::demander(q, this);
         return;
     }
-    m_saisie->reglerAchat();
+    lancer(*m_saisie, m_saisie->reglerAchat());
     actualiser();
 }
 
@@ -547,7 +551,7 @@ void DevisWindow::nouveauReglement()
         if (montant == 0)
             return;
         // The button stays disabled from the confirmation until the reload.
-        moi->m_saisie->enregistrerReglement(montant);
+        lancer(*moi->m_saisie, moi->m_saisie->enregistrerReglement(montant));
         moi->actualiser();
     });
     dialogue->open();
@@ -567,8 +571,8 @@ bool DevisWindow::eventFilter(QObject *objet, QEvent *event)
 ChangementNumeroView *DevisWindow::changerDateNumero()
 {
     // An unvalidated draft has no number to change yet, and a save running may number it.
-    if (!m_saisie->ligneDocument() || m_saisie->brouillonNonValide() ||
-        m_saisie->enregistrement() || findChild<ChangementNumeroView *>())
+    if (!m_saisie->disponible() || m_saisie->brouillonNonValide() ||
+        findChild<ChangementNumeroView *>())
         return nullptr;
     const QString genre = m_saisie->genre();
     const QString titre = u"Date et numéro de "_s +

@@ -200,11 +200,14 @@ QCoro::Task<> EnregistrementDevis::changerCaseNumeroter(bool numeroter)
         Q_EMIT d.change();
         co_return;
     }
+    // The record unticked stays in place through the check and the question: the answer is
+    // this one's.
+    const qint64 id = ligne->id();
+    const DevisSaisie::Occupation occupation = d.occuper();
     QPointer<DevisSaisie> garde(&d);
     std::optional<QString> alerte;
     try {
-        alerte =
-            co_await requeteNumero(QStringLiteral("verifier"), ligne->id(), QString(), QString());
+        alerte = co_await requeteNumero(QStringLiteral("verifier"), id, QString(), QString());
     } catch (...) {
     }
     if (!garde || !d.m_env.confirmer)
@@ -220,6 +223,9 @@ QCoro::Task<> EnregistrementDevis::changerCaseNumeroter(bool numeroter)
                                                    avecAlerte ? *alerte : QString(), avecAlerte);
     const bool oui = co_await std::move(question);
     if (!garde)
+        co_return;
+    const auto affichee = d.ligneDocument();
+    if (!affichee || affichee->id() != id)
         co_return;
     // Kept numbered on "Annuler": the box the user unticked shows the number's state again.
     if (oui)
@@ -267,8 +273,10 @@ QCoro::Task<> EnregistrementDevis::payer(std::function<QCoro::Task<>(qint64 id)>
     if (!ligne || d.m_reglementEnCours || !d.m_origine->autoriser())
         co_return;
     QPointer<DevisSaisie> garde(&d);
-    // From the confirmation until the reload: a second click must not pay twice.
+    // From the confirmation until the reload: a second click must not pay twice, and the
+    // window stays on the document paid.
     d.changerActivite(d.m_reglementEnCours, true);
+    const DevisSaisie::Occupation occupation = d.occuper();
     if (d.estModifie() || d.brouillonNonValide()) {
         const bool ok = co_await enregistrer(false);
         if (!garde)
@@ -300,14 +308,14 @@ QCoro::Task<> EnregistrementDevis::enregistrerReglement(double montant)
 {
     if (montant == 0)
         co_return;
-    QPointer<DevisSaisie> garde(&d);
-    // The method is read when the payment leaves, after the save.
+    // The method is the one shown when the user confirmed the payment.
+    const QString mode = d.m_entete.mode;
     const Origine origine = d.m_origine->valeur();
-    const auto envoi = [garde, montant, origine](qint64 id) -> QCoro::Task<> {
+    const auto envoi = [mode, montant, origine](qint64 id) -> QCoro::Task<> {
         Formulaire f;
         f.insert(QStringLiteral("id"), QString::number(id));
         f.insert(QStringLiteral("montant"), ChampsEntete::montantEnvoye(montant));
-        f.insert(QStringLiteral("mode"), garde ? garde->m_entete.mode : QString());
+        f.insert(QStringLiteral("mode"), mode);
         QCoro::Task<CommandeService::Reponse> t =
             DevisService::partage().action(origine, APIEndpoint::reglement(), f);
         co_await std::move(t);
@@ -317,13 +325,13 @@ QCoro::Task<> EnregistrementDevis::enregistrerReglement(double montant)
 
 QCoro::Task<> EnregistrementDevis::reglerAchat()
 {
-    QPointer<DevisSaisie> garde(&d);
-    // The bank is read after the save.
+    // The bank is the one chosen when the user asked for the payment.
+    const QString banque = d.m_entete.banque;
     const Origine origine = d.m_origine->valeur();
-    const auto envoi = [garde, origine](qint64 id) -> QCoro::Task<> {
+    const auto envoi = [banque, origine](qint64 id) -> QCoro::Task<> {
         Formulaire f;
         f.insert(QStringLiteral("id"), QString::number(id));
-        f.insert(QStringLiteral("compte"), garde ? garde->m_entete.banque : QString());
+        f.insert(QStringLiteral("compte"), banque);
         QCoro::Task<CommandeService::Reponse> t =
             DevisService::partage().action(origine, APIEndpoint::reglementAchat(), f);
         co_await std::move(t);

@@ -11,6 +11,7 @@
 #include "documents/TransportGeodis.h"
 #include "documents/VueDevis.h"
 #include "gestion/BoutonAere.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/OrigineFiche.h"
 #include "impression/ImpressionService.h"
 #include "repertoire/ChoixClient.h"
@@ -275,6 +276,9 @@ QWidget *EnteteDevisVue::construireEnteteVente()
             if (moi)
                 co_await moi->m_saisie.rechargerLignesEnregistrees();
         };
+        env.occuper = [moi]() -> std::shared_ptr<void> {
+            return moi ? moi->m_saisie.occuper() : std::shared_ptr<void>();
+        };
         auto *auth = m_saisie.environnement().auth;
         m_geodis =
             new TransportGeodis(new SuiviGeodis(genre, std::move(env)),
@@ -304,7 +308,8 @@ QWidget *EnteteDevisVue::construireEnteteAchat()
             const QSignalBlocker b(m_type);
             m_type->setCurrentIndex(0);
         }
-        m_saisie.confirmerTypeAchat(id);
+        // The type numbers the purchase through its save: quitting waits for it.
+        EnregistrementsEnVol::shared().lancer(&m_saisie, m_saisie.confirmerTypeAchat(id));
     });
     ligneType->addWidget(m_type);
     ligneType->addStretch();
@@ -530,9 +535,12 @@ void EnteteDevisVue::actualiser()
     if (m_numero)
         m_numero->setText(texteNumero(s));
     if (m_numeroter) {
+        // While an action holds the record (the unnumbering asked about) the box keeps what the
+        // user clicked; its answer sets it.
         const auto demande = s.numerotationDemandee();
-        cocher(m_numeroter, demande ? *demande : s.estNumerote());
-        m_numeroter->setEnabled(!lecture);
+        if (!s.occupe())
+            cocher(m_numeroter, demande ? *demande : s.estNumerote());
+        m_numeroter->setEnabled(!lecture && !s.occupe());
     }
     cocher(m_archive, e.archive);
     if (m_archive)

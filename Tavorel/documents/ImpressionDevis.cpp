@@ -69,6 +69,9 @@ QCoro::Task<> ImpressionDevis::imprimer(std::optional<QString> choix, bool impre
         co_return;
     QPointer<DevisSaisie> garde(&d);
     d.changerActivite(d.m_impressionEnCours, true);
+    // Through the save, its reload and the drawing, the window stays on the document printed.
+    const qint64 id = ligneAvant ? ligneAvant->id() : 0;
+    const DevisSaisie::Occupation occupation = d.occuper();
     if (d.estModifie() || d.brouillonNonValide()) {
         const bool ok = co_await d.enregistrer(false);
         if (!garde)
@@ -88,7 +91,9 @@ QCoro::Task<> ImpressionDevis::imprimer(std::optional<QString> choix, bool impre
             }
     const auto renduLocal =
         d.m_env.renduLocal ? d.m_env.renduLocal : ImpressionGroupee::environnement().rendu;
-    const auto ligne = d.ligneDocument();
+    auto ligne = d.ligneDocument();
+    if (ligne && ligne->id() != id)
+        ligne.reset();
     // A template of this computer is never asked of the server as a print model.
     if (local && !(modeleLocal && ligne && renduLocal)) {
         if (d.m_env.alerter)

@@ -54,21 +54,31 @@ void SuiviGeodis::definirDocument(const Origine &origine, qint64 commande)
 
 QCoro::Task<> SuiviGeodis::envoyer(QString action, QString valeur)
 {
-    if (m_origine.societe <= 0 || m_commande <= 0)
+    co_await envoyerPour(m_origine, m_commande, std::move(action), std::move(valeur));
+}
+
+QCoro::Task<> SuiviGeodis::envoyerPour(Origine origine, qint64 commande, QString action,
+                                       QString valeur)
+{
+    if (origine.societe <= 0 || commande <= 0)
         co_return;
     QPointer<SuiviGeodis> moi(this);
-    const TacheCle::Jeton jeton = m_requetes.demarrer();
-    definirEnCours(true);
+    // A request for a document no longer shown leaves the shown one's requests alone and
+    // installs nothing.
+    const bool affiche = commande == m_commande;
+    const TacheCle::Jeton jeton = affiche ? m_requetes.demarrer() : TacheCle::Jeton();
+    if (affiche)
+        definirEnCours(true);
     std::optional<GeodisEtat> reponse;
     std::exception_ptr echec;
     try {
         QCoro::Task<GeodisEtat> appel =
-            GeodisService::executer(action, valeur, m_origine, m_table, m_commande);
+            GeodisService::executer(action, valeur, origine, m_table, commande);
         reponse = co_await std::move(appel);
     } catch (...) {
         echec = std::current_exception();
     }
-    if (!moi || !jeton)
+    if (!moi || !affiche || !jeton)
         co_return;
     if (reponse) {
         m_lu = true;
@@ -85,10 +95,17 @@ QCoro::Task<> SuiviGeodis::envoyer(QString action, QString valeur)
 
 QCoro::Task<> SuiviGeodis::modifier(QString action, QString valeur)
 {
+    co_await modifierPour(m_origine, m_commande, std::move(action), std::move(valeur));
+}
+
+QCoro::Task<> SuiviGeodis::modifierPour(Origine origine, qint64 commande, QString action,
+                                        QString valeur)
+{
     QPointer<SuiviGeodis> moi(this);
-    QCoro::Task<> envoi = envoyer(action, valeur);
+    QCoro::Task<> envoi = envoyerPour(origine, commande, action, valeur);
     co_await std::move(envoi);
-    if (moi && action != u"etat"_s && m_env.apresModification) {
+    // The reload is the shown document's: another one shown since has nothing to reload.
+    if (moi && action != u"etat"_s && commande == m_commande && m_env.apresModification) {
         QCoro::Task<> rechargement = m_env.apresModification();
         co_await std::move(rechargement);
     }
@@ -100,6 +117,7 @@ QCoro::Task<> SuiviGeodis::confirmer(QString action)
         co_return;
     QPointer<SuiviGeodis> moi(this);
     const qint64 commande = m_commande;
+    const auto occupation = m_env.occuper ? m_env.occuper() : std::shared_ptr<void>();
     definirEnCours(true);
     std::optional<GeodisEtat> verification;
     try {
@@ -141,6 +159,12 @@ QCoro::Task<> SuiviGeodis::confirmer(QString action)
 
 QCoro::Task<> SuiviGeodis::supprimer()
 {
+    if (m_origine.societe <= 0 || m_commande <= 0)
+        co_return;
+    // The order whose request the user deletes, taken before the question.
+    const Origine origine = m_origine;
+    const qint64 commande = m_commande;
+    const auto occupation = m_env.occuper ? m_env.occuper() : std::shared_ptr<void>();
     QPointer<SuiviGeodis> moi(this);
     const QString message = u"Supprimer la demande d'envoi ?"_s;
     const QString bouton = u"Supprimer"_s;
@@ -151,7 +175,7 @@ QCoro::Task<> SuiviGeodis::supprimer()
         confirme = co_await std::move(question);
     }
     if (moi && confirme) {
-        QCoro::Task<> modification = modifier(action, QString());
+        QCoro::Task<> modification = modifierPour(origine, commande, action, QString());
         co_await std::move(modification);
     }
 }

@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The shipment of one quote or order, without widgets: the server's last accepted state, the
@@ -25,6 +26,8 @@ public:
         std::function<void(QByteArray pdf, QString dossier, QString nom)> ouvrirPDF;
         // Run after a change of the shipment: the window reloads the document.
         std::function<QCoro::Task<>()> apresModification;
+        // Held while a question is asked: the window stays on the document asked about.
+        std::function<std::shared_ptr<void>()> occuper;
     };
 
     SuiviGeodis(QString table, Environnement environnement, QObject *parent = nullptr);
@@ -51,7 +54,7 @@ public:
     // "calculer" or "valider": the server's check, a confirmation showing what it says, then
     // the request and the reload. A check that finds a problem shows it and asks nothing.
     QCoro::Task<> confirmer(QString action);
-    // The deletion of the shipment request, once confirmed.
+    // The deletion of the shipment request of the document shown when asked, once confirmed.
     QCoro::Task<> supprimer();
     // Another carrier's parcel number as typed: saved in the document's fields when it differs
     // from the server's, then the shipment read again.
@@ -68,6 +71,10 @@ Q_SIGNALS:
 
 private:
     void definirEnCours(bool valeur);
+    // The same requests for the document `commande` under `origine`: its reply is installed only
+    // while that document is the one shown.
+    QCoro::Task<> envoyerPour(Origine origine, qint64 commande, QString action, QString valeur);
+    QCoro::Task<> modifierPour(Origine origine, qint64 commande, QString action, QString valeur);
     QCoro::Task<> enregistrerNoColis(Origine origine, qint64 commande, QString numero,
                                      QString serveur);
 

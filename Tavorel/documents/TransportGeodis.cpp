@@ -3,6 +3,7 @@
 #include "commun/Icones.h"
 #include "commun/IndicateurActivite.h"
 #include "documents/SuiviGeodis.h"
+#include "gestion/EnregistrementsEnVol.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -16,6 +17,12 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// A change of the shipment is a write of the document: quitting waits for it.
+void lancer(SuiviGeodis *suivi, QCoro::Task<> tache)
+{
+    EnregistrementsEnVol::shared().lancer(suivi, std::move(tache));
+}
 
 QLabel *etiquette(const QString &texte, QWidget *parent)
 {
@@ -53,8 +60,9 @@ TransportGeodis::TransportGeodis(SuiviGeodis *suivi, FormatMonnaie monnaie, QWid
         auto *c = new QComboBox(parent);
         c->setObjectName(cle);
         c->setFixedWidth(230);
-        connect(c, &QComboBox::activated, this,
-                [this, c, cle](int i) { m_suivi->modifier(cle, c->itemData(i).toString()); });
+        connect(c, &QComboBox::activated, this, [this, c, cle](int i) {
+            lancer(m_suivi, m_suivi->modifier(cle, c->itemData(i).toString()));
+        });
         return c;
     };
     m_transporteur = choix(u"transporteur"_s, port);
@@ -76,7 +84,8 @@ TransportGeodis::TransportGeodis(SuiviGeodis *suivi, FormatMonnaie monnaie, QWid
     m_colis->setFixedWidth(230);
     // Return and leaving the field both end the edit.
     connect(m_colis, &QLineEdit::textEdited, m_suivi, &SuiviGeodis::saisirNoColis);
-    connect(m_colis, &QLineEdit::editingFinished, this, [this] { m_suivi->validerSaisie(); });
+    connect(m_colis, &QLineEdit::editingFinished, this,
+            [this] { lancer(m_suivi, m_suivi->validerSaisie()); });
     lc->addWidget(m_colisGeodis);
     lc->addWidget(m_colis);
     lc->addStretch();
@@ -116,18 +125,20 @@ TransportGeodis::TransportGeodis(SuiviGeodis *suivi, FormatMonnaie monnaie, QWid
         return b;
     };
     m_calculer = bouton(u"Calculer"_s, u"Demander le tarif à Geodis (sans valider l'envoi)"_s);
-    connect(m_calculer, &QPushButton::clicked, this, [this] { m_suivi->confirmer(u"calculer"_s); });
+    connect(m_calculer, &QPushButton::clicked, this,
+            [this] { lancer(m_suivi, m_suivi->confirmer(u"calculer"_s)); });
     m_appliquer = bouton(u"Appliquer"_s, u"Reporter le coût dans la ligne « Frais de port »"_s);
     connect(m_appliquer, &QPushButton::clicked, this,
-            [this] { m_suivi->modifier(u"appliquer"_s, QString()); });
+            [this] { lancer(m_suivi, m_suivi->modifier(u"appliquer"_s, QString())); });
     if (m_suivi->estCommande()) {
         m_valider = bouton(u"Valider"_s, u"Enregistrer et valider l'envoi chez Geodis"_s);
         connect(m_valider, &QPushButton::clicked, this,
-                [this] { m_suivi->confirmer(u"valider"_s); });
+                [this] { lancer(m_suivi, m_suivi->confirmer(u"valider"_s)); });
         m_etiquette = icone(u"printer"_s, u"etiquette"_s, u"Ouvrir l'étiquette Geodis"_s);
         connect(m_etiquette, &QToolButton::clicked, this, [this] { m_suivi->ouvrirEtiquette(); });
         m_supprimer = icone(u"trash"_s, u"supprimerEnvoi"_s, u"Supprimer la demande d'envoi"_s);
-        connect(m_supprimer, &QToolButton::clicked, this, [this] { m_suivi->supprimer(); });
+        connect(m_supprimer, &QToolButton::clicked, this,
+                [this] { lancer(m_suivi, m_suivi->supprimer()); });
     }
     lb->addStretch();
     m_ligneBoutons = ligne(QString(), boutons, u"ligneBoutons"_s);

@@ -837,8 +837,10 @@ void FicheWindow::actualiserEtat()
         if (const auto modif = Horodatage::date(c->modification))
             dates.append(u"Modifiée le "_s + TextesCellules::texteHorodatage(modif));
     m_dates->setText(dates.join(u"   "_s));
-    const bool impression = libelleImpressionParDefaut() && !m_impressionEnCours;
-    m_donnees->setEnabled(idAffiche() > 0);
+    // Every action waits for the record: none from the loading page or while a move loads.
+    const bool pret = m_fiche->pret();
+    const bool impression = pret && libelleImpressionParDefaut() && !m_impressionEnCours;
+    m_donnees->setEnabled(pret && idAffiche() > 0);
     m_apercu->setEnabled(impression);
     m_imprimer->setEnabled(impression);
     publierImpression();
@@ -850,7 +852,7 @@ void FicheWindow::publierImpression()
         return;
     auto *valeurs = ValeursFenetre::de(this);
     ActionsTraitement t = valeurs->traitements().value_or(ActionsTraitement{});
-    const bool impression = libelleImpressionParDefaut() && !m_impressionEnCours;
+    const bool impression = m_fiche->pret() && libelleImpressionParDefaut() && !m_impressionEnCours;
     QPointer<FicheWindow> moi(this);
     t.apercu = impression ? std::function<void()>([moi] {
         if (moi)

@@ -446,14 +446,21 @@ void FilmWindow::actualiser()
     barre()->definirEtat(e.disponible() && (e.modifiee() || e.nouveau()), e.occupe());
     DonneesFicheView::actualiser(m_donnees);
 
+    // Shown read-only (greyed) while nothing may be typed, as every record window's form does
+    // during its save: a field that looks editable would drop what is typed without a sign.
     const bool lectureSeule = !e.editable();
     for (QLineEdit *champ : std::initializer_list<QLineEdit *>{
              m_titreOriginal, m_annee, m_sortie, m_duree, m_statut, m_document, m_genre->lineEdit(),
-             m_nouvelActeur, m_nouvelleActrice, m_nouvelleInfo})
+             m_nouvelActeur, m_nouvelleActrice, m_nouvelleInfo}) {
         champ->setReadOnly(lectureSeule);
+        champ->setEnabled(!lectureSeule);
+    }
+    m_genre->setEnabled(!lectureSeule);
     for (ZoneTexte *zone : {m_titreLocal, m_realisateurs, m_producteurs, m_nationalite,
-                            m_commentaires, m_masquees, m_resume})
+                            m_commentaires, m_masquees, m_resume}) {
         zone->setReadOnly(lectureSeule);
+        zone->setEnabled(!lectureSeule);
+    }
     const FilmSaisie &v = e.v();
     texte(m_titreOriginal, v.titreOriginal);
     texte(m_titreLocal, v.titreLocal);
@@ -464,10 +471,13 @@ void FilmWindow::actualiser()
     if (!m_sortie->hasFocus() || !m_sortie->date())
         m_sortie->setDate(v.sortie);
     texte(m_duree, v.duree);
+    // The colour of an unreadable duration, for the active and inactive states only: a greyed
+    // field keeps its disabled colour.
     QPalette couleurDuree = m_duree->palette();
-    couleurDuree.setColor(QPalette::Text, FilmFormat::secondes(v.duree)
-                                              ? palette().color(QPalette::Text)
-                                              : QColor(0xc0, 0x39, 0x2b));
+    const QColor teinte = FilmFormat::secondes(v.duree) ? palette().color(QPalette::Text)
+                                                        : QColor(0xc0, 0x39, 0x2b);
+    for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+        couleurDuree.setColor(g, QPalette::Text, teinte);
     m_duree->setPalette(couleurDuree);
     texte(m_statut, v.statut);
     texte(m_nationalite, v.nationalite);

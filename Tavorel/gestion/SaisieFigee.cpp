@@ -14,6 +14,8 @@ namespace {
 // Set on a control this freeze changed, so that only those are given back.
 constexpr const char *marque = "saisieFigee";
 
+// A text field turns read-only and shows it (greyed, no focus frame): a field that looks
+// editable but drops what is typed would lose the user's keystrokes without a sign.
 template <typename T> bool lecture(QWidget *w, bool figee)
 {
     auto *t = qobject_cast<T *>(w);
@@ -21,9 +23,12 @@ template <typename T> bool lecture(QWidget *w, bool figee)
         return false;
     if (figee && !t->isReadOnly()) {
         t->setReadOnly(true);
-        t->setProperty(marque, true);
-    } else if (!figee && t->property(marque).toBool()) {
+        t->setProperty(marque, t->isEnabled() ? 2 : 1);
+        t->setEnabled(false);
+    } else if (!figee && t->property(marque).isValid()) {
         t->setReadOnly(false);
+        if (t->property(marque).toInt() == 2)
+            t->setEnabled(true);
         t->setProperty(marque, QVariant());
     }
     return true;

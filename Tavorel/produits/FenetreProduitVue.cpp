@@ -121,8 +121,8 @@ FenetreProduitVue::FenetreProduitVue(FenetreProduit fenetre,
     rangImpression->addWidget(m_imprimer);
     m_barre->definirImpression(impression);
     m_donnees = DonneesFicheView::bouton(
-        u"Produits"_s, [this] { return m_etat->idCourant; }, [this] { return m_etat->societe(); },
-        this);
+        u"Produits"_s, [this] { return m_etat->pret() ? m_etat->idCourant : 0; },
+        [this] { return m_etat->societe(); }, this);
     m_barre->definirActions(m_donnees);
     addToolBar(m_barre);
 
@@ -404,7 +404,10 @@ void FenetreProduitVue::actualiser()
     m_barre->definirEtat(e.disponible() && e.modifiee(), e.enregistrement);
     DonneesFicheView::actualiser(m_donnees);
     QPointer<FenetreProduitVue> moi(this);
-    const bool peutImprimer = e.titreImpressionParDefaut() && !e.impressionEnCours;
+    // Nothing to print from the loading page, nor from the former product while a move loads.
+    const bool peutImprimer = e.pret() && e.titreImpressionParDefaut() && !e.impressionEnCours;
+    m_apercu->setEnabled(e.pret() && !e.impressionEnCours);
+    m_imprimer->setEnabled(e.pret() && !e.impressionEnCours);
     const auto imprimerSi = [&](bool imprimerPDF) {
         return peutImprimer ? std::function<void()>([moi, imprimerPDF] {
             if (moi)

@@ -9,6 +9,40 @@
 #include <functional>
 #include <optional>
 
+// An action of a record window that waits on the server or asks a question before it writes
+// (a numbering, a type, a payment): it writes on the record the user acted on, and the window
+// does not move to another record meanwhile.
+struct ActionEssai
+{
+    QString nom;
+    // Starts it as the user does, on the window's record.
+    std::function<void(QWidget *)> lancer;
+    // The request it waits on, held back by the table; empty: it waits on none.
+    QString pointAttente;
+    QString actionAttente;
+    // The button of its question; empty: it asks none.
+    QString reponse;
+    // What makes it write once answered (the save of a numbering wish); empty: it writes alone.
+    std::function<void(QWidget *)> finir = {};
+    // Its write, and the record that write names.
+    QString pointEcriture;
+    QString actionEcriture;
+    std::function<std::optional<qint64>(const RequeteRecue &)> idEcrit;
+};
+
+// A write a record window sends besides its save (a payment, a draft given up on close):
+// quitting waits for it as for the save.
+struct EcritureEssai
+{
+    QString nom;
+    // Starts it from the window, its record installed (it may close the window).
+    std::function<void(QWidget *)> lancer;
+    QString point;
+    QString action;
+    // A request held back as well before it starts (the draft that a closed window gives up).
+    QString pointPrealable = {};
+};
+
 // One kind of record window in the record-in-progress table (tst_FicheEnCours): how the
 // application opens it on a record of company 3, how a user edits, saves and moves in it, and
 // how a request of its save names the record it acts on. Each domain's file registers its
@@ -43,6 +77,17 @@ struct FicheEssai
     // For a window whose load and save share an endpoint and action: which of its requests are
     // saves. Empty: all of them.
     std::function<bool(const RequeteRecue &)> estEnregistrement = {};
+    // The field `modifier` types in: during a save it shows it takes nothing (disabled), or
+    // what is typed stays an edit.
+    std::function<QWidget *(QWidget *)> champ = {};
+    // The window's other actions (preview, print, Infos…): off until the record is installed
+    // and while a move loads.
+    std::function<QList<QWidget *>(QWidget *)> actions = {};
+    QList<ActionEssai> actionsLongues = {};
+    QList<EcritureEssai> ecritures = {};
+    // What the company holds for the window's actions before it opens (a template of this
+    // computer); gives what takes it back afterwards. Empty: nothing.
+    std::function<std::function<void()>()> preparerActions = {};
 };
 
 class BancApp;

@@ -93,6 +93,8 @@ QLineEdit *libelleEcriture(QWidget *w)
     u"compte-enregistrer"_s,
     [](const RequeteRecue &q) { return champNombre(q, u"id"_s); },
     [](const RequeteRecue &q, const QString &texte) { return q.champ(u"libelle"_s) == texte; },
+    {},
+    [](QWidget *w) -> QWidget * { return w->findChild<QLineEdit *>(u"libelle"_s); },
 });
 
 // Entry 812, which the server still lets change.
@@ -118,6 +120,8 @@ QLineEdit *libelleEcriture(QWidget *w)
     [](const RequeteRecue &q, const QString &texte) {
         return q.champ(u"lignes"_s).contains(texte);
     },
+    {},
+    [](QWidget *w) -> QWidget * { return libelleEcriture(w); },
 });
 
 } // namespace

@@ -95,6 +95,16 @@ QLineEdit *ville(QWidget *w)
     [](const RequeteRecue &q, const QString &texte) {
         return q.champ(u"phase"_s) == u"page-enregistrer"_s && q.champ(u"Désignation"_s) == texte;
     },
+    {},
+    [](QWidget *w) -> QWidget * {
+        return produit(w) ? produit(w)->champ(u"Désignation"_s) : nullptr;
+    },
+    [](QWidget *w) -> QList<QWidget *> {
+        FenetreProduitVue *f = produit(w);
+        if (!f)
+            return {};
+        return {f->boutonDonnees(), f->boutonApercu(), f->boutonImprimer()};
+    },
 });
 
 // The contact window on the first contact of the directory, its town edited; the toolbar saves
@@ -128,6 +138,11 @@ QLineEdit *ville(QWidget *w)
     },
     [](const RequeteRecue &q, const QString &texte) {
         return q.champ(u"post"_s) == u"Répertoire"_s && q.champ(u"Ville"_s) == texte;
+    },
+    {},
+    [](QWidget *w) -> QWidget * { return ville(w); },
+    [](QWidget *w) -> QList<QWidget *> {
+        return {w->findChild<QWidget *>(u"boutonDonneesFiche"_s)};
     },
 });
 

@@ -10,10 +10,12 @@
 
 #include "BancApp.h"
 #include "BoiteMessage.h"
+#include "CaptureFenetre.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -22,12 +24,18 @@ Q_DECLARE_METATYPE(ScenarioFiche)
 
 namespace {
 
-enum class Cas {
+enum class Cas
+{
     avantInstallation,
     deplacementPendantAction,
     abandonPuisEnregistrement,
     quitterAvecModification,
     changementSocietePuisFermeture,
+    // One row per action that waits or asks, per write besides the save.
+    deplacementPendantQuestion,
+    quitterPendantEcriture,
+    actionsPendantChargement,
+    saisiePendantEnregistrement,
 };
 
 } // namespace
@@ -37,7 +45,9 @@ Q_DECLARE_METATYPE(Cas)
 // Every record window acts on the record the user acted on: nothing before the record is
 // installed; a move while a save runs leaves the save on its record; edits dropped with "Ne pas
 // enregistrer" never reach the next record; quitting or closing after a company switch asks
-// before a pending edit is lost.
+// before a pending edit is lost. An action that waits or asks keeps the window on its record;
+// quitting waits for every write; no action is offered while a record loads; what is typed
+// during a save is either refused visibly or kept as an edit.
 class tst_FicheEnCours : public QObject
 {
     Q_OBJECT
@@ -69,6 +79,33 @@ class tst_FicheEnCours : public QObject
         QTRY_COMPARE_WITH_TIMEOUT(essai::racine(app->fenetre.get())->ecran(),
                                   GestionRootView::Ecran::gestion, 15000);
         QTRY_VERIFY(app->fenetre->findChild<GestionView *>());
+    }
+
+    QList<RequeteRecue> requetes(const QString &point, const QString &action) const
+    {
+        QList<RequeteRecue> r;
+        for (const RequeteRecue &q : banc.serveur.journal())
+            if (q.point == point && (action.isEmpty() || q.champ(u"action"_s) == action))
+                r.append(q);
+        return r;
+    }
+
+    static QString nomFichier(const FicheEssai &f)
+    {
+        QString n = f.nom;
+        n.replace(u' ', u'-');
+        return n;
+    }
+
+    // A reply held back long enough for the test to act while it is on its way.
+    void retenir(const QString &point, const QString &action, int fois = 1)
+    {
+        Panne lente;
+        lente.point = point;
+        lente.action = action;
+        lente.delaiMs = essai::delaiEchelle(1500);
+        lente.fois = fois;
+        banc.serveur.panne(lente);
     }
 
     QWidget *ouvrirPrete(const FicheEssai &f)
@@ -118,6 +155,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<FicheEssai>("fiche");
         QTest::addColumn<Cas>("cas");
+        QTest::addColumn<int>("indice");
         const std::pair<Cas, const char *> cas[] = {
             {Cas::avantInstallation, "agir avant l'installation"},
             {Cas::deplacementPendantAction, "déplacement pendant l'enregistrement"},
@@ -130,8 +168,24 @@ private Q_SLOTS:
                 if (!f.suivant && (c == Cas::deplacementPendantAction ||
                                    c == Cas::abandonPuisEnregistrement))
                     continue;
-                QTest::newRow(qPrintable(f.nom + u" / "_s + QString::fromUtf8(nom))) << f << c;
+                QTest::newRow(qPrintable(f.nom + u" / "_s + QString::fromUtf8(nom))) << f << c << 0;
             }
+        for (const FicheEssai &f : std::as_const(essai::fichesEssai())) {
+            for (int i = 0; i < f.actionsLongues.size(); ++i)
+                QTest::newRow(
+                    qPrintable(f.nom + u" / déplacement pendant : "_s + f.actionsLongues.at(i).nom))
+                    << f << Cas::deplacementPendantQuestion << i;
+            for (int i = 0; i < f.ecritures.size(); ++i)
+                QTest::newRow(
+                    qPrintable(f.nom + u" / quitter pendant : "_s + f.ecritures.at(i).nom))
+                    << f << Cas::quitterPendantEcriture << i;
+            if (f.actions)
+                QTest::newRow(qPrintable(f.nom + u" / actions pendant le chargement"_s))
+                    << f << Cas::actionsPendantChargement << 0;
+            if (f.champ)
+                QTest::newRow(qPrintable(f.nom + u" / saisie pendant l'enregistrement"_s))
+                    << f << Cas::saisiePendantEnregistrement << 0;
+        }
     }
 
     void scenarios_data()
@@ -153,6 +207,7 @@ private Q_SLOTS:
     {
         QFETCH(FicheEssai, fiche);
         QFETCH(Cas, cas);
+        QFETCH(int, indice);
         switch (cas) {
         case Cas::avantInstallation: {
             // The load held back: save and move do nothing until the record is in place.
@@ -252,6 +307,114 @@ private Q_SLOTS:
             QVERIFY(fenetre && fenetre->isVisible());
             QVERIFY(fiche.montre(fenetre, u"Ailleurs"_s));
             QVERIFY(envois(fiche).isEmpty());
+            break;
+        }
+        case Cas::deplacementPendantQuestion: {
+            // The user moves while the action waits on the server, then while it asks: the
+            // window stays on the record acted on, and the action writes that record.
+            const ActionEssai &a = fiche.actionsLongues.at(indice);
+            fenetre = ouvrirPrete(fiche);
+            QVERIFY(fenetre);
+            const qint64 id = fiche.idAffiche(fenetre);
+            if (!a.pointAttente.isEmpty())
+                retenir(a.pointAttente, a.actionAttente);
+            banc.serveur.effacerJournal();
+            a.lancer(fenetre);
+            fiche.suivant(fenetre);
+            if (!a.reponse.isEmpty()) {
+                QTRY_VERIFY_WITH_TIMEOUT(essai::boiteOuverte(), 15000);
+                fiche.suivant(fenetre);
+                essai::repondre(a.reponse);
+            }
+            if (a.finir) {
+                QTRY_VERIFY_WITH_TIMEOUT(fiche.pret(fenetre), 15000);
+                QCOMPARE(fiche.idAffiche(fenetre), id);
+                a.finir(fenetre);
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(!requetes(a.pointEcriture, a.actionEcriture).isEmpty(), 15000);
+            QVERIFY(
+                essai::attendreQue([] { return !EnregistrementsEnVol::shared().occupe(); }, 20000));
+            for (const RequeteRecue &r : requetes(a.pointEcriture, a.actionEcriture))
+                QCOMPARE(a.idEcrit(r), std::optional<qint64>(id));
+            if (fenetre && !a.finir) {
+                QTRY_VERIFY_WITH_TIMEOUT(fiche.pret(fenetre), 15000);
+                QCOMPARE(fiche.idAffiche(fenetre), id);
+            }
+            break;
+        }
+        case Cas::quitterPendantEcriture: {
+            // Quitting waits for the registry of writes in flight: the write is in it until its
+            // answer is back.
+            const EcritureEssai &e = fiche.ecritures.at(indice);
+            fenetre = ouvrirPrete(fiche);
+            QVERIFY(fenetre);
+            retenir(e.point, e.action);
+            if (!e.pointPrealable.isEmpty())
+                retenir(e.pointPrealable, QString());
+            banc.serveur.effacerJournal();
+            e.lancer(fenetre);
+            QTRY_VERIFY_WITH_TIMEOUT(!requetes(e.point, e.action).isEmpty(), 15000);
+            QVERIFY(EnregistrementsEnVol::shared().occupe());
+            QVERIFY(
+                essai::attendreQue([] { return !EnregistrementsEnVol::shared().occupe(); }, 20000));
+            break;
+        }
+        case Cas::actionsPendantChargement: {
+            // Nothing is offered from the loading page, nor from the record shown before while a
+            // move loads the next one.
+            const std::function<void()> retour =
+                fiche.preparerActions ? fiche.preparerActions() : std::function<void()>();
+            const auto reprendre = qScopeGuard([&retour] {
+                if (retour)
+                    retour();
+            });
+            retenir(fiche.pointChargement, fiche.actionChargement, -1);
+            fenetre = fiche.ouvrir();
+            QVERIFY(fenetre);
+            QVERIFY(!fiche.pret(fenetre));
+            for (QWidget *a : fiche.actions(fenetre))
+                QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+            QVERIFY(!essai::capturer(fenetre->window(), u"chargement-"_s + nomFichier(fiche))
+                         .isEmpty());
+            QTRY_VERIFY_WITH_TIMEOUT(fiche.pret(fenetre), 30000);
+            if (fiche.suivant) {
+                const qint64 id = fiche.idAffiche(fenetre);
+                fiche.suivant(fenetre);
+                QTRY_VERIFY(!fiche.pret(fenetre));
+                for (QWidget *a : fiche.actions(fenetre))
+                    QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+                QTRY_VERIFY_WITH_TIMEOUT(fiche.pret(fenetre) && fiche.idAffiche(fenetre) != id,
+                                         30000);
+            }
+            banc.serveur.effacerPannes();
+            break;
+        }
+        case Cas::saisiePendantEnregistrement: {
+            fenetre = ouvrirPrete(fiche);
+            QVERIFY(fenetre);
+            fiche.modifier(fenetre, u"Avant"_s);
+            retenir(fiche.pointEnregistrement, fiche.actionEnregistrement, -1);
+            fiche.enregistrer(fenetre);
+            QTRY_VERIFY_WITH_TIMEOUT(!fiche.pret(fenetre), 15000);
+            QWidget *champ = fiche.champ(fenetre);
+            QVERIFY(champ);
+            fiche.modifier(fenetre, u"Pendant"_s);
+            QVERIFY(!essai::capturer(fenetre->window(), u"enregistrement-"_s + nomFichier(fiche))
+                         .isEmpty());
+            banc.serveur.effacerPannes();
+            if (!champ->isEnabled()) {
+                // Shown as taking nothing, and took nothing.
+                QVERIFY(!fiche.montre(fenetre, u"Pendant"_s));
+            } else {
+                // Taken: it stays an edit once the save is back.
+                QVERIFY(fiche.montre(fenetre, u"Pendant"_s));
+                QVERIFY(essai::attendreQue([] { return !EnregistrementsEnVol::shared().occupe(); },
+                                           20000));
+                QVERIFY(fenetre);
+                QVERIFY(fiche.montre(fenetre, u"Pendant"_s));
+                ControleurFermetureFiche *garde = ControleurFermetureFiche::de(fenetre->window());
+                QVERIFY(garde && garde->modificationsEnAttente());
+            }
             break;
         }
         }

@@ -270,6 +270,42 @@ private Q_SLOTS:
         QCOMPARE(e.erreur(), std::optional(u"Base comptable verrouillée."_s));
     }
 
+    // The chart refused: the entry still shows, its failure in the footer, and saves. Without
+    // the chart the closing date is unknown: only an entry without a date is refused for it.
+    void sansPlan_data()
+    {
+        QTest::addColumn<qint64>("numero");
+        QTest::addColumn<std::optional<QDate>>("date");
+        QTest::addColumn<bool>("enregistree");
+        QTest::newRow("écriture, date avant la clôture")
+            << qint64(812) << std::optional(QDate(2025, 6, 30)) << true;
+        QTest::newRow("nouvelle écriture") << qint64(0) << std::optional(QDate(2026, 2, 3)) << true;
+        QTest::newRow("sans date") << qint64(0) << std::optional<QDate>() << false;
+    }
+    void sansPlan()
+    {
+        QFETCH(qint64, numero);
+        QFETCH(std::optional<QDate>, date);
+        QFETCH(bool, enregistree);
+        banc.serveur.panne(panneCompta(u"comptes"_s, 0, u"Base comptable verrouillée."_s));
+        auto e = etat(numero);
+        QVERIFY(e->pret());
+        QCOMPARE(e->erreur(), std::optional(u"Base comptable verrouillée."_s));
+        QVERIFY(!e->lignes().isEmpty());
+        e->setDate(date);
+        if (numero == 0) {
+            saisir(*e, 0, u"411"_s, 10, 0);
+            saisir(*e, 1, u"706"_s, 0, 10);
+        } else {
+            e->modifierLigne(e->lignes().first().id, [](LigneSaisie &l) { l.libelle = u"Sans plan"_s; });
+        }
+        const bool ok = *essai::attendre(e->enregistrer(false)).valeur;
+        QCOMPARE(ok, enregistree);
+        QCOMPARE(envois(u"ecriture-enregistrer"_s).size(), enregistree ? 1 : 0);
+        if (!enregistree)
+            QCOMPARE(e->erreur(), std::optional(u"La date est dans une période clôturée."_s));
+    }
+
     void consultation()
     {
         auto e = etat(813);

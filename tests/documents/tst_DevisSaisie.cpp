@@ -1,5 +1,8 @@
 #include "Attente.h"
 #include "BancDevis.h"
+#include "ModeleService.h"
+
+#include <QCoroSignal>
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -641,6 +644,47 @@ private Q_SLOTS:
         s->changerDelai(u"Comptant"_s);
         QTRY_COMPARE(s->erreur().value_or(QString()), u"Fiche client non modifiée"_s);
         QCOMPARE(banc.nombre(u"enregistrer"_s), 0);
+    }
+
+    // A template of this computer draws the document after its save and reload: until it is
+    // drawn the window stays on it, and the document drawn is the one printed.
+    void impressionLocaleSansDeplacement()
+    {
+        banc.serveur.definir(u"modeles"_s, QJsonArray{QJsonObject{{u"nom"_s, u"Facture atelier"_s},
+                                                                  {u"table"_s, u"Factures"_s}}});
+        QVERIFY(essai::attendre(ModeleService::shared().charger(3, true)).reussi());
+        gestion.definirIdsAffiches(u"Factures"_s, {731, 401});
+        // A drawable PDF, as the server makes them.
+        const QString modeleServeur = u"Facture"_s;
+        const QByteArray pdf = *essai::attendre(DevisService::partage().apercu(
+                                                    origine(), u"Factures"_s, u"DOC731"_s,
+                                                    modeleServeur))
+                                    .valeur;
+        QList<qint64> dessines;
+        // Released when its name changes: the drawing waits for the test.
+        QObject barriere;
+        DevisSaisie::Environnement env = environnement();
+        env.renduLocal = [&dessines, &barriere, pdf](qint64, ModeleDoc,
+                                                     qint64 id) -> QCoro::Task<QByteArray> {
+            dessines.append(id);
+            co_await qCoro(&barriere, &QObject::objectNameChanged);
+            co_return pdf;
+        };
+        DevisSaisie s(existante(731, u"Factures"_s), env);
+        essai::attendre(s.chargementInitial());
+        const QString fichier = s.nomFichierPDF();
+        QVERIFY(s.modifier([](EnteteDevis &e) { e.referenceClient = u"R"_s; }));
+        banc.serveur.effacerJournal();
+        QCoro::Task<> impression = s.imprimer(u"🎨 Facture atelier"_s, false, false);
+        QTRY_COMPARE(dessines, QList<qint64>{731});
+        QCOMPARE(pageEnregistree().isEmpty(), false);
+        QVERIFY(!s.disponible());
+        QCOMPARE(essai::attendre(s.allerA(401)).valeur, std::optional<bool>(false));
+        barriere.setObjectName(u"dessin"_s);
+        essai::attendre(std::move(impression));
+        QCOMPARE(s.idDocument(), qint64(731));
+        QCOMPARE(ouverts, QStringList{u"Factures/"_s + fichier + u":%PDF-"_s});
+        QVERIFY(s.disponible());
     }
 
     // The type picked for an unnumbered purchase numbers it once confirmed, through a save.

@@ -61,6 +61,15 @@ class TestDevisWindow : public QObject
         return w;
     }
 
+    // A dialog's button by its text.
+    static QPushButton *bouton(QWidget *dialogue, const QString &texte)
+    {
+        for (QPushButton *b : dialogue->findChildren<QPushButton *>())
+            if (b->text() == texte)
+                return b;
+        return nullptr;
+    }
+
     static FenetreDevis existante(qint64 id, const QString &table)
     {
         FenetreDevis f;
@@ -768,6 +777,52 @@ private Q_SLOTS:
         dialogue->boutonModifier()->click();
         QTRY_VERIFY(!garde || !garde->isVisible());
         QTRY_COMPARE(numero->text(), u"C 77"_s);
+        delete w;
+    }
+
+    // The change cannot be called back once sent: the dialog is not cancelled meanwhile (by its
+    // button, Escape or its close), reports the refusal, and no second dialog sends another.
+    void dialogueNumeroPendantLaModification_data()
+    {
+        QTest::addColumn<QString>("geste");
+        QTest::newRow("Annuler") << u"annuler"_s;
+        QTest::newRow("Échap") << u"echap"_s;
+        QTest::newRow("fermeture") << u"fermer"_s;
+    }
+
+    void dialogueNumeroPendantLaModification()
+    {
+        QFETCH(QString, geste);
+        QPointer<DevisWindow> w = ouvrir(existante(711, u"Commandes"_s));
+        QTRY_VERIFY(w->saisie().disponible());
+        QPointer<ChangementNumeroView> dialogue = w->changerDateNumero();
+        QVERIFY(dialogue);
+        Panne refus;
+        refus.point = u"tl/bloc/app|numerotation"_s;
+        refus.erreur = u"Numéro hors séquence."_s;
+        refus.delaiMs = essai::delaiEchelle(1500);
+        banc.serveur.panne(refus);
+        banc.serveur.effacerJournal();
+        dialogue->champNumero()->setText(u"C 77"_s);
+        dialogue->boutonModifier()->click();
+        QTRY_VERIFY(!banc.serveur.journal().isEmpty());
+        if (geste == u"annuler"_s)
+            bouton(dialogue, u"Annuler"_s)->click();
+        else if (geste == u"echap"_s)
+            QTest::keyClick(dialogue, Qt::Key_Escape);
+        else
+            dialogue->close();
+        QVERIFY(dialogue && dialogue->isVisible());
+        QVERIFY(!w->changerDateNumero());
+        QTRY_VERIFY(dialogue->ligneErreur()->isVisible());
+        QCOMPARE(dialogue->ligneErreur()->text(), u"Numéro hors séquence."_s);
+        int changements = 0;
+        for (const RequeteRecue &q : banc.serveur.journal())
+            changements += q.point == u"tl/bloc/app|numerotation"_s;
+        QCOMPARE(changements, 1);
+        // Answered, it can be closed again.
+        bouton(dialogue, u"Annuler"_s)->click();
+        QTRY_VERIFY(!dialogue || !dialogue->isVisible());
         delete w;
     }
 

@@ -276,6 +276,30 @@ private Q_SLOTS:
         QCOMPARE(s->solde(), std::optional<double>(64.27));
     }
 
+    // A payment of a modified order: saved first, then reloaded before it leaves. Meanwhile the
+    // document does not move, and the payment goes with the method shown when it was asked.
+    void reglementApresSauvegarde()
+    {
+        gestion.definirIdsAffiches(u"Commandes"_s, {711, 802});
+        auto s = ouverte(711, u"Commandes"_s);
+        QVERIFY(s->modifier([](EnteteDevis &e) { e.mode = u"Virement"_s; }));
+        Panne lente;
+        lente.point = u"tl/bloc/app|document-vente"_s;
+        lente.delaiMs = essai::delaiEchelle(1500);
+        banc.serveur.panne(lente);
+        QCoro::Task<> reglement = s->enregistrerReglement(10);
+        QTRY_VERIFY(banc.nombre(u"tl/bloc/app|document-vente"_s) == 1);
+        QVERIFY(!s->disponible());
+        QCOMPARE(essai::attendre(s->allerA(802)).valeur, std::optional<bool>(false));
+        essai::attendre(std::move(reglement));
+        QCOMPARE(s->idDocument(), qint64(711));
+        const auto reglements = banc.requetes(u"tl/bloc/app|reglement"_s);
+        QCOMPARE(reglements.size(), 1);
+        QCOMPARE(reglements.first().champ(u"id"_s), u"711"_s);
+        QCOMPARE(reglements.first().champ(u"mode"_s), u"Virement"_s);
+        QVERIFY(s->disponible());
+    }
+
     // A purchase of type 8 with a balance pays itself from its bank, once: saved first, then
     // reloaded.
     void reglementAchat()

@@ -704,6 +704,47 @@ private Q_SLOTS:
         QCOMPARE(p->suivi().etat().cout, 0.0);
         QVERIFY(!supprimer->isEnabled());
     }
+
+    // The order is taken before the question: another document shown while it is asked keeps
+    // its shipment, the request of the order asked about is the one deleted, and nothing of
+    // that order's reply is installed over the document shown.
+    void suppressionPuisAutreDocument()
+    {
+        const QJsonObject envoi{{u"ok"_s, true},
+                                {u"transporteur"_s, u"Geodis"_s},
+                                {u"transporteurs"_s, QJsonArray{u"Geodis"_s}},
+                                {u"cout"_s, 12.5},
+                                {u"disponible"_s, true}};
+        banc.serveur.definir(u"geodis"_s,
+                             QJsonObject{{u"Commandes-711"_s, envoi}, {u"Commandes-802"_s, envoi}});
+        auto t = std::make_shared<Temoin>();
+        SuiviGeodis *suivi = nullptr;
+        SuiviGeodis::Environnement e = environnement(t);
+        e.confirmer = [t, &suivi, this](QString message, QString, QString) -> QCoro::Task<bool> {
+            t->questions.append(message);
+            // The window shows the next order while the question is open.
+            suivi->definirDocument(origine(), 802);
+            co_return true;
+        };
+        auto p = std::make_unique<TransportGeodis>(new SuiviGeodis(u"Commandes"_s, e),
+                                                   FormatMonnaie::parDefaut());
+        suivi = &p->suivi();
+        suivi->definirDocument(origine(), 711);
+        QVERIFY(attendreLibre(*suivi));
+        banc.serveur.effacerJournal();
+        essai::attendre(suivi->supprimer());
+        QVERIFY(attendreLibre(*suivi));
+        QCOMPARE(t->questions, QStringList{u"Supprimer la demande d'envoi ?"_s});
+        QStringList envois;
+        for (const RequeteRecue &q : banc.requetes(u"tl/bloc/app|geodis"_s))
+            envois.append(q.champ(u"action"_s) + u' ' + q.champ(u"id"_s));
+        QVERIFY2(envois.contains(u"supprimer 711"_s), qPrintable(envois.join(u", "_s)));
+        QVERIFY2(!envois.contains(u"supprimer 802"_s), qPrintable(envois.join(u", "_s)));
+        // The reload is the order shown's, and there is nothing to reload for it.
+        QCOMPARE(t->rechargements, 0);
+        QCOMPARE(suivi->commande(), qint64(802));
+        QCOMPARE(suivi->etat().cout, 12.5);
+    }
 };
 
 TAVOREL_ESSAI_MAIN_IHM(TestTransportGeodis)
