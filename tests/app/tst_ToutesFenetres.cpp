@@ -1,6 +1,7 @@
 #include "EnvironnementEssai.h"
 #include "ParcoursApp.h"
 
+#include "app/GestionCommands.h"
 #include "app/GestionDemonstration.h"
 #include "app/VerificationServeur.h"
 #include "app/VueVerificationServeur.h"
@@ -303,6 +304,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(f));
         f->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f));
+        // The menu bar follows the window in front: its "Fermer" (Escape) for any window but
+        // the main one.
+        QTRY_COMPARE(app->demarrage->commandes().action(Commande::fermer)->isEnabled(), !principale);
         auto *principaleFenetre = qobject_cast<QMainWindow *>(app->fenetre.get());
         const QStringList partages = raccourcisPartages(f, principaleFenetre->menuBar());
         QVERIFY2(partages.isEmpty(), qPrintable(partages.join(u" | "_s)));
