@@ -175,8 +175,8 @@ public:
     {
         const auto type = event->type();
         if (objet == m_fenetre) {
-            if (type == QEvent::Resize || type == QEvent::LayoutRequest ||
-                type == QEvent::Show || type == QEvent::ChildAdded)
+            if (type == QEvent::Resize || type == QEvent::LayoutRequest || type == QEvent::Show ||
+                type == QEvent::ChildAdded)
                 plusTard();
         } else if (objet == m_barre) {
             if (type == QEvent::Resize || type == QEvent::Hide)
@@ -196,7 +196,8 @@ private:
         if (m_prevu)
             return;
         m_prevu = true;
-        QMetaObject::invokeMethod(this, [this] { replacer(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { replacer(); }, Qt::QueuedConnection);
     }
 
     void replacer()

@@ -35,29 +35,29 @@
 #include "PingService.h"
 #include "commun/Notifications.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QDialog>
 #include <QImage>
-#include <QComboBox>
-#include <QJsonObject>
 #include <QJsonArray>
-#include <QMessageBox>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTableView>
 #include <QSignalSpy>
-#include <QTableWidget>
 #include <QTabBar>
+#include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QMenu>
-#include <QAbstractButton>
 
 #include <memory>
 
@@ -244,8 +244,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("avant");
         QTest::newRow("quentix") << int(SocieteDemo::quentix) << QString();
         QTest::newRow("sports, identifiant tapé") << int(SocieteDemo::sports) << u"identifiant"_s;
-        QTest::newRow("nutrition, rester connecté") << int(SocieteDemo::nutrition)
-                                                    << u"resterConnecte"_s;
+        QTest::newRow("nutrition, rester connecté")
+            << int(SocieteDemo::nutrition) << u"resterConnecte"_s;
     }
 
     void demonstrationDeBoutEnBout()

@@ -47,7 +47,8 @@ QList<std::pair<QString, Ouverture>> fenetres()
     for (const QString &id : RegistreFenetres::shared().ids())
         liste.append({id, [id] { return RegistreFenetres::shared().ouvrir(id); }});
     const auto groupe = [&](const char *nom, auto valeur) {
-        liste.append({QString::fromUtf8(nom), [valeur] { return RegistreFenetres::shared().ouvrir(valeur); }});
+        liste.append({QString::fromUtf8(nom),
+                      [valeur] { return RegistreFenetres::shared().ouvrir(valeur); }});
     };
     const auto ligne = [](const char *json) {
         return *LigneBrute::depuisJSON(QJsonDocument::fromJson(json).object());
@@ -57,7 +58,8 @@ QList<std::pair<QString, Ouverture>> fenetres()
     groupe("devis", FenetreDevis{801, std::nullopt, u"Devis"_s});
     groupe("parc", FenetreParc{101, u"Dupont"_s});
     groupe("modèle", FenetreModele{QUuid::createUuid(), u"Factures"_s, std::nullopt, false});
-    groupe("état", FenetreEtat{QUuid::createUuid(), u"Factures"_s, u"Factures"_s, {}, std::nullopt});
+    groupe("état",
+           FenetreEtat{QUuid::createUuid(), u"Factures"_s, u"Factures"_s, {}, std::nullopt});
     groupe("film", FenetreFilm{0, QUuid::createUuid()});
     groupe("écriture", FenetreEcriture{0, QString(), QUuid::createUuid()});
     groupe("compte", FenetreCompte{0, QUuid::createUuid()});
@@ -306,7 +308,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(f));
         // The menu bar follows the window in front: its "Fermer" (Escape) for any window but
         // the main one.
-        QTRY_COMPARE(app->demarrage->commandes().action(Commande::fermer)->isEnabled(), !principale);
+        QTRY_COMPARE(app->demarrage->commandes().action(Commande::fermer)->isEnabled(),
+                     !principale);
         auto *principaleFenetre = qobject_cast<QMainWindow *>(app->fenetre.get());
         const QStringList partages = raccourcisPartages(f, principaleFenetre->menuBar());
         QVERIFY2(partages.isEmpty(), qPrintable(partages.join(u" | "_s)));

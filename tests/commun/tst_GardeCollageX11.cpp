@@ -19,8 +19,7 @@ using namespace Qt::StringLiterals;
 
 // Each field notes whether Qt reached its paste with the clipboard's offer: the step that dies
 // when the offer's owner has gone.
-template <typename Champ>
-class ChampNote : public Champ
+template <typename Champ> class ChampNote : public Champ
 {
 public:
     bool atteint = false;
@@ -88,13 +87,15 @@ private Q_SLOTS:
             {"texte riche", [] { return new ChampNote<QTextEdit>; }}};
         const QList<std::pair<const char *, Geste>> gestes{
             {"Ctrl+V", [](QWidget *w) { QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier); }},
-            {"Maj+Inser", [](QWidget *w) { QTest::keyClick(w, Qt::Key_Insert, Qt::ShiftModifier); }},
+            {"Maj+Inser",
+             [](QWidget *w) { QTest::keyClick(w, Qt::Key_Insert, Qt::ShiftModifier); }},
             {"bouton du milieu",
              [](QWidget *w) { QTest::mouseClick(zone(w), Qt::MiddleButton, {}, QPoint(20, 10)); }}};
         for (const auto &[nomChamp, fabrique] : champs)
             for (const auto &[nomGeste, geste] : gestes)
                 for (bool offre : {false, true})
-                    QTest::addRow("%s, %s, %s", nomChamp, nomGeste, offre ? "un texte offert" : "rien")
+                    QTest::addRow("%s, %s, %s", nomChamp, nomGeste,
+                                  offre ? "un texte offert" : "rien")
                         << fabrique << geste << offre;
     }
 
