@@ -85,6 +85,29 @@ class tst_Demarrage : public QObject
         verification->setReglage(r);
     }
 
+    // The login form of a window just opened, once the gate let it through; null otherwise.
+    static LoginMacView *formulaire(QWidget *fenetre)
+    {
+        const bool connexion = essai::attendreQue(
+            [fenetre] {
+                return racine(fenetre) &&
+                       racine(fenetre)->ecran() == GestionRootView::Ecran::connexion;
+            },
+            15000);
+        return connexion ? fenetre->findChild<LoginMacView *>() : nullptr;
+    }
+
+    // The first two products of the demonstration's list, by a click and a Ctrl+click.
+    static void choisirDeuxProduits(GestionDemonstration *demo)
+    {
+        auto *table = enfant<QTableWidget>(demo, "tableProduits");
+        QVERIFY(table->rowCount() >= 2);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualRect(table->model()->index(0, 1)).center());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          table->visualRect(table->model()->index(1, 1)).center());
+    }
+
     static bool barreDefilementVisible(QWidget *dans)
     {
         for (const QScrollBar *b : dans->findChildren<QScrollBar *>())
@@ -208,12 +231,7 @@ private Q_SLOTS:
         QCOMPARE(demo->societe(), SocieteDemo(SocieteDemo::quentix));
         QCOMPARE(fenetre->windowTitle(),
                  QStringLiteral("Gestion — Quentix · Démonstration locale"));
-        auto *table = enfant<QTableWidget>(demo, "tableProduits");
-        QVERIFY(table->rowCount() >= 2);
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
-                          table->visualRect(table->model()->index(0, 1)).center());
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                          table->visualRect(table->model()->index(1, 1)).center());
+        choisirDeuxProduits(demo);
         QTest::mouseClick(enfant<QPushButton>(demo, "boutonCreerDevis"), Qt::LeftButton);
         QCOMPARE(demo->devis().size(), 1);
         QCOMPARE(demo->devis().first().produits.size(), 2);
@@ -256,10 +274,8 @@ private Q_SLOTS:
         auto demarrage = std::make_unique<Demarrage>();
         std::unique_ptr<QWidget> fenetre(demarrage->ouvrir());
         QVERIFY(QTest::qWaitForWindowActive(fenetre.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(racine(fenetre.get()), 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(racine(fenetre.get())->ecran(), GestionRootView::Ecran::connexion,
-                                  15000);
-        auto *form = fenetre->findChild<LoginMacView *>();
+        auto *form = formulaire(fenetre.get());
+        QVERIFY(form);
         auto *identifiant = enfant<QLineEdit>(form, "identifiant");
         QTRY_VERIFY(identifiant->hasFocus());
         if (avant == u"identifiant")
@@ -294,12 +310,7 @@ private Q_SLOTS:
         QVERIFY(demo);
         QTRY_VERIFY(demo->isVisible());
         QCOMPARE(demo->societe(), choisie);
-        auto *table = enfant<QTableWidget>(demo, "tableProduits");
-        QVERIFY(table->rowCount() >= 2);
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
-                          table->visualRect(table->model()->index(0, 1)).center());
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                          table->visualRect(table->model()->index(1, 1)).center());
+        choisirDeuxProduits(demo);
         auto *creer = enfant<QPushButton>(demo, "boutonCreerDevis");
         auto *onglets = enfant<QTabBar>(demo, "ongletsDemonstration");
         for (int numero : {1, 2}) {
@@ -411,10 +422,8 @@ private Q_SLOTS:
         auto demarrage = std::make_unique<Demarrage>();
         std::unique_ptr<QWidget> fenetre(demarrage->ouvrir());
         QVERIFY(QTest::qWaitForWindowExposed(fenetre.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(racine(fenetre.get()), 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(racine(fenetre.get())->ecran(), GestionRootView::Ecran::connexion,
-                                  15000);
-        auto *form = fenetre->findChild<LoginMacView *>();
+        auto *form = formulaire(fenetre.get());
+        QVERIFY(form);
         QTRY_VERIFY(!demarrage->application().authVM().isCheckingSession());
         QCOMPARE(enfant<QLineEdit>(form, "identifiant")->text(), BancApp::paul);
         QCOMPARE(enfant<QLineEdit>(form, "motDePasse")->text(), BancApp::passePaul);
