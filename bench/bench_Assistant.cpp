@@ -3,7 +3,8 @@
 // one shown; the longest main-thread stall while the engine loads it; the longest stall from the
 // send until the request has left, and the body's size against the documents'; the main
 // thread's share of writing 50 such conversations; the PDF of an exchange; the longest stall
-// while the window opens over a conversation file of 30 MB, until its page is loaded.
+// while the window opens over a conversation file of 30 MB, until its page is loaded; the cleaning
+// of one answer's tag holding many attributes, at two lengths.
 #include "APIClient.h"
 #include "APIEndpoint.h"
 #include "ArretMax.h"
@@ -15,6 +16,7 @@
 #include "assistant/ConversationsIA.h"
 #include "assistant/EtatAssistant.h"
 #include "assistant/MagasinIA.h"
+#include "assistant/NettoyageHTML.h"
 #include "assistant/PageIA.h"
 #include "assistant/PartageIA.h"
 #include "session/AuthViewModel.h"
@@ -106,6 +108,24 @@ void PagePreteEtComparee(benchmark::State &state)
     state.counters["page_Mo"] = octets / 1e6;
 }
 BENCHMARK(PagePreteEtComparee)->Unit(benchmark::kMillisecond);
+
+// One tag of an answer holding thousands of attributes, as a hostile one may: the cleaning
+// follows the tag's length (kB), never its square.
+void NettoyageGrandeBalise(benchmark::State &state)
+{
+    QString balise = u"<p"_s;
+    for (int i = 0; balise.size() < state.range(0) * 1024; ++i)
+        balise += u" a%1=\"x\""_s.arg(i);
+    balise += u">x</p>"_s;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(NettoyageHTML::nettoyer(balise));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(NettoyageGrandeBalise)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(64)
+    ->Arg(256)
+    ->Complexity(benchmark::oN);
 
 void ChargementPage(benchmark::State &state)
 {

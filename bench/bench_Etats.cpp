@@ -59,12 +59,12 @@ ExportEtat::Contenu rapport(int lignes, bool groupe)
     for (qsizetype i = 0; i < c.etat.colonnes.size(); ++i)
         c.colonnes.append({i, c.etat.colonnes[i]});
     for (int i = 0; i < lignes; ++i)
-        c.donnees.lignes.append({V::depuisJSON(u"Région %1"_s.arg(i / 5000)),
-                                 V::depuisJSON(u"Client %1"_s.arg(i / 50)),
-                                 V::depuisJSON(u"2026-%1-%2"_s.arg(i % 12 + 1, 2, 10, u'0').arg(i % 28 + 1, 2, 10, u'0')),
-                                 V::depuisJSON(u"F%1"_s.arg(i)), V::depuisJSON(i * 1.37),
-                                 V::depuisJSON(i * 1.644), V::depuisJSON(i % 17),
-                                 V::depuisJSON(double(i % 5) * 2.5)});
+        c.donnees.lignes.append(
+            {V::depuisJSON(u"Région %1"_s.arg(i / 5000)), V::depuisJSON(u"Client %1"_s.arg(i / 50)),
+             V::depuisJSON(u"2026-%1-%2"_s.arg(i % 12 + 1, 2, 10, QChar(u'0'))
+                               .arg(i % 28 + 1, 2, 10, QChar(u'0'))),
+             V::depuisJSON(u"F%1"_s.arg(i)), V::depuisJSON(i * 1.37), V::depuisJSON(i * 1.644),
+             V::depuisJSON(i % 17), V::depuisJSON(double(i % 5) * 2.5)});
     c.donnees.nombre = lignes;
     c.donnees.totaux = QList<V>(8, V::depuisJSON(1.0));
     c.monnaie = FormatMonnaie::parDefaut();

@@ -37,14 +37,16 @@ char *ecrireNombreJson(char *p, double d)
     }
     const double absolu = std::fabs(d);
     if (absolu >= 1 && absolu < 9007199254740992.0 && absolu == std::floor(absolu)) {
-        auto n = quint64(absolu);
+        const auto entier = quint64(absolu);
+        // Counted on the number, not read back from the digits: at least 1, it has a digit that
+        // is not 0, and the compiler sees every digit read was written.
+        int zeros = 0;
+        for (quint64 m = entier; m % 10 == 0; m /= 10)
+            ++zeros;
         char chiffres[20];
         int longueur = 0;
-        for (; n != 0; n /= 10)
+        for (quint64 n = entier; n != 0; n /= 10)
             chiffres[19 - longueur++] = char('0' + n % 10);
-        int zeros = 0;
-        while (chiffres[19 - zeros] == '0')
-            ++zeros;
         const int significatifs = longueur - zeros;
         // "d.ddde+XX": the exponent is below 16, two digits.
         const int exposant = significatifs + (significatifs > 1 ? 1 : 0) + 4;

@@ -100,21 +100,22 @@ QCoro::Task<> AgendaEtat::chargerListes()
         co_return;
     QPointer<GestionState> gestion(this->gestion());
     const QStringList noms{u"Type Contact"_s, u"Catégorie"_s};
+    // Each list as the server gave it for the window's company: the shared cache may hold
+    // another company's by the time the replies come.
+    QList<QList<GestionState::ValeurListe>> lues;
     for (const QString &nom : noms) {
-        if (!gestion)
-            break;
-        QCoro::Task<> valeurs = gestion->valeursListe(nom, false, societe);
-        co_await std::move(valeurs);
+        if (!gestion) {
+            lues.append(QList<GestionState::ValeurListe>());
+            continue;
+        }
+        QCoro::Task<QList<GestionState::ValeurListe>> valeurs =
+            gestion->valeursListeDe(nom, false, societe);
+        lues.append(co_await std::move(valeurs));
         if (!moi || !jeton)
             co_return;
     }
-    const auto proposes = [&](const QString &nom) {
-        return propositions(gestion ? gestion->listesFiltres().value(nom)
-                                    : QList<GestionState::ValeurListe>(),
-                            lignes, nom);
-    };
-    m_types = proposes(noms.at(0));
-    m_categories = proposes(noms.at(1));
+    m_types = propositions(lues.at(0), lignes, noms.at(0));
+    m_categories = propositions(lues.at(1), lignes, noms.at(1));
     Q_EMIT change();
 }
 

@@ -2,6 +2,7 @@
 
 #include "agenda/ImagesRetour.h"
 #include "commun/DossierPrive.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/OrigineFiche.h"
 #include "session/AuthViewModel.h"
 #include "session/Nouveaute.h"
@@ -223,6 +224,10 @@ QCoro::Task<RetoursEtat::Issue> RetoursEtat::executer(QString action, Formulaire
         ++m_actions;
         Q_EMIT change();
     }
+    // A write goes to its end, its window closed or the application quitting.
+    std::optional<EnregistrementsEnVol::Inscription> enVol;
+    if (!liste)
+        enVol.emplace(this);
     QPointer<RetoursEtat> moi(this);
     Issue issue;
     std::optional<QString> echec;
@@ -278,9 +283,18 @@ QCoro::Task<std::optional<qint64>> RetoursEtat::envoyer(QString action, Formulai
 
 QCoro::Task<> RetoursEtat::envoyerPieces(QList<Retours::PieceLocale> pieces, qint64 id)
 {
+    QCoro::Task<QList<Retours::PieceLocale>> envoi = joindre(std::move(pieces), id);
+    co_await std::move(envoi);
+}
+
+QCoro::Task<QList<Retours::PieceLocale>> RetoursEtat::joindre(QList<Retours::PieceLocale> pieces,
+                                                              qint64 id)
+{
     if (id <= 0 || pieces.isEmpty())
-        co_return;
+        co_return pieces;
+    const EnregistrementsEnVol::Inscription enVol(this);
     QPointer<RetoursEtat> moi(this);
+    QList<Retours::PieceLocale> restees;
     for (const Retours::PieceLocale &piece : pieces) {
         QSet<QString> &pris = m_nomsDonnes[id];
         for (const Retours::Demande &d : m_demandes)
@@ -298,10 +312,20 @@ QCoro::Task<> RetoursEtat::envoyerPieces(QList<Retours::PieceLocale> pieces, qin
                           {u"nom"_s, nom},
                           {u"donnees"_s, QString::fromLatin1(piece.donnees.toBase64())}};
         QCoro::Task<Issue> tache = executer(u"piece-ajouter"_s, std::move(champs));
-        co_await std::move(tache);
+        const Issue issue = co_await std::move(tache);
         if (!moi)
-            co_return;
+            co_return {};
+        if (issue.reussi) {
+            // Gone up: it leaves the waiting images, if it was one of them.
+            const QUuid envoyee = piece.id;
+            if (m_jointes.removeIf([&](const Retours::PieceLocale &p) { return p.id == envoyee; }) > 0)
+                Q_EMIT change();
+        } else {
+            m_images.remove(cle);
+            restees.append(piece);
+        }
     }
+    co_return restees;
 }
 
 QCoro::Task<> RetoursEtat::chargerPiece(qint64 id, QString nom)
@@ -341,10 +365,14 @@ QCoro::Task<> RetoursEtat::envoyerSaisie()
     // Without a company, while a send runs, or elsewhere: nothing goes, text and images stay.
     if (!envoiPossible() || !m_origine->autoriser())
         co_return;
+    // The request and its images go together to their end, whatever happens to the window.
+    const EnregistrementsEnVol::Inscription enVol(this);
     m_envoiSaisie = true;
     Q_EMIT change();
     QPointer<RetoursEtat> moi(this);
     const QString texte = m_saisie;
+    // The images are those of the form at "Envoyer"; each leaves it only once it has gone up.
+    const QList<Retours::PieceLocale> pieces = m_jointes;
     QCoro::Task<Issue> tache = executer(u"ajouter"_s, Formulaire{{u"texte"_s, texte}});
     const Issue issue = co_await std::move(tache);
     if (!moi)
@@ -353,18 +381,26 @@ QCoro::Task<> RetoursEtat::envoyerSaisie()
         if (m_saisie == texte)
             m_saisie.clear();
         if (issue.id.value_or(0) > 0) {
-            QList<Retours::PieceLocale> pieces = std::exchange(m_jointes, {});
-            Q_EMIT change();
-            QCoro::Task<> envoi = envoyerPieces(std::move(pieces), *issue.id);
-            co_await std::move(envoi);
+            QCoro::Task<QList<Retours::PieceLocale>> envoi = joindre(pieces, *issue.id);
+            const QList<Retours::PieceLocale> restees = co_await std::move(envoi);
             if (!moi)
                 co_return;
-        } else if (!m_jointes.isEmpty()) {
+            if (!restees.isEmpty())
+                installerErreur(textePiecesNonJointes(int(restees.size())));
+        } else if (!pieces.isEmpty()) {
             installerErreur(textePiecesRefusees);
         }
     }
     m_envoiSaisie = false;
     Q_EMIT change();
+}
+
+QString RetoursEtat::textePiecesNonJointes(int nombre)
+{
+    return nombre == 1
+               ? u"Demande envoyée ; 1 image n'a pas été jointe : elle reste en attente."_s
+               : u"Demande envoyée ; %1 images n'ont pas été jointes : elles restent en attente."_s
+                     .arg(nombre);
 }
 
 QCoro::Task<> RetoursEtat::modifier(qint64 id)

@@ -42,6 +42,8 @@ public:
     static constexpr int imagesMax = 7;
     static inline const QString textePiecesRefusees = QStringLiteral(
         "Demande envoyée ; les pièces jointes ne sont pas encore acceptées par votre serveur.");
+    // The request went, but `nombre` of its images did not: they stay waiting in the form.
+    static QString textePiecesNonJointes(int nombre);
 
     // What the window keeps of a piece's image: the thumbnail, and the JPEG for the viewer.
     struct ImagePiece
@@ -85,6 +87,8 @@ public:
 
     // One action of the endpoint (every one but "piece"); the reply's id.
     QCoro::Task<std::optional<qint64>> envoyer(QString action, Formulaire champs = {});
+    // Each image goes up in turn; one that fails does not stop the others. Every write of the
+    // window is counted in the registry of writes in flight while it runs.
     QCoro::Task<> envoyerPieces(QList<Retours::PieceLocale> pieces, qint64 id);
     QCoro::Task<> chargerPiece(qint64 id, QString nom);
     QCoro::Task<> envoyerSaisie();
@@ -108,6 +112,8 @@ private:
     // The send of envoyer, telling a success without id from a failure or nothing sent.
     QCoro::Task<Issue> executer(QString action, Formulaire champs);
     QCoro::Task<> actualiser();
+    // envoyerPieces, giving the images that did not go up; a sent one leaves the waiting images.
+    QCoro::Task<QList<Retours::PieceLocale>> joindre(QList<Retours::PieceLocale> pieces, qint64 id);
     // False when a newer reply was installed first: this one changes nothing.
     bool installer(quint64 numero, QList<Retours::Demande> demandes);
     // The list still shows the piece `nom` of request `id`.

@@ -8,6 +8,7 @@
 #include "commun/Icones.h"
 #include "commun/IndicateurActivite.h"
 #include "commun/Raccourcis.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/OrigineFiche.h"
 #include "listes/Suppression.h"
 
@@ -219,6 +220,11 @@ RetoursView::RetoursView(Environnement environnement, QWidget *parent)
     connect(m_etat, &RetoursEtat::demandesChange, this, &RetoursView::actualiserListe);
     actualiser();
     actualiserListe();
+}
+
+RetoursView::~RetoursView()
+{
+    EnregistrementsEnVol::shared().liberer(m_etat);
 }
 
 void RetoursView::showEvent(QShowEvent *event)

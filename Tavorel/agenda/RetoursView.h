@@ -36,6 +36,8 @@ public:
     };
 
     explicit RetoursView(Environnement environnement, QWidget *parent = nullptr);
+    // The state outlives the window until its writes (a request's images) have gone.
+    ~RetoursView() override;
 
     RetoursEtat &etat() const { return *m_etat; }
     LigneRetour *ligne(qint64 id) const { return m_lignes.value(id); }

@@ -180,15 +180,18 @@ QCoro::Task<> SAVEtat::chargerListes()
     const TacheCle::Jeton jeton = m_listes.demarrer();
     QPointer<SAVEtat> moi(this);
     QPointer<GestionState> gestion(this->gestion());
-    const QStringList noms{listeStatuts, listeTypes};
-    for (const QString &nom : noms) {
-        QCoro::Task<> valeurs = gestion->valeursListe(nom, true, societe);
-        co_await std::move(valeurs);
-        if (!moi || !jeton || !gestion)
-            co_return;
-    }
-    m_statuts = gestion->listesFiltres().value(listeStatuts);
-    m_typesMateriel = gestion->listesFiltres().value(listeTypes);
+    // Each list as the server gave it for the window's company: the shared cache may hold
+    // another company's by the time the replies come.
+    QCoro::Task<QList<SAVSaisie::Valeur>> statuts = gestion->valeursListeDe(listeStatuts, true, societe);
+    QList<SAVSaisie::Valeur> lus = co_await std::move(statuts);
+    if (!moi || !jeton || !gestion)
+        co_return;
+    QCoro::Task<QList<SAVSaisie::Valeur>> types = gestion->valeursListeDe(listeTypes, true, societe);
+    QList<SAVSaisie::Valeur> typesLus = co_await std::move(types);
+    if (!moi || !jeton)
+        co_return;
+    m_statuts = std::move(lus);
+    m_typesMateriel = std::move(typesLus);
     Q_EMIT change();
 }
 

@@ -5,8 +5,13 @@
 #include "gestion/EnregistrementsEnVol.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QScopedValueRollback>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <array>
@@ -48,7 +53,78 @@ bool demanderAuxFiches()
     return false;
 }
 
+// What quitting still waits for, with the way out: every other window is closed by then, so
+// this one is all the user sees. Closing it, its button or the bound quits at once.
+class AttenteSortie : public QWidget
+{
+public:
+    AttenteSortie()
+    {
+        setObjectName(QStringLiteral("attenteSortie"));
+        setWindowTitle(QStringLiteral("Fermeture de Tavorel"));
+        setAttribute(Qt::WA_DeleteOnClose);
+        auto *colonne = new QVBoxLayout(this);
+        colonne->setContentsMargins(20, 20, 20, 20);
+        colonne->setSpacing(10);
+        auto *texte = new QLabel(
+            QStringLiteral("Tavorel se ferme dès que ces envois au serveur sont terminés, "
+                           "au plus tard dans %1 :")
+                .arg(duree()),
+            this);
+        texte->setWordWrap(true);
+        colonne->addWidget(texte);
+        m_liste = new QLabel(this);
+        m_liste->setObjectName(QStringLiteral("enAttente"));
+        m_liste->setTextFormat(Qt::PlainText);
+        colonne->addWidget(m_liste);
+        auto *quitter = new QPushButton(QStringLiteral("Quitter sans attendre"), this);
+        quitter->setObjectName(QStringLiteral("quitterSansAttendre"));
+        colonne->addWidget(quitter, 0, Qt::AlignRight);
+        connect(quitter, &QPushButton::clicked, this, &QWidget::close);
+        connect(&EnregistrementsEnVol::shared(), &EnregistrementsEnVol::termine, this,
+                [this] { actualiser(); });
+        QTimer::singleShot(Sortie::delaiAttente, this, &QWidget::close);
+        actualiser();
+        setMinimumWidth(420);
+    }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        QWidget::closeEvent(event);
+        QCoreApplication::quit();
+    }
+
+private:
+    static QString duree()
+    {
+        const auto secondes =
+            std::chrono::duration_cast<std::chrono::seconds>(Sortie::delaiAttente).count();
+        if (secondes >= 60 && secondes % 60 == 0)
+            return secondes == 60 ? QStringLiteral("une minute")
+                                  : QStringLiteral("%1 minutes").arg(secondes / 60);
+        return QStringLiteral("%1 s").arg(secondes);
+    }
+
+    void actualiser()
+    {
+        QStringList lignes;
+        for (const QString &l : EnregistrementsEnVol::shared().enAttente())
+            lignes.append(QStringLiteral("• ") + l);
+        m_liste->setText(lignes.join(u'\n'));
+    }
+
+    QLabel *m_liste = nullptr;
+};
+
+QPointer<QWidget> s_fenetreAttente;
+
 } // namespace
+
+QWidget *Sortie::attente()
+{
+    return s_fenetreAttente;
+}
 
 bool Sortie::enCours()
 {
@@ -74,6 +150,8 @@ bool Sortie::quitter()
     // Every other window through its own closeEvent: this is where a record window's close
     // guard gets its say, and a window that stays open keeps the application running.
     for (const QPointer<QWidget> &w : std::as_const(autres)) {
+        if (w == s_fenetreAttente)
+            continue;
         if (w && w->isVisible() && !w->close())
             return false;
     }
@@ -86,8 +164,14 @@ bool Sortie::quitter()
     if (enVol.occupe()) {
         QObject::connect(&enVol, &EnregistrementsEnVol::vide, qApp, [] { Sortie::quitter(); },
                          Qt::SingleShotConnection);
+        if (!s_fenetreAttente) {
+            s_fenetreAttente = new AttenteSortie;
+            s_fenetreAttente->show();
+        }
         return false;
     }
+    if (s_fenetreAttente)
+        s_fenetreAttente->close();
     QCoreApplication::quit();
     return true;
 }

@@ -448,8 +448,11 @@ void AssistantWindow::demanderAnnulation(const QString &id, const QString &texte
     saisie->setPlaceholderText(u"oui"_s);
     saisie->setFixedSize(200, 24);
     const ia::Confirmation operation{id, texte};
-    connect(alerte.dialogue, &QDialog::accepted, this, [this, operation, saisie] {
-        m_etat->lancer(m_etat->annuler(operation, saisie->text()));
+    // The question is modal to this window only: the company, conversation and exchange are
+    // taken now, whatever the main window chooses before the answer.
+    const std::optional<EtatAssistant::Cible> cible = m_etat->cible();
+    connect(alerte.dialogue, &QDialog::accepted, this, [this, operation, saisie, cible] {
+        m_etat->lancer(m_etat->annuler(operation, saisie->text(), cible));
     });
     alerte.ouvrir();
 }

@@ -143,7 +143,8 @@ void EtatAssistant::ajouterReponse(const QString &reponse)
 
 void EtatAssistant::lancer(QCoro::Task<> action)
 {
-    EnregistrementsEnVol::shared().lancer(this, std::move(action));
+    // Named for the wait at quit: a turn can last minutes.
+    EnregistrementsEnVol::shared().lancer(this, std::move(action), texteAttente);
 }
 
 QCoro::Task<> EtatAssistant::envoyer(QString question, QList<ia::Fichier> fichiers)
@@ -324,12 +325,27 @@ bool EtatAssistant::estOui(const QString &saisie)
     return saisie.mid(debut, fin - debut).toLower() == u"oui"_s;
 }
 
+std::optional<EtatAssistant::Cible> EtatAssistant::cible()
+{
+    const std::optional<Origine> session = SessionCourante::shared().origine();
+    if (!session)
+        return std::nullopt;
+    const QString conversation = liste().isEmpty() ? QString() : liste().first().id;
+    ia::Conversation &c = courante();
+    // The answer belongs to the exchange it follows; with none, a fresh id that no exchange has.
+    return Cible{*session,
+                 cleStockage(),
+                 conversation,
+                 c.echanges.isEmpty() ? QUuid::createUuid() : c.echanges.last().id,
+                 c.echanges.isEmpty(),
+                 m_affichage};
+}
+
 QCoro::Task<> EtatAssistant::repondre(ia::Confirmation confirmation, bool accepte, QString saisie)
 {
     if ((accepte && !estOui(saisie)) || enEnvoi(confirmation.id))
         co_return;
     Formulaire champs;
-    champs.insert(u"conversation"_s, liste().isEmpty() ? QString() : liste().first().id);
     champs.insert(u"id"_s, confirmation.id);
     champs.insert(u"accepte"_s, accepte ? u"1"_s : u"0"_s);
     champs.insert(u"saisie"_s, accepte ? saisie : QString());
@@ -342,15 +358,15 @@ QCoro::Task<> EtatAssistant::repondre(ia::Confirmation confirmation, bool accept
             moi->m_confirmations.removeIf([&id](const ia::Confirmation &c) { return c.id == id; });
     };
     const QString action = u"confirmer"_s;
-    co_await repondreOperation(action, id, champs, note, appliquer);
+    co_await repondreOperation(cible(), action, id, champs, note, appliquer);
 }
 
-QCoro::Task<> EtatAssistant::annuler(ia::Confirmation operation, QString saisie)
+QCoro::Task<> EtatAssistant::annuler(ia::Confirmation operation, QString saisie,
+                                     std::optional<Cible> cible)
 {
-    if (!estOui(saisie) || enEnvoi(operation.id))
+    if (!estOui(saisie) || (cible && MagasinIA::shared().enEnvoi(cible->cle, operation.id)))
         co_return;
     Formulaire champs;
-    champs.insert(u"conversation"_s, liste().isEmpty() ? QString() : liste().first().id);
     champs.insert(u"id"_s, operation.id);
     champs.insert(u"saisie"_s, u"oui"_s);
     const QString note = u"<p class=\"note\">↩️ Annulation : "_s +
@@ -361,7 +377,7 @@ QCoro::Task<> EtatAssistant::annuler(ia::Confirmation operation, QString saisie)
             c->annulables.removeIf([&id](const ia::Confirmation &a) { return a.id == id; });
     };
     const QString action = u"annuler"_s;
-    co_await repondreOperation(action, id, champs, note, appliquer);
+    co_await repondreOperation(std::move(cible), action, id, champs, note, appliquer);
 }
 
 bool EtatAssistant::enEnvoi(const QString &id) const
@@ -369,21 +385,18 @@ bool EtatAssistant::enEnvoi(const QString &id) const
     return MagasinIA::shared().enEnvoi(cleStockage(), id);
 }
 
-QCoro::Task<> EtatAssistant::repondreOperation(QString action, QString id, Formulaire champs,
-                                               QString note,
+QCoro::Task<> EtatAssistant::repondreOperation(std::optional<Cible> cible, QString action,
+                                               QString id, Formulaire champs, QString note,
                                                std::function<void(ia::Conversation *)> appliquer)
 {
-    const std::optional<Origine> session = SessionCourante::shared().origine();
-    if (!session) {
+    if (!cible) {
         m_erreur = APIError::sessionExpired().errorDescription();
         Q_EMIT change();
         co_return;
     }
-    ia::Conversation &c = courante();
-    // The answer belongs to the exchange it follows; with none, a fresh id that no exchange has.
-    Operation op{*session, cleStockage(),
-                 c.echanges.isEmpty() ? QUuid::createUuid() : c.echanges.last().id, m_affichage};
-    const bool sansEchange = c.echanges.isEmpty();
+    champs.insert(u"conversation"_s, cible->conversation);
+    Operation op{cible->origine, cible->cle, cible->echange, cible->affichage};
+    const bool sansEchange = cible->sansEchange;
     MagasinIA &magasin = MagasinIA::shared();
     magasin.debutEnvoi(op.cle, id);
     // Deleting the exchange meanwhile would leave the note and the turn's answer nowhere.
@@ -396,16 +409,21 @@ QCoro::Task<> EtatAssistant::repondreOperation(QString action, QString id, Formu
     const Pause pause = m_pause;
     std::optional<ia::ReponseOperation> reponse;
     std::optional<QString> echec;
+    bool refusee = false;
     try {
         const Origine origine = op.origine;
         reponse = co_await appelAction<ia::ReponseOperation>(APIEndpoint::ia(), origine, action, champs);
+    } catch (const APIError &x) {
+        echec = message(x);
+        refusee = x.est(APIError::Cas::origineQuittee);
     } catch (const std::exception &x) {
         echec = message(x);
     }
     magasin.finEnvoi(op.cle, id);
     if (echec) {
         if (moi) {
-            if (moi->montre(op))
+            // A refusal answers the click just made: it shows whatever the window shows now.
+            if (refusee || moi->montre(op))
                 moi->m_erreur = echec;
             Q_EMIT moi->change();
         }

@@ -56,8 +56,9 @@ public:
     void ajouterReponse(const QString &reponse);
 
     // Keeps a user action's coroutine in the application-wide registry until it ends, on
-    // behalf of this state.
+    // behalf of this state, under `texteAttente`.
     void lancer(QCoro::Task<> action);
+    static inline const QString texteAttente = QStringLiteral("La réponse de l'assistant");
 
     // Records the exchange, sends it and follows its turn to the end, whether this state still
     // lives or not.
@@ -65,13 +66,29 @@ public:
 
     // "oui" once spaces and tabs around are trimmed, whatever the case.
     static bool estOui(const QString &saisie);
+    // What an answer acts on, taken when the user acts (before any question): the session's
+    // origin, its key, the current conversation and the exchange the answer follows. Another
+    // company chosen meanwhile in the main window does not change it: the answer is then
+    // refused, never sent for the other company.
+    struct Cible
+    {
+        Origine origine;
+        QString cle;
+        QString conversation;
+        // The exchange the note goes to; a fresh id when the conversation has none.
+        QUuid echange;
+        bool sansEchange = false;
+        quint64 affichage = 0;
+    };
+    // None when no session with a company is open.
+    std::optional<Cible> cible();
     // A change proposed by the assistant, accepted with the text typed beside it or refused.
     // Nothing changes here before the server has taken the answer: on failure the confirmation
     // stays, without note, and the message shows.
     QCoro::Task<> repondre(ia::Confirmation confirmation, bool accepte, QString saisie);
-    // Cancels an applied operation of the current conversation, after a typed "oui"; the same
-    // order as answering.
-    QCoro::Task<> annuler(ia::Confirmation operation, QString saisie);
+    // Cancels an applied operation of the conversation `cible` was taken in, after a typed
+    // "oui"; the same order as answering.
+    QCoro::Task<> annuler(ia::Confirmation operation, QString saisie, std::optional<Cible> cible);
     // A confirmation or operation whose request is on its way.
     bool enEnvoi(const QString &id) const;
 
@@ -139,9 +156,10 @@ private:
     void finir(const Operation &operation, std::optional<QString> erreur);
     // The reply goes into the conversation holding the operation's exchange, in its key's list.
     static void installer(const Operation &operation, const ia::Etat &etat);
-    // Sends one answer for the current conversation's last exchange; `appliquer` makes the
-    // local changes once the server returned a turn, which is then followed.
-    QCoro::Task<> repondreOperation(QString action, QString id, Formulaire champs, QString note,
+    // Sends one answer for the exchange of `cible`; `appliquer` makes the local changes once the
+    // server returned a turn, which is then followed.
+    QCoro::Task<> repondreOperation(std::optional<Cible> cible, QString action, QString id,
+                                    Formulaire champs, QString note,
                                     std::function<void(ia::Conversation *)> appliquer);
 
     AuthViewModel &m_auth;

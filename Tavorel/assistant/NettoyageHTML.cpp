@@ -371,6 +371,10 @@ std::optional<QString> peinture(const QString &valeur)
     static const QRegularExpression interne(
         uR"(^\s*url\(\s*#[-\w.:]+\s*\)(?:\s+[-#\w(),.%\s]*)?$)"_s);
     const QString v = decoder(valeur);
+    // The page reads the value as CSS, where "\75 rl(" is "url(", and our output drops its NULs
+    // after this check: a paint or a clip needs neither.
+    if (v.contains(u'\\') || v.contains(QChar(0)))
+        return std::nullopt;
     if (!minusculesAscii(v).contains(u"url"_s))
         return v;
     if (interne.match(v).hasMatch())
@@ -486,6 +490,7 @@ private:
                m_s[m_pos] != u'>')
             ++m_pos;
         b.nom = minusculesAscii(m_s.mid(debutNom, m_pos - debutNom));
+        QSet<QString> vus;
         for (;;) {
             sauterEspaces();
             if (m_pos >= m_s.size())
@@ -530,11 +535,12 @@ private:
                     a.valeur = m_s.mid(debut, m_pos - debut);
                 }
             }
-            // The browser keeps the first of two attributes of the same name.
-            const bool deja = std::any_of(b.attributs.cbegin(), b.attributs.cend(),
-                                          [&a](const Attribut &x) { return x.nom == a.nom; });
-            if (!deja)
-                b.attributs.append(a);
+            // The browser keeps the first of two attributes of the same name; the names seen are
+            // a set, so that a tag of many attributes costs its length.
+            if (!vus.contains(a.nom)) {
+                vus.insert(a.nom);
+                b.attributs.append(std::move(a));
+            }
         }
         return b;
     }
@@ -542,6 +548,10 @@ private:
     void texte(QStringView t) { ajouterEchappe(m_sortie, t, false); }
 
     bool enSvg() const { return !m_ouverts.isEmpty() && m_ouverts.last().svg; }
+    bool dansTitreSvg() const
+    {
+        return enSvg() && (m_ouverts.last().nom == u"title"_s || m_ouverts.last().nom == u"desc"_s);
+    }
 
     // Index of the nearest open element of those names, searching down from the top and
     // stopping at any of `arrets`; -1 when none.
@@ -682,6 +692,10 @@ private:
                     sauterTexteBrut(b.nom);
                 return;
             }
+            // The page reads a drawing's title and description as HTML, where "<circle/>" stays
+            // open and swallows what follows: only their text is kept.
+            if (dansTitreSvg())
+                return;
             // Inside a drawing, anything else than a drawing element is left out, its content kept.
             if (elementsSvg.contains(b.nom))
                 ecrireOuverture(b.nom, b.attributs, true, b.autoFermee);

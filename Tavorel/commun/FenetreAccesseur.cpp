@@ -25,10 +25,33 @@ QSize tailleFenetre(const QWidget *fenetre, QSize contenu)
     return contenu + QSize(0, qMax(0, hauteur));
 }
 
+namespace {
+
+const QString nomAjustement = QStringLiteral("ajustementFenetre");
+
+QPropertyAnimation *ajustementEnCours(const QWidget *fenetre)
+{
+    return fenetre->findChild<QPropertyAnimation *>(nomAjustement, Qt::FindDirectChildrenOnly);
+}
+
+} // namespace
+
+QRect geometrieVisee(const QWidget *fenetre)
+{
+    if (const QPropertyAnimation *a = ajustementEnCours(fenetre))
+        return a->endValue().toRect();
+    return fenetre->geometry();
+}
+
 void ajusterFenetre(QWidget *fenetre, QSize taille, bool anime)
 {
     if (!fenetre)
         return;
+    // Two resizes at once would end on whichever finishes last, the earlier size perhaps.
+    if (QPropertyAnimation *a = ajustementEnCours(fenetre)) {
+        a->stop();
+        delete a;
+    }
     taille = tailleFenetre(fenetre, taille);
     const QRect actuel = fenetre->geometry();
     if (std::abs(actuel.width() - taille.width()) <= 2
@@ -46,6 +69,7 @@ void ajusterFenetre(QWidget *fenetre, QSize taille, bool anime)
         return;
     }
     auto *animation = new QPropertyAnimation(fenetre, "geometry", fenetre);
+    animation->setObjectName(nomAjustement);
     animation->setDuration(180);
     animation->setEasingCurve(QEasingCurve::InOutQuad);
     animation->setEndValue(cible);

@@ -55,5 +55,9 @@ QSize tailleFenetre(const QWidget *fenetre, QSize contenu);
 
 // Resizes a top-level window so that its content is `taille`, centred on the available area of
 // its screen (the primary screen when it has none), animated. Within 2 points in both
-// directions it is left alone, so that re-applying a layout never makes the window jump.
+// directions it is left alone, so that re-applying a layout never makes the window jump. A
+// resize still on its way is stopped first: the last size asked is the one the window takes.
 void ajusterFenetre(QWidget *fenetre, QSize taille, bool anime = true);
+
+// The geometry the window is going to: the end of a resize on its way, else where it is.
+QRect geometrieVisee(const QWidget *fenetre);

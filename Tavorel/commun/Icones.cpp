@@ -150,6 +150,7 @@ constexpr Symbole table[] = {
     {"square.and.arrow.down", "square.and.arrow.down"},
     {"clock", "clock"},
     {"questionmark.bubble", "questionmark.bubble"},
+    {"questionmark.folder", "questionmark.folder"},
     {"arrow.down.circle", "arrow.down.circle"},
     {"camera.viewfinder", "camera.viewfinder"},
     {"arrowshape.turn.up.left.fill", "arrowshape.turn.up.left.fill"},

@@ -51,7 +51,9 @@ OuvertureFichier &OuvertureFichier::shared()
 
 void OuvertureFichier::installer()
 {
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &shared(), "ouvrir");
+    for (const QString &schema : {QStringLiteral("file"), QStringLiteral("http"),
+                                  QStringLiteral("https")})
+        QDesktopServices::setUrlHandler(schema, &shared(), "ouvrir");
 }
 
 QString OuvertureFichier::texteTitreEchec()
@@ -66,10 +68,32 @@ QString OuvertureFichier::texteEchec(const QString &chemin)
            chemin;
 }
 
+QString OuvertureFichier::texteTitreEchecPage()
+{
+    return QStringLiteral("La page n’a pas pu être ouverte");
+}
+
+QString OuvertureFichier::texteEchecPage(const QUrl &adresse)
+{
+    return QStringLiteral("Aucun navigateur de ce poste n’a ouvert l’adresse :\n") +
+           adresse.toDisplayString(QUrl::RemoveUserInfo);
+}
+
 void OuvertureFichier::ouvrir(const QUrl &url)
 {
     if (url.isLocalFile())
         ouvrirFichier(url.toLocalFile());
+    else if (url.scheme() == u"http" || url.scheme() == u"https")
+        ouvrirPage(url);
+}
+
+void OuvertureFichier::ouvrirPage(const QUrl &adresse)
+{
+    QPointer<OuvertureFichier> soi(this);
+    lancer(programme, adresse.toString(QUrl::FullyEncoded), [soi, adresse] {
+        if (soi)
+            soi->signalerEchecPage(adresse);
+    });
 }
 
 void OuvertureFichier::ouvrirFichier(const QString &chemin)
@@ -100,6 +124,16 @@ void OuvertureFichier::signalerEchec(const QString &chemin)
         if (soi && choix == 1)
             soi->montrerDansDossier(chemin);
     });
+}
+
+void OuvertureFichier::signalerEchecPage(const QUrl &adresse)
+{
+    Alerte::Question question;
+    question.titre = texteTitreEchecPage();
+    question.message = texteEchecPage(adresse);
+    QCoro::Task<int> reponse = Alerte::demander(question, QApplication::activeWindow());
+    Q_EMIT echec(adresse.toDisplayString(QUrl::RemoveUserInfo));
+    QCoro::connect(std::move(reponse), this, [](int) {});
 }
 
 #include "moc_OuvertureFichier.cpp"

@@ -371,7 +371,9 @@ void EcritureWindow::donnerFocus(const EtatEcriture::Champ &champ)
     case EtatEcriture::Cellule::credit: cible = r->credit; break;
     case EtatEcriture::Cellule::libelle: cible = r->libelle; break;
     }
-    cible->setFocus(Qt::OtherFocusReason);
+    // The keyboard moving on, as Tab does: the field's text (a label the account wrote) is
+    // selected, so that typing replaces it.
+    cible->setFocus(Qt::TabFocusReason);
 }
 
 void EcritureWindow::actualiserGrille()

@@ -35,9 +35,12 @@ protected:
         QPointer<E> e(m_etat);
         Operations o;
         o.enregistrer = [e](bool fermer) { return enregistrerSur(e, fermer); };
-        o.charger = [e](qint64) {
-            if (e)
-                lancerDetache(e->charger());
+        // A move: the tab's list follows the window to its new record.
+        o.charger = [e](qint64 id) {
+            if (!e)
+                return;
+            e->suivreDansListe(id);
+            lancerDetache(e->charger());
         };
         o.voisins = [e] { return e ? e->voisins() : Voisins(); };
         o.erreur = [e] { return e ? e->erreur() : std::optional<QString>(); };

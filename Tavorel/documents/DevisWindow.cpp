@@ -382,7 +382,10 @@ QString DevisWindow::libelleTypeAchat() const
 QString DevisWindow::titreDocument() const
 {
     const auto ligne = m_saisie->ligneDocument();
-    const QString numero = ligne ? ligne->texte(u"Numéro"_s) : QString();
+    // Loading, or a document the server did not give: the kind alone, no empty number nor name.
+    if (!ligne)
+        return m_saisie->modele().titre;
+    const QString numero = ligne->texte(u"Numéro"_s);
     return (m_saisie->estAchat() ? libelleTypeAchat() : m_saisie->modele().titre) + u' ' +
            (numero.isEmpty() ? u"(sans numéro)"_s : numero) + u" : "_s + nomClient();
 }

@@ -124,18 +124,28 @@ public:
     std::function<void(bool dessus)> survol;
     std::function<bool()> marque;
     std::function<bool()> deposer;
+    // A click on the chip outside its buttons.
+    std::function<void()> cliquer;
 
 protected:
     void mousePressEvent(QMouseEvent *e) override
     {
         m_appui = e->position().toPoint();
+        m_glisse = false;
         e->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        if (e->button() == Qt::LeftButton && !m_glisse &&
+            rect().contains(e->position().toPoint()) && cliquer)
+            cliquer();
     }
     void mouseMoveEvent(QMouseEvent *e) override
     {
         if (cible.isEmpty() || !(e->buttons() & Qt::LeftButton) ||
             (e->position().toPoint() - m_appui).manhattanLength() < QApplication::startDragDistance())
             return;
+        m_glisse = true;
         if (demarrer)
             demarrer();
         auto *glisser = new QDrag(this);
@@ -176,6 +186,7 @@ protected:
 
 private:
     QPoint m_appui;
+    bool m_glisse = false;
 };
 
 QString InspecteurModele::libellePoints(double v)
@@ -895,7 +906,8 @@ void InspecteurModele::sectionLignes(QVBoxLayout *v, const ElementModele &e)
         nom->setAutoRaise(true);
         nom->setCheckable(true);
         nom->setChecked(m_colonneChoisie == cid);
-        h->addWidget(nom, 1);
+        h->addWidget(nom);
+        h->addStretch(1);
         auto *retirer = new QToolButton(puce);
         retirer->setText(u"✕"_s);
         retirer->setToolTip(u"Retirer la colonne"_s);
@@ -915,11 +927,13 @@ void InspecteurModele::sectionLignes(QVBoxLayout *v, const ElementModele &e)
                         return;
                     }
         });
-        connect(nom, &QToolButton::clicked, this, [this, cid] {
+        const auto choisir = [this, cid] {
             m_colonneChoisie = m_colonneChoisie == cid ? std::nullopt : std::optional(cid);
             m_structure.clear();
             QMetaObject::invokeMethod(this, &InspecteurModele::suivre, Qt::QueuedConnection);
-        });
+        };
+        connect(nom, &QToolButton::clicked, this, choisir);
+        puce->cliquer = choisir;
         connect(retirer, &QToolButton::clicked, this, [this, cid] {
             if (m_colonneChoisie == cid)
                 m_colonneChoisie.reset();
@@ -1379,25 +1393,17 @@ void InspecteurModele::sectionChiffres(QVBoxLayout *v, const ElementModele &e)
                 el.l = l;
             };
             connect(cc, &QCheckBox::toggled, cc, [this, cle, ajuster](bool oui) {
+                // The block's columns in catalogue order, the new one last; the options become
+                // those keys alone. The last column stays.
                 ecrire([&](ElementModele &el) {
                     QStringList cles;
                     for (const auto &x : el.colonnesReglements())
                         cles.append(x.cle);
-                    if (oui && !cles.contains(cle))
+                    if (oui)
                         cles.append(cle);
-                    if (!oui && cles.size() > 1)
+                    else if (cles.size() > 1)
                         cles.removeAll(cle);
-                    QStringList ordre;
-                    for (const auto &x : ElementModele::catalogueReglements())
-                        if (cles.contains(x.cle))
-                            ordre.append(x.cle);
-                    QStringList autres;
-                    for (const QString &o : std::as_const(el.options))
-                        if (std::none_of(ElementModele::catalogueReglements().cbegin(),
-                                         ElementModele::catalogueReglements().cend(),
-                                         [&](const auto &x) { return x.cle == o; }))
-                            autres.append(o);
-                    el.options = autres + ordre;
+                    el.options = cles;
                     ajuster(el);
                 });
             });

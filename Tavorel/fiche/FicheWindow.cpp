@@ -1,8 +1,10 @@
 #include "fiche/FicheWindow.h"
 
 #include "commun/Alerte.h"
+#include "commun/FenetreAccesseur.h"
 #include "commun/IndicateurActivite.h"
 #include "commun/ValeursFocalisees.h"
+#include "commun/VueIndisponible.h"
 #include "fiche/FicheEdition.h"
 #include "fiche/IdentificationFiche.h"
 #include "fiche/PageFiche.h"
@@ -145,7 +147,7 @@ FicheWindow::FicheWindow(EnvironnementFiche environnement, qint64 contactId,
     m_origine = m_env.creerOrigine(this);
     m_fiche = new Fiche(*this);
     connect(m_fiche, &FicheEnCours::change, this, &FicheWindow::actualiserEtat);
-    setMinimumHeight(600);
+    setMinimumHeight(hauteurMinimum);
     auto *tout = new QVBoxLayout(this);
     tout->setContentsMargins(0, 0, 0, 0);
     tout->setSpacing(0);
@@ -159,17 +161,11 @@ FicheWindow::FicheWindow(EnvironnementFiche environnement, qint64 contactId,
     attente->addStretch();
     m_pile->addWidget(m_attente);
 
-    m_introuvable = new QWidget;
-    auto *introuvable = new QVBoxLayout(m_introuvable);
-    auto *texte = new QLabel(u"Fiche introuvable"_s, m_introuvable);
-    texte->setObjectName(u"ficheIntrouvable"_s);
-    QFont grand = texte->font();
-    grand.setPixelSize(20);
-    grand.setWeight(QFont::DemiBold);
-    texte->setFont(grand);
-    introuvable->addStretch();
-    introuvable->addWidget(texte, 0, Qt::AlignCenter);
-    introuvable->addStretch();
+    m_introuvable = new VueIndisponible;
+    m_introuvable->setObjectName(u"ficheIntrouvable"_s);
+    m_introuvable->definir(
+        u"questionmark.folder"_s, u"Fiche introuvable"_s,
+        u"Aucune fiche du répertoire ne porte le numéro %1."_s.arg(contactId));
     m_pile->addWidget(m_introuvable);
 
     m_vue = new QWidget;
@@ -451,6 +447,7 @@ void FicheWindow::montrer()
         if (m_resynchronise && !(m_env.repertoire && m_env.repertoire->isSyncing())) {
             m_pile->setCurrentWidget(m_introuvable);
             window()->setWindowTitle(u"Répertoire"_s);
+            reduireFenetre(true);
         } else {
             m_pile->setCurrentWidget(m_attente);
             window()->setWindowTitle(u"Répertoire"_s);
@@ -464,9 +461,27 @@ void FicheWindow::montrer()
         return;
     }
     m_pile->setCurrentWidget(m_vue);
+    reduireFenetre(false);
     if (m_idCharge != idAffiche())
         demarrerChargement();
     actualiserEtat();
+}
+
+void FicheWindow::reduireFenetre(bool reduite)
+{
+    // A record's size means nothing to a few words: the window is only as large as the
+    // message while no record shows, and takes its record's size again when one arrives.
+    if (reduite == m_reduite || !isWindow())
+        return;
+    m_reduite = reduite;
+    if (reduite) {
+        m_tailleFiche = size();
+        setMinimumHeight(0);
+        ajusterFenetre(this, QSize(520, 360), false);
+    } else {
+        setMinimumHeight(hauteurMinimum);
+        ajusterFenetre(this, m_tailleFiche, false);
+    }
 }
 
 void FicheWindow::demarrerChargement()

@@ -30,6 +30,7 @@ class QStackedWidget;
 class QTabWidget;
 class QToolButton;
 class RepertoireViewModel;
+class VueIndisponible;
 struct RepertoireSnapshot;
 
 // What a contact record window reads of the session; the shell hands it over.
@@ -132,6 +133,8 @@ private:
     class Fiche;
 
     void montrer();
+    void reduireFenetre(bool reduite);
+    static constexpr int hauteurMinimum = 600;
     void demarrerChargement();
     QCoro::Task<> charger(Contact contact, TacheCle::Jeton jeton);
     QCoro::Task<> chargerDocuments(TacheCle::Jeton jeton);
@@ -183,6 +186,9 @@ private:
     bool m_resynchronise = false;
     bool m_resynchronisation = false;
     bool m_fige = false;
+    // Small while it says the record is missing; the record's size kept meanwhile.
+    bool m_reduite = false;
+    QSize m_tailleFiche;
     qint64 m_idCharge = -1;
     QString m_ongletGestion;
     TacheCle m_chargement;
@@ -191,7 +197,7 @@ private:
 
     QStackedWidget *m_pile = nullptr;
     QWidget *m_attente = nullptr;
-    QWidget *m_introuvable = nullptr;
+    VueIndisponible *m_introuvable = nullptr;
     QWidget *m_vue = nullptr;
     BarreOutilsFiche *m_barre = nullptr;
     QTabWidget *m_onglets = nullptr;

@@ -123,10 +123,18 @@ QWidget *PageFiche::ligneLecture(const QString &texte, const QString &valeur, in
     return ligne;
 }
 
+const RepertoireViewModel *PageFiche::repertoireLu() const
+{
+    if (!m_e.repertoire || m_e.repertoire->societeId() != societe())
+        return nullptr;
+    return m_e.repertoire;
+}
+
 std::optional<Contact> PageFiche::societeRattachee() const
 {
-    if (m_e.contact.idSociete > 0 && m_e.repertoire && m_e.repertoire->snapshot())
-        for (const Contact &c : m_e.repertoire->snapshot()->contacts)
+    const RepertoireViewModel *repertoire = repertoireLu();
+    if (m_e.contact.idSociete > 0 && repertoire && repertoire->snapshot())
+        for (const Contact &c : repertoire->snapshot()->contacts)
             if (c.id == m_e.contact.idSociete)
                 return c;
     return std::nullopt;
@@ -712,7 +720,8 @@ QStringList PageFiche::typesAffiches() const
 {
     const QStringList utilisateur =
         m_e.auth && m_e.auth->utilisateur() ? m_e.auth->utilisateur()->types : QStringList();
-    const QStringList repertoire = m_e.repertoire ? m_e.repertoire->types() : QStringList();
+    const RepertoireViewModel *lu = repertoireLu();
+    const QStringList repertoire = lu ? lu->types() : QStringList();
     return m_edition ? typesAffiches(utilisateur, repertoire, m_edition->types, m_edition->typesEnTete)
                      : typesAffiches(utilisateur, repertoire, {}, {});
 }
@@ -749,8 +758,9 @@ void PageFiche::construireTypes()
 QList<Contact> PageFiche::contactsRattaches() const
 {
     QList<Contact> r;
-    if (m_e.repertoire && m_e.repertoire->snapshot())
-        for (const Contact &c : m_e.repertoire->snapshot()->contacts)
+    const RepertoireViewModel *repertoire = repertoireLu();
+    if (repertoire && repertoire->snapshot())
+        for (const Contact &c : repertoire->snapshot()->contacts)
             if (c.idSociete == m_e.contact.id && m_e.contact.id > 0)
                 r.append(c);
     return r;

@@ -113,6 +113,9 @@ public:
 private:
     // The company the page's requests go to; none when it has none.
     std::optional<qint64> societe() const;
+    // The directory while it holds the record's company (it follows the session, the record
+    // does not); none otherwise.
+    const RepertoireViewModel *repertoireLu() const;
     // Opens a contact of the directory, unless the session has left the page's company.
     void ouvrirFiche(qint64 id);
     void lancerCorbeille(const QSet<qint64> &ids);

@@ -14,6 +14,8 @@ namespace AfficheJPEG {
 namespace {
 
 constexpr qint64 tailleFichierMax = 100 * 1024 * 1024;
+// A 6000 × 9000 poster still fits; a forged header asking for gigabytes does not.
+constexpr int limiteMo = 256;
 
 // An image read from `appareil`; with `hauteur` above 0, straight at the size sent for that
 // bound, so that a big photo is never held whole (a JPEG is then decoded at a fraction of its
@@ -22,19 +24,33 @@ QImage lireDepuis(QIODevice *appareil, int hauteur)
 {
     QImageReader lecteur(appareil);
     lecteur.setAutoTransform(true);
-    // A 6000 × 9000 poster still fits; a forged header asking for gigabytes does not.
-    lecteur.setAllocationLimit(256);
-    if (hauteur > 0) {
+    lecteur.setAllocationLimit(limiteMo);
+    // The limit is checked on the image made, the reduced one, while the decoder may hold the
+    // whole declared picture meanwhile (a progressive JPEG keeps all its coefficients): a declared
+    // size beyond the limit is refused before anything is decoded.
+    const QSize declaree = lecteur.size();
+    if (declaree.isValid() &&
+        qint64(declaree.width()) * declaree.height() * 4 > qint64(limiteMo) * 1024 * 1024)
+        return {};
+    // Only a decoder that reduces by itself is given the size; others are read whole anyway.
+    if (hauteur > 0 && lecteur.supportsOption(QImageIOHandler::ScaledSize)) {
         // The reduced size applies before the picture is turned upright.
         const bool quartDeTour =
             lecteur.transformation().testFlag(QImageIOHandler::TransformationRotate90);
-        const QSize brute = lecteur.size();
-        const QSize droite = quartDeTour ? brute.transposed() : brute;
+        const QSize droite = quartDeTour ? declaree.transposed() : declaree;
         const QSize cible = tailleEnvoyee(droite, hauteur);
         if (cible.isValid() && cible != droite)
             lecteur.setScaledSize(quartDeTour ? cible.transposed() : cible);
     }
-    return lecteur.read();
+    QImage image = lecteur.read();
+    // A header may announce another shape than its frames (a GIF's does): the bound holds on
+    // the image read.
+    if (hauteur > 0) {
+        const QSize envoyee = tailleEnvoyee(image.size(), hauteur);
+        if (envoyee.isValid() && envoyee != image.size())
+            image = image.scaled(envoyee, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return image;
 }
 
 } // namespace

@@ -34,8 +34,8 @@ Envoi preparerEnvoi(const QImage &image);
 // null when the bytes are no image.
 QImage lire(const QByteArray &octets);
 // The same from a file, never read whole when it is larger than any poster; with `hauteur`
-// above 0, decoded straight at the size sent for that bound (tailleEnvoyee). Heavy: run it off
-// the main thread.
+// above 0, at the size sent for that bound (tailleEnvoyee) of the picture read, decoded straight
+// at that size where the decoder can (a JPEG). Heavy: run it off the main thread.
 QImage lireFichier(const QString &chemin, int hauteur);
 
 } // namespace AfficheJPEG

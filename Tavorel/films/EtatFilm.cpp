@@ -47,12 +47,10 @@ OrigineFiche &nouvelleOrigine(const AuthViewModel *auth)
     return auth ? *new OrigineFiche(*auth) : *new OrigineFiche(Origine{});
 }
 
-QStringList libelles(const GestionState *gestion, const QString &nom)
+QStringList libelles(const QList<GestionState::ValeurListe> &valeurs)
 {
     QStringList r;
-    if (!gestion)
-        return r;
-    for (const auto &valeur : gestion->listesFiltres().value(nom))
+    for (const auto &valeur : valeurs)
         r.append(valeur.libelle);
     return r;
 }
@@ -109,12 +107,12 @@ std::pair<std::optional<qint64>, std::optional<qint64>> EtatFilm::voisins() cons
 
 QStringList EtatFilm::genres() const
 {
-    return libelles(m_gestion, listeGenres);
+    return m_listes.value(listeGenres);
 }
 
 QStringList EtatFilm::typesInfos() const
 {
-    return libelles(m_gestion, listeTypes);
+    return m_listes.value(listeTypes);
 }
 
 void EtatFilm::setErreur(std::optional<QString> erreur)
@@ -235,10 +233,14 @@ QCoro::Task<> EtatFilm::chargerListes()
     QPointer<EtatFilm> moi(this);
     QPointer<GestionState> gestion(m_gestion);
     const qint64 societe = std::max<qint64>(origine().societe(), 0);
+    // Read under the window's company: the shared cache may hold another's by then.
     for (const QString &nom : {listeGenres, listeTypes}) {
-        co_await gestion->valeursListe(nom, false, societe);
+        QCoro::Task<QList<GestionState::ValeurListe>> lecture =
+            gestion->valeursListeDe(nom, false, societe);
+        const QList<GestionState::ValeurListe> valeurs = co_await std::move(lecture);
         if (!moi || !gestion)
             co_return;
+        m_listes.insert(nom, libelles(valeurs));
     }
     if (m_typeInfo.isEmpty())
         m_typeInfo = typesInfos().value(0);
@@ -301,6 +303,12 @@ QCoro::Task<> EtatFilm::chargerFilm(qint64 id)
 
 QCoro::Task<bool> EtatFilm::enregistrer(bool fermer)
 {
+    return enregistrer(fermer ? Suite::fermer : Suite::relire);
+}
+
+QCoro::Task<bool> EtatFilm::enregistrer(Suite suite)
+{
+    const bool fermer = suite == Suite::fermer;
     if (!pret() || occupe())
         co_return false;
     ajouterNomsEnAttente();
@@ -348,7 +356,7 @@ QCoro::Task<bool> EtatFilm::enregistrer(bool fermer)
         definirId(numero);
         m_installe = numero;
     }
-    if (!fermer && enPlace) {
+    if (suite == Suite::relire && enPlace) {
         QCoro::Task<> rechargement = chargerFilm(numero);
         co_await std::move(rechargement);
         if (!moi)

@@ -14,6 +14,7 @@
 #include <QCoroTask>
 #include <QFuture>
 #include <QImage>
+#include <QHash>
 #include <QPointer>
 
 #include <functional>
@@ -95,6 +96,15 @@ public:
     // installs.
     QCoro::Task<> chargerFilm(qint64 id);
     QCoro::Task<bool> enregistrer(bool fermer);
+    // What follows a save that went through: the film read again, the window closed, or
+    // nothing (the close guard saves before closing the window itself).
+    enum class Suite
+    {
+        relire,
+        fermer,
+        rien
+    };
+    QCoro::Task<bool> enregistrer(Suite suite);
     // The poster actions, to hand to `lancer`: each takes the film as it is when called.
     // Converts and uploads the image.
     QCoro::Task<> envoyerAffiche(QImage image);
@@ -121,6 +131,8 @@ private:
     Environnement m_env;
     // The management state may close before the window.
     QPointer<GestionState> m_gestion;
+    // The genres and information types of the window's company, as its server gave them.
+    QHash<QString, QStringList> m_listes;
     FenetreFilm m_fenetre;
     // The number of the film on screen, once one is (0 for a new film).
     std::optional<qint64> m_installe;

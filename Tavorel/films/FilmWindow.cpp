@@ -91,11 +91,11 @@ QCoro::Task<> envoyerAfficheChoisie(QPointer<EtatFilm> etat, QImage image)
     co_return;
 }
 
-QCoro::Task<bool> enregistrerFilm(QPointer<EtatFilm> etat, bool fermer)
+QCoro::Task<bool> enregistrerFilm(QPointer<EtatFilm> etat, EtatFilm::Suite suite)
 {
     if (!etat)
         co_return false;
-    QCoro::Task<bool> t = etat->enregistrer(fermer);
+    QCoro::Task<bool> t = etat->enregistrer(suite);
     co_return co_await std::move(t);
 }
 
@@ -127,7 +127,13 @@ FilmWindow::FilmWindow(const FenetreFilm &fenetre, EtatFilm::Environnement env, 
 
     QPointer<EtatFilm> etat(m_etat);
     Operations operations;
-    operations.enregistrer = [etat](bool fermer) { return enregistrerFilm(etat, fermer); };
+    operations.enregistrer = [etat](bool fermer) {
+        return enregistrerFilm(etat, fermer ? EtatFilm::Suite::fermer : EtatFilm::Suite::relire);
+    };
+    // The guard closes the window once the film is saved: nothing to read again.
+    operations.enregistrerAvantFermeture = [etat] {
+        return enregistrerFilm(etat, EtatFilm::Suite::rien);
+    };
     operations.charger = [etat](qint64 id) {
         if (etat)
             lancerDetache(etat->chargerFilm(id));

@@ -232,6 +232,10 @@ void ControleurFermetureFiche::confirmerFermeture()
                                : b == non ? Reponse::nePasEnregistrer : Reponse::annuler);
     });
     boite->open();
+    // The keyboard comes to the question at once: some window managers leave it on the record,
+    // where the modal question blocks it and Escape and Return go nowhere.
+    boite->activateWindow();
+    oui->setFocus(Qt::ActiveWindowFocusReason);
     changerEtat();
 }
 

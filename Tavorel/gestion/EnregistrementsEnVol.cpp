@@ -8,11 +8,33 @@ EnregistrementsEnVol &EnregistrementsEnVol::shared()
     return *registre;
 }
 
-quint64 EnregistrementsEnVol::inscrire(QObject *proprietaire)
+quint64 EnregistrementsEnVol::inscrire(QObject *proprietaire, QString quoi)
 {
     const quint64 numero = ++m_suivant;
     m_actions.insert(numero, QPointer<QObject>(proprietaire));
+    if (!quoi.isEmpty())
+        m_libelles.insert(numero, std::move(quoi));
     return numero;
+}
+
+QStringList EnregistrementsEnVol::enAttente() const
+{
+    QStringList lignes;
+    QHash<QString, int> nombres;
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
+        const QString quoi = m_libelles.value(it.key());
+        if (!nombres.contains(quoi) && !quoi.isEmpty())
+            lignes.append(quoi);
+        ++nombres[quoi];
+    }
+    lignes.sort();
+    for (QString &l : lignes)
+        if (nombres.value(l) > 1)
+            l += QStringLiteral(" (%1)").arg(nombres.value(l));
+    if (const int n = nombres.value(QString()); n > 0)
+        lignes.append(n == 1 ? QStringLiteral("Un enregistrement")
+                             : QStringLiteral("%1 enregistrements").arg(n));
+    return lignes;
 }
 
 void EnregistrementsEnVol::finir(quint64 numero)
@@ -22,6 +44,7 @@ void EnregistrementsEnVol::finir(quint64 numero)
         return;
     QObject *proprietaire = it->data();
     m_actions.erase(it);
+    m_libelles.remove(numero);
     if (proprietaire && m_liberes.contains(proprietaire) && !occupe(proprietaire)) {
         m_liberes.removeAll(proprietaire);
         proprietaire->deleteLater();
@@ -32,9 +55,9 @@ void EnregistrementsEnVol::finir(quint64 numero)
         Q_EMIT vide();
 }
 
-void EnregistrementsEnVol::lancer(QObject *proprietaire, QCoro::Task<> action)
+void EnregistrementsEnVol::lancer(QObject *proprietaire, QCoro::Task<> action, QString quoi)
 {
-    const quint64 numero = inscrire(proprietaire);
+    const quint64 numero = inscrire(proprietaire, std::move(quoi));
     // The task runs at once up to its first wait; the frame lives until it ends.
     QCoro::Task<> suite = executer(numero, std::move(action));
     Q_UNUSED(suite);

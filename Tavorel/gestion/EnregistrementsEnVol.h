@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 // Every user action of the application that is on its way to the server (a record's save, an
 // upload, a confirmation…). Each is kept here until it ends, whoever started it: a window closed
@@ -17,12 +18,33 @@ class EnregistrementsEnVol : public QObject
 public:
     static EnregistrementsEnVol &shared();
 
-    // Runs `action` to its end on behalf of `proprietaire` (may be null).
-    void lancer(QObject *proprietaire, QCoro::Task<> action);
+    // Runs `action` to its end on behalf of `proprietaire` (may be null). `quoi` says what it
+    // is, for the wait at quit ("La réponse de l'assistant"); empty: a save.
+    void lancer(QObject *proprietaire, QCoro::Task<> action, QString quoi = {});
     // The same for work counted without being owned here (a queue of its own): call `finir`
     // with the returned number when it ends.
-    quint64 inscrire(QObject *proprietaire);
+    quint64 inscrire(QObject *proprietaire, QString quoi = {});
     void finir(quint64 numero);
+
+    // Counted from its making to its end: a coroutine's local that keeps its whole run, across
+    // its waits, in the registry.
+    class Inscription
+    {
+    public:
+        explicit Inscription(QObject *proprietaire, QString quoi = {})
+            : m_numero(shared().inscrire(proprietaire, std::move(quoi)))
+        {
+        }
+        ~Inscription() { shared().finir(m_numero); }
+        Inscription(const Inscription &) = delete;
+        Inscription &operator=(const Inscription &) = delete;
+
+    private:
+        quint64 m_numero;
+    };
+
+    // What the registry waits for, one line per kind: the named ones, then the saves.
+    QStringList enAttente() const;
 
     int enCours() const { return int(m_actions.size()); }
     bool occupe() const { return !m_actions.isEmpty(); }
@@ -41,6 +63,8 @@ private:
 
     // Number → owner (null when none, or gone).
     QHash<quint64, QPointer<QObject>> m_actions;
+    // Number → what it is, for the named ones.
+    QHash<quint64, QString> m_libelles;
     QList<QPointer<QObject>> m_liberes;
     quint64 m_suivant = 0;
 };

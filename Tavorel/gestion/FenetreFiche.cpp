@@ -96,7 +96,10 @@ void FenetreFiche::lier(FicheEnCours &fiche, Operations operations)
     const auto enregistrer = m_operations.enregistrer;
     m_controleur->modifiee = [f] { return f && f->modifiee(); };
     m_controleur->enregistrement = [f] { return f && f->occupe(); };
-    m_controleur->enregistrer = [enregistrer] { return enregistrer(false); };
+    if (m_operations.enregistrerAvantFermeture)
+        m_controleur->enregistrer = m_operations.enregistrerAvantFermeture;
+    else
+        m_controleur->enregistrer = [enregistrer] { return enregistrer(false); };
     m_controleur->nePasEnregistrer = [f] {
         if (f)
             f->abandonner();

@@ -53,6 +53,9 @@ protected:
     {
         // The record's save; `fermer` closes the window once it went through.
         std::function<QCoro::Task<bool>(bool fermer)> enregistrer;
+        // The save the close guard runs before it closes the window, when it differs from
+        // enregistrer(false) (which reads the record again for the window that stays).
+        std::function<QCoro::Task<bool>()> enregistrerAvantFermeture;
         // Starts the load of record `id` (the record is already marked not ready).
         std::function<void(qint64 id)> charger;
         std::function<Voisins()> voisins;

@@ -196,9 +196,12 @@ void GestionRootView::configurerFenetre(QWidget *fenetre, bool connexion)
         m_vues.fenetre(fenetre, connexion);
     for (auto *barre : fenetre->findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly))
         barre->setVisible(!connexion);
+    // Judged on the size the window is going to: a resize to the login form's size may still
+    // be on its way when the session opens.
+    const QSize visee = geometrieVisee(fenetre).size();
     if (connexion)
         ajusterFenetre(fenetre, tailleConnexion);
-    else if (fenetre->width() < 800 || fenetre->height() < 640)
+    else if (visee.width() < 800 || visee.height() < 640)
         ajusterFenetre(fenetre, tailleGestion);
 }
 

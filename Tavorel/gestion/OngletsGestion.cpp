@@ -205,6 +205,9 @@ void OngletsGestion::reconstruire()
             Q_EMIT ongletChoisi(o);
         });
         m_rangee->addWidget(b);
+        // On a bar already on screen a layout shows a new button only later: shown now, it
+        // counts in the height measured just below.
+        b->show();
         m_boutons.append({o, b});
     }
     m_rangee->addStretch();

@@ -501,10 +501,35 @@ void lireMorceauxEnPlace(std::vector<Morceau> &morceaux, QByteArray &octets)
         *virgule(i) = ',';
 }
 
+// Whether the text before a key leaves that key directly in the top object: outside every text,
+// one level deep.
+bool auPremierNiveau(std::string_view avant)
+{
+    int profondeur = 0;
+    bool dansTexte = false;
+    for (std::size_t i = 0; i < avant.size(); ++i) {
+        const char c = avant[i];
+        if (dansTexte) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                dansTexte = false;
+        } else if (c == '"') {
+            dansTexte = true;
+        } else if (c == '{' || c == '[') {
+            ++profondeur;
+        } else if (c == '}' || c == ']') {
+            --profondeur;
+        }
+    }
+    return !dansTexte && profondeur == 1;
+}
+
 // A large stored list read in pieces on several threads; none when the file is small or does not
 // have the form its writer gives it (then the whole file is read in one go). The rows' array is
 // found by its key and by the key that follows it in every form the list was ever written in;
-// the rest of the file, with the array emptied, is read first.
+// the rest of the file, with the array emptied, is read first. The array found must be the one
+// the whole read takes: the value of the top object's only "lignes" key.
 // `modifiable`: the same bytes, which may be written to while they are read.
 std::optional<ListeSnapshot> lireEnMorceaux(const QByteArray &octets, QByteArray *modifiable)
 {
@@ -515,6 +540,8 @@ std::optional<ListeSnapshot> lireEnMorceaux(const QByteArray &octets, QByteArray
     const std::size_t fermeture = tout.rfind(cleSuivante);
     if (ouverture == std::string_view::npos || fermeture == std::string_view::npos ||
         fermeture < ouverture + cleLignes.size())
+        return std::nullopt;
+    if (!auPremierNiveau(tout.substr(0, ouverture)))
         return std::nullopt;
     const std::size_t debutContenu = ouverture + cleLignes.size();
     const std::string_view contenu = tout.substr(debutContenu, fermeture - debutContenu);
@@ -527,6 +554,12 @@ std::optional<ListeSnapshot> lireEnMorceaux(const QByteArray &octets, QByteArray
     dom::parser analyseur;
     dom::object o;
     if (analyseur.parse(reste).get_object().get(o))
+        return std::nullopt;
+    // A repeated key (which the whole read takes the first of) may be written any way.
+    int clesLignes = 0;
+    for (dom::key_value_pair champ : o)
+        clesLignes += champ.key == "lignes" ? 1 : 0;
+    if (clesLignes != 1)
         return std::nullopt;
 
     std::vector<Morceau> morceaux;

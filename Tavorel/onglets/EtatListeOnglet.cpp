@@ -83,6 +83,11 @@ EtatListeOnglet::EtatListeOnglet(QString onglet, Environnement environnement, QO
     // offered to another tab's toolbar or reports.
     connect(g, &GestionState::ongletActifChange, this, &EtatListeOnglet::publierSelection);
     publierSelection();
+    // A record window moved on through this list's rows: the list shows where it went.
+    connect(g, &GestionState::ficheSuivie, this, [this](const QString &onglet, qint64 id) {
+        if (onglet == m_onglet && idsAffiches().contains(id))
+            setSelection({id});
+    });
     // The free fields forgotten with the former company are asked again for the new one.
     connect(g, &GestionState::sousChampsChange, this, [this](const QString &table) {
         if (m_affichee && table == ColonneSpec::tablesServeur().value(m_onglet) &&

@@ -669,25 +669,27 @@ QCoro::Task<> EtatParametrage::dupliquerChoisi()
 {
     if (!m_selection)
         co_return;
+    // The item and its kind as chosen: another type shown during the wait changes neither.
     const QString code = *m_selection;
+    const int type = m_type;
+    const Origine origine = m_origine->valeur();
     QPointer<EtatParametrage> moi(this);
     // A copy of a text the server did not take would copy the old one.
     const bool enregistre = co_await enregistrerEtAttendre();
     if (!moi || !enregistre)
         co_return;
-    co_await dupliquer(code);
+    co_await dupliquer(code, type, origine);
 }
 
-QCoro::Task<> EtatParametrage::dupliquer(QString code)
+QCoro::Task<> EtatParametrage::dupliquer(QString code, int type, Origine origine)
 {
     if (!m_origine->autoriser())
         co_return;
     QPointer<EtatParametrage> moi(this);
-    const Origine origine = m_origine->valeur();
     try {
-        if (m_type == -1 || m_type == -2) {
+        if (type == -1 || type == -2) {
             QString nouveau;
-            if (m_type == -1) {
+            if (type == -1) {
                 std::optional<ModeleDoc> copie;
                 for (const ModeleDoc &m : ModeleService::shared().modeles())
                     if (m.id == code) {
@@ -726,7 +728,7 @@ QCoro::Task<> EtatParametrage::dupliquer(QString code)
                 co_await afficherNouveau(nouveau);
             co_return;
         }
-        if (m_type < 0)
+        if (type < 0)
             co_return;
         Formulaire champs;
         champs.insert(u"code"_s, code);
@@ -748,29 +750,31 @@ QCoro::Task<> EtatParametrage::supprimerChoisi()
     const std::optional<DocumentParametrage> l = ligne(*m_selection);
     if (!l || !m_env.confirmerSuppression)
         co_return;
+    // The item asked about, its kind and origin: another type shown meanwhile changes none.
+    const QString code = l->code;
+    const int type = m_type;
+    const Origine origine = m_origine->valeur();
     QPointer<EtatParametrage> moi(this);
     const QString libelle = u"élément « "_s + l->nom + u" »"_s;
     const bool oui = co_await m_env.confirmerSuppression(libelle);
     if (!moi || !oui)
         co_return;
     abandonner();
-    const QString code = l->code;
-    co_await supprimer(code);
+    co_await supprimer(code, type, origine);
 }
 
-QCoro::Task<> EtatParametrage::supprimer(QString code)
+QCoro::Task<> EtatParametrage::supprimer(QString code, int type, Origine origine)
 {
     if (!m_origine->autoriser())
         co_return;
     QPointer<EtatParametrage> moi(this);
-    const Origine origine = m_origine->valeur();
     try {
-        if (m_type == -2) {
+        if (type == -2) {
             QList<EtatSpec> etats = co_await EtatService::shared().supprimer(origine, code);
             if (!moi)
                 co_return;
             m_etats = std::move(etats);
-        } else if (m_type == -1) {
+        } else if (type == -1) {
             co_await ModeleService::shared().supprimer(origine.societe, code);
         } else {
             Formulaire champs;

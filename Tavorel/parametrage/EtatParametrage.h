@@ -143,8 +143,9 @@ public:
     QCoro::Task<> creer(QString nom);
     QCoro::Task<> dupliquerChoisi();
     QCoro::Task<> supprimerChoisi();
-    QCoro::Task<> dupliquer(QString code);
-    QCoro::Task<> supprimer(QString code);
+    // The item `code` of the kind `type`, under `origine`: all three as the user chose them.
+    QCoro::Task<> dupliquer(QString code, int type, Origine origine);
+    QCoro::Task<> supprimer(QString code, int type, Origine origine);
     QCoro::Task<> afficherNouveau(QString code);
 
     // The pending edits go to the save queue, grid first, then script; nothing without edits.

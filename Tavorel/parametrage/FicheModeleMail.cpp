@@ -3,6 +3,7 @@
 #include "commun/Icones.h"
 #include "commun/Notifications.h"
 #include "gestion/ControleurFermetureFiche.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/FermetureFiche.h"
 #include "parametrage/FormulairesParametrage.h"
 #include "session/AuthViewModel.h"
@@ -200,9 +201,10 @@ FicheModeleMail::FicheModeleMail(const FenetreModeleMail &ref, AuthViewModel &au
     m_fermeture->enregistrer = [this] { return m_etat->enregistrer(); };
     m_fermeture->fermer = [this] { close(); };
 
+    // Kept to its end by the registry of saves in flight: quitting waits for it.
     connect(m_enregistrer, &QAction::triggered, this, [this] {
         QPointer<EtatModeleMail> e(m_etat);
-        lancerDetache([](QPointer<EtatModeleMail> etat) -> QCoro::Task<> {
+        EnregistrementsEnVol::shared().lancer(m_etat, [](QPointer<EtatModeleMail> etat) -> QCoro::Task<> {
             if (etat)
                 co_await etat->enregistrer();
         }(e));

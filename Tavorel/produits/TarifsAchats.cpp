@@ -160,7 +160,7 @@ void TarifsAchats::nouveau()
 {
     if (m_produit <= 0)
         return;
-    ouvrirEditeur({QUuid::createUuid(), QString(), {}, QString()});
+    ouvrirEditeur({QUuid::createUuid(), QString(), {}, QString(), m_produit, prochainOrdre(m_lignes)});
 }
 
 void TarifsAchats::modifier(const QSet<qint64> &ids)
@@ -212,10 +212,10 @@ QCoro::Task<std::optional<QString>> TarifsAchats::enregistrer(Edition edition, Q
     for (auto it = valeurs.cbegin(); it != valeurs.cend(); ++it)
         champs.insert(it.key(), it.value());
     if (edition.code.isEmpty()) {
-        if (m_produit <= 0)
+        if (edition.produit <= 0)
             co_return u"Tarif non enregistré : le produit n'a pas encore d'identifiant."_s;
-        champs.insert(u"Id Produit"_s, QString::number(m_produit));
-        champs.insert(u"Ordre"_s, QString::number(prochainOrdre(m_lignes)));
+        champs.insert(u"Id Produit"_s, QString::number(edition.produit));
+        champs.insert(u"Ordre"_s, QString::number(edition.ordre));
     }
     if (const std::optional<QString> motif = refus())
         co_return motif;

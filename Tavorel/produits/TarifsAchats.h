@@ -33,13 +33,16 @@ class TarifsAchats : public QWidget
 
 public:
     // What opens the editor: the row's code ("" for a new price), the initial texts of its
-    // columns and its supplier's name.
+    // columns and its supplier's name; for a new price, the product and the order it takes,
+    // those of the product shown when the editor opened, whatever it shows at the save.
     struct Edition
     {
         QUuid id;
         QString code;
         QMap<QString, QString> valeurs;
         QString fournisseur;
+        qint64 produit = 0;
+        qint64 ordre = 0;
     };
 
     static const QStringList colonnesEdition;

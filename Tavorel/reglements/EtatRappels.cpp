@@ -2,6 +2,7 @@
 
 #include "commun/Alerte.h"
 #include "commun/Notifications.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/OrigineFiche.h"
 #include "impression/FusionPDF.h"
 #include "impression/ImpressionService.h"
@@ -364,7 +365,7 @@ std::variant<Formulaire, QString> EtatRappels::champsReglages() const
 
 QCoro::Task<> EtatRappels::enregistrerReglages()
 {
-    if (!m_origine->autoriser())
+    if (m_reglagesEnEnvoi || !m_origine->autoriser())
         co_return;
     const auto champs = champsReglages();
     if (const auto *refus = std::get_if<QString>(&champs)) {
@@ -372,13 +373,18 @@ QCoro::Task<> EtatRappels::enregistrerReglages()
         Q_EMIT change();
         co_return;
     }
+    const Formulaire envoyes = std::get<Formulaire>(champs);
+    // One save at a time, kept to its end: quitting waits for it.
+    const EnregistrementsEnVol::Inscription enVol(this);
+    m_reglagesEnEnvoi = true;
+    Q_EMIT change();
     QPointer<EtatRappels> moi(this);
     const Origine origine = m_origine->valeur();
     std::optional<Reponse> reponse;
     std::optional<QString> echec;
     try {
-        QCoro::Task<Reponse> tache = appelAction<Reponse>(
-            APIEndpoint::rappels(), origine, u"enregistrer"_s, std::get<Formulaire>(champs));
+        QCoro::Task<Reponse> tache =
+            appelAction<Reponse>(APIEndpoint::rappels(), origine, u"enregistrer"_s, envoyes);
         reponse = co_await std::move(tache);
     } catch (...) {
         const auto e = std::current_exception();
@@ -388,6 +394,7 @@ QCoro::Task<> EtatRappels::enregistrerReglages()
     }
     if (!moi)
         co_return;
+    m_reglagesEnEnvoi = false;
     if (echec) {
         m_erreur = echec;
         Q_EMIT change();
@@ -399,6 +406,12 @@ QCoro::Task<> EtatRappels::enregistrerReglages()
         co_return;
     }
     m_erreur.reset();
+    // What was typed during the save stays in the sheet, still to be saved.
+    const auto maintenant = champsReglages();
+    if (const auto *f = std::get_if<Formulaire>(&maintenant); !f || *f != envoyes) {
+        Q_EMIT change();
+        co_return;
+    }
     m_reglagesOuverts = false;
     vider();
     Q_EMIT change();
@@ -524,27 +537,28 @@ void EtatRappels::terminerRun(std::optional<QString> erreur)
 
 QCoro::Task<> EtatRappels::imprimerEtTraiter()
 {
-    if (!m_origine->autoriser() || !lettresPossibles() || !m_env.confirmerLettres)
+    if (m_enCours || !m_origine->autoriser() || !lettresPossibles() || !m_env.confirmerLettres)
         co_return;
+    // What the question is about is what the run works on, whatever changes meanwhile.
+    const Origine origine = m_origine->valeur();
+    const qint64 s = origine.societe;
+    const Resultats resultats = m_resultats;
+    const QStringList lettres = m_lettres;
+    const QString blocage = m_blocage;
+    const bool joindreFactures = m_joindreFactures;
+    const QString modeleFacture = !m_modele.isEmpty()        ? m_modele
+                                  : !m_modeles.isEmpty() ? m_modeles.first()
+                                                         : u"Factures"_s;
     QPointer<EtatRappels> moi(this);
     QCoro::Task<bool> question = m_env.confirmerLettres();
     const bool imprimer = co_await std::move(question);
     if (!moi || !imprimer || m_enCours || !m_origine->autoriser())
         co_return;
 
-    // What was confirmed is what the run works on, whatever changes meanwhile.
     m_erreur.reset();
     m_message.reset();
     m_enCours = true;
-    const qint64 s = societe();
-    const Origine origine = m_origine->valeur();
     m_run = true;
-    const Resultats resultats = m_resultats;
-    const QStringList lettres = m_lettres;
-    const QString blocage = m_blocage;
-    const QString modeleFacture = !m_modele.isEmpty()        ? m_modele
-                                  : !m_modeles.isEmpty() ? m_modeles.first()
-                                                         : u"Factures"_s;
     Q_EMIT change();
     const auto societeChangee = [&] { return !moi || !m_origine->valide(); };
     const QString interrompu = u"Rappels interrompus : la société a changé."_s;
@@ -601,7 +615,7 @@ QCoro::Task<> EtatRappels::imprimerEtTraiter()
             pdfs.append(pdf);
             lettreDe.append(clients.size());
             clients.append(client);
-            if (!m_joindreFactures)
+            if (!joindreFactures)
                 continue;
             for (const Facture &f : g) {
                 bool ok = true;

@@ -101,6 +101,8 @@ public:
     const QStringList &representants() const { return m_representants; }
     const QString &representant() const { return m_representant; }
     bool reglagesOuverts() const { return m_reglagesOuverts; }
+    // The settings' save is on its way: "Enregistrer" waits for it.
+    bool reglagesEnEnvoi() const { return m_reglagesEnEnvoi; }
     const Resultats &resultats() const { return m_resultats; }
     const QString &niveauAffiche() const { return m_niveauAffiche; }
     bool joindreFactures() const { return m_joindreFactures; }
@@ -177,6 +179,7 @@ private:
     QStringList m_representants;
     QString m_representant;
     bool m_reglagesOuverts = false;
+    bool m_reglagesEnEnvoi = false;
     Resultats m_resultats;
     QString m_niveauAffiche = QStringLiteral("echeance");
     bool m_joindreFactures = false;

@@ -130,6 +130,8 @@ FeuilleReglagesRappels::FeuilleReglagesRappels(EtatRappels &etat, QWidget *paren
 
 void FeuilleReglagesRappels::actualiser()
 {
+    if (auto *enregistrer = findChild<QPushButton *>(u"enregistrer"_s))
+        enregistrer->setEnabled(!m_etat.reglagesEnEnvoi());
     const auto &niveaux = NiveauRappel::niveaux();
     for (qsizetype i = 0; i < niveaux.size(); ++i)
         if (m_jours[i]->text() != m_etat.jour(niveaux[i].code))

@@ -95,16 +95,6 @@ QCoro::Task<> chargerCatalogue(QPointer<RemiseWindow> etat, qint64 societe)
         etat->definirCatalogue(c.catalogue(societe));
 }
 
-QCoro::Task<> chargerFamilles(QPointer<GestionState> gestion, qint64 societe, qint64 famille)
-{
-    if (!gestion)
-        co_return;
-    QCoro::Task<> t = gestion->valeursListe(familles, true, societe);
-    co_await std::move(t);
-    if (gestion && famille >= 1)
-        co_await gestion->valeursListe(familles + QString::number(famille), true, societe);
-}
-
 // The menu's entries: "Toutes", the stored value when the list lacks it, then the list.
 void remplirMenu(QComboBox *menu, const QList<GestionState::ValeurListe> &valeurs, qint64 choix)
 {
@@ -163,7 +153,28 @@ void RemiseVue::chargerFamillesDuChoix()
     if (societe < 1 || m_famillesDemandees == cle)
         return;
     m_famillesDemandees = cle;
-    lancerDetache(chargerFamilles(m_env.gestion, cle.first, cle.second));
+    lancerDetache(chargerFamilles(cle.first, cle.second));
+}
+
+QCoro::Task<> RemiseVue::chargerFamilles(qint64 societe, qint64 famille)
+{
+    QPointer<RemiseVue> moi(this);
+    QPointer<GestionState> gestion(m_env.gestion);
+    QStringList noms{familles};
+    if (famille >= 1)
+        noms.append(familles + QString::number(famille));
+    for (const QString &nom : std::as_const(noms)) {
+        if (!gestion)
+            co_return;
+        // Read under the rule's company: the shared cache may hold another's by then.
+        QCoro::Task<QList<GestionState::ValeurListe>> lecture =
+            gestion->valeursListeDe(nom, true, societe);
+        QList<GestionState::ValeurListe> valeurs = co_await std::move(lecture);
+        if (!moi)
+            co_return;
+        m_listes.insert(nom, std::move(valeurs));
+        Q_EMIT listesChange();
+    }
 }
 
 QWidget *RemiseVue::construireFormulaire()
@@ -279,10 +290,7 @@ QWidget *RemiseVue::choixFamille()
         etat().modifier([f](RemiseSaisie &v) { v.sousFamille = f; });
     });
     const auto actualiser = [this, famille, etiquette, sousFamille] {
-        const auto liste = [this](const QString &nom) {
-            return m_env.gestion ? m_env.gestion->listesFiltres().value(nom)
-                                 : QList<GestionState::ValeurListe>();
-        };
+        const auto liste = [this](const QString &nom) { return m_listes.value(nom); };
         const RemiseSaisie &v = etat().v();
         remplirMenu(famille, liste(familles), v.famille);
         etiquette->setVisible(v.famille >= 1);
@@ -291,8 +299,7 @@ QWidget *RemiseVue::choixFamille()
             remplirMenu(sousFamille, liste(familles + QString::number(v.famille)), v.sousFamille);
     };
     liaisons().ajouter(actualiser);
-    if (m_env.gestion)
-        connect(m_env.gestion, &GestionState::listesFiltresChange, this, actualiser);
+    connect(this, &RemiseVue::listesChange, this, actualiser);
     return rang({{famille, 0}, {etiquette, 0}, {sousFamille, 0}});
 }
 

@@ -5,6 +5,9 @@
 #include "remises/RemiseWindow.h"
 
 #include "commun/FenetresValeurs.h"
+#include "session/GestionState.h"
+
+#include <QCoroTask>
 
 #include <optional>
 #include <utility>
@@ -24,6 +27,9 @@ public:
               QWidget *parent = nullptr);
     ~RemiseVue() override;
 
+Q_SIGNALS:
+    void listesChange();
+
 protected:
     void demarrer() override;
 
@@ -35,6 +41,9 @@ private:
     // Fetches the family list and the sub-family list of the rule's family, once for each
     // company and family the rule shows.
     void chargerFamillesDuChoix();
+    QCoro::Task<> chargerFamilles(qint64 societe, qint64 famille);
 
     std::optional<std::pair<qint64, qint64>> m_famillesDemandees;
+    // The family lists of the rule's company, as its server gave them.
+    GestionState::ListesFiltres m_listes;
 };

@@ -35,9 +35,28 @@ class DelegueProposition : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
+    // The design's 14 and 12 points are pixels: at this platform's 96 dpi, three quarters as
+    // many points.
+    static QFont policeNom(const QFont &base)
     {
-        return QSize(400 - 10 - 8, 44);
+        QFont f = base;
+        f.setPointSizeF(14 * 0.75);
+        f.setWeight(QFont::Medium);
+        return f;
+    }
+    static QFont policeDetails(const QFont &base)
+    {
+        QFont f = base;
+        f.setPointSizeF(12 * 0.75);
+        return f;
+    }
+
+    // 44 high, or what the two lines and their padding need with fonts that take more room.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        const int lignes = QFontMetrics(policeNom(option.font)).height() + 1 +
+                           QFontMetrics(policeDetails(option.font)).height();
+        return QSize(400 - 10 - 8, std::max(44, lignes + 10));
     }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -59,9 +78,7 @@ public:
             .paint(p, QRect(r.left() + 10, r.center().y() - 8, 18, 16));
         const int x = r.left() + 10 + 18 + 8;
         const QRect zone(x, r.top() + 5, r.right() - 14 - x, r.height() - 10);
-        QFont nom = option.font;
-        nom.setPointSizeF(14 * 0.75 * 4 / 3);
-        nom.setWeight(QFont::Medium);
+        const QFont nom = policeNom(option.font);
         const QString details = index.data(roleDetails).toString();
         p->setFont(nom);
         p->setPen(principal);
@@ -70,8 +87,7 @@ public:
         p->drawText(ligneNom, Qt::AlignLeft | Qt::AlignVCenter,
                     mn.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, zone.width()));
         if (!details.isEmpty()) {
-            QFont petit = option.font;
-            petit.setPointSizeF(12 * 0.75 * 4 / 3);
+            const QFont petit = policeDetails(option.font);
             p->setFont(petit);
             p->setPen(secondaire);
             const QFontMetrics md(petit);
@@ -266,7 +282,10 @@ void ChoixClient::rechercher(const QString &texte)
 
 void ChoixClient::montrer()
 {
-    const int hauteur = std::min(44 * int(m_propositions.size()) + 10, 360);
+    QStyleOptionViewItem option;
+    option.initFrom(m_vue);
+    const int rangee = m_vue->itemDelegate()->sizeHint(option, m_modele->index(0, 0)).height();
+    const int hauteur = std::min(rangee * int(m_propositions.size()) + 10, 360);
     m_popup->resize(400, hauteur);
     m_popup->move(mapToGlobal(QPoint(0, height())));
     m_popup->show();

@@ -99,6 +99,13 @@ public:
     // Closes the window once a save asked to.
     std::function<void()> fermer;
 
+    // The window moved to `id`: the tab's list selects it.
+    void suivreDansListe(qint64 id) const
+    {
+        if (m_gestion)
+            m_gestion->suivreFiche(m_textes.onglet, id);
+    }
+
     // Loads the record of `id()`; only the newest load installs. Without a company the record
     // stays not ready.
     QCoro::Task<> charger()

@@ -17,6 +17,7 @@
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QPromise>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStringDecoder>
@@ -265,9 +266,34 @@ QCoro::Task<ReponseEnvoi> APIClient::envoyer(APIEndpoint point, std::optional<Fo
     if (cle) {
         if (auto memorisee = m_memo->lire(*cle))
             co_return std::move(*memorisee);
+        if (const auto enVol = m_lecturesEnVol.constFind(*cle);
+            enVol != m_lecturesEnVol.constEnd()) {
+            QFuture<void> attente = *enVol;
+            co_await attente;
+            if (!soi)
+                throw APIError::networkError(QNetworkReply::OperationCanceledError, false);
+            if (auto memorisee = m_memo->lire(*cle))
+                co_return std::move(*memorisee);
+            // That reply failed or was not kept: this request goes on its own.
+        }
     }
     if (const auto prefixe = MemoLectures::prefixeEffacement(point, champs))
         m_memo->invalider(*prefixe);
+
+    std::shared_ptr<QPromise<void>> promesse;
+    if (cle && !m_lecturesEnVol.contains(*cle)) {
+        promesse = std::make_shared<QPromise<void>>();
+        promesse->start();
+        m_lecturesEnVol.insert(*cle, promesse->future());
+    }
+    // Once the reply is in the cache (or failed), whoever waits for this read goes on.
+    const auto repondue = qScopeGuard([soi, cle, promesse] {
+        if (!promesse)
+            return;
+        if (soi)
+            soi->m_lecturesEnVol.remove(*cle);
+        promesse->finish();
+    });
 
     ReponseEnvoi r = co_await executer(std::move(requete));
 

@@ -7,6 +7,8 @@
 #include "ReponseHTTP.h"
 #include "RequeteDecodee.h"
 
+#include <QFuture>
+#include <QHash>
 #include <QNetworkRequest>
 #include <QObject>
 
@@ -129,6 +131,9 @@ public:
 private:
     QNetworkAccessManager *m_reseau = nullptr;
     std::unique_ptr<MemoLectures> m_memo;
+    // The cached reads on their way to the server, by key: the same read asked meanwhile waits
+    // for that reply and takes it from the cache instead of being sent again.
+    QHash<QString, QFuture<void>> m_lecturesEnVol;
     Delais m_delais;
 };
 

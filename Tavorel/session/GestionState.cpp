@@ -10,6 +10,7 @@
 #include "FiltresGestion.h"
 #include "PopupService.h"
 #include "Reglages.h"
+#include "SessionCourante.h"
 #include "TacheDetachee.h"
 #include "UrlServeur.h"
 #include "UtilisateurEnregistre.h"
@@ -136,6 +137,11 @@ std::pair<std::optional<qint64>, std::optional<qint64>> GestionState::voisins(co
     return {precedent, suivant};
 }
 
+void GestionState::suivreFiche(const QString &onglet, qint64 id)
+{
+    Q_EMIT ficheSuivie(onglet, id);
+}
+
 void GestionState::definirComptaInit(const QString &origine, const std::optional<ComptaInit> &init)
 {
     if (origine != m_origineSession || init == m_comptaInit)
@@ -209,34 +215,66 @@ void GestionState::definirListeFiltre(const QString &nom, const QList<ValeurList
         Q_EMIT listesFiltresChange(nom);
 }
 
+QCoro::Task<std::optional<QList<GestionState::ValeurListe>>>
+GestionState::demanderListe(QString nom, bool table, qint64 societe)
+{
+    Formulaire champs;
+    champs.insert(u"nom"_s, nom);
+    champs.insert(u"genre"_s, table ? u"table"_s : QString());
+    try {
+        const ReponseValeursListe reponse = co_await appelAction<ReponseValeursListe>(
+            APIEndpoint::listes(), societe, u"liste"_s, std::move(champs));
+        co_return reponse.valeurs;
+    } catch (const APIError &) {
+        // The menu keeps its fixed entries; the next showing of the bar asks again.
+        co_return std::nullopt;
+    }
+}
+
+void GestionState::adopterOrigineListes(const QString &origine)
+{
+    if (origine == m_origineListes)
+        return;
+    m_origineListes = origine;
+    const QStringList noms = m_listesFiltres.keys();
+    m_listesFiltres.clear();
+    for (const QString &n : noms)
+        Q_EMIT listesFiltresChange(n);
+}
+
 QCoro::Task<> GestionState::valeursListe(QString nom, bool table, qint64 societe)
 {
     const QString o = origine(societe);
-    if (o != m_origineListes) {
-        m_origineListes = o;
-        const QStringList noms = m_listesFiltres.keys();
-        m_listesFiltres.clear();
-        for (const QString &n : noms)
-            Q_EMIT listesFiltresChange(n);
-    }
+    adopterOrigineListes(o);
     if (m_listesFiltres.contains(nom))
         co_return;
 
     QPointer<GestionState> moi(this);
-    Formulaire champs;
-    champs.insert(u"nom"_s, nom);
-    champs.insert(u"genre"_s, table ? u"table"_s : QString());
-    std::optional<ReponseValeursListe> reponse;
-    try {
-        reponse = co_await appelAction<ReponseValeursListe>(APIEndpoint::listes(), societe,
-                                                            u"liste"_s, std::move(champs));
-    } catch (const APIError &) {
-        // The menu keeps its fixed entries; the next showing of the bar asks again.
+    QCoro::Task<std::optional<QList<ValeurListe>>> demande = demanderListe(nom, table, societe);
+    const std::optional<QList<ValeurListe>> valeurs = co_await std::move(demande);
+    if (!valeurs || !moi || moi->m_origineListes != o)
         co_return;
-    }
-    if (!moi || moi->m_origineListes != o)
-        co_return;
-    moi->definirListeFiltre(nom, reponse->valeurs);
+    moi->definirListeFiltre(nom, *valeurs);
+}
+
+QCoro::Task<QList<GestionState::ValeurListe>> GestionState::valeursListeDe(QString nom, bool table,
+                                                                            qint64 societe)
+{
+    const QString o = origine(societe);
+    // The session's company is the one the cache is for; another never takes it over.
+    const std::optional<Origine> session = SessionCourante::shared().origine();
+    if (session && session->societe == societe)
+        adopterOrigineListes(o);
+    if (o == m_origineListes && m_listesFiltres.contains(nom))
+        co_return m_listesFiltres.value(nom);
+    QPointer<GestionState> moi(this);
+    QCoro::Task<std::optional<QList<ValeurListe>>> demande = demanderListe(nom, table, societe);
+    const std::optional<QList<ValeurListe>> valeurs = co_await std::move(demande);
+    if (!valeurs)
+        co_return {};
+    if (moi && moi->m_origineListes == o && !moi->m_listesFiltres.contains(nom))
+        moi->definirListeFiltre(nom, *valeurs);
+    co_return *valeurs;
 }
 
 void GestionState::definirDistincts(const QString &onglet,
@@ -333,6 +371,13 @@ void GestionState::definirOrigineSession(const QString &origine)
     if (m_comptaInit) {
         m_comptaInit.reset();
         Q_EMIT comptaInitChange();
+    }
+    // A journal is one company's: another's list is not filtered by a code it may not have,
+    // which its chooser could not show.
+    if (!m_compta.journal.isEmpty()) {
+        FiltresCompta compta = m_compta;
+        compta.journal.clear();
+        setCompta(compta);
     }
     const QStringList tables = m_popups.keys();
     m_popups.clear();

@@ -239,6 +239,10 @@ public:
     // reply that arrives after such a change is dropped. Never throws: a failed request leaves
     // the list absent, so a later call asks again.
     QCoro::Task<> valeursListe(QString nom, bool table, qint64 societe);
+    // The list `nom` of `societe`, for a window that keeps to that company whatever the session
+    // does meanwhile: the cache's copy while the cache holds that company's lists, else asked
+    // (and then shared when the cache still holds that company's lists). Empty on failure.
+    QCoro::Task<QList<ValeurListe>> valeursListeDe(QString nom, bool table, qint64 societe);
 
     const Distincts &distincts() const { return m_distincts; }
     void definirDistincts(const QString &onglet, const QHash<QString, QStringList> &distincts);
@@ -269,6 +273,8 @@ public:
     std::pair<std::optional<qint64>, std::optional<qint64>> voisins(const QString &onglet,
                                                                     qint64 id) const;
     void definirIdsAffiches(const QString &onglet, const QList<qint64> &ids);
+    // A record window of the tab moved to `id`: the tab's list selects that row.
+    void suivreFiche(const QString &onglet, qint64 id);
 
     // Server table → its free fields; tab or table → the free fields found in its rows.
     const SousChampsParNom &sousChamps() const { return m_sousChamps; }
@@ -297,6 +303,7 @@ Q_SIGNALS:
     void selectionsChange();
     void selectionNonVideChange(bool nonVide);
     void idsAffichesChange(const QString &onglet);
+    void ficheSuivie(const QString &onglet, qint64 id);
     void sousChampsChange(const QString &table);
     void sousChampsDetectesChange(const QString &nom);
     void reinitialise();
@@ -326,6 +333,11 @@ private:
     FiltresOnglets m_filtresOnglet;
     PrefsFiltres m_prefsFiltres;
     ListesFiltres m_listesFiltres;
+    // The lists held are now those of `origine`: another's are dropped.
+    void adopterOrigineListes(const QString &origine);
+    // The request of one list of `societe`; none on failure.
+    static QCoro::Task<std::optional<QList<ValeurListe>>> demanderListe(QString nom, bool table,
+                                                                         qint64 societe);
     QString m_origineListes;
     Distincts m_distincts;
     CriteresOnglets m_criteresListe;

@@ -3,6 +3,7 @@
 #include "BancApp.h"
 #include "CaptureFenetre.h"
 #include "ConnexionMarie.h"
+#include "ListesAutreSociete.h"
 #include "EnvironnementEssai.h"
 
 #include "agenda/AgendaWindow.h"
@@ -80,6 +81,29 @@ private Q_SLOTS:
         for (const RequeteRecue &q : banc.serveur.journal())
             QCOMPARE(q.champ(u"societe"_s).isEmpty() ? q.parametre(u"societe"_s) : q.champ(u"societe"_s),
                      u"3"_s);
+    }
+
+    // The proposals are the window's company's: another company chosen while its lists are
+    // asked, that company's lists in the shared cache when the replies come, changes nothing.
+    void listesApresChangementDeSociete()
+    {
+        essai::listesEnRetard(banc);
+        // The main window's state, its cache empty.
+        GestionState principale;
+        AgendaEtat::Environnement e;
+        e.auth = &auth;
+        e.gestion = &principale;
+        e.horloge = [] { return QTime(15, 40); };
+        auto a = std::make_unique<AgendaEtat>(FenetreAgenda{702, std::nullopt, std::nullopt},
+                                              std::move(e));
+        a->demarrer();
+        QVERIFY(essai::listesDeLaSociete5(banc, auth, principale, false,
+                                          {{u"Type Contact"_s, {{u"9"_s, u"Négoce"_s}}},
+                                           {u"Catégorie"_s, {{u"9"_s, u"Négoce"_s}}}}));
+        QVERIFY(essai::attendreQue([&] { return !a->types().isEmpty(); }, 10000));
+        QCOMPARE(a->types(), (QStringList{u"Appel"_s, u"Salon"_s, u"Visite 2"_s, u"visite 2"_s,
+                                         u"Visite 10"_s}));
+        QCOMPARE(a->categories(), (QStringList{u"Client"_s, u"Fournisseur"_s, u"Prospect"_s}));
     }
 
     void introuvable()

@@ -193,6 +193,55 @@ private Q_SLOTS:
         QVERIFY(actions(u"piece-ajouter"_s).isEmpty());
     }
 
+    // The images are those of the form at "Envoyer": one refused, or another company chosen
+    // while the request goes, leaves the images not joined waiting in the form, and says so.
+    void imagesNonJointesRestentEnAttente_data()
+    {
+        QTest::addColumn<QString>("incident");
+        QTest::addColumn<QList<int>>("restees");
+        QTest::addColumn<int>("envois");
+        QTest::newRow("une image refusée") << u"refus"_s << QList<int>{0} << 3;
+        QTest::newRow("autre société pendant l'envoi") << u"société"_s << QList<int>{0, 1, 2} << 0;
+    }
+    void imagesNonJointesRestentEnAttente()
+    {
+        QFETCH(QString, incident);
+        QFETCH(QList<int>, restees);
+        QFETCH(int, envois);
+        auto r = etatCharge();
+        Panne p;
+        p.point = point;
+        if (incident == u"refus"_s) {
+            p.action = u"piece-ajouter"_s;
+            p.erreur = u"Image illisible."_s;
+        } else {
+            p.action = u"ajouter"_s;
+            p.delaiMs = 800;
+        }
+        banc.serveur.panne(p);
+        r->setSaisie(u"Le logo est flou"_s);
+        const QList<Retours::PieceLocale> images{piece(Qt::red), piece(Qt::green), piece(Qt::blue)};
+        r->ajouterJointes(images);
+        QCoro::Task<> envoi = r->envoyerSaisie();
+        if (incident == u"société"_s) {
+            QVERIFY(essai::attendreQue([&] { return !actions(u"ajouter"_s).isEmpty(); }, 5000));
+            auth.choisirSociete({5, u"Durand Négoce"_s});
+        }
+        essai::attendre(std::move(envoi));
+        QCOMPARE(actions(u"ajouter"_s).size(), 1);
+        QCOMPARE(actions(u"piece-ajouter"_s).size(), envois);
+        QList<QUuid> attendues;
+        for (int i : restees)
+            attendues.append(images.at(i).id);
+        QList<QUuid> enAttente;
+        for (const Retours::PieceLocale &j : r->jointes())
+            enAttente.append(j.id);
+        QCOMPARE(enAttente, attendues);
+        QCOMPARE(r->erreur(), RetoursEtat::textePiecesNonJointes(int(restees.size())));
+        QCOMPARE(r->saisie(), QString());
+        QVERIFY(!r->enCours());
+    }
+
     // "Envoyer" stays off until the request and its images are up, whatever reply comes
     // meanwhile; a second click sends nothing.
     void envoyerResteCoupePendantLEnvoi()

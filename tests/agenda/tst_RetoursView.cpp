@@ -9,6 +9,7 @@
 #include "agenda/RetoursView.h"
 #include "agenda/SelectionZone.h"
 #include "agenda/VignetteRetour.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "session/AuthViewModel.h"
 
 #include <QJsonArray>
@@ -250,6 +251,29 @@ private Q_SLOTS:
         QVERIFY(joindre->isEnabled());
         QTest::qWait(50);
         QVERIFY(!essai::capturer(v.get(), u"retours-jointes"_s).isEmpty());
+    }
+
+    // A request sent, then the window closed before its images went up: they still go, and
+    // quitting waits for them meanwhile.
+    void fermeeAvantLesImages()
+    {
+        auto v = vue();
+        QVERIFY(v);
+        Panne lente;
+        lente.point = point;
+        lente.action = u"ajouter"_s;
+        lente.delaiMs = 800;
+        banc.serveur.panne(lente);
+        choisis = {fichierImage(u"a.png"_s, Qt::red), fichierImage(u"b.png"_s, Qt::green)};
+        essai::attendre(v->joindreFichiers(choisis, false));
+        QTest::keyClicks(v->editeur(), u"Export lent"_s);
+        QTest::mouseClick(v->findChild<QPushButton *>(u"envoyer"_s), Qt::LeftButton);
+        QVERIFY(essai::attendreQue([&] { return !banc.requetes(point, u"ajouter"_s).isEmpty(); },
+                                   5000));
+        QVERIFY(EnregistrementsEnVol::shared().occupe());
+        v.reset();
+        QVERIFY(essai::attendreQue([] { return !EnregistrementsEnVol::shared().occupe(); }, 20000));
+        QCOMPARE(banc.requetes(point, u"piece-ajouter"_s).size(), 2);
     }
 
     // "Envoyer" waits for a text; Ctrl+Return sends it.

@@ -3,6 +3,7 @@
 #include "BancApp.h"
 #include "CaptureFenetre.h"
 #include "ConnexionMarie.h"
+#include "ListesAutreSociete.h"
 #include "EnvironnementEssai.h"
 
 #include "agenda/SAVWindow.h"
@@ -103,6 +104,28 @@ private Q_SLOTS:
             QCOMPARE(q.champ(u"genre"_s), u"table"_s);
         for (const RequeteRecue &q : banc.serveur.journal())
             QVERIFY(nommeSociete(q, 3));
+    }
+
+    // The lists are the window's company's: another company chosen while they are asked, its
+    // own lists in the shared cache when the replies come, leaves the window with its own.
+    void listesApresChangementDeSociete()
+    {
+        essai::listesEnRetard(banc);
+        // The main window's state, its cache empty.
+        GestionState principale;
+        SAVEtat::Environnement e = environnement();
+        e.gestion = &principale;
+        auto a = std::make_unique<SAVEtat>(FenetreSAV{801, std::nullopt}, std::move(e));
+        a->demarrer();
+        QVERIFY(essai::listesDeLaSociete5(
+            banc, auth, principale, true,
+            {{u"Statuts SAV"_s, {{u"9"_s, u"Statut de Négoce"_s}}},
+             {u"Types de Matériels SAV"_s, {{u"9"_s, u"Matériel de Négoce"_s}}}}));
+        QVERIFY(attendreListes(*a));
+        QVERIFY(essai::attendreQue([&] { return a->statuts().size() == 3; }, 10000));
+        QCOMPARE(a->statuts().first().libelle, u"Reçu"_s);
+        QCOMPARE(a->typesMateriel().size(), 3);
+        QCOMPARE(a->typesMateriel().first().libelle, u"Ordinateur portable"_s);
     }
 
     void introuvable()

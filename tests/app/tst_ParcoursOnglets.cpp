@@ -66,6 +66,32 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY(banc.demarrer()); }
     void init() { banc.remettreAZero(); }
 
+    // The products tab asks each family list once: its list wants them for the labels of its
+    // codes, again when its stored rows give way to the server's, and so does its filters bar.
+    void listesDesFamillesUneFois()
+    {
+        essai::Application app;
+        lancerDansLaGestion(app);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(ouvrirListe(app, u"Produits"_s, 30));
+        const auto demandes = [this] {
+            QMap<QString, int> n;
+            for (const RequeteRecue &r : banc.requetes(u"tl/bloc/app|listes"_s, u"liste"_s))
+                ++n[r.champ(u"nom"_s)];
+            return n;
+        };
+        QTRY_VERIFY(demandes().contains(u"Familles Produits1"_s) &&
+                    demandes().contains(u"Familles Produits2"_s) &&
+                    demandes().contains(u"Familles Produits3"_s));
+        BancApp::laisserFinir();
+        const QMap<QString, int> n = demandes();
+        QCOMPARE(n.value(u"Familles Produits"_s), 1);
+        for (auto it = n.cbegin(); it != n.cend(); ++it)
+            QVERIFY2(it.value() == 1,
+                     qPrintable(it.key() + u" : "_s + QString::number(it.value())));
+    }
+
     void parcoursFactures()
     {
         essai::Application app;
@@ -288,7 +314,8 @@ private Q_SLOTS:
                 u"sh"_s, u"-c"_s, u"printf '%s\\n' \"$0\" >> '"_s + journalOuvreur + u"'; exit 3"_s};
         }
         const auto fin = qScopeGuard([] {
-            QDesktopServices::unsetUrlHandler(u"file"_s);
+            for (const QString &schema : {u"file"_s, u"http"_s, u"https"_s})
+                QDesktopServices::unsetUrlHandler(schema);
             OuvertureFichier::shared().programme = {u"xdg-open"_s};
         });
         essai::Application app;

@@ -326,7 +326,7 @@ Fenetres fenetres()
     f.insert(u"produit, tarif fournisseur"_s,
              {produit(std::nullopt, 210),
               [](QWidget *w) -> QCoro::Task<> {
-                  const TarifsAchats::Edition edition{QUuid::createUuid(), QString(), {}, QString()};
+                  const TarifsAchats::Edition edition{QUuid::createUuid(), QString(), {}, QString(), 210, 1};
                   const QMap<QString, QString> valeurs{{u"Id Fournisseur"_s, u"101"_s}};
                   co_await qobject_cast<FenetreProduitVue *>(w)->tarifsAchats()->enregistrer(
                       edition, valeurs);

@@ -4,10 +4,13 @@
 
 #include "app/Sortie.h"
 #include "gestion/ControleurFermetureFiche.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/FermetureFiche.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 using Etat = ControleurFermetureFiche::Etat;
@@ -101,6 +104,48 @@ private Q_SLOTS:
             QCOMPARE(premiere.garde.etat(), Etat::repos);
             QCOMPARE(seconde.garde.etat(), Etat::repos);
         }
+    }
+
+    // Quitting with an action still on its way (the assistant's answer) shows what it waits
+    // for and quits when it ends, at "Quitter sans attendre", or at its bound: it never goes on
+    // invisible.
+    void attenteBornee_data()
+    {
+        QTest::addColumn<QString>("fin");
+        QTest::newRow("l'action finit") << u"action"_qs;
+        QTest::newRow("Quitter sans attendre") << u"bouton"_qs;
+        QTest::newRow("délai écoulé") << u"délai"_qs;
+    }
+    void attenteBornee()
+    {
+        QFETCH(QString, fin);
+        EnregistrementsEnVol &enVol = EnregistrementsEnVol::shared();
+        const quint64 reponse = enVol.inscrire(nullptr, u"La réponse de l'assistant"_qs);
+        const quint64 enregistrement = enVol.inscrire(nullptr);
+        enVol.finir(enregistrement);
+        // Long enough that only the row that waits for it meets it.
+        Sortie::delaiAttente = fin == u"délai"_qs ? std::chrono::milliseconds(200)
+                                                  : std::chrono::milliseconds(essai::delaiEchelle(60000));
+        QWidget principale;
+        principale.show();
+        QStringList lu;
+        const int code = essai::executer([&] {
+            QVERIFY(!Sortie::quitter());
+            QVERIFY(!principale.isVisible());
+            QWidget *attente = Sortie::attente();
+            QVERIFY(attente && attente->isVisible());
+            lu = attente->findChild<QLabel *>(u"enAttente"_qs)->text().split(u'\n');
+            if (fin == u"action"_qs)
+                EnregistrementsEnVol::shared().finir(reponse);
+            else if (fin == u"bouton"_qs)
+                attente->findChild<QPushButton *>(u"quitterSansAttendre"_qs)->click();
+        });
+        QCOMPARE(code, 0);
+        QCOMPARE(lu, QStringList{u"• La réponse de l'assistant"_qs});
+        QTRY_VERIFY(!Sortie::attente());
+        QCOMPARE(enVol.occupe(), fin != u"action"_qs);
+        enVol.finir(reponse);
+        QVERIFY(!enVol.occupe());
     }
 };
 

@@ -191,6 +191,8 @@ private Q_SLOTS:
             QTest::keyClick(oui, Qt::Key_Return);
         }
         QVERIFY(EnregistrementsEnVol::shared().occupe());
+        // Quitting names what it waits for.
+        QCOMPARE(EnregistrementsEnVol::shared().enAttente(), QStringList{EtatAssistant::texteAttente});
         fenetre->close();
         delete fenetre;
 
@@ -208,6 +210,45 @@ private Q_SLOTS:
             },
             20000));
         QVERIFY(boutonNouvelle(rouverte)->isEnabled());
+    }
+
+    // "Annuler cette opération ?" holds only the assistant: another company chosen in the main
+    // window before the answer does not send the cancellation for it, with this company's
+    // operation, nor writes the note into its conversations; the window says why nothing left.
+    void annulationApresChangementDeSociete()
+    {
+        MagasinIA::shared().vider();
+        QFile::remove(ia::cheminConversations(u"3-17"_s));
+        QFile::remove(ia::cheminConversations(u"5-17"_s));
+        AssistantWindow fenetre(auth);
+        fenetre.resize(900, 760);
+        fenetre.show();
+        QVERIFY(suppressionProposee(fenetre));
+        QTest::keyClicks(fenetre.findChild<QLineEdit *>(u"saisieOui"_s), u"oui"_s);
+        QTest::keyClick(fenetre.findChild<QLineEdit *>(u"saisieOui"_s), Qt::Key_Return);
+        QVERIFY(essai::attendreQue([&] { return bouton(fenetre, u"Annuler"_s); }, 20000));
+        QVERIFY(essai::attendreQue([] { return !EnregistrementsEnVol::shared().occupe(); }, 20000));
+        const ia::Conversation avant = ia::lireConversations(u"3-17"_s).conversations.first();
+        const qsizetype annulations = banc.requetes(u"tl/bloc/app|ia"_s, u"annuler"_s).size();
+
+        QTest::mouseClick(bouton(fenetre, u"Annuler"_s), Qt::LeftButton);
+        QDialog *alerte = fenetre.findChild<QDialog *>();
+        QVERIFY(alerte);
+        auth.choisirSociete({5, u"Durand Négoce"_s});
+        QLineEdit *oui = alerte->findChild<QLineEdit *>();
+        QTest::keyClicks(oui, u"oui"_s);
+        QTest::keyClick(oui, Qt::Key_Return);
+        QVERIFY(essai::attendreQue([] { return !EnregistrementsEnVol::shared().occupe(); }, 20000));
+
+        QCOMPARE(banc.requetes(u"tl/bloc/app|ia"_s, u"annuler"_s).size(), annulations);
+        for (const ia::Conversation &c : ia::lireConversations(u"5-17"_s).conversations)
+            for (const ia::Echange &e : c.echanges)
+                QVERIFY(!e.reponses.join(u'\n').contains(u"Annulation"_s));
+        const ia::Conversation apres = ia::lireConversations(u"3-17"_s).conversations.first();
+        QCOMPARE(apres.echanges, avant.echanges);
+        QCOMPARE(apres.annulables, avant.annulables);
+        QVERIFY(fenetre.etat().erreur().value_or(QString()).contains(u"autre société"_s));
+        auth.choisirSociete({3, u"Atelier Durand"_s});
     }
 
     // Another company or user in the same window starts again with the provider "Claude".

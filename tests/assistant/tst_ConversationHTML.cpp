@@ -80,6 +80,25 @@ private Q_SLOTS:
                "</lineargradient><rect width=\"5\" height=\"5\" fill=\"url(#g)\"/><circle "
                "r=\"2\"/><text>t</text>"
                "html</svg>"_s;
+        // In CSS "\\75 rl(" is "url(": a paint or clip escaped, or split by a NUL that the page
+        // drops, is refused like an outside address.
+        QTest::newRow("peinture échappée")
+            << u"<svg><rect fill=\"\\75 rl(https://host/x.svg#p)\"/><circle "
+               u"stroke=\"\\75 rl(https://host/x.svg#p)\"/><g clip-path=\"\\55 "
+               u"RL(https://host/x.svg#c)\"/>"
+               u"<path fill=\"&#92;75 rl(https://host/x.svg#p)\"/><line "
+               u"stroke=\"u\0rl(https://host/x.svg#p)\" "
+               u"x1=\"1\"/><polygon fill=\"#0a0\" stroke=\"url(#g)\"/></svg>"_s
+            << u"<svg><rect/><circle/><g/><path/><line x1=\"1\"/><polygon fill=\"#0a0\" "
+               u"stroke=\"url(#g)\"/></svg>"_s;
+        // The page reads a drawing's title and description as HTML, where "<circle/>" stays open.
+        QTest::newRow("titre du dessin")
+            << u"<svg><title><circle/>T<b>i</b><rect/></title><desc>d<text>x</text>"
+               u"</desc><circle r=\"1\"/></svg><p>après</p>"_s
+            << u"<svg><title>Ti</title><desc>dx</desc><circle r=\"1\"/></svg><p>après</p>"_s;
+        QTest::newRow("attributs répétés")
+            << u"<p title=\"a\" class=\"c\" TITLE=\"b\" title=d>x</p>"_s
+            << u"<p title=\"a\" class=\"c\">x</p>"_s;
         QTest::newRow("styles") << u"<style>body{display:none}</style><p style=\"color: red; "
                                    u"background: url(https://x/y); "
                                    "position: fixed; background-color:u&#114;l(x)\">p</p>"_s

@@ -211,7 +211,7 @@ private Q_SLOTS:
                               u"<p>Client 12 supprimé.</p>"_s}));
         QCOMPARE(conv.annulables.size(), 1);
 
-        QVERIFY(essai::attendre(e->annuler(conv.annulables.first(), u"OUI"_s)).reussi());
+        QVERIFY(essai::attendre(e->annuler(conv.annulables.first(), u"OUI"_s, e->cible())).reussi());
         QCOMPARE(envois(u"annuler"_s).first().champ(u"saisie"_s), u"oui"_s);
         conv = fichier(u"3-17"_s).first();
         QVERIFY(conv.annulables.isEmpty());
@@ -243,7 +243,7 @@ private Q_SLOTS:
         p.erreur = u"Opération expirée."_s;
         banc.serveur.panne(p);
         if (action == u"annuler"_s)
-            QVERIFY(essai::attendre(e->annuler(avant.annulables.first(), u"oui"_s)).reussi());
+            QVERIFY(essai::attendre(e->annuler(avant.annulables.first(), u"oui"_s, e->cible())).reussi());
         else
             QVERIFY(essai::attendre(e->repondre(confirmations.first(), false, QString())).reussi());
         QCOMPARE(e->erreur(), u"Opération expirée."_s);
@@ -276,7 +276,7 @@ private Q_SLOTS:
         const QUuid id = e->echangesAffiches().last().id;
         QCoro::Task<> tache =
             action == u"annuler"_s
-                ? e->annuler(e->conversations().first().annulables.first(), u"oui"_s)
+                ? e->annuler(e->conversations().first().annulables.first(), u"oui"_s, e->cible())
                 : e->repondre(e->confirmations().first(), true, u"oui"_s);
         QVERIFY(!e->enCours());
         QCOMPARE(e->echangeASupprimer(id), std::nullopt);

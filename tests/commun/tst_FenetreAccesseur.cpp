@@ -95,6 +95,30 @@ private Q_SLOTS:
                                 .arg(zone.height())));
     }
 
+    // A second size asked while the first resize is on its way wins, even the size the window
+    // had before: the first resize never lands after it.
+    void dernierAjustement_data()
+    {
+        QTest::addColumn<QSize>("seconde");
+        QTest::newRow("la taille de départ") << QSize(560, 740);
+        QTest::newRow("une autre") << QSize(900, 700);
+    }
+    void dernierAjustement()
+    {
+        QFETCH(QSize, seconde);
+        QWidget fenetre;
+        fenetre.setGeometry(10, 20, 560, 740);
+        fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+        ajusterFenetre(&fenetre, QSize(1440, 900));
+        QCOMPARE(geometrieVisee(&fenetre).size(), QSize(1440, 900));
+        ajusterFenetre(&fenetre, seconde);
+        QCOMPARE(fenetre.findChildren<QPropertyAnimation *>().size(), seconde == QSize(560, 740) ? 0 : 1);
+        QCOMPARE(geometrieVisee(&fenetre).size(), seconde);
+        QTRY_VERIFY(!fenetre.findChild<QPropertyAnimation *>());
+        QCOMPARE(fenetre.size(), seconde);
+    }
+
     // The size asked is the content's: a main window's menu bar comes on top of it. A window
     // without one (none made by asking for it) is sized as asked.
     void barreDeMenus()

@@ -15,6 +15,7 @@
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -220,6 +221,43 @@ private Q_SLOTS:
         const auto envoye = envois(u"ecriture-enregistrer"_s);
         QCOMPARE(envoye.size(), 1);
         QVERIFY(envoye.first().champ(u"lignes"_s).contains(u"Vente comptoir"_s));
+    }
+
+    // The label the chosen account wrote is selected when Return brings the keyboard to it: what
+    // the user types replaces it.
+    void libelleDuCompteRemplace()
+    {
+        EcritureWindow w(FenetreEcriture{0, QString(), std::nullopt}, ecriture());
+        w.resize(1400, 640);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTRY_VERIFY(!w.etat().chargement());
+        const QUuid id = w.etat().lignes().first().id;
+        auto *compte = w.rangee(id)->compte;
+        compte->setFocus();
+        QTest::keyClicks(compte, u"41"_s);
+        QTest::keyClick(compte, Qt::Key_Return);
+        QTRY_VERIFY(w.choixOuvert());
+        QTest::keyClick(w.choixOuvert()->champFiltre(), Qt::Key_Return);
+        QTRY_COMPARE(w.etat().lignes().first().compte, u"411"_s);
+        QTRY_VERIFY(!w.choixOuvert());
+        // The chooser's window gone, the window manager gives the keyboard back.
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QLineEdit *libelle = w.rangee(id)->libelle;
+        QTRY_VERIFY(!libelle->text().isEmpty());
+        auto *debit = w.rangee(id)->debit;
+        QTRY_VERIFY2(debit->hasFocus(), QApplication::focusWidget()
+                                            ? QApplication::focusWidget()->objectName().toUtf8().constData()
+                                            : "aucun");
+        QTest::keyClicks(debit, u"100"_s);
+        QTest::keyClick(debit, Qt::Key_Return);
+        QTRY_VERIFY(libelle->hasFocus());
+        QCOMPARE(libelle->selectedText(), libelle->text());
+        QTest::keyClicks(libelle, u"Achat"_s);
+        QCOMPARE(libelle->text(), u"Achat"_s);
+        QCOMPARE(w.etat().lignes().first().libelle, u"Achat"_s);
     }
 
     // An amount that does not read stays shown, in red, and refuses the save.

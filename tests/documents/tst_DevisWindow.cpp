@@ -609,6 +609,8 @@ private Q_SLOTS:
         QPointer<DevisWindow> w = ouvrir(existante(731, u"Factures"_s));
         QTRY_COMPARE(page(w), u"attente"_s);
         QCOMPARE(w->findChild<QLabel *>(u"attente"_s)->text(), u"Chargement…"_s);
+        // No record row yet: the window is titled with its kind alone.
+        QCOMPARE(w->windowTitle(), u"Facture"_s);
         QVERIFY(!essai::capturer(w, u"devis-chargement"_s).isEmpty());
         // No move away from a record not yet shown.
         QAbstractButton *suivant = w->barre()->boutonNavigation(Commande::ficheSuivante);
@@ -656,6 +658,7 @@ private Q_SLOTS:
         auto *vue = w->findChild<VueIndisponible *>(u"indisponible"_s);
         QCOMPARE(vue->titre(), u"Commande indisponible"_s);
         QCOMPARE(vue->description(), u"Document introuvable."_s);
+        QCOMPARE(w->windowTitle(), u"Commande"_s);
         const auto nouvelleLigne = [&] {
             const auto &n = ValeursFenetre::de(w)->nouveauLocal();
             return n && n->actif;

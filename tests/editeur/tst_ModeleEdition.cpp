@@ -11,6 +11,7 @@
 #include "gestion/EnregistrementsEnVol.h"
 #include "session/AuthViewModel.h"
 
+#include "EtatService.h"
 #include "ModeleService.h"
 
 #include <QBuffer>
@@ -175,6 +176,24 @@ private Q_SLOTS:
         QCOMPARE(e->donnees()->texteValeur(u"Numéro"_s).isEmpty(), false);
         for (const RequeteRecue &q : banc.requetes(pointEtat))
             QCOMPARE(q.champ(u"societe"_s), u"3"_s);
+    }
+
+    // Opening a template in its window asks the fields of each table once, whichever parts of
+    // the window (the trees of the page and of the lines, the inspector) read them.
+    void champsDemandesUneFoisParTable()
+    {
+        // The field lists kept by an earlier case would answer without any request.
+        EtatService::shared().viderCaches();
+        auto w = std::make_unique<ModeleWindow>(
+            FenetreModele{QUuid::createUuid(), u"Factures"_s, u"A"_s, false}, environnement());
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->show();
+        QTRY_VERIFY(w->edition().pret() && w->edition().modele().nom == u"Facture A"_s);
+        QTRY_VERIFY(actions(u"champs"_s).contains(u"champs Factures"_s) &&
+                    actions(u"champs"_s).contains(u"champs Lignes Factures"_s));
+        BancApp::laisserFinir();
+        const QStringList champs = actions(u"champs"_s);
+        QCOMPARE(QSet<QString>(champs.cbegin(), champs.cend()).size(), champs.size());
     }
 
     // An id the list lacks says so and edits a new template; without an id, the table's

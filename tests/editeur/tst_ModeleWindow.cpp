@@ -317,6 +317,29 @@ private Q_SLOTS:
         QVERIFY(enAttente());
     }
 
+    // A column's chip: the drag symbol, the title at its own width, then free room up to the
+    // cross at the right end; a click in that room opens the column's settings too.
+    void puceDeColonne()
+    {
+        edition().choisirBloc(u"lignes"_s, false, Bande::corps);
+        const QString id = el(u"lignes"_s).colonnes.first().id;
+        QWidget *puce = fenetre->inspecteur()->findChild<QWidget *>(u"colonne-"_s + id);
+        QVERIFY(puce);
+        QToolButton *titre = nom(id);
+        QToolButton *croix = puce->findChildren<QToolButton *>().value(1);
+        QVERIFY(titre && croix);
+        QCOMPARE(croix->text(), u"✕"_s);
+        QCOMPARE(titre->width(), titre->sizeHint().width());
+        QVERIFY2(croix->x() - titre->geometry().right() > 40,
+                 qPrintable(u"%1 %2"_s.arg(titre->geometry().right()).arg(croix->x())));
+        QVERIFY(croix->geometry().right() > puce->width() - 12);
+        QVERIFY(!essai::capturer(fenetre.get(), u"modele-inspecteur-colonnes"_s).isEmpty());
+        const QPoint libre((titre->geometry().right() + croix->x()) / 2, puce->height() / 2);
+        QCOMPARE(puce->childAt(libre), nullptr);
+        QTest::mouseClick(puce, Qt::LeftButton, {}, libre);
+        QTRY_VERIFY(fenetre->inspecteur()->findChild<QLineEdit *>(u"titreColonne"_s));
+    }
+
     // Four footers are offered; the free text shows only with its own footer and is kept when
     // another is chosen. A footer the picker does not offer shows no choice.
     void piedDeColonne_data()
@@ -466,6 +489,51 @@ private Q_SLOTS:
         // Return again on the shortened text keeps every decimal typed.
         QTest::keyClick(champ, Qt::Key_Return);
         QCOMPARE(el(u"reglements"_s).valeurs.value(u"l:Date"_s), stocke);
+    }
+
+    // Turning a payment column on appends its key to the block's columns taken in catalogue
+    // order; off removes it but never the last one. The options are then those keys alone, and
+    // the block takes their total width.
+    void colonnesReglement_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("cle");
+        QTest::addColumn<QStringList>("apres");
+        QTest::addColumn<double>("largeurBloc");
+        QTest::newRow("colonnes par défaut")
+            << QStringList() << u"Payeur"_s
+            << QStringList{u"Date"_s, u"Mode"_s, u"No"_s, u"Montant"_s, u"Payeur"_s} << 137.0;
+        QTest::newRow("ajoutée en dernier")
+            << QStringList{u"Montant"_s, u"Mode"_s} << u"Date"_s
+            << QStringList{u"Mode"_s, u"Montant"_s, u"Date"_s} << 67.0;
+        QTest::newRow("autres mots retirés")
+            << QStringList{u"ecotaxe"_s, u"Banque"_s, u"Date"_s} << u"Mode"_s
+            << QStringList{u"Date"_s, u"Banque"_s, u"Mode"_s} << 69.0;
+        QTest::newRow("décochée") << QStringList{u"Mode"_s, u"x"_s, u"Date"_s} << u"Mode"_s
+                                  << QStringList{u"Date"_s} << 17.0;
+        QTest::newRow("la dernière reste")
+            << QStringList{u"x"_s, u"Date"_s} << u"Date"_s << QStringList{u"Date"_s} << 17.0;
+    }
+    void colonnesReglement()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, cle);
+        QFETCH(QStringList, apres);
+        QFETCH(double, largeurBloc);
+        ModeleDoc m = gabarit();
+        ElementModele r = ElementModele::nouveau(Genre::reglements, Bande::piedCorps);
+        r.id = u"reglements"_s;
+        r.options = options;
+        r.l = 100;
+        m.elements.append(r);
+        edition().choisirModele(m);
+        edition().choisirBloc(u"reglements"_s, false, Bande::piedCorps);
+        auto *caseColonne = fenetre->inspecteur()->findChild<QCheckBox *>(u"colonne-"_s + cle);
+        QVERIFY(caseColonne);
+        caseColonne->click();
+        QCOMPARE(el(u"reglements"_s).options, apres);
+        QCOMPARE(el(u"reglements"_s).l, largeurBloc);
+        QTRY_COMPARE(caseColonne->isChecked(), apres.contains(cle));
     }
 
     // A move draws nothing again; a zoom builds the pictures again on the pool, the old ones

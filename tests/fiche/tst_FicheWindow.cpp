@@ -5,6 +5,7 @@
 #include "EnvironnementEssai.h"
 
 #include "fiche/FicheWindow.h"
+#include "commun/VueIndisponible.h"
 #include "fiche/NouvelleFicheRepertoireWindow.h"
 #include "fiche/PageFiche.h"
 #include "fiche/SousListeView.h"
@@ -34,6 +35,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -269,15 +271,22 @@ private Q_SLOTS:
     }
 
     // A record the directory does not hold: incremental then full synchronisation, then
-    // "Fiche introuvable".
+    // "Fiche introuvable", which says which record, in a window the size of the message.
     void ficheIntrouvable()
     {
         FicheWindow w(environnement(), 999);
+        w.resize(1340, 960);
         w.show();
-        auto *texte = w.findChild<QLabel *>(QStringLiteral("ficheIntrouvable"));
+        auto *texte = w.findChild<VueIndisponible *>(QStringLiteral("ficheIntrouvable"));
         QTRY_VERIFY_WITH_TIMEOUT(texte->isVisible(), 15000);
         QCOMPARE(banc.nombre(QStringLiteral("tl/bloc/app|repertoire")), 2);
         QCOMPARE(w.windowTitle(), QStringLiteral("Répertoire"));
+        QCOMPARE(texte->titre(), QStringLiteral("Fiche introuvable"));
+        QCOMPARE(texte->symbole(), QStringLiteral("questionmark.folder"));
+        QCOMPARE(texte->description(),
+                 QStringLiteral("Aucune fiche du répertoire ne porte le numéro 999."));
+        QTRY_VERIFY(w.width() <= 600 && w.height() <= 400);
+        QVERIFY(!essai::capturer(&w, u"FicheWindow-introuvable"_qs).isEmpty());
     }
 
     // The same while the directory's own synchronisation is running: the window waits for its
@@ -293,7 +302,7 @@ private Q_SLOTS:
         QVERIFY(repertoire->isSyncing());
         FicheWindow w(environnement(), 999);
         w.show();
-        auto *texte = w.findChild<QLabel *>(QStringLiteral("ficheIntrouvable"));
+        auto *texte = w.findChild<VueIndisponible *>(QStringLiteral("ficheIntrouvable"));
         QTRY_VERIFY_WITH_TIMEOUT(texte->isVisible(), 15000);
         QVERIFY(!repertoire->isSyncing());
     }
@@ -323,7 +332,7 @@ private Q_SLOTS:
 
         FicheWindow absente(environnement(), 210);
         absente.show();
-        auto *texte = absente.findChild<QLabel *>(QStringLiteral("ficheIntrouvable"));
+        auto *texte = absente.findChild<VueIndisponible *>(QStringLiteral("ficheIntrouvable"));
         QTRY_VERIFY_WITH_TIMEOUT(texte->isVisible(), 15000);
         QJsonObject fiches = banc.serveur.etat(QStringLiteral("fiches")).toObject();
         QJsonArray rep = fiches.value(u"Répertoire").toArray();
@@ -333,6 +342,8 @@ private Q_SLOTS:
         QVERIFY(essai::attendre(repertoire->synchroniser(true)).reussi());
         QTRY_COMPARE(absente.windowTitle(), QStringLiteral("Répertoire : Nouveau Venu"));
         QVERIFY(!texte->isVisible());
+        // The record found, the window is a record's again.
+        QTRY_VERIFY(absente.height() >= 600);
     }
 
     // The save's requests, in their order, each only when it has something to send.
@@ -681,6 +692,26 @@ private Q_SLOTS:
                  QStringLiteral("3"));
         QCOMPARE(banc.requetes(QStringLiteral("tl/bloc/app|infos")).value(0).champ("societe"),
                  QStringLiteral("3"));
+    }
+
+    // The contact types offered are the record's company's: the directory gone over to
+    // another company, with a type company 3 does not have, offers none of it in the window.
+    void typesApresChangementDeSociete()
+    {
+        auto w = ouvrir(201);
+        QVERIFY(w);
+        QVERIFY(!w->page()->typesAffiches().contains(QStringLiteral("Sous-traitant")));
+        QJsonObject fiches = banc.serveur.etat(QStringLiteral("fiches")).toObject();
+        QJsonArray rep = fiches.value(u"Répertoire").toArray();
+        rep.append(fiche(205, QStringLiteral("Atelier Bêta"), {{"Type", "Sous-traitant"}}));
+        fiches.insert(QStringLiteral("Répertoire"), rep);
+        banc.serveur.definir(QStringLiteral("fiches"), fiches);
+        changerDeSession(false);
+        QVERIFY(essai::attendre(repertoire->activerSociete(5)).reussi());
+        QTRY_VERIFY(repertoire->types().contains(QStringLiteral("Sous-traitant")));
+        QVERIFY(!w->page()->typesAffiches().contains(QStringLiteral("Sous-traitant")));
+        for (const QCheckBox *c : w->page()->findChildren<QCheckBox *>())
+            QVERIFY(c->text() != QStringLiteral("Sous-traitant"));
     }
 
     // The new-contact window's draft: made in company 3, neither validated nor abandoned from

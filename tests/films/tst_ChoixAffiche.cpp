@@ -180,9 +180,12 @@ private Q_SLOTS:
         QFETCH(int, delaiMs);
         QFETCH(int, statut);
         QFETCH(QByteArray, corps);
-        panne(u"imdb/suggestion/x/the long journey.json"_s, delaiMs, statut, corps);
+        // The sources' time limit and the late source's delay, both on the bench's time scale:
+        // the healthy sources answer within the limit on a busy machine, the late one never does.
+        panne(u"imdb/suggestion/x/the long journey.json"_s, essai::delaiEchelle(delaiMs), statut,
+              corps);
         auto e = environnement(u"The Long Journey"_s, QString());
-        e.delai = std::chrono::milliseconds(500);
+        e.delai = std::chrono::milliseconds(essai::delaiEchelle(500));
         EtatChoixAffiche etat(e);
         QVERIFY(essai::attendre(etat.preparer()).reussi());
         QCOMPARE(images(etat.candidats()), QStringList{wikiEn});

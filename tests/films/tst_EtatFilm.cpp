@@ -129,6 +129,20 @@ private Q_SLOTS:
     }
 
     // A poster that does not decode shows no poster and no message.
+
+    // The genres and information types are the window's company's: the shared cache holding
+    // another company's lists after a switch changes nothing in the window.
+    void listesApresChangementDeSociete()
+    {
+        auto e = etat(1);
+        QCOMPARE(e->genres(), (QStringList{u"Drame"_s, u"Comédie"_s, u"Documentaire"_s}));
+        auth.choisirSociete({5, u"Durand Négoce"_s});
+        QVERIFY(essai::attendre(gestion.valeursListe(u"Films Genres"_s, false, 5)).reussi());
+        gestion.definirListeFiltre(u"Films Genres"_s, {{u"9"_s, u"Western"_s}});
+        gestion.definirListeFiltre(u"Films Types Infos"_s, {{u"9"_s, u"Tournage"_s}});
+        QCOMPARE(e->genres(), (QStringList{u"Drame"_s, u"Comédie"_s, u"Documentaire"_s}));
+        QCOMPARE(e->typesInfos(), (QStringList{u"Budget"_s, u"Son"_s, u"Format"_s}));
+    }
     void afficheIllisible_data()
     {
         QTest::addColumn<qint64>("id");

@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -51,6 +52,63 @@ QByteArray fichierImage(const QImage &image, const char *format, bool quartDeTou
         octets.insert(2, exif);
     }
     return octets;
+}
+
+// A small grey progressive JPEG whose header declares `declaree`: its few bytes decode to a
+// picture of that size.
+QByteArray jpegProgressif(QSize declaree)
+{
+    QImage image(8, 8, QImage::Format_Grayscale8);
+    image.fill(128);
+    QByteArray octets;
+    QBuffer tampon(&octets);
+    tampon.open(QIODevice::WriteOnly);
+    QImageWriter ecrivain(&tampon, "jpeg");
+    ecrivain.setProgressiveScanWrite(true);
+    ecrivain.write(image);
+    // SOF2: marker, length, precision, then height and width, big-endian.
+    const qsizetype sof = octets.indexOf("\xff\xc2");
+    octets[sof + 5] = char(declaree.height() >> 8);
+    octets[sof + 6] = char(declaree.height());
+    octets[sof + 7] = char(declaree.width() >> 8);
+    octets[sof + 8] = char(declaree.width());
+    return octets;
+}
+
+// A GIF whose header announces `ecran` and whose one frame, at the top left, is `image`.
+QByteArray gif(QSize ecran, QSize image)
+{
+    QByteArray g = "GIF89a";
+    const auto mot = [&g](int v) {
+        g += char(v & 0xff);
+        g += char((v >> 8) & 0xff);
+    };
+    mot(ecran.width());
+    mot(ecran.height());
+    g += QByteArray("\x80\x00\x00\x00\x00\x00\xff\xff\xff", 9); // two colours
+    g += ',';
+    mot(0);
+    mot(0);
+    mot(image.width());
+    mot(image.height());
+    g += '\0';
+    // Codes of 8 bits (minimum size 7), the table cleared every 100 pixels so that they stay so.
+    g += char(7);
+    QByteArray codes;
+    for (int i = 0; i < image.width() * image.height(); ++i) {
+        if (i % 100 == 0)
+            codes += char(0x80);
+        codes += char(i % 2);
+    }
+    codes += char(0x81);
+    for (qsizetype i = 0; i < codes.size(); i += 255) {
+        const QByteArray bloc = codes.mid(i, 255);
+        g += char(bloc.size());
+        g += bloc;
+    }
+    g += '\0';
+    g += ';';
+    return g;
 }
 
 } // namespace
@@ -255,6 +313,40 @@ private Q_SLOTS:
         const QColor bas = lue.pixelColor(lue.width() / 2, lue.height() * 3 / 4);
         QVERIFY2(haut.red() > 200 && haut.blue() < 60, qPrintable(haut.name()));
         QVERIFY2(bas.blue() > 200 && bas.red() < 60, qPrintable(bas.name()));
+    }
+
+    // Files whose header says something else than their picture: a size nothing could hold is
+    // refused before decoding (a progressive JPEG keeps the whole picture while reducing it),
+    // and the bound holds on the shape of the picture read, not on the header's.
+    void lectureFichierHostile_data()
+    {
+        QTest::addColumn<QByteArray>("octets");
+        QTest::addColumn<QSize>("attendue");
+        QTest::newRow("JPEG progressif 20000 × 20000")
+            << jpegProgressif(QSize(20000, 20000)) << QSize();
+        QTest::newRow("JPEG progressif 60000 × 60000")
+            << jpegProgressif(QSize(60000, 60000)) << QSize();
+        QTest::newRow("JPEG progressif 2000 × 2000")
+            << jpegProgressif(QSize(2000, 2000)) << QSize(150, 150);
+        QTest::newRow("GIF plus large que son image")
+            << gif(QSize(2100, 300), QSize(20, 160)) << QSize(1050, 150);
+        QTest::newRow("GIF plus grand que son image")
+            << gif(QSize(3000, 3000), QSize(20, 20)) << QSize(150, 150);
+    }
+    void lectureFichierHostile()
+    {
+        QFETCH(QByteArray, octets);
+        QFETCH(QSize, attendue);
+        QTemporaryDir dossier;
+        QFile f(dossier.filePath(u"affiche"_s));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(octets);
+        f.close();
+        const QImage lue = AfficheJPEG::lireFichier(f.fileName(), 150);
+        if (attendue.isEmpty()) // refused
+            QVERIFY(lue.isNull());
+        else
+            QCOMPARE(lue.size(), attendue);
     }
 
     void conversionJPEG()

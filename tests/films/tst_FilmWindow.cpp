@@ -312,6 +312,25 @@ private Q_SLOTS:
         QCOMPARE(barre->boutonNavigation(Commande::fichePrecedente)->isEnabled(), affiche == 3);
     }
 
+    // Closing with edits, "Enregistrer" in the guard's question: the film is saved and the
+    // window goes, without reading the film and its poster again first.
+    void fermetureEnregistree()
+    {
+        auto w = fenetre(2);
+        w->etat().modifier([](FilmSaisie &v) { v.statut = u"Perdu"_s; });
+        banc.serveur.effacerJournal();
+        w->close();
+        QTRY_VERIFY(essai::boiteOuverte());
+        essai::repondre(u"Enregistrer"_s);
+        QTRY_VERIFY(!w->isVisible());
+        QVERIFY(essai::attendreQue([] { return !EnregistrementsEnVol::shared().occupe(); }, 10000));
+        BancSession::laisserFinir();
+        QStringList actions;
+        for (const RequeteRecue &q : banc.requetes(u"tl/bloc/app|film"_s))
+            actions.append(q.champ(u"action"_s));
+        QCOMPARE(actions, QStringList{u"enregistrer"_s});
+    }
+
     // A poster chosen in the file dialog or dropped as a file reaches the film shown.
     void afficheDepuisFichier_data()
     {

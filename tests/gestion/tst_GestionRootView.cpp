@@ -14,11 +14,41 @@
 #include "session/GestionState.h"
 #include "societe/SocieteMacView.h"
 
+#include <QChildEvent>
 #include <QLabel>
+#include <QPointer>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QSignalSpy>
 
 using Ecran = GestionRootView::Ecran;
+
+// Holds the first resize animation started on a window at its very start, whenever the test
+// looks: the animation's first step is queued behind the pause.
+class RetenueAjustement : public QObject
+{
+public:
+    QPointer<QPropertyAnimation> animation;
+
+protected:
+    bool eventFilter(QObject *, QEvent *evenement) override
+    {
+        if (evenement->type() == QEvent::ChildAdded) {
+            QPointer<QObject> enfant = static_cast<QChildEvent *>(evenement)->child();
+            QMetaObject::invokeMethod(
+                this,
+                [this, enfant] {
+                    auto *a = qobject_cast<QPropertyAnimation *>(enfant.data());
+                    if (a && !animation) {
+                        animation = a;
+                        a->pause();
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
 
 // The main window's content driven through the session model against the test server.
 class tst_GestionRootView : public QObject
@@ -26,6 +56,18 @@ class tst_GestionRootView : public QObject
     Q_OBJECT
 
     BancApp banc;
+
+    // A stored session of "marie" (two companies) with no company in use.
+    static bool sessionSansSociete()
+    {
+        AuthViewModel premiere;
+        premiere.setIdentifiant(BancApp::marie);
+        premiere.setMotDePasse(BancApp::passeMarie);
+        if (!essai::attendre(premiere.connecter()).reussi())
+            return false;
+        Reglages::ecrire(AuthViewModel::cleSociete, 0);
+        return true;
+    }
 
     static GestionRootView::Vues vues()
     {
@@ -162,13 +204,7 @@ private Q_SLOTS:
     // chosen, then the management view comes; logging out from it returns to the login form.
     void choixDeSociete()
     {
-        {
-            AuthViewModel premiere;
-            premiere.setIdentifiant(BancApp::marie);
-            premiere.setMotDePasse(BancApp::passeMarie);
-            QVERIFY(essai::attendre(premiere.connecter()).reussi());
-        }
-        Reglages::ecrire(AuthViewModel::cleSociete, 0);
+        QVERIFY(sessionSansSociete());
 
         AuthViewModel auth;
         GestionState gestion;
@@ -199,6 +235,42 @@ private Q_SLOTS:
 
         QVERIFY(essai::attendre(auth.deconnecter()).reussi());
         QCOMPARE(racine->ecran(), Ecran::connexion);
+    }
+
+    // The session opens while the window is still on its way to the login form's size (a
+    // stored session read quickly at start-up): the management view takes its own size, not
+    // the one the earlier resize was heading for.
+    void sessionPendantLeRedimensionnement()
+    {
+        QVERIFY(sessionSansSociete());
+
+        AuthViewModel auth;
+        GestionState gestion;
+        FenetreGestion fenetre;
+        auto *racine = new GestionRootView(auth, gestion, vues());
+        fenetre.setCentralWidget(racine);
+        QCOMPARE(racine->ecran(), Ecran::choixSociete);
+        fenetre.resize(1440, 900);
+        RetenueAjustement retenue;
+        fenetre.installEventFilter(&retenue);
+        fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+        // Held at its start, where the window is still large.
+        QTRY_VERIFY(retenue.animation);
+        fenetre.removeEventFilter(&retenue);
+        QPointer<QPropertyAnimation> versConnexion = retenue.animation;
+        QCOMPARE(versConnexion->endValue().toRect().size(), QSize(560, 740));
+        QVERIFY(fenetre.width() > 800);
+
+        auth.choisirSociete({5, u"Durand Négoce"_qs});
+        QCOMPARE(racine->ecran(), Ecran::gestion);
+        QTRY_COMPARE(geometrieVisee(&fenetre).size(), QSize(1440, 900));
+        if (versConnexion)
+            versConnexion->resume();
+        QTRY_VERIFY(!fenetre.findChild<QPropertyAnimation *>());
+        QCOMPARE(fenetre.size(), QSize(1440, 900));
+        if (racine->feuilleNouveautes())
+            racine->feuilleNouveautes()->accept();
     }
 
     // The contact list follows the session: loaded for its company once the management view

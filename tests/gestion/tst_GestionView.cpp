@@ -309,6 +309,31 @@ private Q_SLOTS:
         QVERIFY(!vue.barreOnglets()->bouton(u"Devis"_s));
     }
 
+    // The tabs a company gives arrive while the bar is on screen (a change of company): the
+    // new row shows at once, at its full height, without waiting for another tab to be chosen.
+    void ongletsArrivesBarreAffichee()
+    {
+        const auto auth = connecter({u"Répertoire"_s, u"Factures"_s});
+        GestionState gestion;
+        QMainWindow fenetre;
+        auto *vue = new GestionView(*auth, gestion, {});
+        fenetre.setCentralWidget(vue);
+        fenetre.resize(1200, 700);
+        fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+        OngletsGestion *barre = vue->barreOnglets();
+        const int hauteur = barre->defilement()->height();
+        QVERIFY(hauteur >= barre->bouton(u"Factures"_s)->sizeHint().height());
+
+        ongletsPaul({u"Répertoire"_s, u"Devis"_s, u"Factures"_s});
+        auth->choisirSociete(*auth->societe());
+        QTRY_VERIFY(barre->bouton(u"Devis"_s));
+        QTRY_VERIFY(barre->bouton(u"Devis"_s)->isVisible());
+        QCOMPARE(barre->defilement()->height(), hauteur);
+        QVERIFY(barre->bouton(u"Répertoire"_s)->isVisible());
+        QVERIFY(!essai::capturer(&fenetre, u"gestion-onglets-apres-changement"_s).isEmpty());
+    }
+
     // Under the directory: the count, the last synchronisation, the error, the related tabs.
     void ligneInfo()
     {

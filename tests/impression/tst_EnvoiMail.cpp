@@ -286,6 +286,9 @@ private Q_SLOTS:
         auto premier = etat.charger();
         // The names are installed in the same turn as the first preview is asked.
         QTRY_VERIFY(!etat.modeles().isEmpty());
+        // The slow failure must meet the first model's preview: the two previews travel on
+        // separate connections, so the second could otherwise reach the server first.
+        QTRY_COMPARE(banc.requetes(pointApercu).size(), 1);
         etat.choisirModele(u"Relance"_s);
         QTRY_COMPARE(etat.etape(), EnvoiMailEtat::Etape::confirmation);
         QTRY_COMPARE(banc.requetes(pointApercu).size(), 2);

@@ -382,6 +382,41 @@ private Q_SLOTS:
         QCOMPARE(lu->versOctets(), s.versOctets());
     }
 
+    // A large damaged file whose rows' key is repeated or nested in another value reads the rows
+    // of its top object's first "lignes", as the whole file read in one go does: here none.
+    void grandeListeCleAmbigue_data()
+    {
+        QTest::addColumn<QByteArray>("avant");
+        QTest::addColumn<QByteArray>("apres");
+        const QByteArray fin = R"("libelles": {}, "dateSynchro": "2026-12-15T08:00:00Z",)"
+                               R"( "dateComplet": "2026-12-15T08:00:00Z"})";
+        QTest::newRow("clé répétée") << QByteArray(R"({"horodatage": "h", "lignes": [], "lignes":)")
+                                     << R"(,"noms": {}, )" + fin;
+        QTest::newRow("clé dans une autre valeur")
+            << QByteArray(R"({"horodatage": "h", "autre": {"lignes":)")
+            << R"(,"noms": {}}, "lignes": [], "noms": {}, )" + fin;
+    }
+    void grandeListeCleAmbigue()
+    {
+        QFETCH(QByteArray, avant);
+        QFETCH(QByteArray, apres);
+        QJsonArray fiches;
+        for (int i = 1; i <= 20000; ++i)
+            fiches.append(QJsonObject{{QStringLiteral("Id"), i},
+                                      {QStringLiteral("Code"), QStringLiteral("C%1").arg(i)},
+                                      {QStringLiteral("Désignation"),
+                                       QStringLiteral("Thé vert n° %1, série spéciale").arg(i)}});
+        const QByteArray lignes = QJsonDocument(fiches).toJson(QJsonDocument::Compact);
+        QVERIFY(lignes.size() > 1536 * 1024);
+        QByteArray fichier = avant + lignes + apres;
+        const QByteArray copie(fichier.constData(), fichier.size());
+        for (const auto &lu :
+             {ListeSnapshot::depuisOctets(copie), ListeSnapshot::depuisOctets(fichier)}) {
+            QVERIFY(lu);
+            QCOMPARE(lu->lignes.taille(), 0);
+        }
+    }
+
     void fichierIncomplet()
     {
         QVERIFY(!ListeSnapshot::depuisOctets(R"({"horodatage": "x", "lignes": [], "noms": {},)"

@@ -104,6 +104,18 @@ class tst_EtatListeOnglet : public QObject
         return e.snapshot() && !e.chargement() && e.trieesPresentes();
     }
 
+    // The invoices of every period in the tab in front, shown; null when they never came.
+    std::unique_ptr<EtatListeOnglet> facturesEnFace()
+    {
+        toutesPeriodes(factures);
+        gestion->setOngletActif(factures);
+        auto e = etat(factures);
+        lancerDetache(e->afficher());
+        if (!essai::attendreQue([&] { return fini(*e); }))
+            return nullptr;
+        return e;
+    }
+
 private Q_SLOTS:
     void initTestCase() { QVERIFY(banc.demarrer()); }
     void init()
@@ -602,11 +614,8 @@ private Q_SLOTS:
     // Rows selected then hidden by a search leave the selection.
     void selectionReduiteAuxLignesAffichees()
     {
-        toutesPeriodes(factures);
-        gestion->setOngletActif(factures);
-        const auto e = etat(factures);
-        lancerDetache(e->afficher());
-        QTRY_VERIFY(fini(*e));
+        const auto e = facturesEnFace();
+        QVERIFY(e);
         const QList<qint64> tous = e->idsAffiches();
         e->setSelection(QSet<qint64>(tous.cbegin(), tous.cend()));
         QCOMPARE(gestion->selections().liste.size(), 30);
@@ -619,16 +628,40 @@ private Q_SLOTS:
         QVERIFY(e->selection().size() < 30);
     }
 
+    // A record window of the tab that moved on selects its new record in the list, alone; a
+    // row the list does not show, or another tab's window, leaves the selection as it is.
+    void selectionSuitLaFiche_data()
+    {
+        QTest::addColumn<QString>("onglet");
+        QTest::addColumn<int>("rang");
+        QTest::addColumn<bool>("suivie");
+        QTest::newRow("ligne affichée") << factures << 2 << true;
+        QTest::newRow("ligne absente") << factures << -1 << false;
+        QTest::newRow("autre onglet") << u"Devis"_s << 2 << false;
+    }
+    void selectionSuitLaFiche()
+    {
+        QFETCH(QString, onglet);
+        QFETCH(int, rang);
+        QFETCH(bool, suivie);
+        const auto e = facturesEnFace();
+        QVERIFY(e);
+        const QList<qint64> ids = e->idsAffiches();
+        const QSet<qint64> avant{ids.at(0)};
+        e->setSelection(avant);
+        const qint64 id = rang < 0 ? 999999 : ids.at(rang);
+        gestion->suivreFiche(onglet, id);
+        QCOMPARE(e->selection(), suivie ? QSet<qint64>{id} : avant);
+        QCOMPARE(gestion->selections().liste, e->selection());
+    }
+
     // The management window's list selection (what its toolbar and the reports of its print
     // menu take) is the tab in front's: another tab never gets it, and the list in front hands
     // its own back.
     void selectionParOnglet()
     {
-        toutesPeriodes(factures);
-        gestion->setOngletActif(factures);
-        const auto f = etat(factures);
-        lancerDetache(f->afficher());
-        QTRY_VERIFY(fini(*f));
+        const auto f = facturesEnFace();
+        QVERIFY(f);
         const QSet<qint64> choisies{f->idsAffiches().at(0), f->idsAffiches().at(1)};
         f->setSelection(choisies);
         QCOMPARE(gestion->selections().liste, choisies);

@@ -63,6 +63,7 @@ class TestEtatParametrage : public QObject
     std::optional<QString> nom;
     int bips = 0;
     QList<FenetreModeleMail> mailsOuverts;
+    std::function<void()> pendantQuestion;
 
     std::unique_ptr<EtatParametrage> creer(bool pause = false)
     {
@@ -75,6 +76,8 @@ class TestEtatParametrage : public QObject
         e.ouvrirModeleMail = [this](const FenetreModeleMail &f) { mailsOuverts.append(f); };
         e.confirmerSuppression = [this](QString libelle) -> QCoro::Task<bool> {
             questions.append(libelle);
+            if (pendantQuestion)
+                pendantQuestion();
             co_return confirmer;
         };
         e.demanderNom = [this](QString message) -> QCoro::Task<std::optional<QString>> {
@@ -137,6 +140,7 @@ private Q_SLOTS:
         QVERIFY(essai::attendre(auth->connecter()).reussi());
         auth->choisirSociete({3, u"Atelier Durand"_s});
         banc.serveur.effacerJournal();
+        pendantQuestion = nullptr;
         alertes.clear();
         questions.clear();
         confirmer = true;
@@ -478,6 +482,37 @@ private Q_SLOTS:
         essai::attendre(e->supprimerChoisi());
         QCOMPARE(e->erreur(), std::optional(u"Suppression impossible : "_s + inattendue));
         QCOMPARE(e->selection(), std::optional(u"P6B"_s));
+    }
+
+    // A deletion or a copy acts on the item and the kind chosen: another type shown while the
+    // question is open, or while the copy waits for the pending save, changes neither.
+    void autreTypePendantLaQuestion_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("supprimer") << u"supprimer"_s;
+        QTest::newRow("dupliquer") << u"dupliquer"_s;
+    }
+    void autreTypePendantLaQuestion()
+    {
+        QFETCH(QString, action);
+        auto e = pret();
+        selectionner(*e, u"P6A"_s);
+        EtatParametrage *etat = e.get();
+        if (action == u"supprimer"_s) {
+            pendantQuestion = [etat] { etat->setType(-2); };
+            essai::attendre(e->supprimerChoisi());
+        } else {
+            e->grille().ecrire(0, 0, u"Espèces"_s);
+            banc.serveur.panne(panne(u"enregistrer"_s, {}, {}, 0, 300));
+            QCoro::Task<> copie = e->dupliquerChoisi();
+            e->setType(-2);
+            essai::attendre(std::move(copie));
+        }
+        attendreFile();
+        const auto r = envois(action);
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(r[0].champ(u"code"_s), u"P6A"_s);
+        QVERIFY(banc.requetes(u"tl/bloc/app|etat"_s, action).isEmpty());
     }
 
     // The chevrons run through "all tables" and each table, and beep at either end.

@@ -3,6 +3,7 @@
 #include "EnvironnementEssai.h"
 #include "commun/Notifications.h"
 #include "gestion/ControleurFermetureFiche.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "parametrage/FicheModeleMail.h"
 #include "parametrage/FormulairesParametrage.h"
 #include "parametrage/GrilleEditee.h"
@@ -371,8 +372,11 @@ private Q_SLOTS:
         QVERIFY(PopupService::shared().taille() > 0);
         QSignalSpy notes(&Notifications::shared(), &Notifications::modeleMailEnregistreRecue);
         f.actionEnregistrer()->trigger();
+        // The toolbar's save is one of the saves in flight quitting waits for.
+        QVERIFY(EnregistrementsEnVol::shared().occupe(&f.etat()));
         f.actionEnregistrer()->trigger();
         QTRY_VERIFY(!f.etat().enCours() && !f.etat().modifie());
+        QVERIFY(!EnregistrementsEnVol::shared().occupe());
         const auto r = envois(u"mail-enregistrer"_s);
         QCOMPARE(r.size(), 1);
         QCOMPARE(r[0].champ(u"objet"_s), u"Votre facture n°"_s);

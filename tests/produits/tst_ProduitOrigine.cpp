@@ -99,7 +99,7 @@ class TestProduitOrigine : public QObject, public FenetreProduitEssai
             if (!essai::attendreQue([&] { return !e.depotEnCours; }, 30000))
                 return r;
         } else {
-            const TarifsAchats::Edition edition{QUuid::createUuid(), QString(), {}, QString()};
+            const TarifsAchats::Edition edition{QUuid::createUuid(), QString(), {}, QString(), 210, 1};
             const QMap<QString, QString> valeurs{{u"Id Fournisseur"_s, u"101"_s}};
             const auto fin = essai::attendre(f->tarifsAchats()->enregistrer(edition, valeurs));
             if (!fin.valeur)

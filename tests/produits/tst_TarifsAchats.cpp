@@ -194,6 +194,25 @@ private Q_SLOTS:
         QTRY_COMPARE(t->table()->rowCount(), 3);
     }
 
+    // A new price belongs to the product shown when its editor opened: another product shown
+    // before "Enregistrer" gets none of it.
+    void nouveauPourLeProduitOuvert()
+    {
+        auto t = liste(210);
+        t->boutons()->boutonAjout()->click();
+        QTRY_VERIFY(t->editeur() && t->editeur()->isVisible());
+        EditeurTarifAchat *e = t->editeur();
+        e->choixFournisseur()->selectionner(fournisseur(101, u"Atelier Dupuis"_s));
+        t->definirProduit(212);
+        t->definirLignes({});
+        e->boutonEnregistrer()->click();
+        QTRY_VERIFY(!t->editeur());
+        const auto envois = banc.requetes(pointEnregistrer);
+        QCOMPARE(envois.size(), 1);
+        QCOMPARE(envois.first().champ(u"Id Produit"_s), u"210"_s);
+        QCOMPARE(envois.first().champ(u"Ordre"_s), u"8"_s);
+    }
+
     // An existing price sends only what changed, as typed; a failed save keeps the editor.
     void modification()
     {

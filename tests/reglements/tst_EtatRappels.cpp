@@ -1,5 +1,6 @@
 #include "BancSession.h"
 #include "EnvironnementEssai.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "reglements/EtatRappels.h"
 #include "session/AuthViewModel.h"
 
@@ -72,6 +73,8 @@ class TestEtatRappels : public QObject
         e.auth = &auth;
         e.confirmerLettres = [this]() -> QCoro::Task<bool> {
             ++questionsLettres;
+            if (pendantLettres)
+                pendantLettres();
             co_return true;
         };
         e.confirmerTraitement = [this](QString texte) -> QCoro::Task<bool> {
@@ -121,6 +124,7 @@ private Q_SLOTS:
         fichiers.clear();
         existants.clear();
         ouvertureRefusee.reset();
+        pendantLettres = nullptr;
     }
 
     void reglages()
@@ -216,6 +220,34 @@ private Q_SLOTS:
         QVERIFY(!s->reglagesOuverts());
         QCOMPARE(envois(u"reglages"_s).size(), 2);
         QCOMPARE(s->jour(u"echeance"_s), envoye);
+    }
+
+    // One save of the settings at a time, kept to its end: a second "Enregistrer" sends
+    // nothing, and what is typed meanwhile stays in the sheet, still to be saved.
+    void enregistrementEnCours()
+    {
+        auto s = etat();
+        s->ouvrirReglages();
+        s->setJour(u"echeance"_s, u"12"_s);
+        Panne lent;
+        lent.point = point;
+        lent.action = u"enregistrer"_s;
+        lent.delaiMs = 800;
+        banc.serveur.panne(lent);
+        QCoro::Task<> envoi = s->enregistrerReglages();
+        QVERIFY(s->reglagesEnEnvoi());
+        QVERIFY(EnregistrementsEnVol::shared().occupe(s.get()));
+        (void)essai::attendre(s->enregistrerReglages());
+        s->setJour(u"echeance"_s, u"20"_s);
+        (void)essai::attendre(std::move(envoi));
+        const auto r = envois(u"enregistrer"_s);
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(r[0].champ(u"j_echeance"_s), u"12"_s);
+        QVERIFY(!s->reglagesEnEnvoi());
+        QVERIFY(!EnregistrementsEnVol::shared().occupe());
+        QVERIFY(s->reglagesOuverts());
+        QCOMPARE(s->jour(u"echeance"_s), u"20"_s);
+        QVERIFY(!s->erreur());
     }
 
     void annulation()
@@ -339,6 +371,30 @@ private Q_SLOTS:
         QVERIFY(s->resultats().isEmpty());
         QVERIFY(!s->enCours());
         QCOMPARE(s->progression(), QString());
+    }
+
+    // The run works on what "Lettres de rappel" was asked about: criteria changed (which empties
+    // the results) and the invoices joined meanwhile change nothing.
+    void lettresDeCeQuiEtaitDemande()
+    {
+        banc.serveur.definir(u"apercuPages"_s, 1);
+        auto s = avecResultats();
+        QVERIFY(!s->joindreFactures());
+        EtatRappels *e = s.get();
+        pendantLettres = [e] {
+            e->setJoindreFactures(true);
+            e->setRepresentant(u"Julie"_s);
+        };
+        (void)essai::attendre(s->imprimerEtTraiter());
+        QCOMPARE(questionsLettres, 1);
+        QCOMPARE(fichiers.size(), 1);
+        const QStringList imprimees = pages(fichiers[0].second);
+        QCOMPARE(imprimees.size(), 3);
+        for (const QString &p : imprimees)
+            QVERIFY2(!p.startsWith(u"Factures"_s), qPrintable(p));
+        const auto t = envois(u"traiter"_s);
+        QCOMPARE(t.size(), 1);
+        QCOMPARE(t[0].champ(u"f_rappel1"_s), u"804"_s);
     }
 
     // A letter the join cannot read leaves its client out of the treatment; a level without a

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QThreadPool>
 #include <QToolButton>
 
@@ -155,8 +156,31 @@ private Q_SLOTS:
         QVERIFY(!essai::capturer(&w, u"remise-sous-famille"_s).isEmpty());
     }
 
-    // Moving off a modified rule asks first: "Annuler" stays, "Ne pas enregistrer" moves on and
-    // drops the edits; the data sheet button follows the rule shown.
+    // The family menus are the rule's company's: the shared cache holding another company's
+    // families after a switch changes neither menu.
+    void famillesApresChangementDeSociete()
+    {
+        lignes(u"Remises"_s, {regle(902, 1, 12)});
+        GestionState listes;
+        RemiseVue w(FenetreRemise{902, std::nullopt}, {auth.get(), &listes, nullptr});
+        w.resize(860, 760);
+        w.show();
+        auto *famille = w.findChild<QComboBox *>(u"famille"_s);
+        auto *sousFamille = w.findChild<QComboBox *>(u"sousFamille"_s);
+        QTRY_COMPARE(sousFamille->currentText(), u"Frais"_s);
+        QCOMPARE(famille->currentText(), u"Alimentaire"_s);
+        auth->choisirSociete({5, u"Durand Négoce"_s});
+        QVERIFY(essai::attendre(listes.valeursListe(u"Familles Produits"_s, true, 5)).reussi());
+        listes.definirListeFiltre(u"Familles Produits"_s, {{u"1"_s, u"Négoce"_s}});
+        listes.definirListeFiltre(u"Familles Produits1"_s, {{u"12"_s, u"Négoce frais"_s}});
+        QCOMPARE(famille->currentText(), u"Alimentaire"_s);
+        QCOMPARE(sousFamille->currentText(), u"Frais"_s);
+        QCOMPARE(famille->findText(u"Négoce"_s), -1);
+    }
+
+    // Moving off a modified rule asks first: "Annuler" stays, "Ne pas enregistrer" moves on,
+    // drops the edits and has the list select the rule; the data sheet button follows the rule
+    // shown.
     void navigation()
     {
         gestion.definirIdsAffiches(u"Remises"_s, {901, 902});
@@ -174,12 +198,17 @@ private Q_SLOTS:
         QTRY_VERIFY(!boiteOuverte());
         QCOMPARE(w.etat().id(), 901);
         QCOMPARE(w.etat().v().libelle, u"Changée"_s);
+        QSignalSpy suivies(&gestion, &GestionState::ficheSuivie);
         suivant->click();
         QTRY_VERIFY(boiteOuverte());
         repondre(u"Ne pas enregistrer"_s);
         QTRY_COMPARE(w.etat().v().reference, u"R002"_s);
         QVERIFY(!w.etat().modifiee());
         QVERIFY(banc.requetes(u"enregistrer"_s).isEmpty());
+        // The discounts list selects the rule the window moved to.
+        QCOMPARE(suivies.size(), 1);
+        QCOMPARE(suivies.first().at(0).toString(), u"Remises"_s);
+        QCOMPARE(suivies.first().at(1).toLongLong(), qint64(902));
     }
 
     // While a save runs the form takes no typing; the save sends the rule as it was when it

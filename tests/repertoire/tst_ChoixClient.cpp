@@ -3,7 +3,11 @@
 
 #include "repertoire/ChoixClient.h"
 
+#include <QAbstractItemDelegate>
+#include <QImage>
 #include <QListView>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -167,6 +171,42 @@ private Q_SLOTS:
         QTRY_VERIFY(!choix->ouvert());
         QCOMPARE(choix->text(), u"Dupont Export"_s);
         QCOMPARE(choisis.size(), 1);
+    }
+
+    // A proposal's two lines, descenders included, are drawn inside its row, above the row's
+    // bottom padding: nothing of the details line is cut by the next row or the list's edge.
+    void deuxLignesDansLaRangee()
+    {
+        const QList<Contact> contacts{contact(1, u"Gustave"_s),
+                                      contact(2, u"Guégan Jaypy"_s, {}, u"Gwépy"_s, u"Quimper"_s)};
+        ChoixClient choix(QString(), contacts, [](const Contact &) {}, false, {});
+        choix.show();
+        choix.setFocus();
+        choix.rechercher(u"gu"_s);
+        QListView *vue = choix.vuePropositions();
+        QCOMPARE(vue->model()->rowCount(), 2);
+        // The second row: not highlighted, only its texts and symbol are drawn.
+        const QModelIndex index = vue->model()->index(1, 0);
+        QVERIFY(!index.data(Qt::UserRole + 1).toString().isEmpty());
+        QStyleOptionViewItem option;
+        option.initFrom(vue);
+        const QSize rangee = vue->itemDelegate()->sizeHint(option, index);
+        option.rect = QRect(QPoint(), rangee);
+        // Painted on a taller image: whatever falls past the row shows there.
+        QImage image(rangee.width(), rangee.height() * 2, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            vue->itemDelegate()->paint(&p, option, index);
+        }
+        int bas = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 0)
+                    bas = y;
+        QVERIFY(bas > 0);
+        QVERIFY2(bas < rangee.height() - 3, qPrintable(u"%1 / %2"_s.arg(bas).arg(rangee.height())));
+        QVERIFY(!essai::capturer(vue->window(), u"choix-client-deux-lignes"_s).isEmpty());
     }
 
     // Choosing the name already typed still calls the closure once, and searches nothing.

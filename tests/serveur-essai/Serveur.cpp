@@ -228,6 +228,16 @@ bool Etat::retirerFiche(const QString &table, qint64 id)
     return false;
 }
 
+std::optional<QJsonObject> Etat::ligneOnglet(const QString &onglet, qint64 id) const
+{
+    for (const QJsonValue &v : objet(QStringLiteral("listesOnglets")).value(onglet).toArray()) {
+        const QJsonObject o = v.toObject();
+        if (o.value(QStringLiteral("Id")).toInteger(-1) == id)
+            return o;
+    }
+    return std::nullopt;
+}
+
 qint64 Etat::nouvelId()
 {
     const qint64 id = m_donnees.value(QStringLiteral("prochainId")).toInteger(1000);

@@ -78,6 +78,8 @@ public:
     std::optional<QJsonObject> fiche(const QString &table, qint64 id) const;
     void ecrireFiche(const QString &table, const QJsonObject &fiche); // replaces the row of its Id
     bool retirerFiche(const QString &table, qint64 id);
+    // The row of a tab list ("listesOnglets" → tab → rows carrying an "Id").
+    std::optional<QJsonObject> ligneOnglet(const QString &onglet, qint64 id) const;
     // A new record id, unique in this run.
     qint64 nouvelId();
 

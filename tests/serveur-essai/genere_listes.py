@@ -1,20 +1,25 @@
 #!/usr/bin/env python3
 # Writes the fixtures of "tl/bloc/app|liste" (listesOnglets, listesNoms, listesLibelles,
-# listesHorodatage): 40 products, two in the trash, 38 sold online, stamped in November and December 2026; 30
+# listesHorodatage): 40 products in the three families of the "Familles Produits" list, two in the trash, 38 sold online, stamped in November and December 2026; 30
 # invoices (one without a code), 12 quotes, 8 discount rules (one expired), 7 editorial pages, 8
-# orders and their lines.
+# orders and their lines. The tabs written by hand (films, carriers, agenda, after-sales) are kept.
 import json, random, os
 ici = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
 random.seed(5)
 rows = []
+# References typed by hand, which the after-sales lookups read; the others are the codes.
+references = {1: "ÉCRAN-15", 2: "IMP-200", 3: "imp-200"}
 for i in range(1, 41):
     code = ("x" if i in (7, 23) else "") + "P%04d" % i
     mois = 11 if i <= 30 else 12
     jour = 1 + (i % 28) if mois == 11 else 1 + (i - 30)
-    rows.append({"Id": i, "Code": code, "Désignation": "Produit n°%d" % i,
-                 "Prix": round(random.uniform(1, 500), 2), "Stock": random.randint(0, 90),
+    prix = round(random.uniform(1, 500), 2)
+    rows.append({"Id": i, "Code": code, "Référence": references.get(i, "P%04d" % i),
+                 "Désignation": "Produit n°%d" % i,
+                 "Prix": prix, "Prix Vente HT": prix, "Prix Vente TTC": round(prix * 1.2, 2),
+                 "Stock": random.randint(0, 90),
                  "En vente": i % 3 != 0, "Remarque": None if i % 4 else "à revoir",
-                 "Id Fournisseur": 100 + i % 3,
+                 "Id Fournisseur": 100 + i % 3, "Famille": 1 + i % 3,
                  "Modification": "2026%02d%02d%02d0000" % (mois, jour, 8 + i % 10),
                  "Données": {"Couleur": random.choice(["Rouge", "Vert", "Bleu"]), "Poids": i * 10},
                  # Sold online, all but the last two: the tab's "En ligne" filter is on by default.
@@ -94,9 +99,12 @@ detailCommandes.append({"Id": 6199, "Id Commande": 99999, "Ordre": 1, "Référen
                         "Texte": "Ligne d'une commande supprimée", "Quantité": 1,
                         "Prix Vente HT": 10, "Remise": 0, "Montant HT": 10, "Montant TTC": 12,
                         "Modification": "20261201100000"})
-ecrire("listesOnglets", {"Produits": rows, "Factures": factures, "Devis": devis,
-                         "Remises": remises, "Rédactionnels": redactionnels,
-                         "Commandes": commandes, "Détail commandé": detailCommandes})
+with open(os.path.join(ici, "listesOnglets.json")) as f:
+    onglets = json.load(f)
+onglets.update({"Produits": rows, "Factures": factures, "Devis": devis,
+                "Remises": remises, "Rédactionnels": redactionnels,
+                "Commandes": commandes, "Détail commandé": detailCommandes})
+ecrire("listesOnglets", onglets)
 ecrire("listesNoms", {"Produits": [{"Id": 100, "Nom": "Fournil SARL"},
                                    {"Id": 101, "Nom": "Atelier Dupuis"},
                                    {"Id": 102, "Nom": "Brasserie Lemoine"}],

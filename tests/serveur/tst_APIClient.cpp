@@ -487,6 +487,43 @@ private Q_SLOTS:
         QCOMPARE(m_serveur.journal().size(), 2);
     }
 
+    // Kept reads asked again while the first is on its way: one request, every caller answered
+    // by it; when it fails, each of the others goes on its own.
+    void lectureEnVolPartagee_data()
+    {
+        QTest::addColumn<bool>("premiereEchoue");
+        QTest::addColumn<qsizetype>("requetes");
+        QTest::newRow("réponse gardée") << false << qsizetype(1);
+        QTest::newRow("première en échec") << true << qsizetype(3);
+    }
+    void lectureEnVolPartagee()
+    {
+        QFETCH(bool, premiereEchoue);
+        QFETCH(qsizetype, requetes);
+        preparer();
+        QVERIFY(seConnecter());
+        Panne lente = panne("tl/bloc/app|popup");
+        lente.delaiMs = essai::delaiEchelle(300);
+        if (premiereEchoue)
+            lente.erreur = s("verrou");
+        m_serveur.panne(lente);
+        std::vector<QCoro::Task<ReponseEnvoi>> taches;
+        for (int i = 0; i < 3; ++i)
+            taches.push_back(APIClient::shared().envoyer(APIEndpoint::popup(3, s("Produits"))));
+        QList<essai::Resultat<ReponseEnvoi>> reponses;
+        for (QCoro::Task<ReponseEnvoi> &t : taches)
+            reponses.append(essai::attendre(std::move(t)));
+        for (const auto &r : std::as_const(reponses))
+            QVERIFY(r.reussi());
+        QCOMPARE(m_serveur.journal().size(), requetes);
+        if (!premiereEchoue)
+            QCOMPARE(reponses.at(2).valeur->corps, reponses.at(0).valeur->corps);
+        // Another company's list is another read: it goes to the server.
+        QVERIFY(essai::attendre(APIClient::shared().envoyer(APIEndpoint::popup(5, s("Produits"))))
+                    .reussi());
+        QCOMPARE(m_serveur.journal().size(), requetes + 1);
+    }
+
     void reponseIlisibleNonGardee()
     {
         // A kept read whose body cannot be decoded must not keep failing for half an hour.

@@ -466,6 +466,9 @@ private Q_SLOTS:
         GestionState g;
         QSignalSpy spy(&g, &GestionState::prefsFiltresChange);
         auto tardive = g.chargerPrefsFiltres(QStringLiteral("Devis"), 3);
+        // The slow answer is for the first request: the second, on a connection of its own,
+        // must not reach the server before it.
+        QTRY_COMPARE(banc.nombre(pointListes), 1);
         QVERIFY(essai::attendre(g.chargerPrefsFiltres(QStringLiteral("Devis"), 4)).reussi());
         QVERIFY(essai::attendre(std::move(tardive)).reussi());
         QCOMPARE(g.prefsFiltres(), PrefsFiltres(true, QString(), false));
@@ -747,9 +750,9 @@ private Q_SLOTS:
         QCOMPARE(g.modeleChoisi(), std::nullopt);
     }
 
-    // Popups, reductions and selections name one server, user and company: a change of any of
-    // them drops all three, so no menu offers the previous company's models and no tab stays
-    // reduced to its ids.
+    // Popups, reductions, selections and the journal filter name one server, user and company:
+    // a change of any of them drops them, so no menu offers the previous company's models and
+    // no tab stays reduced to its ids.
     void origineChangee_data()
     {
         QTest::addColumn<QString>("quoi");
@@ -777,6 +780,9 @@ private Q_SLOTS:
         g.definirReduction(factures, {7});
         g.selectionnerListe({7});
         g.selectionnerRepertoire({8});
+        FiltresCompta compta = g.compta();
+        compta.journal = QStringLiteral("VT");
+        g.setCompta(compta);
         QSignalSpy popups(&g, &GestionState::popupsChange);
 
         qint64 societe = 3;
@@ -797,6 +803,8 @@ private Q_SLOTS:
         QCOMPARE(g.selections().liste.isEmpty(), oublies);
         QCOMPARE(g.selections().repertoire.isEmpty(), oublies);
         QCOMPARE(g.selectionNonVide(), !oublies);
+        // A journal is one company's: the entry list is not left filtered by it.
+        QCOMPARE(g.compta().journal.isEmpty(), oublies);
         QCOMPARE(popups.size(), oublies ? 1 : 0);
         QVERIFY(rechercheFinie(g));
     }

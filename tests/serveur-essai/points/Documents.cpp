@@ -77,10 +77,49 @@ QJsonObject listesDe(const Etat &etat, const QString &table, const QJsonObject &
     return etat.objet(QStringLiteral("documentsDefaut")).value(table).toObject();
 }
 
+// A document of its tab's list (`listesOnglets` → table) that has no record yet gets one made
+// from its row, with one line carrying the row's amounts (its id the document's followed by a
+// 1, as the fixtures number lines), both kept for the pages and saves that follow.
+std::optional<QJsonObject> ficheDepuisListe(Etat &etat, const QString &table, qint64 id)
+{
+    std::optional<QJsonObject> fiche = etat.ligneOnglet(table, id);
+    if (!fiche)
+        return std::nullopt;
+    const double ht = fiche->value(QStringLiteral("Montant HT")).toDouble();
+    const double marge = fiche->value(QStringLiteral("Marge")).toDouble();
+    const QJsonValue reference = fiche->contains(QStringLiteral("Référence Client"))
+                                     ? fiche->value(QStringLiteral("Référence Client"))
+                                     : fiche->value(QStringLiteral("Réf Client"));
+    etat.ecrireFiche(table, *fiche);
+    Lignes::ajouter(etat, table, id,
+                    {{QStringLiteral("Id Produit"), 0},
+                     {QStringLiteral("Référence"), QString()},
+                     {QStringLiteral("Texte"), reference},
+                     {QStringLiteral("Quantité"), 1.0},
+                     {QStringLiteral("Prix Vente HT"), ht},
+                     {QStringLiteral("Prix Achat HT"), ht - marge},
+                     {QStringLiteral("Taux TVA"), 20.0}},
+                    id * 10 + 1);
+    return fiche;
+}
+
+// The client a document names: the directory's record, else the name its tab list gives it.
+std::optional<QJsonObject> clientDe(const Etat &etat, const QString &table, qint64 idClient)
+{
+    if (auto client = etat.fiche(QStringLiteral("Répertoire"), idClient))
+        return client;
+    for (const QJsonValue &v : etat.objet(QStringLiteral("listesNoms")).value(table).toArray())
+        if (v.toObject().value(QStringLiteral("Id")).toInteger(-1) == idClient)
+            return v.toObject();
+    return std::nullopt;
+}
+
 // The reply of a document load: the record without its stored lists, every list beside it.
 Reponse charger(Contexte &c, const QString &table, qint64 id)
 {
     auto fiche = c.etat.fiche(table, id);
+    if (!fiche)
+        fiche = ficheDepuisListe(c.etat, table, id);
     if (!fiche)
         return Reponse::erreur(QStringLiteral("Document introuvable."));
     QJsonObject reponse = listesDe(c.etat, table, *fiche);
@@ -93,11 +132,10 @@ Reponse charger(Contexte &c, const QString &table, qint64 id)
         reponse.insert(QStringLiteral("lignes"), fiche->value(QStringLiteral("lignes")).toArray());
     }
     Documents::recalculer(c.etat, table, *fiche);
-    // The client is the directory's record the document names.
     const qint64 idClient = fiche->value(table == QLatin1String("Achats") ? QStringLiteral("Id Fournisseur")
                                                                         : QStringLiteral("Id Client"))
                                 .toInteger(0);
-    if (const auto client = c.etat.fiche(QStringLiteral("Répertoire"), idClient))
+    if (const auto client = clientDe(c.etat, table, idClient))
         reponse.insert(QStringLiteral("client"), QJsonArray{*client});
     fiche->remove(QStringLiteral("reponse"));
     fiche->remove(QStringLiteral("lignes"));

@@ -209,19 +209,10 @@ const Inscription inscription([](Registre &r) {
         const QString serie = c.demande.champ(QStringLiteral("serie")).trimmed();
         if (fiche->value(QStringLiteral("Sérialisation")).toBool() && serie.isEmpty())
             return Reponse::erreur(QStringLiteral("Ce produit demande un numéro de série."));
-        double ordre = 0;
-        for (const QJsonValue &l : Lignes::duDocument(c.etat, table, id))
-            ordre = std::max(ordre, l.toObject().value(QStringLiteral("Ordre")).toVariant().toDouble());
-        const qint64 idLigne = c.etat.nouvelId();
-        QJsonObject ligne{{QStringLiteral("Id"), idLigne},
-                          {QStringLiteral("Code"), QStringLiteral("L%1").arg(idLigne)},
-                          {g->cleParent, id},
-                          {QStringLiteral("Ordre"), ordre + 1},
-                          {QStringLiteral("Quantité"), 1.0},
+        QJsonObject ligne{{QStringLiteral("Quantité"), 1.0},
                           {QStringLiteral("Id Produit"), fiche->value(QStringLiteral("Id"))}};
         appliquerProduit(*fiche, *g, ligne);
-        calculerMontants(*g, ligne);
-        c.etat.ecrireFiche(g->tableLignes, ligne);
+        const qint64 idLigne = Lignes::ajouter(c.etat, table, id, ligne);
         if (!serie.isEmpty())
             ajouterSerie(c.etat, g->tableLignes, QString::number(idLigne), serie);
         return Reponse::ok();
@@ -241,8 +232,9 @@ QJsonArray Lignes::duDocument(const Etat &etat, const QString &table, qint64 id)
     if (!g)
         return {};
     QList<QJsonObject> lignes;
+    // A line made from a draft holds its document's id as the text it was sent as.
     for (const QJsonValue &v : etat.fiches(g->tableLignes))
-        if (v.toObject().value(g->cleParent).toInteger(-1) == id)
+        if (v.toObject().value(g->cleParent).toVariant().toLongLong() == id)
             lignes.append(v.toObject());
     std::stable_sort(lignes.begin(), lignes.end(), [](const QJsonObject &a, const QJsonObject &b) {
         // A renumbering through the bare save stores "Ordre" as the text it was sent as.
@@ -253,6 +245,25 @@ QJsonArray Lignes::duDocument(const Etat &etat, const QString &table, qint64 id)
     for (const QJsonObject &l : lignes)
         r.append(l);
     return r;
+}
+
+qint64 Lignes::ajouter(Etat &etat, const QString &table, qint64 id, QJsonObject ligne,
+                       std::optional<qint64> idLigne)
+{
+    const auto g = genre(table, false);
+    if (!g)
+        return -1;
+    double ordre = 0;
+    for (const QJsonValue &l : duDocument(etat, table, id))
+        ordre = std::max(ordre, l.toObject().value(QStringLiteral("Ordre")).toVariant().toDouble());
+    const qint64 numero = idLigne ? *idLigne : etat.nouvelId();
+    ligne.insert(QStringLiteral("Id"), numero);
+    ligne.insert(QStringLiteral("Code"), QStringLiteral("L%1").arg(numero));
+    ligne.insert(g->cleParent, id);
+    ligne.insert(QStringLiteral("Ordre"), ordre + 1);
+    calculerMontants(*g, ligne);
+    etat.ecrireFiche(g->tableLignes, ligne);
+    return numero;
 }
 
 QJsonArray Lignes::pourTotaux(const QJsonArray &lignes)

@@ -51,23 +51,21 @@ std::optional<QJsonObject> ficheProduit(Etat &etat, qint64 id)
 }
 
 // A product of the "Produits" tab list that has no record yet gets one made from its row (its
-// code as reference, its price before tax, VAT code 1), kept for the pages that follow.
+// reference, else its code, its price before tax, VAT code 1), kept for the pages that follow.
 std::optional<QJsonObject> ficheDepuisListe(Etat &etat, qint64 id)
 {
-    for (const QJsonValue &v : etat.objet(QStringLiteral("listesOnglets")).value(QStringLiteral("Produits")).toArray()) {
-        QJsonObject l = v.toObject();
-        if (l.value(QStringLiteral("Id")).toInteger(-1) != id)
-            continue;
-        const double prix = l.value(QStringLiteral("Prix")).toDouble();
-        l.insert(QStringLiteral("Référence"), l.value(QStringLiteral("Code")));
-        l.insert(QStringLiteral("Société"), 3);
-        l.insert(QStringLiteral("Code TVA"), 1);
-        l.insert(QStringLiteral("Prix Vente HT"), prix);
-        l.insert(QStringLiteral("Prix Vente TTC"), arrondi(prix * 1.2));
-        etat.ecrireFiche(QStringLiteral("Produits"), l);
-        return l;
-    }
-    return std::nullopt;
+    std::optional<QJsonObject> l = etat.ligneOnglet(QStringLiteral("Produits"), id);
+    if (!l)
+        return std::nullopt;
+    const double prix = l->value(QStringLiteral("Prix")).toDouble();
+    if (l->value(QStringLiteral("Référence")).toString().isEmpty())
+        l->insert(QStringLiteral("Référence"), l->value(QStringLiteral("Code")));
+    l->insert(QStringLiteral("Société"), 3);
+    l->insert(QStringLiteral("Code TVA"), 1);
+    l->insert(QStringLiteral("Prix Vente HT"), prix);
+    l->insert(QStringLiteral("Prix Vente TTC"), arrondi(prix * 1.2));
+    etat.ecrireFiche(QStringLiteral("Produits"), *l);
+    return l;
 }
 
 void ecrireExtras(Etat &etat, qint64 id, const QJsonObject &o)

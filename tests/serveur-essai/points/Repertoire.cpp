@@ -13,6 +13,7 @@
 #include "Societe.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <functional>
@@ -77,6 +78,32 @@ std::optional<QJsonObject> ficheDeCode(const Etat &etat, const QString &table, c
             return v.toObject();
     }
     return std::nullopt;
+}
+
+// A contact's coordinates and information come as one field per line ("T-Mobile", "I-Web1"):
+// each sets its line ("Mobile", a TAB, the value) in the text column "Téléphones" or "Infos",
+// an empty value removes it.
+void ecrireLignesContact(QJsonObject &fiche, const QJsonObject &champs)
+{
+    for (const auto &[prefixe, colonne] :
+         {std::pair{QStringLiteral("T-"), QStringLiteral("Téléphones")},
+          std::pair{QStringLiteral("I-"), QStringLiteral("Infos")}}) {
+        QStringList lignes = fiche.value(colonne).toString().split(
+            QRegularExpression(QStringLiteral("\\r\\n|\\r|\\n")), Qt::SkipEmptyParts);
+        bool change = false;
+        for (auto it = champs.begin(); it != champs.end(); ++it) {
+            if (!it.key().startsWith(prefixe))
+                continue;
+            const QString libelle = it.key().mid(prefixe.size());
+            fiche.remove(it.key());
+            lignes.removeIf([&](const QString &l) { return l.section(u'\t', 0, 0) == libelle; });
+            if (!it.value().toString().isEmpty())
+                lignes.append(libelle + u'\t' + it.value().toString());
+            change = true;
+        }
+        if (change)
+            fiche.insert(colonne, lignes.join(u'\r'));
+    }
 }
 
 // Contact `n` of a generated directory: ids from 100001, varied names, towns and phones.
@@ -197,6 +224,8 @@ const Inscription inscription([](Registre &r) {
             return Reponse::erreur(QStringLiteral("Fiche %1 introuvable.").arg(code));
         for (auto it = champs.begin(); it != champs.end(); ++it)
             fiche->insert(it.key(), it.value());
+        if (post == tableRepertoire)
+            ecrireLignesContact(*fiche, champs);
         fiche->insert(QStringLiteral("Modification"), horodatage(c.etat));
         c.etat.ecrireFiche(post, *fiche);
         return Reponse::ok({{QStringLiteral("id"), fiche->value(u"Id")}});
