@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+namespace FichesEnCoursCompta_ns {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -121,3 +123,5 @@ QLineEdit *libelleEcriture(QWidget *w)
 });
 
 } // namespace
+
+} // namespace FichesEnCoursCompta_ns
