@@ -1,5 +1,6 @@
 #include "app/Demarrage.h"
 #include "assistant/SchemasIA.h"
+#include "commun/GardeCollage.h"
 #include "commun/OuvertureFichier.h"
 
 #include <QApplication>
@@ -31,6 +32,8 @@ int main(int argc, char **argv)
 
     // A written file that nothing opens is said, with its path.
     OuvertureFichier::installer();
+    // Nothing is pasted into a multi-line field from a clipboard that offers nothing.
+    GardeCollage::installer();
 
     Demarrage demarrage;
     demarrage.ouvrir();

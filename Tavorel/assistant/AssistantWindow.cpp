@@ -27,7 +27,6 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
@@ -164,8 +163,6 @@ AssistantWindow::AssistantWindow(AuthViewModel &auth, QWidget *parent)
     chargement();
     connect(m_etat, &EtatAssistant::change, this, &AssistantWindow::actualiser);
     connect(&auth, &AuthViewModel::societeChange, this, &AssistantWindow::actualiser);
-    auto *echap = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(echap, &QShortcut::activated, this, &QWidget::close);
     m_question->champ().setFocus();
     actualiser();
 }

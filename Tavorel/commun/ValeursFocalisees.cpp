@@ -71,8 +71,21 @@ void ValeursFenetre::publierImpression(std::function<void()> apercu,
 
 ValeursFocalisees::ValeursFocalisees()
 {
-    QObject::connect(qApp, &QApplication::focusChanged, this,
-                     [this] { suivre(fenetreCle()); });
+    // A focus change can come from inside a destructor (a view deleted with its focused field):
+    // what the listeners read then would walk a widget tree half torn down. They hear of it
+    // once the event loop is back, the tree whole again; many changes make one announcement.
+    QObject::connect(qApp, &QApplication::focusChanged, this, [this] {
+        if (m_changeAnnoncee)
+            return;
+        m_changeAnnoncee = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_changeAnnoncee = false;
+                Q_EMIT change();
+            },
+            Qt::QueuedConnection);
+    });
     // change() of the followed window is forwarded; the followed window is looked up again on
     // every change of ours, since a window may start publishing after it came to the front.
     QObject::connect(this, &ValeursFocalisees::change, this, [this] {
@@ -91,11 +104,6 @@ ValeursFocalisees &ValeursFocalisees::shared()
 {
     static auto *instance = new ValeursFocalisees;
     return *instance;
-}
-
-void ValeursFocalisees::suivre(QWidget *)
-{
-    Q_EMIT change();
 }
 
 QWidget *ValeursFocalisees::fenetreCle()

@@ -91,9 +91,9 @@ Q_SIGNALS:
 
 private:
     ValeursFocalisees();
-    void suivre(QWidget *fenetre);
 
     QPointer<QWidget> m_forcee;
+    bool m_changeAnnoncee = false;
     bool m_forceeActive = false;
     QPointer<ValeursFenetre> m_suivies;
     QMetaObject::Connection m_connexion;

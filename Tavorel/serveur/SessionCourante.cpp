@@ -42,8 +42,12 @@ std::optional<QString> SessionCourante::motifRefus(const Origine &origine) const
     const QString fiche = origine.nomSociete.isEmpty()
                               ? QStringLiteral("Cette fiche")
                               : QStringLiteral("Cette fiche de « %1 »").arg(origine.nomSociete);
+    // A window opened while no company was open never had anything to send.
+    if (origine.societe <= 0)
+        return QStringLiteral("Cette fenêtre a été ouverte sans session : connectez-vous, puis "
+                              "rouvrez-la.");
     const auto maintenant = this->origine();
-    if (!maintenant || origine.societe <= 0)
+    if (!maintenant)
         return fiche + QStringLiteral(" n'est plus envoyée : la session est fermée.");
     if (maintenant->serveur != origine.serveur)
         return fiche + QStringLiteral(" n'est plus envoyée : la session est passée sur un autre "

@@ -137,8 +137,9 @@ QToolBar *barreDuHaut(QWidget *fenetre)
     return choisie;
 }
 
-// Puts the stripes over the title area: over its toolbar's background and under its buttons,
-// else under every widget of the window.
+// Puts the stripes over the title area: over its toolbar's background and under its buttons;
+// without a toolbar, over the top band of the window, whose content may be opaque there (clicks
+// go through them).
 void placer(QWidget *fenetre, QWidget *rayures)
 {
     QToolBar *barre = barreDuHaut(fenetre);
@@ -146,48 +147,84 @@ void placer(QWidget *fenetre, QWidget *rayures)
     if (rayures->parentWidget() != parent)
         rayures->setParent(parent);
     rayures->setGeometry(barre ? barre->rect() : QRect(0, 0, fenetre->width(), hauteurBarreTitre));
-    rayures->lower();
+    if (barre)
+        rayures->lower();
+    else
+        rayures->raise();
     rayures->show();
 }
 
-// Keeps the stripes over the title area as the window and its toolbar change size (the toolbar
-// is laid out after its window's resize, so it is watched too).
+const QString identifiantSuivi = QStringLiteral("tl.suiviRayuresDev");
+
+// Keeps a window's stripes over its title area whatever the window shows: it lives with the
+// window, not with the stripes, so a toolbar that goes with its view (the demonstration's, the
+// management view's) takes its stripes along and they come back over what shows next. The
+// window's own size and children are watched, and any toolbar of the window that shows.
 class SuiviRayures : public QObject
 {
 public:
-    SuiviRayures(QWidget *fenetre, QWidget *rayures) : QObject(rayures), m_fenetre(fenetre)
+    explicit SuiviRayures(QWidget *fenetre) : QObject(fenetre), m_fenetre(fenetre)
     {
+        setObjectName(identifiantSuivi);
         fenetre->installEventFilter(this);
-        suivreParent();
+        qApp->installEventFilter(this);
+        replacer();
     }
 
     bool eventFilter(QObject *objet, QEvent *event) override
     {
         const auto type = event->type();
-        auto *r = qobject_cast<QWidget *>(parent());
-        if (r && m_fenetre && (objet == m_fenetre || objet == m_parent) &&
-            (type == QEvent::Resize || type == QEvent::LayoutRequest || type == QEvent::Show)) {
-            placer(m_fenetre, r);
-            suivreParent();
+        if (objet == m_fenetre) {
+            if (type == QEvent::Resize || type == QEvent::LayoutRequest || type == QEvent::Show ||
+                type == QEvent::ChildAdded)
+                plusTard();
+        } else if (objet == m_barre) {
+            if (type == QEvent::Resize || type == QEvent::Hide)
+                plusTard();
+        } else if ((type == QEvent::Show || type == QEvent::ParentChange) &&
+                   qobject_cast<QToolBar *>(objet) &&
+                   static_cast<QWidget *>(objet)->window() == m_fenetre) {
+            plusTard();
         }
         return false;
     }
 
 private:
-    void suivreParent()
+    // Once the event loop is back: the views that come and go are in place by then.
+    void plusTard()
     {
-        auto *r = qobject_cast<QWidget *>(parent());
-        QWidget *p = r ? r->parentWidget() : nullptr;
-        if (!p || p == m_fenetre || p == m_parent)
+        if (m_prevu)
             return;
-        if (m_parent)
-            m_parent->removeEventFilter(this);
-        m_parent = p;
-        p->installEventFilter(this);
+        m_prevu = true;
+        QMetaObject::invokeMethod(
+            this, [this] { replacer(); }, Qt::QueuedConnection);
+    }
+
+    void replacer()
+    {
+        m_prevu = false;
+        if (!m_fenetre)
+            return;
+        if (!m_rayures) {
+            m_rayures = new RayuresDev(m_fenetre);
+            // Gone with the toolbar it lay in: made again over what the window shows next.
+            connect(m_rayures, &QObject::destroyed, this, [this] { plusTard(); });
+        }
+        placer(m_fenetre, m_rayures);
+        auto *barre = qobject_cast<QToolBar *>(m_rayures->parentWidget());
+        if (barre != m_barre) {
+            if (m_barre)
+                m_barre->removeEventFilter(this);
+            m_barre = barre;
+            if (barre)
+                barre->installEventFilter(this);
+        }
     }
 
     QPointer<QWidget> m_fenetre;
-    QPointer<QWidget> m_parent;
+    QPointer<QWidget> m_rayures;
+    QPointer<QToolBar> m_barre;
+    bool m_prevu = false;
 };
 
 bool aBoutonFermeture(const QWidget *fenetre)
@@ -272,15 +309,14 @@ void appliquerRayures(QWidget *fenetre, bool actif)
 {
     if (!fenetre || !fenetre->isWindow())
         return;
-    // Every one there goes first: a second call never leaves two.
+    // Every one there goes first, its keeper before it: a second call never leaves two.
+    delete fenetre->findChild<QObject *>(identifiantSuivi, Qt::FindDirectChildrenOnly);
     const QList<QWidget *> anciennes = fenetre->findChildren<QWidget *>(identifiantRayures);
     for (QWidget *r : anciennes)
         delete r;
     if (!actif || !aBoutonFermeture(fenetre))
         return;
-    auto *r = new RayuresDev(fenetre);
-    placer(fenetre, r);
-    new SuiviRayures(fenetre, r);
+    new SuiviRayures(fenetre);
 }
 
 void appliquer(QWidget *contenu)

@@ -326,8 +326,14 @@ QCoro::Task<> SocieteEtat::chargerEditeurs(QPointer<InfosEdition> infos,
 QCoro::Task<> SocieteEtat::charger()
 {
     const qint64 societe = m_origine->societe();
-    if (societe <= 0 || !m_origine->valide())
+    if (societe <= 0 || !m_origine->valide()) {
+        // Nothing will load: the window says why (its origin's line) and waits no longer.
+        if (m_chargement) {
+            m_chargement = false;
+            Q_EMIT change();
+        }
         co_return;
+    }
     const TacheCle::Jeton jeton = m_tacheChargement.demarrer();
     QPointer<SocieteEtat> moi(this);
     const Origine origine = m_origine->valeur();

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+namespace FichesEnCoursCompta_ns {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -125,3 +127,5 @@ QLineEdit *libelleEcriture(QWidget *w)
 });
 
 } // namespace
+
+} // namespace FichesEnCoursCompta_ns

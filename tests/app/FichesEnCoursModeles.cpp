@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QUuid>
 
+namespace FichesEnCoursModeles_ns {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -114,3 +116,5 @@ EtatWindow *etat(QWidget *w)
 });
 
 } // namespace
+
+} // namespace FichesEnCoursModeles_ns

@@ -3,6 +3,7 @@
 #include "Attente.h"
 #include "BancApp.h"
 #include "app/Demarrage.h"
+#include "app/GestionCommands.h"
 #include "app/LoginMacView.h"
 #include "gestion/GestionRootView.h"
 #include "gestion/GestionView.h"
@@ -16,6 +17,7 @@
 #include "Reglages.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <memory>
 
 #include <QLineEdit>
@@ -64,6 +66,24 @@ inline void entrerDansLaGestion(QWidget *fenetre)
     QTRY_COMPARE_WITH_TIMEOUT(racine(fenetre)->ecran(), GestionRootView::Ecran::gestion, 15000);
     QTRY_VERIFY(fenetre->findChild<GestionView *>());
     QTRY_VERIFY(fenetre->findChild<GestionView *>()->isVisible());
+}
+
+// Ctrl+S typed in `cible`, its window in front, once the menu bar's "Enregistrer" follows that
+// window (the menu bar hears of it once the event loop is back); false when it never does.
+// The offscreen platform lets a field's suggestion list (a tool window, which never takes the
+// focus on a real display) become the active window: the window is brought back meanwhile.
+inline bool enregistrerAuClavier(const Demarrage &demarrage, QWidget *cible)
+{
+    QWidget *fenetre = cible->window();
+    QAction *enregistrer = demarrage.commandes().action(Commande::enregistrer);
+    const bool pret = essai::attendreQue([fenetre, enregistrer] {
+        if (QApplication::activeWindow() != fenetre)
+            QApplication::setActiveWindow(fenetre);
+        return QApplication::activeWindow() == fenetre && enregistrer->isEnabled();
+    });
+    if (pret)
+        QTest::keyClick(cible, Qt::Key_S, Qt::ControlModifier);
+    return pret;
 }
 
 // The application as a walk starts it: its shell and its main window.

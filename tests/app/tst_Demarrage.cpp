@@ -35,34 +35,36 @@
 #include "PingService.h"
 #include "commun/Notifications.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QDialog>
 #include <QImage>
-#include <QComboBox>
-#include <QJsonObject>
 #include <QJsonArray>
-#include <QMessageBox>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTableView>
 #include <QSignalSpy>
+#include <QTabBar>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QMenu>
-#include <QAbstractButton>
 
 #include <memory>
 
 using essai::enfant;
 using essai::entrerDansLaGestion;
 using essai::racine;
+using namespace Qt::StringLiterals;
 
 // The application as it starts: the main window, its server gate, the login form, and what
 // comes after it, driven with the keyboard and the mouse.
@@ -81,6 +83,29 @@ class tst_Demarrage : public QObject
         VerificationServeur::Reglage r = verification->reglage();
         r.pause = std::chrono::milliseconds(50);
         verification->setReglage(r);
+    }
+
+    // The login form of a window just opened, once the gate let it through; null otherwise.
+    static LoginMacView *formulaire(QWidget *fenetre)
+    {
+        const bool connexion = essai::attendreQue(
+            [fenetre] {
+                return racine(fenetre) &&
+                       racine(fenetre)->ecran() == GestionRootView::Ecran::connexion;
+            },
+            15000);
+        return connexion ? fenetre->findChild<LoginMacView *>() : nullptr;
+    }
+
+    // The first two products of the demonstration's list, by a click and a Ctrl+click.
+    static void choisirDeuxProduits(GestionDemonstration *demo)
+    {
+        auto *table = enfant<QTableWidget>(demo, "tableProduits");
+        QVERIFY(table->rowCount() >= 2);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualRect(table->model()->index(0, 1)).center());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          table->visualRect(table->model()->index(1, 1)).center());
     }
 
     static bool barreDefilementVisible(QWidget *dans)
@@ -206,12 +231,7 @@ private Q_SLOTS:
         QCOMPARE(demo->societe(), SocieteDemo(SocieteDemo::quentix));
         QCOMPARE(fenetre->windowTitle(),
                  QStringLiteral("Gestion — Quentix · Démonstration locale"));
-        auto *table = enfant<QTableWidget>(demo, "tableProduits");
-        QVERIFY(table->rowCount() >= 2);
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
-                          table->visualRect(table->model()->index(0, 1)).center());
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                          table->visualRect(table->model()->index(1, 1)).center());
+        choisirDeuxProduits(demo);
         QTest::mouseClick(enfant<QPushButton>(demo, "boutonCreerDevis"), Qt::LeftButton);
         QCOMPARE(demo->devis().size(), 1);
         QCOMPARE(demo->devis().first().produits.size(), 2);
@@ -230,6 +250,109 @@ private Q_SLOTS:
         demo->findChild<QAction *>(QStringLiteral("actionQuitterDemonstration"))->trigger();
         QTRY_COMPARE(racine(fenetre.get())->ecran(), GestionRootView::Ecran::connexion);
         QCOMPARE(fenetre->windowTitle(), QStringLiteral("Gestion"));
+    }
+
+    // The demonstration as a newcomer walks it, with the keyboard's focus where a user leaves
+    // it: first something touched on the login form (the form goes with its focused field),
+    // then two quotes in a row of each company (the quotes' buttons are replaced under the
+    // focus), leaving and entering again.
+    void demonstrationDeBoutEnBout_data()
+    {
+        QTest::addColumn<int>("societe");
+        QTest::addColumn<QString>("avant");
+        QTest::newRow("quentix") << int(SocieteDemo::quentix) << QString();
+        QTest::newRow("sports, identifiant tapé") << int(SocieteDemo::sports) << u"identifiant"_s;
+        QTest::newRow("nutrition, rester connecté")
+            << int(SocieteDemo::nutrition) << u"resterConnecte"_s;
+    }
+
+    void demonstrationDeBoutEnBout()
+    {
+        QFETCH(int, societe);
+        QFETCH(QString, avant);
+        const SocieteDemo choisie = *SocieteDemo::depuisId(societe);
+        auto demarrage = std::make_unique<Demarrage>();
+        std::unique_ptr<QWidget> fenetre(demarrage->ouvrir());
+        QVERIFY(QTest::qWaitForWindowActive(fenetre.get()));
+        auto *form = formulaire(fenetre.get());
+        QVERIFY(form);
+        auto *identifiant = enfant<QLineEdit>(form, "identifiant");
+        QTRY_VERIFY(identifiant->hasFocus());
+        if (avant == u"identifiant")
+            QTest::keyClicks(identifiant, u"m"_s);
+        else if (avant == u"resterConnecte")
+            QTest::mouseClick(enfant<QAbstractButton>(form, "resterConnecte"), Qt::LeftButton);
+
+        const auto entrer = [&] {
+            auto *f = fenetre->findChild<LoginMacView *>();
+            QTest::mouseClick(enfant<QPushButton>(f, "demonstration"), Qt::LeftButton);
+            QToolButton *tuile = enfant<QToolButton>(f, qPrintable(u"demo-"_s + choisie.code()));
+            QTRY_VERIFY(tuile->isVisible());
+            QTest::mouseClick(tuile, Qt::LeftButton);
+            // The form is deleted before anything else happens, with whatever has the focus.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QTRY_COMPARE(racine(fenetre.get())->ecran(), GestionRootView::Ecran::demonstration);
+        };
+        const auto quitter = [&](GestionDemonstration *demo) {
+            auto *action = demo->findChild<QAction *>(u"actionQuitterDemonstration"_s);
+            QVERIFY(action);
+            QWidget *bouton = nullptr;
+            for (QToolBar *b : fenetre->findChildren<QToolBar *>())
+                if (QWidget *w = b->widgetForAction(action); w && w->isVisible())
+                    bouton = w;
+            QVERIFY(bouton);
+            QTest::mouseClick(bouton, Qt::LeftButton);
+            QTRY_COMPARE(racine(fenetre.get())->ecran(), GestionRootView::Ecran::connexion);
+        };
+
+        entrer();
+        QPointer<GestionDemonstration> demo = fenetre->findChild<GestionDemonstration *>();
+        QVERIFY(demo);
+        QTRY_VERIFY(demo->isVisible());
+        QCOMPARE(demo->societe(), choisie);
+        choisirDeuxProduits(demo);
+        auto *creer = enfant<QPushButton>(demo, "boutonCreerDevis");
+        auto *onglets = enfant<QTabBar>(demo, "ongletsDemonstration");
+        for (int numero : {1, 2}) {
+            if (numero > 1) {
+                // Back to the products from the quotes' page.
+                QTest::mouseClick(onglets, Qt::LeftButton, {}, onglets->tabRect(0).center());
+                QTRY_VERIFY(creer->isVisible());
+            }
+            QTest::mouseClick(creer, Qt::LeftButton);
+            // A window manager activates the sheet later: what was deleted with the click goes
+            // first, the main window still active.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCOMPARE(demo->devis().size(), numero);
+            QCOMPARE(demo->devis().constLast().id, numero);
+            QCOMPARE(demo->devis().constLast().produits.size(), 2);
+            QPointer<QDialog> feuille = demo->feuilleDetail();
+            QVERIFY(feuille);
+            QTRY_VERIFY(feuille->isVisible());
+            // The first sheet closes by its button, the second by Escape.
+            if (numero == 1)
+                QTest::mouseClick(enfant<QPushButton>(feuille, "boutonFermer"), Qt::LeftButton);
+            else
+                QTest::keyClick(feuille, Qt::Key_Escape);
+            QTRY_VERIFY(feuille.isNull());
+            // The window manager gives the main window back its activation, and the focus
+            // goes back to a quote's button of the list.
+            fenetre->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(fenetre.get()));
+            QCOMPARE(demo->onglet(), u"Devis"_s);
+        }
+        QCOMPARE(demo->devis().size(), 2);
+        quitter(demo);
+        QTRY_VERIFY(demo.isNull());
+
+        // Entering again starts afresh; leaving again still leads to the form.
+        entrer();
+        demo = fenetre->findChild<GestionDemonstration *>();
+        QVERIFY(demo);
+        QVERIFY(demo->devis().isEmpty());
+        QCOMPARE(demo->onglet(), u"Produits"_s);
+        quitter(demo);
+        QCOMPARE(fenetre->windowTitle(), u"Gestion"_s);
     }
 
     // A first start, nothing stored: the user reaches the server field while the gate still
@@ -299,10 +422,8 @@ private Q_SLOTS:
         auto demarrage = std::make_unique<Demarrage>();
         std::unique_ptr<QWidget> fenetre(demarrage->ouvrir());
         QVERIFY(QTest::qWaitForWindowExposed(fenetre.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(racine(fenetre.get()), 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(racine(fenetre.get())->ecran(), GestionRootView::Ecran::connexion,
-                                  15000);
-        auto *form = fenetre->findChild<LoginMacView *>();
+        auto *form = formulaire(fenetre.get());
+        QVERIFY(form);
         QTRY_VERIFY(!demarrage->application().authVM().isCheckingSession());
         QCOMPARE(enfant<QLineEdit>(form, "identifiant")->text(), BancApp::paul);
         QCOMPARE(enfant<QLineEdit>(form, "motDePasse")->text(), BancApp::passePaul);

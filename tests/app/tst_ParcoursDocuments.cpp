@@ -78,15 +78,14 @@ class tst_ParcoursDocuments : public QObject
     }
 
     // Ctrl+S in the document's window: the menu's "Enregistrer" saves and closes it.
-    static bool enregistrerEtFermer(QPointer<DevisWindow> w)
+    bool enregistrerEtFermer(QPointer<DevisWindow> w)
     {
         // The offscreen platform makes the client field's suggestion list (a tool window that
         // never takes the focus on a real display) the active window, and leaves it so.
         QApplication::setActiveWindow(w);
         w->activateWindow();
-        if (!QTest::qWaitForWindowActive(w))
+        if (!QTest::qWaitForWindowActive(w) || !essai::enregistrerAuClavier(*demarrage, w))
             return false;
-        QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
         return essai::attendreQue([w] { return !w; }, 10000);
     }
 

@@ -128,7 +128,7 @@ private Q_SLOTS:
         film->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(film));
         QVERIFY(film->findChild<QAbstractButton *>(u"enregistrer"_s)->isEnabled());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(essai::enregistrerAuClavier(*app.demarrage, QApplication::focusWidget()));
         QTRY_VERIFY(!film || !film->isVisible());
         const auto enregistres = envois(banc, u"enregistrer"_s);
         QCOMPARE(enregistres.size(), 1);

@@ -47,11 +47,11 @@ void taper(QWidget *fenetre, const char *nom, const QString &texte)
 }
 
 // Ctrl+S in the record window, the active one.
-void enregistrer(QWidget *fenetre)
+void enregistrer(const Demarrage &demarrage, QWidget *fenetre)
 {
     QApplication::setActiveWindow(fenetre);
     QTRY_VERIFY(fenetre->isActiveWindow());
-    QTest::keyClick(fenetre, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(essai::enregistrerAuClavier(demarrage, fenetre));
 }
 
 } // namespace
@@ -100,7 +100,7 @@ private Q_SLOTS:
         QTest::keyClick(debut, Qt::Key_Return);
         QCOMPARE(remise->windowTitle(), u"Nouvelle remise — Modifié"_s);
         QPointer<RemiseVue> garde(remise);
-        enregistrer(remise);
+        enregistrer(*demarrage, remise);
         QTRY_VERIFY_WITH_TIMEOUT(!garde || !garde->isVisible(), 15000);
         const auto envoi = banc.requetes(u"enregistrer"_s).last();
         QCOMPARE(envoi.champ(u"post"_s), u"Remises"_s);

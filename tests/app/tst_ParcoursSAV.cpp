@@ -66,7 +66,7 @@ private Q_SLOTS:
         QTest::keyClick(reference, Qt::Key_Return);
         QCOMPARE(nouvelle->etat().v().idProduit, 2);
 
-        QTest::keyClick(nouvelle, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(essai::enregistrerAuClavier(*app.demarrage, nouvelle));
         QTRY_VERIFY_WITH_TIMEOUT(!nouvelle, 10000);
         const QList<RequeteRecue> envois = banc.requetes(u"enregistrer"_s);
         QCOMPARE(envois.size(), 1);

@@ -128,15 +128,18 @@ private Q_SLOTS:
         ApparenceApplication::appliquerRayures(&sansFermeture, true);
         QCOMPARE(nombreRayures(&sansFermeture), 0);
 
-        // Without a toolbar: a title bar's band, under every widget of the window.
+        // Without a toolbar: a title bar's band over the widgets there, which may be opaque;
+        // the widgets under it still take the clicks.
         QWidget simple;
         auto *texte = new QLabel(u"Préférences"_s, &simple);
+        texte->setAutoFillBackground(true);
         simple.resize(400, 200);
         ApparenceApplication::appliquerRayures(&simple, true);
         QWidget *bande = ApparenceApplication::rayures(&simple);
         QVERIFY(bande);
         QCOMPARE(bande->geometry(), QRect(0, 0, 400, 28));
-        QVERIFY(simple.children().indexOf(bande) < simple.children().indexOf(texte));
+        QVERIFY(simple.children().indexOf(bande) > simple.children().indexOf(texte));
+        QCOMPARE(simple.childAt(texte->geometry().center()), texte);
     }
 
     // A dressed window wears the stripes while the stored server is a development one, and

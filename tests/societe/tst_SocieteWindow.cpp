@@ -122,6 +122,27 @@ private Q_SLOTS:
         automatismes.clear();
     }
 
+    // Opened with no session (the demonstration's "Société…"): nothing loads, the spinner stops
+    // and the window's line says why; nothing reaches the server.
+    void sansSession()
+    {
+        banc.remettreAZero();
+        authVM = std::make_unique<AuthViewModel>();
+        QVERIFY(!authVM->isAuthenticated());
+        auto w = fenetre();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        auto *indicateur = w->findChild<QWidget *>(u"chargement"_s);
+        QVERIFY(indicateur);
+        QTRY_VERIFY(!indicateur->isVisible());
+        const QString motif =
+            u"Cette fenêtre a été ouverte sans session : connectez-vous, puis rouvrez-la."_s;
+        bool dit = false;
+        for (const QLabel *l : w->findChildren<QLabel *>())
+            dit = dit || (l->isVisible() && l->text() == motif);
+        QVERIFY(dit);
+        QVERIFY(banc.serveur.journal().isEmpty());
+    }
+
     void onglets_data()
     {
         QTest::addColumn<bool>("staff");
