@@ -345,7 +345,7 @@ QCoro::Task<> PageFiche::chargerGenres()
     try {
         QCoro::Task<QJsonValue> appel =
             m_e.origine ? appelAction<QJsonValue>(point, *m_e.origine, action, champs)
-                        : appelAction<QJsonValue>(point, *societe, action, champs);
+                        : lectureAction<QJsonValue>(point, *societe, action, champs);
         genres = lireGenres(co_await std::move(appel));
     } catch (...) {
         // The field stays free to type in; the menu keeps what it had.
@@ -798,9 +798,11 @@ QCoro::Task<> PageFiche::mettreALaCorbeille(QSet<qint64> ids)
             codes.append({c.id, c.code});
     if (codes.isEmpty())
         co_return;
-    // The record window says why nothing is sent while the session is elsewhere.
-    const std::optional<Origine> origine = m_e.origine;
-    if (origine && SessionCourante::shared().motifRefus(*origine))
+    // Taken at the click: the record window's origin, else the session's while it is the
+    // directory's company. The record window says why nothing is sent while it is elsewhere.
+    const std::optional<Origine> origine =
+        m_e.origine ? m_e.origine : SessionCourante::shared().origineDe(societe().value_or(0));
+    if (!origine || SessionCourante::shared().motifRefus(*origine))
         co_return;
     QPointer<PageFiche> moi(this);
     QPointer<RepertoireViewModel> repertoire(m_e.repertoire);
@@ -813,8 +815,7 @@ QCoro::Task<> PageFiche::mettreALaCorbeille(QSet<qint64> ids)
     QSet<QString> echecs;
     for (const auto &[id, code] : codes) {
         QCoro::Task<Suppression::Bilan> un =
-            origine ? SousListeView::mettreALaCorbeille(*origine, u"Répertoire"_s, {code})
-                    : Suppression::mettreALaCorbeille(u"Répertoire"_s, {code});
+            Suppression::mettreALaCorbeille(*origine, u"Répertoire"_s, {code});
         const Suppression::Bilan b = co_await std::move(un);
         if (b.echecs > 0) {
             echecs.insert(code);

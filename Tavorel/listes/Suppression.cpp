@@ -79,28 +79,14 @@ QCoro::Task<bool> Suppression::confirmer(int nombre, QString libelle, QWidget *p
     co_return reponse == 0;
 }
 
-QCoro::Task<Suppression::Bilan> Suppression::mettreALaCorbeille(QString post, QStringList codes)
-{
-    QCoro::Task<Bilan> tache = corbeille(std::nullopt, std::move(post), std::move(codes));
-    co_return co_await std::move(tache);
-}
-
 QCoro::Task<Suppression::Bilan> Suppression::mettreALaCorbeille(Origine origine, QString post,
                                                                 QStringList codes)
-{
-    QCoro::Task<Bilan> tache = corbeille(std::move(origine), std::move(post), std::move(codes));
-    co_return co_await std::move(tache);
-}
-
-QCoro::Task<Suppression::Bilan> Suppression::corbeille(std::optional<Origine> origine,
-                                                       QString post, QStringList codes)
 {
     Bilan bilan;
     for (const QString &code : std::as_const(codes)) {
         std::exception_ptr echec;
         try {
-            QCoro::Task<> suppression = origine ? Corbeille::deplacer(*origine, post, code)
-                                                : Corbeille::deplacer(post, code);
+            QCoro::Task<> suppression = Corbeille::deplacer(origine, post, code);
             co_await std::move(suppression);
         } catch (...) {
             echec = std::current_exception();
@@ -116,10 +102,9 @@ QCoro::Task<Suppression::Bilan> Suppression::corbeille(std::optional<Origine> or
 
 namespace {
 
-// The one deletion request of payments, under a record window's origin when there is one.
+// The one deletion request of payments, under the origin of the action.
 QCoro::Task<Suppression::Bilan> supprimerReglementsSous(QSet<qint64> ids, bool achats,
-                                                        qint64 societe,
-                                                        std::optional<Origine> origine)
+                                                        Origine origine)
 {
     using Bilan = Suppression::Bilan;
     using Reponse = Suppression::Reponse;
@@ -142,8 +127,7 @@ QCoro::Task<Suppression::Bilan> supprimerReglementsSous(QSet<qint64> ids, bool a
     const APIEndpoint point = APIEndpoint::reglements();
     const QString action = u"supprimer"_s;
     try {
-        QCoro::Task<Reponse> appel = origine ? appelAction<Reponse>(point, *origine, action, champs)
-                                             : appelAction<Reponse>(point, societe, action, champs);
+        QCoro::Task<Reponse> appel = appelAction<Reponse>(point, origine, action, champs);
         reponse = co_await std::move(appel);
     } catch (...) {
         echec = std::current_exception();
@@ -158,19 +142,9 @@ QCoro::Task<Suppression::Bilan> supprimerReglementsSous(QSet<qint64> ids, bool a
 } // namespace
 
 QCoro::Task<Suppression::Bilan> Suppression::supprimerReglements(QSet<qint64> ids, bool achats,
-                                                                 qint64 societe)
-{
-    QCoro::Task<Bilan> tache =
-        supprimerReglementsSous(std::move(ids), achats, societe, std::nullopt);
-    co_return co_await std::move(tache);
-}
-
-QCoro::Task<Suppression::Bilan> Suppression::supprimerReglements(QSet<qint64> ids, bool achats,
                                                                  Origine origine)
 {
-    const qint64 societe = origine.societe;
-    std::optional<Origine> sous(std::move(origine));
-    QCoro::Task<Bilan> tache = supprimerReglementsSous(std::move(ids), achats, societe, sous);
+    QCoro::Task<Bilan> tache = supprimerReglementsSous(std::move(ids), achats, std::move(origine));
     co_return co_await std::move(tache);
 }
 

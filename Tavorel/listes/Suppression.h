@@ -54,25 +54,18 @@ public:
     // when it goes with its parent before an answer.
     static QCoro::Task<bool> confirmer(int nombre, QString libelle, QWidget *parent = nullptr);
 
-    // Moves the records `codes` of the table `post` to the server's trash, one request after
-    // the other; a failure does not stop the others.
-    static QCoro::Task<Bilan> mettreALaCorbeille(QString post, QStringList codes);
-    // The same for a record window's rows: under its origin, none sent once the session has
-    // left it (each then fails with the refusal line).
+    // Moves the records `codes` of the table `post` to the server's trash under `origine`
+    // (taken when the user acted), one request after the other; a failure does not stop the
+    // others. The trash request carries no company: each is sent only while the session is
+    // still the origin (each then fails with the refusal line).
     static QCoro::Task<Bilan> mettreALaCorbeille(Origine origine, QString post, QStringList codes);
 
-    // Deletes the payments `ids` of company `societe` (made to suppliers when `achats`) in one
-    // request; all or nothing: the failures are 0 or the number of ids. No ids: no request, no
-    // failure.
-    static QCoro::Task<Bilan> supprimerReglements(QSet<qint64> ids, bool achats, qint64 societe);
-    // The same from a record window: sent under its origin, refused once the session left it.
+    // Deletes the payments `ids` of the origin's company (made to suppliers when `achats`) in
+    // one request, refused once the session left the origin; all or nothing: the failures are 0
+    // or the number of ids. No ids: no request, no failure.
     static QCoro::Task<Bilan> supprimerReglements(QSet<qint64> ids, bool achats, Origine origine);
 
     // Tells, in an alert modal to the parent's window, how many records could not be deleted,
     // with the first failure's message; done when the alert is closed.
     static QCoro::Task<> signalerEchecs(Bilan bilan, QWidget *parent = nullptr);
-
-private:
-    static QCoro::Task<Bilan> corbeille(std::optional<Origine> origine, QString post,
-                                        QStringList codes);
 };

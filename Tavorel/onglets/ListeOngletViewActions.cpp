@@ -211,8 +211,8 @@ QCoro::Task<> ListeOngletView::supprimer(QList<qint64> ids)
     const QSet<qint64> ensemble(ids.cbegin(), ids.cend());
     Suppression::Bilan bilan;
     if (onglet.startsWith(u"Réglements"_s)) {
-        QCoro::Task<Suppression::Bilan> t = Suppression::supprimerReglements(
-            ensemble, onglet == u"Réglements Achats"_s, origine->societe);
+        QCoro::Task<Suppression::Bilan> t =
+            Suppression::supprimerReglements(ensemble, onglet == u"Réglements Achats"_s, *origine);
         bilan = co_await std::move(t);
     } else {
         // Rows without a code cannot be sent: they count as failures, never vanish unreported.
@@ -233,7 +233,7 @@ QCoro::Task<> ListeOngletView::supprimer(QList<qint64> ids)
                     codes.append(code);
             }
         }
-        QCoro::Task<Suppression::Bilan> t = Suppression::mettreALaCorbeille(table, codes);
+        QCoro::Task<Suppression::Bilan> t = Suppression::mettreALaCorbeille(*origine, table, codes);
         bilan = co_await std::move(t);
         if (sansCode > 0) {
             bilan.echecs += sansCode;
@@ -308,7 +308,7 @@ QCoro::Task<> ListeOngletView::dupliquer(QList<qint64> ids)
     QList<qint64> copies;
     try {
         QCoro::Task<QList<qint64>> t =
-            ListeService::shared().dupliquer(origine->societe, table, ids);
+            ListeService::shared().dupliquer(*origine, table, ids);
         copies = co_await std::move(t);
     } catch (...) {
         echec = std::current_exception();

@@ -330,7 +330,7 @@ QCoro::Task<> ListePaniers::supprimer(Panier panier)
     QCoro::Task<bool> refus = RefusOrigine::refuser(*origine, u"Suppression impossible"_s, self.data());
     if (co_await std::move(refus) || !self)
         co_return;
-    co_await m_etat.supprimer(panier);
+    co_await m_etat.supprimer(*origine, panier);
 }
 
 void ListePaniers::preparerCommande(const Panier &panier)
@@ -353,7 +353,11 @@ void ListePaniers::ouvrirFeuille()
 QCoro::Task<> ListePaniers::commander(Panier panier)
 {
     QPointer<ListePaniers> self(this);
-    const std::optional<qint64> commande = co_await m_etat.commander(panier);
+    // The sheet's basket was listed in the state's company: sent only while the session is it.
+    const std::optional<Origine> origine = OrigineFiche::courante(m_auth);
+    if (!origine || origine->societe != m_etat.societe())
+        co_return;
+    const std::optional<qint64> commande = co_await m_etat.commander(*origine, panier);
     if (!self || !commande)
         co_return;
     RegistreFenetres::shared().ouvrir(FenetreDevis{*commande, std::nullopt, u"Commandes"_s});

@@ -702,7 +702,7 @@ QCoro::Task<> EtatParametrage::dupliquer(QString code)
                 copie->defaut = false;
                 nouveau = copie->id;
                 const ModeleDoc m = *copie;
-                co_await ModeleService::shared().enregistrer(origine.societe, m);
+                co_await ModeleService::shared().enregistrer(origine, m);
             } else {
                 std::optional<EtatSpec> copie;
                 for (const EtatSpec &e : m_etats)
@@ -771,7 +771,7 @@ QCoro::Task<> EtatParametrage::supprimer(QString code)
                 co_return;
             m_etats = std::move(etats);
         } else if (m_type == -1) {
-            co_await ModeleService::shared().supprimer(origine.societe, code);
+            co_await ModeleService::shared().supprimer(origine, code);
         } else {
             Formulaire champs;
             champs.insert(u"code"_s, code);

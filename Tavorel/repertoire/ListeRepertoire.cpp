@@ -22,6 +22,7 @@
 #include "session/Preferences.h"
 
 #include "APIError.h"
+#include "SessionCourante.h"
 #include "TacheDetachee.h"
 
 #include <QApplication>
@@ -374,12 +375,20 @@ QCoro::Task<> ListeRepertoire::supprimer(QSet<qint64> ids)
     }
     if (codes.isEmpty())
         co_return;
+    // The codes are those of the company the list shows: they go under it or not at all,
+    // whatever company the session holds when the answer comes.
+    const std::optional<qint64> societe = m_env.societe ? m_env.societe() : std::nullopt;
+    const std::optional<Origine> origine =
+        SessionCourante::shared().origineDe(societe.value_or(0));
+    if (!origine)
+        co_return;
     const Environnement env = m_env;
     QCoro::Task<bool> question = Suppression::confirmer(int(codes.size()), u"fiche"_s, window());
     const bool confirme = co_await std::move(question);
     if (!confirme || !moi)
         co_return;
-    QCoro::Task<Suppression::Bilan> corbeille = Suppression::mettreALaCorbeille(repertoire, codes);
+    QCoro::Task<Suppression::Bilan> corbeille =
+        Suppression::mettreALaCorbeille(*origine, repertoire, codes);
     const Suppression::Bilan bilan = co_await std::move(corbeille);
     env.gestion->selectionnerRepertoire({});
     if (bilan.echecs == 0) {

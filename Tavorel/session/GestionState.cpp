@@ -185,7 +185,7 @@ QCoro::Task<> GestionState::chargerPrefsFiltres(QString onglet, qint64 societe)
     const APIEndpoint point = APIEndpoint::listes();
     const QString action = u"prefs"_s;
     try {
-        reponse = co_await appelAction<ReponsePrefs>(point, societe, action);
+        reponse = co_await lectureAction<ReponsePrefs>(point, societe, action);
     } catch (const APIError &) {
         // Without the company's preferences the bars keep the ones they have.
         co_return;
@@ -228,8 +228,8 @@ QCoro::Task<> GestionState::valeursListe(QString nom, bool table, qint64 societe
     champs.insert(u"genre"_s, table ? u"table"_s : QString());
     std::optional<ReponseValeursListe> reponse;
     try {
-        reponse = co_await appelAction<ReponseValeursListe>(APIEndpoint::listes(), societe,
-                                                            u"liste"_s, std::move(champs));
+        reponse = co_await lectureAction<ReponseValeursListe>(APIEndpoint::listes(), societe,
+                                                              u"liste"_s, std::move(champs));
     } catch (const APIError &) {
         // The menu keeps its fixed entries; the next showing of the bar asks again.
         co_return;

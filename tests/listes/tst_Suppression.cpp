@@ -123,13 +123,13 @@ class tst_Suppression : public QObject
 
     Bilan corbeille(const QStringList &codes)
     {
-        auto r = essai::attendre(Suppression::mettreALaCorbeille(repertoire, codes));
+        auto r = essai::attendre(Suppression::mettreALaCorbeille(banc.session(), repertoire, codes));
         return r.reussi() ? *r.valeur : Bilan{-1, {}};
     }
 
     Bilan reglements(const QSet<qint64> &ids, bool achats = false)
     {
-        auto r = essai::attendre(Suppression::supprimerReglements(ids, achats, 3));
+        auto r = essai::attendre(Suppression::supprimerReglements(ids, achats, banc.session()));
         return r.reussi() ? *r.valeur : Bilan{-1, {}};
     }
 
