@@ -811,19 +811,13 @@ QCoro::Task<> PageFiche::mettreALaCorbeille(QSet<qint64> ids)
         co_return;
     if (moi)
         moi->m_rattaches->clearSelection();
-    Suppression::Bilan bilan;
-    QSet<QString> echecs;
-    for (const auto &[id, code] : codes) {
-        QCoro::Task<Suppression::Bilan> un =
-            Suppression::mettreALaCorbeille(*origine, u"Répertoire"_s, {code});
-        const Suppression::Bilan b = co_await std::move(un);
-        if (b.echecs > 0) {
-            echecs.insert(code);
-            bilan.echecs += b.echecs;
-            if (!bilan.premiereErreur)
-                bilan.premiereErreur = b.premiereErreur;
-        }
-    }
+    QStringList envoyes;
+    for (const auto &paire : std::as_const(codes))
+        envoyes.append(paire.second);
+    QCoro::Task<Suppression::Bilan> corbeille =
+        Suppression::mettreALaCorbeille(*origine, u"Répertoire"_s, envoyes);
+    const Suppression::Bilan bilan = co_await std::move(corbeille);
+    const QSet<QString> echecs(bilan.nonDeplaces.cbegin(), bilan.nonDeplaces.cend());
     const QSet<qint64> retires = idsRetires(codes, echecs);
     if (repertoire && !retires.isEmpty()) {
         QCoro::Task<> retrait = repertoire->retirer(retires);

@@ -12,6 +12,7 @@
 #include "commun/RegistreFenetres.h"
 #include "commun/TexteSecondaire.h"
 #include "gestion/BoutonsSousOnglets.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/OrigineFiche.h"
 #include "listes/ColonneSpec.h"
 #include "listes/DelegueGrille.h"
@@ -197,7 +198,7 @@ ListePaniers::ListePaniers(AuthViewModel &auth, GestionState &gestion, QWidget *
     connect(recharger, &QToolButton::clicked, this, [this] { lancerDetache(m_etat.charger()); });
     connect(m_detail, &DetailPanier::commandeDemandee, this, &ListePaniers::preparerCommande);
     connect(m_detail, &DetailPanier::suppressionDemandee, this,
-            [this](const Panier &p) { lancerDetache(supprimer(p)); });
+            [this](const Panier &p) { EnregistrementsEnVol::shared().lancer(this, supprimer(p)); });
     connect(&m_gestion, &GestionState::texteChange, &m_etat, &EtatPaniers::setTexte);
     connect(&m_auth, &AuthViewModel::societeChange, this, [this] {
         m_etat.setSociete(m_auth.societe() ? m_auth.societe()->id : 0);
@@ -291,7 +292,8 @@ QMenu *ListePaniers::menu(const QSet<QString> &identifiants, QWidget *parent)
             continue;
         m->addAction(u"Créer la commande…"_s, this, [this, p] { preparerCommande(p); });
         m->addSeparator();
-        m->addAction(u"Supprimer le panier"_s, this, [this, p] { lancerDetache(supprimer(p)); });
+        m->addAction(u"Supprimer le panier"_s, this,
+                     [this, p] { EnregistrementsEnVol::shared().lancer(this, supprimer(p)); });
         break;
     }
     return m;

@@ -10,6 +10,7 @@
 #include "commun/VueIndisponible.h"
 #include "commun/RegistreFenetres.h"
 #include "commun/TexteMenu.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "listes/ColonneSpec.h"
 #include "listes/ColonnesRepertoire.h"
 #include "listes/ColonnesStore.h"
@@ -150,7 +151,7 @@ ListeRepertoire::ListeRepertoire(Environnement environnement, QWidget *parent)
     connect(&n, &Notifications::toutSelectionnerRecue, this, &ListeRepertoire::toutSelectionner);
     connect(&n, &Notifications::supprimerSelectionRecue, this, [this] {
         if (actif())
-            lancerDetache(supprimer(m_env.gestion->selections().repertoire));
+            EnregistrementsEnVol::shared().lancer(this, supprimer(m_env.gestion->selections().repertoire));
     });
     connect(&n, &Notifications::imprimerSelectionRecue, this,
             [this](const QString &genre, const QString &modele) { imprimerSelection(genre, modele); });
@@ -483,7 +484,8 @@ QMenu *ListeRepertoire::menu(const QSet<qint64> &ids, QWidget *parent)
                                          : u"Supprimer les "_s % QString::number(n) %
                                                u" fiches sélectionnées"_s);
         a->setIcon(Icones::icone(u"trash"_s));
-        connect(a, &QAction::triggered, this, [this, ids] { lancerDetache(supprimer(ids)); });
+        connect(a, &QAction::triggered, this,
+                [this, ids] { EnregistrementsEnVol::shared().lancer(this, supprimer(ids)); });
         m->addSeparator();
     }
     if (n != 1)
