@@ -275,7 +275,8 @@ EncadreInfos::lireEnumerations(qint64 societe, QList<OngletInfos> onglets)
         formulaire.insert(u"genre"_s, QString());
         try {
             const QString action = u"liste"_s;
-            QCoro::Task<QJsonValue> appel = lectureAction<QJsonValue>(point, societe, action, formulaire);
+            QCoro::Task<QJsonValue> appel =
+                lectureAction<QJsonValue>(point, societe, action, formulaire);
             if (const std::optional<QStringList> valeurs = lireValeurs(co_await std::move(appel)))
                 r.insert(champ, *valeurs);
         } catch (...) {

@@ -151,7 +151,8 @@ ListeRepertoire::ListeRepertoire(Environnement environnement, QWidget *parent)
     connect(&n, &Notifications::toutSelectionnerRecue, this, &ListeRepertoire::toutSelectionner);
     connect(&n, &Notifications::supprimerSelectionRecue, this, [this] {
         if (actif())
-            EnregistrementsEnVol::shared().lancer(this, supprimer(m_env.gestion->selections().repertoire));
+            EnregistrementsEnVol::shared().lancer(
+                this, supprimer(m_env.gestion->selections().repertoire));
     });
     connect(&n, &Notifications::imprimerSelectionRecue, this,
             [this](const QString &genre, const QString &modele) { imprimerSelection(genre, modele); });

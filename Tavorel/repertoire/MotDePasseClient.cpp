@@ -93,8 +93,9 @@ QCoro::Task<> MotDePasseClient::enregistrer()
     m_enregistrement = true;
     Q_EMIT change();
     // Without an origin (no session of the client's company at the opening) nothing leaves.
-    QCoro::Task<IssueAppel<EtatMotDePasse>> appel = issue(RepertoireService::shared().modifierMotDePasse(
-        m_origine.value_or(Origine{}), m_client.id, m_passe));
+    QCoro::Task<IssueAppel<EtatMotDePasse>> appel =
+        issue(RepertoireService::shared().modifierMotDePasse(m_origine.value_or(Origine{}),
+                                                             m_client.id, m_passe));
     const IssueAppel<EtatMotDePasse> r = co_await std::move(appel);
     const std::exception_ptr echec = r.echec;
     if (!moi)

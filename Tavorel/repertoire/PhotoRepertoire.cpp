@@ -150,7 +150,8 @@ QCoro::Task<> PhotoRepertoire::requete(QString action, QMap<QString, QString> ch
     m_erreur.reset();
     Q_EMIT change();
     QCoro::Task<IssueAppel<ReponsePhoto>> appel =
-        issue(RepertoireService::shared().photo(m_origine.value_or(Origine{}), action, m_id, champs));
+        issue(RepertoireService::shared().photo(m_origine.value_or(Origine{}), action, m_id,
+                                                champs));
     const IssueAppel<ReponsePhoto> r = co_await std::move(appel);
     const std::optional<ReponsePhoto> &reponse = r.valeur;
     const std::exception_ptr echec = r.echec;

@@ -288,7 +288,8 @@ void ListeSociete::menu(const QPoint &position)
         QAction *a = menu->addAction(e);
         if (e == u"Mettre à la corbeille…"_s)
             connect(a, &QAction::triggered, this, [this, s] {
-                EnregistrementsEnVol::shared().lancer(&m_etat, supprimerDepuis(&m_etat, m_membre, s));
+                EnregistrementsEnVol::shared().lancer(&m_etat,
+                                                      supprimerDepuis(&m_etat, m_membre, s));
             });
         else
             connect(a, &QAction::triggered, this, [this, s] { ouvrirIds(s); });
