@@ -265,7 +265,7 @@ QCoro::Task<> EtatAssistant::suivre(QPointer<EtatAssistant> moi, Pause pause, Op
         champs.insert(u"tour"_s, tour);
         try {
             const qint64 societe = operation.origine.societe;
-            etat = co_await appelAction<ia::Etat>(APIEndpoint::ia(), societe, u"etat"_s, champs);
+            etat = co_await lectureAction<ia::Etat>(APIEndpoint::ia(), societe, u"etat"_s, champs);
         } catch (const std::exception &x) {
             echec = message(x);
             break;

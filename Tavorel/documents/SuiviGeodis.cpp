@@ -209,7 +209,7 @@ QCoro::Task<> SuiviGeodis::enregistrerNoColis(Origine origine, qint64 commande, 
     try {
         SessionCourante::shared().verifier(origine);
         QCoro::Task<> appel =
-            InfosService::shared().enregistrer(origine.societe, m_table, commande, valeurs);
+            InfosService::shared().enregistrer(origine, m_table, commande, valeurs);
         co_await std::move(appel);
     } catch (...) {
         if (moi && commande == m_commande) {

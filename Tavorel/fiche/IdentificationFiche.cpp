@@ -40,13 +40,6 @@ auto envoi(qint64 societe, qint64 id, const QMap<QString, QString> &modifiees)
 
 } // namespace
 
-QCoro::Task<> enregistrer(qint64 societe, qint64 id, QMap<QString, QString> modifiees)
-{
-    const auto requete = envoi(societe, id, modifiees);
-    QCoro::Task<> tache = avecReconnexion(requete);
-    co_await std::move(tache);
-}
-
 QCoro::Task<> enregistrer(Origine origine, qint64 id, QMap<QString, QString> modifiees)
 {
     const auto requete = envoi(origine.societe, id, modifiees);

@@ -18,10 +18,9 @@ inline const QStringList cles{QStringLiteral("Id TVA"), QStringLiteral("SIRET"),
 // stored value) for those that did not change. An emptied value is sent empty.
 QMap<QString, QString> formulaire(qint64 societe, qint64 id, const QMap<QString, QString> &modifiees);
 
-// Sends it; one re-login on an expired session. Throws APIError: httpError for a status
-// outside 200-299, serveur for an envelope with "ok" false.
-QCoro::Task<> enregistrer(qint64 societe, qint64 id, QMap<QString, QString> modifiees);
-// The same from a record window: the origin's company, nothing sent once the session left it.
+// Sends it from a record window: the origin's company, nothing sent once the session left it;
+// one re-login on an expired session. Throws APIError: httpError for a status outside 200-299,
+// serveur for an envelope with "ok" false.
 QCoro::Task<> enregistrer(Origine origine, qint64 id, QMap<QString, QString> modifiees);
 
 } // namespace IdentificationFiche

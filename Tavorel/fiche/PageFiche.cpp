@@ -353,7 +353,7 @@ QCoro::Task<> PageFiche::chargerGenres()
     try {
         QCoro::Task<QJsonValue> appel =
             m_e.origine ? appelAction<QJsonValue>(point, *m_e.origine, action, champs)
-                        : appelAction<QJsonValue>(point, *societe, action, champs);
+                        : lectureAction<QJsonValue>(point, *societe, action, champs);
         genres = lireGenres(co_await std::move(appel));
     } catch (...) {
         // The field stays free to type in; the menu keeps what it had.
@@ -808,9 +808,11 @@ QCoro::Task<> PageFiche::mettreALaCorbeille(QSet<qint64> ids)
             codes.append({c.id, c.code});
     if (codes.isEmpty())
         co_return;
-    // The record window says why nothing is sent while the session is elsewhere.
-    const std::optional<Origine> origine = m_e.origine;
-    if (origine && SessionCourante::shared().motifRefus(*origine))
+    // Taken at the click: the record window's origin, else the session's while it is the
+    // directory's company. The record window says why nothing is sent while it is elsewhere.
+    const std::optional<Origine> origine =
+        m_e.origine ? m_e.origine : SessionCourante::shared().origineDe(societe().value_or(0));
+    if (!origine || SessionCourante::shared().motifRefus(*origine))
         co_return;
     QPointer<PageFiche> moi(this);
     QPointer<RepertoireViewModel> repertoire(m_e.repertoire);
@@ -819,20 +821,13 @@ QCoro::Task<> PageFiche::mettreALaCorbeille(QSet<qint64> ids)
         co_return;
     if (moi)
         moi->m_rattaches->clearSelection();
-    Suppression::Bilan bilan;
-    QSet<QString> echecs;
-    for (const auto &[id, code] : codes) {
-        QCoro::Task<Suppression::Bilan> un =
-            origine ? SousListeView::mettreALaCorbeille(*origine, u"Répertoire"_s, {code})
-                    : Suppression::mettreALaCorbeille(u"Répertoire"_s, {code});
-        const Suppression::Bilan b = co_await std::move(un);
-        if (b.echecs > 0) {
-            echecs.insert(code);
-            bilan.echecs += b.echecs;
-            if (!bilan.premiereErreur)
-                bilan.premiereErreur = b.premiereErreur;
-        }
-    }
+    QStringList envoyes;
+    for (const auto &paire : std::as_const(codes))
+        envoyes.append(paire.second);
+    QCoro::Task<Suppression::Bilan> corbeille =
+        Suppression::mettreALaCorbeille(*origine, u"Répertoire"_s, envoyes);
+    const Suppression::Bilan bilan = co_await std::move(corbeille);
+    const QSet<QString> echecs(bilan.nonDeplaces.cbegin(), bilan.nonDeplaces.cend());
     const QSet<qint64> retires = idsRetires(codes, echecs);
     if (repertoire && !retires.isEmpty()) {
         QCoro::Task<> retrait = repertoire->retirer(retires);

@@ -18,6 +18,7 @@
 #include "APIError.h"
 #include "BrouillonService.h"
 #include "FormatMonnaie.h"
+#include "SessionCourante.h"
 #include "TacheDetachee.h"
 #include "TextesCellules.h"
 
@@ -120,7 +121,9 @@ SousListeView::SousListeView(Origine origine, qint64 contactId, QString quoi, QS
 SousListeView::SousListeView(std::optional<Origine> origine, qint64 societe, qint64 contactId,
                              QString quoi, QString titre,
                              std::optional<SousListeReponse> prechargee, QWidget *parent)
-    : QWidget(parent), m_origine(std::move(origine)), m_societe(societe), m_contactId(contactId),
+    : QWidget(parent),
+      m_origine(origine ? std::move(origine) : SessionCourante::shared().origineDe(societe)),
+      m_societe(societe), m_contactId(contactId),
       m_quoi(std::move(quoi)), m_titre(std::move(titre)), m_prechargee(std::move(prechargee))
 {
     auto *v = new QVBoxLayout(this);
@@ -410,15 +413,13 @@ SousListeView::enregistrerAdresse(std::shared_ptr<EditionAdresse> edition, QMap<
         it.value().replace(u'\n', u'\r');
     const QString table = u"Adresses"_s;
     QPointer<SousListeView> moi(this);
-    const qint64 societe = m_societe;
-    const std::optional<Origine> origine = m_origine;
+    const Origine origine = m_origine.value_or(Origine{});
     try {
         if (edition->code.isEmpty() && !edition->idBrouillon) {
             Formulaire champs = valeurs;
             champs.insert(u"Id Répertoire"_s, QString::number(m_contactId));
             QCoro::Task<BrouillonReponse> t =
-                origine ? BrouillonService::shared().brouillon(*origine, table, champs)
-                        : BrouillonService::shared().brouillon(societe, table, champs);
+                BrouillonService::shared().brouillon(origine, table, champs);
             const BrouillonReponse r = co_await std::move(t);
             if (!r.fiche)
                 throw APIError::invalidResponse();
@@ -430,17 +431,12 @@ SousListeView::enregistrerAdresse(std::shared_ptr<EditionAdresse> edition, QMap<
             const std::optional<QString> code =
                 edition->code.isEmpty() ? std::nullopt : std::optional(edition->code);
             QCoro::Task<BrouillonReponse> t =
-                origine ? BrouillonService::shared().valider(*origine, table, edition->idBrouillon,
-                                                             code)
-                        : BrouillonService::shared().valider(societe, table, edition->idBrouillon,
-                                                             code);
+                BrouillonService::shared().valider(origine, table, edition->idBrouillon, code);
             co_await std::move(t);
             edition->brouillonValide = true;
         }
         QCoro::Task<QString> t =
-            origine
-                ? RepertoireService::shared().enregistrer(*origine, table, edition->code, valeurs)
-                : RepertoireService::shared().enregistrer(table, edition->code, valeurs);
+            RepertoireService::shared().enregistrer(origine, table, edition->code, valeurs);
         co_await std::move(t);
     } catch (...) {
         co_return Alerte::messageEchec(std::current_exception());
@@ -460,12 +456,13 @@ QCoro::Task<> SousListeView::supprimerSelection()
     if (codes.isEmpty())
         co_return;
     QPointer<SousListeView> moi(this);
+    // Taken before the question: the addresses are this company's, whatever happens meanwhile.
+    const Origine origine = m_origine.value_or(Origine{});
     QCoro::Task<bool> question = Suppression::confirmer(int(codes.size()), u"adresse"_s, window());
     if (!co_await std::move(question) || !moi)
         co_return;
     QCoro::Task<Suppression::Bilan> corbeille =
-        m_origine ? mettreALaCorbeille(*m_origine, u"Adresses"_s, codes)
-                  : Suppression::mettreALaCorbeille(u"Adresses"_s, codes);
+        Suppression::mettreALaCorbeille(origine, u"Adresses"_s, codes);
     const Suppression::Bilan bilan = co_await std::move(corbeille);
     if (bilan.echecs > 0) {
         QCoro::Task<> rapport = Suppression::signalerEchecs(bilan, moi ? moi->window() : nullptr);
@@ -476,27 +473,6 @@ QCoro::Task<> SousListeView::supprimerSelection()
     m_table->clearSelection();
     QCoro::Task<> recharge = charger();
     co_await std::move(recharge);
-}
-
-QCoro::Task<Suppression::Bilan> SousListeView::mettreALaCorbeille(Origine origine, QString post,
-                                                                  QStringList codes)
-{
-    Suppression::Bilan bilan;
-    for (const QString &code : std::as_const(codes)) {
-        std::optional<QString> erreur;
-        try {
-            QCoro::Task<> t = RepertoireService::shared().supprimer(origine, post, code);
-            co_await std::move(t);
-        } catch (...) {
-            erreur = Alerte::messageEchec(std::current_exception());
-        }
-        if (erreur) {
-            ++bilan.echecs;
-            if (!bilan.premiereErreur)
-                bilan.premiereErreur = erreur;
-        }
-    }
-    co_return bilan;
 }
 
 QSet<qint64> SousListeView::cibles(int rang) const

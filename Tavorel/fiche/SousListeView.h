@@ -46,6 +46,8 @@ public:
         QStringLiteral("devis"),    QStringLiteral("commandes"), QStringLiteral("livraisons"),
         QStringLiteral("factures"), QStringLiteral("achats"),    QStringLiteral("reglements")};
 
+    // Outside a record window: its writes go under the session's origin when it is made on the
+    // session's company, else nowhere.
     SousListeView(qint64 societe, qint64 contactId, QString quoi, QString titre,
                   std::optional<SousListeReponse> prechargee = std::nullopt,
                   QWidget *parent = nullptr);
@@ -53,11 +55,6 @@ public:
     SousListeView(Origine origine, qint64 contactId, QString quoi, QString titre,
                   std::optional<SousListeReponse> prechargee = std::nullopt,
                   QWidget *parent = nullptr);
-
-    // Moves the records `codes` of `post` to the trash under a record window's origin, one
-    // request each; the failures counted as Suppression does.
-    static QCoro::Task<Suppression::Bilan> mettreALaCorbeille(Origine origine, QString post,
-                                                              QStringList codes);
 
     QCoro::Task<> charger();
 

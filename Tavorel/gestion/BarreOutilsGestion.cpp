@@ -989,7 +989,7 @@ QCoro::Task<> BarreOutilsGestion::chargerSite()
     const APIEndpoint point = APIEndpoint::societe();
     const QString action = u"lire"_s;
     try {
-        reponse = co_await appelAction<ReponseSite>(point, *numero, action);
+        reponse = co_await lectureAction<ReponseSite>(point, *numero, action);
     } catch (const APIError &) {
         // Without the record the site stays unknown; nothing is said.
     }

@@ -4,6 +4,7 @@
 
 #include "Coordonnees.h"
 #include "PopupService.h"
+#include "SessionCourante.h"
 #include "TacheDetachee.h"
 #include "commun/Alerte.h"
 
@@ -36,7 +37,8 @@ Client client(const QList<Contact> &contacts, qint64 id, const QString &table)
 EnvoiMailEtat::EnvoiMailEtat(EnvoiMail envoi, qint64 societe, QList<Contact> contacts, Avant avant,
                              QObject *parent)
     : QObject(parent), m_envoi(std::move(envoi)), m_societe(societe),
-      m_contacts(std::move(contacts)), m_avant(std::move(avant))
+      m_origine(SessionCourante::shared().origineDe(societe)), m_contacts(std::move(contacts)),
+      m_avant(std::move(avant))
 {}
 
 QStringList EnvoiMailEtat::notes() const
@@ -282,7 +284,7 @@ QCoro::Task<> EnvoiMailEtat::envoyer()
     int envoyes = 0;
     const EnvoiMail envoi = m_envoi;
     const QString modele = modeleEffectif();
-    const qint64 societe = m_societe;
+    const Origine origine = m_origine.value_or(Origine{});
     for (const EnvoiMail::Document &document : envoi.documents) {
         const QString prefixe =
             envoi.documents.size() > 1 ? document.libelle + u" : "_s : QString();
@@ -310,7 +312,7 @@ QCoro::Task<> EnvoiMailEtat::envoyer()
         std::optional<CommandeService::Envoi> reponse;
         try {
             QCoro::Task<CommandeService::Envoi> tache = CommandeService::shared().envoyerMail(
-                societe, envoi.table, document.id, modele, adresses, brouillon);
+                origine, envoi.table, document.id, modele, adresses, brouillon);
             reponse = co_await std::move(tache);
         } catch (...) {
             echec = std::current_exception();

@@ -136,6 +136,8 @@ private:
 
     EnvoiMail m_envoi;
     qint64 m_societe = 0;
+    // The session when the sheet opened on the company's documents: the mails go there only.
+    std::optional<Origine> m_origine;
     QList<Contact> m_contacts;
     Avant m_avant;
     Etape m_etape = Etape::chargement;

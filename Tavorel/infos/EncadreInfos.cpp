@@ -260,7 +260,7 @@ EncadreInfos::lireEnumerations(qint64 societe, QList<OngletInfos> onglets)
     std::optional<QStringList> noms;
     try {
         const QString action = u"noms"_s;
-        QCoro::Task<QJsonObject> appel = appelAction<QJsonObject>(point, societe, action);
+        QCoro::Task<QJsonObject> appel = lectureAction<QJsonObject>(point, societe, action);
         noms = lireNoms(co_await std::move(appel));
     } catch (...) {
         // Without the names, each field's own name is asked for.
@@ -275,7 +275,8 @@ EncadreInfos::lireEnumerations(qint64 societe, QList<OngletInfos> onglets)
         formulaire.insert(u"genre"_s, QString());
         try {
             const QString action = u"liste"_s;
-            QCoro::Task<QJsonValue> appel = appelAction<QJsonValue>(point, societe, action, formulaire);
+            QCoro::Task<QJsonValue> appel =
+                lectureAction<QJsonValue>(point, societe, action, formulaire);
             if (const std::optional<QStringList> valeurs = lireValeurs(co_await std::move(appel)))
                 r.insert(champ, *valeurs);
         } catch (...) {

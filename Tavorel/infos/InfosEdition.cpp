@@ -2,6 +2,7 @@
 
 #include "APIError.h"
 #include "Coordonnees.h"
+#include "SessionCourante.h"
 #include "TexteTabule.h"
 #include "commun/Alerte.h"
 #include "gestion/ParticipationFermeture.h"
@@ -123,6 +124,7 @@ QCoro::Task<> InfosEdition::charger(qint64 societe, qint64 id)
         co_return;
     m_societe = societe;
     m_id = id;
+    m_origineLue = SessionCourante::shared().origineDe(societe);
     QPointer<InfosEdition> moi(this);
     QCoro::Task<std::optional<InfosReponse>> lecture = lire(societe, id);
     const std::optional<InfosReponse> reponse = co_await std::move(lecture);
@@ -291,7 +293,8 @@ QCoro::Task<> InfosEdition::enregistrer()
 
 InfosEdition::Instantane InfosEdition::prendre() const
 {
-    return {m_origine, m_societe, m_id, m_installation, changements(), m_valeurs, m_multiples};
+    return {m_origine ? m_origine : m_origineLue, m_societe, m_id, m_installation, changements(),
+            m_valeurs, m_multiples};
 }
 
 QCoro::Task<> InfosEdition::enregistrer(Instantane instantane)
@@ -303,12 +306,11 @@ QCoro::Task<> InfosEdition::enregistrer(Instantane instantane)
     Q_EMIT change();
     std::exception_ptr echec;
     try {
-        QCoro::Task<> envoi =
-            instantane.origine
-                ? InfosService::shared().enregistrer(*instantane.origine, m_table, instantane.id,
-                                                     instantane.changements)
-                : InfosService::shared().enregistrer(instantane.societe, m_table, instantane.id,
-                                                     instantane.changements);
+        // A record read under no session of its company has nowhere to be saved.
+        const Origine origine = instantane.origine.value_or(Origine{});
+        SessionCourante::shared().verifier(origine);
+        QCoro::Task<> envoi = InfosService::shared().enregistrer(origine, m_table, instantane.id,
+                                                                 instantane.changements);
         co_await std::move(envoi);
     } catch (...) {
         echec = std::current_exception();

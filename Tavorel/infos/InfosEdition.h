@@ -125,6 +125,9 @@ private:
     std::optional<LigneBrute> m_donnees;
     QString m_infosBrutes;
     std::optional<Origine> m_origine;
+    // Without a window's origin: the session the record was loaded under, when it was the
+    // record's company. A save goes there or nowhere.
+    std::optional<Origine> m_origineLue;
     qint64 m_societe = 0;
     qint64 m_id = 0;
     // Bumped by every install: a snapshot saved after another load marks nothing.

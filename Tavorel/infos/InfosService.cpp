@@ -16,7 +16,7 @@ struct ReponseOk
     static std::optional<ReponseOk> depuisJSON(const QJsonValue &) { return ReponseOk{}; }
 };
 
-// One action of "infos": under the record window's origin when there is one, else for the
+// One read of "infos": under the record window's origin when there is one, else for the
 // company alone.
 template <typename T>
 QCoro::Task<T> appelInfos(std::optional<Origine> origine, qint64 societe, QString action,
@@ -27,7 +27,7 @@ QCoro::Task<T> appelInfos(std::optional<Origine> origine, qint64 societe, QStrin
         QCoro::Task<T> appel = appelAction<T>(point, std::move(*origine), action, champs);
         co_return co_await std::move(appel);
     }
-    QCoro::Task<T> appel = appelAction<T>(point, societe, action, champs);
+    QCoro::Task<T> appel = lectureAction<T>(point, societe, action, champs);
     co_return co_await std::move(appel);
 }
 
@@ -118,23 +118,6 @@ QCoro::Task<LienInfos> InfosService::lien(Origine origine, QString type, QString
     co_return co_await std::move(t);
 }
 
-QCoro::Task<> InfosService::enregistrer(qint64 societe, QString table, qint64 id,
-                                        Formulaire valeurs)
-{
-    QCoro::Task<> t =
-        enregistrerSous(std::nullopt, societe, std::move(table), id, std::move(valeurs));
-    co_await std::move(t);
-}
-
-QCoro::Task<> InfosService::enregistrer(Origine origine, QString table, qint64 id,
-                                        Formulaire valeurs)
-{
-    const qint64 societe = origine.societe;
-    QCoro::Task<> t =
-        enregistrerSous(std::move(origine), societe, std::move(table), id, std::move(valeurs));
-    co_await std::move(t);
-}
-
 QCoro::Task<InfosReponse> InfosService::lireSous(std::optional<Origine> origine, qint64 societe,
                                                  QString table, qint64 id)
 {
@@ -152,12 +135,13 @@ QCoro::Task<LienInfos> InfosService::lienSous(std::optional<Origine> origine, qi
     co_return co_await std::move(appel);
 }
 
-QCoro::Task<> InfosService::enregistrerSous(std::optional<Origine> origine, qint64 societe,
-                                            QString table, qint64 id, Formulaire valeurs)
+QCoro::Task<> InfosService::enregistrer(Origine origine, QString table, qint64 id,
+                                        Formulaire valeurs)
 {
     valeurs.insert(u"table"_s, table);
     valeurs.insert(u"id"_s, QString::number(id));
+    const APIEndpoint point = APIEndpoint::infos();
     QCoro::Task<ReponseOk> appel =
-        appelInfos<ReponseOk>(std::move(origine), societe, u"enregistrer"_s, valeurs);
+        appelAction<ReponseOk>(point, std::move(origine), u"enregistrer"_s, valeurs);
     (void)co_await std::move(appel);
 }

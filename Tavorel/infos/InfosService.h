@@ -51,13 +51,12 @@ public:
     QCoro::Task<InfosReponse> lire(qint64 societe, QString table, qint64 id);
     // `type` is the field's type code ("R" directory, "P" product, "O" account).
     QCoro::Task<LienInfos> lien(qint64 societe, QString type, QString valeur);
-    // `valeurs` are sent as they are, then "table" and "id" (which replace same-named keys).
-    QCoro::Task<> enregistrer(qint64 societe, QString table, qint64 id, Formulaire valeurs);
-
     // The same for a record window: sent to the origin's company, and not at all once the
     // session has left that origin (APIError::origineQuittee).
     QCoro::Task<InfosReponse> lire(Origine origine, QString table, qint64 id);
     QCoro::Task<LienInfos> lien(Origine origine, QString type, QString valeur);
+    // Only under an origin: `valeurs` are sent as they are, then "table" and "id" (which
+    // replace same-named keys).
     QCoro::Task<> enregistrer(Origine origine, QString table, qint64 id, Formulaire valeurs);
 
 private:
@@ -67,6 +66,4 @@ private:
                                        QString table, qint64 id);
     QCoro::Task<LienInfos> lienSous(std::optional<Origine> origine, qint64 societe, QString type,
                                     QString valeur);
-    QCoro::Task<> enregistrerSous(std::optional<Origine> origine, qint64 societe, QString table,
-                                  qint64 id, Formulaire valeurs);
 };

@@ -319,15 +319,12 @@ QCoro::Task<> ConversionEtat::convertir()
     Q_EMIT change();
     const Formulaire champs = formulaireConversion();
     const APIEndpoint point = APIEndpoint::conversion();
-    const auto envoi = [point, champs] {
-        return CommandeService::shared().executer(point, champs);
-    };
     const Origine origine = m_p.origine;
     QPointer<ConversionEtat> moi(this);
     std::optional<CommandeService::Reponse> reponse;
     std::exception_ptr echec;
     try {
-        reponse = co_await sousOrigine(origine, envoi);
+        reponse = co_await CommandeService::shared().executer(origine, point, champs);
     } catch (...) {
         echec = std::current_exception();
     }

@@ -9,6 +9,7 @@
 #include "Horodatage.h"
 #include "Normalisation.h"
 #include "Reconnexion.h"
+#include "SousOrigine.h"
 #include "SynchronisationTable.h"
 #include "UrlServeur.h"
 #include "listes/ChampsReponse.h"
@@ -326,7 +327,7 @@ QCoro::Task<QList<SousChamp>> ListeService::champs(qint64 societe, QString table
     co_return SousChamp::depuis(r.infos, r.donnees);
 }
 
-QCoro::Task<QList<qint64>> ListeService::dupliquer(qint64 societe, QString table,
+QCoro::Task<QList<qint64>> ListeService::dupliquer(Origine origine, QString table,
                                                    QList<qint64> ids)
 {
     QStringList textes;
@@ -334,7 +335,7 @@ QCoro::Task<QList<qint64>> ListeService::dupliquer(qint64 societe, QString table
     for (const qint64 id : std::as_const(ids))
         textes.append(QString::number(id));
     Formulaire form;
-    form.insert(QStringLiteral("societe"), QString::number(societe));
+    form.insert(QStringLiteral("societe"), QString::number(origine.societe));
     form.insert(QStringLiteral("table"), table);
     form.insert(QStringLiteral("ids"), textes.join(u','));
     const std::optional<Formulaire> champs(std::move(form));
@@ -343,7 +344,7 @@ QCoro::Task<QList<qint64>> ListeService::dupliquer(qint64 societe, QString table
         QCoro::Task<Copies> requete = APIClient::shared().requeteDecodee<Copies>(point, champs);
         co_return co_await std::move(requete);
     };
-    QCoro::Task<Copies> tache = avecReconnexion(envoi);
+    QCoro::Task<Copies> tache = sousOrigine(std::move(origine), envoi);
     const Copies r = co_await std::move(tache);
     co_return r.ids.value_or(QList<qint64>());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "listes/ListeSnapshot.h"
+#include "Origine.h"
 #include "SousChamp.h"
 
 #include <QDateTime>
@@ -59,9 +60,10 @@ public:
     // Re-logs in once on an expired session; throws APIError.
     QCoro::Task<QList<SousChamp>> champs(qint64 societe, QString table);
 
-    // Copies the records `ids` of `table` on the server; the ids of the copies, none when the
-    // reply gives none. Re-logs in once on an expired session; throws APIError.
-    QCoro::Task<QList<qint64>> dupliquer(qint64 societe, QString table, QList<qint64> ids);
+    // Copies the records `ids` of `table` on the server, under the origin's company and only
+    // while the session is still it; the ids of the copies, none when the reply gives none.
+    // Re-logs in once on an expired session; throws APIError.
+    QCoro::Task<QList<qint64>> dupliquer(Origine origine, QString table, QList<qint64> ids);
 
     // "liste-<host>-<company>-<folded tab name>", the cache name every reader of a tab builds.
     static QString cleListe(qint64 societe, const QString &onglet);

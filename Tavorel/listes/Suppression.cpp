@@ -6,6 +6,7 @@
 #include "APIEndpoint.h"
 #include "AppelAction.h"
 #include "Corbeille.h"
+#include "SessionCourante.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>
@@ -79,47 +80,68 @@ QCoro::Task<bool> Suppression::confirmer(int nombre, QString libelle, QWidget *p
     co_return reponse == 0;
 }
 
-QCoro::Task<Suppression::Bilan> Suppression::mettreALaCorbeille(QString post, QStringList codes)
+QString Suppression::texteArret(const Bilan &bilan)
 {
-    QCoro::Task<Bilan> tache = corbeille(std::nullopt, std::move(post), std::move(codes));
-    co_return co_await std::move(tache);
+    // "1 fiche passée", "2 fiches passées": the plural marks the noun and the participle.
+    const auto ligne = [](const QStringList &codes, const QString &singulier,
+                          const QString &pluriel) -> QString {
+        const qsizetype n = codes.size();
+        return QString::number(n) % (n >= 2 ? pluriel : singulier) % u" : "_s % codes.join(u", "_s);
+    };
+    if (!bilan.arret)
+        return bilan.premiereErreur.value_or(QString());
+    QStringList lignes{bilan.arret->motif};
+    if (!bilan.arret->deplaces.isEmpty())
+        lignes.append(ligne(bilan.arret->deplaces, u" fiche passée à la corbeille"_s,
+                            u" fiches passées à la corbeille"_s));
+    if (!bilan.nonDeplaces.isEmpty())
+        lignes.append(
+            ligne(bilan.nonDeplaces, u" fiche non supprimée"_s, u" fiches non supprimées"_s));
+    return lignes.join(u'\n');
 }
 
 QCoro::Task<Suppression::Bilan> Suppression::mettreALaCorbeille(Origine origine, QString post,
                                                                 QStringList codes)
 {
-    QCoro::Task<Bilan> tache = corbeille(std::move(origine), std::move(post), std::move(codes));
-    co_return co_await std::move(tache);
-}
-
-QCoro::Task<Suppression::Bilan> Suppression::corbeille(std::optional<Origine> origine,
-                                                       QString post, QStringList codes)
-{
     Bilan bilan;
-    for (const QString &code : std::as_const(codes)) {
+    QStringList deplaces;
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        const QString code = codes.at(i);
+        // Each request is checked on its own (Corbeille::deplacer): a session that changed
+        // since the previous one stops the run here, the rest unsent.
+        if (const std::optional<QString> motif = SessionCourante::shared().motifRefus(origine)) {
+            const QStringList restants = codes.mid(i);
+            bilan.echecs += int(restants.size());
+            if (!bilan.premiereErreur)
+                bilan.premiereErreur = *motif;
+            bilan.nonDeplaces += restants;
+            bilan.arret = Arret{*motif, deplaces};
+            co_return bilan;
+        }
         std::exception_ptr echec;
         try {
-            QCoro::Task<> suppression = origine ? Corbeille::deplacer(*origine, post, code)
-                                                : Corbeille::deplacer(post, code);
+            QCoro::Task<> suppression = Corbeille::deplacer(origine, post, code);
             co_await std::move(suppression);
         } catch (...) {
             echec = std::current_exception();
         }
-        if (echec) {
-            ++bilan.echecs;
-            if (!bilan.premiereErreur)
-                bilan.premiereErreur = messageDe(echec);
+        if (!echec) {
+            deplaces.append(code);
+            continue;
         }
+        bilan.nonDeplaces.append(code);
+        ++bilan.echecs;
+        if (!bilan.premiereErreur)
+            bilan.premiereErreur = messageDe(echec);
     }
     co_return bilan;
 }
 
 namespace {
 
-// The one deletion request of payments, under a record window's origin when there is one.
+// The one deletion request of payments, under the origin of the action.
 QCoro::Task<Suppression::Bilan> supprimerReglementsSous(QSet<qint64> ids, bool achats,
-                                                        qint64 societe,
-                                                        std::optional<Origine> origine)
+                                                        Origine origine)
 {
     using Bilan = Suppression::Bilan;
     using Reponse = Suppression::Reponse;
@@ -142,43 +164,32 @@ QCoro::Task<Suppression::Bilan> supprimerReglementsSous(QSet<qint64> ids, bool a
     const APIEndpoint point = APIEndpoint::reglements();
     const QString action = u"supprimer"_s;
     try {
-        QCoro::Task<Reponse> appel = origine ? appelAction<Reponse>(point, *origine, action, champs)
-                                             : appelAction<Reponse>(point, societe, action, champs);
+        QCoro::Task<Reponse> appel = appelAction<Reponse>(point, origine, action, champs);
         reponse = co_await std::move(appel);
     } catch (...) {
         echec = std::current_exception();
     }
     if (echec)
-        co_return Bilan{tous, messageDe(echec)};
+        co_return Bilan{tous, messageDe(echec), {}, {}};
     if (reponse->ok.value_or(false))
         co_return Bilan{};
-    co_return Bilan{tous, reponse->erreur};
+    co_return Bilan{tous, reponse->erreur, {}, {}};
 }
 
 } // namespace
 
 QCoro::Task<Suppression::Bilan> Suppression::supprimerReglements(QSet<qint64> ids, bool achats,
-                                                                 qint64 societe)
-{
-    QCoro::Task<Bilan> tache =
-        supprimerReglementsSous(std::move(ids), achats, societe, std::nullopt);
-    co_return co_await std::move(tache);
-}
-
-QCoro::Task<Suppression::Bilan> Suppression::supprimerReglements(QSet<qint64> ids, bool achats,
                                                                  Origine origine)
 {
-    const qint64 societe = origine.societe;
-    std::optional<Origine> sous(std::move(origine));
-    QCoro::Task<Bilan> tache = supprimerReglementsSous(std::move(ids), achats, societe, sous);
+    QCoro::Task<Bilan> tache = supprimerReglementsSous(std::move(ids), achats, std::move(origine));
     co_return co_await std::move(tache);
 }
 
 QCoro::Task<> Suppression::signalerEchecs(Bilan bilan, QWidget *parent)
 {
     Alerte::Question q;
-    q.titre = texteEchecs(bilan.echecs);
-    q.message = bilan.premiereErreur.value_or(QString());
+    q.titre = bilan.arret ? u"Suppression interrompue"_s : texteEchecs(bilan.echecs);
+    q.message = texteArret(bilan);
     QCoro::Task<int> alerte = Alerte::demander(q, parent);
     co_await std::move(alerte);
 }

@@ -150,10 +150,11 @@ void EtatPaniers::annulerCommande()
     Q_EMIT aCommanderChange();
 }
 
-QCoro::Task<PaniersReponse> EtatPaniers::appeler(qint64 societe, QString action, Formulaire champs)
+QCoro::Task<PaniersReponse> EtatPaniers::appeler(Origine origine, QString action,
+                                                 Formulaire champs)
 {
-    QCoro::Task<PaniersReponse> tache =
-        appelAction<PaniersReponse>(APIEndpoint::paniers(), societe, action, std::move(champs));
+    QCoro::Task<PaniersReponse> tache = appelAction<PaniersReponse>(
+        APIEndpoint::paniers(), std::move(origine), action, std::move(champs));
     co_return co_await std::move(tache);
 }
 
@@ -169,7 +170,8 @@ QCoro::Task<> EtatPaniers::charger()
     std::exception_ptr echec;
     PaniersReponse reponse;
     try {
-        QCoro::Task<PaniersReponse> tache = appeler(m_societe, u"liste"_s, champs);
+        QCoro::Task<PaniersReponse> tache =
+            lectureAction<PaniersReponse>(APIEndpoint::paniers(), m_societe, u"liste"_s, champs);
         reponse = co_await std::move(tache);
     } catch (...) {
         echec = std::current_exception();
@@ -189,9 +191,9 @@ QCoro::Task<> EtatPaniers::charger()
     setChargement(false);
 }
 
-QCoro::Task<> EtatPaniers::supprimer(Panier panier)
+QCoro::Task<> EtatPaniers::supprimer(Origine origine, Panier panier)
 {
-    if (m_societe <= 0)
+    if (m_societe <= 0 || origine.societe != m_societe)
         co_return;
     const TacheCle::Jeton jeton = m_societeCle.courant();
     QPointer<EtatPaniers> self(this);
@@ -199,7 +201,7 @@ QCoro::Task<> EtatPaniers::supprimer(Panier panier)
     champs.insert(u"identifiant"_s, panier.identifiant);
     std::exception_ptr echec;
     try {
-        QCoro::Task<PaniersReponse> tache = appeler(m_societe, u"supprimer"_s, champs);
+        QCoro::Task<PaniersReponse> tache = appeler(origine, u"supprimer"_s, champs);
         co_await std::move(tache);
     } catch (...) {
         echec = std::current_exception();
@@ -213,11 +215,11 @@ QCoro::Task<> EtatPaniers::supprimer(Panier panier)
     co_await charger();
 }
 
-QCoro::Task<std::optional<qint64>> EtatPaniers::commander(Panier panier)
+QCoro::Task<std::optional<qint64>> EtatPaniers::commander(Origine origine, Panier panier)
 {
     // Only the basket prepared in this company: a company change drops the preparation, and
     // with it a sheet's late request.
-    if (m_conversion || m_societe <= 0 || !m_aCommander ||
+    if (m_conversion || m_societe <= 0 || origine.societe != m_societe || !m_aCommander ||
         m_aCommander->identifiant != panier.identifiant)
         co_return std::nullopt;
     const TacheCle::Jeton jeton = m_societeCle.courant();
@@ -230,7 +232,7 @@ QCoro::Task<std::optional<qint64>> EtatPaniers::commander(Panier panier)
     std::exception_ptr echec;
     PaniersReponse reponse;
     try {
-        QCoro::Task<PaniersReponse> tache = appeler(m_societe, u"commander"_s, champs);
+        QCoro::Task<PaniersReponse> tache = appeler(origine, u"commander"_s, champs);
         reponse = co_await std::move(tache);
     } catch (...) {
         echec = std::current_exception();

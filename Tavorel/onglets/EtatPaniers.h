@@ -5,6 +5,7 @@
 #include "commun/TacheCle.h"
 
 #include "Formulaire.h"
+#include "Origine.h"
 
 #include <QObject>
 #include <QSet>
@@ -67,16 +68,17 @@ public:
 
     // Loads the list; nothing without a company.
     QCoro::Task<> charger();
-    // Deletes one basket (the caller has confirmed), then reloads; on failure shows why.
-    QCoro::Task<> supprimer(Panier panier);
+    // Deletes one basket (the caller has confirmed) under the origin the user acted in, then
+    // reloads; on failure shows why. Nothing for another company than the one listed.
+    QCoro::Task<> supprimer(Origine origine, Panier panier);
     // Converts the sheet's basket into an order with the chosen mode, closes the sheet and
     // reloads; nothing for another basket than the one prepared in this company. Gives the new order's number when the server made one; none otherwise, on failure
     // (shown in `erreur`), or while another conversion runs (one press, one request).
-    QCoro::Task<std::optional<qint64>> commander(Panier panier);
+    QCoro::Task<std::optional<qint64>> commander(Origine origine, Panier panier);
 
-    // Sends one action of the baskets endpoint for `societe`, with one re-login on an expired
-    // session.
-    static QCoro::Task<PaniersReponse> appeler(qint64 societe, QString action,
+    // Sends one action of the baskets endpoint under `origine` (nothing once the session has
+    // left it), with one re-login on an expired session.
+    static QCoro::Task<PaniersReponse> appeler(Origine origine, QString action,
                                                Formulaire champs = {});
 
     // "3 paniers", "1 panier", "0 panier".

@@ -25,6 +25,7 @@
 #include "compta/PiedCompta.h"
 #include "gestion/BarreOutilsGestion.h"
 #include "gestion/BoutonsSousOnglets.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/LigneInfo.h"
 #include "gestion/SpinnerGestion.h"
 #include "gestion/VueIconeEtat.h"
@@ -312,7 +313,7 @@ ListeOngletView::ListeOngletView(const QString &onglet, Environnement environnem
     });
     connect(&n, &Notifications::supprimerSelectionRecue, this, [this] {
         if (m_etat->actif())
-            lancerDetache(supprimer(idsSelectionnes()));
+            EnregistrementsEnVol::shared().lancer(this, supprimer(idsSelectionnes()));
     });
     connect(&n, &Notifications::dupliquerSelectionRecue, this, [this] {
         if (m_etat->actif())

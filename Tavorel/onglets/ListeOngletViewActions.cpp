@@ -25,6 +25,7 @@
 #include "compta/PiedCompta.h"
 #include "gestion/BarreOutilsGestion.h"
 #include "gestion/BoutonsSousOnglets.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/SpinnerGestion.h"
 #include "gestion/VueIconeEtat.h"
 #include "listes/DelegueGrille.h"
@@ -174,7 +175,7 @@ QMenu *ListeOngletView::menu(const QList<qint64> &ids, QWidget *parent)
                             : u"Supprimer les "_s % QString::number(n) % u" fiches sélectionnées"_s);
     supprimerAction->setIcon(Icones::icone(u"trash"_s));
     connect(supprimerAction, &QAction::triggered, this,
-            [this, ids] { lancerDetache(supprimer(ids)); });
+            [this, ids] { EnregistrementsEnVol::shared().lancer(this, supprimer(ids)); });
     return m;
 }
 
@@ -200,26 +201,15 @@ QCoro::Task<> ListeOngletView::supprimer(QList<qint64> ids)
     QPointer<ListeOngletView> moi(this);
     QPointer<EtatListeOnglet> etat(m_etat);
     const QString onglet = m_onglet;
-    QCoro::Task<bool> question = Suppression::confirmer(int(ids.size()), u"fiche"_s, window());
-    const bool confirme = co_await std::move(question);
-    if (!confirme || !etat)
-        co_return;
-    QCoro::Task<bool> refus = RefusOrigine::refuser(*origine, u"Suppression impossible"_s,
-                                                    moi ? moi->window() : nullptr);
-    if (co_await std::move(refus) || !etat)
-        co_return;
     const QSet<qint64> ensemble(ids.cbegin(), ids.cend());
-    Suppression::Bilan bilan;
-    if (onglet.startsWith(u"Réglements"_s)) {
-        QCoro::Task<Suppression::Bilan> t = Suppression::supprimerReglements(
-            ensemble, onglet == u"Réglements Achats"_s, origine->societe);
-        bilan = co_await std::move(t);
-    } else {
-        // Rows without a code cannot be sent: they count as failures, never vanish unreported.
-        QStringList codes;
-        int sansCode = 0;
+    // The codes are read from the rows shown at the click, before the question: a reload or a
+    // change of company while it is open changes nothing of what the run sends. Rows without
+    // a code cannot be sent: they count as failures, never vanish unreported.
+    QStringList codes;
+    int sansCode = 0;
+    if (!onglet.startsWith(u"Réglements"_s)) {
         QSet<qint64> vus;
-        if (const auto &s = etat->snapshot()) {
+        if (const auto &s = m_etat->snapshot()) {
             const TableLignes &t = s->lignes;
             const int colonne = t.colonne(u"Code"_s);
             for (qsizetype i = 0; i < t.taille(); ++i) {
@@ -233,7 +223,22 @@ QCoro::Task<> ListeOngletView::supprimer(QList<qint64> ids)
                     codes.append(code);
             }
         }
-        QCoro::Task<Suppression::Bilan> t = Suppression::mettreALaCorbeille(table, codes);
+    }
+    QCoro::Task<bool> question = Suppression::confirmer(int(ids.size()), u"fiche"_s, window());
+    const bool confirme = co_await std::move(question);
+    if (!confirme || !etat)
+        co_return;
+    QCoro::Task<bool> refus = RefusOrigine::refuser(*origine, u"Suppression impossible"_s,
+                                                    moi ? moi->window() : nullptr);
+    if (co_await std::move(refus) || !etat)
+        co_return;
+    Suppression::Bilan bilan;
+    if (onglet.startsWith(u"Réglements"_s)) {
+        QCoro::Task<Suppression::Bilan> t =
+            Suppression::supprimerReglements(ensemble, onglet == u"Réglements Achats"_s, *origine);
+        bilan = co_await std::move(t);
+    } else {
+        QCoro::Task<Suppression::Bilan> t = Suppression::mettreALaCorbeille(*origine, table, codes);
         bilan = co_await std::move(t);
         if (sansCode > 0) {
             bilan.echecs += sansCode;
@@ -244,7 +249,9 @@ QCoro::Task<> ListeOngletView::supprimer(QList<qint64> ids)
     if (!etat)
         co_return;
     etat->setSelection({});
-    if (bilan.echecs == 0 && etat->snapshot()) {
+    // The rows go from the list only while it still shows the company they were taken from.
+    const std::optional<Origine> maintenant = etat->origine();
+    if (bilan.echecs == 0 && etat->snapshot() && maintenant && maintenant->memeSession(*origine)) {
         QCoro::Task<> retrait = etat->retirer(ensemble);
         co_await std::move(retrait);
     }
@@ -308,7 +315,7 @@ QCoro::Task<> ListeOngletView::dupliquer(QList<qint64> ids)
     QList<qint64> copies;
     try {
         QCoro::Task<QList<qint64>> t =
-            ListeService::shared().dupliquer(origine->societe, table, ids);
+            ListeService::shared().dupliquer(*origine, table, ids);
         copies = co_await std::move(t);
     } catch (...) {
         echec = std::current_exception();

@@ -12,6 +12,7 @@
 #include "commun/RegistreFenetres.h"
 #include "commun/TexteSecondaire.h"
 #include "gestion/BoutonsSousOnglets.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/OrigineFiche.h"
 #include "listes/ColonneSpec.h"
 #include "listes/DelegueGrille.h"
@@ -197,7 +198,7 @@ ListePaniers::ListePaniers(AuthViewModel &auth, GestionState &gestion, QWidget *
     connect(recharger, &QToolButton::clicked, this, [this] { lancerDetache(m_etat.charger()); });
     connect(m_detail, &DetailPanier::commandeDemandee, this, &ListePaniers::preparerCommande);
     connect(m_detail, &DetailPanier::suppressionDemandee, this,
-            [this](const Panier &p) { lancerDetache(supprimer(p)); });
+            [this](const Panier &p) { EnregistrementsEnVol::shared().lancer(this, supprimer(p)); });
     connect(&m_gestion, &GestionState::texteChange, &m_etat, &EtatPaniers::setTexte);
     connect(&m_auth, &AuthViewModel::societeChange, this, [this] {
         m_etat.setSociete(m_auth.societe() ? m_auth.societe()->id : 0);
@@ -291,7 +292,8 @@ QMenu *ListePaniers::menu(const QSet<QString> &identifiants, QWidget *parent)
             continue;
         m->addAction(u"Créer la commande…"_s, this, [this, p] { preparerCommande(p); });
         m->addSeparator();
-        m->addAction(u"Supprimer le panier"_s, this, [this, p] { lancerDetache(supprimer(p)); });
+        m->addAction(u"Supprimer le panier"_s, this,
+                     [this, p] { EnregistrementsEnVol::shared().lancer(this, supprimer(p)); });
         break;
     }
     return m;
@@ -330,7 +332,7 @@ QCoro::Task<> ListePaniers::supprimer(Panier panier)
     QCoro::Task<bool> refus = RefusOrigine::refuser(*origine, u"Suppression impossible"_s, self.data());
     if (co_await std::move(refus) || !self)
         co_return;
-    co_await m_etat.supprimer(panier);
+    co_await m_etat.supprimer(*origine, panier);
 }
 
 void ListePaniers::preparerCommande(const Panier &panier)
@@ -353,7 +355,11 @@ void ListePaniers::ouvrirFeuille()
 QCoro::Task<> ListePaniers::commander(Panier panier)
 {
     QPointer<ListePaniers> self(this);
-    const std::optional<qint64> commande = co_await m_etat.commander(panier);
+    // The sheet's basket was listed in the state's company: sent only while the session is it.
+    const std::optional<Origine> origine = OrigineFiche::courante(m_auth);
+    if (!origine || origine->societe != m_etat.societe())
+        co_return;
+    const std::optional<qint64> commande = co_await m_etat.commander(*origine, panier);
     if (!self || !commande)
         co_return;
     RegistreFenetres::shared().ouvrir(FenetreDevis{*commande, std::nullopt, u"Commandes"_s});

@@ -704,7 +704,7 @@ QCoro::Task<> EtatParametrage::dupliquer(QString code, int type, Origine origine
                 copie->defaut = false;
                 nouveau = copie->id;
                 const ModeleDoc m = *copie;
-                co_await ModeleService::shared().enregistrer(origine.societe, m);
+                co_await ModeleService::shared().enregistrer(origine, m);
             } else {
                 std::optional<EtatSpec> copie;
                 for (const EtatSpec &e : m_etats)
@@ -775,7 +775,7 @@ QCoro::Task<> EtatParametrage::supprimer(QString code, int type, Origine origine
                 co_return;
             m_etats = std::move(etats);
         } else if (type == -1) {
-            co_await ModeleService::shared().supprimer(origine.societe, code);
+            co_await ModeleService::shared().supprimer(origine, code);
         } else {
             Formulaire champs;
             champs.insert(u"code"_s, code);

@@ -5,6 +5,8 @@
 
 #include "commun/Alerte.h"
 
+#include "SessionCourante.h"
+
 #include <QPointer>
 
 #include <algorithm>
@@ -32,7 +34,8 @@ QList<qint64> idsDe(const QList<Contact> &fiches)
 } // namespace
 
 FusionRepertoire::FusionRepertoire(QSet<qint64> ids, Environnement environnement, QObject *parent)
-    : QObject(parent), m_ids(std::move(ids)), m_env(std::move(environnement))
+    : QObject(parent), m_ids(std::move(ids)), m_env(std::move(environnement)),
+      m_origine(SessionCourante::shared().origineDe(m_env.societe))
 {
 }
 
@@ -134,7 +137,8 @@ QCoro::Task<> FusionRepertoire::chargerLiens()
         Q_EMIT change();
     }
     QCoro::Task<IssueAppel<ReponseFusion>> appel =
-        issue(RepertoireService::shared().fusion(m_env.societe, u"liens"_s, idsDe(candidats), m_garder));
+        issue(RepertoireService::shared().fusion(m_origine.value_or(Origine{}), u"liens"_s,
+                                                 idsDe(candidats), m_garder));
     const IssueAppel<ReponseFusion> r = co_await std::move(appel);
     const std::optional<ReponseFusion> &reponse = r.valeur;
     const std::exception_ptr echec = r.echec;
@@ -162,11 +166,12 @@ QCoro::Task<> FusionRepertoire::fusionner()
     const Environnement env = m_env;
     const qint64 garder = m_garder;
     const QList<qint64> ids = idsDe(fiches());
+    const Origine origine = m_origine.value_or(Origine{});
     m_enCours = true;
     m_erreur.reset();
     Q_EMIT change();
     QCoro::Task<IssueAppel<ReponseFusion>> appel =
-        issue(RepertoireService::shared().fusion(env.societe, u"fusionner"_s, ids, garder));
+        issue(RepertoireService::shared().fusion(origine, u"fusionner"_s, ids, garder));
     const IssueAppel<ReponseFusion> r = co_await std::move(appel);
     const std::optional<ReponseFusion> &reponse = r.valeur;
     const std::exception_ptr echec = r.echec;

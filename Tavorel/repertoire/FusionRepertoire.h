@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Origine.h"
 #include "repertoire/ReponseFusion.h"
 
 #include "Contact.h"
@@ -77,6 +78,8 @@ Q_SIGNALS:
 private:
     QSet<qint64> m_ids;
     Environnement m_env;
+    // The session when the sheet opened on the company's contacts: both requests go there.
+    std::optional<Origine> m_origine;
     qint64 m_garder = 0;
     bool m_choixManuel = false;
     QHash<qint64, ReponseFusion::Comptes> m_liens;

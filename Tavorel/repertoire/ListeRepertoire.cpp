@@ -10,6 +10,7 @@
 #include "commun/VueIndisponible.h"
 #include "commun/RegistreFenetres.h"
 #include "commun/TexteMenu.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "listes/ColonneSpec.h"
 #include "listes/ColonnesRepertoire.h"
 #include "listes/ColonnesStore.h"
@@ -22,6 +23,7 @@
 #include "session/Preferences.h"
 
 #include "APIError.h"
+#include "SessionCourante.h"
 #include "TacheDetachee.h"
 
 #include <QApplication>
@@ -149,7 +151,8 @@ ListeRepertoire::ListeRepertoire(Environnement environnement, QWidget *parent)
     connect(&n, &Notifications::toutSelectionnerRecue, this, &ListeRepertoire::toutSelectionner);
     connect(&n, &Notifications::supprimerSelectionRecue, this, [this] {
         if (actif())
-            lancerDetache(supprimer(m_env.gestion->selections().repertoire));
+            EnregistrementsEnVol::shared().lancer(
+                this, supprimer(m_env.gestion->selections().repertoire));
     });
     connect(&n, &Notifications::imprimerSelectionRecue, this,
             [this](const QString &genre, const QString &modele) { imprimerSelection(genre, modele); });
@@ -374,12 +377,20 @@ QCoro::Task<> ListeRepertoire::supprimer(QSet<qint64> ids)
     }
     if (codes.isEmpty())
         co_return;
+    // The codes are those of the company the list shows: they go under it or not at all,
+    // whatever company the session holds when the answer comes.
+    const std::optional<qint64> societe = m_env.societe ? m_env.societe() : std::nullopt;
+    const std::optional<Origine> origine =
+        SessionCourante::shared().origineDe(societe.value_or(0));
+    if (!origine)
+        co_return;
     const Environnement env = m_env;
     QCoro::Task<bool> question = Suppression::confirmer(int(codes.size()), u"fiche"_s, window());
     const bool confirme = co_await std::move(question);
     if (!confirme || !moi)
         co_return;
-    QCoro::Task<Suppression::Bilan> corbeille = Suppression::mettreALaCorbeille(repertoire, codes);
+    QCoro::Task<Suppression::Bilan> corbeille =
+        Suppression::mettreALaCorbeille(*origine, repertoire, codes);
     const Suppression::Bilan bilan = co_await std::move(corbeille);
     env.gestion->selectionnerRepertoire({});
     if (bilan.echecs == 0) {
@@ -474,7 +485,8 @@ QMenu *ListeRepertoire::menu(const QSet<qint64> &ids, QWidget *parent)
                                          : u"Supprimer les "_s % QString::number(n) %
                                                u" fiches sélectionnées"_s);
         a->setIcon(Icones::icone(u"trash"_s));
-        connect(a, &QAction::triggered, this, [this, ids] { lancerDetache(supprimer(ids)); });
+        connect(a, &QAction::triggered, this,
+                [this, ids] { EnregistrementsEnVol::shared().lancer(this, supprimer(ids)); });
         m->addSeparator();
     }
     if (n != 1)

@@ -6,6 +6,7 @@
 #include "commun/Alerte.h"
 
 #include "APIError.h"
+#include "SessionCourante.h"
 
 #include <QPointer>
 #include <QTextBoundaryFinder>
@@ -15,7 +16,8 @@
 using namespace Qt::StringLiterals;
 
 MotDePasseClient::MotDePasseClient(Contact client, qint64 societe, QObject *parent)
-    : QObject(parent), m_client(std::move(client)), m_societe(societe)
+    : QObject(parent), m_client(std::move(client)), m_societe(societe),
+      m_origine(SessionCourante::shared().origineDe(societe))
 {
 }
 
@@ -90,10 +92,10 @@ QCoro::Task<> MotDePasseClient::enregistrer()
     QPointer<MotDePasseClient> moi(this);
     m_enregistrement = true;
     Q_EMIT change();
-    QCoro::Task<IssueAppel<EtatMotDePasse>> appel = issue(
-        m_origine
-            ? RepertoireService::shared().modifierMotDePasse(*m_origine, m_client.id, m_passe)
-            : RepertoireService::shared().modifierMotDePasse(m_societe, m_client.id, m_passe));
+    // Without an origin (no session of the client's company at the opening) nothing leaves.
+    QCoro::Task<IssueAppel<EtatMotDePasse>> appel =
+        issue(RepertoireService::shared().modifierMotDePasse(m_origine.value_or(Origine{}),
+                                                             m_client.id, m_passe));
     const IssueAppel<EtatMotDePasse> r = co_await std::move(appel);
     const std::exception_ptr echec = r.echec;
     if (!moi)

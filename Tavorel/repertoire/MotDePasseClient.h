@@ -25,7 +25,8 @@ public:
 
     const Contact &client() const { return m_client; }
     qint64 societe() const { return m_societe; }
-    // Opened from a record window: the password is sent under its origin.
+    // The password is sent under the origin of the session when the sheet opened on its
+    // company; opened from a record window, under the window's.
     void definirOrigine(const Origine &origine) { m_origine = origine; }
 
     QString passe() const { return m_passe; }

@@ -6,6 +6,7 @@
 #include "commun/Alerte.h"
 
 #include "RequeteExterne.h"
+#include "SessionCourante.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -22,8 +23,9 @@ using namespace Qt::StringLiterals;
 
 PhotoRepertoire::PhotoRepertoire(qint64 societe, qint64 id, QString titre,
                                  std::function<QCoro::Task<>()> envoye, QObject *parent)
-    : QObject(parent), m_societe(societe), m_id(id), m_titre(std::move(titre)),
-      m_envoye(std::move(envoye)), m_reseau(new RequeteExterne(this))
+    : QObject(parent), m_societe(societe), m_origine(SessionCourante::shared().origineDe(societe)),
+      m_id(id), m_titre(std::move(titre)), m_envoye(std::move(envoye)),
+      m_reseau(new RequeteExterne(this))
 {
 }
 
@@ -148,8 +150,8 @@ QCoro::Task<> PhotoRepertoire::requete(QString action, QMap<QString, QString> ch
     m_erreur.reset();
     Q_EMIT change();
     QCoro::Task<IssueAppel<ReponsePhoto>> appel =
-        issue(m_origine ? RepertoireService::shared().photo(*m_origine, action, m_id, champs)
-                        : RepertoireService::shared().photo(m_societe, action, m_id, champs));
+        issue(RepertoireService::shared().photo(m_origine.value_or(Origine{}), action, m_id,
+                                                champs));
     const IssueAppel<ReponsePhoto> r = co_await std::move(appel);
     const std::optional<ReponsePhoto> &reponse = r.valeur;
     const std::exception_ptr echec = r.echec;

@@ -49,7 +49,8 @@ public:
     bool enCours() const { return m_enCours; }
     std::optional<QString> erreur() const { return m_erreur; }
     QString url() const { return m_url; }
-    // Shown in a record window: the image is sent under its origin.
+    // The image is sent under the origin of the session when the panel was made for its
+    // company; shown in a record window, under the window's.
     void definirOrigine(const Origine &origine) { m_origine = origine; }
 
     // Checks a file in this order: extension, size on disk, reading, decoding (with a memory

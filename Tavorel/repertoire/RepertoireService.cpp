@@ -64,20 +64,6 @@ QCoro::Task<T> avecRelogin(APIEndpoint point, std::optional<Origine> origine = s
     co_return co_await std::move(tache);
 }
 
-// One action of an endpoint: under a record window's origin when there is one, else for the
-// company alone.
-template <typename T>
-QCoro::Task<T> appelSous(std::optional<Origine> origine, APIEndpoint point, qint64 societe,
-                         QString action, Formulaire champs)
-{
-    if (origine) {
-        QCoro::Task<T> appel = appelAction<T>(point, std::move(*origine), action, champs);
-        co_return co_await std::move(appel);
-    }
-    QCoro::Task<T> appel = appelAction<T>(point, societe, action, champs);
-    co_return co_await std::move(appel);
-}
-
 } // namespace
 
 #include <algorithm>
@@ -275,35 +261,18 @@ QCoro::Task<DocumentsRepertoire> RepertoireService::documentsSous(std::optional<
     co_return d;
 }
 
-QCoro::Task<QString> RepertoireService::enregistrer(QString post, QString code, Formulaire champs)
-{
-    QCoro::Task<QString> t =
-        enregistrerSous(std::nullopt, std::move(post), std::move(code), std::move(champs));
-    co_return co_await std::move(t);
-}
-
-QCoro::Task<QString> RepertoireService::enregistrer(Origine origine, QString post, QString code,
-                                                    Formulaire champs)
-{
-    QCoro::Task<QString> t =
-        enregistrerSous(std::move(origine), std::move(post), std::move(code), std::move(champs));
-    co_return co_await std::move(t);
-}
-
 QCoro::Task<> RepertoireService::supprimer(Origine origine, QString post, QString code)
 {
     QCoro::Task<> tache = Corbeille::deplacer(std::move(origine), std::move(post), std::move(code));
     co_await std::move(tache);
 }
 
-QCoro::Task<QString> RepertoireService::enregistrerSous(std::optional<Origine> origine,
-                                                        QString post, QString code,
-                                                        Formulaire champs)
+QCoro::Task<QString> RepertoireService::enregistrer(Origine origine, QString post, QString code,
+                                                    Formulaire champs)
 {
     champs.insert(QStringLiteral("post"), post);
     champs.insert(QStringLiteral("code"), code);
-    QCoro::Task<QByteArray> envoi = origine ? Corbeille::envoyer(*origine, std::move(champs))
-                                            : Corbeille::envoyer(std::move(champs));
+    QCoro::Task<QByteArray> envoi = Corbeille::envoyer(std::move(origine), std::move(champs));
     const QByteArray corps = co_await std::move(envoi);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString texte = utf8.decode(corps);
@@ -312,57 +281,25 @@ QCoro::Task<QString> RepertoireService::enregistrerSous(std::optional<Origine> o
     co_return texte.trimmed();
 }
 
-QCoro::Task<> RepertoireService::supprimer(QString post, QString code)
-{
-    QCoro::Task<> tache = Corbeille::deplacer(std::move(post), std::move(code));
-    co_await std::move(tache);
-}
-
 QCoro::Task<EtatMotDePasse> RepertoireService::etatMotDePasse(qint64 societe, qint64 id)
 {
     Formulaire champs;
     champs.insert(u"id"_s, QString::number(id));
     const APIEndpoint point = APIEndpoint::motDePasseClient();
     QCoro::Task<EtatMotDePasse> appel =
-        appelSous<EtatMotDePasse>(std::nullopt, point, societe, u"etat"_s, champs);
-    co_return co_await std::move(appel);
-}
-
-QCoro::Task<EtatMotDePasse> RepertoireService::modifierMotDePasse(qint64 societe, qint64 id,
-                                                                  QString passe)
-{
-    QCoro::Task<EtatMotDePasse> appel = modifierMotDePasseSous(std::nullopt, societe, id, passe);
+        lectureAction<EtatMotDePasse>(point, societe, u"etat"_s, champs);
     co_return co_await std::move(appel);
 }
 
 QCoro::Task<EtatMotDePasse> RepertoireService::modifierMotDePasse(Origine origine, qint64 id,
                                                                   QString passe)
 {
-    const qint64 societe = origine.societe;
-    QCoro::Task<EtatMotDePasse> appel =
-        modifierMotDePasseSous(std::move(origine), societe, id, passe);
-    co_return co_await std::move(appel);
-}
-
-QCoro::Task<EtatMotDePasse>
-RepertoireService::modifierMotDePasseSous(std::optional<Origine> origine, qint64 societe, qint64 id,
-                                          QString passe)
-{
     Formulaire champs;
     champs.insert(u"id"_s, QString::number(id));
     champs.insert(u"password"_s, passe);
     const APIEndpoint point = APIEndpoint::motDePasseClient();
     QCoro::Task<EtatMotDePasse> appel =
-        appelSous<EtatMotDePasse>(std::move(origine), point, societe, u"modifier"_s, champs);
-    co_return co_await std::move(appel);
-}
-
-QCoro::Task<Remplacement::Reponse> RepertoireService::remplacer(qint64 societe, QString action,
-                                                           Formulaire champs)
-{
-    const APIEndpoint point = APIEndpoint::remplacer();
-    QCoro::Task<Remplacement::Reponse> appel =
-        appelSous<Remplacement::Reponse>(std::nullopt, point, societe, action, champs);
+        appelAction<EtatMotDePasse>(point, std::move(origine), u"modifier"_s, champs);
     co_return co_await std::move(appel);
 }
 
@@ -370,13 +307,12 @@ QCoro::Task<Remplacement::Reponse> RepertoireService::remplacer(Origine origine,
                                                                 Formulaire champs)
 {
     const APIEndpoint point = APIEndpoint::remplacer();
-    const qint64 societe = origine.societe;
     QCoro::Task<Remplacement::Reponse> appel =
-        appelSous<Remplacement::Reponse>(std::move(origine), point, societe, action, champs);
+        appelAction<Remplacement::Reponse>(point, std::move(origine), action, champs);
     co_return co_await std::move(appel);
 }
 
-QCoro::Task<ReponseFusion> RepertoireService::fusion(qint64 societe, QString action,
+QCoro::Task<ReponseFusion> RepertoireService::fusion(Origine origine, QString action,
                                                      QList<qint64> ids, qint64 garder)
 {
     std::sort(ids.begin(), ids.end());
@@ -387,33 +323,18 @@ QCoro::Task<ReponseFusion> RepertoireService::fusion(qint64 societe, QString act
     champs.insert(u"ids"_s, textes.join(u','));
     champs.insert(u"garder"_s, QString::number(garder));
     const APIEndpoint point = APIEndpoint::fusion();
-    QCoro::Task<ReponseFusion> appel = appelAction<ReponseFusion>(point, societe, action, champs);
-    co_return co_await std::move(appel);
-}
-
-QCoro::Task<ReponsePhoto> RepertoireService::photo(qint64 societe, QString action, qint64 id,
-                                                   Formulaire champs)
-{
-    QCoro::Task<ReponsePhoto> appel = photoSous(std::nullopt, societe, action, id, champs);
+    QCoro::Task<ReponseFusion> appel =
+        appelAction<ReponseFusion>(point, std::move(origine), action, champs);
     co_return co_await std::move(appel);
 }
 
 QCoro::Task<ReponsePhoto> RepertoireService::photo(Origine origine, QString action, qint64 id,
                                                    Formulaire champs)
 {
-    const qint64 societe = origine.societe;
-    QCoro::Task<ReponsePhoto> appel = photoSous(std::move(origine), societe, action, id, champs);
-    co_return co_await std::move(appel);
-}
-
-QCoro::Task<ReponsePhoto> RepertoireService::photoSous(std::optional<Origine> origine,
-                                                       qint64 societe, QString action, qint64 id,
-                                                       Formulaire champs)
-{
     champs.insert(u"id"_s, QString::number(id));
     const APIEndpoint point = APIEndpoint::repertoirePhoto();
     QCoro::Task<ReponsePhoto> appel =
-        appelSous<ReponsePhoto>(std::move(origine), point, societe, action, champs);
+        appelAction<ReponsePhoto>(point, std::move(origine), action, champs);
     co_return co_await std::move(appel);
 }
 

@@ -57,17 +57,6 @@ public:
     // failed or refused list gives its tab title in `echecs`, an empty one is left out.
     QCoro::Task<DocumentsRepertoire> documents(qint64 societe, qint64 id, QStringList onglets);
 
-    // Writes `champs` into the record `code` of the table `post`; the reply body, trimmed (""
-    // when it is not UTF-8). "post" and "code" come from the arguments, whatever `champs` holds.
-    // Throws APIError: a reply with "ok" false gives serveur with its "erreur" ("inconnue").
-    QCoro::Task<QString> enregistrer(QString post, QString code, Formulaire champs);
-
-    // Moves the record `code` of the table `post` ("Répertoire", "Groupes", "Adresses"...) to the
-    // server's trash: the bare "enregistrer" with the action "supprimer". A status outside
-    // 200-299 throws APIError::httpError, a reply with "ok" false APIError::serveur with its
-    // "erreur"; an expired session is renewed once and the request sent again.
-    QCoro::Task<> supprimer(QString post, QString code);
-
     // The order of a contact's purchases: the later "Date" text first (code-point order), then
     // the larger id. Whether `a` comes before `b`.
     static bool ordreAchats(const LigneBrute &a, const LigneBrute &b);
@@ -82,26 +71,24 @@ public:
     // gets "societe" and "action", a refusal arrives as the APIError it makes, an expired session
     // is renewed once.
 
+    // The tools that change records exist only under the origin of the window that asks (see
+    // sousOrigine): its company, nothing sent once the session has left it.
+
     // "client-password": "etat" (does client `id` have a password) and "modifier" (sets it).
     // The password goes only into that request's form.
     QCoro::Task<EtatMotDePasse> etatMotDePasse(qint64 societe, qint64 id);
-    QCoro::Task<EtatMotDePasse> modifierMotDePasse(qint64 societe, qint64 id, QString passe);
     QCoro::Task<EtatMotDePasse> modifierMotDePasse(Origine origine, qint64 id, QString passe);
 
     // "remplacer": `action` is "champs", "apercu", "remplacer" or "annuler"; `champs` carries
     // "table" and the action's own fields.
-    QCoro::Task<Remplacement::Reponse> remplacer(qint64 societe, QString action, Formulaire champs);
-    // The same under the origin of the window that asks (see sousOrigine).
     QCoro::Task<Remplacement::Reponse> remplacer(Origine origine, QString action,
                                                  Formulaire champs);
 
     // "fusion": "liens" or "fusionner" with "ids" (ascending, joined by ",") and "garder".
-    QCoro::Task<ReponseFusion> fusion(qint64 societe, QString action, QList<qint64> ids,
+    QCoro::Task<ReponseFusion> fusion(Origine origine, QString action, QList<qint64> ids,
                                       qint64 garder);
 
     // "repertoire-photo": "envoyer" (with "format" and "donnees") or "supprimer" of record `id`.
-    QCoro::Task<ReponsePhoto> photo(qint64 societe, QString action, qint64 id, Formulaire champs);
-    // The same from a record window, under its origin.
     QCoro::Task<ReponsePhoto> photo(Origine origine, QString action, qint64 id, Formulaire champs);
 
     // A record window's reads and writes: sent under its origin (its company, never the
@@ -112,8 +99,12 @@ public:
     // window closed or moved to another record); the lists not asked are left out.
     QCoro::Task<DocumentsRepertoire> documents(Origine origine, qint64 id, QStringList onglets,
                                                std::function<bool()> voulu);
+    // Writes `champs` into the record `code` of the table `post`; the reply body, trimmed (""
+    // when it is not UTF-8). "post" and "code" come from the arguments, whatever `champs` holds.
+    // Throws APIError: a reply with "ok" false gives serveur with its "erreur" ("inconnue").
     QCoro::Task<QString> enregistrer(Origine origine, QString post, QString code,
                                      Formulaire champs);
+    // Moves the record `code` of the table `post` to the server's trash (Corbeille::deplacer).
     QCoro::Task<> supprimer(Origine origine, QString post, QString code);
 
 private:
@@ -126,12 +117,6 @@ private:
                                                    qint64 societe, qint64 id,
                                                    QStringList onglets,
                                                    std::function<bool()> voulu);
-    QCoro::Task<EtatMotDePasse> modifierMotDePasseSous(std::optional<Origine> origine,
-                                                       qint64 societe, qint64 id, QString passe);
-    QCoro::Task<ReponsePhoto> photoSous(std::optional<Origine> origine, qint64 societe,
-                                        QString action, qint64 id, Formulaire champs);
-    QCoro::Task<QString> enregistrerSous(std::optional<Origine> origine, QString post,
-                                         QString code, Formulaire champs);
 
     std::function<QDateTime()> m_horloge;
 };

@@ -9,13 +9,15 @@
 
 #include <QCoroTask>
 
-// Asks the server to perform one named action and decodes its answer as T. The form gets the
-// fields "societe" (the company number in decimal) and "action", replacing any of the caller's
-// own; the caller's map is left as it was. An expired session is renewed once and the same form
-// sent again. Keeps nothing, shows nothing, logs nothing.
+// Asks the server for one named action that only reads, and decodes its answer as T. The form
+// gets the fields "societe" (the company number in decimal) and "action", replacing any of the
+// caller's own; the caller's map is left as it was. An expired session is renewed once and the
+// same form sent again. Keeps nothing, shows nothing, logs nothing. An action that changes
+// anything goes through appelAction with an origin: a plain company number would let it leave
+// under whatever company the session holds by then.
 template <typename T>
-QCoro::Task<T> appelAction(APIEndpoint point, qint64 societe, QString action,
-                           Formulaire parametres = {})
+QCoro::Task<T> lectureAction(APIEndpoint point, qint64 societe, QString action,
+                             Formulaire parametres = {})
 {
     std::optional<Formulaire> champs(std::move(parametres));
     champs->insert(QStringLiteral("societe"), QString::number(societe));
@@ -26,8 +28,8 @@ QCoro::Task<T> appelAction(APIEndpoint point, qint64 societe, QString action,
     co_return co_await avecReconnexion(envoi);
 }
 
-// The same for a record window: the company is the origin's, and nothing is sent once the
-// session has left that origin (see sousOrigine).
+// Performs one named action under `origine`: the company is the origin's, and nothing is sent
+// once the session has left that origin (see sousOrigine).
 template <typename T>
 QCoro::Task<T> appelAction(APIEndpoint point, Origine origine, QString action,
                            Formulaire parametres = {})

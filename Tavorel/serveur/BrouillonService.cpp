@@ -44,23 +44,10 @@ Formulaire BrouillonService::formulaireBrouillon(qint64 societe, const QString &
     return f;
 }
 
-QCoro::Task<BrouillonReponse> BrouillonService::brouillon(qint64 societe, QString table,
-                                                          Formulaire champs)
-{
-    co_return co_await creer(std::nullopt, societe, std::move(table), std::move(champs));
-}
-
 QCoro::Task<BrouillonReponse> BrouillonService::brouillon(Origine origine, QString table,
                                                           Formulaire champs)
 {
     const qint64 societe = origine.societe;
-    co_return co_await creer(std::move(origine), societe, std::move(table), std::move(champs));
-}
-
-QCoro::Task<BrouillonReponse> BrouillonService::creer(std::optional<Origine> origine,
-                                                      qint64 societe, QString table,
-                                                      Formulaire champs)
-{
     tracePerf(QStringLiteral("BrouillonService.brouillon BEGIN societe=") %
               QString::number(societe) % QStringLiteral(" table=") % table);
     std::optional<Formulaire> form(std::move(champs));
@@ -70,7 +57,7 @@ QCoro::Task<BrouillonReponse> BrouillonService::creer(std::optional<Origine> ori
         return APIClient::shared().requeteDecodee<BrouillonReponse>(APIEndpoint::brouillon(),
                                                                     form);
     };
-    BrouillonReponse r = co_await sousOrigineEventuelle(origine, envoi);
+    BrouillonReponse r = co_await sousOrigine(origine, envoi);
     tracePerf(QStringLiteral("BrouillonService.brouillon END ok=") %
               (r.ok ? QStringLiteral("true") : QStringLiteral("false")) %
               QStringLiteral(" fiche=") % QString::number(r.fiche ? r.fiche->id() : -1));
@@ -79,60 +66,27 @@ QCoro::Task<BrouillonReponse> BrouillonService::creer(std::optional<Origine> ori
     co_return r;
 }
 
-QCoro::Task<BrouillonReponse> BrouillonService::valider(qint64 societe, QString table,
-                                                        std::optional<qint64> id,
-                                                        std::optional<QString> code)
-{
-    co_return co_await validerSous(std::nullopt, societe, std::move(table), id, std::move(code));
-}
-
 QCoro::Task<BrouillonReponse> BrouillonService::valider(Origine origine, QString table,
                                                         std::optional<qint64> id,
                                                         std::optional<QString> code)
 {
-    const qint64 societe = origine.societe;
-    co_return co_await validerSous(std::move(origine), societe, std::move(table), id,
-                                   std::move(code));
-}
-
-QCoro::Task<BrouillonReponse> BrouillonService::validerSous(std::optional<Origine> origine,
-                                                            qint64 societe, QString table,
-                                                            std::optional<qint64> id,
-                                                            std::optional<QString> code)
-{
-    const std::optional<Formulaire> form = formulaireBrouillon(societe, table, id, code);
+    const std::optional<Formulaire> form = formulaireBrouillon(origine.societe, table, id, code);
     const auto envoi = [form] {
         return APIClient::shared().requeteDecodee<BrouillonReponse>(
             APIEndpoint::brouillonValider(), form);
     };
-    BrouillonReponse r = co_await sousOrigineEventuelle(origine, envoi);
+    BrouillonReponse r = co_await sousOrigine(origine, envoi);
     if (!r.ok)
         throw APIError::serveur(r.erreur.value_or(QStringLiteral("brouillon")));
     co_return r;
 }
 
-QCoro::Task<> BrouillonService::terminer(APIEndpoint point, qint64 societe, QString table,
-                                         std::optional<qint64> id, std::optional<QString> code)
-{
-    co_await terminerSous(std::move(point), std::nullopt, societe, std::move(table), id,
-                          std::move(code));
-}
-
 QCoro::Task<> BrouillonService::terminer(APIEndpoint point, Origine origine, QString table,
                                          std::optional<qint64> id, std::optional<QString> code)
 {
-    const qint64 societe = origine.societe;
-    co_await terminerSous(std::move(point), std::move(origine), societe, std::move(table), id,
-                          std::move(code));
-}
-
-QCoro::Task<> BrouillonService::terminerSous(APIEndpoint point, std::optional<Origine> origine,
-                                             qint64 societe, QString table,
-                                             std::optional<qint64> id, std::optional<QString> code)
-{
-    const std::optional<Formulaire> form = formulaireBrouillon(societe, table, id, code);
+    const std::optional<Formulaire> form = formulaireBrouillon(origine.societe, table, id, code);
     const auto envoi = [point, form] { return APIClient::shared().envoyer(point, form); };
-    const ReponseEnvoi r = co_await sousOrigineEventuelle(origine, envoi);
+    const ReponseEnvoi r = co_await sousOrigine(origine, envoi);
     if (const std::optional<QString> erreur = EnveloppeReponse::erreurDe(r.corps))
         throw APIError::serveur(*erreur);
 }

@@ -37,19 +37,20 @@ class BrouillonService : public QObject
 public:
     static BrouillonService &shared();
 
+    // Every request goes under `origine`: its company, and nothing sent once the session has
+    // left that origin (APIError::origineQuittee).
+
     // A new draft of `table` with the caller's initial fields ("societe" and "table" replace
     // the caller's own). Throws APIError::serveur (the reply's "erreur", else "brouillon") when
     // the reply has no true "ok".
-    QCoro::Task<BrouillonReponse> brouillon(qint64 societe, QString table, Formulaire champs);
-
+    QCoro::Task<BrouillonReponse> brouillon(Origine origine, QString table, Formulaire champs);
     // Validates the draft; same reply test as brouillon().
-    QCoro::Task<BrouillonReponse> valider(qint64 societe, QString table, std::optional<qint64> id,
+    QCoro::Task<BrouillonReponse> valider(Origine origine, QString table, std::optional<qint64> id,
                                           std::optional<QString> code);
-
     // Releases (APIEndpoint::brouillonLiberer) or abandons (brouillonAbandonner) the draft.
     // Any error text of the reply fails with APIError::serveur; a reply that is not JSON is a
     // success.
-    QCoro::Task<> terminer(APIEndpoint point, qint64 societe, QString table,
+    QCoro::Task<> terminer(APIEndpoint point, Origine origine, QString table,
                            std::optional<qint64> id, std::optional<QString> code);
 
     // The form of valider() and terminer(): "societe", "table", "id" when given, "code" when
@@ -58,23 +59,6 @@ public:
                                           std::optional<qint64> id,
                                           const std::optional<QString> &code);
 
-    // The same for a record window: under its origin's company, nothing sent once the session
-    // has left that origin (APIError::origineQuittee).
-    QCoro::Task<BrouillonReponse> brouillon(Origine origine, QString table, Formulaire champs);
-    QCoro::Task<BrouillonReponse> valider(Origine origine, QString table, std::optional<qint64> id,
-                                          std::optional<QString> code);
-    QCoro::Task<> terminer(APIEndpoint point, Origine origine, QString table,
-                           std::optional<qint64> id, std::optional<QString> code);
-
 private:
     BrouillonService() = default;
-
-    QCoro::Task<BrouillonReponse> creer(std::optional<Origine> origine, qint64 societe,
-                                        QString table, Formulaire champs);
-    QCoro::Task<BrouillonReponse> validerSous(std::optional<Origine> origine, qint64 societe,
-                                              QString table, std::optional<qint64> id,
-                                              std::optional<QString> code);
-    QCoro::Task<> terminerSous(APIEndpoint point, std::optional<Origine> origine, qint64 societe,
-                               QString table, std::optional<qint64> id,
-                               std::optional<QString> code);
 };

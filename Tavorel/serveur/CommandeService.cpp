@@ -4,6 +4,7 @@
 #include "APIError.h"
 #include "DecodageJson.h"
 #include "Reconnexion.h"
+#include "SousOrigine.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -175,26 +176,27 @@ CommandeService &CommandeService::shared()
     return *instance;
 }
 
-QCoro::Task<CommandeService::Reponse> CommandeService::executer(APIEndpoint point,
-                                                                Formulaire parametres)
+QCoro::Task<CommandeService::Reponse>
+CommandeService::executer(Origine origine, APIEndpoint point, Formulaire parametres)
 {
+    parametres.insert(QStringLiteral("societe"), QString::number(origine.societe));
     const std::optional<Formulaire> form(std::move(parametres));
     const auto envoi = [point, form] {
         return APIClient::shared().requeteDecodee<Reponse>(point, form);
     };
-    Reponse r = co_await avecReconnexion(envoi);
+    Reponse r = co_await sousOrigine(std::move(origine), envoi);
     if (r.ok != true)
         throw APIError::serveur(r.erreur.value_or(QStringLiteral("action impossible")));
     co_return r;
 }
 
 QCoro::Task<CommandeService::Envoi>
-CommandeService::envoyerMail(qint64 societe, QString table, qint64 id, QString modele,
+CommandeService::envoyerMail(Origine origine, QString table, qint64 id, QString modele,
                              std::optional<QStringList> adresses,
                              std::optional<BrouillonMail> brouillon)
 {
     Formulaire form;
-    form.insert(QStringLiteral("societe"), QString::number(societe));
+    form.insert(QStringLiteral("societe"), QString::number(origine.societe));
     form.insert(QStringLiteral("table"), table);
     form.insert(QStringLiteral("id"), QString::number(id));
     form.insert(QStringLiteral("modele"), modele);
@@ -209,7 +211,7 @@ CommandeService::envoyerMail(qint64 societe, QString table, qint64 id, QString m
     const auto envoi = [point, champs] {
         return APIClient::shared().requeteDecodee<ReponseMail>(point, champs);
     };
-    const ReponseMail r = co_await avecReconnexion(envoi);
+    const ReponseMail r = co_await sousOrigine(std::move(origine), envoi);
     if (r.ok != true)
         throw APIError::serveur(r.erreur.value_or(QStringLiteral("envoi impossible")));
     // Wider than Normalisation::sansBlancs: line breaks and every Unicode blank go at both ends.
@@ -236,13 +238,13 @@ QCoro::Task<CommandeService::Apercu> CommandeService::apercuMail(qint64 societe,
                      r.adresses.value_or(false), std::move(r.brouillon)};
 }
 
-QCoro::Task<> CommandeService::reglementAchat(qint64 societe, qint64 id, QString compte)
+QCoro::Task<> CommandeService::reglementAchat(Origine origine, qint64 id, QString compte)
 {
     Formulaire form;
-    form.insert(QStringLiteral("societe"), QString::number(societe));
     form.insert(QStringLiteral("id"), QString::number(id));
     form.insert(QStringLiteral("compte"), compte);
-    co_await executer(APIEndpoint::reglementAchat(), form);
+    const APIEndpoint point = APIEndpoint::reglementAchat();
+    co_await executer(std::move(origine), point, form);
 }
 
 #include "moc_CommandeService.cpp"

@@ -2,6 +2,7 @@
 
 #include "APIEndpoint.h"
 #include "Formulaire.h"
+#include "Origine.h"
 
 #include <QJsonValue>
 #include <QList>
@@ -97,15 +98,19 @@ public:
 
     static CommandeService &shared();
 
-    // Posts `parametres` exactly as given. Throws APIError::serveur (the reply's "erreur", else
-    // "action impossible") unless "ok" is true.
-    QCoro::Task<Reponse> executer(APIEndpoint point, Formulaire parametres);
+    // The actions and the mail change documents: each goes under `origine`, with its company
+    // ("societe" replaces the caller's own), and nothing is sent once the session has left it
+    // (APIError::origineQuittee).
+
+    // Posts `parametres` as given, "societe" aside. Throws APIError::serveur (the reply's
+    // "erreur", else "action impossible") unless "ok" is true.
+    QCoro::Task<Reponse> executer(Origine origine, APIEndpoint point, Formulaire parametres);
 
     // E-mails one document with the model `modele`. "adresses" is sent (joined by ",") only when
     // a list is given; with `brouillon` the request goes to "mail-personnalise" with
     // "objetMail" and "corpsMail". Throws APIError::serveur ("erreur", else "envoi impossible")
     // unless "ok" is true.
-    QCoro::Task<Envoi> envoyerMail(qint64 societe, QString table, qint64 id, QString modele,
+    QCoro::Task<Envoi> envoyerMail(Origine origine, QString table, qint64 id, QString modele,
                                    std::optional<QStringList> adresses,
                                    std::optional<BrouillonMail> brouillon);
 
@@ -114,7 +119,7 @@ public:
     QCoro::Task<Apercu> apercuMail(qint64 societe, QString table, qint64 id, QString modele);
 
     // Pays the purchase `id` from the bank account `compte`.
-    QCoro::Task<> reglementAchat(qint64 societe, qint64 id, QString compte);
+    QCoro::Task<> reglementAchat(Origine origine, qint64 id, QString compte);
 
 private:
     CommandeService() = default;

@@ -5,7 +5,6 @@
 #include "APIError.h"
 #include "EnveloppeReponse.h"
 #include "Formulaire.h"
-#include "Reconnexion.h"
 #include "SousOrigine.h"
 
 namespace Corbeille {
@@ -21,7 +20,7 @@ Formulaire formulaireSuppression(const QString &post, const QString &code)
     return form;
 }
 
-QCoro::Task<QByteArray> envoyerSous(std::optional<Origine> origine, Formulaire form)
+QCoro::Task<QByteArray> envoyerSous(Origine origine, Formulaire form)
 {
     const std::optional<Formulaire> champs(std::move(form));
     const APIEndpoint point = APIEndpoint::enregistrer();
@@ -37,23 +36,11 @@ QCoro::Task<QByteArray> envoyerSous(std::optional<Origine> origine, Formulaire f
             throw APIError::serveur(*erreur);
         co_return r.corps;
     };
-    QCoro::Task<QByteArray> tache = sousOrigineEventuelle(std::move(origine), envoi);
+    QCoro::Task<QByteArray> tache = sousOrigine(std::move(origine), envoi);
     co_return co_await std::move(tache);
 }
 
 } // namespace
-
-QCoro::Task<> deplacer(QString post, QString code)
-{
-    QCoro::Task<QByteArray> tache = envoyerSous(std::nullopt, formulaireSuppression(post, code));
-    co_await std::move(tache);
-}
-
-QCoro::Task<QByteArray> envoyer(Formulaire form)
-{
-    QCoro::Task<QByteArray> tache = envoyerSous(std::nullopt, std::move(form));
-    co_return co_await std::move(tache);
-}
 
 QCoro::Task<> deplacer(Origine origine, QString post, QString code)
 {

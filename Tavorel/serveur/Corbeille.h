@@ -15,17 +15,14 @@ namespace Corbeille {
 // server's trash: the bare "enregistrer" with the action "supprimer". A status outside 200-299
 // throws APIError::httpError, a reply with "ok" false APIError::serveur with its "erreur"; an
 // expired session is renewed once and the request sent again. Main thread.
-QCoro::Task<> deplacer(QString post, QString code);
-
-// The bare "enregistrer" with `form` as given (deletions and the generic record save): the reply
-// body once its envelope refused nothing. Every refusal becomes APIError::serveur with its text
-// ("inconnue" when absent), "droits" included; an expired session is renewed once and the same
-// form sent again.
-QCoro::Task<QByteArray> envoyer(Formulaire form);
-
-// The same for a record window: the form as given, sent only while the session is still the
-// record's origin (APIError::origineQuittee otherwise, also before the repeat after a re-login).
+// The request has no company field: the server applies the session's. So it is sent only while
+// the session is still `origine` (APIError::origineQuittee otherwise, also before the repeat
+// after a re-login): a code taken in one company never trashes the same code of another.
 QCoro::Task<> deplacer(Origine origine, QString post, QString code);
+
+// The bare "enregistrer" with `form` as given (deletions and the generic record save), under
+// `origine` as above: the reply body once its envelope refused nothing. Every refusal becomes
+// APIError::serveur with its text ("inconnue" when absent), "droits" included.
 QCoro::Task<QByteArray> envoyer(Origine origine, Formulaire form);
 
 } // namespace Corbeille

@@ -111,20 +111,10 @@ QCoro::Task<QList<EtatSpec>> EtatService::chargerListe(Origine origine)
     return publier(std::move(origine), societe, u"liste"_s, Formulaire());
 }
 
-QCoro::Task<QList<EtatSpec>> EtatService::enregistrer(qint64 societe, EtatSpec etat)
-{
-    return publier(std::nullopt, societe, u"enregistrer"_s, formulaireEnregistrer(etat));
-}
-
 QCoro::Task<QList<EtatSpec>> EtatService::enregistrer(Origine origine, EtatSpec etat)
 {
     const qint64 societe = origine.societe;
     return publier(std::move(origine), societe, u"enregistrer"_s, formulaireEnregistrer(etat));
-}
-
-QCoro::Task<QList<EtatSpec>> EtatService::supprimer(qint64 societe, QString id)
-{
-    return publier(std::nullopt, societe, u"supprimer"_s, formulaireSupprimer(id));
 }
 
 QCoro::Task<QList<EtatSpec>> EtatService::supprimer(Origine origine, QString id)

@@ -35,10 +35,6 @@ public:
     // reply has none). A failed transfer of this read is tried once more, an expired session
     // renewed once. Throws the APIError; the list then keeps its value.
     QCoro::Task<QList<EtatSpec>> chargerListe(qint64 societe);
-    // Saves a definition (replaced by id on the server) and publishes the list sent back.
-    QCoro::Task<QList<EtatSpec>> enregistrer(qint64 societe, EtatSpec etat);
-    // Deletes a definition by id and publishes the list sent back.
-    QCoro::Task<QList<EtatSpec>> supprimer(qint64 societe, QString id);
 
     // A table's fields, and with them its computed fields (`formules`). Answers are kept per
     // server, company and table; a failure keeps nothing and is thrown.
@@ -63,7 +59,10 @@ public:
     // nothing leaves once the session has left it (APIError::origineQuittee), checked before
     // each attempt. The sub-fields fall back to the built-in ones without asking the server.
     QCoro::Task<QList<EtatSpec>> chargerListe(Origine origine);
+    // Saves a definition (replaced by id on the server) and publishes the list sent back; the
+    // writes exist only in this form.
     QCoro::Task<QList<EtatSpec>> enregistrer(Origine origine, EtatSpec etat);
+    // Deletes a definition by id and publishes the list sent back.
     QCoro::Task<QList<EtatSpec>> supprimer(Origine origine, QString id);
     QCoro::Task<QList<ChampEtat>> chargerChamps(QString table, Origine origine);
     QCoro::Task<QList<SousChamp>> chargerSousChamps(QString table, Origine origine);

@@ -58,31 +58,16 @@ Formulaire FichePageService::formulaire(Phase phase, qint64 societe, const QStri
     return champs;
 }
 
-QCoro::Task<FichePageReponse> FichePageService::page(Phase phase, qint64 societe, QString table,
-                                                     std::optional<qint64> id, QString code,
-                                                     QString top, Formulaire champs)
-{
-    std::optional<Formulaire> form =
-        formulaire(phase, societe, table, id, code, top, std::move(champs));
-    co_return co_await envoyerPage(std::nullopt, std::move(form));
-}
-
 QCoro::Task<FichePageReponse> FichePageService::page(Phase phase, Origine origine, QString table,
                                                      std::optional<qint64> id, QString code,
                                                      QString top, Formulaire champs)
 {
-    std::optional<Formulaire> form =
+    const std::optional<Formulaire> form =
         formulaire(phase, origine.societe, table, id, code, top, std::move(champs));
-    co_return co_await envoyerPage(std::move(origine), std::move(form));
-}
-
-QCoro::Task<FichePageReponse> FichePageService::envoyerPage(std::optional<Origine> origine,
-                                                            std::optional<Formulaire> form)
-{
     const auto envoi = [form] {
         return APIClient::shared().requeteDecodee<FichePageReponse>(APIEndpoint::page(), form);
     };
-    FichePageReponse r = co_await sousOrigineEventuelle(origine, envoi);
+    FichePageReponse r = co_await sousOrigine(std::move(origine), envoi);
     if (!r.ok)
         throw APIError::serveur(r.erreur.value_or(QStringLiteral("page")));
     if (!r.fiche)

@@ -41,11 +41,12 @@ public:
     static FichePageService &shared();
 
     // Posts `champs` with "societe", "table", "phase", and "id", "code", "top" when given and
-    // not empty (these replace the caller's fields of the same name). Re-logs in once on an
-    // expired session. Returns the reply when it is a success carrying the record; throws
-    // APIError::invalidResponse for a success without record, APIError::serveur (the reply's
-    // "erreur", else "page") for a reply without a true "ok", or the request's error.
-    QCoro::Task<FichePageReponse> page(Phase phase, qint64 societe, QString table,
+    // not empty (these replace the caller's fields of the same name), under `origine`: its
+    // company, nothing sent once the session has left it (APIError::origineQuittee). Re-logs in
+    // once on an expired session. Returns the reply when it is a success carrying the record;
+    // throws APIError::invalidResponse for a success without record, APIError::serveur (the
+    // reply's "erreur", else "page") for a reply without a true "ok", or the request's error.
+    QCoro::Task<FichePageReponse> page(Phase phase, Origine origine, QString table,
                                        std::optional<qint64> id, QString code, QString top,
                                        Formulaire champs);
 
@@ -54,15 +55,6 @@ public:
                                  std::optional<qint64> id, const QString &code,
                                  const QString &top, Formulaire champs);
 
-    // The same for a record window: under its origin's company, nothing sent once the session
-    // has left that origin (APIError::origineQuittee).
-    QCoro::Task<FichePageReponse> page(Phase phase, Origine origine, QString table,
-                                       std::optional<qint64> id, QString code, QString top,
-                                       Formulaire champs);
-
 private:
     FichePageService() = default;
-
-    QCoro::Task<FichePageReponse> envoyerPage(std::optional<Origine> origine,
-                                              std::optional<Formulaire> form);
 };

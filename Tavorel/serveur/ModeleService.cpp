@@ -56,7 +56,10 @@ QCoro::Task<T> requete(std::optional<Origine> origine, qint64 societe, QString a
     champs.insert(u"action"_s, action);
     champs.insert(u"genre"_s, u"modele"_s);
     const APIEndpoint point = APIEndpoint::etat();
-    const auto envoi = [point, champs] { return requeteAvecReessai<T>(point, champs); };
+    // The second attempt is checked against the session like the first.
+    const auto envoi = [point, champs, origine] {
+        return requeteAvecReessai<T>(point, champs, origine);
+    };
     co_return co_await sousOrigineEventuelle(std::move(origine), envoi);
 }
 
@@ -162,19 +165,13 @@ QCoro::Task<> ModeleService::chargerSous(std::optional<Origine> origine, qint64 
     moi->setErreur(std::nullopt);
 }
 
-QCoro::Task<> ModeleService::enregistrer(qint64 societe, ModeleDoc modele)
-{
-    return enregistrerSous(std::nullopt, societe, std::move(modele));
-}
-
 QCoro::Task<> ModeleService::enregistrer(Origine origine, ModeleDoc modele)
 {
     const qint64 societe = origine.societe;
     return enregistrerSous(std::move(origine), societe, std::move(modele));
 }
 
-QCoro::Task<> ModeleService::enregistrerSous(std::optional<Origine> origine, qint64 societe,
-                                             ModeleDoc modele)
+QCoro::Task<> ModeleService::enregistrerSous(Origine origine, qint64 societe, ModeleDoc modele)
 {
     const Cle demandee = cle(societe);
     Formulaire champs;
@@ -189,19 +186,13 @@ QCoro::Task<> ModeleService::enregistrerSous(std::optional<Origine> origine, qin
                                                                       : QList<ModeleDoc>()));
 }
 
-QCoro::Task<> ModeleService::supprimer(qint64 societe, QString id)
-{
-    return supprimerSous(std::nullopt, societe, std::move(id));
-}
-
 QCoro::Task<> ModeleService::supprimer(Origine origine, QString id)
 {
     const qint64 societe = origine.societe;
     return supprimerSous(std::move(origine), societe, std::move(id));
 }
 
-QCoro::Task<> ModeleService::supprimerSous(std::optional<Origine> origine, qint64 societe,
-                                           QString id)
+QCoro::Task<> ModeleService::supprimerSous(Origine origine, qint64 societe, QString id)
 {
     const Cle demandee = cle(societe);
     Formulaire champs;

@@ -42,14 +42,14 @@ public:
     // Loads the company's list, unless the number is below 1 or, without `forcer`, that
     // company's list is held already. Never throws: a failure is kept in erreurChargement().
     QCoro::Task<> charger(qint64 societe, bool forcer);
-    // Saves (creates or replaces by id) and takes the list the server answers. Throws APIError.
-    QCoro::Task<> enregistrer(qint64 societe, ModeleDoc modele);
-    // Deletes by id and takes the list the server answers. Throws APIError.
-    QCoro::Task<> supprimer(qint64 societe, QString id);
     // The same for a record window: the origin's company, and nothing sent once the session has
-    // left that origin (APIError::origineQuittee).
+    // left that origin (APIError::origineQuittee), the second attempt after a failure checked
+    // like the first.
     QCoro::Task<> charger(Origine origine, bool forcer);
+    // Saves (creates or replaces by id) and takes the list the server answers. Throws APIError.
+    // The writes exist only under an origin.
     QCoro::Task<> enregistrer(Origine origine, ModeleDoc modele);
+    // Deletes by id and takes the list the server answers. Throws APIError.
     QCoro::Task<> supprimer(Origine origine, QString id);
 
     // The first default template of a table, the company's own before the shared ones.
@@ -129,8 +129,8 @@ private:
 
     ModeleService() = default;
     QCoro::Task<> chargerSous(std::optional<Origine> origine, qint64 societe, bool forcer);
-    QCoro::Task<> enregistrerSous(std::optional<Origine> origine, qint64 societe, ModeleDoc modele);
-    QCoro::Task<> supprimerSous(std::optional<Origine> origine, qint64 societe, QString id);
+    QCoro::Task<> enregistrerSous(Origine origine, qint64 societe, ModeleDoc modele);
+    QCoro::Task<> supprimerSous(Origine origine, qint64 societe, QString id);
     static Cle cle(qint64 societe);
     bool listeCourante() const;
     void setErreur(const std::optional<QString> &erreur);

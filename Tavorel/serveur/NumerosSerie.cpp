@@ -38,11 +38,6 @@ std::optional<Reponse> Reponse::depuisJSON(const QJsonValue &json)
     return r;
 }
 
-QCoro::Task<Reponse> executer(qint64 societe, QString action, Formulaire champs)
-{
-    co_return co_await appelAction<Reponse>(APIEndpoint::series(), societe, action, champs);
-}
-
 QCoro::Task<QStringList> numeros(qint64 societe, QString tableLignes, qint64 ligne)
 {
     if (ligne < 1)
@@ -51,7 +46,8 @@ QCoro::Task<QStringList> numeros(qint64 societe, QString tableLignes, qint64 lig
     champs.insert(u"table"_s, tableLignes);
     champs.insert(u"ligne"_s, QString::number(ligne));
     try {
-        const Reponse r = co_await executer(societe, u"liste"_s, champs);
+        const Reponse r =
+            co_await lectureAction<Reponse>(APIEndpoint::series(), societe, u"liste"_s, champs);
         QStringList textes;
         for (const Serie &s : r.series.value_or(QList<Serie>()))
             textes.append(s.numero);

@@ -33,10 +33,8 @@ struct Reponse
     static std::optional<Reponse> depuisJSON(const QJsonValue &json);
 };
 
-// One action on the line's numbers ("table" and "ligne" go in `champs`); the reply's "series" is
-// the line's whole list after it. Throws APIError (a reply with "ok" false included); one
-// re-login on an expired session.
-QCoro::Task<Reponse> executer(qint64 societe, QString action, Formulaire champs);
+// The changes ("ajouter", "supprimer", with "table" and "ligne") go through appelAction under
+// the line window's origin; the reply's "series" is the line's whole list after it.
 
 // The numbers of one line, in the server's order. Never throws: an id below 1 asks nothing and
 // any failure gives an empty list (a print goes out without them rather than not at all).

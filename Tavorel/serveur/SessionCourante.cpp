@@ -37,6 +37,14 @@ void SessionCourante::retirer(const void *source)
     Q_EMIT change();
 }
 
+std::optional<Origine> SessionCourante::origineDe(qint64 societe) const
+{
+    std::optional<Origine> o = origine();
+    if (!o || o->societe != societe || societe <= 0)
+        return std::nullopt;
+    return o;
+}
+
 std::optional<QString> SessionCourante::motifRefus(const Origine &origine) const
 {
     const QString fiche = origine.nomSociete.isEmpty()

@@ -22,6 +22,9 @@ public:
     // The session's origin now (the server read from the settings at each call); none when no
     // session with a company is open.
     std::optional<Origine> origine() const;
+    // The same when the session's company is `societe`: the origin a piece that knows its
+    // company by number takes when the user acts, none when the session is elsewhere.
+    std::optional<Origine> origineDe(qint64 societe) const;
 
     // Published by the session's state; `source` names the publisher, so that an older one going
     // away does not erase a newer one's session.

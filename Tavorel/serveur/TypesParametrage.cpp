@@ -82,6 +82,6 @@ QCoro::Task<TypesParametrage> TypesParametrage::chargerTypes(qint64 societe)
 {
     const APIEndpoint point = APIEndpoint::parametrage();
     const QString action = u"types"_s;
-    TypesParametrage reponse = co_await appelAction<TypesParametrage>(point, societe, action);
+    TypesParametrage reponse = co_await lectureAction<TypesParametrage>(point, societe, action);
     co_return preparer(std::move(reponse));
 }

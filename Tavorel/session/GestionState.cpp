@@ -191,7 +191,7 @@ QCoro::Task<> GestionState::chargerPrefsFiltres(QString onglet, qint64 societe)
     const APIEndpoint point = APIEndpoint::listes();
     const QString action = u"prefs"_s;
     try {
-        reponse = co_await appelAction<ReponsePrefs>(point, societe, action);
+        reponse = co_await lectureAction<ReponsePrefs>(point, societe, action);
     } catch (const APIError &) {
         // Without the company's preferences the bars keep the ones they have.
         co_return;
@@ -222,7 +222,7 @@ GestionState::demanderListe(QString nom, bool table, qint64 societe)
     champs.insert(u"nom"_s, nom);
     champs.insert(u"genre"_s, table ? u"table"_s : QString());
     try {
-        const ReponseValeursListe reponse = co_await appelAction<ReponseValeursListe>(
+        const ReponseValeursListe reponse = co_await lectureAction<ReponseValeursListe>(
             APIEndpoint::listes(), societe, u"liste"_s, std::move(champs));
         co_return reponse.valeurs;
     } catch (const APIError &) {

@@ -1,10 +1,9 @@
 #include "societe/ListeSociete.h"
 
 #include "commun/Icones.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "infos/BoutonsListe.h"
 #include "listes/ColonneSpec.h"
-
-#include "TacheDetachee.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -203,7 +202,8 @@ ListeSociete::ListeSociete(SocieteEtat &etat, Membre membre, QWidget *parent)
 
     m_boutons->ajouter = [this] { m_etat.nouveau(m_membre); };
     m_boutons->supprimer = [this] {
-        lancerDetache(supprimerDepuis(&m_etat, m_membre, m_etat.choisis(m_membre)));
+        EnregistrementsEnVol::shared().lancer(
+            &m_etat, supprimerDepuis(&m_etat, m_membre, m_etat.choisis(m_membre)));
     };
     connect(m_vue->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ListeSociete::selectionVersEtat);
@@ -288,7 +288,8 @@ void ListeSociete::menu(const QPoint &position)
         QAction *a = menu->addAction(e);
         if (e == u"Mettre à la corbeille…"_s)
             connect(a, &QAction::triggered, this, [this, s] {
-                lancerDetache(supprimerDepuis(&m_etat, m_membre, s));
+                EnregistrementsEnVol::shared().lancer(&m_etat,
+                                                      supprimerDepuis(&m_etat, m_membre, s));
             });
         else
             connect(a, &QAction::triggered, this, [this, s] { ouvrirIds(s); });
@@ -305,7 +306,8 @@ bool ListeSociete::eventFilter(QObject *objet, QEvent *evenement)
             return true;
         }
         if (touche->key() == Qt::Key_Delete || touche->key() == Qt::Key_Backspace) {
-            lancerDetache(supprimerDepuis(&m_etat, m_membre, m_etat.choisis(m_membre)));
+            EnregistrementsEnVol::shared().lancer(
+                &m_etat, supprimerDepuis(&m_etat, m_membre, m_etat.choisis(m_membre)));
             return true;
         }
     }

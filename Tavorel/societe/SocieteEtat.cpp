@@ -129,9 +129,8 @@ SocieteEtat::SocieteEtat(Environnement environnement, QObject *parent)
             return Suppression::confirmer(nombre, std::move(mot), parentDialogues());
         };
     if (!m_env.signaler)
-        m_env.signaler = [this](int echecs, std::optional<QString> premiere) {
-            return Suppression::signalerEchecs(Suppression::Bilan{echecs, std::move(premiere)},
-                                               parentDialogues());
+        m_env.signaler = [this](Suppression::Bilan bilan) {
+            return Suppression::signalerEchecs(std::move(bilan), parentDialogues());
         };
     m_origine = m_env.auth ? new OrigineFiche(*m_env.auth, this) : new OrigineFiche(Origine{}, this);
     creerEditeurs();
@@ -282,8 +281,9 @@ void SocieteEtat::suivreSession()
     if (!m_env.auth || m_origine->valide())
         return;
     // Unsaved edits stay with the company they were made in: the window keeps them (and says
-    // it sends nothing) rather than lose them to the new company's values.
-    if (estModifie() || m_enregistrement ||
+    // it sends nothing) rather than lose them to the new company's values. So does a move to
+    // the trash, asking or running: it ends under its company, then the window follows.
+    if (estModifie() || m_enregistrement || m_suppressionEnCours ||
         (m_env.autresModifications && m_env.autresModifications()))
         return;
     if (!m_env.auth->societe())
@@ -469,7 +469,11 @@ QCoro::Task<> SocieteEtat::supprimer(Membre membre, QSet<qint64> choix)
 {
     if (choix.isEmpty() || m_suppressionEnCours)
         co_return;
-    // The rows are those shown at the click: a reload meanwhile changes nothing of the run.
+    // What the run acts on is taken at the click: the rows shown and the company they belong
+    // to. A reload or a change of session meanwhile changes nothing of it.
+    if (!m_origine->autoriser())
+        co_return;
+    const Origine origine = m_origine->valeur();
     QStringList codes;
     int sansCode = 0;
     const QList<LigneBrute> lignes = this->lignes(membre);
@@ -495,13 +499,14 @@ QCoro::Task<> SocieteEtat::supprimer(Membre membre, QSet<qint64> choix)
     }
     if (!moi)
         co_return;
-    if (!confirme || !m_origine->autoriser()) {
-        m_suppressionEnCours = false;
+    if (!confirme) {
+        terminerSuppression();
         co_return;
     }
+    // A session that left the origin during the question sends nothing: the run stops before
+    // its first request and its report says why.
     Suppression::Bilan bilan;
     if (!codes.isEmpty()) {
-        const Origine origine = m_origine->valeur();
         QCoro::Task<Suppression::Bilan> run = Suppression::mettreALaCorbeille(origine, table, codes);
         bilan = co_await std::move(run);
         if (!moi)
@@ -509,17 +514,24 @@ QCoro::Task<> SocieteEtat::supprimer(Membre membre, QSet<qint64> choix)
     }
     bilan.echecs += sansCode;
     definirChoisis(membre, {});
-    if (!codes.isEmpty()) {
+    if (!codes.isEmpty() && !bilan.arret) {
         QCoro::Task<> rechargement = charger();
         co_await std::move(rechargement);
         if (!moi)
             co_return;
     }
-    m_suppressionEnCours = false;
+    terminerSuppression();
     if (bilan.echecs > 0) {
-        QCoro::Task<> rapport = m_env.signaler(bilan.echecs, bilan.premiereErreur);
+        QCoro::Task<> rapport = m_env.signaler(bilan);
         co_await std::move(rapport);
     }
+}
+
+void SocieteEtat::terminerSuppression()
+{
+    m_suppressionEnCours = false;
+    // A change of session held back by the run applies now.
+    suivreSession();
 }
 
 #include "moc_SocieteEtat.cpp"

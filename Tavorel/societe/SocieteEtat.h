@@ -4,6 +4,7 @@
 #include "Origine.h"
 #include "commun/FenetresValeurs.h"
 #include "commun/TacheCle.h"
+#include "listes/Suppression.h"
 
 #include <QMap>
 #include <QObject>
@@ -74,7 +75,7 @@ public:
         std::function<void(const FenetreAutomatisme &)> ouvrirAutomatisme;
         // The trash steps; by default those every list uses.
         std::function<QCoro::Task<bool>(int nombre, QString mot)> confirmer;
-        std::function<QCoro::Task<>(int echecs, std::optional<QString> premiere)> signaler;
+        std::function<QCoro::Task<>(Suppression::Bilan bilan)> signaler;
         // Edits held by other parts of the window (the settings view), or their saves running:
         // while there are some the window keeps its company, as for its own edits.
         std::function<bool()> autresModifications;
@@ -149,6 +150,7 @@ Q_SIGNALS:
 
 private:
     void suivreSession();
+    void terminerSuppression();
     void adopterSession();
     void creerEditeurs();
     void setErreur(std::optional<QString> erreur);

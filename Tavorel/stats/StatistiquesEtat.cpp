@@ -223,8 +223,8 @@ QCoro::Task<StatsReponse> StatistiquesEtat::requete(QString action, Formulaire c
 {
     champs.insert(u"type"_s, m_type);
     const qint64 s = m_societe;
-    co_return co_await appelAction<StatsReponse>(APIEndpoint::statistiques(), s, action,
-                                                 std::move(champs));
+    co_return co_await lectureAction<StatsReponse>(APIEndpoint::statistiques(), s, action,
+                                                   std::move(champs));
 }
 
 QCoro::Task<> StatistiquesEtat::chargerChoix()

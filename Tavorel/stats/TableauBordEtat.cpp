@@ -216,7 +216,7 @@ QCoro::Task<> TableauBordEtat::chargerListes()
         co_return;
     QPointer<TableauBordEtat> garde(this);
     try {
-        Listes l = co_await appelAction<Listes>(APIEndpoint::tableauBord(), societe, u"listes"_s);
+        Listes l = co_await lectureAction<Listes>(APIEndpoint::tableauBord(), societe, u"listes"_s);
         if (!garde || !jeton)
             co_return;
         m_mois = l.moisCourant;
@@ -253,7 +253,7 @@ QCoro::Task<> TableauBordEtat::calculer()
     champs.insert(u"tiers"_s, QString::number(m_tiers ? m_tiers->id : 0));
     QPointer<TableauBordEtat> garde(this);
     try {
-        auto r = co_await appelAction<QMap<QString, LigneBrute::Valeur>>(
+        auto r = co_await lectureAction<QMap<QString, LigneBrute::Valeur>>(
             APIEndpoint::tableauBord(), societe, u"calcul"_s, champs);
         if (!garde || !jeton)
             co_return;

@@ -5,6 +5,8 @@
 #include "AuthService.h"
 #include "KeychainService.h"
 #include "Reglages.h"
+#include "SessionCourante.h"
+#include "UrlServeur.h"
 #include "ServeurEssai.h"
 
 #include <QSettings>
@@ -37,6 +39,7 @@ public:
         APIClient::reinitialiserShared();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         laisserFinir();
+        SessionCourante::shared().retirer(this);
         serveur.reinitialiser();
         Reglages::ouvrir()->clear();
         Reglages::ecrire(QStringLiteral("tl_serveur"), serveur.adresse());
@@ -73,6 +76,17 @@ public:
                                                                  motDePasse, resterConnecte));
         return r.reussi();
     }
+
+    // Publishes, as the session's state does when a company is chosen, a session of `societe`
+    // on this server and gives its origin: what the requests of an action taken now carry.
+    Origine session(qint64 societe = 3, const QString &nom = QStringLiteral("Atelier Durand"))
+    {
+        const Origine o{serveurCourant().cle(), societe, 17, nom};
+        SessionCourante::shared().publier(this, o);
+        return o;
+    }
+    // Withdraws it (the session's own state, when a test has one, publishes on its own).
+    void finSession() { SessionCourante::shared().retirer(this); }
 
     // A short transfer time-out, so that a late answer fails quickly: a test that plays a
     // server answering later than this sees the time-out of the request.

@@ -8,6 +8,8 @@
 #include "etats/EtatSaisie.h"
 #include "session/AuthViewModel.h"
 
+#include "SessionCourante.h"
+
 #include "EtatService.h"
 
 #include <QDir>
@@ -122,7 +124,8 @@ private Q_SLOTS:
         EtatSpec e = EtatSpec::nouveau(u"Factures"_s);
         e.nom = u"Relevé"_s;
         e.colonnes = {ColonneEtat::nouvelle({u"Numéro"_s}, u"Numéro"_s, u"texte"_s)};
-        QVERIFY(essai::attendre(EtatService::shared().enregistrer(3, e)).reussi());
+        const Origine origine = SessionCourante::shared().origineDe(3).value_or(Origine{});
+        QVERIFY(essai::attendre(EtatService::shared().enregistrer(origine, e)).reussi());
         EtatSaisie s(FenetreEtat{QUuid::createUuid(), u"Factures"_s, u"Factures"_s, {}, e.id}, environnement());
         QVERIFY(essai::attendre(s.ouvrir()).reussi());
         QCOMPARE(s.etat().nom, u"Relevé"_s);

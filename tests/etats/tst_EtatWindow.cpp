@@ -19,6 +19,8 @@
 #include "gestion/EnregistrementsEnVol.h"
 #include "session/AuthViewModel.h"
 
+#include "SessionCourante.h"
+
 #include "EtatService.h"
 
 #include <QAbstractItemModelTester>
@@ -141,7 +143,8 @@ class tst_EtatWindow : public QObject
         EtatSpec e = EtatSpec::nouveau(u"Factures"_s);
         e.nom = u"Relevé"_s;
         e.colonnes = {ColonneEtat::nouvelle({u"Numéro"_s}, u"Numéro"_s, u"texte"_s)};
-        if (!essai::attendre(EtatService::shared().enregistrer(3, e)).reussi())
+        const Origine origine = SessionCourante::shared().origineDe(3).value_or(Origine{});
+        if (!essai::attendre(EtatService::shared().enregistrer(origine, e)).reussi())
             e.id.clear();
         return e;
     }

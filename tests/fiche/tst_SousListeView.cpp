@@ -52,6 +52,8 @@ private Q_SLOTS:
     {
         banc.remettreAZero();
         QVERIFY(banc.connecter(true));
+        // Company 3 in use, as when the user opens its records.
+        banc.session();
         QJsonObject prefixes = banc.serveur.etat(QStringLiteral("prefixesCode")).toObject();
         prefixes.insert(QStringLiteral("Adresses"), QStringLiteral("AD"));
         banc.serveur.definir(QStringLiteral("prefixesCode"), prefixes);

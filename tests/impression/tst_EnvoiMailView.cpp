@@ -45,6 +45,8 @@ private Q_SLOTS:
     {
         QVERIFY(banc.demarrer());
         QVERIFY(banc.connecter(true));
+        // Company 3 in use, as when the user opens its records.
+        banc.session();
     }
 
     void etapes()

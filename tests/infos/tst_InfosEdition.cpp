@@ -61,6 +61,8 @@ private Q_SLOTS:
     {
         banc.remettreAZero();
         QVERIFY(banc.connecter(true));
+        // Company 3 in use, as when the user opens its records.
+        banc.session();
         banc.serveur.effacerJournal();
     }
 

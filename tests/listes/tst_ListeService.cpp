@@ -452,7 +452,7 @@ private Q_SLOTS:
         banc.serveur.effacerJournal();
         const QString point = duplication ? pointDupliquer : pointChamps;
         if (duplication) {
-            auto r = essai::attendre(service().dupliquer(3, produits, {201}));
+            auto r = essai::attendre(service().dupliquer(banc.session(), produits, {201}));
             QVERIFY(r.reussi());
             QCOMPARE(r.valeur->size(), 1);
         } else {
@@ -472,7 +472,7 @@ private Q_SLOTS:
         // Logged in without keeping the password: no silent re-login is possible.
         banc.serveur.expirerSessions();
         banc.serveur.effacerJournal();
-        auto r = essai::attendre(service().dupliquer(3, produits, {201}));
+        auto r = essai::attendre(service().dupliquer(banc.session(), produits, {201}));
         QCOMPARE(nomCas(r.erreur<APIError>()->cas()), "sessionExpired");
         QCOMPARE(banc.nombre(pointDupliquer), 1);
         QCOMPARE(banc.nombre(pointLogin), 0);
@@ -494,7 +494,7 @@ private Q_SLOTS:
         QFETCH(QList<qint64>, ids);
         QFETCH(QString, envoye);
         QFETCH(int, copies);
-        auto r = essai::attendre(service().dupliquer(3, produits, ids));
+        auto r = essai::attendre(service().dupliquer(banc.session(), produits, ids));
         QVERIFY(r.reussi());
         QCOMPARE(r.valeur->size(), copies);
 
@@ -542,7 +542,7 @@ private Q_SLOTS:
         QFETCH(QList<qint64>, attendu);
         QFETCH(QString, cas);
         banc.serveur.panne(reponse(pointDupliquer, corps));
-        auto r = essai::attendre(service().dupliquer(3, produits, {201}));
+        auto r = essai::attendre(service().dupliquer(banc.session(), produits, {201}));
         if (cas.isEmpty()) {
             QVERIFY(r.reussi());
             QCOMPARE(*r.valeur, attendu);

@@ -123,14 +123,14 @@ class tst_Suppression : public QObject
 
     Bilan corbeille(const QStringList &codes)
     {
-        auto r = essai::attendre(Suppression::mettreALaCorbeille(repertoire, codes));
-        return r.reussi() ? *r.valeur : Bilan{-1, {}};
+        auto r = essai::attendre(Suppression::mettreALaCorbeille(banc.session(), repertoire, codes));
+        return r.reussi() ? *r.valeur : Bilan{-1, {}, {}, {}};
     }
 
     Bilan reglements(const QSet<qint64> &ids, bool achats = false)
     {
-        auto r = essai::attendre(Suppression::supprimerReglements(ids, achats, 3));
-        return r.reussi() ? *r.valeur : Bilan{-1, {}};
+        auto r = essai::attendre(Suppression::supprimerReglements(ids, achats, banc.session()));
+        return r.reussi() ? *r.valeur : Bilan{-1, {}, {}, {}};
     }
 
     QStringList codes() const
@@ -346,6 +346,73 @@ private Q_SLOTS:
         QCOMPARE(erreur(bilan), QStringLiteral("Votre session a expiré, reconnectez-vous"));
         QCOMPARE(banc.nombre(pointEnregistrer), 2);
         QCOMPARE(codes(), (QStringList{"C101", "C102"}));
+    }
+
+    // The session leaves the run's company while the first record goes: the run stops before
+    // the next request and its report names what was moved and what was not.
+    void corbeilleArreteeAuChangement_data()
+    {
+        QTest::addColumn<bool>("fermee");
+        QTest::addColumn<QString>("motif");
+        QTest::newRow("autre société")
+            << false
+            << QStringLiteral("Cette fiche de « Atelier Durand » n'est plus envoyée : la session "
+                              "est passée à une autre société.");
+        QTest::newRow("session fermée")
+            << true
+            << QStringLiteral("Cette fiche de « Atelier Durand » n'est plus envoyée : la session "
+                              "est fermée.");
+    }
+    void corbeilleArreteeAuChangement()
+    {
+        QFETCH(bool, fermee);
+        QFETCH(QString, motif);
+        const Origine origine = banc.session();
+        Panne lente;
+        lente.point = pointEnregistrer;
+        lente.delaiMs = essai::delaiEchelle(1000);
+        lente.corps = {}; // the normal answer, late
+        banc.serveur.panne(lente);
+        auto r = std::make_shared<essai::Resultat<Bilan>>();
+        auto tache = essai::detail::enveloppe<Bilan>(
+            Suppression::mettreALaCorbeille(origine, repertoire,
+                                            {QStringLiteral("C101"), QStringLiteral("C102")}),
+            r);
+        QTRY_COMPARE(banc.nombre(pointEnregistrer), 1);
+        if (fermee)
+            banc.finSession();
+        else
+            banc.session(5, QStringLiteral("Garage Bernard"));
+        QTRY_VERIFY(r->fini);
+        QVERIFY(r->reussi());
+        const Bilan bilan = *r->valeur;
+        QCOMPARE(bilan.echecs, 1);
+        QCOMPARE(bilan.nonDeplaces, QStringList{QStringLiteral("C102")});
+        QCOMPARE(bilan.arret, (std::optional<Suppression::Arret>(
+                                  Suppression::Arret{motif, {QStringLiteral("C101")}})));
+        QCOMPARE(banc.nombre(pointEnregistrer), 1);
+        QCOMPARE(codes(), (QStringList{"xC101", "C102"}));
+
+        const auto vu = repondre(QStringLiteral("OK"));
+        QVERIFY(rapport(bilan));
+        QCOMPARE(vu->texte, QStringLiteral("Suppression interrompue"));
+        QCOMPARE(vu->informatif, motif + QStringLiteral("\n1 fiche passée à la corbeille : C101"
+                                                        "\n1 fiche non supprimée : C102"));
+    }
+
+    // Several of each: the counts agree with the lists.
+    void texteArret()
+    {
+        Bilan b;
+        b.nonDeplaces = {QStringLiteral("C3"), QStringLiteral("C4")};
+        b.arret = Suppression::Arret{QStringLiteral("Motif."),
+                                     {QStringLiteral("C1"), QStringLiteral("C2")}};
+        QCOMPARE(Suppression::texteArret(b),
+                 QStringLiteral("Motif.\n2 fiches passées à la corbeille : C1, C2"
+                                "\n2 fiches non supprimées : C3, C4"));
+        b.arret->deplaces.clear();
+        QCOMPARE(Suppression::texteArret(b),
+                 QStringLiteral("Motif.\n2 fiches non supprimées : C3, C4"));
     }
 
     void corbeilleReconnexion()

@@ -243,7 +243,7 @@ private Q_SLOTS:
         auto etat = charge();
         QVERIFY(etat);
         const Panier p = etat->paniersCharges().at(1);
-        QCoro::Task<> t = etat->supprimer(p);
+        QCoro::Task<> t = etat->supprimer(banc.session(), p);
         QVERIFY(essai::attendre(std::move(t)).reussi());
         QTRY_VERIFY(!etat->chargement());
         QCOMPARE(identifiants(etat->paniersCharges()), (QStringList{u"P-101"_s, u"P-103"_s}));
@@ -276,7 +276,7 @@ private Q_SLOTS:
         else
             p.corps = "pas du json";
         banc.serveur.panne(p);
-        QCoro::Task<> t = etat->supprimer(etat->paniersCharges().first());
+        QCoro::Task<> t = etat->supprimer(banc.session(), etat->paniersCharges().first());
         QVERIFY(essai::attendre(std::move(t)).reussi());
         if (texteServeur)
             QCOMPARE(etat->erreur().value_or(u"(aucune)"_s), message);
@@ -307,10 +307,10 @@ private Q_SLOTS:
         QCOMPARE(etat->aCommander(), std::optional(p));
         if (choix >= 0)
             etat->setMode(choix == 0 ? QString() : etat->modes().at(choix - 1));
-        QCoro::Task<std::optional<qint64>> t = etat->commander(p);
+        QCoro::Task<std::optional<qint64>> t = etat->commander(banc.session(), p);
         // One press, one request: a second one while the first runs sends nothing.
         QVERIFY(etat->conversionEnCours());
-        QCoro::Task<std::optional<qint64>> second = etat->commander(p);
+        QCoro::Task<std::optional<qint64>> second = etat->commander(banc.session(), p);
         const auto r2 = essai::attendre(std::move(second));
         QVERIFY(r2.reussi() && !*r2.valeur);
         const auto r = essai::attendre(std::move(t));
@@ -340,7 +340,7 @@ private Q_SLOTS:
         zero.action = u"commander"_s;
         zero.corps = R"({"ok":true,"commande":0})";
         banc.serveur.panne(zero);
-        QCoro::Task<std::optional<qint64>> t = etat->commander(p);
+        QCoro::Task<std::optional<qint64>> t = etat->commander(banc.session(5), p);
         const auto r = essai::attendre(std::move(t));
         QVERIFY(r.reussi() && !*r.valeur);
         QCOMPARE(etat->aCommander(), std::nullopt);
@@ -354,7 +354,7 @@ private Q_SLOTS:
         Panier inconnu = etat->paniersCharges().first();
         inconnu.identifiant = u"P-999"_s;
         etat->preparerCommande(inconnu);
-        QCoro::Task<std::optional<qint64>> t = etat->commander(inconnu);
+        QCoro::Task<std::optional<qint64>> t = etat->commander(banc.session(), inconnu);
         const auto r = essai::attendre(std::move(t));
         QVERIFY(r.reussi());
         QCOMPARE(etat->aCommander(), std::nullopt);
@@ -374,7 +374,7 @@ private Q_SLOTS:
         etat->setSociete(5);
         QTRY_VERIFY(!etat->chargement());
         banc.serveur.effacerJournal();
-        const auto r = essai::attendre(etat->commander(p));
+        const auto r = essai::attendre(etat->commander(banc.session(5), p));
         QVERIFY(r.reussi() && !*r.valeur);
         QCOMPARE(banc.nombre(point), 0);
     }
@@ -390,7 +390,7 @@ private Q_SLOTS:
         p.erreur = u"Panier verrouillé"_s;
         p.delaiMs = 800;
         banc.serveur.panne(p);
-        QCoro::Task<> t = etat->supprimer(etat->paniersCharges().first());
+        QCoro::Task<> t = etat->supprimer(banc.session(), etat->paniersCharges().first());
         QTRY_COMPARE(banc.nombre(point), 1);
         etat->setSociete(5);
         QVERIFY(essai::attendre(std::move(t)).reussi());

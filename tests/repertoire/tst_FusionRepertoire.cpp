@@ -59,6 +59,8 @@ private Q_SLOTS:
     {
         banc.remettreAZero();
         QVERIFY(banc.connecter(true));
+        // Company 3 in use, as when the user opens the sheet from its directory.
+        banc.session();
         banc.serveur.effacerJournal();
         charges = {contact(101, u"Boulangerie Martin"_s), contact(102, u"Garage des Alpes"_s)};
         selection.clear();

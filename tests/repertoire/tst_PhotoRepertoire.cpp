@@ -77,6 +77,8 @@ private Q_SLOTS:
     {
         banc.remettreAZero();
         QVERIFY(banc.connecter(true));
+        // Company 3 in use, as when the user opens the sheet from its directory.
+        banc.session();
         banc.serveur.effacerJournal();
         rechargements = 0;
     }

@@ -53,7 +53,8 @@ class tst_RepertoireService : public QObject
 
     essai::Resultat<void> supprimer(const QString &code, const QString &post = repertoire)
     {
-        return essai::attendre(RepertoireService::shared().supprimer(post, code));
+        const Origine origine = banc.session();
+        return essai::attendre(RepertoireService::shared().supprimer(origine, post, code));
     }
 
     QStringList codes(const QString &table) const
@@ -133,7 +134,7 @@ private Q_SLOTS:
         banc.serveur.definir(QStringLiteral("horodatageRepertoire"), secondStamp);
         QVERIFY(supprimer(QStringLiteral("C102")).reussi());
         Formulaire champs{{QStringLiteral("Nom"), QStringLiteral("Boulangerie Martin & fils")}};
-        QVERIFY(essai::attendre(service().enregistrer(repertoire, QStringLiteral("C101"), champs))
+        QVERIFY(essai::attendre(service().enregistrer(banc.session(), repertoire, QStringLiteral("C101"), champs))
                     .reussi());
         banc.serveur.effacerJournal();
 
@@ -482,7 +483,7 @@ private Q_SLOTS:
                           {QStringLiteral("code"), QStringLiteral("C102")},
                           {QStringLiteral("post"), QStringLiteral("Produits")}};
         const auto r =
-            essai::attendre(service().enregistrer(repertoire, QStringLiteral("C101"), champs));
+            essai::attendre(service().enregistrer(banc.session(), repertoire, QStringLiteral("C101"), champs));
         QVERIFY(r.reussi());
         QCOMPARE(*r.valeur, QStringLiteral(R"({"id":101,"ok":true})"));
         const auto q = banc.requetes(pointEnregistrer);
@@ -513,7 +514,7 @@ private Q_SLOTS:
         QFETCH(QString, texte);
         QFETCH(QString, message);
         banc.serveur.panne(reponse(corps));
-        const auto r = essai::attendre(service().enregistrer(repertoire, QStringLiteral("C101"), {}));
+        const auto r = essai::attendre(service().enregistrer(banc.session(), repertoire, QStringLiteral("C101"), {}));
         if (message.isEmpty()) {
             QVERIFY(r.reussi());
             QCOMPARE(*r.valeur, texte);
@@ -538,7 +539,7 @@ private Q_SLOTS:
         coupure.fois = -1;
         banc.serveur.panne(coupure);
         const auto r = essai::attendre(service().enregistrer(
-            repertoire, QStringLiteral("C101"), {{QStringLiteral("Ville"), QStringLiteral("Lyon 2")}}));
+            banc.session(), repertoire, QStringLiteral("C101"), {{QStringLiteral("Ville"), QStringLiteral("Lyon 2")}}));
         const auto e = r.erreur<APIError>();
         QVERIFY(e && e->est(APIError::Cas::networkError));
         QCOMPARE(banc.nombre(pointLogin), 1);

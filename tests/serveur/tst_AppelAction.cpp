@@ -34,8 +34,8 @@ class tst_AppelAction : public QObject
 
     essai::Resultat<QJsonObject> appeler(qint64 societe, const Formulaire &champs = {})
     {
-        return essai::attendre(appelAction<QJsonObject>(APIEndpoint::compta(), societe,
-                                                        QStringLiteral("comptes"), champs));
+        return essai::attendre(lectureAction<QJsonObject>(APIEndpoint::compta(), societe,
+                                                          QStringLiteral("comptes"), champs));
     }
 
 private Q_SLOTS:
@@ -190,8 +190,8 @@ private Q_SLOTS:
         Panne ok = reponse(R"({"ok": true})");
         ok.fois = 2;
         banc.serveur.panne(ok);
-        auto a = appelAction<QJsonObject>(APIEndpoint::compta(), 3, QStringLiteral("comptes"), {});
-        auto b = appelAction<QJsonObject>(APIEndpoint::compta(), 3, QStringLiteral("comptes"), {});
+        auto a = lectureAction<QJsonObject>(APIEndpoint::compta(), 3, QStringLiteral("comptes"), {});
+        auto b = lectureAction<QJsonObject>(APIEndpoint::compta(), 3, QStringLiteral("comptes"), {});
         const auto ra = essai::attendre(std::move(a));
         const auto rb = essai::attendre(std::move(b));
         QVERIFY(ra.reussi());

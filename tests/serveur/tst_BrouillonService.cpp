@@ -97,7 +97,7 @@ private Q_SLOTS:
         champs.insert(QStringLiteral("societe"), QStringLiteral("9"));
         champs.insert(QStringLiteral("Client"), QStringLiteral("12"));
         const auto r = essai::attendre(
-            BrouillonService::shared().brouillon(3, QStringLiteral("Produits"), champs));
+            BrouillonService::shared().brouillon(banc.session(), QStringLiteral("Produits"), champs));
         if (erreur.isEmpty()) {
             QVERIFY(r.reussi());
             QCOMPARE(r.valeur->ok, true);
@@ -121,7 +121,7 @@ private Q_SLOTS:
                                    R"({"ok": true, "reuse": 1, "table": 4, "erreur": 2,
                                        "fiche": {"Id": 41, "Code": "P41"}})"));
         const auto r =
-            essai::attendre(BrouillonService::shared().brouillon(3, QStringLiteral("Produits"), {}));
+            essai::attendre(BrouillonService::shared().brouillon(banc.session(), QStringLiteral("Produits"), {}));
         QVERIFY(r.reussi());
         QCOMPARE(r.valeur->reuse, false);
         QCOMPARE(r.valeur->table, QString());
@@ -163,13 +163,13 @@ private Q_SLOTS:
         const QString t = QStringLiteral("Produits");
         bool reussi = false;
         if (operation == 0)
-            reussi = essai::attendre(s.valider(3, t, id, code)).reussi();
+            reussi = essai::attendre(s.valider(banc.session(), t, id, code)).reussi();
         else
         {
             // A named endpoint: g++ 12 destroys a temporary argument of a coroutine twice.
             const APIEndpoint fin = operation == 1 ? APIEndpoint::brouillonLiberer()
                                                    : APIEndpoint::brouillonAbandonner();
-            reussi = essai::attendre(s.terminer(fin, 3, t, id, code)).reussi();
+            reussi = essai::attendre(s.terminer(fin, banc.session(), t, id, code)).reussi();
         }
         QVERIFY(reussi);
         const auto q = banc.requetes(point);
@@ -195,7 +195,7 @@ private Q_SLOTS:
         QFETCH(QString, erreur);
         banc.serveur.panne(reponse(QStringLiteral("tl/bloc/app|brouillon-valider"), corps));
         const auto r = essai::attendre(
-            BrouillonService::shared().valider(3, QStringLiteral("Produits"), 41, {}));
+            BrouillonService::shared().valider(banc.session(), QStringLiteral("Produits"), 41, {}));
         if (erreur.isEmpty())
             QCOMPARE(r.valeur->fiche->id(), qint64(41));
         else
@@ -225,7 +225,7 @@ private Q_SLOTS:
         banc.serveur.panne(reponse(QStringLiteral("tl/bloc/app|brouillon-abandonner"), corps,
                                    statut));
         const auto r = essai::attendre(BrouillonService::shared().terminer(
-            APIEndpoint::brouillonAbandonner(), 3, QStringLiteral("Produits"), 41, {}));
+            APIEndpoint::brouillonAbandonner(), banc.session(), QStringLiteral("Produits"), 41, {}));
         if (erreur.isEmpty())
             QVERIFY(r.reussi());
         else
@@ -260,11 +260,12 @@ private Q_SLOTS:
         const QString t = QStringLiteral("Produits");
         std::optional<APIError> erreur;
         if (operation == 0)
-            erreur = essai::attendre(s.brouillon(3, t, {})).erreur<APIError>();
+            erreur = essai::attendre(s.brouillon(banc.session(), t, {})).erreur<APIError>();
         else if (operation == 1)
-            erreur = essai::attendre(s.valider(3, t, 5, {})).erreur<APIError>();
+            erreur = essai::attendre(s.valider(banc.session(), t, 5, {})).erreur<APIError>();
         else
-            erreur = essai::attendre(s.terminer(APIEndpoint::brouillonLiberer(), 3, t, 5, {}))
+            erreur = essai::attendre(
+                         s.terminer(APIEndpoint::brouillonLiberer(), banc.session(), t, 5, {}))
                          .erreur<APIError>();
         if (secondeExpiree)
             QCOMPARE(nomCas(erreur->cas()), "sessionExpired");
@@ -295,7 +296,7 @@ private Q_SLOTS:
         const QString t = QStringLiteral("Produits");
         Formulaire champs;
         champs.insert(QStringLiteral("Désignation"), QStringLiteral("Sucre 1 kg"));
-        const auto cree = essai::attendre(s.brouillon(3, t, champs));
+        const auto cree = essai::attendre(s.brouillon(banc.session(), t, champs));
         QVERIFY(cree.reussi());
         const LigneBrute fiche = *cree.valeur->fiche;
         QVERIFY(fiche.id() > 0);
@@ -308,11 +309,11 @@ private Q_SLOTS:
         const std::optional<qint64> id = fiche.id();
         bool reussi = false;
         if (fin == 0)
-            reussi = essai::attendre(s.valider(3, t, id, code)).reussi();
+            reussi = essai::attendre(s.valider(banc.session(), t, id, code)).reussi();
         else
             reussi = essai::attendre(s.terminer(fin == 1 ? APIEndpoint::brouillonLiberer()
                                                          : APIEndpoint::brouillonAbandonner(),
-                                                3, t, id, code))
+                                                banc.session(), t, id, code))
                          .reussi();
         QVERIFY(reussi);
         const QJsonArray brouillons = banc.serveur.etat(QStringLiteral("brouillons")).toArray();
@@ -320,7 +321,7 @@ private Q_SLOTS:
         QCOMPARE(brouillons.first().toObject().value(u"etat").toString(), etat);
 
         // Once settled, the draft cannot be validated again.
-        const auto encore = essai::attendre(s.valider(3, t, id, code));
+        const auto encore = essai::attendre(s.valider(banc.session(), t, id, code));
         QCOMPARE(encore.erreur<APIError>()->errorDescription(), QStringLiteral("Brouillon introuvable."));
     }
 
@@ -328,7 +329,7 @@ private Q_SLOTS:
     {
         banc.serveur.panne(reponse(QStringLiteral("tl/bloc/app|brouillon"), {}, 401));
         const auto r =
-            essai::attendre(BrouillonService::shared().brouillon(3, QStringLiteral("Produits"), {}));
+            essai::attendre(BrouillonService::shared().brouillon(banc.session(), QStringLiteral("Produits"), {}));
         QCOMPARE(nomCas(r.erreur<APIError>()->cas()), "sessionExpired");
         QCOMPARE(banc.nombre(QStringLiteral("tl/bloc/app|brouillon")), 1);
         QCOMPARE(banc.nombre(pointLogin), 0);

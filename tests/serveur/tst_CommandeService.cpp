@@ -56,7 +56,7 @@ class tst_CommandeService : public QObject
         f.insert(QStringLiteral("action"), QStringLiteral("numeroter"));
         f.insert(QStringLiteral("table"), QStringLiteral("Factures"));
         f.insert(QStringLiteral("id"), QStringLiteral("8"));
-        return essai::attendre(CommandeService::shared().executer(APIEndpoint::numero(), f));
+        return essai::attendre(CommandeService::shared().executer(banc.session(), APIEndpoint::numero(), f));
     }
 
 private Q_SLOTS:
@@ -139,7 +139,7 @@ private Q_SLOTS:
         QFETCH(QStringList, champs);
         banc.serveur.panne(reponse(point, R"({"ok": true, "envoyes": 2, "message": " \n Envoyé \n"})"));
         const auto r = essai::attendre(CommandeService::shared().envoyerMail(
-            3, QStringLiteral("Factures"), 8, QStringLiteral("Relance"), adresses, brouillon));
+            banc.session(), QStringLiteral("Factures"), 8, QStringLiteral("Relance"), adresses, brouillon));
         QVERIFY(r.reussi());
         QCOMPARE(*r.valeur, (CommandeService::Envoi{2, QStringLiteral("Envoyé")}));
         const auto q = banc.requetes(point);
@@ -163,7 +163,7 @@ private Q_SLOTS:
         QFETCH(QString, erreur);
         banc.serveur.panne(reponse(QStringLiteral("tl/bloc/app|mail"), corps));
         const auto r = essai::attendre(CommandeService::shared().envoyerMail(
-            3, QStringLiteral("Factures"), 8, QStringLiteral("Relance"), {}, {}));
+            banc.session(), QStringLiteral("Factures"), 8, QStringLiteral("Relance"), {}, {}));
         if (erreur.isEmpty())
             QCOMPARE(*r.valeur, CommandeService::Envoi());
         else
@@ -234,14 +234,15 @@ private Q_SLOTS:
     {
         banc.serveur.panne(reponse(QStringLiteral("tl/bloc/app|reglement-achat"),
                                    R"({"ok": true, "achat": 4})"));
-        QVERIFY(essai::attendre(CommandeService::shared().reglementAchat(3, 15, QStringLiteral("512")))
+        const Origine origine = banc.session();
+        QVERIFY(essai::attendre(CommandeService::shared().reglementAchat(origine, 15, QStringLiteral("512")))
                     .reussi());
         const auto q = banc.requetes(QStringLiteral("tl/bloc/app|reglement-achat"));
         QCOMPARE(champsEnvoyes(q.first()), QStringList({"compte=512", "id=15", "societe=3"}));
 
         banc.serveur.panne(reponse(QStringLiteral("tl/bloc/app|reglement-achat"), "{}"));
         const auto r =
-            essai::attendre(CommandeService::shared().reglementAchat(3, 15, QStringLiteral("512")));
+            essai::attendre(CommandeService::shared().reglementAchat(origine, 15, QStringLiteral("512")));
         QCOMPARE(r.erreur<APIError>()->errorDescription(),
                  QStringLiteral("Erreur serveur : action impossible"));
     }
@@ -292,8 +293,8 @@ private Q_SLOTS:
         f.insert(QStringLiteral("action"), QStringLiteral("numeroter"));
         f.insert(QStringLiteral("table"), QStringLiteral("Devis"));
         f.insert(QStringLiteral("id"), QStringLiteral("301"));
-        QVERIFY(essai::attendre(s.executer(APIEndpoint::numero(), f)).reussi());
-        const auto deja = essai::attendre(s.executer(APIEndpoint::numero(), f));
+        QVERIFY(essai::attendre(s.executer(banc.session(), APIEndpoint::numero(), f)).reussi());
+        const auto deja = essai::attendre(s.executer(banc.session(), APIEndpoint::numero(), f));
         QCOMPARE(deja.erreur<APIError>()->errorDescription(),
                  QStringLiteral("Le document est déjà numéroté."));
 
@@ -304,22 +305,23 @@ private Q_SLOTS:
         conv.insert(QStringLiteral("id"), QStringLiteral("301"));
         conv.insert(QStringLiteral("commande"), QStringLiteral("1"));
         conv.insert(QStringLiteral("facture"), QStringLiteral("1"));
-        const auto r = essai::attendre(s.executer(APIEndpoint::conversion(), conv));
+        const auto r = essai::attendre(s.executer(banc.session(), APIEndpoint::conversion(), conv));
         QVERIFY(r.reussi());
         const CommandeService::Crees c = CommandeService::Crees::depuis(*r.valeur);
         QVERIFY(c.commande > 0 && c.facture > 0);
         QCOMPARE(c.livraison + c.avoir + c.devis + c.achat, qint64(0));
 
         const auto envoi = essai::attendre(s.envoyerMail(
-            3, QStringLiteral("Factures"), c.facture, QStringLiteral("Envoi de facture"),
+            banc.session(), QStringLiteral("Factures"), c.facture, QStringLiteral("Envoi de facture"),
             std::optional<QStringList>(QStringList({"a@x.example", "b@x.example"})), std::nullopt));
         QCOMPARE(*envoi.valeur, (CommandeService::Envoi{2, QStringLiteral("2 messages envoyés.")}));
 
-        QVERIFY(essai::attendre(s.reglementAchat(3, 501, QStringLiteral("512100"))).reussi());
+        const Origine origine = banc.session();
+        QVERIFY(essai::attendre(s.reglementAchat(origine, 501, QStringLiteral("512100"))).reussi());
         const QJsonArray reglements = banc.serveur.etat(QStringLiteral("reglementsAchat")).toArray();
         QCOMPARE(reglements.size(), 1);
         QCOMPARE(reglements.first().toObject().value(u"compte").toString(), QStringLiteral("512100"));
-        const auto absent = essai::attendre(s.reglementAchat(3, 999, QStringLiteral("512100")));
+        const auto absent = essai::attendre(s.reglementAchat(origine, 999, QStringLiteral("512100")));
         QCOMPARE(absent.erreur<APIError>()->errorDescription(), QStringLiteral("Achat introuvable."));
     }
 

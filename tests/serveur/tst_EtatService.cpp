@@ -71,7 +71,7 @@ private Q_SLOTS:
         e.nom = u"Ventes"_s;
         e.colonnes = {ColonneEtat::nouvelle({u"Numéro"_s}, u"Numéro"_s, u"texte"_s)};
         e.tris = {{e.colonnes[0].id, true, Separateur{}}};
-        auto r = essai::attendre(service.enregistrer(3, e));
+        auto r = essai::attendre(service.enregistrer(banc.session(), e));
         QVERIFY(r.reussi());
         QCOMPARE(noms(service.etats()).last(), u"Ventes"_s);
         const EtatSpec recu = service.etats().last();
@@ -88,14 +88,14 @@ private Q_SLOTS:
         EtatSpec copie = recu;
         copie.id = EtatSpec::nouveau(u"Factures"_s).id;
         copie.nom = u"Ventes (copie)"_s;
-        QVERIFY(essai::attendre(service.enregistrer(3, copie)).reussi());
+        QVERIFY(essai::attendre(service.enregistrer(banc.session(), copie)).reussi());
         QCOMPARE(service.etats().size(), 5);
 
         // Another company does not see them.
         QVERIFY(essai::attendre(service.chargerListe(4)).reussi());
         QCOMPARE(service.etats().size(), 3);
 
-        QVERIFY(essai::attendre(service.supprimer(3, e.id)).reussi());
+        QVERIFY(essai::attendre(service.supprimer(banc.session(), e.id)).reussi());
         QCOMPARE(noms(service.etats()).last(), u"Ventes (copie)"_s);
         QCOMPARE(banc.requetes(pointEtat).last().champ(u"id"_s), e.id);
         QVERIFY(change.size() >= 4);
@@ -106,7 +106,7 @@ private Q_SLOTS:
         QVERIFY(essai::attendre(service.chargerListe(3)).reussi());
         const auto avant = service.etats();
         banc.serveur.panne(reponse(u"enregistrer"_s, R"({"ok": false, "erreur": "Refusé"})"));
-        const auto r = essai::attendre(service.enregistrer(3, EtatSpec::nouveau(u"Devis"_s)));
+        const auto r = essai::attendre(service.enregistrer(banc.session(), EtatSpec::nouveau(u"Devis"_s)));
         QVERIFY(r.erreur<APIError>());
         QCOMPARE(service.etats(), avant);
     }

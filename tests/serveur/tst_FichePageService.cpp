@@ -32,7 +32,7 @@ class tst_FichePageService : public QObject
                                                FichePageService::Phase::enregistrer)
     {
         return essai::attendre(FichePageService::shared().page(
-            phase, 3, QStringLiteral("Produits"), id, code, top, champs));
+            phase, banc.session(), QStringLiteral("Produits"), id, code, top, champs));
     }
 
 private Q_SLOTS:
@@ -150,24 +150,24 @@ private Q_SLOTS:
         champs.insert(QStringLiteral("Prix"), QStringLiteral("5,2"));
         const QString t = QStringLiteral("Produits");
         const auto debut = essai::attendre(
-            s.page(FichePageService::Phase::debut, 3, t, 201, QStringLiteral("P201"), {}, champs));
+            s.page(FichePageService::Phase::debut, banc.session(), t, 201, QStringLiteral("P201"), {}, champs));
         QCOMPARE(debut.valeur->fiche->texte(QStringLiteral("Prix")), QStringLiteral("4.9"));
         const auto calcul = essai::attendre(
-            s.page(FichePageService::Phase::page, 3, t, 201, QStringLiteral("P201"), {}, champs));
+            s.page(FichePageService::Phase::page, banc.session(), t, 201, QStringLiteral("P201"), {}, champs));
         QCOMPARE(calcul.valeur->fiche->texte(QStringLiteral("Prix")), QStringLiteral("5,2"));
         QCOMPARE(calcul.valeur->phase, QStringLiteral("page"));
         const auto relu = essai::attendre(
-            s.page(FichePageService::Phase::debut, 3, t, 201, {}, {}, {}));
+            s.page(FichePageService::Phase::debut, banc.session(), t, 201, {}, {}, {}));
         QCOMPARE(relu.valeur->fiche->texte(QStringLiteral("Prix")), QStringLiteral("4.9"));
-        QVERIFY(essai::attendre(s.page(FichePageService::Phase::enregistrer, 3, t, 201, {}, {},
+        QVERIFY(essai::attendre(s.page(FichePageService::Phase::enregistrer, banc.session(), t, 201, {}, {},
                                        champs))
                     .reussi());
         const auto garde = essai::attendre(
-            s.page(FichePageService::Phase::debut, 3, t, 201, {}, {}, {}));
+            s.page(FichePageService::Phase::debut, banc.session(), t, 201, {}, {}, {}));
         QCOMPARE(garde.valeur->fiche->texte(QStringLiteral("Prix")), QStringLiteral("5,2"));
 
         const auto absente = essai::attendre(
-            s.page(FichePageService::Phase::debut, 3, t, 999, {}, {}, {}));
+            s.page(FichePageService::Phase::debut, banc.session(), t, 999, {}, {}, {}));
         QCOMPARE(absente.erreur<APIError>()->errorDescription(), QStringLiteral("Fiche introuvable."));
     }
 
@@ -178,7 +178,8 @@ private Q_SLOTS:
         banc.serveur.expirerSessions();
         banc.serveur.effacerJournal();
         const auto r = essai::attendre(FichePageService::shared().page(
-            FichePageService::Phase::debut, 3, QStringLiteral("Produits"), 202, {}, {}, {}));
+            FichePageService::Phase::debut, banc.session(), QStringLiteral("Produits"), 202, {}, {},
+            {}));
         QVERIFY(r.reussi());
         QCOMPARE(r.valeur->fiche->texte(QStringLiteral("Code")), QStringLiteral("P202"));
         QCOMPARE(banc.nombre(pointPage), 2);

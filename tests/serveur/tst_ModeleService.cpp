@@ -76,7 +76,7 @@ private Q_SLOTS:
         QCOMPARE(service.nouveauModele(u"Devis"_s).nom, u"Devis standard"_s);
 
         ModeleDoc nouveau = service.nouveauModele(u"Devis"_s);
-        QVERIFY(essai::attendre(service.enregistrer(3, nouveau)).reussi());
+        QVERIFY(essai::attendre(service.enregistrer(banc.session(), nouveau)).reussi());
         const RequeteRecue envoi = banc.requetes(pointEtat).last();
         QCOMPARE(envoi.champ(u"action"_s), u"enregistrer"_s);
         QCOMPARE(envoi.champ(u"genre"_s), u"modele"_s);
@@ -85,10 +85,10 @@ private Q_SLOTS:
         QCOMPARE(service.modelesDeTable(u"Devis"_s), (QStringList{u"Partagé"_s, u"Devis standard"_s}));
 
         nouveau.nom = u"Devis maison"_s;
-        QVERIFY(essai::attendre(service.enregistrer(3, nouveau)).reussi());
+        QVERIFY(essai::attendre(service.enregistrer(banc.session(), nouveau)).reussi());
         QCOMPARE(service.modelesDeTable(u"Devis"_s), (QStringList{u"Partagé"_s, u"Devis maison"_s}));
 
-        QVERIFY(essai::attendre(service.supprimer(3, u"D"_s)).reussi());
+        QVERIFY(essai::attendre(service.supprimer(banc.session(), u"D"_s)).reussi());
         QCOMPARE(banc.requetes(pointEtat).last().champ(u"id"_s), u"D"_s);
         QCOMPARE(service.modelesDeTable(u"Devis"_s), QStringList{u"Devis maison"_s});
 
@@ -97,9 +97,47 @@ private Q_SLOTS:
         echec.action = u"supprimer"_s;
         echec.erreur = u"droits"_s;
         banc.serveur.panne(echec);
-        const auto r = essai::attendre(service.supprimer(3, nouveau.id));
+        const auto r = essai::attendre(service.supprimer(banc.session(), nouveau.id));
         QVERIFY(r.erreur<APIError>());
         QCOMPARE(service.modelesDeTable(u"Devis"_s), QStringList{u"Devis maison"_s});
+    }
+
+    // A read whose reply broke off is tried again after a short wait, and that second try is
+    // checked against the session like the first: a company chosen meanwhile leaves it unsent.
+    void reessaiSousOrigine_data()
+    {
+        QTest::addColumn<bool>("changement");
+        QTest::newRow("même société") << false;
+        QTest::newRow("autre société") << true;
+    }
+    void reessaiSousOrigine()
+    {
+        QFETCH(bool, changement);
+        const Origine origine = banc.session();
+        // The first reply comes late and breaks off: the session moves while it is awaited.
+        Panne coupee;
+        coupee.point = pointEtat;
+        coupee.action = u"liste"_s;
+        coupee.delaiMs = essai::delaiEchelle(1000);
+        coupee.coupureDansReponse = true;
+        banc.serveur.panne(coupee);
+        auto r = std::make_shared<essai::Resultat<void>>();
+        auto tache = essai::detail::enveloppe<void>(ModeleService::shared().charger(origine, true), r);
+        QTRY_COMPARE(banc.nombre(pointEtat), 1);
+        if (changement)
+            banc.session(5, u"Durand Négoce"_s);
+        QTRY_VERIFY(r->fini);
+        ModeleService &service = ModeleService::shared();
+        if (!changement) {
+            QCOMPARE(banc.nombre(pointEtat), 2);
+            QCOMPARE(service.erreurChargement(), std::nullopt);
+            QVERIFY(!service.modeles().isEmpty());
+        } else {
+            QCOMPARE(banc.nombre(pointEtat), 1);
+            QVERIFY(service.erreurChargement());
+            QVERIFY2(service.erreurChargement()->contains(u"la session est passée à une autre société"_s),
+                     qPrintable(*service.erreurChargement()));
+        }
     }
 
     // The list belongs to the session it was loaded in: after another login nothing of it is

@@ -59,8 +59,8 @@ class tst_SocieteEtat : public QObject
                 co_await QCoro::sleepFor(std::chrono::milliseconds(attenteQuestionMs));
             co_return reponse;
         };
-        e.signaler = [this](int echecs, std::optional<QString>) -> QCoro::Task<> {
-            rapports.append(echecs);
+        e.signaler = [this](Suppression::Bilan bilan) -> QCoro::Task<> {
+            rapports.append(bilan.echecs);
             co_return;
         };
         return std::make_unique<SocieteEtat>(e);

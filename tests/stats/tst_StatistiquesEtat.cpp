@@ -57,8 +57,8 @@ class TestStatistiquesEtat : public QObject
     {
         Formulaire f;
         f.insert(u"marque"_s, u"1"_s);
-        auto r = essai::attendre(appelAction<QJsonObject>(APIEndpoint::statistiques(), qint64(3),
-                                                          u"init"_s, f));
+        auto r = essai::attendre(lectureAction<QJsonObject>(APIEndpoint::statistiques(), qint64(3),
+                                                            u"init"_s, f));
         QVERIFY(r.reussi());
     }
 
