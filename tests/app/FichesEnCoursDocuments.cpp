@@ -5,6 +5,7 @@
 #include "BancApp.h"
 #include "BoiteMessage.h"
 #include "ModeleService.h"
+#include "SessionCourante.h"
 
 #include "app/GestionCommands.h"
 #include "app/Sortie.h"
@@ -203,12 +204,14 @@ const bool devisInscrit = essai::inscrire(FicheEssai{
     []() -> std::function<void()> {
         ModeleDoc modele = ModeleService::shared().nouveauModele(u"Devis"_s);
         modele.nom = u"Devis atelier"_s;
-        if (!essai::attendre(ModeleService::shared().enregistrer(qint64(3), modele)).reussi())
+        const std::optional<Origine> origine = SessionCourante::shared().origine();
+        if (!origine ||
+            !essai::attendre(ModeleService::shared().enregistrer(*origine, modele)).reussi())
             return {};
-        return [] {
+        return [origine] {
             for (const ModeleDoc &m : ModeleService::shared().modeles())
                 if (m.nom == u"Devis atelier"_s)
-                    (void)essai::attendre(ModeleService::shared().supprimer(qint64(3), m.id));
+                    (void)essai::attendre(ModeleService::shared().supprimer(*origine, m.id));
         };
     },
 });

@@ -124,7 +124,7 @@ private Q_SLOTS:
             *cible = texte;
             const Formulaire champs = avant->champsModifies();
             QVERIFY(essai::attendre(
-                        RepertoireService::shared().enregistrer(u"Répertoire"_s, u"C101"_s, champs))
+                        RepertoireService::shared().enregistrer(origine(), u"Répertoire"_s, u"C101"_s, champs))
                         .reussi());
             avant->marquerEnregistre(avant->valeurs(), avant->valeursIdentification());
             const std::unique_ptr<FicheEdition> apres = lire();
@@ -141,7 +141,7 @@ private Q_SLOTS:
     // holds it.
     void ligneDuNouveauDevis()
     {
-        const auto devis = essai::attendre(BrouillonService::shared().brouillon(3, u"Devis"_s, {}));
+        const auto devis = essai::attendre(BrouillonService::shared().brouillon(origine(), u"Devis"_s, {}));
         QVERIFY(devis.reussi());
         QVERIFY(devis.valeur->fiche);
         const qint64 id = devis.valeur->fiche->id();
@@ -151,7 +151,7 @@ private Q_SLOTS:
         champs.insert(u"Quantité"_s, u"1"_s);
         champs.insert(u"top"_s, u"Devis|"_s + devis.valeur->fiche->code());
         const auto ligne =
-            essai::attendre(BrouillonService::shared().brouillon(3, u"Lignes Devis"_s, champs));
+            essai::attendre(BrouillonService::shared().brouillon(origine(), u"Lignes Devis"_s, champs));
         QVERIFY(ligne.reussi());
         QVERIFY(ligne.valeur->fiche);
         const auto relu = essai::attendre(
