@@ -697,6 +697,8 @@ QCoro::Task<> EtatRappels::imprimerEtTraiter()
         terminerRun(std::nullopt);
         co_return;
     }
+    // The treatment is a write: quitting waits for it.
+    const EnregistrementsEnVol::Inscription enVol(this);
     std::optional<Reponse> reponse;
     std::optional<QString> echec;
     try {

@@ -373,6 +373,25 @@ private Q_SLOTS:
         QCOMPARE(s->progression(), QString());
     }
 
+    // The treatment sent after the letters is a write in flight until it is answered.
+    void traitementEnCours()
+    {
+        banc.serveur.definir(u"apercuPages"_s, 1);
+        auto s = avecResultats();
+        Panne lent;
+        lent.point = point;
+        lent.action = u"traiter"_s;
+        lent.delaiMs = 800;
+        banc.serveur.panne(lent);
+        QCoro::Task<> run = s->imprimerEtTraiter();
+        QVERIFY(essai::attendreQue([] { return EnregistrementsEnVol::shared().occupe(); }, 15000));
+        QVERIFY(EnregistrementsEnVol::shared().occupe(s.get()));
+        (void)essai::attendre(std::move(run));
+        QCOMPARE(envois(u"traiter"_s).size(), 1);
+        QVERIFY(!EnregistrementsEnVol::shared().occupe());
+        QVERIFY(s->message().has_value());
+    }
+
     // The run works on what "Lettres de rappel" was asked about: criteria changed (which empties
     // the results) and the invoices joined meanwhile change nothing.
     void lettresDeCeQuiEtaitDemande()
