@@ -341,7 +341,7 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
                  : RegistreFenetres::Fabrique(),
        true);
     r.declarerGroupe<FenetreFilm>(
-        {QStringLiteral("Film"), QSize(1100, 900)},
+        {.titre = QStringLiteral("Film"), .taille = QSize(1100, 900), .hauteurContenu = true},
         [auth, g = c.gestion](const FenetreFilm &v) -> QWidget * {
             EtatFilm::Environnement e;
             e.auth = auth;

@@ -22,13 +22,19 @@ QScreen *ecranOuverture();
 QRect geometrie(QSize voulue, QSize minimum, const QRect &zone, const QMargins &cadre,
                 bool aDroite = false);
 
+// A window already at `client` brought inside `zone` now that its frame `cadre` is known: shrunk
+// to what the zone holds (not below `minimum`), then moved by as little as its frame needs.
+QRect recaler(const QRect &client, QSize minimum, const QRect &zone, const QMargins &cadre);
+
 // Applies `geometrie` to a top-level window on its screen (or the opening screen when it has
 // none yet). When even its minimum does not fit, the minimum is lowered to the zone: the
-// window's content scrolls or compresses, the window stays reachable.
+// window's content scrolls or compresses, the window stays reachable. A window the window
+// manager has not framed yet is placed with the frame last seen around a window of the
+// application, and brought back inside the zone (`recaler`) once its own frame is known.
 void placer(QWidget *fenetre, QSize voulue, bool aDroite = false);
 
-// The frame the window manager draws around `fenetre`, or around other windows of the
-// application while this one has not been shown yet; none offscreen.
+// The frame the window manager draws around `fenetre`, or while it is not framed yet around
+// another window of the application, else the last one seen; none without a window manager.
 QMargins cadre(const QWidget *fenetre);
 
 } // namespace PlacementFenetre

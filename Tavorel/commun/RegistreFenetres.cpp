@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 RegistreFenetres &RegistreFenetres::shared()
 {
     static auto *instance = new RegistreFenetres;
@@ -118,6 +120,8 @@ QWidget *RegistreFenetres::montrer(QWidget *f, const DescriptionScene &d)
             f->setMinimumSize(f->minimumSizeHint());
         if (d.taille.isValid()) {
             taille = tailleFenetre(f, d.taille).expandedTo(f->minimumSize());
+            if (d.hauteurContenu)
+                taille.setHeight(std::max(taille.height(), f->sizeHint().height()));
         } else {
             f->adjustSize();
             taille = f->size();

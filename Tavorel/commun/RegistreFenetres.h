@@ -23,6 +23,9 @@ struct DescriptionScene
     bool minimumContenu = false; // never smaller than what the content needs
     bool tailleFixe = false;     // exactly the content's size, not resizable
     bool aDroite = false;        // first placed at the right edge of the screen, vertically centred
+    // Opens at least as tall as its content asks (its size hint) when that is taller than
+    // `taille`, as far as the screen holds it: a form that fits the screen shows whole.
+    bool hauteurContenu = false;
 };
 
 // Every window of the application that opens by request: single windows by a text id, window

@@ -272,6 +272,7 @@ void DevisWindow::disposer()
         QLayout *l = z->widget()->layout();
         z->widget()->setMinimumWidth(std::max(int(voulue), l ? l->minimumSize().width() : 0));
     };
+    m_entete->offrirLargeur(int(d.largeurZoneEntete()));
     largeur(m_zoneEntete, d.largeurZoneEntete());
     m_zoneEntete->setFixedHeight(int(d.hauteurEntete) + barre(m_zoneEntete));
     largeur(m_zoneBas, d.largeurBas(m_saisie->genre()));

@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,22 +63,61 @@ void EnteteDevisVue::editer(const std::function<void(EnteteDevis &)> &edition)
         actualiser();
 }
 
-// The two columns of a header, 24 apart: the left one at least 500 wide.
+// The two columns of a header, 24 apart: the left one at least 500 wide. A carrier panel goes
+// in a third column, or under the right one (placerTransport).
 std::pair<QVBoxLayout *, QVBoxLayout *> EnteteDevisVue::colonnesEntete(QWidget *entete)
 {
-    auto *grille = new QHBoxLayout(entete);
-    grille->setSpacing(24);
-    grille->setContentsMargins(14, 0, 14, 14);
+    m_grille = new QGridLayout(entete);
+    m_grille->setHorizontalSpacing(24);
+    m_grille->setVerticalSpacing(8);
+    m_grille->setContentsMargins(14, 0, 14, 14);
     auto *gauche = new QVBoxLayout;
-    auto *droite = new QVBoxLayout;
+    m_droite = new QVBoxLayout;
     gauche->setSpacing(8);
-    droite->setSpacing(8);
-    auto *cadreGauche = new QWidget(entete);
-    cadreGauche->setLayout(gauche);
-    cadreGauche->setMinimumWidth(500);
-    grille->addWidget(cadreGauche, 1, Qt::AlignTop);
-    grille->addLayout(droite, 1);
-    return {gauche, droite};
+    m_droite->setSpacing(8);
+    m_cadreGauche = new QWidget(entete);
+    m_cadreGauche->setLayout(gauche);
+    m_cadreGauche->setMinimumWidth(500);
+    m_grille->addWidget(m_cadreGauche, 0, 0, 2, 1, Qt::AlignTop);
+    m_grille->addLayout(m_droite, 0, 1);
+    m_grille->setColumnStretch(0, 1);
+    m_grille->setColumnStretch(1, 1);
+    m_grille->setRowStretch(1, 1);
+    return {gauche, m_droite};
+}
+
+int EnteteDevisVue::largeurEnLigne() const
+{
+    const auto minimum = [](const QWidget *w) {
+        return std::max(w->minimumWidth(), w->minimumSizeHint().width());
+    };
+    const QMargins m = m_grille->contentsMargins();
+    return m.left() + m.right() + 2 * m_grille->horizontalSpacing() + minimum(m_cadreGauche) +
+           m_droite->minimumSize().width() + minimum(m_geodis);
+}
+
+void EnteteDevisVue::offrirLargeur(int largeur)
+{
+    m_largeurOfferte = largeur;
+    placerTransport();
+}
+
+void EnteteDevisVue::placerTransport()
+{
+    if (!m_geodis)
+        return;
+    const bool enLigne =
+        !m_geodis->isVisibleTo(this) || m_largeurOfferte >= largeurEnLigne();
+    if (enLigne == m_transportEnLigne && m_grille->indexOf(m_geodis) >= 0)
+        return;
+    m_transportEnLigne = enLigne;
+    m_grille->removeWidget(m_geodis);
+    if (enLigne)
+        m_grille->addWidget(m_geodis, 0, 2, Qt::AlignTop);
+    else
+        m_grille->addWidget(m_geodis, 1, 1, Qt::AlignTop | Qt::AlignLeft);
+    // The header's own minimum follows at once: the window frames it with that.
+    m_grille->parentWidget()->updateGeometry();
 }
 
 // The small button that opens the client's (or supplier's) record.
@@ -283,7 +323,7 @@ QWidget *EnteteDevisVue::construireEnteteVente()
         m_geodis =
             new TransportGeodis(new SuiviGeodis(genre, std::move(env)),
                                 auth ? auth->formatMonnaie() : FormatMonnaie::parDefaut(), entete);
-        static_cast<QBoxLayout *>(entete->layout())->addWidget(m_geodis, 0, Qt::AlignTop);
+        placerTransport();
     }
     return entete;
 }

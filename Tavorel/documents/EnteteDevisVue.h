@@ -5,10 +5,13 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <limits>
+
 class ChoixClient;
 class PieceOriginaleAchat;
 class QBoxLayout;
 class QCheckBox;
+class QGridLayout;
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
@@ -31,6 +34,11 @@ public:
 
     void actualiser();
 
+    // Lays the header out for the width its window offers: the carrier panel beside the two
+    // columns when that width holds the three, else under the right column, so that a window
+    // narrower than the three does not scroll its header sideways.
+    void offrirLargeur(int largeur);
+
     // The number as the header shows it, with the state of a pending numbering.
     static QString texteNumero(const DevisSaisie &saisie);
     // A purchase's type as the header and the title name it.
@@ -44,6 +52,9 @@ protected:
     bool eventFilter(QObject *objet, QEvent *event) override;
 
 private:
+    // The width the two columns and the carrier panel need side by side.
+    int largeurEnLigne() const;
+    void placerTransport();
     void editer(const std::function<void(EnteteDevis &)> &edition);
     std::pair<QVBoxLayout *, QVBoxLayout *> colonnesEntete(QWidget *entete);
     QToolButton *boutonFiche(const QString &aide, QWidget *parent);
@@ -67,6 +78,11 @@ private:
     QWidget *m_ligneFormation = nullptr;
     QLabel *m_bloquee = nullptr;
     TransportGeodis *m_geodis = nullptr;
+    QGridLayout *m_grille = nullptr;
+    QWidget *m_cadreGauche = nullptr;
+    QVBoxLayout *m_droite = nullptr;
+    bool m_transportEnLigne = true;
+    int m_largeurOfferte = std::numeric_limits<int>::max();
     QWidget *m_ligneBloquee = nullptr;
     bool m_alerteClientOuverte = false;
     bool m_focusClientDonne = false;

@@ -3,14 +3,23 @@
 
 #include "commun/FenetresValeurs.h"
 #include "commun/RegistreFenetres.h"
+#include "documents/TransportGeodis.h"
+#include "lignes/LignesView.h"
 
 #include "BancApp.h"
 #include "CaptureFenetre.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableView>
 #include <QWindow>
 
 #include <functional>
@@ -37,6 +46,7 @@ class tst_ParcoursEcrans : public QObject
     BancApp banc;
     // Made once the test server runs and the bench is reset.
     std::unique_ptr<essai::Application> app;
+    QPointer<QWidget> ouverte;
 
     QScreen *ecran(int i) const
     {
@@ -60,6 +70,75 @@ class tst_ParcoursEcrans : public QObject
                                 .arg(zone.height())));
         QCOMPARE(f->screen(), e);
         QVERIFY(f->width() >= f->minimumWidth() && f->height() >= f->minimumHeight());
+        // Nothing squeezed below what its layout needs: a content taller than the window
+        // scrolls instead of being cut.
+        const QSize contenu = f->layout() ? f->layout()->totalMinimumSize() : QSize();
+        QVERIFY2(contenu.width() <= f->width() && contenu.height() <= f->height(),
+                 qPrintable(QStringLiteral("%1 : contenu de %2×%3 dans %4×%5")
+                                .arg(f->windowTitle())
+                                .arg(contenu.width())
+                                .arg(contenu.height())
+                                .arg(f->width())
+                                .arg(f->height())));
+    }
+
+    // Shown whole, at the window's scroll positions: inside the window and not clipped by a
+    // scroll area around it.
+    static bool entier(const QWidget *w)
+    {
+        const QWidget *f = w->window();
+        const QRect dansFenetre(w->mapTo(f, QPoint(0, 0)), w->size());
+        return w->isVisible() && f->rect().contains(dansFenetre) &&
+               w->visibleRegion().boundingRect() == w->rect();
+    }
+
+    // What each kind of window must show whole once its record is there, empty when it does:
+    // a document's header unscrolled and its lines' columns in view; a film's poster
+    // buttons when the screen is tall enough for the whole form (`formeEntiere`).
+    static QString defautContenu(QWidget *f, bool formeEntiere)
+    {
+        if (auto *entete = f->findChild<QScrollArea *>(u"zoneEntete"_s)) {
+            // The header fits the window's width: neither scrolled nor squeezed below what its
+            // fields need.
+            const int besoin = entete->widget()->layout()->totalMinimumSize().width();
+            if (entete->widget()->width() > entete->viewport()->width() ||
+                besoin > entete->widget()->width())
+                return QStringLiteral("en-tête de %1 (%2 nécessaires) dans %3")
+                    .arg(entete->widget()->width())
+                    .arg(besoin)
+                    .arg(entete->viewport()->width());
+            if (auto *transport = entete->findChild<TransportGeodis *>();
+                transport && transport->isVisible() && !entier(transport))
+                return QStringLiteral("transport en %1,%2 dans %3")
+                    .arg(transport->x())
+                    .arg(transport->y())
+                    .arg(entete->viewport()->width());
+            // The lines are laid out to show every column up to the amount incl. tax; those
+            // after it are reached by scrolling.
+            auto *lignes = f->findChild<LignesView *>();
+            if (!lignes)
+                return u"pas de lignes"_s;
+            const QList<LignesEtat::ColonneLigne> colonnes = lignes->etat().colonnesAffichees();
+            qsizetype derniere = colonnes.size() - 1;
+            for (qsizetype i = 0; i < colonnes.size(); ++i)
+                if (colonnes.at(i).spec.cle == u"Montant TTC"_s)
+                    derniere = i;
+            QTableView *table = lignes->table();
+            QHeaderView *h = table->horizontalHeader();
+            // Section 0 is the rows' handle.
+            const int section = int(derniere) + 1;
+            const int fin = h->sectionViewportPosition(section) + h->sectionSize(section);
+            if (derniere < 0 || fin > table->viewport()->width() || !entier(table))
+                return QStringLiteral("colonne « %1 » jusqu'à %2 dans %3")
+                    .arg(derniere < 0 ? QString() : colonnes.at(derniere).spec.titre)
+                    .arg(fin)
+                    .arg(table->viewport()->width());
+        }
+        if (formeEntiere)
+            for (const char *nom : {"rechercherAffiche", "fichierAffiche", "supprimerAffiche"})
+                if (auto *b = f->findChild<QAbstractButton *>(QString::fromUtf8(nom)); b && !entier(b))
+                    return QString::fromUtf8(nom) + u" coupé"_s;
+        return {};
     }
 
     static bool enChargement(QWidget *f)
@@ -77,9 +156,14 @@ private Q_SLOTS:
         QVERIFY(banc.demarrer());
         app = std::make_unique<essai::Application>();
         essai::lancerDansLaGestion(*app);
-        // The management window asks for 1440×900: the laptop screen holds it.
+        // The management window asks for 1440×900: the laptop screen holds it, once its
+        // resize has ended.
+        QTRY_VERIFY(!app->fenetre->findChild<QPropertyAnimation *>());
         verifierDans(app->fenetre.get(), ecran(0));
     }
+
+    // A case that failed leaves its window: it goes before the next one.
+    void cleanup() { delete ouverte.data(); }
 
     void fenetres_data()
     {
@@ -88,14 +172,24 @@ private Q_SLOTS:
         const Ouverture devis = [] {
             return RegistreFenetres::shared().ouvrir(FenetreDevis{801, std::nullopt, u"Devis"_s});
         };
+        // An order: its header carries the carrier panel beside its two columns.
+        const Ouverture commande = [] {
+            return RegistreFenetres::shared().ouvrir(
+                FenetreDevis{711, std::nullopt, u"Commandes"_s});
+        };
         const Ouverture produit = [] {
             return RegistreFenetres::shared().ouvrir(FenetreProduit{210, std::nullopt});
         };
         const Ouverture fiche = [] { return RegistreFenetres::shared().ouvrir(FenetreFicheContact{101}); };
         const Ouverture retours = [] { return RegistreFenetres::shared().ouvrir(u"retours"_s); };
         const Ouverture apropos = [] { return RegistreFenetres::shared().ouvrir(u"apropos"_s); };
+        const Ouverture film = [] {
+            return RegistreFenetres::shared().ouvrir(FenetreFilm{2, std::nullopt});
+        };
         const QList<std::pair<const char *, Ouverture>> genres{{"document", devis},
+                                                               {"commande", commande},
                                                                {"produit", produit},
+                                                               {"film", film},
                                                                {"fiche", fiche},
                                                                {"à droite", retours},
                                                                {"taille fixe", apropos}};
@@ -117,15 +211,21 @@ private Q_SLOTS:
         principale->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(principale));
 
-        QPointer<QWidget> f = ouvrir();
+        QPointer<QWidget> f = ouverte = ouvrir();
         QVERIFY(f);
         QVERIFY(QTest::qWaitForWindowExposed(f));
         // Measured with its record shown: a loaded content may need more room than the wait.
         QTRY_VERIFY_WITH_TIMEOUT(!enChargement(f), 15000);
+        // A document's carrier panel comes with the shipment's own reply.
+        if (auto *transport = f->findChild<TransportGeodis *>())
+            QTRY_VERIFY_WITH_TIMEOUT(transport->isVisible(), 15000);
         verifierDans(f, e);
-        if (numeroEcran == 0)
-            QVERIFY(!essai::capturer(f, u"ecran-"_s + QString::fromUtf8(QTest::currentDataTag()))
-                         .isEmpty());
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY2(defautContenu(f, numeroEcran == 1).isEmpty(),
+                     qPrintable(defautContenu(f, numeroEcran == 1)));
+        QVERIFY(!essai::capturer(f, u"ecran-"_s + QString::fromUtf8(QTest::currentDataTag()))
+                     .isEmpty());
         f->close();
         QTRY_VERIFY(f.isNull());
     }
