@@ -48,8 +48,9 @@ enum class Cas
 };
 
 // The controls of `fenetre` shown as taking typing or a click that edits a value: enabled text
-// fields (read-only ones too: they look the same), selectable value boxes, boxes and menus,
-// and the multi-line fields that stay white once disabled. The toolbar is not the record's.
+// fields (read-only ones too: they look the same), selectable values drawn in a box, boxes and
+// menus, and the multi-line fields that stay white once disabled. The toolbar is not the
+// record's.
 QStringList champsOuverts(QWidget *fenetre)
 {
     QStringList r;
@@ -67,7 +68,9 @@ QStringList champsOuverts(QWidget *fenetre)
                             qobject_cast<QPlainTextEdit *>(w) ||
                             qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QComboBox *>(w) ||
                             qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w) ||
-                            (label && label->textInteractionFlags() & Qt::TextSelectableByMouse);
+                            (label && label->textInteractionFlags() & Qt::TextSelectableByMouse &&
+                             (label->frameShape() != QFrame::NoFrame ||
+                              label->styleSheet().contains(u"border"_s)));
         const QString nom = QString::fromLatin1(w->metaObject()->className()) + u' ' +
                             w->objectName();
         if (saisie && w->isEnabled()) {
