@@ -125,6 +125,7 @@ QLineEdit *libelleEcriture(QWidget *w)
     },
     {},
     [](QWidget *w) -> QWidget * { return libelleEcriture(w); },
+    essai::actionsNommees({u"ficheCompte"_s, u"supprimer"_s}),
 });
 
 } // namespace

@@ -351,7 +351,7 @@ const bool achatInscrit = essai::inscrire(FicheEssai{
     porteTitre,
     enregistrementDePage,
     titre,
-    {},
+    actionsDocument,
     {
         ActionEssai{
             u"le type choisi"_s,
@@ -417,6 +417,8 @@ const bool ligneInscrite = essai::inscrire(FicheEssai{
         return enregistrementDePage(q) && q.champ(u"Intervenant"_s) == texte;
     },
     enregistrementDePage,
+    intervenant,
+    essai::actionsNommees({u"scripts"_s}),
 });
 
 // --- Scenarios of the document and line windows
