@@ -69,17 +69,21 @@ QList<bool> bits(const char *b)
     return r;
 }
 
-// The darkest grey drawn in the middle of `w` (where its icon is), 255 for none.
-int plusSombre(QWidget *w)
+// The darkest and the lightest grey drawn in the middle of `w`, where its icon lies on the
+// button's background.
+std::pair<int, int> gris(QWidget *w)
 {
     const QImage image = w->grab().toImage();
     int sombre = 255;
+    int clair = 0;
     const QRect milieu(image.width() / 4, image.height() / 6, image.width() / 2,
                        image.height() * 2 / 3);
     for (int y = milieu.top(); y <= milieu.bottom(); ++y)
-        for (int x = milieu.left(); x <= milieu.right(); ++x)
+        for (int x = milieu.left(); x <= milieu.right(); ++x) {
             sombre = std::min(sombre, qGray(image.pixel(x, y)));
-    return sombre;
+            clair = std::max(clair, qGray(image.pixel(x, y)));
+        }
+    return {sombre, clair};
 }
 
 const Commande navigation[] = {Commande::fichePremiere, Commande::fichePrecedente,
@@ -275,11 +279,13 @@ private Q_SLOTS:
         QVERIFY(f.montrer());
         for (QWidget *b : QList<QWidget *>{apercu, convertir, imprimer, suivant}) {
             b->setEnabled(true);
-            const int allume = plusSombre(b);
+            const auto [allume, fond] = gris(b);
             b->setEnabled(false);
-            const int eteint = plusSombre(b);
-            QVERIFY2(allume < 120 && eteint - allume >= 60,
-                     qPrintable(b->accessibleName() + u" %1 → %2"_qs.arg(allume).arg(eteint)));
+            const int eteint = gris(b).first;
+            // Less than half of its ink left.
+            QVERIFY2(allume < 120 && eteint - allume >= (fond - allume) / 2,
+                     qPrintable(b->accessibleName() +
+                                u" %1 → %2 sur %3"_qs.arg(allume).arg(eteint).arg(fond)));
         }
         for (QWidget *b : QList<QWidget *>{apercu, convertir})
             b->setEnabled(true);
