@@ -216,36 +216,43 @@ const bool devisInscrit = essai::inscrire(FicheEssai{
     },
 });
 
-const auto porteTitre = [](const RequeteRecue &q, const QString &texte) {
-    return enregistrementDePage(q) && q.champ(u"Titre"_s) == texte;
-};
+// A sale or purchase document of `table` on `id`, followed by `suivant` in its list: `champ`
+// edited, sent as the column `colonne`.
+FicheEssai documentDe(const QString &nom, const QString &table, qint64 id, qint64 suivant,
+                      QLineEdit *(*champ)(QWidget *), const QString &colonne)
+{
+    FicheEssai f;
+    f.nom = nom;
+    f.ouvrir = [table, id, suivant] { return ouvrirDocument(table, id, suivant); };
+    f.pret = [](QWidget *w) { return document(w) && document(w)->saisie().disponible(); };
+    f.idAffiche = [](QWidget *w) {
+        const auto l = document(w) ? document(w)->saisie().ligneDocument() : std::nullopt;
+        return l ? l->id() : qint64(0);
+    };
+    f.modifier = [champ](QWidget *w, const QString &texte) { taper(champ(w), texte); };
+    f.montre = [champ](QWidget *w, const QString &texte) {
+        return champ(w) && champ(w)->text() == texte;
+    };
+    f.enregistrer = sauver;
+    f.suivant = avancer;
+    f.pointChargement = u"tl/bloc/app|document-vente"_s;
+    f.pointEnregistrement = u"tl/bloc/app|page"_s;
+    f.idEnvoye = idDemande;
+    f.porte = [colonne](const RequeteRecue &q, const QString &texte) {
+        return enregistrementDePage(q) && q.champ(colonne) == texte;
+    };
+    f.estEnregistrement = enregistrementDePage;
+    f.champ = [champ](QWidget *w) -> QWidget * { return champ(w); };
+    // An invoice's server print models stay listed while a move loads the next one.
+    f.actions = actionsDocument;
+    return f;
+}
 
 // The order 711 followed by the order 802: its payments and the writes of a new document's
 // draft.
-const bool commandeInscrite = essai::inscrire(FicheEssai{
-    u"commande"_s,
-    [] { return ouvrirDocument(u"Commandes"_s, 711, 802); },
-    [](QWidget *w) { return document(w) && document(w)->saisie().disponible(); },
-    [](QWidget *w) {
-        const auto l = document(w) ? document(w)->saisie().ligneDocument() : std::nullopt;
-        return l ? l->id() : qint64(0);
-    },
-    [](QWidget *w, const QString &texte) { taper(reference(w), texte); },
-    [](QWidget *w, const QString &texte) { return reference(w) && reference(w)->text() == texte; },
-    sauver,
-    avancer,
-    u"tl/bloc/app|document-vente"_s,
-    QString(),
-    u"tl/bloc/app|page"_s,
-    QString(),
-    idDemande,
-    [](const RequeteRecue &q, const QString &texte) {
-        return enregistrementDePage(q) && q.champ(u"Réf Client"_s) == texte;
-    },
-    enregistrementDePage,
-    reference,
-    actionsDocument,
-    {
+const bool commandeInscrite = [] {
+    FicheEssai f = documentDe(u"commande"_s, u"Commandes"_s, 711, 802, reference, u"Réf Client"_s);
+    f.actionsLongues = {
         ActionEssai{
             u"un règlement"_s,
             regler,
@@ -257,8 +264,8 @@ const bool commandeInscrite = essai::inscrire(FicheEssai{
             QString(),
             idDemande,
         },
-    },
-    {
+    };
+    f.ecritures = {
         EcritureEssai{u"un règlement"_s, regler, u"tl/bloc/app|reglement"_s, QString()},
         EcritureEssai{u"l'abandon du brouillon après « Ne pas enregistrer »"_s,
                       [](QWidget *w) {
@@ -282,36 +289,16 @@ const bool commandeInscrite = essai::inscrire(FicheEssai{
                               d->close();
                       },
                       u"tl/bloc/app|brouillon-abandonner"_s, QString(), u"tl/bloc/app|brouillon"_s},
-    },
-});
+    };
+    return essai::inscrire(std::move(f));
+}();
 
 // The invoice 401, numbered, followed by the invoice 731: its number given up once confirmed,
 // its print models offered only for the invoice in place.
-const bool factureInscrite = essai::inscrire(FicheEssai{
-    u"facture"_s,
-    [] { return ouvrirDocument(u"Factures"_s, 401, 731); },
-    [](QWidget *w) { return document(w) && document(w)->saisie().disponible(); },
-    [](QWidget *w) {
-        const auto l = document(w) ? document(w)->saisie().ligneDocument() : std::nullopt;
-        return l ? l->id() : qint64(0);
-    },
-    [](QWidget *w, const QString &texte) { taper(reference(w), texte); },
-    [](QWidget *w, const QString &texte) { return reference(w) && reference(w)->text() == texte; },
-    sauver,
-    avancer,
-    u"tl/bloc/app|document-vente"_s,
-    QString(),
-    u"tl/bloc/app|page"_s,
-    QString(),
-    idDemande,
-    [](const RequeteRecue &q, const QString &texte) {
-        return enregistrementDePage(q) && q.champ(u"Référence Client"_s) == texte;
-    },
-    enregistrementDePage,
-    reference,
-    // Its server print models stay listed while a move loads the next invoice.
-    actionsDocument,
-    {
+const bool factureInscrite = [] {
+    FicheEssai f =
+        documentDe(u"facture"_s, u"Factures"_s, 401, 731, reference, u"Référence Client"_s);
+    f.actionsLongues = {
         ActionEssai{
             u"« Facturer » décoché"_s,
             [](QWidget *w) {
@@ -326,33 +313,15 @@ const bool factureInscrite = essai::inscrire(FicheEssai{
             u"denumeroter"_s,
             idDemande,
         },
-    },
-});
+    };
+    return essai::inscrire(std::move(f));
+}();
 
 // The purchase 741, without number nor type, followed by the purchase 501: its type picked
 // numbers it once confirmed.
-const bool achatInscrit = essai::inscrire(FicheEssai{
-    u"achat"_s,
-    [] { return ouvrirDocument(u"Achats"_s, 741, 501); },
-    [](QWidget *w) { return document(w) && document(w)->saisie().disponible(); },
-    [](QWidget *w) {
-        const auto l = document(w) ? document(w)->saisie().ligneDocument() : std::nullopt;
-        return l ? l->id() : qint64(0);
-    },
-    [](QWidget *w, const QString &texte) { taper(titre(w), texte); },
-    [](QWidget *w, const QString &texte) { return titre(w) && titre(w)->text() == texte; },
-    sauver,
-    avancer,
-    u"tl/bloc/app|document-vente"_s,
-    QString(),
-    u"tl/bloc/app|page"_s,
-    QString(),
-    idDemande,
-    porteTitre,
-    enregistrementDePage,
-    titre,
-    actionsDocument,
-    {
+const bool achatInscrit = [] {
+    FicheEssai f = documentDe(u"achat"_s, u"Achats"_s, 741, 501, titre, u"Titre"_s);
+    f.actionsLongues = {
         ActionEssai{
             u"le type choisi"_s,
             [](QWidget *w) {
@@ -371,8 +340,9 @@ const bool achatInscrit = essai::inscrire(FicheEssai{
             u"numeroter"_s,
             idDemande,
         },
-    },
-});
+    };
+    return essai::inscrire(std::move(f));
+}();
 
 // The first line of the quote 801, opened from its lines; the line's page (its
 // load) and its save share an endpoint. Its toolbar saves (then closes) and
