@@ -1,5 +1,7 @@
 #include "commun/Icone4D.h"
 
+#include "commun/Icones.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -96,11 +98,26 @@ QIcon Icone4D::icone(const QString &nom)
     const QString chemin = fichier(nom);
     if (chemin.isEmpty())
         return {};
-    if (!apparenceClaire())
-        return QIcon(chemin);
-    // Toned pictures at the sizes toolbars and buttons ask for.
+    // The pictures (toned in the light appearance) at the sizes toolbars and buttons ask for.
     QIcon i;
-    for (const int cote : {12, 16, 20, 24, 32, 40, 48, 64})
-        i.addPixmap(image(nom, cote));
+    for (const int cote : {12, 16, 20, 24, 32, 40, 48, 64}) {
+        const QPixmap normale = image(nom, cote);
+        i.addPixmap(normale);
+        // Disabled, the picture fades as the symbols do: the style's own greying of a
+        // one-colour drawing is hardly told from the enabled one.
+        i.addPixmap(attenuer(normale, Icones::opaciteDesactivee), QIcon::Disabled);
+    }
     return i;
+}
+
+QPixmap Icone4D::attenuer(const QPixmap &source, qreal opacite)
+{
+    QPixmap pale(source.size());
+    pale.setDevicePixelRatio(source.devicePixelRatio());
+    pale.fill(Qt::transparent);
+    QPainter p(&pale);
+    p.setOpacity(opacite);
+    p.drawPixmap(0, 0, source);
+    p.end();
+    return pale;
 }

@@ -11,8 +11,12 @@
 // ":/icones/", toned down by 30 % in the light appearance (unchanged in the dark one).
 namespace Icone4D {
 
-// A null icon when the resources hold no picture of that name.
+// A null icon when the resources hold no picture of that name. Disabled, the picture shows at
+// the symbols' disabled opacity (Icones::opaciteDesactivee).
 QIcon icone(const QString &nom);
+
+// `source` drawn at `opacite`.
+QPixmap attenuer(const QPixmap &source, qreal opacite);
 
 // The picture shown `hauteur` high, its natural size first scaled by `echelleImageSource`;
 // with `cadreSource` it is centred on a transparent canvas of that size (overflowing or leaving

@@ -245,7 +245,7 @@ private:
         if (mode == QIcon::Selected && !m_couleur)
             c = palette.color(QPalette::Active, QPalette::HighlightedText);
         if (mode == QIcon::Disabled)
-            c.setAlphaF(c.alphaF() * 0.45f);
+            c.setAlphaF(c.alphaF() * Icones::opaciteDesactivee);
         return c;
     }
 

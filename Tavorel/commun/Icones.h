@@ -10,6 +10,9 @@
 // the desktop theme's so that every window looks the same on every desktop, and offscreen too.
 namespace Icones {
 
+// How much of a symbol shows on a disabled control: an action that is off reads as off.
+inline constexpr float opaciteDesactivee = 0.45f;
+
 // The symbol drawn in the text colour of the palette it is painted with (disabled, selected and
 // normal states follow it). A name missing from the table gives a null icon.
 QIcon icone(const QString &symbole);

@@ -93,6 +93,7 @@ EcritureWindow::EcritureWindow(const FenetreEcriture &fenetre, EtatEcriture::Env
     auto *rangActions = new QHBoxLayout(actions);
     rangActions->setContentsMargins(0, 0, 0, 0);
     auto *fiche = new QPushButton(Icones::icone(u"book.closed"_s), u"Fiche compte"_s);
+    m_ficheCompte = fiche;
     fiche->setObjectName(u"ficheCompte"_s);
     fiche->setFocusPolicy(Qt::NoFocus);
     fiche->setToolTip(u"Fiche du compte de la ligne en cours (nouveau compte si la ligne n'en a pas)"_s);
@@ -460,6 +461,8 @@ void EcritureWindow::actualiser()
                          e.enregistrement());
     m_supprimer->setVisible(e.numero() != 0 && e.modifiable());
     m_supprimer->setEnabled(e.disponible());
+    // The account of a line of the entry in place: none while an entry loads.
+    m_ficheCompte->setEnabled(e.pret());
     if (e.chargement())
         return;
     // Read-only until the entry is in place and while an action runs on it: what is typed

@@ -69,6 +69,7 @@ private:
 
     EtatEcriture *m_etat;
     QPushButton *m_supprimer;
+    QPushButton *m_ficheCompte = nullptr;
     QWidget *m_entete;
     QComboBox *m_journal;
     ChampDateCompta *m_date;

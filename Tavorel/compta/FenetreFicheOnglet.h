@@ -46,8 +46,9 @@ protected:
         o.erreur = [e] { return e ? e->erreur() : std::optional<QString>(); };
         lier(*m_etat, std::move(o));
         new FondOnglet(this, m_etat->textesOnglet().onglet);
+        // The sheet of the record in place: none while a record loads.
         m_donnees = DonneesFicheView::bouton(
-            m_etat->textesOnglet().post, [e] { return e ? e->id() : 0; },
+            m_etat->textesOnglet().post, [e] { return e && e->pret() ? e->id() : 0; },
             [e] { return e ? e->origine().societe() : 0; }, nullptr);
         barre()->definirActions(m_donnees);
         QObject::connect(m_etat, &FicheEnCours::change, m_donnees,

@@ -8,6 +8,7 @@
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/EnregistrementsEnVol.h"
 #include "gestion/FermetureFiche.h"
+#include "gestion/SaisieFigee.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -114,6 +115,7 @@ ModeleWindow::ModeleWindow(FenetreModele fenetre, ModeleEdition::Environnement e
             edition->lancer(edition->apercuPDF());
     });
     auto *menuActions = new QToolButton(actions);
+    m_menuActions = menuActions;
     menuActions->setObjectName(u"actions"_s);
     menuActions->setText(u"Actions"_s);
     menuActions->setIcon(Icones::icone(u"ellipsis.circle"_s));
@@ -139,6 +141,7 @@ ModeleWindow::ModeleWindow(FenetreModele fenetre, ModeleEdition::Environnement e
     racine->addWidget(bandeau);
 
     auto *contenu = new QWidget;
+    m_contenu = contenu;
     auto *vc = new QVBoxLayout(contenu);
     vc->setContentsMargins(0, 0, 0, 0);
     vc->setSpacing(0);
@@ -339,10 +342,14 @@ void ModeleWindow::actualiser()
     // Nothing acts on the template shown while the chosen one loads; while a save runs the
     // template stays as it was sent.
     const bool editable = e.editable();
+    if (!editable || m_fige)
+        SaisieFigee::appliquer(m_contenu, !editable);
+    m_fige = !editable;
     m_barre->definirEtat(e.enregistrable(), e.travail());
     m_apercu->setEnabled(e.pret() && e.ficheId() > 0 && !e.travail());
     m_dupliquer->setEnabled(e.disponible() && !e.travail());
     m_supprimer->setEnabled(e.disponible() && !e.travail());
+    m_menuActions->setEnabled(m_dupliquer->isEnabled() || m_supprimer->isEnabled());
     m_separation->setEnabled(editable);
     m_nom->setReadOnly(!editable);
     m_aligner->setEnabled(editable);

@@ -53,6 +53,11 @@ private:
     QToolButton *m_apercu;
     QAction *m_dupliquer;
     QAction *m_supprimer;
+    // The "Actions" menu's button: off when none of its entries is on.
+    QToolButton *m_menuActions = nullptr;
+    // Under the toolbar; frozen (nothing typed) while the record loads or an action runs.
+    QWidget *m_contenu = nullptr;
+    bool m_fige = false;
     QLineEdit *m_nom;
     QCheckBox *m_defaut;
     QComboBox *m_fiches;

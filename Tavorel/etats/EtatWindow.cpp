@@ -15,6 +15,7 @@
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/EnregistrementsEnVol.h"
 #include "gestion/FermetureFiche.h"
+#include "gestion/SaisieFigee.h"
 #include "listes/ColonneSpec.h"
 
 #include <QCheckBox>
@@ -166,6 +167,7 @@ EtatWindow::EtatWindow(FenetreEtat fenetre, EtatSaisie::Environnement environnem
             saisie->lancer(jusquauBout(saisie->enregistrer(false, true)));
     });
     auto *actions = new QToolButton(m_barre);
+    m_menuActions = actions;
     actions->setObjectName(u"actions"_s);
     actions->setText(u"Actions"_s);
     actions->setIcon(Icones::icone(u"ellipsis.circle"_s));
@@ -191,6 +193,7 @@ EtatWindow::EtatWindow(FenetreEtat fenetre, EtatSaisie::Environnement environnem
     racine->addWidget(m_bandeau);
     // Under the toolbar, the designer is laid out 1100 wide at the height the window gives.
     auto *contenu = new QWidget;
+    m_contenu = contenu;
     auto *vContenu = new QVBoxLayout(contenu);
     vContenu->setContentsMargins(0, 0, 0, 0);
     vContenu->setSpacing(0);
@@ -1015,9 +1018,13 @@ void EtatWindow::actualiserActions()
     // Nothing acts on the definition shown while the stored one loads; while a save runs the
     // definition stays as it was sent.
     const bool editable = s.editable();
+    if (!editable || m_fige)
+        SaisieFigee::appliquer(m_contenu, !editable);
+    m_fige = !editable;
     m_barre->definirEtat(s.disponible() && s.enregistrable(), s.occupe());
     m_dupliquer->setEnabled(s.disponible());
     m_supprimer->setEnabled(s.disponible() && s.estStocke());
+    m_menuActions->setEnabled(m_dupliquer->isEnabled() || m_supprimer->isEnabled());
     m_nom->setReadOnly(!editable);
     m_table->setEnabled(!s.enregistre() && editable);
     if (m_generique)

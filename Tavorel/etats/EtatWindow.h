@@ -118,6 +118,11 @@ private:
     BarreOutilsFiche *m_barre;
     QAction *m_dupliquer;
     QAction *m_supprimer;
+    // The "Actions" menu's button: off when none of its entries is on.
+    QToolButton *m_menuActions = nullptr;
+    // Under the toolbar; frozen (nothing typed) while the record loads or an action runs.
+    QWidget *m_contenu = nullptr;
+    bool m_fige = false;
     QLabel *m_bandeau;
     QLineEdit *m_nom;
     QComboBox *m_table;

@@ -114,7 +114,8 @@ QWidget *PageFiche::ligneLecture(const QString &texte, const QString &valeur, in
     boite->setTextFormat(Qt::PlainText);
     boite->setTextInteractionFlags(Qt::TextSelectableByMouse);
     boite->setStyleSheet(u"QLabel#valeurLecture { background: palette(base); border: 1px solid palette(mid);"
-                         " border-radius: 4px; padding: 3px 6px; }"_s);
+                         " border-radius: 4px; padding: 3px 6px; }"
+                         " QLabel#valeurLecture:disabled { background: palette(window); }"_s);
     if (largeurValeur > 0)
         boite->setFixedWidth(largeurValeur);
     h->addWidget(boite, largeurValeur > 0 ? 0 : 1);

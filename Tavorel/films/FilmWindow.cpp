@@ -14,6 +14,7 @@
 #include "gestion/DefilementHorizontal.h"
 #include "gestion/EnregistrementsEnVol.h"
 #include "gestion/OrigineFiche.h"
+#include "gestion/SaisieFigee.h"
 #include "gestion/ZoneTexte.h"
 #include "infos/DonneesFicheView.h"
 
@@ -449,18 +450,9 @@ void FilmWindow::actualiser()
     // Shown read-only (greyed) while nothing may be typed, as every record window's form does
     // during its save: a field that looks editable would drop what is typed without a sign.
     const bool lectureSeule = !e.editable();
-    for (QLineEdit *champ : std::initializer_list<QLineEdit *>{
-             m_titreOriginal, m_annee, m_sortie, m_duree, m_statut, m_document, m_genre->lineEdit(),
-             m_nouvelActeur, m_nouvelleActrice, m_nouvelleInfo}) {
-        champ->setReadOnly(lectureSeule);
-        champ->setEnabled(!lectureSeule);
-    }
-    m_genre->setEnabled(!lectureSeule);
-    for (ZoneTexte *zone : {m_titreLocal, m_realisateurs, m_producteurs, m_nationalite,
-                            m_commentaires, m_masquees, m_resume}) {
-        zone->setReadOnly(lectureSeule);
-        zone->setEnabled(!lectureSeule);
-    }
+    if (lectureSeule || lectureSeule != m_fige)
+        SaisieFigee::appliquer(m_defilementFiche->widget(), lectureSeule);
+    m_fige = lectureSeule;
     const FilmSaisie &v = e.v();
     texte(m_titreOriginal, v.titreOriginal);
     texte(m_titreLocal, v.titreLocal);

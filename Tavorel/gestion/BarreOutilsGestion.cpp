@@ -35,7 +35,6 @@
 #include <QHBoxLayout>
 #include <QJsonObject>
 #include <QMenu>
-#include <QPainter>
 #include <QToolButton>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -259,15 +258,7 @@ QIcon BarreOutilsGestion::libelleOutil(const QString &icone, bool attenue)
     if (!attenue || i.isNull())
         return i;
     // Dimmed, not disabled: the action stays available, it only has nothing to act on.
-    QPixmap source = i.pixmap(QSize(40, 40));
-    QPixmap pale(source.size());
-    pale.setDevicePixelRatio(source.devicePixelRatio());
-    pale.fill(Qt::transparent);
-    QPainter p(&pale);
-    p.setOpacity(0.35);
-    p.drawPixmap(0, 0, source);
-    p.end();
-    return QIcon(pale);
+    return QIcon(Icone4D::attenuer(i.pixmap(QSize(40, 40)), 0.35));
 }
 
 void BarreOutilsGestion::habiller(QToolButton *b, const QString &icone, const QString &titre,

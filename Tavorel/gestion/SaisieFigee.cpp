@@ -4,45 +4,129 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTextEdit>
 
 namespace {
 
-// Set on a control this freeze changed, so that only those are given back.
+// Set on a control this freeze changed, so that only those are given back: the bits below.
 constexpr const char *marque = "saisieFigee";
 
-// A text field turns read-only and shows it (greyed, no focus frame): a field that looks
-// editable but drops what is typed would lose the user's keystrokes without a sign.
-template <typename T> bool lecture(QWidget *w, bool figee)
+constexpr int prise = 1;        // always set: the property is valid
+constexpr int etaitActive = 2;  // it was enabled
+constexpr int etaitLecture = 4; // it was read-only (text fields)
+
+bool lireSeule(QWidget *w, bool *lecture)
 {
-    auto *t = qobject_cast<T *>(w);
-    if (!t)
+    if (auto *t = qobject_cast<QLineEdit *>(w))
+        *lecture = t->isReadOnly();
+    else if (auto *t = qobject_cast<QTextEdit *>(w))
+        *lecture = t->isReadOnly();
+    else if (auto *t = qobject_cast<QPlainTextEdit *>(w))
+        *lecture = t->isReadOnly();
+    else if (auto *t = qobject_cast<QAbstractSpinBox *>(w))
+        *lecture = t->isReadOnly();
+    else
         return false;
-    if (figee && !t->isReadOnly()) {
-        t->setReadOnly(true);
-        t->setProperty(marque, t->isEnabled() ? 2 : 1);
-        t->setEnabled(false);
-    } else if (!figee && t->property(marque).isValid()) {
-        t->setReadOnly(false);
-        if (t->property(marque).toInt() == 2)
-            t->setEnabled(true);
-        t->setProperty(marque, QVariant());
-    }
     return true;
 }
 
-void activite(QWidget *w, bool figee)
+void ecrireSeule(QWidget *w, bool lecture)
 {
-    if (figee && w->isEnabled()) {
-        w->setEnabled(false);
-        w->setProperty(marque, true);
-    } else if (!figee && w->property(marque).toBool()) {
-        w->setEnabled(true);
-        w->setProperty(marque, QVariant());
+    if (auto *t = qobject_cast<QLineEdit *>(w))
+        t->setReadOnly(lecture);
+    else if (auto *t = qobject_cast<QTextEdit *>(w))
+        t->setReadOnly(lecture);
+    else if (auto *t = qobject_cast<QPlainTextEdit *>(w))
+        t->setReadOnly(lecture);
+    else if (auto *t = qobject_cast<QAbstractSpinBox *>(w))
+        t->setReadOnly(lecture);
+}
+
+// The controls that take typing or a click that edits a value: text fields (and a value box the
+// user can select text in, shown as a field), boxes and menus.
+bool saisissable(QWidget *w, bool *texte)
+{
+    bool lecture = false;
+    *texte = lireSeule(w, &lecture);
+    if (*texte || qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w) ||
+        qobject_cast<QComboBox *>(w))
+        return true;
+    const auto *l = qobject_cast<QLabel *>(w);
+    return l && (l->textInteractionFlags() & Qt::TextSelectableByMouse);
+}
+
+// While frozen, what the window's own code sets on a control (enabled again, editable again) is
+// kept for the thaw and the control stays frozen: a field that looks editable and drops what is
+// typed would lose the user's keystrokes without a sign.
+class Garde : public QObject
+{
+public:
+    using QObject::QObject;
+
+    static Garde &instance()
+    {
+        static QPointer<Garde> g;
+        if (!g)
+            g = new Garde(QCoreApplication::instance());
+        return *g;
     }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::EnabledChange && e->type() != QEvent::ReadOnlyChange)
+            return false;
+        auto *w = qobject_cast<QWidget *>(o);
+        const QVariant m = w ? w->property(marque) : QVariant();
+        if (!m.isValid())
+            return false;
+        const int avant = m.toInt();
+        if (e->type() == QEvent::EnabledChange && !w->testAttribute(Qt::WA_ForceDisabled)) {
+            w->setProperty(marque, avant | etaitActive);
+            w->setEnabled(false);
+        } else if (e->type() == QEvent::ReadOnlyChange) {
+            bool lecture = true;
+            if (lireSeule(w, &lecture) && !lecture) {
+                w->setProperty(marque, avant & ~etaitLecture);
+                ecrireSeule(w, true);
+            }
+        }
+        return false;
+    }
+};
+
+void figer(QWidget *w, bool texte)
+{
+    if (w->property(marque).isValid())
+        return;
+    bool lecture = false;
+    lireSeule(w, &lecture);
+    w->setProperty(marque, prise | (w->testAttribute(Qt::WA_ForceDisabled) ? 0 : etaitActive) |
+                               (lecture ? etaitLecture : 0));
+    if (texte)
+        ecrireSeule(w, true);
+    w->setEnabled(false);
+    w->installEventFilter(&Garde::instance());
+}
+
+void rendre(QWidget *w, bool texte)
+{
+    const QVariant m = w->property(marque);
+    if (!m.isValid())
+        return;
+    w->removeEventFilter(&Garde::instance());
+    w->setProperty(marque, QVariant());
+    const int avant = m.toInt();
+    if (texte)
+        ecrireSeule(w, avant & etaitLecture);
+    w->setEnabled(avant & etaitActive);
 }
 
 void vue(QAbstractItemView *v, bool figee)
@@ -63,13 +147,14 @@ void SaisieFigee::appliquer(QWidget *formulaire, bool figee)
     if (!formulaire)
         return;
     for (QWidget *w : formulaire->findChildren<QWidget *>()) {
-        if (lecture<QLineEdit>(w, figee) || lecture<QTextEdit>(w, figee) ||
-            lecture<QPlainTextEdit>(w, figee) || lecture<QAbstractSpinBox>(w, figee))
-            continue;
-        if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w) ||
-            qobject_cast<QComboBox *>(w))
-            activite(w, figee);
-        else if (auto *v = qobject_cast<QAbstractItemView *>(w))
+        bool texte = false;
+        if (saisissable(w, &texte)) {
+            if (figee)
+                figer(w, texte);
+            else
+                rendre(w, texte);
+        } else if (auto *v = qobject_cast<QAbstractItemView *>(w)) {
             vue(v, figee);
+        }
     }
 }

@@ -16,8 +16,10 @@ ZoneTexte::ZoneTexte(QWidget *parent, std::optional<int> hauteur) : QPlainTextEd
     setFont(f);
     document()->setDocumentMargin(4);
     setObjectName(QStringLiteral("zoneTexte"));
+    // Disabled, it greys as a line field does: a white box would look as if it took typing.
     setStyleSheet(QStringLiteral("ZoneTexte { background: palette(base); border: 1px solid "
-                                 "palette(mid); border-radius: 4px; }"));
+                                 "palette(mid); border-radius: 4px; } "
+                                 "ZoneTexte:disabled { background: palette(window); }"));
     if (hauteur)
         setFixedHeight(*hauteur);
     connect(this, &QPlainTextEdit::textChanged, this, &ZoneTexte::saisie);

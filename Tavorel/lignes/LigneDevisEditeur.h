@@ -111,6 +111,7 @@ public:
     // The line shown was read back from the server (its opening page answered, or failed and
     // the document's copy stands) and no save runs: the save and the moves wait for it.
     bool disponible() const { return m_installee && !m_enregistrement; }
+    bool installee() const { return m_installee; }
     const std::optional<QString> &erreur() const { return m_erreur; }
     const std::optional<LigneBrute> &ligneServeur() const { return m_ligneServeur; }
     bool reappliquerProduit() const { return m_reappliquerProduit; }

@@ -103,6 +103,8 @@ LigneDevisFenetre::LigneDevisFenetre(FenetreLigneDevis valeur, LigneDevisFenetre
                                                   enregistrerEtFermer(moi->m_editeur));
     });
     auto *scripts = new QToolButton(this);
+    scripts->setObjectName(u"scripts"_s);
+    m_scripts = scripts;
     scripts->setIcon(Icone4D::icone(u"script-petit"_s));
     scripts->setIconSize(QSize(20, 20));
     scripts->setToolTip(u"Scripts"_s);
@@ -267,6 +269,7 @@ void LigneDevisFenetre::actualiser()
         setWindowTitle(u"Nouvelle ligne"_s);
         m_barre->definirEtat(false, false);
         m_barre->definirDeplacements({});
+        m_scripts->setEnabled(false);
         return;
     }
     const LigneDevisEditeur &e = *m_editeur;
@@ -275,6 +278,8 @@ void LigneDevisFenetre::actualiser()
     // Nothing to save nor to move from until the line is read back from the server.
     const bool disponible = e.disponible();
     m_barre->definirEtat(e.estModifie() && disponible, e.enregistrement());
+    // The scripts act on the line in place: none while a line loads.
+    m_scripts->setEnabled(e.installee());
     QPointer<LigneDevisFenetre> moi(this);
     const auto vers = [moi, disponible](std::optional<qint64> id) -> std::function<void()> {
         if (!id || !disponible)

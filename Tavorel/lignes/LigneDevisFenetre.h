@@ -1,5 +1,7 @@
 #pragma once
 
+class QToolButton;
+
 #include "documents/LigneDevisFenetreStore.h"
 
 #include "Origine.h"
@@ -86,6 +88,7 @@ private:
     QPointer<LigneDevisFenetreStore> m_store;
     ControleurFermetureFiche *m_garde = nullptr;
     BarreOutilsFiche *m_barre = nullptr;
+    QToolButton *m_scripts = nullptr;
     QStackedWidget *m_faces = nullptr;
     QVBoxLayout *m_colonne = nullptr;
     QWidget *m_attente = nullptr;

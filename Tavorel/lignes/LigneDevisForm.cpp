@@ -6,6 +6,7 @@
 #include "commun/Icones.h"
 #include "commun/TexteSecondaire.h"
 #include "gestion/OrigineFiche.h"
+#include "gestion/SaisieFigee.h"
 #include "impression/EditeurHTML.h"
 #include "impression/EditeurTexte.h"
 #include "listes/ColonneSpec.h"
@@ -360,15 +361,17 @@ void LigneDevisForm::actualiser()
         return;
     const LigneDevisEditeur &e = *m_editeur;
     m_miseAJour = true;
-    // Read-only while the line is saved, as the document's header: the reply installs what was
-    // sent, so nothing may be typed in between.
+    // Read-only (and shown so) while the line is saved, as the document's header: the reply
+    // installs what was sent, so nothing may be typed in between.
     const bool lecture = e.enregistrement();
+    if (lecture || m_fige)
+        SaisieFigee::appliquer(this, lecture);
+    m_fige = lecture;
     for (auto it = m_champs.cbegin(); it != m_champs.cend(); ++it) {
         QLineEdit *champ = it.value();
         const QString texte = e.texte(it.key());
         if (champ->text() != texte)
             champ->setText(texte);
-        champ->setReadOnly(lecture);
         const bool invalide = e.champsIllisibles().contains(it.key());
         if (champ->property("invalide").toBool() != invalide) {
             champ->setProperty("invalide", invalide);
@@ -379,7 +382,6 @@ void LigneDevisForm::actualiser()
     m_choix->setEnabled(!lecture);
     if (m_texte->html() != e.texte(Champ::texte))
         m_texte->setHtml(e.texte(Champ::texte));
-    m_texte->texte()->setReadOnly(lecture);
     if (e.appliqueServeur())
         m_suggestions->vider();
     m_ouvrirProduit->setEnabled(e.idProduit() >= 1);

@@ -72,5 +72,7 @@ private:
     QCheckBox *m_immobilisation = nullptr;
     QLabel *m_erreur = nullptr;
     bool m_miseAJour = false;
+    // Frozen while the line is saved.
+    bool m_fige = false;
     QList<qint64> m_idsStocks;
 };

@@ -428,9 +428,10 @@ void LignesView::actualiser()
         else
             m_table->selectionModel()->clear();
     }
-    const bool document = s.ligneDocument().has_value();
+    // No line added or removed while the document's save runs, and the quick-add field shows it.
+    const bool document = s.ligneDocument().has_value() && !s.enregistrement();
     m_creer->setEnabled(document && !s.chargement() && !s.creationLigneEnCours);
-    const bool installe = m_etat->documentAffiche().has_value();
+    const bool installe = m_etat->documentAffiche().has_value() && !s.enregistrement();
     m_supprimer->setEnabled(installe && s.selectionLigne.has_value());
     if (m_ajout)
         m_ajout->setEnabled(document && !s.chargement());

@@ -7,6 +7,7 @@
 #include "gestion/DefilementHorizontal.h"
 #include "gestion/EnregistrementsEnVol.h"
 #include "gestion/OrigineFiche.h"
+#include "gestion/SaisieFigee.h"
 #include "gestion/ZoneTexte.h"
 #include "infos/DonneesFicheView.h"
 #include "session/GestionState.h"
@@ -121,10 +122,10 @@ ReglementFicheWindow::ReglementFicheWindow(const FenetreReglement &fenetre,
     m_supprimer->setToolTip(
         u"Supprimer le réglement : le solde des factures et commandes réglées est recalculé"_s);
     rangActions->addWidget(m_supprimer);
-    // The data sheet of the payment asked for.
+    // The data sheet of the payment in place: none while a payment loads.
     m_donnees = DonneesFicheView::bouton(
-        u"Réglements"_s, [this] { return m_etat->id(); }, [this] { return m_etat->societe(); },
-        actions);
+        u"Réglements"_s, [this] { return m_etat->pret() ? m_etat->id() : 0; },
+        [this] { return m_etat->societe(); }, actions);
     rangActions->addWidget(m_donnees);
     barre()->definirActions(actions);
     connect(m_supprimer, &QPushButton::clicked, this,
@@ -175,6 +176,7 @@ ReglementFicheWindow::~ReglementFicheWindow()
 QWidget *ReglementFicheWindow::creerFormulaire()
 {
     auto *formulaire = new QWidget;
+    m_formulaire = formulaire;
     auto *colonne = new QVBoxLayout(formulaire);
     colonne->setContentsMargins(16, 16, 16, 16);
     colonne->setSpacing(16);
@@ -344,12 +346,12 @@ void ReglementFicheWindow::actualiser()
     const EtatReglementFiche &e = *m_etat;
     const FormatMonnaie format = e.format();
     setWindowTitle(e.titre() + (e.modifiee() ? u" — Modifié"_s : QString()));
+    // Nothing typed while a payment loads or its save runs, and the form shows it.
     const bool libre = e.disponible();
-    for (QLineEdit *champ :
-         QList<QLineEdit *>{m_date, m_frais, m_numero, m_banque, m_departement, m_payeur})
-        champ->setReadOnly(!libre);
-    m_commentaires->setReadOnly(!libre);
-    for (QWidget *w : QList<QWidget *>{m_mode, m_impaye, m_effacer, m_supprimer})
+    if (!libre || m_fige)
+        SaisieFigee::appliquer(m_formulaire, !libre);
+    m_fige = !libre;
+    for (QWidget *w : QList<QWidget *>{m_effacer, m_supprimer})
         w->setEnabled(libre);
     DonneesFicheView::actualiser(m_donnees);
     const auto &fiche = e.fiche();

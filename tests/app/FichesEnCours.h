@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -136,6 +137,18 @@ inline bool inscrire(FicheEssai fiche)
 {
     fichesEssai().append(std::move(fiche));
     return true;
+}
+
+// The window's actions known by their object names (for FicheEssai::actions); one missing is
+// given as null, which the table reports.
+inline std::function<QList<QWidget *>(QWidget *)> actionsNommees(QStringList noms)
+{
+    return [noms = std::move(noms)](QWidget *w) {
+        QList<QWidget *> r;
+        for (const QString &nom : noms)
+            r.append(w ? w->findChild<QWidget *>(nom) : nullptr);
+        return r;
+    };
 }
 
 } // namespace essai

@@ -97,6 +97,7 @@ QLineEdit *libelleEcriture(QWidget *w)
     [](const RequeteRecue &q, const QString &texte) { return q.champ(u"libelle"_s) == texte; },
     {},
     [](QWidget *w) -> QWidget * { return w->findChild<QLineEdit *>(u"libelle"_s); },
+    essai::actionsNommees({u"boutonDonneesFiche"_s}),
 });
 
 // Entry 812, which the server still lets change.
@@ -124,6 +125,7 @@ QLineEdit *libelleEcriture(QWidget *w)
     },
     {},
     [](QWidget *w) -> QWidget * { return libelleEcriture(w); },
+    essai::actionsNommees({u"ficheCompte"_s, u"supprimer"_s}),
 });
 
 } // namespace

@@ -216,42 +216,42 @@ const bool devisInscrit = essai::inscrire(FicheEssai{
     },
 });
 
-// A sales or purchase document of the list `table`: `id` followed by `suivant`, the text field
-// `champ` edited and carried by its save under the column `colonne`.
-FicheEssai ficheDocument(const QString &nom, const QString &table, qint64 id, qint64 suivant,
-                         QLineEdit *(*champ)(QWidget *), const QString &colonne)
+// A sale or purchase document of `table` on `id`, followed by `suivant` in its list: `champ`
+// edited, sent as the column `colonne`.
+FicheEssai documentDe(const QString &nom, const QString &table, qint64 id, qint64 suivant,
+                      QLineEdit *(*champ)(QWidget *), const QString &colonne)
 {
-    return FicheEssai{
-        nom,
-        [table, id, suivant] { return ouvrirDocument(table, id, suivant); },
-        [](QWidget *w) { return document(w) && document(w)->saisie().disponible(); },
-        [](QWidget *w) {
-            const auto l = document(w) ? document(w)->saisie().ligneDocument() : std::nullopt;
-            return l ? l->id() : qint64(0);
-        },
-        [champ](QWidget *w, const QString &texte) { taper(champ(w), texte); },
-        [champ](QWidget *w, const QString &texte) { return champ(w) && champ(w)->text() == texte; },
-        sauver,
-        avancer,
-        u"tl/bloc/app|document-vente"_s,
-        QString(),
-        u"tl/bloc/app|page"_s,
-        QString(),
-        idDemande,
-        [colonne](const RequeteRecue &q, const QString &texte) {
-            return enregistrementDePage(q) && q.champ(colonne) == texte;
-        },
-        enregistrementDePage,
-        champ,
+    FicheEssai f;
+    f.nom = nom;
+    f.ouvrir = [table, id, suivant] { return ouvrirDocument(table, id, suivant); };
+    f.pret = [](QWidget *w) { return document(w) && document(w)->saisie().disponible(); };
+    f.idAffiche = [](QWidget *w) {
+        const auto l = document(w) ? document(w)->saisie().ligneDocument() : std::nullopt;
+        return l ? l->id() : qint64(0);
     };
+    f.modifier = [champ](QWidget *w, const QString &texte) { taper(champ(w), texte); };
+    f.montre = [champ](QWidget *w, const QString &texte) {
+        return champ(w) && champ(w)->text() == texte;
+    };
+    f.enregistrer = sauver;
+    f.suivant = avancer;
+    f.pointChargement = u"tl/bloc/app|document-vente"_s;
+    f.pointEnregistrement = u"tl/bloc/app|page"_s;
+    f.idEnvoye = idDemande;
+    f.porte = [colonne](const RequeteRecue &q, const QString &texte) {
+        return enregistrementDePage(q) && q.champ(colonne) == texte;
+    };
+    f.estEnregistrement = enregistrementDePage;
+    f.champ = [champ](QWidget *w) -> QWidget * { return champ(w); };
+    // An invoice's server print models stay listed while a move loads the next one.
+    f.actions = actionsDocument;
+    return f;
 }
 
 // The order 711 followed by the order 802: its payments and the writes of a new document's
 // draft.
-const bool commandeInscrite = essai::inscrire([] {
-    FicheEssai f = ficheDocument(u"commande"_s, u"Commandes"_s, 711, 802, reference,
-                                 u"Réf Client"_s);
-    f.actions = actionsDocument;
+const bool commandeInscrite = [] {
+    FicheEssai f = documentDe(u"commande"_s, u"Commandes"_s, 711, 802, reference, u"Réf Client"_s);
     f.actionsLongues = {
         ActionEssai{
             u"un règlement"_s,
@@ -290,16 +290,14 @@ const bool commandeInscrite = essai::inscrire([] {
                       },
                       u"tl/bloc/app|brouillon-abandonner"_s, QString(), u"tl/bloc/app|brouillon"_s},
     };
-    return f;
-}());
+    return essai::inscrire(std::move(f));
+}();
 
 // The invoice 401, numbered, followed by the invoice 731: its number given up once confirmed,
-// its print models offered only for the invoice in place (they stay listed while a move loads
-// the next invoice).
-const bool factureInscrite = essai::inscrire([] {
-    FicheEssai f = ficheDocument(u"facture"_s, u"Factures"_s, 401, 731, reference,
-                                 u"Référence Client"_s);
-    f.actions = actionsDocument;
+// its print models offered only for the invoice in place.
+const bool factureInscrite = [] {
+    FicheEssai f =
+        documentDe(u"facture"_s, u"Factures"_s, 401, 731, reference, u"Référence Client"_s);
     f.actionsLongues = {
         ActionEssai{
             u"« Facturer » décoché"_s,
@@ -316,13 +314,13 @@ const bool factureInscrite = essai::inscrire([] {
             idDemande,
         },
     };
-    return f;
-}());
+    return essai::inscrire(std::move(f));
+}();
 
 // The purchase 741, without number nor type, followed by the purchase 501: its type picked
 // numbers it once confirmed.
-const bool achatInscrit = essai::inscrire([] {
-    FicheEssai f = ficheDocument(u"achat"_s, u"Achats"_s, 741, 501, titre, u"Titre"_s);
+const bool achatInscrit = [] {
+    FicheEssai f = documentDe(u"achat"_s, u"Achats"_s, 741, 501, titre, u"Titre"_s);
     f.actionsLongues = {
         ActionEssai{
             u"le type choisi"_s,
@@ -343,8 +341,8 @@ const bool achatInscrit = essai::inscrire([] {
             idDemande,
         },
     };
-    return f;
-}());
+    return essai::inscrire(std::move(f));
+}();
 
 // The first line of the quote 801, opened from its lines; the line's page (its
 // load) and its save share an endpoint. Its toolbar saves (then closes) and
@@ -389,6 +387,8 @@ const bool ligneInscrite = essai::inscrire(FicheEssai{
         return enregistrementDePage(q) && q.champ(u"Intervenant"_s) == texte;
     },
     enregistrementDePage,
+    intervenant,
+    essai::actionsNommees({u"scripts"_s}),
 });
 
 // --- Scenarios of the document and line windows

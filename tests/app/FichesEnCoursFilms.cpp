@@ -58,9 +58,7 @@ QLineEdit *statut(QWidget *w)
     .porte = [](const RequeteRecue &q,
                 const QString &texte) { return q.champ(u"statut"_s).contains(texte); },
     .champ = [](QWidget *w) -> QWidget * { return statut(w); },
-    .actions = [](QWidget *w) -> QList<QWidget *> {
-        return {w->findChild<QWidget *>(u"boutonDonneesFiche"_s)};
-    },
+    .actions = essai::actionsNommees({u"boutonDonneesFiche"_s}),
 });
 
 } // namespace

@@ -86,6 +86,9 @@ EtatWindow *etat(QWidget *w)
     u"enregistrer"_s,
     idEnvoye,
     porteNom,
+    {},
+    [](QWidget *w) -> QWidget * { return w->findChild<QLineEdit *>(u"nom"_s); },
+    essai::actionsNommees({u"apercuPDF"_s, u"actions"_s}),
 });
 
 // A stored invoice report, installed once the company's report list has come. A report is
@@ -113,6 +116,9 @@ EtatWindow *etat(QWidget *w)
     u"enregistrer"_s,
     idEnvoye,
     porteNom,
+    {},
+    [](QWidget *w) -> QWidget * { return etat(w)->nom(); },
+    essai::actionsNommees({u"actions"_s}),
 });
 
 } // namespace

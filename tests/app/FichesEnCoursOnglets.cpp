@@ -66,6 +66,8 @@ bool inscrire(const QString &nom, std::function<QWidget *()> ouvrir, const char 
     f.porte = [colonne](const RequeteRecue &q, const QString &t) {
         return q.champ(colonne).contains(t);
     };
+    f.champ = [leChamp](QWidget *w) -> QWidget * { return leChamp(w); };
+    f.actions = essai::actionsNommees({u"boutonDonneesFiche"_s});
     return essai::inscrire(std::move(f));
 }
 

@@ -141,9 +141,7 @@ QLineEdit *ville(QWidget *w)
     },
     {},
     [](QWidget *w) -> QWidget * { return ville(w); },
-    [](QWidget *w) -> QList<QWidget *> {
-        return {w->findChild<QWidget *>(u"boutonDonneesFiche"_s)};
-    },
+    essai::actionsNommees({u"boutonDonneesFiche"_s}),
 });
 
 } // namespace

@@ -59,6 +59,9 @@ const bool inscrit = essai::inscrire(FicheEssai{
         return ok ? std::optional<qint64>(id) : std::nullopt;
     },
     [](const RequeteRecue &q, const QString &texte) { return q.champ(u"payeur"_s) == texte; },
+    {},
+    payeur,
+    essai::actionsNommees({u"boutonDonneesFiche"_s, u"supprimer"_s}),
 });
 
 } // namespace

@@ -12,10 +12,19 @@
 #include "BoiteMessage.h"
 #include "CaptureFenetre.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QRadioButton>
 #include <QScopeGuard>
+#include <QTextEdit>
+#include <QToolBar>
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +46,46 @@ enum class Cas
     actionsPendantChargement,
     saisiePendantEnregistrement,
 };
+
+// The controls of `fenetre` shown as taking typing or a click that edits a value: enabled text
+// fields (read-only ones too: they look the same), selectable values drawn in a box, boxes and
+// menus, and the multi-line fields that stay white once disabled. The toolbar is not the
+// record's.
+QStringList champsOuverts(QWidget *fenetre)
+{
+    QStringList r;
+    const QColor blanc = fenetre->palette().color(QPalette::Active, QPalette::Base);
+    for (QWidget *w : fenetre->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(fenetre))
+            continue;
+        bool dansBarre = false;
+        for (QWidget *p = w; p && p != fenetre && !dansBarre; p = p->parentWidget())
+            dansBarre = qobject_cast<QToolBar *>(p) != nullptr;
+        if (dansBarre)
+            continue;
+        const auto *label = qobject_cast<QLabel *>(w);
+        const bool saisie = qobject_cast<QLineEdit *>(w) || qobject_cast<QTextEdit *>(w) ||
+                            qobject_cast<QPlainTextEdit *>(w) ||
+                            qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QComboBox *>(w) ||
+                            qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w) ||
+                            (label && label->textInteractionFlags() & Qt::TextSelectableByMouse &&
+                             (label->frameShape() != QFrame::NoFrame ||
+                              label->styleSheet().contains(u"border"_s)));
+        const QString nom = QString::fromLatin1(w->metaObject()->className()) + u' ' +
+                            w->objectName();
+        if (saisie && w->isEnabled()) {
+            r.append(nom);
+        } else if (auto *zone = qobject_cast<QAbstractScrollArea *>(w);
+                   zone && (qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w)) &&
+                   zone->height() > 12) {
+            // Its lower left corner, inside the frame and below the text.
+            const QImage image = zone->grab().toImage();
+            if (image.pixelColor(6, image.height() - 5) == blanc)
+                r.append(nom + u" (blanc)"_s);
+        }
+    }
+    return r;
+}
 
 } // namespace
 
@@ -372,8 +421,10 @@ private Q_SLOTS:
             fenetre = fiche.ouvrir();
             QVERIFY(fenetre);
             QVERIFY(!fiche.pret(fenetre));
-            for (QWidget *a : fiche.actions(fenetre))
+            for (QWidget *a : fiche.actions(fenetre)) {
+                QVERIFY(a);
                 QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+            }
             QVERIFY(!essai::capturer(fenetre->window(), u"chargement-"_s + nomFichier(fiche))
                          .isEmpty());
             QTRY_VERIFY_WITH_TIMEOUT(fiche.pret(fenetre), 30000);
@@ -381,8 +432,10 @@ private Q_SLOTS:
                 const qint64 id = fiche.idAffiche(fenetre);
                 fiche.suivant(fenetre);
                 QTRY_VERIFY(!fiche.pret(fenetre));
-                for (QWidget *a : fiche.actions(fenetre))
+                for (QWidget *a : fiche.actions(fenetre)) {
+                    QVERIFY(a);
                     QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+                }
                 QTRY_VERIFY_WITH_TIMEOUT(fiche.pret(fenetre) && fiche.idAffiche(fenetre) != id,
                                          30000);
             }
@@ -403,8 +456,11 @@ private Q_SLOTS:
                          .isEmpty());
             banc.serveur.effacerPannes();
             if (!champ->isEnabled()) {
-                // Shown as taking nothing, and took nothing.
+                // Shown as taking nothing, and took nothing: no other field of the record looks
+                // as if it took typing.
                 QVERIFY(!fiche.montre(fenetre, u"Pendant"_s));
+                const QStringList ouverts = champsOuverts(fenetre->window());
+                QVERIFY2(ouverts.isEmpty(), qPrintable(ouverts.join(u", "_s)));
             } else {
                 // Taken: it stays an edit once the save is back.
                 QVERIFY(fiche.montre(fenetre, u"Pendant"_s));

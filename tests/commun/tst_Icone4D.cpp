@@ -22,10 +22,24 @@ QRect visible(const QImage &image)
     return r;
 }
 
+// The strongest alpha of the picture, and how many of its pixels show.
+std::pair<int, int> encre(const QImage &image)
+{
+    int fort = 0;
+    int visibles = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const int a = qAlpha(image.pixel(x, y)); a > 0) {
+                fort = std::max(fort, a);
+                ++visibles;
+            }
+    return {fort, visibles};
+}
+
 } // namespace
 
-// The toolbar pictures: their height, their scale inside a source frame, an unknown name, and
-// the light appearance's toning.
+// The toolbar pictures: their height, their scale inside a source frame, an unknown name, the
+// light appearance's toning, and a disabled action told from an enabled one.
 class tst_Icone4D : public QObject
 {
     Q_OBJECT
@@ -83,6 +97,38 @@ private Q_SLOTS:
         claire2.setColor(QPalette::Window, Qt::white);
         QGuiApplication::setPalette(claire2);
         QVERIFY(!Icone4D::icone(u"ajouter"_s).isNull());
+    }
+
+    void desactivee_data()
+    {
+        QTest::addColumn<QColor>("fond");
+        QTest::addColumn<int>("cote");
+        QTest::newRow("claire") << QColor(Qt::white) << 20;
+        QTest::newRow("sombre") << QColor(40, 40, 40) << 20;
+        // A size between those the icon holds.
+        QTest::newRow("entre deux tailles") << QColor(Qt::white) << 28;
+    }
+    void desactivee()
+    {
+        QFETCH(QColor, fond);
+        QFETCH(int, cote);
+        const QPalette avant = QGuiApplication::palette();
+        QPalette p = avant;
+        p.setColor(QPalette::Window, fond);
+        QGuiApplication::setPalette(p);
+        const QIcon i = Icone4D::icone(u"apercu"_s);
+        QGuiApplication::setPalette(avant);
+        const QImage normale = i.pixmap(cote, QIcon::Normal).toImage();
+        const QImage grise = i.pixmap(cote, QIcon::Disabled).toImage();
+        QCOMPARE(grise.size(), normale.size());
+        const auto [fortNormal, visiblesNormal] = encre(normale);
+        const auto [fortGris, visiblesGris] = encre(grise);
+        // The same drawing, faded to well under its enabled strength.
+        QVERIFY(fortNormal >= 200);
+        QVERIFY2(fortGris <= fortNormal / 2 && fortGris > 0,
+                 qPrintable(u"%1 / %2"_s.arg(fortGris).arg(fortNormal)));
+        QVERIFY2(std::abs(visiblesGris - visiblesNormal) <= visiblesNormal / 10,
+                 qPrintable(u"%1 / %2"_s.arg(visiblesGris).arg(visiblesNormal)));
     }
 };
 

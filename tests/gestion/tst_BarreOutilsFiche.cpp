@@ -1,14 +1,19 @@
+#include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
 
 #include "commun/BoutonAvecHover.h"
 #include "commun/IndicateurActivite.h"
 #include "commun/Raccourcis.h"
 #include "commun/ValeursFocalisees.h"
+#include "commun/Icones.h"
 #include "gestion/BarreOutilsFiche.h"
+#include "gestion/BarreOutilsGestion.h"
 #include "gestion/SeparationBarre.h"
+#include "listes/MenuIcone.h"
 
 #include <QMainWindow>
 #include <QPushButton>
+#include <QToolButton>
 
 using Deplacements = BarreOutilsFiche::Deplacements;
 
@@ -62,6 +67,23 @@ QList<bool> bits(const char *b)
     for (; *b; ++b)
         r.append(*b == '1');
     return r;
+}
+
+// The darkest and the lightest grey drawn in the middle of `w`, where its icon lies on the
+// button's background.
+std::pair<int, int> gris(QWidget *w)
+{
+    const QImage image = w->grab().toImage();
+    int sombre = 255;
+    int clair = 0;
+    const QRect milieu(image.width() / 4, image.height() / 6, image.width() / 2,
+                       image.height() * 2 / 3);
+    for (int y = milieu.top(); y <= milieu.bottom(); ++y)
+        for (int x = milieu.left(); x <= milieu.right(); ++x) {
+            sombre = std::min(sombre, qGray(image.pixel(x, y)));
+            clair = std::max(clair, qGray(image.pixel(x, y)));
+        }
+    return {sombre, clair};
 }
 
 const Commande navigation[] = {Commande::fichePremiere, Commande::fichePrecedente,
@@ -228,6 +250,46 @@ private Q_SLOTS:
 
         f.barre->definirImpression(nullptr);
         QCOMPARE(f.barre->separations().size(), 1);
+    }
+
+    // An action that is off reads as off: each kind of toolbar button the record windows use,
+    // its one-colour icon drawn clearly lighter once disabled.
+    void actionsEteintes()
+    {
+        FenetreFiche f(u"Devis"_qs);
+        auto *actions = new QWidget;
+        auto *rang = new QHBoxLayout(actions);
+        auto *apercu = new QToolButton;
+        apercu->setAccessibleName(u"apercu"_qs);
+        apercu->setIcon(BarreOutilsGestion::libelleOutil(u"apercu"_qs, false));
+        rang->addWidget(apercu);
+        auto *convertir = new QToolButton;
+        convertir->setAccessibleName(u"convertir"_qs);
+        convertir->setIcon(Icones::icone(u"ic-conversion"_qs));
+        rang->addWidget(convertir);
+        MenuIcone menu;
+        menu.titre = u"Imprimer"_qs;
+        menu.icone = u"imprimer"_qs;
+        QWidget *imprimer = menu.creer();
+        rang->addWidget(imprimer);
+        auto *suivant = f.barre->boutonNavigation(Commande::ficheSuivante);
+        f.barre->definirActions(actions);
+        f.barre->definirNavigation(true, false);
+        f.barre->definirDeplacements(f.tous());
+        QVERIFY(f.montrer());
+        for (QWidget *b : QList<QWidget *>{apercu, convertir, imprimer, suivant}) {
+            b->setEnabled(true);
+            const auto [allume, fond] = gris(b);
+            b->setEnabled(false);
+            const int eteint = gris(b).first;
+            // Less than half of its ink left.
+            QVERIFY2(allume < 120 && eteint - allume >= (fond - allume) / 2,
+                     qPrintable(b->accessibleName() +
+                                u" %1 → %2 sur %3"_qs.arg(allume).arg(eteint).arg(fond)));
+        }
+        for (QWidget *b : QList<QWidget *>{apercu, convertir})
+            b->setEnabled(true);
+        QVERIFY(!essai::capturer(&f.fenetre, u"barre-actions-eteintes"_qs).isEmpty());
     }
 
 private:
