@@ -1,6 +1,7 @@
 #include "films/ListeFilm.h"
 
 #include "commun/Icones.h"
+#include "gestion/SaisieFigee.h"
 
 #include <QDropEvent>
 #include <QLineEdit>
@@ -53,7 +54,10 @@ public:
         p->setPen(option.palette.color(QPalette::Text));
         p->drawText(zone, Qt::AlignLeft | Qt::AlignVCenter,
                     option.fontMetrics.elidedText(texte, Qt::ElideRight, zone.width()));
-        Icones::icone(u"minus.circle"_s).paint(p, bouton(option.rect));
+        // Greyed while the form is frozen: the button takes no click then.
+        Icones::icone(u"minus.circle"_s)
+            .paint(p, bouton(option.rect), Qt::AlignCenter,
+                   SaisieFigee::figee(o.widget) ? QIcon::Disabled : QIcon::Normal);
         p->restore();
     }
 
@@ -131,7 +135,7 @@ QRect ListeFilm::rectSuppression(int ligne) const
 
 void ListeFilm::dropEvent(QDropEvent *event)
 {
-    if (event->source() != this) {
+    if (event->source() != this || SaisieFigee::figee(this)) {
         event->ignore();
         return;
     }
@@ -158,7 +162,7 @@ bool ListeFilm::viewportEvent(QEvent *event)
         const auto *souris = static_cast<QMouseEvent *>(event);
         const QModelIndex i = indexAt(souris->position().toPoint());
         if (i.isValid() && rectSuppression(i.row()).contains(souris->position().toPoint())) {
-            if (event->type() == QEvent::MouseButtonRelease)
+            if (event->type() == QEvent::MouseButtonRelease && !SaisieFigee::figee(this))
                 Q_EMIT suppression(i.row());
             return true;
         }

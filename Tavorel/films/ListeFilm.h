@@ -7,6 +7,7 @@
 // place, a "minus.circle" button at the end of each row. The rows are the window's: a drag or a
 // click only reports what the user asked, and the window draws the list again from its state.
 // With types, each row shows its type in the secondary colour and its value, edited in place.
+// While the form is frozen (SaisieFigee) rows neither move nor go: the buttons are drawn greyed.
 class ListeFilm : public QListWidget
 {
     Q_OBJECT

@@ -129,14 +129,28 @@ void rendre(QWidget *w, bool texte)
     w->setEnabled(avant & etaitActive);
 }
 
+// A list or table takes no edit in place and no drag or drop (a reorder is an edit too); it
+// stays enabled so that its rows can still be read and scrolled. Its drawn controls ask figee().
+constexpr const char *marqueVue = "saisieFigeeVue";
+constexpr int glisser = 1 << 16;
+constexpr int deposer = 1 << 17;
+
 void vue(QAbstractItemView *v, bool figee)
 {
-    if (figee && v->editTriggers() != QAbstractItemView::NoEditTriggers) {
-        v->setProperty(marque, int(v->editTriggers()));
+    if (figee && !v->property(marqueVue).isValid()) {
+        v->setProperty(marqueVue, int(v->editTriggers()) | (v->dragEnabled() ? glisser : 0) |
+                                      (v->acceptDrops() ? deposer : 0));
         v->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    } else if (!figee && v->property(marque).isValid()) {
-        v->setEditTriggers(QAbstractItemView::EditTriggers(v->property(marque).toInt()));
-        v->setProperty(marque, QVariant());
+        v->setDragEnabled(false);
+        v->setAcceptDrops(false);
+        v->viewport()->update();
+    } else if (!figee && v->property(marqueVue).isValid()) {
+        const int avant = v->property(marqueVue).toInt();
+        v->setProperty(marqueVue, QVariant());
+        v->setEditTriggers(QAbstractItemView::EditTriggers(avant & (glisser - 1)));
+        v->setDragEnabled(avant & glisser);
+        v->setAcceptDrops(avant & deposer);
+        v->viewport()->update();
     }
 }
 
@@ -157,4 +171,9 @@ void SaisieFigee::appliquer(QWidget *formulaire, bool figee)
             vue(v, figee);
         }
     }
+}
+
+bool SaisieFigee::figee(const QWidget *w)
+{
+    return w && (w->property(marque).isValid() || w->property(marqueVue).isValid());
 }

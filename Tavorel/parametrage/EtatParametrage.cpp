@@ -156,6 +156,17 @@ void EtatParametrage::definirErreur(std::optional<QString> erreur)
     Q_EMIT change();
 }
 
+bool EtatParametrage::disponible() const
+{
+    if (enregistrementEnCours() || !m_selection)
+        return false;
+    // The client's own rows are shown from what it holds.
+    if (m_type < 0)
+        return true;
+    return (m_detail && m_detail->code == *m_selection) ||
+           (m_script && m_script->code == *m_selection) || (m_mail && m_mail->code == *m_selection);
+}
+
 bool EtatParametrage::grilleModifiee() const
 {
     return m_grilleCode && m_grille.cellules() != m_grilleOrigine;
@@ -815,6 +826,7 @@ void EtatParametrage::enregistrerDans(const QString &action, const Formulaire &c
     const Origine origine = m_origine->valeur();
     const QPointer<EtatParametrage> moi(this);
     ++m_enregistrements;
+    Q_EMIT change();
     // Copies only: the save runs to its end after the view has gone.
     FileEnregistrements::shared().ajouter(
         [moi, origine, action, champs, titre, fait = std::move(fait)]() -> QCoro::Task<bool> {
@@ -833,6 +845,7 @@ void EtatParametrage::enregistrerDans(const QString &action, const Formulaire &c
             if (moi) {
                 --moi->m_enregistrements;
                 fait(*moi);
+                Q_EMIT moi->change();
                 moi->definirErreur(std::nullopt);
                 co_await moi->chargerListe();
             }

@@ -95,6 +95,9 @@ public:
     bool modifiee() const { return grilleModifiee() || scriptModifie(); }
     // Saves of this view still in the queue.
     bool enregistrementEnCours() const { return m_enregistrements > 0; }
+    // The selected item is shown (its detail, grid, script or mail installed) and no save of
+    // this view runs: only then are its edits and the actions on it offered.
+    bool disponible() const;
     const QImage &imageModele() const { return m_imageModele; }
 
     // Filter bar. A type change drops the selection and the detail; every change reloads the

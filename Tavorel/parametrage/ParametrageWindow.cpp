@@ -6,6 +6,7 @@
 #include "commun/RegistreFenetres.h"
 #include "commun/ValeursFocalisees.h"
 #include "gestion/BarreOutilsFiche.h"
+#include "gestion/SaisieFigee.h"
 #include "listes/ColonneSpec.h"
 #include "listes/Suppression.h"
 #include "parametrage/FormulairesParametrage.h"
@@ -428,6 +429,8 @@ void ParametrageWindow::construireBarre(QVBoxLayout *colonne)
     m_dupliquer->setToolTip(u"Copie de l'élément choisi, rattachée à la société"_s);
     m_supprimer = barre->addAction(Icone4D::icone(u"supprimer"_s), u"Supprimer"_s);
     m_supprimer->setToolTip(u"Supprimer l'élément choisi"_s);
+    barre->widgetForAction(m_dupliquer)->setObjectName(u"dupliquer"_s);
+    barre->widgetForAction(m_supprimer)->setObjectName(u"supprimer"_s);
     connect(m_dupliquer, &QAction::triggered, this,
             [this] { lancerDetache(m_etat->dupliquerChoisi()); });
     connect(m_supprimer, &QAction::triggered, this,
@@ -528,20 +531,30 @@ void ParametrageWindow::actualiser()
     m_vide->resize(m_liste->viewport()->size());
     m_compte->setText(u"Éléments affichés : %1"_s.arg(lignes.size()));
     m_ouvrir->setVisible(e.type() < 0 || e.type() == 27);
-    m_ouvrir->setEnabled(e.selection().has_value());
+    m_ouvrir->setEnabled(e.disponible());
 
     // Print templates only: holding the button down offers a blank page.
     m_nouveau->setMenu(e.type() == -1 ? m_menuNouveau : nullptr);
     m_nouveau->setToolTip(e.type() == -1 ? u"Nouveau modèle (clic maintenu : page vierge)"_s
                                          : u"Nouvel élément de ce type"_s);
     m_nouveau->setEnabled(e.type() == -1 || !e.types().isEmpty());
-    m_dupliquer->setEnabled(e.selection().has_value());
-    m_supprimer->setEnabled(e.selection().has_value());
+    m_dupliquer->setEnabled(e.disponible());
+    m_supprimer->setEnabled(e.disponible());
     majEnregistrer();
 
     m_erreur->setVisible(e.erreur().has_value());
     m_erreur->setText(e.erreur().value_or(QString()));
     actualiserDetail();
+
+    // Shown read-only (greyed) while a save runs, as every record window's form does: a field
+    // that looks editable would drop what is typed without a sign. Again for a pane built
+    // meanwhile.
+    const bool fige = e.enregistrementEnCours();
+    if (fige || fige != m_fige)
+        SaisieFigee::appliquer(this, fige);
+    m_fige = fige;
+    for (Parametrage::TableauEditable *t : findChildren<Parametrage::TableauEditable *>())
+        t->setBoutonsActifs(!fige);
 }
 
 void ParametrageWindow::majEnregistrer()
@@ -549,7 +562,8 @@ void ParametrageWindow::majEnregistrer()
     const EtatParametrage &e = *m_etat;
     const bool scriptAffiche = EtatParametrage::typesScripts().contains(e.type()) && e.script() &&
                                e.script()->code == e.selection();
-    const bool actif = scriptAffiche ? e.scriptModifie() : e.grilleEditable() && e.grilleModifiee();
+    const bool actif = !e.enregistrementEnCours() &&
+                       (scriptAffiche ? e.scriptModifie() : e.grilleEditable() && e.grilleModifiee());
     m_enregistrer->setEnabled(actif);
     if (isVisible())
         publierEnregistrement();

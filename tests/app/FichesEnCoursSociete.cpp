@@ -7,7 +7,10 @@
 #include "societe/SocieteWindow.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QHash>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace FichesEnCoursSociete_ns {
@@ -60,23 +63,25 @@ qint64 numero(const QString &code)
     },
     [](QWidget *w) {
         ParametrageWindow *v = vue(w);
-        return v && v->etat().grilleEditable() && v->etat().grilleCode() == element &&
-               tableau(w) != nullptr;
+        return v && v->etat().disponible() && v->etat().grilleEditable() &&
+               v->etat().grilleCode() == element && tableau(w) != nullptr;
     },
     [](QWidget *w) {
         ParametrageWindow *v = vue(w);
         return v && v->etat().grilleCode() ? numero(*v->etat().grilleCode()) : qint64(0);
     },
+    // Typed as a keyboard does at the start of the list's text ("Texte"): the first cell.
     [](QWidget *w, const QString &texte) {
         Parametrage::TableauEditable *t = tableau(w);
-        t->setBrut(false);
-        // Column 0 holds the rows' handles: the first cell is column 1.
-        QAbstractItemModel *m = t->vue().model();
-        m->setData(m->index(0, 1), texte, Qt::EditRole);
+        t->setBrut(true);
+        t->zoneTexte().moveCursor(QTextCursor::Start);
+        QKeyEvent frappe(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, texte);
+        QApplication::sendEvent(&t->zoneTexte(), &frappe);
     },
+    // Column 0 holds the rows' handles: the first cell is column 1.
     [](QWidget *w, const QString &texte) {
         Parametrage::TableauEditable *t = tableau(w);
-        return t && t->vue().model()->index(0, 1).data().toString() == texte;
+        return t && t->vue().model()->index(0, 1).data().toString().contains(texte);
     },
     // The grid's "Enregistrer", there once the item is shown.
     [](QWidget *w) {
@@ -96,6 +101,12 @@ qint64 numero(const QString &code)
         return code.isEmpty() ? std::nullopt : std::optional(numero(code));
     },
     [](const RequeteRecue &q, const QString &texte) { return q.champ(u"texte"_s).contains(texte); },
+    {},
+    [](QWidget *w) -> QWidget * {
+        Parametrage::TableauEditable *t = tableau(w);
+        return t ? &t->zoneTexte() : nullptr;
+    },
+    essai::actionsNommees({u"dupliquer"_s, u"supprimer"_s}),
 });
 
 } // namespace

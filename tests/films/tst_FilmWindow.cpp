@@ -420,18 +420,38 @@ private Q_SLOTS:
         QVERIFY(!enfant<QLineEdit>(*w, u"titreOriginal"_s)->isReadOnly());
     }
 
-    // The fields take no typing while a save runs: what is sent is what was there.
+    // The fields take no typing while a save runs: what is sent is what was there. The lists'
+    // rows neither move nor go meanwhile, and their buttons are drawn greyed.
     void lectureSeulePendantEnregistrement()
     {
-        auto w = fenetre(2);
+        auto w = fenetre(1);
         auto *statut = enfant<QLineEdit>(*w, u"statut"_s);
         QTest::keyClicks(statut, u" vu"_s);
+        const QList<ListeFilm *> listes = {enfant<ListeFilm>(*w, u"acteurs"_s),
+                                           enfant<ListeFilm>(*w, u"infos"_s)};
+        QList<QImage> boutons;
+        for (ListeFilm *l : listes) {
+            QVERIFY(l->count() > 0);
+            QVERIFY(l->dragEnabled() && l->acceptDrops());
+            boutons.append(l->viewport()->grab(l->rectSuppression(0)).toImage());
+        }
         ralentir(u"enregistrer"_s, 800);
         QCoro::Task<bool> t = w->etat().enregistrer(false);
         QVERIFY(statut->isReadOnly());
         QVERIFY(enfant<QLineEdit>(*w, u"titreOriginal"_s)->isReadOnly());
+        for (qsizetype i = 0; i < listes.size(); ++i) {
+            ListeFilm *l = listes.at(i);
+            QSignalSpy suppression(l, &ListeFilm::suppression);
+            QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->rectSuppression(0).center());
+            QCOMPARE(suppression.size(), 0);
+            QVERIFY(!l->dragEnabled() && !l->acceptDrops());
+            QVERIFY2(l->viewport()->grab(l->rectSuppression(0)).toImage() != boutons.at(i),
+                     qPrintable(l->objectName()));
+        }
         QCOMPARE(*essai::attendre(std::move(t)).valeur, true);
         QVERIFY(!statut->isReadOnly());
+        for (ListeFilm *l : listes)
+            QVERIFY(l->dragEnabled() && l->acceptDrops());
     }
 
     // An upload started in the window is an action of the application: it goes to its end and
