@@ -106,8 +106,7 @@ void EnteteDevisVue::placerTransport()
 {
     if (!m_geodis)
         return;
-    const bool enLigne =
-        !m_geodis->isVisibleTo(this) || m_largeurOfferte >= largeurEnLigne();
+    const bool enLigne = !m_geodis->isVisibleTo(this) || m_largeurOfferte >= largeurEnLigne();
     if (enLigne == m_transportEnLigne && m_grille->indexOf(m_geodis) >= 0)
         return;
     m_transportEnLigne = enLigne;

@@ -113,9 +113,10 @@ QWidget *PageFiche::ligneLecture(const QString &texte, const QString &valeur, in
     boite->setObjectName(u"valeurLecture"_s);
     boite->setTextFormat(Qt::PlainText);
     boite->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    boite->setStyleSheet(u"QLabel#valeurLecture { background: palette(base); border: 1px solid palette(mid);"
-                         " border-radius: 4px; padding: 3px 6px; }"
-                         " QLabel#valeurLecture:disabled { background: palette(window); }"_s);
+    boite->setStyleSheet(
+        u"QLabel#valeurLecture { background: palette(base); border: 1px solid palette(mid);"
+        " border-radius: 4px; padding: 3px 6px; }"
+        " QLabel#valeurLecture:disabled { background: palette(window); }"_s);
     if (largeurValeur > 0)
         boite->setFixedWidth(largeurValeur);
     h->addWidget(boite, largeurValeur > 0 ? 0 : 1);

@@ -4,9 +4,9 @@ class QWidget;
 
 // While a record's save runs, its form takes no typing and shows it: text fields (read-only ones
 // and selectable value boxes too) turn read-only and greyed, lists take no edit in place and no
-// drag or drop, the boxes and menus that edit a value are disabled; once it ended they come back as they were. What the window's
-// own code sets on a frozen control meanwhile (enabled, editable) waits for the thaw. Call it
-// again when widgets are added to a frozen form.
+// drag or drop, the boxes and menus that edit a value are disabled; once it ended they come back
+// as they were. What the window's own code sets on a frozen control meanwhile (enabled,
+// editable) waits for the thaw. Call it again when widgets are added to a frozen form.
 namespace SaisieFigee {
 
 void appliquer(QWidget *formulaire, bool figee);

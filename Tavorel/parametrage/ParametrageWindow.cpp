@@ -562,8 +562,9 @@ void ParametrageWindow::majEnregistrer()
     const EtatParametrage &e = *m_etat;
     const bool scriptAffiche = EtatParametrage::typesScripts().contains(e.type()) && e.script() &&
                                e.script()->code == e.selection();
-    const bool actif = !e.enregistrementEnCours() &&
-                       (scriptAffiche ? e.scriptModifie() : e.grilleEditable() && e.grilleModifiee());
+    const bool actif =
+        !e.enregistrementEnCours() &&
+        (scriptAffiche ? e.scriptModifie() : e.grilleEditable() && e.grilleModifiee());
     m_enregistrer->setEnabled(actif);
     if (isVisible())
         publierEnregistrement();

@@ -64,15 +64,15 @@ QStringList champsOuverts(QWidget *fenetre)
         if (dansBarre)
             continue;
         const auto *label = qobject_cast<QLabel *>(w);
-        const bool saisie = qobject_cast<QLineEdit *>(w) || qobject_cast<QTextEdit *>(w) ||
-                            qobject_cast<QPlainTextEdit *>(w) ||
-                            qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QComboBox *>(w) ||
-                            qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w) ||
-                            (label && label->textInteractionFlags() & Qt::TextSelectableByMouse &&
-                             (label->frameShape() != QFrame::NoFrame ||
-                              label->styleSheet().contains(u"border"_s)));
-        const QString nom = QString::fromLatin1(w->metaObject()->className()) + u' ' +
-                            w->objectName();
+        const bool saisie =
+            qobject_cast<QLineEdit *>(w) || qobject_cast<QTextEdit *>(w) ||
+            qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QAbstractSpinBox *>(w) ||
+            qobject_cast<QComboBox *>(w) || qobject_cast<QCheckBox *>(w) ||
+            qobject_cast<QRadioButton *>(w) ||
+            (label && label->textInteractionFlags() & Qt::TextSelectableByMouse &&
+             (label->frameShape() != QFrame::NoFrame || label->styleSheet().contains(u"border"_s)));
+        const QString nom =
+            QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName();
         if (saisie && w->isEnabled()) {
             r.append(nom);
         } else if (auto *zone = qobject_cast<QAbstractScrollArea *>(w);

@@ -136,7 +136,8 @@ class tst_ParcoursEcrans : public QObject
         }
         if (formeEntiere)
             for (const char *nom : {"rechercherAffiche", "fichierAffiche", "supprimerAffiche"})
-                if (auto *b = f->findChild<QAbstractButton *>(QString::fromUtf8(nom)); b && !entier(b))
+                if (auto *b = f->findChild<QAbstractButton *>(QString::fromUtf8(nom));
+                    b && !entier(b))
                     return QString::fromUtf8(nom) + u" coupé"_s;
         return {};
     }
@@ -186,13 +187,9 @@ private Q_SLOTS:
         const Ouverture film = [] {
             return RegistreFenetres::shared().ouvrir(FenetreFilm{2, std::nullopt});
         };
-        const QList<std::pair<const char *, Ouverture>> genres{{"document", devis},
-                                                               {"commande", commande},
-                                                               {"produit", produit},
-                                                               {"film", film},
-                                                               {"fiche", fiche},
-                                                               {"à droite", retours},
-                                                               {"taille fixe", apropos}};
+        const QList<std::pair<const char *, Ouverture>> genres{
+            {"document", devis}, {"commande", commande}, {"produit", produit},    {"film", film},
+            {"fiche", fiche},    {"à droite", retours},  {"taille fixe", apropos}};
         for (int i : {0, 1})
             for (const auto &[nom, ouverture] : genres)
                 QTest::addRow("%s %s", nom, i == 0 ? "1280×800" : "1000 de haut") << i << ouverture;

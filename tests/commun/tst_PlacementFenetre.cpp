@@ -35,7 +35,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
         const QMargins cadre = fenetre.windowHandle()->frameMargins();
         QVERIFY(!cadre.isNull());
-        QTRY_VERIFY2(zone.contains(fenetre.frameGeometry()), qPrintable(texte(fenetre.frameGeometry())));
+        QTRY_VERIFY2(zone.contains(fenetre.frameGeometry()),
+                     qPrintable(texte(fenetre.frameGeometry())));
         QCOMPARE(fenetre.frameGeometry().size(), zone.size());
 
         // A window made after it, not shown yet, is placed with that frame.
@@ -61,19 +62,17 @@ private Q_SLOTS:
         // Placed with no frame over the whole height: the title bar pushed it 30 down.
         QTest::newRow("toute la hauteur") << QRect(0, 0, 1280, 1000) << QSize() << ecran
                                           << gestionnaire << QRect(4, 30, 1272, 966);
-        QTest::newRow("débord à droite, en bas")
-            << QRect(700, 500, 800, 600) << QSize() << ecran << gestionnaire
-            << QRect(476, 396, 800, 600);
+        QTest::newRow("débord à droite, en bas") << QRect(700, 500, 800, 600) << QSize() << ecran
+                                                 << gestionnaire << QRect(476, 396, 800, 600);
         // A minimum larger than the zone stays; the title bar and the left edge in view.
         QTest::newRow("minimum plus grand") << QRect(200, 200, 1400, 1100) << QSize(1400, 1100)
-                                            << ecran << gestionnaire
-                                            << QRect(4, 30, 1400, 1100);
+                                            << ecran << gestionnaire << QRect(4, 30, 1400, 1100);
         // A second screen, right of the first, under a 32-point panel.
-        QTest::newRow("second écran") << QRect(1280, 0, 1280, 1000) << QSize()
-                                      << QRect(1280, 32, 1280, 968) << gestionnaire
-                                      << QRect(1284, 62, 1272, 934);
-        QTest::newRow("sans cadre") << QRect(-20, 10, 800, 600) << QSize() << ecran
-                                    << QMargins() << QRect(0, 10, 800, 600);
+        QTest::newRow("second écran")
+            << QRect(1280, 0, 1280, 1000) << QSize() << QRect(1280, 32, 1280, 968) << gestionnaire
+            << QRect(1284, 62, 1272, 934);
+        QTest::newRow("sans cadre")
+            << QRect(-20, 10, 800, 600) << QSize() << ecran << QMargins() << QRect(0, 10, 800, 600);
     }
     void recaler()
     {

@@ -2,10 +2,10 @@
 #include "EnvironnementEssai.h"
 
 #include "commun/BoutonAvecHover.h"
+#include "commun/Icones.h"
 #include "commun/IndicateurActivite.h"
 #include "commun/Raccourcis.h"
 #include "commun/ValeursFocalisees.h"
-#include "commun/Icones.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/BarreOutilsGestion.h"
 #include "gestion/SeparationBarre.h"
