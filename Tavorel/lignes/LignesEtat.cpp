@@ -117,25 +117,26 @@ LignesEtat::LignesEtat(DevisSaisie &saisie, Environnement environnement, QObject
     // The open line windows of the document shown are parts of its window: its close guard
     // asks about their edits with its own, and saves or drops them as the user answers.
     auto *lignes = new ParticipationFermeture(this);
-    lignes->modifiee = [moi] {
-        if (!moi || !moi->m_store)
-            return false;
-        const auto editions = moi->m_store->editions(moi->m_documentSuivi, moi->m_modele.table);
-        return std::any_of(editions.cbegin(), editions.cend(),
-                           [](const LigneDevisFenetreStore::Edition &e) { return e.modifiee(); });
+    // The line windows open on the document followed now: none once this state is gone.
+    const auto editions = [moi] {
+        return moi && moi->m_store
+                   ? moi->m_store->editions(moi->m_documentSuivi, moi->m_modele.table)
+                   : QList<LigneDevisFenetreStore::Edition>();
     };
-    lignes->enregistrement = [moi] {
-        if (!moi || !moi->m_store)
-            return false;
-        const auto editions = moi->m_store->editions(moi->m_documentSuivi, moi->m_modele.table);
-        return std::any_of(editions.cbegin(), editions.cend(),
-                           [](const LigneDevisFenetreStore::Edition &e) { return e.enregistrement(); });
+    lignes->modifiee = [editions] {
+        const auto e = editions();
+        return std::any_of(e.cbegin(), e.cend(),
+                           [](const LigneDevisFenetreStore::Edition &x) { return x.modifiee(); });
     };
-    lignes->enregistrer = [moi]() -> QCoro::Task<bool> {
-        if (!moi || !moi->m_store)
-            co_return true;
-        const auto editions = moi->m_store->editions(moi->m_documentSuivi, moi->m_modele.table);
-        for (const LigneDevisFenetreStore::Edition &e : editions) {
+    lignes->enregistrement = [editions] {
+        const auto e = editions();
+        return std::any_of(e.cbegin(), e.cend(), [](const LigneDevisFenetreStore::Edition &x) {
+            return x.enregistrement();
+        });
+    };
+    lignes->enregistrer = [editions]() -> QCoro::Task<bool> {
+        const auto liste = editions();
+        for (const LigneDevisFenetreStore::Edition &e : liste) {
             if (!e.modifiee())
                 continue;
             QCoro::Task<bool> tache = e.enregistrer();
@@ -144,10 +145,8 @@ LignesEtat::LignesEtat(DevisSaisie &saisie, Environnement environnement, QObject
         }
         co_return true;
     };
-    lignes->abandonner = [moi] {
-        if (!moi || !moi->m_store)
-            return;
-        for (const auto &e : moi->m_store->editions(moi->m_documentSuivi, moi->m_modele.table))
+    lignes->abandonner = [editions] {
+        for (const auto &e : editions())
             e.fermerSansEnregistrer();
     };
     m_saisie->creerLigne = [moi]() -> QCoro::Task<> {
@@ -354,7 +353,8 @@ void LignesEtat::montrerColonne(const QString &cle, bool visible)
         cles.remove(cle);
     QStringList triees(cles.begin(), cles.end());
     triees.sort();
-    const QByteArray json = QJsonDocument(QJsonArray::fromStringList(triees)).toJson(QJsonDocument::Compact);
+    const QByteArray json =
+        QJsonDocument(QJsonArray::fromStringList(triees)).toJson(QJsonDocument::Compact);
     Reglages::ecrire(cleVisibilite(), QString::fromUtf8(json));
     Q_EMIT colonnesChange();
 }
@@ -414,8 +414,7 @@ QString LignesEtat::texteCellule(const LigneBrute &ligne, const ColonneSpec &col
     case G::montant:
         return monnaie().nombre(n, true);
     case G::entier:
-    case G::nombre:
-    {
+    case G::nombre: {
         if (n == 0)
             return {};
         const QLocale locale;
