@@ -231,6 +231,9 @@ private Q_SLOTS:
         QCOMPARE(demo->societe(), SocieteDemo(SocieteDemo::quentix));
         QCOMPARE(fenetre->windowTitle(),
                  QStringLiteral("Gestion — Quentix · Démonstration locale"));
+        // What the test server heard so far is the previous case's: a list read of its
+        // management view can land after this case began.
+        banc.serveur.effacerJournal();
         choisirDeuxProduits(demo);
         QTest::mouseClick(enfant<QPushButton>(demo, "boutonCreerDevis"), Qt::LeftButton);
         QCOMPARE(demo->devis().size(), 1);
