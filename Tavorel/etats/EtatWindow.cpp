@@ -935,11 +935,27 @@ void EtatWindow::actualiserResultats()
 {
     const QString texte = m_recherche->text().trimmed();
     m_pages->setCurrentIndex(texte.isEmpty() ? 0 : 1);
-    if (texte.isEmpty())
+    if (texte.isEmpty()) {
+        m_resultatsPour.reset();
         return;
-    m_miseAJour = true;
-    m_resultats->clear();
+    }
     const QString base = m_saisie->etat().base;
+    const CleResultats cle{texte, base, EtatSaisie::avance(), m_saisie->arbre().version()};
+    m_miseAJour = true;
+    if (m_resultatsPour == cle) {
+        for (int r = 0; r < m_resultats->count(); ++r) {
+            QListWidgetItem *i = m_resultats->item(r);
+            const Qt::CheckState coche = m_saisie->estCoche(i->data(Qt::UserRole).toStringList())
+                                             ? Qt::Checked
+                                             : Qt::Unchecked;
+            if (i->checkState() != coche)
+                i->setCheckState(coche);
+        }
+        m_miseAJour = false;
+        return;
+    }
+    m_resultatsPour = cle;
+    m_resultats->clear();
     for (const QStringList &chemin : m_saisie->resultatsRecherche(texte)) {
         auto *i = new QListWidgetItem(m_saisie->arbre().libelle(chemin, base), m_resultats);
         i->setData(Qt::UserRole, chemin);
