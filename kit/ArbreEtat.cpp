@@ -314,8 +314,8 @@ void ArbreEtat::chercherDans(Recherche &r, int rang, QStringList &chemin, QStrin
         }
         // Entered, the linked table has 4 − (tables entered so far) links left to follow.
         const int u = t.cible[size_t(i)];
-        if (u < 0 || !suivable(tables, c.lien->table)
-            || !r.portee[Recherche::liensMax - tables.size()][size_t(u)])
+        if (u < 0 || !suivable(tables, c.lien->table) ||
+            !r.portee[Recherche::liensMax - tables.size()][size_t(u)])
             continue;
         chemin.append(c.nom);
         tables.append(c.lien->table);

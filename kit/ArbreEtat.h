@@ -97,7 +97,6 @@ private:
     void plierSousChamps(const QString &table);
     void chercherDans(Recherche &r, int table, QStringList &chemin, QStringList &tables) const;
 
-
     Source m_source;
     QHash<QString, QList<ChampEtat>> m_champs;
     QHash<QString, QList<SousChamp>> m_sousChamps;
