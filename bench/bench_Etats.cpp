@@ -6,6 +6,7 @@
 // The designer's field search over a catalogue of linked tables followed four deep: a keystroke
 // in the shown window, and a change of the report while a search text is shown, against the
 // same work without widgets.
+#include "ArretMax.h"
 #include "Comparaison.h"
 #include "MaisonIsolee.h"
 #include "etats/EtatWindow.h"
@@ -413,12 +414,6 @@ essai::CataloguesEtat &catalogue()
     return c;
 }
 
-qint64 cpuFil()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
 
 double mediane(std::vector<double> v)
 {
@@ -461,19 +456,16 @@ EtatWindow &concepteur()
 std::vector<double> touches;
 double frapperMs(QWidget *champ, QChar lettre)
 {
-    const qint64 avant = cpuFil();
+    const qint64 avant = arret::cpuFil();
     const Qt::Key touche = lettre.isNull() ? Qt::Key_Backspace : Qt::Key_A;
     const QString texte = lettre.isNull() ? QString() : QString(lettre);
     QKeyEvent appui(QEvent::KeyPress, touche, Qt::NoModifier, texte);
     QKeyEvent relache(QEvent::KeyRelease, touche, Qt::NoModifier, texte);
     QApplication::sendEvent(champ, &appui);
     QApplication::sendEvent(champ, &relache);
-    touches.push_back(double(cpuFil() - avant) / 1e6);
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-    return double(cpuFil() - avant) / 1e6;
+    touches.push_back(double(arret::cpuFil() - avant) / 1e6);
+    arret::laisserPeindre();
+    return double(arret::cpuFil() - avant) / 1e6;
 }
 
 const QString &texteCherche()
@@ -502,14 +494,14 @@ void BM_RechercheChamps(benchmark::State &etat)
         EtatSaisie &s = w.saisie();
         const QString base = s.etat().base;
         for (qsizetype n = 1; n <= texte.size(); ++n) {
-            const qint64 avant = cpuFil();
+            const qint64 avant = arret::cpuFil();
             qsizetype coches = 0;
             for (const QStringList &chemin : s.resultatsRecherche(texte.left(n))) {
                 benchmark::DoNotOptimize(s.arbre().libelle(chemin, base));
                 coches += s.estCoche(chemin);
             }
             benchmark::DoNotOptimize(coches);
-            nu.push_back(double(cpuFil() - avant) / 1e6);
+            nu.push_back(double(arret::cpuFil() - avant) / 1e6);
         }
     }
     etat.counters["fenetre_median_ms"] = mediane(fenetre);
@@ -542,9 +534,9 @@ void BM_ChangementAvecRecherche(benchmark::State &etat)
         for (int i = 0; i < 20; ++i) {
             EtatSpec e = seule.etat();
             e.nom = i < 10 ? e.nom + u'a' : e.nom.chopped(1);
-            const qint64 avant = cpuFil();
+            const qint64 avant = arret::cpuFil();
             seule.modifier(e);
-            nu.push_back(double(cpuFil() - avant) / 1e6);
+            nu.push_back(double(arret::cpuFil() - avant) / 1e6);
         }
     }
     w.recherche()->clear();
