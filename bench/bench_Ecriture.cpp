@@ -2,11 +2,14 @@
 // matches (3,000 and 20,000 of a chart's accounts), then a keystroke in its filter, shown
 // offscreen: the main thread's own time (thread CPU clock) for the opening and for each key with
 // what it posts (layout, paint), against the same filter without widgets: the numbers' beginning
-// and the labels lower-cased beforehand, read once each.
+// and the labels lower-cased beforehand, read once each. And what the entry grid asks of the
+// chart at each keystroke, two accounts a line of a 30-line entry, in a chart of 20,000 accounts
+// read from the server (indexed) against the same chart read in order.
 #include "ArretMax.h"
 #include "ProgrammeWidgets.h"
 
 #include "compta/ChoixCompteSaisie.h"
+#include "compta/EcritureReponse.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -72,6 +75,34 @@ void BM_ChoixCompte(benchmark::State &etat)
     etat.counters["ratio"] = nu > 0 ? frappes / nu : 0;
 }
 BENCHMARK(BM_ChoixCompte)->Arg(3000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ComptesDesLignes(benchmark::State &etat)
+{
+    ComptesSaisie indexe;
+    indexe.comptes = comptes(20000);
+    indexe.indexer();
+    ComptesSaisie enOrdre;
+    enOrdre.comptes = indexe.comptes;
+    QStringList numeros;
+    for (int i = 0; i < 30; ++i)
+        numeros.append(indexe.comptes[(i * 661) % 20000].compte);
+    double lu = 0, parcouru = 0;
+    for (auto _ : etat) {
+        qint64 avant = arret::cpuFil();
+        for (int fois = 0; fois < 2; ++fois)
+            for (const QString &n : numeros)
+                benchmark::DoNotOptimize(indexe.compte(n));
+        lu += double(arret::cpuFil() - avant) / 1e6;
+        avant = arret::cpuFil();
+        for (int fois = 0; fois < 2; ++fois)
+            for (const QString &n : numeros)
+                benchmark::DoNotOptimize(enOrdre.compte(n));
+        parcouru += double(arret::cpuFil() - avant) / 1e6;
+    }
+    etat.counters["indexe_ms"] = lu / double(etat.iterations());
+    etat.counters["en_ordre_ms"] = parcouru / double(etat.iterations());
+}
+BENCHMARK(BM_ComptesDesLignes)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 } // namespace
 
