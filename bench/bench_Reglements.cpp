@@ -3,8 +3,9 @@
 //   neither, against a bare loop over the same column (the floor: reading each cell once);
 // - 400 two-page letters joined, against libqpdf merely opening each input from memory;
 // - the deposit window's table of 2,000 and 10,000 payments, shown offscreen, filled again after
-//   a tick and after a search that halves it: the main thread's own time (thread CPU clock) for
-//   the table with its layout and paint, against the rows' texts the window builds for it.
+//   a tick and after a search that keeps one payment in two (and back): the main thread's own
+//   time (thread CPU clock) for the table with its layout and paint, against the rows' texts the
+//   window builds for it.
 
 #define POINTERHOLDER_TRANSITION 4
 
@@ -196,25 +197,28 @@ void BM_TableDepot(benchmark::State &etat)
     fenetre.show();
     QList<std::optional<bool>> coches(n, false);
     TableReglements::remplir(t, textesDepot(n), coches);
-    const auto peindre = [&] {
-        t.vue->viewport()->update();
-        arret::laisserPeindre();
-    };
+    const auto peindre = [] { arret::laisserPeindre(); };
     peindre();
     double coche = 0, recherche = 0, textes = 0;
     int fois = 0;
     for (auto _ : etat) {
         qint64 avant = arret::cpuFil();
         const QList<QStringList> tous = textesDepot(n);
-        const QList<QStringList> moitie = textesDepot(n / 2);
-        textes += double(arret::cpuFil() - avant) / 1e6 / 2;
+        textes += double(arret::cpuFil() - avant) / 1e6;
+        // A search keeps one payment in two: every row shown changes.
+        QList<QStringList> moitie;
+        QList<std::optional<bool>> cochesMoitie;
+        for (int i = 0; i < n; i += 2) {
+            moitie.append(tous[i]);
+            cochesMoitie.append(coches[i]);
+        }
         coches[fois % n] = !coches[fois % n];
         avant = arret::cpuFil();
         TableReglements::remplir(t, tous, coches);
         peindre();
         coche += double(arret::cpuFil() - avant) / 1e6;
         avant = arret::cpuFil();
-        TableReglements::remplir(t, moitie, coches.mid(0, n / 2));
+        TableReglements::remplir(t, moitie, cochesMoitie);
         peindre();
         TableReglements::remplir(t, tous, coches);
         peindre();
@@ -224,7 +228,7 @@ void BM_TableDepot(benchmark::State &etat)
     etat.counters["coche_ms"] = coche / fois;
     etat.counters["recherche_ms"] = recherche / fois;
     etat.counters["textes_ms"] = textes / fois;
-    etat.counters["ratio"] = textes > 0 ? coche / textes : 0;
+    etat.counters["ratio"] = textes > 0 ? recherche / textes : 0;
 }
 BENCHMARK(BM_TableDepot)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10);
 

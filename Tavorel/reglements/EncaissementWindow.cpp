@@ -251,7 +251,6 @@ void EncaissementWindow::actualiser()
         coches.append(e.coches().contains(r.id));
     }
     TableReglements::remplir(m_table, textes, coches);
-    m_table.vue->viewport()->update();
     m_vide->setVisible(liste && lignes.isEmpty());
     m_vide->adjustSize();
     m_vide->move((m_table.vue->viewport()->width() - m_vide->width()) / 2,

@@ -363,7 +363,6 @@ void ReglementWindow::remplirBloc(BlocPieces &bloc, const QList<SaisieReglements
         solde += p.solde;
     }
     TableReglements::remplir(bloc.table, lignes, coches);
-    bloc.table.vue->viewport()->update();
     bloc.totaux->setValeurs({{u"HT"_s, format.texte(FormatMonnaie::arrondi(ht))},
                              {u"TTC"_s, format.texte(FormatMonnaie::arrondi(ttc))},
                              {u"Solde"_s, format.texte(FormatMonnaie::arrondi(solde))}});

@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QFont>
+
 #include <QHeaderView>
 #include <QPalette>
 #include <QTableView>
+#include <algorithm>
 
 namespace TableReglements {
 
@@ -55,18 +57,29 @@ void Modele::remplir(const QList<QStringList> &lignes, const QList<std::optional
             {lignes[r], r < coches.size() ? coches[r] : std::nullopt, r < gras.size() && gras[r]});
     const bool verrou = verrouillee != m_verrouillee;
     m_verrouillee = verrouillee;
-    if (nouvelles.size() != m_lignes.size()) {
-        beginResetModel();
-        m_lignes = std::move(nouvelles);
-        endResetModel();
-        return;
-    }
-    const int derniere = int(columnCount()) - 1;
-    for (qsizetype r = 0; r < m_lignes.size(); ++r)
+    // The rows both lists have are told in one stretch, from the first that changed to the last;
+    // the rows past the end are added or taken away.
+    const qsizetype communes = std::min(m_lignes.size(), nouvelles.size());
+    qsizetype premiere = -1, derniere = -1;
+    for (qsizetype r = 0; r < communes; ++r)
         if (verrou || !(m_lignes[r] == nouvelles[r])) {
+            if (premiere < 0)
+                premiere = r;
+            derniere = r;
             m_lignes[r] = std::move(nouvelles[r]);
-            Q_EMIT dataChanged(index(int(r), 0), index(int(r), derniere));
         }
+    if (premiere >= 0)
+        Q_EMIT dataChanged(index(int(premiere), 0), index(int(derniere), columnCount() - 1));
+    if (nouvelles.size() > m_lignes.size()) {
+        beginInsertRows({}, int(m_lignes.size()), int(nouvelles.size()) - 1);
+        for (qsizetype r = communes; r < nouvelles.size(); ++r)
+            m_lignes.append(std::move(nouvelles[r]));
+        endInsertRows();
+    } else if (nouvelles.size() < m_lignes.size()) {
+        beginRemoveRows({}, int(nouvelles.size()), int(m_lignes.size()) - 1);
+        m_lignes.resize(nouvelles.size());
+        endRemoveRows();
+    }
 }
 
 int Modele::rowCount(const QModelIndex &parent) const

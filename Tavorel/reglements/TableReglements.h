@@ -23,8 +23,8 @@ struct Colonne
 };
 
 // The rows' texts as the window gives them. Filled again at each change of the window: rows
-// whose texts and tick did not change are left alone, so the view lays out and paints only
-// what changed, and keeps its place in a long list.
+// whose texts and tick did not change are left alone and the view is told of the rest as one
+// stretch, so it keeps its place in a long list and never lays every row out again.
 class Modele : public QAbstractTableModel
 {
     Q_OBJECT

@@ -75,10 +75,13 @@ private Q_SLOTS:
         QVERIFY(!t.modele->setData(t.modele->index(3, 0), Qt::Checked, Qt::CheckStateRole));
         QCOMPARE(coches.size(), 1);
 
-        // Fewer rows: filled anew.
+        // Fewer rows, then more.
         TableReglements::remplir(t, lignes(3));
         QCOMPARE(t.modele->rowCount(), 3);
         QVERIFY(!t.modele->index(0, 0).data(Qt::CheckStateRole).isValid());
+        TableReglements::remplir(t, lignes(5));
+        QCOMPARE(t.modele->rowCount(), 5);
+        QCOMPARE(t.modele->index(4, 1).data().toString(), u"CH 4"_s);
     }
 };
 
