@@ -69,6 +69,24 @@ inline void rapporter(benchmark::State &etat, const Arret &a)
     etat.counters["cpu_max_ms"] = a.cpu;
 }
 
+// The calling thread's own processor time for `travail`, in ms: the bare reference a window's
+// figure is set beside.
+template <typename F> double cpuDe(F &&travail)
+{
+    const qint64 avant = cpuFil();
+    travail();
+    return double(cpuFil() - avant) / 1e6;
+}
+
+// A window's figure beside its bare reference: reported as cpu_max_ms, reference_cpu_ms and
+// their ratio.
+inline void rapporter(benchmark::State &etat, const Arret &a, double reference)
+{
+    rapporter(etat, a);
+    etat.counters["reference_cpu_ms"] = reference;
+    etat.counters["ratio"] = reference > 0 ? a.cpu / reference : 0;
+}
+
 // An event loop doing nothing for `ms`.
 inline QCoro::Task<> repos(int ms)
 {
@@ -76,6 +94,15 @@ inline QCoro::Task<> repos(int ms)
     minuterie.setSingleShot(true);
     minuterie.start(ms);
     co_await minuterie;
+}
+
+// The event loop turned, a millisecond at a time, until `condition` holds (the window's result
+// in place), then left idle for `ms` for what it left queued (the repaint).
+template <typename F> QCoro::Task<> jusqua(F condition, int ms)
+{
+    while (!condition())
+        co_await repos(1);
+    co_await repos(ms);
 }
 
 } // namespace arret
