@@ -116,7 +116,7 @@ EtatBanque &etat()
 {
     static EtatBanque *e = [] {
         auto *s = new EtatBanque(EtatBanque::Environnement{});
-        s->installer(EtatBanque::preparer(reponse(), s->tri()));
+        s->installer(EtatBanque::preparer(reponse()));
         return s;
     }();
     return *e;
@@ -164,7 +164,7 @@ BanqueWindow &fenetre()
         auto *f = new BanqueWindow(EtatBanque::Environnement{});
         f->resize(1320, 800);
         f->show();
-        f->etat().installer(EtatBanque::preparer(reponse(), f->etat().tri()));
+        f->etat().installer(EtatBanque::preparer(reponse()));
         attente::attendre(arret::repos(100));
         return f;
     }();
@@ -247,9 +247,8 @@ const QByteArray &corpsReponse()
 QCoro::Task<> recevoir(EtatBanque *e, QByteArray corps)
 {
     co_await arret::repos(0);
-    const EtatBanque::Tri tri = e->tri();
     const QFuture<std::optional<EtatBanque::Liste>> lecture =
-        QtConcurrent::run([corps, tri] { return EtatBanque::lire(corps, tri); });
+        QtConcurrent::run([corps] { return EtatBanque::lire(corps); });
     std::optional<EtatBanque::Liste> liste = co_await lecture;
     e->installer(std::move(*liste));
     co_await arret::repos(100);
@@ -263,7 +262,7 @@ void BM_InstallerMouvements(benchmark::State &state)
     const QByteArray corps = corpsReponse();
     arret::Arret pire;
     for (auto _ : state) {
-        w.etat().installer(EtatBanque::preparer(BanqueReponse{}, w.etat().tri()));
+        w.etat().installer(EtatBanque::preparer(BanqueReponse{}));
         attente::attendre(arret::repos(50));
         const arret::Arret a = arret::mesurer(recevoir(&w.etat(), corps));
         pire = arret::pire(pire, a);

@@ -29,6 +29,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 namespace {
 
 // The test server logged in to, its accounting fixtures kept to put movements in.
@@ -206,75 +208,79 @@ double referenceFiltre(const QList<CompteReponse::Mouvement> &ms, const QString 
     });
 }
 
-// The journal filter chosen on the page (all journals, then each of the four in turn): the main
-// thread from the choice to the table drawn with its rows.
-void BM_FiltreJournalCompte(benchmark::State &etat)
+// What one choice on the page is: the entry taken, the rows the table then shows, and the bare
+// work of it.
+struct Choix
+{
+    int entree = 0;
+    int lignes = 0;
+    std::function<double()> reference;
+};
+
+// Choices in the list `liste` of the page, one per iteration (`suivant` gives the i-th): the
+// main thread's longest stretch from the choice to `table` drawn with its rows, beside the bare
+// work.
+void mesurerChoix(benchmark::State &etat, const QString &liste, const QString &table,
+                  const std::function<Choix(PageEcritures &, int)> &suivant)
 {
     Banc &b = banc();
-    const int n = int(etat.range(0));
     PageEcritures page;
-    if (!b.pret || !page.ouvrir(b, n)) {
+    if (!b.pret || !page.ouvrir(b, int(etat.range(0)))) {
         etat.SkipWithError("chargement des écritures");
         return;
     }
-    const QList<CompteReponse::Mouvement> ms = *page.fenetre->etat().mouvements();
-    auto *choix = page.fenetre->findChild<QComboBox *>(QStringLiteral("journalFiltre"));
     attente::attendre(arret::repos(50));
     arret::Arret pire;
     double reference = 0;
     int i = 0;
     for (auto _ : etat) {
-        i = (i + 1) % choix->count();
-        const QString journal = choix->itemData(i).toString();
-        const int attendues = journal.isEmpty() ? n : n / 4;
-        pire = arret::pire(
-            pire, arret::mesurer([&]() -> QCoro::Task<> {
-                page.choisir(QStringLiteral("journalFiltre"), i);
-                co_await arret::jusqua(
-                    [&] { return page.lignes(QStringLiteral("mouvements")) == attendues; }, 5);
-            }()));
-        reference =
-            std::max(reference, referenceFiltre(ms, journal, page.fenetre->etat().parMois()));
+        const Choix c = suivant(page, ++i);
+        pire = arret::pire(pire, arret::mesurer([&]() -> QCoro::Task<> {
+                               page.choisir(liste, c.entree);
+                               co_await arret::jusqua(
+                                   [&] { return page.lignes(table) == c.lignes; }, 5);
+                           }()));
+        reference = std::max(reference, c.reference());
     }
     arret::rapporter(etat, pire, reference);
+}
+
+// The journal filter chosen on the page (all journals, then each of the four in turn): the main
+// thread from the choice to the movements table drawn with its rows.
+void BM_FiltreJournalCompte(benchmark::State &etat)
+{
+    const int n = int(etat.range(0));
+    mesurerChoix(etat, QStringLiteral("journalFiltre"), QStringLiteral("mouvements"),
+                 [n](PageEcritures &page, int i) {
+                     auto *choix =
+                         page.fenetre->findChild<QComboBox *>(QStringLiteral("journalFiltre"));
+                     const int entree = i % choix->count();
+                     const QString journal = choix->itemData(entree).toString();
+                     const QList<CompteReponse::Mouvement> ms = *page.fenetre->etat().mouvements();
+                     return Choix{entree, journal.isEmpty() ? n : n / 4,
+                                  [ms, journal] { return referenceFiltre(ms, journal, false); }};
+                 });
 }
 BENCHMARK(BM_FiltreJournalCompte)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The period unit switched on the page (a year, a month), all journals: the main thread from the
-// choice to the period table drawn.
+// choice to the period table drawn (five years: five rows a year, sixty a month).
 void BM_UniteCompte(benchmark::State &etat)
 {
-    Banc &b = banc();
-    const int n = int(etat.range(0));
-    PageEcritures page;
-    if (!b.pret || !page.ouvrir(b, n)) {
-        etat.SkipWithError("chargement des écritures");
-        return;
-    }
-    const QList<CompteReponse::Mouvement> ms = *page.fenetre->etat().mouvements();
-    attente::attendre(arret::repos(50));
-    arret::Arret pire;
-    double reference = 0;
-    bool parMois = false;
-    for (auto _ : etat) {
-        parMois = !parMois;
-        // Five years: five rows a year, sixty a month.
-        const int attendues = parMois ? 60 : 5;
-        pire = arret::pire(
-            pire, arret::mesurer([&]() -> QCoro::Task<> {
-                page.choisir(QStringLiteral("unite"), parMois ? 1 : 0);
-                co_await arret::jusqua(
-                    [&] { return page.lignes(QStringLiteral("periodes")) == attendues; }, 5);
-            }()));
-        reference =
-            std::max(reference, arret::cpuDe([&] {
-                         QList<SaisieCompta::Mouvement> lignes;
-                         for (const auto &m : ms)
-                             lignes.append({m.date, m.debit, m.credit});
-                         benchmark::DoNotOptimize(SaisieCompta::periodes(lignes, parMois).size());
-                     }));
-    }
-    arret::rapporter(etat, pire, reference);
+    mesurerChoix(etat, QStringLiteral("unite"), QStringLiteral("periodes"),
+                 [](PageEcritures &page, int i) {
+                     const bool parMois = i % 2;
+                     const QList<CompteReponse::Mouvement> ms = *page.fenetre->etat().mouvements();
+                     return Choix{parMois ? 1 : 0, parMois ? 60 : 5, [ms, parMois] {
+                                      return arret::cpuDe([&] {
+                                          QList<SaisieCompta::Mouvement> lignes;
+                                          for (const auto &m : ms)
+                                              lignes.append({m.date, m.debit, m.credit});
+                                          benchmark::DoNotOptimize(
+                                              SaisieCompta::periodes(lignes, parMois).size());
+                                      });
+                                  }};
+                 });
 }
 BENCHMARK(BM_UniteCompte)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(10);
 

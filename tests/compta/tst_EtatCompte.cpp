@@ -238,17 +238,18 @@ private Q_SLOTS:
         QCOMPARE(e->annee(), 2023);
         QCOMPARE(e->journaux(), QStringList({u"BQ"_s, u"VT"_s}));
         QCOMPARE(e->filtrees().size(), 1);
+        // The page is made again on the pool after each change of its filters.
         e->setAnnee(2024);
-        QCOMPARE(e->filtrees().size(), 3);
+        QTRY_COMPARE(e->filtrees().size(), 3);
         QCOMPARE(e->totalDebit(), 100.0);
         QCOMPARE(e->totalCredit(), 130.0);
         e->setParMois(true);
+        QTRY_COMPARE(e->periodes().size(), 3);
         const auto p = e->periodes();
-        QCOMPARE(p.size(), 3);
         QCOMPARE(p.at(0), (SaisieCompta::Periode{u"02/2024"_s, 0, 100, -10}));
         QCOMPARE(p.at(1), (SaisieCompta::Periode{u"01/2024"_s, 100, 30, -110}));
         e->setJournalFiltre(u"BQ"_s);
-        QCOMPARE(e->filtrees().size(), 2);
+        QTRY_COMPARE(e->filtrees().size(), 2);
         e->ouvrirEcriture({502});
         QCOMPARE(ouvertes, QList<FenetreEcriture>({FenetreEcriture{813, QString(), std::nullopt}}));
     }
