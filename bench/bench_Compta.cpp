@@ -1,9 +1,9 @@
 // The account window: one keystroke in its form while the account's movements (2,000 or 20,000,
-// loaded from the test server) sit on the movements page; on that page with 20,000 movements
-// over every year, a change of the journal filter and of the period unit. Reported: the longest
-// stall of the main thread (arret_max_ms) and the main thread's own work in it (cpu_max_ms); the
-// filter and the unit beside their bare reference, the same work on the movements without the
-// window (reference_cpu_ms), and the ratio of the two.
+// loaded from the test server) sit on the movements page; on that page with 2,000 or 20,000
+// movements over every year, a change of the journal filter and of the period unit. Reported: the
+// longest stall of the main thread (arret_max_ms) and the main thread's own work in it
+// (cpu_max_ms); the filter and the unit beside their bare reference, the same work on the movements
+// without the window (reference_cpu_ms), and the ratio of the two.
 #include "ArretMax.h"
 #include "MaisonIsolee.h"
 #include "ServeurConnecte.h"
@@ -236,6 +236,8 @@ void mesurerChoix(benchmark::State &etat, const QString &liste, const QString &t
     for (auto _ : etat) {
         const Choix c = suivant(page, ++i);
         pire = arret::pire(pire, arret::mesurer([&]() -> QCoro::Task<> {
+                               // The task starts as it is made: the choice waits for the clock.
+                               co_await arret::repos(0);
                                page.choisir(liste, c.entree);
                                co_await arret::jusqua(
                                    [&] { return page.lignes(table) == c.lignes; }, 5);
@@ -261,7 +263,11 @@ void BM_FiltreJournalCompte(benchmark::State &etat)
                                   [ms, journal] { return referenceFiltre(ms, journal, false); }};
                  });
 }
-BENCHMARK(BM_FiltreJournalCompte)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FiltreJournalCompte)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 // The period unit switched on the page (a year, a month), all journals: the main thread from the
 // choice to the period table drawn (five years: five rows a year, sixty a month).
@@ -282,7 +288,7 @@ void BM_UniteCompte(benchmark::State &etat)
                                   }};
                  });
 }
-BENCHMARK(BM_UniteCompte)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_UniteCompte)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "APIError.h"
 #include "LectureNombre.h"
 #include "LectureSaisie.h"
+#include "LibererAilleurs.h"
 #include "TacheDetachee.h"
 
 #include <QPointer>
@@ -110,7 +111,8 @@ QCoro::Task<> EtatTresorerie::charger()
     m_chargement = true;
     m_erreur.reset();
     m_message.reset();
-    m_reponse.reset();
+    // The former year's movements are freed on the pool, not row by row here.
+    libererAilleurs(std::exchange(m_reponse, std::nullopt));
     m_tableau.reset();
     m_solde.clear();
     m_soldeInitialTexte.clear();

@@ -2,6 +2,8 @@
 
 #include "banque/EtatTresorerie.h"
 
+#include "LibererAilleurs.h"
+
 #include <QColor>
 
 using namespace Qt::StringLiterals;
@@ -23,7 +25,8 @@ void ModeleTresorerie::installer(std::optional<TresorerieAnnuelle> tableau,
                                  const FormatMonnaie &format, const QBrush &fondSection)
 {
     beginResetModel();
-    m_tableau = std::move(tableau);
+    // The former table freed on the pool when this was its last copy.
+    libererAilleurs(std::exchange(m_tableau, std::move(tableau)));
     m_format = format;
     m_formatTotal = format.avecDecimales(0);
     m_fondSection = fondSection;
@@ -35,21 +38,21 @@ ModeleTresorerie::Rangee ModeleTresorerie::rangee(int row, quintptr categorie) c
     const TresorerieAnnuelle &t = *m_tableau;
     if (categorie != racine) {
         const TresorerieAnnuelle::Ligne &l = t.charges.at(qsizetype(categorie - 1)).tiers.at(row);
-        return {Genre::ligne, l.nom, &l, &l.mois, l.total()};
+        return {Genre::ligne, l.nom, &l, &l.mois};
     }
     const qsizetype clients = t.clients.size();
     if (row == 0)
         return {Genre::section, u"CLIENTS"_s};
     if (row <= clients) {
         const TresorerieAnnuelle::Ligne &l = t.clients.at(row - 1);
-        return {Genre::ligne, l.nom, &l, &l.mois, l.total()};
+        return {Genre::ligne, l.nom, &l, &l.mois};
     }
     if (row == clients + 1)
         return {Genre::total, u"TOTAL CLIENTS"_s, nullptr, &t.credits, t.totalClients};
     if (row == clients + 2)
         return {Genre::section, u"CHARGES"_s};
     const TresorerieAnnuelle::Ligne &l = t.charges.at(row - clients - 3).ligne;
-    return {Genre::categorie, l.nom, &l, &l.mois, l.total()};
+    return {Genre::categorie, l.nom, &l, &l.mois};
 }
 
 QModelIndex ModeleTresorerie::index(int row, int column, const QModelIndex &parent) const
@@ -109,8 +112,9 @@ QVariant ModeleTresorerie::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         if (c == 0)
             return r.titre;
+        // The year's total, made only for its own cell: a cell is asked many roles a paint.
         if (c == nombreColonnes - 1)
-            return m_formatTotal.texte(r.total, true);
+            return m_formatTotal.texte(r.ligne ? r.ligne->total() : r.total, true);
         return m_format.texte((*r.mois)[size_t(c - 1)], true);
     case Qt::ToolTipRole:
         return c == 0 ? QVariant(r.titre) : QVariant();

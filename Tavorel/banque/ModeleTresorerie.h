@@ -50,6 +50,7 @@ private:
         QString titre;
         const TresorerieAnnuelle::Ligne *ligne = nullptr;
         const TresorerieAnnuelle::Mois *mois = nullptr;
+        // The total of a row without a line of its own (the clients' total).
         double total = 0;
     };
     // The row of the body at `row` under `parent` (a category or none).

@@ -10,6 +10,7 @@
 #include "gestion/DefilementHorizontal.h"
 #include "gestion/FermetureFiche.h"
 #include "gestion/OrigineFiche.h"
+#include "listes/DelegueTextes.h"
 #include "session/AuthViewModel.h"
 
 #include "TacheDetachee.h"
@@ -48,6 +49,8 @@ QTreeView *vue(QAbstractItemModel *modele)
     v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     v->header()->setStretchLastSection(false);
     v->header()->setSectionResizeMode(QHeaderView::Fixed);
+    // Each cell's text laid out once: a year's table repaints fourteen columns a row.
+    v->setItemDelegate(new DelegueTextes(v, DelegueTextes::Selection::style));
     return v;
 }
 

@@ -13,6 +13,7 @@
 #include "gestion/OrigineFiche.h"
 #include "gestion/ZoneTexte.h"
 #include "infos/DonneesFicheView.h"
+#include "listes/DelegueTextes.h"
 #include "repertoire/ChoixClient.h"
 #include "repertoire/RepertoireViewModel.h"
 #include "session/GestionState.h"
@@ -364,6 +365,8 @@ QWidget *CompteWindow::construirePageEcritures()
     m_table = new QTableView(page);
     m_ecritures = new ModeleEcritures(this);
     m_table->setModel(m_ecritures);
+    // Each cell's text laid out once: a filter repaints every visible row.
+    m_table->setItemDelegate(new DelegueTextes(m_table, DelegueTextes::Selection::style));
     presenter(m_table);
     const int largeurs[] = {70, 36, 90, 260, 90, 90, 30};
     for (int c = 0; c < ModeleEcritures::nombreColonnes; ++c)
@@ -396,6 +399,7 @@ QWidget *CompteWindow::construirePageEcritures()
     m_periodes = table({{u"Période"_s, 64}, {u"Débit"_s, 84}, {u"Crédit"_s, 84}, {u"Solde"_s, 90}},
                        page);
     m_periodes->setObjectName(u"periodes"_s);
+    m_periodes->setItemDelegate(new DelegueTextes(m_periodes, DelegueTextes::Selection::style));
     m_periodes->setSelectionMode(QAbstractItemView::NoSelection);
     evolution->addWidget(new CadreArrondi(m_periodes, 6), 1);
     auto *droite = new QWidget;

@@ -1,6 +1,7 @@
 #include "compta/ModeleEcritures.h"
 
 #include "FilmFormat.h"
+#include "LibererAilleurs.h"
 
 #include <QBrush>
 
@@ -17,7 +18,8 @@ void ModeleEcritures::installer(QList<CompteReponse::Mouvement> mouvements,
         previsionnel == m_previsionnel)
         return;
     beginResetModel();
-    m_mouvements = std::move(mouvements);
+    // The former rows freed on the pool when this was their last copy.
+    libererAilleurs(std::exchange(m_mouvements, std::move(mouvements)));
     m_format = format;
     m_previsionnel = previsionnel;
     endResetModel();
