@@ -32,6 +32,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCollator>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
@@ -59,6 +60,7 @@
 #include <algorithm>
 #include <fstream>
 #include <numeric>
+#include <vector>
 
 namespace {
 
@@ -382,17 +384,22 @@ void BM_JointureQpdf(benchmark::State &state)
 }
 BENCHMARK(BM_JointureQpdf)->Arg(200)->Unit(benchmark::kMillisecond);
 
-// The bare sort of the click: every movement's index ordered by the column, stable, as the
-// French collator orders the labels.
+// The bare sort of the click: every movement's index ordered by the column, stable, the labels
+// by the French collator's keys made once each.
 QList<qsizetype> trie(const QList<MouvementBanque> &ms, EtatBanque::Colonne colonne, bool croissant)
 {
     QList<qsizetype> ordre(ms.size());
     std::iota(ordre.begin(), ordre.end(), qsizetype(0));
-    const QCollator collateur = ordreNaturel();
+    std::vector<QCollatorSortKey> cles;
+    if (colonne == EtatBanque::Colonne::libelle) {
+        const QCollator collateur = ordreNaturel();
+        cles.reserve(size_t(ms.size()));
+        for (const MouvementBanque &m : ms)
+            cles.push_back(collateur.sortKey(m.libelle));
+    }
     const auto cle = [&](qsizetype a, qsizetype b) {
-        return colonne == EtatBanque::Colonne::libelle
-                   ? collateur.compare(ms.at(a).libelle, ms.at(b).libelle)
-                   : ms.at(a).date.compare(ms.at(b).date);
+        return colonne == EtatBanque::Colonne::libelle ? cles[size_t(a)].compare(cles[size_t(b)])
+                                                       : ms.at(a).date.compare(ms.at(b).date);
     };
     std::stable_sort(ordre.begin(), ordre.end(), [&](qsizetype a, qsizetype b) {
         return croissant ? cle(a, b) < 0 : cle(b, a) < 0;
