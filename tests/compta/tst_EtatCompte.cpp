@@ -253,6 +253,38 @@ private Q_SLOTS:
         e->ouvrirEcriture({502});
         QCOMPARE(ouvertes, QList<FenetreEcriture>({FenetreEcriture{813, QString(), std::nullopt}}));
     }
+
+    // Filters changed faster than the page is made: only the making of the last one lands, the
+    // others are dropped when they end.
+    void filtresSuccessifs()
+    {
+        auto e = etat(12);
+        e->setPage(1);
+        QVERIFY(essai::attendreQue([&] { return e->mouvements().has_value(); }));
+        e->setAnnee(0);
+        QTRY_COMPARE(e->filtrees().size(), e->mouvements()->size());
+        // The journal of every page installed from now on.
+        QStringList installees;
+        quint64 version = e->versionEcritures();
+        const QMetaObject::Connection suivi = connect(e.get(), &FicheEnCours::change, this, [&] {
+            if (e->versionEcritures() != version) {
+                version = e->versionEcritures();
+                installees.append(e->ecritures().journal);
+            }
+        });
+        e->setJournalFiltre(u"BQ"_s);
+        e->setJournalFiltre(u"VT"_s);
+        e->setJournalFiltre(u"BQ"_s);
+        QTRY_VERIFY(!installees.isEmpty());
+        BancSession::laisserFinir();
+        QCoreApplication::processEvents();
+        disconnect(suivi);
+        QVERIFY2(!installees.contains(u"VT"_s), qPrintable(installees.join(u',')));
+        QCOMPARE(e->ecritures().journal, u"BQ"_s);
+        QVERIFY(
+            std::all_of(e->filtrees().cbegin(), e->filtrees().cend(),
+                        [](const CompteReponse::Mouvement &m) { return m.journal == u"BQ"_s; }));
+    }
 };
 
 TAVOREL_ESSAI_MAIN(tst_EtatCompte)
