@@ -7,8 +7,10 @@
 #include "EnvironnementEssai.h"
 
 #include "agenda/AgendaWindow.h"
+#include "commun/BoutonAvecHover.h"
 #include "compta/ChampDateCompta.h"
 #include "gestion/BarreOutilsFiche.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/OrigineFiche.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
@@ -248,6 +250,33 @@ private Q_SLOTS:
         QCOMPARE(enregistrements().size(), 1);
         QCOMPARE(enregistrements().first().champ(u"code"_s), u"AG702"_s);
         QVERIFY(essai::attendreQue([&] { return w.etat().code() == u"AG703"_s; }, 10000));
+    }
+
+    // One save of the toolbar is one write in flight: what quitting waits for says so.
+    void unEnregistrementEnVol()
+    {
+        AgendaEtat::Environnement e;
+        e.auth = &auth;
+        e.gestion = &gestion;
+        AgendaWindow w({701, std::nullopt, std::nullopt}, e);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(attendrePret(w.etat()));
+        AgendaSaisie v = w.etat().v();
+        v.commentaires = u"Une fois"_s;
+        w.etat().setV(v);
+        Panne lente;
+        lente.point = u"enregistrer"_s;
+        lente.delaiMs = essai::delaiEchelle(1500);
+        banc.serveur.panne(lente);
+        auto *enregistrer = w.barre()->boutonEnregistrer();
+        QTRY_VERIFY(enregistrer->isEnabled());
+        QTest::mouseClick(enregistrer, Qt::LeftButton);
+        QTRY_VERIFY(!enregistrements().isEmpty());
+        QCOMPARE(EnregistrementsEnVol::shared().enAttente(), QStringList{u"Un enregistrement"_s});
+        QVERIFY(essai::attendreQue([] { return !EnregistrementsEnVol::shared().occupe(); }, 20000));
+        QCOMPARE(enregistrements().size(), 1);
+        banc.serveur.effacerPannes();
     }
 
     // Moving away from edits asks first: "Ne pas enregistrer" drops them, "Annuler" stays.

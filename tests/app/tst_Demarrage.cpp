@@ -509,6 +509,57 @@ private Q_SLOTS:
         delete fenetre;
     }
 
+    // In the demonstration, with a quote's detail open over it, Ctrl+Q and the main window's
+    // close both end the application: the detail does not hold the window's commands.
+    void quitterDepuisLaDemonstration_data()
+    {
+        QTest::addColumn<bool>("clavier");
+        QTest::newRow("Ctrl+Q") << true;
+        QTest::newRow("fermeture de la fenêtre") << false;
+    }
+
+    void quitterDepuisLaDemonstration()
+    {
+        QFETCH(bool, clavier);
+        auto demarrage = std::make_unique<Demarrage>();
+        QPointer<QWidget> fenetre = demarrage->ouvrir();
+        QVERIFY(QTest::qWaitForWindowActive(fenetre));
+        QTRY_VERIFY_WITH_TIMEOUT(racine(fenetre), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(racine(fenetre)->ecran(), GestionRootView::Ecran::connexion,
+                                  15000);
+        auto *form = fenetre->findChild<LoginMacView *>();
+        QTest::mouseClick(enfant<QPushButton>(form, "demonstration"), Qt::LeftButton);
+        QToolButton *tuile = enfant<QToolButton>(form, "demo-quentix");
+        QTRY_VERIFY(tuile->isVisible());
+        QTest::mouseClick(tuile, Qt::LeftButton);
+        QTRY_COMPARE(racine(fenetre)->ecran(), GestionRootView::Ecran::demonstration);
+        auto *demo = fenetre->findChild<GestionDemonstration *>();
+        QVERIFY(demo);
+        QTRY_VERIFY(demo->isVisible());
+        choisirDeuxProduits(demo);
+        QTest::mouseClick(enfant<QPushButton>(demo, "boutonCreerDevis"), Qt::LeftButton);
+        QPointer<QDialog> feuille = demo->feuilleDetail();
+        QVERIFY(feuille);
+        QVERIFY(QTest::qWaitForWindowActive(feuille));
+        QCOMPARE(feuille->windowTitle(), u"Devis n° 1"_s);
+
+        QSignalSpy fin(qApp, &QCoreApplication::aboutToQuit);
+        const int code = essai::executer([&] {
+            if (clavier) {
+                QTest::keyClick(feuille, Qt::Key_Q, Qt::ControlModifier);
+            } else {
+                // The platform drops a window manager's close of a window under a modal one.
+                QVERIFY(!QApplication::activeModalWidget());
+                fenetre->close();
+            }
+        });
+        QCOMPARE(code, 0);
+        QCOMPARE(fin.size(), 1);
+        QVERIFY(!fenetre || !fenetre->isVisible());
+        QVERIFY(!feuille || !feuille->isVisible());
+        delete fenetre;
+    }
+
     // Through the real application: log in, switch tabs by the bar and by the keyboard, change
     // company from the toolbar, then log out from it.
     // The user selects two contacts of the directory, merges them from the list's footer

@@ -138,10 +138,12 @@ private Q_SLOTS:
         QCOMPARE(sorties, 1);
         QVERIFY(fenetre.isVisible());
 
-        // A demonstration wins over the login form, with the management layout.
+        // A demonstration wins over the login form, with the management layout; its close
+        // still quits.
         racine->ouvrirDemonstration(SocieteDemo::quentix);
         QCOMPARE(racine->ecran(), Ecran::demonstration);
         QVERIFY(!racine->afficheConnexion());
+        QTRY_VERIFY(fenetre.quitterALaFermeture());
         racine->quitterDemonstration();
         QCOMPARE(racine->ecran(), Ecran::connexion);
 
@@ -170,7 +172,9 @@ private Q_SLOTS:
         // The demonstration wins over the management view too.
         racine->ouvrirDemonstration(SocieteDemo::sports);
         QCOMPARE(racine->ecran(), Ecran::demonstration);
+        QTRY_VERIFY(fenetre.quitterALaFermeture());
         racine->quitterDemonstration();
+        QTRY_VERIFY(!fenetre.quitterALaFermeture());
 
         QSignalSpy remise(&gestion, &GestionState::reinitialise);
         QVERIFY(essai::attendre(auth.deconnecter()).reussi());

@@ -140,6 +140,18 @@ private Q_SLOTS:
         for (const QLabel *l : w->findChildren<QLabel *>())
             dit = dit || (l->isVisible() && l->text() == motif);
         QVERIFY(dit);
+        // Shown read-only: nothing can be typed, so nothing waits to be saved.
+        auto *nom = w->findChild<OngletIdentiteSociete *>()->findChild<QLineEdit *>(u"Nom"_s);
+        QVERIFY(nom);
+        QTest::keyClicks(nom, u"Atelier"_s);
+        QVERIFY(!w->etat().estModifie());
+        QVERIFY(!w->windowTitle().contains(u"Modifiée"_s));
+        for (const QLineEdit *champ : w->findChildren<QLineEdit *>())
+            QVERIFY2(!champ->isEnabled() || champ->isReadOnly(), qPrintable(champ->objectName()));
+        for (const QAbstractButton *b : w->findChildren<QCheckBox *>())
+            QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+        QVERIFY(!w->findChild<QWidget *>(u"enregistrer"_s)->isEnabled());
+        QVERIFY(!essai::capturer(w.get(), u"societe-sans-session"_s).isEmpty());
         QVERIFY(banc.serveur.journal().isEmpty());
     }
 
