@@ -12,6 +12,7 @@
 #include "infos/DonneesFicheView.h"
 #include "infos/EncadreInfos.h"
 #include "societe/ListeSociete.h"
+#include "societe/LogoSocieteView.h"
 #include "societe/OngletIdentiteSociete.h"
 #include "societe/OngletPreferencesSociete.h"
 
@@ -213,8 +214,11 @@ void SocieteWindow::actualiser()
     // than keep edits that no save could send. Once the session opens one, the window follows
     // it and its fields open. (The settings tab's own freeze during its saves is left alone.)
     const bool lectureSeule = m_etat->societe() <= 0;
-    if (lectureSeule || m_lectureSeule)
+    if (lectureSeule || m_lectureSeule) {
         SaisieFigee::appliquer(m_onglets, lectureSeule);
+        for (LogoSocieteView *logo : m_onglets->findChildren<LogoSocieteView *>())
+            logo->setEnabled(!lectureSeule);
+    }
     m_lectureSeule = lectureSeule;
     const bool modifie = m_etat->estModifie();
     setWindowTitle(m_etat->titre() + (modifie ? u" — Modifiée"_s : QString()));

@@ -185,12 +185,12 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(repertoire.snapshot() && !repertoire.isSyncing(), 15000);
         QCOMPARE(repertoire.societeId(),
                  std::optional(demarrage->application().authVM().societe()->id));
-        QCOMPARE(repertoire.snapshot()->contacts.size(), 2);
+        QCOMPARE(repertoire.snapshot()->contacts.size(), 3);
         // The directory tab lists them, and the status line counts them.
         auto *listeContacts = fenetre->findChild<ListeRepertoire *>();
         QVERIFY(listeContacts);
-        QTRY_COMPARE(listeContacts->table()->model()->rowCount(), 2);
-        QTRY_VERIFY(vue->ligneInfo()->texteCompteur()->text().startsWith(QStringLiteral("2 ")));
+        QTRY_COMPARE(listeContacts->table()->model()->rowCount(), 3);
+        QTRY_VERIFY(vue->ligneInfo()->texteCompteur()->text().startsWith(QStringLiteral("3 ")));
         // The company in use is the window's subtitle, after its title.
         const QString societe =
             demarrage->application().authVM().titreSociete().value_or(QString());
@@ -575,7 +575,7 @@ private Q_SLOTS:
         auto *liste = fenetre->findChild<ListeRepertoire *>();
         QVERIFY(liste);
         QTableView *table = liste->table();
-        QTRY_COMPARE(table->model()->rowCount(), 2);
+        QTRY_COMPARE(table->model()->rowCount(), 3);
         const auto centre = [table](int ligne) {
             return table->visualRect(table->model()->index(ligne, 0)).center();
         };
@@ -627,7 +627,7 @@ private Q_SLOTS:
         entrerDansLaGestion(fenetre.get());
         if (QTest::currentTestFailed())
             return;
-        QTRY_COMPARE(demarrage->gestion().resultats().size(), 2);
+        QTRY_COMPARE(demarrage->gestion().resultats().size(), 3);
         const auto villeServeur = [this](qint64 id) {
             const QJsonArray fiches = banc.serveur.etat(QStringLiteral("fiches"))
                                           .toObject()

@@ -300,7 +300,7 @@ private Q_SLOTS:
         QTRY_COMPARE(racine->ecran(), Ecran::gestion);
         QTRY_VERIFY(repertoire.snapshot() && !repertoire.isSyncing());
         QCOMPARE(repertoire.societeId(), std::optional(auth.societe()->id));
-        QCOMPARE(repertoire.snapshot()->contacts.size(), 2);
+        QCOMPARE(repertoire.snapshot()->contacts.size(), 3);
         QCOMPARE(banc.requetes(u"tl/bloc/app|repertoire"_qs).last().parametre(u"societe"_qs),
                  QString::number(auth.societe()->id));
         if (racine->feuilleNouveautes())

@@ -151,6 +151,11 @@ private Q_SLOTS:
         for (const QAbstractButton *b : w->findChildren<QCheckBox *>())
             QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
         QVERIFY(!w->findChild<QWidget *>(u"enregistrer"_s)->isEnabled());
+        // Nor a logo to send, nor groups or automations to add.
+        QVERIFY(!w->findChild<QWidget *>(u"logo"_s)->isEnabled());
+        for (const BoutonsListe *b : w->findChildren<BoutonsListe *>())
+            for (const QToolButton *t : b->findChildren<QToolButton *>())
+                QVERIFY2(!t->isEnabled(), qPrintable(t->toolTip()));
         QVERIFY(!essai::capturer(w.get(), u"societe-sans-session"_s).isEmpty());
         QVERIFY(banc.serveur.journal().isEmpty());
     }
