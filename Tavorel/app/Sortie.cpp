@@ -27,8 +27,9 @@ bool s_attente = false;
 class AttenteSortie;
 QPointer<AttenteSortie> s_fenetreAttente;
 
-// The record window whose save the quit waits for before it asks that window (see
-// attendreEnregistrement), and what tells of the save's end.
+// The quit waits for a record window's save before it asks that window (see
+// attendreEnregistrement): the window's guard, and what tells of the save's end.
+bool s_attenteEnregistrement = false;
 QPointer<ControleurFermetureFiche> s_gardeAttendue;
 QList<QMetaObject::Connection> s_liensAttente;
 
@@ -38,6 +39,7 @@ void oublierEnregistrementAttendu()
         QObject::disconnect(l);
     s_liensAttente.clear();
     s_gardeAttendue.clear();
+    s_attenteEnregistrement = false;
     s_attente = false;
 }
 
@@ -91,7 +93,7 @@ protected:
         QWidget::closeEvent(event);
         if (m_retiree)
             return;
-        if (s_gardeAttendue) {
+        if (s_attenteEnregistrement) {
             oublierEnregistrementAttendu();
             return;
         }
@@ -111,7 +113,7 @@ protected:
 private:
     void partir()
     {
-        if (s_gardeAttendue) {
+        if (s_attenteEnregistrement) {
             // Record windows still open would refuse Qt's quit: the loop ends as it is.
             oublierEnregistrementAttendu();
             m_retiree = true;
@@ -166,14 +168,19 @@ void retirerAttente()
 void attendreEnregistrement(ControleurFermetureFiche *garde)
 {
     s_attente = true;
+    s_attenteEnregistrement = true;
     s_gardeAttendue = garde;
     const auto verifier = [] {
+        // A call queued before the wait ended (given up, or gone on) has nothing to do.
+        if (!s_attenteEnregistrement)
+            return;
         if (s_gardeAttendue && s_gardeAttendue->fenetre() &&
             (s_gardeAttendue->enregistrementEnCours() ||
              s_gardeAttendue->etat() == ControleurFermetureFiche::Etat::enregistrement))
             return;
         oublierEnregistrementAttendu();
-        QMetaObject::invokeMethod(qApp, [] { Sortie::quitter(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [] { Sortie::quitter(); }, Qt::QueuedConnection);
     };
     // Queued: the registry tells of an action's end from inside it, before the window's state
     // has settled.
@@ -182,8 +189,8 @@ void attendreEnregistrement(ControleurFermetureFiche *garde)
                                            Qt::QueuedConnection));
     s_liensAttente.append(QObject::connect(garde, &ControleurFermetureFiche::etatChange, qApp,
                                            verifier, Qt::QueuedConnection));
-    s_liensAttente.append(QObject::connect(garde, &QObject::destroyed, qApp, verifier,
-                                           Qt::QueuedConnection));
+    s_liensAttente.append(
+        QObject::connect(garde, &QObject::destroyed, qApp, verifier, Qt::QueuedConnection));
     montrerAttente();
 }
 
@@ -207,12 +214,13 @@ bool demanderAuxFiches()
                 QObject::disconnect(l);
             s_attente = false;
             if (fermee)
-                QMetaObject::invokeMethod(qApp, [] { Sortie::quitter(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    qApp, [] { Sortie::quitter(); }, Qt::QueuedConnection);
             else
                 retirerAttente();
         };
-        (*liens)[0] = QObject::connect(garde, &ControleurFermetureFiche::demandeTerminee, qApp,
-                                       suite);
+        (*liens)[0] =
+            QObject::connect(garde, &ControleurFermetureFiche::demandeTerminee, qApp, suite);
         // A guard that goes away with its window has nothing left to ask.
         (*liens)[1] = QObject::connect(garde, &QObject::destroyed, qApp, [suite] { suite(true); });
         // Its question is asked alone: the wait for an earlier save has nothing left to show.
@@ -246,7 +254,7 @@ bool Sortie::quitter()
 {
     if (s_enCours || s_attente) {
         // Asked again while it waits: what it waits for comes to the front.
-        if (s_fenetreAttente && s_gardeAttendue)
+        if (s_fenetreAttente && s_attenteEnregistrement)
             montrerAttente();
         return false;
     }

@@ -175,7 +175,8 @@ private Q_SLOTS:
     // validated): the figures are its line's, and the quotes' list shows it.
     void nouveauDevisCompte()
     {
-        const auto devis = essai::attendre(BrouillonService::shared().brouillon(origine(), u"Devis"_s, {}));
+        const auto devis =
+            essai::attendre(BrouillonService::shared().brouillon(origine(), u"Devis"_s, {}));
         QVERIFY(devis.reussi());
         QVERIFY(devis.valeur->fiche);
         const qint64 id = devis.valeur->fiche->id();
@@ -184,21 +185,23 @@ private Q_SLOTS:
         Formulaire champs;
         champs.insert(u"Id Devis"_s, QString::number(id));
         champs.insert(u"Ordre"_s, u"1"_s);
-        const auto ligne =
-            essai::attendre(BrouillonService::shared().brouillon(origine(), u"Lignes Devis"_s, champs));
+        const auto ligne = essai::attendre(
+            BrouillonService::shared().brouillon(origine(), u"Lignes Devis"_s, champs));
         QVERIFY(ligne.reussi());
         Formulaire valeurs;
         valeurs.insert(u"Quantité"_s, u"2"_s);
         valeurs.insert(u"Prix Vente HT"_s, u"12,50"_s);
         valeurs.insert(u"Taux TVA"_s, u"20"_s);
-        QVERIFY(essai::attendre(FichePageService::shared().page(
-                                    FichePageService::Phase::enregistrer, origine(), u"Lignes Devis"_s,
-                                    ligne.valeur->fiche->id(), ligne.valeur->fiche->code(), top, valeurs))
+        QVERIFY(essai::attendre(
+                    FichePageService::shared().page(FichePageService::Phase::enregistrer, origine(),
+                                                    u"Lignes Devis"_s, ligne.valeur->fiche->id(),
+                                                    ligne.valeur->fiche->code(), top, valeurs))
                     .reussi());
         Formulaire entete;
         entete.insert(u"Titre"_s, u"Essai à la main"_s);
-        const auto page = essai::attendre(FichePageService::shared().page(
-            FichePageService::Phase::enregistrer, origine(), u"Devis"_s, id, code, QString(), entete));
+        const auto page = essai::attendre(
+            FichePageService::shared().page(FichePageService::Phase::enregistrer, origine(),
+                                            u"Devis"_s, id, code, QString(), entete));
         QVERIFY2(page.reussi(), qPrintable(echec(page)));
         QCOMPARE(page.valeur->fiche->nombre(u"Montant HT"_s), 25.0);
         QCOMPARE(page.valeur->fiche->nombre(u"Montant TTC"_s), 30.0);

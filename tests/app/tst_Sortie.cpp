@@ -247,9 +247,10 @@ private Q_SLOTS:
                 QTest::keyClick(attente, Qt::Key_Escape);
                 QVERIFY(!Sortie::attente() || !Sortie::attente()->isVisible());
                 // The save lands afterwards: nothing quits on its own.
-                QObject::connect(&EnregistrementsEnVol::shared(), &EnregistrementsEnVol::vide,
-                                 qApp, [] { apresTours(20, [] { QCoreApplication::exit(2); }); },
-                                 Qt::SingleShotConnection);
+                QObject::connect(
+                    &EnregistrementsEnVol::shared(), &EnregistrementsEnVol::vide, qApp,
+                    [] { apresTours(20, [] { QCoreApplication::exit(2); }); },
+                    Qt::SingleShotConnection);
             }
             fiche.reponse.start(0);
         });

@@ -117,7 +117,8 @@ private Q_SLOTS:
     {
         const auto r = synchroniser();
         QVERIFY(r.reussi());
-        QCOMPARE(noms(*r.valeur), (QStringList{"Boulangerie Martin", "Garage des Alpes", "Marie Durand"}));
+        QCOMPARE(noms(*r.valeur),
+                 (QStringList{"Boulangerie Martin", "Garage des Alpes", "Marie Durand"}));
         QCOMPARE(r.valeur->horodatage, premierStamp);
         QCOMPARE(r.valeur->dateComplete, std::optional(horloge));
         const auto q = banc.requetes(pointRepertoire);

@@ -113,7 +113,8 @@ private Q_SLOTS:
         });
         activer(vm);
         QCOMPARE(vus,
-                 (QList<QStringList>{{"Ancien nom"}, {"Boulangerie Martin", "Garage des Alpes", "Marie Durand"}}));
+                 (QList<QStringList>{{"Ancien nom"},
+                                     {"Boulangerie Martin", "Garage des Alpes", "Marie Durand"}}));
         QCOMPARE(pendant, (QList<bool>{false, true}));
         QCOMPARE(vm.types(), (QStringList{"Client", "Prospect"}));
         QCOMPARE(vm.societeId(), std::optional<qint64>(3));
@@ -153,8 +154,8 @@ private Q_SLOTS:
         QVERIFY(essai::attendre(std::move(premiere)).reussi());
         QCOMPARE(vm.societeId(), std::optional<qint64>(4));
         // Company 4's stored list with the server's changes since its cursor.
-        QCOMPARE(noms(vm.snapshot()),
-                 (QStringList{"Boulangerie Martin", "Garage des Alpes", "Marie Durand", "Société quatre"}));
+        QCOMPARE(noms(vm.snapshot()), (QStringList{"Boulangerie Martin", "Garage des Alpes",
+                                                   "Marie Durand", "Société quatre"}));
         QCOMPARE(banc.requetes(pointRepertoire).last().parametre(QStringLiteral("societe")),
                  QStringLiteral("4"));
         QVERIFY(!vm.isSyncing());
@@ -321,7 +322,8 @@ private Q_SLOTS:
         // Unknown ids still republish and store the unchanged list.
         QVERIFY(essai::attendre(vm.retirer({999})).reussi());
         QCOMPARE(changements.size(), 1);
-        QCOMPARE(noms(vm.snapshot()), (QStringList{"Boulangerie Martin", "Garage des Alpes", "Marie Durand"}));
+        QCOMPARE(noms(vm.snapshot()),
+                 (QStringList{"Boulangerie Martin", "Garage des Alpes", "Marie Durand"}));
 
         // The names by id: one map per list, shared by whoever reads it.
         const QMap<qint64, QString> avant = vm.noms();

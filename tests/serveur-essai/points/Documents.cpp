@@ -301,8 +301,7 @@ void Documents::versListe(Etat &etat, const QString &table, const QJsonObject &f
           QStringLiteral("Montant TTC"), QStringLiteral("Marge"), QStringLiteral("Solde"),
           QStringLiteral("Etat"), QStringLiteral("Echéance")})
         // The balance of a listed row stands for payments this server does not keep.
-        if (document.contains(colonne) &&
-            !(position >= 0 && colonne == QLatin1String("Solde")))
+        if (document.contains(colonne) && !(position >= 0 && colonne == QLatin1String("Solde")))
             ligne.insert(colonne, document.value(colonne));
     // Stamped now, never before the list's own stamp: the next incremental read takes it.
     QString stamp = QDateTime::currentDateTime()
