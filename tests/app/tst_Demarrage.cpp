@@ -50,6 +50,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -523,6 +524,8 @@ private Q_SLOTS:
         QFETCH(bool, clavier);
         auto demarrage = std::make_unique<Demarrage>();
         QPointer<QWidget> fenetre = demarrage->ouvrir();
+        // Gone before the application's shell, whichever way the case ends.
+        const auto fin = qScopeGuard([&fenetre] { delete fenetre; });
         QVERIFY(QTest::qWaitForWindowActive(fenetre));
         QTRY_VERIFY_WITH_TIMEOUT(racine(fenetre), 15000);
         QTRY_COMPARE_WITH_TIMEOUT(racine(fenetre)->ecran(), GestionRootView::Ecran::connexion,
@@ -543,7 +546,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(feuille));
         QCOMPARE(feuille->windowTitle(), u"Devis n° 1"_s);
 
-        QSignalSpy fin(qApp, &QCoreApplication::aboutToQuit);
+        QSignalSpy sortie(qApp, &QCoreApplication::aboutToQuit);
         const int code = essai::executer([&] {
             if (clavier) {
                 QTest::keyClick(feuille, Qt::Key_Q, Qt::ControlModifier);
@@ -554,10 +557,9 @@ private Q_SLOTS:
             }
         });
         QCOMPARE(code, 0);
-        QCOMPARE(fin.size(), 1);
+        QCOMPARE(sortie.size(), 1);
         QVERIFY(!fenetre || !fenetre->isVisible());
         QVERIFY(!feuille || !feuille->isVisible());
-        delete fenetre;
     }
 
     // Through the real application: log in, switch tabs by the bar and by the keyboard, change
