@@ -250,6 +250,26 @@ private Q_SLOTS:
             entendu.append(r.point + u' ' + r.champ(QStringLiteral("action")));
         QVERIFY2(entendu.isEmpty(), qPrintable(entendu.join(u" | ")));
 
+        // "Société…" opens the company window with no company to send to: it shows, read-only.
+        QAction *societe = nullptr;
+        for (QAction *menu : qobject_cast<QMainWindow *>(fenetre.get())->menuBar()->actions())
+            if (menu->menu())
+                for (QAction *a : menu->menu()->actions())
+                    if (a->text() == u"Société…"_s)
+                        societe = a;
+        QVERIFY(societe && societe->isEnabled());
+        societe->trigger();
+        QPointer<QWidget> fiche;
+        QTRY_VERIFY((fiche = RegistreFenetres::shared().fenetre(QStringLiteral("societe"))) &&
+                    fiche->isVisible());
+        auto *nom = fiche->findChild<QLineEdit *>(QStringLiteral("Nom"));
+        QVERIFY(nom);
+        QVERIFY(!nom->isEnabled() || nom->isReadOnly());
+        QVERIFY(!fiche->findChild<QWidget *>(QStringLiteral("enregistrer"))->isEnabled());
+        QVERIFY(!essai::capturer(fiche, QStringLiteral("demonstration-societe")).isEmpty());
+        fiche->close();
+        QTRY_VERIFY(!fiche);
+
         // Leaving the demonstration takes its subtitle away.
         demo->findChild<QAction *>(QStringLiteral("actionQuitterDemonstration"))->trigger();
         QTRY_COMPARE(racine(fenetre.get())->ecran(), GestionRootView::Ecran::connexion);
