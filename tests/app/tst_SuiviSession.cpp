@@ -1,0 +1,294 @@
+#include "BancApp.h"
+#include "BoiteMessage.h"
+#include "EnvironnementEssai.h"
+
+#include "banque/BanqueWindow.h"
+#include "banque/ReglagesBanque.h"
+#include "gestion/EnregistrementsEnVol.h"
+#include "gestion/OrigineFiche.h"
+#include "session/AuthViewModel.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <functional>
+#include <memory>
+
+namespace tst_SuiviSession_ns {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString pointBanque = u"tl/bloc/app|banque"_s;
+
+// One action of a window that follows the session, and the point of it where the company
+// changes: `ouvrir` makes the window ready on company 3, `commencer` starts the action up to that
+// point, `finir` answers what is still open once the session has moved.
+struct Cas
+{
+    std::function<std::unique_ptr<QWidget>()> ouvrir;
+    std::function<void(QWidget *)> commencer;
+    std::function<void(QWidget *)> finir;
+    // The requests the action may send (endpoint and action), all under company 3.
+    QString point;
+    QStringList actions;
+    // How many of them left before the switch.
+    int avant = 0;
+    // What the window says about the action the switch stopped, and a part of that text.
+    std::function<QString(QWidget *)> message;
+    QString attendu = u"Action interrompue : la société a changé."_s;
+    // The window followed the session once the action ended (`clore` ends what stays open).
+    std::function<bool(QWidget *)> suivie;
+    std::function<void()> clore;
+};
+
+template <typename T> T *ouvert(const QString &nom = {})
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<T *>(w);
+            d && d->isVisible() && (nom.isEmpty() || d->objectName() == nom))
+            return d;
+    return nullptr;
+}
+
+} // namespace
+
+// Every window that follows the session into another company, each action of it that waits (a
+// question or a dialog open, a run on its way) with a switch of company at that point: no
+// request leaves under the new company with the former company's ids or codes, and what the
+// switch stopped is said, never dropped silently.
+class tst_SuiviSession : public QObject
+{
+    Q_OBJECT
+
+    BancApp banc;
+    std::unique_ptr<AuthViewModel> auth;
+    QTemporaryDir dossier;
+
+    void changerDeSociete()
+    {
+        UtilisateurSession::Societe autre = *auth->societe();
+        autre.id = 5;
+        autre.nom = u"Durand Négoce"_s;
+        auth->choisirSociete(autre);
+    }
+
+    QString fichier(const QString &nom, const QByteArray &contenu)
+    {
+        const QString chemin = dossier.filePath(nom);
+        QFile f(chemin);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(contenu);
+        return chemin;
+    }
+
+    static QByteArray pdf()
+    {
+        return QByteArray("%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+                          "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+                          "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 10 10]>>endobj\n"
+                          "trailer<</Root 1 0 R>>\n%%EOF\n");
+    }
+
+    // The bank window on company 3, its list loaded; company 5's one movement takes the id of
+    // company 3's "M2", so that an id read after the switch would find it.
+    std::unique_ptr<QWidget> banque()
+    {
+        QJsonObject b = banc.serveur.etat(u"banque"_s).toObject();
+        QJsonObject negoce = b.value(u"5"_s).toObject();
+        QJsonArray mouvements = negoce.value(u"mouvements"_s).toArray();
+        QJsonObject m = mouvements[0].toObject();
+        m.insert(u"id"_s, 2);
+        mouvements.replace(0, m);
+        negoce.insert(u"mouvements"_s, mouvements);
+        b.insert(u"5"_s, negoce);
+        banc.serveur.definir(u"banque"_s, b);
+        auto w = std::make_unique<BanqueWindow>(EtatBanque::Environnement{auth.get(), {}, {}});
+        w->etat().setPeriode(PeriodeListe::toutes());
+        w->show();
+        if (!essai::attendreQue(
+                [&w] { return !w->etat().charge() && w->etat().mouvements().size() == 6; }, 10000))
+            return {};
+        return w;
+    }
+
+    static BanqueWindow *bq(QWidget *w) { return static_cast<BanqueWindow *>(w); }
+
+    static void choisirFichiers(const QString &nom, const QStringList &chemins)
+    {
+        QFileDialog *d = nullptr;
+        QTRY_VERIFY((d = ouvert<QFileDialog>(nom)));
+        if (chemins.size() == 1) {
+            d->selectFile(chemins.first());
+            static_cast<QDialog *>(d)->accept();
+            return;
+        }
+        Q_EMIT d->filesSelected(chemins);
+        d->close();
+    }
+
+    QMap<QString, Cas> cas()
+    {
+        QMap<QString, Cas> r;
+        const auto banqueSuivie = [](QWidget *w) {
+            const EtatBanque &e = bq(w)->etat();
+            return e.origine().societe() == 5 && !e.charge() && e.mouvements().size() == 1;
+        };
+        const auto messageBanque = [](QWidget *w) {
+            return bq(w)->etat().erreur().value_or(QString());
+        };
+        const auto base = [&](Cas c) {
+            c.ouvrir = [this] { return banque(); };
+            c.point = pointBanque;
+            if (!c.message)
+                c.message = messageBanque;
+            c.suivie = banqueSuivie;
+            return c;
+        };
+        Cas suppression;
+        suppression.commencer = [](QWidget *w) {
+            QMenu menu;
+            bq(w)->remplirMenu(menu, {2});
+            for (QAction *a : menu.actions())
+                if (a->text() == u"Supprimer le mouvement"_s)
+                    a->trigger();
+            QTRY_VERIFY(essai::boiteOuverte());
+        };
+        suppression.finir = [](QWidget *) { essai::repondre(u"Supprimer"_s); };
+        suppression.actions = {u"supprimer"_s};
+        r.insert(u"banque : supprimer un mouvement / question ouverte"_s, base(suppression));
+
+        Cas piece;
+        piece.commencer = [](QWidget *w) { bq(w)->choisirPieces(2); };
+        piece.finir = [this](QWidget *) {
+            choisirFichiers(u"choixPieces"_s, {fichier(u"recu.pdf"_s, pdf())});
+        };
+        piece.actions = {u"deposer"_s};
+        r.insert(u"banque : ajouter une pièce / dialogue ouvert"_s, base(piece));
+
+        Cas releve;
+        releve.commencer = [](QWidget *w) { bq(w)->importerReleve(); };
+        releve.finir = [this](QWidget *) {
+            choisirFichiers(
+                u"choixReleve"_s,
+                {fichier(u"releve.csv"_s, "Date;Libellé;Montant\n02/12/2026;VIR;1,00\n")});
+        };
+        releve.actions = {u"deposer"_s};
+        r.insert(u"banque : importer un relevé / dialogue ouvert"_s, base(releve));
+
+        Cas pieces;
+        pieces.commencer = [this](QWidget *w) {
+            Panne lente;
+            lente.point = pointBanque;
+            lente.action = u"deposer"_s;
+            lente.delaiMs = essai::delaiEchelle(1000);
+            banc.serveur.panne(lente);
+            bq(w)->choisirPieces(2);
+            choisirFichiers(u"choixPieces"_s,
+                            {fichier(u"a.pdf"_s, pdf()), fichier(u"b.pdf"_s, pdf())});
+            QTRY_COMPARE(banc.requetes(pointBanque, u"deposer"_s).size(), 1);
+        };
+        pieces.finir = [](QWidget *) {};
+        pieces.actions = {u"deposer"_s};
+        pieces.avant = 1;
+        r.insert(u"banque : plusieurs pièces / pendant l'envoi"_s, base(pieces));
+
+        Cas reglages;
+        reglages.commencer = [](QWidget *w) {
+            bq(w)->ouvrirReglages();
+            QTRY_VERIFY(ouvert<ReglagesBanque>());
+        };
+        reglages.finir = [](QWidget *) {
+            ReglagesBanque *f = ouvert<ReglagesBanque>();
+            QVERIFY(f);
+            QPushButton *b = f->findChild<QPushButton *>(u"enregistrer"_s);
+            QVERIFY(b && b->isEnabled());
+            b->click();
+        };
+        reglages.actions = {u"reglages"_s};
+        reglages.message = [](QWidget *) {
+            ReglagesBanque *f = ouvert<ReglagesBanque>();
+            return f && f->erreur()->isVisible() ? f->erreur()->text() : QString();
+        };
+        reglages.clore = [] {
+            if (ReglagesBanque *f = ouvert<ReglagesBanque>())
+                f->reject();
+        };
+        r.insert(u"banque : réglages / feuille ouverte"_s, base(reglages));
+        return r;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(banc.demarrer()); }
+    void init()
+    {
+        banc.remettreAZero();
+        auth = std::make_unique<AuthViewModel>();
+        auth->setIdentifiant(BancApp::marie);
+        auth->setMotDePasse(BancApp::passeMarie);
+        QVERIFY(essai::attendre(auth->connecter()).reussi());
+        auth->choisirSociete(auth->utilisateur()->societes.first());
+        QCOMPARE(auth->societe()->id, 3);
+    }
+    void cleanup()
+    {
+        while (QMessageBox *b = essai::boiteOuverte())
+            b->reject();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
+                d->reject();
+        QTRY_VERIFY(!EnregistrementsEnVol::shared().occupe());
+        QThreadPool::globalInstance()->waitForDone();
+        auth.reset();
+    }
+
+    void suivi_data()
+    {
+        QTest::addColumn<QString>("nom");
+        for (const QString &n : cas().keys())
+            QTest::newRow(qPrintable(n)) << n;
+    }
+    void suivi()
+    {
+        QFETCH(QString, nom);
+        const Cas c = cas().value(nom);
+        std::unique_ptr<QWidget> w = c.ouvrir();
+        QVERIFY(w);
+        banc.serveur.effacerJournal();
+        c.commencer(w.get());
+        if (QTest::currentTestFailed())
+            return;
+        changerDeSociete();
+        c.finir(w.get());
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY2_WITH_TIMEOUT(c.message(w.get()).contains(c.attendu),
+                                  qPrintable(c.message(w.get())), essai::delaiEchelle(5000));
+        QTRY_VERIFY(!EnregistrementsEnVol::shared().occupe());
+        int envois = 0;
+        for (const RequeteRecue &q : banc.requetes(c.point))
+            if (c.actions.contains(q.champ(u"action"_s))) {
+                ++envois;
+                QCOMPARE(q.champ(u"societe"_s), u"3"_s);
+            }
+        QCOMPARE(envois, c.avant);
+        if (c.clore)
+            c.clore();
+        QTRY_VERIFY_WITH_TIMEOUT(c.suivie(w.get()), essai::delaiEchelle(5000));
+    }
+};
+
+} // namespace tst_SuiviSession_ns
+
+using tst_SuiviSession_ns::tst_SuiviSession;
+
+TAVOREL_ESSAI_MAIN_IHM(tst_SuiviSession)
+#include "tst_SuiviSession.moc"
