@@ -7,6 +7,7 @@
 #include "gestion/EnregistrementsEnVol.h"
 #include "gestion/OrigineFiche.h"
 #include "session/AuthViewModel.h"
+#include "societe/SocieteEtat.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -42,7 +43,8 @@ struct Cas
     QStringList actions;
     // How many of them left before the switch.
     int avant = 0;
-    // What the window says about the action the switch stopped, and a part of that text.
+    // What the window says about the action the switch stopped, and a part of that text (none
+    // for an action that went whole before the switch).
     std::function<QString(QWidget *)> message;
     QString attendu = u"Action interrompue : la société a changé."_s;
     // The window followed the session once the action ended (`clore` ends what stays open).
@@ -223,6 +225,48 @@ class tst_SuiviSession : public QObject
                 f->reject();
         };
         r.insert(u"banque : réglages / feuille ouverte"_s, base(reglages));
+
+        // The company window: its save went before the switch; the window stays on its company
+        // until the answer, then follows.
+        Cas societe;
+        societe.ouvrir = [this]() -> std::unique_ptr<QWidget> {
+            auto w = std::make_unique<QWidget>();
+            SocieteEtat::Environnement e;
+            e.auth = auth.get();
+            auto *etat = new SocieteEtat(e, w.get());
+            etat->setObjectName(u"etatSociete"_s);
+            if (!essai::attendre(etat->charger()).reussi())
+                return {};
+            return w;
+        };
+        const auto etatSociete = [](QWidget *w) {
+            return w->findChild<SocieteEtat *>(u"etatSociete"_s);
+        };
+        societe.commencer = [this, etatSociete](QWidget *w) {
+            Panne lente;
+            lente.point = u"tl/bloc/app|societe"_s;
+            lente.action = u"enregistrer"_s;
+            lente.delaiMs = essai::delaiEchelle(800);
+            banc.serveur.panne(lente);
+            SocieteEtat *e = etatSociete(w);
+            e->definirChamp(u"Nom"_s, u"Atelier Durand SA"_s);
+            EnregistrementsEnVol::shared().lancer(e, [](QPointer<SocieteEtat> e) -> QCoro::Task<> {
+                if (e)
+                    (void)co_await e->enregistrer();
+            }(e));
+            QTRY_COMPARE(banc.requetes(u"tl/bloc/app|societe"_s, u"enregistrer"_s).size(), 1);
+        };
+        societe.finir = [](QWidget *) {};
+        societe.point = u"tl/bloc/app|societe"_s;
+        societe.actions = {u"enregistrer"_s};
+        societe.avant = 1;
+        societe.message = [](QWidget *) { return QString(); };
+        societe.attendu.clear();
+        societe.suivie = [etatSociete](QWidget *w) {
+            SocieteEtat *e = etatSociete(w);
+            return e->origine().societe() == 5 && !e->estModifie();
+        };
+        r.insert(u"société : enregistrer / pendant l'envoi"_s, societe);
         return r;
     }
 
@@ -270,8 +314,9 @@ private Q_SLOTS:
         c.finir(w.get());
         if (QTest::currentTestFailed())
             return;
-        QTRY_VERIFY2_WITH_TIMEOUT(c.message(w.get()).contains(c.attendu),
-                                  qPrintable(c.message(w.get())), essai::delaiEchelle(5000));
+        if (!c.attendu.isEmpty())
+            QTRY_VERIFY2_WITH_TIMEOUT(c.message(w.get()).contains(c.attendu),
+                                      qPrintable(c.message(w.get())), essai::delaiEchelle(5000));
         QTRY_VERIFY(!EnregistrementsEnVol::shared().occupe());
         int envois = 0;
         for (const RequeteRecue &q : banc.requetes(c.point))
