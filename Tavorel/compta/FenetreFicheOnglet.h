@@ -85,12 +85,9 @@ private:
     {
         if (!etat)
             co_return false;
-        EnregistrementsEnVol &enVol = EnregistrementsEnVol::shared();
-        const quint64 numero = enVol.inscrire(etat);
+        const EnregistrementsEnVol::Inscription enVol(etat);
         QCoro::Task<bool> tache = etat->enregistrer(fermer);
-        const bool ok = co_await std::move(tache);
-        enVol.finir(numero);
-        co_return ok;
+        co_return co_await std::move(tache);
     }
 
     E *m_etat;

@@ -22,7 +22,7 @@
 #include <functional>
 #include <memory>
 
-namespace tst_SuiviSession_ns {
+namespace tst_ActionsOrigine_ns {
 
 using namespace Qt::StringLiterals;
 
@@ -67,7 +67,7 @@ template <typename T> T *ouvert(const QString &nom = {})
 // question or a dialog open, a run on its way) with a switch of company at that point: no
 // request leaves under the new company with the former company's ids or codes, and what the
 // switch stopped is said, never dropped silently.
-class tst_SuiviSession : public QObject
+class tst_ActionsOrigine : public QObject
 {
     Q_OBJECT
 
@@ -331,9 +331,9 @@ private Q_SLOTS:
     }
 };
 
-} // namespace tst_SuiviSession_ns
+} // namespace tst_ActionsOrigine_ns
 
-using tst_SuiviSession_ns::tst_SuiviSession;
+using tst_ActionsOrigine_ns::tst_ActionsOrigine;
 
-TAVOREL_ESSAI_MAIN_IHM(tst_SuiviSession)
-#include "tst_SuiviSession.moc"
+TAVOREL_ESSAI_MAIN_IHM(tst_ActionsOrigine)
+#include "tst_ActionsOrigine.moc"
