@@ -6,7 +6,11 @@
 #include "banque/ReglagesBanque.h"
 #include "gestion/EnregistrementsEnVol.h"
 #include "gestion/OrigineFiche.h"
+#include "listes/ChampsParTable.h"
+#include "onglets/EtatListeOnglet.h"
+#include "onglets/ListeOngletView.h"
 #include "session/AuthViewModel.h"
+#include "session/GestionState.h"
 #include "societe/SocieteEtat.h"
 
 #include <QFile>
@@ -38,7 +42,7 @@ struct Cas
     std::function<std::unique_ptr<QWidget>()> ouvrir;
     std::function<void(QWidget *)> commencer;
     std::function<void(QWidget *)> finir;
-    // The requests the action may send (endpoint and action), all under company 3.
+    // The requests the action may send (endpoint and actions, none: any), all under company 3.
     QString point;
     QStringList actions;
     // How many of them left before the switch.
@@ -73,6 +77,7 @@ class tst_ActionsOrigine : public QObject
 
     BancApp banc;
     std::unique_ptr<AuthViewModel> auth;
+    std::unique_ptr<GestionState> gestion;
     QTemporaryDir dossier;
 
     void changerDeSociete()
@@ -267,6 +272,53 @@ class tst_ActionsOrigine : public QObject
             return e->origine().societe() == 5 && !e->estModifie();
         };
         r.insert(u"société : enregistrer / pendant l'envoi"_s, societe);
+
+        // A tab list follows at once: its action, asked on company 3's rows, is refused and
+        // says why.
+        Cas onglet;
+        onglet.ouvrir = [this]() -> std::unique_ptr<QWidget> {
+            const QString factures = u"Factures"_s;
+            GestionState::FiltresParOnglet f = gestion->filtresParOnglet();
+            f.insert(factures, FiltresListe{});
+            gestion->definirFiltresParOnglet(f);
+            gestion->setOngletActif(factures);
+            ListeOngletView::Environnement e;
+            e.etat.gestion = gestion.get();
+            e.etat.auth = auth.get();
+            e.etat.aujourdhui = [] { return QDate(2026, 12, 16); };
+            auto liste = std::make_unique<ListeOngletView>(factures, e);
+            liste->resize(1100, 600);
+            liste->show();
+            ListeOngletView *l = liste.get();
+            if (!essai::attendreQue(
+                    [l] {
+                        return l->etat()->snapshot() && !l->etat()->chargement() &&
+                               l->etat()->trieesPresentes();
+                    },
+                    10000))
+                return {};
+            return liste;
+        };
+        onglet.commencer = [](QWidget *w) {
+            auto *liste = static_cast<ListeOngletView *>(w);
+            std::unique_ptr<QMenu> m(liste->menu({801, 802}, w));
+            for (QAction *a : m->actions())
+                if (a->text().startsWith(u"Dupliquer"_s))
+                    a->trigger();
+            QTRY_VERIFY(essai::boiteOuverte());
+        };
+        onglet.finir = [](QWidget *) { essai::repondre(u"Dupliquer"_s); };
+        onglet.point = u"tl/bloc/app|dupliquer"_s;
+        onglet.message = [](QWidget *) {
+            QMessageBox *b = essai::boiteOuverte();
+            return b ? b->text() + u" : "_s + b->informativeText() : QString();
+        };
+        onglet.attendu = u"la session est passée à une autre société."_s;
+        onglet.clore = [] { essai::repondre(u"OK"_s); };
+        onglet.suivie = [](QWidget *w) {
+            return static_cast<ListeOngletView *>(w)->etat()->societeAffichee() == 5;
+        };
+        r.insert(u"onglet Factures : dupliquer / question ouverte"_s, onglet);
         return r;
     }
 
@@ -281,6 +333,8 @@ private Q_SLOTS:
         QVERIFY(essai::attendre(auth->connecter()).reussi());
         auth->choisirSociete(auth->utilisateur()->societes.first());
         QCOMPARE(auth->societe()->id, 3);
+        gestion = std::make_unique<GestionState>();
+        gestion->setChampsOnglet(&champsDeLOnglet);
     }
     void cleanup()
     {
@@ -291,6 +345,7 @@ private Q_SLOTS:
                 d->reject();
         QTRY_VERIFY(!EnregistrementsEnVol::shared().occupe());
         QThreadPool::globalInstance()->waitForDone();
+        gestion.reset();
         auth.reset();
     }
 
@@ -317,16 +372,16 @@ private Q_SLOTS:
         if (!c.attendu.isEmpty())
             QTRY_VERIFY2_WITH_TIMEOUT(c.message(w.get()).contains(c.attendu),
                                       qPrintable(c.message(w.get())), essai::delaiEchelle(5000));
+        if (c.clore)
+            c.clore();
         QTRY_VERIFY(!EnregistrementsEnVol::shared().occupe());
         int envois = 0;
         for (const RequeteRecue &q : banc.requetes(c.point))
-            if (c.actions.contains(q.champ(u"action"_s))) {
+            if (c.actions.isEmpty() || c.actions.contains(q.champ(u"action"_s))) {
                 ++envois;
                 QCOMPARE(q.champ(u"societe"_s), u"3"_s);
             }
         QCOMPARE(envois, c.avant);
-        if (c.clore)
-            c.clore();
         QTRY_VERIFY_WITH_TIMEOUT(c.suivie(w.get()), essai::delaiEchelle(5000));
     }
 };
