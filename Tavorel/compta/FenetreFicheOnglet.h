@@ -87,14 +87,11 @@ private:
     {
         if (!etat)
             co_return false;
-        EnregistrementsEnVol &enVol = EnregistrementsEnVol::shared();
-        const std::optional<quint64> numero =
-            fermer ? std::nullopt : std::optional<quint64>(enVol.inscrire(etat));
+        std::optional<EnregistrementsEnVol::Inscription> enVol;
+        if (!fermer)
+            enVol.emplace(etat);
         QCoro::Task<bool> tache = etat->enregistrer(fermer);
-        const bool ok = co_await std::move(tache);
-        if (numero)
-            enVol.finir(*numero);
-        co_return ok;
+        co_return co_await std::move(tache);
     }
 
     E *m_etat;

@@ -76,7 +76,8 @@ SocieteWindow::SocieteWindow(Environnement environnement, QWidget *parent)
 
     m_barre = new BarreOutilsFiche(u"Société"_s, this);
     m_barre->definirNavigation(false, false);
-    m_barre->definirEnregistrer([this] { lancerDetache(enregistrerEtFermer(m_etat)); });
+    m_barre->definirEnregistrer(
+        [this] { EnregistrementsEnVol::shared().lancer(m_etat, enregistrerEtFermer(m_etat)); });
     m_donnees = DonneesFicheView::bouton(
         u"Sociétés"_s, [this] { return m_etat->societe(); }, [this] { return m_etat->societe(); },
         nullptr);

@@ -167,9 +167,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, fin);
         EnregistrementsEnVol &enVol = EnregistrementsEnVol::shared();
-        const quint64 reponse = enVol.inscrire(nullptr, u"La réponse de l'assistant"_qs);
-        const quint64 enregistrement = enVol.inscrire(nullptr);
-        enVol.finir(enregistrement);
+        auto reponse = std::make_optional<EnregistrementsEnVol::Inscription>(
+            nullptr, u"La réponse de l'assistant"_qs);
+        {
+            const EnregistrementsEnVol::Inscription enregistrement(nullptr);
+        }
         // Long enough that only the row that waits for it meets it.
         Sortie::delaiAttente = fin == u"délai"_qs ? std::chrono::milliseconds(200)
                                                   : std::chrono::milliseconds(essai::delaiEchelle(60000));
@@ -183,7 +185,7 @@ private Q_SLOTS:
             QVERIFY(attente && attente->isVisible());
             lu = attente->findChild<QLabel *>(u"enAttente"_qs)->text().split(u'\n');
             if (fin == u"action"_qs)
-                EnregistrementsEnVol::shared().finir(reponse);
+                reponse.reset();
             else if (fin == u"bouton"_qs)
                 attente->findChild<QPushButton *>(u"quitterSansAttendre"_qs)->click();
         });
@@ -191,7 +193,7 @@ private Q_SLOTS:
         QCOMPARE(lu, QStringList{u"• La réponse de l'assistant"_qs});
         QTRY_VERIFY(!Sortie::attente());
         QCOMPARE(enVol.occupe(), fin != u"action"_qs);
-        enVol.finir(reponse);
+        reponse.reset();
         QVERIFY(!enVol.occupe());
     }
 
