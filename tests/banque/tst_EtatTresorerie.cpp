@@ -22,7 +22,9 @@ class TestEtatTresorerie : public QObject
 
     std::unique_ptr<EtatTresorerie> etat(int annee)
     {
-        auto s = std::make_unique<EtatTresorerie>(&auth);
+        // On the fixtures' day 2026 opens without a load of its own: charger() makes the one.
+        auto s =
+            std::make_unique<EtatTresorerie>(&auth, nullptr, [] { return QDate(2026, 12, 16); });
         s->setAnnee(annee);
         (void)essai::attendre(s->charger());
         return s;
