@@ -304,9 +304,10 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
        }));
     id("tableau-bord", QStringLiteral("Tableau de bord"), QSize(800, 640),
        habille([auth, rep = c.repertoire] { return new TableauBordWindow(auth, rep); }));
-    id("banque", QStringLiteral("Banque"), QSize(1320, 780), habille([auth] {
+    id("banque", QStringLiteral("Banque"), QSize(1320, 780), habille([auth, g = c.gestion] {
            EtatBanque::Environnement e;
            e.auth = auth;
+           e.aujourdhui = jourGestion(g);
            return new BanqueWindow(e);
        }));
     id("societe", QStringLiteral("Société"), QSize(1100, 720), habille([auth, g = c.gestion] {

@@ -102,10 +102,13 @@ public:
         std::function<void(const QString &chemin)> ouvrir;
         // A receipt that is neither: asks where to save it; empty to keep it where it is.
         std::function<QCoro::Task<QString>(QString nom)> enregistrerSous;
+        // The day the periods are counted from (the real day when empty).
+        std::function<QDate()> aujourdhui;
     };
 
     explicit EtatBanque(Environnement environnement, QObject *parent = nullptr);
 
+    QDate aujourdhui() const;
     const PeriodeListe &periode() const { return m_periode; }
     QDate du() const { return m_du; }
     QDate au() const { return m_au; }
@@ -241,8 +244,8 @@ private:
     Environnement m_env;
     OrigineFiche *m_origine; // child
     PeriodeListe m_periode = PeriodeListe::mois(0);
-    QDate m_du = QDate::currentDate();
-    QDate m_au = QDate::currentDate();
+    QDate m_du;
+    QDate m_au;
     QString m_recherche;
     QString m_recherchePliee;
     QString m_categorie;

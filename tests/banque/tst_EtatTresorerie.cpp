@@ -23,8 +23,7 @@ class TestEtatTresorerie : public QObject
     std::unique_ptr<EtatTresorerie> etat(int annee)
     {
         // On the fixtures' day 2026 opens without a load of its own: charger() makes the one.
-        auto s =
-            std::make_unique<EtatTresorerie>(&auth, nullptr, [] { return QDate(2026, 12, 16); });
+        auto s = std::make_unique<EtatTresorerie>(&auth, nullptr, &jourBanque);
         s->setAnnee(annee);
         (void)essai::attendre(s->charger());
         return s;
