@@ -1,10 +1,10 @@
 #include "banque/BanqueService.h"
 
-#include "APIClient.h"
 #include "APIEndpoint.h"
 #include "APIError.h"
 #include "AppelAction.h"
 #include "DecodageStrict.h"
+#include "Echanges.h"
 #include "EnvoiMorceaux.h"
 
 #include <QJsonArray>
@@ -87,9 +87,7 @@ QCoro::Task<BanqueReponse> BanqueService::consulter(Origine origine, QString act
                                                     Formulaire champs)
 {
     const std::function<std::optional<BanqueReponse>(const QByteArray &)> lire =
-        [](const QByteArray &corps) {
-            return BanqueReponse::depuisJSON(APIClient::jsonReponse(corps));
-        };
+        [](const QByteArray &corps) { return BanqueReponse::depuisJSON(Echanges::json(corps)); };
     co_return co_await consulter<BanqueReponse>(std::move(origine), std::move(action),
                                                 std::move(champs), lire);
 }

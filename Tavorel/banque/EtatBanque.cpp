@@ -5,8 +5,8 @@
 #include "gestion/OrigineFiche.h"
 #include "session/AuthViewModel.h"
 
-#include "APIClient.h"
 #include "APIError.h"
+#include "Echanges.h"
 #include "LectureSaisie.h"
 #include "Pliage.h"
 #include "SessionCourante.h"
@@ -528,7 +528,7 @@ EtatBanque::Liste EtatBanque::preparer(BanqueReponse reponse, Tri tri)
 
 std::optional<EtatBanque::Liste> EtatBanque::lire(const QByteArray &corps, Tri tri)
 {
-    std::optional<BanqueReponse> reponse = BanqueReponse::depuisJSON(APIClient::jsonReponse(corps));
+    std::optional<BanqueReponse> reponse = BanqueReponse::depuisJSON(Echanges::json(corps));
     if (!reponse)
         return std::nullopt;
     return preparer(std::move(*reponse), tri);
