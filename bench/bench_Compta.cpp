@@ -5,8 +5,8 @@
 #include "MaisonIsolee.h"
 #include "ServeurEssai.h"
 
-#include "APIClient.h"
 #include "AuthService.h"
+#include "ClientEssai.h"
 #include "KeychainService.h"
 #include "Reglages.h"
 #include "compta/CompteWindow.h"
@@ -47,7 +47,7 @@ struct Banc
         compta = QJsonDocument::fromJson(f.readAll()).object();
         Reglages::ecrire(QStringLiteral("tl_serveur"), serveur.adresse());
         KeychainService::reinitialiserShared(KeychainService::stockageMemoire());
-        APIClient::reinitialiserShared();
+        essai::client::reinitialiser();
         try {
             attente::attendre(
                 AuthService::shared().connecter(serveur.adresse(), QStringLiteral("marie.durand"),
