@@ -68,9 +68,4 @@ QCoro::Task<> surReserve(std::function<void()> travail)
 
 } // namespace detail
 
-void oublierLectures()
-{
-    APIClient::shared().memoLectures().invalider(QString());
-}
-
 } // namespace Echanges

@@ -73,8 +73,6 @@ QString texteErreurHTML(const QByteArray &corps);
 // Forgets the kept reply of this read, if any: one that cannot be read would fail the same way
 // for half an hour.
 void oublierLecture(const APIEndpoint &point, const std::optional<Formulaire> &champs);
-// Forgets every kept reply, and the reads on their way are no longer shared.
-void oublierLectures();
 
 // How a reply's bytes are read on the thread pool: the value, none when they are not one (it
 // may throw APIError).
