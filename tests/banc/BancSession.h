@@ -78,7 +78,7 @@ public:
     // on this server and gives its origin: what the requests of an action taken now carry.
     Origine session(qint64 societe = 3, const QString &nom = QStringLiteral("Atelier Durand"))
     {
-        const Origine o{serveurCourant().cle(), societe, 17, nom};
+        const Origine o = SessionCourante::composer(societe, 17, nom);
         SessionCourante::shared().publier(this, o);
         return o;
     }
