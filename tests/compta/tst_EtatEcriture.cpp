@@ -1,6 +1,7 @@
 #include "BancSession.h"
 #include "EnvironnementEssai.h"
 #include "PanneCompta.h"
+#include "compta/EcritureReponse.h"
 #include "compta/EtatEcriture.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
@@ -144,6 +145,35 @@ private Q_SLOTS:
         QCOMPARE(e->piece(), u"F77"_s);
         QCOMPARE(e->dernierCompte(), QString());
         QVERIFY(!e->estModifiee());
+    }
+
+    // An account by its number: the first of a number given twice, none for an unknown one,
+    // the same in a plan read from the server and in one filled by hand.
+    void compteParNumero()
+    {
+        const auto compte = [](const char *numero, const char *libelle) {
+            return QJsonObject{{u"id"_s, 1},
+                               {u"compte"_s, QString::fromUtf8(numero)},
+                               {u"libelle"_s, QString::fromUtf8(libelle)},
+                               {u"taux"_s, 0},
+                               {u"solde"_s, 0},
+                               {u"journal"_s, QString()}};
+        };
+        const auto lu = ComptesSaisie::depuisJSON(QJsonObject{
+            {u"comptes"_s, QJsonArray{compte("401", "Fournisseurs"), compte("411", "Clients"),
+                                      compte("411", "Clients bis")}},
+            {u"contrepartieAuto"_s, false},
+            {u"longueur"_s, 0},
+            {u"cloture"_s, QString()}});
+        QVERIFY(lu);
+        ComptesSaisie rempli;
+        rempli.comptes = lu->comptes;
+        for (const ComptesSaisie *p : std::initializer_list<const ComptesSaisie *>{&*lu, &rempli}) {
+            QVERIFY(p->compte(u"411"_s));
+            QCOMPARE(p->compte(u"411"_s)->libelle, u"Clients"_s);
+            QCOMPARE(p->compte(u"401"_s)->libelle, u"Fournisseurs"_s);
+            QVERIFY(!p->compte(u"41"_s));
+        }
     }
 
     void validerCompte_data()
