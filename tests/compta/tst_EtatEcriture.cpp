@@ -298,6 +298,22 @@ private Q_SLOTS:
         (void)essai::attendre(e.charger());
         QVERIFY(!e.chargement());
         QCOMPARE(e.erreur(), std::optional(u"Base comptable verrouillée."_s));
+        // The form is there with the values it had, and takes a save: "Enregistrer" sends,
+        // and the server's answer (here: the entry changed since, its version unknown) is in
+        // the footer.
+        QVERIFY(e.pret());
+        QVERIFY(e.modifiable());
+        QCOMPARE(e.numero(), qint64(812));
+        QVERIFY(!e.lignes().isEmpty());
+        if (action == u"comptes"_s)
+            return;
+        e.setDate(QDate(2026, 2, 3));
+        saisir(e, 0, u"411"_s, 10, 0);
+        saisir(e, 1, u"706"_s, 0, 10);
+        QVERIFY(!*essai::attendre(e.enregistrer(false)).valeur);
+        QCOMPARE(envois(u"ecriture-enregistrer"_s).size(), 1);
+        QCOMPARE(envois(u"ecriture-enregistrer"_s).first().champ(u"ecriture"_s), u"812"_s);
+        QCOMPARE(e.erreur(), std::optional(u"L'écriture a été modifiée par un autre poste."_s));
     }
 
     // The chart refused: the entry still shows, its failure in the footer, and saves. Without
