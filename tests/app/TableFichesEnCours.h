@@ -204,6 +204,13 @@ private Q_SLOTS:
         // A family's name that matches no file registers nothing: its program would test
         // nothing.
         QVERIFY2(!fiches().isEmpty(), qPrintable(famille));
+        // Every family has its program: a file of windows added without one would run nowhere.
+        for (const FicheEssai &f : std::as_const(essai::fichesEssai()))
+            QVERIFY2(essai::inscrit("tst_FicheEnCours" + f.famille.toUtf8()),
+                     qPrintable(u"tst_FicheEnCours"_s + f.famille + u".cpp manque"_s));
+        for (const ScenarioFiche &s : std::as_const(essai::scenariosFiches()))
+            QVERIFY2(essai::inscrit("tst_FicheEnCours" + s.famille.toUtf8()),
+                     qPrintable(u"tst_FicheEnCours"_s + s.famille + u".cpp manque"_s));
         QVERIFY(banc.demarrer());
     }
 
