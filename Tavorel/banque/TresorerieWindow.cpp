@@ -8,6 +8,7 @@
 #include "commun/TexteEnClair.h"
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/DefilementHorizontal.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/FermetureFiche.h"
 #include "gestion/OrigineFiche.h"
 #include "listes/DelegueTextes.h"
@@ -86,11 +87,13 @@ TresorerieWindow::TresorerieWindow(AuthViewModel *auth, QWidget *parent)
     connect(m_solde, &QLineEdit::textEdited, m_etat, &EtatTresorerie::setSolde);
     m_enregistrer = new QPushButton(Icones::icone(u"checkmark"_s), u"Enregistrer le solde"_s);
     m_enregistrer->setObjectName(u"enregistrerSolde"_s);
-    connect(m_enregistrer, &QPushButton::clicked, this,
-            [this] { lancerDetache([](QPointer<EtatTresorerie> e) -> QCoro::Task<> {
-                         if (e)
-                             (void)co_await e->enregistrerSolde();
-                     }(m_etat)); });
+    connect(m_enregistrer, &QPushButton::clicked, this, [this] {
+        EnregistrementsEnVol::shared().lancer(m_etat,
+                                              [](QPointer<EtatTresorerie> e) -> QCoro::Task<> {
+                                                  if (e)
+                                                      (void)co_await e->enregistrerSolde();
+                                              }(m_etat));
+    });
     auto *raccourci = new QShortcut(Raccourcis::sequence(Commande::enregistrer), this);
     connect(raccourci, &QShortcut::activated, m_enregistrer, [this] {
         if (m_enregistrer->isEnabled() && m_enregistrer->parentWidget()->isEnabled())
@@ -332,10 +335,11 @@ void TresorerieWindow::choisirAnnee(int annee)
         if (choix == ignorer)
             m_etat->setAnnee(annee);
         else if (choix == enregistrer)
-            lancerDetache([](QPointer<EtatTresorerie> e, int annee) -> QCoro::Task<> {
-                if (e && co_await e->enregistrerSolde() && e)
-                    e->setAnnee(annee);
-            }(m_etat, annee));
+            EnregistrementsEnVol::shared().lancer(
+                m_etat, [](QPointer<EtatTresorerie> e, int annee) -> QCoro::Task<> {
+                    if (e && co_await e->enregistrerSolde() && e)
+                        e->setAnnee(annee);
+                }(m_etat, annee));
         actualiser();
     });
     question->open();

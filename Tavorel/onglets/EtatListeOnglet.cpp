@@ -78,7 +78,7 @@ EtatListeOnglet::EtatListeOnglet(QString onglet, Environnement environnement, QO
                                                  : TriCle::Ordre::croissant}});
     });
     if (m_env.auth)
-        connect(m_env.auth, &AuthViewModel::societeChange, this, &EtatListeOnglet::societeChange);
+        connect(m_suivi, &SuiviSession::suivre, this, &EtatListeOnglet::societeChange);
     // The management window's list selection is the tab in front's: this list's ids are never
     // offered to another tab's toolbar or reports.
     connect(g, &GestionState::ongletActifChange, this, &EtatListeOnglet::publierSelection);

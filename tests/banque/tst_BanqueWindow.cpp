@@ -20,6 +20,7 @@
 #include <QJsonObject>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -144,8 +145,8 @@ private Q_SLOTS:
         QVERIFY(defilement->isAncestorOf(w.table()));
     }
 
-    // A load closes the tiers picker and the settings sheet: neither outlives the reply it was
-    // opened with.
+    // A load closes the tiers picker, whose movement may be gone; the settings sheet stays with
+    // what the user typed in it (the end of an import or an upload reloads the list).
     void chargementFermeLesFeuilles_data()
     {
         QTest::addColumn<bool>("reglages");
@@ -168,9 +169,17 @@ private Q_SLOTS:
                                         : w.findChild<ChoixTiersBanque *>();
         QVERIFY(feuille);
         QTRY_VERIFY(feuille->isVisible());
+        if (reglages)
+            feuille->findChild<QPlainTextEdit *>()->setPlainText(u"Loyer\nTapée"_s);
         (void)essai::attendre(w.etat().charger());
-        QVERIFY(!feuille || !feuille->isVisible());
         QVERIFY(w.etat().reponse().has_value());
+        if (!reglages) {
+            QVERIFY(!feuille || !feuille->isVisible());
+            return;
+        }
+        QVERIFY(feuille && feuille->isVisible());
+        QCOMPARE(static_cast<ReglagesBanque *>(feuille.data())->categories(), u"Loyer\nTapée"_s);
+        feuille->reject();
     }
 
     // The session moves to another company: the window drops the former company's rows and

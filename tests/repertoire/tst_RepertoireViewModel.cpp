@@ -113,7 +113,8 @@ private Q_SLOTS:
         });
         activer(vm);
         QCOMPARE(vus,
-                 (QList<QStringList>{{"Ancien nom"}, {"Boulangerie Martin", "Garage des Alpes"}}));
+                 (QList<QStringList>{{"Ancien nom"},
+                                     {"Boulangerie Martin", "Garage des Alpes", "Marie Durand"}}));
         QCOMPARE(pendant, (QList<bool>{false, true}));
         QCOMPARE(vm.types(), (QStringList{"Client", "Prospect"}));
         QCOMPARE(vm.societeId(), std::optional<qint64>(3));
@@ -153,8 +154,8 @@ private Q_SLOTS:
         QVERIFY(essai::attendre(std::move(premiere)).reussi());
         QCOMPARE(vm.societeId(), std::optional<qint64>(4));
         // Company 4's stored list with the server's changes since its cursor.
-        QCOMPARE(noms(vm.snapshot()),
-                 (QStringList{"Boulangerie Martin", "Garage des Alpes", "Société quatre"}));
+        QCOMPARE(noms(vm.snapshot()), (QStringList{"Boulangerie Martin", "Garage des Alpes",
+                                                   "Marie Durand", "Société quatre"}));
         QCOMPARE(banc.requetes(pointRepertoire).last().parametre(QStringLiteral("societe")),
                  QStringLiteral("4"));
         QVERIFY(!vm.isSyncing());
@@ -305,7 +306,7 @@ private Q_SLOTS:
         }
         // In its place, and stored.
         QCOMPARE(vm.snapshot()->contacts.first(), modifie);
-        QCOMPARE(vm.snapshot()->contacts.size(), 2);
+        QCOMPARE(vm.snapshot()->contacts.size(), 3);
         QCOMPARE(lire(3), vm.snapshot());
         QVERIFY(vm.types().contains(modifie.type));
     }
@@ -321,16 +322,18 @@ private Q_SLOTS:
         // Unknown ids still republish and store the unchanged list.
         QVERIFY(essai::attendre(vm.retirer({999})).reussi());
         QCOMPARE(changements.size(), 1);
-        QCOMPARE(noms(vm.snapshot()), (QStringList{"Boulangerie Martin", "Garage des Alpes"}));
+        QCOMPARE(noms(vm.snapshot()),
+                 (QStringList{"Boulangerie Martin", "Garage des Alpes", "Marie Durand"}));
 
         // The names by id: one map per list, shared by whoever reads it.
         const QMap<qint64, QString> avant = vm.noms();
-        QCOMPARE(avant.keys(), (QList<qint64>{101, 102}));
+        QCOMPARE(avant.keys(), (QList<qint64>{17, 101, 102}));
         QVERIFY(avant.isSharedWith(vm.noms()));
 
         QVERIFY(essai::attendre(vm.retirer({102, 999})).reussi());
-        QCOMPARE(noms(vm.snapshot()), QStringList{"Boulangerie Martin"});
-        QCOMPARE(vm.noms(), (QMap<qint64, QString>{{101, QStringLiteral("Boulangerie Martin")}}));
+        QCOMPARE(noms(vm.snapshot()), (QStringList{"Boulangerie Martin", "Marie Durand"}));
+        QCOMPARE(vm.noms(), (QMap<qint64, QString>{{17, QStringLiteral("Marie Durand")},
+                                                   {101, QStringLiteral("Boulangerie Martin")}}));
         QCOMPARE(vm.types(), QStringList{"Client"});
         QCOMPARE(lire(3), vm.snapshot());
         // Nothing asked of the server.
