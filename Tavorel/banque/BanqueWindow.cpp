@@ -148,7 +148,8 @@ BanqueWindow::BanqueWindow(EtatBanque::Environnement environnement, QWidget *par
         periodes.append(groupe);
     periodes.append(PeriodeListe::personnalisee());
     for (const PeriodeListe &p : periodes)
-        m_periode->addItem(p.libelle(QDate::currentDate()), QVariant::fromValue(int(m_periode->count())));
+        m_periode->addItem(p.libelle(m_etat->aujourdhui()),
+                           QVariant::fromValue(int(m_periode->count())));
     m_periode->setCurrentIndex(int(periodes.indexOf(m_etat->periode())));
     connect(m_periode, &QComboBox::currentIndexChanged, this,
             [this, periodes](int i) { m_etat->setPeriode(periodes.value(i)); });

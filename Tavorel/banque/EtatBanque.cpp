@@ -75,7 +75,7 @@ EtatBanque::EtatBanque(Environnement environnement, QObject *parent)
     : QObject(parent), m_env(std::move(environnement)),
       m_origine(m_env.auth ? new OrigineFiche(*m_env.auth, this)
                            : new OrigineFiche(Origine{}, this)),
-      m_suivi(new SuiviSession(this))
+      m_suivi(new SuiviSession(this)), m_du(aujourdhui()), m_au(m_du)
 {
     if (!m_env.ouvrir)
         m_env.ouvrir = [](const QString &chemin) {
@@ -217,11 +217,16 @@ void EtatBanque::trierPar(Colonne colonne)
     recalculerAffiches();
 }
 
+QDate EtatBanque::aujourdhui() const
+{
+    return m_env.aujourdhui ? m_env.aujourdhui() : QDate::currentDate();
+}
+
 std::pair<QString, QString> EtatBanque::bornesTextes() const
 {
     if (m_periode == PeriodeListe::personnalisee())
         return {m_du.toString(u"dd/MM/yyyy"_s), m_au.toString(u"dd/MM/yyyy"_s)};
-    const auto bornes = m_periode.bornesTexte(QDate::currentDate());
+    const auto bornes = m_periode.bornesTexte(aujourdhui());
     if (!bornes)
         return {};
     return *bornes;

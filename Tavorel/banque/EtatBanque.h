@@ -106,6 +106,8 @@ public:
         std::function<void(const QString &chemin)> ouvrir;
         // A receipt that is neither: asks where to save it; empty to keep it where it is.
         std::function<QCoro::Task<QString>(QString nom)> enregistrerSous;
+        // The day the periods are counted from (the real day when empty).
+        std::function<QDate()> aujourdhui;
     };
 
     // What an action on one movement acts on, taken when the user acts.
@@ -124,6 +126,7 @@ public:
     // hold ends (its actions hold it themselves while they run).
     [[nodiscard]] SuiviSession::Retenue retenir() { return m_suivi->retenir(); }
 
+    QDate aujourdhui() const;
     const PeriodeListe &periode() const { return m_periode; }
     QDate du() const { return m_du; }
     QDate au() const { return m_au; }
@@ -266,8 +269,8 @@ private:
     OrigineFiche *m_origine; // child
     SuiviSession *m_suivi;   // child
     PeriodeListe m_periode = PeriodeListe::mois(0);
-    QDate m_du = QDate::currentDate();
-    QDate m_au = QDate::currentDate();
+    QDate m_du;
+    QDate m_au;
     QString m_recherche;
     QString m_recherchePliee;
     QString m_categorie;

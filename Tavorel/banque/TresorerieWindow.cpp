@@ -57,10 +57,11 @@ QTreeView *vue(QAbstractItemModel *modele)
 
 } // namespace
 
-TresorerieWindow::TresorerieWindow(AuthViewModel *auth, QWidget *parent)
+TresorerieWindow::TresorerieWindow(AuthViewModel *auth, QWidget *parent,
+                                   std::function<QDate()> aujourdhui)
     : QWidget(parent), m_auth(auth)
 {
-    m_etat = new EtatTresorerie(auth, this);
+    m_etat = new EtatTresorerie(auth, this, std::move(aujourdhui));
     setMinimumHeight(520);
     auto *contenu = new QWidget;
     auto *colonne = new QVBoxLayout(contenu);
@@ -73,7 +74,7 @@ TresorerieWindow::TresorerieWindow(AuthViewModel *auth, QWidget *parent)
     m_annee = new QComboBox;
     m_annee->setObjectName(u"annee"_s);
     m_annee->setFixedWidth(150);
-    for (int a : EtatTresorerie::annees(QDate::currentDate()))
+    for (int a : EtatTresorerie::annees(m_etat->aujourdhui()))
         m_annee->addItem(QString::number(a), a);
     m_annee->setCurrentIndex(m_annee->findData(m_etat->annee()));
     connect(m_annee, &QComboBox::activated, this,

@@ -15,7 +15,6 @@
 #include "APIError.h"
 #include "Annulation.h"
 #include "CacheStore.h"
-#include "Horodatage.h"
 #include "TacheDetachee.h"
 
 #include <algorithm>
@@ -187,8 +186,7 @@ ListeService &EtatListeOnglet::service() const
 
 QDate EtatListeOnglet::aujourdhui() const
 {
-    return m_env.aujourdhui ? m_env.aujourdhui()
-                            : QDateTime::currentDateTimeUtc().toTimeZone(Horodatage::zone()).date();
+    return m_env.aujourdhui ? m_env.aujourdhui() : m_env.gestion->aujourdhui();
 }
 
 void EtatListeOnglet::setRemisesArchivees(bool archivees)

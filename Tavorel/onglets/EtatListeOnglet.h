@@ -61,7 +61,7 @@ public:
         AuthViewModel *auth = nullptr;
         // The directory's contacts (id → name) when it holds this company; optional.
         std::function<QMap<qint64, QString>(qint64 societe)> nomsRepertoire;
-        // Today in Paris; tests set it.
+        // Today in Paris; the management state's day when not set.
         std::function<QDate()> aujourdhui;
         // The list service; the shared one when null.
         ListeService *service = nullptr;

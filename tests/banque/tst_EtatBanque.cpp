@@ -91,6 +91,7 @@ class TestEtatBanque : public QObject
     {
         EtatBanque::Environnement e;
         e.auth = &auth;
+        e.aujourdhui = &jourBanque;
         e.ouvrir = [this](const QString &chemin) { ouverts.append(chemin); };
         e.enregistrerSous = [this](QString) -> QCoro::Task<QString> {
             const QString copie = sauvegarde;
@@ -155,11 +156,9 @@ private Q_SLOTS:
         QTest::addColumn<QDate>("au");
         QTest::addColumn<QString>("envoyeDu");
         QTest::addColumn<QString>("envoyeAu");
-        const QDate aujourdhui = QDate::currentDate();
-        const QDate premier(aujourdhui.year(), aujourdhui.month(), 1);
+        // The month of the state's day, 16 December 2026.
         QTest::newRow("mois en cours")
-            << PeriodeListe::mois(0) << QDate() << QDate() << premier.toString(u"yyyy-MM-dd"_s)
-            << premier.addMonths(1).addDays(-1).toString(u"yyyy-MM-dd"_s);
+            << PeriodeListe::mois(0) << QDate() << QDate() << u"2026-12-01"_s << u"2026-12-31"_s;
         QTest::newRow("toutes") << PeriodeListe::toutes() << QDate() << QDate() << QString()
                                 << QString();
         QTest::newRow("personnalisée, un jour")

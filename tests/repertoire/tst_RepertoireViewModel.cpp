@@ -21,12 +21,17 @@ Contact contact(qint64 id, const QString &nom, const QString &type = QStringLite
                    QStringLiteral("Lyon"), {}, {}, {}, type, false, 0, modification, {});
 }
 
+// 16 December 2026, 10:00 in Paris: the service's clock in every case.
+const QDateTime horloge = QDateTime(QDate(2026, 12, 16), QTime(9, 0), Qt::UTC);
+
+// A list stored the day before the clock, last loaded whole then: young enough to be read on
+// from its cursor.
 RepertoireSnapshot stocke(QList<Contact> contacts)
 {
     RepertoireSnapshot s;
     s.horodatage = QStringLiteral("20261201090000");
     s.contacts = std::move(contacts);
-    s.dateSynchro = QDateTime(QDate(2026, 12, 15), QTime(8, 0), Qt::UTC);
+    s.dateSynchro = horloge.addDays(-1);
     s.dateComplete = s.dateSynchro;
     return s;
 }
@@ -77,7 +82,11 @@ class tst_RepertoireViewModel : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(banc.demarrer()); }
+    void initTestCase()
+    {
+        QVERIFY(banc.demarrer());
+        RepertoireService::shared().definirHorloge([] { return horloge; });
+    }
     void init()
     {
         banc.remettreAZero();
