@@ -3,7 +3,7 @@
 #include "Attente.h"
 #include "ServeurEssai.h"
 
-#include "APIClient.h"
+#include "ClientEssai.h"
 #include "AuthService.h"
 #include "KeychainService.h"
 #include "Reglages.h"
@@ -24,7 +24,7 @@ struct ServeurConnecte
             return;
         Reglages::ecrire(QStringLiteral("tl_serveur"), serveur.adresse());
         KeychainService::reinitialiserShared(KeychainService::stockageMemoire());
-        APIClient::reinitialiserShared();
+        essai::client::reinitialiser();
         try {
             attente::attendre(
                 AuthService::shared().connecter(serveur.adresse(), QStringLiteral("marie.durand"),

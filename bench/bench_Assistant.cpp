@@ -5,12 +5,13 @@
 // thread's share of writing 50 such conversations; the PDF of an exchange; the longest stall
 // while the window opens over a conversation file of 30 MB, until its page is loaded; the cleaning
 // of one answer's tag holding many attributes, at two lengths.
-#include "APIClient.h"
 #include "APIEndpoint.h"
 #include "ArretMax.h"
 #include "Attente.h"
+#include "Echanges.h"
 #include "Formulaire.h"
 #include "Reglages.h"
+#include "SessionCourante.h"
 #include "assistant/AssistantWindow.h"
 #include "assistant/ConversationHTML.h"
 #include "assistant/ConversationsIA.h"
@@ -173,8 +174,14 @@ QCoro::Task<Formulaire> envoyerCinq(QList<ia::Fichier> fichiers)
     champs.insert(u"fichiers"_s, co_await json);
     champs.insert(u"action"_s, u"envoyer"_s);
     champs.insert(u"societe"_s, u"3"_s);
+    // A write leaves under an origin: the session's, as the window's send takes it.
+    static const int source = 0;
+    SessionCourante::shared().publier(&source, SessionCourante::composer(3, 17, QString()));
+    const Origine origine = *SessionCourante::shared().origine();
     try {
-        co_await APIClient::shared().envoyer(APIEndpoint::ia(), champs, APIClient::Encodage::horsFil);
+        QCoro::Task<ReponseEnvoi> envoi =
+            Echanges::ecrire(origine, APIEndpoint::ia(), champs, Echanges::Encodage::horsFil);
+        co_await std::move(envoi);
     } catch (...) {
     }
     co_return champs;

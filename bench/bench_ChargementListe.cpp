@@ -9,8 +9,9 @@
 #include "GenerateurListe.h"
 #include "ServeurEssai.h"
 
-#include "APIClient.h"
 #include "AuthService.h"
+#include "ClientEssai.h"
+#include "Echanges.h"
 #include "KeychainService.h"
 #include "Reglages.h"
 #include "listes/ListeService.h"
@@ -57,7 +58,7 @@ struct Banc
         serveur.definir(QStringLiteral("listesNoms"), QJsonObject{{onglet, noms}});
         Reglages::ecrire(QStringLiteral("tl_serveur"), serveur.adresse());
         KeychainService::reinitialiserShared(KeychainService::stockageMemoire());
-        APIClient::reinitialiserShared();
+        essai::client::reinitialiser();
         const auto session = attendre(AuthService::shared().connecter(
             serveur.adresse(), QStringLiteral("marie.durand"), QStringLiteral("essai-marie"),
             false));
@@ -111,12 +112,11 @@ QCoro::Task<qsizetype> chargerSurLeFilPrincipal(qint64 societe)
     while (suite) {
         const APIEndpoint point =
             APIEndpoint::liste(societe, onglet, std::nullopt, apres, taillePage);
-        QCoro::Task<ReponseEnvoi> envoi = APIClient::shared().envoyer(point);
+        QCoro::Task<ReponseEnvoi> envoi = Echanges::lire(societe, point);
         const ReponseEnvoi r = co_await std::move(envoi);
         if (r.corps.contains("false"))
             benchmark::DoNotOptimize(QJsonDocument::fromJson(r.corps));
-        const std::optional<ListeReponse> page =
-            ListeReponse::depuisJSON(APIClient::jsonReponse(r.corps));
+        const std::optional<ListeReponse> page = ListeReponse::depuisJSON(Echanges::json(r.corps));
         if (!page || !page->ok)
             throw std::runtime_error("page");
         for (qsizetype i = 0; i < page->fiches.taille(); ++i)

@@ -9,9 +9,9 @@
 #include "films/AfficheJPEG.h"
 #include "films/FilmWindow.h"
 
-#include "APIClient.h"
 #include "ArretMax.h"
 #include "AuthService.h"
+#include "ClientEssai.h"
 #include "Comparaison.h"
 #include "FilmFormat.h"
 #include "KeychainService.h"
@@ -222,7 +222,7 @@ struct BancFenetre
             return;
         Reglages::ecrire(QStringLiteral("tl_serveur"), serveur.adresse());
         KeychainService::reinitialiserShared(KeychainService::stockageMemoire());
-        APIClient::reinitialiserShared();
+        essai::client::reinitialiser();
         std::optional<UtilisateurSession> session;
         try {
             session = attente::attendre(

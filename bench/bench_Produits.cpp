@@ -7,7 +7,7 @@
 // picture takes on each road.
 #include "ArretMax.h"
 
-#include "APIClient.h"
+#include "Echanges.h"
 #include "produits/ProduitService.h"
 #include "produits/ZoneApercuMedia.h"
 
@@ -86,7 +86,7 @@ ProduitService::ApercuMedia decoderEnGrand(ProduitService::ApercuMedia a)
 QCoro::Task<qsizetype> routeAncienne(ZoneApercuMedia *zone)
 {
     const std::optional<ProduitService::ApercuMedia> brut =
-        ProduitService::ApercuMedia::depuisJSON(APIClient::jsonReponse(reponsePhoto()));
+        ProduitService::ApercuMedia::depuisJSON(Echanges::json(reponsePhoto()));
     const QFuture<ProduitService::ApercuMedia> decodage = QtConcurrent::run(&decoderEnGrand, *brut);
     const ProduitService::ApercuMedia apercu = co_await decodage;
     zone->montrerImage(apercu.image);

@@ -10,8 +10,7 @@
 #include "APIEndpoint.h"
 #include "APIError.h"
 #include "AppelAction.h"
-#include "LectureSurReserve.h"
-#include "SousOrigine.h"
+#include "Echanges.h"
 #include "TacheDetachee.h"
 
 #include <QDateTime>
@@ -47,8 +46,7 @@ using Recue = std::optional<ImagesRetour::PieceRecue>;
 // Outer none: no piece reply; inner none: no image in it.
 std::optional<Recue> lirePiece(const QByteArray &corps)
 {
-    const std::optional<Retours::Piece> piece =
-        Retours::Piece::depuisJSON(APIClient::jsonReponse(corps));
+    const std::optional<Retours::Piece> piece = Retours::Piece::depuisJSON(Echanges::json(corps));
     if (!piece)
         return std::nullopt;
     if (!piece->donnees)
@@ -70,10 +68,9 @@ QCoro::Task<Recue> telechargerPiece(Origine origine, qint64 id, QString nom)
         {u"nom"_s, nom},
     });
     const std::function<std::optional<Recue>(const QByteArray &)> lire = &lirePiece;
-    const auto envoi = [point, formulaire, lire] {
-        return requeteDecodee<Recue>(point, formulaire, lire);
-    };
-    co_return co_await sousOrigine(std::move(origine), envoi);
+    QCoro::Task<Recue> lecture =
+        Echanges::lireSurReserve<Recue>(std::move(origine), point, formulaire, lire);
+    co_return co_await std::move(lecture);
 }
 
 } // namespace

@@ -200,7 +200,7 @@ QCoro::Task<> EtatAssistant::envoyer(QString question, QList<ia::Fichier> fichie
     try {
         const Origine origine = op.origine;
         envoi = co_await appelAction<ia::Envoi>(APIEndpoint::ia(), origine, u"envoyer"_s, champs,
-                                                APIClient::Encodage::horsFil);
+                                                Echanges::Encodage::horsFil);
     } catch (const std::exception &x) {
         echec = message(x);
     }

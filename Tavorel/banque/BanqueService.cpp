@@ -1,10 +1,10 @@
 #include "banque/BanqueService.h"
 
-#include "APIClient.h"
 #include "APIEndpoint.h"
 #include "APIError.h"
 #include "AppelAction.h"
 #include "DecodageStrict.h"
+#include "Echanges.h"
 #include "EnvoiMorceaux.h"
 
 #include <QJsonArray>
@@ -94,7 +94,7 @@ QCoro::Task<BanqueReponse> BanqueService::consulter(Origine origine, QString act
 
 std::optional<BanqueReponse> BanqueReponse::lire(const QByteArray &corps)
 {
-    return depuisJSON(APIClient::jsonReponse(corps));
+    return depuisJSON(Echanges::json(corps));
 }
 
 QCoro::Task<QByteArray> BanqueService::document(Origine origine, QString code, QString nom)

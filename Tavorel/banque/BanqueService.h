@@ -1,13 +1,12 @@
 #pragma once
 
 #include "APIEndpoint.h"
+#include "Echanges.h"
 #include "FactureBanque.h"
 #include "Formulaire.h"
-#include "LectureSurReserve.h"
 #include "MouvementBanque.h"
 #include "Origine.h"
 #include "RegleBanque.h"
-#include "SousOrigine.h"
 #include "TiersBanque.h"
 
 #include <QByteArray>
@@ -89,9 +88,7 @@ QCoro::Task<T> BanqueService::consulter(Origine origine, QString action, Formula
 {
     champs.insert(QStringLiteral("societe"), QString::number(origine.societe));
     champs.insert(QStringLiteral("action"), action);
-    const std::optional<Formulaire> formulaire(std::move(champs));
-    const auto envoi = [formulaire, lire] {
-        return requeteDecodee<T>(APIEndpoint::banque(), formulaire, lire);
-    };
-    co_return co_await sousOrigine(std::move(origine), envoi);
+    QCoro::Task<T> lecture = Echanges::lireSurReserve<T>(std::move(origine), APIEndpoint::banque(),
+                                                         std::move(champs), std::move(lire));
+    co_return co_await std::move(lecture);
 }

@@ -5,8 +5,8 @@
 #include "gestion/OrigineFiche.h"
 #include "session/AuthViewModel.h"
 
-#include "APIClient.h"
 #include "APIError.h"
+#include "Echanges.h"
 #include "LectureSaisie.h"
 #include "OrdreNaturel.h"
 #include "Parallele.h"
@@ -599,7 +599,7 @@ EtatBanque::Liste EtatBanque::preparer(BanqueReponse reponse)
 
 std::optional<EtatBanque::Liste> EtatBanque::lire(const QByteArray &corps)
 {
-    std::optional<BanqueReponse> reponse = BanqueReponse::depuisJSON(APIClient::jsonReponse(corps));
+    std::optional<BanqueReponse> reponse = BanqueReponse::depuisJSON(Echanges::json(corps));
     if (!reponse)
         return std::nullopt;
     return preparer(std::move(*reponse));

@@ -1,11 +1,9 @@
 #include "documents/DevisService.h"
 
-#include "APIClient.h"
-#include "SousOrigine.h"
 #include "APIError.h"
+#include "Echanges.h"
 #include "EnveloppeReponse.h"
 #include "FichePageService.h"
-#include "Reconnexion.h"
 #include "impression/ImpressionService.h"
 
 #include <QCoroFuture>
@@ -29,8 +27,8 @@ QCoro::Task<DevisReponse> DevisService::charger(Origine origine, qint64 id, Mode
     const APIEndpoint point = modele.table == QLatin1String("Devis")
                                   ? APIEndpoint::devis(societe, id)
                                   : APIEndpoint::documentVente(societe, modele.table, id);
-    const auto envoi = [point] { return APIClient::shared().envoyer(point); };
-    const ReponseEnvoi brute = co_await sousOrigine(origine, envoi);
+    QCoro::Task<ReponseEnvoi> lecture = Echanges::lire(origine, point);
+    const ReponseEnvoi brute = co_await std::move(lecture);
     const QByteArray corps = brute.corps;
     // Decoded off the main thread; the failure comes back as a value and is thrown here.
     QFuture<std::pair<std::optional<DevisReponse>, std::exception_ptr>> decodage =
@@ -52,7 +50,7 @@ QCoro::Task<DevisReponse> DevisService::charger(Origine origine, qint64 id, Mode
 
 DevisReponse DevisService::decoder(const QByteArray &corps)
 {
-    std::optional<DevisReponse> r = DevisReponse::depuisJSON(APIClient::jsonReponse(corps));
+    std::optional<DevisReponse> r = DevisReponse::depuisJSON(Echanges::json(corps));
     if (!r)
         throw APIError::decodingError(QStringLiteral("réponse non conforme au type attendu"));
     return std::move(*r);
@@ -135,11 +133,9 @@ QCoro::Task<> DevisService::reordonner(Origine origine, QStringList codes,
 
 QCoro::Task<> DevisService::enregistrer(Origine origine, Formulaire champs)
 {
-    const std::optional<Formulaire> form(std::move(champs));
-    const auto envoi = [form] {
-        return APIClient::shared().envoyer(APIEndpoint::enregistrer(), form);
-    };
-    const ReponseEnvoi r = co_await sousOrigine(std::move(origine), envoi);
+    QCoro::Task<ReponseEnvoi> envoi =
+        Echanges::ecrire(std::move(origine), APIEndpoint::enregistrer(), std::move(champs));
+    const ReponseEnvoi r = co_await std::move(envoi);
     if (const std::optional<QString> erreur = EnveloppeReponse::erreurDe(r.corps))
         throw APIError::serveur(*erreur);
 }
@@ -151,11 +147,9 @@ QCoro::Task<LigneBrute> DevisService::majChamps(Origine origine, QString code, F
     if (modele.table == QLatin1String("Devis")) {
         champs.insert(QStringLiteral("code"), code);
         champs.insert(QStringLiteral("societe"), QString::number(societe));
-        const std::optional<Formulaire> form(std::move(champs));
-        const auto envoi = [form] {
-            return APIClient::shared().envoyer(APIEndpoint::devisMaj(), form);
-        };
-        const ReponseEnvoi r = co_await sousOrigine(origine, envoi);
+        QCoro::Task<ReponseEnvoi> envoi =
+            Echanges::ecrire(origine, APIEndpoint::devisMaj(), std::move(champs));
+        const ReponseEnvoi r = co_await std::move(envoi);
         if (const std::optional<QString> erreur = EnveloppeReponse::erreurDe(r.corps))
             throw APIError::serveur(*erreur);
         const auto fiche = LigneBrute::depuisJSON(QJsonDocument::fromJson(r.corps).object());
@@ -174,11 +168,9 @@ QCoro::Task<CommandeService::Reponse> DevisService::action(Origine origine, APIE
                                                            Formulaire champs)
 {
     champs.insert(QStringLiteral("societe"), QString::number(origine.societe));
-    const std::optional<Formulaire> form(std::move(champs));
-    const auto envoi = [point, form] {
-        return APIClient::shared().requeteDecodee<CommandeService::Reponse>(point, form);
-    };
-    CommandeService::Reponse r = co_await sousOrigine(std::move(origine), envoi);
+    QCoro::Task<CommandeService::Reponse> envoi = Echanges::ecrireDecode<CommandeService::Reponse>(
+        std::move(origine), std::move(point), std::move(champs));
+    CommandeService::Reponse r = co_await std::move(envoi);
     if (r.ok != true)
         throw APIError::serveur(r.erreur.value_or(QStringLiteral("action impossible")));
     co_return r;
@@ -188,7 +180,7 @@ QCoro::Task<QByteArray> DevisService::apercu(Origine origine, QString table, QSt
                                              QString modele)
 {
     const APIEndpoint point = APIEndpoint::apercu(origine.societe, table, code, modele);
-    const auto envoi = [point] { return APIClient::shared().envoyer(point); };
-    const ReponseEnvoi r = co_await sousOrigine(std::move(origine), envoi);
+    QCoro::Task<ReponseEnvoi> lecture = Echanges::lire(std::move(origine), point);
+    const ReponseEnvoi r = co_await std::move(lecture);
     co_return ImpressionService::corpsPDF(r);
 }

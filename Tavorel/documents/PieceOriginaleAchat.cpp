@@ -1,9 +1,8 @@
 #include "documents/PieceOriginaleAchat.h"
 #include "commun/Icones.h"
 
-#include "APIClient.h"
 #include "APIError.h"
-#include "SousOrigine.h"
+#include "Echanges.h"
 #include "impression/ApercuPDF.h"
 
 #include <QDialog>
@@ -59,14 +58,12 @@ QCoro::Task<> PieceOriginaleAchat::verifierPresence()
     const Formulaire champs{{u"action"_s, u"piece-presente"_s},
                             {u"societe"_s, QString::number(m_origine.societe)},
                             {u"id"_s, QString::number(m_achat)}};
-    auto envoi = [champs]() -> QCoro::Task<Presence> {
-        co_return co_await APIClient::shared().requeteDecodee<Presence>(APIEndpoint::scanAchat(),
-                                                                         champs);
-    };
     bool presente = false;
     const Origine origine = m_origine;
     try {
-        presente = (co_await sousOrigine(origine, envoi)).presente;
+        QCoro::Task<Presence> lecture =
+            Echanges::lireDecode<Presence>(origine, APIEndpoint::scanAchat(), champs);
+        presente = (co_await std::move(lecture)).presente;
     } catch (...) {
     }
     if (!garde)
@@ -87,14 +84,13 @@ QCoro::Task<> PieceOriginaleAchat::lire()
     const Formulaire champs{{u"action"_s, u"piece-lire"_s},
                             {u"societe"_s, QString::number(m_origine.societe)},
                             {u"id"_s, QString::number(m_achat)}};
-    auto envoi = [champs]() -> QCoro::Task<ReponseEnvoi> {
-        co_return co_await APIClient::shared().envoyer(APIEndpoint::scanAchat(), champs);
-    };
     std::optional<QByteArray> pdf;
     std::optional<QString> erreur;
     try {
         const Origine origine = m_origine;
-        const ReponseEnvoi r = co_await sousOrigine(origine, envoi);
+        QCoro::Task<ReponseEnvoi> lecture =
+            Echanges::lire(origine, APIEndpoint::scanAchat(), champs);
+        const ReponseEnvoi r = co_await std::move(lecture);
         if (r.corps.startsWith("%PDF-"))
             pdf = r.corps;
         else

@@ -11,8 +11,9 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
-#include <QTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -268,6 +269,15 @@ QPair<QStringList, QStringList> PanneauAjout::jetonsSociete(const DonneesModele 
     return {directs, autres};
 }
 
+QString PanneauAjout::bulleValeur(const DonneesModele &donnees, const QString &jeton)
+{
+    const auto v = donnees.valeurs.find(jeton);
+    if (v == donnees.valeurs.cend() || v->texte().isEmpty())
+        return QString();
+    // A company's text, never markup: a tooltip would guess rich text from a tag in it.
+    return Qt::convertFromPlainText(v->texte().left(200), Qt::WhiteSpaceNormal);
+}
+
 void PanneauAjout::actualiserSociete()
 {
     const auto &donnees = m_edition->societeDonnees();
@@ -283,8 +293,7 @@ void PanneauAjout::actualiserSociete()
         auto *item = new QTreeWidgetItem(parent, {nomJeton(jeton)});
         item->setData(0, Qt::UserRole, jeton);
         item->setData(0, Qt::UserRole + 1, true);
-        const auto v = donnees->valeurs.find(jeton);
-        item->setToolTip(0, v != donnees->valeurs.cend() ? v->texte().left(200) : QString());
+        item->setToolTip(0, bulleValeur(*donnees, jeton));
     };
     auto *racine = new QTreeWidgetItem(m_societe, {u"Société"_s});
     racine->setIcon(0, Icones::icone(u"link"_s));

@@ -33,6 +33,8 @@ public:
     // display name (French, case-insensitive, numbers by value).
     static QPair<QStringList, QStringList> jetonsSociete(const DonneesModele &donnees);
     static QString nomJeton(const QString &jeton);
+    // The tooltip of a company token: its value's first 200 characters, shown as plain text.
+    static QString bulleValeur(const DonneesModele &donnees, const QString &jeton);
 
 private:
     void actualiser();

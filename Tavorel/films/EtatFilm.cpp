@@ -207,7 +207,7 @@ void EtatFilm::deplacerInfos(const QSet<int> &sources, int destination)
 }
 
 QCoro::Task<FilmReponse> EtatFilm::requete(QString action, Formulaire parametres, Origine origine,
-                                           qint64 id, APIClient::Encodage encodage)
+                                           qint64 id, Echanges::Encodage encodage)
 {
     parametres.insert(u"id"_s, QString::number(id));
     QCoro::Task<FilmReponse> t =
@@ -431,7 +431,7 @@ QCoro::Task<> EtatFilm::deposerAffiche(Prise prise, Preparation preparation)
     try {
         // The poster's Base64 text is megabytes once escaped for the form: encoded on the pool.
         QCoro::Task<FilmReponse> t = requete(u"affiche-deposer"_s, champs, prise.origine, prise.id,
-                                             APIClient::Encodage::horsFil);
+                                             Echanges::Encodage::horsFil);
         reponse = co_await std::move(t);
     } catch (...) {
         echec = texteEchec(std::current_exception(), u"Envoi de l'affiche impossible"_s);

@@ -4,7 +4,7 @@
 #include "films/FilmReponse.h"
 #include "films/FilmSaisie.h"
 
-#include "APIClient.h"
+#include "Echanges.h"
 
 #include "commun/FenetresValeurs.h"
 #include "commun/TacheCle.h"
@@ -120,7 +120,7 @@ private:
 
     QCoro::Task<FilmReponse> requete(QString action, Formulaire parametres, Origine origine,
                                      qint64 id,
-                                     APIClient::Encodage encodage = APIClient::Encodage::ici);
+                                     Echanges::Encodage encodage = Echanges::Encodage::ici);
     std::optional<Prise> commencerAffiche();
     QCoro::Task<> deposerAffiche(Prise prise, Preparation preparation);
     // The end of a poster request: its outcome on the error line, the action over.

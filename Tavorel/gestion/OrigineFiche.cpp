@@ -3,21 +3,16 @@
 #include "session/AuthViewModel.h"
 
 #include "SessionCourante.h"
-#include "UrlServeur.h"
 
 #include <QLabel>
 
 std::optional<Origine> OrigineFiche::courante(const AuthViewModel &auth)
 {
-    if (!auth.societe())
-        return std::nullopt;
-    return Origine{serveurCourant().cle(), auth.societe()->id,
-                   auth.utilisateur() ? auth.utilisateur()->id : 0, auth.societe()->nom};
+    return auth.origine();
 }
 
 OrigineFiche::OrigineFiche(const AuthViewModel &auth, QObject *parent)
-    : OrigineFiche(courante(auth).value_or(Origine{serveurCourant().cle(), 0, 0, QString()}),
-                   parent)
+    : OrigineFiche(courante(auth).value_or(SessionCourante::composer(0, 0, QString())), parent)
 {}
 
 OrigineFiche::OrigineFiche(const Origine &origine, QObject *parent)

@@ -4,12 +4,11 @@
 #include "commun/DossierPrive.h"
 #include "impression/ImpressionCups.h"
 
-#include "APIClient.h"
 #include "APIEndpoint.h"
 #include "APIError.h"
+#include "Echanges.h"
 #include "EnveloppeReponse.h"
 #include "Pliage.h"
-#include "Reconnexion.h"
 #include "commun/Alerte.h"
 #include "commun/FinDialogue.h"
 
@@ -95,21 +94,21 @@ QCoro::Task<QByteArray> ImpressionService::apercu(qint64 societe, QString table,
                                                   QString modele)
 {
     const APIEndpoint point = APIEndpoint::apercu(societe, table, code, modele);
-    const auto envoi = [point] { return APIClient::shared().envoyer(point); };
-    const ReponseEnvoi r = co_await avecReconnexion(envoi);
+    QCoro::Task<ReponseEnvoi> lecture = Echanges::lire(societe, point);
+    const ReponseEnvoi r = co_await std::move(lecture);
     co_return corpsPDF(r);
 }
 
 QByteArray ImpressionService::corpsPDF(const ReponseEnvoi &r, NonPDF nonPDF)
 {
     if (r.reponse.statut < 200 || r.reponse.statut > 299)
-        throw APIError::httpError(r.reponse.statut, APIClient::texteErreurHTML(r.corps));
+        throw APIError::httpError(r.reponse.statut, Echanges::texteErreurHTML(r.corps));
     if (const auto erreur = EnveloppeReponse::erreurDe(r.corps))
         throw APIError::serveur(*erreur);
     if (!r.corps.startsWith("%PDF")) {
         QString texte = u"réponse non PDF"_s;
         if (nonPDF == NonPDF::AvecTexte)
-            texte += u" : "_s + APIClient::texteErreurHTML(r.corps);
+            texte += u" : "_s + Echanges::texteErreurHTML(r.corps);
         throw APIError::serveur(texte);
     }
     return r.corps;
@@ -121,9 +120,9 @@ QCoro::Task<QByteArray> ImpressionService::requetePDF(APIEndpoint point, qint64 
 {
     champs.insert(u"societe"_s, QString::number(societe));
     champs.insert(u"action"_s, action);
-    const std::optional<Formulaire> formulaire(champs);
-    const auto envoi = [point, formulaire] { return APIClient::shared().envoyer(point, formulaire); };
-    const ReponseEnvoi r = co_await avecReconnexion(envoi);
+    QCoro::Task<ReponseEnvoi> lecture =
+        Echanges::lire(societe, std::move(point), std::move(champs));
+    const ReponseEnvoi r = co_await std::move(lecture);
     co_return corpsPDF(r, nonPDF);
 }
 

@@ -10,10 +10,9 @@
 #include "repertoire/PhotoRepertoire.h"
 #include "session/AuthViewModel.h"
 
-#include "APIClient.h"
 #include "APIEndpoint.h"
 #include "DateFrancaise.h"
-#include "Reconnexion.h"
+#include "Echanges.h"
 #include "RequeteExterne.h"
 #include "TacheDetachee.h"
 #include "UrlServeur.h"
@@ -183,12 +182,11 @@ QCoro::Task<> ParcClientView::charger()
     if (!societe)
         co_return;
     QPointer<ParcClientView> moi(this);
-    const std::optional<Formulaire> champs(
-        Formulaire{{u"societe"_s, QString::number(societe->id)}, {u"id"_s, QString::number(m_fenetre.id)}});
-    const APIEndpoint point = APIEndpoint::parc();
-    const auto envoi = [point, champs] { return APIClient::shared().requeteDecodee<ParcClient>(point, champs); };
+    const std::optional<Formulaire> champs(Formulaire{{u"societe"_s, QString::number(societe->id)},
+                                                      {u"id"_s, QString::number(m_fenetre.id)}});
     try {
-        QCoro::Task<ParcClient> t = avecReconnexion(envoi);
+        QCoro::Task<ParcClient> t =
+            Echanges::lireDecode<ParcClient>(societe->id, APIEndpoint::parc(), champs);
         const ParcClient p = co_await std::move(t);
         if (!moi)
             co_return;

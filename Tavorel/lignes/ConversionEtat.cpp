@@ -1,9 +1,8 @@
 #include "lignes/ConversionEtat.h"
 
-#include "APIClient.h"
 #include "APIEndpoint.h"
 #include "APIError.h"
-#include "SousOrigine.h"
+#include "Echanges.h"
 #include "impression/FormatHTML.h"
 
 #include <QPointer>
@@ -254,16 +253,14 @@ QCoro::Task<> ConversionEtat::preparer()
     const quint64 numero = ++m_numeroPreparation;
     const Options options = m_options;
     const std::optional<Formulaire> champs = formulairePreparation();
-    const APIEndpoint point = APIEndpoint::conversion();
-    const auto envoi = [point, champs] {
-        return APIClient::shared().requeteDecodee<ConversionCommande>(point, champs);
-    };
     const Origine origine = m_p.origine;
     QPointer<ConversionEtat> moi(this);
     std::optional<ConversionCommande> reponse;
     std::exception_ptr echec;
     try {
-        reponse = co_await sousOrigine(origine, envoi);
+        QCoro::Task<ConversionCommande> lecture =
+            Echanges::lireDecode<ConversionCommande>(origine, APIEndpoint::conversion(), champs);
+        reponse = co_await std::move(lecture);
     } catch (...) {
         echec = std::current_exception();
     }

@@ -8,7 +8,6 @@
 #include "APIError.h"
 #include "BrouillonService.h"
 #include "SessionCourante.h"
-#include "UrlServeur.h"
 
 #include <QPointer>
 
@@ -101,8 +100,7 @@ Origine LigneDevisEditeur::origineOuverture(const LigneDevisFenetreStore::Contex
     const qint64 societe = contexte.societe;
     if (session && session->societe == societe)
         return *session;
-    return Origine{session ? session->serveur : serveurCourant().cle(), societe,
-                   session ? session->utilisateur : 0, QString()};
+    return SessionCourante::composer(societe, session ? session->utilisateur : 0, QString());
 }
 
 qint64 LigneDevisEditeur::societe() const

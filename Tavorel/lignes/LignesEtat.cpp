@@ -4,14 +4,12 @@
 #include "gestion/OrigineFiche.h"
 #include "gestion/ParticipationFermeture.h"
 
-#include "APIClient.h"
 #include "APIEndpoint.h"
 #include "APIError.h"
 #include "BrouillonService.h"
+#include "Echanges.h"
 #include "Horodatage.h"
-#include "Reconnexion.h"
 #include "Reglages.h"
-#include "SousOrigine.h"
 #include "TextesCellules.h"
 #include "documents/DevisFenetreStore.h"
 #include "documents/DevisSaisie.h"
@@ -924,14 +922,12 @@ QCoro::Task<> LignesEtat::ajouterProduit(LigneBrute produit)
     form->insert(u"id"_s, QString::number(devis.id()));
     form->insert(u"produit"_s, QString::number(produit.id()));
     form->insert(u"serie"_s, serieRapide);
-    const APIEndpoint point = APIEndpoint::ajoutProduit();
-    const auto envoi = [point, form] {
-        return APIClient::shared().requeteDecodee<QJsonObject>(point, form);
-    };
     QPointer<LignesEtat> moi(this);
     std::exception_ptr echec;
     try {
-        const QJsonObject r = co_await sousOrigine(origine, envoi);
+        QCoro::Task<QJsonObject> ajout =
+            Echanges::ecrireDecode<QJsonObject>(origine, APIEndpoint::ajoutProduit(), form);
+        const QJsonObject r = co_await std::move(ajout);
         if (r.value(u"ok"_s) != QJsonValue(true))
             throw APIError::serveur(r.value(u"erreur"_s).toString(u"ajout du produit"_s));
     } catch (...) {

@@ -1,15 +1,13 @@
 #include "listes/ListeService.h"
 
-#include "APIClient.h"
 #include "APIError.h"
 #include "Annulation.h"
 #include "CacheStore.h"
 #include "DecodageJson.h"
+#include "Echanges.h"
 #include "EnveloppeReponse.h"
 #include "Horodatage.h"
 #include "Normalisation.h"
-#include "Reconnexion.h"
-#include "SousOrigine.h"
 #include "SynchronisationTable.h"
 #include "UrlServeur.h"
 #include "listes/ChampsReponse.h"
@@ -34,7 +32,7 @@ constexpr qint64 dureeApercu = 2592000; // 30 days
 std::optional<ListeReponse> lireListe(const QByteArray &corps, bool nulPermis)
 {
     if (EnveloppeReponse::erreurDe(corps))
-        APIClient::jsonReponse(corps); // throws the envelope's error
+        Echanges::json(corps); // throws the envelope's error
     // Some server texts carry the euro sign as an HTML entity.
     static const QByteArray entite = QByteArrayLiteral("&euro;");
     std::optional<ListeReponse> r = corps.contains(entite)
@@ -42,7 +40,7 @@ std::optional<ListeReponse> lireListe(const QByteArray &corps, bool nulPermis)
                                         : lireListeRapide(corps);
     if (r)
         return r;
-    const QJsonValue json = APIClient::jsonReponse(corps);
+    const QJsonValue json = Echanges::json(corps);
     if (nulPermis && json.isNull())
         return std::nullopt;
     r = ListeReponse::depuisJSON(json);
@@ -53,38 +51,37 @@ std::optional<ListeReponse> lireListe(const QByteArray &corps, bool nulPermis)
 
 // A list is sent for and its reply read on a worker: a page of tens of thousands of rows never
 // holds up the main thread.
-QCoro::Task<std::optional<ListeReponse>> demanderLecture(APIEndpoint point, bool nulPermis)
+QCoro::Task<std::optional<ListeReponse>> demanderLecture(qint64 societe, APIEndpoint point,
+                                                         bool nulPermis)
 {
-    const auto envoi = [point, nulPermis]() -> QCoro::Task<std::optional<ListeReponse>> {
-        QCoro::Task<ReponseEnvoi> requete = APIClient::shared().envoyer(point);
-        const ReponseEnvoi r = co_await std::move(requete);
-        using Lecture = std::pair<std::optional<ListeReponse>, std::exception_ptr>;
-        const QFuture<Lecture> f = QtConcurrent::run([corps = r.corps, nulPermis]() -> Lecture {
-            try {
-                return {lireListe(corps, nulPermis), nullptr};
-            } catch (...) {
-                return {std::nullopt, std::current_exception()};
-            }
-        });
-        Lecture lu = co_await f;
-        if (lu.second)
-            std::rethrow_exception(lu.second);
-        co_return std::move(lu.first);
-    };
-    QCoro::Task<std::optional<ListeReponse>> tache = avecReconnexion(envoi);
-    co_return co_await std::move(tache);
+    QCoro::Task<ReponseEnvoi> requete = Echanges::lire(societe, std::move(point));
+    const ReponseEnvoi r = co_await std::move(requete);
+    using Lecture = std::pair<std::optional<ListeReponse>, std::exception_ptr>;
+    const QFuture<Lecture> f = QtConcurrent::run([corps = r.corps, nulPermis]() -> Lecture {
+        try {
+            return {lireListe(corps, nulPermis), nullptr};
+        } catch (...) {
+            return {std::nullopt, std::current_exception()};
+        }
+    });
+    Lecture lu = co_await f;
+    if (lu.second)
+        std::rethrow_exception(lu.second);
+    co_return std::move(lu.first);
 }
 
-QCoro::Task<ListeReponse> demander(APIEndpoint point)
+QCoro::Task<ListeReponse> demander(qint64 societe, APIEndpoint point)
 {
-    QCoro::Task<std::optional<ListeReponse>> lecture = demanderLecture(std::move(point), false);
+    QCoro::Task<std::optional<ListeReponse>> lecture =
+        demanderLecture(societe, std::move(point), false);
     std::optional<ListeReponse> r = co_await std::move(lecture);
     co_return std::move(*r);
 }
 
-QCoro::Task<std::optional<ListeReponse>> demanderApercu(APIEndpoint point)
+QCoro::Task<std::optional<ListeReponse>> demanderApercu(qint64 societe, APIEndpoint point)
 {
-    QCoro::Task<std::optional<ListeReponse>> lecture = demanderLecture(std::move(point), true);
+    QCoro::Task<std::optional<ListeReponse>> lecture =
+        demanderLecture(societe, std::move(point), true);
     co_return co_await std::move(lecture);
 }
 
@@ -210,7 +207,7 @@ QCoro::Task<ListeSnapshot> ListeService::recuperer(qint64 societe, QString ongle
         const QString depuis = Horodatage::texte(date->addSecs(-recouvrement));
         // Named, never temporaries: g++ 12 destroys the temporaries of a co_await twice.
         const APIEndpoint point = APIEndpoint::liste(societe, onglet, depuis);
-        QCoro::Task<ListeReponse> envoi = demander(point);
+        QCoro::Task<ListeReponse> envoi = demander(societe, point);
         const ListeReponse r = co_await std::move(envoi);
         verifierPremiere(r, true);
         QCoro::Task<ListeSnapshot> fusion =
@@ -225,7 +222,7 @@ QCoro::Task<ListeSnapshot> ListeService::recuperer(qint64 societe, QString ongle
         try {
             const QString depuis = Horodatage::texte(maintenant.addSecs(-dureeApercu));
             const APIEndpoint point = APIEndpoint::liste(societe, onglet, depuis);
-            QCoro::Task<std::optional<ListeReponse>> envoi = demanderApercu(point);
+            QCoro::Task<std::optional<ListeReponse>> envoi = demanderApercu(societe, point);
             const std::optional<ListeReponse> r = co_await std::move(envoi);
             if (r && r->ok && !r->fiches.estVide()) {
                 QCoro::Task<ListeSnapshot> construction = surReserve([r, maintenant]() {
@@ -241,7 +238,7 @@ QCoro::Task<ListeSnapshot> ListeService::recuperer(qint64 societe, QString ongle
 
     const APIEndpoint pointPremiere =
         APIEndpoint::liste(societe, onglet, std::nullopt, qint64(0), taillePage);
-    QCoro::Task<ListeReponse> envoiPremiere = demander(pointPremiere);
+    QCoro::Task<ListeReponse> envoiPremiere = demander(societe, pointPremiere);
     const ListeReponse premiere = co_await std::move(envoiPremiere);
     verifierPremiere(premiere, false);
     QCoro::Task<ListeSnapshot> construction = surReserve([premiere, maintenant]() {
@@ -259,7 +256,7 @@ QCoro::Task<ListeSnapshot> ListeService::recuperer(qint64 societe, QString ongle
             progression(resultat.avecApercu(apercu));
         const APIEndpoint pointPage =
             APIEndpoint::liste(societe, onglet, std::nullopt, apres, taillePage);
-        QCoro::Task<ListeReponse> envoiPage = demander(pointPage);
+        QCoro::Task<ListeReponse> envoiPage = demander(societe, pointPage);
         const ListeReponse page = co_await std::move(envoiPage);
         if (!page.ok)
             refus(page);
@@ -316,13 +313,8 @@ std::optional<ListeService::Copies> ListeService::Copies::depuisJSON(const QJson
 
 QCoro::Task<QList<SousChamp>> ListeService::champs(qint64 societe, QString table)
 {
-    const APIEndpoint point = APIEndpoint::champs(societe, table);
-    const auto envoi = [point]() -> QCoro::Task<ChampsReponse> {
-        QCoro::Task<ChampsReponse> requete =
-            APIClient::shared().requeteDecodee<ChampsReponse>(point);
-        co_return co_await std::move(requete);
-    };
-    QCoro::Task<ChampsReponse> tache = avecReconnexion(envoi);
+    QCoro::Task<ChampsReponse> tache =
+        Echanges::lireDecode<ChampsReponse>(societe, APIEndpoint::champs(societe, table));
     const ChampsReponse r = co_await std::move(tache);
     co_return SousChamp::depuis(r.infos, r.donnees);
 }
@@ -338,13 +330,8 @@ QCoro::Task<QList<qint64>> ListeService::dupliquer(Origine origine, QString tabl
     form.insert(QStringLiteral("societe"), QString::number(origine.societe));
     form.insert(QStringLiteral("table"), table);
     form.insert(QStringLiteral("ids"), textes.join(u','));
-    const std::optional<Formulaire> champs(std::move(form));
-    const APIEndpoint point = APIEndpoint::dupliquer();
-    const auto envoi = [point, champs]() -> QCoro::Task<Copies> {
-        QCoro::Task<Copies> requete = APIClient::shared().requeteDecodee<Copies>(point, champs);
-        co_return co_await std::move(requete);
-    };
-    QCoro::Task<Copies> tache = sousOrigine(std::move(origine), envoi);
+    QCoro::Task<Copies> tache = Echanges::ecrireDecode<Copies>(
+        std::move(origine), APIEndpoint::dupliquer(), std::move(form));
     const Copies r = co_await std::move(tache);
     co_return r.ids.value_or(QList<qint64>());
 }

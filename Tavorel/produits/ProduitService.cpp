@@ -2,15 +2,12 @@
 
 #include "EnvoiMorceaux.h"
 
-#include "APIClient.h"
+#include "APIEndpoint.h"
 #include "APIError.h"
 #include "DecodageJson.h"
-#include "APIEndpoint.h"
+#include "Echanges.h"
 #include "Formulaire.h"
-#include "LectureSurReserve.h"
 #include "Normalisation.h"
-#include "Reconnexion.h"
-#include "SousOrigine.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -106,28 +103,15 @@ struct MediasMaj
     }
 };
 
-// One form to one endpoint, repeated once after a silent re-login.
-template<typename T>
-QCoro::Task<T> envoyer(APIEndpoint point, Formulaire champs)
-{
-    const std::optional<Formulaire> formulaire(std::move(champs));
-    const auto envoi = [point, formulaire] {
-        return APIClient::shared().requeteDecodee<T>(point, formulaire);
-    };
-    co_return co_await avecReconnexion(envoi);
-}
-
-// The same for a product window: "societe" is the origin's, and nothing leaves once the session
+// A product window's request: "societe" is the origin's, and nothing leaves once the session
 // has left the origin (checked again before the repeat).
 template<typename T>
 QCoro::Task<T> envoyerSous(Origine origine, APIEndpoint point, Formulaire champs)
 {
     champs.insert(u"societe"_s, QString::number(origine.societe));
-    const std::optional<Formulaire> formulaire(std::move(champs));
-    const auto envoi = [point, formulaire] {
-        return APIClient::shared().requeteDecodee<T>(point, formulaire);
-    };
-    co_return co_await sousOrigine(std::move(origine), envoi);
+    QCoro::Task<T> envoi =
+        Echanges::ecrireDecode<T>(std::move(origine), std::move(point), std::move(champs));
+    co_return co_await std::move(envoi);
 }
 
 // A decimal id: an optional sign, then digits only, within 64 bits.
@@ -252,18 +236,16 @@ QCoro::Task<ProduitService::ApercuMedia> ProduitService::apercuMedia(Origine ori
     champs.insert(u"nom"_s, nom);
     champs.insert(u"societe"_s, QString::number(origine.societe));
     const APIEndpoint point = APIEndpoint::produitMedia();
-    const std::optional<Formulaire> formulaire(std::move(champs));
     // A phone picture weighs megabytes: its reply is read and decoded on the pool.
-    const std::function<std::optional<ApercuMedia>(const QByteArray &)> lire = &ApercuMedia::lire;
-    const auto envoi = [point, formulaire, lire] {
-        return requeteDecodee<ApercuMedia>(point, formulaire, lire);
-    };
-    co_return co_await sousOrigine(std::move(origine), envoi);
+    const Echanges::LectureCorps<ApercuMedia> lire = &ApercuMedia::lire;
+    QCoro::Task<ApercuMedia> lecture =
+        Echanges::lireSurReserve<ApercuMedia>(std::move(origine), point, std::move(champs), lire);
+    co_return co_await std::move(lecture);
 }
 
 std::optional<ProduitService::ApercuMedia> ProduitService::ApercuMedia::lire(const QByteArray &corps)
 {
-    std::optional<ApercuMedia> apercu = depuisJSON(APIClient::jsonReponse(corps));
+    std::optional<ApercuMedia> apercu = depuisJSON(Echanges::json(corps));
     if (!apercu)
         return apercu;
     return decode(std::move(*apercu));
@@ -353,7 +335,9 @@ QCoro::Task<QMap<qint64, QString>> ProduitService::stocks(qint64 societe, QList<
     Formulaire champs;
     champs.insert(u"societe"_s, QString::number(societe));
     champs.insert(u"ids"_s, textes.join(u','));
-    const Stocks reponse = co_await envoyer<Stocks>(APIEndpoint::stocks(), champs);
+    QCoro::Task<Stocks> lecture =
+        Echanges::lireDecode<Stocks>(societe, APIEndpoint::stocks(), champs);
+    const Stocks reponse = co_await std::move(lecture);
     QMap<qint64, QString> r;
     for (auto it = reponse.stocks.begin(); it != reponse.stocks.end(); ++it) {
         if (const auto id = idDecimal(it.key()))

@@ -1,17 +1,14 @@
 #include "repertoire/RepertoireService.h"
 
-#include "APIClient.h"
 #include "APIEndpoint.h"
 #include "APIError.h"
-#include "CacheStore.h"
-#include "APIEndpoint.h"
 #include "AppelAction.h"
+#include "CacheStore.h"
 #include "Corbeille.h"
-#include "Reconnexion.h"
-#include "SessionCourante.h"
-#include "SousOrigine.h"
+#include "Echanges.h"
 #include "Repertoire.h"
 #include "RepertoireSyncReponse.h"
+#include "SessionCourante.h"
 #include "SynchronisationTable.h"
 #include "UrlServeur.h"
 #include "listes/ListeService.h"
@@ -42,7 +39,7 @@ RepertoireSnapshot fusionner(const QByteArray &corps,
                              const QDateTime &maintenant)
 {
     const std::optional<RepertoireSyncReponse> r =
-        RepertoireSyncReponse::depuisJSON(APIClient::jsonReponse(corps));
+        RepertoireSyncReponse::depuisJSON(Echanges::json(corps));
     if (!r)
         throw APIError::decodingError(QStringLiteral("réponse non conforme au type attendu"));
     if (!r->ok)
@@ -51,17 +48,6 @@ RepertoireSnapshot fusionner(const QByteArray &corps,
         (!*r->complet && !precedent))
         throw APIError::invalidResponse();
     return Repertoire::synchroniser(precedent, *r, maintenant);
-}
-
-template <typename T>
-QCoro::Task<T> avecRelogin(APIEndpoint point, std::optional<Origine> origine = std::nullopt)
-{
-    const auto envoi = [point]() -> QCoro::Task<T> {
-        QCoro::Task<T> requete = APIClient::shared().requeteDecodee<T>(point);
-        co_return co_await std::move(requete);
-    };
-    QCoro::Task<T> tache = sousOrigineEventuelle(std::move(origine), envoi);
-    co_return co_await std::move(tache);
 }
 
 } // namespace
@@ -105,11 +91,7 @@ QCoro::Task<RepertoireSnapshot> RepertoireService::synchroniser(qint64 societe, 
         [societe, maintenant](std::optional<RepertoireSnapshot> precedent,
                               std::optional<QString> curseur) -> QCoro::Task<RepertoireSnapshot> {
         const APIEndpoint point = APIEndpoint::repertoire(societe, curseur);
-        const auto envoi = [point]() -> QCoro::Task<ReponseEnvoi> {
-            QCoro::Task<ReponseEnvoi> requete = APIClient::shared().envoyer(point);
-            co_return co_await std::move(requete);
-        };
-        QCoro::Task<ReponseEnvoi> tache = avecReconnexion(envoi);
+        QCoro::Task<ReponseEnvoi> tache = Echanges::lire(societe, point);
         const ReponseEnvoi r = co_await std::move(tache);
         const QFuture<Fusion> travail =
             QtConcurrent::run([corps = r.corps, precedent = std::move(precedent), maintenant] {
@@ -149,7 +131,8 @@ QCoro::Task<FicheDetail> RepertoireService::ficheSous(std::optional<Origine> ori
                                                       qint64 societe, qint64 id)
 {
     const APIEndpoint point = APIEndpoint::fiche(societe, id);
-    QCoro::Task<FicheReponse> tache = avecRelogin<FicheReponse>(point, std::move(origine));
+    QCoro::Task<FicheReponse> tache =
+        Echanges::lireDecode<FicheReponse>(Echanges::Lecteur(std::move(origine), societe), point);
     FicheReponse r = co_await std::move(tache);
     r.fiche.photo = r.photo.value_or(QString());
     r.fiche.frais = std::move(r.contact);
@@ -214,7 +197,8 @@ QCoro::Task<SousListeReponse> RepertoireService::sousListeSous(std::optional<Ori
         co_return r;
     }
     const APIEndpoint point = APIEndpoint::sousListe(societe, id, quoi);
-    QCoro::Task<SousListeReponse> tache = avecRelogin<SousListeReponse>(point, std::move(origine));
+    QCoro::Task<SousListeReponse> tache = Echanges::lireDecode<SousListeReponse>(
+        Echanges::Lecteur(std::move(origine), societe), point);
     co_return co_await std::move(tache);
 }
 

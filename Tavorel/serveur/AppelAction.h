@@ -1,11 +1,9 @@
 #pragma once
 
-#include "APIClient.h"
 #include "APIEndpoint.h"
+#include "Echanges.h"
 #include "Formulaire.h"
 #include "Origine.h"
-#include "Reconnexion.h"
-#include "SousOrigine.h"
 
 #include <QCoroTask>
 
@@ -22,32 +20,22 @@ QCoro::Task<T> lectureAction(APIEndpoint point, qint64 societe, QString action,
     std::optional<Formulaire> champs(std::move(parametres));
     champs->insert(QStringLiteral("societe"), QString::number(societe));
     champs->insert(QStringLiteral("action"), action);
-    const auto envoi = [point, champs] {
-        return APIClient::shared().requeteDecodee<T>(point, champs);
-    };
-    co_return co_await avecReconnexion(envoi);
+    QCoro::Task<T> lecture = Echanges::lireDecode<T>(societe, std::move(point), std::move(champs));
+    co_return co_await std::move(lecture);
 }
 
 // Performs one named action under `origine`: the company is the origin's, and nothing is sent
-// once the session has left that origin (see sousOrigine).
+// once the session has left that origin (see Echanges). The form encoded where `encodage` says
+// (a worker thread for documents).
 template <typename T>
 QCoro::Task<T> appelAction(APIEndpoint point, Origine origine, QString action,
-                           Formulaire parametres = {})
-{
-    co_return co_await appelAction<T>(std::move(point), std::move(origine), std::move(action),
-                                      std::move(parametres), APIClient::Encodage::ici);
-}
-
-// The same, the form encoded where `encodage` says (a worker thread for documents).
-template <typename T>
-QCoro::Task<T> appelAction(APIEndpoint point, Origine origine, QString action,
-                           Formulaire parametres, APIClient::Encodage encodage)
+                           Formulaire parametres = {},
+                           Echanges::Encodage encodage = Echanges::Encodage::ici)
 {
     std::optional<Formulaire> champs(std::move(parametres));
     champs->insert(QStringLiteral("societe"), QString::number(origine.societe));
     champs->insert(QStringLiteral("action"), action);
-    const auto envoi = [point, champs, encodage] {
-        return APIClient::shared().requeteDecodee<T>(point, champs, encodage);
-    };
-    co_return co_await sousOrigine(std::move(origine), envoi);
+    QCoro::Task<T> appel = Echanges::ecrireDecode<T>(std::move(origine), std::move(point),
+                                                     std::move(champs), encodage);
+    co_return co_await std::move(appel);
 }

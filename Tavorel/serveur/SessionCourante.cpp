@@ -8,13 +8,16 @@ SessionCourante &SessionCourante::shared()
     return *instance;
 }
 
+Origine SessionCourante::composer(qint64 societe, qint64 utilisateur, const QString &nomSociete)
+{
+    return Origine{serveurCourant().cle(), societe, utilisateur, nomSociete};
+}
+
 std::optional<Origine> SessionCourante::origine() const
 {
     if (!m_session)
         return std::nullopt;
-    Origine o = *m_session;
-    o.serveur = serveurCourant().cle();
-    return o;
+    return composer(m_session->societe, m_session->utilisateur, m_session->nomSociete);
 }
 
 void SessionCourante::publier(const void *source, std::optional<Origine> session)

@@ -19,6 +19,10 @@ class SessionCourante : public QObject
 public:
     static SessionCourante &shared();
 
+    // The origin of a session of `societe` under `utilisateur` on the stored server now: the one
+    // place an origin is made from a session's parts.
+    static Origine composer(qint64 societe, qint64 utilisateur, const QString &nomSociete);
+
     // The session's origin now (the server read from the settings at each call); none when no
     // session with a company is open.
     std::optional<Origine> origine() const;

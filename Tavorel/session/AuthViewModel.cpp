@@ -90,10 +90,17 @@ void AuthViewModel::publierSession()
     // A company in use under the logged-in user (or, without any user, the company alone: the
     // demonstration); a logout ends it at its first step.
     std::optional<Origine> session;
-    if (m_societe && (m_isAuthenticated || !m_utilisateur))
-        session = Origine{QString(), m_societe->id, m_utilisateur ? m_utilisateur->id : 0,
-                          m_societe->nom};
+    if (m_isAuthenticated || !m_utilisateur)
+        session = origine();
     SessionCourante::shared().publier(this, std::move(session));
+}
+
+std::optional<Origine> AuthViewModel::origine() const
+{
+    if (!m_societe)
+        return std::nullopt;
+    return SessionCourante::composer(m_societe->id, m_utilisateur ? m_utilisateur->id : 0,
+                                     m_societe->nom);
 }
 
 // --- Static helpers

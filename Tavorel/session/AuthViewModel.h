@@ -4,6 +4,7 @@
 #include "session/EntreeConnexion.h"
 
 #include "FormatMonnaie.h"
+#include "Origine.h"
 #include "UtilisateurSession.h"
 
 #include <QList>
@@ -85,6 +86,9 @@ public:
     bool isAuthenticated() const { return m_isAuthenticated; }
     const std::optional<UtilisateurSession> &utilisateur() const { return m_utilisateur; }
     const std::optional<UtilisateurSession::Societe> &societe() const { return m_societe; }
+    // The origin of this session's company and user on the stored server now; none without a
+    // company. What it publishes to SessionCourante while logged in.
+    std::optional<Origine> origine() const;
     const std::optional<QString> &error() const { return m_error; }
     QString texteErreur() const { return m_error.value_or(QString()); }
     const QList<ConnexionMemorisee> &connexions() const { return m_connexions; }

@@ -609,11 +609,8 @@ void quitterPendant(ScenePartagee &scene, const EcritureQuittee &e)
     // What the client still has on its way when the application ends.
     int enVol = -1;
     const QMetaObject::Connection fin =
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [&enVol] {
-            enVol = 0;
-            for (const QNetworkReply *r : APIClient::shared().findChildren<QNetworkReply *>())
-                enVol += r->isRunning() ? 1 : 0;
-        });
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp,
+                         [&enVol] { enVol = essai::client::requetesEnCours(); });
     // The document's question on the way out (the reordered lines show it modified).
     for (ControleurFermetureFiche *g : ControleurFermetureFiche::gardes())
         QObject::connect(g, &ControleurFermetureFiche::etatChange, g,

@@ -20,9 +20,9 @@
 #include "repertoire/StatutsClients.h"
 #include "session/GestionState.h"
 
-#include "APIClient.h"
 #include "APIEndpoint.h"
 #include "BancApp.h"
+#include "ClientEssai.h"
 #include "Ouvertures.h"
 #include "PdfEssai.h"
 
@@ -346,7 +346,7 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // A request of the test's own, sent after: what the logout sent has reached the server
         // by its answer.
-        (void)essai::attendre(APIClient::shared().envoyer(APIEndpoint::session()));
+        (void)essai::attendre(essai::client::envoyer(APIEndpoint::session()));
         QStringList sansSociete;
         for (const RequeteRecue &r : banc.serveur.journal()) {
             const QString societe =

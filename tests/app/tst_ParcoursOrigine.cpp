@@ -630,7 +630,7 @@ private Q_SLOTS:
         const QJsonValue sessions = banc.serveur.etat(u"sessions"_s);
         banc.serveur.reinitialiser();
         banc.serveur.definir(u"sessions"_s, sessions);
-        APIClient::shared().memoLectures().invalider(QString());
+        essai::client::oublierLectures();
         revenirChezMarie();
     }
 

@@ -4,7 +4,8 @@
 # The graph ("folder:dependency,dependency" lines) is written by the configure step from the
 # dependencies each library declares. Folder "kit" is kit/, "." is Tavorel/ itself (main.cpp),
 # any other folder is Tavorel/<folder>/. Headers of kit/ and Tavorel/serveur/ are included by
-# their bare name, the others as "<folder>/Type.h".
+# their bare name, the others as "<folder>/Type.h". Those of Tavorel/serveur/prive/ (the HTTP
+# client and what is built right on it) belong to serveur's own files only.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -52,6 +53,8 @@ foreach(f IN LISTS fichiers)
     set(d .)
   elseif(f MATCHES "^Tavorel/([^/]+)/[^/]+$")
     set(d ${CMAKE_MATCH_1})
+  elseif(f MATCHES "^Tavorel/serveur/prive/[^/]+$")
+    set(d serveur)
   else()
     list(APPEND fautes "${f}: dans un sous-dossier qu'aucune bibliothèque ne construit")
     continue()
@@ -76,6 +79,12 @@ foreach(f IN LISTS fichiers)
         list(APPEND fautes "${f}: « ${nom} » n'est pas l'en-tête d'un dossier de l'application")
         continue()
       endif()
+    elseif(EXISTS ${RACINE}/Tavorel/serveur/prive/${nom})
+      if(NOT d STREQUAL "serveur")
+        list(APPEND fautes
+          "${f}: « ${nom} » est propre au dossier « serveur » : passer par ses services (Echanges.h)")
+      endif()
+      continue()
     elseif(EXISTS ${ici}/${nom})
       continue()
     elseif(EXISTS ${RACINE}/kit/${nom})

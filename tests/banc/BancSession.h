@@ -1,13 +1,13 @@
 #pragma once
 
-#include "APIClient.h"
 #include "Attente.h"
 #include "AuthService.h"
+#include "ClientEssai.h"
 #include "KeychainService.h"
 #include "Reglages.h"
+#include "ServeurEssai.h"
 #include "SessionCourante.h"
 #include "UrlServeur.h"
-#include "ServeurEssai.h"
 
 #include <QSettings>
 #include <QNetworkReply>
@@ -36,7 +36,7 @@ public:
         // (a list's following pages, say), all of it logged by the server. Then the client is
         // deleted and the journal emptied: nothing of the previous case reaches the server after.
         laisserFinir();
-        APIClient::reinitialiserShared();
+        essai::client::reinitialiser();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         laisserFinir();
         SessionCourante::shared().retirer(this);
@@ -44,7 +44,7 @@ public:
         Reglages::ouvrir()->clear();
         Reglages::ecrire(QStringLiteral("tl_serveur"), serveur.adresse());
         KeychainService::reinitialiserShared(KeychainService::stockageMemoire());
-        APIClient::shared().memoLectures().invalider(QString());
+        essai::client::oublierLectures();
     }
 
     // The work left on the global pool and the requests the client still has in flight end (within
@@ -54,10 +54,7 @@ public:
         const auto calme = [] {
             if (!QThreadPool::globalInstance()->waitForDone(0))
                 return false;
-            for (const QNetworkReply *r : APIClient::shared().findChildren<QNetworkReply *>())
-                if (r->isRunning())
-                    return false;
-            return true;
+            return essai::client::requetesEnCours() == 0;
         };
         if (!essai::attendreQue(calme, 5000))
             qWarning("Le travail du cas précédent n'a pas fini à temps.");
@@ -81,7 +78,7 @@ public:
     // on this server and gives its origin: what the requests of an action taken now carry.
     Origine session(qint64 societe = 3, const QString &nom = QStringLiteral("Atelier Durand"))
     {
-        const Origine o{serveurCourant().cle(), societe, 17, nom};
+        const Origine o = SessionCourante::composer(societe, 17, nom);
         SessionCourante::shared().publier(this, o);
         return o;
     }
@@ -90,12 +87,7 @@ public:
 
     // A short transfer time-out, so that a late answer fails quickly: a test that plays a
     // server answering later than this sees the time-out of the request.
-    static void delaiCourt(int ms = 1000)
-    {
-        APIClient::Delais d = APIClient::shared().delais();
-        d.normal = ms;
-        APIClient::shared().definirDelais(d);
-    }
+    static void delaiCourt(int ms = 1000) { essai::client::definirDelaiNormal(ms); }
 
     // An address where nothing listens: a connection there is refused before anything is sent.
     static QString adresseFermee()

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "APIClient.h"
 #include "Attente.h"
+#include "ClientEssai.h"
 
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
@@ -12,11 +12,7 @@
 class ReponsesClient
 {
 public:
-    ReponsesClient()
-        : m_espion(APIClient::shared().findChild<QNetworkAccessManager *>(),
-                   &QNetworkAccessManager::finished)
-    {
-    }
+    ReponsesClient() : m_espion(essai::client::reseau(), &QNetworkAccessManager::finished) {}
 
     qsizetype nombre() const { return m_espion.count(); }
     // False when fewer than `n` came within the delay.

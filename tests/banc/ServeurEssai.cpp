@@ -232,10 +232,16 @@ void ServeurEssai::panne(const Panne &p)
         {QStringLiteral("delaiMs"), p.delaiMs},
         {QStringLiteral("coupure"), p.coupure},
         {QStringLiteral("coupureDansReponse"), p.coupureDansReponse},
+        {QStringLiteral("retenue"), p.retenue},
         {QStringLiteral("fois"), p.fois},
     };
     d->commande(
         {{QStringLiteral("commande"), QStringLiteral("panne")}, {QStringLiteral("panne"), o}});
+}
+
+void ServeurEssai::relacher()
+{
+    d->commande({{QStringLiteral("commande"), QStringLiteral("relacher")}});
 }
 
 void ServeurEssai::effacerPannes()

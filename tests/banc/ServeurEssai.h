@@ -46,6 +46,9 @@ struct Panne
     // Send the status, the headers and half of the body, then close: the client sees the reply
     // break off (Qt does not send again a request whose reply had begun).
     bool coupureDansReponse = false;
+    // Hold the answer (made when the request comes) until relacher(): a test acts while the
+    // request is surely on its way. effacerPannes() and reinitialiser() let it go too.
+    bool retenue = false;
     int fois = 1;       // how many matching requests it applies to; -1: all of them
 };
 
@@ -70,6 +73,8 @@ public:
 
     void panne(const Panne &p);
     void effacerPannes();
+    // Lets every held answer go.
+    void relacher();
 
     QList<RequeteRecue> journal() const;
     void effacerJournal();

@@ -398,7 +398,7 @@ private Q_SLOTS:
         QSignalSpy fermeture(e.get(), &ModeleEdition::fermetureDemandee);
         // The shared list, read again, no longer has it (another window deleted it meanwhile).
         banc.serveur.definir(u"modeles"_s, QJsonArray{modele(u"A"_s, u"Facture A"_s, true)});
-        APIClient::shared().memoLectures().invalider(QString());
+        essai::client::oublierLectures();
         QVERIFY(essai::attendre(ModeleService::shared().charger(3, true)).reussi());
         QCOMPARE(ModeleService::shared().modeles().size(), 1);
         banc.serveur.panne(panne(u"supprimer"_s, u"Suppression refusée par le serveur."_s));

@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -395,6 +396,36 @@ private Q_SLOTS:
         QCOMPARE(autres, (QStringList{u"S:Activité"_s, u"S:D-Capital"_s, u"S:Note2"_s, u"S:Note10"_s}));
         QCOMPARE(PanneauAjout::nomJeton(u"S:"_s), QString());
         QCOMPARE(PanneauAjout::nomJeton(u"S:D-Capital"_s), u"Capital"_s);
+    }
+
+    // A company's value in the token's tooltip reads as it was typed, whatever it holds.
+    void bulleSociete_data()
+    {
+        QTest::addColumn<QString>("valeur");
+        QTest::addColumn<QString>("lu");
+        QTest::newRow("balises") << u"<b>Durand</b> & <i>fils</i>"_s
+                                 << u"<b>Durand</b> & <i>fils</i>"_s;
+        QTest::newRow("image") << u"<img src=\"x.png\">Logo"_s << u"<img src=\"x.png\">Logo"_s;
+        QTest::newRow("entité") << u"Prix &lt; 10"_s << u"Prix &lt; 10"_s;
+        QTest::newRow("texte seul") << u"Atelier Durand"_s << u"Atelier Durand"_s;
+        QTest::newRow("long") << QString(250, u'<') << QString(200, u'<');
+    }
+    void bulleSociete()
+    {
+        QFETCH(QString, valeur);
+        QFETCH(QString, lu);
+        DonneesModele d;
+        d.valeurs.insert(u"S:Nom"_s, LigneBrute::Valeur::depuisJSON(QJsonValue(valeur)));
+        const QString bulle = PanneauAjout::bulleValeur(d, u"S:Nom"_s);
+        // What a tooltip draws: rich text when the text looks like some, else the text itself.
+        QString dessine = bulle;
+        if (Qt::mightBeRichText(bulle)) {
+            QTextDocument rendu;
+            rendu.setHtml(bulle);
+            dessine = rendu.toPlainText();
+        }
+        QCOMPARE(dessine, lu);
+        QCOMPARE(PanneauAjout::bulleValeur(d, u"S:Absent"_s), QString());
     }
 
     void image_data()

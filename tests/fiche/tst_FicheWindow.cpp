@@ -27,8 +27,8 @@
 #include "commun/RegistreFenetres.h"
 #include "listes/ListeService.h"
 
-#include "APIClient.h"
 #include "CacheStore.h"
+#include "ClientEssai.h"
 #include "TextesCellules.h"
 
 #include <QApplication>
@@ -989,7 +989,7 @@ private Q_SLOTS:
 
         // No list: the menu is there, disabled; the field stays free.
         banc.serveur.definir(QStringLiteral("listes"), QJsonObject{});
-        APIClient::shared().memoLectures().invalider(QString());
+        essai::client::oublierLectures();
         auto v = ouvrir(202);
         QVERIFY(v);
         // A load awaited to its end: the one the opening started is stale once it begins.

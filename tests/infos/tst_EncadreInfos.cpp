@@ -288,7 +288,7 @@ private Q_SLOTS:
         // Reloading the same tabs reads no list again: the read that other tabs start next is
         // the only one the server sees.
         banc.serveur.effacerJournal();
-        APIClient::shared().memoLectures().invalider(QString());
+        essai::client::oublierLectures();
         const qsizetype lectures = chargees.size();
         QVERIFY(essai::attendre(edition.charger(3, 301)).reussi());
         QVERIFY(essai::attendre(edition.charger(3, 302)).reussi());

@@ -9,9 +9,8 @@
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
 
-#include "APIClient.h"
 #include "CacheStore.h"
-#include "MemoLectures.h"
+#include "ClientEssai.h"
 #include "Normalisation.h"
 #include "TacheDetachee.h"
 
@@ -536,18 +535,13 @@ private Q_SLOTS:
         // The former company's late field reply is remembered among the kept reads as it is
         // handed on, in the same pass as its drop.
         const APIEndpoint pointChamps = APIEndpoint::champs(3, u"Lignes Factures"_s);
-        const QUrl urlChamps = APIClient::shared()
-                                   .construireRequete(pointChamps, std::nullopt, std::nullopt)
-                                   .requete.url();
-        const auto cleChamps = MemoLectures::cle(pointChamps, urlChamps, std::nullopt);
-        QVERIFY(cleChamps);
-        QTRY_VERIFY_WITH_TIMEOUT(APIClient::shared().memoLectures().lire(*cleChamps), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(essai::client::lectureGardee(pointChamps), 8000);
         QCOMPARE(e->contexte().datesPeres, (QHash<qint64, QString>{{801, u"2020-05-05"_s}}));
         QCOMPARE(gestion->sousChamps().value(u"Lignes Factures"_s), lot);
         // Another company chosen: the fields are asked again for it.
         banc.serveur.effacerJournal();
         // Reads remembered from the earlier cases would answer at once, without a request.
-        APIClient::shared().memoLectures().invalider(QString());
+        essai::client::oublierLectures();
         choisirSociete(3);
         QVERIFY(!gestion->sousChamps().contains(u"Lignes Factures"_s));
         QTRY_COMPARE(gestion->sousChamps().value(u"Lignes Factures"_s), lot);

@@ -4,9 +4,8 @@
 #include "reglements/TexteDate.h"
 #include "session/AuthViewModel.h"
 
-#include "APIClient.h"
 #include "APIError.h"
-#include "MemoLectures.h"
+#include "ClientEssai.h"
 #include "ModeleService.h"
 
 #include <QJsonArray>
@@ -354,7 +353,7 @@ private Q_SLOTS:
         etats.append(QJsonObject{{u"id"_s, u"E-RB"_s}, {u"nom"_s, u"Remise de banque"_s},
                                  {u"base"_s, u"Réglements"_s}});
         banc.serveur.definir(u"etats"_s, etats);
-        APIClient::shared().memoLectures().invalider(QString()); // the list was read above
+        essai::client::oublierLectures(); // the list was read above
         exports.clear();
         {
             const qsizetype avant = envois(u"bordereau"_s).size();

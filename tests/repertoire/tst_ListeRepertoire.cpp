@@ -3,7 +3,7 @@
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
 
-#include "APIClient.h"
+#include "ClientEssai.h"
 
 #include "repertoire/ListeRepertoire.h"
 #include "commun/Notifications.h"
@@ -116,7 +116,7 @@ private Q_SLOTS:
         societe = 3;
         // Another session for each case: the free fields read by an earlier case are forgotten.
         gestion.definirOrigineSession(u"essai-%1"_s.arg(++origines));
-        APIClient::shared().memoLectures().invalider(QString());
+        essai::client::oublierLectures();
         ColonnesStore::shared().setBrut({});
         banc.serveur.effacerJournal();
     }

@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -366,6 +367,7 @@ PanneServeur PanneServeur::depuisJSON(const QJsonObject &o)
     p.delaiMs = o.value(QStringLiteral("delaiMs")).toInt();
     p.coupure = o.value(QStringLiteral("coupure")).toBool();
     p.coupureDansReponse = o.value(QStringLiteral("coupureDansReponse")).toBool();
+    p.retenue = o.value(QStringLiteral("retenue")).toBool();
     p.fois = o.value(QStringLiteral("fois")).toInt(1);
     return p;
 }
@@ -405,6 +407,12 @@ Serveur::Issue Serveur::traiter(const Demande &demande)
     issue.delaiMs = panne->delaiMs;
     issue.coupure = panne->coupure;
     issue.coupureDansReponse = panne->coupureDansReponse;
+    issue.retenue = panne->retenue;
+    if (issue.retenue) {
+        // Counted now: a let-go that comes before the worker waits still lets it go.
+        std::lock_guard verrouRetenues(m_verrouRetenues);
+        issue.relachesAvant = m_relaches;
+    }
     Reponse &r = issue.reponse;
     if (!panne->corps.isEmpty()) {
         r.statut = panne->statut ? panne->statut : 200;
@@ -427,7 +435,7 @@ Serveur::Issue Serveur::traiter(const Demande &demande)
         r = Reponse::pageErreur(panne->statut, QStringLiteral("Erreur provoquée"),
                                 action.isEmpty() ? demande.point : action, QStringLiteral("1"));
     } else if (!panne->coupure) {
-        // Only a delay: the normal answer comes late.
+        // Only a delay or a hold: the normal answer, as it stands now, comes late.
         r = repondre(demande);
     }
     if (!panne->location.isEmpty() && !(panne->statut >= 300 && panne->statut < 400))
@@ -459,6 +467,22 @@ Reponse Serveur::repondre(const Demande &d)
     return entree->traitement(c);
 }
 
+void Serveur::attendreRelache(const Issue &issue)
+{
+    std::unique_lock verrou(m_verrouRetenues);
+    m_relache.wait_for(verrou, std::chrono::minutes(5),
+                       [&] { return m_relaches != issue.relachesAvant; });
+}
+
+void Serveur::relacher()
+{
+    {
+        std::lock_guard verrou(m_verrouRetenues);
+        ++m_relaches;
+    }
+    m_relache.notify_all();
+}
+
 QJsonObject Serveur::commande(const QJsonObject &c)
 {
     std::lock_guard verrou(m_verrou);
@@ -477,12 +501,16 @@ QJsonObject Serveur::commande(const QJsonObject &c)
             PanneServeur::depuisJSON(c.value(QStringLiteral("panne")).toObject());
         if (p.fois != 0)
             m_pannes.append(p);
+    } else if (nom == QLatin1String("relacher")) {
+        relacher();
     } else if (nom == QLatin1String("effacerPannes")) {
         m_pannes.clear();
+        relacher();
     } else if (nom == QLatin1String("reinitialiser")) {
         m_etat.reinitialiser();
         m_journal.clear();
         m_pannes.clear();
+        relacher();
     } else if (nom == QLatin1String("etat")) {
         r.insert(QStringLiteral("valeur"),
                  m_etat.valeur(c.value(QStringLiteral("cle")).toString()));

@@ -9,6 +9,7 @@
 #include <QPair>
 #include <QString>
 
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -161,6 +162,7 @@ struct PanneServeur
     int delaiMs = 0;
     bool coupure = false;
     bool coupureDansReponse = false;
+    bool retenue = false;
     int fois = 1;
 
     static PanneServeur depuisJSON(const QJsonObject &o);
@@ -177,9 +179,14 @@ public:
         int delaiMs = 0;
         bool coupure = false;
         bool coupureDansReponse = false; // headers and half the body, then the connection closes
+        bool retenue = false;            // held until the control channel lets it go ("relacher")
+        quint64 relachesAvant = 0;       // the lets-go counted when it came
         Reponse reponse;
     };
     Issue traiter(const Demande &demande);
+    // A held answer waits here, on its worker, until the held answers are let go (a bounded
+    // wait: a test that forgot to let them go does not leave the server stuck).
+    void attendreRelache(const Issue &issue);
 
     // One command of the control channel, one answer.
     QJsonObject commande(const QJsonObject &c);
@@ -188,7 +195,12 @@ private:
     Reponse repondre(const Demande &d);
     std::optional<PanneServeur> pannePour(const Demande &d);
 
+    void relacher();
+
     std::mutex m_verrou;
+    std::mutex m_verrouRetenues;
+    std::condition_variable m_relache;
+    quint64 m_relaches = 0;
     Etat m_etat;
     QList<QJsonObject> m_journal;
     QList<PanneServeur> m_pannes;

@@ -255,6 +255,8 @@ int main(int argc, char **argv)
         const Serveur::Issue issue = serveur.traiter(lireDemande(req));
         if (issue.delaiMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(issue.delaiMs));
+        if (issue.retenue)
+            serveur.attendreRelache(issue);
         if (issue.coupure) {
             // Close the connection under the library's feet: its reply goes nowhere.
             couper(req);

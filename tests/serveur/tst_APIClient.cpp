@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QSslConfiguration>
 
 namespace {
@@ -531,6 +532,96 @@ private Q_SLOTS:
         QVERIFY(essai::attendre(APIClient::shared().envoyer(APIEndpoint::popup(5, s("Produits"))))
                     .reussi());
         QCOMPARE(m_serveur.journal().size(), requetes + 1);
+    }
+
+    // A write that empties the kept reads reaches the reads on their way too: the same read
+    // asked after it is sent on its own and answered with what the server holds since, and the
+    // answer of the read sent before it, coming last, is not kept.
+    void ecritureAtteintLectureEnVol_data()
+    {
+        QTest::addColumn<APIEndpoint>("lecture");
+        QTest::addColumn<F>("champsLecture");
+        QTest::addColumn<APIEndpoint>("ecriture");
+        QTest::addColumn<F>("champsEcriture");
+        QTest::newRow("réglage enregistré")
+            << APIEndpoint::popup(3, s("Produits")) << F() << APIEndpoint::parametrage()
+            << formulaire({{"action", "enregistrer"}, {"societe", "3"}});
+        QTest::newRow("état enregistré")
+            << APIEndpoint::etat() << formulaire({{"action", "liste"}, {"societe", "3"}})
+            << APIEndpoint::etat() << formulaire({{"action", "enregistrer"}, {"societe", "3"}});
+    }
+    void ecritureAtteintLectureEnVol()
+    {
+        QFETCH(APIEndpoint, lecture);
+        QFETCH(F, champsLecture);
+        QFETCH(APIEndpoint, ecriture);
+        QFETCH(F, champsEcriture);
+        preparer();
+        QVERIFY(seConnecter());
+        const auto relacher = qScopeGuard([this] { m_serveur.relacher(); });
+        const QString point = lecture.chemin();
+        const auto lectures = [&] {
+            qsizetype n = 0;
+            for (const RequeteRecue &r : m_serveur.journal())
+                n += r.point == point && r.champ(s("action")) != s("enregistrer");
+            return n;
+        };
+        // The first read's answer, made before the write, is held on its way.
+        Panne retenue = panne(qPrintable(point));
+        retenue.corps = QByteArrayLiteral("{\"avant\":true}");
+        retenue.retenue = true;
+        m_serveur.panne(retenue);
+        QCoro::Task<ReponseEnvoi> avant = APIClient::shared().envoyer(lecture, champsLecture);
+        QVERIFY(essai::attendreQue([&] { return lectures() == 1; }));
+
+        QVERIFY(essai::attendre(APIClient::shared().envoyer(ecriture, champsEcriture)).reussi());
+
+        QCoro::Task<ReponseEnvoi> apres = APIClient::shared().envoyer(lecture, champsLecture);
+        QVERIFY2(essai::attendreQue([&] { return lectures() == 2; }),
+                 "la lecture demandée après l'écriture attend celle d'avant");
+        const auto r = essai::attendre(std::move(apres));
+        QVERIFY(r.reussi());
+        QVERIFY(!r.valeur->corps.contains("avant"));
+
+        m_serveur.relacher();
+        const auto a = essai::attendre(std::move(avant));
+        QVERIFY(a.reussi());
+        QCOMPARE(a.valeur->corps, QByteArrayLiteral("{\"avant\":true}"));
+        // What is kept is the answer made after the write.
+        const auto suivante = essai::attendre(APIClient::shared().envoyer(lecture, champsLecture));
+        QVERIFY(suivante.reussi());
+        QCOMPARE(suivante.valeur->corps, r.valeur->corps);
+        QCOMPARE(lectures(), 2);
+    }
+
+    // A read answered while an emptying write is being carried out may hold what stood before
+    // it: it is not kept past the write's end.
+    void lecturePendantEcritureNonGardee()
+    {
+        preparer();
+        QVERIFY(seConnecter());
+        const auto relacher = qScopeGuard([this] { m_serveur.relacher(); });
+        const auto nombre = [this](const QString &point) {
+            qsizetype n = 0;
+            for (const RequeteRecue &r : m_serveur.journal())
+                n += r.point == point;
+            return n;
+        };
+        Panne retenue = panne("tl/bloc/app|parametrage");
+        retenue.retenue = true;
+        m_serveur.panne(retenue);
+        QCoro::Task<ReponseEnvoi> ecriture = APIClient::shared().envoyer(
+            APIEndpoint::parametrage(), formulaire({{"action", "enregistrer"}, {"societe", "3"}}));
+        QVERIFY(essai::attendreQue([&] { return nombre(s("tl/bloc/app|parametrage")) == 1; }));
+        const APIEndpoint popup = APIEndpoint::popup(3, s("Produits"));
+        QVERIFY(essai::attendre(APIClient::shared().envoyer(popup)).reussi());
+        QVERIFY(essai::attendre(APIClient::shared().envoyer(popup)).reussi());
+        QCOMPARE(nombre(s("tl/bloc/app|popup")), 1);
+
+        m_serveur.relacher();
+        QVERIFY(essai::attendre(std::move(ecriture)).reussi());
+        QVERIFY(essai::attendre(APIClient::shared().envoyer(popup)).reussi());
+        QCOMPARE(nombre(s("tl/bloc/app|popup")), 2);
     }
 
     void reponseIlisibleNonGardee()

@@ -248,6 +248,35 @@ private Q_SLOTS:
         QVERIFY(q.isEmpty());
     }
 
+    // A read is made for a company or for an origin: a window's read stops once the session has
+    // left its origin, a read for the company alone (a list) is sent whatever the session holds.
+    void lectureSelonLecteur_data()
+    {
+        QTest::addColumn<bool>("pourOrigine");
+        QTest::addColumn<bool>("envoyee");
+        QTest::newRow("origine quittée") << true << false;
+        QTest::newRow("société seule") << false << true;
+    }
+    void lectureSelonLecteur()
+    {
+        QFETCH(bool, pourOrigine);
+        QFETCH(bool, envoyee);
+        const Origine origine{serveurCourant().cle(), 3, 17, u"Atelier Durand"_qs};
+        SessionCourante::shared().publier(this, Origine{{}, 5, 17, {}});
+        banc.serveur.panne(reponse(R"({"ok": true})"));
+        const Echanges::Lecteur lecteur =
+            pourOrigine ? Echanges::Lecteur(origine) : Echanges::Lecteur(qint64(3));
+        const std::optional<Formulaire> champs(
+            Formulaire{{u"societe"_qs, u"3"_qs}, {u"action"_qs, u"comptes"_qs}});
+        const auto r = essai::attendre(
+            Echanges::lireDecode<QJsonObject>(lecteur, APIEndpoint::compta(), champs));
+        SessionCourante::shared().retirer(this);
+        QCOMPARE(r.reussi(), envoyee);
+        QCOMPARE(banc.requetes(pointCompta).size(), envoyee ? 1 : 0);
+        if (!envoyee)
+            QCOMPARE(nomCas(r.erreur<APIError>()->cas()), nomCas(APIError::Cas::origineQuittee));
+    }
+
     // The session moves while the first sending meets an expired session: the repeat after the
     // re-login is not sent under the new company.
     void repriseApresDepart()

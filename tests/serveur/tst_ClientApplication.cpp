@@ -1,3 +1,4 @@
+#include "APIClient.h"
 #include "BancSession.h"
 #include "EnvironnementEssai.h"
 

@@ -241,6 +241,56 @@ private Q_SLOTS:
         QVERIFY(!memo.lire(QStringLiteral("tl/bloc/app|champs|1|u|")));
     }
 
+    // A read on its way is joined by the same read asked meanwhile and kept when it lands;
+    // emptied by a write, it is joined no more and not kept, though its waiters get its answer.
+    void lecturesEnVol_data()
+    {
+        QTest::addColumn<QString>("prefixe"); // emptied while on its way; "-": nothing emptied
+        QTest::addColumn<bool>("gardee");
+        QTest::newRow("rien vidé") << QStringLiteral("-") << true;
+        QTest::newRow("tout vidé") << QString() << false;
+        QTest::newRow("son préfixe") << QStringLiteral("tl/bloc/app|etat") << false;
+        QTest::newRow("un autre préfixe") << QStringLiteral("tl/bloc/app|popup") << true;
+    }
+    void lecturesEnVol()
+    {
+        QFETCH(QString, prefixe);
+        QFETCH(bool, gardee);
+        const QString cle = QStringLiteral("tl/bloc/app|etat|1|u|action=liste");
+        MemoLectures memo(m_dossier);
+        QVERIFY(!memo.enVol(cle));
+        const quint64 vol = memo.partir(cle);
+        const auto attente = memo.enVol(cle);
+        QVERIFY(attente);
+        if (prefixe != QLatin1String("-"))
+            memo.invalider(prefixe);
+        QCOMPARE(memo.enVol(cle).has_value(), gardee);
+        memo.arriver(vol, ReponseEnvoi{"corps", reponse()});
+        QVERIFY(!memo.enVol(cle));
+        QVERIFY(attente->isFinished());
+        QCOMPARE(attente->result()->corps, QByteArray("corps"));
+        QCOMPARE(memo.lire(cle).has_value(), gardee);
+    }
+
+    // A read that left after an emptying write is kept, whatever the one before it does.
+    void lectureApresEffacementGardee()
+    {
+        const QString cle = QStringLiteral("tl/bloc/app|popup|1|u|");
+        MemoLectures memo(m_dossier);
+        const quint64 avant = memo.partir(cle);
+        memo.invalider(QString());
+        const quint64 apres = memo.partir(cle);
+        memo.arriver(apres, ReponseEnvoi{"après", reponse()});
+        memo.arriver(avant, ReponseEnvoi{"avant", reponse()});
+        QCOMPARE(memo.lire(cle)->corps, QByteArray("après"));
+        // A failed read leaves nothing and lets its waiters go on their own.
+        const quint64 echec = memo.partir(QStringLiteral("autre"));
+        const auto attente = memo.enVol(QStringLiteral("autre"));
+        memo.arriver(echec, std::nullopt);
+        QVERIFY(!attente->result().has_value());
+        QVERIFY(!memo.lire(QStringLiteral("autre")));
+    }
+
     void ecritureImpossibleIgnoree()
     {
         // A file where the folder should be: nothing can be written, the memory still answers.

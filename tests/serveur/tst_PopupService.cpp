@@ -1,3 +1,4 @@
+#include "APIClient.h"
 #include "Attente.h"
 #include "AuthService.h"
 #include "BancSession.h"

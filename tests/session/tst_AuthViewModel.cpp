@@ -3,8 +3,8 @@
 
 #include "session/AuthViewModel.h"
 
-#include "APIClient.h"
 #include "AuthService.h"
+#include "ClientEssai.h"
 #include "TrousseauInvite.h"
 #include "UrlServeur.h"
 #include "UtilisateurEnregistre.h"
@@ -57,7 +57,7 @@ QList<qint64> ids(const QList<EntreeConnexion> &lignes)
 void laisserFinir(BancApp &banc, const QString &point, qsizetype attendus)
 {
     QTRY_VERIFY_WITH_TIMEOUT(banc.nombre(point) >= attendus, 10000);
-    const auto *reseau = APIClient::shared().findChild<QNetworkAccessManager *>();
+    const auto *reseau = essai::client::reseau();
     QVERIFY(reseau);
     QTRY_VERIFY_WITH_TIMEOUT(reseau->findChildren<QNetworkReply *>().isEmpty(), 10000);
 }
@@ -543,7 +543,7 @@ private Q_SLOTS:
 
         // The late answer carries company 5's user, told apart by its currency.
         const APIEndpoint autre = APIEndpoint::sessionSociete(5);
-        const auto corps = essai::attendre(APIClient::shared().envoyer(autre));
+        const auto corps = essai::attendre(essai::client::envoyer(autre));
         QVERIFY(corps.reussi());
         Panne tardive;
         tardive.point = BancApp::pointSession;

@@ -365,7 +365,7 @@ private Q_SLOTS:
         QCOMPARE(listes.size(), 0);
 
         // The read cache of the client keeps any 200 reply, even one that did not decode.
-        APIClient::shared().memoLectures().invalider(QString());
+        essai::client::oublierLectures();
         QVERIFY(
             essai::attendre(g.valeursListe(QStringLiteral("Familles Produits"), true, 3)).reussi());
         QCOMPARE(g.listesFiltres().value(QStringLiteral("Familles Produits")).size(), 3);

@@ -2,6 +2,7 @@
 
 #include "APIEndpoint.h"
 #include "APIError.h"
+#include "Echanges.h"
 #include "Formulaire.h"
 #include "MemoLectures.h"
 #include "ReponseHTTP.h"
@@ -75,13 +76,7 @@ public:
     // the reply is left to the caller.
     QCoro::Task<ReponseEnvoi> envoyer(APIEndpoint point,
                                       std::optional<Formulaire> champs = std::nullopt);
-    // Where a form's body is encoded: here, or on a worker thread for a form too large to be
-    // encoded without holding the main thread (documents sent in Base64).
-    enum class Encodage
-    {
-        ici,
-        horsFil
-    };
+    using Encodage = Echanges::Encodage;
     QCoro::Task<ReponseEnvoi> envoyer(APIEndpoint point, std::optional<Formulaire> champs,
                                       Encodage encodage);
 
@@ -130,10 +125,8 @@ public:
 
 private:
     QNetworkAccessManager *m_reseau = nullptr;
+    // The kept reads, and those on their way to the server.
     std::unique_ptr<MemoLectures> m_memo;
-    // The cached reads on their way to the server, by key: the same read asked meanwhile waits
-    // for that reply and takes it from the cache instead of being sent again.
-    QHash<QString, QFuture<void>> m_lecturesEnVol;
     Delais m_delais;
 };
 
@@ -150,17 +143,6 @@ QCoro::Task<T> APIClient::requeteDecodee(APIEndpoint point, std::optional<Formul
     const APIEndpoint pointEnvoye = point;
     const std::optional<Formulaire> champsEnvoyes = champs;
     const ReponseEnvoi r = co_await envoyer(std::move(point), std::move(champs), encodage);
-    std::optional<T> valeur;
-    try {
-        valeur = DecodeurReponse<T>::decoder(jsonReponse(r.corps));
-    } catch (...) {
-        oublierLecture(pointEnvoye, champsEnvoyes);
-        throw;
-    }
-    if (!valeur) {
-        // A kept reply that cannot be read would fail the same way for half an hour.
-        oublierLecture(pointEnvoye, champsEnvoyes);
-        throw APIError::decodingError(QStringLiteral("réponse non conforme au type attendu"));
-    }
-    co_return std::move(*valeur);
+    const auto oublier = [&] { oublierLecture(pointEnvoye, champsEnvoyes); };
+    co_return Echanges::detail::decoder<T>(r, oublier);
 }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPromise>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -30,6 +31,16 @@ constexpr QFileDevice::Permissions dossierPrive =
 
 MemoLectures::MemoLectures(const QString &dossier) : m_dossier(dossier)
 {}
+
+// The reads still on their way end without an answer: their waiters go on their own. (A
+// future must hold a result when it finishes: awaited, it is read.)
+MemoLectures::~MemoLectures()
+{
+    for (const Vol &v : std::as_const(m_vols)) {
+        v.promesse->addResult(std::optional<ReponseEnvoi>());
+        v.promesse->finish();
+    }
+}
 
 QString MemoLectures::dossierParDefaut()
 {
@@ -130,6 +141,48 @@ void MemoLectures::invalider(const QString &prefixe)
             ++it;
     }
     QDir(m_dossier).removeRecursively();
+    for (auto it = m_enVol.begin(); it != m_enVol.end();) {
+        if (it.key().startsWith(prefixe))
+            it = m_enVol.erase(it);
+        else
+            ++it;
+    }
+    for (Vol &v : m_vols)
+        if (v.cle.startsWith(prefixe))
+            v.ecarte = true;
+}
+
+std::optional<MemoLectures::Attente> MemoLectures::enVol(const QString &cle) const
+{
+    const auto it = m_enVol.constFind(cle);
+    if (it == m_enVol.constEnd())
+        return std::nullopt;
+    return m_vols.value(*it).promesse->future();
+}
+
+quint64 MemoLectures::partir(const QString &cle)
+{
+    const quint64 vol = ++m_dernierVol;
+    auto promesse = std::make_shared<QPromise<std::optional<ReponseEnvoi>>>();
+    promesse->start();
+    m_vols.insert(vol, Vol{cle, promesse});
+    m_enVol.insert(cle, vol);
+    return vol;
+}
+
+void MemoLectures::arriver(quint64 vol, const std::optional<ReponseEnvoi> &reponse)
+{
+    const auto it = m_vols.constFind(vol);
+    if (it == m_vols.constEnd())
+        return;
+    const Vol v = *it;
+    m_vols.erase(it);
+    if (const auto joint = m_enVol.constFind(v.cle); joint != m_enVol.constEnd() && *joint == vol)
+        m_enVol.erase(joint);
+    if (reponse && !v.ecarte)
+        ecrire(v.cle, reponse->corps, reponse->reponse);
+    v.promesse->addResult(reponse);
+    v.promesse->finish();
 }
 
 void MemoLectures::oublier(const QString &cle)

@@ -66,8 +66,7 @@ QCoro::Task<T> requeteAvecReessai(APIEndpoint point, Formulaire champs,
                                  std::function<std::optional<T>(const QByteArray &)>());
 }
 
-template <typename T>
-QCoro::Task<T> requeteAvecReessai(APIEndpoint point, Formulaire champs)
+template <typename T> QCoro::Task<T> requeteAvecReessai(APIEndpoint point, Formulaire champs)
 {
     return requeteAvecReessai<T>(std::move(point), std::move(champs), std::optional<Origine>());
 }

@@ -17,7 +17,6 @@
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QPointer>
-#include <QPromise>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStringDecoder>
@@ -266,33 +265,33 @@ QCoro::Task<ReponseEnvoi> APIClient::envoyer(APIEndpoint point, std::optional<Fo
     if (cle) {
         if (auto memorisee = m_memo->lire(*cle))
             co_return std::move(*memorisee);
-        if (const auto enVol = m_lecturesEnVol.constFind(*cle);
-            enVol != m_lecturesEnVol.constEnd()) {
-            QFuture<void> attente = *enVol;
-            co_await attente;
+        if (auto enVol = m_memo->enVol(*cle)) {
+            const MemoLectures::Attente attente = *enVol;
+            std::optional<ReponseEnvoi> partagee = co_await attente;
             if (!soi)
                 throw APIError::networkError(QNetworkReply::OperationCanceledError, false);
-            if (auto memorisee = m_memo->lire(*cle))
-                co_return std::move(*memorisee);
+            if (partagee)
+                co_return std::move(*partagee);
             // That reply failed or was not kept: this request goes on its own.
         }
     }
-    if (const auto prefixe = MemoLectures::prefixeEffacement(point, champs))
+    // A write that empties kept reads does so before it leaves, and again when it has been
+    // carried out: a read sent meanwhile may have been answered with what stood before it.
+    const auto prefixe = MemoLectures::prefixeEffacement(point, champs);
+    if (prefixe)
         m_memo->invalider(*prefixe);
+    const auto effacee = qScopeGuard([soi, prefixe] {
+        if (prefixe && soi)
+            soi->m_memo->invalider(*prefixe);
+    });
 
-    std::shared_ptr<QPromise<void>> promesse;
-    if (cle && !m_lecturesEnVol.contains(*cle)) {
-        promesse = std::make_shared<QPromise<void>>();
-        promesse->start();
-        m_lecturesEnVol.insert(*cle, promesse->future());
-    }
-    // Once the reply is in the cache (or failed), whoever waits for this read goes on.
-    const auto repondue = qScopeGuard([soi, cle, promesse] {
-        if (!promesse)
-            return;
-        if (soi)
-            soi->m_lecturesEnVol.remove(*cle);
-        promesse->finish();
+    // Whoever waits for this read goes on once it has landed, with its answer or without.
+    const std::optional<quint64> vol =
+        cle ? std::optional<quint64>(m_memo->partir(*cle)) : std::nullopt;
+    std::optional<ReponseEnvoi> aGarder;
+    const auto repondue = qScopeGuard([soi, vol, &aGarder] {
+        if (vol && soi)
+            soi->m_memo->arriver(*vol, aGarder);
     });
 
     ReponseEnvoi r = co_await executer(std::move(requete));
@@ -301,7 +300,7 @@ QCoro::Task<ReponseEnvoi> APIClient::envoyer(APIEndpoint point, std::optional<Fo
     if (erreur && *erreur == QLatin1String("session"))
         throw APIError::sessionExpired();
     if (cle && !erreur && r.reponse.statut >= 200 && r.reponse.statut <= 299)
-        m_memo->ecrire(*cle, r.corps, r.reponse);
+        aGarder = r;
     co_return r;
 }
 
