@@ -19,6 +19,7 @@ ParticipationFermeture::ParticipationFermeture(FicheEnCours &fiche,
     enregistrement = [f] { return f && f->occupe(); };
     this->enregistrer = std::move(enregistrer);
     this->abandonner = std::move(abandonner);
+    connect(&fiche, &FicheEnCours::change, this, &ParticipationFermeture::change);
 }
 
 QList<ParticipationFermeture *> ParticipationFermeture::de(const QObject *racine)

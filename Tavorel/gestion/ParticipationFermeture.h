@@ -28,4 +28,8 @@ public:
 
     // Every participation under `racine` (the window), in creation order.
     static QList<ParticipationFermeture *> de(const QObject *racine);
+
+Q_SIGNALS:
+    // What it says may have changed (its edits, its save): the window shows its state again.
+    void change();
 };

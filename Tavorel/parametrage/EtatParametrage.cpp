@@ -127,6 +127,7 @@ EtatParametrage::EtatParametrage(Environnement env, QObject *parent)
     m_participation->enregistrement = [this] { return enregistrementEnCours(); };
     m_participation->enregistrer = [this] { return enregistrerEtAttendre(); };
     m_participation->abandonner = [this] { abandonner(); };
+    connect(this, &EtatParametrage::change, m_participation, &ParticipationFermeture::change);
 }
 
 // Nothing is saved here: the window's guard asked before it closed, and leaving the tab saved.
