@@ -493,13 +493,6 @@ void DevisWindow::actualiser()
     if (bool(t.apercu) != bool(valeurs->traitements() ? valeurs->traitements()->apercu : nullptr) ||
         bool(t.mail) != bool(valeurs->traitements() ? valeurs->traitements()->mail : nullptr))
         valeurs->publierTraitements(t);
-    // Ctrl+N in a document window adds a line once the lines area is there.
-    ValeursFenetre::de(this)->publierNouveauLocal(NouveauLocal{
-        u"Nouvelle ligne"_s,
-        bool(s.creerLigne) && disponible && !s.chargement() && !s.creationLigneEnCours, [moi] {
-            if (moi)
-                moi->m_saisie->nouvelleLigne();
-        }});
 }
 
 void DevisWindow::reglementAuto()

@@ -149,10 +149,6 @@ LignesEtat::LignesEtat(DevisSaisie &saisie, Environnement environnement, QObject
         for (const auto &e : editions())
             e.fermerSansEnregistrer();
     };
-    m_saisie->creerLigne = [moi]() -> QCoro::Task<> {
-        if (moi)
-            co_await moi->creerLigneEnFenetre();
-    };
     // The product waiting for its serial number is one of the document's company's.
     connect(&saisie.origine(), &OrigineFiche::validiteChange, this, [this](bool valide) {
         if (valide || !m_produitEnAttente)
@@ -164,8 +160,6 @@ LignesEtat::LignesEtat(DevisSaisie &saisie, Environnement environnement, QObject
 
 LignesEtat::~LignesEtat()
 {
-    if (m_saisie)
-        m_saisie->creerLigne = nullptr;
     fermerLignesDe(m_documentSuivi);
 }
 
@@ -548,10 +542,10 @@ QCoro::Task<> LignesEtat::supprimerLigne(LigneBrute ligne, Document document)
 QCoro::Task<> LignesEtat::supprimerLigneSelectionnee()
 {
     const auto document = documentAffiche();
-    if (!document || !m_saisie->selectionLigne)
+    if (!document || !m_selection)
         co_return;
     for (const LigneBrute &l : document->lignes)
-        if (l.id() == *m_saisie->selectionLigne) {
+        if (l.id() == *m_selection) {
             co_await supprimerLigne(l, *document);
             co_return;
         }
@@ -560,7 +554,7 @@ QCoro::Task<> LignesEtat::supprimerLigneSelectionnee()
 bool LignesEtat::deplacerLignes(QList<int> sources, int destination)
 {
     // Refused before the rows move: the table keeps the order the server has.
-    if (m_saisie->reordonnancement || !documentAffiche() || !m_saisie->origine().autoriser())
+    if (m_reordonnancement || !documentAffiche() || !m_saisie->origine().autoriser())
         return false;
     QList<LigneBrute> lignes = m_saisie->lignesLocales();
     std::sort(sources.begin(), sources.end());
@@ -621,7 +615,7 @@ QCoro::Task<> LignesEtat::reordonnerLignes()
 
 void LignesEtat::definirReordonnancement(bool valeur)
 {
-    m_saisie->reordonnancement = valeur;
+    m_reordonnancement = valeur;
     Q_EMIT activiteChange();
 }
 
@@ -682,7 +676,15 @@ void LignesEtat::contexteLigne(const LigneBrute &ligne, const Document &document
     }
     if (!afficheDocument(devisId))
         return;
-    m_saisie->selectionLigne = ligne.id();
+    m_selection = ligne.id();
+    Q_EMIT activiteChange();
+}
+
+void LignesEtat::choisirLigne(std::optional<qint64> id)
+{
+    if (m_selection == id)
+        return;
+    m_selection = id;
     Q_EMIT activiteChange();
 }
 
@@ -690,7 +692,7 @@ void LignesEtat::selectionnerLigne(qint64 id)
 {
     for (const LigneBrute &l : m_saisie->lignesLocales())
         if (l.id() == id) {
-            m_saisie->selectionLigne = id;
+            m_selection = id;
             Q_EMIT activiteChange();
             return;
         }
@@ -699,14 +701,14 @@ void LignesEtat::selectionnerLigne(qint64 id)
 QCoro::Task<> LignesEtat::creerLigneEnFenetre()
 {
     const auto document = documentAffiche();
-    if (!document || m_saisie->origine().societe() <= 0 || m_saisie->creationLigneEnCours ||
+    if (!document || m_saisie->origine().societe() <= 0 || m_creationEnCours ||
         !m_saisie->origine().autoriser())
         co_return;
     FenetreLigneDevis f;
     f.devisId = document->devis.id();
     f.ligneId = valeurNouvelleLigne();
     f.table = m_modele.table;
-    m_saisie->creationLigneEnCours = true;
+    m_creationEnCours = true;
     Q_EMIT activiteChange();
     if (auto *store = m_saisie->environnement().lignes)
         store->preparer(f);
@@ -717,8 +719,8 @@ QCoro::Task<> LignesEtat::creerLigneEnFenetre()
 
 std::optional<LigneBrute> LignesEtat::ligneInsertion() const
 {
-    const auto selection = m_saisie->selectionLigne;
-    if (!selection || selection == m_saisie->derniereLigneCreee)
+    const auto selection = m_selection;
+    if (!selection || selection == m_derniereCreee)
         return std::nullopt;
     for (const LigneBrute &l : m_saisie->lignesLocales())
         if (l.id() == *selection)
@@ -732,11 +734,11 @@ QCoro::Task<> LignesEtat::creerLigne(Document document, FenetreLigneDevis f)
     QPointer<LignesEtat> moi(this);
     QPointer<DevisSaisie> s(m_saisie);
     QPointer<LigneDevisFenetreStore> store(m_saisie->environnement().lignes);
-    const auto finir = [moi, s] {
-        if (s)
-            s->creationLigneEnCours = false;
-        if (moi)
-            Q_EMIT moi->activiteChange();
+    const auto finir = [moi] {
+        if (!moi)
+            return;
+        moi->m_creationEnCours = false;
+        Q_EMIT moi->activiteChange();
     };
     const auto echouer = [store, f, finir](const QString &message) {
         if (store)
@@ -864,7 +866,7 @@ QCoro::Task<> LignesEtat::creerLigne(Document document, FenetreLigneDevis f)
     // The line window is given its line once, among the document's lines as reloaded: handed a
     // second time, it would open the line again.
     if (afficheDocument(devis.id())) {
-        m_saisie->derniereLigneCreee = id;
+        m_derniereCreee = id;
         co_await m_saisie->recharger(true);
         if (!s || !moi || !store || !store->enChargement(f)) {
             QCoro::Task<> abandon = abandonner(*fiche);
