@@ -22,6 +22,8 @@ struct Arret
 {
     double mur = 0; // ms
     double cpu = 0; // ms
+    // The main thread's own work over the whole task, every stretch together (ms).
+    double cpuTotal = 0;
 };
 
 inline qint64 cpuFil()
@@ -37,6 +39,7 @@ template <typename T> Arret mesurer(QCoro::Task<T> tache)
     horloge.start();
     qint64 avant = horloge.nsecsElapsed();
     qint64 cpuAvant = cpuFil();
+    const qint64 cpuDebut = cpuAvant;
     Arret pire;
     const auto noter = [&] {
         const qint64 t = horloge.nsecsElapsed();
@@ -53,13 +56,14 @@ template <typename T> Arret mesurer(QCoro::Task<T> tache)
     attente::attendre(std::move(tache));
     battement.stop();
     noter();
+    pire.cpuTotal = double(cpuFil() - cpuDebut) / 1e6;
     return pire;
 }
 
 // Each figure the worse of the two.
 inline Arret pire(const Arret &a, const Arret &b)
 {
-    return {std::max(a.mur, b.mur), std::max(a.cpu, b.cpu)};
+    return {std::max(a.mur, b.mur), std::max(a.cpu, b.cpu), std::max(a.cpuTotal, b.cpuTotal)};
 }
 
 // Reported as arret_max_ms (wall clock) and cpu_max_ms (the main thread's own work).
@@ -69,6 +73,26 @@ inline void rapporter(benchmark::State &etat, const Arret &a)
     etat.counters["cpu_max_ms"] = a.cpu;
 }
 
+// The calling thread's own processor time for `travail`, in ms: the bare reference a window's
+// figure is set beside.
+template <typename F> double cpuDe(F &&travail)
+{
+    const qint64 avant = cpuFil();
+    travail();
+    return double(cpuFil() - avant) / 1e6;
+}
+
+// A window's figure beside its bare reference: reported as cpu_max_ms, cpu_total_ms (the whole
+// action's work on the main thread, the idle loop's own turns included), reference_cpu_ms and the
+// ratio of the longest stretch to the reference.
+inline void rapporter(benchmark::State &etat, const Arret &a, double reference)
+{
+    rapporter(etat, a);
+    etat.counters["cpu_total_ms"] = a.cpuTotal;
+    etat.counters["reference_cpu_ms"] = reference;
+    etat.counters["ratio"] = reference > 0 ? a.cpu / reference : 0;
+}
+
 // An event loop doing nothing for `ms`.
 inline QCoro::Task<> repos(int ms)
 {
@@ -76,6 +100,15 @@ inline QCoro::Task<> repos(int ms)
     minuterie.setSingleShot(true);
     minuterie.start(ms);
     co_await minuterie;
+}
+
+// The event loop turned, a millisecond at a time, until `condition` holds (the window's result
+// in place), then left idle for `ms` for what it left queued (the repaint).
+template <typename F> QCoro::Task<> jusqua(F condition, int ms)
+{
+    while (!condition())
+        co_await repos(1);
+    co_await repos(ms);
 }
 
 } // namespace arret

@@ -4,10 +4,15 @@
 // window from its bytes, read and made ready as the load does (the main thread's longest stall);
 // the chunked upload of a 30 MB file (the longest stretch the main thread is held, the memory taken
 // beyond the file); 200 receipts joined into one PDF against libqpdf's join of the same files, and
-// the memory taken for 50 and 200.
+// the memory taken for 50 and 200; a click on the "Libellé" and "Date" headers of the shown
+// window over the 50,000 movements, beside the bare sort; the cash-flow window over 50,000
+// movements of the year and 3,000 tiers, read from the test server: its load, a change of year
+// and a balance saved, beside the bare computation of the year's table (the main thread's own
+// work, cpu_max_ms, against reference_cpu_ms, and their ratio).
 #include "banque/BanqueWindow.h"
 #include "banque/EtatBanque.h"
 #include "banque/ExportsBanque.h"
+#include "banque/TresorerieWindow.h"
 #include "commun/DossierPrive.h"
 
 #include "EnvoiMorceaux.h"
@@ -16,13 +21,21 @@
 
 #include "ArretMax.h"
 #include "EtirementPrincipal.h"
-#include "ProgrammeWidgets.h"
+#include "MaisonIsolee.h"
+#include "ServeurConnecte.h"
+
+#include "OrdreNaturel.h"
+#include "TresorerieAnnuelle.h"
+#include "session/AuthViewModel.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCollator>
+#include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,7 +43,10 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPushButton>
+#include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
@@ -43,6 +59,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -61,16 +79,17 @@ std::pair<qint64, qint64> memoire()
     return {rss, pic};
 }
 
-BanqueReponse reponse()
+BanqueReponse reponse(int annee = 2026)
 {
     BanqueReponse r;
-    quint32 graine = 2026;
+    quint32 graine = quint32(annee);
     const auto tirer = [&](quint32 n) {
         graine = graine * 1664525u + 1013904223u;
         return (graine >> 8) % n;
     };
-    const char *noms[] = {"Boulangerie", "Garage", "Société Générale", "Électricité", "Pâtisserie",
-                          "Quincaillerie", "Café", "Librairie", "Pharmacie", "Transports"};
+    const char *noms[] = {
+        "Boulangerie",   "Garage", "Société Générale", "Électricité", "Pâtisserie",
+        "Quincaillerie", "Café",   "Librairie",        "Pharmacie",   "Transports"};
     for (int i = 0; i < 3000; ++i)
         r.tiers.append({QStringLiteral("T%1").arg(i),
                         QString::fromUtf8(noms[i % 10]) + QStringLiteral(" Dupré %1").arg(i)});
@@ -78,7 +97,10 @@ BanqueReponse reponse()
         MouvementBanque m;
         m.id = i + 1;
         m.code = QStringLiteral("M%1").arg(i);
-        m.date = QStringLiteral("2026-%1-%2").arg(tirer(12) + 1, 2, 10, QChar(u'0')).arg(tirer(28) + 1, 2, 10, QChar(u'0'));
+        m.date = QStringLiteral("%1-%2-%3")
+                     .arg(annee)
+                     .arg(tirer(12) + 1, 2, 10, QChar(u'0'))
+                     .arg(tirer(28) + 1, 2, 10, QChar(u'0'));
         m.libelle = QStringLiteral("PRLV SEPA ") + QString::fromUtf8(noms[tirer(10)]).toUpper() +
                     QStringLiteral(" REF %1").arg(tirer(1000000));
         if (i % 2)
@@ -96,7 +118,7 @@ EtatBanque &etat()
 {
     static EtatBanque *e = [] {
         auto *s = new EtatBanque(EtatBanque::Environnement{});
-        s->installer(EtatBanque::preparer(reponse(), s->tri()));
+        s->installer(EtatBanque::preparer(reponse()));
         return s;
     }();
     return *e;
@@ -107,7 +129,8 @@ void BM_FrappeRecherche(benchmark::State &state)
     EtatBanque &e = etat();
     int i = 0;
     for (auto _ : state) {
-        e.setRecherche(i++ % 2 ? QStringLiteral("électricité dupré 12") : QStringLiteral("electricite dupre 1"));
+        e.setRecherche(i++ % 2 ? QStringLiteral("électricité dupré 12")
+                               : QStringLiteral("electricite dupre 1"));
         benchmark::DoNotOptimize(e.indicesAffiches().size());
     }
 }
@@ -125,8 +148,9 @@ void BM_ContainsNu(benchmark::State &state)
     }();
     int i = 0;
     for (auto _ : state) {
-        const QString motif = Pliage::casseEtAccents(i++ % 2 ? QStringLiteral("électricité dupré 12")
-                                                             : QStringLiteral("electricite dupre 1"));
+        const QString motif =
+            Pliage::casseEtAccents(i++ % 2 ? QStringLiteral("électricité dupré 12")
+                                           : QStringLiteral("electricite dupre 1"));
         qsizetype n = 0;
         for (const QString &t : plies)
             n += t.contains(motif);
@@ -142,7 +166,7 @@ BanqueWindow &fenetre()
         auto *f = new BanqueWindow(EtatBanque::Environnement{});
         f->resize(1320, 800);
         f->show();
-        f->etat().installer(EtatBanque::preparer(reponse(), f->etat().tri()));
+        f->etat().installer(EtatBanque::preparer(reponse()));
         attente::attendre(arret::repos(100));
         return f;
     }();
@@ -225,9 +249,8 @@ const QByteArray &corpsReponse()
 QCoro::Task<> recevoir(EtatBanque *e, QByteArray corps)
 {
     co_await arret::repos(0);
-    const EtatBanque::Tri tri = e->tri();
     const QFuture<std::optional<EtatBanque::Liste>> lecture =
-        QtConcurrent::run([corps, tri] { return EtatBanque::lire(corps, tri); });
+        QtConcurrent::run([corps] { return EtatBanque::lire(corps); });
     std::optional<EtatBanque::Liste> liste = co_await lecture;
     e->installer(std::move(*liste));
     co_await arret::repos(100);
@@ -241,7 +264,7 @@ void BM_InstallerMouvements(benchmark::State &state)
     const QByteArray corps = corpsReponse();
     arret::Arret pire;
     for (auto _ : state) {
-        w.etat().installer(EtatBanque::preparer(BanqueReponse{}, w.etat().tri()));
+        w.etat().installer(EtatBanque::preparer(BanqueReponse{}));
         attente::attendre(arret::repos(50));
         const arret::Arret a = arret::mesurer(recevoir(&w.etat(), corps));
         pire = arret::pire(pire, a);
@@ -341,7 +364,8 @@ BENCHMARK(BM_PiecesEnPDF)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
 void BM_JointureQpdf(benchmark::State &state)
 {
     const auto liste = pieces(int(state.range(0)));
-    const std::string sortie = QString(DossierPrive::chemin() + QStringLiteral("/qpdf.pdf")).toStdString();
+    const std::string sortie =
+        QString(DossierPrive::chemin() + QStringLiteral("/qpdf.pdf")).toStdString();
     for (auto _ : state) {
         std::vector<std::unique_ptr<QPDF>> sources;
         QPDF resultat;
@@ -360,9 +384,174 @@ void BM_JointureQpdf(benchmark::State &state)
 }
 BENCHMARK(BM_JointureQpdf)->Arg(200)->Unit(benchmark::kMillisecond);
 
+// The bare sort of the click: every movement's index ordered by the column, stable, the labels
+// by the French collator's keys made once each.
+QList<qsizetype> trie(const QList<MouvementBanque> &ms, EtatBanque::Colonne colonne, bool croissant)
+{
+    QList<qsizetype> ordre(ms.size());
+    std::iota(ordre.begin(), ordre.end(), qsizetype(0));
+    std::vector<QCollatorSortKey> cles;
+    if (colonne == EtatBanque::Colonne::libelle) {
+        const QCollator collateur = ordreNaturel();
+        cles.reserve(size_t(ms.size()));
+        for (const MouvementBanque &m : ms)
+            cles.push_back(collateur.sortKey(m.libelle));
+    }
+    const auto cle = [&](qsizetype a, qsizetype b) {
+        return colonne == EtatBanque::Colonne::libelle ? cles[size_t(a)].compare(cles[size_t(b)])
+                                                       : ms.at(a).date.compare(ms.at(b).date);
+    };
+    std::stable_sort(ordre.begin(), ordre.end(), [&](qsizetype a, qsizetype b) {
+        return croissant ? cle(a, b) < 0 : cle(b, a) < 0;
+    });
+    return ordre;
+}
+
+// A click on the header of a column ("Date" 0, "Libellé" 1) of the shown window, the order turned
+// at each click: the main thread's longest stretch from the click to the table drawn in the new
+// order, beside the bare sort.
+void BM_TriColonne(benchmark::State &state)
+{
+    BanqueWindow &w = fenetre();
+    const auto colonne = EtatBanque::Colonne(state.range(0));
+    auto *entete = w.findChild<QTableView *>(QStringLiteral("mouvements"))->horizontalHeader();
+    int listes = 0;
+    const QMetaObject::Connection suivi =
+        QObject::connect(&w.etat(), &EtatBanque::listeChange, [&listes] { ++listes; });
+    attente::attendre(arret::repos(50));
+    arret::Arret pire;
+    double reference = 0;
+    for (auto _ : state) {
+        const int avant = listes;
+        pire = arret::pire(
+            pire, arret::mesurer([&]() -> QCoro::Task<> {
+                co_await arret::repos(0);
+                Q_EMIT entete->sectionClicked(int(colonne));
+                co_await arret::jusqua(
+                    [&] { return listes > avant && w.etat().colonneTri() == colonne; }, 30);
+            }()));
+        const bool croissant = w.etat().triCroissant();
+        reference = std::max(reference, arret::cpuDe([&] {
+                                 benchmark::DoNotOptimize(
+                                     trie(w.etat().mouvements(), colonne, croissant).size());
+                             }));
+    }
+    QObject::disconnect(suivi);
+    arret::rapporter(state, pire, reference);
+}
+BENCHMARK(BM_TriColonne)
+    ->ArgName("colonne")
+    ->Arg(int(EtatBanque::Colonne::libelle))
+    ->Arg(int(EtatBanque::Colonne::date))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+// The test server logged in to, company 3's bank holding 50,000 movements in each of this year
+// and the last, with 3,000 tiers.
+ServeurConnecte &serveurTresorerie()
+{
+    static ServeurConnecte *s = [] {
+        auto *c = new ServeurConnecte;
+        if (!c->pret)
+            return c;
+        const int annee = QDate::currentDate().year();
+        QJsonArray mouvements;
+        QJsonArray tiers;
+        for (int a : {annee - 1, annee}) {
+            const BanqueReponse r = reponse(a);
+            for (const MouvementBanque &m : r.mouvements) {
+                QJsonObject o = m.versJson();
+                o.insert(QStringLiteral("code"), QStringLiteral("M%1-%2").arg(a).arg(m.id));
+                mouvements.append(o);
+            }
+            if (tiers.isEmpty())
+                for (const TiersBanque &t : r.tiers)
+                    tiers.append(t.versJson());
+        }
+        c->serveur.definir(QStringLiteral("banque"),
+                           QJsonObject{{QStringLiteral("3"),
+                                        QJsonObject{{QStringLiteral("mouvements"), mouvements},
+                                                    {QStringLiteral("tiers"), tiers},
+                                                    {QStringLiteral("categories"), QJsonArray()},
+                                                    {QStringLiteral("regles"), QJsonArray()},
+                                                    {QStringLiteral("factures"), QJsonArray()},
+                                                    {QStringLiteral("soldes"), QJsonObject()}}}});
+        return c;
+    }();
+    return *s;
+}
+
+// The cash-flow window: its load ("Actualiser", 0), a change of year (1, this year and the last
+// in turn) and a balance saved (2, which reads the year again); the main thread's longest stretch
+// from the click to the table drawn, beside the bare computation of the year's table.
+void BM_Tresorerie(benchmark::State &state)
+{
+    ServeurConnecte &s = serveurTresorerie();
+    if (!s.pret) {
+        state.SkipWithError("serveur d'essai");
+        return;
+    }
+    AuthViewModel auth;
+    auth.choisirSociete({3, QStringLiteral("Atelier Durand")});
+    TresorerieWindow w(&auth);
+    w.resize(1320, 800);
+    w.show();
+    EtatTresorerie &e = w.etat();
+    const auto pret = [&e] {
+        return e.tableau().has_value() && !e.chargement() && !e.enregistrement();
+    };
+    if (!attendreQue(pret)) {
+        state.SkipWithError("chargement de la trésorerie");
+        return;
+    }
+    attente::attendre(arret::repos(50));
+    auto *annees = w.findChild<QComboBox *>(QStringLiteral("annee"));
+    arret::Arret pire;
+    double reference = 0;
+    int fois = 0;
+    for (auto _ : state) {
+        ++fois;
+        pire = arret::pire(
+            pire, arret::mesurer([&]() -> QCoro::Task<> {
+                co_await arret::repos(0);
+                switch (state.range(0)) {
+                case 0:
+                    w.findChild<QToolButton *>(QStringLiteral("Actualiser"))->click();
+                    break;
+                case 1: {
+                    const int i = annees->currentIndex() == 1 ? 2 : 1;
+                    annees->setCurrentIndex(i);
+                    Q_EMIT annees->activated(i);
+                    break;
+                }
+                default:
+                    e.setSolde(QString::number(fois) + QStringLiteral(",50"));
+                    w.findChild<QPushButton *>(QStringLiteral("enregistrerSolde"))->click();
+                }
+                co_await arret::repos(0);
+                co_await arret::jusqua(pret, 30);
+            }()));
+        const BanqueReponse r = *e.reponse();
+        reference = std::max(
+            reference, arret::cpuDe([&] {
+                benchmark::DoNotOptimize(
+                    TresorerieAnnuelle::calculer(e.annee(), r.mouvements, r.tiers, r.soldeInitial)
+                        .clients.size());
+            }));
+    }
+    arret::rapporter(state, pire, reference);
+}
+BENCHMARK(BM_Tresorerie)
+    ->ArgName("chargement_annee_solde")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return executerBancsWidgets(argc, argv);
+    return executerBancsIsoles<QApplication>(argc, argv);
 }

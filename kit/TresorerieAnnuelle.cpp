@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -66,14 +68,25 @@ int moisDe(const QString &date, int annee)
 QList<TresorerieAnnuelle::Ligne> lignes(const QHash<QString, Centimes> &rangees,
                                         const QCollator &collateur)
 {
-    QList<TresorerieAnnuelle::Ligne> resultat;
-    resultat.reserve(rangees.size());
-    for (auto it = rangees.cbegin(); it != rangees.cend(); ++it)
-        resultat.append({it.key(), enEuros(it.value())});
-    std::sort(resultat.begin(), resultat.end(), [&](const auto &a, const auto &b) {
-        const int c = collateur.compare(a.nom, b.nom);
-        return c != 0 ? c < 0 : a.nom < b.nom;
+    // Each name's collation key made once: the sort then compares bytes.
+    QList<TresorerieAnnuelle::Ligne> lignes;
+    std::vector<QCollatorSortKey> cles;
+    lignes.reserve(rangees.size());
+    cles.reserve(size_t(rangees.size()));
+    for (auto it = rangees.cbegin(); it != rangees.cend(); ++it) {
+        lignes.append({it.key(), enEuros(it.value())});
+        cles.push_back(collateur.sortKey(it.key()));
+    }
+    std::vector<qsizetype> ordre(size_t(lignes.size()));
+    std::iota(ordre.begin(), ordre.end(), qsizetype(0));
+    std::sort(ordre.begin(), ordre.end(), [&](qsizetype a, qsizetype b) {
+        const int c = cles[size_t(a)].compare(cles[size_t(b)]);
+        return c != 0 ? c < 0 : lignes.at(a).nom < lignes.at(b).nom;
     });
+    QList<TresorerieAnnuelle::Ligne> resultat;
+    resultat.reserve(lignes.size());
+    for (const qsizetype i : ordre)
+        resultat.append(lignes.at(i));
     return resultat;
 }
 
@@ -142,6 +155,8 @@ TresorerieAnnuelle TresorerieAnnuelle::calculer(int annee, const QList<Mouvement
 
     TresorerieAnnuelle t;
     t.clients = lignes(clients, collateur);
+    for (const Ligne &c : std::as_const(t.clients))
+        t.totalClients += c.total();
 
     struct Rang
     {

@@ -36,6 +36,8 @@ struct TresorerieAnnuelle
     };
 
     QList<Ligne> clients;
+    // The sum of the clients' yearly totals.
+    double totalClients = 0;
     // Highest yearly total first.
     QList<Categorie> charges;
     Mois credits{};

@@ -18,3 +18,9 @@ construire() {
   cmake -S "$racine" -B "$dossier" -G Ninja "$@" >/dev/null
   cmake --build "$dossier" --parallel "$jobs"
 }
+
+# The build a user runs: scripts/run starts it, scripts/test drives it along a user's road.
+dossier_application="$racine/build/app"
+construire_application() {
+  construire "$dossier_application" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVOREL_TESTS=OFF
+}

@@ -24,6 +24,7 @@ GestionCommands::GestionCommands(AuthViewModel &auth, GestionState &gestion,
                                  RegistreFenetres &fenetres, QObject *parent)
     : QObject(parent), m_auth(auth), m_gestion(gestion), m_fenetres(fenetres)
 {
+    qApp->installEventFilter(this);
     // Application menu.
     auto *app = new QMenu(QStringLiteral("&Tavorel"));
     m_apropos = creer(QStringLiteral("À propos de Tavorel"), std::nullopt);
@@ -142,6 +143,25 @@ GestionCommands::GestionCommands(AuthViewModel &auth, GestionState &gestion,
 GestionCommands::~GestionCommands()
 {
     qDeleteAll(m_menus);
+}
+
+// An application shortcut works while one of its action's widgets can take input: held by the
+// menu bar alone, every command's key went dead in every window while a sheet was open over the
+// management window (its release notes, a question). Each window that shows, other than a modal
+// one (a question keeps its keys to itself), carries the commands too.
+bool GestionCommands::eventFilter(QObject *objet, QEvent *event)
+{
+    if (event->type() == QEvent::Show && objet->isWidgetType()) {
+        auto *w = static_cast<QWidget *>(objet);
+        const Qt::WindowType type = w->windowType();
+        const char *marque = "tl.commandesApplication";
+        if (w->isWindow() && (type == Qt::Window || type == Qt::Dialog) &&
+            w->windowModality() == Qt::NonModal && !w->property(marque).toBool()) {
+            w->setProperty(marque, true);
+            w->addActions(m_actions.values());
+        }
+    }
+    return false;
 }
 
 QAction *GestionCommands::creer(const QString &titre, std::optional<Commande> commande)

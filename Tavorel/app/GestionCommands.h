@@ -84,6 +84,9 @@ public:
     // Re-reads the state and the window in front.
     void actualiser();
 
+protected:
+    bool eventFilter(QObject *objet, QEvent *event) override;
+
 private:
     QAction *creer(const QString &titre, std::optional<Commande> commande);
     void reconstruireActivite();

@@ -86,12 +86,15 @@ QCoro::Task<BanqueService::Resultat> BanqueService::appeler(Origine origine, QSt
 QCoro::Task<BanqueReponse> BanqueService::consulter(Origine origine, QString action,
                                                     Formulaire champs)
 {
-    const std::function<std::optional<BanqueReponse>(const QByteArray &)> lire =
-        [](const QByteArray &corps) {
-            return BanqueReponse::depuisJSON(APIClient::jsonReponse(corps));
-        };
+    const std::function<std::optional<BanqueReponse>(const QByteArray &)> lecture =
+        &BanqueReponse::lire;
     co_return co_await consulter<BanqueReponse>(std::move(origine), std::move(action),
-                                                std::move(champs), lire);
+                                                std::move(champs), lecture);
+}
+
+std::optional<BanqueReponse> BanqueReponse::lire(const QByteArray &corps)
+{
+    return depuisJSON(APIClient::jsonReponse(corps));
 }
 
 QCoro::Task<QByteArray> BanqueService::document(Origine origine, QString code, QString nom)

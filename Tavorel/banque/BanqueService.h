@@ -32,6 +32,9 @@ struct BanqueReponse
     double soldeInitial = 0;
 
     static std::optional<BanqueReponse> depuisJSON(const QJsonValue &json);
+    // The bytes of a reply read; none when they are no bank reply, throws APIError as every
+    // reply's reading does. Any thread.
+    static std::optional<BanqueReponse> lire(const QByteArray &corps);
 };
 
 // The one client of the bank endpoint. Every request goes under the origin of the window that

@@ -1,7 +1,6 @@
 #include "banque/BanqueWindow.h"
 
 #include "banque/ChoixTiersBanque.h"
-#include "banque/DelegueMouvements.h"
 #include "banque/ModeleMouvements.h"
 #include "banque/ReglagesBanque.h"
 #include "commun/FinDialogue.h"
@@ -13,6 +12,7 @@
 #include "gestion/FermetureEchap.h"
 #include "gestion/OrigineFiche.h"
 #include "listes/ColonneSpec.h"
+#include "listes/DelegueTextes.h"
 #include "listes/GrilleTable.h"
 #include "listes/Suppression.h"
 #include "session/ApparenceApplication.h"
@@ -240,7 +240,7 @@ BanqueWindow::BanqueWindow(EtatBanque::Environnement environnement, QWidget *par
     // Before any header connection: the grid replaces the table's header.
     m_grille = new GrilleTable(m_table, teinteTable(Preferences::shared().couleurs()));
     m_grille->setDisposition(u"Banque"_s);
-    auto *textes = new DelegueMouvements(m_table);
+    auto *textes = new DelegueTextes(m_table);
     textes->setTeinte(m_grille->delegue()->teinte());
     for (int c = 0; c < ModeleMouvements::nombreColonnes; ++c)
         if (c != ModeleMouvements::piece)

@@ -8,11 +8,14 @@
 #include "APIClient.h"
 #include "APIError.h"
 #include "LectureSaisie.h"
+#include "OrdreNaturel.h"
+#include "Parallele.h"
 #include "Pliage.h"
 #include "SessionCourante.h"
 #include "SuggestionsBanque.h"
 #include "TacheDetachee.h"
 
+#include <QCollator>
 #include <QCoroFuture>
 #include <QDesktopServices>
 #include <QDir>
@@ -186,7 +189,7 @@ void EtatBanque::trierPar(Colonne colonne)
         m_tri.croissant = !m_tri.croissant;
     else
         m_tri = {colonne, true};
-    m_ordre = ordonner(m_mouvements, m_tri);
+    m_ordre = m_ordres.at(size_t(m_tri.colonne)).dans(m_tri.croissant);
     recalculerAffiches();
 }
 
@@ -308,44 +311,83 @@ void EtatBanque::recalculerAffiches()
     Q_EMIT change();
 }
 
-QList<qsizetype> EtatBanque::ordonner(const QList<MouvementBanque> &ms, Tri tri)
+QList<qsizetype> EtatBanque::OrdreColonne::dans(bool croissant) const
 {
-    QList<qsizetype> ordre(ms.size());
-    std::iota(ordre.begin(), ordre.end(), qsizetype(0));
-    const bool croissant = tri.croissant;
-    const auto ordre_ = [&ms, croissant](auto cle) {
-        return [&ms, croissant, cle](qsizetype a, qsizetype b) {
-            return croissant ? cle(ms.at(a), ms.at(b)) < 0 : cle(ms.at(b), ms.at(a)) < 0;
-        };
-    };
-    const auto nombres = [](double a, double b) { return a < b ? -1 : (b < a ? 1 : 0); };
-    switch (tri.colonne) {
-    case Colonne::date:
-        std::stable_sort(ordre.begin(), ordre.end(),
-                         ordre_([](const MouvementBanque &a, const MouvementBanque &b) {
-                             return a.date.compare(b.date);
-                         }));
-        break;
-    case Colonne::libelle:
-        std::stable_sort(ordre.begin(), ordre.end(),
-                         ordre_([](const MouvementBanque &a, const MouvementBanque &b) {
-                             return a.libelle.localeAwareCompare(b.libelle);
-                         }));
-        break;
-    case Colonne::debit:
-        std::stable_sort(ordre.begin(), ordre.end(),
-                         ordre_([nombres](const MouvementBanque &a, const MouvementBanque &b) {
-                             return nombres(a.debit, b.debit);
-                         }));
-        break;
-    case Colonne::credit:
-        std::stable_sort(ordre.begin(), ordre.end(),
-                         ordre_([nombres](const MouvementBanque &a, const MouvementBanque &b) {
-                             return nombres(a.credit, b.credit);
-                         }));
-        break;
+    if (croissant)
+        return this->croissant;
+    // The runs from the last to the first, each in its own order.
+    QList<qsizetype> r;
+    r.reserve(this->croissant.size());
+    qsizetype fin = this->croissant.size();
+    for (qsizetype g = debuts.size() - 1; g >= 0; --g) {
+        const qsizetype debut = debuts.at(g);
+        for (qsizetype i = debut; i < fin; ++i)
+            r.append(this->croissant.at(i));
+        fin = debut;
     }
-    return ordre;
+    return r;
+}
+
+namespace {
+
+// The stable ascending order of `n` indexes by `comparer` (negative, zero, positive), with the
+// starts of its runs of equal keys.
+template <typename Comparer> EtatBanque::OrdreColonne ordreCroissant(qsizetype n, Comparer comparer)
+{
+    EtatBanque::OrdreColonne o;
+    o.croissant.resize(n);
+    std::iota(o.croissant.begin(), o.croissant.end(), qsizetype(0));
+    std::stable_sort(o.croissant.begin(), o.croissant.end(),
+                     [&](qsizetype a, qsizetype b) { return comparer(a, b) < 0; });
+    for (qsizetype i = 0; i < n; ++i)
+        if (i == 0 || comparer(o.croissant.at(i - 1), o.croissant.at(i)) != 0)
+            o.debuts.append(i);
+    return o;
+}
+
+int comparerNombres(double a, double b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+} // namespace
+
+EtatBanque::Ordres EtatBanque::ordonner(const QList<MouvementBanque> &ms)
+{
+    Ordres ordres;
+    const qsizetype n = ms.size();
+    // The four sorts at once on the idle threads of the pool (this runs on it already).
+    Parallele::pourChaque(ordres.size(), [&](std::size_t c) {
+        switch (Colonne(c)) {
+        case Colonne::date:
+            ordres[c] = ordreCroissant(
+                n, [&](qsizetype a, qsizetype b) { return ms.at(a).date.compare(ms.at(b).date); });
+            break;
+        case Colonne::libelle: {
+            // Each label's collation key made once: the sort then compares bytes.
+            const QCollator collateur = ordreNaturel();
+            std::vector<QCollatorSortKey> cles;
+            cles.reserve(size_t(n));
+            for (const MouvementBanque &m : ms)
+                cles.push_back(collateur.sortKey(m.libelle));
+            ordres[c] = ordreCroissant(n, [&](qsizetype a, qsizetype b) {
+                return cles[size_t(a)].compare(cles[size_t(b)]);
+            });
+            break;
+        }
+        case Colonne::debit:
+            ordres[c] = ordreCroissant(n, [&](qsizetype a, qsizetype b) {
+                return comparerNombres(ms.at(a).debit, ms.at(b).debit);
+            });
+            break;
+        case Colonne::credit:
+            ordres[c] = ordreCroissant(n, [&](qsizetype a, qsizetype b) {
+                return comparerNombres(ms.at(a).credit, ms.at(b).credit);
+            });
+            break;
+        }
+    });
+    return ordres;
 }
 
 std::pair<QStringList, QList<TiersBanque>>
@@ -479,10 +521,9 @@ QCoro::Task<> EtatBanque::charger()
     QPointer<EtatBanque> garde(this);
     try {
         const Origine origine = m_origine->valeur();
-        const Tri tri = m_tri;
         // Read and made ready on the pool: a large period never holds up the window.
         const std::function<std::optional<Liste>(const QByteArray &)> lecture =
-            [tri](const QByteArray &corps) { return lire(corps, tri); };
+            [](const QByteArray &corps) { return lire(corps); };
         Liste liste =
             co_await BanqueService::shared().consulter<Liste>(origine, u"liste"_s, champs, lecture);
         if (!garde || !jeton)
@@ -504,13 +545,14 @@ void EtatBanque::vider()
     m_textes = {};
     m_noms.clear();
     m_selection.clear();
+    m_ordres = {};
     m_ordre.clear();
     Q_EMIT fermerFeuilles();
     recalculerChoix();
     recalculerAffiches();
 }
 
-EtatBanque::Liste EtatBanque::preparer(BanqueReponse reponse, Tri tri)
+EtatBanque::Liste EtatBanque::preparer(BanqueReponse reponse)
 {
     Liste l;
     for (const TiersBanque &t : reponse.tiers)
@@ -519,19 +561,18 @@ EtatBanque::Liste EtatBanque::preparer(BanqueReponse reponse, Tri tri)
     const QList<MouvementBanque> &ms = reponse.mouvements;
     for (const MouvementBanque &m : ms)
         l.textes.ajouter(textePlie(m, l.noms));
-    l.tri = tri;
-    l.ordre = ordonner(ms, tri);
+    l.ordres = ordonner(ms);
     l.reponse = std::move(reponse);
     std::tie(l.categories, l.tiers) = choix(l.reponse, l.reponse.mouvements);
     return l;
 }
 
-std::optional<EtatBanque::Liste> EtatBanque::lire(const QByteArray &corps, Tri tri)
+std::optional<EtatBanque::Liste> EtatBanque::lire(const QByteArray &corps)
 {
     std::optional<BanqueReponse> reponse = BanqueReponse::depuisJSON(APIClient::jsonReponse(corps));
     if (!reponse)
         return std::nullopt;
-    return preparer(std::move(*reponse), tri);
+    return preparer(std::move(*reponse));
 }
 
 void EtatBanque::installer(Liste liste)
@@ -540,8 +581,9 @@ void EtatBanque::installer(Liste liste)
     m_mouvements = m_reponse->mouvements;
     m_noms = std::move(liste.noms);
     m_textes = std::move(liste.textes);
-    // The user may have sorted another way while the reply was on its way.
-    m_ordre = liste.tri == m_tri ? std::move(liste.ordre) : ordonner(m_mouvements, m_tri);
+    // In the order the user has chosen by now, whatever it was when the load began.
+    m_ordres = std::move(liste.ordres);
+    m_ordre = m_ordres.at(size_t(m_tri.colonne)).dans(m_tri.croissant);
     if (!m_selection.isEmpty()) {
         QSet<qint64> gardes;
         for (const MouvementBanque &m : std::as_const(m_mouvements))

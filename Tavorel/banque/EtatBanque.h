@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QSet>
 
+#include <array>
+
 #include <functional>
 #include <optional>
 #include <vector>
@@ -64,9 +66,25 @@ public:
         void chercher(const QString &motif, std::vector<char> &trouves) const;
     };
 
+    // Every movement's index ordered by one sortable column, ascending and stable, with where
+    // each run of equal keys begins: either direction of the column is one walk of it, so a
+    // click on a header sorts nothing.
+    struct OrdreColonne
+    {
+        QList<qsizetype> croissant;
+        // The positions in `croissant` where a run of equal keys begins.
+        QList<qsizetype> debuts;
+
+        // The order of the column in that direction, equal keys in the movements' order (as a
+        // stable sort of either direction gives).
+        QList<qsizetype> dans(bool croissant) const;
+    };
+    // One per sortable column, in the order of Colonne.
+    using Ordres = std::array<OrdreColonne, 4>;
+
     // A reply of "liste" made ready for the window: what the window derives from the movements
     // once per change of the data (the names, the searched texts, the choice lists, the order of
-    // a sort). Plain values: it is built on the thread pool, then installed at once.
+    // every sort). Plain values: it is built on the thread pool, then installed at once.
     struct Liste
     {
         BanqueReponse reponse;
@@ -74,9 +92,7 @@ public:
         TextesRecherche textes;
         QStringList categories;
         QList<TiersBanque> tiers;
-        Tri tri;
-        // Every movement's index, in the order of `tri`.
-        QList<qsizetype> ordre;
+        Ordres ordres;
     };
 
     struct Environnement
@@ -150,11 +166,11 @@ public:
     QStringList suggestions(const MouvementBanque &m) const;
 
     QCoro::Task<> charger();
-    // A reply made ready for the sort `tri`; any thread.
-    static Liste preparer(BanqueReponse reponse, Tri tri);
+    // A reply made ready; any thread.
+    static Liste preparer(BanqueReponse reponse);
     // The bytes of a "liste" reply read and made ready; none when they are no bank reply, throws
     // APIError as every reply's reading does. Any thread: the load runs it on the pool.
-    static std::optional<Liste> lire(const QByteArray &corps, Tri tri);
+    static std::optional<Liste> lire(const QByteArray &corps);
     // A reply of the load, installed as the load installs it.
     void installer(Liste liste);
     // The actions; each refuses to send once the session has left the window's company.
@@ -203,7 +219,9 @@ private:
     void recalculerChoix();
     void recalculerAffiches();
     void plier(qsizetype indice);
-    static QList<qsizetype> ordonner(const QList<MouvementBanque> &mouvements, Tri tri);
+    // The labels by the French collator whatever the process locale, as every list of the
+    // application; the dates by their text, the amounts by value.
+    static Ordres ordonner(const QList<MouvementBanque> &mouvements);
     static std::pair<QStringList, QList<TiersBanque>>
     choix(const std::optional<BanqueReponse> &reponse, const QList<MouvementBanque> &mouvements);
     void echec(const std::exception_ptr &erreur);
@@ -237,6 +255,8 @@ private:
     QHash<QString, QString> m_noms;
     QSet<qint64> m_selection;
     Tri m_tri;
+    // The orders of every sortable column, made once per change of the data.
+    Ordres m_ordres;
     // Every movement's index in the order of `m_tri`, kept from one change of the data or of the
     // sort to the next: a filter only walks it.
     QList<qsizetype> m_ordre;

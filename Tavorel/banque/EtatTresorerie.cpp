@@ -8,6 +8,7 @@
 #include "APIError.h"
 #include "LectureNombre.h"
 #include "LectureSaisie.h"
+#include "LibererAilleurs.h"
 #include "TacheDetachee.h"
 
 #include <QPointer>
@@ -110,7 +111,8 @@ QCoro::Task<> EtatTresorerie::charger()
     m_chargement = true;
     m_erreur.reset();
     m_message.reset();
-    m_reponse.reset();
+    // The former year's movements are freed on the pool, not row by row here.
+    libererAilleurs(std::exchange(m_reponse, std::nullopt));
     m_tableau.reset();
     m_solde.clear();
     m_soldeInitialTexte.clear();
@@ -120,15 +122,26 @@ QCoro::Task<> EtatTresorerie::charger()
     QPointer<EtatTresorerie> garde(this);
     try {
         const Origine origine = m_origine->valeur();
-        BanqueReponse r =
-            co_await BanqueService::shared().consulter(origine, u"tresorerie"_s, champs);
+        // Read and laid out by month on the pool: a year of tens of thousands of movements
+        // never holds up the window, which installs the result at once.
+        const std::function<std::optional<Annee>(const QByteArray &)> lecture =
+            [annee](const QByteArray &corps) -> std::optional<Annee> {
+            std::optional<BanqueReponse> r = BanqueReponse::lire(corps);
+            if (!r)
+                return std::nullopt;
+            TresorerieAnnuelle t =
+                TresorerieAnnuelle::calculer(annee, r->mouvements, r->tiers, r->soldeInitial);
+            return Annee{std::move(*r), std::move(t)};
+        };
+        Annee lue = co_await BanqueService::shared().consulter<Annee>(origine, u"tresorerie"_s,
+                                                                      champs, lecture);
         if (!garde || !jeton)
             co_return;
         if (annee == m_annee) {
-            m_solde = texteSolde(r.soldeInitial);
+            m_solde = texteSolde(lue.reponse.soldeInitial);
             m_soldeInitialTexte = m_solde;
-            m_tableau = TresorerieAnnuelle::calculer(annee, r.mouvements, r.tiers, r.soldeInitial);
-            m_reponse = std::move(r);
+            m_tableau = std::move(lue.tableau);
+            m_reponse = std::move(lue.reponse);
         }
     } catch (const APIError &e) {
         if (!garde || !jeton)
@@ -197,12 +210,9 @@ QList<QStringList> EtatTresorerie::lignesExport() const
     };
     lignes.append(QStringList{u"Libellé"_s} + mois + QStringList{u"Total"_s});
     lignes.append({u"CLIENTS"_s});
-    double totalClients = 0;
-    for (const TresorerieAnnuelle::Ligne &c : t.clients) {
+    for (const TresorerieAnnuelle::Ligne &c : t.clients)
         ligne(c.nom, c.mois, c.total());
-        totalClients += c.total();
-    }
-    ligne(u"TOTAL CLIENTS"_s, t.credits, totalClients);
+    ligne(u"TOTAL CLIENTS"_s, t.credits, t.totalClients);
     lignes.append({u"CHARGES"_s});
     double totalCharges = 0;
     for (const TresorerieAnnuelle::Categorie &c : t.charges) {

@@ -74,6 +74,13 @@ Q_SIGNALS:
     void change();
 
 private:
+    // A reply of "tresorerie" and the year's table made from it, on the pool.
+    struct Annee
+    {
+        BanqueReponse reponse;
+        TresorerieAnnuelle tableau;
+    };
+
     AuthViewModel *m_auth;
     OrigineFiche *m_origine; // child
     int m_annee;

@@ -1,5 +1,7 @@
 #include "banque/TresorerieWindow.h"
 
+#include "banque/ModeleTresorerie.h"
+
 #include "commun/Icones.h"
 #include "commun/IndicateurActivite.h"
 #include "commun/Raccourcis.h"
@@ -8,6 +10,7 @@
 #include "gestion/DefilementHorizontal.h"
 #include "gestion/FermetureFiche.h"
 #include "gestion/OrigineFiche.h"
+#include "listes/DelegueTextes.h"
 #include "session/AuthViewModel.h"
 
 #include "TacheDetachee.h"
@@ -36,7 +39,7 @@ namespace {
 constexpr int largeurLibelle = 240;
 constexpr int largeurTotal = 110;
 
-QTreeView *vue(QStandardItemModel *modele)
+QTreeView *vue(QAbstractItemModel *modele)
 {
     auto *v = new QTreeView;
     v->setModel(modele);
@@ -46,6 +49,8 @@ QTreeView *vue(QStandardItemModel *modele)
     v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     v->header()->setStretchLastSection(false);
     v->header()->setSectionResizeMode(QHeaderView::Fixed);
+    // Each cell's text laid out once: a year's table repaints fourteen columns a row.
+    v->setItemDelegate(new DelegueTextes(v, DelegueTextes::Selection::style));
     return v;
 }
 
@@ -136,7 +141,7 @@ TresorerieWindow::TresorerieWindow(AuthViewModel *auth, QWidget *parent)
     colonne->addWidget(m_erreur);
     colonne->addWidget(m_message);
 
-    m_modele = new QStandardItemModel(this);
+    m_modele = new ModeleTresorerie(this);
     m_modelePied = new QStandardItemModel(this);
     m_table = vue(m_modele);
     m_table->setObjectName(u"tresorerie"_s);
@@ -248,8 +253,10 @@ void TresorerieWindow::actualiser()
         m_affiche = t;
         remplirTable();
     }
-    // Categories opened or closed by name, as the state keeps them across reloads.
-    for (int r = 0; r < m_modele->rowCount(); ++r) {
+    // Categories opened or closed by name, as the state keeps them across reloads; they come
+    // after the clients, at the end of the body.
+    const int categories = t ? int(t->charges.size()) : 0;
+    for (int r = m_modele->rowCount() - categories; r < m_modele->rowCount(); ++r) {
         const QModelIndex i = m_modele->index(r, 0);
         if (m_modele->hasChildren(i))
             m_table->setExpanded(i, e.categoriesOuvertes().contains(i.data().toString()));
@@ -258,21 +265,18 @@ void TresorerieWindow::actualiser()
 
 void TresorerieWindow::remplirTable()
 {
-    m_modele->clear();
     m_modelePied->clear();
     const TresorerieAnnuelle *t = m_etat->tableau() ? &*m_etat->tableau() : nullptr;
+    const FormatMonnaie format = m_etat->format();
+    // The body is a model over the table: one reset, its cells made as they are drawn.
+    m_modele->installer(m_etat->tableau(), format, palette().color(QPalette::AlternateBase));
     if (!t)
         return;
-    const FormatMonnaie format = m_etat->format();
     const FormatMonnaie formatTotal = format.avecDecimales(0);
-    QStringList titres{u"Libellé"_s};
-    titres.append(EtatTresorerie::mois);
-    titres.append(u"Total"_s);
-    m_modele->setHorizontalHeaderLabels(titres);
     m_modelePied->setColumnCount(14);
 
-    const auto rang = [&](const QString &nom, const TresorerieAnnuelle::Mois &valeurs,
-                          double total, bool gras, const std::array<bool, 12> *actifs) {
+    const auto rang = [&](const QString &nom, const TresorerieAnnuelle::Mois &valeurs, double total,
+                          bool gras, const std::array<bool, 12> *actifs) {
         QList<QStandardItem *> r;
         auto *libelle = new QStandardItem(nom);
         libelle->setToolTip(nom);
@@ -296,37 +300,9 @@ void TresorerieWindow::remplirTable()
                 i->setFont(f);
         return r;
     };
-    const auto section = [&](const QString &titre) {
-        auto *s = new QStandardItem(titre);
-        QFont f = s->font();
-        f.setBold(true);
-        s->setFont(f);
-        s->setBackground(palette().color(QPalette::AlternateBase));
-        QList<QStandardItem *> r{s};
-        for (int i = 0; i < 13; ++i) {
-            auto *vide = new QStandardItem;
-            vide->setBackground(palette().color(QPalette::AlternateBase));
-            r.append(vide);
-        }
-        m_modele->appendRow(r);
-    };
-    section(u"CLIENTS"_s);
-    double totalClients = 0;
-    for (const TresorerieAnnuelle::Ligne &c : t->clients) {
-        m_modele->appendRow(rang(c.nom, c.mois, c.total(), false, nullptr));
-        totalClients += c.total();
-    }
-    m_modele->appendRow(rang(u"TOTAL CLIENTS"_s, t->credits, totalClients, true, nullptr));
-    section(u"CHARGES"_s);
     double totalCharges = 0;
-    for (const TresorerieAnnuelle::Categorie &c : t->charges) {
-        QList<QStandardItem *> categorie = rang(c.ligne.nom, c.ligne.mois, c.ligne.total(), true,
-                                                nullptr);
-        for (const TresorerieAnnuelle::Ligne &l : c.tiers)
-            categorie.first()->appendRow(rang(l.nom, l.mois, l.total(), false, nullptr));
-        m_modele->appendRow(categorie);
+    for (const TresorerieAnnuelle::Categorie &c : t->charges)
         totalCharges += c.ligne.total();
-    }
     m_modelePied->appendRow(rang(u"TOTAL CHARGES"_s, t->debits, totalCharges, true, nullptr));
     m_modelePied->appendRow(
         rang(u"Solde fin de mois"_s, t->soldes, t->soldes.back(), true, &t->moisActifs));

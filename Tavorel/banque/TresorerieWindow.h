@@ -6,6 +6,7 @@
 
 class ControleurFermetureFiche;
 class IndicateurActivite;
+class ModeleTresorerie;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -54,7 +55,7 @@ private:
     QLabel *m_vide;
     QTreeView *m_table;
     QTreeView *m_pied;
-    QStandardItemModel *m_modele;
+    ModeleTresorerie *m_modele;
     QStandardItemModel *m_modelePied;
     QToolButton *m_actualiser;
     QToolButton *m_exporter;

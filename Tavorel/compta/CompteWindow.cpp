@@ -6,6 +6,7 @@
 #include "commun/Icones.h"
 #include "compta/ChampDateCompta.h"
 #include "compta/FondOnglet.h"
+#include "compta/ModeleEcritures.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/DefilementHorizontal.h"
 #include "gestion/EnregistrementsEnVol.h"
@@ -13,11 +14,11 @@
 #include "gestion/SaisieFigee.h"
 #include "gestion/ZoneTexte.h"
 #include "infos/DonneesFicheView.h"
+#include "listes/DelegueTextes.h"
 #include "repertoire/ChoixClient.h"
 #include "repertoire/RepertoireViewModel.h"
 #include "session/GestionState.h"
 
-#include "FilmFormat.h"
 #include "TacheDetachee.h"
 
 #include <QButtonGroup>
@@ -33,6 +34,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -76,6 +78,15 @@ QList<std::pair<QString, QString>> memes(const QStringList &liste)
     return r;
 }
 
+// The page's tables: no row header, no grid, nothing edited in place.
+void presenter(QTableView *t)
+{
+    t->verticalHeader()->hide();
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setFrameShape(QFrame::NoFrame);
+    t->setShowGrid(false);
+}
+
 QTableWidget *table(const QList<std::pair<QString, int>> &colonnes, QWidget *parent)
 {
     auto *t = new QTableWidget(0, int(colonnes.size()), parent);
@@ -86,10 +97,7 @@ QTableWidget *table(const QList<std::pair<QString, int>> &colonnes, QWidget *par
             t->setColumnWidth(i, colonnes.at(i).second);
     }
     t->setHorizontalHeaderLabels(titres);
-    t->verticalHeader()->hide();
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->setFrameShape(QFrame::NoFrame);
-    t->setShowGrid(false);
+    presenter(t);
     return t;
 }
 
@@ -354,17 +362,25 @@ QWidget *CompteWindow::construirePageEcritures()
 
     auto *tables = new QHBoxLayout;
     tables->setSpacing(12);
-    m_table = table({{u"Date"_s, 70}, {u"Jal"_s, 36}, {u"Pièce"_s, 90}, {u"Libellé"_s, 260},
-                     {u"Débit"_s, 90}, {u"Crédit"_s, 90}, {u"L"_s, 30}},
-                    page);
+    // A view over the page's movements: a change of filter resets it, no row is built.
+    m_table = new QTableView(page);
+    m_ecritures = new ModeleEcritures(this);
+    m_table->setModel(m_ecritures);
+    // Each cell's text laid out once: a filter repaints every visible row.
+    m_table->setItemDelegate(new DelegueTextes(m_table, DelegueTextes::Selection::style));
+    presenter(m_table);
+    const int largeurs[] = {70, 36, 90, 260, 90, 90, 30};
+    for (int c = 0; c < ModeleEcritures::nombreColonnes; ++c)
+        m_table->setColumnWidth(c, largeurs[c]);
     m_table->setObjectName(u"mouvements"_s);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_table->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
-    connect(m_table, &QTableWidget::cellDoubleClicked, this, [this] {
+    m_table->horizontalHeader()->setSectionResizeMode(ModeleEcritures::libelle,
+                                                      QHeaderView::Stretch);
+    connect(m_table, &QTableView::doubleClicked, this, [this] {
         QSet<qint64> ids;
         for (const QModelIndex &i : m_table->selectionModel()->selectedRows())
-            ids.insert(m_table->item(i.row(), 0)->data(Qt::UserRole).toLongLong());
+            ids.insert(i.data(ModeleEcritures::roleId).toLongLong());
         m_etat->ouvrirEcriture(ids);
     });
     tables->addWidget(new CadreArrondi(m_table, 6), 1);
@@ -384,6 +400,7 @@ QWidget *CompteWindow::construirePageEcritures()
     m_periodes = table({{u"Période"_s, 64}, {u"Débit"_s, 84}, {u"Crédit"_s, 84}, {u"Solde"_s, 90}},
                        page);
     m_periodes->setObjectName(u"periodes"_s);
+    m_periodes->setItemDelegate(new DelegueTextes(m_periodes, DelegueTextes::Selection::style));
     m_periodes->setSelectionMode(QAbstractItemView::NoSelection);
     evolution->addWidget(new CadreArrondi(m_periodes, 6), 1);
     auto *droite = new QWidget;
@@ -483,11 +500,12 @@ void CompteWindow::actualiserEcritures()
 {
     const EtatCompte &e = *m_etat;
     const FormatMonnaie format = e.format();
+    const EtatCompte::Ecritures &ecritures = e.ecritures();
     {
         const QSignalBlocker b(m_annee);
         m_annee->clear();
         m_annee->addItem(u"Toutes"_s, 0);
-        for (int a : e.annees())
+        for (int a : ecritures.annees)
             m_annee->addItem(QString::number(a), a);
         m_annee->setCurrentIndex(std::max(0, m_annee->findData(e.annee())));
     }
@@ -495,32 +513,15 @@ void CompteWindow::actualiserEcritures()
         const QSignalBlocker b(m_journalFiltre);
         m_journalFiltre->clear();
         m_journalFiltre->addItem(u"Tous"_s, QString());
-        for (const QString &j : e.journaux())
+        for (const QString &j : ecritures.journaux)
             m_journalFiltre->addItem(j, j);
         m_journalFiltre->setCurrentIndex(std::max(0, m_journalFiltre->findData(e.journalFiltre())));
     }
     m_unite->setCurrentIndex(e.parMois() ? 1 : 0);
     m_attenteEcritures->setVisible(!e.mouvements());
-    const auto filtrees = e.filtrees();
     const Qt::Alignment droite = Qt::AlignRight | Qt::AlignVCenter;
-    m_table->setRowCount(int(filtrees.size()));
-    for (int i = 0; i < filtrees.size(); ++i) {
-        const auto &m = filtrees.at(i);
-        const auto date = FilmFormat::date(m.date);
-        auto *c = cellule(date ? date->toString(u"dd/MM/yy"_s) : QString(), Qt::AlignCenter);
-        c->setData(Qt::UserRole, m.id);
-        m_table->setItem(i, 0, c);
-        m_table->setItem(i, 1, cellule(m.journal));
-        m_table->setItem(i, 2, cellule(m.piece));
-        auto *libelle = cellule(m.libelle);
-        if (m.previsionnel)
-            libelle->setForeground(palette().color(QPalette::PlaceholderText));
-        m_table->setItem(i, 3, libelle);
-        m_table->setItem(i, 4, cellule(format.texte(m.debit, true), droite));
-        m_table->setItem(i, 5, cellule(format.texte(m.credit, true), droite));
-        m_table->setItem(i, 6, cellule(m.lettrage, Qt::AlignCenter));
-    }
-    const auto periodes = e.periodes();
+    m_ecritures->installer(ecritures.filtrees, format, palette().color(QPalette::PlaceholderText));
+    const auto &periodes = ecritures.periodes;
     m_periodes->setRowCount(int(periodes.size()));
     for (int i = 0; i < periodes.size(); ++i) {
         const auto &p = periodes.at(i);
@@ -529,11 +530,11 @@ void CompteWindow::actualiserEcritures()
         m_periodes->setItem(i, 2, cellule(format.texte(p.credit, true), droite));
         m_periodes->setItem(i, 3, cellule(format.texte(p.solde), droite));
     }
-    const qsizetype n = filtrees.size();
+    const qsizetype n = ecritures.filtrees.size();
     m_nombre->setText(QString::number(n) + u" écriture"_s + (n >= 2 ? u"s"_s : QString()));
-    m_totalDebit->setText(u"Total débit : "_s + format.texte(e.totalDebit()));
-    m_totalCredit->setText(u"Total crédit : "_s + format.texte(e.totalCredit()));
-    const double solde = FormatMonnaie::arrondi(e.totalCredit() - e.totalDebit());
+    m_totalDebit->setText(u"Total débit : "_s + format.texte(ecritures.totalDebit));
+    m_totalCredit->setText(u"Total crédit : "_s + format.texte(ecritures.totalCredit));
+    const double solde = FormatMonnaie::arrondi(ecritures.totalCredit - ecritures.totalDebit);
     m_solde->setText(u"Solde : <b>"_s + format.texte(solde).toHtmlEscaped() + u"</b>"_s);
 }
 

@@ -14,7 +14,9 @@
 #include "Contact.h"
 #include "TacheDetachee.h"
 
+#include <QCoroFuture>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -63,7 +65,7 @@ void EtatCompte::setPage(int page)
         return;
     m_page = page;
     Q_EMIT change();
-    if (m_page == 1 && !m_mouvements)
+    if (m_page == 1 && !m_lues)
         lancerDetache(chargerEcritures());
 }
 
@@ -72,8 +74,9 @@ void EtatCompte::setAnnee(int annee)
     if (annee == m_annee)
         return;
     m_annee = annee;
-    ecrituresChangees();
+    m_choisirAnnee = false;
     Q_EMIT change();
+    recalculer();
 }
 
 void EtatCompte::setJournalFiltre(const QString &journal)
@@ -81,8 +84,8 @@ void EtatCompte::setJournalFiltre(const QString &journal)
     if (journal == m_journalFiltre)
         return;
     m_journalFiltre = journal;
-    ecrituresChangees();
     Q_EMIT change();
+    recalculer();
 }
 
 void EtatCompte::setParMois(bool parMois)
@@ -90,8 +93,53 @@ void EtatCompte::setParMois(bool parMois)
     if (parMois == m_parMois)
         return;
     m_parMois = parMois;
-    ecrituresChangees();
     Q_EMIT change();
+    recalculer();
+}
+
+void EtatCompte::recalculer()
+{
+    if (m_lues)
+        lancerDetache(calculerEcritures());
+}
+
+QCoro::Task<> EtatCompte::calculerEcritures()
+{
+    const TacheCle::Jeton jeton = m_tacheCalcul.demarrer();
+    QPointer<EtatCompte> moi(this);
+    const QList<CompteReponse::Mouvement> mouvements = *m_lues;
+    const int annee = m_annee;
+    const QString journal = m_journalFiltre;
+    const bool parMois = m_parMois;
+    const bool choisir = m_choisirAnnee;
+    const QDate aujourdhui = QDate::currentDate();
+    // On copies (the lists share their data): the state changes on while the pool works.
+    QFuture<Ecritures> travail = QtConcurrent::run(
+        [=] { return calculer(mouvements, annee, journal, parMois, choisir, aujourdhui); });
+    Ecritures faites = co_await travail;
+    if (!moi || !jeton)
+        co_return;
+    if (choisir)
+        m_annee = faites.annee;
+    // Only the periods changed (the unit): the rows shown stay the same list, and the table
+    // keeps its selection and scroll.
+    if (faites.mouvements.isSharedWith(m_ecritures.mouvements) &&
+        faites.annee == m_ecritures.annee && faites.journal == m_ecritures.journal)
+        faites.filtrees = m_ecritures.filtrees;
+    m_choisirAnnee = false;
+    m_mouvements = faites.mouvements;
+    m_ecritures = std::move(faites);
+    ++m_versionEcritures;
+    Q_EMIT change();
+}
+
+void EtatCompte::viderEcritures()
+{
+    m_tacheCalcul.annuler();
+    m_lues.reset();
+    m_mouvements.reset();
+    m_ecritures = {};
+    ++m_versionEcritures;
 }
 
 void EtatCompte::choisirTiers(const Contact &contact)
@@ -124,67 +172,55 @@ std::pair<std::optional<qint64>, std::optional<qint64>> EtatCompte::voisins() co
     return m_env.gestion->voisins(u"Plan comptable"_s, idCourant());
 }
 
-QList<int> EtatCompte::annees() const
+EtatCompte::Ecritures EtatCompte::calculer(const QList<CompteReponse::Mouvement> &mouvements,
+                                           int annee, const QString &journal, bool parMois,
+                                           bool choisirAnnee, QDate aujourdhui)
 {
-    QList<int> r;
-    for (const auto &m : m_mouvements.value_or(QList<CompteReponse::Mouvement>{})) {
-        const int a = anneeDe(m.date);
-        if (a > 0 && !r.contains(a))
-            r.append(a);
+    Ecritures e;
+    e.mouvements = mouvements;
+    if (choisirAnnee && !mouvements.isEmpty()) {
+        const int courante = aujourdhui.year();
+        const QString texte = QString::number(courante);
+        const bool presente = std::any_of(mouvements.cbegin(), mouvements.cend(),
+                                          [&](const auto &m) { return m.date.startsWith(texte); });
+        annee = presente ? courante : anneeDe(mouvements.last().date);
     }
-    std::sort(r.begin(), r.end(), std::greater<>());
-    return r;
-}
-
-QStringList EtatCompte::journaux() const
-{
-    QStringList r;
-    for (const auto &m : m_mouvements.value_or(QList<CompteReponse::Mouvement>{}))
-        if (!r.contains(m.journal))
-            r.append(m.journal);
-    std::sort(r.begin(), r.end(), [](const QString &a, const QString &b) {
+    e.annee = annee;
+    e.journal = journal;
+    const QString texteAnnee = QString::number(annee);
+    QSet<int> annees;
+    QSet<QString> journaux;
+    QList<SaisieCompta::Mouvement> lignes;
+    double debit = 0;
+    double credit = 0;
+    for (const auto &m : mouvements) {
+        const int a = anneeDe(m.date);
+        if (a > 0 && !annees.contains(a)) {
+            annees.insert(a);
+            e.annees.append(a);
+        }
+        if (!journaux.contains(m.journal)) {
+            journaux.insert(m.journal);
+            e.journaux.append(m.journal);
+        }
+        if (!journal.isEmpty() && m.journal != journal)
+            continue;
+        // The periods span every year of the journal.
+        lignes.append({m.date, m.debit, m.credit});
+        if (annee != 0 && !m.date.startsWith(texteAnnee))
+            continue;
+        e.filtrees.append(m);
+        debit += m.debit;
+        credit += m.credit;
+    }
+    std::sort(e.annees.begin(), e.annees.end(), std::greater<>());
+    std::sort(e.journaux.begin(), e.journaux.end(), [](const QString &a, const QString &b) {
         return QStringView(a).compare(b, Qt::CaseSensitive) < 0;
     });
-    return r;
-}
-
-QList<CompteReponse::Mouvement> EtatCompte::filtrees() const
-{
-    QList<CompteReponse::Mouvement> r;
-    const QString annee = QString::number(m_annee);
-    for (const auto &m : m_mouvements.value_or(QList<CompteReponse::Mouvement>{})) {
-        if (!m_journalFiltre.isEmpty() && m.journal != m_journalFiltre)
-            continue;
-        if (m_annee != 0 && !m.date.startsWith(annee))
-            continue;
-        r.append(m);
-    }
-    return r;
-}
-
-double EtatCompte::totalDebit() const
-{
-    double t = 0;
-    for (const auto &m : filtrees())
-        t += m.debit;
-    return FormatMonnaie::arrondi(t);
-}
-
-double EtatCompte::totalCredit() const
-{
-    double t = 0;
-    for (const auto &m : filtrees())
-        t += m.credit;
-    return FormatMonnaie::arrondi(t);
-}
-
-QList<SaisieCompta::Periode> EtatCompte::periodes() const
-{
-    QList<SaisieCompta::Mouvement> lignes;
-    for (const auto &m : m_mouvements.value_or(QList<CompteReponse::Mouvement>{}))
-        if (m_journalFiltre.isEmpty() || m.journal == m_journalFiltre)
-            lignes.append({m.date, m.debit, m.credit});
-    return SaisieCompta::periodes(lignes, m_parMois);
+    e.totalDebit = FormatMonnaie::arrondi(debit);
+    e.totalCredit = FormatMonnaie::arrondi(credit);
+    e.periodes = SaisieCompta::periodes(lignes, parMois);
+    return e;
 }
 
 QCoro::Task<> EtatCompte::chargementInitial()
@@ -262,8 +298,7 @@ QCoro::Task<> EtatCompte::charger()
     m_geographies = reponse->geographies.value_or(QStringList{});
     m_affiche = true;
     m_erreur.reset();
-    m_mouvements.reset();
-    ecrituresChangees();
+    viderEcritures();
     const CompteSaisie valeurs = CompteSaisie::depuis(*reponse->compte, format());
     installer(id, valeurs.compte, valeurs);
     Q_EMIT change();
@@ -286,17 +321,10 @@ QCoro::Task<> EtatCompte::chargerEcritures()
         const CompteReponse r = co_await std::move(t);
         if (!moi || !jeton || id != idCourant())
             co_return;
-        m_mouvements = r.ecritures.value_or(QList<CompteReponse::Mouvement>{});
-        if (m_annee == 0 && !m_mouvements->isEmpty()) {
-            const int courante = QDate::currentDate().year();
-            const QString texte = QString::number(courante);
-            const bool presente =
-                std::any_of(m_mouvements->cbegin(), m_mouvements->cend(),
-                            [&](const auto &m) { return m.date.startsWith(texte); });
-            m_annee = presente ? courante : anneeDe(m_mouvements->last().date);
-        }
-        ecrituresChangees();
-        Q_EMIT change();
+        m_lues = r.ecritures.value_or(QList<CompteReponse::Mouvement>{});
+        if (m_annee == 0)
+            m_choisirAnnee = true;
+        co_await calculerEcritures();
     } catch (...) {
         if (!moi || !jeton || id != idCourant())
             co_return;

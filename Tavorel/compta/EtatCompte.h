@@ -10,6 +10,7 @@
 #include "SaisieCompta.h"
 
 #include <QCoroTask>
+#include <QDate>
 #include <QObject>
 #include <QSet>
 
@@ -30,6 +31,24 @@ class EtatCompte : public FicheEnCoursDe<CompteSaisie>
     Q_OBJECT
 
 public:
+    // What the movements page shows: the movements passing the journal and year filters with
+    // their totals, the periods of the journal's movements, the years and journals offered.
+    // Plain values, made on the thread pool from the movements and the filters at once, then
+    // installed in one step.
+    struct Ecritures
+    {
+        QList<CompteReponse::Mouvement> mouvements;
+        QList<CompteReponse::Mouvement> filtrees;
+        double totalDebit = 0;
+        double totalCredit = 0;
+        QList<SaisieCompta::Periode> periodes;
+        QList<int> annees;
+        QStringList journaux;
+        // The filters it was made with; the year chosen from the movements when asked.
+        int annee = 0;
+        QString journal;
+    };
+
     struct Environnement
     {
         AuthViewModel *auth = nullptr;
@@ -51,7 +70,9 @@ public:
     const QString &modification() const { return m_modification; }
     const QStringList &types() const { return m_types; }
     const QStringList &geographies() const { return m_geographies; }
+    // The movements read, once their page is made from them.
     const std::optional<QList<CompteReponse::Mouvement>> &mouvements() const { return m_mouvements; }
+    const Ecritures &ecritures() const { return m_ecritures; }
     const std::optional<QString> &erreur() const { return m_erreur; }
     int page() const { return m_page; }
     int annee() const { return m_annee; }
@@ -66,7 +87,7 @@ public:
     {
         return m_affiche && !pret() && !m_chargement && m_erreur.has_value();
     }
-    // Bumped whenever the movements or their filters change: the movements page is drawn
+    // Bumped whenever the movements page is made again (new movements or filters): it is drawn
     // again only then, not at every keystroke in the form.
     quint64 versionEcritures() const { return m_versionEcritures; }
 
@@ -83,13 +104,19 @@ public:
     QString titre() const;
     std::pair<std::optional<qint64>, std::optional<qint64>> voisins() const;
 
-    // Derived data of the movements page.
-    QList<int> annees() const;
-    QStringList journaux() const;
-    QList<CompteReponse::Mouvement> filtrees() const;
-    double totalDebit() const;
-    double totalCredit() const;
-    QList<SaisieCompta::Periode> periodes() const;
+    // Derived data of the movements page, as last made (ecritures()).
+    const QList<int> &annees() const { return m_ecritures.annees; }
+    const QStringList &journaux() const { return m_ecritures.journaux; }
+    const QList<CompteReponse::Mouvement> &filtrees() const { return m_ecritures.filtrees; }
+    double totalDebit() const { return m_ecritures.totalDebit; }
+    double totalCredit() const { return m_ecritures.totalCredit; }
+    const QList<SaisieCompta::Periode> &periodes() const { return m_ecritures.periodes; }
+    // The page made from the movements and the filters, on any thread. `annee` 0 is every
+    // year; `choisirAnnee` takes the current year when it has movements, else the last
+    // movement's.
+    static Ecritures calculer(const QList<CompteReponse::Mouvement> &mouvements, int annee,
+                              const QString &journal, bool parMois, bool choisirAnnee,
+                              QDate aujourdhui);
 
     QCoro::Task<> chargementInitial();
     // Loads the account the record names (`id()`).
@@ -107,7 +134,12 @@ public:
 
 private:
     void setErreur(std::optional<QString> erreur);
-    void ecrituresChangees() { ++m_versionEcritures; }
+    // Makes the page again on the pool from the movements read and the filters as they are now;
+    // an older making still running is dropped when it ends.
+    void recalculer();
+    QCoro::Task<> calculerEcritures();
+    // No movements: the page empty at once, any making dropped.
+    void viderEcritures();
 
     Environnement m_env;
     FenetreCompte m_fenetre;
@@ -117,12 +149,18 @@ private:
     QStringList m_types;
     QStringList m_geographies;
     int m_page = 0;
+    // The movements read last, made into the page or on their way to it.
+    std::optional<QList<CompteReponse::Mouvement>> m_lues;
     std::optional<QList<CompteReponse::Mouvement>> m_mouvements;
+    Ecritures m_ecritures;
     int m_annee = 0;
+    // Movements read with no year chosen: their page takes its year from them.
+    bool m_choisirAnnee = false;
     QString m_journalFiltre;
     bool m_parMois = false;
     std::optional<QString> m_erreur;
     quint64 m_versionEcritures = 0;
     TacheCle m_tacheCompte;
     TacheCle m_tacheEcritures;
+    TacheCle m_tacheCalcul;
 };

@@ -189,7 +189,33 @@ public:
         return false;
     }
 
-private:
+    // Takes the stripes and their keeper off the window now, and deletes them once the event
+    // loop is back: this is asked from inside the window's own events (a content shown while the
+    // window shows its children), whose walk still holds them.
+    void retirer()
+    {
+        if (m_fenetre) {
+            m_fenetre->removeEventFilter(this);
+            m_fenetre = nullptr;
+        }
+        qApp->removeEventFilter(this);
+        if (m_barre)
+            m_barre->removeEventFilter(this);
+        if (m_rayures) {
+            disconnect(m_rayures, nullptr, this, nullptr);
+            ecarter(m_rayures);
+        }
+        setParent(nullptr);
+        deleteLater();
+    }
+
+    static void ecarter(QWidget *rayures)
+    {
+        rayures->hide();
+        rayures->setParent(nullptr);
+        rayures->deleteLater();
+    }
+
     // Once the event loop is back: the views that come and go are in place by then.
     void plusTard()
     {
@@ -200,6 +226,7 @@ private:
             this, [this] { replacer(); }, Qt::QueuedConnection);
     }
 
+private:
     void replacer()
     {
         m_prevu = false;
@@ -309,14 +336,22 @@ void appliquerRayures(QWidget *fenetre, bool actif)
 {
     if (!fenetre || !fenetre->isWindow())
         return;
-    // Every one there goes first, its keeper before it: a second call never leaves two.
-    delete fenetre->findChild<QObject *>(identifiantSuivi, Qt::FindDirectChildrenOnly);
-    const QList<QWidget *> anciennes = fenetre->findChildren<QWidget *>(identifiantRayures);
-    for (QWidget *r : anciennes)
-        delete r;
-    if (!actif || !aBoutonFermeture(fenetre))
+    // One keeper a window: a second call keeps it and its stripes (it may come while the window
+    // shows its children, which still holds them), so it never leaves two.
+    auto *suivi = static_cast<SuiviRayures *>(
+        fenetre->findChild<QObject *>(identifiantSuivi, Qt::FindDirectChildrenOnly));
+    if (actif && aBoutonFermeture(fenetre)) {
+        if (suivi)
+            suivi->plusTard();
+        else
+            new SuiviRayures(fenetre);
         return;
-    new SuiviRayures(fenetre);
+    }
+    if (suivi)
+        suivi->retirer();
+    const QList<QWidget *> restees = fenetre->findChildren<QWidget *>(identifiantRayures);
+    for (QWidget *r : restees)
+        SuiviRayures::ecarter(r);
 }
 
 void appliquer(QWidget *contenu)

@@ -16,8 +16,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QMainWindow>
+#include <QDialog>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QSignalSpy>
 
@@ -165,6 +166,33 @@ private Q_SLOTS:
         QTest::keyClick(&apropos, Qt::Key_Escape);
         QTRY_VERIFY(!apropos.isVisible());
         QVERIFY(principale.isVisible());
+    }
+
+    // A sheet over the management window (its release notes) takes that window's input, not the
+    // application's: the commands' keys go on working in the other windows.
+    void commandesSousUneFeuilleDeLaGestion()
+    {
+        AuthViewModel auth;
+        GestionState gestion;
+        GestionCommands c(auth, gestion, RegistreFenetres::shared());
+        QMainWindow principale;
+        c.installer(&principale);
+        ValeursFenetre::de(&principale)->publierFenetreActive(FenetreActive::gestion);
+        principale.show();
+        QVERIFY(QTest::qWaitForWindowActive(&principale));
+        QDialog feuille(&principale);
+        feuille.setWindowModality(Qt::WindowModal);
+        feuille.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&feuille));
+
+        QLabel apropos(u"À propos"_qs);
+        apropos.show();
+        QVERIFY(QTest::qWaitForWindowActive(&apropos));
+        ValeursFocalisees::forcerFenetreCle(&apropos);
+        QTest::keyClick(&apropos, Qt::Key_Escape);
+        QTRY_VERIFY(!apropos.isVisible());
+        QVERIFY(principale.isVisible());
+        QVERIFY(feuille.isVisible());
     }
 
     void valeursDeLaFenetreDevant()

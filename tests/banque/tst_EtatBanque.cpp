@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
@@ -24,6 +25,8 @@
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
+
+#include <clocale>
 
 namespace tst_EtatBanque_ns {
 
@@ -275,6 +278,46 @@ private Q_SLOTS:
         QCOMPARE(ids(*s).mid(0, 3), (QList<qint64>{2, 3, 5}));
         s->trierPar(EtatBanque::Colonne::credit);
         QCOMPARE(ids(*s).first(), qint64(6));
+    }
+
+    // The labels sort with the French collator whatever the process locale (here C, where code
+    // points would put "Électricité" after "Zinc"): accents and case aside, numbers by value;
+    // labels it finds equal keep the movements' order in either direction.
+    void triLibellesFrancais_data()
+    {
+        QTest::addColumn<bool>("croissant");
+        QTest::addColumn<QList<qint64>>("attendus");
+        QTest::newRow("croissant") << true << QList<qint64>{5, 4, 3, 6, 2, 1};
+        QTest::newRow("décroissant") << false << QList<qint64>{1, 2, 3, 6, 4, 5};
+    }
+    void triLibellesFrancais()
+    {
+        QFETCH(bool, croissant);
+        QFETCH(QList<qint64>, attendus);
+        const QByteArray avant = std::setlocale(LC_ALL, nullptr);
+        const QLocale defaut;
+        std::setlocale(LC_ALL, "C");
+        QLocale::setDefault(QLocale::c());
+        BanqueReponse r;
+        for (const QString &libelle : {u"Zinc"_s, u"Électricité"_s, u"eau"_s, u"Abonnement 10"_s,
+                                       u"Abonnement 9"_s, u"EAU"_s}) {
+            MouvementBanque m;
+            m.id = r.mouvements.size() + 1;
+            m.code = u"M"_s + QString::number(m.id);
+            m.date = u"2026-03-01"_s;
+            m.libelle = libelle;
+            r.mouvements.append(m);
+        }
+        EtatBanque s{EtatBanque::Environnement{}};
+        s.installer(EtatBanque::preparer(r));
+        s.trierPar(EtatBanque::Colonne::libelle);
+        if (!croissant)
+            s.trierPar(EtatBanque::Colonne::libelle);
+        const QList<qint64> trouves = ids(s);
+        std::setlocale(LC_ALL, avant.constData());
+        QLocale::setDefault(defaut);
+        QCOMPARE(s.triCroissant(), croissant);
+        QCOMPARE(trouves, attendus);
     }
 
     // A change goes to the server and into the loaded list in place; none while busy.

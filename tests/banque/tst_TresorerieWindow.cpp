@@ -1,14 +1,18 @@
 #include "BancSession.h"
 #include "EnvironnementEssai.h"
 #include "EnvoisBanque.h"
+#include "banque/ModeleTresorerie.h"
 #include "banque/TresorerieWindow.h"
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/DefilementHorizontal.h"
 #include "session/AuthViewModel.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QBrush>
 #include <QComboBox>
+#include <QFont>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -54,6 +58,79 @@ private Q_SLOTS:
         QVERIFY(defilement);
         QCOMPARE(defilement->contenu(), 1000);
         QVERIFY(defilement->isAncestorOf(w.table()));
+    }
+
+    // The table's body over the year's table: the sections, the clients and their total, the
+    // categories opened on their tiers, each cell's text and form.
+    void modeleTresorerie()
+    {
+        const auto mouvement = [](const QString &date, double debit, double credit,
+                                  const QString &categorie, const QString &client,
+                                  const QString &fournisseur) {
+            MouvementBanque m;
+            m.date = date;
+            m.debit = debit;
+            m.credit = credit;
+            m.categorie = categorie;
+            m.client = client;
+            m.fournisseur = fournisseur;
+            return m;
+        };
+        const QList<MouvementBanque> mouvements{
+            mouvement(u"2026-01-10"_s, 0, 240.5, QString(), u"C1"_s, QString()),
+            mouvement(u"2026-02-10"_s, 0, 100, u"Client"_s, u"C2"_s, QString()),
+            mouvement(u"2026-03-05"_s, 850, 0, u"Loyer"_s, QString(), u"F1"_s),
+            mouvement(u"2026-03-08"_s, 0, 50, u"Loyer"_s, u"F1"_s, QString()),
+            mouvement(u"2026-04-08"_s, 0, 20, u"Loyer"_s, u"F1"_s, QString())};
+        const QList<TiersBanque> tiers{
+            {u"C1"_s, u"Boulangerie"_s}, {u"C2"_s, u"Garage"_s}, {u"F1"_s, u"SCI Les Tilleuls"_s}};
+        const TresorerieAnnuelle t = TresorerieAnnuelle::calculer(2026, mouvements, tiers, 0);
+        ModeleTresorerie m;
+        QAbstractItemModelTester testeur(&m,
+                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(m.columnCount(), 0);
+        const FormatMonnaie format = FormatMonnaie::parDefaut();
+        m.installer(t, format, QColor(Qt::yellow));
+        // CLIENTS, two clients, their total, CHARGES, one category.
+        QCOMPARE(m.rowCount(), 6);
+        QCOMPARE(m.columnCount(), 14);
+        QCOMPARE(m.headerData(1, Qt::Horizontal).toString(), u"Janv."_s);
+        QCOMPARE(m.headerData(13, Qt::Horizontal).toString(), u"Total"_s);
+        const auto texte = [&m](int r, int c, const QModelIndex &p = {}) {
+            return m.index(r, c, p).data().toString();
+        };
+        QCOMPARE(texte(0, 0), u"CLIENTS"_s);
+        QVERIFY(m.index(0, 0).data(Qt::FontRole).value<QFont>().bold());
+        QCOMPARE(m.index(0, 5).data(Qt::BackgroundRole).value<QBrush>().color(),
+                 QColor(Qt::yellow));
+        QCOMPARE(texte(0, 5), QString());
+        QCOMPARE(texte(1, 0), u"Boulangerie"_s);
+        QCOMPARE(m.index(1, 0).data(Qt::ToolTipRole).toString(), u"Boulangerie"_s);
+        QCOMPARE(texte(1, 1), format.texte(240.5, true));
+        QCOMPARE(texte(1, 13), format.avecDecimales(0).texte(240.5, true));
+        QVERIFY(!m.index(1, 1).data(Qt::FontRole).isValid());
+        QCOMPARE(m.index(1, 13).data(Qt::FontRole).value<QFont>().weight(), QFont::DemiBold);
+        QCOMPARE(m.index(1, 1).data(Qt::TextAlignmentRole).toInt(),
+                 int(Qt::AlignRight | Qt::AlignVCenter));
+        QCOMPARE(texte(2, 0), u"Garage"_s);
+        QCOMPARE(texte(3, 0), u"TOTAL CLIENTS"_s);
+        QCOMPARE(texte(3, 13), format.avecDecimales(0).texte(340.5, true));
+        QCOMPARE(m.index(3, 0).data(Qt::FontRole).value<QFont>().weight(), QFont::DemiBold);
+        QCOMPARE(texte(4, 0), u"CHARGES"_s);
+        const QModelIndex loyer = m.index(5, 0);
+        QCOMPARE(loyer.data().toString(), u"Loyer"_s);
+        QCOMPARE(m.rowCount(loyer), 1);
+        QCOMPARE(m.rowCount(m.index(1, 0)), 0);
+        QCOMPARE(texte(0, 0, loyer), u"SCI Les Tilleuls"_s);
+        QCOMPARE(m.parent(m.index(0, 3, loyer)), loyer);
+        QCOMPARE(texte(0, 3, loyer), format.texte(800, true));
+        // A month below zero (a refund alone in it) shows in red.
+        QVERIFY(!m.index(0, 3, loyer).data(Qt::ForegroundRole).isValid());
+        QCOMPARE(texte(0, 4, loyer), format.texte(-20, true));
+        QCOMPARE(m.index(0, 4, loyer).data(Qt::ForegroundRole).value<QBrush>().color(),
+                 QColor(208, 49, 45));
+        m.installer(std::nullopt, format, QColor(Qt::yellow));
+        QCOMPARE(m.rowCount(), 0);
     }
 
     void changementAnnee_data()

@@ -238,19 +238,52 @@ private Q_SLOTS:
         QCOMPARE(e->annee(), 2023);
         QCOMPARE(e->journaux(), QStringList({u"BQ"_s, u"VT"_s}));
         QCOMPARE(e->filtrees().size(), 1);
+        // The page is made again on the pool after each change of its filters.
         e->setAnnee(2024);
-        QCOMPARE(e->filtrees().size(), 3);
+        QTRY_COMPARE(e->filtrees().size(), 3);
         QCOMPARE(e->totalDebit(), 100.0);
         QCOMPARE(e->totalCredit(), 130.0);
         e->setParMois(true);
+        QTRY_COMPARE(e->periodes().size(), 3);
         const auto p = e->periodes();
-        QCOMPARE(p.size(), 3);
         QCOMPARE(p.at(0), (SaisieCompta::Periode{u"02/2024"_s, 0, 100, -10}));
         QCOMPARE(p.at(1), (SaisieCompta::Periode{u"01/2024"_s, 100, 30, -110}));
         e->setJournalFiltre(u"BQ"_s);
-        QCOMPARE(e->filtrees().size(), 2);
+        QTRY_COMPARE(e->filtrees().size(), 2);
         e->ouvrirEcriture({502});
         QCOMPARE(ouvertes, QList<FenetreEcriture>({FenetreEcriture{813, QString(), std::nullopt}}));
+    }
+
+    // Filters changed faster than the page is made: only the making of the last one lands, the
+    // others are dropped when they end.
+    void filtresSuccessifs()
+    {
+        auto e = etat(12);
+        e->setPage(1);
+        QVERIFY(essai::attendreQue([&] { return e->mouvements().has_value(); }));
+        e->setAnnee(0);
+        QTRY_COMPARE(e->filtrees().size(), e->mouvements()->size());
+        // The journal of every page installed from now on.
+        QStringList installees;
+        quint64 version = e->versionEcritures();
+        const QMetaObject::Connection suivi = connect(e.get(), &FicheEnCours::change, this, [&] {
+            if (e->versionEcritures() != version) {
+                version = e->versionEcritures();
+                installees.append(e->ecritures().journal);
+            }
+        });
+        e->setJournalFiltre(u"BQ"_s);
+        e->setJournalFiltre(u"VT"_s);
+        e->setJournalFiltre(u"BQ"_s);
+        QTRY_VERIFY(!installees.isEmpty());
+        BancSession::laisserFinir();
+        QCoreApplication::processEvents();
+        disconnect(suivi);
+        QVERIFY2(!installees.contains(u"VT"_s), qPrintable(installees.join(u',')));
+        QCOMPARE(e->ecritures().journal, u"BQ"_s);
+        QVERIFY(
+            std::all_of(e->filtrees().cbegin(), e->filtrees().cend(),
+                        [](const CompteReponse::Mouvement &m) { return m.journal == u"BQ"_s; }));
     }
 };
 

@@ -11,14 +11,19 @@
 #include "compta/CompteWindow.h"
 #include "compta/EcritureWindow.h"
 #include "compta/FondOnglet.h"
+#include "compta/ModeleEcritures.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QBrush>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -157,7 +162,8 @@ private Q_SLOTS:
         QVERIFY(envois(u"compte-enregistrer"_s).isEmpty());
     }
 
-    // Typing in the form leaves the movements table as it was drawn.
+    // Typing in the form leaves the movements table as it was drawn; a filter draws it again, a
+    // change of the period unit only the periods.
     void compteFrappeGardeTable()
     {
         CompteWindow w(FenetreCompte{12, std::nullopt}, compte(), nullptr);
@@ -166,18 +172,65 @@ private Q_SLOTS:
         w.etat().setAnnee(2024);
         w.etat().setPage(1);
         QTRY_VERIFY(w.etat().mouvements().has_value());
-        auto *table = w.findChild<QTableWidget *>(u"mouvements"_s);
-        QCOMPARE(table->rowCount(), 3);
-        table->item(0, 0)->setData(Qt::UserRole + 1, u"dessinée"_s);
+        auto *table = w.findChild<QTableView *>(u"mouvements"_s);
+        QAbstractItemModel *modele = table->model();
+        QTRY_COMPARE(modele->rowCount(), 3);
+        QSignalSpy dessins(modele, &QAbstractItemModel::modelReset);
         w.etat().setPage(0);
         auto *libelle = w.findChild<QLineEdit *>(u"libelle"_s);
         libelle->setFocus();
         QTest::keyClicks(libelle, u"x"_s);
         QVERIFY(w.etat().modifiee());
-        QCOMPARE(table->item(0, 0)->data(Qt::UserRole + 1).toString(), u"dessinée"_s);
-        // A filter change draws it again.
+        QCOMPARE(dessins.size(), 0);
         w.etat().setJournalFiltre(u"BQ"_s);
-        QCOMPARE(table->rowCount(), 2);
+        QTRY_COMPARE(modele->rowCount(), 2);
+        QCOMPARE(dessins.size(), 1);
+        auto *periodes = w.findChild<QTableWidget *>(u"periodes"_s);
+        const int parAn = periodes->rowCount();
+        w.etat().setParMois(true);
+        QTRY_VERIFY(periodes->rowCount() != parAn);
+        QCOMPARE(dessins.size(), 1);
+    }
+
+    // The movements table's rows: the texts and forms of each column, the movement's id, the
+    // forecast label greyed; the same list installed again leaves the view alone.
+    void modeleEcritures()
+    {
+        ModeleEcritures m;
+        QAbstractItemModelTester testeur(&m,
+                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
+        CompteReponse::Mouvement vente{
+            501, 812,  u"2024-03-15"_s, u"VT"_s, u"F12"_s, u"Vente comptoir"_s, u"A"_s, 120,
+            0,   false};
+        CompteReponse::Mouvement prevu{
+            502, 813, u"2024-04-02"_s, u"BQ"_s, QString(), u"Échéance"_s, QString(), 0, 30.5, true};
+        const QList<CompteReponse::Mouvement> liste{vente, prevu};
+        m.installer(liste, FormatMonnaie::parDefaut(), Qt::gray);
+        QCOMPARE(m.rowCount(), 2);
+        QCOMPARE(m.columnCount(), 7);
+        QCOMPARE(m.headerData(3, Qt::Horizontal).toString(), u"Libellé"_s);
+        const auto texte = [&m](int r, int c) { return m.index(r, c).data().toString(); };
+        QCOMPARE(texte(0, ModeleEcritures::date), u"15/03/24"_s);
+        QCOMPARE(texte(0, ModeleEcritures::journal), u"VT"_s);
+        QCOMPARE(texte(0, ModeleEcritures::piece), u"F12"_s);
+        QCOMPARE(texte(0, ModeleEcritures::debit), FormatMonnaie::parDefaut().texte(120, true));
+        QCOMPARE(texte(1, ModeleEcritures::credit), FormatMonnaie::parDefaut().texte(30.5, true));
+        QCOMPARE(texte(0, ModeleEcritures::lettrage), u"A"_s);
+        QCOMPARE(m.index(1, 0).data(ModeleEcritures::roleId).toLongLong(), 502);
+        QCOMPARE(m.index(0, ModeleEcritures::debit).data(Qt::TextAlignmentRole).toInt(),
+                 int(Qt::AlignRight | Qt::AlignVCenter));
+        QCOMPARE(m.index(0, ModeleEcritures::date).data(Qt::TextAlignmentRole).toInt(),
+                 int(Qt::AlignCenter));
+        QVERIFY(!m.index(0, ModeleEcritures::libelle).data(Qt::ForegroundRole).isValid());
+        QCOMPARE(
+            m.index(1, ModeleEcritures::libelle).data(Qt::ForegroundRole).value<QBrush>().color(),
+            QColor(Qt::gray));
+        QSignalSpy resets(&m, &QAbstractItemModel::modelReset);
+        m.installer(liste, FormatMonnaie::parDefaut(), Qt::gray);
+        QCOMPARE(resets.size(), 0);
+        m.installer({prevu}, FormatMonnaie::parDefaut(), Qt::gray);
+        QCOMPARE(resets.size(), 1);
+        QCOMPARE(m.rowCount(), 1);
     }
 
     // "Fiche compte" takes the line whose cell holds the focus, and no line once the focus has

@@ -891,6 +891,9 @@ private Q_SLOTS:
         QVERIFY(w);
         QTRY_VERIFY(w->editeur() && w->editeur()->disponible());
         w->editeur()->modifier(Champ::intervenant, u"Nina"_s);
+        // The edit's page answered before the save: on a busy machine the save could otherwise
+        // go first and carry the edit itself.
+        QTRY_COMPARE(w->editeur()->ligneServeur()->texte(u"Intervenant"_s), u"Nina"_s);
         QVERIFY(*essai::attendre(w->editeur()->enregistrer(false)).valeur);
         QTRY_VERIFY(!s->chargement());
         QStringList phases;

@@ -162,6 +162,57 @@ private Q_SLOTS:
         SessionCourante::shared().annoncer();
         QCOMPARE(nombreRayures(w.get()), 1);
     }
+
+    // A window shows its children from a list taken before the first one shows; the content's
+    // show puts the stripes on again meanwhile. Nothing of that list may go before the walk
+    // ends: the stripes stay the same ones, with or without a toolbar at the window's top,
+    // and going off the development server takes them out of the window at once.
+    void montreeDeNouveau_data()
+    {
+        QTest::addColumn<bool>("barre");
+        QTest::newRow("sous une barre d'outils") << true;
+        QTest::newRow("sur la fenêtre") << false;
+    }
+
+    void montreeDeNouveau()
+    {
+        QFETCH(bool, barre);
+        Reglages::ecrire(cleServeur,
+                         QString(u"essai"_s + ApparenceApplication::suffixeServeursDev()));
+        std::unique_ptr<QWidget> w;
+        if (barre) {
+            w.reset(fenetreAvecBarre());
+        } else {
+            w = std::make_unique<QWidget>();
+            auto *v = new QVBoxLayout(w.get());
+            v->addWidget(new QLabel(u"Connexion"_s));
+            w->resize(400, 300);
+        }
+        QWidget *contenu =
+            barre ? static_cast<QMainWindow *>(w.get())->centralWidget() : w->findChild<QLabel *>();
+        ApparenceApplication::appliquer(contenu);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTRY_COMPARE(nombreRayures(w.get()), 1);
+        QPointer<QWidget> avant = ApparenceApplication::rayures(w.get());
+        QVERIFY(avant);
+        bool perduesEnMontrant = false;
+        QObject::connect(avant, &QObject::destroyed, [&] { perduesEnMontrant = true; });
+        for (int fois = 0; fois < 2; ++fois) {
+            w->hide();
+            w->show();
+            QVERIFY(!perduesEnMontrant);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+            QCOMPARE(nombreRayures(w.get()), 1);
+            QCOMPARE(ApparenceApplication::rayures(w.get()), avant.data());
+        }
+
+        Reglages::ecrire(cleServeur, u"gestion.exemple.fr"_s);
+        SessionCourante::shared().annoncer();
+        QCOMPARE(nombreRayures(w.get()), 0);
+        QTRY_VERIFY(avant.isNull());
+    }
 };
 
 TAVOREL_ESSAI_MAIN_IHM(tst_ApparenceApplication)

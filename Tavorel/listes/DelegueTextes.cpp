@@ -1,16 +1,22 @@
-#include "banque/DelegueMouvements.h"
+#include "listes/DelegueTextes.h"
 
 #include <QApplication>
 #include <QPainter>
 
-void DelegueMouvements::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                              const QModelIndex &index) const
+void DelegueTextes::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const
 {
     QStyleOptionViewItem o(option);
     initStyleOption(&o, index);
     const bool selection = o.state.testFlag(QStyle::State_Selected);
-    const auto parLeStyle = [&] { DelegueGrille::paint(painter, option, index); };
-    if ((o.state.testFlag(QStyle::State_HasFocus) && !selection) || !o.icon.isNull() ||
+    const auto parLeStyle = [&] {
+        if (m_selection == Selection::grille)
+            DelegueGrille::paint(painter, option, index);
+        else
+            QStyledItemDelegate::paint(painter, option, index);
+    };
+    if ((selection && m_selection == Selection::style) ||
+        (o.state.testFlag(QStyle::State_HasFocus) && !selection) || !o.icon.isNull() ||
         o.features.testFlag(QStyleOptionViewItem::HasCheckIndicator) ||
         o.backgroundBrush.style() != Qt::NoBrush)
         return parLeStyle();
@@ -21,11 +27,11 @@ void DelegueMouvements::paint(QPainter *painter, const QStyleOptionViewItem &opt
     const QRect zone = o.rect.adjusted(marge, 0, -marge, 0);
     QString texte = o.text;
     texte.replace(u'\n', QChar::LineSeparator);
-    if (o.font != m_police) {
-        m_mises.clear();
-        m_police = o.font;
-    }
-    Cle cle{texte, zone.width(), int(o.displayAlignment), o.direction == Qt::RightToLeft,
+    Cle cle{texte,
+            o.font,
+            zone.width(),
+            int(o.displayAlignment),
+            o.direction == Qt::RightToLeft,
             o.features.testFlag(QStyleOptionViewItem::WrapText)};
     Mise *m = m_mises.object(cle);
     if (!m) {
