@@ -107,7 +107,6 @@ LignesEtat::LignesEtat(DevisSaisie &saisie, Environnement environnement, QObject
       m_documentSuivi(saisie.idDocument()), m_store(saisie.environnement().lignes)
 {
     chargerLargeurs();
-    QPointer<LignesEtat> moi(this);
     connect(&saisie, &DevisSaisie::idDocumentChange, this,
             [this](qint64 id) { m_documentSuivi = id; });
     connect(&saisie, &DevisSaisie::change, this, [this] {
@@ -115,40 +114,14 @@ LignesEtat::LignesEtat(DevisSaisie &saisie, Environnement environnement, QObject
             m_documentSuivi = m_saisie->idDocument();
     });
     // The open line windows of the document shown are parts of its window: its close guard
-    // asks about their edits with its own, and saves or drops them as the user answers.
-    auto *lignes = new ParticipationFermeture(this);
-    // The line windows open on the document followed now: none once this state is gone.
-    const auto editions = [moi] {
-        return moi && moi->m_store
-                   ? moi->m_store->editions(moi->m_documentSuivi, moi->m_modele.table)
-                   : QList<LigneDevisFenetreStore::Edition>();
-    };
-    lignes->modifiee = [editions] {
-        const auto e = editions();
-        return std::any_of(e.cbegin(), e.cend(),
-                           [](const LigneDevisFenetreStore::Edition &x) { return x.modifiee(); });
-    };
-    lignes->enregistrement = [editions] {
-        const auto e = editions();
-        return std::any_of(e.cbegin(), e.cend(), [](const LigneDevisFenetreStore::Edition &x) {
-            return x.enregistrement();
-        });
-    };
-    lignes->enregistrer = [editions]() -> QCoro::Task<bool> {
-        const auto liste = editions();
-        for (const LigneDevisFenetreStore::Edition &e : liste) {
-            if (!e.modifiee())
-                continue;
-            QCoro::Task<bool> tache = e.enregistrer();
-            if (!co_await std::move(tache))
-                co_return false;
-        }
-        co_return true;
-    };
-    lignes->abandonner = [editions] {
-        for (const auto &e : editions())
-            e.fermerSansEnregistrer();
-    };
+    // asks about their edits with its own, and saves or drops them as the user answers. They
+    // are attached to this state, which is under that window, while it follows their document.
+    connect(&saisie, &DevisSaisie::idDocumentChange, this, &LignesEtat::rattacherLignes);
+    connect(&saisie, &DevisSaisie::change, this, &LignesEtat::rattacherLignes);
+    if (m_store)
+        connect(m_store, &LigneDevisFenetreStore::editionsChange, this,
+                &LignesEtat::rattacherLignes);
+    rattacherLignes();
     // The product waiting for its serial number is one of the document's company's.
     connect(&saisie.origine(), &OrigineFiche::validiteChange, this, [this](bool valide) {
         if (valide || !m_produitEnAttente)
@@ -163,13 +136,26 @@ LignesEtat::~LignesEtat()
     fermerLignesDe(m_documentSuivi);
 }
 
+void LignesEtat::rattacherLignes()
+{
+    const QList<ParticipationFermeture *> suivies =
+        m_store ? m_store->editions(m_documentSuivi, m_modele.table)
+                : QList<ParticipationFermeture *>();
+    for (ParticipationFermeture *p : ParticipationFermeture::rattachees(this))
+        if (!suivies.contains(p))
+            p->rattacher(nullptr);
+    for (ParticipationFermeture *p : suivies)
+        p->rattacher(this);
+}
+
 void LignesEtat::fermerLignesDe(qint64 devisId)
 {
     if (!m_store || devisId == 0)
         return;
     // Their edits were settled by the window's close guard: what is left closes as it is.
-    for (const auto &e : m_store->editions(devisId, m_modele.table))
-        e.fermer();
+    for (ParticipationFermeture *e : m_store->editions(devisId, m_modele.table))
+        if (e->fermer)
+            e->fermer();
 }
 
 void LignesEtat::lancer(QCoro::Task<> action)

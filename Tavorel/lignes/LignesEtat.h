@@ -164,6 +164,9 @@ private:
     // The line windows of the document `devisId` close with its window; those of a document
     // the window moved away from keep theirs.
     void fermerLignesDe(qint64 devisId);
+    // The line windows of the document followed are attached to this state, those of another
+    // withdrawn.
+    void rattacherLignes();
 
     QPointer<DevisSaisie> m_saisie;
     Environnement m_env;

@@ -235,16 +235,24 @@ private Q_SLOTS:
     }
 
     // The close question covers a part's edits: "Enregistrer" saves it, "Ne pas enregistrer"
-    // drops it.
+    // drops it; a part that lives elsewhere (a window of its own) counts once it is attached to
+    // something under the window.
     void partieDansLaQuestion_data()
     {
         QTest::addColumn<QString>("bouton");
         QTest::addColumn<int>("enregistrements");
         QTest::addColumn<int>("abandons");
         QTest::addColumn<bool>("fermee");
-        QTest::newRow("enregistrer") << u"enregistrer"_s << 1 << 0 << true;
-        QTest::newRow("ne pas enregistrer") << u"nePasEnregistrer"_s << 0 << 1 << true;
-        QTest::newRow("annuler") << u"annuler"_s << 0 << 0 << false;
+        QTest::addColumn<bool>("rattachee");
+        for (const bool rattachee : {false, true}) {
+            const QString suffixe = rattachee ? u", rattachée"_s : QString();
+            QTest::newRow(qPrintable(u"enregistrer"_s + suffixe))
+                << u"enregistrer"_s << 1 << 0 << true << rattachee;
+            QTest::newRow(qPrintable(u"ne pas enregistrer"_s + suffixe))
+                << u"nePasEnregistrer"_s << 0 << 1 << true << rattachee;
+            QTest::newRow(qPrintable(u"annuler"_s + suffixe))
+                << u"annuler"_s << 0 << 0 << false << rattachee;
+        }
     }
     void partieDansLaQuestion()
     {
@@ -252,12 +260,21 @@ private Q_SLOTS:
         QFETCH(int, enregistrements);
         QFETCH(int, abandons);
         QFETCH(bool, fermee);
+        QFETCH(bool, rattachee);
         auto *fenetre = new QWidget;
         QPointer<QWidget> garde(fenetre);
         ControleurFermetureFiche controleur;
         new FermetureFiche(controleur, fenetre);
         auto *vue = new QWidget(fenetre);
-        auto *partie = new ParticipationFermeture(vue);
+        QObject ailleurs;
+        auto *partie = new ParticipationFermeture(rattachee ? &ailleurs : vue);
+        if (rattachee) {
+            QVERIFY(ParticipationFermeture::de(fenetre).isEmpty());
+            partie->rattacher(vue);
+            QCOMPARE(ParticipationFermeture::de(fenetre), QList<ParticipationFermeture *>{partie});
+            QCOMPARE(ParticipationFermeture::rattachees(vue),
+                     QList<ParticipationFermeture *>{partie});
+        }
         bool modifiee = true;
         int enregistres = 0;
         int abandonnes = 0;
@@ -283,6 +300,10 @@ private Q_SLOTS:
         QTRY_COMPARE(bool(!garde), fermee);
         QCOMPARE(enregistres, enregistrements);
         QCOMPARE(abandonnes, abandons);
+        if (rattachee && garde) {
+            partie->rattacher(nullptr);
+            QVERIFY(ParticipationFermeture::de(fenetre).isEmpty());
+        }
         delete garde;
     }
 };

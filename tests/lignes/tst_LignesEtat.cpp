@@ -931,9 +931,12 @@ private Q_SLOTS:
         const QList<ParticipationFermeture *> parties = ParticipationFermeture::de(e.get());
         QCOMPARE(parties.size(), 1);
         ParticipationFermeture *p = parties.first();
-        if (cas == u"quitte"_s)
+        QVERIFY(p->modifiee());
+        if (cas == u"quitte"_s) {
             QVERIFY(essai::attendre(s->allerA(701)).reussi());
-        QCOMPARE(p->modifiee(), cas != u"quitte"_s);
+            // No longer a part of the window, which shows another document now.
+            QVERIFY(ParticipationFermeture::de(e.get()).isEmpty());
+        }
         banc.serveur.effacerJournal();
         if (cas == u"enregistrer"_s) {
             const auto r = essai::attendre(p->enregistrer());
