@@ -2,6 +2,7 @@
 
 #include "Attente.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -31,6 +32,15 @@ inline qint64 cpuFil()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// What a key or a click left posted (the layout, the paint) done now, on the main thread.
+inline void laisserPeindre()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
 }
 
 template <typename T> Arret mesurer(QCoro::Task<T> tache)

@@ -13,9 +13,11 @@
 // The main of a benchmark program over the test server: a home of its own, so that the caches,
 // the user defaults and the secrets never touch the user's; widgets drawn offscreen.
 // `avantFin`: what a program keeps for all its benchmarks (a window, a server) goes there, while
-// the application still stands.
+// the application still stands; `apresApplication`: what the benchmarks need of the application
+// once it stands (the documents' fonts).
 template <typename Application>
-int executerBancsIsoles(int argc, char **argv, const std::function<void()> &avantFin = {})
+int executerBancsIsoles(int argc, char **argv, const std::function<void()> &avantFin = {},
+                        const std::function<void()> &apresApplication = {})
 {
     QTemporaryDir maison;
     const QByteArray chemin = QFile::encodeName(maison.path());
@@ -27,6 +29,8 @@ int executerBancsIsoles(int argc, char **argv, const std::function<void()> &avan
     Application app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     Reglages::utiliserFichier(maison.path() + QStringLiteral("/reglages.ini"));
+    if (apresApplication)
+        apresApplication();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

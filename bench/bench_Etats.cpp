@@ -3,32 +3,46 @@
 // once, the XLSX writer against libxlsxwriter writing the same cells, the CSV writer against a
 // plain write of the fields, the PDF writer against QPdfWriter drawing the same elided texts,
 // the reply's fast reader against Qt's, and the export's whole road from the reply's bytes.
+// The designer's field search over a catalogue of linked tables followed four deep: a keystroke
+// in the shown window, and a change of the report while a search text is shown, against the
+// same work without widgets.
+#include "ArretMax.h"
 #include "Comparaison.h"
+#include "MaisonIsolee.h"
+#include "etats/EtatWindow.h"
 #include "etats/ExportEtat.h"
+
+#include "Attente.h"
+#include "banc/CataloguesEtat.h"
 
 #include "commun/PolicesDocument.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFutureWatcher>
-#include <QTimer>
-#include <QtConcurrent>
 #include <QFontMetricsF>
+#include <QFutureWatcher>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QtConcurrent>
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <clocale>
+#include <ctime>
 #include <variant>
 
 #include <sys/resource.h>
@@ -352,14 +366,192 @@ void BM_ExportXLSXDepuisReponseFilPrincipal(benchmark::State &etat)
 }
 BENCHMARK(BM_ExportXLSXDepuisReponseFilPrincipal)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// A company's report catalogue explored four links deep: 30 tables of 70 fields, 6 of them links
+// to other tables, with their sub-fields and computed fields (2,520 names); followed through its
+// links, the tree of paths from "Factures" enters 1,555 tables and holds 130,000 names.
+essai::CataloguesEtat &catalogue()
+{
+    static essai::CataloguesEtat c = [] {
+        essai::CataloguesEtat cat;
+        const QStringList mots{u"Adresse"_s,       u"Code postal"_s,       u"Ville"_s,
+                               u"Téléphone"_s,     u"Référence"_s,         u"Libellé"_s,
+                               u"Montant"_s,       u"Date de création"_s,  u"Quantité"_s,
+                               u"Remise"_s,        u"Commentaire"_s,       u"Catégorie"_s,
+                               u"Statut"_s,        u"Échéance"_s,          u"Poids"_s,
+                               u"Numéro"_s,        u"Date de livraison"_s, u"Mode de transport"_s,
+                               u"Pays"_s,          u"Courriel"_s,          u"Taux de TVA"_s,
+                               u"Prix unitaire"_s, u"Responsable"_s,       u"Dépôt"_s};
+        const int tables = 30;
+        const auto nom = [](int t) { return t == 0 ? u"Factures"_s : u"Table %1"_s.arg(t); };
+        for (int t = 0; t < tables; ++t) {
+            QList<ChampEtat> &champs = cat.champs[nom(t)];
+            champs.append(essai::champEtat(u"Id"_s, u"entier"_s));
+            // The same names from table to table, as "Nom" or "Ville" are; a second "Adresse"
+            // in a table is "Adresse 2".
+            for (int i = 0; i < 64; ++i) {
+                const int rang = i / int(mots.size());
+                champs.append(
+                    essai::champEtat(mots[(i + t) % mots.size()] +
+                                         (rang ? u' ' + QString::number(rang + 1) : QString()),
+                                     i % 3 ? u"texte"_s : u"nombre"_s));
+            }
+            for (int k = 0; k < 6; ++k) {
+                const int cible = (t * 7 + k * 5 + 1) % tables;
+                champs.insert(10 * k + 5,
+                              essai::champEtat(u"Id "_s + nom(cible), u"entier"_s, nom(cible)));
+            }
+            for (int i = 0; i < 10; ++i)
+                cat.sousChamps[nom(t)].append(SousChamp{
+                    i % 2 ? SousChamp::Prefixe::infos : SousChamp::Prefixe::donnees,
+                    mots[(i * 5 + t) % mots.size()] + u" libre "_s + QString::number(i), u'T'});
+            for (int i = 0; i < 4; ++i)
+                cat.formules[nom(t)].append(
+                    FormuleEtat{u"calcul"_s, QString::number(i),
+                                mots[(i * 7 + t) % mots.size()] + u" calculé"_s, u"nombre"_s});
+        }
+        return cat;
+    }();
+    return c;
+}
+
+
+double mediane(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The designer shown on a new report of "Factures", every table of the catalogue loaded (the user
+// opened the tree down to its depth), the search empty.
+std::unique_ptr<EtatWindow> &concepteurGarde()
+{
+    static std::unique_ptr<EtatWindow> w;
+    return w;
+}
+
+EtatWindow &concepteur()
+{
+    std::unique_ptr<EtatWindow> &w = concepteurGarde();
+    if (!w) {
+        EtatSaisie::Environnement e;
+        e.origine = Origine{u"https://127.0.0.1:9"_s, 3, 1, u"Atelier"_s};
+        e.monnaie = [] { return FormatMonnaie::parDefaut(); };
+        e.sourceArbre = catalogue().source();
+        w = std::make_unique<EtatWindow>(
+            FenetreEtat{QUuid::createUuid(), u"Factures"_s, u"Factures"_s, {}, {}}, std::move(e));
+        w->resize(1320, 820);
+        w->show();
+        for (const QString &t : catalogue().champs.keys())
+            attente::attendre(w->saisie().arbre().charger(t));
+        QCoreApplication::processEvents();
+    }
+    return *w;
+}
+
+// The main thread's own time for one key and what it set off: the handler, then the layout and
+// the paint it posted.
+// The key's handler alone, before the layout and the paint.
+std::vector<double> touches;
+double frapperMs(QWidget *champ, QChar lettre)
+{
+    const qint64 avant = arret::cpuFil();
+    const Qt::Key touche = lettre.isNull() ? Qt::Key_Backspace : Qt::Key_A;
+    const QString texte = lettre.isNull() ? QString() : QString(lettre);
+    QKeyEvent appui(QEvent::KeyPress, touche, Qt::NoModifier, texte);
+    QKeyEvent relache(QEvent::KeyRelease, touche, Qt::NoModifier, texte);
+    QApplication::sendEvent(champ, &appui);
+    QApplication::sendEvent(champ, &relache);
+    touches.push_back(double(arret::cpuFil() - avant) / 1e6);
+    arret::laisserPeindre();
+    return double(arret::cpuFil() - avant) / 1e6;
+}
+
+const QString &texteCherche()
+{
+    static const QString t = u"date de livraison 2x"_s;
+    return t;
+}
+
+// The field search typed letter by letter ("date de livraison 2x": the last letter matches
+// nothing), then erased, in the shown window; against the same searches, their labels and their
+// tick states without widgets. Reported: the main thread's time per key, median and worst.
+void BM_RechercheChamps(benchmark::State &etat)
+{
+    EtatWindow &w = concepteur();
+    QLineEdit *champ = w.recherche();
+    champ->setFocus();
+    champ->clear();
+    const QString &texte = texteCherche();
+    std::vector<double> fenetre, nu;
+    touches.clear();
+    for (auto _ : etat) {
+        for (QChar c : texte)
+            fenetre.push_back(frapperMs(champ, c));
+        for (qsizetype i = 0; i < texte.size(); ++i)
+            fenetre.push_back(frapperMs(champ, QChar()));
+        EtatSaisie &s = w.saisie();
+        const QString base = s.etat().base;
+        for (qsizetype n = 1; n <= texte.size(); ++n) {
+            const qint64 avant = arret::cpuFil();
+            qsizetype coches = 0;
+            for (const QStringList &chemin : s.resultatsRecherche(texte.left(n))) {
+                benchmark::DoNotOptimize(s.arbre().libelle(chemin, base));
+                coches += s.estCoche(chemin);
+            }
+            benchmark::DoNotOptimize(coches);
+            nu.push_back(double(arret::cpuFil() - avant) / 1e6);
+        }
+    }
+    etat.counters["fenetre_median_ms"] = mediane(fenetre);
+    etat.counters["touche_median_ms"] = mediane(touches);
+    etat.counters["fenetre_max_ms"] = *std::max_element(fenetre.begin(), fenetre.end());
+    etat.counters["nu_median_ms"] = mediane(nu);
+    etat.counters["nu_max_ms"] = *std::max_element(nu.begin(), nu.end());
+    etat.counters["ratio"] = mediane(nu) > 0 ? mediane(fenetre) / mediane(nu) : 0;
+}
+BENCHMARK(BM_RechercheChamps)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The report's name typed while a search text is shown (each key a change of the definition the
+// whole window follows), against the same change of the state alone, without widgets.
+void BM_ChangementAvecRecherche(benchmark::State &etat)
+{
+    EtatWindow &w = concepteur();
+    w.recherche()->setText(u"date de livraison"_s);
+    QCoreApplication::processEvents();
+    QLineEdit *nom = w.nom();
+    nom->setFocus();
+    EtatSaisie seule(FenetreEtat{QUuid::createUuid(), u"Factures"_s, u"Factures"_s, {}, {}}, [] {
+        EtatSaisie::Environnement e;
+        e.monnaie = [] { return FormatMonnaie::parDefaut(); };
+        return e;
+    }());
+    std::vector<double> fenetre, nu;
+    for (auto _ : etat) {
+        for (int i = 0; i < 20; ++i)
+            fenetre.push_back(frapperMs(nom, i < 10 ? QChar(u'a') : QChar()));
+        for (int i = 0; i < 20; ++i) {
+            EtatSpec e = seule.etat();
+            e.nom = i < 10 ? e.nom + u'a' : e.nom.chopped(1);
+            const qint64 avant = arret::cpuFil();
+            seule.modifier(e);
+            nu.push_back(double(arret::cpuFil() - avant) / 1e6);
+        }
+    }
+    w.recherche()->clear();
+    etat.counters["fenetre_median_ms"] = mediane(fenetre);
+    etat.counters["fenetre_max_ms"] = *std::max_element(fenetre.begin(), fenetre.end());
+    etat.counters["nu_median_ms"] = mediane(nu);
+    etat.counters["ratio"] = mediane(nu) > 0 ? mediane(fenetre) / mediane(nu) : 0;
+}
+BENCHMARK(BM_ChangementAvecRecherche)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv);
-    PolicesDocument::installer();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // The designer's window goes before the application.
+    return executerBancsIsoles<QApplication>(
+        argc, argv, [] { concepteurGarde().reset(); }, [] { PolicesDocument::installer(); });
 }

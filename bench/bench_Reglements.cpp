@@ -1,29 +1,40 @@
 // The payment entry's reads of the stored lists, and the join of the reminder letters:
 // - the tiers with activity of 50,000 invoices and 50,000 orders, and the lookup of a number in
 //   neither, against a bare loop over the same column (the floor: reading each cell once);
-// - 400 two-page letters joined, against libqpdf merely opening each input from memory.
+// - 400 two-page letters joined, against libqpdf merely opening each input from memory;
+// - the deposit window's table of 2,000 and 10,000 payments, shown offscreen, filled again after
+//   a tick and after a search that keeps one payment in two (and back): the main thread's own
+//   time (thread CPU clock) for the table with its layout and paint, against the rows' texts the
+//   window builds for it.
 
 #define POINTERHOLDER_TRANSITION 4
 
+#include "ArretMax.h"
 #include "GenerateurListe.h"
 
 #include "impression/FusionPDF.h"
 #include "reglements/SaisieReglements.h"
+#include "reglements/TableReglements.h"
 
+#include "FormatMonnaie.h"
 #include "TableLignes.h"
+#include "TextesCellules.h"
 
+#include <QApplication>
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QJsonArray>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSet>
+#include <QTableView>
 
 #include <benchmark/benchmark.h>
 
 #include <qpdf/QPDF.hh>
+
+#include <ctime>
 
 namespace {
 
@@ -150,12 +161,83 @@ void OuvertureQpdf(benchmark::State &etat)
 }
 BENCHMARK(OuvertureQpdf)->Unit(benchmark::kMillisecond);
 
+
+// The rows as the deposit window writes them, the first `n` of `total` payments.
+QList<QStringList> textesDepot(int n)
+{
+    const FormatMonnaie format = FormatMonnaie::parDefaut();
+    QList<QStringList> textes;
+    textes.reserve(n);
+    for (int i = 0; i < n; ++i)
+        textes.append({QString(),
+                       TextesCellules::dateCourte(
+                           QStringLiteral("2026-11-%1").arg(i % 28 + 1, 2, 10, QChar(u'0'))),
+                       format.texte(i * 1.37), QStringLiteral("BPO"), QStringLiteral("35"),
+                       QStringLiteral("CH %1").arg(i), QString(),
+                       QStringLiteral("Client %1").arg(i), QStringLiteral("F%1").arg(i)});
+    return textes;
+}
+
+void BM_TableDepot(benchmark::State &etat)
+{
+    const int n = int(etat.range(0));
+    QWidget fenetre;
+    fenetre.resize(1100, 700);
+    TableReglements::Table t = TableReglements::creer({{QString(), 24},
+                                                       {QStringLiteral("Date"), 80},
+                                                       {QStringLiteral("Montant"), 90},
+                                                       {QStringLiteral("Banque"), 80},
+                                                       {QStringLiteral("Dép."), 40},
+                                                       {QStringLiteral("Numéro"), 90},
+                                                       {QStringLiteral("Payeur"), 0},
+                                                       {QStringLiteral("Client"), 0},
+                                                       {QStringLiteral("Pièces"), 0}},
+                                                      &fenetre);
+    t.vue->resize(1100, 650);
+    fenetre.show();
+    QList<std::optional<bool>> coches(n, false);
+    TableReglements::remplir(t, textesDepot(n), coches);
+    const auto peindre = [] { arret::laisserPeindre(); };
+    peindre();
+    double coche = 0, recherche = 0, textes = 0;
+    int fois = 0;
+    for (auto _ : etat) {
+        qint64 avant = arret::cpuFil();
+        const QList<QStringList> tous = textesDepot(n);
+        textes += double(arret::cpuFil() - avant) / 1e6;
+        // A search keeps one payment in two: every row shown changes.
+        QList<QStringList> moitie;
+        QList<std::optional<bool>> cochesMoitie;
+        for (int i = 0; i < n; i += 2) {
+            moitie.append(tous[i]);
+            cochesMoitie.append(coches[i]);
+        }
+        coches[fois % n] = !coches[fois % n];
+        avant = arret::cpuFil();
+        TableReglements::remplir(t, tous, coches);
+        peindre();
+        coche += double(arret::cpuFil() - avant) / 1e6;
+        avant = arret::cpuFil();
+        TableReglements::remplir(t, moitie, cochesMoitie);
+        peindre();
+        TableReglements::remplir(t, tous, coches);
+        peindre();
+        recherche += double(arret::cpuFil() - avant) / 1e6 / 2;
+        ++fois;
+    }
+    etat.counters["coche_ms"] = coche / fois;
+    etat.counters["recherche_ms"] = recherche / fois;
+    etat.counters["textes_ms"] = textes / fois;
+    etat.counters["ratio"] = textes > 0 ? recherche / textes : 0;
+}
+BENCHMARK(BM_TableDepot)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     listes();
     lettres();

@@ -4,6 +4,9 @@
 
 #include <QPointer>
 
+#include <algorithm>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 ArbreEtat::ArbreEtat(Source source, QObject *parent) : QObject(parent), m_source(std::move(source))
@@ -30,6 +33,8 @@ QCoro::Task<> ArbreEtat::charger(QString table)
     if (champs) {
         m_formules.insert(table, source.formules ? source.formules(table, societe) : QList<FormuleEtat>());
         m_champs.insert(table, *champs);
+        plierChamps(table);
+        ++m_version;
         Q_EMIT tableChange(table);
     }
     QList<SousChamp> sousChamps;
@@ -38,7 +43,31 @@ QCoro::Task<> ArbreEtat::charger(QString table)
     if (!moi)
         co_return;
     m_sousChamps.insert(table, sousChamps);
+    plierSousChamps(table);
+    ++m_version;
     Q_EMIT tableChange(table);
+}
+
+void ArbreEtat::plierChamps(const QString &table)
+{
+    Plis &p = m_plis[table];
+    p.champs.clear();
+    p.techniques.clear();
+    p.formules.clear();
+    for (const ChampEtat &c : m_champs.value(table)) {
+        p.champs.append(Normalisation::cle(c.nom));
+        p.techniques.append(estTechnique(c.nom));
+    }
+    for (const FormuleEtat &f : m_formules.value(table))
+        p.formules.append(Normalisation::cle(f.libelle));
+}
+
+void ArbreEtat::plierSousChamps(const QString &table)
+{
+    Plis &p = m_plis[table];
+    p.sousChamps.clear();
+    for (const SousChamp &s : m_sousChamps.value(table))
+        p.sousChamps.append(Normalisation::cle(s.nom));
 }
 
 void ArbreEtat::ouvrir(const QString &cle, bool ouvert)
@@ -171,38 +200,145 @@ bool ArbreEtat::suivable(const QStringList &tables, const QString &table)
     return tables.size() <= 4 && tables.mid(1).count(table) <= 1;
 }
 
+// One search over the loaded tables, numbered: which names match, where each link leads, and
+// which tables lead to a match within a number of links.
+struct ArbreEtat::Recherche
+{
+    struct Table
+    {
+        QString nom;
+        const QList<ChampEtat> *champs = nullptr;
+        const QList<SousChamp> *sousChamps = nullptr;
+        const QList<FormuleEtat> *formules = nullptr;
+        std::vector<char> champTrouve;
+        // The rank of the table a field links to; -1 when it links to none loaded.
+        std::vector<int> cible;
+        std::vector<char> sousChampTrouve;
+        std::vector<char> formuleTrouvee;
+        bool trouve = false;
+    };
+
+    static constexpr int liensMax = 4;
+
+    std::vector<Table> tables;
+    // portee[r][t]: table t, or a table at most r links away from it, holds a match.
+    std::vector<char> portee[liensMax + 1];
+    int maximum = 0;
+    QList<QStringList> resultats;
+
+    bool plein() const { return resultats.size() >= maximum; }
+    void trouver(const QStringList &chemin, const QString &dernier)
+    {
+        QStringList c = chemin;
+        c.append(dernier);
+        resultats.append(std::move(c));
+    }
+};
+
 QList<QStringList> ArbreEtat::chercher(const QString &base, const QString &cle, bool avance,
                                        int maximum) const
 {
-    QList<QStringList> r;
-    if (cle.isEmpty())
-        return r;
-    chercherDans(base, {}, {base}, cle, avance, r);
-    if (r.size() > maximum)
-        r.resize(maximum);
-    return r;
+    if (cle.isEmpty() || maximum < 1 || !m_champs.contains(base))
+        return {};
+    Recherche r;
+    r.maximum = maximum;
+    QHash<QString, int> rangs;
+    r.tables.reserve(m_champs.size());
+    for (auto t = m_champs.cbegin(); t != m_champs.cend(); ++t) {
+        rangs.insert(t.key(), int(r.tables.size()));
+        Recherche::Table table;
+        table.nom = t.key();
+        table.champs = &t.value();
+        const auto s = m_sousChamps.constFind(t.key());
+        table.sousChamps = s == m_sousChamps.cend() ? nullptr : &s.value();
+        const auto f = m_formules.constFind(t.key());
+        table.formules = f == m_formules.cend() ? nullptr : &f.value();
+        r.tables.push_back(std::move(table));
+    }
+    const auto contient = [&](const QStringList &plis, std::vector<char> &trouves, qsizetype n) {
+        trouves.assign(size_t(n), 0);
+        bool un = false;
+        for (qsizetype i = 0; i < n && i < plis.size(); ++i) {
+            const bool oui = plis[i].contains(cle);
+            trouves[size_t(i)] = oui;
+            un |= oui;
+        }
+        return un;
+    };
+    for (Recherche::Table &t : r.tables) {
+        const Plis &p = *m_plis.constFind(t.nom);
+        const qsizetype n = t.champs->size();
+        contient(p.champs, t.champTrouve, n);
+        if (!avance)
+            for (qsizetype i = 0; i < n && i < p.techniques.size(); ++i)
+                if (p.techniques[i])
+                    t.champTrouve[size_t(i)] = 0;
+        t.trouve = std::find(t.champTrouve.begin(), t.champTrouve.end(), 1) != t.champTrouve.end();
+        if (t.sousChamps)
+            t.trouve |= contient(p.sousChamps, t.sousChampTrouve, t.sousChamps->size());
+        if (t.formules)
+            t.trouve |= contient(p.formules, t.formuleTrouvee, t.formules->size());
+        t.cible.assign(size_t(n), -1);
+        for (qsizetype i = 0; i < n; ++i)
+            if (const auto &lien = (*t.champs)[i].lien)
+                t.cible[size_t(i)] = rangs.value(lien->table, -1);
+    }
+    const size_t n = r.tables.size();
+    r.portee[0].resize(n);
+    for (size_t t = 0; t < n; ++t)
+        r.portee[0][t] = r.tables[t].trouve;
+    for (int liens = 1; liens <= Recherche::liensMax; ++liens) {
+        r.portee[liens] = r.portee[liens - 1];
+        for (size_t t = 0; t < n; ++t)
+            for (const int u : r.tables[t].cible)
+                if (u >= 0 && r.portee[liens - 1][size_t(u)]) {
+                    r.portee[liens][t] = 1;
+                    break;
+                }
+    }
+    QStringList chemin;
+    QStringList tables{base};
+    chercherDans(r, rangs.value(base), chemin, tables);
+    return r.resultats;
 }
 
-void ArbreEtat::chercherDans(const QString &table, const QStringList &chemin,
-                             const QStringList &tables, const QString &cle, bool avance,
-                             QList<QStringList> &resultats) const
+void ArbreEtat::chercherDans(Recherche &r, int rang, QStringList &chemin, QStringList &tables) const
 {
-    const auto champs = m_champs.constFind(table);
-    if (champs == m_champs.constEnd())
-        return;
-    for (const ChampEtat &c : *champs) {
-        if ((avance || !estTechnique(c.nom)) && Normalisation::cle(c.nom).contains(cle))
-            resultats.append(chemin + QStringList{c.nom});
-        if (c.lien && suivable(tables, c.lien->table))
-            chercherDans(c.lien->table, chemin + QStringList{c.nom}, tables + QStringList{c.lien->table},
-                         cle, avance, resultats);
+    const Recherche::Table &t = r.tables[size_t(rang)];
+    for (qsizetype i = 0; i < t.champs->size(); ++i) {
+        const ChampEtat &c = (*t.champs)[i];
+        if (t.champTrouve[size_t(i)]) {
+            r.trouver(chemin, c.nom);
+            if (r.plein())
+                return;
+        }
+        // Entered, the linked table has 4 − (tables entered so far) links left to follow.
+        const int u = t.cible[size_t(i)];
+        if (u < 0 || !suivable(tables, c.lien->table) ||
+            !r.portee[Recherche::liensMax - tables.size()][size_t(u)])
+            continue;
+        chemin.append(c.nom);
+        tables.append(c.lien->table);
+        chercherDans(r, u, chemin, tables);
+        chemin.removeLast();
+        tables.removeLast();
+        if (r.plein())
+            return;
     }
-    for (const SousChamp &s : m_sousChamps.value(table))
-        if (Normalisation::cle(s.nom).contains(cle))
-            resultats.append(chemin + QStringList{s.cle()});
-    for (const FormuleEtat &f : m_formules.value(table))
-        if (Normalisation::cle(f.libelle).contains(cle))
-            resultats.append(chemin + QStringList{f.identite()});
+    if (t.sousChamps)
+        for (qsizetype i = 0; i < t.sousChamps->size(); ++i)
+            if (t.sousChampTrouve[size_t(i)]) {
+                r.trouver(chemin, (*t.sousChamps)[i].cle());
+                if (r.plein())
+                    return;
+            }
+    if (t.formules)
+        for (qsizetype i = 0; i < t.formules->size(); ++i)
+            if (t.formuleTrouvee[size_t(i)]) {
+                r.trouver(chemin, (*t.formules)[i].identite());
+                if (r.plein())
+                    return;
+            }
 }
 
 #include "moc_ArbreEtat.cpp"

@@ -42,6 +42,8 @@ public:
     void definirSociete(qint64 societe) { m_societe = societe; }
     // A table is loaded once its fields came, even none.
     bool estChargee(const QString &table) const { return m_champs.contains(table); }
+    // Counts the stores of fields and sub-fields: a search made at the same count finds the same.
+    quint64 version() const { return m_version; }
 
     // Loads a table not loaded yet (its fields and computed fields, then its sub-fields, kept
     // even when the fields failed). Nothing is asked without a company. Never fails.
@@ -60,7 +62,8 @@ public:
     QString genre(const QStringList &chemin, const QString &base) const;
 
     // The loaded paths whose name contains the search key (`Normalisation::cle`), depth first
-    // through links; technical fields only in advanced mode. At most `maximum` paths.
+    // through links; technical fields only in advanced mode. At most `maximum` paths: the walk
+    // stops there, and enters only the links that lead to a table holding a match.
     QList<QStringList> chercher(const QString &base, const QString &cle, bool avance,
                                 int maximum = 200) const;
 
@@ -80,13 +83,26 @@ Q_SIGNALS:
     void ouvertsChange();
 
 private:
-    void chercherDans(const QString &table, const QStringList &chemin, const QStringList &tables,
-                      const QString &cle, bool avance, QList<QStringList> &resultats) const;
+    // A table's names folded once, as its fields and sub-fields are stored: the search reads them.
+    struct Plis
+    {
+        QStringList champs;
+        QList<bool> techniques;
+        QStringList sousChamps;
+        QStringList formules;
+    };
+    struct Recherche;
+
+    void plierChamps(const QString &table);
+    void plierSousChamps(const QString &table);
+    void chercherDans(Recherche &r, int table, QStringList &chemin, QStringList &tables) const;
 
     Source m_source;
     QHash<QString, QList<ChampEtat>> m_champs;
     QHash<QString, QList<SousChamp>> m_sousChamps;
     QHash<QString, QList<FormuleEtat>> m_formules;
+    QHash<QString, Plis> m_plis;
     QSet<QString> m_ouverts;
     qint64 m_societe = 0;
+    quint64 m_version = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commun/TacheCle.h"
+#include "repertoire/ContactsSociete.h"
 #include "repertoire/FicheOnglet.h"
 #include "repertoire/RepertoireViewModel.h"
 
@@ -17,7 +18,8 @@ class AuthViewModel;
 class GestionState;
 
 // What the states of the agenda and after-sales windows add to their record (V: AgendaSaisie,
-// SAVSaisie): the directory's contacts, whose names follow it as it loads, and the value lists
+// SAVSaisie): the directory's contacts of the window's company, whose names follow it as it
+// loads (and stay that company's once the session has moved elsewhere), and the value lists
 // their forms offer, loaded with the record under the window's company. Main thread.
 template <typename V> class EtatFicheOnglet : public FicheOnglet<V>
 {
@@ -30,12 +32,7 @@ public:
         std::function<void()> fermer;
     };
 
-    QList<Contact> contacts() const
-    {
-        if (!m_repertoire || !m_repertoire->snapshot())
-            return {};
-        return m_repertoire->snapshot()->contacts;
-    }
+    const QList<Contact> &contacts() const { return m_contacts->contacts(); }
 
     // Loads the record and the lists once the window shows.
     void demarrer()
@@ -47,12 +44,11 @@ public:
 protected:
     EtatFicheOnglet(qint64 id, TextesOnglet textes, Liens liens, QObject *parent)
         : FicheOnglet<V>(id, std::move(textes), liens.auth, liens.gestion, parent),
-          m_repertoire(liens.repertoire)
+          m_repertoire(liens.repertoire),
+          m_contacts(new ContactsSociete(liens.repertoire, this->origine().societe(), this))
     {
         this->fermer = std::move(liens.fermer);
-        if (m_repertoire)
-            QObject::connect(m_repertoire, &RepertoireViewModel::snapshotChange, this,
-                             &FicheEnCours::change);
+        QObject::connect(m_contacts, &ContactsSociete::change, this, &FicheEnCours::change);
     }
 
     virtual QCoro::Task<> chargerListes() = 0;
@@ -61,6 +57,9 @@ protected:
 
     TacheCle m_listes;
 
+    ContactsSociete *contactsSociete() const { return m_contacts; }
+
 private:
     RepertoireViewModel *m_repertoire;
+    ContactsSociete *m_contacts;
 };

@@ -42,12 +42,7 @@ SAVEtat::SAVEtat(FenetreSAV fenetre, Environnement environnement, QObject *paren
 
 QString SAVEtat::nomContact(qint64 id) const
 {
-    if (id <= 0 || !repertoire() || !repertoire()->snapshot())
-        return {};
-    for (const Contact &c : repertoire()->snapshot()->contacts)
-        if (c.id == id)
-            return c.nom;
-    return {};
+    return id > 0 ? contactsSociete()->nom(id) : QString();
 }
 
 QList<Contact> SAVEtat::interlocuteurs() const

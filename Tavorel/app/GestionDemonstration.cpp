@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -90,6 +91,28 @@ protected:
 
 private:
     static constexpr int largeurChevron = 14;
+};
+
+// A quote's detail, over the demonstration but not modal: the application's commands (Ctrl+Q,
+// the main window's close) go on working while it is open. Escape is its own, whichever
+// window is active for the application's "Fermer".
+class FeuilleDetail : public QDialog
+{
+public:
+    using QDialog::QDialog;
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::ShortcutOverride) {
+            const auto *touche = static_cast<QKeyEvent *>(e);
+            if (touche->key() == Qt::Key_Escape && touche->modifiers() == Qt::NoModifier) {
+                e->accept();
+                return true;
+            }
+        }
+        return QDialog::event(e);
+    }
 };
 
 QTableWidgetItem *cellule(const QString &texte, Qt::Alignment alignement = Qt::AlignLeft)
@@ -436,10 +459,9 @@ void GestionDemonstration::ouvrirDetail(int idDevis)
     }
     m_detail = idDevis;
 
-    auto *feuille = new QDialog(this);
+    auto *feuille = new FeuilleDetail(this);
     feuille->setObjectName(QStringLiteral("detailDevis"));
     feuille->setAttribute(Qt::WA_DeleteOnClose);
-    feuille->setWindowModality(Qt::WindowModal);
     feuille->setWindowTitle(texteDevis(devis->id));
     feuille->setFixedSize(560, 360);
     auto *col = new QVBoxLayout(feuille);
@@ -496,7 +518,7 @@ void GestionDemonstration::ouvrirDetail(int idDevis)
         m_feuille.clear();
     });
     m_feuille = feuille;
-    feuille->open();
+    feuille->show();
 }
 
 void GestionDemonstration::fermerDetail()

@@ -62,6 +62,16 @@
 
 namespace {
 
+// The day of the management window's clock, for a window that offers days or years around it.
+std::function<QDate()> jourGestion(GestionState *gestion)
+{
+    if (!gestion)
+        return {};
+    return [g = QPointer<GestionState>(gestion)] {
+        return g ? g->aujourdhui() : QDate::currentDate();
+    };
+}
+
 // The information fields of a document, while its window lasts (the tasks hold no lambda).
 QCoro::Task<> chargerInfos(QPointer<InfosEdition> infos, qint64 societe, qint64 id)
 {
@@ -294,9 +304,10 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
        }));
     id("tableau-bord", QStringLiteral("Tableau de bord"), QSize(800, 640),
        habille([auth, rep = c.repertoire] { return new TableauBordWindow(auth, rep); }));
-    id("banque", QStringLiteral("Banque"), QSize(1320, 780), habille([auth] {
+    id("banque", QStringLiteral("Banque"), QSize(1320, 780), habille([auth, g = c.gestion] {
            EtatBanque::Environnement e;
            e.auth = auth;
+           e.aujourdhui = jourGestion(g);
            return new BanqueWindow(e);
        }));
     id("societe", QStringLiteral("Société"), QSize(1100, 720), habille([auth, g = c.gestion] {
@@ -334,8 +345,9 @@ void declarerScenes(RegistreFenetres &r, const ContexteScenes &c)
        true);
     id("ia", QStringLiteral("Assistant IA"), QSize(900, 760),
        habille([auth] { return new AssistantWindow(*auth); }));
-    id("tresorerie", QStringLiteral("Trésorerie"), QSize(1440, 800),
-       habille([auth] { return new TresorerieWindow(auth); }));
+    id("tresorerie", QStringLiteral("Trésorerie"), QSize(1440, 800), habille([auth, g = c.gestion] {
+           return new TresorerieWindow(auth, nullptr, jourGestion(g));
+       }));
     id("ensembles", QStringLiteral("Sélections mémorisées"), QSize(460, 440),
        c.gestion ? habille([auth, g = c.gestion] { return new EnsemblesView(*g, auth); })
                  : RegistreFenetres::Fabrique(),

@@ -177,7 +177,7 @@ QCoro::Task<> EtatAssistant::envoyer(QString question, QList<ia::Fichier> fichie
     m_confirmations.clear();
     m_etape.clear();
     if (!session) {
-        m_erreur = APIError::sessionExpired().errorDescription();
+        m_erreur = texteSansSession;
         Q_EMIT change();
         co_return;
     }
@@ -390,7 +390,7 @@ QCoro::Task<> EtatAssistant::repondreOperation(std::optional<Cible> cible, QStri
                                                std::function<void(ia::Conversation *)> appliquer)
 {
     if (!cible) {
-        m_erreur = APIError::sessionExpired().errorDescription();
+        m_erreur = texteSansSession;
         Q_EMIT change();
         co_return;
     }

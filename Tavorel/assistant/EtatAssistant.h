@@ -59,6 +59,10 @@ public:
     // behalf of this state, under `texteAttente`.
     void lancer(QCoro::Task<> action);
     static inline const QString texteAttente = QStringLiteral("La réponse de l'assistant");
+    // Without a session (the demonstration, or after the logout) there is no server to ask.
+    static inline const QString texteSansSession =
+        QStringLiteral("L'assistant a besoin d'une connexion à un serveur : connectez-vous à "
+                       "votre société pour lui poser une question.");
 
     // Records the exchange, sends it and follows its turn to the end, whether this state still
     // lives or not.

@@ -1,6 +1,5 @@
 #include "EtatAssistant.h"
 
-#include "APIError.h"
 #include "AppelAction.h"
 #include "DemandesIA.h"
 #include "ErreurIA.h"
@@ -64,12 +63,13 @@ QCoro::Task<> EtatAssistant::chargerSessions()
     QPointer<EtatAssistant> moi(this);
     std::optional<ia::Catalogue> catalogue;
     std::optional<QString> echec;
+    const std::optional<Origine> session = SessionCourante::shared().origine();
     try {
-        const std::optional<Origine> session = SessionCourante::shared().origine();
-        if (!session)
-            throw APIError::sessionExpired();
-        const Origine origine = *session;
-        catalogue = co_await appelAction<ia::Catalogue>(APIEndpoint::ia(), origine, u"sessions"_s);
+        if (session) {
+            const Origine origine = *session;
+            catalogue =
+                co_await appelAction<ia::Catalogue>(APIEndpoint::ia(), origine, u"sessions"_s);
+        }
     } catch (const std::exception &x) {
         echec = ia::messageErreur(x);
     }
@@ -78,6 +78,12 @@ QCoro::Task<> EtatAssistant::chargerSessions()
     co_await MagasinIA::shared().charger(cle);
     if (!jeton || !moi || moi->cleStockage() != cle)
         co_return;
+    if (!session) {
+        // Nothing was asked: there is no server to ask.
+        moi->m_erreur = texteSansSession;
+        Q_EMIT moi->change();
+        co_return;
+    }
     if (echec) {
         moi->m_erreur = u"Sessions partagées indisponibles. "_s + *echec;
         Q_EMIT moi->change();

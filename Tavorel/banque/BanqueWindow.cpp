@@ -9,6 +9,7 @@
 #include "commun/TexteEnClair.h"
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/DefilementHorizontal.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/FermetureEchap.h"
 #include "gestion/OrigineFiche.h"
 #include "listes/ColonneSpec.h"
@@ -147,7 +148,8 @@ BanqueWindow::BanqueWindow(EtatBanque::Environnement environnement, QWidget *par
         periodes.append(groupe);
     periodes.append(PeriodeListe::personnalisee());
     for (const PeriodeListe &p : periodes)
-        m_periode->addItem(p.libelle(QDate::currentDate()), QVariant::fromValue(int(m_periode->count())));
+        m_periode->addItem(p.libelle(m_etat->aujourdhui()),
+                           QVariant::fromValue(int(m_periode->count())));
     m_periode->setCurrentIndex(int(periodes.indexOf(m_etat->periode())));
     connect(m_periode, &QComboBox::currentIndexChanged, this,
             [this, periodes](int i) { m_etat->setPeriode(periodes.value(i)); });
@@ -312,11 +314,11 @@ BanqueWindow::BanqueWindow(EtatBanque::Environnement environnement, QWidget *par
     connect(m_etat, &EtatBanque::change, this, &BanqueWindow::actualiser);
     connect(m_etat, &EtatBanque::choixChange, this, &BanqueWindow::remplirChoix);
     connect(m_etat, &EtatBanque::origineChange, this, &BanqueWindow::montrerOrigine);
+    // The tiers picker belongs to a movement of the former reply; the settings sheet keeps what
+    // the user typed (the window does not leave its company while the sheet is open).
     connect(m_etat, &EtatBanque::fermerFeuilles, this, [this] {
         if (m_choixTiers)
             m_choixTiers->close();
-        if (m_feuilleReglages)
-            m_feuilleReglages->close();
     });
     if (m_auth)
         connect(m_auth, &AuthViewModel::societeChange, this, &BanqueWindow::actualiser);
@@ -442,8 +444,9 @@ void BanqueWindow::choisirCategorie(qint64 id, const QPoint &position)
         QAction *a = menu->addAction(c.isEmpty() ? u"—"_s : texteAction(c));
         a->setCheckable(true);
         a->setChecked(c == m->categorie);
-        connect(a, &QAction::triggered, this,
-                [this, id, c, tiers] { lancerDetache(m_etat->modifier(id, c, tiers)); });
+        connect(a, &QAction::triggered, this, [this, id, c, tiers] {
+            EnregistrementsEnVol::shared().lancer(m_etat, m_etat->modifier(id, c, tiers));
+        });
     }
     menu->popup(position);
 }
@@ -462,7 +465,7 @@ void BanqueWindow::choisirTiers(qint64 id)
         new ChoixTiersBanque(tiers, m->tiers(), [this, id, categorie, ouvert](QString code) {
             if (*ouvert)
                 (*ouvert)->close();
-            lancerDetache(m_etat->modifier(id, categorie, code));
+            EnregistrementsEnVol::shared().lancer(m_etat, m_etat->modifier(id, categorie, code));
         });
     *ouvert = dialogue;
     m_choixTiers = dialogue;
@@ -505,41 +508,61 @@ void BanqueWindow::remplirMenu(QMenu &menu, const QSet<qint64> &ids)
     if (const auto regle = m_etat->regleProposee(*m)) {
         const RegleBanque r = *regle;
         connect(menu.addAction(texteAction(u"Appliquer la règle « "_s + r.motif + u" »"_s)),
-                &QAction::triggered, this,
-                [this, id, r] { lancerDetache(m_etat->appliquerRegle(id, r)); });
+                &QAction::triggered, this, [this, id, r] {
+                    EnregistrementsEnVol::shared().lancer(m_etat, m_etat->appliquerRegle(id, r));
+                });
     }
     const QStringList suggestions = m_etat->suggestions(*m);
     if (!suggestions.isEmpty()) {
         QMenu *sous = menu.addMenu(u"Suggestions de tiers"_s);
         for (const QString &code : suggestions)
             connect(sous->addAction(texteAction(m_etat->noms().value(code, code))),
-                    &QAction::triggered, this,
-                    [this, id, code] { lancerDetache(m_etat->appliquerSuggestion(id, code)); });
+                    &QAction::triggered, this, [this, id, code] {
+                        EnregistrementsEnVol::shared().lancer(
+                            m_etat, m_etat->appliquerSuggestion(id, code));
+                    });
     }
     QAction *supprimer = menu.addAction(u"Supprimer le mouvement"_s);
     connect(supprimer, &QAction::triggered, this, [this, id] {
-        lancerDetache([](QPointer<BanqueWindow> w, qint64 id) -> QCoro::Task<> {
-            const bool oui = co_await Suppression::confirmer(1, u"mouvement bancaire"_s, w);
-            if (oui && w)
-                co_await w->etat().supprimer(id);
-        }(this, id));
+        // The movement is taken at the click; the window keeps its company while asking.
+        const std::optional<EtatBanque::Cible> cible = m_etat->cible(id);
+        if (!cible)
+            return;
+        EnregistrementsEnVol::shared().lancer(
+            m_etat,
+            [](QPointer<BanqueWindow> w, EtatBanque::Cible cible,
+               SuiviSession::Retenue) -> QCoro::Task<> {
+                QCoro::Task<bool> question = Suppression::confirmer(1, u"mouvement bancaire"_s, w);
+                const bool oui = co_await std::move(question);
+                if (!oui || !w)
+                    co_return;
+                QCoro::Task<> suppression = w->etat().supprimer(cible);
+                co_await std::move(suppression);
+            }(this, *cible, m_etat->retenir()));
     });
+}
+
+// Held while a dialog of the window is open: given to the dialog, it ends with it.
+void BanqueWindow::retenirPendant(QObject *dialogue)
+{
+    auto retenue = std::make_shared<SuiviSession::Retenue>(m_etat->retenir());
+    connect(dialogue, &QObject::destroyed, this, [retenue] { retenue->liberer(); });
 }
 
 void BanqueWindow::choisirPieces(qint64 id)
 {
-    const MouvementBanque *m = m_etat->mouvement(id);
-    if (!m)
+    const std::optional<EtatBanque::Cible> cible = m_etat->cible(id);
+    if (!cible)
         return;
-    const QString code = m->code;
     QFileDialog *d = dialogue(this, QFileDialog::AcceptOpen,
                               u"Pièces (*.pdf *.jpg *.jpeg *.png *.tif *.tiff *.gif *.heic)"_s,
                               QString());
     d->setObjectName(u"choixPieces"_s);
     d->setFileMode(QFileDialog::ExistingFiles);
-    connect(d, &QFileDialog::filesSelected, this, [this, code](const QStringList &fichiers) {
-        lancerDetache(m_etat->deposerPieces(fichiers, code));
+    connect(d, &QFileDialog::filesSelected, this, [this, c = *cible](const QStringList &fichiers) {
+        EnregistrementsEnVol::shared().lancer(m_etat, m_etat->deposerPieces(c, fichiers));
     });
+    retenirPendant(d);
     d->open();
 }
 
@@ -549,9 +572,11 @@ void BanqueWindow::importerReleve()
         dialogue(this, QFileDialog::AcceptOpen, u"Relevés CSV (*.csv)"_s, QString());
     d->setObjectName(u"choixReleve"_s);
     d->setFileMode(QFileDialog::ExistingFile);
-    connect(d, &QFileDialog::fileSelected, this, [this](const QString &fichier) {
-        lancerDetache(m_etat->deposer(fichier, std::nullopt));
-    });
+    connect(d, &QFileDialog::fileSelected, this,
+            [this, origine = m_etat->origine().valeur()](const QString &fichier) {
+                EnregistrementsEnVol::shared().lancer(m_etat, m_etat->importer(origine, fichier));
+            });
+    retenirPendant(d);
     d->open();
 }
 
@@ -562,6 +587,7 @@ void BanqueWindow::exporterCSV()
     d->setObjectName(u"exportCSV"_s);
     d->setDefaultSuffix(u"csv"_s);
     connect(d, &QFileDialog::fileSelected, m_etat, &EtatBanque::exporterCSV);
+    retenirPendant(d);
     d->open();
 }
 
@@ -575,6 +601,7 @@ void BanqueWindow::exporterPieces(bool pdf)
     connect(d, &QFileDialog::fileSelected, this, [this, pdf](const QString &chemin) {
         lancerDetache(m_etat->exporterPieces(pdf, chemin));
     });
+    retenirPendant(d);
     d->open();
 }
 
@@ -586,5 +613,6 @@ void BanqueWindow::ouvrirReglages()
     m_feuilleReglages = feuille;
     feuille->setAttribute(Qt::WA_DeleteOnClose);
     connect(feuille, &ReglagesBanque::termine, this, [this] { lancerDetache(m_etat->charger()); });
+    retenirPendant(feuille);
     feuille->open();
 }

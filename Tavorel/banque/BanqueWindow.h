@@ -53,6 +53,7 @@ private:
     void remplirChoix();
     void montrerOrigine();
     void cliquer(const QModelIndex &index);
+    void retenirPendant(QObject *dialogue);
 
     AuthViewModel *m_auth;
     EtatBanque *m_etat;
@@ -82,7 +83,7 @@ private:
     QToolButton *m_pdf;
     QToolButton *m_pieces;
     QToolButton *m_reglages;
-    // The open sheets, which a load closes.
+    // The open sheets: a load closes the tiers picker, whose movement may be gone.
     QPointer<ChoixTiersBanque> m_choixTiers;
     QPointer<ReglagesBanque> m_feuilleReglages;
     bool m_charge = false;

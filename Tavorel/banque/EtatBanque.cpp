@@ -59,7 +59,7 @@ bool ouvrable(const QString &typeMime)
 
 } // namespace
 
-EtatBanque::Occupation::Occupation(EtatBanque *e) : etat(e)
+EtatBanque::Occupation::Occupation(EtatBanque *e) : etat(e), retenue(e->retenir())
 {
     if (++etat->m_occupe == 1)
         Q_EMIT etat->change();
@@ -74,7 +74,8 @@ EtatBanque::Occupation::~Occupation()
 EtatBanque::EtatBanque(Environnement environnement, QObject *parent)
     : QObject(parent), m_env(std::move(environnement)),
       m_origine(m_env.auth ? new OrigineFiche(*m_env.auth, this)
-                           : new OrigineFiche(Origine{}, this))
+                           : new OrigineFiche(Origine{}, this)),
+      m_suivi(new SuiviSession(this)), m_du(aujourdhui()), m_au(m_du)
 {
     if (!m_env.ouvrir)
         m_env.ouvrir = [](const QString &chemin) {
@@ -82,8 +83,7 @@ EtatBanque::EtatBanque(Environnement environnement, QObject *parent)
         };
     suivreOrigine();
     if (m_env.auth)
-        connect(&SessionCourante::shared(), &SessionCourante::change, this,
-                &EtatBanque::suivreSession);
+        connect(m_suivi, &SuiviSession::suivre, this, &EtatBanque::suivreSession);
 }
 
 void EtatBanque::suivreOrigine()
@@ -102,6 +102,8 @@ void EtatBanque::suivreSession()
     if (!session || session->memeSession(m_origine->valeur()))
         return;
     // Nothing of the former company stays on screen or selected; its running load is dropped.
+    // An action the switch stopped is said under the new company's list too.
+    const std::optional<QString> interruption = std::exchange(m_interruption, std::nullopt);
     m_origine->deleteLater();
     m_origine = new OrigineFiche(*session, this);
     suivreOrigine();
@@ -112,6 +114,28 @@ void EtatBanque::suivreSession()
     vider();
     Q_EMIT origineChange();
     recharger();
+    if (interruption) {
+        m_erreur = interruption;
+        Q_EMIT change();
+    }
+}
+
+std::optional<EtatBanque::Cible> EtatBanque::cible(qint64 id) const
+{
+    const MouvementBanque *m = mouvement(id);
+    if (!m)
+        return std::nullopt;
+    return Cible{m_origine->valeur(), m->id, m->code};
+}
+
+bool EtatBanque::autoriser(const Origine &origine)
+{
+    if (!SessionCourante::shared().motifRefus(origine))
+        return true;
+    m_interruption = societeChangee;
+    m_erreur = societeChangee;
+    Q_EMIT change();
+    return false;
 }
 
 FormatMonnaie EtatBanque::format() const
@@ -193,11 +217,16 @@ void EtatBanque::trierPar(Colonne colonne)
     recalculerAffiches();
 }
 
+QDate EtatBanque::aujourdhui() const
+{
+    return m_env.aujourdhui ? m_env.aujourdhui() : QDate::currentDate();
+}
+
 std::pair<QString, QString> EtatBanque::bornesTextes() const
 {
     if (m_periode == PeriodeListe::personnalisee())
         return {m_du.toString(u"dd/MM/yyyy"_s), m_au.toString(u"dd/MM/yyyy"_s)};
-    const auto bornes = m_periode.bornesTexte(QDate::currentDate());
+    const auto bornes = m_periode.bornesTexte(aujourdhui());
     if (!bornes)
         return {};
     return *bornes;
@@ -511,6 +540,7 @@ QCoro::Task<> EtatBanque::charger()
         co_return;
     }
     const auto [du, au] = bornesTextes();
+    m_interruption.reset();
     m_charge = true;
     m_erreur.reset();
     m_message.reset();
@@ -600,6 +630,8 @@ void EtatBanque::installer(Liste liste)
 void EtatBanque::echec(const std::exception_ptr &erreur)
 {
     m_erreur = texteErreur(erreur);
+    if (m_erreur == societeChangee)
+        m_interruption = m_erreur;
     Q_EMIT change();
 }
 
@@ -664,37 +696,35 @@ QCoro::Task<> EtatBanque::appliquerSuggestion(qint64 id, QString code)
     co_await modifier(id, categorie, code);
 }
 
-QCoro::Task<> EtatBanque::supprimer(qint64 id)
+QCoro::Task<> EtatBanque::supprimer(Cible cible)
 {
-    const MouvementBanque *m = mouvement(id);
-    if (!m || !m_origine->autoriser())
+    if (!autoriser(cible.origine))
         co_return;
     Formulaire champs;
-    champs.insert(u"code"_s, m->code);
+    champs.insert(u"code"_s, cible.code);
     QPointer<EtatBanque> garde(this);
     Occupation occupation(this);
-    const Origine origine = m_origine->valeur();
     try {
-        (void)co_await BanqueService::shared().appeler(origine, u"supprimer"_s, champs);
+        (void)co_await BanqueService::shared().appeler(cible.origine, u"supprimer"_s, champs);
     } catch (...) {
         if (garde)
             echec(std::current_exception());
         co_return;
     }
-    // Past a change of company the window has already loaded the new one's list.
-    if (garde && m_origine->valeur().memeSession(origine))
+    if (garde && m_origine->valeur().memeSession(cible.origine))
         co_await charger();
 }
 
-QCoro::Task<> EtatBanque::deposer(QString fichier, std::optional<QString> code)
+QCoro::Task<> EtatBanque::importer(Origine origine, QString fichier)
 {
     if (occupe())
         co_return;
     Occupation occupation(this);
-    co_await deposerUn(fichier, code);
+    QCoro::Task<bool> envoi = deposerUn(origine, fichier, std::nullopt);
+    (void)co_await std::move(envoi);
 }
 
-QCoro::Task<> EtatBanque::deposerPieces(QStringList fichiers, QString code)
+QCoro::Task<> EtatBanque::deposerPieces(Cible cible, QStringList fichiers)
 {
     if (occupe())
         co_return;
@@ -703,35 +733,39 @@ QCoro::Task<> EtatBanque::deposerPieces(QStringList fichiers, QString code)
     for (const QString &fichier : fichiers) {
         if (!garde)
             co_return;
-        const std::optional<QString> pour = code;
-        co_await deposerUn(fichier, pour);
+        const std::optional<QString> pour = cible.code;
+        QCoro::Task<bool> envoi = deposerUn(cible.origine, fichier, pour);
+        if (!co_await std::move(envoi))
+            co_return;
     }
 }
 
-QCoro::Task<> EtatBanque::deposerUn(QString fichier, std::optional<QString> code)
+QCoro::Task<bool> EtatBanque::deposerUn(Origine origine, QString fichier,
+                                        std::optional<QString> code)
 {
-    if (!m_origine->autoriser())
-        co_return;
+    if (!autoriser(origine))
+        co_return false;
     QPointer<EtatBanque> garde(this);
     m_erreur.reset();
     Q_EMIT change();
     QString message;
-    const Origine origine = m_origine->valeur();
     try {
         message = co_await BanqueService::shared().deposer(origine, fichier, code);
     } catch (...) {
         if (garde)
             echec(std::current_exception());
-        co_return;
+        // A refused file leaves the next to go; a session gone elsewhere stops the run.
+        co_return !SessionCourante::shared().motifRefus(origine);
     }
     // The message is the former company's; the new one's list is loaded already.
     if (!garde || !m_origine->valeur().memeSession(origine))
-        co_return;
+        co_return true;
     co_await charger();
     if (!garde)
-        co_return;
+        co_return true;
     m_message = message;
     Q_EMIT change();
+    co_return true;
 }
 
 QCoro::Task<> EtatBanque::ouvrirPiece(qint64 id, QString nom)

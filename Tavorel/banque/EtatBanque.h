@@ -2,8 +2,10 @@
 
 #include "banque/BanqueService.h"
 #include "commun/TacheCle.h"
+#include "gestion/SuiviSession.h"
 
 #include "FormatMonnaie.h"
+#include "Origine.h"
 #include "PeriodeListe.h"
 
 #include <QCoroTask>
@@ -26,9 +28,11 @@ class OrigineFiche;
 // the sort that act in memory, and the actions on one movement (category, tiers, receipts,
 // deletion), the statement import and the exports. The window follows the session's company:
 // when the session moves to another one it drops what it showed and loads that company's
-// movements. Each request goes under the origin it was sent from, so an action the session
-// leaves midway stops ("Action interrompue : la société a changé.") and lands nothing in the
-// new company's list.
+// movements, except while one of its actions runs or waits for the user (`retenir`): it follows
+// once they end. Each action takes what it acts on (`Cible`: origin, id and code) when the user
+// acts, before any question or dialog, and sends only that, so an action the session leaves
+// midway stops ("Action interrompue : la société a changé.") and lands nothing in the new
+// company's list.
 class EtatBanque : public QObject
 {
     Q_OBJECT
@@ -102,10 +106,27 @@ public:
         std::function<void(const QString &chemin)> ouvrir;
         // A receipt that is neither: asks where to save it; empty to keep it where it is.
         std::function<QCoro::Task<QString>(QString nom)> enregistrerSous;
+        // The day the periods are counted from (the real day when empty).
+        std::function<QDate()> aujourdhui;
+    };
+
+    // What an action on one movement acts on, taken when the user acts.
+    struct Cible
+    {
+        Origine origine;
+        qint64 id = 0;
+        QString code;
     };
 
     explicit EtatBanque(Environnement environnement, QObject *parent = nullptr);
 
+    // The movement `id` of the list shown, under the window's origin; none when it is not shown.
+    std::optional<Cible> cible(qint64 id) const;
+    // Held by a question or a dialog of the window: the window stays on its company until the
+    // hold ends (its actions hold it themselves while they run).
+    [[nodiscard]] SuiviSession::Retenue retenir() { return m_suivi->retenir(); }
+
+    QDate aujourdhui() const;
     const PeriodeListe &periode() const { return m_periode; }
     QDate du() const { return m_du; }
     QDate au() const { return m_au; }
@@ -177,11 +198,12 @@ public:
     QCoro::Task<> modifier(qint64 id, QString categorie, QString tiers);
     QCoro::Task<> appliquerRegle(qint64 id, RegleBanque regle);
     QCoro::Task<> appliquerSuggestion(qint64 id, QString code);
-    QCoro::Task<> supprimer(qint64 id);
-    // The upload step: a statement without code, a receipt of a movement with one.
-    QCoro::Task<> deposer(QString fichier, std::optional<QString> code);
-    // Several receipts of one movement, one after the other, the window busy throughout.
-    QCoro::Task<> deposerPieces(QStringList fichiers, QString code);
+    QCoro::Task<> supprimer(Cible cible);
+    // A statement imported into the origin's company (taken when the user chose to import).
+    QCoro::Task<> importer(Origine origine, QString fichier);
+    // Receipts of one movement, one after the other, the window busy throughout; a refused file
+    // leaves the next to go, the run stops once the session has left the origin.
+    QCoro::Task<> deposerPieces(Cible cible, QStringList fichiers);
     QCoro::Task<> ouvrirPiece(qint64 id, QString nom);
     // The shown movements as CSV rows, header first.
     QList<QStringList> lignesCSV() const;
@@ -225,13 +247,18 @@ private:
     static std::pair<QStringList, QList<TiersBanque>>
     choix(const std::optional<BanqueReponse> &reponse, const QList<MouvementBanque> &mouvements);
     void echec(const std::exception_ptr &erreur);
-    QCoro::Task<> deposerUn(QString fichier, std::optional<QString> code);
+    // Sends one file under `origine` (a receipt when `code` is set); false once the session has
+    // left the origin (the run stops there).
+    QCoro::Task<bool> deposerUn(Origine origine, QString fichier, std::optional<QString> code);
+    // Refuses an action whose origin the session has left, saying so; true to go on.
+    bool autoriser(const Origine &origine);
     bool passeAutresFiltres(const MouvementBanque &m) const;
 
     // Counts the running actions, for a flag no action clears before the others end.
     struct Occupation
     {
         QPointer<EtatBanque> etat;
+        SuiviSession::Retenue retenue;
         explicit Occupation(EtatBanque *e);
         ~Occupation();
         Occupation(const Occupation &) = delete;
@@ -240,9 +267,10 @@ private:
 
     Environnement m_env;
     OrigineFiche *m_origine; // child
+    SuiviSession *m_suivi;   // child
     PeriodeListe m_periode = PeriodeListe::mois(0);
-    QDate m_du = QDate::currentDate();
-    QDate m_au = QDate::currentDate();
+    QDate m_du;
+    QDate m_au;
     QString m_recherche;
     QString m_recherchePliee;
     QString m_categorie;
@@ -267,5 +295,8 @@ private:
     int m_occupe = 0;
     std::optional<QString> m_erreur;
     std::optional<QString> m_message;
+    // An action stopped because the session left its company, said again once the window
+    // has followed the session.
+    std::optional<QString> m_interruption;
     TacheCle m_chargement;
 };

@@ -18,15 +18,21 @@
 
 using namespace Qt::StringLiterals;
 
-EtatTresorerie::EtatTresorerie(AuthViewModel *auth, QObject *parent)
+EtatTresorerie::EtatTresorerie(AuthViewModel *auth, QObject *parent,
+                               std::function<QDate()> aujourdhui)
     : QObject(parent), m_auth(auth),
       m_origine(auth ? new OrigineFiche(*auth, this) : new OrigineFiche(Origine{}, this)),
-      m_annee(QDate::currentDate().year())
+      m_aujourdhui(std::move(aujourdhui)), m_annee(this->aujourdhui().year())
 {
     connect(m_origine, &OrigineFiche::validiteChange, this, [this](bool valide) {
         if (valide)
             lancerDetache(charger());
     });
+}
+
+QDate EtatTresorerie::aujourdhui() const
+{
+    return m_aujourdhui ? m_aujourdhui() : QDate::currentDate();
 }
 
 FormatMonnaie EtatTresorerie::format() const

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QSet>
 
+#include <functional>
 #include <optional>
 
 class AuthViewModel;
@@ -27,8 +28,12 @@ public:
                                          QStringLiteral("Mai"),   QStringLiteral("Juin"),  QStringLiteral("Juil."), QStringLiteral("Août"),
                                          QStringLiteral("Sept."), QStringLiteral("Oct."),  QStringLiteral("Nov."),  QStringLiteral("Déc.")};
 
-    explicit EtatTresorerie(AuthViewModel *auth, QObject *parent = nullptr);
+    // `aujourdhui` gives the day whose year opens and whose neighbours are offered (the real
+    // day when empty).
+    explicit EtatTresorerie(AuthViewModel *auth, QObject *parent = nullptr,
+                            std::function<QDate()> aujourdhui = {});
 
+    QDate aujourdhui() const;
     int annee() const { return m_annee; }
     const std::optional<BanqueReponse> &reponse() const { return m_reponse; }
     const std::optional<TresorerieAnnuelle> &tableau() const { return m_tableau; }
@@ -83,6 +88,7 @@ private:
 
     AuthViewModel *m_auth;
     OrigineFiche *m_origine; // child
+    std::function<QDate()> m_aujourdhui;
     int m_annee;
     std::optional<BanqueReponse> m_reponse;
     std::optional<TresorerieAnnuelle> m_tableau;

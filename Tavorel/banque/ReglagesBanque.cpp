@@ -5,6 +5,7 @@
 #include "commun/IndicateurActivite.h"
 #include "commun/Raccourcis.h"
 #include "commun/TexteEnClair.h"
+#include "gestion/EnregistrementsEnVol.h"
 
 #include "APIError.h"
 #include "TacheDetachee.h"
@@ -235,11 +236,12 @@ ReglagesBanque::ReglagesBanque(Origine origine, const BanqueReponse &reponse, QW
     m_enregistrer = new QPushButton(u"Enregistrer"_s);
     m_enregistrer->setObjectName(u"enregistrer"_s);
     m_enregistrer->setDefault(true);
-    connect(m_enregistrer, &QPushButton::clicked, this, [this] { lancerDetache(enregistrer()); });
+    connect(m_enregistrer, &QPushButton::clicked, this,
+            [this] { EnregistrementsEnVol::shared().lancer(this, enregistrer()); });
     auto *raccourci = new QShortcut(Raccourcis::sequence(Commande::enregistrer), this);
     connect(raccourci, &QShortcut::activated, this, [this] {
         if (!m_occupe)
-            lancerDetache(enregistrer());
+            EnregistrementsEnVol::shared().lancer(this, enregistrer());
     });
     bas->addWidget(annuler);
     bas->addStretch();

@@ -8,6 +8,7 @@
 #include "commun/TexteEnClair.h"
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/DefilementHorizontal.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/FermetureFiche.h"
 #include "gestion/OrigineFiche.h"
 #include "listes/DelegueTextes.h"
@@ -56,10 +57,11 @@ QTreeView *vue(QAbstractItemModel *modele)
 
 } // namespace
 
-TresorerieWindow::TresorerieWindow(AuthViewModel *auth, QWidget *parent)
+TresorerieWindow::TresorerieWindow(AuthViewModel *auth, QWidget *parent,
+                                   std::function<QDate()> aujourdhui)
     : QWidget(parent), m_auth(auth)
 {
-    m_etat = new EtatTresorerie(auth, this);
+    m_etat = new EtatTresorerie(auth, this, std::move(aujourdhui));
     setMinimumHeight(520);
     auto *contenu = new QWidget;
     auto *colonne = new QVBoxLayout(contenu);
@@ -72,7 +74,7 @@ TresorerieWindow::TresorerieWindow(AuthViewModel *auth, QWidget *parent)
     m_annee = new QComboBox;
     m_annee->setObjectName(u"annee"_s);
     m_annee->setFixedWidth(150);
-    for (int a : EtatTresorerie::annees(QDate::currentDate()))
+    for (int a : EtatTresorerie::annees(m_etat->aujourdhui()))
         m_annee->addItem(QString::number(a), a);
     m_annee->setCurrentIndex(m_annee->findData(m_etat->annee()));
     connect(m_annee, &QComboBox::activated, this,
@@ -86,11 +88,13 @@ TresorerieWindow::TresorerieWindow(AuthViewModel *auth, QWidget *parent)
     connect(m_solde, &QLineEdit::textEdited, m_etat, &EtatTresorerie::setSolde);
     m_enregistrer = new QPushButton(Icones::icone(u"checkmark"_s), u"Enregistrer le solde"_s);
     m_enregistrer->setObjectName(u"enregistrerSolde"_s);
-    connect(m_enregistrer, &QPushButton::clicked, this,
-            [this] { lancerDetache([](QPointer<EtatTresorerie> e) -> QCoro::Task<> {
-                         if (e)
-                             (void)co_await e->enregistrerSolde();
-                     }(m_etat)); });
+    connect(m_enregistrer, &QPushButton::clicked, this, [this] {
+        EnregistrementsEnVol::shared().lancer(m_etat,
+                                              [](QPointer<EtatTresorerie> e) -> QCoro::Task<> {
+                                                  if (e)
+                                                      (void)co_await e->enregistrerSolde();
+                                              }(m_etat));
+    });
     auto *raccourci = new QShortcut(Raccourcis::sequence(Commande::enregistrer), this);
     connect(raccourci, &QShortcut::activated, m_enregistrer, [this] {
         if (m_enregistrer->isEnabled() && m_enregistrer->parentWidget()->isEnabled())
@@ -332,10 +336,11 @@ void TresorerieWindow::choisirAnnee(int annee)
         if (choix == ignorer)
             m_etat->setAnnee(annee);
         else if (choix == enregistrer)
-            lancerDetache([](QPointer<EtatTresorerie> e, int annee) -> QCoro::Task<> {
-                if (e && co_await e->enregistrerSolde() && e)
-                    e->setAnnee(annee);
-            }(m_etat, annee));
+            EnregistrementsEnVol::shared().lancer(
+                m_etat, [](QPointer<EtatTresorerie> e, int annee) -> QCoro::Task<> {
+                    if (e && co_await e->enregistrerSolde() && e)
+                        e->setAnnee(annee);
+                }(m_etat, annee));
         actualiser();
     });
     question->open();

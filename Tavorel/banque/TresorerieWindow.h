@@ -24,7 +24,9 @@ class TresorerieWindow : public QWidget
     Q_OBJECT
 
 public:
-    explicit TresorerieWindow(AuthViewModel *auth, QWidget *parent = nullptr);
+    // `aujourdhui`: the day of the years offered (the real day when empty).
+    explicit TresorerieWindow(AuthViewModel *auth, QWidget *parent = nullptr,
+                              std::function<QDate()> aujourdhui = {});
 
     EtatTresorerie &etat() { return *m_etat; }
     QTreeView *table() const { return m_table; }

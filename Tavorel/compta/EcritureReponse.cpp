@@ -19,8 +19,21 @@ bool booleenFacultatif(const QJsonObject &o, QLatin1String cle, bool defaut)
 
 } // namespace
 
+void ComptesSaisie::indexer()
+{
+    rangs.clear();
+    rangs.reserve(comptes.size());
+    for (qsizetype i = 0; i < comptes.size(); ++i)
+        if (!rangs.contains(comptes[i].compte))
+            rangs.insert(comptes[i].compte, i);
+}
+
 const CompteCompta *ComptesSaisie::compte(const QString &numero) const
 {
+    if (!rangs.isEmpty()) {
+        const qsizetype i = rangs.value(numero, -1);
+        return i >= 0 && i < comptes.size() ? &comptes[i] : nullptr;
+    }
     for (const CompteCompta &c : comptes)
         if (c.compte == numero)
             return &c;
@@ -37,6 +50,7 @@ std::optional<ComptesSaisie> ComptesSaisie::depuisJSON(const QJsonValue &json)
         p.contrepartieAuto = booleen(o, "contrepartieAuto"_L1);
         p.longueur = entier64(o, "longueur"_L1);
         p.cloture = texte(o, "cloture"_L1);
+        p.indexer();
         return p;
     } catch (const ErreurDecodage &) {
         return std::nullopt;

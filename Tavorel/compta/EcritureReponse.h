@@ -2,6 +2,7 @@
 
 #include "CompteCompta.h"
 
+#include <QHash>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
@@ -16,8 +17,14 @@ struct ComptesSaisie
     qint64 longueur = 0;
     QString cloture;
 
+    // The rank of the first account of each number, made by the reading (`indexer`): the entry
+    // grid asks for every line's account at each keystroke, in a chart of thousands. A plan
+    // filled otherwise is read in order.
+    QHash<QString, qsizetype> rangs;
+
     // The first account whose number is exactly `numero`.
     const CompteCompta *compte(const QString &numero) const;
+    void indexer();
 
     static std::optional<ComptesSaisie> depuisJSON(const QJsonValue &json);
     bool operator==(const ComptesSaisie &) const = default;

@@ -368,6 +368,10 @@ QCoro::Task<> EtatEcriture::charger()
     } catch (...) {
         if (!moi || !jeton)
             co_return;
+        // The form shows, modifiable and saveable with the values it had: the failure is said
+        // in the footer, never a greyed form whose save does nothing.
+        if (!pret())
+            installerEcriture(numero, v());
         m_erreur = Alerte::messageEchecOu(std::current_exception(), u"Chargement impossible"_s);
         apresChargement();
         co_return;

@@ -80,17 +80,18 @@ protected:
 
 private:
     // Every save (toolbar, close guard, move) counts as the record's action in flight: quitting
-    // waits for it, and the record outlives its window until it ends.
+    // waits for it, and the record outlives its window until it ends. The toolbar's, the one
+    // that closes the window after it, runs in the record's `lancer` and is counted there: the
+    // close guard's and a move's are counted here. Counted twice, one save would read as two.
     static QCoro::Task<bool> enregistrerSur(QPointer<E> etat, bool fermer)
     {
         if (!etat)
             co_return false;
-        EnregistrementsEnVol &enVol = EnregistrementsEnVol::shared();
-        const quint64 numero = enVol.inscrire(etat);
+        std::optional<EnregistrementsEnVol::Inscription> enVol;
+        if (!fermer)
+            enVol.emplace(etat);
         QCoro::Task<bool> tache = etat->enregistrer(fermer);
-        const bool ok = co_await std::move(tache);
-        enVol.finir(numero);
-        co_return ok;
+        co_return co_await std::move(tache);
     }
 
     E *m_etat;

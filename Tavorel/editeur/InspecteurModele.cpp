@@ -1,6 +1,8 @@
 #include "editeur/InspecteurModele.h"
 
 #include "commun/Icones.h"
+#include "commun/TexteMenu.h"
+#include "commun/TexteSecondaire.h"
 #include "editeur/ModeleEdition.h"
 #include "impression/EditeurHTML.h"
 #include "impression/MenuPolices.h"
@@ -8,24 +10,25 @@
 #include "FormuleModele.h"
 #include "ModeleService.h"
 
-#include <QBuffer>
 #include <QApplication>
+#include <QBuffer>
 #include <QButtonGroup>
-#include <QDrag>
-#include <QDragEnterEvent>
-#include <QMimeData>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QDrag>
+#include <QDragEnterEvent>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -898,18 +901,28 @@ void InspecteurModele::sectionLignes(QVBoxLayout *v, const ElementModele &e)
         puce->setObjectName(u"colonne-"_s + cid);
         auto *h = new QHBoxLayout(puce);
         h->setContentsMargins(6, 2, 6, 2);
+        // The drag symbol in the tertiary colour, the title as typed ("&" is no mnemonic), the
+        // cross a bold 9-point symbol in the secondary colour.
         auto *poignee = new QLabel(puce);
-        poignee->setPixmap(Icones::icone(u"line.3.horizontal"_s).pixmap(12, 12));
+        poignee->setPixmap(
+            Icones::icone(u"line.3.horizontal"_s, puce->palette().color(QPalette::PlaceholderText))
+                .pixmap(12, 12));
         h->addWidget(poignee);
         auto *nom = new QToolButton(puce);
-        nom->setText(col.titre);
+        nom->setText(texteMenu(col.titre));
         nom->setAutoRaise(true);
         nom->setCheckable(true);
         nom->setChecked(m_colonneChoisie == cid);
         h->addWidget(nom);
         h->addStretch(1);
         auto *retirer = new QToolButton(puce);
-        retirer->setText(u"✕"_s);
+        QFont petite = retirer->font();
+        petite.setPointSize(9);
+        petite.setBold(true);
+        retirer->setFont(petite);
+        const int cote = QFontMetrics(petite).capHeight() + 2;
+        retirer->setIcon(Icones::icone(u"xmark"_s, couleurTexteSecondaire(puce->palette())));
+        retirer->setIconSize({cote, cote});
         retirer->setToolTip(u"Retirer la colonne"_s);
         retirer->setAutoRaise(true);
         h->addWidget(retirer);
@@ -922,8 +935,8 @@ void InspecteurModele::sectionLignes(QVBoxLayout *v, const ElementModele &e)
             if (const ElementModele *b = bloc())
                 for (const ColonneEtat &x : b->colonnes)
                     if (x.id == cid) {
-                        if (nom->text() != x.titre)
-                            nom->setText(x.titre);
+                        if (nom->text() != texteMenu(x.titre))
+                            nom->setText(texteMenu(x.titre));
                         return;
                     }
         });

@@ -532,21 +532,22 @@ QCoro::Task<> ModeleEdition::apercuPDF()
     QPointer<ModeleEdition> moi(this);
     m_apercu = true;
     Q_EMIT etatChange();
+    // The template drawn is the one its data are read for, as it stood at the press: a block
+    // added meanwhile would print without its values.
     const Origine origine = m_origine.valeur();
     const ModeleDoc modele = this->modele();
     const qint64 id = m_ficheId;
+    const FormatMonnaie format = monnaie();
     try {
         DonneesModele d = co_await ModeleService::shared().donnees(origine, modele, id);
         if (!moi)
             co_return;
-        const ModeleDoc maintenant = this->modele();
         const std::optional<DonneesModele> donnees = std::move(d);
-        const FormatMonnaie format = monnaie();
-        const QByteArray pdf = co_await ModeleRendu::pdf(maintenant, donnees, format);
+        const QByteArray pdf = co_await ModeleRendu::pdf(modele, donnees, format);
         if (!moi)
             co_return;
         if (m_env.ouvrirPDF)
-            m_env.ouvrirPDF(pdf, maintenant.table, maintenant.nom);
+            m_env.ouvrirPDF(pdf, modele.table, modele.nom);
     } catch (...) {
         if (moi)
             moi->definirErreur(message(std::current_exception(), u"Aperçu impossible"_s));

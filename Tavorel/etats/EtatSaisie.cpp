@@ -759,9 +759,14 @@ QCoro::Task<> EtatSaisie::exporter(Format format)
             Q_EMIT moi->exportChange();
         }
     };
+    // Everything the file is made of is taken at the press: the designer stays editable while
+    // the rows are on their way, and the file is the definition that was exported.
     const Origine origine = m_origine.valeur();
     const EtatSpec etat = v();
     const auto ids = idsDonnees();
+    const QList<EtatLignes::Colonne> colonnes = colonnesVisibles();
+    const QString titre = sousTitre();
+    const FormatMonnaie monnaie = m_env.monnaie ? m_env.monnaie() : FormatMonnaie::parDefaut();
     DonneesEtat donnees;
     try {
         donnees = co_await EtatService::shared().donnees(origine, etat, ids, 0);
@@ -773,10 +778,7 @@ QCoro::Task<> EtatSaisie::exporter(Format format)
     }
     if (!moi)
         co_return;
-    ExportEtat::Contenu contenu{etat, colonnesVisibles(), donnees,
-                                origine.nomSociete,
-                                m_env.monnaie ? m_env.monnaie() : FormatMonnaie::parDefaut(),
-                                sousTitre()};
+    ExportEtat::Contenu contenu{etat, colonnes, donnees, origine.nomSociete, monnaie, titre};
     // The writers run off the main thread on their own copy; the bundled faces are registered
     // here first, on the main thread.
     PolicesDocument::installer();

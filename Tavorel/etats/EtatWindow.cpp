@@ -5,6 +5,7 @@
 #include "commun/IndicateurActivite.h"
 #include "commun/Pastille.h"
 #include "commun/VueIndisponible.h"
+#include "etats/DelegueResultats.h"
 #include "etats/EditeurFiltre.h"
 #include "etats/FeuilleCadre.h"
 #include "etats/FeuilleSeparateur.h"
@@ -473,6 +474,11 @@ QWidget *EtatWindow::construirePanneau()
     m_resultats = new QListWidget(pageResultats);
     m_resultats->setObjectName(u"resultats"_s);
     m_resultats->setFrameShape(QFrame::NoFrame);
+    // One row's size read for all: otherwise every label is laid out at each search. A label
+    // wider than the panel keeps its ends, the table and the field.
+    m_resultats->setUniformItemSizes(true);
+    m_resultats->setTextElideMode(Qt::ElideMiddle);
+    m_resultats->setItemDelegate(new DelegueResultats(m_resultats));
     m_aucunResultat = texteSecondaire(u"Aucun champ chargé ne correspond"_s, 12, pageResultats);
     vr->addWidget(m_aucunResultat);
     vr->addWidget(m_resultats, 1);
@@ -935,16 +941,35 @@ void EtatWindow::actualiserResultats()
 {
     const QString texte = m_recherche->text().trimmed();
     m_pages->setCurrentIndex(texte.isEmpty() ? 0 : 1);
-    if (texte.isEmpty())
+    if (texte.isEmpty()) {
+        m_resultatsPour.reset();
         return;
-    m_miseAJour = true;
-    m_resultats->clear();
+    }
     const QString base = m_saisie->etat().base;
+    const CleResultats cle{texte, base, EtatSaisie::avance(), m_saisie->arbre().version()};
+    m_miseAJour = true;
+    if (m_resultatsPour == cle) {
+        for (int r = 0; r < m_resultats->count(); ++r) {
+            QListWidgetItem *i = m_resultats->item(r);
+            const Qt::CheckState coche = m_saisie->estCoche(i->data(Qt::UserRole).toStringList())
+                                             ? Qt::Checked
+                                             : Qt::Unchecked;
+            if (i->checkState() != coche)
+                i->setCheckState(coche);
+        }
+        m_miseAJour = false;
+        return;
+    }
+    m_resultatsPour = cle;
+    m_resultats->clear();
+    // Each row made whole before it joins the list: a change to a row in the list lays the
+    // whole list out again.
     for (const QStringList &chemin : m_saisie->resultatsRecherche(texte)) {
-        auto *i = new QListWidgetItem(m_saisie->arbre().libelle(chemin, base), m_resultats);
+        auto *i = new QListWidgetItem(m_saisie->arbre().libelle(chemin, base));
         i->setData(Qt::UserRole, chemin);
         i->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         i->setCheckState(m_saisie->estCoche(chemin) ? Qt::Checked : Qt::Unchecked);
+        m_resultats->addItem(i);
     }
     m_aucunResultat->setVisible(m_resultats->count() == 0);
     m_resultats->setVisible(m_resultats->count() > 0);

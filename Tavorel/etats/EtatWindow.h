@@ -107,6 +107,8 @@ private:
     void actualiserFiltres();
     void actualiserColonnes();
     void actualiserTris();
+    // The search's results, found again only when the text, the table, the advanced mode or the
+    // loaded catalogue changed; otherwise their ticks alone follow the columns.
     void actualiserResultats();
     void actualiserApercu();
     void actualiserInspecteur();
@@ -134,6 +136,16 @@ private:
     VueArbreEtat *m_arbre;
     ModeleArbreEtat *m_modeleArbre;
     QListWidget *m_resultats;
+    // What the results shown were found for.
+    struct CleResultats
+    {
+        QString texte;
+        QString base;
+        bool avance = false;
+        quint64 version = 0;
+        bool operator==(const CleResultats &) const = default;
+    };
+    std::optional<CleResultats> m_resultatsPour;
     QLabel *m_aucunResultat;
     QWidget *m_filtres;
     QToolButton *m_plusFiltre;

@@ -9,6 +9,7 @@
 #include "fiche/FicheEdition.h"
 #include "fiche/SousListeView.h"
 #include "gestion/BoutonAere.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/FicheEnCours.h"
 #include "gestion/ZoneTexte.h"
 #include "infos/BoutonsListe.h"
@@ -795,7 +796,7 @@ QSet<qint64> PageFiche::idsRetires(const QList<std::pair<qint64, QString>> &code
 void PageFiche::lancerCorbeille(const QSet<qint64> &ids)
 {
     if (!m_e.fiche)
-        lancerDetache(mettreALaCorbeille(ids));
+        EnregistrementsEnVol::shared().lancer(this, mettreALaCorbeille(ids));
     else if (m_e.fiche->disponible())
         m_e.fiche->lancer(mettreALaCorbeille(ids));
 }

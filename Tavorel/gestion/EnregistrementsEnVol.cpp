@@ -63,20 +63,20 @@ void EnregistrementsEnVol::finir(quint64 numero)
 
 void EnregistrementsEnVol::lancer(QObject *proprietaire, QCoro::Task<> action, QString quoi)
 {
-    const quint64 numero = inscrire(proprietaire, std::move(quoi));
     // The task runs at once up to its first wait; the frame lives until it ends.
-    QCoro::Task<> suite = executer(numero, std::move(action));
+    QCoro::Task<> suite = executer(proprietaire, std::move(quoi), std::move(action));
     Q_UNUSED(suite);
 }
 
-QCoro::Task<> EnregistrementsEnVol::executer(quint64 numero, QCoro::Task<> action)
+QCoro::Task<> EnregistrementsEnVol::executer(QObject *proprietaire, QString quoi,
+                                             QCoro::Task<> action)
 {
+    const Inscription inscription(proprietaire, std::move(quoi));
     try {
         co_await std::move(action);
     } catch (...) {
         // Actions report their outcome through their state; an unforeseen failure ends here.
     }
-    finir(numero);
 }
 
 bool EnregistrementsEnVol::occupe(const QObject *proprietaire) const

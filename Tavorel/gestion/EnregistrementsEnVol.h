@@ -10,10 +10,13 @@
 #include <memory>
 
 // Every user action of the application that is on its way to the server (a record's save, an
-// upload, a confirmation…). Each is kept here until it ends, whoever started it: a window closed
-// meanwhile does not drop it mid-flight, and quitting waits until none is left. A state whose
-// window is gone can be handed over (`liberer`): it is deleted once its last action has ended,
-// so the action stores its answer in a live object.
+// upload, a confirmation, a trash or mail run…). Each is kept here until it ends, whoever started
+// it: a window closed meanwhile does not drop it mid-flight, and quitting waits until none is
+// left, naming each. A write counts itself one way, by an `Inscription` held for its whole run:
+// `lancer` holds one for the coroutine it keeps; a coroutine whose caller awaits its result (a
+// save the close guard waits for, a queue of saves) holds its own. A state whose window is gone
+// can be handed over (`liberer`): it is deleted once its last action has ended, so the action
+// stores its answer in a live object.
 class EnregistrementsEnVol : public QObject
 {
     Q_OBJECT
@@ -21,16 +24,13 @@ class EnregistrementsEnVol : public QObject
 public:
     static EnregistrementsEnVol &shared();
 
-    // Runs `action` to its end on behalf of `proprietaire` (may be null). `quoi` says what it
-    // is, for the wait at quit ("La réponse de l'assistant"); empty: a save.
+    // Runs `action` to its end on behalf of `proprietaire` (may be null), kept here and
+    // counted. `quoi` says what it is, for the wait at quit ("La réponse de l'assistant");
+    // empty: a save.
     void lancer(QObject *proprietaire, QCoro::Task<> action, QString quoi = {});
-    // The same for work counted without being owned here (a queue of its own): call `finir`
-    // with the returned number when it ends.
-    quint64 inscrire(QObject *proprietaire, QString quoi = {});
-    void finir(quint64 numero);
 
     // Counted from its making to its end: a coroutine's local that keeps its whole run, across
-    // its waits, in the registry.
+    // its waits, in the registry (for a coroutine its caller awaits, which `lancer` cannot keep).
     class Inscription
     {
     public:
@@ -62,7 +62,9 @@ Q_SIGNALS:
     void termine(QObject *proprietaire);
 
 private:
-    QCoro::Task<> executer(quint64 numero, QCoro::Task<> action);
+    quint64 inscrire(QObject *proprietaire, QString quoi);
+    void finir(quint64 numero);
+    QCoro::Task<> executer(QObject *proprietaire, QString quoi, QCoro::Task<> action);
 
     // Number → owner (null when none, or gone).
     QHash<quint64, QPointer<QObject>> m_actions;

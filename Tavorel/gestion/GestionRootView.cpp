@@ -168,6 +168,9 @@ void GestionRootView::actualiser()
         m_vue = creerVue(e);
         m_pile->addWidget(m_vue);
         m_pile->setCurrentWidget(m_vue);
+        // The demonstration shares the management layout, not its close.
+        if (m_vues.fenetre && window() != this)
+            m_vues.fenetre(window(), quitteALaFermeture());
         Q_EMIT ecranChange(e);
     }
     // Keyed on the session's company while the management view shows.
@@ -190,10 +193,16 @@ void GestionRootView::actualiser()
         m_accesseur.transmettre(this, connexion);
 }
 
+bool GestionRootView::quitteALaFermeture() const
+{
+    // The demonstration has nothing to lose either: its window's close ends the application.
+    return afficheConnexion() || ecran() == Ecran::demonstration;
+}
+
 void GestionRootView::configurerFenetre(QWidget *fenetre, bool connexion)
 {
     if (m_vues.fenetre)
-        m_vues.fenetre(fenetre, connexion);
+        m_vues.fenetre(fenetre, quitteALaFermeture());
     for (auto *barre : fenetre->findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly))
         barre->setVisible(!connexion);
     // Judged on the size the window is going to: a resize to the login form's size may still

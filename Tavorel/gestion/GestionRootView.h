@@ -39,8 +39,8 @@ public:
         std::function<QWidget *()> gestion;
         std::function<QWidget *()> choixSociete;
         std::function<QWidget *(SocieteDemo societe, std::function<void()> quitter)> demonstration;
-        // Told the hosting window and whether the login layout applies (the main window
-        // quits on close then); may be empty.
+        // Told the hosting window and whether closing it quits the application (the login
+        // layout and the demonstration); may be empty.
         std::function<void(QWidget *fenetre, bool connexion)> fenetre;
         // The contact list model's three uses, each may be empty: move it to the session's
         // company while the management view shows; empty it at logout; call `perdue` whenever
@@ -59,8 +59,10 @@ public:
     Ecran ecran() const;
     static Ecran ecranPour(bool demonstration, bool verificationSession, bool authentifie,
                            bool doitChoisirSociete);
-    // Whether the window takes the login layout (login size, quit on close).
+    // Whether the window takes the login layout (login size, toolbar hidden).
     bool afficheConnexion() const;
+    // Closing the main window quits the application (else it only beeps).
+    bool quitteALaFermeture() const;
 
     std::optional<SocieteDemo> demonstration() const { return m_demonstration; }
     void ouvrirDemonstration(SocieteDemo societe);

@@ -268,29 +268,33 @@ QString EnvoiMailEtat::texteResultat(const QString &modele, int envoyes, int doc
 QCoro::Task<> EnvoiMailEtat::envoyer()
 {
     QPointer<EnvoiMailEtat> moi(this);
+    // What the run sends is taken at the press: it goes to its end when the sheet goes (its
+    // window closed), and says what it did.
+    const EnvoiMail envoi = m_envoi;
+    const QString modele = modeleEffectif();
+    const Origine origine = m_origine.value_or(Origine{});
+    const QList<Ligne> lignes = m_destinataires.lignes;
+    const std::optional<CommandeService::BrouillonMail> brouillon =
+        m_personnalise ? std::optional(m_edition) : std::nullopt;
     setEtape(Etape::envoi);
     if (m_avant) {
         const Avant avant = m_avant;
         QCoro::Task<bool> tache = avant();
         const bool suite = co_await std::move(tache);
-        if (!moi)
-            co_return;
         if (!suite) {
-            setEtape(Etape::confirmation);
+            if (moi)
+                setEtape(Etape::confirmation);
             co_return;
         }
     }
     QStringList lignesResultat;
     int envoyes = 0;
-    const EnvoiMail envoi = m_envoi;
-    const QString modele = modeleEffectif();
-    const Origine origine = m_origine.value_or(Origine{});
     for (const EnvoiMail::Document &document : envoi.documents) {
         const QString prefixe =
             envoi.documents.size() > 1 ? document.libelle + u" : "_s : QString();
         QStringList choisies;
         int valides = 0;
-        for (const Ligne &l : moi ? moi->lignes() : QList<Ligne>()) {
+        for (const Ligne &l : lignes) {
             if (l.doc != document.id || !l.valide)
                 continue;
             ++valides;
@@ -305,9 +309,6 @@ QCoro::Task<> EnvoiMailEtat::envoyer()
         std::optional<QStringList> adresses;
         if (envoi.table == devis || choisies.size() < valides)
             adresses = choisies;
-        std::optional<CommandeService::BrouillonMail> brouillon;
-        if (moi && moi->m_personnalise)
-            brouillon = moi->m_edition;
         std::exception_ptr echec;
         std::optional<CommandeService::Envoi> reponse;
         try {
@@ -328,10 +329,18 @@ QCoro::Task<> EnvoiMailEtat::envoyer()
         else if (reponse->envoyes == 0)
             lignesResultat.append(prefixe + u"aucune adresse e-mail"_s);
     }
-    if (!moi)
+    const QString resultat =
+        texteResultat(modele, envoyes, int(envoi.documents.size()), lignesResultat);
+    if (!moi) {
+        Alerte::Question q;
+        q.titre = u"Envoi des e-mails"_s;
+        q.message = resultat;
+        QCoro::Task<int> alerte = Alerte::demander(q, nullptr);
+        co_await std::move(alerte);
         co_return;
+    }
     m_succes = envoyes > 0;
-    m_resultat = texteResultat(modele, envoyes, int(envoi.documents.size()), lignesResultat);
+    m_resultat = resultat;
     setEtape(Etape::termine);
 }
 

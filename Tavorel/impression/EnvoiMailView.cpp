@@ -3,6 +3,7 @@
 #include "TacheDetachee.h"
 #include "commun/IndicateurActivite.h"
 #include "commun/TexteSecondaire.h"
+#include "gestion/EnregistrementsEnVol.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -296,8 +297,10 @@ void EnvoiMailView::afficher()
         envoyer->setObjectName(u"envoyer"_s);
         envoyer->setDefault(true);
         envoyer->setEnabled(e.envoiPossible());
-        connect(envoyer, &QPushButton::clicked, m_etat,
-                [this] { lancerDetache(m_etat->envoyer()); });
+        connect(envoyer, &QPushButton::clicked, m_etat, [this] {
+            EnregistrementsEnVol::shared().lancer(m_etat, m_etat->envoyer(),
+                                                  u"L'envoi des e-mails"_s);
+        });
         boutons->addWidget(annuler);
         boutons->addWidget(envoyer);
     }

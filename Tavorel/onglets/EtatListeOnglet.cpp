@@ -15,7 +15,6 @@
 #include "APIError.h"
 #include "Annulation.h"
 #include "CacheStore.h"
-#include "Horodatage.h"
 #include "TacheDetachee.h"
 
 #include <algorithm>
@@ -78,7 +77,7 @@ EtatListeOnglet::EtatListeOnglet(QString onglet, Environnement environnement, QO
                                                  : TriCle::Ordre::croissant}});
     });
     if (m_env.auth)
-        connect(m_env.auth, &AuthViewModel::societeChange, this, &EtatListeOnglet::societeChange);
+        connect(m_suivi, &SuiviSession::suivre, this, &EtatListeOnglet::societeChange);
     // The management window's list selection is the tab in front's: this list's ids are never
     // offered to another tab's toolbar or reports.
     connect(g, &GestionState::ongletActifChange, this, &EtatListeOnglet::publierSelection);
@@ -187,8 +186,7 @@ ListeService &EtatListeOnglet::service() const
 
 QDate EtatListeOnglet::aujourdhui() const
 {
-    return m_env.aujourdhui ? m_env.aujourdhui()
-                            : QDateTime::currentDateTimeUtc().toTimeZone(Horodatage::zone()).date();
+    return m_env.aujourdhui ? m_env.aujourdhui() : m_env.gestion->aujourdhui();
 }
 
 void EtatListeOnglet::setRemisesArchivees(bool archivees)

@@ -3,6 +3,7 @@
 #include "onglets/PipelineOnglet.h"
 
 #include "commun/TacheCle.h"
+#include "gestion/SuiviSession.h"
 #include "impression/EnvoiMail.h"
 #include "listes/ColonneSpec.h"
 #include "listes/ListeSnapshot.h"
@@ -60,7 +61,7 @@ public:
         AuthViewModel *auth = nullptr;
         // The directory's contacts (id → name) when it holds this company; optional.
         std::function<QMap<qint64, QString>(qint64 societe)> nomsRepertoire;
-        // Today in Paris; tests set it.
+        // Today in Paris; the management state's day when not set.
         std::function<QDate()> aujourdhui;
         // The list service; the shared one when null.
         ListeService *service = nullptr;
@@ -156,6 +157,9 @@ Q_SIGNALS:
     void sectionsChange();
 
 private:
+    // The list follows the session at once: its row actions take their origin, ids and codes
+    // at the click and stop, saying so, once the session has left it.
+    SuiviSession *m_suivi = new SuiviSession(this);
     void societeChange();
     // Hands this list's selection to the management window while its tab is in front; takes
     // it back otherwise.

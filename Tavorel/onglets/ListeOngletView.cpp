@@ -316,7 +316,7 @@ ListeOngletView::ListeOngletView(const QString &onglet, Environnement environnem
     });
     connect(&n, &Notifications::dupliquerSelectionRecue, this, [this] {
         if (m_etat->actif())
-            lancerDetache(dupliquer(idsSelectionnes()));
+            EnregistrementsEnVol::shared().lancer(this, dupliquer(idsSelectionnes()));
     });
     connect(&n, &Notifications::imprimerSelectionRecue, this,
             [this](const QString &genre, const QString &modele, bool choisi) {

@@ -121,7 +121,8 @@ QMenu *ListeOngletView::menu(const QList<qint64> &ids, QWidget *parent)
                                              s->lignes, QSet<qint64>(ids.cbegin(), ids.cend()))
                                        : QStringList();
             if (const auto origine = m_etat->origine())
-                lancerDetache(AttacheRemise::attacher(*origine, refs, this));
+                EnregistrementsEnVol::shared().lancer(
+                    this, AttacheRemise::attacher(*origine, refs, this));
         });
     }
     if (m_onglet == u"Factures"_s && m_etat->snapshot()) {
@@ -129,8 +130,9 @@ QMenu *ListeOngletView::menu(const QList<qint64> &ids, QWidget *parent)
         for (const NiveauRappel &niveau : NiveauRappel::niveaux()) {
             QAction *a = rappels->addAction(niveau.titre);
             const QString code = niveau.code;
-            connect(a, &QAction::triggered, this,
-                    [this, ids, code] { lancerDetache(changerNiveauRappel(ids, code)); });
+            connect(a, &QAction::triggered, this, [this, ids, code] {
+                EnregistrementsEnVol::shared().lancer(this, changerNiveauRappel(ids, code));
+            });
         }
     }
     const QString table = ColonneSpec::tablesServeur().value(m_onglet);
@@ -170,7 +172,7 @@ QMenu *ListeOngletView::menu(const QList<qint64> &ids, QWidget *parent)
         m->addAction(n == 1 ? u"Dupliquer cette fiche"_s
                             : u"Dupliquer les "_s % QString::number(n) % u" fiches sélectionnées"_s);
     connect(dupliquerAction, &QAction::triggered, this,
-            [this, ids] { lancerDetache(dupliquer(ids)); });
+            [this, ids] { EnregistrementsEnVol::shared().lancer(this, dupliquer(ids)); });
     QAction *supprimerAction =
         m->addAction(n == 1 ? u"Supprimer cette fiche"_s
                             : u"Supprimer les "_s % QString::number(n) % u" fiches sélectionnées"_s);
@@ -247,21 +249,23 @@ QCoro::Task<> ListeOngletView::supprimer(QList<qint64> ids)
                 bilan.premiereErreur = u"Fiche sans code."_s;
         }
     }
-    if (!etat)
-        co_return;
-    etat->setSelection({});
     // The rows go from the list only while it still shows the company they were taken from.
-    const std::optional<Origine> maintenant = etat->origine();
-    if (bilan.echecs == 0 && etat->snapshot() && maintenant && maintenant->memeSession(*origine)) {
+    const std::optional<Origine> maintenant = etat ? etat->origine() : std::nullopt;
+    if (etat)
+        etat->setSelection({});
+    if (etat && bilan.echecs == 0 && etat->snapshot() && maintenant &&
+        maintenant->memeSession(*origine)) {
         QCoro::Task<> retrait = etat->retirer(ensemble);
         co_await std::move(retrait);
     }
-    if (!etat)
-        co_return;
-    QCoro::Task<> rechargement = etat->charger(false);
-    co_await std::move(rechargement);
-    if (bilan.echecs > 0 && moi) {
-        QCoro::Task<> rapport = Suppression::signalerEchecs(bilan, moi->window());
+    if (etat) {
+        QCoro::Task<> rechargement = etat->charger(false);
+        co_await std::move(rechargement);
+    }
+    // What the run did is said even once the list is gone (the management window makes its
+    // lists again when the session moves to another company).
+    if (bilan.echecs > 0) {
+        QCoro::Task<> rapport = Suppression::signalerEchecs(bilan, moi ? moi->window() : nullptr);
         co_await std::move(rapport);
     }
 }

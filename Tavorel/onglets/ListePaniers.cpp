@@ -348,7 +348,7 @@ void ListePaniers::ouvrirFeuille()
     m_feuille = new FeuilleCommandePanier(m_etat, *panier, this);
     m_feuille->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_feuille, &FeuilleCommandePanier::conversionDemandee, this,
-            [this](const Panier &p) { lancerDetache(commander(p)); });
+            [this](const Panier &p) { EnregistrementsEnVol::shared().lancer(this, commander(p)); });
     m_feuille->open();
 }
 

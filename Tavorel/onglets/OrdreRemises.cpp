@@ -1,5 +1,6 @@
 #include "onglets/OrdreRemises.h"
 
+#include "gestion/EnregistrementsEnVol.h"
 #include "onglets/EtatListeOnglet.h"
 #include "onglets/TriLignes.h"
 
@@ -199,7 +200,7 @@ void OrdreRemises::deplacer(const QSet<qint64> &ids, qint64 voisin, bool descend
     }
     m_enCours = true;
     Q_EMIT changement();
-    lancerDetache(enregistrer(d->changements, *origine));
+    EnregistrementsEnVol::shared().lancer(this, enregistrer(d->changements, *origine));
 }
 
 QCoro::Task<> OrdreRemises::enregistrer(QList<Changement> changements, Origine origine)

@@ -277,7 +277,10 @@ Filtrees filtrer(const Contexte &ctx, const GestionState &gestion, const ListeSn
     const TableLignes &t = snapshot.lignes;
     const bool reglements = onglet == u"Réglements"_s;
 
-    FiltresListe f = gestion.filtresParOnglet().value(onglet, gestion.filtresParDefaut(onglet));
+    // A tab without filters of its own opens on the last days before the tab's day, the day its
+    // rows are filtered by.
+    FiltresListe f = gestion.filtresParOnglet().value(
+        onglet, GestionState::filtresParDefaut(onglet, ctx.aujourdhui));
     PredicatLigne compta;
     if (onglet == u"Comptabilité"_s) {
         compta = gestion.compta().predicat();

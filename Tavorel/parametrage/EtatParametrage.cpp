@@ -126,7 +126,10 @@ EtatParametrage::EtatParametrage(Environnement env, QObject *parent)
     m_participation->modifiee = [this] { return modifiee(); };
     m_participation->enregistrement = [this] { return enregistrementEnCours(); };
     m_participation->enregistrer = [this] { return enregistrerEtAttendre(); };
-    m_participation->abandonner = [this] { abandonner(); };
+    m_participation->abandonner = [this] {
+        m_grillesNonEnregistrees.clear();
+        abandonner();
+    };
     connect(this, &EtatParametrage::change, m_participation, &ParticipationFermeture::change);
 }
 
@@ -455,7 +458,9 @@ void EtatParametrage::installerGrille(const DetailParametrage &d)
     m_grilleOrigine = GrilleTexte::grilleDepuisTexte(d.texte);
     m_grilleCode = d.code;
     m_grilleFinRetour = GrilleTexte::finRetour(d.texte);
-    m_grille.definir(m_grilleOrigine);
+    const auto nonEnregistree = m_grillesNonEnregistrees.constFind(d.code);
+    m_grille.definir(nonEnregistree != m_grillesNonEnregistrees.cend() ? nonEnregistree->grille
+                                                                       : m_grilleOrigine);
     Q_EMIT grilleChargee();
 }
 
@@ -573,6 +578,8 @@ void EtatParametrage::setScript(const ScriptParam &script)
 
 void EtatParametrage::annulerGrille()
 {
+    if (m_grilleCode)
+        m_grillesNonEnregistrees.remove(*m_grilleCode);
     m_grille.definir(m_grilleOrigine);
 }
 
@@ -822,53 +829,86 @@ void EtatParametrage::scriptEnregistre(const ScriptParam &script)
 }
 
 void EtatParametrage::enregistrerDans(const QString &action, const Formulaire &champs,
-                                      const QString &titre, std::function<void(EtatParametrage &)> fait)
+                                      const QString &titre,
+                                      std::function<void(EtatParametrage &)> fait,
+                                      std::function<void(EtatParametrage &)> echoue)
 {
     const Origine origine = m_origine->valeur();
     const QPointer<EtatParametrage> moi(this);
     ++m_enregistrements;
     Q_EMIT change();
     // Copies only: the save runs to its end after the view has gone.
-    FileEnregistrements::shared().ajouter(
-        [moi, origine, action, champs, titre, fait = std::move(fait)]() -> QCoro::Task<bool> {
-            try {
-                co_await appelAction<EnregistrementFait>(point, origine, action, champs);
-            } catch (...) {
-                const QString m = message(std::current_exception(), u"Erreur inconnue"_s);
-                if (moi) {
-                    --moi->m_enregistrements;
-                    moi->definirErreur(titre + u" : "_s + m);
-                } else {
-                    FileEnregistrements::shared().alerter(titre, m);
-                }
-                co_return false;
-            }
+    FileEnregistrements::shared().ajouter([moi, origine, action, champs, titre,
+                                           fait = std::move(fait),
+                                           echoue = std::move(echoue)]() -> QCoro::Task<bool> {
+        try {
+            co_await appelAction<EnregistrementFait>(point, origine, action, champs);
+        } catch (...) {
+            const QString m = message(std::current_exception(), u"Erreur inconnue"_s);
             if (moi) {
                 --moi->m_enregistrements;
-                fait(*moi);
-                Q_EMIT moi->change();
-                moi->definirErreur(std::nullopt);
-                co_await moi->chargerListe();
+                if (echoue)
+                    echoue(*moi);
+                moi->definirErreur(titre + u" : "_s + m);
+            } else {
+                FileEnregistrements::shared().alerter(titre, m);
             }
-            co_return true;
-        });
+            co_return false;
+        }
+        if (moi) {
+            --moi->m_enregistrements;
+            fait(*moi);
+            Q_EMIT moi->change();
+            moi->definirErreur(std::nullopt);
+            co_await moi->chargerListe();
+        }
+        co_return true;
+    });
 }
 
 bool EtatParametrage::enregistrerGrilleSiModifiee()
 {
-    if (!grilleModifiee())
+    const bool affichee = grilleModifiee();
+    if (!affichee && m_grillesNonEnregistrees.isEmpty())
         return true;
     // Nothing goes out once the session left the view's company; the edit stays pending.
     if (!m_origine->autoriser())
         return false;
-    const QString code = *m_grilleCode;
-    const Grille grille = m_grille.cellules();
+    // The grid shown supersedes an earlier failed edit of its item; the others go again.
+    if (affichee)
+        m_grillesNonEnregistrees.remove(*m_grilleCode);
+    const auto restees = m_grillesNonEnregistrees;
+    if (affichee)
+        envoyerGrille(*m_grilleCode, m_grille.cellules(), m_grilleFinRetour);
+    for (auto it = restees.cbegin(); it != restees.cend(); ++it)
+        envoyerGrille(it.key(), it->grille, it->finRetour);
+    return true;
+}
+
+void EtatParametrage::envoyerGrille(const QString &code, const Grille &grille, bool finRetour)
+{
     Formulaire champs;
     champs.insert(u"code"_s, code);
-    champs.insert(u"texte"_s, GrilleTexte::texteAEnvoyer(grille, m_grilleFinRetour));
-    enregistrerDans(u"enregistrer"_s, champs, u"Non enregistré"_s,
-                    [code, grille](EtatParametrage &e) { e.grilleEnregistree(code, grille); });
-    return true;
+    champs.insert(u"texte"_s, GrilleTexte::texteAEnvoyer(grille, finRetour));
+    const quint64 envoi = ++m_envoisGrille;
+    // An edit held for a later try is this save's or an older one's: its answer settles it.
+    const auto depasse = [code, envoi](const EtatParametrage &e) {
+        const auto it = e.m_grillesNonEnregistrees.constFind(code);
+        return it == e.m_grillesNonEnregistrees.cend() || it->envoi <= envoi;
+    };
+    enregistrerDans(
+        u"enregistrer"_s, champs, u"Non enregistré"_s,
+        [code, grille, depasse](EtatParametrage &e) {
+            if (depasse(e))
+                e.m_grillesNonEnregistrees.remove(code);
+            e.grilleEnregistree(code, grille);
+        },
+        // Failed: the edit stays one, shown again when its item is, even once the view has
+        // moved to another item.
+        [code, grille, finRetour, envoi, depasse](EtatParametrage &e) {
+            if (depasse(e))
+                e.m_grillesNonEnregistrees.insert(code, {grille, finRetour, envoi});
+        });
 }
 
 bool EtatParametrage::enregistrerScriptSiModifie()
@@ -906,6 +946,8 @@ QCoro::Task<bool> EtatParametrage::enregistrerEtAttendre()
 
 void EtatParametrage::abandonner()
 {
+    if (m_grilleCode)
+        m_grillesNonEnregistrees.remove(*m_grilleCode);
     m_grille.definir(m_grilleOrigine);
     m_script = m_scriptOrigine;
     Q_EMIT change();

@@ -11,7 +11,9 @@
 #include "ParametresMail.h"
 #include "ReponsesParametrage.h"
 #include "Formulaire.h"
+
 #include "TypesParametrage.h"
+#include <QHash>
 
 #include <QCoroTask>
 #include <QImage>
@@ -92,7 +94,10 @@ public:
     const std::optional<ScriptParam> &scriptOrigine() const { return m_scriptOrigine; }
     bool scriptModifie() const { return m_script && m_script != m_scriptOrigine; }
     // A grid or script edit not saved yet.
-    bool modifiee() const { return grilleModifiee() || scriptModifie(); }
+    bool modifiee() const
+    {
+        return grilleModifiee() || scriptModifie() || !m_grillesNonEnregistrees.isEmpty();
+    }
     // Saves of this view still in the queue.
     bool enregistrementEnCours() const { return m_enregistrements > 0; }
     // The selected item is shown (its detail, grid, script or mail installed) and no save of
@@ -184,7 +189,8 @@ private:
     // Queues one save of the settings endpoint; `titre` is the failure's prefix without its
     // colon, `fait` applies the success to the view when it is still there.
     void enregistrerDans(const QString &action, const Formulaire &champs, const QString &titre,
-                         std::function<void(EtatParametrage &)> fait);
+                         std::function<void(EtatParametrage &)> fait,
+                         std::function<void(EtatParametrage &)> echoue = {});
 
     Environnement m_env;
     OrigineFiche *m_origine = nullptr;
@@ -204,6 +210,18 @@ private:
     Grille m_grilleOrigine;
     std::optional<QString> m_grilleCode;
     bool m_grilleFinRetour = false;
+    // The grids whose save failed after the view had moved to another item, by code: shown
+    // again, modified, when their item is, and sent at the next save trigger.
+    struct GrilleNonEnregistree
+    {
+        Grille grille;
+        bool finRetour = false;
+        // The save it came from: an older one's answer leaves a newer edit alone.
+        quint64 envoi = 0;
+    };
+    QHash<QString, GrilleNonEnregistree> m_grillesNonEnregistrees;
+    quint64 m_envoisGrille = 0;
+    void envoyerGrille(const QString &code, const Grille &grille, bool finRetour);
     std::optional<MailParam> m_mail;
     std::optional<MailParam> m_mailOrigine;
     MailListes m_mailListes;

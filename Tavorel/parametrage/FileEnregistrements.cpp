@@ -2,8 +2,6 @@
 
 #include "gestion/EnregistrementsEnVol.h"
 
-#include "TacheDetachee.h"
-
 #include <QCoroSignal>
 
 FileEnregistrements &FileEnregistrements::shared()
@@ -15,15 +13,14 @@ FileEnregistrements &FileEnregistrements::shared()
 void FileEnregistrements::ajouter(Operation operation)
 {
     m_file.append(std::move(operation));
+    // The queue's run is the write quitting waits for.
     if (!m_actif)
-        lancerDetache(executer());
+        EnregistrementsEnVol::shared().lancer(this, executer());
 }
 
 QCoro::Task<> FileEnregistrements::executer()
 {
     m_actif = true;
-    // Quitting waits for the queue as for every other save in flight.
-    const quint64 numero = EnregistrementsEnVol::shared().inscrire(this);
     while (!m_file.isEmpty()) {
         const Operation operation = m_file.takeFirst();
         bool ok = false;
@@ -37,7 +34,6 @@ QCoro::Task<> FileEnregistrements::executer()
     }
     m_actif = false;
     Q_EMIT vide();
-    EnregistrementsEnVol::shared().finir(numero);
 }
 
 QCoro::Task<> FileEnregistrements::attendre()

@@ -6,6 +6,7 @@
 #include "commun/RegistreFenetres.h"
 #include "commun/ValeursFocalisees.h"
 #include "gestion/BarreOutilsFiche.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/SaisieFigee.h"
 #include "listes/ColonneSpec.h"
 #include "listes/Suppression.h"
@@ -415,13 +416,16 @@ void ParametrageWindow::construireBarre(QVBoxLayout *colonne)
         const auto defaut = ModeleService::shared().modeleParDefaut(m_etat->tableNouveauModele());
         QString premier = defaut ? u"Depuis le modèle par défaut « "_s + defaut->nom + u" »"_s
                                  : u"Modèle standard"_s;
-        menu->addAction(premier.replace(u'&', u"&&"_s), this,
-                        [this] { lancerDetache(m_etat->nouvelElement(false)); });
-        menu->addAction(u"Page vierge"_s, this,
-                        [this] { lancerDetache(m_etat->nouvelElement(true)); });
+        menu->addAction(premier.replace(u'&', u"&&"_s), this, [this] {
+            EnregistrementsEnVol::shared().lancer(m_etat, m_etat->nouvelElement(false));
+        });
+        menu->addAction(u"Page vierge"_s, this, [this] {
+            EnregistrementsEnVol::shared().lancer(m_etat, m_etat->nouvelElement(true));
+        });
     });
-    connect(m_nouveau, &QToolButton::clicked, this,
-            [this] { lancerDetache(m_etat->nouvelElement(false)); });
+    connect(m_nouveau, &QToolButton::clicked, this, [this] {
+        EnregistrementsEnVol::shared().lancer(m_etat, m_etat->nouvelElement(false));
+    });
     m_menuNouveau = menu;
     m_nouveau->setPopupMode(QToolButton::DelayedPopup);
     barre->addWidget(m_nouveau);
@@ -432,9 +436,9 @@ void ParametrageWindow::construireBarre(QVBoxLayout *colonne)
     barre->widgetForAction(m_dupliquer)->setObjectName(u"dupliquer"_s);
     barre->widgetForAction(m_supprimer)->setObjectName(u"supprimer"_s);
     connect(m_dupliquer, &QAction::triggered, this,
-            [this] { lancerDetache(m_etat->dupliquerChoisi()); });
+            [this] { EnregistrementsEnVol::shared().lancer(m_etat, m_etat->dupliquerChoisi()); });
     connect(m_supprimer, &QAction::triggered, this,
-            [this] { lancerDetache(m_etat->supprimerChoisi()); });
+            [this] { EnregistrementsEnVol::shared().lancer(m_etat, m_etat->supprimerChoisi()); });
     m_enregistrer = new QAction(u"Enregistrer"_s, this);
     m_enregistrer->setShortcut(QKeySequence::Save);
     m_enregistrer->setShortcutContext(Qt::WidgetWithChildrenShortcut);

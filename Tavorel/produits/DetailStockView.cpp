@@ -10,6 +10,7 @@
 #include "produits/ProduitService.h"
 
 #include "APIError.h"
+#include "SessionCourante.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -164,6 +165,13 @@ void DetailStockView::ouvrirDocument(const QList<int> &rangees)
     const auto id = l.valeur(u"Id"_s);
     if (!id || !id->estNombre() || id->nombre() < 1)
         return;
+    // A document window opens under the session's company: the id is the sheet's company's, so
+    // nothing opens once the session has left it (the same id is another document there).
+    if (const std::optional<QString> motif = SessionCourante::shared().motifRefus(m_origine)) {
+        m_erreur = u"Ouverture impossible : "_s + *motif;
+        actualiser();
+        return;
+    }
     RegistreFenetres::shared().ouvrir(
         FenetreDevis{LigneBrute::entierTronque(id->nombre()), std::nullopt, l.texte(u"table"_s)});
 }

@@ -1,5 +1,6 @@
 #include "produits/EditeurTarifAchat.h"
 
+#include "gestion/EnregistrementsEnVol.h"
 #include "produits/Encadre.h"
 #include "repertoire/ChoixClient.h"
 
@@ -85,7 +86,8 @@ EditeurTarifAchat::EditeurTarifAchat(TarifsAchats::Edition edition, const QList<
     boutons->addWidget(annuler);
     m_enregistrer = new QPushButton(u"Enregistrer"_s, this);
     m_enregistrer->setDefault(true);
-    connect(m_enregistrer, &QPushButton::clicked, this, [this] { enregistrerValeurs(); });
+    connect(m_enregistrer, &QPushButton::clicked, this,
+            [this] { EnregistrementsEnVol::shared().lancer(this, enregistrerValeurs()); });
     boutons->addWidget(m_enregistrer);
     v->addLayout(boutons);
     actualiser();

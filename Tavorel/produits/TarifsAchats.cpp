@@ -1,7 +1,9 @@
 #include "produits/TarifsAchats.h"
 
+#include "TacheDetachee.h"
 #include "commun/Alerte.h"
 #include "commun/TexteSecondaire.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/OrigineFiche.h"
 #include "infos/BoutonsListe.h"
 #include "listes/Suppression.h"
@@ -50,7 +52,9 @@ TarifsAchats::TarifsAchats(OrigineFiche *origine, FormatMonnaie monnaie,
     titre->addStretch(1);
     m_boutons = new BoutonsListe(u"Nouveau tarif fournisseur"_s, u"Supprimer les tarifs sélectionnés"_s, this);
     m_boutons->ajouter = [this] { nouveau(); };
-    m_boutons->supprimer = [this] { supprimer(selection()); };
+    m_boutons->supprimer = [this] {
+        EnregistrementsEnVol::shared().lancer(this, supprimer(selection()));
+    };
     titre->addWidget(m_boutons);
     v->addLayout(titre);
 
@@ -172,7 +176,7 @@ void TarifsAchats::modifier(const QSet<qint64> &ids)
     if (it == m_lignes.cend())
         return;
     if (it->code().isEmpty()) {
-        alerteSansCode();
+        lancerDetache(alerteSansCode());
         return;
     }
     ouvrirEditeur({QUuid::createUuid(), it->code(), valeursInitiales(*it, m_monnaie), it->texte(u"Fournisseur"_s)});
@@ -192,18 +196,28 @@ void TarifsAchats::ouvrirEditeur(Edition edition)
         m_editeur->close();
     m_edition = edition;
     QPointer<TarifsAchats> moi(this);
-    m_editeur = new EditeurTarifAchat(edition, m_contacts,
-                                      [moi, edition](QMap<QString, QString> valeurs)
-                                          -> QCoro::Task<std::optional<QString>> {
-                                          if (!moi)
-                                              co_return std::nullopt;
-                                          co_return co_await moi->enregistrer(edition, valeurs);
-                                      },
-                                      this);
+    // The save outlives the editor and the list (it is a write quitting waits for): it keeps
+    // what it needs in its own frame, never in this closure, which goes with the editor.
+    m_editeur = new EditeurTarifAchat(
+        edition, m_contacts,
+        [moi, edition](QMap<QString, QString> valeurs) {
+            return enregistrerPour(moi, edition, std::move(valeurs));
+        },
+        this);
     m_editeur->setAttribute(Qt::WA_DeleteOnClose);
     m_editeur->setWindowModality(Qt::WindowModal);
     connect(m_editeur, &QObject::destroyed, this, [this] { m_edition.reset(); });
     m_editeur->open();
+}
+
+QCoro::Task<std::optional<QString>> TarifsAchats::enregistrerPour(QPointer<TarifsAchats> moi,
+                                                                  Edition edition,
+                                                                  QMap<QString, QString> valeurs)
+{
+    if (!moi)
+        co_return std::nullopt;
+    QCoro::Task<std::optional<QString>> envoi = moi->enregistrer(edition, valeurs);
+    co_return co_await std::move(envoi);
 }
 
 QCoro::Task<std::optional<QString>> TarifsAchats::enregistrer(Edition edition, QMap<QString, QString> valeurs)
@@ -271,7 +285,9 @@ QMenu *TarifsAchats::menuContextuel(const QSet<qint64> &ids)
     if (ids.size() == 1)
         menu->addAction(u"Modifier le tarif"_s, this, [this, ids] { modifier(ids); });
     if (!ids.isEmpty())
-        menu->addAction(u"Supprimer"_s, this, [this, ids] { supprimer(ids); });
+        menu->addAction(u"Supprimer"_s, this, [this, ids] {
+            EnregistrementsEnVol::shared().lancer(this, supprimer(ids));
+        });
     return menu;
 }
 

@@ -71,6 +71,8 @@ public:
     QCoro::Task<> supprimer(QSet<qint64> ids);
     // Saves an edition's values; the error text, none when saved (the rows then reloaded).
     QCoro::Task<std::optional<QString>> enregistrer(Edition edition, QMap<QString, QString> valeurs);
+    static QCoro::Task<std::optional<QString>>
+    enregistrerPour(QPointer<TarifsAchats> moi, Edition edition, QMap<QString, QString> valeurs);
 
     QSet<qint64> selection() const;
     const std::optional<Edition> &edition() const { return m_edition; }

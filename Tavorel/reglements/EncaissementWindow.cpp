@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -172,10 +171,11 @@ EncaissementWindow::EncaissementWindow(EtatEncaissement::Environnement environne
     connect(m_ancienne, &QComboBox::currentIndexChanged, this,
             [this] { m_etat->setAncienne(m_ancienne->currentData().toString()); });
     connect(m_imprimer, &QCheckBox::toggled, m_etat, &EtatEncaissement::setImprimer);
-    connect(m_table.modele, &QStandardItemModel::itemChanged, this, [this](QStandardItem *item) {
-        if (!*m_table.remplissage && item->column() == 0 && item->row() < m_ids.size())
-            m_etat->cocher(m_ids.at(item->row()), item->checkState() == Qt::Checked);
-    });
+    connect(m_table.modele, &TableReglements::Modele::cocheChangee, this,
+            [this](int ligne, bool coche) {
+                if (ligne < m_ids.size())
+                    m_etat->cocher(m_ids.at(ligne), coche);
+            });
     connect(m_remettre, &QPushButton::clicked, this, [this] {
         if (m_etat->depotPossible())
             m_etat->lancer(m_etat->encaisser(false));
@@ -251,7 +251,6 @@ void EncaissementWindow::actualiser()
         coches.append(e.coches().contains(r.id));
     }
     TableReglements::remplir(m_table, textes, coches);
-    m_table.vue->viewport()->update();
     m_vide->setVisible(liste && lignes.isEmpty());
     m_vide->adjustSize();
     m_vide->move((m_table.vue->viewport()->width() - m_vide->width()) / 2,

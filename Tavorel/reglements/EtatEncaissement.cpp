@@ -478,8 +478,12 @@ QCoro::Task<std::optional<ModeleDoc>> EtatEncaissement::modeleBordereau(qint64 s
     if (!m_env.rendu)
         co_return std::nullopt;
     co_await ModeleService::shared().charger(s, false);
+    // The shared list is the last loaded company's: read only while it is this slip's.
+    const QList<ModeleDoc> modeles = ModeleService::shared().societeChargee() == s
+                                         ? ModeleService::shared().modeles()
+                                         : QList<ModeleDoc>();
     std::optional<ModeleDoc> premier;
-    for (const ModeleDoc &m : ModeleService::shared().modeles()) {
+    for (const ModeleDoc &m : modeles) {
         if (m.table != tableReglements)
             continue;
         if (m.nom == nomBordereau)
@@ -520,19 +524,18 @@ QCoro::Task<QByteArray> EtatEncaissement::bordereau(QString remise)
         co_return co_await std::move(rendu);
     }
     std::optional<EtatSpec> stocke;
-    bool listeLue = true;
+    // The list this call read, not the shared one (another company's may land meanwhile).
+    QList<EtatSpec> etats;
     try {
         QCoro::Task<QList<EtatSpec>> liste = EtatService::shared().chargerListe(s);
-        co_await std::move(liste);
+        etats = co_await std::move(liste);
     } catch (...) {
-        listeLue = false;
     }
-    if (listeLue)
-        for (const EtatSpec &e : EtatService::shared().etats())
-            if (e.base == tableReglements && e.nom == nomBordereau) {
-                stocke = e;
-                break;
-            }
+    for (const EtatSpec &e : std::as_const(etats))
+        if (e.base == tableReglements && e.nom == nomBordereau) {
+            stocke = e;
+            break;
+        }
     if (stocke) {
         QCoro::Task<QByteArray> tache = bordereauEtat(*stocke, remise);
         co_return co_await std::move(tache);

@@ -342,7 +342,6 @@ void RappelsWindow::actualiser()
         lignes.append({f.nom, f.numero, TextesCellules::dateCourte(f.date), f.echeance,
                        format.texte(f.ttc), format.texte(f.solde)});
     TableReglements::remplir(m_table, lignes);
-    m_table.vue->viewport()->update();
     m_totaux->setValeurs(
         {{u"TTC"_s, format.texte(e.totalTTC())}, {u"Solde"_s, format.texte(e.totalSolde())}});
     if (e.erreur()) {

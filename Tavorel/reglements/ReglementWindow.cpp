@@ -28,7 +28,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -334,12 +333,14 @@ ReglementWindow::BlocPieces ReglementWindow::creerBloc(QWidget *parent)
     b.vide = new QLabel(u"Aucune pièce à solder"_s, b.table.vue->viewport());
     b.vide->setForegroundRole(QPalette::PlaceholderText);
     b.vide->hide();
-    QStandardItemModel *modele = b.table.modele;
-    connect(modele, &QStandardItemModel::itemChanged, this, [this, modele](QStandardItem *item) {
-        const BlocPieces &bloc = modele == m_factures.table.modele ? m_factures : m_commandes;
-        if (!*bloc.table.remplissage && item->column() == 0 && item->row() < bloc.cles.size())
-            m_saisie->cocher(bloc.cles.at(item->row()), item->checkState() == Qt::Checked);
-    });
+    TableReglements::Modele *modele = b.table.modele;
+    connect(modele, &TableReglements::Modele::cocheChangee, this,
+            [this, modele](int ligne, bool coche) {
+                const BlocPieces &bloc =
+                    modele == m_factures.table.modele ? m_factures : m_commandes;
+                if (ligne < bloc.cles.size())
+                    m_saisie->cocher(bloc.cles.at(ligne), coche);
+            });
     return b;
 }
 
@@ -362,7 +363,6 @@ void ReglementWindow::remplirBloc(BlocPieces &bloc, const QList<SaisieReglements
         solde += p.solde;
     }
     TableReglements::remplir(bloc.table, lignes, coches);
-    bloc.table.vue->viewport()->update();
     bloc.totaux->setValeurs({{u"HT"_s, format.texte(FormatMonnaie::arrondi(ht))},
                              {u"TTC"_s, format.texte(FormatMonnaie::arrondi(ttc))},
                              {u"Solde"_s, format.texte(FormatMonnaie::arrondi(solde))}});

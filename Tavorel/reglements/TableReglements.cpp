@@ -3,10 +3,12 @@
 #include "listes/GrilleTable.h"
 
 #include <QApplication>
+#include <QFont>
+
 #include <QHeaderView>
 #include <QPalette>
-#include <QStandardItemModel>
 #include <QTableView>
+#include <algorithm>
 
 namespace TableReglements {
 
@@ -15,11 +17,7 @@ Table creer(const QList<Colonne> &colonnes, QWidget *parent)
     Table t;
     t.colonnes = colonnes;
     t.vue = new QTableView(parent);
-    t.modele = new QStandardItemModel(0, int(colonnes.size()), t.vue);
-    QStringList titres;
-    for (const Colonne &c : colonnes)
-        titres.append(c.titre);
-    t.modele->setHorizontalHeaderLabels(titres);
+    t.modele = new Modele(colonnes, t.vue);
     t.vue->setModel(t.modele);
     t.vue->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t.vue->setSelectionMode(QAbstractItemView::NoSelection);
@@ -34,7 +32,6 @@ Table creer(const QList<Colonne> &colonnes, QWidget *parent)
         } else {
             entete->setSectionResizeMode(i, QHeaderView::Stretch);
         }
-        t.modele->horizontalHeaderItem(i)->setTextAlignment(colonnes[i].alignement);
     }
     t.grille = new GrilleTable(t.vue, QApplication::palette().color(QPalette::Highlight));
     return t;
@@ -43,30 +40,115 @@ Table creer(const QList<Colonne> &colonnes, QWidget *parent)
 void remplir(Table &t, const QList<QStringList> &lignes, const QList<std::optional<bool>> &coches,
              const QList<bool> &gras)
 {
-    *t.remplissage = true;
-    t.modele->setRowCount(0);
-    for (qsizetype r = 0; r < lignes.size(); ++r) {
-        QList<QStandardItem *> rangee;
-        for (qsizetype c = 0; c < t.colonnes.size(); ++c) {
-            auto *item = new QStandardItem(lignes[r].value(c));
-            item->setTextAlignment(t.colonnes[c].alignement);
-            item->setEditable(false);
-            if (c == 0 && r < coches.size() && coches[r]) {
-                item->setCheckable(true);
-                if (t.verrouillee)
-                    item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
-                item->setCheckState(*coches[r] ? Qt::Checked : Qt::Unchecked);
-            }
-            if (r < gras.size() && gras[r]) {
-                QFont f = item->font();
-                f.setBold(true);
-                item->setFont(f);
-            }
-            rangee.append(item);
+    t.modele->remplir(lignes, coches, gras, t.verrouillee);
+}
+
+Modele::Modele(QList<Colonne> colonnes, QObject *parent)
+    : QAbstractTableModel(parent), m_colonnes(std::move(colonnes))
+{}
+
+void Modele::remplir(const QList<QStringList> &lignes, const QList<std::optional<bool>> &coches,
+                     const QList<bool> &gras, bool verrouillee)
+{
+    QList<Ligne> nouvelles;
+    nouvelles.reserve(lignes.size());
+    for (qsizetype r = 0; r < lignes.size(); ++r)
+        nouvelles.append(
+            {lignes[r], r < coches.size() ? coches[r] : std::nullopt, r < gras.size() && gras[r]});
+    const bool verrou = verrouillee != m_verrouillee;
+    m_verrouillee = verrouillee;
+    // The rows both lists have are told in one stretch, from the first that changed to the last;
+    // the rows past the end are added or taken away.
+    const qsizetype communes = std::min(m_lignes.size(), nouvelles.size());
+    qsizetype premiere = -1, derniere = -1;
+    for (qsizetype r = 0; r < communes; ++r)
+        if (verrou || !(m_lignes[r] == nouvelles[r])) {
+            if (premiere < 0)
+                premiere = r;
+            derniere = r;
+            m_lignes[r] = std::move(nouvelles[r]);
         }
-        t.modele->appendRow(rangee);
+    if (premiere >= 0)
+        Q_EMIT dataChanged(index(int(premiere), 0), index(int(derniere), columnCount() - 1));
+    if (nouvelles.size() > m_lignes.size()) {
+        beginInsertRows({}, int(m_lignes.size()), int(nouvelles.size()) - 1);
+        for (qsizetype r = communes; r < nouvelles.size(); ++r)
+            m_lignes.append(std::move(nouvelles[r]));
+        endInsertRows();
+    } else if (nouvelles.size() < m_lignes.size()) {
+        beginRemoveRows({}, int(nouvelles.size()), int(m_lignes.size()) - 1);
+        m_lignes.resize(nouvelles.size());
+        endRemoveRows();
     }
-    *t.remplissage = false;
+}
+
+int Modele::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_lignes.size());
+}
+
+int Modele::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_colonnes.size());
+}
+
+QVariant Modele::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    const Ligne &l = m_lignes[index.row()];
+    switch (role) {
+    case Qt::DisplayRole:
+        return l.textes.value(index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(m_colonnes[index.column()].alignement);
+    case Qt::CheckStateRole:
+        if (index.column() == 0 && l.coche)
+            return *l.coche ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::FontRole:
+        if (l.gras) {
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant Modele::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_colonnes.size())
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_colonnes[section].titre;
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(m_colonnes[section].alignement);
+    return {};
+}
+
+Qt::ItemFlags Modele::flags(const QModelIndex &index) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.column() == 0 && m_lignes[index.row()].coche && !m_verrouillee)
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+bool Modele::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::CheckStateRole || !checkIndex(index, CheckIndexOption::IndexIsValid) ||
+        !(flags(index) & Qt::ItemIsUserCheckable))
+        return false;
+    const bool coche = value.value<Qt::CheckState>() == Qt::Checked;
+    m_lignes[index.row()].coche = coche;
+    Q_EMIT dataChanged(index, index, {Qt::CheckStateRole});
+    Q_EMIT cocheChangee(index.row(), coche);
+    return true;
 }
 
 } // namespace TableReglements

@@ -6,6 +6,7 @@
 #include "produits/CatalogueProduits.h"
 #include "produits/ChoixProduit.h"
 #include "repertoire/ChoixClient.h"
+#include "repertoire/ContactsSociete.h"
 #include "repertoire/RepertoireViewModel.h"
 #include "session/GestionState.h"
 
@@ -305,17 +306,10 @@ QWidget *RemiseVue::choixFamille()
 
 QWidget *RemiseVue::choixContact(qint64 RemiseSaisie::*champ)
 {
-    const auto contacts = [this] {
-        return m_env.repertoire && m_env.repertoire->snapshot()
-                   ? m_env.repertoire->snapshot()->contacts
-                   : QList<Contact>();
-    };
-    const auto nom = [contacts](qint64 id) {
-        for (const Contact &c : contacts())
-            if (c.id == id)
-                return c.nom;
-        return QString();
-    };
+    // The window's company's customers, even once the session has moved elsewhere.
+    auto *societe = new ContactsSociete(m_env.repertoire, etat().origine().societe(), this);
+    const auto contacts = [societe] { return societe->contacts(); };
+    const auto nom = [societe](qint64 id) { return societe->nom(id); };
     auto *choix = new ChoixClient(
         nom(etat().v().*champ), contacts(),
         [this, champ](const Contact &c) {
@@ -333,9 +327,8 @@ QWidget *RemiseVue::choixContact(qint64 RemiseSaisie::*champ)
         choix->setNomCourant(nom(etat().v().*champ));
         enlever->setVisible(etat().v().*champ >= 1);
     });
-    if (m_env.repertoire)
-        connect(m_env.repertoire, &RepertoireViewModel::snapshotChange, choix,
-                [choix, contacts] { choix->setContacts(contacts()); });
+    connect(societe, &ContactsSociete::change, choix,
+            [choix, contacts] { choix->setContacts(contacts()); });
     return rang({{choix, 0}, {enlever, 0}}, 6);
 }
 

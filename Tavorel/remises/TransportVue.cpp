@@ -4,6 +4,7 @@
 
 #include "commun/Icones.h"
 #include "repertoire/ChoixClient.h"
+#include "repertoire/ContactsSociete.h"
 #include "repertoire/RepertoireViewModel.h"
 
 #include <QGridLayout>
@@ -39,6 +40,8 @@ TransportVue::TransportVue(const FenetreTransport &fenetre, Environnement enviro
                    new TransportWindow(fenetre, environnement.auth, environnement.gestion),
                    environnement, parent)
 {
+    // The carriers of the window's company, even once the session has moved elsewhere.
+    m_contacts = new ContactsSociete(m_env.repertoire, etat().origine().societe(), this);
     setMinimumHeight(440);
     definirFormulaire(construireFormulaire(), 560);
 }
@@ -47,9 +50,7 @@ TransportVue::~TransportVue() = default;
 
 QList<Contact> TransportVue::transporteurs() const
 {
-    return TransportWindow::transporteurs(m_env.repertoire && m_env.repertoire->snapshot()
-                                              ? m_env.repertoire->snapshot()->contacts
-                                              : QList<Contact>());
+    return TransportWindow::transporteurs(m_contacts->contacts());
 }
 
 QWidget *TransportVue::construireFormulaire()
@@ -102,9 +103,8 @@ QWidget *TransportVue::construireFormulaire()
         transporteur->setNomCourant(nom(etat().v().idTransporteur));
         enlever->setVisible(etat().v().idTransporteur > 0);
     });
-    if (m_env.repertoire)
-        connect(m_env.repertoire, &RepertoireViewModel::snapshotChange, transporteur,
-                [this, transporteur] { transporteur->setContacts(transporteurs()); });
+    connect(m_contacts, &ContactsSociete::change, transporteur,
+            [this, transporteur] { transporteur->setContacts(transporteurs()); });
     ligne(u"Transporteur :"_s, rang({transporteur, enlever}, 6));
 
     QLineEdit *zone = s.texte(&TransportSaisie::zone, 260);

@@ -12,6 +12,8 @@ class QToolButton;
 
 // The carrier rate window: name, carrier, zone, the three ranges, formula, comments and the
 // products the rate is limited to.
+class ContactsSociete;
+
 class TransportVue : public FenetreListe<TransportWindow, TransportSaisie>
 {
     Q_OBJECT
@@ -30,4 +32,5 @@ private:
     QList<Contact> transporteurs() const;
 
     QToolButton *m_menuZones = nullptr;
+    ContactsSociete *m_contacts = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "repertoire/FusionRepertoireView.h"
 
+#include "gestion/EnregistrementsEnVol.h"
 #include "repertoire/LigneMessage.h"
 
 #include "commun/Icones.h"
@@ -178,7 +179,8 @@ FusionRepertoireView::FusionRepertoireView(QSet<qint64> ids,
     pile->addLayout(boutons);
 
     connect(annuler, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_fusionner, &QPushButton::clicked, m_etat, [this] { lancerDetache(m_etat->fusionner()); });
+    connect(m_fusionner, &QPushButton::clicked, m_etat,
+            [this] { EnregistrementsEnVol::shared().lancer(m_etat, m_etat->fusionner()); });
     connect(m_etat, &FusionRepertoire::change, this, &FusionRepertoireView::actualiser);
     connect(m_etat, &FusionRepertoire::terminee, this, &QDialog::accept);
     actualiser();

@@ -1,5 +1,6 @@
 #include "repertoire/MotDePasseClientView.h"
 
+#include "gestion/EnregistrementsEnVol.h"
 #include "repertoire/LigneMessage.h"
 #include "repertoire/MotDePasseClient.h"
 
@@ -64,7 +65,8 @@ MotDePasseClientView::MotDePasseClientView(const Contact &client, qint64 societe
     connect(m_passe, &QLineEdit::textEdited, m_etat, &MotDePasseClient::setPasse);
     connect(m_confirmation, &QLineEdit::textEdited, m_etat, &MotDePasseClient::setConfirmation);
     connect(m_annuler, &QPushButton::clicked, this, &MotDePasseClientView::reject);
-    connect(m_enregistrer, &QPushButton::clicked, m_etat, [this] { lancerDetache(m_etat->enregistrer()); });
+    connect(m_enregistrer, &QPushButton::clicked, m_etat,
+            [this] { EnregistrementsEnVol::shared().lancer(m_etat, m_etat->enregistrer()); });
     connect(m_etat, &MotDePasseClient::change, this, &MotDePasseClientView::actualiser);
     connect(m_etat, &MotDePasseClient::saisie, m_passe, [this] { m_passe->setFocus(); });
     connect(m_etat, &MotDePasseClient::avertissement, this, &MotDePasseClientView::avertir);

@@ -1,5 +1,6 @@
 #include "repertoire/PhotoRepertoireView.h"
 
+#include "gestion/EnregistrementsEnVol.h"
 #include "repertoire/LigneMessage.h"
 #include "repertoire/PhotoRepertoire.h"
 
@@ -60,7 +61,8 @@ PhotoRepertoireView::PhotoRepertoireView(qint64 societe, qint64 id, const QStrin
     m_erreur = new LigneMessage(this);
     pile->addWidget(m_erreur);
 
-    connect(m_retirer, &QToolButton::clicked, this, [this] { lancerDetache(m_etat->retirer()); });
+    connect(m_retirer, &QToolButton::clicked, this,
+            [this] { EnregistrementsEnVol::shared().lancer(m_etat, m_etat->retirer()); });
     connect(m_etat, &PhotoRepertoire::change, this, &PhotoRepertoireView::actualiser);
     actualiser();
     definirUrl(url);
@@ -92,7 +94,7 @@ void PhotoRepertoireView::choisirFichier()
     const QString chemin =
         QFileDialog::getOpenFileName(this, m_etat->titre(), QString(), filtreFichiers());
     if (!chemin.isEmpty())
-        lancerDetache(m_etat->envoyerFichier(chemin));
+        EnregistrementsEnVol::shared().lancer(m_etat, m_etat->envoyerFichier(chemin));
 }
 
 bool PhotoRepertoireView::eventFilter(QObject *objet, QEvent *event)
@@ -130,7 +132,8 @@ bool PhotoRepertoireView::eventFilter(QObject *objet, QEvent *event)
             return true;
         }
         e->acceptProposedAction();
-        lancerDetache(m_etat->envoyerFichier(urls.first().toLocalFile()));
+        EnregistrementsEnVol::shared().lancer(m_etat,
+                                              m_etat->envoyerFichier(urls.first().toLocalFile()));
         return true;
     }
     default:

@@ -1,5 +1,6 @@
 #include "repertoire/RemplacerView.h"
 
+#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/OrigineFiche.h"
 
 #include "repertoire/LigneMessage.h"
@@ -218,13 +219,13 @@ RemplacerView::RemplacerView(RemplacerEtat::Environnement environnement, QWidget
 void RemplacerView::lancerRemplacement()
 {
     if (m_remplacerBouton->isEnabled())
-        lancerDetache(m_etat->executerRemplacement());
+        EnregistrementsEnVol::shared().lancer(m_etat, m_etat->executerRemplacement());
 }
 
 void RemplacerView::lancerAnnulation()
 {
     if (m_annulerBouton->isVisible() && m_annulerBouton->isEnabled())
-        lancerDetache(m_etat->annulerRemplacement());
+        EnregistrementsEnVol::shared().lancer(m_etat, m_etat->annulerRemplacement());
 }
 
 void RemplacerView::actualiser()

@@ -8,6 +8,7 @@
 #include "APIError.h"
 #include "AppelAction.h"
 #include "FiltresGestion.h"
+#include "Horodatage.h"
 #include "PopupService.h"
 #include "Reglages.h"
 #include "SessionCourante.h"
@@ -102,8 +103,18 @@ GestionState::ValeurListe::depuisJSON(const QJsonValue &json)
     return ValeurListe{code.toString(), libelle.toString()};
 }
 
-GestionState::GestionState(QObject *parent) : QObject(parent), m_compta(QDate::currentDate())
+GestionState::GestionState(QObject *parent) : QObject(parent), m_compta(aujourdhui())
 {}
+
+QDateTime GestionState::maintenant() const
+{
+    return m_horloge ? m_horloge() : QDateTime::currentDateTimeUtc();
+}
+
+QDate GestionState::aujourdhui() const
+{
+    return maintenant().toTimeZone(Horodatage::zone()).date();
+}
 
 void GestionState::setOngletActif(const QString &onglet)
 {
@@ -181,7 +192,7 @@ void GestionState::setPrefsFiltres(const PrefsFiltres &prefs)
 
 QCoro::Task<> GestionState::chargerPrefsFiltres(QString onglet, qint64 societe)
 {
-    if (FiltresGestion::definitions(onglet, QDate::currentDate()).isEmpty())
+    if (FiltresGestion::definitions(onglet, aujourdhui()).isEmpty())
         co_return;
     m_societePrefs = societe;
 
@@ -342,7 +353,7 @@ void GestionState::effacerRecherche()
     filtres.remove(m_ongletActif);
     definirFiltresParOnglet(filtres);
     if (m_ongletActif == u"Comptabilité") {
-        FiltresCompta compta(QDate::currentDate());
+        FiltresCompta compta(aujourdhui());
         compta.mois = 0;
         setCompta(compta);
     } else if (m_ongletActif == u"Plan comptable") {
@@ -544,7 +555,7 @@ FiltresListe GestionState::filtresParDefaut(const QString &onglet, QDate aujourd
 
 FiltresListe GestionState::filtresParDefaut(const QString &onglet) const
 {
-    return filtresParDefaut(onglet, QDate::currentDate());
+    return filtresParDefaut(onglet, aujourdhui());
 }
 
 ChampsFiltresListe GestionState::champsFiltres(const QString &onglet) const

@@ -17,6 +17,7 @@
 #include "TypesParametrage.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QHash>
 #include <QJsonValue>
 #include <QList>
@@ -155,6 +156,12 @@ public:
     // The dated lists open on the last 30 days; the others on every period.
     static FiltresListe filtresParDefaut(const QString &onglet, QDate aujourdhui);
     FiltresListe filtresParDefaut(const QString &onglet) const;
+
+    // The management window's clock: the real one, or the one a test sets. Its day, in Paris,
+    // dates the tabs' default periods and the windows opened from here that need a day.
+    void definirHorloge(std::function<QDateTime()> horloge) { m_horloge = std::move(horloge); }
+    QDateTime maintenant() const;
+    QDate aujourdhui() const;
 
     // The date and text columns a tab's filters may use, from the catalogue handed in.
     ChampsFiltresListe champsFiltres(const QString &onglet) const;
@@ -327,6 +334,7 @@ private:
     QCoro::Task<> executerRecherche(TacheCle::Jeton jeton, RechercheContacts recherche,
                                     bool immediat);
 
+    std::function<QDateTime()> m_horloge;
     QString m_ongletActif = QStringLiteral("Répertoire");
     FiltresCompta m_compta;
     std::optional<ComptaInit> m_comptaInit;

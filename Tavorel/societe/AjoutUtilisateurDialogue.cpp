@@ -1,5 +1,6 @@
 #include "societe/AjoutUtilisateurDialogue.h"
 
+#include "gestion/EnregistrementsEnVol.h"
 #include "repertoire/ChoixClient.h"
 #include "repertoire/RepertoireViewModel.h"
 #include "societe/EtatGroupe.h"
@@ -116,7 +117,8 @@ AjoutUtilisateurDialogue::AjoutUtilisateurDialogue(EtatGroupe &etat, RepertoireV
         if (e)
             e->setAjout(std::nullopt);
     });
-    connect(m_ajouter, &QPushButton::clicked, this, [e] { lancerDetache(ajouter(e)); });
+    connect(m_ajouter, &QPushButton::clicked, this,
+            [e] { EnregistrementsEnVol::shared().lancer(e, ajouter(e)); });
     connect(&m_etat, &EtatGroupe::change, this, &AjoutUtilisateurDialogue::actualiser);
     actualiser();
 }

@@ -2,6 +2,7 @@
 
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/ControleurFermetureFiche.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/FermetureFiche.h"
 #include "gestion/OrigineFiche.h"
 #include "gestion/ZoneTexte.h"
@@ -53,7 +54,8 @@ AutomatismeWindow::AutomatismeWindow(const FenetreAutomatisme &fenetre, AuthView
 
     m_barre = new BarreOutilsFiche(u"Automatisme"_s, this);
     m_barre->definirNavigation(false, false);
-    m_barre->definirEnregistrer([this] { lancerDetache(enregistrerEtFermer(m_etat)); });
+    m_barre->definirEnregistrer(
+        [this] { EnregistrementsEnVol::shared().lancer(m_etat, enregistrerEtFermer(m_etat)); });
 
     m_titre = new QLineEdit;
     m_titre->setObjectName(u"titre"_s);

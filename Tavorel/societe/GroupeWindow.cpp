@@ -3,6 +3,7 @@
 #include "commun/Icones.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/ControleurFermetureFiche.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/FermetureFiche.h"
 #include "gestion/OrigineFiche.h"
 #include "infos/EncadreInfos.h"
@@ -69,7 +70,8 @@ GroupeWindow::GroupeWindow(const FenetreGroupe &fenetre, Environnement environne
 
     m_barre = new BarreOutilsFiche(u"Groupe"_s, this);
     m_barre->definirNavigation(false, false);
-    m_barre->definirEnregistrer([this] { lancerDetache(enregistrerEtFermer(m_etat)); });
+    m_barre->definirEnregistrer(
+        [this] { EnregistrementsEnVol::shared().lancer(m_etat, enregistrerEtFermer(m_etat)); });
 
     auto *page = new QVBoxLayout;
     page->setContentsMargins(16, 16, 16, 16);

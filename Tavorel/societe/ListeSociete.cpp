@@ -228,7 +228,9 @@ void ListeSociete::actualiser()
                              m_modele->index(i, m_modele->columnCount() - 1));
     m_vue->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     m_miseAJour = false;
-    m_boutons->definirPossibles(true, !choisis.isEmpty());
+    // A window opened without a company adds and removes nothing.
+    const bool possibles = m_etat.societe() > 0;
+    m_boutons->definirPossibles(possibles, possibles && !choisis.isEmpty());
     if (m_compte)
         m_compte->setText(texteCompte(m_modele->rowCount()));
     m_vide->setVisible(m_modele->rowCount() == 0 && !m_etat.chargement());

@@ -2,6 +2,7 @@
 
 #include "commun/Icones.h"
 #include "commun/IndicateurActivite.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "societe/LogoSociete.h"
 
 #include "TacheDetachee.h"
@@ -50,7 +51,7 @@ bool ZoneLogo::deposer(const QList<QUrl> &urls)
     for (const QUrl &u : urls) {
         if (!u.isLocalFile())
             continue;
-        lancerDetache(envoyerDepuis(&m_logo, u.toLocalFile()));
+        EnregistrementsEnVol::shared().lancer(&m_logo, envoyerDepuis(&m_logo, u.toLocalFile()));
         return true;
     }
     return false;
@@ -68,7 +69,7 @@ void ZoneLogo::choisirFichier()
     QPointer<LogoSociete> logo(&m_logo);
     connect(dialogue, &QFileDialog::fileSelected, this, [logo](const QString &chemin) {
         if (logo && !chemin.isEmpty() && !logo->enCours())
-            lancerDetache(envoyerDepuis(logo, chemin));
+            EnregistrementsEnVol::shared().lancer(logo, envoyerDepuis(logo, chemin));
     });
     dialogue->open();
 }

@@ -135,8 +135,8 @@ SocieteEtat::SocieteEtat(Environnement environnement, QObject *parent)
     m_origine = m_env.auth ? new OrigineFiche(*m_env.auth, this) : new OrigineFiche(Origine{}, this);
     creerEditeurs();
     if (m_env.auth) {
-        connect(m_env.auth, &AuthViewModel::societeChange, this, &SocieteEtat::suivreSession);
-        connect(m_env.auth, &AuthViewModel::utilisateurChange, this, &SocieteEtat::suivreSession);
+        // Not while a save or a trash run of the window is on its way: it follows once they end.
+        connect(m_suivi, &SuiviSession::suivre, this, &SocieteEtat::suivreSession);
         // The staff flag is read at each use: what shows it follows another login.
         connect(m_env.auth, &AuthViewModel::utilisateurChange, this, &SocieteEtat::change);
     }
@@ -281,10 +281,8 @@ void SocieteEtat::suivreSession()
     if (!m_env.auth || m_origine->valide())
         return;
     // Unsaved edits stay with the company they were made in: the window keeps them (and says
-    // it sends nothing) rather than lose them to the new company's values. So does a move to
-    // the trash, asking or running: it ends under its company, then the window follows.
-    if (estModifie() || m_enregistrement || m_suppressionEnCours ||
-        (m_env.autresModifications && m_env.autresModifications()))
+    // it sends nothing) rather than lose them to the new company's values.
+    if (estModifie() || (m_env.autresModifications && m_env.autresModifications()))
         return;
     if (!m_env.auth->societe())
         return;
@@ -387,6 +385,7 @@ QCoro::Task<bool> SocieteEtat::enregistrer()
         co_return true;
     if (!m_origine->autoriser())
         co_return false;
+    const SuiviSession::Retenue retenue = m_suivi->retenir();
     m_enregistrement = true;
     Q_EMIT change();
     QPointer<SocieteEtat> moi(this);
@@ -489,6 +488,8 @@ QCoro::Task<> SocieteEtat::supprimer(Membre membre, QSet<qint64> choix)
             codes.append(code);
     }
     sansCode += int(choix.size() - trouves.size());
+    // A move to the trash, asking or running, ends under its company, then the window follows.
+    const SuiviSession::Retenue retenue = m_suivi->retenir();
     m_suppressionEnCours = true;
     QPointer<SocieteEtat> moi(this);
     const QString table = tableServeur(membre);
@@ -530,8 +531,6 @@ QCoro::Task<> SocieteEtat::supprimer(Membre membre, QSet<qint64> choix)
 void SocieteEtat::terminerSuppression()
 {
     m_suppressionEnCours = false;
-    // A change of session held back by the run applies now.
-    suivreSession();
 }
 
 #include "moc_SocieteEtat.cpp"

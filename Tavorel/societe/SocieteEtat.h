@@ -4,6 +4,7 @@
 #include "Origine.h"
 #include "commun/FenetresValeurs.h"
 #include "commun/TacheCle.h"
+#include "gestion/SuiviSession.h"
 #include "listes/Suppression.h"
 
 #include <QMap>
@@ -160,6 +161,7 @@ private:
 
     Environnement m_env;
     OrigineFiche *m_origine = nullptr; // child
+    SuiviSession *m_suivi = new SuiviSession(this);
     InfosEdition *m_infos = nullptr;   // child
     InfosEdition *m_prefs = nullptr;   // child
     Onglet m_onglet = Onglet::identite;

@@ -8,9 +8,11 @@
 #include "gestion/FermetureFiche.h"
 #include "gestion/OrigineFiche.h"
 #include "gestion/ParticipationFermeture.h"
+#include "gestion/SaisieFigee.h"
 #include "infos/DonneesFicheView.h"
 #include "infos/EncadreInfos.h"
 #include "societe/ListeSociete.h"
+#include "societe/LogoSocieteView.h"
 #include "societe/OngletIdentiteSociete.h"
 #include "societe/OngletPreferencesSociete.h"
 
@@ -74,7 +76,8 @@ SocieteWindow::SocieteWindow(Environnement environnement, QWidget *parent)
 
     m_barre = new BarreOutilsFiche(u"Société"_s, this);
     m_barre->definirNavigation(false, false);
-    m_barre->definirEnregistrer([this] { lancerDetache(enregistrerEtFermer(m_etat)); });
+    m_barre->definirEnregistrer(
+        [this] { EnregistrementsEnVol::shared().lancer(m_etat, enregistrerEtFermer(m_etat)); });
     m_donnees = DonneesFicheView::bouton(
         u"Sociétés"_s, [this] { return m_etat->societe(); }, [this] { return m_etat->societe(); },
         nullptr);
@@ -212,6 +215,16 @@ void SocieteWindow::montrerOnglet()
 
 void SocieteWindow::actualiser()
 {
+    // Without a company there is nowhere to send anything: the fields take no typing rather
+    // than keep edits that no save could send. Once the session opens one, the window follows
+    // it and its fields open. (The settings tab's own freeze during its saves is left alone.)
+    const bool lectureSeule = m_etat->societe() <= 0;
+    if (lectureSeule || m_lectureSeule) {
+        SaisieFigee::appliquer(m_onglets, lectureSeule);
+        for (LogoSocieteView *logo : m_onglets->findChildren<LogoSocieteView *>())
+            logo->setEnabled(!lectureSeule);
+    }
+    m_lectureSeule = lectureSeule;
     const bool modifie = m_etat->estModifie();
     setWindowTitle(m_etat->titre() + (modifie ? u" — Modifiée"_s : QString()));
     m_barre->definirEtat(modifie,

@@ -71,4 +71,6 @@ private:
     QPointer<QWidget> m_vueParametrage;
     IndicateurActivite *m_indicateur = nullptr;
     bool m_premiereApparition = true;
+    // Opened without a company (the demonstration's "Société…"): shown, never edited.
+    bool m_lectureSeule = false;
 };

@@ -1,5 +1,6 @@
 #include "stats/StatistiquesEtat.h"
 
+#include "gestion/SuiviSession.h"
 #include "session/AuthViewModel.h"
 
 #include "APIEndpoint.h"
@@ -31,7 +32,8 @@ StatistiquesEtat::StatistiquesEtat(AuthViewModel *auth, QObject *parent)
 {
     m_societe = societe();
     if (m_auth)
-        connect(m_auth, &AuthViewModel::societeChange, this, &StatistiquesEtat::changerSociete);
+        connect(new SuiviSession(this), &SuiviSession::suivre, this,
+                &StatistiquesEtat::changerSociete);
 }
 
 qint64 StatistiquesEtat::societe() const

@@ -1,5 +1,6 @@
 #include "stats/TableauBordEtat.h"
 
+#include "gestion/SuiviSession.h"
 #include "session/AuthViewModel.h"
 
 #include "APIEndpoint.h"
@@ -96,7 +97,8 @@ TableauBordEtat::TableauBordEtat(AuthViewModel *auth, QObject *parent)
 {
     m_societe = societe();
     if (m_auth)
-        connect(m_auth, &AuthViewModel::societeChange, this, &TableauBordEtat::changerSociete);
+        connect(new SuiviSession(this), &SuiviSession::suivre, this,
+                &TableauBordEtat::changerSociete);
 }
 
 qint64 TableauBordEtat::societe() const

@@ -7,8 +7,10 @@
 #include "EnvironnementEssai.h"
 
 #include "agenda/AgendaWindow.h"
+#include "commun/BoutonAvecHover.h"
 #include "compta/ChampDateCompta.h"
 #include "gestion/BarreOutilsFiche.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/OrigineFiche.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
@@ -52,6 +54,22 @@ class tst_AgendaWindow : public QObject
     }
 
     QList<RequeteRecue> enregistrements() const { return banc.requetes(u"enregistrer"_s); }
+
+    // The window on event 701, installed, with `commentaires` typed; none when it never loads.
+    std::unique_ptr<AgendaWindow> fenetreModifiee(const QString &commentaires)
+    {
+        AgendaEtat::Environnement e;
+        e.auth = &auth;
+        e.gestion = &gestion;
+        auto w = std::make_unique<AgendaWindow>(FenetreAgenda{701, std::nullopt, std::nullopt}, e);
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w.get()) || !attendrePret(w->etat()))
+            return nullptr;
+        AgendaSaisie v = w->etat().v();
+        v.commentaires = commentaires;
+        w->etat().setV(v);
+        return w;
+    }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(banc.demarrer()); }
@@ -250,6 +268,25 @@ private Q_SLOTS:
         QVERIFY(essai::attendreQue([&] { return w.etat().code() == u"AG703"_s; }, 10000));
     }
 
+    // One save of the toolbar is one write in flight: what quitting waits for says so.
+    void unEnregistrementEnVol()
+    {
+        const auto w = fenetreModifiee(u"Une fois"_s);
+        QVERIFY(w);
+        Panne lente;
+        lente.point = u"enregistrer"_s;
+        lente.delaiMs = essai::delaiEchelle(1500);
+        banc.serveur.panne(lente);
+        auto *enregistrer = w->barre()->boutonEnregistrer();
+        QTRY_VERIFY(enregistrer->isEnabled());
+        QTest::mouseClick(enregistrer, Qt::LeftButton);
+        QTRY_VERIFY(!enregistrements().isEmpty());
+        QCOMPARE(EnregistrementsEnVol::shared().enAttente(), QStringList{u"Un enregistrement"_s});
+        QVERIFY(essai::attendreQue([] { return !EnregistrementsEnVol::shared().occupe(); }, 20000));
+        QCOMPARE(enregistrements().size(), 1);
+        banc.serveur.effacerPannes();
+    }
+
     // Moving away from edits asks first: "Ne pas enregistrer" drops them, "Annuler" stays.
     void naviguerSansEnregistrer_data()
     {
@@ -264,21 +301,14 @@ private Q_SLOTS:
         QFETCH(QString, reponse);
         QFETCH(qint64, id);
         QFETCH(QString, commentaires);
-        AgendaEtat::Environnement e;
-        e.auth = &auth;
-        e.gestion = &gestion;
-        AgendaWindow w({701, std::nullopt, std::nullopt}, e);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QVERIFY(attendrePret(w.etat()));
-        AgendaSaisie v = w.etat().v();
-        v.commentaires = u"Brouillon"_s;
-        w.etat().setV(v);
-        auto tache = essai::attendre(w.naviguer(703), 0);
+        const auto w = fenetreModifiee(u"Brouillon"_s);
+        QVERIFY(w);
+        auto tache = essai::attendre(w->naviguer(703), 0);
         essai::repondre(reponse);
-        QTRY_COMPARE(w.etat().id(), id);
-        QTRY_COMPARE(w.etat().v().commentaires, commentaires);
-        QVERIFY(essai::attendreQue([&] { return w.etat().pret() && !w.etat().erreur(); }, 10000));
+        QTRY_COMPARE(w->etat().id(), id);
+        QTRY_COMPARE(w->etat().v().commentaires, commentaires);
+        QVERIFY(
+            essai::attendreQue([&] { return w->etat().pret() && !w->etat().erreur(); }, 10000));
         QCOMPARE(enregistrements().size(), 0);
     }
 

@@ -86,6 +86,14 @@ inline bool enregistrerAuClavier(const Demarrage &demarrage, QWidget *cible)
     return pret;
 }
 
+// Runs the application's management window on the day the fixtures are written for,
+// 16 December 2026, 10:00 in Paris: the walk's lists and years are the fixtures' whatever today is.
+inline void jourDesFixtures(Demarrage &demarrage)
+{
+    demarrage.gestion().definirHorloge(
+        [] { return QDateTime(QDate(2026, 12, 16), QTime(9, 0), Qt::UTC); });
+}
+
 // The application as a walk starts it: its shell and its main window.
 struct Application
 {

@@ -260,20 +260,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("route");
         QTest::addColumn<bool>("pendantLaQuestion");
+        // The view is made again with the switch, as the management window makes its lists.
+        QTest::addColumn<bool>("vueRefaite");
         const QStringList noms = routes().keys();
         // A record window's panel asks under the window's origin, taken when it opened: its
         // question is the record-window table's case (tst_ParcoursOrigine), its run is here.
         const QString panneau = u"adresses d'une fiche"_s;
         for (const QString &n : noms)
             if (n != panneau)
-                QTest::newRow(qPrintable(n + u" / question ouverte"_s)) << n << true;
+                QTest::newRow(qPrintable(n + u" / question ouverte"_s)) << n << true << false;
         for (const QString &n : noms)
-            QTest::newRow(qPrintable(n + u" / pendant l'envoi"_s)) << n << false;
+            QTest::newRow(qPrintable(n + u" / pendant l'envoi"_s)) << n << false << false;
+        for (const QString &n : {u"répertoire"_s, u"onglet Factures"_s})
+            QTest::newRow(qPrintable(n + u" / pendant l'envoi, vue refaite"_s))
+                << n << false << true;
     }
     void corbeilles()
     {
         QFETCH(QString, route);
         QFETCH(bool, pendantLaQuestion);
+        QFETCH(bool, vueRefaite);
         const Route r = routes().value(route);
         Vue vue = r.ouvrir();
         QVERIFY(vue.fenetre);
@@ -299,6 +305,8 @@ private Q_SLOTS:
             QTRY_COMPARE(envoisCorbeille(), 1);
             QVERIFY(EnregistrementsEnVol::shared().occupe());
             changerDeSociete();
+            if (vueRefaite)
+                vue = {};
         }
         const QString motif = u"la session est passée à une autre société."_s;
         QTRY_VERIFY(essai::boiteOuverte() &&

@@ -50,6 +50,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -185,12 +186,12 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(repertoire.snapshot() && !repertoire.isSyncing(), 15000);
         QCOMPARE(repertoire.societeId(),
                  std::optional(demarrage->application().authVM().societe()->id));
-        QCOMPARE(repertoire.snapshot()->contacts.size(), 2);
+        QCOMPARE(repertoire.snapshot()->contacts.size(), 3);
         // The directory tab lists them, and the status line counts them.
         auto *listeContacts = fenetre->findChild<ListeRepertoire *>();
         QVERIFY(listeContacts);
-        QTRY_COMPARE(listeContacts->table()->model()->rowCount(), 2);
-        QTRY_VERIFY(vue->ligneInfo()->texteCompteur()->text().startsWith(QStringLiteral("2 ")));
+        QTRY_COMPARE(listeContacts->table()->model()->rowCount(), 3);
+        QTRY_VERIFY(vue->ligneInfo()->texteCompteur()->text().startsWith(QStringLiteral("3 ")));
         // The company in use is the window's subtitle, after its title.
         const QString societe =
             demarrage->application().authVM().titreSociete().value_or(QString());
@@ -248,6 +249,26 @@ private Q_SLOTS:
         for (const RequeteRecue &r : banc.serveur.journal())
             entendu.append(r.point + u' ' + r.champ(QStringLiteral("action")));
         QVERIFY2(entendu.isEmpty(), qPrintable(entendu.join(u" | ")));
+
+        // "Société…" opens the company window with no company to send to: it shows, read-only.
+        QAction *societe = nullptr;
+        for (QAction *menu : qobject_cast<QMainWindow *>(fenetre.get())->menuBar()->actions())
+            if (menu->menu())
+                for (QAction *a : menu->menu()->actions())
+                    if (a->text() == u"Société…"_s)
+                        societe = a;
+        QVERIFY(societe && societe->isEnabled());
+        societe->trigger();
+        QPointer<QWidget> fiche;
+        QTRY_VERIFY((fiche = RegistreFenetres::shared().fenetre(QStringLiteral("societe"))) &&
+                    fiche->isVisible());
+        auto *nom = fiche->findChild<QLineEdit *>(QStringLiteral("Nom"));
+        QVERIFY(nom);
+        QVERIFY(!nom->isEnabled() || nom->isReadOnly());
+        QVERIFY(!fiche->findChild<QWidget *>(QStringLiteral("enregistrer"))->isEnabled());
+        QVERIFY(!essai::capturer(fiche, QStringLiteral("demonstration-societe")).isEmpty());
+        fiche->close();
+        QTRY_VERIFY(!fiche);
 
         // Leaving the demonstration takes its subtitle away.
         demo->findChild<QAction *>(QStringLiteral("actionQuitterDemonstration"))->trigger();
@@ -509,6 +530,58 @@ private Q_SLOTS:
         delete fenetre;
     }
 
+    // In the demonstration, with a quote's detail open over it, Ctrl+Q and the main window's
+    // close both end the application: the detail does not hold the window's commands.
+    void quitterDepuisLaDemonstration_data()
+    {
+        QTest::addColumn<bool>("clavier");
+        QTest::newRow("Ctrl+Q") << true;
+        QTest::newRow("fermeture de la fenêtre") << false;
+    }
+
+    void quitterDepuisLaDemonstration()
+    {
+        QFETCH(bool, clavier);
+        auto demarrage = std::make_unique<Demarrage>();
+        QPointer<QWidget> fenetre = demarrage->ouvrir();
+        // Gone before the application's shell, whichever way the case ends.
+        const auto fin = qScopeGuard([&fenetre] { delete fenetre; });
+        QVERIFY(QTest::qWaitForWindowActive(fenetre));
+        QTRY_VERIFY_WITH_TIMEOUT(racine(fenetre), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(racine(fenetre)->ecran(), GestionRootView::Ecran::connexion,
+                                  15000);
+        auto *form = fenetre->findChild<LoginMacView *>();
+        QTest::mouseClick(enfant<QPushButton>(form, "demonstration"), Qt::LeftButton);
+        QToolButton *tuile = enfant<QToolButton>(form, "demo-quentix");
+        QTRY_VERIFY(tuile->isVisible());
+        QTest::mouseClick(tuile, Qt::LeftButton);
+        QTRY_COMPARE(racine(fenetre)->ecran(), GestionRootView::Ecran::demonstration);
+        auto *demo = fenetre->findChild<GestionDemonstration *>();
+        QVERIFY(demo);
+        QTRY_VERIFY(demo->isVisible());
+        choisirDeuxProduits(demo);
+        QTest::mouseClick(enfant<QPushButton>(demo, "boutonCreerDevis"), Qt::LeftButton);
+        QPointer<QDialog> feuille = demo->feuilleDetail();
+        QVERIFY(feuille);
+        QVERIFY(QTest::qWaitForWindowActive(feuille));
+        QCOMPARE(feuille->windowTitle(), u"Devis n° 1"_s);
+
+        QSignalSpy sortie(qApp, &QCoreApplication::aboutToQuit);
+        const int code = essai::executer([&] {
+            if (clavier) {
+                QTest::keyClick(feuille, Qt::Key_Q, Qt::ControlModifier);
+            } else {
+                // The platform drops a window manager's close of a window under a modal one.
+                QVERIFY(!QApplication::activeModalWidget());
+                fenetre->close();
+            }
+        });
+        QCOMPARE(code, 0);
+        QCOMPARE(sortie.size(), 1);
+        QVERIFY(!fenetre || !fenetre->isVisible());
+        QVERIFY(!feuille || !feuille->isVisible());
+    }
+
     // Through the real application: log in, switch tabs by the bar and by the keyboard, change
     // company from the toolbar, then log out from it.
     // The user selects two contacts of the directory, merges them from the list's footer
@@ -524,7 +597,7 @@ private Q_SLOTS:
         auto *liste = fenetre->findChild<ListeRepertoire *>();
         QVERIFY(liste);
         QTableView *table = liste->table();
-        QTRY_COMPARE(table->model()->rowCount(), 2);
+        QTRY_COMPARE(table->model()->rowCount(), 3);
         const auto centre = [table](int ligne) {
             return table->visualRect(table->model()->index(ligne, 0)).center();
         };
@@ -576,7 +649,7 @@ private Q_SLOTS:
         entrerDansLaGestion(fenetre.get());
         if (QTest::currentTestFailed())
             return;
-        QTRY_COMPARE(demarrage->gestion().resultats().size(), 2);
+        QTRY_COMPARE(demarrage->gestion().resultats().size(), 3);
         const auto villeServeur = [this](qint64 id) {
             const QJsonArray fiches = banc.serveur.etat(QStringLiteral("fiches"))
                                           .toObject()

@@ -120,6 +120,7 @@ private Q_SLOTS:
         banc.serveur.definir(u"utilisateurs"_s, comptes);
 
         essai::Application app;
+        essai::jourDesFixtures(*app.demarrage);
         essai::lancerDansLaGestion(app);
         QVERIFY(essai::ouvrirListe(app, u"Comptabilité"_s, 0));
         QPushButton *banque = boutonPied(app.fenetre.get(), u"Banque"_s);

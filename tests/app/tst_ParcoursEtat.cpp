@@ -99,6 +99,7 @@ private Q_SLOTS:
         Reglages::ecrire(GestionRootView::cleNouveautesVues, Nouveaute::buildActuel());
         Ouvertures ouvertures;
         auto demarrage = std::make_unique<Demarrage>();
+        essai::jourDesFixtures(*demarrage);
         std::unique_ptr<QWidget> fenetre(demarrage->ouvrir());
         essai::entrerDansLaGestion(fenetre.get());
         if (QTest::currentTestFailed())

@@ -247,7 +247,7 @@ private Q_SLOTS:
         auto *liste = fenetre->findChild<ListeRepertoire *>();
         QVERIFY(liste);
         QTableView *table = liste->table();
-        QTRY_COMPARE(table->model()->rowCount(), 2);
+        QTRY_COMPARE(table->model()->rowCount(), 3);
 
         // The contact types of the directory, in the search zone's picker.
         RepertoireViewModel &repertoire = app.demarrage->application().repertoireVM();

@@ -2,8 +2,8 @@
 #include "ParcoursApp.h"
 
 #include "agenda/AgendaWindow.h"
-#include "agenda/SAVWindow.h"
 #include "agenda/RetoursView.h"
+#include "agenda/SAVWindow.h"
 #include "app/Demarrage.h"
 #include "app/TavorelApp.h"
 #include "banque/BanqueWindow.h"
@@ -17,13 +17,17 @@
 #include "documents/DevisWindow.h"
 #include "editeur/ModeleWindow.h"
 #include "etats/EtatWindow.h"
+#include "fiche/FicheEdition.h"
+#include "fiche/FicheWindow.h"
+#include "fiche/NouvelleFicheRepertoireWindow.h"
 #include "films/FilmWindow.h"
+#include "gestion/BarreOutilsGestion.h"
+#include "gestion/OrigineFiche.h"
 #include "lignes/LigneDevisEditeur.h"
 #include "lignes/LigneDevisFenetre.h"
 #include "lignes/LignesView.h"
 #include "parametrage/FicheModeleMail.h"
 #include "parametrage/ParametrageWindow.h"
-#include "session/DemandesFenetres.h"
 #include "produits/FenetreProduitVue.h"
 #include "produits/ProduitWindow.h"
 #include "produits/TarifsAchats.h"
@@ -31,21 +35,19 @@
 #include "reglements/RappelsWindow.h"
 #include "reglements/ReglementFicheWindow.h"
 #include "reglements/ReglementWindow.h"
-#include "repertoire/RemplacerEtat.h"
-#include "repertoire/RemplacerView.h"
-#include "fiche/FicheEdition.h"
-#include "fiche/FicheWindow.h"
-#include "fiche/NouvelleFicheRepertoireWindow.h"
-#include "gestion/BarreOutilsGestion.h"
-#include "gestion/OrigineFiche.h"
-#include "session/AuthViewModel.h"
-#include "societe/SocieteMacView.h"
-#include "societe/AutomatismeWindow.h"
-#include "societe/GroupeWindow.h"
 #include "remises/RemiseVue.h"
 #include "remises/RemiseWindow.h"
 #include "remises/TransportVue.h"
 #include "remises/TransportWindow.h"
+#include "repertoire/ChoixClient.h"
+#include "repertoire/RemplacerEtat.h"
+#include "repertoire/RemplacerView.h"
+#include "repertoire/RepertoireViewModel.h"
+#include "session/AuthViewModel.h"
+#include "session/DemandesFenetres.h"
+#include "societe/AutomatismeWindow.h"
+#include "societe/GroupeWindow.h"
+#include "societe/SocieteMacView.h"
 #include "societe/SocieteWindow.h"
 
 #include "BancApp.h"
@@ -785,6 +787,57 @@ private Q_SLOTS:
             envoye = envoye || (enregistre(q) && nommeSociete(q, 3) &&
                                 q.champ(u"Titre"_s) == u"Luminaires du hall"_s);
         QVERIFY(envoye);
+    }
+
+    // A record window left in company 3 shows its own company's people once the shared
+    // directory has followed the session to company 5: the agenda's contact, the after-sales
+    // customer, the discount's customer picker.
+    void personnesApresChangementDeSociete_data()
+    {
+        QTest::addColumn<QString>("fenetre");
+        QTest::newRow("agenda") << u"agenda"_s;
+        QTest::newRow("sav") << u"sav"_s;
+        QTest::newRow("remise") << u"remise"_s;
+    }
+    void personnesApresChangementDeSociete()
+    {
+        QFETCH(QString, fenetre);
+        RepertoireViewModel &repertoire = app->demarrage->application().repertoireVM();
+        QTRY_VERIFY_WITH_TIMEOUT(repertoire.societeId() == 3 && repertoire.snapshot(), 10000);
+        std::function<QString()> lire;
+        QWidget *w = nullptr;
+        if (fenetre == u"agenda"_s) {
+            auto *a = attendreFenetre<AgendaWindow>(
+                RegistreFenetres::shared().ouvrir(FenetreAgenda{701, std::nullopt, std::nullopt}),
+                [](AgendaWindow *a) { return a->etat().pret(); });
+            w = a;
+            lire = [a] { return a->etat().titre(); };
+        } else if (fenetre == u"sav"_s) {
+            auto *a = attendreFenetre<SAVWindow>(
+                RegistreFenetres::shared().ouvrir(FenetreSAV{801, std::nullopt}),
+                [](SAVWindow *a) { return a->etat().pret(); });
+            w = a;
+            lire = [a] { return a->etat().nomContact(a->etat().v().idClient); };
+        } else {
+            auto *r = attendreFenetre<RemiseVue>(
+                RegistreFenetres::shared().ouvrir(FenetreRemise{901, std::nullopt}),
+                [](RemiseVue *r) { return r->etat().pret(); });
+            w = r;
+            lire = [r] {
+                auto *choix = r->findChild<ChoixClient *>();
+                if (!choix)
+                    return QString();
+                choix->rechercher(u"Boulangerie"_s);
+                const QList<Contact> p = choix->propositionsCourantes();
+                return p.isEmpty() ? QString() : p.first().nom;
+            };
+        }
+        QVERIFY(w);
+        const QString avant = lire();
+        QVERIFY2(!avant.isEmpty() && avant != u"Agenda "_s, qPrintable(avant));
+        app->demarrage->application().authVM().choisirSociete({5, u"Durand Négoce"_s});
+        QTRY_VERIFY_WITH_TIMEOUT(repertoire.societeId() == 5 && !repertoire.isSyncing(), 10000);
+        QCOMPARE(lire(), avant);
     }
 
     // The bank window follows the session instead: in company 5 from the toolbar it reads

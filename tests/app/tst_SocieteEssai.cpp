@@ -2,6 +2,7 @@
 #include "BancSession.h"
 #include "BrouillonService.h"
 #include "EnvironnementEssai.h"
+#include "FichePageService.h"
 #include "Formulaire.h"
 #include "SessionCourante.h"
 #include "UrlServeur.h"
@@ -12,6 +13,8 @@
 #include "repertoire/RepertoireService.h"
 
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -77,6 +80,10 @@ private Q_SLOTS:
             QVERIFY2(r.reussi(), qPrintable(ou + u" : "_s + echec(r)));
             QVERIFY2(r.valeur->devis, qPrintable(ou));
             QCOMPARE(r.valeur->devis->id(), id);
+            // The row's own document: its code and its figures, not another record's.
+            QCOMPARE(r.valeur->devis->texte(u"Code"_s), lignes.texte(i, u"Code"));
+            QCOMPARE(r.valeur->devis->nombre(u"Montant HT"_s),
+                     lignes.nombre(i, lignes.colonne(u"Montant HT")));
             QVERIFY2(!r.valeur->lignes.isEmpty(), qPrintable(ou));
             QVERIFY2(!r.valeur->client.isEmpty(), qPrintable(ou));
         }
@@ -87,6 +94,9 @@ private Q_SLOTS:
         const auto annuaire = essai::attendre(RepertoireService::shared().synchroniser(3, true));
         QVERIFY2(annuaire.reussi(), qPrintable(echec(annuaire)));
         QVERIFY(!annuaire.valeur->contacts.isEmpty());
+        // The session user is a contact too: the toolbar's "Utilisateur" opens that record.
+        QVERIFY(std::any_of(annuaire.valeur->contacts.cbegin(), annuaire.valeur->contacts.cend(),
+                            [](const Contact &c) { return c.id == origine().utilisateur; }));
         for (const Contact &c : annuaire.valeur->contacts) {
             const auto r = essai::attendre(RepertoireService::shared().fiche(origine(), c.id));
             QVERIFY2(r.reussi(), qPrintable(c.nom + u" : "_s + echec(r)));
@@ -159,6 +169,54 @@ private Q_SLOTS:
         QVERIFY2(relu.reussi(), qPrintable(echec(relu)));
         QCOMPARE(relu.valeur->lignes.size(), 1);
         QCOMPARE(relu.valeur->lignes.first().id(), ligne.valeur->fiche->id());
+    }
+
+    // A new quote saved as its window saves it (its line's page, then its own, then the draft
+    // validated): the figures are its line's, and the quotes' list shows it.
+    void nouveauDevisCompte()
+    {
+        const auto devis =
+            essai::attendre(BrouillonService::shared().brouillon(origine(), u"Devis"_s, {}));
+        QVERIFY(devis.reussi());
+        QVERIFY(devis.valeur->fiche);
+        const qint64 id = devis.valeur->fiche->id();
+        const QString code = devis.valeur->fiche->code();
+        const QString top = u"Devis|"_s + code;
+        Formulaire champs;
+        champs.insert(u"Id Devis"_s, QString::number(id));
+        champs.insert(u"Ordre"_s, u"1"_s);
+        const auto ligne = essai::attendre(
+            BrouillonService::shared().brouillon(origine(), u"Lignes Devis"_s, champs));
+        QVERIFY(ligne.reussi());
+        Formulaire valeurs;
+        valeurs.insert(u"Quantité"_s, u"2"_s);
+        valeurs.insert(u"Prix Vente HT"_s, u"12,50"_s);
+        valeurs.insert(u"Taux TVA"_s, u"20"_s);
+        QVERIFY(essai::attendre(
+                    FichePageService::shared().page(FichePageService::Phase::enregistrer, origine(),
+                                                    u"Lignes Devis"_s, ligne.valeur->fiche->id(),
+                                                    ligne.valeur->fiche->code(), top, valeurs))
+                    .reussi());
+        Formulaire entete;
+        entete.insert(u"Titre"_s, u"Essai à la main"_s);
+        const auto page = essai::attendre(
+            FichePageService::shared().page(FichePageService::Phase::enregistrer, origine(),
+                                            u"Devis"_s, id, code, QString(), entete));
+        QVERIFY2(page.reussi(), qPrintable(echec(page)));
+        QCOMPARE(page.valeur->fiche->nombre(u"Montant HT"_s), 25.0);
+        QCOMPARE(page.valeur->fiche->nombre(u"Montant TTC"_s), 30.0);
+        QVERIFY(essai::attendre(BrouillonService::shared().valider(origine(), u"Devis"_s, id, code))
+                    .reussi());
+        const auto liste = essai::attendre(ListeService::shared().charger(3, u"Devis"_s, true));
+        QVERIFY2(liste.reussi(), qPrintable(echec(liste)));
+        const TableLignes &lignes = liste.valeur->lignes;
+        qsizetype rang = -1;
+        for (qsizetype i = 0; i < lignes.taille(); ++i)
+            if (lignes.id(i) == id)
+                rang = i;
+        QVERIFY(rang >= 0);
+        QCOMPARE(lignes.texte(rang, u"Code"), code);
+        QCOMPARE(lignes.nombre(rang, lignes.colonne(u"Montant HT")), 25.0);
     }
 };
 

@@ -1,6 +1,8 @@
 #include "EnvironnementEssai.h"
 
 #include "Attente.h"
+#include "BoiteMessage.h"
+#include "CaptureFenetre.h"
 
 #include "app/Sortie.h"
 #include "gestion/ControleurFermetureFiche.h"
@@ -8,6 +10,7 @@
 #include "gestion/FermetureFiche.h"
 
 #include <QAbstractButton>
+#include <QCoroSignal>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -35,6 +38,50 @@ public:
         };
     }
 };
+
+// A modified record window whose save is on its way until `reponse` fires: its guard takes no
+// close meanwhile. The save is counted in the registry as a record window's is.
+class FicheEnregistrant : public QWidget
+{
+public:
+    ControleurFermetureFiche garde;
+    QTimer reponse;
+    bool modifiee = true;
+    bool enCours = false;
+    bool reussie = true;
+
+    FicheEnregistrant()
+    {
+        new FermetureFiche(garde, this);
+        reponse.setSingleShot(true);
+        garde.modifiee = [this] { return modifiee; };
+        garde.enregistrement = [this] { return enCours; };
+    }
+
+    void enregistrer()
+    {
+        enCours = true;
+        EnregistrementsEnVol::shared().lancer(this, sauver());
+    }
+
+private:
+    QCoro::Task<> sauver()
+    {
+        co_await qCoro(&reponse, &QTimer::timeout);
+        enCours = false;
+        modifiee = !reussie;
+    }
+};
+
+// Runs `fin` once the event loop has gone round `tours` more times.
+void apresTours(int tours, std::function<void()> fin)
+{
+    if (tours <= 0) {
+        fin();
+        return;
+    }
+    QTimer::singleShot(0, qApp, [tours, fin = std::move(fin)] { apresTours(tours - 1, fin); });
+}
 
 } // namespace
 
@@ -120,9 +167,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, fin);
         EnregistrementsEnVol &enVol = EnregistrementsEnVol::shared();
-        const quint64 reponse = enVol.inscrire(nullptr, u"La réponse de l'assistant"_qs);
-        const quint64 enregistrement = enVol.inscrire(nullptr);
-        enVol.finir(enregistrement);
+        auto reponse = std::make_optional<EnregistrementsEnVol::Inscription>(
+            nullptr, u"La réponse de l'assistant"_qs);
+        {
+            const EnregistrementsEnVol::Inscription enregistrement(nullptr);
+        }
         // Long enough that only the row that waits for it meets it.
         Sortie::delaiAttente = fin == u"délai"_qs ? std::chrono::milliseconds(200)
                                                   : std::chrono::milliseconds(essai::delaiEchelle(60000));
@@ -136,7 +185,7 @@ private Q_SLOTS:
             QVERIFY(attente && attente->isVisible());
             lu = attente->findChild<QLabel *>(u"enAttente"_qs)->text().split(u'\n');
             if (fin == u"action"_qs)
-                EnregistrementsEnVol::shared().finir(reponse);
+                reponse.reset();
             else if (fin == u"bouton"_qs)
                 attente->findChild<QPushButton *>(u"quitterSansAttendre"_qs)->click();
         });
@@ -144,8 +193,79 @@ private Q_SLOTS:
         QCOMPARE(lu, QStringList{u"• La réponse de l'assistant"_qs});
         QTRY_VERIFY(!Sortie::attente());
         QCOMPARE(enVol.occupe(), fin != u"action"_qs);
-        enVol.finir(reponse);
+        reponse.reset();
         QVERIFY(!enVol.occupe());
+    }
+
+    // Quitting while a record window saves: the window's own close takes nothing meanwhile,
+    // but the quit waits for the save, saying so, then goes on: the window closes without a
+    // word once saved, and asks when the save failed. Escape on the wait gives the quit up.
+    void pendantUnEnregistrement_data()
+    {
+        QTest::addColumn<QString>("fin");
+        QTest::newRow("enregistré") << u"réussi"_qs;
+        QTest::newRow("en échec") << u"échec"_qs;
+        QTest::newRow("Échap") << u"Échap"_qs;
+    }
+    void pendantUnEnregistrement()
+    {
+        QFETCH(QString, fin);
+        Sortie::delaiAttente = std::chrono::milliseconds(essai::delaiEchelle(60000));
+        FicheEnregistrant fiche;
+        fiche.reussie = fin != u"échec"_qs;
+        fiche.show();
+        QWidget principale;
+        principale.show();
+        fiche.enregistrer();
+        int questions = 0;
+        QObject::connect(&fiche.garde, &ControleurFermetureFiche::etatChange, &fiche, [&](Etat e) {
+            if (e != Etat::question)
+                return;
+            ++questions;
+            // The failed save's edits: the user keeps them and stays.
+            QTimer::singleShot(0, qApp, [] {
+                if (QMessageBox *b = essai::boiteOuverte())
+                    b->findChild<QAbstractButton *>(u"annuler"_qs)->click();
+            });
+        });
+        QObject::connect(&fiche.garde, &ControleurFermetureFiche::demandeTerminee, qApp,
+                         [](bool fermee) {
+                             if (!fermee)
+                                 QCoreApplication::exit(1);
+                         });
+        QStringList lu;
+        QString titre;
+        const int code = essai::executer([&] {
+            QVERIFY(!Sortie::quitter());
+            QWidget *attente = Sortie::attente();
+            QVERIFY(attente && attente->isVisible());
+            // Nothing is closed yet: the quit waits before it asks the windows.
+            QVERIFY(fiche.isVisible());
+            QVERIFY(principale.isVisible());
+            titre = attente->windowTitle();
+            lu = attente->findChild<QLabel *>(u"enAttente"_qs)->text().split(u'\n');
+            QVERIFY(!essai::capturer(attente, u"fermeture-de-tavorel"_qs).isEmpty());
+            if (fin == u"Échap"_qs) {
+                QTest::keyClick(attente, Qt::Key_Escape);
+                QVERIFY(!Sortie::attente() || !Sortie::attente()->isVisible());
+                // The save lands afterwards: nothing quits on its own.
+                QObject::connect(
+                    &EnregistrementsEnVol::shared(), &EnregistrementsEnVol::vide, qApp,
+                    [] { apresTours(20, [] { QCoreApplication::exit(2); }); },
+                    Qt::SingleShotConnection);
+            }
+            fiche.reponse.start(0);
+        });
+        QCOMPARE(titre, u"Fermeture de Tavorel"_qs);
+        QCOMPARE(lu, QStringList{u"• Un enregistrement"_qs});
+        QCOMPARE(code, fin == u"réussi"_qs ? 0 : fin == u"échec"_qs ? 1 : 2);
+        QCOMPARE(questions, fin == u"échec"_qs ? 1 : 0);
+        QCOMPARE(fiche.isVisible(), fin != u"réussi"_qs);
+        QCOMPARE(principale.isVisible(), fin != u"réussi"_qs);
+        QTRY_VERIFY(!Sortie::attente());
+        QVERIFY(!EnregistrementsEnVol::shared().occupe());
+        if (fin != u"réussi"_qs)
+            QCOMPARE(fiche.garde.etat(), Etat::repos);
     }
 };
 

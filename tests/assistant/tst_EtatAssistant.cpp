@@ -111,6 +111,23 @@ private Q_SLOTS:
         QCOMPARE(fichier(u"3-17"_s).first().echanges.last().reponses, QStringList{u"<p>Réponse.</p>"_s});
     }
 
+    // Without a session (the demonstration: none ever opened) nothing is asked of a server, and
+    // the window says what the assistant needs, not that a session expired.
+    void sansSession()
+    {
+        QVERIFY(essai::attendre(auth.deconnecter()).reussi());
+        banc.serveur.effacerJournal();
+        const QString attendu = u"L'assistant a besoin d'une connexion à un serveur : "
+                                u"connectez-vous à votre société pour lui poser une question."_s;
+        auto e = etat();
+        QVERIFY(essai::attendre(e->chargementInitial()).reussi());
+        QCOMPARE(e->erreur().value_or(QString()), attendu);
+        QVERIFY(essai::attendre(e->envoyer(u"Bonjour"_s, {})).reussi());
+        QCOMPARE(e->erreur().value_or(QString()), attendu);
+        QVERIFY(!e->enCours());
+        QVERIFY(banc.serveur.journal().isEmpty());
+    }
+
     // What the window shows after each way an operation ends.
     void fins_data()
     {

@@ -20,6 +20,7 @@
 #include <QJsonObject>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -88,7 +89,7 @@ private Q_SLOTS:
         // The tiers named in the rent's label makes a suggestion.
         modifierMouvement(1, u"libelle"_s, u"PRLV LOYER SCI LES TILLEULS"_s);
 
-        BanqueWindow w(EtatBanque::Environnement{&auth, {}, {}});
+        BanqueWindow w(EtatBanque::Environnement{&auth, {}, {}, &jourBanque});
         w.etat().setPeriode(PeriodeListe::toutes());
         (void)essai::attendre(w.etat().charger());
         QMenu menu;
@@ -110,7 +111,7 @@ private Q_SLOTS:
         // The rent's category asks for a receipt it lacks.
         modifierMouvement(1, u"categorie"_s, u"Fournitures"_s);
         Preferences::shared().setCouleurs(!couleurs);
-        BanqueWindow w(EtatBanque::Environnement{&auth, {}, {}});
+        BanqueWindow w(EtatBanque::Environnement{&auth, {}, {}, &jourBanque});
         w.etat().setPeriode(PeriodeListe::toutes());
         (void)essai::attendre(w.etat().charger());
         Preferences::shared().setCouleurs(couleurs);
@@ -137,15 +138,15 @@ private Q_SLOTS:
     // The whole window is laid out 1080 wide at least and scrolls sideways when narrower.
     void largeurContenu()
     {
-        BanqueWindow w(EtatBanque::Environnement{&auth, {}, {}});
+        BanqueWindow w(EtatBanque::Environnement{&auth, {}, {}, &jourBanque});
         auto *defilement = w.findChild<DefilementHorizontal *>();
         QVERIFY(defilement);
         QCOMPARE(defilement->contenu(), 1080);
         QVERIFY(defilement->isAncestorOf(w.table()));
     }
 
-    // A load closes the tiers picker and the settings sheet: neither outlives the reply it was
-    // opened with.
+    // A load closes the tiers picker, whose movement may be gone; the settings sheet stays with
+    // what the user typed in it (the end of an import or an upload reloads the list).
     void chargementFermeLesFeuilles_data()
     {
         QTest::addColumn<bool>("reglages");
@@ -155,7 +156,7 @@ private Q_SLOTS:
     void chargementFermeLesFeuilles()
     {
         QFETCH(bool, reglages);
-        BanqueWindow w(EtatBanque::Environnement{&auth, {}, {}});
+        BanqueWindow w(EtatBanque::Environnement{&auth, {}, {}, &jourBanque});
         w.etat().setPeriode(PeriodeListe::toutes());
         w.show();
         QTRY_VERIFY_WITH_TIMEOUT(!w.etat().charge() && !w.etat().mouvements().isEmpty(), 10000);
@@ -168,16 +169,24 @@ private Q_SLOTS:
                                         : w.findChild<ChoixTiersBanque *>();
         QVERIFY(feuille);
         QTRY_VERIFY(feuille->isVisible());
+        if (reglages)
+            feuille->findChild<QPlainTextEdit *>()->setPlainText(u"Loyer\nTapée"_s);
         (void)essai::attendre(w.etat().charger());
-        QVERIFY(!feuille || !feuille->isVisible());
         QVERIFY(w.etat().reponse().has_value());
+        if (!reglages) {
+            QVERIFY(!feuille || !feuille->isVisible());
+            return;
+        }
+        QVERIFY(feuille && feuille->isVisible());
+        QCOMPARE(static_cast<ReglagesBanque *>(feuille.data())->categories(), u"Loyer\nTapée"_s);
+        feuille->reject();
     }
 
     // The session moves to another company: the window drops the former company's rows and
     // selection at once, shows the new company's, and "Actualiser" loads under it.
     void changementDeSociete()
     {
-        BanqueWindow w(EtatBanque::Environnement{&auth, {}, {}});
+        BanqueWindow w(EtatBanque::Environnement{&auth, {}, {}, &jourBanque});
         w.etat().setPeriode(PeriodeListe::toutes());
         w.show();
         QTRY_VERIFY_WITH_TIMEOUT(!w.etat().charge() && w.etat().mouvements().size() == 6, 10000);
@@ -212,7 +221,7 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("Date;Libellé;Montant\n02/12/2026;VIR DUPRE;240,50\n");
         }
-        BanqueWindow w(EtatBanque::Environnement{&auth, {}, {}});
+        BanqueWindow w(EtatBanque::Environnement{&auth, {}, {}, &jourBanque});
         w.show();
         QTRY_VERIFY_WITH_TIMEOUT(w.etat().reponse().has_value(), 10000);
         QTest::mouseClick(w.findChild<QToolButton *>(u"Importer"_s), Qt::LeftButton);
@@ -233,7 +242,7 @@ private Q_SLOTS:
     // and is saved with it.
     void tiersDUneRegle()
     {
-        BanqueWindow w(EtatBanque::Environnement{&auth, {}, {}});
+        BanqueWindow w(EtatBanque::Environnement{&auth, {}, {}, &jourBanque});
         w.show();
         QTRY_VERIFY_WITH_TIMEOUT(w.etat().reponse().has_value(), 10000);
         ReglagesBanque reglages(w.etat().origine().valeur(), *w.etat().reponse());
@@ -264,7 +273,7 @@ private Q_SLOTS:
 
     void feuilles()
     {
-        BanqueWindow w(EtatBanque::Environnement{&auth, {}, {}});
+        BanqueWindow w(EtatBanque::Environnement{&auth, {}, {}, &jourBanque});
         w.resize(1320, 600);
         w.show();
         QTRY_VERIFY_WITH_TIMEOUT(w.etat().reponse().has_value(), 10000);

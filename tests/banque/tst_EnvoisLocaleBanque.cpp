@@ -36,7 +36,7 @@ class TestEnvoisLocaleBanque : public QObject
         (void)essai::attendre(tresorerie.charger());
         tresorerie.setSolde(u"-1 234,5"_s);
         (void)essai::attendre(tresorerie.enregistrerSolde());
-        EtatBanque banque(EtatBanque::Environnement{&auth, {}, {}});
+        EtatBanque banque(EtatBanque::Environnement{&auth, {}, {}, &jourBanque});
         banque.setPeriode(PeriodeListe::toutes());
         (void)essai::attendre(banque.charger());
         QList<QByteArray> r;

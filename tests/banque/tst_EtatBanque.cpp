@@ -91,6 +91,7 @@ class TestEtatBanque : public QObject
     {
         EtatBanque::Environnement e;
         e.auth = &auth;
+        e.aujourdhui = &jourBanque;
         e.ouvrir = [this](const QString &chemin) { ouverts.append(chemin); };
         e.enregistrerSous = [this](QString) -> QCoro::Task<QString> {
             const QString copie = sauvegarde;
@@ -155,11 +156,9 @@ private Q_SLOTS:
         QTest::addColumn<QDate>("au");
         QTest::addColumn<QString>("envoyeDu");
         QTest::addColumn<QString>("envoyeAu");
-        const QDate aujourdhui = QDate::currentDate();
-        const QDate premier(aujourdhui.year(), aujourdhui.month(), 1);
+        // The month of the state's day, 16 December 2026.
         QTest::newRow("mois en cours")
-            << PeriodeListe::mois(0) << QDate() << QDate() << premier.toString(u"yyyy-MM-dd"_s)
-            << premier.addMonths(1).addDays(-1).toString(u"yyyy-MM-dd"_s);
+            << PeriodeListe::mois(0) << QDate() << QDate() << u"2026-12-01"_s << u"2026-12-31"_s;
         QTest::newRow("toutes") << PeriodeListe::toutes() << QDate() << QDate() << QString()
                                 << QString();
         QTest::newRow("personnalisée, un jour")
@@ -363,7 +362,7 @@ private Q_SLOTS:
     {
         auto s = etat();
         s->setSelection({3, 5});
-        QVERIFY(essai::attendre(s->supprimer(3)).reussi());
+        QVERIFY(essai::attendre(s->supprimer(*s->cible(3))).reussi());
         const auto q = envois(u"supprimer"_s);
         QCOMPARE(q.size(), 1);
         QCOMPARE(q[0].champ(u"code"_s), u"M3"_s);
@@ -375,7 +374,7 @@ private Q_SLOTS:
         refus.action = u"supprimer"_s;
         refus.erreur = u"Mouvement rapproché"_s;
         banc.serveur.panne(refus);
-        QVERIFY(essai::attendre(s->supprimer(5)).reussi());
+        QVERIFY(essai::attendre(s->supprimer(*s->cible(5))).reussi());
         QCOMPARE(s->erreur(), u"Erreur serveur : Mouvement rapproché"_s);
         QCOMPARE(s->mouvements().size(), 5);
         QVERIFY(!s->occupe());
@@ -397,7 +396,8 @@ private Q_SLOTS:
             f.write(contenu);
         }
         auto envoi = std::make_shared<essai::Resultat<void>>();
-        auto tache = essai::detail::enveloppe<void>(s->deposerPieces({ok1, faux, ok2}, u"M2"_s), envoi);
+        auto tache =
+            essai::detail::enveloppe<void>(s->deposerPieces(*s->cible(2), {ok1, faux, ok2}), envoi);
         QVERIFY(s->occupe());
         QVERIFY(essai::attendre(s->modifier(1, u"Loyer"_s, QString())).reussi());
         QTRY_VERIFY_WITH_TIMEOUT(envoi->fini, 20000);
@@ -419,7 +419,8 @@ private Q_SLOTS:
         f.close();
         ralentir(u"deposer"_s, 600);
         auto envoi = std::make_shared<essai::Resultat<void>>();
-        auto tache = essai::detail::enveloppe<void>(s->deposer(chemin, std::nullopt), envoi);
+        auto tache =
+            essai::detail::enveloppe<void>(s->importer(s->origine().valeur(), chemin), envoi);
         QTRY_COMPARE(envois(u"deposer"_s).size(), 1);
         auth.choisirSociete({5, u"Durand Négoce"_s});
         QTRY_VERIFY_WITH_TIMEOUT(envoi->fini, 10000);
@@ -450,7 +451,9 @@ private Q_SLOTS:
         QTRY_COMPARE(envois(u"modifier"_s).size(), 1);
         auth.choisirSociete({5, u"Durand Négoce"_s});
         QTRY_VERIFY_WITH_TIMEOUT(change->fini, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!s->charge() && s->reponse(), 10000);
+        // The window followed once its action had ended.
+        QTRY_VERIFY_WITH_TIMEOUT(s->origine().societe() == 5 && !s->charge() && s->reponse(),
+                                 10000);
         QCOMPARE(s->mouvement(2)->code, u"N1"_s);
         QCOMPARE(s->mouvement(2)->categorie, u"Négoce"_s);
         QCOMPARE(s->mouvement(2)->fournisseur, QString());

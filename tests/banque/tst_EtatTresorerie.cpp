@@ -22,7 +22,8 @@ class TestEtatTresorerie : public QObject
 
     std::unique_ptr<EtatTresorerie> etat(int annee)
     {
-        auto s = std::make_unique<EtatTresorerie>(&auth);
+        // On the fixtures' day 2026 opens without a load of its own: charger() makes the one.
+        auto s = std::make_unique<EtatTresorerie>(&auth, nullptr, &jourBanque);
         s->setAnnee(annee);
         (void)essai::attendre(s->charger());
         return s;

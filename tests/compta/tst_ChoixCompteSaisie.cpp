@@ -1,7 +1,9 @@
 #include "EnvironnementEssai.h"
 #include "compta/ChoixCompteSaisie.h"
 
+#include <QAbstractItemModelTester>
 #include <QLineEdit>
+#include <QListView>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -59,6 +61,26 @@ private Q_SLOTS:
         QTest::keyClick(choix.champFiltre(), Qt::Key_Return);
         QCOMPARE(choisis.size(), 1);
         QCOMPARE(choisis.first().first().value<CompteCompta>().compte, u"512"_s);
+    }
+
+    // The rows follow the filter; a click takes the account of its row.
+    void clicChoisitSaLigne()
+    {
+        ChoixCompteSaisie choix(plan());
+        QAbstractItemModelTester testeur(choix.liste()->model(),
+                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy choisis(&choix, &ChoixCompteSaisie::choisi);
+        choix.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&choix));
+        QCOMPARE(choix.liste()->model()->rowCount(), 5);
+        QTest::keyClicks(choix.champFiltre(), u"401"_s);
+        QListView *liste = choix.liste();
+        QCOMPARE(liste->model()->rowCount(), 3);
+        QCOMPARE(liste->model()->index(2, 0).data().toString(), u"5121 Compte 401 banque"_s);
+        QTest::mouseClick(liste->viewport(), Qt::LeftButton, {},
+                          liste->visualRect(liste->model()->index(1, 0)).center());
+        QCOMPARE(choisis.size(), 1);
+        QCOMPARE(choisis.first().first().value<CompteCompta>().compte, u"4010"_s);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "BancSession.h"
 #include "EnvironnementEssai.h"
 #include "PanneCompta.h"
+#include "compta/EcritureReponse.h"
 #include "compta/EtatEcriture.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
@@ -146,6 +147,35 @@ private Q_SLOTS:
         QVERIFY(!e->estModifiee());
     }
 
+    // An account by its number: the first of a number given twice, none for an unknown one,
+    // the same in a plan read from the server and in one filled by hand.
+    void compteParNumero()
+    {
+        const auto compte = [](const char *numero, const char *libelle) {
+            return QJsonObject{{u"id"_s, 1},
+                               {u"compte"_s, QString::fromUtf8(numero)},
+                               {u"libelle"_s, QString::fromUtf8(libelle)},
+                               {u"taux"_s, 0},
+                               {u"solde"_s, 0},
+                               {u"journal"_s, QString()}};
+        };
+        const auto lu = ComptesSaisie::depuisJSON(QJsonObject{
+            {u"comptes"_s, QJsonArray{compte("401", "Fournisseurs"), compte("411", "Clients"),
+                                      compte("411", "Clients bis")}},
+            {u"contrepartieAuto"_s, false},
+            {u"longueur"_s, 0},
+            {u"cloture"_s, QString()}});
+        QVERIFY(lu);
+        ComptesSaisie rempli;
+        rempli.comptes = lu->comptes;
+        for (const ComptesSaisie *p : std::initializer_list<const ComptesSaisie *>{&*lu, &rempli}) {
+            QVERIFY(p->compte(u"411"_s));
+            QCOMPARE(p->compte(u"411"_s)->libelle, u"Clients"_s);
+            QCOMPARE(p->compte(u"401"_s)->libelle, u"Fournisseurs"_s);
+            QVERIFY(!p->compte(u"41"_s));
+        }
+    }
+
     void validerCompte_data()
     {
         QTest::addColumn<QString>("saisi");
@@ -268,6 +298,22 @@ private Q_SLOTS:
         (void)essai::attendre(e.charger());
         QVERIFY(!e.chargement());
         QCOMPARE(e.erreur(), std::optional(u"Base comptable verrouillée."_s));
+        // The form is there with the values it had, and takes a save: "Enregistrer" sends,
+        // and the server's answer (here: the entry changed since, its version unknown) is in
+        // the footer.
+        QVERIFY(e.pret());
+        QVERIFY(e.modifiable());
+        QCOMPARE(e.numero(), qint64(812));
+        QVERIFY(!e.lignes().isEmpty());
+        if (action == u"comptes"_s)
+            return;
+        e.setDate(QDate(2026, 2, 3));
+        saisir(e, 0, u"411"_s, 10, 0);
+        saisir(e, 1, u"706"_s, 0, 10);
+        QVERIFY(!*essai::attendre(e.enregistrer(false)).valeur);
+        QCOMPARE(envois(u"ecriture-enregistrer"_s).size(), 1);
+        QCOMPARE(envois(u"ecriture-enregistrer"_s).first().champ(u"ecriture"_s), u"812"_s);
+        QCOMPARE(e.erreur(), std::optional(u"L'écriture a été modifiée par un autre poste."_s));
     }
 
     // The chart refused: the entry still shows, its failure in the footer, and saves. Without

@@ -525,6 +525,29 @@ private Q_SLOTS:
         QCOMPARE(pdfs.size(), 1);
         QCOMPARE(e->erreur(), u"Fiche illisible."_s);
     }
+
+    // The preview draws the template its data were read for: an edit made while they come
+    // (the page turned landscape) waits for the next preview.
+    void apercuPendantUneEdition()
+    {
+        auto e = ouvrir(u"A"_s);
+        QTRY_VERIFY(e->donnees().has_value());
+        const qsizetype avant = envois(u"donnees"_s).size();
+        banc.serveur.panne(panne(u"donnees"_s, {}, essai::delaiEchelle(500)));
+        auto resultat = std::make_shared<essai::Resultat<void>>();
+        auto tache = essai::detail::enveloppe<void>(e->apercuPDF(), resultat);
+        QTRY_VERIFY(envois(u"donnees"_s).size() > avant);
+        QVERIFY(!resultat->fini);
+        e->modifier([](ModeleDoc &m) { m.paysage = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(resultat->fini, essai::delaiEchelle(10000));
+        QCOMPARE(pdfs.size(), 1);
+        QBuffer tampon(&pdfs.first());
+        tampon.open(QIODevice::ReadOnly);
+        QPdfDocument doc;
+        doc.load(&tampon);
+        QCOMPARE(qRound(doc.pagePointSize(0).width()), 595);
+        QVERIFY(e->modele().paysage);
+    }
 };
 
 TAVOREL_ESSAI_MAIN_IHM(tst_ModeleEdition)

@@ -2,6 +2,7 @@
 #include "EnvironnementEssai.h"
 #include "Glisser.h"
 
+#include "commun/TexteSecondaire.h"
 #include "editeur/InspecteurModele.h"
 #include "editeur/ModeleWindow.h"
 #include "editeur/PageModele.h"
@@ -295,7 +296,16 @@ private Q_SLOTS:
         QTRY_VERIFY(!fenetre->inspecteur()->findChild<QWidget *>(u"colonne-"_s + premiere));
     }
 
-    // The chip shows the column's title at each key typed in its settings.
+    // What a button shows of its text: "&&" is one "&", a lone "&" marks a mnemonic.
+    static QString affiche(const QAbstractButton *b)
+    {
+        if (!QKeySequence::mnemonic(b->text()).isEmpty())
+            return u"(raccourci) "_s + b->text();
+        return QString(b->text()).replace(u"&&"_s, u"&"_s);
+    }
+
+    // The chip shows the column's title, as typed ("&" included), at each key typed in its
+    // settings.
     void titreSuiviParLaPuce()
     {
         const QString id = el(u"lignes"_s).colonnes.first().id;
@@ -303,16 +313,16 @@ private Q_SLOTS:
         QVERIFY(r);
         auto *titre = r->findChild<QLineEdit *>(u"titreColonne"_s);
         QToolButton *puce = nom(id);
-        QCOMPARE(puce->text(), u"Désignation"_s);
+        QCOMPARE(affiche(puce), u"Désignation"_s);
         titre->selectAll();
         QTest::keyClick(titre, Qt::Key_Backspace);
-        QCOMPARE(puce->text(), QString());
+        QCOMPARE(affiche(puce), QString());
         QString tape;
-        for (const char c : {'P', 'r', 'i', 'x'}) {
-            QTest::keyClick(titre, c);
-            tape += QChar::fromLatin1(c);
+        for (const QChar c : u"Prix & remise"_s) {
+            QTest::keyClicks(titre, QString(c));
+            tape += c;
             QCOMPARE(el(u"lignes"_s).colonnes.first().titre, tape);
-            QCOMPARE(puce->text(), tape);
+            QCOMPARE(affiche(puce), tape);
         }
         QVERIFY(enAttente());
     }
@@ -328,7 +338,28 @@ private Q_SLOTS:
         QToolButton *titre = nom(id);
         QToolButton *croix = puce->findChildren<QToolButton *>().value(1);
         QVERIFY(titre && croix);
-        QCOMPARE(croix->text(), u"✕"_s);
+        // The cross: the "xmark" symbol, bold at 9 points, in the secondary colour; the drag
+        // symbol in the tertiary one.
+        QVERIFY(croix->text().isEmpty() && !croix->icon().isNull());
+        QCOMPARE(croix->font().pointSize(), 9);
+        QVERIFY(croix->font().bold());
+        // The colour of a symbol: its most opaque pixel's, within rounding.
+        const auto teinte = [](const QImage &image, const QColor &attendue) {
+            QRgb plein = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qAlpha(image.pixel(x, y)) > qAlpha(plein))
+                        plein = image.pixel(x, y);
+            return qAlpha(plein) > 0 && std::abs(qRed(plein) - attendue.red()) <= 3 &&
+                   std::abs(qGreen(plein) - attendue.green()) <= 3 &&
+                   std::abs(qBlue(plein) - attendue.blue()) <= 3;
+        };
+        QVERIFY(teinte(croix->icon().pixmap(32, 32).toImage(),
+                       couleurTexteSecondaire(puce->palette())));
+        const QLabel *poignee = puce->findChild<QLabel *>();
+        QVERIFY(poignee);
+        QVERIFY(
+            teinte(poignee->pixmap().toImage(), puce->palette().color(QPalette::PlaceholderText)));
         QCOMPARE(titre->width(), titre->sizeHint().width());
         QVERIFY2(croix->x() - titre->geometry().right() > 40,
                  qPrintable(u"%1 %2"_s.arg(titre->geometry().right()).arg(croix->x())));

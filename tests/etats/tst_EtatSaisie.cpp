@@ -302,6 +302,70 @@ private Q_SLOTS:
         QVERIFY(s.erreur().value_or(QString()).contains(u"clients.pdf"_s));
     }
 
+    // An export lays out the rows with the definition of its press: columns unticked and a
+    // filter added while its rows are on their way change nothing of the file.
+    void exportPendantUneEdition_data()
+    {
+        QTest::addColumn<EtatSaisie::Format>("format");
+        QTest::newRow("CSV") << EtatSaisie::Format::csv;
+        QTest::newRow("XLSX") << EtatSaisie::Format::xlsx;
+        QTest::newRow("PDF") << EtatSaisie::Format::pdf;
+    }
+    void exportPendantUneEdition()
+    {
+        QFETCH(EtatSaisie::Format, format);
+        EtatSaisie s(FenetreEtat{QUuid::createUuid(), u"Factures"_s, u"Factures"_s, {}, {}},
+                     environnement());
+        s.basculerColonne({u"Id"_s}, u"nombre"_s);
+        s.basculerColonne({u"Client"_s}, u"texte"_s);
+        s.basculerColonne({u"Montant HT"_s}, u"nombre"_s);
+        EtatSpec e = s.etat();
+        e.nom = u"Instantané"_s;
+        s.modifier(e);
+        QTRY_VERIFY(s.donnees().has_value());
+        const qsizetype avant = requetesDonnees();
+        Panne lente;
+        lente.point = pointEtat;
+        lente.action = u"donnees"_s;
+        lente.delaiMs = essai::delaiEchelle(800);
+        banc.serveur.panne(lente);
+        auto resultat = std::make_shared<essai::Resultat<void>>();
+        auto tache = essai::detail::enveloppe<void>(s.exporter(format), resultat);
+        QTRY_COMPARE(requetesDonnees(), avant + 1);
+        e = s.etat();
+        e.colonnes[0].visible = false;
+        e.colonnes[1].visible = false;
+        e.filtres = {{u"1"_s, e.colonnes[2].id, u">"_s, u"150"_s}};
+        s.modifier(e);
+        QTRY_VERIFY_WITH_TIMEOUT(resultat->fini, essai::delaiEchelle(10000));
+        QVERIFY2(!s.erreur() || format == EtatSaisie::Format::pdf,
+                 qPrintable(s.erreur().value_or(QString())));
+        if (format == EtatSaisie::Format::csv) {
+            QCOMPARE(montres.size(), 1);
+            QFile f(montres.first());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QStringList lignes = QString::fromUtf8(f.readAll())
+                                           .remove(QChar(0xFEFF))
+                                           .split(u'\n', Qt::SkipEmptyParts);
+            QCOMPARE(lignes.size(), 4);
+            QVERIFY2(lignes[0].startsWith(u"Id;Client;Montant HT"_s), qPrintable(lignes[0]));
+            QVERIFY2(lignes[1].startsWith(u"1;Durand;100"_s), qPrintable(lignes[1]));
+            QVERIFY2(lignes[3].startsWith(u"3;Martin;400"_s), qPrintable(lignes[3]));
+        } else if (format == EtatSaisie::Format::xlsx) {
+            QCOMPARE(montres.size(), 1);
+            const QJsonObject cellules =
+                LectureFichiers::lireXLSX(montres.first()).value(u"cellules"_s).toObject();
+            QCOMPARE(cellules.value(u"A1"_s).toObject().value(u"v"_s).toString(), u"Id"_s);
+            QCOMPARE(cellules.value(u"B2"_s).toObject().value(u"v"_s).toString(), u"Durand"_s);
+            QCOMPARE(cellules.value(u"C4"_s).toObject().value(u"v"_s).toDouble(), 400.0);
+        } else {
+            QCOMPARE(ouverts.size(), 1);
+            const QString texte = LectureFichiers::textePDF(ouverts.first().toLocalFile());
+            QVERIFY2(texte.contains(u"Martin"_s) && texte.contains(u"Durand"_s), qPrintable(texte));
+            QVERIFY2(!texte.contains(u"> 150"_s), qPrintable(texte));
+        }
+    }
+
     // A PDF that cannot be made is a failure: nothing is written or opened.
     void pdfImpossible()
     {

@@ -421,6 +421,61 @@ private Q_SLOTS:
         delete w;
     }
 
+    // The results ticked from the keyboard: a change of the report does not search again, so the
+    // row the user is on stays current and the next Space unticks it; the ticks follow the
+    // columns. A table loaded later adds its matches.
+    void rechercheSuivie()
+    {
+        QJsonArray champs{QJsonObject{
+            {u"nom"_s, u"Id Client"_s},
+            {u"genre"_s, u"entier"_s},
+            {u"lien"_s, QJsonObject{{u"table"_s, u"Répertoire"_s}, {u"champ"_s, u"Id"_s}}}}};
+        for (int i = 0; i < 80; ++i)
+            champs.append(champ(u"Champ %1"_s.arg(i), u"texte"_s));
+        banc.serveur.definir(
+            u"champsEtats"_s,
+            QJsonObject{
+                {u"Factures"_s, QJsonObject{{u"champs"_s, champs}}},
+                {u"Répertoire"_s,
+                 QJsonObject{{u"champs"_s, QJsonArray{QJsonObject{
+                                               {u"nom"_s, u"Id Pays"_s},
+                                               {u"genre"_s, u"entier"_s},
+                                               {u"lien"_s, QJsonObject{{u"table"_s, u"Pays"_s},
+                                                                       {u"champ"_s, u"Id"_s}}}}}}}},
+                {u"Pays"_s,
+                 QJsonObject{{u"champs"_s, QJsonArray{champ(u"Champ du pays"_s, u"texte"_s)}}}}});
+        QPointer<EtatWindow> w =
+            new EtatWindow(FenetreEtat{QUuid::createUuid(), u"Factures"_s, u"Factures"_s, {1}, {}},
+                           environnement());
+        w->resize(1320, 840);
+        w->show();
+        QTRY_VERIFY(w->saisie().arbre().estChargee(u"Répertoire"_s));
+        QVERIFY(!w->saisie().arbre().estChargee(u"Pays"_s));
+
+        w->recherche()->setText(u"champ"_s);
+        QListWidget *resultats = w->resultats();
+        QCOMPARE(resultats->count(), 80);
+        resultats->setFocus();
+        resultats->setCurrentRow(79);
+        QTest::keyClick(resultats, Qt::Key_Space);
+        QCOMPARE(w->saisie().etat().colonnes.size(), 1);
+        QCOMPARE(w->saisie().etat().colonnes[0].chemin, QStringList{u"Champ 79"_s});
+        QCOMPARE(resultats->currentRow(), 79);
+        QCOMPARE(resultats->item(79)->checkState(), Qt::Checked);
+        QTest::keyClick(resultats, Qt::Key_Space);
+        QVERIFY(w->saisie().etat().colonnes.isEmpty());
+        QCOMPARE(resultats->item(79)->checkState(), Qt::Unchecked);
+        // A column added elsewhere ticks its row.
+        w->saisie().basculerColonne({u"Champ 3"_s}, u"texte"_s);
+        QCOMPARE(resultats->item(3)->checkState(), Qt::Checked);
+
+        // The linked table opened in the tree: its field is found too.
+        QVERIFY(essai::attendre(w->saisie().arbre().charger(u"Pays"_s)).reussi());
+        QCOMPARE(w->resultats()->count(), 81);
+        QCOMPARE(w->resultats()->item(0)->text(), u"Client › Pays › Champ du pays"_s);
+        delete w;
+    }
+
     // The field panel's search, the three zones of chips, the inspector and the period menu,
     // driven through their widgets.
     void zonesEtInspecteur()

@@ -138,10 +138,12 @@ private Q_SLOTS:
         QCOMPARE(sorties, 1);
         QVERIFY(fenetre.isVisible());
 
-        // A demonstration wins over the login form, with the management layout.
+        // A demonstration wins over the login form, with the management layout; its close
+        // still quits.
         racine->ouvrirDemonstration(SocieteDemo::quentix);
         QCOMPARE(racine->ecran(), Ecran::demonstration);
         QVERIFY(!racine->afficheConnexion());
+        QTRY_VERIFY(fenetre.quitterALaFermeture());
         racine->quitterDemonstration();
         QCOMPARE(racine->ecran(), Ecran::connexion);
 
@@ -170,7 +172,9 @@ private Q_SLOTS:
         // The demonstration wins over the management view too.
         racine->ouvrirDemonstration(SocieteDemo::sports);
         QCOMPARE(racine->ecran(), Ecran::demonstration);
+        QTRY_VERIFY(fenetre.quitterALaFermeture());
         racine->quitterDemonstration();
+        QTRY_VERIFY(!fenetre.quitterALaFermeture());
 
         QSignalSpy remise(&gestion, &GestionState::reinitialise);
         QVERIFY(essai::attendre(auth.deconnecter()).reussi());
@@ -296,7 +300,7 @@ private Q_SLOTS:
         QTRY_COMPARE(racine->ecran(), Ecran::gestion);
         QTRY_VERIFY(repertoire.snapshot() && !repertoire.isSyncing());
         QCOMPARE(repertoire.societeId(), std::optional(auth.societe()->id));
-        QCOMPARE(repertoire.snapshot()->contacts.size(), 2);
+        QCOMPARE(repertoire.snapshot()->contacts.size(), 3);
         QCOMPARE(banc.requetes(u"tl/bloc/app|repertoire"_qs).last().parametre(u"societe"_qs),
                  QString::number(auth.societe()->id));
         if (racine->feuilleNouveautes())

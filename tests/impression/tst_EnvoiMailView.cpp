@@ -4,10 +4,14 @@
 
 #include "Attente.h"
 #include "BancSession.h"
+#include "BoiteMessage.h"
 #include "CaptureFenetre.h"
+
+#include "gestion/EnregistrementsEnVol.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -93,6 +97,42 @@ private Q_SLOTS:
                     ->text()
                     .startsWith(u"« Facture » envoyé pour 2 document(s) sur 2."_s));
         QVERIFY(!essai::capturer(&vue, u"mail-termine"_s).isEmpty());
+    }
+
+    // The sheet's window closes while the mails go: the run is a write quitting waits for and
+    // names, every confirmed document is sent, and what was sent is said.
+    void fenetreFermeePendantLEnvoi()
+    {
+        EnvoiMail envoi;
+        envoi.table = u"Factures"_s;
+        envoi.modele = u"Facture"_s;
+        envoi.documents = {{401, u"F2026-0012"_s, 101}, {999, u"F-inconnue"_s, 101}};
+        Contact client;
+        client.id = 101;
+        client.nom = u"Boulangerie Martin"_s;
+        client.telephones = u"eMail 2\tfactures@martin.example"_s;
+        auto fenetre = std::make_unique<QWidget>();
+        fenetre->show();
+        QPointer<EnvoiMailView> vue = EnvoiMailView::ouvrir(envoi, 3, {client}, {}, fenetre.get());
+        QTRY_VERIFY(bouton(vue, u"Envoyer"_s) && bouton(vue, u"Envoyer"_s)->isEnabled());
+        banc.serveur.effacerJournal();
+        Panne lente;
+        lente.point = u"tl/bloc/app|mail"_s;
+        lente.delaiMs = essai::delaiEchelle(600);
+        banc.serveur.panne(lente);
+        bouton(vue, u"Envoyer"_s)->click();
+        QTRY_COMPARE(banc.requetes(u"tl/bloc/app|mail"_s).size(), 1);
+        QVERIFY(EnregistrementsEnVol::shared().enAttente().contains(u"L'envoi des e-mails"_s));
+        fenetre.reset();
+        QVERIFY(!vue);
+        QTRY_VERIFY_WITH_TIMEOUT(essai::boiteOuverte(), essai::delaiEchelle(5000));
+        QCOMPARE(essai::boiteOuverte()->text(), u"Envoi des e-mails"_s);
+        QVERIFY2(essai::boiteOuverte()->informativeText().contains(
+                     u"« Facture » envoyé pour 2 document(s) sur 2."_s),
+                 qPrintable(essai::boiteOuverte()->informativeText()));
+        QCOMPARE(banc.requetes(u"tl/bloc/app|mail"_s).size(), 2);
+        essai::repondre(u"OK"_s);
+        QTRY_VERIFY(!EnregistrementsEnVol::shared().occupe());
     }
 
     void personnalisation()

@@ -180,17 +180,32 @@ private Q_SLOTS:
         QCOMPARE(trouves, attendus);
     }
 
+    void rechercheLimitee_data()
+    {
+        QTest::addColumn<int>("lienA");
+        QTest::addColumn<QStringList>("dernier");
+        QTest::newRow("une table") << -1 << QStringList{u"Champ 199"_s};
+        // The 200th match lies in the linked table, entered after the first 100 fields.
+        QTest::newRow("dans un lien") << 100 << QStringList{u"Id U"_s, u"Champ U 99"_s};
+    }
     void rechercheLimitee()
     {
+        QFETCH(int, lienA);
+        QFETCH(QStringList, dernier);
         Catalogues c;
-        for (int i = 0; i < 250; ++i)
+        for (int i = 0; i < 250; ++i) {
+            if (i == lienA)
+                c.champs[u"T"_s].append(champ(u"Id U"_s, u"entier"_s, u"U"_s));
             c.champs[u"T"_s].append(champ(u"Champ "_s + QString::number(i)));
+            c.champs[u"U"_s].append(champ(u"Champ U "_s + QString::number(i)));
+        }
         ArbreEtat arbre(c.source());
         arbre.definirSociete(1);
-        charger(arbre, {u"T"_s});
+        charger(arbre, {u"T"_s, u"U"_s});
         const auto r = arbre.chercher(u"T"_s, u"champ"_s, false);
         QCOMPARE(r.size(), 200);
-        QCOMPARE(r.last(), QStringList{u"Champ 199"_s});
+        QCOMPARE(r.last(), dernier);
+        QCOMPARE(arbre.chercher(u"T"_s, u"champ"_s, false, 3).size(), 3);
     }
 
     void suivable_data()

@@ -103,8 +103,10 @@ private Q_SLOTS:
         // Prices keep their fourth decimal, quantities their third.
         QTest::newRow("prix au dix-millième") << "Devis" << qint64(8013) << "Prix Vente HT" << "0,0125";
         QTest::newRow("quantité décimale") << "Devis" << qint64(8013) << "Quantité" << "2,50";
-        QTest::newRow("facture sans promotion") << "Factures" << qint64(8041) << "Code Promotion" << absent;
-        QTest::newRow("facture écotaxe") << "Factures" << qint64(8041) << "Ecotaxe" << "0,00";
+        QTest::newRow("facture sans promotion")
+            << "Factures" << qint64(8341) << "Code Promotion" << absent;
+        QTest::newRow("facture écotaxe") << "Factures" << qint64(8341) << "Ecotaxe"
+                                         << "0,00";
         QTest::newRow("livraison quantité") << "Livraisons" << qint64(8031) << "Quantité" << "5,00";
         QTest::newRow("livraison sans prix") << "Livraisons" << qint64(8031) << "Prix Vente HT" << absent;
         QTest::newRow("livraison sans taux") << "Livraisons" << qint64(8031) << "Taux TVA" << absent;

@@ -38,7 +38,7 @@ QString documentDe(const QString &table)
     return table == u"Devis"_s        ? u"801"_s
            : table == u"Commandes"_s  ? u"802"_s
            : table == u"Livraisons"_s ? u"803"_s
-           : table == u"Factures"_s   ? u"804"_s
+           : table == u"Factures"_s   ? u"834"_s
                                       : u"805"_s;
 }
 
@@ -110,7 +110,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("montantHT");
         QTest::newRow("devis") << "Devis" << qint64(8011) << true << false << true << "25,80 €";
         QTest::newRow("commande") << "Commandes" << qint64(8021) << true << true << true << "5,40 €";
-        QTest::newRow("facture") << "Factures" << qint64(8041) << false << true << true << "9,80 €";
+        QTest::newRow("facture") << "Factures" << qint64(8341) << false << true << true << "9,80 €";
         QTest::newRow("livraison") << "Livraisons" << qint64(8031) << false << true << false << "";
         QTest::newRow("achat") << "Achats" << qint64(8051) << false << true << false << "361,00 €";
     }

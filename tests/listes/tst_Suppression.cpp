@@ -138,8 +138,10 @@ class tst_Suppression : public QObject
         QStringList l;
         const QJsonArray fiches =
             banc.serveur.etat(QStringLiteral("fiches")).toObject().value(repertoire).toArray();
+        // The two contacts the runs act on (the directory holds others).
         for (const QJsonValue &v : fiches)
-            l.append(v.toObject().value(u"Code").toString());
+            if (const qint64 id = v.toObject().value(u"Id").toInteger(); id == 101 || id == 102)
+                l.append(v.toObject().value(u"Code").toString());
         return l;
     }
 

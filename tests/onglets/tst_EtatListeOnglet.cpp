@@ -55,7 +55,6 @@ class tst_EtatListeOnglet : public QObject
         EtatListeOnglet::Environnement e;
         e.gestion = gestion.get();
         e.auth = auth.get();
-        e.aujourdhui = [] { return QDate(2026, 12, 16); };
         return std::make_unique<EtatListeOnglet>(onglet, e);
     }
 
@@ -130,6 +129,10 @@ private Q_SLOTS:
         QCOMPARE(auth->societe()->id, 3);
         gestion = std::make_unique<GestionState>();
         gestion->setChampsOnglet(&champsDeLOnglet);
+        // The fixtures' day, 16 December 2026 in Paris: the tabs take it from the management
+        // state.
+        gestion->definirHorloge(
+            [] { return QDateTime(QDate(2026, 12, 16), QTime(9, 0), Qt::UTC); });
         banc.serveur.effacerJournal();
     }
     void cleanup()
@@ -309,6 +312,15 @@ private Q_SLOTS:
         QCOMPARE(e->societeAffichee(), 5);
         QVERIFY(!e->idsAffiches().contains(4242));
         QCOMPARE(e->snapshot()->lignes.taille(), 30);
+    }
+
+    // A tab's day is the management state's, in Paris: past 23:00 UTC on 31 December it is
+    // already the new year there.
+    void jourDeLaGestionAParis()
+    {
+        gestion->definirHorloge(
+            [] { return QDateTime(QDate(2026, 12, 31), QTime(23, 30), Qt::UTC); });
+        QCOMPARE(etat(factures)->aujourdhui(), QDate(2027, 1, 1));
     }
 
     // A search that finds nothing inside the period widens it, in the tab in front only: a list

@@ -72,6 +72,26 @@ private Q_SLOTS:
         QCOMPARE(garder(ctx, g, avecNoms, texte), ids);
     }
 
+    // A tab without filters of its own shows the last 30 days before the tab's day, whatever the
+    // day on the machine.
+    void periodeParDefautDuJourDeLOnglet()
+    {
+        const ListeSnapshot s = snapshot(R"([
+            {"Id":1,"Date":"2024-01-03"},{"Id":2,"Date":"2024-01-02"},
+            {"Id":3,"Date":"2024-02-01"},{"Id":4,"Date":"2024-02-02"}])");
+        GestionState g;
+        g.setChampsOnglet([](const QString &) {
+            return QList<QPair<QString, int>>{{u"Date"_s, 8}};
+        });
+        PipelineOnglet::Contexte ctx;
+        ctx.onglet = u"Factures"_s;
+        ctx.aujourdhui = QDate(2024, 2, 1);
+        const PipelineOnglet::TextesRecherche textes = PipelineOnglet::construireTextes(ctx, s);
+        std::vector<qsizetype> triees(std::size_t(s.lignes.taille()));
+        std::iota(triees.begin(), triees.end(), 0);
+        QCOMPARE(PipelineOnglet::executer(ctx, g, s, triees, &textes).ids, (QList<qint64>{1, 3}));
+    }
+
     void remisesArchivees_data()
     {
         QTest::addColumn<bool>("archivees");

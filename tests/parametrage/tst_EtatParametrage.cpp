@@ -270,6 +270,36 @@ private Q_SLOTS:
         QCOMPARE(envois(u"enregistrer"_s).size(), 2);
     }
 
+    // The save queued when the selection moved fails: the item left keeps its edit, sent again
+    // at each trigger and shown again, modified, when its item is chosen while the server
+    // still refuses it.
+    void echecApresAutreElement()
+    {
+        auto e = pret();
+        selectionner(*e, u"P6B"_s);
+        QVERIFY(e->grille().ecrire(0, 0, u"z"_s));
+        Panne refus = panne(u"enregistrer"_s, {}, u"Élément verrouillé."_s);
+        refus.fois = 2;
+        banc.serveur.panne(refus);
+        selectionner(*e, u"P6A"_s);
+        attendreFile();
+        QVERIFY(e->erreur() && e->erreur()->startsWith(u"Non enregistré : "_s));
+        QVERIFY(e->modifiee());
+        selectionner(*e, u"P6B"_s);
+        attendreFile();
+        QCOMPARE(envois(u"enregistrer"_s).size(), 2);
+        QCOMPARE(e->grille().cellules().at(0).at(0), u"z"_s);
+        QVERIFY(e->grilleModifiee());
+        selectionner(*e, u"P6A"_s);
+        attendreFile();
+        const auto r = envois(u"enregistrer"_s);
+        QCOMPARE(r.size(), 3);
+        QCOMPARE(r[2].champ(u"code"_s), u"P6B"_s);
+        QCOMPARE(r[2].champ(u"texte"_s), u"z\tb\rc\r"_s);
+        QVERIFY(!e->modifiee());
+        QCOMPARE(e->erreur(), std::nullopt);
+    }
+
     // A copy waits for the pending saves, in order, and is not asked when one failed.
     void copieApresEnregistrement()
     {

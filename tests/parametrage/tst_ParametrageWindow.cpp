@@ -1,4 +1,5 @@
 #include "BancApp.h"
+#include "BoiteMessage.h"
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
 #include "commun/Notifications.h"
@@ -33,6 +34,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QToolButton>
 
 #include <memory>
 
@@ -123,6 +125,37 @@ private Q_SLOTS:
         banc.serveur.effacerJournal();
     }
     void cleanup() { QTRY_VERIFY_WITH_TIMEOUT(!FileEnregistrements::shared().occupe(), 20000); }
+
+    // A copy and a deletion asked from the toolbar are writes quitting waits for, question
+    // included, up to the server's answer.
+    void ecrituresEnVol_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("copie") << u"dupliquer"_s;
+        QTest::newRow("suppression") << u"supprimer"_s;
+    }
+    void ecrituresEnVol()
+    {
+        QFETCH(QString, action);
+        auto v = vue();
+        choisir(*v, u"P6A"_s);
+        Panne lente;
+        lente.point = point;
+        lente.action = action;
+        lente.delaiMs = essai::delaiEchelle(500);
+        banc.serveur.panne(lente);
+        auto *bouton = v->findChild<QToolButton *>(action);
+        QVERIFY(bouton && bouton->isEnabled());
+        bouton->click();
+        if (action == u"supprimer"_s) {
+            QTRY_VERIFY(essai::boiteOuverte());
+            QVERIFY(EnregistrementsEnVol::shared().occupe());
+            essai::repondre(u"Supprimer"_s);
+        }
+        QTRY_COMPARE(envois(action).size(), 1);
+        QVERIFY(EnregistrementsEnVol::shared().occupe());
+        QTRY_VERIFY(!EnregistrementsEnVol::shared().occupe());
+    }
 
     // The list with its count, the empty detail, the grid of an item, both grid modes.
     void listeEtGrille()

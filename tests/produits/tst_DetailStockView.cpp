@@ -199,6 +199,22 @@ private Q_SLOTS:
         qDeleteAll(RegistreFenetres::shared().fenetres<FenetreDevis>());
     }
 
+    // After a switch of company the movement's id is another company's document: nothing
+    // opens, and the sheet says why.
+    void documentApresChangementDeSociete()
+    {
+        std::unique_ptr<DetailStockView> d(ouvrir(210));
+        QTRY_VERIFY(!d->lignes().isEmpty() && !d->chargement());
+        UtilisateurSession::Societe autre = *auth->societe();
+        autre.id = 5;
+        autre.nom = u"Durand Négoce"_s;
+        auth->choisirSociete(autre);
+        d->ouvrirDocument({0});
+        QCOMPARE(ouverts, QList<FenetreDevis>{});
+        QVERIFY(d->erreur() && d->erreur()->startsWith(u"Ouverture impossible : "_s));
+        QVERIFY(montre(d.get(), *d->erreur()));
+    }
+
     // While the first load runs, a progress indicator turns over the empty table; it goes with
     // the rows.
     void indicateurDeChargement()

@@ -3,6 +3,7 @@
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
 #include "SessionProduit.h"
+#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/OrigineFiche.h"
 #include "infos/BoutonsListe.h"
 #include "produits/EditeurTarifAchat.h"
@@ -275,6 +276,40 @@ private Q_SLOTS:
         QCOMPARE(envois.size(), 1);
         QCOMPARE(envois.first().champ(u"code"_s), u"F1"_s);
         QVERIFY(t->selection().isEmpty());
+    }
+
+    // A save and a deletion are writes quitting waits for, from the press (question included)
+    // to the answer, even once the list has gone.
+    void ecrituresEnVol_data()
+    {
+        QTest::addColumn<bool>("suppression");
+        QTest::newRow("enregistrement") << false;
+        QTest::newRow("suppression") << true;
+    }
+    void ecrituresEnVol()
+    {
+        QFETCH(bool, suppression);
+        auto t = liste(210);
+        Panne lente;
+        lente.point = pointEnregistrer;
+        lente.delaiMs = essai::delaiEchelle(500);
+        banc.serveur.panne(lente);
+        if (suppression) {
+            t->table()->selectAll();
+            t->boutons()->boutonSuppression()->click();
+            QTRY_VERIFY(essai::boiteOuverte());
+            QVERIFY(EnregistrementsEnVol::shared().occupe());
+            essai::repondre(u"Supprimer"_s);
+        } else {
+            t->boutons()->boutonAjout()->click();
+            QTRY_VERIFY(t->editeur() && t->editeur()->isVisible());
+            t->editeur()->choixFournisseur()->selectionner(fournisseur(101, u"Atelier Dupuis"_s));
+            t->editeur()->boutonEnregistrer()->click();
+        }
+        QTRY_COMPARE(banc.requetes(pointEnregistrer).size(), 1);
+        QVERIFY(EnregistrementsEnVol::shared().occupe());
+        t.reset();
+        QTRY_VERIFY(!EnregistrementsEnVol::shared().occupe());
     }
 
     // Under another company the ticked rows are let go and a deletion neither asks nor sends;

@@ -7,6 +7,7 @@
 #include "APIClient.h"
 #include "APIError.h"
 #include "MemoLectures.h"
+#include "ModeleService.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -434,6 +435,29 @@ private Q_SLOTS:
         d.lignes = {{LigneBrute::Valeur::depuisJSON(valeur)}};
         QCOMPARE(EtatEncaissement::premierId(d), id);
         QCOMPARE(EtatEncaissement::premierId(DonneesEtat{}), std::nullopt);
+    }
+
+    // The slip takes a template only from its own company's list: when that list cannot be
+    // read, the shared service still holding another company's, the slip comes from the
+    // other sources.
+    void modelesDUneAutreSociete()
+    {
+        reglementsDeposes();
+        banc.serveur.definir(u"modeles"_s, QJsonArray{QJsonObject{{u"id"_s, u"M2"_s},
+                                                                  {u"nom"_s, u"Remise de banque"_s},
+                                                                  {u"table"_s, u"Réglements"_s}}});
+        (void)essai::attendre(ModeleService::shared().charger(5, true));
+        QCOMPARE(ModeleService::shared().societeChargee(), qint64(5));
+        Panne refus;
+        refus.point = u"tl/bloc/app|etat"_s;
+        refus.action = u"liste"_s;
+        refus.erreur = u"Liste indisponible."_s;
+        banc.serveur.panne(refus);
+        rendu = pdfUnePage();
+        auto s = etat(true, true);
+        (void)essai::attendre(s->imprimerBordereau(u"R7"_s));
+        for (const EtatSpec &e : std::as_const(exports))
+            QVERIFY2(e.id != u"Remise de banque"_s, qPrintable(e.base));
     }
 };
 

@@ -117,7 +117,8 @@ private Q_SLOTS:
     {
         const auto r = synchroniser();
         QVERIFY(r.reussi());
-        QCOMPARE(noms(*r.valeur), (QStringList{"Boulangerie Martin", "Garage des Alpes"}));
+        QCOMPARE(noms(*r.valeur),
+                 (QStringList{"Boulangerie Martin", "Garage des Alpes", "Marie Durand"}));
         QCOMPARE(r.valeur->horodatage, premierStamp);
         QCOMPARE(r.valeur->dateComplete, std::optional(horloge));
         const auto q = banc.requetes(pointRepertoire);
@@ -140,7 +141,7 @@ private Q_SLOTS:
 
         const auto r = synchroniser();
         QVERIFY(r.reussi());
-        QCOMPARE(noms(*r.valeur), QStringList{"Boulangerie Martin & fils"});
+        QCOMPARE(noms(*r.valeur), (QStringList{"Boulangerie Martin & fils", "Marie Durand"}));
         QCOMPARE(r.valeur->horodatage, secondStamp);
         // The date of the last whole load stays that of the first one.
         QCOMPARE(r.valeur->dateComplete, std::optional(horloge));
@@ -245,7 +246,7 @@ private Q_SLOTS:
         if (const auto e = r.erreur<APIError>())
             QFAIL(qPrintable(e->errorDescription()));
         QVERIFY(r.reussi());
-        QCOMPARE(r.valeur->contacts.size(), 5002);
+        QCOMPARE(r.valeur->contacts.size(), 5003);
         QVERIFY(std::is_sorted(r.valeur->contacts.cbegin(), r.valeur->contacts.cend(),
                                [](const Contact &a, const Contact &b) { return a.cleTri < b.cleTri; }));
         CacheStore::shared().tables().reinitialiser();
@@ -257,7 +258,7 @@ private Q_SLOTS:
         banc.serveur.expirerSessions();
         const auto r = synchroniser();
         QVERIFY(r.reussi());
-        QCOMPARE(r.valeur->contacts.size(), 2);
+        QCOMPARE(r.valeur->contacts.size(), 3);
         QCOMPARE(banc.nombre(pointRepertoire), 2);
         QCOMPARE(banc.nombre(pointLogin), 1);
     }
@@ -556,7 +557,7 @@ private Q_SLOTS:
         QCOMPARE(q.first().methode, QStringLiteral("POST"));
         QCOMPARE(q.first().champs,
                  (Items{{"action", "supprimer"}, {"code", "C102"}, {"post", repertoire}}));
-        QCOMPARE(codes(repertoire), (QStringList{"C101", "xC102"}));
+        QCOMPARE(codes(repertoire), (QStringList{"C101", "xC102", "C17"}));
     }
 
     void echecs_data()
@@ -608,7 +609,7 @@ private Q_SLOTS:
         QCOMPARE(q.size(), 2);
         QCOMPARE(q.at(1).champs, q.at(0).champs);
         QCOMPARE(banc.nombre(pointLogin), 1);
-        QCOMPARE(codes(repertoire), (QStringList{"xC101", "C102"}));
+        QCOMPARE(codes(repertoire), (QStringList{"xC101", "C102", "C17"}));
         QCOMPARE(banc.serveur.etat(QStringLiteral("suppressions")).toArray().size(), 1);
     }
 
@@ -635,7 +636,7 @@ private Q_SLOTS:
         QCOMPARE(nomCas(e->cas()), "sessionExpired");
         QCOMPARE(banc.nombre(pointEnregistrer), 1);
         QCOMPARE(banc.nombre(pointLogin), 0);
-        QCOMPARE(codes(repertoire), (QStringList{"C101", "C102"}));
+        QCOMPARE(codes(repertoire), (QStringList{"C101", "C102", "C17"}));
     }
 };
 

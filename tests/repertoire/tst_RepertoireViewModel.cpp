@@ -21,12 +21,17 @@ Contact contact(qint64 id, const QString &nom, const QString &type = QStringLite
                    QStringLiteral("Lyon"), {}, {}, {}, type, false, 0, modification, {});
 }
 
+// 16 December 2026, 10:00 in Paris: the service's clock in every case.
+const QDateTime horloge = QDateTime(QDate(2026, 12, 16), QTime(9, 0), Qt::UTC);
+
+// A list stored the day before the clock, last loaded whole then: young enough to be read on
+// from its cursor.
 RepertoireSnapshot stocke(QList<Contact> contacts)
 {
     RepertoireSnapshot s;
     s.horodatage = QStringLiteral("20261201090000");
     s.contacts = std::move(contacts);
-    s.dateSynchro = QDateTime(QDate(2026, 12, 15), QTime(8, 0), Qt::UTC);
+    s.dateSynchro = horloge.addDays(-1);
     s.dateComplete = s.dateSynchro;
     return s;
 }
@@ -77,7 +82,11 @@ class tst_RepertoireViewModel : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(banc.demarrer()); }
+    void initTestCase()
+    {
+        QVERIFY(banc.demarrer());
+        RepertoireService::shared().definirHorloge([] { return horloge; });
+    }
     void init()
     {
         banc.remettreAZero();
@@ -113,7 +122,8 @@ private Q_SLOTS:
         });
         activer(vm);
         QCOMPARE(vus,
-                 (QList<QStringList>{{"Ancien nom"}, {"Boulangerie Martin", "Garage des Alpes"}}));
+                 (QList<QStringList>{{"Ancien nom"},
+                                     {"Boulangerie Martin", "Garage des Alpes", "Marie Durand"}}));
         QCOMPARE(pendant, (QList<bool>{false, true}));
         QCOMPARE(vm.types(), (QStringList{"Client", "Prospect"}));
         QCOMPARE(vm.societeId(), std::optional<qint64>(3));
@@ -153,8 +163,8 @@ private Q_SLOTS:
         QVERIFY(essai::attendre(std::move(premiere)).reussi());
         QCOMPARE(vm.societeId(), std::optional<qint64>(4));
         // Company 4's stored list with the server's changes since its cursor.
-        QCOMPARE(noms(vm.snapshot()),
-                 (QStringList{"Boulangerie Martin", "Garage des Alpes", "Société quatre"}));
+        QCOMPARE(noms(vm.snapshot()), (QStringList{"Boulangerie Martin", "Garage des Alpes",
+                                                   "Marie Durand", "Société quatre"}));
         QCOMPARE(banc.requetes(pointRepertoire).last().parametre(QStringLiteral("societe")),
                  QStringLiteral("4"));
         QVERIFY(!vm.isSyncing());
@@ -305,7 +315,7 @@ private Q_SLOTS:
         }
         // In its place, and stored.
         QCOMPARE(vm.snapshot()->contacts.first(), modifie);
-        QCOMPARE(vm.snapshot()->contacts.size(), 2);
+        QCOMPARE(vm.snapshot()->contacts.size(), 3);
         QCOMPARE(lire(3), vm.snapshot());
         QVERIFY(vm.types().contains(modifie.type));
     }
@@ -321,16 +331,18 @@ private Q_SLOTS:
         // Unknown ids still republish and store the unchanged list.
         QVERIFY(essai::attendre(vm.retirer({999})).reussi());
         QCOMPARE(changements.size(), 1);
-        QCOMPARE(noms(vm.snapshot()), (QStringList{"Boulangerie Martin", "Garage des Alpes"}));
+        QCOMPARE(noms(vm.snapshot()),
+                 (QStringList{"Boulangerie Martin", "Garage des Alpes", "Marie Durand"}));
 
         // The names by id: one map per list, shared by whoever reads it.
         const QMap<qint64, QString> avant = vm.noms();
-        QCOMPARE(avant.keys(), (QList<qint64>{101, 102}));
+        QCOMPARE(avant.keys(), (QList<qint64>{17, 101, 102}));
         QVERIFY(avant.isSharedWith(vm.noms()));
 
         QVERIFY(essai::attendre(vm.retirer({102, 999})).reussi());
-        QCOMPARE(noms(vm.snapshot()), QStringList{"Boulangerie Martin"});
-        QCOMPARE(vm.noms(), (QMap<qint64, QString>{{101, QStringLiteral("Boulangerie Martin")}}));
+        QCOMPARE(noms(vm.snapshot()), (QStringList{"Boulangerie Martin", "Marie Durand"}));
+        QCOMPARE(vm.noms(), (QMap<qint64, QString>{{17, QStringLiteral("Marie Durand")},
+                                                   {101, QStringLiteral("Boulangerie Martin")}}));
         QCOMPARE(vm.types(), QStringList{"Client"});
         QCOMPARE(lire(3), vm.snapshot());
         // Nothing asked of the server.

@@ -8,6 +8,7 @@
 #include <openssl/x509v3.h>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -61,9 +62,19 @@ Certificat Certificat::fabriquer()
     // Valid from an hour ago, so a clock a little behind does not refuse it.
     X509_gmtime_adj(X509_getm_notBefore(x.get()), -3600);
     X509_gmtime_adj(X509_getm_notAfter(x.get()), 7L * 24 * 3600);
+    // A subject of its own too: a trust store finds an authority by its subject, and one left
+    // there by an earlier start (or a second server) would be tried for this one and fail it.
+    std::string unite = "Demarrage ";
+    for (const unsigned char o : octets) {
+        static const char chiffres[] = "0123456789abcdef";
+        unite += chiffres[o >> 4];
+        unite += chiffres[o & 0xf];
+    }
     X509_NAME *nom = X509_get_subject_name(x.get());
     X509_NAME_add_entry_by_txt(nom, "O", MBSTRING_ASC,
                                reinterpret_cast<const unsigned char *>("Tavorel essai"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(nom, "OU", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char *>(unite.c_str()), -1, -1, 0);
     X509_NAME_add_entry_by_txt(nom, "CN", MBSTRING_ASC,
                                reinterpret_cast<const unsigned char *>("localhost"), -1, -1, 0);
     X509_set_issuer_name(x.get(), nom);

@@ -453,8 +453,17 @@ private Q_SLOTS:
         QCOMPARE(seconde.valeur->reponse, premiere.valeur->reponse);
         QCOMPARE(m_serveur.journal().size(), 1);
 
-        // After a relaunch, the file answers.
+        // After a relaunch, the file answers. The relaunch comes a second after the file's date
+        // as the file system gives it: the kernel dates a file, not the client's clock.
+        QDateTime ecrit;
+        for (const QFileInfo &f :
+             QDir(MemoLectures::dossierParDefaut()).entryInfoList({s("*.memo")}, QDir::Files)) {
+            if (!ecrit.isValid() || f.lastModified() > ecrit)
+                ecrit = f.lastModified();
+        }
+        QVERIFY(ecrit.isValid());
         APIClient::reinitialiserShared();
+        APIClient::shared().memoLectures().definirHorloge([ecrit] { return ecrit.addSecs(1); });
         const auto relance =
             essai::attendre(APIClient::shared().envoyer(APIEndpoint::popup(3, s("Produits"))));
         QVERIFY(relance.reussi());

@@ -40,6 +40,14 @@ ReponseHTTP reponse(int statut = 200)
     return ReponseHTTP{statut, url, {{"Content-Type", "application/json"}}};
 }
 
+// A second after a file's date as the file system gives it: the moment a test reads a file
+// just written. The kernel dates the file, not the memo's clock (nor a clock moved for the
+// process alone).
+QDateTime apres(const QString &fichier)
+{
+    return QFileInfo(fichier).lastModified().addSecs(1);
+}
+
 } // namespace
 
 class tst_MemoLectures : public QObject
@@ -151,6 +159,7 @@ private Q_SLOTS:
         }
         MemoLectures relance(m_dossier);
         const QString fichier = relance.fichier(cle);
+        relance.definirHorloge([fichier] { return apres(fichier); });
         QCOMPARE(QFileInfo(fichier).fileName().size(), 64 + 5);
         QVERIFY(QFileInfo(fichier).fileName().endsWith(QStringLiteral(".memo")));
         QFile f(fichier);
@@ -191,7 +200,7 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(contenu);
         f.close();
-        const QDateTime maintenant = QDateTime::currentDateTimeUtc();
+        const QDateTime maintenant = QDateTime(QDate(2026, 12, 16), QTime(9, 0), Qt::UTC);
         QVERIFY(f.open(QIODevice::ReadWrite));
         QVERIFY(f.setFileTime(maintenant.addSecs(-ageSecondes), QFileDevice::FileModificationTime));
         f.close();
@@ -204,16 +213,18 @@ private Q_SLOTS:
 
     void memoirePerimeeNeLitPasLeDisque()
     {
-        QDateTime t = QDateTime::currentDateTimeUtc();
+        QDateTime t = QDateTime(QDate(2026, 12, 16), QTime(9, 0), Qt::UTC);
         MemoLectures memo(m_dossier);
         memo.definirHorloge([&t] { return t; });
         memo.ecrire(QStringLiteral("k"), "v", reponse());
         t = t.addSecs(1799);
         QVERIFY(memo.lire(QStringLiteral("k")));
         t = t.addSecs(1);
-        // The file is still fresh by the real clock, but the memory entry has aged out.
+        // The file is younger than the memo's clock says (the file system dates it now), but
+        // the memory entry has aged out: it is not read.
         QVERIFY(!memo.lire(QStringLiteral("k")));
-        t = QDateTime::currentDateTimeUtc();
+        // Once the memory entry is gone, the file answers on its own date.
+        t = apres(memo.fichier(QStringLiteral("k")));
         QVERIFY(memo.lire(QStringLiteral("k")));
     }
 

@@ -270,6 +270,36 @@ private Q_SLOTS:
         QCOMPARE(serveur.journal().size(), 2);
     }
 
+    // Each start makes its own certificate, under a subject of its own: one left in a trust
+    // store by an earlier run (or a second server) is never taken for the new one.
+    void certificatsDeDeuxDemarrages()
+    {
+        ServeurEssai second;
+        QVERIFY(second.demarrer());
+        const QSslCertificate a = serveur.certificat();
+        const QSslCertificate b = second.certificat();
+        const auto sujet = [](const QSslCertificate &c) {
+            QStringList r;
+            for (const QByteArray &attribut : c.subjectInfoAttributes())
+                r.append(QString::fromLatin1(attribut) + u'=' + c.subjectInfo(attribut).join(u','));
+            return r.join(u'/');
+        };
+        QVERIFY2(sujet(a) != sujet(b), qPrintable(sujet(a)));
+        QVERIFY(a.serialNumber() != b.serialNumber());
+        // Both are trusted in this process now, the earlier first: each server verifies.
+        for (const quint16 port : {serveur.port(), second.port()}) {
+            QNetworkAccessManager frais;
+            QNetworkRequest requete(QUrl::fromEncoded(
+                "https://127.0.0.1:" + QByteArray::number(port) + "/app/tl/bloc/app%7Csession"));
+            QNetworkReply *reponse = frais.get(requete);
+            QVERIFY(essai::attendreQue([&] { return reponse->isFinished(); }, 20000));
+            QVERIFY2(reponse->error() != QNetworkReply::SslHandshakeFailedError,
+                     qPrintable(reponse->errorString()));
+            QCOMPARE(reponse->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+            delete reponse;
+        }
+    }
+
     void certificatInconnuRefuse()
     {
         // A fresh manager (a kept-alive connection would skip the handshake) and a trust made of

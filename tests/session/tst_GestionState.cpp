@@ -694,11 +694,12 @@ private Q_SLOTS:
     }
 
     // The clear button puts the tab's filters back; the accounting tab starts from "every
-    // month", while a fresh state shows the current one.
+    // month" of the state's year, while a fresh state shows the current month.
     void effacerRecherche()
     {
         GestionState g;
-        QCOMPARE(g.compta().mois, QDate::currentDate().month());
+        QCOMPARE(g.compta().mois, g.aujourdhui().month());
+        g.definirHorloge([] { return QDateTime(QDate(2030, 5, 2), QTime(9, 0), Qt::UTC); });
         g.setOngletActif(QStringLiteral("Comptabilité"));
         FiltresListe f = g.filtresActifs();
         f.periodeActive = true;
@@ -706,6 +707,7 @@ private Q_SLOTS:
         g.definirCriteres(QStringLiteral("Comptabilité"), {critere(QStringLiteral("Compte"), "4")});
         g.effacerRecherche();
         QCOMPARE(g.compta().mois, 0);
+        QCOMPARE(g.compta().annee, 2030);
         QVERIFY(!g.filtresParOnglet().contains(QStringLiteral("Comptabilité")));
         QCOMPARE(g.criteresActifs(), QList<CritereListe>{});
         QVERIFY(g.criteresListe().contains(QStringLiteral("Comptabilité")));

@@ -140,6 +140,23 @@ private Q_SLOTS:
         for (const QLabel *l : w->findChildren<QLabel *>())
             dit = dit || (l->isVisible() && l->text() == motif);
         QVERIFY(dit);
+        // Shown read-only: nothing can be typed, so nothing waits to be saved.
+        auto *nom = w->findChild<OngletIdentiteSociete *>()->findChild<QLineEdit *>(u"Nom"_s);
+        QVERIFY(nom);
+        QTest::keyClicks(nom, u"Atelier"_s);
+        QVERIFY(!w->etat().estModifie());
+        QVERIFY(!w->windowTitle().contains(u"Modifiée"_s));
+        for (const QLineEdit *champ : w->findChildren<QLineEdit *>())
+            QVERIFY2(!champ->isEnabled() || champ->isReadOnly(), qPrintable(champ->objectName()));
+        for (const QAbstractButton *b : w->findChildren<QCheckBox *>())
+            QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+        QVERIFY(!w->findChild<QWidget *>(u"enregistrer"_s)->isEnabled());
+        // Nor a logo to send, nor groups or automations to add.
+        QVERIFY(!w->findChild<QWidget *>(u"logo"_s)->isEnabled());
+        for (const BoutonsListe *b : w->findChildren<BoutonsListe *>())
+            for (const QToolButton *t : b->findChildren<QToolButton *>())
+                QVERIFY2(!t->isEnabled(), qPrintable(t->toolTip()));
+        QVERIFY(!essai::capturer(w.get(), u"societe-sans-session"_s).isEmpty());
         QVERIFY(banc.serveur.journal().isEmpty());
     }
 

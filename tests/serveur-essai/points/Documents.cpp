@@ -6,7 +6,10 @@
 #include "PdfEssai.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -239,13 +242,18 @@ void Documents::recalculer(const Etat &etat, const QString &table, QJsonObject &
             fiche.insert(colonne, entier(fiche.value(colonne).toString(), 0));
     qint64 ht = 0;
     qint64 cout = 0;
-    for (const QJsonValue &l : fiche.value(QStringLiteral("lignes")).toArray()) {
+    const qint64 id = fiche.value(QStringLiteral("Id")).toInteger(-1);
+    // A document without lines of its own (a new one, those of the line tables) counts its
+    // line records.
+    const QJsonArray lignes = fiche.contains(QStringLiteral("lignes"))
+                                  ? fiche.value(QStringLiteral("lignes")).toArray()
+                                  : Lignes::pourTotaux(Lignes::duDocument(etat, table, id));
+    for (const QJsonValue &l : lignes) {
         ht += centimes(l.toObject().value(QStringLiteral("Total HT")).toDouble());
         cout += centimes(l.toObject().value(QStringLiteral("Coût")).toDouble());
     }
     const qint64 ttc = (ht * 12 + 5) / 10;
     qint64 regle = 0;
-    const qint64 id = fiche.value(QStringLiteral("Id")).toInteger(-1);
     for (const QJsonValue &r : etat.liste(QStringLiteral("reglements")))
         if (r.toObject().value(QStringLiteral("id")).toInteger(-1) == id)
             regle += centimesTexte(r.toObject().value(QStringLiteral("montant")).toString());
@@ -268,4 +276,43 @@ void Documents::recalculer(const Etat &etat, const QString &table, QJsonObject &
     const QDate date = lireDate(fiche.value(QStringLiteral("Date")).toString());
     if (const auto j = jours(delai); j && date.isValid())
         fiche.insert(QStringLiteral("Echéance"), date.addDays(*j).toString(Qt::ISODate));
+}
+
+void Documents::versListe(Etat &etat, const QString &table, const QJsonObject &fiche, bool ajouter)
+{
+    QJsonObject listes = etat.objet(QStringLiteral("listesOnglets"));
+    if (!estDocument(table) || !listes.contains(table))
+        return;
+    QJsonArray lignes = listes.value(table).toArray();
+    const qint64 id = fiche.value(QStringLiteral("Id")).toInteger(-1);
+    qsizetype position = -1;
+    for (qsizetype i = 0; i < lignes.size() && position < 0; ++i)
+        if (lignes.at(i).toObject().value(QStringLiteral("Id")).toInteger(-2) == id)
+            position = i;
+    if (position < 0 && !ajouter)
+        return;
+    QJsonObject document = fiche;
+    recalculer(etat, table, document);
+    QJsonObject ligne = position >= 0 ? lignes.at(position).toObject() : QJsonObject();
+    for (const QString &colonne :
+         {QStringLiteral("Id"), QStringLiteral("Code"), QStringLiteral("Numéro"),
+          QStringLiteral("Date"), QStringLiteral("Id Client"), QStringLiteral("Id Fournisseur"),
+          QStringLiteral("Référence Client"), QStringLiteral("Montant HT"),
+          QStringLiteral("Montant TTC"), QStringLiteral("Marge"), QStringLiteral("Solde"),
+          QStringLiteral("Etat"), QStringLiteral("Echéance")})
+        // The balance of a listed row stands for payments this server does not keep.
+        if (document.contains(colonne) && !(position >= 0 && colonne == QLatin1String("Solde")))
+            ligne.insert(colonne, document.value(colonne));
+    // Stamped now, never before the list's own stamp: the next incremental read takes it.
+    QString stamp = QDateTime::currentDateTime()
+                        .toTimeZone(QTimeZone("Europe/Paris"))
+                        .toString(QStringLiteral("yyyyMMddHHmmss"));
+    stamp = std::max(stamp, etat.valeur(QStringLiteral("listesHorodatage")).toString());
+    ligne.insert(QStringLiteral("Modification"), stamp);
+    if (position >= 0)
+        lignes.replace(position, ligne);
+    else
+        lignes.append(ligne);
+    listes.insert(table, lignes);
+    etat.definir(QStringLiteral("listesOnglets"), listes);
 }

@@ -8,4 +8,8 @@
 namespace Documents {
 bool estDocument(const QString &table);
 void recalculer(const Etat &etat, const QString &table, QJsonObject &fiche);
+// The document's row in its tab's list (`listesOnglets` → table, when the tab has one) made
+// from its record, figures recomputed and stamped now: added when `ajouter` (a draft just
+// validated), else only an existing row is rewritten (a save of a listed document).
+void versListe(Etat &etat, const QString &table, const QJsonObject &fiche, bool ajouter);
 } // namespace Documents

@@ -111,8 +111,10 @@ const Inscription inscription([](Registre &r) {
         }
         if (table == QLatin1String("Produits") && phase != QLatin1String("page-debut"))
             recalculerPrixProduit(c.etat, *fiche, d.champ(QStringLiteral("champ")));
-        if (phase == QLatin1String("page-enregistrer"))
+        if (phase == QLatin1String("page-enregistrer")) {
             c.etat.ecrireFiche(table, *fiche);
+            Documents::versListe(c.etat, table, *fiche, false);
+        }
         return Reponse::ok({{QStringLiteral("table"), table},
                             {QStringLiteral("phase"), phase},
                             {QStringLiteral("fiche"), *fiche}});
@@ -152,6 +154,8 @@ const Inscription inscription([](Registre &r) {
             fiche->insert(QStringLiteral("Société"), c.demande.societe());
             c.etat.ecrireFiche(table, *fiche);
         }
+        // A validated document is one of its tab's rows from now on.
+        Documents::versListe(c.etat, table, *fiche, true);
         return Reponse::ok({{QStringLiteral("table"), table}, {QStringLiteral("fiche"), *fiche}});
     });
 
