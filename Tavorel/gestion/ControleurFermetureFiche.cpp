@@ -231,11 +231,9 @@ void ControleurFermetureFiche::confirmerFermeture()
         reponseAlerte(b == oui ? Reponse::enregistrer
                                : b == non ? Reponse::nePasEnregistrer : Reponse::annuler);
     });
+    // Opened modal to the record, it takes the keyboard as it shows ("Enregistrer" focused):
+    // Return and Escape answer it rather than reach the blocked record.
     boite->open();
-    // The keyboard comes to the question at once: some window managers leave it on the record,
-    // where the modal question blocks it and Escape and Return go nowhere.
-    boite->activateWindow();
-    oui->setFocus(Qt::ActiveWindowFocusReason);
     changerEtat();
 }
 

@@ -7,8 +7,11 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <QFileInfo>
+
 #include <functional>
 #include <optional>
+#include <source_location>
 
 // An action of a record window that waits on the server or asks a question before it writes
 // (a numbering, a type, a payment): it writes on the record the user acted on, and the window
@@ -48,6 +51,7 @@ struct EcritureEssai
 // application opens it on a record of company 3, how a user edits, saves and moves in it, and
 // how a request of its save names the record it acts on. Each domain's file registers its
 // windows with a static `inscrire(...)`; a window written later joins the table the same way.
+// The file is the window's family: each family's table is a program (tst_FicheEnCours<Famille>).
 struct FicheEssai
 {
     QString nom;
@@ -89,6 +93,8 @@ struct FicheEssai
     // What the company holds for the window's actions before it opens (a template of this
     // computer); gives what takes it back afterwards. Empty: nothing.
     std::function<std::function<void()>()> preparerActions = {};
+    // Set by `inscrire`: the registering file's name after "FichesEnCours".
+    QString famille = {};
 };
 
 class BancApp;
@@ -111,9 +117,18 @@ struct ScenarioFiche
 {
     QString nom;
     std::function<void(ScenePartagee &)> jouer;
+    QString famille = {};
 };
 
 namespace essai {
+
+// "FichesEnCoursDocuments.cpp" gives "Documents".
+inline QString familleDe(const std::source_location &lieu)
+{
+    return QFileInfo(QString::fromUtf8(lieu.file_name()))
+        .completeBaseName()
+        .remove(QStringLiteral("FichesEnCours"));
+}
 
 inline QList<ScenarioFiche> &scenariosFiches()
 {
@@ -121,8 +136,10 @@ inline QList<ScenarioFiche> &scenariosFiches()
     return s;
 }
 
-inline bool inscrireScenario(ScenarioFiche scenario)
+inline bool inscrireScenario(ScenarioFiche scenario,
+                             std::source_location lieu = std::source_location::current())
 {
+    scenario.famille = familleDe(lieu);
     scenariosFiches().append(std::move(scenario));
     return true;
 }
@@ -133,8 +150,9 @@ inline QList<FicheEssai> &fichesEssai()
     return f;
 }
 
-inline bool inscrire(FicheEssai fiche)
+inline bool inscrire(FicheEssai fiche, std::source_location lieu = std::source_location::current())
 {
+    fiche.famille = familleDe(lieu);
     fichesEssai().append(std::move(fiche));
     return true;
 }

@@ -118,7 +118,7 @@ class tst_ActionsOrigine : public QObject
         negoce.insert(u"mouvements"_s, mouvements);
         b.insert(u"5"_s, negoce);
         banc.serveur.definir(u"banque"_s, b);
-        auto w = std::make_unique<BanqueWindow>(EtatBanque::Environnement{auth.get(), {}, {}});
+        auto w = std::make_unique<BanqueWindow>(EtatBanque::Environnement{auth.get(), {}, {}, {}});
         w->etat().setPeriode(PeriodeListe::toutes());
         w->show();
         if (!essai::attendreQue(

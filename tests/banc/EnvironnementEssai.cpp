@@ -94,6 +94,11 @@ bool inscrire(const char *fichier, Entree entree)
     return true;
 }
 
+bool inscrit(const QByteArray &nom)
+{
+    return entrees().contains(nom);
+}
+
 int lancer(int argc, char **argv)
 {
     const Entree entree = argc >= 2 ? entrees().value(argv[1]) : nullptr;

@@ -25,6 +25,8 @@ void ecransOffscreen(const QList<QRect> &ecrans);
 using Entree = int (*)(int argc, char **argv);
 bool inscrire(const char *fichier, Entree entree);
 int lancer(int argc, char **argv);
+// Whether the program holds a test of that name ("tst_X").
+bool inscrit(const QByteArray &nom);
 
 } // namespace essai
 

@@ -464,6 +464,11 @@ private Q_SLOTS:
         QCoro::Task<bool> t = w->etat().enregistrer(false);
         QVERIFY(statut->isReadOnly());
         QVERIFY(enfant<QLineEdit>(*w, u"titreOriginal"_s)->isReadOnly());
+        // The duration's own colour (red when unreadable) leaves the greyed field grey.
+        auto *duree = enfant<QLineEdit>(*w, u"duree"_s);
+        QVERIFY(!duree->isEnabled());
+        QCOMPARE(duree->palette().color(QPalette::Disabled, QPalette::Text),
+                 w->palette().color(QPalette::Disabled, QPalette::Text));
         for (qsizetype i = 0; i < listes.size(); ++i) {
             ListeFilm *l = listes.at(i);
             QSignalSpy suppression(l, &ListeFilm::suppression);

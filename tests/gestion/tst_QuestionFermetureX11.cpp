@@ -16,7 +16,10 @@
 #include <X11/keysym.h>
 
 // On a real display the keyboard goes where the X server sends it: the close question of a
-// record window must take it when it opens, or Return and Escape reach the blocked record.
+// record window takes it when it opens, "Enregistrer" focused, whichever window of the
+// application had it, or Return and Escape reach the blocked record (or another window). What
+// gives it the keyboard is its opening modal to the record: Qt activates a modal window as it
+// maps it, with or without a window manager.
 class tst_QuestionFermetureX11 : public QObject
 {
     Q_OBJECT
@@ -35,14 +38,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("touche");
         QTest::addColumn<int>("reponse");
-        QTest::newRow("Entrée") << int(XK_Return)
-                                << int(ControleurFermetureFiche::Reponse::enregistrer);
-        QTest::newRow("Échap") << int(XK_Escape) << int(ControleurFermetureFiche::Reponse::annuler);
+        // The close asked from another window of the application (quitting from the main
+        // window, a company switch) while that window has the keyboard.
+        QTest::addColumn<bool>("autreFenetreActive");
+        for (const bool autre : {false, true}) {
+            const char *ou = autre ? " / une autre fenêtre active" : " / la fiche active";
+            QTest::newRow(qPrintable(QStringLiteral("Entrée") + QString::fromUtf8(ou)))
+                << int(XK_Return) << int(ControleurFermetureFiche::Reponse::enregistrer) << autre;
+            QTest::newRow(qPrintable(QStringLiteral("Échap") + QString::fromUtf8(ou)))
+                << int(XK_Escape) << int(ControleurFermetureFiche::Reponse::annuler) << autre;
+        }
     }
     void toucheDesLOuverture()
     {
         QFETCH(int, touche);
         QFETCH(int, reponse);
+        QFETCH(bool, autreFenetreActive);
         auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         QVERIFY2(x11 && x11->display(), "an X display (xvfb-run) is required");
 
@@ -63,18 +74,30 @@ private Q_SLOTS:
         fiche.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&fiche));
         champ->setFocus();
+        QWidget autre;
+        autre.setWindowTitle(QStringLiteral("Autre"));
+        auto *champAutre = new QLineEdit(&autre);
+        (new QVBoxLayout(&autre))->addWidget(champAutre);
+        if (autreFenetreActive) {
+            autre.show();
+            autre.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&autre));
+            champAutre->setFocus();
+        }
 
         garde.demanderFermeture();
         QTRY_VERIFY(garde.question() && garde.question()->isVisible());
         QPointer<QMessageBox> question = garde.question();
         QVERIFY(QTest::qWaitForWindowExposed(question));
         QTRY_COMPARE(QApplication::activeWindow(), question.data());
+        QCOMPARE(QApplication::focusWidget(),
+                 question->findChild<QWidget *>(QStringLiteral("enregistrer")));
 
         presser(x11->display(), KeySym(touche));
         QTRY_VERIFY(!question);
-        QCOMPARE(enregistre,
-                 reponse == int(ControleurFermetureFiche::Reponse::enregistrer));
+        QCOMPARE(enregistre, reponse == int(ControleurFermetureFiche::Reponse::enregistrer));
         QVERIFY(fiche.isVisible());
+        QVERIFY(champ->text().isEmpty() && champAutre->text().isEmpty());
     }
 };
 

@@ -1,3 +1,5 @@
+#pragma once
+
 #include "EnvironnementEssai.h"
 #include "FichesEnCours.h"
 #include "ParcoursApp.h"
@@ -26,13 +28,20 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
-
-using namespace Qt::StringLiterals;
+#include <QtTest>
 
 Q_DECLARE_METATYPE(FicheEssai)
 Q_DECLARE_METATYPE(ScenarioFiche)
 
-namespace {
+// The record-in-progress table over the record windows of one family (the windows and scenarios
+// one tests/app/FichesEnCours<Famille>.cpp registers): each family is a program of its own,
+// tst_FicheEnCours<Famille>. Run whole, the table lasted over five minutes at the time scale of
+// a busy machine, and Qt 6.4's watchdog does not restart its five minutes at each row of a test
+// function (the row changes often pass unseen): it stopped the program in whatever row was
+// running by then.
+namespace tableFiches {
+
+using namespace Qt::StringLiterals;
 
 enum class Cas
 {
@@ -53,7 +62,7 @@ enum class Cas
 // fields (read-only ones too: they look the same), selectable values drawn in a box, boxes and
 // menus, and the multi-line fields that stay white once disabled. The toolbar is not the
 // record's.
-QStringList champsOuverts(QWidget *fenetre)
+inline QStringList champsOuverts(QWidget *fenetre)
 {
     QStringList r;
     const QColor blanc = fenetre->palette().color(QPalette::Active, QPalette::Base);
@@ -90,7 +99,7 @@ QStringList champsOuverts(QWidget *fenetre)
 }
 
 // The windows, sheets and menus shown, by object.
-QSet<QWidget *> fenetresOuvertes()
+inline QSet<QWidget *> fenetresOuvertes()
 {
     QSet<QWidget *> r;
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -99,9 +108,11 @@ QSet<QWidget *> fenetresOuvertes()
     return r;
 }
 
-} // namespace
+} // namespace tableFiches
 
-Q_DECLARE_METATYPE(Cas)
+Q_DECLARE_METATYPE(tableFiches::Cas)
+
+namespace tableFiches {
 
 // Every record window acts on the record the user acted on: nothing before the record is
 // installed; a move while a save runs leaves the save on its record; edits dropped with "Ne pas
@@ -112,6 +123,28 @@ Q_DECLARE_METATYPE(Cas)
 class tst_FicheEnCours : public QObject
 {
     Q_OBJECT
+
+public:
+    // The windows of `famille` are dealt in turn to its `parties` programs: this one takes
+    // those of rank `partie` (from 0), and the first one the family's scenarios.
+    tst_FicheEnCours(QString famille, int partie, int parties)
+        : famille(std::move(famille)), partie(partie), parties(parties)
+    {}
+
+private:
+    const QString famille;
+    const int partie;
+    const int parties;
+
+    QList<FicheEssai> fiches() const
+    {
+        QList<FicheEssai> r;
+        int rang = 0;
+        for (const FicheEssai &f : std::as_const(essai::fichesEssai()))
+            if (f.famille == famille && rang++ % parties == partie)
+                r.append(f);
+        return r;
+    }
 
     BancApp banc;
     std::unique_ptr<essai::Application> app;
@@ -178,7 +211,20 @@ class tst_FicheEnCours : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(banc.demarrer()); }
+    void initTestCase()
+    {
+        // A family's name that matches no file registers nothing: its program would test
+        // nothing.
+        QVERIFY2(!fiches().isEmpty(), qPrintable(famille));
+        // Every family has its program: a file of windows added without one would run nowhere.
+        for (const FicheEssai &f : std::as_const(essai::fichesEssai()))
+            QVERIFY2(essai::inscrit("tst_FicheEnCours" + f.famille.toUtf8()),
+                     qPrintable(u"tst_FicheEnCours"_s + f.famille + u".cpp manque"_s));
+        for (const ScenarioFiche &s : std::as_const(essai::scenariosFiches()))
+            QVERIFY2(essai::inscrit("tst_FicheEnCours" + s.famille.toUtf8()),
+                     qPrintable(u"tst_FicheEnCours"_s + s.famille + u".cpp manque"_s));
+        QVERIFY(banc.demarrer());
+    }
 
     void init()
     {
@@ -224,14 +270,15 @@ private Q_SLOTS:
             {Cas::quitterAvecModification, "quitter avec une modification"},
             {Cas::changementSocietePuisFermeture, "changer de société puis fermer"},
         };
-        for (const FicheEssai &f : std::as_const(essai::fichesEssai()))
+        const QList<FicheEssai> fiches = this->fiches();
+        for (const FicheEssai &f : fiches)
             for (const auto &[c, nom] : cas) {
-                if (!f.suivant && (c == Cas::deplacementPendantAction ||
-                                   c == Cas::abandonPuisEnregistrement))
+                if (!f.suivant &&
+                    (c == Cas::deplacementPendantAction || c == Cas::abandonPuisEnregistrement))
                     continue;
                 QTest::newRow(qPrintable(f.nom + u" / "_s + QString::fromUtf8(nom))) << f << c << 0;
             }
-        for (const FicheEssai &f : std::as_const(essai::fichesEssai())) {
+        for (const FicheEssai &f : fiches) {
             for (int i = 0; i < f.actionsLongues.size(); ++i)
                 QTest::newRow(
                     qPrintable(f.nom + u" / déplacement pendant : "_s + f.actionsLongues.at(i).nom))
@@ -254,8 +301,14 @@ private Q_SLOTS:
     void scenarios_data()
     {
         QTest::addColumn<ScenarioFiche>("scenario");
+        bool aucun = true;
         for (const ScenarioFiche &s : std::as_const(essai::scenariosFiches()))
-            QTest::newRow(qPrintable(s.nom)) << s;
+            if (s.famille == famille && partie == 0) {
+                QTest::newRow(qPrintable(s.nom)) << s;
+                aucun = false;
+            }
+        if (aucun)
+            QSKIP("Aucun scénario pour cette famille de fenêtres");
     }
 
     void scenarios()
@@ -315,8 +368,8 @@ private Q_SLOTS:
             const RequeteRecue q = envois(fiche).constFirst();
             QCOMPARE(fiche.idEnvoye(q), std::optional<qint64>(id));
             QVERIFY(fiche.porte(q, u"Pendant"_s));
-            QVERIFY(essai::attendreQue(
-                [] { return !EnregistrementsEnVol::shared().occupe(); }, 20000));
+            QVERIFY(
+                essai::attendreQue([] { return !EnregistrementsEnVol::shared().occupe(); }, 20000));
             // Nothing of the edit went to another record.
             for (const RequeteRecue &r : envois(fiche))
                 QVERIFY(!fiche.porte(r, u"Pendant"_s) ||
@@ -331,15 +384,14 @@ private Q_SLOTS:
             fiche.modifier(fenetre, u"Abandonné"_s);
             fiche.suivant(fenetre);
             essai::repondre(u"Ne pas enregistrer"_s);
-            QTRY_VERIFY_WITH_TIMEOUT(fiche.pret(fenetre) && fiche.idAffiche(fenetre) != id,
-                                     15000);
+            QTRY_VERIFY_WITH_TIMEOUT(fiche.pret(fenetre) && fiche.idAffiche(fenetre) != id, 15000);
             QVERIFY(!fiche.montre(fenetre, u"Abandonné"_s));
             fiche.enregistrer(fenetre);
             ControleurFermetureFiche *garde = ControleurFermetureFiche::de(fenetre->window());
             QVERIFY(garde);
             QVERIFY(!garde->modificationsEnAttente());
-            QVERIFY(essai::attendreQue(
-                [] { return !EnregistrementsEnVol::shared().occupe(); }, 20000));
+            QVERIFY(
+                essai::attendreQue([] { return !EnregistrementsEnVol::shared().occupe(); }, 20000));
             for (const RequeteRecue &r : envois(fiche))
                 QVERIFY2(!fiche.porte(r, u"Abandonné"_s), qPrintable(r.point));
             break;
@@ -556,5 +608,16 @@ private Q_SLOTS:
     }
 };
 
-TAVOREL_ESSAI_MAIN_IHM(tst_FicheEnCours)
-#include "tst_FicheEnCours.moc"
+// The main of a family's program (tst_FicheEnCours<Famille>.cpp).
+inline int lancer(int argc, char **argv, const QString &famille, const char *fichier,
+                  int partie = 0, int parties = 1)
+{
+    essai::preparerEnvironnement();
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_FicheEnCours essai(famille, partie, parties);
+    QTest::setMainSourcePath(fichier, QT_TESTCASE_BUILDDIR);
+    return QTest::qExec(&essai, argc, argv);
+}
+
+} // namespace tableFiches
