@@ -11,6 +11,7 @@
 #include "gestion/DefilementHorizontal.h"
 #include "gestion/EnregistrementsEnVol.h"
 #include "gestion/OrigineFiche.h"
+#include "gestion/SaisieFigee.h"
 #include "gestion/ZoneTexte.h"
 #include "infos/DonneesFicheView.h"
 #include "listes/DelegueTextes.h"
@@ -482,17 +483,10 @@ void CompteWindow::actualiser()
         m_commentaires->definirTexte(v.commentaires);
     // Nothing is typed into an account not in place yet, nor during its save: the reload
     // that follows would drop it. The fields show it, greyed.
-    const bool libre = e.editable();
-    for (QLineEdit *champ : {m_numero, m_libelle, m_taux, m_devise, m_compteExpert,
-                             static_cast<QLineEdit *>(m_tiers)}) {
-        champ->setReadOnly(!libre);
-        champ->setEnabled(libre);
-    }
-    for (QWidget *w : std::initializer_list<QWidget *>{m_type, m_geographie, m_journal, m_validite,
-                                                       m_rapprochement, m_debut, m_fin, m_inutilise,
-                                                       m_tvaEncaissement, m_commentaires,
-                                                       m_retirerTiers})
-        w->setEnabled(libre);
+    const bool fige = !e.editable();
+    if (fige || fige != m_fige)
+        SaisieFigee::appliquer(m_pages->widget(0), fige);
+    m_fige = fige;
     // A keystroke in the form leaves the movements table alone: it follows only the movements,
     // their filters and the money format.
     std::pair<quint64, FormatMonnaie> dessin{e.versionEcritures(), e.format()};

@@ -368,7 +368,6 @@ QCoro::Task<bool> EtatCompte::enregistrer(bool fermer)
     if (!moi)
         co_return false;
     if (echec) {
-        finir();
         setErreur(echec);
         co_return false;
     }
@@ -376,8 +375,8 @@ QCoro::Task<bool> EtatCompte::enregistrer(bool fermer)
     m_erreur.reset();
     Notifications::shared().poster(Notifications::synchroniserListe, false);
     if (fermer) {
-        finir();
-        Q_EMIT change();
+        // The close guard lets a record go only once it is free.
+        s->prise.occupation.liberer();
         if (m_env.fermer)
             m_env.fermer();
         co_return true;
@@ -391,8 +390,6 @@ QCoro::Task<bool> EtatCompte::enregistrer(bool fermer)
         if (!moi)
             co_return true;
     }
-    finir();
-    Q_EMIT change();
     co_return true;
 }
 

@@ -459,7 +459,6 @@ QCoro::Task<bool> EtatEcriture::enregistrer(bool fermer)
     if (!moi)
         co_return false;
     if (echec) {
-        finir();
         setErreur(echec);
         co_return false;
     }
@@ -468,8 +467,8 @@ QCoro::Task<bool> EtatEcriture::enregistrer(bool fermer)
     // What was sent is now the server's: the close guard finds nothing left to save.
     marquerEnregistre(*s);
     if (fermer) {
-        finir();
-        Q_EMIT change();
+        // The close guard lets a record go only once it is free.
+        s->prise.occupation.liberer();
         if (m_env.fermer)
             m_env.fermer();
         co_return true;
@@ -492,8 +491,8 @@ QCoro::Task<bool> EtatEcriture::enregistrer(bool fermer)
         installerEcriture(0, std::move(suivante));
         ajouterLigneFinale();
     }
-    finir();
-    Q_EMIT change();
+    // The form thaws before the next entry's first cell takes the keyboard.
+    s->prise.occupation.liberer();
     if (numero() == 0 && !lignes().isEmpty())
         Q_EMIT focusDemande({Cellule::compte, lignes().first().id});
     co_return true;
@@ -516,21 +515,17 @@ QCoro::Task<> EtatEcriture::supprimer()
     }
     if (!moi)
         co_return;
-    if (!oui || !toujours(*prise)) {
-        finir();
+    if (!oui || !toujours(*prise))
         co_return;
-    }
     Formulaire champs{{u"ecriture"_s, QString::number(prise->id)}, {u"signature"_s, signature}};
     try {
         QCoro::Task<EcritureReponse> t = appelAction<EcritureReponse>(
             APIEndpoint::compta(), prise->origine, u"ecriture-supprimer"_s, champs);
         (void)co_await std::move(t);
     } catch (...) {
-        if (moi) {
-            finir();
+        if (moi)
             setErreur(
                 Alerte::messageEchecOu(std::current_exception(), u"Suppression impossible"_s));
-        }
         co_return;
     }
     if (!moi)
@@ -538,8 +533,7 @@ QCoro::Task<> EtatEcriture::supprimer()
     Notifications::shared().poster(Notifications::synchroniserListe, false);
     // A deleted entry has nothing left to save.
     m_modifiable = false;
-    finir();
-    Q_EMIT change();
+    prise->occupation.liberer();
     if (m_env.fermer)
         m_env.fermer();
 }

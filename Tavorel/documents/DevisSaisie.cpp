@@ -48,6 +48,11 @@ DevisSaisie::DevisSaisie(FenetreDevis fenetre, Environnement environnement, QObj
     m_origine = origineCreation ? new OrigineFiche(*origineCreation, this)
                 : m_env.auth    ? new OrigineFiche(*m_env.auth, this)
                                 : new OrigineFiche(Origine{}, this);
+    m_fiche = new FicheEnCours(*m_origine, this);
+    connect(m_fiche, &FicheEnCours::change, this, [this] {
+        Q_EMIT activiteChange();
+        Q_EMIT change();
+    });
     if (m_env.infos)
         m_infos = m_env.infos(m_modele.table);
     if (!m_env.attenteMaj)
@@ -246,13 +251,6 @@ void DevisSaisie::definirLignesLocales(const QList<LigneBrute> &lignes)
     m_lignesLocales = lignes;
     m_lignesTouchees = true;
     Q_EMIT change();
-}
-
-QCoro::Task<> DevisSaisie::nouvelleLigne()
-{
-    if (!creerLigne || creationLigneEnCours)
-        co_return;
-    co_await creerLigne();
 }
 
 QList<Contact> DevisSaisie::contacts() const
@@ -599,22 +597,17 @@ QCoro::Task<> DevisSaisie::proposerParDefaut(QString libelle, QString valeur)
 bool DevisSaisie::disponible() const
 {
     return m_reponse && m_reponse->devis && m_reponse->devis->id() == idDocument() &&
-           !m_enregistrement && m_occupations == 0;
+           !m_enregistrement && !m_fiche->occupe();
 }
 
 DevisSaisie::Occupation DevisSaisie::occuper()
 {
-    ++m_occupations;
-    Q_EMIT activiteChange();
-    Q_EMIT change();
-    QPointer<DevisSaisie> moi(this);
-    return Occupation(nullptr, [moi](void *) {
-        if (!moi)
-            return;
-        --moi->m_occupations;
-        Q_EMIT moi->activiteChange();
-        Q_EMIT moi->change();
-    });
+    return m_fiche->occuper();
+}
+
+bool DevisSaisie::occupe() const
+{
+    return m_fiche->occupe();
 }
 
 void DevisSaisie::definirErreur(const std::optional<QString> &erreur)
@@ -973,7 +966,7 @@ bool DevisSaisie::reglementAutoOffert() const
 
 QCoro::Task<bool> DevisSaisie::allerA(qint64 id)
 {
-    if (id <= 0 || m_enregistrement || m_occupations > 0 || !m_origine->autoriser())
+    if (id <= 0 || m_enregistrement || m_fiche->occupe() || !m_origine->autoriser())
         co_return false;
     QPointer<DevisSaisie> garde(this);
     if (estModifie()) {

@@ -2,14 +2,15 @@
 
 #include "Contact.h"
 #include "LigneBrute.h"
+#include "ModeleDoc.h"
 #include "ModeleVente.h"
 #include "Popups.h"
 #include "commun/FenetresValeurs.h"
 #include "commun/TacheCle.h"
 #include "documents/DevisReponse.h"
 #include "documents/EnteteDevis.h"
+#include "gestion/FicheEnCours.h"
 #include "impression/EnvoiMail.h"
-#include "ModeleDoc.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -121,13 +122,6 @@ public:
     const QList<LigneBrute> &lignesLocales() const { return m_lignesLocales; }
     void definirLignesLocales(const QList<LigneBrute> &lignes);
     const QList<LigneBrute> &lignesOriginales() const { return m_lignesOriginales; }
-    std::optional<qint64> selectionLigne;
-    std::optional<qint64> derniereLigneCreee;
-    bool creationLigneEnCours = false;
-    bool reordonnancement = false;
-    // The line-creation command of the lines area; unset until that library is wired.
-    std::function<QCoro::Task<>()> creerLigne;
-    QCoro::Task<> nouvelleLigne();
 
     // --- Client
     const std::optional<Contact> &clientChoisi() const { return m_clientChoisi; }
@@ -186,9 +180,9 @@ public:
     bool disponible() const;
     // Held by an action that waits or asks before it writes (numbering, type, shipment, print,
     // payment): the record stays busy, so nothing moves the window to another one meanwhile.
-    using Occupation = std::shared_ptr<void>;
+    using Occupation = FicheEnCours::Occupation;
     Occupation occuper();
-    bool occupe() const { return m_occupations > 0; }
+    bool occupe() const;
     const std::optional<QString> &erreur() const { return m_erreur; }
     void definirErreur(const std::optional<QString> &erreur);
     const std::optional<LigneBrute> &calcule() const { return m_calcule; }
@@ -299,7 +293,8 @@ private:
     bool m_enregistrement = false;
     bool m_reglementEnCours = false;
     bool m_impressionEnCours = false;
-    int m_occupations = 0;
+    // The document's record in progress, for its busy state: held by its actions' tokens.
+    FicheEnCours *m_fiche = nullptr;
     bool m_brouillonValide = false;
     Popups m_popups = Popups::vide();
 

@@ -2,6 +2,7 @@
 
 #include "commun/VueIndisponible.h"
 
+#include "TacheDetachee.h"
 #include "commun/Alerte.h"
 #include "commun/Icones.h"
 #include "commun/Raccourcis.h"
@@ -19,10 +20,10 @@
 #include "gestion/EnregistrementsEnVol.h"
 #include "gestion/FermetureFiche.h"
 #include "gestion/OrigineFiche.h"
+#include "gestion/SaisieFigee.h"
 #include "impression/EnvoiMailView.h"
 #include "repertoire/RepertoireViewModel.h"
 #include "session/AuthViewModel.h"
-#include "TacheDetachee.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -458,6 +459,11 @@ void DevisWindow::actualiser()
 
     m_entete->actualiser();
     m_bas->actualiser();
+    // The whole document takes nothing while its save runs: header, lines, foot and carrier.
+    const bool fige = s.enregistrement();
+    if (fige || fige != m_fige)
+        SaisieFigee::appliquer(m_defilement->widget(), fige);
+    m_fige = fige;
     // Every action waits for the record asked for: during a load or a move nothing acts on the
     // document shown before.
     const bool peutImprimer =
@@ -487,13 +493,6 @@ void DevisWindow::actualiser()
     if (bool(t.apercu) != bool(valeurs->traitements() ? valeurs->traitements()->apercu : nullptr) ||
         bool(t.mail) != bool(valeurs->traitements() ? valeurs->traitements()->mail : nullptr))
         valeurs->publierTraitements(t);
-    // Ctrl+N in a document window adds a line once the lines area is there.
-    ValeursFenetre::de(this)->publierNouveauLocal(NouveauLocal{
-        u"Nouvelle ligne"_s,
-        bool(s.creerLigne) && disponible && !s.chargement() && !s.creationLigneEnCours, [moi] {
-            if (moi)
-                moi->m_saisie->nouvelleLigne();
-        }});
 }
 
 void DevisWindow::reglementAuto()

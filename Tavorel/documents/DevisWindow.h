@@ -100,6 +100,7 @@ private:
     QLabel *m_attente = nullptr;
     VueIndisponible *m_indisponible = nullptr;
     bool m_montree = false;
+    bool m_fige = false;
     EnteteDevisVue *m_entete = nullptr;
     BasDevisVue *m_bas = nullptr;
     // The areas whose heights are shared (DispositionDevis), and when the window first showed.

@@ -315,8 +315,8 @@ QWidget *EnteteDevisVue::construireEnteteVente()
             if (moi)
                 co_await moi->m_saisie.rechargerLignesEnregistrees();
         };
-        env.occuper = [moi]() -> std::shared_ptr<void> {
-            return moi ? moi->m_saisie.occuper() : std::shared_ptr<void>();
+        env.occuper = [moi]() -> FicheEnCours::Occupation {
+            return moi ? moi->m_saisie.occuper() : FicheEnCours::Occupation();
         };
         auto *auth = m_saisie.environnement().auth;
         m_geodis =

@@ -1,5 +1,7 @@
 #include "documents/LigneDevisFenetreStore.h"
 
+#include "gestion/ParticipationFermeture.h"
+
 size_t qHash(const FenetreLigneDevis &f, size_t graine)
 {
     return qHashMulti(graine, f.devisId, f.ligneId, f.table.has_value(),
@@ -77,19 +79,22 @@ void LigneDevisFenetreStore::oublier(const FenetreLigneDevis &f)
     m_erreurs.remove(f);
     m_editions.remove(f);
     incrementer();
+    Q_EMIT editionsChange();
 }
 
-void LigneDevisFenetreStore::joindre(const FenetreLigneDevis &f, Edition edition)
+void LigneDevisFenetreStore::joindre(const FenetreLigneDevis &f, ParticipationFermeture *edition)
 {
-    m_editions.insert(f, std::move(edition));
+    m_editions.insert(f, edition);
+    Q_EMIT editionsChange();
 }
 
-QList<LigneDevisFenetreStore::Edition> LigneDevisFenetreStore::editions(qint64 devisId,
-                                                                        const QString &table) const
+QList<ParticipationFermeture *> LigneDevisFenetreStore::editions(qint64 devisId,
+                                                                 const QString &table) const
 {
-    QList<Edition> r;
+    QList<ParticipationFermeture *> r;
     for (auto it = m_editions.cbegin(); it != m_editions.cend(); ++it)
-        if (it.key().devisId == devisId && it.key().table.value_or(QString()) == table)
+        if (it.value() && it.key().devisId == devisId &&
+            it.key().table.value_or(QString()) == table)
             r.append(it.value());
     return r;
 }

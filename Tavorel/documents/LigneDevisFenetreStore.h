@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 
@@ -20,6 +21,8 @@ size_t qHash(const FenetreLigneDevis &f, size_t graine = 0);
 // The application's one store of line-window contexts: the document window files what a line
 // window needs under the window's value before opening it, or marks a line being created. Main
 // thread only; changes are seen through `revision`.
+class ParticipationFermeture;
+
 class LigneDevisFenetreStore : public QObject
 {
     Q_OBJECT
@@ -43,18 +46,6 @@ public:
         std::function<QCoro::Task<>()> apresEnregistrement;
     };
 
-    // What an open line window offers its document window: its edits, its save running, its
-    // save, and its close without saving (a never-saved draft abandoned).
-    struct Edition
-    {
-        std::function<bool()> modifiee;
-        std::function<bool()> enregistrement;
-        std::function<QCoro::Task<bool>()> enregistrer;
-        std::function<void()> fermerSansEnregistrer;
-        // The window's own close (its guard asks first when its line is modified).
-        std::function<void()> fermer;
-    };
-
     explicit LigneDevisFenetreStore(QObject *parent = nullptr);
 
     int revision() const { return m_revision; }
@@ -73,14 +64,17 @@ public:
 
     std::optional<Contexte> contexte(const FenetreLigneDevis &f) const;
 
-    // The open line window of `f` files what it offers; forgotten with it.
-    void joindre(const FenetreLigneDevis &f, Edition edition);
+    // The open line window of `f` files what it offers its document window (its edits, its
+    // save, its close without saving, its close); forgotten with it.
+    void joindre(const FenetreLigneDevis &f, ParticipationFermeture *edition);
     // The open line windows of the document `devisId` of kind `table`.
-    QList<Edition> editions(qint64 devisId, const QString &table) const;
+    QList<ParticipationFermeture *> editions(qint64 devisId, const QString &table) const;
     std::optional<QString> erreur(const FenetreLigneDevis &f) const;
 
 Q_SIGNALS:
     void revisionChange(int revision);
+    // A line window filed or withdrew what it offers.
+    void editionsChange();
 
 private:
     void incrementer();
@@ -89,5 +83,5 @@ private:
     QHash<FenetreLigneDevis, Contexte> m_contextes;
     QSet<FenetreLigneDevis> m_chargements;
     QHash<FenetreLigneDevis, QString> m_erreurs;
-    QHash<FenetreLigneDevis, Edition> m_editions;
+    QHash<FenetreLigneDevis, QPointer<ParticipationFermeture>> m_editions;
 };

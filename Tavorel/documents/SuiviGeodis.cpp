@@ -117,7 +117,7 @@ QCoro::Task<> SuiviGeodis::confirmer(QString action)
         co_return;
     QPointer<SuiviGeodis> moi(this);
     const qint64 commande = m_commande;
-    const auto occupation = m_env.occuper ? m_env.occuper() : std::shared_ptr<void>();
+    const auto occupation = m_env.occuper ? m_env.occuper() : FicheEnCours::Occupation();
     definirEnCours(true);
     std::optional<GeodisEtat> verification;
     try {
@@ -164,7 +164,7 @@ QCoro::Task<> SuiviGeodis::supprimer()
     // The order whose request the user deletes, taken before the question.
     const Origine origine = m_origine;
     const qint64 commande = m_commande;
-    const auto occupation = m_env.occuper ? m_env.occuper() : std::shared_ptr<void>();
+    const auto occupation = m_env.occuper ? m_env.occuper() : FicheEnCours::Occupation();
     QPointer<SuiviGeodis> moi(this);
     const QString message = u"Supprimer la demande d'envoi ?"_s;
     const QString bouton = u"Supprimer"_s;

@@ -3,6 +3,7 @@
 #include "documents/GeodisService.h"
 
 #include "commun/TacheCle.h"
+#include "gestion/FicheEnCours.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -27,7 +28,7 @@ public:
         // Run after a change of the shipment: the window reloads the document.
         std::function<QCoro::Task<>()> apresModification;
         // Held while a question is asked: the window stays on the document asked about.
-        std::function<std::shared_ptr<void>()> occuper;
+        std::function<FicheEnCours::Occupation()> occuper;
     };
 
     SuiviGeodis(QString table, Environnement environnement, QObject *parent = nullptr);

@@ -400,18 +400,12 @@ QCoro::Task<bool> ModeleEdition::enregistrer(bool copie, bool fermer)
     try {
         co_await sauver(envoi->prise.origine, doc);
     } catch (...) {
-        if (moi) {
+        if (moi)
             moi->definirErreur(message(std::current_exception(), u"Modèle non enregistré"_s));
-            moi->finir();
-        }
         co_return false;
     }
-    if (!moi)
+    if (!moi || !toujours(envoi->prise))
         co_return false;
-    if (!toujours(envoi->prise)) {
-        finir();
-        co_return false;
-    }
     ModeleDoc stocke = doc;
     for (const ModeleDoc &m : ModeleService::shared().modeles())
         if (m.id == doc.id) {
@@ -427,7 +421,8 @@ QCoro::Task<bool> ModeleEdition::enregistrer(bool copie, bool fermer)
         marquerEnregistre(*envoi, stocke);
         Q_EMIT modeleChange();
     }
-    finir();
+    // Free before the close it may ask for.
+    envoi->prise.occupation.liberer();
     suivreCleDonnees();
     const bool propre = !estModifie();
     if (fermer && propre)
@@ -456,18 +451,14 @@ QCoro::Task<> ModeleEdition::supprimerModele()
     const bool oui = co_await confirmer(libelle);
     if (!moi)
         co_return;
-    if (!oui || !toujours(*prise) || !autoriser()) {
-        finir();
+    if (!oui || !toujours(*prise) || !autoriser())
         co_return;
-    }
     if (m_stocke) {
         try {
             co_await ModeleService::shared().supprimer(prise->origine, prise->code);
         } catch (...) {
-            if (moi) {
+            if (moi)
                 moi->definirErreur(message(std::current_exception(), u"Suppression impossible"_s));
-                moi->finir();
-            }
             co_return;
         }
         if (!moi)
@@ -475,7 +466,7 @@ QCoro::Task<> ModeleEdition::supprimerModele()
     }
     // Never stored, or deleted: nothing left to save, the window closes without a question.
     installerModele(modele(), false);
-    finir();
+    prise->occupation.liberer();
     Q_EMIT fermetureDemandee();
 }
 
@@ -510,16 +501,12 @@ QCoro::Task<> ModeleEdition::basculerDefaut(bool defaut)
             }
         }
     } catch (...) {
-        if (moi) {
+        if (moi)
             moi->definirErreur(message(std::current_exception(), u"Modèle non enregistré"_s));
-            moi->finir();
-        }
         co_return;
     }
-    if (!toujours(envoi->prise)) {
-        finir();
+    if (!toujours(envoi->prise))
         co_return;
-    }
     ModeleDoc stocke = copie;
     for (const ModeleDoc &m : service.modeles())
         if (m.id == copie.id) {
@@ -536,7 +523,6 @@ QCoro::Task<> ModeleEdition::basculerDefaut(bool defaut)
     }
     definirErreur(std::nullopt);
     Q_EMIT modeleChange();
-    finir();
 }
 
 QCoro::Task<> ModeleEdition::apercuPDF()

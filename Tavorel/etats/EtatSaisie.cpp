@@ -398,12 +398,12 @@ QCoro::Task<> EtatSaisie::changerTable(QString table)
     if (!editable() || (table == etat().base && etat().colonnes.isEmpty()))
         co_return;
     // The report the question is about: another one installed meanwhile is not dropped.
-    const quint64 installe = installation();
+    const Prise releve = this->releve();
     if (estModifie() && !etat().colonnes.isEmpty()) {
         if (!m_env.confirmerAbandon)
             co_return;
         auto confirmer = m_env.confirmerAbandon;
-        if (!co_await confirmer(etat().nom) || !moi || installation() != installe || !editable())
+        if (!co_await confirmer(etat().nom) || !moi || !installee(releve) || !editable())
             co_return;
     }
     installerEtat(EtatSpec::nouveau(table), false);
@@ -616,20 +616,16 @@ QCoro::Task<bool> EtatSaisie::enregistrer(bool copie, bool fermer)
     try {
         etats = co_await EtatService::shared().enregistrer(envoi->prise.origine, s);
     } catch (...) {
-        if (moi) {
+        if (moi)
             moi->definirErreur(message(std::current_exception(), u"État non enregistré"_s));
-            moi->finir();
-        }
         co_return false;
     }
     if (!moi)
         co_return false;
     m_etats = etats;
     Q_EMIT listeChange();
-    if (!toujours(envoi->prise)) {
-        finir();
+    if (!toujours(envoi->prise))
         co_return false;
-    }
     EtatSpec stocke = s;
     for (const EtatSpec &e : std::as_const(etats))
         if (e.id == s.id)
@@ -650,7 +646,8 @@ QCoro::Task<bool> EtatSaisie::enregistrer(bool copie, bool fermer)
         m_stocke = true;
         marquerEnregistre(*envoi, stocke);
     }
-    finir();
+    // Free before the preview it starts again and the close it may ask for.
+    envoi->prise.occupation.liberer();
     installerLignes();
     Q_EMIT etatChange();
     relancerApercu();
@@ -675,18 +672,14 @@ QCoro::Task<> EtatSaisie::supprimer()
     if (!moi)
         co_return;
     // The session may have moved while the question was open.
-    if (!oui || !toujours(*prise) || !m_origine.autoriser()) {
-        finir();
+    if (!oui || !toujours(*prise) || !m_origine.autoriser())
         co_return;
-    }
     QList<EtatSpec> etats;
     try {
         etats = co_await EtatService::shared().supprimer(prise->origine, prise->code);
     } catch (...) {
-        if (moi) {
+        if (moi)
             moi->definirErreur(message(std::current_exception(), u"Suppression impossible"_s));
-            moi->finir();
-        }
         co_return;
     }
     if (!moi)
@@ -698,7 +691,7 @@ QCoro::Task<> EtatSaisie::supprimer()
         nouveau.id = uuid();
         installerEtat(nouveau, false);
     }
-    finir();
+    prise->occupation.liberer();
     Q_EMIT listeChange();
     Q_EMIT etatChange();
 }

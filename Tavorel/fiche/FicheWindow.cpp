@@ -74,20 +74,6 @@ QString messageEnregistrement(std::exception_ptr e)
     }
 }
 
-// Marks the record busy for one user action; the action ends with the guard.
-struct Occupation
-{
-    QPointer<FicheEnCours> fiche;
-    explicit Occupation(FicheEnCours &f) : fiche(&f) {}
-    Occupation(const Occupation &) = delete;
-    Occupation &operator=(const Occupation &) = delete;
-    ~Occupation()
-    {
-        if (fiche)
-            fiche->finir();
-    }
-};
-
 QCoro::Task<> enregistrerPuisFermer(QPointer<FicheWindow> fenetre, Contact contact)
 {
     if (!fenetre)
@@ -919,7 +905,6 @@ QCoro::Task<bool> FicheWindow::enregistrer(Contact contact, bool fermer)
     const std::optional<FicheEnCours::Prise> prise = m_fiche->commencer();
     if (!prise)
         co_return false;
-    const Occupation occupation(*m_fiche);
     const QMap<QString, QString> envoye = edition->valeurs();
     const QMap<QString, QString> identificationEnvoyee = edition->valeursIdentification();
     InfosEdition::Instantane infosEnvoyees = infos ? infos->prendre() : InfosEdition::Instantane{};

@@ -7,7 +7,6 @@
 #include "commun/RegistreFenetres.h"
 #include "commun/TexteEnClair.h"
 #include "fiche/FicheEdition.h"
-#include "fiche/OrigineQuittee.h"
 #include "fiche/SousListeView.h"
 #include "gestion/BoutonAere.h"
 #include "gestion/EnregistrementsEnVol.h"
@@ -211,7 +210,7 @@ PageFiche::PageFiche(Entrees entrees, QWidget *parent)
     droite->addWidget(m_photo);
     droite->addStretch(1);
     boutons->ajouter = [this] {
-        if (!origineQuittee(m_e.origine))
+        if (!SessionCourante::shared().quittee(m_e.origine))
             RegistreFenetres::shared().ouvrir(
                 FenetreNouvelleFicheRepertoire{QUuid::createUuid(), m_e.contact.id});
     };
@@ -280,7 +279,7 @@ PageFiche::PageFiche(Entrees entrees, QWidget *parent)
 
 void PageFiche::ouvrirFiche(qint64 id)
 {
-    if (!origineQuittee(m_e.origine))
+    if (!SessionCourante::shared().quittee(m_e.origine))
         RegistreFenetres::shared().ouvrir(FenetreFicheContact{id});
 }
 
@@ -814,8 +813,8 @@ QCoro::Task<> PageFiche::mettreALaCorbeille(QSet<qint64> ids)
     // Taken at the click: the record window's origin, else the session's while it is the
     // directory's company. The record window says why nothing is sent while it is elsewhere.
     const std::optional<Origine> origine =
-        m_e.origine ? m_e.origine : SessionCourante::shared().origineDe(societe().value_or(0));
-    if (!origine || SessionCourante::shared().motifRefus(*origine))
+        SessionCourante::shared().origineOu(m_e.origine, societe().value_or(0));
+    if (!origine || SessionCourante::shared().quittee(origine))
         co_return;
     QPointer<PageFiche> moi(this);
     QPointer<RepertoireViewModel> repertoire(m_e.repertoire);

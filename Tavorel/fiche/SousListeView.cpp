@@ -6,7 +6,6 @@
 #include "commun/RegistreFenetres.h"
 #include "commun/TexteEnClair.h"
 #include "fiche/EditeurAdresse.h"
-#include "fiche/OrigineQuittee.h"
 #include "gestion/EnregistrementsEnVol.h"
 #include "infos/BoutonsListe.h"
 #include "listes/ColonneSpec.h"
@@ -121,10 +120,9 @@ SousListeView::SousListeView(Origine origine, qint64 contactId, QString quoi, QS
 SousListeView::SousListeView(std::optional<Origine> origine, qint64 societe, qint64 contactId,
                              QString quoi, QString titre,
                              std::optional<SousListeReponse> prechargee, QWidget *parent)
-    : QWidget(parent),
-      m_origine(origine ? std::move(origine) : SessionCourante::shared().origineDe(societe)),
-      m_societe(societe), m_contactId(contactId),
-      m_quoi(std::move(quoi)), m_titre(std::move(titre)), m_prechargee(std::move(prechargee))
+    : QWidget(parent), m_origine(SessionCourante::shared().origineOu(origine, societe)),
+      m_societe(societe), m_contactId(contactId), m_quoi(std::move(quoi)),
+      m_titre(std::move(titre)), m_prechargee(std::move(prechargee))
 {
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(12, 12, 12, 12);
@@ -358,7 +356,7 @@ void SousListeView::afficher()
 
 void SousListeView::ajouter()
 {
-    if (origineQuittee(m_origine))
+    if (SessionCourante::shared().quittee(m_origine))
         return;
     if (m_quoi == u"agenda")
         RegistreFenetres::shared().ouvrir(FenetreAgenda{0, QUuid::createUuid(), m_contactId});
@@ -514,7 +512,7 @@ void SousListeView::choisir(const QSet<qint64> &ids)
 
 void SousListeView::ouvrir(const QSet<qint64> &ids)
 {
-    if (ids.isEmpty() || origineQuittee(m_origine))
+    if (ids.isEmpty() || SessionCourante::shared().quittee(m_origine))
         return;
     if (m_quoi == u"adresses") {
         if (const auto e = editionAdresse(ids))

@@ -343,7 +343,6 @@ QCoro::Task<bool> EtatFilm::enregistrer(Suite suite)
     if (echec) {
         m_enregistrement = false;
         m_erreur = echec;
-        finir();
         co_return false;
     }
     m_erreur.reset();
@@ -363,7 +362,8 @@ QCoro::Task<bool> EtatFilm::enregistrer(Suite suite)
             co_return true;
     }
     m_enregistrement = false;
-    finir();
+    // The close guard lets a record go only once it is free.
+    s->prise.occupation.liberer();
     if (fermer && m_env.fermer)
         m_env.fermer();
     co_return true;
@@ -405,8 +405,11 @@ QCoro::Task<> EtatFilm::envoyerFichierAffiche(QString chemin)
     co_await std::move(envoi);
 }
 
-QCoro::Task<> EtatFilm::deposerAffiche(Prise prise, Preparation preparation)
+QCoro::Task<> EtatFilm::deposerAffiche(Prise prisePassee, Preparation preparation)
 {
+    // The snapshot in a local: a parameter outlives the coroutine's end (its frame goes after
+    // the caller resumed), and the record would stay busy meanwhile.
+    const Prise prise = std::move(prisePassee);
     QPointer<EtatFilm> moi(this);
     m_afficheEnCours = true;
     Q_EMIT change();
@@ -462,15 +465,11 @@ QCoro::Task<> EtatFilm::supprimerAffiche()
         const bool oui = co_await std::move(question);
         if (!moi)
             co_return;
-        if (!oui) {
-            finir();
+        if (!oui)
             co_return;
-        }
     }
-    if (!toujours(*prise)) {
-        finir();
+    if (!toujours(*prise))
         co_return;
-    }
     m_afficheEnCours = true;
     Q_EMIT change();
     std::optional<FilmReponse> reponse;
@@ -498,7 +497,7 @@ void EtatFilm::terminerAffiche(std::optional<QString> echec)
 {
     m_afficheEnCours = false;
     m_erreur = std::move(echec);
-    finir();
+    Q_EMIT change();
 }
 
 #include "moc_EtatFilm.cpp"

@@ -34,13 +34,13 @@ QHash<QString, Chargement> &chargements()
 
 QCoro::Task<std::optional<NomsFilms>> charger(Origine origine, QString champ)
 {
-    if (SessionCourante::shared().motifRefus(origine))
+    if (SessionCourante::shared().quittee(origine))
         co_return std::nullopt;
     const QString nom = ListeService::cleListe(origine.societe, u"Films"_s);
     QCoro::Task<std::optional<ListeSnapshot>> t = CacheStore::shared().lire<ListeSnapshot>(nom);
     std::optional<ListeSnapshot> liste = co_await std::move(t);
     // The snapshot read may belong to a session that came meanwhile.
-    if (!liste || SessionCourante::shared().motifRefus(origine))
+    if (!liste || SessionCourante::shared().quittee(origine))
         co_return std::nullopt;
     QFuture<NomsFilms> f = QtConcurrent::run([table = liste->lignes, champ] {
         QStringList textes;

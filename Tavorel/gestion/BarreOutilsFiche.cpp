@@ -4,6 +4,7 @@
 #include "commun/Icones.h"
 #include "commun/IndicateurActivite.h"
 #include "commun/ValeursFocalisees.h"
+#include "gestion/SaisieFigee.h"
 #include "gestion/SeparationBarre.h"
 
 #include <QAction>
@@ -176,6 +177,10 @@ void BarreOutilsFiche::actualiser()
     label.opacite = m_enCours ? 0 : 1;
     m_enregistrer->definirLabel(label);
     m_indicateur->setVisible(m_enCours);
+
+    // The record's other actions wait for its save as its form does.
+    SaisieFigee::appliquer(m_zoneActions, m_enCours);
+    SaisieFigee::appliquer(m_zoneImpression, m_enCours);
 
     const bool impression = m_impression;
     m_sepImpression->setVisible(impression);

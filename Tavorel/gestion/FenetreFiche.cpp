@@ -31,6 +31,17 @@ QCoro::Task<> enregistrerEtFermer(std::function<QCoro::Task<bool>(bool)> enregis
 
 } // namespace
 
+QCoro::Task<bool>
+FenetreFiche::enregistrerPourFermer(QPointer<FenetreFiche> fenetre,
+                                    std::function<QCoro::Task<bool>()> enregistrer)
+{
+    QCoro::Task<bool> tache = enregistrer();
+    const bool ok = co_await std::move(tache);
+    if (ok && fenetre)
+        fenetre->m_relire = true;
+    co_return ok;
+}
+
 FenetreFiche::FenetreFiche(Cadre cadre, QWidget *parent)
     : QWidget(parent), m_cadre(std::move(cadre)), m_controleur(new ControleurFermetureFiche(this))
 {}
@@ -96,10 +107,28 @@ void FenetreFiche::lier(FicheEnCours &fiche, Operations operations)
     const auto enregistrer = m_operations.enregistrer;
     m_controleur->modifiee = [f] { return f && f->modifiee(); };
     m_controleur->enregistrement = [f] { return f && f->occupe(); };
-    if (m_operations.enregistrerAvantFermeture)
-        m_controleur->enregistrer = m_operations.enregistrerAvantFermeture;
-    else
+    if (m_operations.enregistrerAvantFermeture) {
+        QPointer<FenetreFiche> moi(this);
+        const auto avantFermeture = m_operations.enregistrerAvantFermeture;
+        m_controleur->enregistrer = [moi, avantFermeture] {
+            return enregistrerPourFermer(moi, avantFermeture);
+        };
+        // That save reads nothing again, the window being about to go; when it stays (a part's
+        // save failed, the close was given up), the record is read again as after any save
+        // that keeps the window, or the next one would go with the stamp of before.
+        connect(m_controleur, &ControleurFermetureFiche::demandeTerminee, this,
+                [this](bool fermee) {
+                    const bool relire = std::exchange(m_relire, false);
+                    if (fermee || !relire || !m_fiche || !m_fiche->disponible() ||
+                        m_fiche->modifiee() || !m_operations.charger)
+                        return;
+                    const qint64 id = m_fiche->id();
+                    m_fiche->deplacer(id);
+                    m_operations.charger(id);
+                });
+    } else {
         m_controleur->enregistrer = [enregistrer] { return enregistrer(false); };
+    }
     m_controleur->nePasEnregistrer = [f] {
         if (f)
             f->abandonner();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -79,6 +80,9 @@ protected:
     void actualiserCadre();
 
 private:
+    static QCoro::Task<bool> enregistrerPourFermer(QPointer<FenetreFiche> fenetre,
+                                                   std::function<QCoro::Task<bool>()> enregistrer);
+
     Cadre m_cadre;
     Operations m_operations;
     FicheEnCours *m_fiche = nullptr;
@@ -87,4 +91,6 @@ private:
     QStackedWidget *m_pages = nullptr;
     QLabel *m_indisponible = nullptr;
     QLabel *m_erreur = nullptr;
+    // The close guard's save went through: read the record again if the window stays.
+    bool m_relire = false;
 };

@@ -43,9 +43,39 @@ std::optional<FicheEnCours::Prise> FicheEnCours::commencer()
         return std::nullopt;
     if (!m_origine->autoriser())
         return std::nullopt;
+    Prise p = releve();
+    p.occupation = occuper();
+    return p;
+}
+
+FicheEnCours::Occupation FicheEnCours::occuper()
+{
     ++m_occupe;
+    Occupation o;
+    o.m_jeton = std::make_shared<Occupation::Jeton>();
+    o.m_jeton->fiche = this;
     Q_EMIT change();
-    return Prise{m_origine->valeur(), m_id, m_code, m_installation};
+    return o;
+}
+
+FicheEnCours::Prise FicheEnCours::releve() const
+{
+    return Prise{m_origine->valeur(), m_id, m_code, m_installation, {}};
+}
+
+FicheEnCours::Occupation::Jeton::~Jeton()
+{
+    if (fiche)
+        fiche->relacher();
+}
+
+void FicheEnCours::Occupation::liberer() const
+{
+    if (!m_jeton)
+        return;
+    const QPointer<FicheEnCours> f = std::exchange(m_jeton->fiche, nullptr);
+    if (f)
+        f->relacher();
 }
 
 bool FicheEnCours::toujours(const Prise &prise, bool signaler)
@@ -56,7 +86,7 @@ bool FicheEnCours::toujours(const Prise &prise, bool signaler)
     return meme;
 }
 
-void FicheEnCours::finir()
+void FicheEnCours::relacher()
 {
     if (m_occupe > 0)
         --m_occupe;

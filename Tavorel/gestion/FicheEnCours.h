@@ -4,8 +4,10 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -17,23 +19,45 @@ class OrigineFiche;
 //
 // A user action (save, delete, duplicate, upload, confirm…) takes its `Prise` before its first
 // wait (`commencer`, or `prendre` for the values too) and sends only that; after a wait it checks
-// `toujours` (the same install) before it goes on, else refuses with the window's line. A
-// question asked back by the server re-sends the same snapshot. Success marks the snapshot saved,
-// never the values as they are now: what was typed during the save stays an edit. Moving to
-// another record marks it not ready before the load begins; "Ne pas enregistrer" first takes the
-// values back to the loaded ones. The action's coroutine goes to `lancer`: it is kept until it
-// ends and quitting waits for it.
+// `toujours` (the same install) before it goes on, else refuses with the window's line. The
+// snapshot holds the record busy (its `Occupation`) until the action lets the last copy of it
+// go, whichever way it ends. A question asked back by the server re-sends the same snapshot.
+// Success marks the snapshot saved, never the values as they are now: what was typed during the
+// save stays an edit. Moving to another record marks it not ready before the load begins; "Ne pas
+// enregistrer" first takes the values back to the loaded ones. The action's coroutine goes to
+// `lancer`: it is kept until it ends and quitting waits for it.
 class FicheEnCours : public QObject
 {
     Q_OBJECT
 
 public:
+    // The record busy while a copy of this lives; it ends by itself with the last one. `liberer`
+    // ends it at once for every copy: before what needs the record free (closing the window).
+    class Occupation
+    {
+    public:
+        Occupation() = default;
+        explicit operator bool() const { return m_jeton && m_jeton->fiche; }
+        void liberer() const;
+
+    private:
+        friend class FicheEnCours;
+        struct Jeton
+        {
+            QPointer<FicheEnCours> fiche;
+            ~Jeton();
+        };
+        std::shared_ptr<Jeton> m_jeton;
+    };
+
     struct Prise
     {
         Origine origine;
         qint64 id = 0;
         QString code;
         quint64 installation = 0;
+        // Empty for a record only looked at (`releve`).
+        Occupation occupation;
     };
 
     explicit FicheEnCours(OrigineFiche &origine, QObject *parent = nullptr);
@@ -72,12 +96,18 @@ public:
 
     // A user action starts on the record as it is: none (and the refusal shown through the
     // origin) when the record is not installed, another action runs, or the session left the
-    // window's origin. Busy until `finir`.
+    // window's origin. Busy while the snapshot (or a copy) lives.
     std::optional<Prise> commencer();
+    // Busy for an action that takes no snapshot (a question on the record, a shipment request).
+    Occupation occuper();
+    // The record as installed now, without making it busy: what a question asked about it
+    // checks with `toujours` once answered.
+    Prise releve() const;
     // The action's record is still the one installed; otherwise emits `refus` with the
     // window's line when `signaler`.
     bool toujours(const Prise &prise, bool signaler = true);
-    void finir();
+    // The same install, ready or not (a reload after the save runs).
+    bool installee(const Prise &prise) const { return prise.installation == m_installation; }
 
     // Keeps the action's coroutine until it ends (see EnregistrementsEnVol).
     void lancer(QCoro::Task<> action);
@@ -91,6 +121,8 @@ protected:
     void installe(qint64 id, const QString &code);
 
 private:
+    void relacher();
+
     OrigineFiche *m_origine;
     qint64 m_id = 0;
     QString m_code;
@@ -159,7 +191,7 @@ public:
     // edits made since it was taken stay edits. Nothing when another record is installed.
     void marquerEnregistre(const Instantane &s, std::optional<V> recu = std::nullopt)
     {
-        if (s.prise.installation != installation())
+        if (!installee(s.prise))
             return;
         const V nouveau = recu ? *recu : s.valeurs;
         if (m_v == s.valeurs)

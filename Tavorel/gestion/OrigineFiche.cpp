@@ -1,5 +1,6 @@
 #include "gestion/OrigineFiche.h"
 
+#include "commun/Alerte.h"
 #include "session/AuthViewModel.h"
 
 #include "SessionCourante.h"
@@ -60,6 +61,21 @@ QLabel *OrigineFiche::bandeau(QWidget *parent)
     // The reason can change while the window stays refused (another company, then a logout).
     connect(&SessionCourante::shared(), &SessionCourante::change, l, montrer);
     return l;
+}
+
+QCoro::Task<bool> OrigineFiche::refuser(Origine origine, QString titre, QPointer<QWidget> fenetre)
+{
+    const std::optional<QString> motif = SessionCourante::shared().motifRefus(origine);
+    if (!motif)
+        co_return false;
+    if (fenetre) {
+        Alerte::Question q;
+        q.titre = titre;
+        q.message = *motif;
+        QCoro::Task<int> alerte = Alerte::demander(q, fenetre);
+        co_await std::move(alerte);
+    }
+    co_return true;
 }
 
 #include "moc_OrigineFiche.cpp"

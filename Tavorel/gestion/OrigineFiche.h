@@ -2,7 +2,9 @@
 
 #include "Origine.h"
 
+#include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
@@ -45,6 +47,11 @@ public:
     // A line for the window that shows the reason while the session is elsewhere, hidden
     // otherwise (red, plain text).
     QLabel *bandeau(QWidget *parent);
+
+    // For what holds an origin but no window of its own (ids chosen in a list): true once the
+    // session has left `origine`, the caller then sends nothing; the reason is told in an alert
+    // titled `titre`, window-modal to `fenetre`, and awaited.
+    static QCoro::Task<bool> refuser(Origine origine, QString titre, QPointer<QWidget> fenetre);
 
 Q_SIGNALS:
     // The session moved to or from the window's origin.

@@ -1,16 +1,16 @@
 #include "gestion/SaisieFigee.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QRadioButton>
 #include <QTextEdit>
 
 namespace {
@@ -49,15 +49,19 @@ void ecrireSeule(QWidget *w, bool lecture)
         t->setReadOnly(lecture);
 }
 
-// The controls that take typing or a click that edits a value: text fields (and a value box the
-// user can select text in, shown as a field), boxes and menus.
+constexpr const char *marqueLibre = "saisieFigeeLibre";
+
+// The controls that take typing or act on a click or a key: text fields (and a value box the
+// user can select text in, shown as a field), boxes, menus and buttons, but for the ones left
+// free (the cancel of what runs).
 bool saisissable(QWidget *w, bool *texte)
 {
     bool lecture = false;
     *texte = lireSeule(w, &lecture);
-    if (*texte || qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w) ||
-        qobject_cast<QComboBox *>(w))
+    if (*texte || qobject_cast<QComboBox *>(w))
         return true;
+    if (qobject_cast<QAbstractButton *>(w))
+        return !w->property(marqueLibre).toBool();
     const auto *l = qobject_cast<QLabel *>(w);
     return l && (l->textInteractionFlags() & Qt::TextSelectableByMouse);
 }
@@ -77,6 +81,9 @@ public:
             g = new Garde(QCoreApplication::instance());
         return *g;
     }
+
+    // The control that had the keyboard in each frozen window, given back at the thaw.
+    QHash<QWidget *, QPointer<QWidget>> focus;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
@@ -154,12 +161,40 @@ void vue(QAbstractItemView *v, bool figee)
     }
 }
 
+// While frozen, the keyboard rests on the window itself: a key typed into the control that had
+// it, or the one Qt hands it to when that control turns off, would press a button or open a
+// menu of a record that takes nothing.
+void garderClavier(QWidget *formulaire, bool figee)
+{
+    QWidget *fenetre = formulaire->window();
+    QHash<QWidget *, QPointer<QWidget>> &focus = Garde::instance().focus;
+    if (figee) {
+        QWidget *f = fenetre->focusWidget();
+        if (!f || f == fenetre || (f != formulaire && !formulaire->isAncestorOf(f)))
+            return;
+        focus.insert(fenetre, f);
+        fenetre->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // Several parts of a window thaw one after the other: the control comes back with its own.
+    const auto it = focus.find(fenetre);
+    if (it == focus.end() || (it.value() && !formulaire->isAncestorOf(it.value())))
+        return;
+    const QPointer<QWidget> f = focus.take(fenetre);
+    if (f && f->isEnabled() && f->isVisibleTo(fenetre) &&
+        (!fenetre->focusWidget() || fenetre->focusWidget() == fenetre))
+        f->setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace
 
 void SaisieFigee::appliquer(QWidget *formulaire, bool figee)
 {
     if (!formulaire)
         return;
+    // Before the controls turn off: Qt would give the keyboard to the next one still on.
+    if (figee)
+        garderClavier(formulaire, true);
     for (QWidget *w : formulaire->findChildren<QWidget *>()) {
         bool texte = false;
         if (saisissable(w, &texte)) {
@@ -171,6 +206,13 @@ void SaisieFigee::appliquer(QWidget *formulaire, bool figee)
             vue(v, figee);
         }
     }
+    if (!figee)
+        garderClavier(formulaire, false);
+}
+
+void SaisieFigee::laisserLibre(QWidget *w)
+{
+    w->setProperty(marqueLibre, true);
 }
 
 bool SaisieFigee::figee(const QWidget *w)

@@ -80,7 +80,8 @@ InfosEdition::InfosEdition(QString table, QObject *parent)
 }
 
 InfosEdition::InfosEdition(QString table, Origine origine, QObject *parent)
-    : QObject(parent), m_table(std::move(table)), m_origine(std::move(origine))
+    : QObject(parent), m_table(std::move(table)), m_origine(origine),
+      m_origineLue(std::move(origine))
 {}
 
 QString InfosEdition::nombreFrancais(double d)
@@ -124,7 +125,7 @@ QCoro::Task<> InfosEdition::charger(qint64 societe, qint64 id)
         co_return;
     m_societe = societe;
     m_id = id;
-    m_origineLue = SessionCourante::shared().origineDe(societe);
+    m_origineLue = SessionCourante::shared().origineOu(m_origine, societe);
     QPointer<InfosEdition> moi(this);
     QCoro::Task<std::optional<InfosReponse>> lecture = lire(societe, id);
     const std::optional<InfosReponse> reponse = co_await std::move(lecture);
@@ -293,8 +294,7 @@ QCoro::Task<> InfosEdition::enregistrer()
 
 InfosEdition::Instantane InfosEdition::prendre() const
 {
-    return {m_origine ? m_origine : m_origineLue, m_societe, m_id, m_installation, changements(),
-            m_valeurs, m_multiples};
+    return {m_origineLue, m_societe, m_id, m_installation, changements(), m_valeurs, m_multiples};
 }
 
 QCoro::Task<> InfosEdition::enregistrer(Instantane instantane)

@@ -52,7 +52,11 @@ public:
     InfosEdition(QString table, Origine origine, QObject *parent = nullptr);
 
     // The origin of the window that hosts the box; without one, the company given to charger().
-    void definirOrigine(const Origine &origine) { m_origine = origine; }
+    void definirOrigine(const Origine &origine)
+    {
+        m_origine = origine;
+        m_origineLue = origine;
+    }
     const std::optional<Origine> &origine() const { return m_origine; }
 
     const QString &table() const { return m_table; }
@@ -125,8 +129,8 @@ private:
     std::optional<LigneBrute> m_donnees;
     QString m_infosBrutes;
     std::optional<Origine> m_origine;
-    // Without a window's origin: the session the record was loaded under, when it was the
-    // record's company. A save goes there or nowhere.
+    // Where a save goes, or nowhere: the window's origin, else the session the record was
+    // loaded under while it was the record's company.
     std::optional<Origine> m_origineLue;
     qint64 m_societe = 0;
     qint64 m_id = 0;

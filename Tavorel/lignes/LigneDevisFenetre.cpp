@@ -13,6 +13,7 @@
 #include "gestion/EnregistrementsEnVol.h"
 #include "gestion/FermetureFiche.h"
 #include "gestion/OrigineFiche.h"
+#include "gestion/ParticipationFermeture.h"
 
 #include "SessionCourante.h"
 
@@ -150,12 +151,14 @@ LigneDevisFenetre::LigneDevisFenetre(FenetreLigneDevis valeur, LigneDevisFenetre
     setCentralWidget(centre);
     new FermetureFiche(*m_garde, m_faces);
 
-    // What the document's window asks of this one when it closes.
-    LigneDevisFenetreStore::Edition edition;
-    edition.modifiee = m_garde->modifiee;
-    edition.enregistrement = m_garde->enregistrement;
-    edition.enregistrer = m_garde->enregistrer;
-    edition.fermerSansEnregistrer = [moi] {
+    // What the document's window asks of this one when it closes: a part of that window,
+    // attached to it by its lines area, not a child of it (nor of this window, whose own guard
+    // would ask it).
+    m_edition = new ParticipationFermeture(&store);
+    m_edition->modifiee = m_garde->modifiee;
+    m_edition->enregistrement = m_garde->enregistrement;
+    m_edition->enregistrer = m_garde->enregistrer;
+    m_edition->abandonner = [moi] {
         if (!moi)
             return;
         // Answered by the document's guard already: this window's own does not ask again.
@@ -167,11 +170,11 @@ LigneDevisFenetre::LigneDevisFenetre(FenetreLigneDevis valeur, LigneDevisFenetre
         moi->m_fermeture = true;
         moi->close();
     };
-    edition.fermer = [moi] {
+    m_edition->fermer = [moi] {
         if (moi)
             moi->close();
     };
-    store.joindre(m_valeur, std::move(edition));
+    store.joindre(m_valeur, m_edition);
 
     connect(&store, &LigneDevisFenetreStore::revisionChange, this, &LigneDevisFenetre::suivreStore);
     suivreStore();
@@ -186,6 +189,7 @@ LigneDevisFenetre::~LigneDevisFenetre()
         disconnect(m_store, nullptr, this, nullptr);
         m_store->oublier(m_valeur);
     }
+    delete m_edition.data();
 }
 
 int LigneDevisFenetre::face() const

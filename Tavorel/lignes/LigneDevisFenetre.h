@@ -16,6 +16,7 @@ class QToolButton;
 
 class BarreOutilsFiche;
 class ControleurFermetureFiche;
+class ParticipationFermeture;
 class LigneDevisEditeur;
 class LigneDevisForm;
 class QLabel;
@@ -87,6 +88,8 @@ private:
     FenetreLigneDevis m_valeur;
     QPointer<LigneDevisFenetreStore> m_store;
     ControleurFermetureFiche *m_garde = nullptr;
+    // What this window offers its document window's close guard.
+    QPointer<ParticipationFermeture> m_edition;
     BarreOutilsFiche *m_barre = nullptr;
     QToolButton *m_scripts = nullptr;
     QStackedWidget *m_faces = nullptr;

@@ -105,7 +105,6 @@ LignesEtat::LignesEtat(DevisSaisie &saisie, Environnement environnement, QObject
       m_documentSuivi(saisie.idDocument()), m_store(saisie.environnement().lignes)
 {
     chargerLargeurs();
-    QPointer<LignesEtat> moi(this);
     connect(&saisie, &DevisSaisie::idDocumentChange, this,
             [this](qint64 id) { m_documentSuivi = id; });
     connect(&saisie, &DevisSaisie::change, this, [this] {
@@ -113,44 +112,14 @@ LignesEtat::LignesEtat(DevisSaisie &saisie, Environnement environnement, QObject
             m_documentSuivi = m_saisie->idDocument();
     });
     // The open line windows of the document shown are parts of its window: its close guard
-    // asks about their edits with its own, and saves or drops them as the user answers.
-    auto *lignes = new ParticipationFermeture(this);
-    // The line windows open on the document followed now: none once this state is gone.
-    const auto editions = [moi] {
-        return moi && moi->m_store
-                   ? moi->m_store->editions(moi->m_documentSuivi, moi->m_modele.table)
-                   : QList<LigneDevisFenetreStore::Edition>();
-    };
-    lignes->modifiee = [editions] {
-        const auto e = editions();
-        return std::any_of(e.cbegin(), e.cend(),
-                           [](const LigneDevisFenetreStore::Edition &x) { return x.modifiee(); });
-    };
-    lignes->enregistrement = [editions] {
-        const auto e = editions();
-        return std::any_of(e.cbegin(), e.cend(), [](const LigneDevisFenetreStore::Edition &x) {
-            return x.enregistrement();
-        });
-    };
-    lignes->enregistrer = [editions]() -> QCoro::Task<bool> {
-        const auto liste = editions();
-        for (const LigneDevisFenetreStore::Edition &e : liste) {
-            if (!e.modifiee())
-                continue;
-            QCoro::Task<bool> tache = e.enregistrer();
-            if (!co_await std::move(tache))
-                co_return false;
-        }
-        co_return true;
-    };
-    lignes->abandonner = [editions] {
-        for (const auto &e : editions())
-            e.fermerSansEnregistrer();
-    };
-    m_saisie->creerLigne = [moi]() -> QCoro::Task<> {
-        if (moi)
-            co_await moi->creerLigneEnFenetre();
-    };
+    // asks about their edits with its own, and saves or drops them as the user answers. They
+    // are attached to this state, which is under that window, while it follows their document.
+    connect(&saisie, &DevisSaisie::idDocumentChange, this, &LignesEtat::rattacherLignes);
+    connect(&saisie, &DevisSaisie::change, this, &LignesEtat::rattacherLignes);
+    if (m_store)
+        connect(m_store, &LigneDevisFenetreStore::editionsChange, this,
+                &LignesEtat::rattacherLignes);
+    rattacherLignes();
     // The product waiting for its serial number is one of the document's company's.
     connect(&saisie.origine(), &OrigineFiche::validiteChange, this, [this](bool valide) {
         if (valide || !m_produitEnAttente)
@@ -162,9 +131,19 @@ LignesEtat::LignesEtat(DevisSaisie &saisie, Environnement environnement, QObject
 
 LignesEtat::~LignesEtat()
 {
-    if (m_saisie)
-        m_saisie->creerLigne = nullptr;
     fermerLignesDe(m_documentSuivi);
+}
+
+void LignesEtat::rattacherLignes()
+{
+    const QList<ParticipationFermeture *> suivies =
+        m_store ? m_store->editions(m_documentSuivi, m_modele.table)
+                : QList<ParticipationFermeture *>();
+    for (ParticipationFermeture *p : ParticipationFermeture::rattachees(this))
+        if (!suivies.contains(p))
+            p->rattacher(nullptr);
+    for (ParticipationFermeture *p : suivies)
+        p->rattacher(this);
 }
 
 void LignesEtat::fermerLignesDe(qint64 devisId)
@@ -172,8 +151,9 @@ void LignesEtat::fermerLignesDe(qint64 devisId)
     if (!m_store || devisId == 0)
         return;
     // Their edits were settled by the window's close guard: what is left closes as it is.
-    for (const auto &e : m_store->editions(devisId, m_modele.table))
-        e.fermer();
+    for (ParticipationFermeture *e : m_store->editions(devisId, m_modele.table))
+        if (e->fermer)
+            e->fermer();
 }
 
 void LignesEtat::lancer(QCoro::Task<> action)
@@ -546,10 +526,10 @@ QCoro::Task<> LignesEtat::supprimerLigne(LigneBrute ligne, Document document)
 QCoro::Task<> LignesEtat::supprimerLigneSelectionnee()
 {
     const auto document = documentAffiche();
-    if (!document || !m_saisie->selectionLigne)
+    if (!document || !m_selection)
         co_return;
     for (const LigneBrute &l : document->lignes)
-        if (l.id() == *m_saisie->selectionLigne) {
+        if (l.id() == *m_selection) {
             co_await supprimerLigne(l, *document);
             co_return;
         }
@@ -558,7 +538,7 @@ QCoro::Task<> LignesEtat::supprimerLigneSelectionnee()
 bool LignesEtat::deplacerLignes(QList<int> sources, int destination)
 {
     // Refused before the rows move: the table keeps the order the server has.
-    if (m_saisie->reordonnancement || !documentAffiche() || !m_saisie->origine().autoriser())
+    if (m_reordonnancement || !documentAffiche() || !m_saisie->origine().autoriser())
         return false;
     QList<LigneBrute> lignes = m_saisie->lignesLocales();
     std::sort(sources.begin(), sources.end());
@@ -619,7 +599,7 @@ QCoro::Task<> LignesEtat::reordonnerLignes()
 
 void LignesEtat::definirReordonnancement(bool valeur)
 {
-    m_saisie->reordonnancement = valeur;
+    m_reordonnancement = valeur;
     Q_EMIT activiteChange();
 }
 
@@ -680,7 +660,15 @@ void LignesEtat::contexteLigne(const LigneBrute &ligne, const Document &document
     }
     if (!afficheDocument(devisId))
         return;
-    m_saisie->selectionLigne = ligne.id();
+    m_selection = ligne.id();
+    Q_EMIT activiteChange();
+}
+
+void LignesEtat::choisirLigne(std::optional<qint64> id)
+{
+    if (m_selection == id)
+        return;
+    m_selection = id;
     Q_EMIT activiteChange();
 }
 
@@ -688,7 +676,7 @@ void LignesEtat::selectionnerLigne(qint64 id)
 {
     for (const LigneBrute &l : m_saisie->lignesLocales())
         if (l.id() == id) {
-            m_saisie->selectionLigne = id;
+            m_selection = id;
             Q_EMIT activiteChange();
             return;
         }
@@ -697,14 +685,14 @@ void LignesEtat::selectionnerLigne(qint64 id)
 QCoro::Task<> LignesEtat::creerLigneEnFenetre()
 {
     const auto document = documentAffiche();
-    if (!document || m_saisie->origine().societe() <= 0 || m_saisie->creationLigneEnCours ||
+    if (!document || m_saisie->origine().societe() <= 0 || m_creationEnCours ||
         !m_saisie->origine().autoriser())
         co_return;
     FenetreLigneDevis f;
     f.devisId = document->devis.id();
     f.ligneId = valeurNouvelleLigne();
     f.table = m_modele.table;
-    m_saisie->creationLigneEnCours = true;
+    m_creationEnCours = true;
     Q_EMIT activiteChange();
     if (auto *store = m_saisie->environnement().lignes)
         store->preparer(f);
@@ -715,8 +703,8 @@ QCoro::Task<> LignesEtat::creerLigneEnFenetre()
 
 std::optional<LigneBrute> LignesEtat::ligneInsertion() const
 {
-    const auto selection = m_saisie->selectionLigne;
-    if (!selection || selection == m_saisie->derniereLigneCreee)
+    const auto selection = m_selection;
+    if (!selection || selection == m_derniereCreee)
         return std::nullopt;
     for (const LigneBrute &l : m_saisie->lignesLocales())
         if (l.id() == *selection)
@@ -730,11 +718,11 @@ QCoro::Task<> LignesEtat::creerLigne(Document document, FenetreLigneDevis f)
     QPointer<LignesEtat> moi(this);
     QPointer<DevisSaisie> s(m_saisie);
     QPointer<LigneDevisFenetreStore> store(m_saisie->environnement().lignes);
-    const auto finir = [moi, s] {
-        if (s)
-            s->creationLigneEnCours = false;
-        if (moi)
-            Q_EMIT moi->activiteChange();
+    const auto finir = [moi] {
+        if (!moi)
+            return;
+        moi->m_creationEnCours = false;
+        Q_EMIT moi->activiteChange();
     };
     const auto echouer = [store, f, finir](const QString &message) {
         if (store)
@@ -862,7 +850,7 @@ QCoro::Task<> LignesEtat::creerLigne(Document document, FenetreLigneDevis f)
     // The line window is given its line once, among the document's lines as reloaded: handed a
     // second time, it would open the line again.
     if (afficheDocument(devis.id())) {
-        m_saisie->derniereLigneCreee = id;
+        m_derniereCreee = id;
         co_await m_saisie->recharger(true);
         if (!s || !moi || !store || !store->enChargement(f)) {
             QCoro::Task<> abandon = abandonner(*fiche);

@@ -118,6 +118,11 @@ public:
     void contexteLigne(const LigneBrute &ligne, const Document &document,
                        const FenetreLigneDevis &f);
     void selectionnerLigne(qint64 id);
+    // The line chosen in the table (none: no row), whatever lines the document holds.
+    const std::optional<qint64> &selectionLigne() const { return m_selection; }
+    void choisirLigne(std::optional<qint64> id);
+    // A reorder of the lines is on its way: no other one starts, no row is dragged.
+    bool reordonnancement() const { return m_reordonnancement; }
     // A user action of the lines area: kept by the registry of actions in flight until it
     // ends, so that quitting waits for it.
     void lancer(QCoro::Task<> action);
@@ -125,6 +130,10 @@ public:
     // --- New lines, created on the server as drafts
     // The new-line command: the line window opens at once and waits for the draft.
     QCoro::Task<> creerLigneEnFenetre();
+    // One new line at a time.
+    bool creationLigneEnCours() const { return m_creationEnCours; }
+    // The line created last, once its window has it: a new line does not go before it.
+    const std::optional<qint64> &derniereLigneCreee() const { return m_derniereCreee; }
     // The line before which a new line goes: the selected one unless it was created last.
     std::optional<LigneBrute> ligneInsertion() const;
     QCoro::Task<> creerLigne(Document document, FenetreLigneDevis f);
@@ -155,6 +164,9 @@ private:
     // The line windows of the document `devisId` close with its window; those of a document
     // the window moved away from keep theirs.
     void fermerLignesDe(qint64 devisId);
+    // The line windows of the document followed are attached to this state, those of another
+    // withdrawn.
+    void rattacherLignes();
 
     QPointer<DevisSaisie> m_saisie;
     Environnement m_env;
@@ -164,6 +176,10 @@ private:
     std::optional<LigneBrute> m_produitEnAttente;
     bool m_ajoutEnCours = false;
     int m_focusReference = 0;
+    std::optional<qint64> m_selection;
+    std::optional<qint64> m_derniereCreee;
+    bool m_creationEnCours = false;
+    bool m_reordonnancement = false;
     // The document the window shows or loads: its line windows are parts of the window.
     qint64 m_documentSuivi = 0;
     QPointer<LigneDevisFenetreStore> m_store;

@@ -176,10 +176,10 @@ Qt::ItemFlags LignesModele::flags(const QModelIndex &index) const
     if (!m_etat.valide())
         return Qt::NoItemFlags;
     if (!index.isValid())
-        return m_etat.saisie().reordonnancement ? Qt::NoItemFlags : Qt::ItemIsDropEnabled;
+        return m_etat.reordonnancement() ? Qt::NoItemFlags : Qt::ItemIsDropEnabled;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     // A move starts only from the handle, and never while an order is being saved.
-    if (index.column() == 0 && !m_etat.saisie().reordonnancement)
+    if (index.column() == 0 && !m_etat.reordonnancement())
         f |= Qt::ItemIsDragEnabled;
     return f;
 }
@@ -209,7 +209,7 @@ bool LignesModele::canDropMimeData(const QMimeData *data, Qt::DropAction action,
                                    const QModelIndex &) const
 {
     return action == Qt::MoveAction && data->hasFormat(typeRangees) && m_etat.valide() &&
-           !m_etat.saisie().reordonnancement;
+           !m_etat.reordonnancement();
 }
 
 bool LignesModele::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int,

@@ -4,6 +4,7 @@
 #include "commun/Icones.h"
 #include "commun/Raccourcis.h"
 #include "commun/TexteEnClair.h"
+#include "commun/ValeursFocalisees.h"
 #include "documents/DevisSaisie.h"
 #include "impression/FormatHTML.h"
 #include "lignes/LignesModele.h"
@@ -265,7 +266,7 @@ LignesView::LignesView(DevisSaisie &saisie, Environnement environnement, QWidget
         BoutonAvecHover::StyleHover::cadre,
         [moi] {
             if (moi)
-                moi->m_etat->saisie().nouvelleLigne();
+                moi->m_etat->lancer(moi->m_etat->creerLigneEnFenetre());
         },
         {u"Créer une ligne"_s, Icones::icone(u"plus"_s), 14}, this);
     m_creer->setObjectName(u"creer"_s);
@@ -371,8 +372,8 @@ LignesView::LignesView(DevisSaisie &saisie, Environnement environnement, QWidget
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &i) {
                 const qint64 id = m_modele->id(i.row());
-                m_etat->saisie().selectionLigne =
-                    id != 0 || i.isValid() ? std::optional<qint64>(id) : std::nullopt;
+                m_etat->choisirLigne(id != 0 || i.isValid() ? std::optional<qint64>(id)
+                                                            : std::nullopt);
                 actualiser();
             });
     // The grips follow the edges of their sections.
@@ -418,7 +419,8 @@ void LignesView::actualiser()
     m_modele->actualiser();
     appliquerLargeurs();
     // The selection follows the document's, by id.
-    const int rangee = s.selectionLigne ? m_modele->rangee(*s.selectionLigne) : -1;
+    const std::optional<qint64> &selection = m_etat->selectionLigne();
+    const int rangee = selection ? m_modele->rangee(*selection) : -1;
     if (m_table->currentIndex().row() != rangee) {
         const QSignalBlocker b(m_table->selectionModel());
         if (rangee >= 0)
@@ -430,9 +432,20 @@ void LignesView::actualiser()
     }
     // No line added or removed while the document's save runs, and the quick-add field shows it.
     const bool document = s.ligneDocument().has_value() && !s.enregistrement();
-    m_creer->setEnabled(document && !s.chargement() && !s.creationLigneEnCours);
+    const bool creer = document && !s.chargement() && !m_etat->creationLigneEnCours();
+    m_creer->setEnabled(creer);
+    // Ctrl+N in the document window adds a line, as this button does, once the document is
+    // in place.
+    if (!isWindow()) {
+        QPointer<LignesEtat> etat(m_etat);
+        ValeursFenetre::de(this)->publierNouveauLocal(
+            NouveauLocal{u"Nouvelle ligne"_s, creer && s.disponible(), [etat] {
+                             if (etat)
+                                 etat->lancer(etat->creerLigneEnFenetre());
+                         }});
+    }
     const bool installe = m_etat->documentAffiche().has_value() && !s.enregistrement();
-    m_supprimer->setEnabled(installe && s.selectionLigne.has_value());
+    m_supprimer->setEnabled(installe && selection.has_value());
     if (m_ajout)
         m_ajout->setEnabled(document && !s.chargement());
     if (m_serie) {
@@ -443,7 +456,7 @@ void LignesView::actualiser()
     m_nombre->setText(s.chargement() || m_etat->ajoutEnCours()
                           ? u"…"_s
                           : QString::number(s.lignesLocales().size()));
-    m_table->setDragEnabled(!s.reordonnancement);
+    m_table->setDragEnabled(!m_etat->reordonnancement());
 }
 
 void LignesView::appliquerLargeurs()

@@ -8,7 +8,6 @@
 #include "onglets/LibellesCodes.h"
 #include "onglets/OuvertureLigne.h"
 #include "onglets/PipelineOnglet.h"
-#include "onglets/RefusOrigine.h"
 #include "onglets/SectionsRedaction.h"
 #include "onglets/SoldesAnciennete.h"
 #include "onglets/StocksAffiches.h"

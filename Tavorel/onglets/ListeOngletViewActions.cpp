@@ -1,14 +1,15 @@
 #include "onglets/ListeOngletView.h"
-#include "onglets/NiveauRappel.h"
+
+#include "gestion/OrigineFiche.h"
 #include "onglets/AttacheRemise.h"
 #include "onglets/BandeauAnciennete.h"
+#include "onglets/NiveauRappel.h"
 #include "onglets/OrdreRemises.h"
 
 #include "onglets/LargeursColonne.h"
 #include "onglets/LibellesCodes.h"
 #include "onglets/OuvertureLigne.h"
 #include "onglets/PipelineOnglet.h"
-#include "onglets/RefusOrigine.h"
 #include "onglets/SectionsRedaction.h"
 #include "onglets/SoldesAnciennete.h"
 #include "onglets/StocksAffiches.h"
@@ -230,8 +231,8 @@ QCoro::Task<> ListeOngletView::supprimer(QList<qint64> ids)
     const bool confirme = co_await std::move(question);
     if (!confirme || !etat)
         co_return;
-    QCoro::Task<bool> refus = RefusOrigine::refuser(*origine, u"Suppression impossible"_s,
-                                                    moi ? moi->window() : nullptr);
+    QCoro::Task<bool> refus =
+        OrigineFiche::refuser(*origine, u"Suppression impossible"_s, moi ? moi->window() : nullptr);
     if (co_await std::move(refus) || !etat)
         co_return;
     Suppression::Bilan bilan;
@@ -311,8 +312,8 @@ QCoro::Task<> ListeOngletView::dupliquer(QList<qint64> ids)
     const int reponse = co_await std::move(question);
     if (reponse != 0 || !etat)
         co_return;
-    QCoro::Task<bool> refus = RefusOrigine::refuser(*origine, u"Duplication impossible"_s,
-                                                    moi ? moi->window() : nullptr);
+    QCoro::Task<bool> refus =
+        OrigineFiche::refuser(*origine, u"Duplication impossible"_s, moi ? moi->window() : nullptr);
     if (co_await std::move(refus) || !etat)
         co_return;
     std::exception_ptr echec;

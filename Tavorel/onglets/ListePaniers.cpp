@@ -3,7 +3,6 @@
 #include "onglets/DetailPanier.h"
 #include "onglets/FeuilleCommandePanier.h"
 #include "onglets/ModelePaniers.h"
-#include "onglets/RefusOrigine.h"
 
 #include "commun/FenetresValeurs.h"
 #include "commun/Icones.h"
@@ -329,7 +328,8 @@ QCoro::Task<> ListePaniers::supprimer(Panier panier)
     const bool oui = co_await Suppression::confirmer(1, u"panier de "_s + panier.nom, this);
     if (!self || !oui)
         co_return;
-    QCoro::Task<bool> refus = RefusOrigine::refuser(*origine, u"Suppression impossible"_s, self.data());
+    QCoro::Task<bool> refus =
+        OrigineFiche::refuser(*origine, u"Suppression impossible"_s, self.data());
     if (co_await std::move(refus) || !self)
         co_return;
     co_await m_etat.supprimer(*origine, panier);

@@ -130,6 +130,7 @@ EtatParametrage::EtatParametrage(Environnement env, QObject *parent)
         m_grillesNonEnregistrees.clear();
         abandonner();
     };
+    connect(this, &EtatParametrage::change, m_participation, &ParticipationFermeture::change);
 }
 
 // Nothing is saved here: the window's guard asked before it closed, and leaving the tab saved.

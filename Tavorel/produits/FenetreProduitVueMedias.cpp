@@ -2,6 +2,7 @@
 
 #include "commun/Alerte.h"
 #include "commun/Icones.h"
+#include "gestion/SaisieFigee.h"
 #include "produits/MiseEnPageProduit.h"
 
 #include <QFileDialog>
@@ -40,6 +41,8 @@ QWidget *FenetreProduitVue::ongletMedias()
     boutons->addWidget(m.progression);
     m.annuler = new QPushButton(u"Annuler"_s, gauche);
     connect(m.annuler, &QPushButton::clicked, this, [this] { m_etat->annulerEnvois(); });
+    // The uploads go on during a save of the product: their cancel stays at hand.
+    SaisieFigee::laisserLibre(m.annuler);
     boutons->addWidget(m.annuler);
     boutons->addStretch(1);
     g->addLayout(boutons);

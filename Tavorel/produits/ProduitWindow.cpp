@@ -623,8 +623,7 @@ void ProduitWindow::recevoir(const QString &colonne, const QString &texte)
     // The loaded copy alone takes it as if saved, then the shown one as an edit equal to it.
     Valeurs recu = charge();
     recu.insert(colonne, texte);
-    const Instantane tel{{m_origine->valeur(), FicheEnCours::id(), code(), installation()},
-                         charge()};
+    const Instantane tel{releve(), charge()};
     marquerEnregistre(tel, recu);
     modifier([&](Valeurs &x) { x.insert(colonne, texte); });
 }
@@ -632,8 +631,8 @@ void ProduitWindow::recevoir(const QString &colonne, const QString &texte)
 ProduitWindow::Action ProduitWindow::commencerAction()
 {
     if (!reponse || !reponse->produit || refuser())
-        return Action(*this, std::nullopt);
-    return Action(*this, commencer());
+        return std::nullopt;
+    return commencer();
 }
 
 void ProduitWindow::oublierFenetre()

@@ -292,28 +292,10 @@ Q_SIGNALS:
 private:
     using Instantane = FicheEnCoursDe<Valeurs>::Instantane;
 
-    // One user action on the record: the record taken (busy) while it runs, given back when the
-    // action ends. Empty when it may not act: nothing installed, another action running, or the
-    // session elsewhere (`erreur` then says why).
-    struct Action
-    {
-        Action(FicheEnCours &fiche, std::optional<FicheEnCours::Prise> p)
-            : prise(std::move(p)), m_fiche(&fiche)
-        {}
-        Action(const Action &) = delete;
-        Action &operator=(const Action &) = delete;
-        ~Action()
-        {
-            if (prise && m_fiche)
-                m_fiche->finir();
-        }
-        explicit operator bool() const { return prise.has_value(); }
-
-        const std::optional<FicheEnCours::Prise> prise;
-
-    private:
-        QPointer<FicheEnCours> m_fiche;
-    };
+    // One user action on the record: its snapshot holds the record busy while the action runs.
+    // Empty when it may not act: nothing installed, another action running, or the session
+    // elsewhere (`erreur` then says why).
+    using Action = std::optional<FicheEnCours::Prise>;
     Action commencerAction();
 
     // `envoye`: a reload after that save, keeping what was typed since it was taken.

@@ -168,10 +168,12 @@ QCoro::Task<bool> ProduitWindow::enregistrer(bool fermer)
     co_return co_await std::move(tache);
 }
 
-QCoro::Task<bool> ProduitWindow::envoyer(Instantane s, InfosEdition::Instantane infos,
+QCoro::Task<bool> ProduitWindow::envoyer(Instantane passe, InfosEdition::Instantane infos,
                                          Formulaire champs, bool fermer)
 {
-    const Action action(*this, s.prise);
+    // The snapshot in a local: a parameter outlives the coroutine's end (its frame goes after
+    // the caller resumed), and the record would stay busy meanwhile.
+    const Instantane s = std::move(passe);
     enregistrement = true;
     m_page.annuler();
     Q_EMIT change();
@@ -275,7 +277,7 @@ QCoro::Task<bool> ProduitWindow::enregistrerOptions(QString texte)
     const Action action = commencerAction();
     if (!action)
         co_return false;
-    const FicheEnCours::Prise &prise = *action.prise;
+    const FicheEnCours::Prise &prise = *action;
     QPointer<ProduitWindow> garde(this);
     std::exception_ptr echec;
     try {

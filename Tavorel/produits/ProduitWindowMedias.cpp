@@ -153,9 +153,11 @@ void ProduitWindow::annulerEnvois()
     }
 }
 
-QCoro::Task<> ProduitWindow::traiterEnvois(FicheEnCours::Prise prise)
+QCoro::Task<> ProduitWindow::traiterEnvois(FicheEnCours::Prise prisePassee)
 {
-    const Action action(*this, prise);
+    // The snapshot in a local: a parameter outlives the coroutine's end (its frame goes after
+    // the caller resumed), and the record would stay busy meanwhile.
+    const FicheEnCours::Prise prise = std::move(prisePassee);
     QPointer<ProduitWindow> garde(this);
     m_envoisLances = true;
     while (garde && !envoisEnAttente.isEmpty() && toujours(prise, false)) {
@@ -267,7 +269,7 @@ QCoro::Task<> ProduitWindow::effacerMedia(QString nom)
     const Action action = commencerAction();
     if (!action)
         co_return;
-    const FicheEnCours::Prise &prise = *action.prise;
+    const FicheEnCours::Prise &prise = *action;
     QPointer<ProduitWindow> garde(this);
     std::optional<QString> medias;
     std::exception_ptr echec;

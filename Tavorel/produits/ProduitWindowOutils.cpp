@@ -79,13 +79,16 @@ QCoro::Task<> ProduitWindow::outilPuisRecharger(QString action, Formulaire champ
     const Action occupe = commencerAction();
     if (!occupe)
         co_return;
-    QCoro::Task<> tache = outil(*occupe.prise, std::move(action), std::move(champs), std::move(defaut));
+    QCoro::Task<> tache = outil(*occupe, std::move(action), std::move(champs), std::move(defaut));
     co_await std::move(tache);
 }
 
-QCoro::Task<> ProduitWindow::outil(FicheEnCours::Prise prise, QString action, Formulaire champs,
-                                   QString defaut)
+QCoro::Task<> ProduitWindow::outil(FicheEnCours::Prise prisePassee, QString action,
+                                   Formulaire champs, QString defaut)
 {
+    // The snapshot in a local: a parameter outlives the coroutine's end (its frame goes after
+    // the caller resumed), and the record would stay busy meanwhile.
+    const FicheEnCours::Prise prise = std::move(prisePassee);
     QPointer<ProduitWindow> garde(this);
     std::exception_ptr echec;
     try {
@@ -134,11 +137,11 @@ QCoro::Task<> ProduitWindow::retirerLigne(QString libelle, QString action, qint6
         co_return;
     QPointer<ProduitWindow> garde(this);
     const bool oui = co_await m_env.confirmerSuppression(libelle);
-    if (!garde || !oui || !toujours(*occupe.prise))
+    if (!garde || !oui || !toujours(*occupe))
         co_return;
     Formulaire champs;
     champs.insert(u"ligne"_s, QString::number(ligne));
-    QCoro::Task<> tache = outil(*occupe.prise, action, champs, u"Suppression impossible"_s);
+    QCoro::Task<> tache = outil(*occupe, action, champs, u"Suppression impossible"_s);
     co_await std::move(tache);
 }
 

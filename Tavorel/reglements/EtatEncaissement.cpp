@@ -391,7 +391,6 @@ QCoro::Task<> EtatEncaissement::encaisser(bool fusionner)
     if (!issue.reponse || !issue.reponse->ok.value_or(false)) {
         m_erreur =
             issue.reponse ? issue.reponse->erreur.value_or(u"Remise impossible"_s) : issue.echec;
-        finir();
         co_return;
     }
     const Reponse &reponse = *issue.reponse;
@@ -403,7 +402,8 @@ QCoro::Task<> EtatEncaissement::encaisser(bool fusionner)
         d.remiseAuto = true;
         d.remise.clear();
     });
-    finir();
+    // The slip and the reload are actions of their own.
+    instantane->prise.occupation.liberer();
     Notifications::shared().poster(Notifications::synchroniserListe, false);
     if (imprimer) {
         co_await imprimerBordereau(r);
@@ -559,7 +559,8 @@ QCoro::Task<QByteArray> EtatEncaissement::bordereau(QString remise)
 
 QCoro::Task<> EtatEncaissement::imprimerBordereau(QString remise)
 {
-    if (!commencer())
+    const std::optional<Prise> prise = commencer();
+    if (!prise)
         co_return;
     QPointer<EtatEncaissement> moi(this);
     std::optional<QString> echec;
@@ -580,9 +581,10 @@ QCoro::Task<> EtatEncaissement::imprimerBordereau(QString remise)
     }
     if (!moi)
         co_return;
-    if (echec)
+    if (echec) {
         m_erreur = echec;
-    finir();
+        Q_EMIT change();
+    }
 }
 
 #include "moc_EtatEncaissement.cpp"

@@ -163,7 +163,7 @@ QCoro::Task<bool> EtatReglementFiche::enregistrer(bool fermer)
     if (!moi)
         co_return false;
     // Not busy any more before the window may close.
-    finir();
+    instantane->prise.occupation.liberer();
     if (echec) {
         setErreur(echec);
         co_return false;
@@ -192,17 +192,15 @@ QCoro::Task<> EtatReglementFiche::supprimer()
     const bool oui = co_await std::move(question);
     if (!moi)
         co_return;
-    if (!oui || !toujours(*prise)) {
-        finir();
+    if (!oui || !toujours(*prise))
         co_return;
-    }
     const QSet<qint64> ids{prise->id};
     QCoro::Task<Suppression::Bilan> suppression =
         Suppression::supprimerReglements(ids, false, prise->origine);
     const Suppression::Bilan bilan = co_await std::move(suppression);
     if (!moi)
         co_return;
-    finir();
+    prise->occupation.liberer();
     if (bilan.echecs == 0) {
         Notifications::shared().poster(Notifications::synchroniserListe, false);
         if (m_env.fermer)

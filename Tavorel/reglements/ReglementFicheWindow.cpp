@@ -67,7 +67,7 @@ QCoro::Task<> demanderEffacement(QPointer<QWidget> fenetre, QPointer<EtatRegleme
 {
     if (!etat || !etat->disponible())
         co_return;
-    const quint64 installation = etat->installation();
+    const FicheEnCours::Prise releve = etat->releve();
     Alerte::Question q;
     q.titre = u"Supprimer les informations d'encaissement ?"_s;
     q.message =
@@ -76,7 +76,7 @@ QCoro::Task<> demanderEffacement(QPointer<QWidget> fenetre, QPointer<EtatRegleme
     q.boutons = {u"Effacer"_s, u"Annuler"_s};
     QCoro::Task<int> t = Alerte::demander(q, fenetre);
     const int r = co_await std::move(t);
-    if (r == 0 && etat && etat->pret() && etat->installation() == installation)
+    if (r == 0 && etat && etat->toujours(releve, false))
         etat->modifier([](ReglementSaisie &v) { v.effacerEncaissement = true; });
 }
 

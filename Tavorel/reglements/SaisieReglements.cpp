@@ -804,10 +804,9 @@ QCoro::Task<> SaisieReglements::enregistrer(bool fusionner)
     if (!issue.reponse || !issue.reponse->ok.value_or(false)) {
         m_erreur = issue.reponse ? issue.reponse->erreur.value_or(u"Enregistrement impossible"_s)
                                  : issue.echec;
-        finir();
         co_return;
     }
-    finir();
+    prise->occupation.liberer();
     // The form empties for the next payment, unless another tiers was taken up meanwhile.
     if (toujours(*prise, false))
         effacer();

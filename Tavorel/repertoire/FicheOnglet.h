@@ -244,20 +244,18 @@ private:
     bool terminer(const Instantane &s, const RetourLigne &r, bool fermer)
     {
         // Another record took the window meanwhile: the answer is not this one's.
-        if (!this->toujours(s.prise, false)) {
-            this->finir();
+        if (!this->toujours(s.prise, false))
             return false;
-        }
         if (r.echec) {
             m_erreur = r.echec;
-            this->finir();
             return false;
         }
         if (r.ligne) {
             // Loads started meanwhile would install an older copy of the row.
             m_chargement.annuler();
             installer(r.ligne->id(), r.ligne->code(), depuisLigne(*r.ligne));
-            this->finir();
+            // The close guard lets a record go only once it is free.
+            s.prise.occupation.liberer();
             if (fermer && this->fermer)
                 this->fermer();
             return true;
@@ -265,7 +263,6 @@ private:
         nonRetrouvee(s, r.recu);
         this->marquerEnregistre(s);
         m_erreur = m_textes.nonRetrouve;
-        this->finir();
         return false;
     }
 

@@ -203,7 +203,7 @@ QCoro::Task<QList<SousChamp>> EtatService::sousChampsSous(std::optional<Origine>
         co_return *trouve;
     QList<SousChamp> r;
     bool reponse = false;
-    const bool permis = !origine || !SessionCourante::shared().motifRefus(*origine);
+    const bool permis = !SessionCourante::shared().quittee(origine);
     if (sousChampsServeur && permis) {
         try {
             auto source = sousChampsServeur;

@@ -374,10 +374,10 @@ QCoro::Task<DonneesModele> ModeleService::donneesSociete(Origine origine, Usage 
 QCoro::Task<QList<QPair<qint64, QString>>> ModeleService::fichesApercu(Origine origine,
                                                                       QString table)
 {
-    if (SessionCourante::shared().motifRefus(origine))
+    if (SessionCourante::shared().quittee(origine))
         co_return QList<QPair<qint64, QString>>{};
     auto fiches = co_await fichesApercu(origine.societe, std::move(table));
-    if (SessionCourante::shared().motifRefus(origine))
+    if (SessionCourante::shared().quittee(origine))
         co_return QList<QPair<qint64, QString>>{};
     co_return fiches;
 }

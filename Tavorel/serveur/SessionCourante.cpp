@@ -48,6 +48,12 @@ std::optional<Origine> SessionCourante::origineDe(qint64 societe) const
     return o;
 }
 
+std::optional<Origine> SessionCourante::origineOu(const std::optional<Origine> &origine,
+                                                  qint64 societe) const
+{
+    return origine ? origine : origineDe(societe);
+}
+
 std::optional<QString> SessionCourante::motifRefus(const Origine &origine) const
 {
     const QString fiche = origine.nomSociete.isEmpty()

@@ -29,6 +29,8 @@ public:
     // The same when the session's company is `societe`: the origin a piece that knows its
     // company by number takes when the user acts, none when the session is elsewhere.
     std::optional<Origine> origineDe(qint64 societe) const;
+    // A piece's own origin when it has one (its record window's), else origineDe(societe).
+    std::optional<Origine> origineOu(const std::optional<Origine> &origine, qint64 societe) const;
 
     // Published by the session's state; `source` names the publisher, so that an older one going
     // away does not erase a newer one's session.
@@ -39,6 +41,11 @@ public:
 
     // Why a request of `origine` may not be sent now; none while the session is still that one.
     std::optional<QString> motifRefus(const Origine &origine) const;
+    // The session has left `origine` (the reason is motifRefus); never for no origin.
+    bool quittee(const std::optional<Origine> &origine) const
+    {
+        return origine && motifRefus(*origine).has_value();
+    }
     // Throws APIError::origineQuittee with that reason.
     void verifier(const Origine &origine) const;
 

@@ -178,8 +178,12 @@ void SocieteWindow::installerParametrage()
         m_etat->onglet() != SocieteEtat::Onglet::parametrage)
         return;
     m_vueParametrage = m_env.parametrage(m_hoteParametrage);
-    if (m_vueParametrage)
-        m_hoteParametrage->layout()->addWidget(m_vueParametrage);
+    if (!m_vueParametrage)
+        return;
+    m_hoteParametrage->layout()->addWidget(m_vueParametrage);
+    // Its save is the window's too: the toolbar's actions wait for it.
+    for (ParticipationFermeture *p : ParticipationFermeture::de(m_vueParametrage))
+        connect(p, &ParticipationFermeture::change, this, &SocieteWindow::actualiser);
 }
 
 void SocieteWindow::quitterParametrage()
@@ -223,7 +227,8 @@ void SocieteWindow::actualiser()
     m_lectureSeule = lectureSeule;
     const bool modifie = m_etat->estModifie();
     setWindowTitle(m_etat->titre() + (modifie ? u" — Modifiée"_s : QString()));
-    m_barre->definirEtat(modifie, m_etat->enregistrement());
+    m_barre->definirEtat(modifie,
+                         m_etat->enregistrement() || m_controleur->enregistrementEnCours());
     // The company of the data can change after the window was built (none at first, a switch).
     DonneesFicheView::actualiser(m_donnees);
     m_erreur->setText(m_etat->erreur().value_or(QString()));

@@ -483,7 +483,8 @@ const bool lignesDuDevisFerme = essai::inscrireScenario(ScenarioFiche{
         QTRY_VERIFY(plus->isEnabled());
         for (int i = 0; i < 3; ++i)
             QTest::mouseClick(plus, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!d->saisie().creationLigneEnCours, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!d->findChild<LignesView *>()->etat().creationLigneEnCours(),
+                                 15000);
         const QList<QWidget *> ouvertes = RegistreFenetres::shared().fenetres<FenetreLigneDevis>();
         QVERIFY(!ouvertes.isEmpty());
         QList<QPointer<QWidget>> lignes;

@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QtTest>
 
@@ -54,6 +55,7 @@ enum class Cas
     quitterPendantEcriture,
     actionsPendantChargement,
     saisiePendantEnregistrement,
+    espacePendantEnregistrement,
 };
 
 // The controls of `fenetre` shown as taking typing or a click that edits a value: enabled text
@@ -93,6 +95,16 @@ inline QStringList champsOuverts(QWidget *fenetre)
                 r.append(nom + u" (blanc)"_s);
         }
     }
+    return r;
+}
+
+// The windows, sheets and menus shown, by object.
+inline QSet<QWidget *> fenetresOuvertes()
+{
+    QSet<QWidget *> r;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            r.insert(w);
     return r;
 }
 
@@ -281,6 +293,8 @@ private Q_SLOTS:
             if (f.champ)
                 QTest::newRow(qPrintable(f.nom + u" / saisie pendant l'enregistrement"_s))
                     << f << Cas::saisiePendantEnregistrement << 0;
+            QTest::newRow(qPrintable(f.nom + u" / espace pendant l'enregistrement"_s))
+                << f << Cas::espacePendantEnregistrement << 0;
         }
     }
 
@@ -523,6 +537,71 @@ private Q_SLOTS:
                 ControleurFermetureFiche *garde = ControleurFermetureFiche::de(fenetre->window());
                 QVERIFY(garde && garde->modificationsEnAttente());
             }
+            break;
+        }
+        case Cas::espacePendantEnregistrement: {
+            // A space typed during the save into the control that has the keyboard, whichever
+            // it is (the edited field, the one Qt hands the keyboard to when the field turns
+            // off, any the user clicks or tabs to): nothing in the window acts on it (no window,
+            // sheet or menu opens, the record stays), the save is the only write.
+            fenetre = ouvrirPrete(fiche);
+            QVERIFY(fenetre);
+            const qint64 id = fiche.idAffiche(fenetre);
+            QWidget *cadre = fenetre->window();
+            QList<QPointer<QWidget>> clavier;
+            for (QWidget *w : cadre->findChildren<QWidget *>())
+                if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(cadre) && w->isEnabled())
+                    clavier.append(w);
+            if (QWidget *champ = fiche.champ ? fiche.champ(fenetre) : nullptr)
+                champ->setFocus(Qt::OtherFocusReason);
+            fiche.modifier(fenetre, u"Espace"_s);
+            retenir(fiche.pointEnregistrement, fiche.actionEnregistrement, -1);
+            const QSet<QWidget *> avant = fenetresOuvertes();
+            fiche.enregistrer(fenetre);
+            QTRY_VERIFY_WITH_TIMEOUT(!fiche.pret(fenetre), 15000);
+            // A menu or a box opened by the key runs its own loop: seen and closed from there.
+            QStringList ouvertes;
+            QString cible;
+            QTimer veille;
+            veille.setInterval(0);
+            connect(&veille, &QTimer::timeout, this, [&ouvertes, &cible] {
+                for (QWidget *w :
+                     {QApplication::activePopupWidget(), QApplication::activeModalWidget()})
+                    if (w) {
+                        ouvertes.append(cible + u" : "_s +
+                                        QString::fromLatin1(w->metaObject()->className()));
+                        w->close();
+                    }
+            });
+            veille.start();
+            const auto taper = [&] {
+                QWidget *w = cadre->focusWidget() ? cadre->focusWidget() : cadre;
+                cible = QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName();
+                QTest::keyClick(w, Qt::Key_Space);
+            };
+            taper();
+            for (const QPointer<QWidget> &w : std::as_const(clavier)) {
+                if (!fenetre || fiche.pret(fenetre))
+                    break;
+                if (w) {
+                    w->setFocus(Qt::MouseFocusReason);
+                    taper();
+                }
+            }
+            veille.stop();
+            QVERIFY2(fenetre && !fiche.pret(fenetre), "the save ended before the keys were typed");
+            banc.serveur.effacerPannes();
+            QVERIFY(
+                essai::attendreQue([] { return !EnregistrementsEnVol::shared().occupe(); }, 20000));
+            for (QWidget *w : fenetresOuvertes())
+                if (!avant.contains(w) && w != cadre)
+                    ouvertes.append(QString::fromLatin1(w->metaObject()->className()) + u' ' +
+                                    w->windowTitle());
+            QVERIFY2(ouvertes.isEmpty(), qPrintable(ouvertes.join(u", "_s)));
+            if (fenetre && fiche.pret(fenetre))
+                QCOMPARE(fiche.idAffiche(fenetre), id);
+            for (const RequeteRecue &r : banc.serveur.journal())
+                QVERIFY2(!r.point.endsWith(u"brouillon"_s), qPrintable(r.point));
             break;
         }
         }

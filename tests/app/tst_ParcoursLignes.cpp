@@ -166,7 +166,7 @@ private Q_SLOTS:
         // A new line: a draft of the quote's lines, filed for its line window.
         banc.serveur.effacerJournal();
         lignes->findChild<BoutonAvecHover *>(u"creer"_s)->click();
-        QTRY_VERIFY(!w->saisie().creationLigneEnCours);
+        QTRY_VERIFY(!lignes->etat().creationLigneEnCours());
         const auto brouillons = banc.requetes(u"tl/bloc/app|brouillon"_s);
         QCOMPARE(brouillons.size(), 1);
         QCOMPARE(brouillons.first().champ(u"table"_s), u"Lignes Devis"_s);
@@ -183,12 +183,12 @@ private Q_SLOTS:
         const auto contexte = demarrage->application().lignesDevisFenetres().contexte(fl);
         QVERIFY(contexte);
         QCOMPARE(contexte->codeDevis, u"DOC701"_s);
-        QCOMPARE(w->saisie().derniereLigneCreee, contexte->ligne.id());
+        QCOMPARE(lignes->etat().derniereLigneCreee(), contexte->ligne.id());
 
         // Two lines swapped: both get their new place.
         banc.serveur.effacerJournal();
         QVERIFY(lignes->etat().deplacerLignes({1}, 0));
-        QTRY_VERIFY(!w->saisie().reordonnancement);
+        QTRY_VERIFY(!lignes->etat().reordonnancement());
         const auto ordres = banc.requetes(u"enregistrer"_s);
         QCOMPARE(ordres.size(), 2);
         for (const auto &r : ordres)

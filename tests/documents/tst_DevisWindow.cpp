@@ -3,7 +3,6 @@
 #include "CaptureFenetre.h"
 #include "EnvironnementEssai.h"
 #include "commun/BoutonAvecHover.h"
-#include "commun/ValeursFocalisees.h"
 #include "commun/VueIndisponible.h"
 #include "documents/ChangementNumeroView.h"
 #include "documents/DevisFenetreStore.h"
@@ -653,8 +652,7 @@ private Q_SLOTS:
         QVERIFY(!store.erreur(f));
     }
 
-    // A document the server cannot give: "<kind> indisponible" and the reason, no line can be
-    // added; once loaded, Ctrl+N adds lines, except while a reload runs.
+    // A document the server cannot give: "<kind> indisponible" and the reason.
     void chargementRefuse()
     {
         Panne refus;
@@ -662,33 +660,11 @@ private Q_SLOTS:
         refus.erreur = u"Document introuvable."_s;
         banc.serveur.panne(refus);
         QPointer<DevisWindow> w = ouvrir(existante(711, u"Commandes"_s));
-        w->saisie().creerLigne = []() -> QCoro::Task<> { co_return; };
         QTRY_COMPARE(page(w), u"indisponible"_s);
         auto *vue = w->findChild<VueIndisponible *>(u"indisponible"_s);
         QCOMPARE(vue->titre(), u"Commande indisponible"_s);
         QCOMPARE(vue->description(), u"Document introuvable."_s);
         QCOMPARE(w->windowTitle(), u"Commande"_s);
-        const auto nouvelleLigne = [&] {
-            const auto &n = ValeursFenetre::de(w)->nouveauLocal();
-            return n && n->actif;
-        };
-        QVERIFY(ValeursFenetre::de(w)->nouveauLocal());
-        QVERIFY(!nouvelleLigne());
-        delete w;
-
-        w = ouvrir(existante(711, u"Commandes"_s));
-        w->saisie().creerLigne = []() -> QCoro::Task<> { co_return; };
-        QTRY_VERIFY(w->saisie().reponse().has_value());
-        QTRY_VERIFY(nouvelleLigne());
-        Panne lente;
-        lente.point = u"tl/bloc/app|document-vente"_s;
-        lente.delaiMs = 500;
-        banc.serveur.panne(lente);
-        auto recharge = w->saisie().chargementInitial();
-        QTRY_VERIFY(w->saisie().chargement());
-        QTRY_VERIFY(!nouvelleLigne());
-        QVERIFY(essai::attendre(std::move(recharge)).reussi());
-        QTRY_VERIFY(nouvelleLigne());
         delete w;
     }
 

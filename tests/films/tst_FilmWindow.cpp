@@ -14,6 +14,7 @@
 #include "commun/Notifications.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/EnregistrementsEnVol.h"
+#include "gestion/ParticipationFermeture.h"
 #include "listes/ListeService.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
@@ -329,6 +330,30 @@ private Q_SLOTS:
         for (const RequeteRecue &q : banc.requetes(u"tl/bloc/app|film"_s))
             actions.append(q.champ(u"action"_s));
         QCOMPARE(actions, QStringList{u"enregistrer"_s});
+    }
+
+    // A save meant for the close that leaves the window open (a part of it failed to save its
+    // own edits): the film is read again, so the next save goes with the server's new stamp
+    // rather than be refused as changed elsewhere.
+    void enregistrerDeuxFoisFenetreOuverte()
+    {
+        auto w = fenetre(2);
+        auto *partie = new ParticipationFermeture(w.get());
+        partie->modifiee = [] { return true; };
+        partie->enregistrer = []() -> QCoro::Task<bool> { co_return false; };
+        w->etat().modifier([](FilmSaisie &v) { v.statut = u"Un"_s; });
+        w->close();
+        essai::repondre(u"Enregistrer"_s);
+        QVERIFY(essai::attendreQue([] { return !EnregistrementsEnVol::shared().occupe(); }, 10000));
+        QVERIFY(w->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(w->etat().disponible(), 10000);
+        delete partie;
+        banc.serveur.effacerJournal();
+        w->etat().modifier([](FilmSaisie &v) { v.statut = u"Deux"_s; });
+        QCOMPARE(*essai::attendre(w->etat().enregistrer(false)).valeur, true);
+        QCOMPARE(w->etat().erreur(), std::nullopt);
+        QCOMPARE(w->etat().v().statut, u"Deux"_s);
+        QVERIFY(!w->etat().modifiee());
     }
 
     // A poster chosen in the file dialog or dropped as a file reaches the film shown.

@@ -65,7 +65,7 @@ private Q_SLOTS:
         f.installer(12, u"C12"_s, {u"Durand"_s, u"Lyon"_s});
         QVERIFY(f.disponible());
         QCOMPARE(f.installation(), quint64(1));
-        const auto s = f.prendre();
+        auto s = f.prendre();
         QVERIFY(s);
         QCOMPARE(s->prise.id, qint64(12));
         QCOMPARE(s->prise.code, u"C12"_s);
@@ -74,8 +74,55 @@ private Q_SLOTS:
         QVERIFY(f.occupe());
         QVERIFY(!f.disponible());
         QVERIFY(!f.prendre());
-        f.finir();
+        s.reset();
         QVERIFY(f.disponible());
+    }
+
+    // The snapshot holds the record busy while any copy of it lives, and no longer: the action
+    // ends it whichever way it leaves; `liberer` ends it for every copy at once.
+    void occupationFinitSeule()
+    {
+        OrigineFiche o(origine());
+        Fiche f(o);
+        f.installer(12, {}, {u"Durand"_s, {}});
+        QSignalSpy changes(&f, &FicheEnCours::change);
+        {
+            const std::optional<FicheEnCours::Prise> p = f.commencer();
+            QVERIFY(p && p->occupation);
+            {
+                const FicheEnCours::Prise copie = *p;
+                QVERIFY(f.occupe());
+            }
+            QVERIFY(f.occupe());
+        }
+        QVERIFY(!f.occupe());
+        QVERIFY(changes.size() >= 2);
+
+        const std::optional<FicheEnCours::Prise> p = f.commencer();
+        const FicheEnCours::Prise copie = *p;
+        copie.occupation.liberer();
+        QVERIFY(!f.occupe());
+        QVERIFY(!p->occupation);
+        // Already given back: the copies end nothing more.
+        const FicheEnCours::Occupation autre = f.occuper();
+        p->occupation.liberer();
+        QVERIFY(f.occupe());
+
+        // A record gone before its action: the token ends on nothing.
+        auto g = std::make_unique<Fiche>(o);
+        g->installer(1, {}, {});
+        std::optional<FicheEnCours::Prise> orpheline = g->commencer();
+        QVERIFY(orpheline);
+        g.reset();
+        QVERIFY(!orpheline->occupation);
+        orpheline.reset();
+
+        // A record only looked at is not busy, and tells whether it is still the one installed.
+        const FicheEnCours::Prise releve = f.releve();
+        QVERIFY(!releve.occupation);
+        QVERIFY(f.installee(releve));
+        f.installer(13, {}, {});
+        QVERIFY(!f.installee(releve));
     }
 
     void sessionAilleursRefuse()
@@ -124,7 +171,6 @@ private Q_SLOTS:
         if (recu)
             valeursRecues = Valeurs{*recu, u"Lyon"_s};
         f.marquerEnregistre(*s, valeursRecues);
-        f.finir();
         QCOMPARE(f.charge().nom, chargeAttendu);
         QCOMPARE(f.modifiee(), modifieeApres);
         QCOMPARE(f.v().nom, tapePendant.isEmpty() ? chargeAttendu : tapePendant);
@@ -189,16 +235,24 @@ private Q_SLOTS:
     }
 
     // The close question covers a part's edits: "Enregistrer" saves it, "Ne pas enregistrer"
-    // drops it.
+    // drops it; a part that lives elsewhere (a window of its own) counts once it is attached to
+    // something under the window.
     void partieDansLaQuestion_data()
     {
         QTest::addColumn<QString>("bouton");
         QTest::addColumn<int>("enregistrements");
         QTest::addColumn<int>("abandons");
         QTest::addColumn<bool>("fermee");
-        QTest::newRow("enregistrer") << u"enregistrer"_s << 1 << 0 << true;
-        QTest::newRow("ne pas enregistrer") << u"nePasEnregistrer"_s << 0 << 1 << true;
-        QTest::newRow("annuler") << u"annuler"_s << 0 << 0 << false;
+        QTest::addColumn<bool>("rattachee");
+        for (const bool rattachee : {false, true}) {
+            const QString suffixe = rattachee ? u", rattachée"_s : QString();
+            QTest::newRow(qPrintable(u"enregistrer"_s + suffixe))
+                << u"enregistrer"_s << 1 << 0 << true << rattachee;
+            QTest::newRow(qPrintable(u"ne pas enregistrer"_s + suffixe))
+                << u"nePasEnregistrer"_s << 0 << 1 << true << rattachee;
+            QTest::newRow(qPrintable(u"annuler"_s + suffixe))
+                << u"annuler"_s << 0 << 0 << false << rattachee;
+        }
     }
     void partieDansLaQuestion()
     {
@@ -206,12 +260,21 @@ private Q_SLOTS:
         QFETCH(int, enregistrements);
         QFETCH(int, abandons);
         QFETCH(bool, fermee);
+        QFETCH(bool, rattachee);
         auto *fenetre = new QWidget;
         QPointer<QWidget> garde(fenetre);
         ControleurFermetureFiche controleur;
         new FermetureFiche(controleur, fenetre);
         auto *vue = new QWidget(fenetre);
-        auto *partie = new ParticipationFermeture(vue);
+        QObject ailleurs;
+        auto *partie = new ParticipationFermeture(rattachee ? &ailleurs : vue);
+        if (rattachee) {
+            QVERIFY(ParticipationFermeture::de(fenetre).isEmpty());
+            partie->rattacher(vue);
+            QCOMPARE(ParticipationFermeture::de(fenetre), QList<ParticipationFermeture *>{partie});
+            QCOMPARE(ParticipationFermeture::rattachees(vue),
+                     QList<ParticipationFermeture *>{partie});
+        }
         bool modifiee = true;
         int enregistres = 0;
         int abandonnes = 0;
@@ -237,6 +300,10 @@ private Q_SLOTS:
         QTRY_COMPARE(bool(!garde), fermee);
         QCOMPARE(enregistres, enregistrements);
         QCOMPARE(abandonnes, abandons);
+        if (rattachee && garde) {
+            partie->rattacher(nullptr);
+            QVERIFY(ParticipationFermeture::de(fenetre).isEmpty());
+        }
         delete garde;
     }
 };

@@ -396,9 +396,9 @@ private Q_SLOTS:
         lignesEnregistrables(u"Lignes Devis"_s, {u"L7011"_s, u"L7012"_s});
         QVERIFY(e->deplacerLignes({1}, 0));
         QCOMPARE(s->lignesLocales().at(0).code(), u"L7012"_s);
-        QVERIFY(s->reordonnancement);
+        QVERIFY(e->reordonnancement());
         QVERIFY(!e->deplacerLignes({0}, 2));
-        QTRY_VERIFY(!s->reordonnancement);
+        QTRY_VERIFY(!e->reordonnancement());
         QStringList envoyes;
         for (const RequeteRecue &r : enregistrements())
             envoyes.append(r.champ(u"code"_s) + u'=' + r.champ(u"Ordre"_s));
@@ -414,7 +414,7 @@ private Q_SLOTS:
         p.erreur = u"Ligne verrouillée"_s;
         banc.serveur.panne(p);
         QVERIFY(e->deplacerLignes({1}, 0));
-        QTRY_VERIFY(!s->reordonnancement);
+        QTRY_VERIFY(!e->reordonnancement());
         QVERIFY(s->erreur().value_or(QString()).contains(u"Ligne verrouillée"_s));
         QCOMPARE(banc.nombre(u"tl/bloc/app|devis"_s), 1);
         QCOMPARE(s->lignesLocales().at(0).code(), u"L7011"_s);
@@ -425,7 +425,7 @@ private Q_SLOTS:
         sansCode.append(ligne({{u"Id"_s, 9}, {u"Ordre"_s, 3}}));
         s->definirLignesLocales(sansCode);
         QVERIFY(e->deplacerLignes({2}, 0));
-        QTRY_VERIFY(!s->reordonnancement);
+        QTRY_VERIFY(!e->reordonnancement());
         QCOMPARE(enregistrements().size(), 0);
         QVERIFY(s->erreur().has_value());
     }
@@ -442,16 +442,16 @@ private Q_SLOTS:
         QCOMPARE(f.devisId, 701);
         QCOMPARE(f.ligneId, 7012);
         QCOMPARE(f.table, u"Devis"_s);
-        QCOMPARE(s->selectionLigne, 7012);
+        QCOMPARE(e->selectionLigne(), 7012);
         const auto c = lignesStore.contexte(f);
         QVERIFY(c);
         QCOMPARE(c->codeDevis, u"DOC701"_s);
         QCOMPARE(c->societe, 3);
         QCOMPARE(c->lignesNavigation.size(), 2);
         c->naviguer(7011);
-        QCOMPARE(s->selectionLigne, 7011);
+        QCOMPARE(e->selectionLigne(), 7011);
         c->naviguer(999);
-        QCOMPARE(s->selectionLigne, 7011);
+        QCOMPARE(e->selectionLigne(), 7011);
     }
 
     // New lines: at the end without a selection, else in the selected line's place with the
@@ -466,7 +466,7 @@ private Q_SLOTS:
         prefixes.insert(u"Lignes Devis"_s, u"L"_s);
         banc.serveur.definir(u"prefixesCode"_s, prefixes);
         const QString brouillon = u"tl/bloc/app|brouillon"_s;
-        QVERIFY(essai::attendre(s->nouvelleLigne()).reussi());
+        QVERIFY(essai::attendre(e->creerLigneEnFenetre()).reussi());
         QCOMPARE(ouvertes.size(), 1);
         const FenetreLigneDevis f = ouvertes.first();
         QVERIFY(f.ligneId < 0);
@@ -481,23 +481,23 @@ private Q_SLOTS:
         const auto c = lignesStore.contexte(f);
         QVERIFY(c);
         QVERIFY(c->ligne.id() > 0);
-        QCOMPARE(s->derniereLigneCreee, c->ligne.id());
-        QCOMPARE(s->selectionLigne, c->ligne.id());
-        QVERIFY(!s->creationLigneEnCours);
+        QCOMPARE(e->derniereLigneCreee(), c->ligne.id());
+        QCOMPARE(e->selectionLigne(), c->ligne.id());
+        QVERIFY(!e->creationLigneEnCours());
         QVERIFY(!lignesStore.enChargement(f));
 
         // The new line still selected: the next one goes to the end too.
         banc.serveur.effacerJournal();
         lignesStore.oublier(f);
-        QVERIFY(essai::attendre(s->nouvelleLigne()).reussi());
+        QVERIFY(essai::attendre(e->creerLigneEnFenetre()).reussi());
         QCOMPARE(banc.requetes(brouillon).constFirst().champ(u"Ordre"_s), u"3"_s);
         QCOMPARE(enregistrements().size(), 0);
 
         // The second line selected: the new one takes its place, the lines after move down.
         banc.serveur.effacerJournal();
         lignesStore.oublier(f);
-        s->selectionLigne = 7012;
-        QVERIFY(essai::attendre(s->nouvelleLigne()).reussi());
+        e->choisirLigne(7012);
+        QVERIFY(essai::attendre(e->creerLigneEnFenetre()).reussi());
         QCOMPARE(banc.requetes(brouillon).constFirst().champ(u"Ordre"_s), u"2"_s);
         QStringList envoyes;
         for (const RequeteRecue &q : enregistrements())
@@ -516,11 +516,11 @@ private Q_SLOTS:
         p.point = brouillon;
         p.erreur = u"Table verrouillée"_s;
         banc.serveur.panne(p);
-        QVERIFY(essai::attendre(s->nouvelleLigne()).reussi());
+        QVERIFY(essai::attendre(e->creerLigneEnFenetre()).reussi());
         QCOMPARE(ouvertes.size(), 1);
         QVERIFY(banc.requetes(brouillon).constFirst().aChamp(u"Représentant"_s));
         QVERIFY(lignesStore.erreur(ouvertes.first()).value_or(QString()).contains(u"Table verrouillée"_s));
-        QVERIFY(!s->creationLigneEnCours);
+        QVERIFY(!e->creationLigneEnCours());
         QCOMPARE(s->lignesLocales().size(), 2);
     }
 
@@ -547,7 +547,7 @@ private Q_SLOTS:
         QVERIFY(s);
         auto e = etat(*s);
         QCOMPARE(s->texteRepresentant(), representant);
-        QVERIFY(essai::attendre(s->nouvelleLigne()).reussi());
+        QVERIFY(essai::attendre(e->creerLigneEnFenetre()).reussi());
         const auto brouillons = banc.requetes(u"tl/bloc/app|brouillon"_s);
         QCOMPARE(brouillons.size(), 1);
         QVERIFY(brouillons.first().aChamp(u"Représentant"_s));
@@ -565,7 +565,7 @@ private Q_SLOTS:
         lente.point = u"tl/bloc/app|brouillon"_s;
         lente.delaiMs = 800;
         banc.serveur.panne(lente);
-        QCoro::Task<> t = s->nouvelleLigne();
+        QCoro::Task<> t = e->creerLigneEnFenetre();
         QTRY_COMPARE(ouvertes.size(), 1);
         lignesStore.oublier(ouvertes.first());
         QVERIFY(essai::attendre(std::move(t)).reussi());
@@ -574,8 +574,8 @@ private Q_SLOTS:
         QCOMPARE(abandons.first().champ(u"table"_s), u"Lignes Devis"_s);
         QVERIFY(abandons.first().champ(u"id"_s).toLongLong() > 0);
         QCOMPARE(s->lignesLocales().size(), 2);
-        QVERIFY(!s->creationLigneEnCours);
-        QCOMPARE(s->derniereLigneCreee, std::nullopt);
+        QVERIFY(!e->creationLigneEnCours());
+        QCOMPARE(e->derniereLigneCreee(), std::nullopt);
     }
 
     // A serialised product waits for its serial number; a product without serial numbers chosen
@@ -698,7 +698,7 @@ private Q_SLOTS:
                 return true;
             }
             if (action == u"nouvelle"_s)
-                return essai::attendre(s->nouvelleLigne()).reussi();
+                return essai::attendre(e->creerLigneEnFenetre()).reussi();
             if (action == u"ajout"_s)
                 return essai::attendre(e->ajouterProduit(ligne({{u"Id"_s, 202}}))).reussi();
             e->ouvrirLigne(s->lignesLocales().at(0));
@@ -711,13 +711,13 @@ private Q_SLOTS:
         QCOMPARE(refus.size(), 1);
         QCOMPARE(envoyes().join(u", "_s), QString());
         QVERIFY(s->lignesLocales() == avant);
-        QVERIFY(!s->reordonnancement);
+        QVERIFY(!e->reordonnancement());
         QCOMPARE(questions, 0);
         QVERIFY(ouvertes.isEmpty());
 
         auth.choisirSociete({3, u"Atelier Durand"_s});
         QVERIFY(agir());
-        QTRY_VERIFY(!s->reordonnancement);
+        QTRY_VERIFY(!e->reordonnancement());
         QCOMPARE(refus.size(), 1);
         if (point.isEmpty())
             QCOMPARE(ouvertes.size(), 1);
@@ -765,7 +765,7 @@ private Q_SLOTS:
             brouillon.typeContenu = u"application/json"_s;
             banc.serveur.panne(brouillon);
         }
-        QVERIFY(essai::attendre(s->nouvelleLigne()).reussi());
+        QVERIFY(essai::attendre(e->creerLigneEnFenetre()).reussi());
         QPointer<LigneDevisFenetre> premiere = fenetres.value(ouvertes.value(0));
         QVERIFY(premiere);
         QVERIFY(premiere->editeur());
@@ -773,7 +773,7 @@ private Q_SLOTS:
         QVERIFY(premiere->editeur()->brouillonNonValide());
         premiere->editeur()->modifier(Champ::intervenant, u"Nina"_s);
 
-        QVERIFY(essai::attendre(s->nouvelleLigne()).reussi());
+        QVERIFY(essai::attendre(e->creerLigneEnFenetre()).reussi());
         QCOMPARE(ouvertes.size(), 2);
         QVERIFY(ouvertes.at(0) != ouvertes.at(1));
         QPointer<LigneDevisFenetre> seconde = fenetres.value(ouvertes.at(1));
@@ -886,7 +886,7 @@ private Q_SLOTS:
         auto s = chargee(801, u"Devis"_s);
         QVERIFY(s);
         auto e = etat(*s);
-        QVERIFY(essai::attendre(s->nouvelleLigne()).reussi());
+        QVERIFY(essai::attendre(e->creerLigneEnFenetre()).reussi());
         QPointer<LigneDevisFenetre> w = fenetres.value(ouvertes.value(0));
         QVERIFY(w);
         QTRY_VERIFY(w->editeur() && w->editeur()->disponible());
@@ -931,9 +931,12 @@ private Q_SLOTS:
         const QList<ParticipationFermeture *> parties = ParticipationFermeture::de(e.get());
         QCOMPARE(parties.size(), 1);
         ParticipationFermeture *p = parties.first();
-        if (cas == u"quitte"_s)
+        QVERIFY(p->modifiee());
+        if (cas == u"quitte"_s) {
             QVERIFY(essai::attendre(s->allerA(701)).reussi());
-        QCOMPARE(p->modifiee(), cas != u"quitte"_s);
+            // No longer a part of the window, which shows another document now.
+            QVERIFY(ParticipationFermeture::de(e.get()).isEmpty());
+        }
         banc.serveur.effacerJournal();
         if (cas == u"enregistrer"_s) {
             const auto r = essai::attendre(p->enregistrer());

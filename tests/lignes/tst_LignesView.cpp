@@ -4,6 +4,7 @@
 #include "Glisser.h"
 #include "HorlogeEssai.h"
 #include "commun/BoutonAvecHover.h"
+#include "commun/ValeursFocalisees.h"
 #include "documents/DevisFenetreStore.h"
 #include "documents/DevisService.h"
 #include "documents/DevisWindow.h"
@@ -90,7 +91,7 @@ class TestLignesView : public QObject
     LigneDevisFenetreStore lignesStore;
     QList<FenetreLigneDevis> ouvertes;
 
-    QPointer<DevisWindow> ouvrir(qint64 id, const QString &table)
+    QPointer<DevisWindow> ouvrir(qint64 id, const QString &table, bool attendre = true)
     {
         DevisSaisie::Environnement e;
         e.auth = &auth;
@@ -109,7 +110,7 @@ class TestLignesView : public QObject
         QPointer<DevisWindow> w = new DevisWindow(f, e, vues);
         w->resize(1240, 860);
         w->show();
-        if (!essai::attendreQue([&] { return w->saisie().reponse().has_value(); }))
+        if (attendre && !essai::attendreQue([&] { return w->saisie().reponse().has_value(); }))
             return nullptr;
         return w;
     }
@@ -219,12 +220,20 @@ private Q_SLOTS:
         QAbstractItemModel *m = vue->table()->model();
         QVERIFY(m->flags(m->index(0, 0)).testFlag(Qt::ItemIsDragEnabled));
         QVERIFY(!m->flags(m->index(0, 2)).testFlag(Qt::ItemIsDragEnabled));
-        w->saisie().reordonnancement = true;
+        // No row is dragged while a reorder is on its way (here refused, the order kept).
+        Panne lente;
+        lente.point = u"enregistrer"_s;
+        lente.delaiMs = 800;
+        banc.serveur.panne(lente);
+        QVERIFY(vue->etat().deplacerLignes({1}, 0));
+        QVERIFY(vue->etat().reordonnancement());
         QVERIFY(!m->flags(m->index(0, 0)).testFlag(Qt::ItemIsDragEnabled));
-        w->saisie().reordonnancement = false;
+        QTRY_VERIFY_WITH_TIMEOUT(!vue->etat().reordonnancement(), 10000);
+        banc.serveur.effacerPannes();
+        QTRY_COMPARE(w->saisie().lignesLocales().at(1).id(), 7012);
 
         vue->table()->selectRow(1);
-        QCOMPARE(w->saisie().selectionLigne, 7012);
+        QCOMPARE(vue->etat().selectionLigne(), 7012);
         QVERIFY(vue->findChild<BoutonAvecHover *>(u"supprimer"_s)->isEnabled());
         const QRect r = vue->table()->visualRect(m->index(0, 2));
         // An item view takes a double click after the press that selects.
@@ -232,7 +241,7 @@ private Q_SLOTS:
         QTest::mouseDClick(vue->table()->viewport(), Qt::LeftButton, {}, r.center());
         QCOMPARE(ouvertes.size(), 1);
         QCOMPARE(ouvertes.first().ligneId, 7011);
-        QCOMPARE(w->saisie().selectionLigne, 7011);
+        QCOMPARE(vue->etat().selectionLigne(), 7011);
 
         std::unique_ptr<QMenu> menu(vue->menuLigne(w->saisie().lignesLocales().at(0), nullptr));
         QStringList textes;
@@ -352,6 +361,44 @@ private Q_SLOTS:
         QVERIFY(!essai::capturer(&t.vue, u"lignes-livraison-poignees"_s).isEmpty());
     }
 
+    // Ctrl+N in the document window adds a line as the lines area's button does: not for a
+    // document the server cannot give, nor while a reload runs.
+    void nouvelleLigneAuClavier()
+    {
+        const auto nouvelleLigne = [](QWidget *w) {
+            const auto &n = ValeursFenetre::de(w)->nouveauLocal();
+            return n && n->actif;
+        };
+        Panne refus;
+        refus.point = u"tl/bloc/app|document-vente"_s;
+        refus.erreur = u"Document introuvable."_s;
+        banc.serveur.panne(refus);
+        QPointer<DevisWindow> w = ouvrir(711, u"Commandes"_s, false);
+        QTRY_VERIFY(w->saisie().erreur().has_value());
+        QVERIFY(ValeursFenetre::de(w)->nouveauLocal());
+        QVERIFY(!nouvelleLigne(w));
+        delete w;
+        banc.serveur.effacerPannes();
+
+        w = ouvrir(711, u"Commandes"_s);
+        QVERIFY(w);
+        QTRY_VERIFY(nouvelleLigne(w));
+        Panne lente;
+        lente.point = u"tl/bloc/app|document-vente"_s;
+        lente.delaiMs = 500;
+        banc.serveur.panne(lente);
+        auto recharge = w->saisie().chargementInitial();
+        QTRY_VERIFY(w->saisie().chargement());
+        QTRY_VERIFY(!nouvelleLigne(w));
+        QVERIFY(essai::attendre(std::move(recharge)).reussi());
+        QTRY_VERIFY(nouvelleLigne(w));
+        ouvertes.clear();
+        ValeursFenetre::de(w)->nouveauLocal()->action();
+        QTRY_COMPARE(ouvertes.size(), 1);
+        QTRY_VERIFY(!w->findChild<LignesView *>()->etat().creationLigneEnCours());
+        delete w;
+    }
+
     // A reload where one line changed: that row's texts and height follow, the others' texts,
     // the selection and the scroll stay.
     void rechargementUneLigne()
@@ -361,7 +408,7 @@ private Q_SLOTS:
         QTableView *table = t.table();
         QTRY_VERIFY(table->verticalScrollBar()->maximum() > 0);
         table->selectRow(5);
-        QCOMPARE(t.saisie.selectionLigne, 9005);
+        QCOMPARE(t.vue.etat().selectionLigne(), 9005);
         table->verticalScrollBar()->setValue(1);
         const int defilement = table->verticalScrollBar()->value();
         const int qte = t.colonne(u"Qté"_s);
