@@ -509,6 +509,9 @@ private Q_SLOTS:
     void apercu()
     {
         auto e = ouvrir(u"A"_s);
+        // The opening's own read of the data has landed: the failure set below is met by the
+        // preview's read, not by that one arriving late.
+        QTRY_VERIFY(e->donnees().has_value());
         e->modifier([](ModeleDoc &m) { m.paysage = true; });
         QVERIFY(essai::attendre(e->apercuPDF()).reussi());
         QCOMPARE(pdfs.size(), 1);
