@@ -263,13 +263,18 @@ private Q_SLOTS:
         QVERIFY(essai::attendreQue([&] { return e->mouvements().has_value(); }));
         e->setAnnee(0);
         QTRY_COMPARE(e->filtrees().size(), e->mouvements()->size());
-        // The journal of every page installed from now on.
+        // Every page installed from now on, and those installed for a filter no longer asked:
+        // a computation the pool ends before its await resumes at once, still current, so an
+        // earlier filter may show for a moment; a superseded one never does.
         QStringList installees;
+        QStringList perimees;
         quint64 version = e->versionEcritures();
         const QMetaObject::Connection suivi = connect(e.get(), &FicheEnCours::change, this, [&] {
             if (e->versionEcritures() != version) {
                 version = e->versionEcritures();
                 installees.append(e->ecritures().journal);
+                if (e->ecritures().journal != e->journalFiltre())
+                    perimees.append(e->ecritures().journal);
             }
         });
         e->setJournalFiltre(u"BQ"_s);
@@ -279,7 +284,7 @@ private Q_SLOTS:
         BancSession::laisserFinir();
         QCoreApplication::processEvents();
         disconnect(suivi);
-        QVERIFY2(!installees.contains(u"VT"_s), qPrintable(installees.join(u',')));
+        QVERIFY2(perimees.isEmpty(), qPrintable(installees.join(u',')));
         QCOMPARE(e->ecritures().journal, u"BQ"_s);
         QVERIFY(
             std::all_of(e->filtrees().cbegin(), e->filtrees().cend(),
