@@ -123,6 +123,14 @@ void BarreOutilsFiche::definirEtat(bool modifiee, bool enregistrement)
     actualiser();
 }
 
+void BarreOutilsFiche::definirActionsLibres(bool libres)
+{
+    if (libres == m_actionsLibres)
+        return;
+    m_actionsLibres = libres;
+    actualiser();
+}
+
 void BarreOutilsFiche::definirEnregistrer(std::function<void()> enregistrer)
 {
     m_action = std::move(enregistrer);
@@ -178,9 +186,10 @@ void BarreOutilsFiche::actualiser()
     m_enregistrer->definirLabel(label);
     m_indicateur->setVisible(m_enCours);
 
-    // The record's other actions wait for its save as its form does.
-    SaisieFigee::appliquer(m_zoneActions, m_enCours);
-    SaisieFigee::appliquer(m_zoneImpression, m_enCours);
+    // The record's other actions wait for its record as its form does.
+    const bool figees = m_enCours || !m_actionsLibres;
+    SaisieFigee::appliquer(m_zoneActions, figees);
+    SaisieFigee::appliquer(m_zoneImpression, figees);
 
     const bool impression = m_impression;
     m_sepImpression->setVisible(impression);

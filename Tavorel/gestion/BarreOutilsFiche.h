@@ -38,6 +38,9 @@ public:
     explicit BarreOutilsFiche(const QString &nomElement, QWidget *parent = nullptr);
 
     void definirEtat(bool modifiee, bool enregistrement);
+    // The window's own buttons and print buttons take clicks only while its record is
+    // available (installed, no load, no action running): the frame says so.
+    void definirActionsLibres(bool libres);
     void definirEnregistrer(std::function<void()> enregistrer);
     // `navigation` false hides the navigation; `afficheExtremes` adds first and last.
     void definirNavigation(bool navigation, bool afficheExtremes);
@@ -72,6 +75,7 @@ private:
     QString m_nomElement;
     bool m_modifiee = false;
     bool m_enCours = false;
+    bool m_actionsLibres = true;
     bool m_navigation = true;
     bool m_extremes = false;
     std::function<void()> m_action;

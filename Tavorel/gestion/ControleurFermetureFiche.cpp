@@ -246,9 +246,7 @@ void ControleurFermetureFiche::reponseAlerte(Reponse reponse)
     case Reponse::nePasEnregistrer:
         if (nePasEnregistrer)
             nePasEnregistrer();
-        for (ParticipationFermeture *p : ParticipationFermeture::de(m_fenetre))
-            if (p->abandonner)
-                p->abandonner();
+        ParticipationFermeture::abandonnerParties(m_fenetre);
         autoriserEtFermer();
         break;
     case Reponse::annuler:
@@ -272,16 +270,9 @@ QCoro::Task<> ControleurFermetureFiche::enregistrerPuisFermer()
             reussi = co_await std::move(tache);
         }
     }
-    QList<QPointer<ParticipationFermeture>> parties;
-    for (ParticipationFermeture *p : ParticipationFermeture::de(m_fenetre))
-        parties.append(QPointer<ParticipationFermeture>(p));
-    for (const QPointer<ParticipationFermeture> &p : std::as_const(parties)) {
-        if (!moi || !reussi)
-            break;
-        if (!p || !p->modifiee() || !p->enregistrer)
-            continue;
-        QCoro::Task<bool> tache = p->enregistrer();
-        reussi = co_await std::move(tache);
+    if (reussi && moi) {
+        QCoro::Task<bool> parties = ParticipationFermeture::enregistrerParties(m_fenetre.get());
+        reussi = co_await std::move(parties);
     }
     if (!moi)
         co_return;

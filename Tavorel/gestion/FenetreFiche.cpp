@@ -7,6 +7,10 @@
 #include "gestion/FermetureFiche.h"
 #include "gestion/FicheEnCours.h"
 #include "gestion/OrigineFiche.h"
+#include "gestion/ParticipationFermeture.h"
+#include "gestion/SaisieFigee.h"
+
+#include <QActionGroup>
 
 #include <QLabel>
 #include <QPointer>
@@ -43,8 +47,17 @@ FenetreFiche::enregistrerPourFermer(QPointer<FenetreFiche> fenetre,
 }
 
 FenetreFiche::FenetreFiche(Cadre cadre, QWidget *parent)
-    : QWidget(parent), m_cadre(std::move(cadre)), m_controleur(new ControleurFermetureFiche(this))
-{}
+    : QWidget(parent), m_cadre(std::move(cadre)), m_controleur(new ControleurFermetureFiche(this)),
+      m_actions(new QActionGroup(this))
+{
+    m_actions->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+    // A part's save started or ended: its form freezes or thaws.
+    connect(ParticipationFermeture::annonces(), &AnnoncesParticipations::change, this,
+            [this](ParticipationFermeture *p) {
+                if (ParticipationFermeture::de(this).contains(p))
+                    actualiserCadre();
+            });
+}
 
 FenetreFiche::~FenetreFiche() = default;
 
@@ -135,13 +148,58 @@ void FenetreFiche::lier(FicheEnCours &fiche, Operations operations)
     };
     new FermetureFiche(*m_controleur, this);
 
-    m_barre = new BarreOutilsFiche(m_cadre.titreBarre, this);
-    m_barre->definirNavigation(m_cadre.navigation, m_cadre.extremes);
-    m_barre->definirEnregistrer([f, enregistrer] {
-        if (f && f->disponible())
-            f->lancer(enregistrerEtFermer(enregistrer));
-    });
+    if (m_cadre.barre) {
+        m_barre = new BarreOutilsFiche(m_cadre.titreBarre, this);
+        m_barre->definirNavigation(m_cadre.navigation, m_cadre.extremes);
+        m_barre->definirEnregistrer([f, enregistrer] {
+            if (f && f->disponible())
+                f->lancer(enregistrerEtFermer(enregistrer));
+        });
+    }
     connect(&fiche, &FicheEnCours::change, this, &FenetreFiche::actualiserCadre);
+}
+
+void FenetreFiche::ajouterAuFormulaire(QWidget *partie)
+{
+    if (!partie || m_formulaire.contains(partie))
+        return;
+    m_formulaire.append(partie);
+    if (m_fige)
+        SaisieFigee::appliquer(partie, true);
+}
+
+void FenetreFiche::ajouterAction(QAction *action)
+{
+    if (action)
+        m_actions->addAction(action);
+}
+
+bool FenetreFiche::modificationsEnAttente() const
+{
+    return m_controleur->modificationsEnAttente();
+}
+
+void FenetreFiche::figer()
+{
+    const bool fige = !m_fiche || !m_fiche->disponible();
+    m_formulaire.removeAll(nullptr);
+    // Frozen again too: widgets added to a frozen form since.
+    if (fige || fige != m_fige)
+        for (const QPointer<QWidget> &w : std::as_const(m_formulaire))
+            SaisieFigee::appliquer(w, fige);
+    m_fige = fige;
+    m_actions->setEnabled(!fige);
+    if (m_barre)
+        m_barre->definirActionsLibres(!fige);
+    // A part whose own save runs stays frozen inside a form that thawed.
+    for (ParticipationFermeture *p : ParticipationFermeture::de(this)) {
+        if (!p->formulaire)
+            continue;
+        const bool partie = fige || p->enregistrement();
+        if (partie || p->property("figeeParCadre").toBool())
+            SaisieFigee::appliquer(p->formulaire, partie);
+        p->setProperty("figeeParCadre", partie);
+    }
 }
 
 void FenetreFiche::disposer(QWidget *formulaire, QWidget *avant)
@@ -155,11 +213,13 @@ void FenetreFiche::disposer(QWidget *formulaire, QWidget *avant)
     colonne->addWidget(m_erreur);
 
     m_pages = pages(m_cadre.titreIndisponible, m_indisponible, pageFiche);
+    ajouterAuFormulaire(formulaire);
 
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(0, 0, 0, 0);
     racine->setSpacing(0);
-    racine->addWidget(m_barre);
+    if (m_barre)
+        racine->addWidget(m_barre);
     racine->addWidget(m_fiche->origine().bandeau(this));
     if (avant)
         racine->addWidget(avant);
@@ -169,21 +229,24 @@ void FenetreFiche::disposer(QWidget *formulaire, QWidget *avant)
 
 void FenetreFiche::actualiserCadre()
 {
-    if (!m_fiche || !m_barre)
+    if (!m_fiche)
         return;
     const FicheEnCours &fiche = *m_fiche;
     const bool disponible = fiche.disponible();
-    m_barre->definirEtat(disponible && fiche.modifiee(), fiche.occupe());
-    QPointer<FenetreFiche> moi(this);
-    BarreOutilsFiche::Deplacements d;
-    if (disponible && m_operations.voisins) {
-        const Voisins v = m_operations.voisins();
-        if (v.first)
-            d.precedent = [moi, p = *v.first] { QCoro::Task<> t = aller(moi, p); };
-        if (v.second)
-            d.suivant = [moi, s = *v.second] { QCoro::Task<> t = aller(moi, s); };
+    figer();
+    if (m_barre) {
+        m_barre->definirEtat(disponible && fiche.modifiee(), fiche.occupe());
+        QPointer<FenetreFiche> moi(this);
+        BarreOutilsFiche::Deplacements d;
+        if (disponible && m_operations.voisins) {
+            const Voisins v = m_operations.voisins();
+            if (v.first)
+                d.precedent = [moi, p = *v.first] { QCoro::Task<> t = aller(moi, p); };
+            if (v.second)
+                d.suivant = [moi, s = *v.second] { QCoro::Task<> t = aller(moi, s); };
+        }
+        m_barre->definirDeplacements(d);
     }
-    m_barre->definirDeplacements(d);
     if (!m_pages)
         return;
     const std::optional<QString> erreur =
@@ -202,7 +265,8 @@ QCoro::Task<> FenetreFiche::naviguer(qint64 id)
     if (!fiche || id == fiche->id() || !fiche->disponible())
         co_return;
     const auto charger = m_operations.charger;
-    if (fiche->modifiee()) {
+    // The record's edits and its parts' (an embedded view, a child window).
+    if (modificationsEnAttente()) {
         Alerte::Question q;
         q.titre = m_cadre.question;
         q.boutons = {u"Enregistrer"_s, u"Ne pas enregistrer"_s, u"Annuler"_s};
@@ -213,11 +277,20 @@ QCoro::Task<> FenetreFiche::naviguer(qint64 id)
         if (reponse == 2)
             co_return;
         if (reponse == 0) {
-            const auto enregistrer = m_operations.enregistrer;
-            QCoro::Task<bool> tache = enregistrer(false);
-            const bool ok = co_await std::move(tache);
+            if (fiche->modifiee()) {
+                const auto enregistrer = m_operations.enregistrer;
+                QCoro::Task<bool> tache = enregistrer(false);
+                const bool ok = co_await std::move(tache);
+                if (!ok || !fenetre || !fiche || !fiche->disponible())
+                    co_return;
+            }
+            QCoro::Task<bool> parties =
+                ParticipationFermeture::enregistrerParties(QPointer<const QObject>(this));
+            const bool ok = co_await std::move(parties);
             if (!ok || !fenetre || !fiche || !fiche->disponible())
                 co_return;
+        } else {
+            ParticipationFermeture::abandonnerParties(this);
         }
     }
     // Edits not saved go back to the loaded values before the next record loads.

@@ -12,6 +12,9 @@
 class BarreOutilsFiche;
 class ControleurFermetureFiche;
 class FicheEnCours;
+class ParticipationFermeture;
+class QAction;
+class QActionGroup;
 class QLabel;
 class QStackedWidget;
 
@@ -21,6 +24,14 @@ class QStackedWidget;
 // the error line. The save and the moves are on only while the record is installed and no
 // action runs; a move away from pending edits asks first, and "Ne pas enregistrer" drops them
 // before the next load begins. Saves go through the record's `lancer`: kept to their end.
+//
+// One rule for what the window takes: while its record is not available (not installed yet, a
+// move loading, an action holding it) the form and the record's actions take nothing
+// (SaisieFigee over the form, the toolbar's own buttons and the actions given to
+// `ajouterAction`); a part with a form of its own (ParticipationFermeture::formulaire) is frozen
+// the same way while its own save runs. The pending edits of the window are its record's and
+// its parts' (ParticipationFermeture registered for the window or something under it, child
+// windows included): asked on close, quit and before a move.
 class FenetreFiche : public QWidget
 {
     Q_OBJECT
@@ -48,6 +59,8 @@ protected:
         QString question;
         bool navigation = true;
         bool extremes = false;
+        // The record toolbar; a window without one saves through its own buttons.
+        bool barre = true;
     };
 
     struct Operations
@@ -76,12 +89,22 @@ protected:
     // Lays the window out, `formulaire` being the form in its scrolling; `avant` goes between the
     // band and the pages (a header the window keeps over every page).
     void disposer(QWidget *formulaire, QWidget *avant = nullptr);
-    // The toolbar, the neighbours, the page shown and the error line, from the record.
+    // A part of the window's form frozen with it (the form given to `disposer` is one); again
+    // after widgets were added to a frozen part, `actualiserCadre`.
+    void ajouterAuFormulaire(QWidget *partie);
+    // A record action outside the form (a menu's, a key's): off while the record is not
+    // available; what the window enables meanwhile waits until it is.
+    void ajouterAction(QAction *action);
+    // The toolbar, the neighbours, the page shown, the error line and the frozen form, from the
+    // record.
     void actualiserCadre();
+    // The window's pending edits, its parts' included.
+    bool modificationsEnAttente() const;
 
 private:
     static QCoro::Task<bool> enregistrerPourFermer(QPointer<FenetreFiche> fenetre,
                                                    std::function<QCoro::Task<bool>()> enregistrer);
+    void figer();
 
     Cadre m_cadre;
     Operations m_operations;
@@ -91,6 +114,9 @@ private:
     QStackedWidget *m_pages = nullptr;
     QLabel *m_indisponible = nullptr;
     QLabel *m_erreur = nullptr;
+    QList<QPointer<QWidget>> m_formulaire;
+    QActionGroup *m_actions = nullptr;
+    bool m_fige = false;
     // The close guard's save went through: read the record again if the window stays.
     bool m_relire = false;
 };

@@ -2,29 +2,12 @@
 
 #include "gestion/FicheEnCours.h"
 
+#include <QCoreApplication>
 #include <QPointer>
-
-ParticipationFermeture::ParticipationFermeture(QObject *parent) : QObject(parent)
-{
-    setObjectName(QStringLiteral("participationFermeture"));
-}
-
-ParticipationFermeture::ParticipationFermeture(FicheEnCours &fiche,
-                                               std::function<QCoro::Task<bool>()> enregistrer,
-                                               std::function<void()> abandonner, QObject *parent)
-    : ParticipationFermeture(parent)
-{
-    QPointer<FicheEnCours> f(&fiche);
-    modifiee = [f] { return f && f->modifiee(); };
-    enregistrement = [f] { return f && f->occupe(); };
-    this->enregistrer = std::move(enregistrer);
-    this->abandonner = std::move(abandonner);
-    connect(&fiche, &FicheEnCours::change, this, &ParticipationFermeture::change);
-}
 
 namespace {
 
-// The attached participations, oldest first.
+// The registered participations, oldest first.
 QList<QPointer<ParticipationFermeture>> &rattachements()
 {
     static QList<QPointer<ParticipationFermeture>> r;
@@ -40,15 +23,52 @@ bool sous(const QObject *objet, const QObject *racine)
     return false;
 }
 
+AnnoncesParticipations *relais()
+{
+    static QPointer<AnnoncesParticipations> a;
+    if (!a)
+        a = new AnnoncesParticipations(QCoreApplication::instance());
+    return a;
+}
+
 } // namespace
+
+ParticipationFermeture::ParticipationFermeture(QObject *parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("participationFermeture"));
+    rattacher(parent);
+    connect(this, &ParticipationFermeture::change, relais(),
+            [this] { Q_EMIT relais()->change(this); });
+}
+
+ParticipationFermeture::ParticipationFermeture(FicheEnCours &fiche,
+                                               std::function<QCoro::Task<bool>()> enregistrer,
+                                               std::function<void()> abandonner, QObject *parent)
+    : ParticipationFermeture(parent)
+{
+    QPointer<FicheEnCours> f(&fiche);
+    modifiee = [f] { return f && f->modifiee(); };
+    enregistrement = [f] { return f && f->occupe(); };
+    this->enregistrer = std::move(enregistrer);
+    this->abandonner = std::move(abandonner);
+    connect(&fiche, &FicheEnCours::change, this, &ParticipationFermeture::change);
+}
+
+AnnoncesParticipations *ParticipationFermeture::annonces()
+{
+    return relais();
+}
 
 void ParticipationFermeture::rattacher(const QObject *proprietaire)
 {
+    if (proprietaire && m_proprietaire == proprietaire)
+        return;
     m_proprietaire = proprietaire;
     QList<QPointer<ParticipationFermeture>> &r = rattachements();
     r.removeAll(this);
     if (proprietaire)
         r.append(this);
+    Q_EMIT change();
 }
 
 QList<ParticipationFermeture *> ParticipationFermeture::rattachees(const QObject *proprietaire)
@@ -64,11 +84,35 @@ QList<ParticipationFermeture *> ParticipationFermeture::de(const QObject *racine
 {
     if (!racine)
         return {};
-    QList<ParticipationFermeture *> l = racine->findChildren<ParticipationFermeture *>();
+    QList<ParticipationFermeture *> l;
     for (const QPointer<ParticipationFermeture> &p : rattachements())
-        if (p && p->m_proprietaire && sous(p->m_proprietaire, racine) && !l.contains(p))
+        if (p && p->m_proprietaire && sous(p->m_proprietaire, racine))
             l.append(p);
     return l;
+}
+
+QCoro::Task<bool> ParticipationFermeture::enregistrerParties(QPointer<const QObject> racine)
+{
+    QList<QPointer<ParticipationFermeture>> parties;
+    for (ParticipationFermeture *p : de(racine))
+        parties.append(QPointer<ParticipationFermeture>(p));
+    for (const QPointer<ParticipationFermeture> &p : std::as_const(parties)) {
+        if (!racine)
+            co_return false;
+        if (!p || !p->modifiee() || !p->enregistrer)
+            continue;
+        QCoro::Task<bool> tache = p->enregistrer();
+        if (!co_await std::move(tache))
+            co_return false;
+    }
+    co_return bool(racine);
+}
+
+void ParticipationFermeture::abandonnerParties(const QObject *racine)
+{
+    for (ParticipationFermeture *p : de(racine))
+        if (p->abandonner)
+            p->abandonner();
 }
 
 #include "moc_ParticipationFermeture.cpp"

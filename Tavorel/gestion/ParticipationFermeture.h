@@ -3,17 +3,20 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 
 #include <functional>
 
+class AnnoncesParticipations;
 class FicheEnCours;
 
-// Pending edits held by a part of a window (an embedded view, a sub-list, a second record):
-// placed anywhere under the window, as a child of the part's state or view, it is asked by the
-// window's close guard with the window's own record (quitting too). A part that is a window of
-// its own (a document's line window) is not under it: it is attached to the window it belongs
-// to for now (`rattacher`). Each part says whether it has edits, whether its save runs, how to
-// save them and how to drop them.
+// Pending edits held by a part of a window (an embedded view, a sub-list, a second record, a
+// window of its own such as a document's line window): registered for the window it belongs to
+// (`rattacher`; made with a parent, it is registered for that parent), it is asked by that
+// window's close guard with the window's own record, on close, on quit and before a move.
+// Each part says whether it has edits, whether its save runs, how to save them and how to drop
+// them; `formulaire`, when set, is the part's form, which the window's frame freezes while the
+// part's save runs.
 class ParticipationFermeture : public QObject
 {
     Q_OBJECT
@@ -30,16 +33,23 @@ public:
     std::function<void()> abandonner;
     // Its own close, for a part that is a window of its own (it closes with its owner).
     std::function<void()> fermer;
+    QPointer<QWidget> formulaire;
 
-    // Asked with the window `proprietaire` is under (or is), wherever this lives; none:
-    // withdrawn.
+    // Asked with the window `proprietaire` is under (or is); none: withdrawn.
     void rattacher(const QObject *proprietaire);
-    // Those attached to `proprietaire` itself.
+    // Those registered for `proprietaire` itself.
     static QList<ParticipationFermeture *> rattachees(const QObject *proprietaire);
 
-    // Every participation of the window `racine`: under it, in creation order, then those
-    // attached to it or to something under it.
+    // Every participation of the window `racine`: those registered for it or for something
+    // under it, in the order they were registered.
     static QList<ParticipationFermeture *> de(const QObject *racine);
+    // Saves each part of `racine` with edits, one after the other, as long as each goes through.
+    static QCoro::Task<bool> enregistrerParties(QPointer<const QObject> racine);
+    // "Ne pas enregistrer" for each part of `racine`.
+    static void abandonnerParties(const QObject *racine);
+
+    // Where every participation's `change` is relayed (a frame shows its parts' state again).
+    static AnnoncesParticipations *annonces();
 
 Q_SIGNALS:
     // What it says may have changed (its edits, its save): the window shows its state again.
@@ -47,4 +57,16 @@ Q_SIGNALS:
 
 private:
     QPointer<const QObject> m_proprietaire;
+};
+
+// Where every participation's `change` is relayed, once for the application.
+class AnnoncesParticipations : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+Q_SIGNALS:
+    void change(ParticipationFermeture *partie);
 };
