@@ -515,7 +515,6 @@ void BasDevisVue::actualiser()
     m_erreur->setText(s.erreur().value_or(QString()));
     m_erreur->setVisible(s.erreur().has_value());
     const EnteteDevis &e = s.entete();
-    const bool lecture = s.enregistrement();
     const auto r = s.reponseCourante();
     const auto ligneDoc = s.ligneDocument();
     remplirLigne(m_echeance, e.echeance);
@@ -550,7 +549,6 @@ void BasDevisVue::actualiser()
     for (int i = 0; i < m_drapeaux.size(); ++i) {
         const bool valeurs[] = {e.paiementDirect, e.interEntreprise, e.previsionnel};
         cocher(m_drapeaux.at(i), valeurs[i]);
-        m_drapeaux.at(i)->setEnabled(!lecture);
     }
     const FormatMonnaie monnaie = s.environnement().auth ? s.environnement().auth->formatMonnaie()
                                                          : FormatMonnaie::parDefaut();
@@ -676,10 +674,8 @@ void BasDevisVue::actualiser()
         if (lien)
             m_lienDocument->setToolTip(ListesBas::aideDocumentLie(*lien));
     }
-    for (const ChampAdresse &c : m_champsAdresse) {
+    for (const ChampAdresse &c : m_champsAdresse)
         remplirLigne(c.champ, (c.livraison ? e.livraison : e.facturation).value(c.cle));
-        c.champ->setEnabled(!lecture);
-    }
     for (ZoneTexte *z : {m_adresseLivraison, m_adresseFacturation})
         if (z) {
             const QString t =
@@ -688,14 +684,8 @@ void BasDevisVue::actualiser()
                 const QSignalBlocker b(z);
                 z->definirTexte(t);
             }
-            z->setEnabled(!lecture);
         }
     const bool avecFiche = s.ficheClient().has_value();
     for (QToolButton *m : m_menusAdresses)
-        m->setEnabled(avecFiche && !lecture);
-    // Read-only while a save runs, as the header is.
-    for (QWidget *w : std::initializer_list<QWidget *>{m_echeance, m_montantEuros, m_mode, m_delai,
-                                                       m_devise, m_commentaires, m_banque})
-        if (w)
-            w->setEnabled(!lecture);
+        m->setEnabled(avecFiche);
 }

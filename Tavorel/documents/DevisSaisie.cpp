@@ -35,24 +35,29 @@ QString dateTexte(const LigneBrute &l, const QString &colonne)
     return d ? ChampsEntete::texteDate(*d) : QString();
 }
 
+// A new document's origin is the one its draft was made under; the others the session's.
+OrigineFiche &nouvelleOrigine(const FenetreDevis &fenetre, const DevisSaisie::Environnement &env)
+{
+    const auto origineCreation =
+        fenetre.id <= 0 && env.store ? env.store->origine(fenetre) : std::nullopt;
+    return origineCreation ? *new OrigineFiche(*origineCreation)
+           : env.auth      ? *new OrigineFiche(*env.auth)
+                           : *new OrigineFiche(Origine{});
+}
+
 } // namespace
 
 DevisSaisie::DevisSaisie(FenetreDevis fenetre, Environnement environnement, QObject *parent)
-    : QObject(parent), m_fenetre(std::move(fenetre)), m_env(std::move(environnement)),
+    : FicheEnCoursDe<ValeursDevis>(nouvelleOrigine(fenetre, environnement), parent),
+      m_fenetre(std::move(fenetre)), m_env(std::move(environnement)),
       m_modele(ModeleVente::depuisTable(m_fenetre.table)),
       m_impression(std::make_unique<ImpressionDevis>(*this)),
       m_enregistreur(std::make_unique<EnregistrementDevis>(*this))
 {
-    const auto origineCreation =
-        m_fenetre.id <= 0 && m_env.store ? m_env.store->origine(m_fenetre) : std::nullopt;
-    m_origine = origineCreation ? new OrigineFiche(*origineCreation, this)
-                : m_env.auth    ? new OrigineFiche(*m_env.auth, this)
-                                : new OrigineFiche(Origine{}, this);
-    m_fiche = new FicheEnCours(*m_origine, this);
-    connect(m_fiche, &FicheEnCours::change, this, [this] {
-        Q_EMIT activiteChange();
-        Q_EMIT change();
-    });
+    origine().setParent(this);
+    // An action whose record was replaced while it waited says so on the error line.
+    connect(this, &FicheEnCours::refus, this,
+            [this](const QString &motif) { definirErreur(motif); });
     if (m_env.infos)
         m_infos = m_env.infos(m_modele.table);
     if (!m_env.attenteMaj)
@@ -133,8 +138,8 @@ QString DevisSaisie::cleVisibiliteColonnes() const
 
 qint64 DevisSaisie::idDocument() const
 {
-    if (m_idCourant != 0)
-        return m_idCourant;
+    if (id() != 0)
+        return id();
     if (m_fenetre.id > 0)
         return m_fenetre.id;
     if (m_env.store)
@@ -144,7 +149,7 @@ qint64 DevisSaisie::idDocument() const
 
 qint64 DevisSaisie::societe() const
 {
-    return m_origine->societe();
+    return origine().societe();
 }
 
 std::optional<DevisReponse> DevisSaisie::reponseCourante() const
@@ -185,9 +190,18 @@ bool DevisSaisie::modifier(const std::function<void(EnteteDevis &)> &edition)
     if (m_entete == avant)
         return true;
     Q_EMIT enteteChange();
-    Q_EMIT change();
+    suivreEntete();
     planifierMajChamps(champsEntete());
     return true;
+}
+
+void DevisSaisie::suivreEntete()
+{
+    QMap<QString, QString> champs = champsEntete();
+    if (champs == v().entete)
+        Q_EMIT change();
+    else
+        FicheEnCoursDe::modifier([&champs](ValeursDevis &v) { v.entete = std::move(champs); });
 }
 
 bool DevisSaisie::colonneAccepte() const
@@ -221,13 +235,9 @@ bool DevisSaisie::estModifie() const
 {
     if (!m_reponse)
         return false;
-    if (champsEntete() != m_original)
+    if (!(v() == charge()))
         return true;
-    if (m_lignesTouchees && m_lignesLocales != m_lignesOriginales)
-        return true;
-    if (m_infos.estModifie && m_infos.estModifie())
-        return true;
-    return m_numerotationDemandee.has_value();
+    return m_infos.estModifie && m_infos.estModifie();
 }
 
 bool DevisSaisie::brouillonNonValide() const
@@ -248,8 +258,7 @@ bool DevisSaisie::brouillonNonValide() const
 
 void DevisSaisie::definirLignesLocales(const QList<LigneBrute> &lignes)
 {
-    m_lignesLocales = lignes;
-    m_lignesTouchees = true;
+    FicheEnCoursDe::modifier([&lignes](ValeursDevis &v) { v.lignes = lignes; });
     Q_EMIT change();
 }
 
@@ -418,7 +427,7 @@ QCoro::Task<> DevisSaisie::chargerAdressesClient()
     if (id > 0 && !estAchat()) {
         try {
             const QString quoi = QStringLiteral("adresses");
-            const Origine origine = m_origine->valeur();
+            const Origine origine = this->origine().valeur();
             const SousListeReponse r =
                 co_await RepertoireService::shared().sousListe(origine, id, quoi);
             adresses = r.fiches;
@@ -502,17 +511,18 @@ QCoro::Task<> DevisSaisie::confirmerTypeAchat(qint64 type)
     if (!choisi)
         co_return;
     // The purchase picked on: busy while asked, so that the answer numbers this one.
-    const qint64 id = r->devis->id();
-    const Occupation occupation = occuper();
+    const std::optional<Prise> prise = commencer();
+    if (!prise)
+        co_return;
     QPointer<DevisSaisie> garde(this);
     const QString message = QStringLiteral("Souhaitez-vous numéroter le document ") + choisi->nom +
                             QStringLiteral(" ?");
     const QStringList boutons{QStringLiteral("Numéroter"), QStringLiteral("Annuler")};
     const bool numeroter = co_await m_env.demander(message, QString(), boutons);
-    if (!garde || !numeroter || !ligneDocument() || ligneDocument()->id() != id ||
+    if (!garde || !numeroter || !toujours(*prise, false) ||
         !modifier([type](EnteteDevis &e) { e.typeAchat = type; }))
         co_return;
-    co_await enregistrer(false);
+    co_await m_enregistreur->enregistrer(false, prise);
 }
 
 QList<Contact> DevisSaisie::contactsFournisseur() const
@@ -578,36 +588,20 @@ QCoro::Task<> DevisSaisie::proposerParDefaut(QString libelle, QString valeur)
         definirErreur(QStringLiteral("Fiche client non modifiée"));
         co_return;
     }
-    if (!m_origine->autoriser())
+    if (!origine().autoriser())
         co_return;
     std::exception_ptr echec;
     try {
         Formulaire champ;
         champ.insert(QStringLiteral("I-") + libelle, valeur);
         const QString post = QStringLiteral("Répertoire");
-        const Origine origine = m_origine->valeur();
+        const Origine origine = this->origine().valeur();
         co_await RepertoireService::shared().enregistrer(origine, post, client->code, champ);
     } catch (...) {
         echec = std::current_exception();
     }
     if (garde && echec)
         definirErreur(texteErreur(echec, QStringLiteral("Fiche client non modifiée")));
-}
-
-bool DevisSaisie::disponible() const
-{
-    return m_reponse && m_reponse->devis && m_reponse->devis->id() == idDocument() &&
-           !m_enregistrement && !m_fiche->occupe();
-}
-
-DevisSaisie::Occupation DevisSaisie::occuper()
-{
-    return m_fiche->occuper();
-}
-
-bool DevisSaisie::occupe() const
-{
-    return m_fiche->occupe();
 }
 
 void DevisSaisie::definirErreur(const std::optional<QString> &erreur)
@@ -623,6 +617,18 @@ void DevisSaisie::changerActivite(bool &drapeau, bool valeur)
     drapeau = valeur;
     Q_EMIT activiteChange();
     Q_EMIT change();
+}
+
+DevisSaisie::Activite::Activite(DevisSaisie &saisie, bool DevisSaisie::*drapeau)
+    : m_saisie(&saisie), m_drapeau(drapeau)
+{
+    saisie.changerActivite(saisie.*drapeau, true);
+}
+
+DevisSaisie::Activite::~Activite()
+{
+    if (m_saisie)
+        m_saisie->changerActivite(m_saisie.data()->*m_drapeau, false);
 }
 
 QString DevisSaisie::texteErreur(std::exception_ptr e, const QString &defaut) const
@@ -646,12 +652,12 @@ QCoro::Task<> DevisSaisie::chargementInitial()
     if (id <= 0)
         co_return;
     if (const auto precharge = m_env.store ? m_env.store->reponse(m_fenetre) : std::nullopt;
-        precharge && m_idCourant == 0) {
+        precharge && !reponse()) {
         installer(*precharge, false);
     } else {
         co_await recharger(false);
     }
-    if (!garde || !jeton || !m_origine->valide())
+    if (!garde || !jeton || !origine().valide())
         co_return;
     const qint64 s = societe();
     if (estDevisCommandeOuFacture() && m_infos.charger) {
@@ -660,7 +666,7 @@ QCoro::Task<> DevisSaisie::chargementInitial()
             co_return;
         reprendreIdentification();
     }
-    if (!m_origine->valide())
+    if (!origine().valide())
         co_return;
     QCoro::Task<Popups> tp = PopupService::shared().popups(s, genre());
     Popups p = co_await std::move(tp);
@@ -669,7 +675,7 @@ QCoro::Task<> DevisSaisie::chargementInitial()
     m_popups = std::move(p);
     Q_EMIT change();
     if (!m_env.gestion || m_env.gestion->sousChamps().contains(m_modele.tableLignes) ||
-        !m_origine->valide())
+        !origine().valide())
         co_return;
     QList<SousChamp> champs;
     try {
@@ -691,13 +697,16 @@ void DevisSaisie::reprendreIdentification()
     const auto donnees = m_infos.donnees();
     if (!donnees)
         return;
-    for (const QString &cle : ChampsEntete::clesIdentification()) {
-        const QString v = donnees->texte(QStringLiteral("Facturation|") + cle);
-        m_entete.facturation.insert(cle, v);
-        m_original.insert(QStringLiteral("D-Facturation|") + cle, v);
-    }
+    // Read after the install: loaded values, not edits.
+    modifierCharge([&donnees](ValeursDevis &charge) {
+        for (const QString &cle : ChampsEntete::clesIdentification())
+            charge.entete.insert(QStringLiteral("D-Facturation|") + cle,
+                                 donnees->texte(QStringLiteral("Facturation|") + cle));
+    });
+    for (const QString &cle : ChampsEntete::clesIdentification())
+        m_entete.facturation.insert(cle, donnees->texte(QStringLiteral("Facturation|") + cle));
     Q_EMIT enteteChange();
-    Q_EMIT change();
+    suivreEntete();
 }
 
 void DevisSaisie::installer(const DevisReponse &r, bool lignesSeulement)
@@ -708,34 +717,37 @@ void DevisSaisie::installer(const DevisReponse &r, bool lignesSeulement)
 void DevisSaisie::installer(const DevisReponse &r, bool lignesSeulement, bool lignesEnregistrees)
 {
     tracePerf(QStringLiteral("installer(_:) début"));
-    const bool toucheesAvant = m_lignesTouchees;
+    const bool lignesModifiees = !(v().lignes == charge().lignes);
     const std::optional<LigneBrute> avant = m_reponse ? m_reponse->devis : std::nullopt;
     const bool memeDocument =
         (!avant && !r.devis) || (avant && r.devis && avant->id() == r.devis->id());
     m_reponse = r;
-    m_lignesLocales = r.lignes;
-    m_lignesTouchees = true;
     // Whatever was recomputed before this reply describes an older state of the record.
     ++m_epoque;
     m_tacheMaj.annuler();
     if (lignesSeulement) {
-        if (lignesEnregistrees && !toucheesAvant) {
-            m_lignesOriginales = r.lignes;
-            m_lignesTouchees = false;
-        }
+        // Lines another part saved on the server leave the document as modified as it was.
+        if (lignesEnregistrees && !lignesModifiees)
+            modifierCharge([&r](ValeursDevis &charge) { charge.lignes = r.lignes; });
         m_calcule.reset();
+        FicheEnCoursDe::modifier([&r](ValeursDevis &v) { v.lignes = r.lignes; });
         Q_EMIT change();
         // The header's unsaved edits are recomputed again, over the new lines.
         planifierMajChamps(champsEntete());
         return;
     }
-    m_lignesOriginales = r.lignes;
-    m_lignesTouchees = false;
-    if (!memeDocument)
-        m_numerotationDemandee.reset();
+    const std::optional<bool> numerotation =
+        memeDocument ? v().numerotation : std::optional<bool>();
     if (!r.devis) {
         tracePerf(QStringLiteral("installer(_:) fin — %1 lignes (reponsePartielle)")
                       .arg(r.lignes.size()));
+        FicheEnCoursDe::modifier([&](ValeursDevis &v) {
+            v.lignes = r.lignes;
+            v.numerotation = numerotation;
+        });
+        modifierCharge([&r](ValeursDevis &charge) { charge.lignes = r.lignes; });
+        // No document in the reply: nothing to act on.
+        chargementEchoue();
         Q_EMIT enteteChange();
         Q_EMIT change();
         return;
@@ -790,10 +802,15 @@ void DevisSaisie::installer(const DevisReponse &r, bool lignesSeulement, bool li
     e.archive = !m_modele.archive.isEmpty() && d.booleen(m_modele.archive);
     m_entete = e;
     m_calcule.reset();
-    m_original = champsEntete();
+    ValeursDevis charge{champsEntete(), r.lignes, std::nullopt};
     if (achat && m_entete.typeAchat == 0 && r.types.size() == 1)
         m_entete.typeAchat = r.types.first().id;
+    ValeursDevis courant{champsEntete(), r.lignes, numerotation};
     tracePerf(QStringLiteral("installer(_:) fin — %1 lignes").arg(r.lignes.size()));
+    // The record in place: ready, loaded copy, current values (the single purchase type picked
+    // is an edit, and so is a numbering asked before the reload of the same document).
+    FicheEnCoursDe::installer(d.id(), d.code(), std::move(charge));
+    FicheEnCoursDe::modifier([&courant](ValeursDevis &v) { v = std::move(courant); });
     Q_EMIT enteteChange();
     Q_EMIT change();
     suivreClient();
@@ -812,7 +829,7 @@ QCoro::Task<> DevisSaisie::recharger(bool lignesSeulement)
     std::optional<DevisReponse> r;
     std::exception_ptr echec;
     try {
-        const Origine origine = m_origine->valeur();
+        const Origine origine = this->origine().valeur();
         const qint64 id = idDocument();
         QCoro::Task<DevisReponse> t = DevisService::partage().charger(origine, id, m_modele);
         r = co_await std::move(t);
@@ -854,7 +871,7 @@ void DevisSaisie::oublierFenetre()
 
 QCoro::Task<bool> DevisSaisie::enregistrer(bool fermer)
 {
-    return m_enregistreur->enregistrer(fermer);
+    return m_enregistreur->enregistrer(fermer, std::nullopt);
 }
 
 QCoro::Task<> DevisSaisie::fermer(bool abandonner)
@@ -884,7 +901,7 @@ bool DevisSaisie::estNumerote() const
 
 void DevisSaisie::planifierMajChamps(const QMap<QString, QString> &champs)
 {
-    if (!m_reponse || champs == m_original)
+    if (!m_reponse || champs == charge().entete)
         return;
     // A euro amount that reads as nothing would be recomputed as zero.
     if (montantEurosInvalide())
@@ -905,7 +922,7 @@ QCoro::Task<> DevisSaisie::executerMaj(QMap<QString, QString> champs, TacheCle::
     std::optional<LigneBrute> fiche;
     try {
         QCoro::Task<LigneBrute> t =
-            DevisService::partage().majChamps(m_origine->valeur(), ligne->code(), champs, m_modele);
+            DevisService::partage().majChamps(origine().valeur(), ligne->code(), champs, m_modele);
         fiche = co_await std::move(t);
     } catch (...) {
     }
@@ -966,7 +983,8 @@ bool DevisSaisie::reglementAutoOffert() const
 
 QCoro::Task<bool> DevisSaisie::allerA(qint64 id)
 {
-    if (id <= 0 || m_enregistrement || m_fiche->occupe() || !m_origine->autoriser())
+    // A move while another one loads is taken: the newest reply installs.
+    if (id <= 0 || occupe() || !origine().autoriser())
         co_return false;
     QPointer<DevisSaisie> garde(this);
     if (estModifie()) {
@@ -974,23 +992,34 @@ QCoro::Task<bool> DevisSaisie::allerA(qint64 id)
             co_return false;
         QCoro::Task<ChoixEnregistrement> q = m_env.demanderEnregistrement();
         const ChoixEnregistrement choix = co_await std::move(q);
-        if (!garde || choix == ChoixEnregistrement::annuler)
+        if (!garde || choix == ChoixEnregistrement::annuler || occupe())
             co_return false;
         if (choix == ChoixEnregistrement::enregistrer) {
             const bool ok = co_await enregistrer(false);
             if (!garde || !ok)
                 co_return false;
-        } else if (m_reponse) {
-            // The edits are given up now: should the next document fail to load, nothing of
-            // them stays to be saved into this one.
-            installer(*m_reponse, false);
         }
     }
-    m_idCourant = id;
-    m_numerotationDemandee.reset();
-    Q_EMIT idDocumentChange(id);
-    co_await chargementInitial();
+    // The edits are given up now: should the next document fail to load, nothing of them stays
+    // to be saved into this one.
+    deplacer(id);
+    co_await charger(id);
     co_return true;
+}
+
+void DevisSaisie::abandonner()
+{
+    if (m_reponse && estModifie())
+        installer(*m_reponse, false);
+    FicheEnCoursDe::modifier([](ValeursDevis &v) { v.numerotation.reset(); });
+}
+
+QCoro::Task<> DevisSaisie::charger(qint64 id)
+{
+    QPointer<DevisSaisie> garde(this);
+    Q_EMIT idDocumentChange(id);
+    if (garde)
+        co_await chargementInitial();
 }
 
 #include "moc_DevisSaisie.cpp"

@@ -39,18 +39,36 @@ struct InfosDocument
     std::function<std::optional<LigneBrute>()> donnees;
 };
 
-// The state of one document window, without widgets: the edited header and its originals, the
-// installed reply, the lines, and every request and rule of the window (load, save, numbering,
-// deferred recompute, payment, previous/next); the save, numbering and payments are done by its
-// part EnregistrementDevis, printing and mail by ImpressionDevis. Every request goes under the
-// document's origin. The window shows it and asks its questions through the hooks of
-// Environnement. Main thread only.
-class DevisSaisie : public QObject
+// What a document's "modified" compares, loaded against current: the header's fields as they
+// are sent, the lines and the numbering asked. Lines not edited since they were read share the
+// loaded copy's data, which the comparison sees at once: a keystroke in the header of a document
+// of a thousand lines does not walk them.
+struct ValeursDevis
+{
+    QMap<QString, QString> entete;
+    QList<LigneBrute> lignes;
+    std::optional<bool> numerotation;
+    bool operator==(const ValeursDevis &) const = default;
+};
+
+// The state of one document window, without widgets, as the window's record in progress: the
+// edited header (its fields followed in the values), the installed reply, the lines, and every
+// request and rule of the window (load, save, numbering, deferred recompute, payment,
+// previous/next); the save, numbering and payments are done by its part EnregistrementDevis,
+// printing and mail by ImpressionDevis. Every action takes the record's snapshot and holds it
+// busy until it ends. Every request goes under the document's origin. The window shows it and
+// asks its questions through the hooks of Environnement. Main thread only.
+class DevisSaisie : public FicheEnCoursDe<ValeursDevis>
 {
     Q_OBJECT
 
 public:
-    enum class ChoixEnregistrement { enregistrer, nePasEnregistrer, annuler };
+    enum class ChoixEnregistrement
+    {
+        enregistrer,
+        nePasEnregistrer,
+        annuler
+    };
 
     struct Environnement
     {
@@ -96,9 +114,9 @@ public:
 
     // --- Identity and reply
     qint64 idDocument() const;
-    // The server, company and user the document was opened under: every request of the window
-    // and of its line windows goes there, and none once the session has left it.
-    OrigineFiche &origine() const { return *m_origine; }
+    // The server, company and user the document was opened under (the record's `origine()`):
+    // every request of the window and of its line windows goes there, and none once the session
+    // has left it.
     qint64 societe() const; // the origin's company; 0 when opened without one
     std::optional<DevisReponse> reponseCourante() const;
     std::optional<LigneBrute> ligneDocument() const;
@@ -111,17 +129,18 @@ public:
     // is taken into the originals unsent); true when applied. Schedules the deferred recompute.
     bool modifier(const std::function<void(EnteteDevis &)> &edition);
     QMap<QString, QString> champsEntete() const;
-    const QMap<QString, QString> &original() const { return m_original; }
+    const QMap<QString, QString> &original() const { return charge().entete; }
     bool estModifie() const;
+    bool modifiee() const override { return estModifie(); }
     bool brouillonNonValide() const;
     // The typed euro amount of a purchase cannot be read: the save and the recompute wait.
     bool montantEurosInvalide() const;
     bool colonneAccepte() const;
 
     // --- Lines (the lines area reads and writes them)
-    const QList<LigneBrute> &lignesLocales() const { return m_lignesLocales; }
+    const QList<LigneBrute> &lignesLocales() const { return v().lignes; }
     void definirLignesLocales(const QList<LigneBrute> &lignes);
-    const QList<LigneBrute> &lignesOriginales() const { return m_lignesOriginales; }
+    const QList<LigneBrute> &lignesOriginales() const { return charge().lignes; }
 
     // --- Client
     const std::optional<Contact> &clientChoisi() const { return m_clientChoisi; }
@@ -175,19 +194,14 @@ public:
     bool chargement() const { return m_chargement; }
     bool enregistrement() const { return m_enregistrement; }
     bool reglementEnCours() const { return m_reglementEnCours; }
-    // The record shown is the one asked for (not the former one while a move loads), no save
-    // runs and no action holds it: the toolbar's save and moves wait for it.
-    bool disponible() const;
-    // Held by an action that waits or asks before it writes (numbering, type, shipment, print,
-    // payment): the record stays busy, so nothing moves the window to another one meanwhile.
-    using Occupation = FicheEnCours::Occupation;
-    Occupation occuper();
-    bool occupe() const;
+    // The record's `disponible()`: the one asked for is installed (not the former one while a
+    // move loads) and no action holds it (a save, or one that waits or asks before it writes:
+    // numbering, type, shipment, print, payment, each through its snapshot or `occuper()`).
     const std::optional<QString> &erreur() const { return m_erreur; }
     void definirErreur(const std::optional<QString> &erreur);
     const std::optional<LigneBrute> &calcule() const { return m_calcule; }
     const Popups &popups() const { return m_popups; }
-    std::optional<bool> numerotationDemandee() const { return m_numerotationDemandee; }
+    std::optional<bool> numerotationDemandee() const { return v().numerotation; }
 
     // --- Loading
     // Installs the preloaded reply or loads the document, then what surrounds it. Keyed by
@@ -253,11 +267,15 @@ public:
 
     // --- Previous / next
     // Moves to another record of the list; a modified document is saved first or dropped as
-    // the user answers.
+    // the user answers (the state's own question, for a document shown without the record
+    // frame; the window moves through the frame's `naviguer`, which asks for its parts too).
     QCoro::Task<bool> allerA(qint64 id);
+    // Loads record `id` once the move's question is settled (the record already marked moving).
+    QCoro::Task<> charger(qint64 id);
+    // "Ne pas enregistrer": the header, lines and numbering go back to the reply installed.
+    void abandonner() override;
 
 Q_SIGNALS:
-    void change();
     // The client's other addresses were loaded (or emptied).
     void adressesClientChargees();
     void enteteChange();
@@ -272,8 +290,25 @@ private:
     friend class ImpressionDevis;
     friend class EnregistrementDevis;
 
+    // The kind of action running, for what each one turns off meanwhile (the save's read-only
+    // header, a second payment): set while this lives, whichever way the action leaves.
+    class Activite
+    {
+    public:
+        Activite(DevisSaisie &saisie, bool DevisSaisie::*drapeau);
+        ~Activite();
+        Activite(const Activite &) = delete;
+        Activite &operator=(const Activite &) = delete;
+
+    private:
+        QPointer<DevisSaisie> m_saisie;
+        bool DevisSaisie::*m_drapeau;
+    };
+
     QCoro::Task<> executerMaj(QMap<QString, QString> champs, TacheCle::Jeton jeton, quint64 epoque);
     void changerActivite(bool &drapeau, bool valeur);
+    // The header's fields as sent follow the header after every change of it.
+    void suivreEntete();
     void reprendreIdentification();
     QString texteErreur(std::exception_ptr e, const QString &defaut) const;
     QList<Contact> contacts() const;
@@ -286,28 +321,18 @@ private:
     std::unique_ptr<EnregistrementDevis> m_enregistreur;
     InfosDocument m_infos;
 
-    qint64 m_idCourant = 0;
     std::optional<DevisReponse> m_reponse;
     std::optional<QString> m_erreur;
     bool m_chargement = false;
     bool m_enregistrement = false;
     bool m_reglementEnCours = false;
     bool m_impressionEnCours = false;
-    // The document's record in progress, for its busy state: held by its actions' tokens.
-    FicheEnCours *m_fiche = nullptr;
     bool m_brouillonValide = false;
     Popups m_popups = Popups::vide();
 
     EnteteDevis m_entete;
-    std::optional<bool> m_numerotationDemandee;
-    QMap<QString, QString> m_original;
-    QList<LigneBrute> m_lignesLocales;
     // The newest reload asked by rechargerLignesEnregistrees(): its lines are the saved ones.
     quint64 m_rechargementEnregistre = 0;
-    QList<LigneBrute> m_lignesOriginales;
-    // The lines are compared with their originals only once a line changed: a keystroke in the
-    // header of a document of a thousand lines must not walk them.
-    bool m_lignesTouchees = false;
     std::optional<LigneBrute> m_calcule;
     std::optional<Contact> m_clientChoisi;
     std::optional<QString> m_alerteClient;
@@ -323,5 +348,4 @@ private:
     // Deferred recompute: the latest scheduled one, and the installs and saves since.
     TacheCle m_tacheMaj;
     quint64 m_epoque = 0;
-    OrigineFiche *m_origine = nullptr; // child
 };

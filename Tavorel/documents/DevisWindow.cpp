@@ -17,10 +17,7 @@
 #include "gestion/BarreOutilsGestion.h"
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/DefilementHorizontal.h"
-#include "gestion/EnregistrementsEnVol.h"
-#include "gestion/FermetureFiche.h"
 #include "gestion/OrigineFiche.h"
-#include "gestion/SaisieFigee.h"
 #include "impression/EnvoiMailView.h"
 #include "repertoire/RepertoireViewModel.h"
 #include "session/AuthViewModel.h"
@@ -47,28 +44,23 @@ using namespace VueDevis;
 
 namespace {
 
-// A write of the document (its save, a payment, the draft's release on close): kept by the
-// registry of actions in flight until it ends, so that quitting waits for it.
-QCoro::Task<> action(QCoro::Task<bool> tache)
+QCoro::Task<bool> enregistrerDocument(QPointer<DevisSaisie> saisie, bool fermer)
 {
-    co_await std::move(tache);
-}
-
-void lancer(DevisSaisie &saisie, QCoro::Task<bool> tache)
-{
-    EnregistrementsEnVol::shared().lancer(&saisie, action(std::move(tache)));
-}
-
-void lancer(DevisSaisie &saisie, QCoro::Task<> tache)
-{
-    EnregistrementsEnVol::shared().lancer(&saisie, std::move(tache));
+    if (!saisie)
+        co_return false;
+    co_return co_await saisie->enregistrer(fermer);
 }
 
 } // namespace
 
 DevisWindow::DevisWindow(FenetreDevis fenetre, DevisSaisie::Environnement environnement, Vues vues,
                          QWidget *parent)
-    : QWidget(parent), m_vues(std::move(vues))
+    : FenetreFiche(Cadre{.titreBarre = ModeleVente::depuisTable(fenetre.table).titre,
+                         .titreIndisponible =
+                             ModeleVente::depuisTable(fenetre.table).titre + u" indisponible"_s,
+                         .question = ControleurFermetureFiche::texteQuestion},
+                   parent),
+      m_vues(std::move(vues))
 {
     setObjectName(u"DevisWindow"_s);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -92,9 +84,9 @@ DevisWindow::DevisWindow(FenetreDevis fenetre, DevisSaisie::Environnement enviro
                                {u"Enregistrer"_s, u"Ne pas enregistrer"_s, u"Annuler"_s},
                                {u"Ne pas enregistrer"_s}};
             const int r = co_await Alerte::demander(q, moi);
-            co_return r == 0   ? DevisSaisie::ChoixEnregistrement::enregistrer
-                   : r == 1 ? DevisSaisie::ChoixEnregistrement::nePasEnregistrer
-                            : DevisSaisie::ChoixEnregistrement::annuler;
+            co_return r == 0 ? DevisSaisie::ChoixEnregistrement::enregistrer
+            : r == 1         ? DevisSaisie::ChoixEnregistrement::nePasEnregistrer
+                             : DevisSaisie::ChoixEnregistrement::annuler;
         };
     if (!environnement.contacts)
         environnement.contacts = [rep = QPointer<RepertoireViewModel>(m_vues.repertoire)] {
@@ -110,23 +102,27 @@ DevisWindow::DevisWindow(FenetreDevis fenetre, DevisSaisie::Environnement enviro
     // A child as well, so that the window's origin is found among its objects; the pointer
     // deletes it first, which takes it out of the window's children.
     m_saisie = std::make_unique<DevisSaisie>(std::move(fenetre), std::move(environnement), this);
-    m_fermeture = new ControleurFermetureFiche(this);
-    m_fermeture->modifiee = [moi] { return moi && moi->m_saisie->estModifie(); };
-    m_fermeture->enregistrement = [moi] { return moi && moi->m_saisie->enregistrement(); };
-    m_fermeture->enregistrer = [moi]() -> QCoro::Task<bool> {
-        if (!moi)
-            co_return false;
-        co_return co_await moi->m_saisie->enregistrer(false);
+    QPointer<DevisSaisie> saisie(m_saisie.get());
+    Operations operations;
+    operations.enregistrer = [saisie](bool fermer) { return enregistrerDocument(saisie, fermer); };
+    operations.charger = [saisie](qint64 id) {
+        if (saisie)
+            lancerDetache(saisie->charger(id));
     };
-    m_fermeture->fermer = [moi] {
-        if (moi)
-            lancer(*moi->m_saisie, moi->m_saisie->fermer(moi->m_saisie->estModifie()));
+    operations.voisins = [saisie] { return saisie ? saisie->documentsVoisins() : Voisins(); };
+    lier(*m_saisie, std::move(operations));
+    // Closing without saving gives an unvalidated draft up when modified, else releases it: the
+    // edits are read by that close, not dropped before it.
+    controleur()->nePasEnregistrer = {};
+    controleur()->fermer = [saisie] {
+        if (saisie)
+            saisie->lancer(saisie->fermer(saisie->estModifie()));
     };
     construire();
-    connect(m_saisie.get(), &DevisSaisie::change, this, &DevisWindow::actualiser);
+    connect(m_saisie.get(), &FicheEnCours::change, this, &DevisWindow::actualiser);
     // The document decided to close (saved, or given up through the guard): no second question.
     connect(m_saisie.get(), &DevisSaisie::fermerDemande, this, [this] {
-        m_fermeture->detacher();
+        controleur()->detacher();
         close();
     });
     connect(m_saisie.get(), &DevisSaisie::idDocumentChange, this, &DevisWindow::actualiser);
@@ -145,20 +141,12 @@ void DevisWindow::construire()
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(0, 0, 0, 0);
     racine->setSpacing(0);
-    new FermetureFiche(*m_fermeture, this);
-    m_barre = new BarreOutilsFiche(m_saisie->modele().titre, this);
-    m_barre->definirNavigation(true, false);
-    QPointer<DevisWindow> moi(this);
-    m_barre->definirEnregistrer([moi] {
-        if (moi && moi->m_saisie->disponible())
-            lancer(*moi->m_saisie, moi->m_saisie->enregistrer(true));
-    });
-    racine->addWidget(m_barre);
+    racine->addWidget(barre());
     // Shown while the session is away from the document's server, company or user.
     QLabel *refus = m_saisie->origine().bandeau(this);
     refus->setContentsMargins(14, 4, 14, 4);
     racine->addWidget(refus);
-    m_barre->definirImpression(construireImpression());
+    barre()->definirImpression(construireImpression());
     m_convertir = new QToolButton(this);
     m_convertir->setObjectName(u"convertir"_s);
     m_convertir->setText(u"Convertir"_s);
@@ -182,7 +170,7 @@ void DevisWindow::construire()
         Alerte::Question q{u"Conversion"_s, u"Conversion : "_s + bientot(), {u"OK"_s}, {}};
         Alerte::demander(q, this);
     });
-    m_barre->definirActions(m_convertir);
+    barre()->definirActions(m_convertir);
 
     m_pages = new QStackedWidget(this);
     m_attente = texte(u"Chargement…"_s, m_pages, u"attente"_s);
@@ -226,6 +214,9 @@ void DevisWindow::construire()
     m_zoneBas->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     colonne->addWidget(m_zoneBas);
     m_defilement->setWidget(document);
+    // The whole document, header, lines, foot and carrier, takes nothing while the record is not
+    // available (a save, a question on it, a move loading).
+    ajouterAuFormulaire(document);
     m_defilement->viewport()->installEventFilter(this);
     m_pages->addWidget(m_attente);
     m_pages->addWidget(m_indisponible);
@@ -285,8 +276,8 @@ void DevisWindow::disposer()
     m_defilement->setVerticalScrollBarPolicy(d.defilement() ? Qt::ScrollBarAsNeeded
                                                             : Qt::ScrollBarAlwaysOff);
     if (m_ouverture.isValid() && isWindow()) {
-        const auto ecoule = m_horloge ? m_horloge()
-                                      : std::chrono::milliseconds(m_ouverture.elapsed());
+        const auto ecoule =
+            m_horloge ? m_horloge() : std::chrono::milliseconds(m_ouverture.elapsed());
         const QSizeF plus = d.agrandissement(m_saisie->ligneDocument().has_value(), ecoule);
         DefilementFiche::agrandirFenetre(this, plus.width(), plus.height());
     }
@@ -311,12 +302,12 @@ QWidget *DevisWindow::construireImpression()
     };
     m_apercu = bouton(u"Aperçu"_s, u"apercu"_s, u"Aperçu"_s);
     m_imprimer = bouton(u"Imprimer"_s, u"imprimer"_s, Raccourcis::adapterTexte(u"Imprimer (⌘P)"_s));
-    m_mail = bouton(u"Mail"_s, u"mail"_s,
-                    u"Envoyer un e-mail du paramétrage pour ce document (son modèle joint en PDF)"_s);
+    m_mail =
+        bouton(u"Mail"_s, u"mail"_s,
+               u"Envoyer un e-mail du paramétrage pour ce document (son modèle joint en PDF)"_s);
     connect(m_apercu, &QToolButton::clicked, this, [this] { apercu(); });
     connect(m_imprimer, &QToolButton::clicked, this, [this] { imprimer(); });
-    connect(m_mail, &QToolButton::clicked, this,
-            [this] { ouvrirMail(m_saisie->mailParDefaut()); });
+    connect(m_mail, &QToolButton::clicked, this, [this] { ouvrirMail(m_saisie->mailParDefaut()); });
     // The menus list what the document can be printed or mailed with, read when they open.
     const auto remplir = [this](QToolButton *b, bool impression) {
         connect(b->menu(), &QMenu::aboutToShow, this, [this, b, impression] {
@@ -439,33 +430,12 @@ void DevisWindow::actualiser()
     }
     const bool modifie = s.estModifie();
     setWindowTitle(titreDocument() + (modifie ? u" — Modifié"_s : QString()));
-    // Nothing to save nor to move from until the record asked for is installed.
     const bool disponible = s.disponible();
-    m_barre->definirEtat(modifie && disponible, s.enregistrement());
-    const auto voisins = disponible ? s.documentsVoisins() : decltype(s.documentsVoisins())();
-    BarreOutilsFiche::Deplacements d;
     QPointer<DevisWindow> moi(this);
-    if (voisins.first)
-        d.precedent = [moi, id = *voisins.first] {
-            if (moi && moi->m_saisie->disponible())
-                moi->m_saisie->allerA(id);
-        };
-    if (voisins.second)
-        d.suivant = [moi, id = *voisins.second] {
-            if (moi && moi->m_saisie->disponible())
-                moi->m_saisie->allerA(id);
-        };
-    m_barre->definirDeplacements(d);
-
     m_entete->actualiser();
     m_bas->actualiser();
-    // The whole document takes nothing while its save runs: header, lines, foot and carrier.
-    const bool fige = s.enregistrement();
-    if (fige || fige != m_fige)
-        SaisieFigee::appliquer(m_defilement->widget(), fige);
-    m_fige = fige;
-    // Every action waits for the record asked for: during a load or a move nothing acts on the
-    // document shown before.
+    // The toolbar's actions are the frame's to freeze while the record is not available; the
+    // keys publish only what can run.
     const bool peutImprimer =
         disponible && s.choixParDefaut().has_value() && !s.impressionEnCours();
     const bool peutMailer = disponible && s.mailParDefaut().has_value() && !s.impressionEnCours();
@@ -502,11 +472,12 @@ void DevisWindow::reglementAuto()
         Alerte::Question q{u"Réglement"_s,
                            e.mode.isEmpty() ? u"Sélectionnez un mode de réglement au préalable."_s
                                             : u"Sélectionnez une banque"_s,
-                           {u"OK"_s}, {}};
+                           {u"OK"_s},
+                           {}};
         Alerte::demander(q, this);
         return;
     }
-    lancer(*m_saisie, m_saisie->reglerAchat());
+    m_saisie->lancer(m_saisie->reglerAchat());
     actualiser();
 }
 
@@ -518,12 +489,13 @@ void DevisWindow::nouveauReglement()
     if (s.entete().mode.isEmpty()) {
         Alerte::Question q{u"Mode de paiement"_s,
                            u"Choisissez d'abord le mode de paiement de la commande."_s,
-                           {u"OK"_s}, {}};
+                           {u"OK"_s},
+                           {}};
         Alerte::demander(q, this);
         return;
     }
     const FormatMonnaie monnaie = s.environnement().auth ? s.environnement().auth->formatMonnaie()
-                                                        : FormatMonnaie::parDefaut();
+                                                         : FormatMonnaie::parDefaut();
     auto *dialogue = new QDialog(this);
     dialogue->setObjectName(u"dialogueReglement"_s);
     dialogue->setAttribute(Qt::WA_DeleteOnClose);
@@ -551,7 +523,7 @@ void DevisWindow::nouveauReglement()
         if (montant == 0)
             return;
         // The button stays disabled from the confirmation until the reload.
-        lancer(*moi->m_saisie, moi->m_saisie->enregistrerReglement(montant));
+        moi->m_saisie->lancer(moi->m_saisie->enregistrerReglement(montant));
         moi->actualiser();
     });
     dialogue->open();
@@ -575,10 +547,9 @@ ChangementNumeroView *DevisWindow::changerDateNumero()
         findChild<ChangementNumeroView *>())
         return nullptr;
     const QString genre = m_saisie->genre();
-    const QString titre = u"Date et numéro de "_s +
-                          (genre == u"Factures"_s     ? u"la facture"_s
-                           : genre == u"Livraisons"_s ? u"la livraison"_s
-                                                      : u"la commande"_s);
+    const QString titre = u"Date et numéro de "_s + (genre == u"Factures"_s     ? u"la facture"_s
+                                                     : genre == u"Livraisons"_s ? u"la livraison"_s
+                                                                                : u"la commande"_s);
     QPointer<DevisWindow> moi(this);
     auto *dialogue = new ChangementNumeroView(
         titre, m_saisie->entete().date, m_saisie->ligneDocument()->texte(u"Numéro"_s),
@@ -605,7 +576,8 @@ void DevisWindow::showEvent(QShowEvent *event)
     // A new-document window exists only once the store prepared it.
     if (f.id <= 0 && store && !store->enChargement(f) && !store->identifiant(f) &&
         !store->erreur(f)) {
-        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { close(); }, Qt::QueuedConnection);
         return;
     }
     lancerChargement();

@@ -2,6 +2,7 @@
 
 #include "documents/DevisSaisie.h"
 #include "documents/DispositionDevis.h"
+#include "gestion/FenetreFiche.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -10,10 +11,8 @@
 
 #include <functional>
 
-class BarreOutilsFiche;
 class BasDevisVue;
 class ChangementNumeroView;
-class ControleurFermetureFiche;
 class EnteteDevisVue;
 class QLabel;
 class VueIndisponible;
@@ -25,8 +24,10 @@ class RepertoireViewModel;
 // The window of one sales or purchase document: title and toolbar, the sales or the purchase
 // header, the lines area, the comments, totals and payments. It shows a DevisSaisie and sends
 // it what the user does; the pieces other libraries make (lines, information panels) come
-// through Vues and say "bientôt disponible" while they are not wired.
-class DevisWindow : public QWidget
+// through Vues and say "bientôt disponible" while they are not wired. In the record window frame:
+// its close guard, toolbar, origin band, moves and freeze; its own pages say "Création du
+// document…" for a new one and show the document's unavailable view.
+class DevisWindow : public FenetreFiche
 {
     Q_OBJECT
 
@@ -47,7 +48,6 @@ public:
     ~DevisWindow() override;
 
     DevisSaisie &saisie() const { return *m_saisie; }
-    BarreOutilsFiche *barre() const { return m_barre; }
 
     // "Facture F2026-0013 : Boulangerie Martin"; "(sans numéro)" without a number.
     QString titreDocument() const;
@@ -94,13 +94,10 @@ private:
 
     std::unique_ptr<DevisSaisie> m_saisie;
     Vues m_vues;
-    ControleurFermetureFiche *m_fermeture = nullptr;
-    BarreOutilsFiche *m_barre = nullptr;
     QStackedWidget *m_pages = nullptr;
     QLabel *m_attente = nullptr;
     VueIndisponible *m_indisponible = nullptr;
     bool m_montree = false;
-    bool m_fige = false;
     EnteteDevisVue *m_entete = nullptr;
     BasDevisVue *m_bas = nullptr;
     // The areas whose heights are shared (DispositionDevis), and when the window first showed.

@@ -20,15 +20,18 @@ const QString colonneSociete = QStringLiteral("Société");
 EnregistrementDevis::EnregistrementDevis(DevisSaisie &saisie) : d(saisie)
 {}
 
-QCoro::Task<bool> EnregistrementDevis::enregistrer(bool fermer)
+QCoro::Task<bool> EnregistrementDevis::enregistrer(bool fermer,
+                                                   std::optional<FicheEnCours::Prise> action)
 {
+    // A parameter lives until the caller resumes: the action's hold goes with this frame's body.
+    const std::optional<FicheEnCours::Prise> tenue = std::move(action);
     const auto r = d.reponseCourante();
     if (!r || !r->devis)
         co_return false;
     if (d.m_enregistrement)
         co_return false;
     // Moved to another record whose load has not installed: what is shown is the former one's.
-    if (r->devis->id() != d.idDocument())
+    if (!d.pret() || r->devis->id() != d.idDocument())
         co_return false;
     if (!d.estModifie() && !(d.brouillonNonValide() && !fermer)) {
         if (fermer)
@@ -40,20 +43,24 @@ QCoro::Task<bool> EnregistrementDevis::enregistrer(bool fermer)
             QStringLiteral("Montant TTC € illisible : corrigez-le avant d'enregistrer."));
         co_return false;
     }
-    if (!d.m_origine->autoriser())
+    // The values sent, taken now; the record busy until the save is over (a step of an action
+    // under that action's hold).
+    std::optional<DevisSaisie::Instantane> envoi = tenue ? d.prendre(*tenue) : d.prendre();
+    if (!envoi)
         co_return false;
     QPointer<DevisSaisie> garde(&d);
-    d.changerActivite(d.m_enregistrement, true);
+    std::optional<DevisSaisie::Activite> activite;
+    activite.emplace(d, &DevisSaisie::m_enregistrement);
     d.m_tacheMaj.annuler();
     ++d.m_epoque;
-    const Origine origine = d.m_origine->valeur();
+    const Origine origine = d.origine().valeur();
     const QString table = d.m_modele.table;
     const LigneBrute ligne = *r->devis;
     const qint64 id = ligne.id();
     const QString code = ligne.code();
     const bool sansNumero = ligne.texte(QStringLiteral("Numéro")).isEmpty();
-    const QMap<QString, QString> envoye = d.champsEntete();
-    const QList<LigneBrute> lignesEnvoyees = d.m_lignesLocales;
+    const QMap<QString, QString> envoye = envoi->valeurs.entete;
+    const std::optional<bool> numerotation = envoi->valeurs.numerotation;
     std::optional<QString> erreurNumerotation;
     std::exception_ptr echec;
     try {
@@ -90,14 +97,15 @@ QCoro::Task<bool> EnregistrementDevis::enregistrer(bool fermer)
             if (!garde)
                 co_return false;
         }
-        if (d.m_numerotationDemandee) {
-            const std::optional<QString> alerte =
-                co_await requeteNumero(*d.m_numerotationDemandee ? QStringLiteral("numeroter")
-                                                                 : QStringLiteral("denumeroter"),
-                                       id, QString(), QString());
+        if (numerotation) {
+            const std::optional<QString> alerte = co_await requeteNumero(
+                *numerotation ? QStringLiteral("numeroter") : QStringLiteral("denumeroter"), id,
+                QString(), QString());
             if (!garde)
                 co_return false;
-            d.m_numerotationDemandee.reset();
+            // Asked and done: the numbering is no longer an edit.
+            envoi->valeurs.numerotation.reset();
+            d.FicheEnCoursDe::modifier([](ValeursDevis &v) { v.numerotation.reset(); });
             if (alerte && !alerte->isEmpty() && d.m_env.alerter)
                 d.m_env.alerter(QStringLiteral("Trou de numérotation"), *alerte);
         }
@@ -115,18 +123,20 @@ QCoro::Task<bool> EnregistrementDevis::enregistrer(bool fermer)
                 d.m_env.synchroniserRepertoire();
         }
         d.m_erreur = message;
-        d.changerActivite(d.m_enregistrement, false);
+        activite.reset();
+        envoi.reset();
         // The error line sits under the lines, far from the toolbar the user saved from: an
         // alert says it where the eye is; the line and every edit stay.
         if (d.m_env.alerter)
             d.m_env.alerter(QStringLiteral("Enregistrement impossible"), message);
         co_return false;
     }
-    // The fields were read-only while saving: what was sent is what the window holds.
-    d.m_original = envoye;
-    d.m_lignesOriginales = lignesEnvoyees;
+    // What was sent is the loaded copy; what changed meanwhile stays an edit.
+    d.marquerEnregistre(*envoi);
     Notifications::shared().poster(Notifications::synchroniserListe, false);
-    d.changerActivite(d.m_enregistrement, false);
+    activite.reset();
+    // Free before the close (the guard lets no busy record go) and the reload.
+    envoi.reset();
     if (fermer) {
         Q_EMIT d.fermerDemande();
         co_return true;
@@ -143,10 +153,10 @@ QCoro::Task<> EnregistrementDevis::fermer(bool abandonner)
     const auto ligne = d.ligneDocument();
     const std::optional<qint64> id = ligne ? std::optional<qint64>(ligne->id()) : std::nullopt;
     const QString code = ligne ? ligne->code() : QString();
-    const Origine origine = d.m_origine->valeur();
+    const Origine origine = d.origine().valeur();
     const QString table = d.m_modele.table;
     // The window closes either way; a draft of a company the session has left stays untouched.
-    const bool envoyer = brouillon && origine.societe > 0 && d.m_origine->autoriser();
+    const bool envoyer = brouillon && origine.societe > 0 && d.origine().autoriser();
     Q_EMIT d.fermerDemande();
     if (!envoyer)
         co_return;
@@ -175,7 +185,7 @@ QCoro::Task<std::optional<QString>> EnregistrementDevis::requeteNumero(QString a
     f.insert(QStringLiteral("numero"), numero);
     const APIEndpoint point =
         action == QLatin1String("numeroter") ? APIEndpoint::numero() : APIEndpoint::numerotation();
-    const Origine origine = d.m_origine->valeur();
+    const Origine origine = d.origine().valeur();
     QCoro::Task<CommandeService::Reponse> t = DevisService::partage().action(origine, point, f);
     const CommandeService::Reponse r = co_await std::move(t);
     co_return r.alerte;
@@ -186,24 +196,27 @@ QCoro::Task<> EnregistrementDevis::changerCaseNumeroter(bool numeroter)
     const auto ligne = d.ligneDocument();
     if (!ligne || d.m_enregistrement)
         co_return;
-    if (numeroter == d.estNumerote()) {
-        d.m_numerotationDemandee.reset();
+    const auto demander = [this](std::optional<bool> numerotation) {
+        d.FicheEnCoursDe::modifier(
+            [numerotation](ValeursDevis &v) { v.numerotation = numerotation; });
         Q_EMIT d.change();
+    };
+    if (numeroter == d.estNumerote()) {
+        demander(std::nullopt);
         co_return;
     }
     if (numeroter) {
-        d.m_numerotationDemandee = true;
-        Q_EMIT d.change();
-        co_return;
-    }
-    if (!d.m_origine->autoriser()) {
-        Q_EMIT d.change();
+        demander(true);
         co_return;
     }
     // The record unticked stays in place through the check and the question: the answer is
     // this one's.
     const qint64 id = ligne->id();
-    const DevisSaisie::Occupation occupation = d.occuper();
+    const std::optional<FicheEnCours::Prise> prise = d.commencer();
+    if (!prise) {
+        Q_EMIT d.change();
+        co_return;
+    }
     QPointer<DevisSaisie> garde(&d);
     std::optional<QString> alerte;
     try {
@@ -222,15 +235,13 @@ QCoro::Task<> EnregistrementDevis::changerCaseNumeroter(bool numeroter)
                                                        forme + QStringLiteral(" ?"),
                                                    avecAlerte ? *alerte : QString(), avecAlerte);
     const bool oui = co_await std::move(question);
-    if (!garde)
-        co_return;
-    const auto affichee = d.ligneDocument();
-    if (!affichee || affichee->id() != id)
+    if (!garde || !d.toujours(*prise, false))
         co_return;
     // Kept numbered on "Annuler": the box the user unticked shows the number's state again.
     if (oui)
-        d.m_numerotationDemandee = false;
-    Q_EMIT d.change();
+        demander(false);
+    else
+        Q_EMIT d.change();
 }
 
 QCoro::Task<std::optional<QString>> EnregistrementDevis::changerDateNumero(QString date,
@@ -239,13 +250,13 @@ QCoro::Task<std::optional<QString>> EnregistrementDevis::changerDateNumero(QStri
     const auto ligne = d.ligneDocument();
     if (!ligne)
         co_return QStringLiteral("Document introuvable");
-    if (const auto motif = d.m_origine->motifRefus()) {
-        d.m_origine->autoriser();
+    if (const auto motif = d.origine().motifRefus()) {
+        d.origine().autoriser();
         co_return *motif;
     }
     QPointer<DevisSaisie> garde(&d);
     if (d.estModifie() || d.brouillonNonValide()) {
-        const bool ok = co_await enregistrer(false);
+        const bool ok = co_await enregistrer(false, std::nullopt);
         if (!garde)
             co_return std::nullopt;
         if (!ok)
@@ -270,38 +281,32 @@ QCoro::Task<> EnregistrementDevis::payer(std::function<QCoro::Task<>(qint64 id)>
                                          bool lignesSeulement)
 {
     const auto ligne = d.ligneDocument();
-    if (!ligne || d.m_reglementEnCours || !d.m_origine->autoriser())
+    if (!ligne || d.m_reglementEnCours)
         co_return;
-    QPointer<DevisSaisie> garde(&d);
     // From the confirmation until the reload: a second click must not pay twice, and the
     // window stays on the document paid.
-    d.changerActivite(d.m_reglementEnCours, true);
-    const DevisSaisie::Occupation occupation = d.occuper();
+    const std::optional<FicheEnCours::Prise> prise = d.commencer();
+    if (!prise)
+        co_return;
+    QPointer<DevisSaisie> garde(&d);
+    const DevisSaisie::Activite activite(d, &DevisSaisie::m_reglementEnCours);
     if (d.estModifie() || d.brouillonNonValide()) {
-        const bool ok = co_await enregistrer(false);
-        if (!garde)
+        const bool ok = co_await enregistrer(false, prise);
+        if (!garde || !ok)
             co_return;
-        if (!ok) {
-            d.changerActivite(d.m_reglementEnCours, false);
-            co_return;
-        }
     }
     try {
         co_await envoi(ligne->id());
     } catch (...) {
-        if (garde) {
+        if (garde)
             d.m_erreur =
                 d.texteErreur(std::current_exception(), QStringLiteral("Règlement impossible"));
-            d.changerActivite(d.m_reglementEnCours, false);
-        }
         co_return;
     }
     if (!garde)
         co_return;
     Notifications::shared().poster(Notifications::synchroniserListe, false);
     co_await d.recharger(lignesSeulement);
-    if (garde)
-        d.changerActivite(d.m_reglementEnCours, false);
 }
 
 QCoro::Task<> EnregistrementDevis::enregistrerReglement(double montant)
@@ -310,7 +315,7 @@ QCoro::Task<> EnregistrementDevis::enregistrerReglement(double montant)
         co_return;
     // The method is the one shown when the user confirmed the payment.
     const QString mode = d.m_entete.mode;
-    const Origine origine = d.m_origine->valeur();
+    const Origine origine = d.origine().valeur();
     const auto envoi = [mode, montant, origine](qint64 id) -> QCoro::Task<> {
         Formulaire f;
         f.insert(QStringLiteral("id"), QString::number(id));
@@ -327,7 +332,7 @@ QCoro::Task<> EnregistrementDevis::reglerAchat()
 {
     // The bank is the one chosen when the user asked for the payment.
     const QString banque = d.m_entete.banque;
-    const Origine origine = d.m_origine->valeur();
+    const Origine origine = d.origine().valeur();
     const auto envoi = [banque, origine](qint64 id) -> QCoro::Task<> {
         Formulaire f;
         f.insert(QStringLiteral("id"), QString::number(id));

@@ -11,7 +11,9 @@ class EnregistrementDevis
 public:
     explicit EnregistrementDevis(DevisSaisie &saisie);
 
-    QCoro::Task<bool> enregistrer(bool fermer);
+    // The save; `action`: a step of an action that holds the record already (a print, a
+    // payment, a purchase's type), under its snapshot.
+    QCoro::Task<bool> enregistrer(bool fermer, std::optional<FicheEnCours::Prise> action);
     QCoro::Task<> fermer(bool abandonner);
     QCoro::Task<> changerCaseNumeroter(bool numeroter);
     QCoro::Task<std::optional<QString>> changerDateNumero(QString date, QString numero);

@@ -494,7 +494,6 @@ void EnteteDevisVue::actualiser()
 {
     DevisSaisie &s = m_saisie;
     const EnteteDevis &e = s.entete();
-    const bool lecture = s.enregistrement();
     const auto r = s.reponseCourante();
     // A document without a client (a new one) opens with the cursor in its client field.
     if (s.reponse() && !m_focusClientDonne && m_client) {
@@ -579,11 +578,10 @@ void EnteteDevisVue::actualiser()
         const auto demande = s.numerotationDemandee();
         if (!s.occupe())
             cocher(m_numeroter, demande ? *demande : s.estNumerote());
-        m_numeroter->setEnabled(!lecture && !s.occupe());
     }
     cocher(m_archive, e.archive);
     if (m_archive)
-        m_archive->setEnabled(!lecture && !s.brouillonNonValide());
+        m_archive->setEnabled(!s.brouillonNonValide());
     if (m_mode)
         remplirChoix(m_mode, r ? r->modes : QStringList(), e.mode);
     if (m_delai)
@@ -608,20 +606,13 @@ void EnteteDevisVue::actualiser()
         for (QCheckBox *c : std::as_const(m_casesTS))
             c->setVisible(ts);
         // "Accepté" is offered only on a record that has the column.
-        m_casesTS.at(0)->setEnabled(!lecture && s.colonneAccepte());
-        m_casesTS.at(1)->setEnabled(!lecture);
+        m_casesTS.at(0)->setEnabled(s.colonneAccepte());
     }
     remplirLigne(m_adressee, e.adressee);
     if (m_contactsFournisseur)
-        m_contactsFournisseur->setEnabled(!lecture && !s.contactsFournisseur().isEmpty());
+        m_contactsFournisseur->setEnabled(!s.contactsFournisseur().isEmpty());
     if (m_choixRepresentant && !m_choixRepresentant->hasFocus()) {
         m_choixRepresentant->setNomCourant(s.texteRepresentant());
         m_choixRepresentant->setText(s.texteRepresentant());
     }
-    // The header is read-only while a save runs.
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             m_client, m_date, m_reference, m_titre, m_etat, m_identifiant, m_infosPaiement, m_mode,
-             m_delai, m_type, m_adressee, m_choixRepresentant})
-        if (w)
-            w->setEnabled(!lecture);
 }

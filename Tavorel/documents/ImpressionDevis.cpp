@@ -1,5 +1,7 @@
 #include "documents/ImpressionDevis.h"
 
+#include "documents/EnregistrementDevis.h"
+
 #include "APIError.h"
 #include "ModeleService.h"
 #include "SessionCourante.h"
@@ -64,22 +66,18 @@ QCoro::Task<> ImpressionDevis::imprimer(std::optional<QString> choix, bool impre
     const QString code = ligneAvant ? ligneAvant->code() : QString();
     const QString fichier = nomFichierPDF();
     const qint64 s = d.societe();
-    const Origine origine = d.m_origine->valeur();
-    if (!d.m_origine->autoriser())
+    const Origine origine = d.origine().valeur();
+    // Through the save, its reload and the drawing, the window stays on the document printed.
+    const std::optional<FicheEnCours::Prise> prise = d.commencer();
+    if (!prise)
         co_return;
     QPointer<DevisSaisie> garde(&d);
-    d.changerActivite(d.m_impressionEnCours, true);
-    // Through the save, its reload and the drawing, the window stays on the document printed.
+    const DevisSaisie::Activite activite(d, &DevisSaisie::m_impressionEnCours);
     const qint64 id = ligneAvant ? ligneAvant->id() : 0;
-    const DevisSaisie::Occupation occupation = d.occuper();
     if (d.estModifie() || d.brouillonNonValide()) {
-        const bool ok = co_await d.enregistrer(false);
-        if (!garde)
+        const bool ok = co_await d.m_enregistreur->enregistrer(false, prise);
+        if (!garde || !ok)
             co_return;
-        if (!ok) {
-            d.changerActivite(d.m_impressionEnCours, false);
-            co_return;
-        }
     }
     const bool local = choix->startsWith(QStringLiteral("🎨 "));
     std::optional<ModeleDoc> modeleLocal;
@@ -100,7 +98,6 @@ QCoro::Task<> ImpressionDevis::imprimer(std::optional<QString> choix, bool impre
             d.m_env.alerter(impression ? QStringLiteral("Impression impossible")
                                        : QStringLiteral("Aperçu impossible"),
                             QStringLiteral("Modèle introuvable : ") + nom);
-        d.changerActivite(d.m_impressionEnCours, false);
         co_return;
     }
     std::exception_ptr echec;
@@ -139,7 +136,6 @@ QCoro::Task<> ImpressionDevis::imprimer(std::optional<QString> choix, bool impre
         d.m_env.alerter(impression ? QStringLiteral("Impression impossible")
                                    : QStringLiteral("Aperçu impossible"),
                         Alerte::messageEchec(echec));
-    d.changerActivite(d.m_impressionEnCours, false);
 }
 
 std::optional<QString> ImpressionDevis::mailParDefaut() const
@@ -162,7 +158,7 @@ std::optional<EnvoiMail> ImpressionDevis::envoiMail(const std::optional<QString>
 
 QCoro::Task<bool> ImpressionDevis::avantEnvoiMail()
 {
-    if (!d.m_origine->autoriser())
+    if (!d.origine().autoriser())
         co_return false;
     if (!d.estModifie() && !d.brouillonNonValide())
         co_return true;

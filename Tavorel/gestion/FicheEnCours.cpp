@@ -5,8 +5,7 @@
 
 FicheEnCours::FicheEnCours(OrigineFiche &origine, QObject *parent)
     : QObject(parent), m_origine(&origine)
-{
-}
+{}
 
 FicheEnCours::~FicheEnCours() = default;
 
@@ -46,6 +45,15 @@ std::optional<FicheEnCours::Prise> FicheEnCours::commencer()
     Prise p = releve();
     p.occupation = occuper();
     return p;
+}
+
+std::optional<FicheEnCours::Prise> FicheEnCours::poursuivre(const Prise &action)
+{
+    if (!toujours(action, false) || !action.occupation || action.occupation.m_jeton->fiche != this)
+        return std::nullopt;
+    if (!m_origine->autoriser())
+        return std::nullopt;
+    return action;
 }
 
 FicheEnCours::Occupation FicheEnCours::occuper()

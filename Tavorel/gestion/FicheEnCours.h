@@ -84,7 +84,8 @@ public:
     }
 
     // The line shown when an action's record was replaced while it waited.
-    QString texteRemplacee = QStringLiteral("La fiche a changé pendant l'opération : rien n'a été envoyé.");
+    QString texteRemplacee =
+        QStringLiteral("La fiche a changé pendant l'opération : rien n'a été envoyé.");
 
     // A load of record `id` starts: not ready until it is installed.
     void chargementCommence(qint64 id);
@@ -100,6 +101,10 @@ public:
     std::optional<Prise> commencer();
     // Busy for an action that takes no snapshot (a question on the record, a shipment request).
     Occupation occuper();
+    // A step of an action that holds the record already (a save before a print): the action's
+    // snapshot again, none (and the refusal shown through the origin) when another record was
+    // installed meanwhile or the session left the window's origin.
+    std::optional<Prise> poursuivre(const Prise &action);
     // The record as installed now, without making it busy: what a question asked about it
     // checks with `toujours` once answered.
     Prise releve() const;
@@ -186,6 +191,23 @@ public:
             return std::nullopt;
         m_envoye = m_v;
         return Instantane{*p, m_v};
+    }
+    // The same under the hold of an action already running (see `poursuivre`).
+    std::optional<Instantane> prendre(const Prise &action)
+    {
+        const std::optional<Prise> p = poursuivre(action);
+        if (!p)
+            return std::nullopt;
+        m_envoye = m_v;
+        return Instantane{*p, m_v};
+    }
+    // What the server gave again for the record in place outside a save (a part read after the
+    // install, lines another panel changed on the server): the loaded copy follows, the install
+    // stays the same.
+    template <typename F> void modifierCharge(F &&f)
+    {
+        f(m_charge);
+        Q_EMIT change();
     }
     // The snapshot went through: it becomes the loaded copy (or `recu`, what the server kept);
     // edits made since it was taken stay edits. Nothing when another record is installed.

@@ -172,7 +172,11 @@ const bool devisInscrit = essai::inscrire(FicheEssai{
             w->saisie().environnement().gestion->definirIdsAffiches(u"Devis"_s, {801, 701});
         return w;
     },
-    [](QWidget *w) { return document(w) && document(w)->saisie().disponible(); },
+    // Its carrier panel read too: its "Port" menu is among the controls a key may reach.
+    [](QWidget *w) {
+        QWidget *port = w ? w->findChild<QWidget *>(u"lignePort"_s) : nullptr;
+        return document(w) && document(w)->saisie().disponible() && port && port->isVisibleTo(w);
+    },
     [](QWidget *w) {
         const auto l = document(w) ? document(w)->saisie().ligneDocument() : std::nullopt;
         return l ? l->id() : qint64(0);
@@ -524,7 +528,8 @@ const bool menuPendantDeplacement = essai::inscrireScenario(ScenarioFiche{
         if (QWidget *popup = QApplication::activePopupWidget())
             popup->close();
         // The same menu kept open until the next quote is installed, then chosen.
-        std::unique_ptr<QMenu> menu(lignes->menuLigne(d->saisie().lignesLocales().first(), nullptr));
+        std::unique_ptr<QMenu> menu(
+            lignes->menuLigne(d->saisie().lignesLocales().first(), nullptr));
         QTRY_VERIFY_WITH_TIMEOUT(d->saisie().disponible() && d->saisie().idDocument() == 801,
                                  15000);
         bool choisi = false;
@@ -614,14 +619,13 @@ void quitterPendant(ScenePartagee &scene, const EcritureQuittee &e)
                          [&enVol] { enVol = essai::client::requetesEnCours(); });
     // The document's question on the way out (the reordered lines show it modified).
     for (ControleurFermetureFiche *g : ControleurFermetureFiche::gardes())
-        QObject::connect(g, &ControleurFermetureFiche::etatChange, g,
-                         [g](ControleurFermetureFiche::Etat etat) {
-                             if (etat == ControleurFermetureFiche::Etat::question)
-                                 QTimer::singleShot(0, g, [g] {
-                                     g->reponseAlerte(
-                                         ControleurFermetureFiche::Reponse::nePasEnregistrer);
-                                 });
-                         });
+        QObject::connect(
+            g, &ControleurFermetureFiche::etatChange, g, [g](ControleurFermetureFiche::Etat etat) {
+                if (etat == ControleurFermetureFiche::Etat::question)
+                    QTimer::singleShot(0, g, [g] {
+                        g->reponseAlerte(ControleurFermetureFiche::Reponse::nePasEnregistrer);
+                    });
+            });
     const QPointer<QWidget> principale(scene.app.fenetre.get());
     const int sortie = essai::executer([] { QVERIFY(!Sortie::quitter()); });
     QObject::disconnect(fin);
@@ -651,8 +655,9 @@ const bool quitterPendantEcritures = [] {
          }},
     };
     for (const EcritureQuittee &e : ecritures)
-        essai::inscrireScenario(ScenarioFiche{u"quitter pendant : "_s + e.nom,
-                                              [e](ScenePartagee &scene) { quitterPendant(scene, e); }});
+        essai::inscrireScenario(
+            ScenarioFiche{u"quitter pendant : "_s + e.nom,
+                          [e](ScenePartagee &scene) { quitterPendant(scene, e); }});
     return true;
 }();
 
