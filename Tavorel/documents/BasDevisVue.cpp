@@ -637,12 +637,12 @@ void BasDevisVue::actualiser()
     }
     if (m_reglementAuto) {
         m_reglementAuto->setVisible(s.reglementAutoOffert());
-        m_reglementAuto->setEnabled(s.disponible() && !s.brouillonNonValide() &&
-                                    !s.reglementEnCours());
+        m_reglementAuto->setEnabled(!s.brouillonNonValide() && !s.reglementEnCours());
     }
+    // Off with the rest of the form while the record is not available (the frame's freeze).
     if (m_reglement)
         m_reglement->setEnabled(
-            !s.reglementEnCours() && s.disponible() &&
+            !s.reglementEnCours() && s.ligneDocument() &&
             ListesBas::reglementPossible(*s.ligneDocument(), s.calcule(), s.enregistrement()));
     if (m_reglements) {
         QList<QStringList> rangees;

@@ -434,6 +434,9 @@ void DevisWindow::actualiser()
     QPointer<DevisWindow> moi(this);
     m_entete->actualiser();
     m_bas->actualiser();
+    // What the views added meanwhile (a purchase's origin buttons) freezes with the form.
+    if (!disponible)
+        actualiserCadre();
     // The toolbar's actions are the frame's to freeze while the record is not available; the
     // keys publish only what can run.
     const bool peutImprimer =

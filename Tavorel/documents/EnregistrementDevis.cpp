@@ -135,12 +135,14 @@ QCoro::Task<bool> EnregistrementDevis::enregistrer(bool fermer,
     d.marquerEnregistre(*envoi);
     Notifications::shared().poster(Notifications::synchroniserListe, false);
     activite.reset();
-    // Free before the close (the guard lets no busy record go) and the reload.
-    envoi.reset();
     if (fermer) {
+        // Free before the close: the guard lets no busy record go.
+        envoi.reset();
         Q_EMIT d.fermerDemande();
         co_return true;
     }
+    // The save ends once the document is read again: until then what is shown is the state
+    // before it, and neither the form nor the moves take a key.
     co_await d.recharger(false);
     if (garde && erreurNumerotation)
         d.definirErreur(erreurNumerotation);

@@ -436,6 +436,66 @@ void lignesDevis701(BancApp &banc)
     banc.serveur.definir(u"fiches"_s, fiches);
 }
 
+// A save that keeps the window open (before a print, a conversion, a move) ends once the quote
+// is read again: while that reload is on its way, a space typed into any control of the window
+// (the carrier's "Port" menu, the toolbar's moves, the fields) presses nothing, no menu opens, and
+// the window stays on its quote.
+const bool espacePendantRelecture = essai::inscrireScenario(ScenarioFiche{
+    u"devis / espace pendant la relecture de l'enregistrement"_s, [](ScenePartagee &scene) {
+        DevisWindow *d = documentPret(801, u"Devis"_s, {801, 701});
+        QVERIFY(d);
+        QTRY_VERIFY_WITH_TIMEOUT(d->findChild<QWidget *>(u"lignePort"_s)->isVisibleTo(d), 15000);
+        QList<QPointer<QWidget>> clavier;
+        for (QWidget *w : d->findChildren<QWidget *>())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(d) && w->isEnabled())
+                clavier.append(w);
+        QVERIFY(clavier.contains(d->findChild<QWidget *>(u"transporteur"_s)));
+        taper(titre(d), u"Espace"_s);
+        QVERIFY(d->saisie().estModifie());
+        Panne lente;
+        lente.point = u"tl/bloc/app|devis"_s;
+        lente.delaiMs = essai::delaiEchelle(1500);
+        scene.banc.serveur.panne(lente);
+        scene.banc.serveur.effacerJournal();
+        QCoro::Task<bool> enregistrement = d->saisie().enregistrer(false);
+        QTRY_VERIFY_WITH_TIMEOUT(scene.banc.nombre(u"tl/bloc/app|devis"_s) > 0, 15000);
+        QVERIFY(pagesEnregistrees(scene.banc).size() == 1);
+        // A menu opened by the key runs its own loop: seen and closed from there.
+        QStringList ouverts;
+        QTimer veille;
+        veille.setInterval(0);
+        QObject::connect(&veille, &QTimer::timeout, &veille, [&ouverts] {
+            for (QWidget *w :
+                 {QApplication::activePopupWidget(), QApplication::activeModalWidget()})
+                if (w) {
+                    ouverts.append(QString::fromLatin1(w->metaObject()->className()));
+                    w->close();
+                }
+        });
+        veille.start();
+        int frappes = 0;
+        for (const QPointer<QWidget> &w : std::as_const(clavier)) {
+            if (!d->saisie().chargement())
+                break;
+            if (!w)
+                continue;
+            w->setFocus(Qt::MouseFocusReason);
+            QWidget *cible = d->focusWidget() ? d->focusWidget() : d;
+            QTest::keyClick(cible, Qt::Key_Space);
+            ++frappes;
+        }
+        veille.stop();
+        QVERIFY2(d->saisie().chargement() && frappes > 1, "the reload ended before the keys");
+        const auto enregistre = essai::attendre(std::move(enregistrement));
+        QVERIFY(enregistre.reussi() && *enregistre.valeur);
+        QVERIFY(essai::attendreQue([] { return !EnregistrementsEnVol::shared().occupe(); }, 20000));
+        QVERIFY2(ouverts.isEmpty(), qPrintable(ouverts.join(u", "_s)));
+        QTRY_VERIFY_WITH_TIMEOUT(d->saisie().disponible(), 15000);
+        QCOMPARE(d->saisie().idDocument(), qint64(801));
+        QCOMPARE(pagesEnregistrees(scene.banc).size(), 1);
+        d->close();
+    }});
+
 // The line 7011 of the quote 701 open in its window; the quote's window moves to 801. The line
 // window keeps 701's lines: saved, then moved to its document's last line and saved again,
 // every save names a line of 701 under 701.
