@@ -449,7 +449,10 @@ const bool espacePendantRelecture = essai::inscrireScenario(ScenarioFiche{
         for (QWidget *w : d->findChildren<QWidget *>())
             if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(d) && w->isEnabled())
                 clavier.append(w);
-        QVERIFY(clavier.contains(d->findChild<QWidget *>(u"transporteur"_s)));
+        // The carrier's menu first, then every other control.
+        QWidget *port = d->findChild<QWidget *>(u"transporteur"_s);
+        QVERIFY(clavier.removeAll(port) == 1);
+        clavier.prepend(port);
         taper(titre(d), u"Espace"_s);
         QVERIFY(d->saisie().estModifie());
         Panne lente;
@@ -462,16 +465,17 @@ const bool espacePendantRelecture = essai::inscrireScenario(ScenarioFiche{
         QVERIFY(pagesEnregistrees(scene.banc).size() == 1);
         // A menu opened by the key runs its own loop: seen and closed from there.
         QStringList ouverts;
-        QTimer veille;
-        veille.setInterval(0);
-        QObject::connect(&veille, &QTimer::timeout, &veille, [&ouverts] {
+        const auto fermerOuverts = [&ouverts] {
             for (QWidget *w :
                  {QApplication::activePopupWidget(), QApplication::activeModalWidget()})
                 if (w) {
                     ouverts.append(QString::fromLatin1(w->metaObject()->className()));
                     w->close();
                 }
-        });
+        };
+        QTimer veille;
+        veille.setInterval(0);
+        QObject::connect(&veille, &QTimer::timeout, &veille, fermerOuverts);
         veille.start();
         int frappes = 0;
         for (const QPointer<QWidget> &w : std::as_const(clavier)) {
@@ -483,6 +487,8 @@ const bool espacePendantRelecture = essai::inscrireScenario(ScenarioFiche{
             QWidget *cible = d->focusWidget() ? d->focusWidget() : d;
             QTest::keyClick(cible, Qt::Key_Space);
             ++frappes;
+            // A list's popup opens without a loop of its own.
+            fermerOuverts();
         }
         veille.stop();
         QVERIFY2(d->saisie().chargement() && frappes > 1, "the reload ended before the keys");
