@@ -82,8 +82,9 @@ public:
         std::function<InfosDocument(const QString &table)> infos;
         // The wait before a deferred recompute (0.6 s); tests drive it.
         std::function<QCoro::Task<>()> attenteMaj;
-        // The window's questions: a yes/no with the confirming button first, a notice, and the
-        // save question before leaving a modified document.
+        // The window's questions: a yes/no with the confirming button first, a notice; and the
+        // save question before allerA() leaves a modified document (the window's moves ask
+        // through its frame instead).
         std::function<QCoro::Task<bool>(QString message, QString info, bool critique)> confirmer;
         std::function<void(QString message, QString info)> alerter;
         std::function<QCoro::Task<ChoixEnregistrement>()> demanderEnregistrement;
@@ -267,8 +268,8 @@ public:
 
     // --- Previous / next
     // Moves to another record of the list; a modified document is saved first or dropped as
-    // the user answers (the state's own question, for a document shown without the record
-    // frame; the window moves through the frame's `naviguer`, which asks for its parts too).
+    // `demanderEnregistrement` answers. For the state without its window (the window moves
+    // through its frame's `naviguer`, which asks itself, for the line windows' edits too).
     QCoro::Task<bool> allerA(qint64 id);
     // Loads record `id` once the move's question is settled (the record already marked moving).
     QCoro::Task<> charger(qint64 id);

@@ -76,18 +76,6 @@ DevisWindow::DevisWindow(FenetreDevis fenetre, DevisSaisie::Environnement enviro
             Alerte::Question q{message, info, {u"OK"_s}, {}};
             Alerte::demander(q, moi);
         };
-    if (!environnement.demanderEnregistrement)
-        environnement.demanderEnregistrement =
-            [moi]() -> QCoro::Task<DevisSaisie::ChoixEnregistrement> {
-            Alerte::Question q{ControleurFermetureFiche::texteQuestion,
-                               ControleurFermetureFiche::texteInformatif,
-                               {u"Enregistrer"_s, u"Ne pas enregistrer"_s, u"Annuler"_s},
-                               {u"Ne pas enregistrer"_s}};
-            const int r = co_await Alerte::demander(q, moi);
-            co_return r == 0 ? DevisSaisie::ChoixEnregistrement::enregistrer
-            : r == 1         ? DevisSaisie::ChoixEnregistrement::nePasEnregistrer
-                             : DevisSaisie::ChoixEnregistrement::annuler;
-        };
     if (!environnement.contacts)
         environnement.contacts = [rep = QPointer<RepertoireViewModel>(m_vues.repertoire)] {
             return rep && rep->snapshot() ? rep->snapshot()->contacts : QList<Contact>();

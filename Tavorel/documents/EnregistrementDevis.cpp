@@ -31,7 +31,7 @@ QCoro::Task<bool> EnregistrementDevis::enregistrer(bool fermer,
     if (d.m_enregistrement)
         co_return false;
     // Moved to another record whose load has not installed: what is shown is the former one's.
-    if (!d.pret() || r->devis->id() != d.idDocument())
+    if (!d.pret())
         co_return false;
     if (!d.estModifie() && !(d.brouillonNonValide() && !fermer)) {
         if (fermer)

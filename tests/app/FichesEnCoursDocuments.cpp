@@ -537,6 +537,31 @@ const bool ligneApresDeplacement = essai::inscrireScenario(ScenarioFiche{
             QCOMPARE(q.champ(u"top"_s), u"Devis|DOC701"_s);
     }});
 
+// The quote 701 moved to 801 while one of its line windows holds an edit: the move asks first,
+// as a close does; "Annuler" keeps the quote and the line's edit where they are.
+const bool deplacementAvecLigneModifiee = essai::inscrireScenario(ScenarioFiche{
+    u"ligne de devis / déplacement du document avec la ligne modifiée"_s, [](ScenePartagee &scene) {
+        lignesDevis701(scene.banc);
+        DevisWindow *d = documentPret(701, u"Devis"_s, {701, 801});
+        QVERIFY(d);
+        d->findChild<LignesView *>()->etat().ouvrirLigne(d->saisie().lignesLocales().first());
+        QPointer<LigneDevisFenetre> l = derniereFenetreLigne();
+        QVERIFY(l);
+        QTRY_VERIFY_WITH_TIMEOUT(l->editeur() && l->editeur()->disponible(), 15000);
+        taper(intervenant(l), u"En cours"_s);
+        QVERIFY(!d->saisie().estModifie());
+        scene.banc.serveur.effacerJournal();
+        d->barre()->boutonNavigation(Commande::ficheSuivante)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(essai::boiteOuverte(), 15000);
+        essai::repondre(u"Annuler"_s);
+        QTRY_VERIFY(!essai::boiteOuverte());
+        QVERIFY(d->saisie().disponible());
+        QCOMPARE(d->saisie().idDocument(), qint64(701));
+        QVERIFY(l && intervenant(l)->text() == u"En cours"_s);
+        QCOMPARE(scene.banc.nombre(u"tl/bloc/app|devis"_s), 0);
+        QVERIFY(pagesEnregistrees(scene.banc).isEmpty());
+    }});
+
 // A new quote: three quick clicks on the lines' "+", a line typed in a window, then the quote
 // closed with "Ne pas enregistrer": its line windows close with it, without a question of
 // their own, and their drafts are given up.
