@@ -824,7 +824,8 @@ QCoro::Task<> DevisSaisie::recharger(bool lignesSeulement)
     const quint64 numero = ++m_rechargementDemande;
     if (!lignesSeulement)
         m_completDemande = true;
-    changerActivite(m_chargement, true);
+    Q_EMIT activiteChange();
+    Q_EMIT change();
     m_erreur.reset();
     std::optional<DevisReponse> r;
     std::exception_ptr echec;
@@ -848,7 +849,8 @@ QCoro::Task<> DevisSaisie::recharger(bool lignesSeulement)
     } else if (echec) {
         m_erreur = texteErreur(echec, QStringLiteral("Chargement impossible"));
     }
-    changerActivite(m_chargement, false);
+    m_rechargementRecu = numero;
+    Q_EMIT activiteChange();
     Q_EMIT change();
 }
 

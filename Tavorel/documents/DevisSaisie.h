@@ -192,7 +192,8 @@ public:
     void choisirRepresentant(const Contact &contact);
 
     // --- Activity
-    bool chargement() const { return m_chargement; }
+    // A reload is on its way: the newest one asked has not come back.
+    bool chargement() const { return m_rechargementRecu != m_rechargementDemande; }
     bool enregistrement() const { return m_enregistrement; }
     bool reglementEnCours() const { return m_reglementEnCours; }
     // The record's `disponible()`: the one asked for is installed (not the former one while a
@@ -324,7 +325,6 @@ private:
 
     std::optional<DevisReponse> m_reponse;
     std::optional<QString> m_erreur;
-    bool m_chargement = false;
     bool m_enregistrement = false;
     bool m_reglementEnCours = false;
     bool m_impressionEnCours = false;
@@ -345,6 +345,7 @@ private:
     TacheCle m_tacheChargement;
     // Reloads: each takes a number; only the newest one's reply installs.
     quint64 m_rechargementDemande = 0;
+    quint64 m_rechargementRecu = 0;
     bool m_completDemande = false;
     // Deferred recompute: the latest scheduled one, and the installs and saves since.
     TacheCle m_tacheMaj;

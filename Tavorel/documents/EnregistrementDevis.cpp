@@ -256,9 +256,13 @@ QCoro::Task<std::optional<QString>> EnregistrementDevis::changerDateNumero(QStri
         d.origine().autoriser();
         co_return *motif;
     }
+    // The record stays in place through the save first, the request and the reload.
+    const std::optional<FicheEnCours::Prise> prise = d.commencer();
+    if (!prise)
+        co_return QStringLiteral("Le document est pris par une autre opération : réessayez.");
     QPointer<DevisSaisie> garde(&d);
     if (d.estModifie() || d.brouillonNonValide()) {
-        const bool ok = co_await enregistrer(false, std::nullopt);
+        const bool ok = co_await enregistrer(false, prise);
         if (!garde)
             co_return std::nullopt;
         if (!ok)
