@@ -676,12 +676,18 @@ private Q_SLOTS:
         QTRY_VERIFY(w->saisie().reponse().has_value());
         auto *facturer = w->findChild<QCheckBox *>(u"numeroter"_s);
         QTRY_VERIFY(facturer->isChecked());
+        auto *reference = w->findChild<QLineEdit *>(u"reference"_s);
+        QVERIFY(reference->isEnabled());
         facturer->click();
         QVERIFY(!facturer->isChecked());
         QTRY_VERIFY(essai::boiteOuverte());
+        // The invoice asked about is held: its form takes nothing until the answer.
+        QVERIFY(!w->saisie().disponible());
+        QVERIFY(!reference->isEnabled());
         essai::repondre(u"Annuler"_s);
         QTRY_VERIFY(facturer->isChecked());
         QCOMPARE(w->saisie().numerotationDemandee(), std::nullopt);
+        QTRY_VERIFY(reference->isEnabled());
         delete w;
     }
 
