@@ -425,15 +425,17 @@ void DevisWindow::actualiser()
     // What the views added meanwhile (a purchase's origin buttons) freezes with the form.
     if (!disponible)
         actualiserCadre();
-    // The toolbar's actions are the frame's to freeze while the record is not available; the
-    // keys publish only what can run.
-    const bool peutImprimer =
-        disponible && s.choixParDefaut().has_value() && !s.impressionEnCours();
-    const bool peutMailer = disponible && s.mailParDefaut().has_value() && !s.impressionEnCours();
-    m_apercu->setEnabled(peutImprimer);
-    m_imprimer->setEnabled(peutImprimer);
-    m_mail->setEnabled(peutMailer);
-    m_convertir->setEnabled(disponible && !s.brouillonNonValide() && !s.chargement());
+    // The toolbar's actions are the frame's to freeze while the record is not available (their
+    // own conditions below compose with it).
+    const bool imprimable = s.choixParDefaut().has_value() && !s.impressionEnCours();
+    const bool envoyable = s.mailParDefaut().has_value() && !s.impressionEnCours();
+    m_apercu->setEnabled(imprimable);
+    m_imprimer->setEnabled(imprimable);
+    m_mail->setEnabled(envoyable);
+    m_convertir->setEnabled(!s.brouillonNonValide() && !s.chargement());
+    // The keys are not in the toolbar: they publish only what can run now.
+    const bool peutImprimer = disponible && imprimable;
+    const bool peutMailer = disponible && envoyable;
     auto *valeurs = ValeursFenetre::de(this);
     ActionsTraitement t = valeurs->traitements().value_or(ActionsTraitement{});
     t.apercu = peutImprimer ? std::function<void()>([moi] {
