@@ -137,6 +137,56 @@ private Q_SLOTS:
         QVERIFY(!f.occupe());
     }
 
+    // A step of an action already running (a save before a print) takes the values under that
+    // action's hold: only for the same record, still installed, while the session is at its
+    // origin; the record stays the action's once the step is over.
+    void etapeDUneAction()
+    {
+        OrigineFiche o(origine());
+        Fiche f(o);
+        f.installer(12, {}, {u"Durand"_s, {}});
+        const std::optional<FicheEnCours::Prise> action = f.commencer();
+        QVERIFY(action);
+        f.modifier([](Valeurs &v) { v.ville = u"Lyon"_s; });
+        QVERIFY(!f.prendre());
+        {
+            const auto etape = f.prendre(*action);
+            QVERIFY(etape);
+            QCOMPARE(etape->prise.id, qint64(12));
+            QCOMPARE(etape->valeurs.ville, u"Lyon"_s);
+            QCOMPARE(f.envoye(), std::optional<Valeurs>(etape->valeurs));
+        }
+        QVERIFY(f.occupe());
+
+        Fiche autre(o);
+        autre.installer(12, {}, {u"Durand"_s, {}});
+        const std::optional<FicheEnCours::Prise> ailleurs = autre.commencer();
+        QVERIFY(ailleurs);
+        QVERIFY(!f.prendre(*ailleurs));
+        QVERIFY(!f.prendre(f.releve()));
+
+        SessionCourante::shared().publier(source, Origine{serveurCourant().cle(), 5, 7, {}});
+        QVERIFY(!f.prendre(*action));
+        SessionCourante::shared().publier(source, origine());
+        QVERIFY(f.prendre(*action));
+        f.installer(12, {}, {u"Durand"_s, {}});
+        QVERIFY(!f.prendre(*action));
+    }
+
+    // What the server gives again outside a save (a part read after the install) becomes the
+    // loaded copy: not an edit, and the install stays the same.
+    void chargeCompletee()
+    {
+        OrigineFiche o(origine());
+        Fiche f(o);
+        f.installer(12, {}, {u"Durand"_s, {}});
+        const FicheEnCours::Prise releve = f.releve();
+        f.modifierCharge([](Valeurs &v) { v.ville = u"Lyon"_s; });
+        f.modifier([](Valeurs &v) { v.ville = u"Lyon"_s; });
+        QVERIFY(!f.modifiee());
+        QVERIFY(f.installee(releve));
+    }
+
     // What the save marks saved, whatever was typed while it ran.
     void marquerEnregistre_data()
     {
@@ -145,10 +195,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("chargeAttendu");
         QTest::addColumn<bool>("modifieeApres");
         QTest::newRow("rien tapé") << QString() << std::optional<QString>() << u"Martin"_s << false;
-        QTest::newRow("tapé pendant") << u"Martine"_s << std::optional<QString>() << u"Martin"_s
-                                      << true;
-        QTest::newRow("réponse du serveur") << QString() << std::optional<QString>(u"MARTIN"_s)
-                                            << u"MARTIN"_s << false;
+        QTest::newRow("tapé pendant")
+            << u"Martine"_s << std::optional<QString>() << u"Martin"_s << true;
+        QTest::newRow("réponse du serveur")
+            << QString() << std::optional<QString>(u"MARTIN"_s) << u"MARTIN"_s << false;
         QTest::newRow("réponse et tapé pendant")
             << u"Martine"_s << std::optional<QString>(u"MARTIN"_s) << u"MARTIN"_s << true;
     }
