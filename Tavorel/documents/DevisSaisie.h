@@ -199,6 +199,7 @@ public:
     // The record's `disponible()`: the one asked for is installed (not the former one while a
     // move loads) and no action holds it (a save, or one that waits or asks before it writes:
     // numbering, type, shipment, print, payment, each through its snapshot or `occuper()`).
+    using FicheEnCours::disponible;
     const std::optional<QString> &erreur() const { return m_erreur; }
     void definirErreur(const std::optional<QString> &erreur);
     const std::optional<LigneBrute> &calcule() const { return m_calcule; }
