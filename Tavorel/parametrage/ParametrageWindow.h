@@ -24,7 +24,13 @@ class ModeleListeParametrage : public QAbstractListModel
     Q_OBJECT
 
 public:
-    enum Role { code = Qt::UserRole + 1, groupe, tableNom, modification };
+    enum Role
+    {
+        code = Qt::UserRole + 1,
+        groupe,
+        tableNom,
+        modification
+    };
 
     using QAbstractListModel::QAbstractListModel;
     void definir(const QList<DocumentParametrage> &lignes);
@@ -112,5 +118,4 @@ private:
     QLineEdit *m_recherche;
     bool m_remplissage = false;
     bool m_suiviValeurs = false;
-    bool m_fige = false;
 };
