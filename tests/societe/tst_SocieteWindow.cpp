@@ -160,6 +160,31 @@ private Q_SLOTS:
         QVERIFY(banc.serveur.journal().isEmpty());
     }
 
+    // Until the company's first answer is back nothing of it is installed: its fields take no
+    // typing and nothing can be saved; then they open.
+    void avantInstallation()
+    {
+        connecter(false);
+        Panne lente;
+        lente.point = u"tl/bloc/app|societe"_s;
+        lente.action = u"lire"_s;
+        lente.delaiMs = essai::delaiEchelle(1500);
+        banc.serveur.panne(lente);
+        auto w = fenetre();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        auto *nom = w->findChild<OngletIdentiteSociete *>()->findChild<QLineEdit *>(u"Nom"_s);
+        QVERIFY(nom);
+        QVERIFY(!w->etat().pret());
+        QVERIFY(!nom->isEnabled() && nom->isReadOnly());
+        QVERIFY(!w->findChild<QWidget *>(u"logo"_s)->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(w->etat().pret(), 15000);
+        QCOMPARE(nom->text(), u"Atelier Durand"_s);
+        QVERIFY(nom->isEnabled() && !nom->isReadOnly());
+        QVERIFY(w->findChild<QWidget *>(u"logo"_s)->isEnabled());
+        QTest::keyClicks(nom, u" SA"_s);
+        QCOMPARE(w->etat().v().value(u"Nom"_s), u"Atelier Durand SA"_s);
+    }
+
     void onglets_data()
     {
         QTest::addColumn<bool>("staff");
