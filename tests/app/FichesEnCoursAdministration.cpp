@@ -71,8 +71,8 @@ bool inscrireLigne(const QString &nom, const char *json, const QString &post, co
 }
 
 [[maybe_unused]] const bool groupe = inscrireLigne<GroupeWindow, FenetreGroupe>(
-    u"groupe"_s, R"({"Id": 61, "Code": "GR61", "Nom": "Commerciaux", "Société": 3})",
-    u"Groupes"_s, "nom", u"Nom"_s, u"GR"_s);
+    u"groupe"_s, R"({"Id": 61, "Code": "GR61", "Nom": "Commerciaux", "Société": 3})", u"Groupes"_s,
+    "nom", u"Nom"_s, u"GR"_s);
 
 [[maybe_unused]] const bool automatisme = inscrireLigne<AutomatismeWindow, FenetreAutomatisme>(
     u"automatisme"_s,

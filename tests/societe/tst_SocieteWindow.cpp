@@ -402,9 +402,10 @@ private Q_SLOTS:
         QTest::newRow("actif vrai") << o(R"({"Actif": true})") << 0 << QString() << u"Actif"_s;
         QTest::newRow("actif 1") << o(R"({"Actif": 1})") << 0 << QString() << u"Actif"_s;
         QTest::newRow("actif faux") << o(R"({"Actif": false})") << 0 << QString() << u"Inactif"_s;
-        QTest::newRow("commentaire CR") << o(R"({"Commentaires": "a\rb\nc"})") << 5 << u"a b\nc"_s
-                                        << u"a\rb\nc"_s;
-        QTest::newRow("titre") << o(R"({"Titre": "Relances"})") << 1 << u"Relances"_s << u"Relances"_s;
+        QTest::newRow("commentaire CR")
+            << o(R"({"Commentaires": "a\rb\nc"})") << 5 << u"a b\nc"_s << u"a\rb\nc"_s;
+        QTest::newRow("titre") << o(R"({"Titre": "Relances"})") << 1 << u"Relances"_s
+                               << u"Relances"_s;
     }
     void cellules()
     {
@@ -468,10 +469,10 @@ private Q_SLOTS:
         using Lignes = QList<std::pair<QString, QString>>;
         QTest::addColumn<Valeurs>("v");
         QTest::addColumn<Lignes>("lignes");
-        QTest::newRow("nom du site seul") << Valeurs{{u"Nom Site"_s, u"Boutique"_s}}
-                                          << Lignes{{u"Site :"_s, u"Boutique"_s}};
-        QTest::newRow("site seul") << Valeurs{{u"Site"_s, u"b1"_s}}
-                                   << Lignes{{u"Site :"_s, u"(b1)"_s}};
+        QTest::newRow("nom du site seul")
+            << Valeurs{{u"Nom Site"_s, u"Boutique"_s}} << Lignes{{u"Site :"_s, u"Boutique"_s}};
+        QTest::newRow("site seul")
+            << Valeurs{{u"Site"_s, u"b1"_s}} << Lignes{{u"Site :"_s, u"(b1)"_s}};
         QTest::newRow("domaine http") << Valeurs{{u"Domaine"_s, u"x.fr"_s}, {u"SSL"_s, u"Oui"_s}}
                                       << Lignes{{u"Domaine :"_s, u"http://x.fr"_s}};
         QTest::newRow("domaine vide") << Valeurs{{u"SSL"_s, u"1"_s}} << Lignes{};
