@@ -7,10 +7,10 @@
 #include "parametrage/GrilleEditee.h"
 
 #include "EtatSpec.h"
-#include "Formulaire.h"
 #include "ModeleDoc.h"
 #include "ParametresMail.h"
 #include "ReponsesParametrage.h"
+#include "Formulaire.h"
 
 #include "TypesParametrage.h"
 #include <QHash>

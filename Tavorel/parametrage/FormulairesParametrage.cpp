@@ -487,18 +487,10 @@ void MailEditeur::remplir()
     m_cssNom->setVisible(m.css);
     m_pieceNom->setEnabled(m.piece);
     m_societe->setEnabled(m_listes.velcour);
-    for (auto [c, v] : {std::pair{m_societe, m.societe},
-                        {m_outils, m.outils},
-                        {m_liste, m.liste},
-                        {m_saisie, m.saisie},
-                        {m_intranet, m.intranet},
-                        {m_copieAdmin, m.copieAdmin},
-                        {m_nonPrio, m.nonPrio},
-                        {m_campagne, m.campagne},
-                        {m_html, m.html},
-                        {m_redactionnel, m.redactionnel},
-                        {m_css, m.css},
-                        {m_piece, m.piece},
+    for (auto [c, v] : {std::pair{m_societe, m.societe}, {m_outils, m.outils}, {m_liste, m.liste},
+                        {m_saisie, m.saisie}, {m_intranet, m.intranet}, {m_copieAdmin, m.copieAdmin},
+                        {m_nonPrio, m.nonPrio}, {m_campagne, m.campagne}, {m_html, m.html},
+                        {m_redactionnel, m.redactionnel}, {m_css, m.css}, {m_piece, m.piece},
                         {m_pieceJointe, !m.doc.isEmpty()}})
         coche(c, v);
     m_nomFichier->setVisible(!m.doc.isEmpty());

@@ -20,6 +20,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMessageBox>
+#include <QShowEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,18 +33,14 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QShowEvent>
 #include <QSplitter>
 #include <QStyledItemDelegate>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -106,8 +106,7 @@ class DelegueLigne : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void paint(QPainter *p, const QStyleOptionViewItem &option,
-               const QModelIndex &index) const override
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QStyleOptionViewItem o = option;
         initStyleOption(&o, index);
@@ -127,9 +126,8 @@ public:
         p->save();
         const bool choisi = o.state & QStyle::State_Selected;
         p->setPen(o.palette.color(choisi ? QPalette::HighlightedText : QPalette::Text));
-        p->drawText(
-            zone.adjusted(0, 0, -largeurDroite - 8, 0), Qt::AlignVCenter | Qt::AlignLeft,
-            o.fontMetrics.elidedText(nom, Qt::ElideRight, zone.width() - largeurDroite - 8));
+        p->drawText(zone.adjusted(0, 0, -largeurDroite - 8, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                    o.fontMetrics.elidedText(nom, Qt::ElideRight, zone.width() - largeurDroite - 8));
         if (!choisi)
             p->setPen(o.palette.color(QPalette::PlaceholderText));
         p->drawText(zone, Qt::AlignVCenter | Qt::AlignRight, texteDroite);
@@ -227,7 +225,7 @@ double ParametrageWindow::bornerLargeur(double largeur)
 }
 
 EtatParametrage::Environnement ParametrageWindow::avecDialogues(EtatParametrage::Environnement env,
-                                                                QWidget *vue)
+                                                               QWidget *vue)
 {
     const QPointer<QWidget> moi(vue);
     if (!env.confirmerSuppression)
@@ -256,9 +254,7 @@ EtatParametrage::Environnement ParametrageWindow::avecDialogues(EtatParametrage:
     if (!env.bip)
         env.bip = [] { QApplication::beep(); };
     if (!env.ouvrirModeleMail)
-        env.ouvrirModeleMail = [](const FenetreModeleMail &f) {
-            RegistreFenetres::shared().ouvrir(f);
-        };
+        env.ouvrirModeleMail = [](const FenetreModeleMail &f) { RegistreFenetres::shared().ouvrir(f); };
     if (!env.ouvrirModele)
         env.ouvrirModele = [](const FenetreModele &f) { RegistreFenetres::shared().ouvrir(f); };
     if (!env.ouvrirEtat)
@@ -266,8 +262,8 @@ EtatParametrage::Environnement ParametrageWindow::avecDialogues(EtatParametrage:
     FileEnregistrements &file = FileEnregistrements::shared();
     if (!file.alerte)
         file.alerte = [](const QString &titre, const QString &message) {
-            auto *boite = new QMessageBox(QMessageBox::Warning, QString(), QString(),
-                                          QMessageBox::Ok, QApplication::activeWindow());
+            auto *boite = new QMessageBox(QMessageBox::Warning, QString(), QString(), QMessageBox::Ok,
+                                          QApplication::activeWindow());
             Alerte::remplir(*boite, titre, message);
             boite->setAttribute(Qt::WA_DeleteOnClose);
             boite->open();
@@ -326,8 +322,9 @@ ParametrageWindow::ParametrageWindow(EtatParametrage::Environnement env, QWidget
     m_separateur->setStretchFactor(1, 0);
     const double largeur = bornerLargeur(Reglages::valeur(cleLargeur, 420.0).toDouble());
     m_separateur->setSizes({1000, int(largeur)});
-    connect(m_separateur, &QSplitter::splitterMoved, this,
-            [this] { Reglages::ecrire(cleLargeur, bornerLargeur(m_cadreDetail->width())); });
+    connect(m_separateur, &QSplitter::splitterMoved, this, [this] {
+        Reglages::ecrire(cleLargeur, bornerLargeur(m_cadreDetail->width()));
+    });
     colonne->addWidget(m_separateur, 1);
 
     m_erreur = etiquette(QString(), this);
@@ -341,9 +338,8 @@ ParametrageWindow::ParametrageWindow(EtatParametrage::Environnement env, QWidget
             [this](const QModelIndex &i) {
                 if (m_remplissage)
                     return;
-                m_etat->setSelection(
-                    i.isValid() ? std::optional(i.data(ModeleListeParametrage::code).toString())
-                                : std::nullopt);
+                m_etat->setSelection(i.isValid() ? std::optional(i.data(ModeleListeParametrage::code).toString())
+                                                 : std::nullopt);
             });
     connect(m_liste, &QListView::doubleClicked, this, [this](const QModelIndex &i) {
         m_etat->ouvrir(i.data(ModeleListeParametrage::code).toString());
@@ -354,8 +350,7 @@ ParametrageWindow::ParametrageWindow(EtatParametrage::Environnement env, QWidget
     });
     connect(m_etat, &EtatParametrage::change, this, &ParametrageWindow::actualiser);
     connect(m_etat, &EtatParametrage::grilleChargee, this, [this] { m_cleDetail.clear(); });
-    connect(&m_etat->grille(), &GrilleEditee::cellulesChange, this,
-            &ParametrageWindow::majEnregistrer);
+    connect(&m_etat->grille(), &GrilleEditee::cellulesChange, this, &ParametrageWindow::majEnregistrer);
     actualiser();
 }
 
@@ -479,8 +474,7 @@ void ParametrageWindow::construireFiltres(QVBoxLayout *colonne)
     ligne->addWidget(m_table);
     ligne->addWidget(m_suivante);
     m_generiques = new QCheckBox(u"Génériques"_s, this);
-    m_generiques->setToolTip(
-        u"Éléments communs à toutes les sociétés, au lieu de ceux de la société"_s);
+    m_generiques->setToolTip(u"Éléments communs à toutes les sociétés, au lieu de ceux de la société"_s);
     ligne->addSpacing(8);
     ligne->addWidget(m_generiques);
     ligne->addStretch();
@@ -537,8 +531,7 @@ void ParametrageWindow::actualiser()
     const QList<DocumentParametrage> lignes = e.lignes();
     m_modele->definir(lignes);
     const int choisie = e.selection() ? m_modele->ligneDe(*e.selection()) : -1;
-    if (m_liste->currentIndex().row() != choisie ||
-        (choisie < 0 && m_liste->currentIndex().isValid()))
+    if (m_liste->currentIndex().row() != choisie || (choisie < 0 && m_liste->currentIndex().isValid()))
         m_liste->setCurrentIndex(choisie >= 0 ? m_modele->index(choisie) : QModelIndex());
     m_vide->setVisible(!e.enCours() && lignes.isEmpty());
     m_vide->resize(m_liste->viewport()->size());
@@ -600,8 +593,7 @@ void ParametrageWindow::actualiserDetail()
     if (sel && e.type() == -1) {
         for (const ModeleDoc &m : ModeleService::shared().modeles())
             if (m.id == *sel) {
-                const QString cle =
-                    u"modele:"_s + m.id + QString::number(e.imageModele().cacheKey());
+                const QString cle = u"modele:"_s + m.id + QString::number(e.imageModele().cacheKey());
                 if (cle != m_cleDetail)
                     remplacerDetail(paneModele(m), cle);
                 return;
@@ -655,8 +647,8 @@ QWidget *ParametrageWindow::paneTexte()
     auto *pane = new QWidget(m_cadreDetail);
     QVBoxLayout *c = colonnePane(pane, d.nom);
     auto *valeurs = new QFormLayout;
-    for (const auto &[libelle, valeur] :
-         {std::pair{u"Infos"_s, d.infos}, {u"Filtre"_s, d.filtre}, {u"Groupe"_s, d.groupe}})
+    for (const auto &[libelle, valeur] : {std::pair{u"Infos"_s, d.infos}, {u"Filtre"_s, d.filtre},
+                                         {u"Groupe"_s, d.groupe}})
         if (!valeur.isEmpty())
             valeurs->addRow(secondaire(libelle, pane), etiquette(valeur, pane));
     c->addLayout(valeurs);
@@ -671,8 +663,7 @@ QWidget *ParametrageWindow::paneTexte()
     const auto ligne = e.ligne(d.code);
     if (ligne && EtatParametrage::typesGrille().contains(ligne->type)) {
         const Grille g = GrilleTexte::grilleDepuisTexte(d.texte);
-        c->addWidget(
-            new Parametrage::TableauTexte(g, g.isEmpty() ? 0 : int(g.first().size()), pane), 1);
+        c->addWidget(new Parametrage::TableauTexte(g, g.isEmpty() ? 0 : int(g.first().size()), pane), 1);
     } else {
         auto *texte = new QPlainTextEdit(GrilleTexte::texteLecture(d.texte), pane);
         texte->setReadOnly(true);
@@ -697,8 +688,7 @@ QWidget *ParametrageWindow::paneScript()
             form->definir(*m_etat->script(), m_etat->mailListes(), m_etat->tables(),
                           m_etat->scriptModifiable());
     });
-    connect(enregistrer, &QPushButton::clicked, m_etat,
-            &EtatParametrage::enregistrerScriptSiModifie);
+    connect(enregistrer, &QPushButton::clicked, m_etat, &EtatParametrage::enregistrerScriptSiModifie);
     return pane;
 }
 
@@ -723,8 +713,7 @@ QWidget *ParametrageWindow::paneMail()
     c->addLayout(ligne);
     connect(defaut, &QCheckBox::toggled, this,
             [this, mail](bool coche) { m_etat->setMailDefaut(mail, coche); });
-    connect(ouvrir, &QPushButton::clicked, this,
-            [this, code = mail.code] { m_etat->ouvrir(code); });
+    connect(ouvrir, &QPushButton::clicked, this, [this, code = mail.code] { m_etat->ouvrir(code); });
     return pane;
 }
 
@@ -736,8 +725,8 @@ QWidget *ParametrageWindow::paneModele(const ModeleDoc &modele)
     if (!image.isNull()) {
         auto *apercu = new QLabel(pane);
         const int largeur = std::max(200, m_cadreDetail->width() - 24);
-        apercu->setPixmap(
-            QPixmap::fromImage(image.scaledToWidth(largeur, Qt::SmoothTransformation)));
+        apercu->setPixmap(QPixmap::fromImage(
+            image.scaledToWidth(largeur, Qt::SmoothTransformation)));
         apercu->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
         apercu->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         // The white page stands out from the pane by its shadow.
@@ -780,7 +769,7 @@ QWidget *ParametrageWindow::paneEtat(const EtatSpec &etat)
     colonnes->setAutoFillBackground(false);
     c->addWidget(defile, 1);
     if (!etat.filtres.isEmpty() || !etat.tris.isEmpty())
-        c->addWidget(secondaire(
-            u"%1 filtre(s), %2 tri(s)"_s.arg(etat.filtres.size()).arg(etat.tris.size()), pane));
+        c->addWidget(secondaire(u"%1 filtre(s), %2 tri(s)"_s.arg(etat.filtres.size()).arg(etat.tris.size()),
+                                pane));
     return pane;
 }

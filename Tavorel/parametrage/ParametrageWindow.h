@@ -24,13 +24,7 @@ class ModeleListeParametrage : public QAbstractListModel
     Q_OBJECT
 
 public:
-    enum Role
-    {
-        code = Qt::UserRole + 1,
-        groupe,
-        tableNom,
-        modification
-    };
+    enum Role { code = Qt::UserRole + 1, groupe, tableNom, modification };
 
     using QAbstractListModel::QAbstractListModel;
     void definir(const QList<DocumentParametrage> &lignes);

@@ -57,8 +57,7 @@ public:
     }
 };
 
-QToolButton *bouton(const QString &titre, const QString &symbole, const QString &aide,
-                    QWidget *parent)
+QToolButton *bouton(const QString &titre, const QString &symbole, const QString &aide, QWidget *parent)
 {
     auto *b = new QToolButton(parent);
     b->setText(titre);
@@ -320,15 +319,12 @@ TableauEditable::TableauEditable(GrilleEditee &grille, QWidget *parent)
     auto *boutons = new QHBoxLayout(m_boutonsGrille);
     boutons->setContentsMargins(0, 0, 0, 0);
     boutons->setSpacing(4);
-    auto *plusLigne =
-        bouton(u"Ligne"_s, u"plus"_s,
-               u"Ajouter une ligne sous la case active (en fin de tableau sinon)"_s, this);
+    auto *plusLigne = bouton(u"Ligne"_s, u"plus"_s,
+                             u"Ajouter une ligne sous la case active (en fin de tableau sinon)"_s, this);
     m_moinsLigne = bouton(u"Ligne"_s, u"minus"_s, u"Supprimer la ligne de la case active"_s, this);
-    auto *plusColonne =
-        bouton(u"Colonne"_s, u"plus"_s,
-               u"Ajouter une colonne à droite de la case active (à la fin sinon)"_s, this);
-    m_moinsColonne =
-        bouton(u"Colonne"_s, u"minus"_s, u"Supprimer la colonne de la case active"_s, this);
+    auto *plusColonne = bouton(u"Colonne"_s, u"plus"_s,
+                               u"Ajouter une colonne à droite de la case active (à la fin sinon)"_s, this);
+    m_moinsColonne = bouton(u"Colonne"_s, u"minus"_s, u"Supprimer la colonne de la case active"_s, this);
     auto *trait = new QFrame(this);
     trait->setFrameShape(QFrame::VLine);
     trait->setFixedHeight(16);
@@ -344,9 +340,9 @@ TableauEditable::TableauEditable(GrilleEditee &grille, QWidget *parent)
     m_lignes = new QLabel(this);
     m_lignes->setForegroundRole(QPalette::PlaceholderText);
     bas->addWidget(m_lignes);
-    auto *copie = bouton(
-        u"Copier"_s, u"doc.on.doc"_s,
-        u"Copier toute la liste (tabulations et retours), pour un tableur ou un mail"_s, this);
+    auto *copie = bouton(u"Copier"_s, u"doc.on.doc"_s,
+                         u"Copier toute la liste (tabulations et retours), pour un tableur ou un mail"_s,
+                         this);
     bas->addWidget(copie);
     colonne->addLayout(bas);
 
