@@ -10,7 +10,6 @@
 #include "infos/DonneesFicheView.h"
 #include "infos/EncadreInfos.h"
 #include "societe/ListeSociete.h"
-#include "societe/LogoSocieteView.h"
 #include "societe/OngletIdentiteSociete.h"
 #include "societe/OngletPreferencesSociete.h"
 
@@ -223,9 +222,6 @@ void SocieteWindow::montrerOnglet()
 
 void SocieteWindow::actualiser()
 {
-    // No logo is sent for a company not installed (none in the session, its load not back).
-    for (LogoSocieteView *logo : m_onglets->findChildren<LogoSocieteView *>())
-        logo->setEnabled(m_etat->pret());
     const bool modifie = m_etat->estModifie();
     setWindowTitle(m_etat->titre() + (modifie ? u" — Modifiée"_s : QString()));
     // The settings tab's save is the window's too: the toolbar waits for it.

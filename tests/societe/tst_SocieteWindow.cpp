@@ -152,7 +152,7 @@ private Q_SLOTS:
             QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
         QVERIFY(!w->findChild<QWidget *>(u"enregistrer"_s)->isEnabled());
         // Nor a logo to send, nor groups or automations to add.
-        QVERIFY(!w->findChild<QWidget *>(u"logo"_s)->isEnabled());
+        QVERIFY(!w->findChild<QWidget *>(u"zoneLogo"_s)->isEnabled());
         for (const BoutonsListe *b : w->findChildren<BoutonsListe *>())
             for (const QToolButton *t : b->findChildren<QToolButton *>())
                 QVERIFY2(!t->isEnabled(), qPrintable(t->toolTip()));
@@ -176,11 +176,11 @@ private Q_SLOTS:
         QVERIFY(nom);
         QVERIFY(!w->etat().pret());
         QVERIFY(!nom->isEnabled() && nom->isReadOnly());
-        QVERIFY(!w->findChild<QWidget *>(u"logo"_s)->isEnabled());
+        QVERIFY(!w->findChild<QWidget *>(u"zoneLogo"_s)->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(w->etat().pret(), 15000);
         QCOMPARE(nom->text(), u"Atelier Durand"_s);
         QVERIFY(nom->isEnabled() && !nom->isReadOnly());
-        QVERIFY(w->findChild<QWidget *>(u"logo"_s)->isEnabled());
+        QVERIFY(w->findChild<QWidget *>(u"zoneLogo"_s)->isEnabled());
         QTest::keyClicks(nom, u" SA"_s);
         QCOMPARE(w->etat().v().value(u"Nom"_s), u"Atelier Durand SA"_s);
     }
