@@ -434,13 +434,14 @@ QCoro::Task<bool> SocieteEtat::enregistrer()
     co_return !echec;
 }
 
-QCoro::Task<> SocieteEtat::enregistrerEtFermer()
+QCoro::Task<bool> SocieteEtat::enregistrerEtFermer()
 {
     QPointer<SocieteEtat> moi(this);
     const bool ok = co_await enregistrer();
     // Typing that came after the send is not saved: the window stays open with it.
     if (moi && ok && !estModifie() && m_env.fermer)
         m_env.fermer();
+    co_return ok;
 }
 
 void SocieteEtat::nouveau(Membre membre)

@@ -143,7 +143,8 @@ public:
     QCoro::Task<> charger();
     // Saves the record (when changed), then the information fields and the preferences.
     QCoro::Task<bool> enregistrer();
-    QCoro::Task<> enregistrerEtFermer();
+    // The same, then closes the window when nothing was typed since.
+    QCoro::Task<bool> enregistrerEtFermer();
 
     void nouveau(Membre membre);
     void ouvrir(Membre membre, const LigneBrute &ligne);

@@ -31,12 +31,7 @@ QCoro::Task<bool> enregistrer(QPointer<SocieteEtat> etat, bool fermer)
 {
     if (!etat)
         co_return false;
-    if (fermer) {
-        QCoro::Task<> tache = etat->enregistrerEtFermer();
-        co_await std::move(tache);
-        co_return etat && !etat->erreur();
-    }
-    QCoro::Task<bool> tache = etat->enregistrer();
+    QCoro::Task<bool> tache = fermer ? etat->enregistrerEtFermer() : etat->enregistrer();
     co_return co_await std::move(tache);
 }
 
