@@ -646,6 +646,8 @@ void ProduitWindow::oublierFenetre()
 
 void ProduitWindow::abandonner()
 {
+    if (brouillonNonValide() && modifiee())
+        m_brouillonModifie = true;
     tarifsTypesSaisis.clear();
     m_infos->abandonner();
     FicheProduit::abandonner();

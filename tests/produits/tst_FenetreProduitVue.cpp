@@ -978,7 +978,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(f));
         QTRY_COMPARE(f->face(), 2);
         DefilementHorizontal *d = f->defilementHorizontal();
-        QVERIFY(d && f->centralWidget() == d);
+        QVERIFY(d && d->parentWidget() == f);
         QCOMPARE(f->minimumHeight(), 700);
         if (agrandie) {
             QTRY_COMPARE(d->viewport()->width(), 1000);
