@@ -157,6 +157,12 @@ private Q_SLOTS:
         QVERIFY(designation->isReadOnly());
         QVERIFY(!f->caseACocher(u"Online"_s)->isEnabled());
         QVERIFY(!suivant->isEnabled());
+        // A space typed into the stock button opens no sheet on the record being saved.
+        QToolButton *stock = f->boutonDetailStock();
+        QVERIFY(stock->isVisibleTo(f));
+        stock->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(stock, Qt::Key_Space);
+        QVERIFY(!f->feuilleStock());
         QVERIFY(!essai::capturer(f, u"produit-enregistrement"_s).isEmpty());
         QTRY_VERIFY(!f);
         QCOMPARE(banc.requetes(u"tl/bloc/app|page"_s).last().champ(u"Désignation"_s),
