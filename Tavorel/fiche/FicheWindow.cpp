@@ -844,7 +844,9 @@ void FicheWindow::publierImpression()
         return;
     auto *valeurs = ValeursFenetre::de(this);
     ActionsTraitement t = valeurs->traitements().value_or(ActionsTraitement{});
-    const bool impression = m_fiche->pret() && libelleImpressionParDefaut() && !m_impressionEnCours;
+    // The menu's print waits for the record as the toolbar's does.
+    const bool impression =
+        m_fiche->disponible() && libelleImpressionParDefaut() && !m_impressionEnCours;
     QPointer<FicheWindow> moi(this);
     t.apercu = impression ? std::function<void()>([moi] {
         if (moi)

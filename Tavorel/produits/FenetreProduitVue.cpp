@@ -2,7 +2,6 @@
 
 #include "FormatMonnaie.h"
 
-#include "commun/FinDialogue.h"
 #include "commun/Icones.h"
 #include "commun/ValeursFocalisees.h"
 #include "commun/VueIndisponible.h"
@@ -34,7 +33,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -68,8 +66,6 @@ FenetreProduitVue::FenetreProduitVue(FenetreProduit fenetre,
     setAttribute(Qt::WA_DeleteOnClose);
     if (!environnement.fermerFenetre)
         environnement.fermerFenetre = fermeture();
-    if (!environnement.confirmerDepart)
-        environnement.confirmerDepart = [this] { return demanderDepart(); };
     if (!environnement.confirmerSuppression)
         environnement.confirmerSuppression = [this](QString libelle) {
             return Suppression::confirmer(1, std::move(libelle), this);
@@ -652,34 +648,6 @@ QCoro::Task<> FenetreProduitVue::imprimer(QString entree, bool imprimerPDF, bool
         co_return;
     etat->impressionEnCours = false;
     Q_EMIT etat->change();
-}
-
-QCoro::Task<ProduitWindow::Environnement::Choix> FenetreProduitVue::demanderDepart()
-{
-    using Choix = ProduitWindow::Environnement::Choix;
-    QPointer<QMessageBox> boite =
-        new QMessageBox(QMessageBox::Warning, windowTitle(),
-                        ControleurFermetureFiche::texteQuestion, QMessageBox::NoButton, this);
-    boite->setInformativeText(ControleurFermetureFiche::texteInformatif);
-    boite->setTextFormat(Qt::PlainText);
-    QPushButton *enregistrer = boite->addButton(u"Enregistrer"_s, QMessageBox::AcceptRole);
-    QPushButton *abandonner =
-        boite->addButton(u"Ne pas enregistrer"_s, QMessageBox::DestructiveRole);
-    boite->addButton(u"Annuler"_s, QMessageBox::RejectRole);
-    boite->setDefaultButton(enregistrer);
-    boite->setWindowModality(Qt::WindowModal);
-    boite->open();
-    // Resumed from the event loop, the box still there to read its answer.
-    co_await FinDialogue(boite.data());
-    if (!boite)
-        co_return Choix::annuler;
-    QAbstractButton *clique = boite->clickedButton();
-    boite->deleteLater();
-    if (clique == enregistrer)
-        co_return Choix::enregistrer;
-    if (clique == abandonner)
-        co_return Choix::nePasEnregistrer;
-    co_return Choix::annuler;
 }
 
 #include "moc_FenetreProduitVue.cpp"

@@ -156,7 +156,6 @@ private:
     QCheckBox *caseColonne(const QString &colonne, const QString &titre);
     void actualiser();
     void actualiserOnglet();
-    QCoro::Task<ProduitWindow::Environnement::Choix> demanderDepart();
     // Moves to product `id` once the frame settled the edits: the draft shown ends first.
     void allerA(qint64 id);
 

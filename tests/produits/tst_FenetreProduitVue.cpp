@@ -491,12 +491,11 @@ private Q_SLOTS:
         QVERIFY(f->etat().modifiee());
         QVERIFY(f->windowTitle().endsWith(u" — Modifié"_s));
 
-        auto depart = f->etat().allerA(212);
+        // The frame's move asks first.
+        auto depart = f->naviguer(212);
         QTRY_VERIFY(essai::boiteOuverte());
         essai::repondre(reponse);
-        const auto parti = essai::attendre(std::move(depart));
-        QVERIFY(parti.reussi());
-        QVERIFY(*parti.valeur);
+        QVERIFY(essai::attendre(std::move(depart)).reussi());
         QCOMPARE(f->etat().idCourant, 212);
         QTRY_COMPARE(f->etat().reponse->produit->id(), 212);
         // The field is left after the move: nothing of it goes into the next product.
