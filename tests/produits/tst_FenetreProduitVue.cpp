@@ -609,6 +609,42 @@ private Q_SLOTS:
         delete f;
     }
 
+    // An upload holds the record: the form takes nothing until it ends, but its "Annuler" stays
+    // free and stops it; the files waiting go with it.
+    void annulerPendantEnvoi()
+    {
+        QPointer<FenetreProduitVue> f = ouvrir(210);
+        QVERIFY(auRepos(f));
+        montrerOnglet(f, u"Médias"_s);
+        QTRY_VERIFY(f->vueMedias().liste && f->vueMedias().liste->isVisible());
+        const auto &m = f->vueMedias();
+        QTemporaryDir dossier;
+        QStringList fichiers;
+        for (const auto &[nom, taille] : {std::pair{u"grande.png"_s, 1500000}, {u"suite.png"_s, 10}}) {
+            QFile fichier(dossier.filePath(nom));
+            QVERIFY(fichier.open(QIODevice::WriteOnly));
+            fichier.write(QByteArray(taille, 'a'));
+            fichiers.append(fichier.fileName());
+        }
+        Panne lente;
+        lente.point = u"tl/bloc/app|produit-media"_s;
+        lente.delaiMs = 1500;
+        lente.fois = -1;
+        banc.serveur.panne(lente);
+        f->etat().envoyerFichiers(fichiers);
+        QTRY_VERIFY(f->etat().depotEnCours && !f->etat().disponible());
+        QVERIFY(f->champ(u"Désignation"_s)->isReadOnly());
+        QVERIFY(!m.ajouter->isEnabled());
+        QVERIFY(m.annuler->isVisible() && m.annuler->isEnabled());
+        m.annuler->click();
+        QVERIFY(!f->etat().depotEnCours);
+        QVERIFY(f->etat().envoisEnAttente.isEmpty());
+        banc.serveur.effacerPannes();
+        QTRY_VERIFY_WITH_TIMEOUT(f->etat().disponible(), 15000);
+        QVERIFY(!f->champ(u"Désignation"_s)->isReadOnly());
+        delete f;
+    }
+
     // The media tab: the list and its counter, an image preview and its size, a failed
     // preview, a PDF dropped on the preview uploaded and shown, then removed.
     void medias()
