@@ -251,7 +251,8 @@ bool ProduitWindow::fermer(bool modifiee)
     // It ends after the window: quitting waits for it.
     const bool abandonner = modifiee || std::exchange(m_brouillonModifie, false);
     EnregistrementsEnVol::shared().lancer(
-        nullptr, libererBrouillon(abandonner, origine, reponse->produit->id(), reponse->produit->code()));
+        nullptr,
+        libererBrouillon(abandonner, origine, reponse->produit->id(), reponse->produit->code()));
     return true;
 }
 

@@ -620,7 +620,8 @@ private Q_SLOTS:
         const auto &m = f->vueMedias();
         QTemporaryDir dossier;
         QStringList fichiers;
-        for (const auto &[nom, taille] : {std::pair{u"grande.png"_s, 1500000}, {u"suite.png"_s, 10}}) {
+        for (const auto &[nom, taille] :
+             {std::pair{u"grande.png"_s, 1500000}, {u"suite.png"_s, 10}}) {
             QFile fichier(dossier.filePath(nom));
             QVERIFY(fichier.open(QIODevice::WriteOnly));
             fichier.write(QByteArray(taille, 'a'));
