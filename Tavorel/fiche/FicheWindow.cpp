@@ -84,12 +84,6 @@ QCoro::Task<bool> enregistrerFiche(QPointer<FicheWindow> fenetre, bool fermer)
     co_return co_await std::move(tache);
 }
 
-QCoro::Task<> enregistrerPuisFermer(QPointer<FicheWindow> fenetre)
-{
-    QCoro::Task<bool> tache = enregistrerFiche(fenetre, true);
-    co_await std::move(tache);
-}
-
 } // namespace
 
 // The window's record in progress: ready once the record's detail was read (at once for a
@@ -872,12 +866,6 @@ bool FicheWindow::event(QEvent *e)
     if (e->type() == QEvent::ParentChange || e->type() == QEvent::Show)
         QMetaObject::invokeMethod(this, &FicheWindow::actualiserEtat, Qt::QueuedConnection);
     return QWidget::event(e);
-}
-
-void FicheWindow::lancerEnregistrement()
-{
-    if (m_fiche->disponible())
-        m_fiche->lancer(enregistrerPuisFermer(QPointer<FicheWindow>(this)));
 }
 
 QCoro::Task<bool> FicheWindow::enregistrer(Contact contact, bool fermer)

@@ -106,9 +106,6 @@ public:
     // record is installed or while another action runs, and when the session has left the
     // window's origin (nothing sent, the fields as typed, the refusal shown).
     QCoro::Task<bool> enregistrer(Contact contact, bool fermer);
-    // The toolbar's and the menu's save of the record shown: kept until it ends, closes the
-    // window once saved.
-    void lancerEnregistrement();
     // Moves to record `id` through the frame; while the window holds unsaved changes its
     // question comes first ("Enregistrer" saves without closing, then moves). Whether it moved;
     // never before the record is installed nor while an action runs.

@@ -653,24 +653,6 @@ void ProduitWindow::abandonner()
     FicheProduit::abandonner();
 }
 
-namespace {
-
-QCoro::Task<> enregistrerPuisFermer(QPointer<ProduitWindow> etat)
-{
-    if (!etat)
-        co_return;
-    QCoro::Task<bool> tache = etat->enregistrer(true);
-    co_await std::move(tache);
-}
-
-} // namespace
-
-void ProduitWindow::lancerEnregistrement()
-{
-    if (disponible())
-        lancer(enregistrerPuisFermer(QPointer<ProduitWindow>(this)));
-}
-
 QCoro::Task<> ProduitWindow::creer()
 {
     const qint64 s = societe();

@@ -97,8 +97,6 @@ public:
 
     // The values as last loaded or saved.
     const Valeurs &original() const { return charge(); }
-    // The toolbar's and the menu's save: kept until it ends, closes the window once saved.
-    void lancerEnregistrement();
     // The window goes: nothing of it is called any more (its state may outlive it until its
     // actions end).
     void oublierFenetre();
