@@ -77,9 +77,9 @@ FenetreProduitVue::FenetreProduitVue(FenetreProduit fenetre,
     QPointer<FenetreProduitVue> moi(this);
     Operations operations;
     operations.enregistrer = [etat](bool fermer) { return enregistrerProduit(etat, fermer); };
-    operations.charger = [moi](qint64 id) {
-        if (moi)
-            moi->allerA(id);
+    operations.charger = [etat](qint64 id) {
+        if (etat)
+            lancerDetache(etat->aller(id));
     };
     // Another company's session loads no other product of its list.
     operations.voisins = [etat]() -> Voisins {
@@ -156,16 +156,6 @@ FenetreProduitVue::FenetreProduitVue(FenetreProduit fenetre,
             actualiser();
         });
     actualiser();
-}
-
-void FenetreProduitVue::allerA(qint64 id)
-{
-    ProduitWindow &e = *m_etat;
-    // The draft left behind ends: abandoned when it was typed into, else released.
-    if (e.brouillonNonValide())
-        e.fermer(false);
-    e.idCourant = id;
-    lancerDetache(e.chargementInitial());
 }
 
 FenetreProduitVue::~FenetreProduitVue()

@@ -156,8 +156,6 @@ private:
     QCheckBox *caseColonne(const QString &colonne, const QString &titre);
     void actualiser();
     void actualiserOnglet();
-    // Moves to product `id` once the frame settled the edits: the draft shown ends first.
-    void allerA(qint64 id);
 
     ProduitWindow *m_etat = nullptr;
     QToolButton *m_donnees = nullptr;

@@ -243,6 +243,9 @@ public:
     QCoro::Task<bool> enregistrerOptions(QString texte);
     // Moves to another product of the list, asking first about unsaved values.
     QCoro::Task<bool> allerA(qint64 id);
+    // The move once the unsaved values are settled (the record frame asked): the draft shown
+    // ends, the next product loads.
+    QCoro::Task<> aller(qint64 id);
 
     // Values changed since the load, an Infos field, or a client-type price still being typed.
     bool modifiee() const override;

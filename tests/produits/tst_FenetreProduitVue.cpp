@@ -609,6 +609,42 @@ private Q_SLOTS:
         delete f;
     }
 
+    // A new product is a server draft: closed untouched it is released; typed into and closed
+    // with "Ne pas enregistrer", it is abandoned, its edits dropped first.
+    void brouillonFerme_data()
+    {
+        QTest::addColumn<QString>("reponse");
+        QTest::addColumn<QString>("point");
+        QTest::newRow("intact") << QString() << u"tl/bloc/app|brouillon-liberer"_s;
+        QTest::newRow("ne pas enregistrer")
+            << u"Ne pas enregistrer"_s << u"tl/bloc/app|brouillon-abandonner"_s;
+    }
+    void brouillonFerme()
+    {
+        QFETCH(QString, reponse);
+        QFETCH(QString, point);
+        QPointer<FenetreProduitVue> f = ouvrir(0);
+        QVERIFY(auRepos(f));
+        QVERIFY(f->etat().brouillonNonValide());
+        if (!reponse.isEmpty()) {
+            QLineEdit *designation = f->champ(u"Désignation"_s);
+            designation->setFocus();
+            QTest::keyClicks(designation, u"Nouveau"_s);
+            QVERIFY(f->etat().modifiee());
+        }
+        banc.serveur.effacerJournal();
+        f->close();
+        if (!reponse.isEmpty()) {
+            QTRY_VERIFY(essai::boiteOuverte());
+            essai::repondre(reponse);
+        }
+        QTRY_VERIFY(!f);
+        QTRY_COMPARE(banc.nombre(point), 1);
+        QCOMPARE(banc.nombre(u"tl/bloc/app|brouillon-liberer"_s) +
+                     banc.nombre(u"tl/bloc/app|brouillon-abandonner"_s),
+                 1);
+    }
+
     // An upload holds the record: the form takes nothing until it ends, but its "Annuler" stays
     // free and stops it; the files waiting go with it.
     void annulerPendantEnvoi()
