@@ -16,11 +16,9 @@
 
 #include <QCoroTask>
 
-#include <memory>
 #include <optional>
 
 class AuthViewModel;
-class BarreOutilsFiche;
 class GestionState;
 class MenuAvecHover;
 class OrigineFiche;
