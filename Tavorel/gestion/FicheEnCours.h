@@ -84,8 +84,7 @@ public:
     }
 
     // The line shown when an action's record was replaced while it waited.
-    QString texteRemplacee =
-        QStringLiteral("La fiche a changé pendant l'opération : rien n'a été envoyé.");
+    QString texteRemplacee = QStringLiteral("La fiche a changé pendant l'opération : rien n'a été envoyé.");
 
     // A load of record `id` starts: not ready until it is installed.
     void chargementCommence(qint64 id);
