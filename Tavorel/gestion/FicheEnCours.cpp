@@ -5,7 +5,8 @@
 
 FicheEnCours::FicheEnCours(OrigineFiche &origine, QObject *parent)
     : QObject(parent), m_origine(&origine)
-{}
+{
+}
 
 FicheEnCours::~FicheEnCours() = default;
 
