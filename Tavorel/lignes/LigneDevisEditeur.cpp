@@ -274,8 +274,7 @@ void LigneDevisEditeur::charger()
     // save of the line shown before no longer installs here.
     Fiche::installer(l.id(), l.texte(u"Code"_s), v());
     chargementCommence(l.id());
-    // Replies for the line shown before are dropped from now on.
-    m_ligneAffichee.demarrer();
+    // Replies for the line shown before are dropped from now on: their install is gone.
     m_tachePage.annuler();
     Q_EMIT change();
 }
@@ -422,17 +421,19 @@ void LigneDevisEditeur::envoyerPage()
 
 QCoro::Task<> LigneDevisEditeur::echangerPage(FichePageService::Phase phase)
 {
-    co_await echanger(phase, m_ligneAffichee.courant());
+    co_await echanger(phase, std::nullopt);
 }
 
-QCoro::Task<> LigneDevisEditeur::echanger(FichePageService::Phase phase, TacheCle::Jeton jeton)
+QCoro::Task<> LigneDevisEditeur::echanger(FichePageService::Phase phase,
+                                          std::optional<TacheCle::Jeton> jeton)
 {
     QPointer<LigneDevisEditeur> garde(this);
-    const TacheCle::Jeton ligneJeton = m_ligneAffichee.courant();
+    // The line shown now: a reply for it installs only while it is still the one installed.
+    const Prise ligneMontree = releve();
     // The opening page of the line shown ends its load whatever its outcome: without it the
     // document's copy of the line stands.
     const auto fin = [&] {
-        if (phase != FichePageService::Phase::debut || !garde || !ligneJeton || pret())
+        if (phase != FichePageService::Phase::debut || !garde || !installee(ligneMontree) || pret())
             return;
         installe(ligne().id(), ligne().texte(u"Code"_s));
     };
@@ -464,7 +465,7 @@ QCoro::Task<> LigneDevisEditeur::echanger(FichePageService::Phase phase, TacheCl
         fin();
         co_return;
     }
-    if (!garde || !ligneJeton || !jeton || occupe() || v() != champs) {
+    if (!garde || !installee(ligneMontree) || (jeton && !*jeton) || occupe() || v() != champs) {
         fin();
         co_return;
     }

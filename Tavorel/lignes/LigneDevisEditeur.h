@@ -178,7 +178,8 @@ private:
     void recalculer();
     void definirErreur(std::optional<QString> erreur);
     QCoro::Task<> pageApresPause(TacheCle::Jeton jeton);
-    QCoro::Task<> echanger(FichePageService::Phase phase, TacheCle::Jeton jeton);
+    // `jeton`: an edit's page, stale once a newer edit's leaves; none: the opening page.
+    QCoro::Task<> echanger(FichePageService::Phase phase, std::optional<TacheCle::Jeton> jeton);
     std::optional<double> lire(Champ champ) const;
     double nombre(Champ champ) const;
     QString colonneEcotaxe() const;
@@ -197,6 +198,4 @@ private:
     bool m_appliqueServeur = false;
     bool m_reappliquerProduit = false;
     TacheCle m_tachePage;
-    // Turns stale every reply for the line shown before.
-    TacheCle m_ligneAffichee;
 };

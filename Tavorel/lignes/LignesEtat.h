@@ -45,7 +45,7 @@ public:
         std::function<void(const FenetreLigneDevis &)> ouvrirFenetreLigne;
     };
 
-    // Takes the document's line-creation command for as long as it lives.
+    // Over the document shown in the window it is part of.
     LignesEtat(DocumentLignes &document, Environnement environnement, QObject *parent = nullptr);
     ~LignesEtat() override;
 
