@@ -10,6 +10,7 @@
 #include "commun/TexteSecondaire.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/ControleurFermetureFiche.h"
+#include "gestion/FermetureFiche.h"
 #include "gestion/OrigineFiche.h"
 #include "gestion/ParticipationFermeture.h"
 
@@ -112,6 +113,16 @@ LigneDevisFenetre::LigneDevisFenetre(FenetreLigneDevis valeur, LigneDevisFenetre
     m_colonne->setContentsMargins(0, 0, 0, 0);
     m_colonne->setSpacing(0);
     m_colonne->addWidget(m_faces, 1);
+    // The frame's close guard holds the window from the start, the wait for a new line's draft
+    // included (its record comes with the line): every close goes through it, and a close
+    // without saving gives up a draft never saved here.
+    new FermetureFiche(*controleur(), m_faces);
+    controleur()->fermer = [moi] {
+        if (moi && moi->m_editeur)
+            moi->m_editeur->fermerSansEnregistrer();
+        else if (moi)
+            moi->close();
+    };
 
     // What the document's window asks of this one when it closes: a part of that window,
     // attached to it by its lines area, not a child of it (nor of this window, whose own guard
@@ -236,13 +247,6 @@ void LigneDevisFenetre::creerEditeur(const LigneDevisFenetreStore::Contexte &con
         return editeur ? Voisins{editeur->premiereLigne(), editeur->derniereLigne()} : Voisins();
     };
     lier(*m_editeur, std::move(operations));
-    // Closing without saving (or once saved) gives up a draft that was never saved here.
-    controleur()->fermer = [moi] {
-        if (moi && moi->m_editeur)
-            moi->m_editeur->fermerSansEnregistrer();
-        else if (moi)
-            moi->close();
-    };
 
     // The scripts act on the line in place: the frame keeps them off while a line loads.
     m_scripts = new QToolButton(this);
