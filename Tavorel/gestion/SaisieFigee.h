@@ -16,5 +16,9 @@ void appliquer(QWidget *formulaire, bool figee);
 bool figee(const QWidget *w);
 // A button that stays on while its form is frozen: the cancel of what runs.
 void laisserLibre(QWidget *w);
+// A part whose widgets take clicks by themselves, outside the controls above (chips, rows ticked
+// with a click, a drawn page, sliders): turned off whole while its form is frozen, as a button
+// is, and given back whole at the thaw.
+void figerEnBloc(QWidget *partie);
 
 } // namespace SaisieFigee

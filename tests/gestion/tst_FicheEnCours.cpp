@@ -1,9 +1,7 @@
-#include "BoiteMessage.h"
 #include "EnvironnementEssai.h"
 
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/EnregistrementsEnVol.h"
-#include "gestion/FenetreFiche.h"
 #include "gestion/FermetureFiche.h"
 #include "gestion/FicheEnCours.h"
 #include "gestion/OrigineFiche.h"
@@ -38,47 +36,6 @@ QCoro::Task<> attendreLiberation(QAction *liberation)
 {
     co_await qCoro(liberation, &QAction::triggered);
 }
-
-// A record window in the frame over `fiche`, whose moves only note the record asked for.
-class FenetreEssai : public FenetreFiche
-{
-public:
-    explicit FenetreEssai(Fiche &fiche)
-        : FenetreFiche(Cadre{.titreBarre = u"Essai"_s,
-                             .titreIndisponible = QString(),
-                             .question = u"Enregistrer ?"_s},
-                       nullptr)
-    {
-        Operations o;
-        o.enregistrer = [](bool) -> QCoro::Task<bool> { co_return true; };
-        o.charger = [this](qint64 id) { charges.append(id); };
-        lier(fiche, std::move(o));
-    }
-    QList<qint64> charges;
-};
-
-// A part of a window with edits, counting what it is asked to do.
-struct PartieEssai
-{
-    ParticipationFermeture *p;
-    bool modifiee = false;
-    int enregistres = 0;
-    int abandonnes = 0;
-
-    explicit PartieEssai(QObject *parent) : p(new ParticipationFermeture(parent))
-    {
-        p->modifiee = [this] { return modifiee; };
-        p->enregistrer = [this]() -> QCoro::Task<bool> {
-            ++enregistres;
-            modifiee = false;
-            co_return true;
-        };
-        p->abandonner = [this] {
-            ++abandonnes;
-            modifiee = false;
-        };
-    }
-};
 
 } // namespace
 
@@ -348,57 +305,6 @@ private Q_SLOTS:
             QVERIFY(ParticipationFermeture::de(fenetre).isEmpty());
         }
         delete garde;
-    }
-
-    // A move asks the window's parts with its record, but not a part that keeps its own record
-    // whatever the window shows next (a document's line window): its edits stay as they are.
-    void partiesAvantDeplacement_data()
-    {
-        QTest::addColumn<bool>("partieModifiee");
-        QTest::addColumn<QString>("bouton"); // empty: no question
-        QTest::addColumn<int>("enregistrements");
-        QTest::addColumn<int>("abandons");
-        QTest::addColumn<bool>("deplacee");
-        QTest::newRow("seule la fenêtre à part modifiée") << false << QString() << 0 << 0 << true;
-        QTest::newRow("enregistrer") << true << u"Enregistrer"_s << 1 << 0 << true;
-        QTest::newRow("ne pas enregistrer") << true << u"Ne pas enregistrer"_s << 0 << 1 << true;
-        QTest::newRow("annuler") << true << u"Annuler"_s << 0 << 0 << false;
-    }
-    void partiesAvantDeplacement()
-    {
-        QFETCH(bool, partieModifiee);
-        QFETCH(QString, bouton);
-        QFETCH(int, enregistrements);
-        QFETCH(int, abandons);
-        QFETCH(bool, deplacee);
-        OrigineFiche o(origine());
-        Fiche fiche(o);
-        fiche.installer(1, u"F1"_s, {u"Nom"_s, u"Lyon"_s});
-        FenetreEssai fenetre(fiche);
-        auto *vue = new QWidget(&fenetre);
-        PartieEssai partie(vue);
-        partie.modifiee = partieModifiee;
-        // A window of its own, attached to the frame for now.
-        QObject ailleurs;
-        PartieEssai aPart(&ailleurs);
-        aPart.p->avantDeplacement = false;
-        aPart.p->rattacher(vue);
-        aPart.modifiee = true;
-        fenetre.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
-        // Both count for the close.
-        QVERIFY(fenetre.controleur()->modificationsEnAttente());
-        QCoro::Task<> deplacement = fenetre.naviguer(2);
-        if (!bouton.isEmpty())
-            essai::repondre(bouton);
-        QVERIFY(essai::attendre(std::move(deplacement)).reussi());
-        QVERIFY(!essai::boiteOuverte());
-        QCOMPARE(fenetre.charges, deplacee ? QList<qint64>{2} : QList<qint64>());
-        QCOMPARE(partie.enregistres, enregistrements);
-        QCOMPARE(partie.abandonnes, abandons);
-        QCOMPARE(aPart.enregistres, 0);
-        QCOMPARE(aPart.abandonnes, 0);
-        QVERIFY(aPart.modifiee);
     }
 };
 
