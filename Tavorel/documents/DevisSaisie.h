@@ -8,6 +8,7 @@
 #include "commun/FenetresValeurs.h"
 #include "commun/TacheCle.h"
 #include "documents/DevisReponse.h"
+#include "documents/DocumentLignes.h"
 #include "documents/EnteteDevis.h"
 #include "gestion/FicheEnCours.h"
 #include "impression/EnvoiMail.h"
@@ -57,8 +58,9 @@ struct ValeursDevis
 // previous/next); the save, numbering and payments are done by its part EnregistrementDevis,
 // printing and mail by ImpressionDevis. Every action takes the record's snapshot and holds it
 // busy until it ends. Every request goes under the document's origin. The window shows it and
-// asks its questions through the hooks of Environnement. Main thread only.
-class DevisSaisie : public FicheEnCoursDe<ValeursDevis>
+// asks its questions through the hooks of Environnement. The lines library reads it through
+// DocumentLignes. Main thread only.
+class DevisSaisie : public FicheEnCoursDe<ValeursDevis>, public DocumentLignes
 {
     Q_OBJECT
 
@@ -106,7 +108,7 @@ public:
 
     const FenetreDevis &fenetre() const { return m_fenetre; }
     const Environnement &environnement() const { return m_env; }
-    const ModeleVente &modele() const { return m_modele; }
+    const ModeleVente &modele() const override { return m_modele; }
     const QString &genre() const { return m_modele.table; }
     bool estAchat() const { return genre() == QLatin1String("Achats"); }
     bool estDevisCommandeOuFacture() const;
@@ -114,13 +116,14 @@ public:
     QString cleVisibiliteColonnes() const;
 
     // --- Identity and reply
-    qint64 idDocument() const;
-    // The server, company and user the document was opened under (the record's `origine()`):
-    // every request of the window and of its line windows goes there, and none once the session
-    // has left it.
+    qint64 idDocument() const override;
+    // The server, company and user the document was opened under (the record's origin): every
+    // request of the window and of its line windows goes there, and none once the session has
+    // left it.
+    OrigineFiche &origine() const override { return FicheEnCours::origine(); }
     qint64 societe() const; // the origin's company; 0 when opened without one
     std::optional<DevisReponse> reponseCourante() const;
-    std::optional<LigneBrute> ligneDocument() const;
+    std::optional<LigneBrute> ligneDocument() const override;
     const std::optional<DevisReponse> &reponse() const { return m_reponse; }
     QPair<std::optional<qint64>, std::optional<qint64>> documentsVoisins() const;
 
@@ -131,16 +134,16 @@ public:
     bool modifier(const std::function<void(EnteteDevis &)> &edition);
     QMap<QString, QString> champsEntete() const;
     const QMap<QString, QString> &original() const { return charge().entete; }
-    bool estModifie() const;
+    bool estModifie() const override;
     bool modifiee() const override { return estModifie(); }
-    bool brouillonNonValide() const;
+    bool brouillonNonValide() const override;
     // The typed euro amount of a purchase cannot be read: the save and the recompute wait.
     bool montantEurosInvalide() const;
     bool colonneAccepte() const;
 
     // --- Lines (the lines area reads and writes them)
-    const QList<LigneBrute> &lignesLocales() const { return v().lignes; }
-    void definirLignesLocales(const QList<LigneBrute> &lignes);
+    const QList<LigneBrute> &lignesLocales() const override { return v().lignes; }
+    void definirLignesLocales(const QList<LigneBrute> &lignes) override;
     const QList<LigneBrute> &lignesOriginales() const { return charge().lignes; }
 
     // --- Client
@@ -152,7 +155,7 @@ public:
     void effacerAlerteClient();
     const std::optional<QString> &representantChoisi() const { return m_representantChoisi; }
     // The representative shown: the one chosen here, else the reply's.
-    QString texteRepresentant() const;
+    QString texteRepresentant() const override;
     // The client's card: the one chosen here, else the directory's contact of `idClient`.
     std::optional<Contact> ficheClient() const;
     // The client's other addresses, loaded whenever the client changes (none for purchases).
@@ -193,15 +196,15 @@ public:
 
     // --- Activity
     // A reload is on its way: the newest one asked has not come back.
-    bool chargement() const { return m_rechargementRecu != m_rechargementDemande; }
-    bool enregistrement() const { return m_enregistrement; }
+    bool chargement() const override { return m_rechargementRecu != m_rechargementDemande; }
+    bool enregistrement() const override { return m_enregistrement; }
     bool reglementEnCours() const { return m_reglementEnCours; }
-    // The record's `disponible()`: the one asked for is installed (not the former one while a
-    // move loads) and no action holds it (a save, or one that waits or asks before it writes:
-    // numbering, type, shipment, print, payment, each through its snapshot or `occuper()`).
-    using FicheEnCours::disponible;
-    const std::optional<QString> &erreur() const { return m_erreur; }
-    void definirErreur(const std::optional<QString> &erreur);
+    // The record's: the one asked for is installed (not the former one while a move loads) and
+    // no action holds it (a save, or one that waits or asks before it writes: numbering, type,
+    // shipment, print, payment, each through its snapshot or `occuper()`).
+    bool disponible() const override { return FicheEnCours::disponible(); }
+    const std::optional<QString> &erreur() const override { return m_erreur; }
+    void definirErreur(const std::optional<QString> &erreur) override;
     const std::optional<LigneBrute> &calcule() const { return m_calcule; }
     const Popups &popups() const { return m_popups; }
     std::optional<bool> numerotationDemandee() const { return v().numerotation; }
@@ -214,14 +217,14 @@ public:
     void installer(const DevisReponse &r, bool lignesSeulement, bool lignesEnregistrees);
     // Reloads; only the newest request's reply installs (older ones are dropped), fully when
     // any request since the last full install asked for it.
-    QCoro::Task<> recharger(bool lignesSeulement);
+    QCoro::Task<> recharger(bool lignesSeulement) override;
     // The lines another part of the window changed on the server itself (the carrier panel):
     // reloaded as the saved ones, so that they leave the document as modified as it was.
     QCoro::Task<> rechargerLignesEnregistrees();
     void oublierFenetre();
 
     // --- Saving
-    QCoro::Task<bool> enregistrer(bool fermer);
+    QCoro::Task<bool> enregistrer(bool fermer) override;
     // Closes without saving; an unvalidated draft is abandoned (modified) or released, unless
     // the session has left the document's origin. Ends once that request ended.
     QCoro::Task<> fermer(bool abandonner);
@@ -257,7 +260,7 @@ public:
     // The preview menu (no scripts) and the print menu: templates first, then the server's.
     QStringList choix(bool impression) const;
     QString nomFichierPDF() const;
-    QString nomClient() const;
+    QString nomClient() const override;
     // Saves first when needed, makes the PDF (local template or server model), checks that it
     // can be drawn, then opens or prints it; a failure is told as "Aperçu impossible" or
     // "Impression impossible". Scripts and reports are not run from this client yet.
@@ -277,6 +280,16 @@ public:
     QCoro::Task<> charger(qint64 id);
     // "Ne pas enregistrer": the header, lines and numbering go back to the reply installed.
     void abandonner() override;
+
+    // --- What the lines library reads besides the above (DocumentLignes)
+    FormatMonnaie monnaie() const override;
+    QList<SousChamp> sousChampsLignes() const override;
+    LigneDevisFenetreStore *fenetresLignes() const override { return m_env.lignes; }
+    QStringList comptesAchat() const override;
+    QStringList comptesImmo() const override;
+    QList<LigneBrute> lignesChargees() const override;
+    void suivre(QObject *recepteur, std::function<void()> suite) const override;
+    const QObject *objet() const override { return this; }
 
 Q_SIGNALS:
     // The client's other addresses were loaded (or emptied).
