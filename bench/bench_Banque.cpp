@@ -498,7 +498,7 @@ void BM_Tresorerie(benchmark::State &state)
     w.show();
     EtatTresorerie &e = w.etat();
     const auto pret = [&e] {
-        return e.tableau().has_value() && !e.chargement() && !e.enregistrement();
+        return e.tableau().has_value() && !e.chargement() && !e.occupe();
     };
     if (!attendreQue(pret)) {
         state.SkipWithError("chargement de la trésorerie");

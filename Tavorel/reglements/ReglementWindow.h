@@ -2,6 +2,7 @@
 
 #include "reglements/SaisieReglements.h"
 #include "reglements/TableReglements.h"
+#include "gestion/SaisieFigee.h"
 
 #include <QWidget>
 
@@ -81,5 +82,6 @@ private:
     IndicateurActivite *m_activite;
     QPushButton *m_effacer;
     QPushButton *m_enregistrer;
+    SaisieFigee::Formulaire m_formulaire;
     bool m_demarre = false;
 };

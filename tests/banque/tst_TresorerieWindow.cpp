@@ -39,7 +39,7 @@ class TestTresorerieWindow : public QObject
         solde->setFocus();
         solde->selectAll();
         QTest::keyClicks(solde, u"2 000,50"_s);
-        QVERIFY(w.etat().modifie());
+        QVERIFY(w.etat().modifiee());
     }
 
 private Q_SLOTS:
@@ -157,8 +157,8 @@ private Q_SLOTS:
         QTest::keyClick(choix, Qt::Key_Down);
 
         QMessageBox *question = nullptr;
-        QTRY_VERIFY((question = w.findChild<QMessageBox *>(u"questionAnnee"_s)) &&
-                    question->isVisible());
+        QTRY_VERIFY((question = w.findChild<QMessageBox *>()) && question->isVisible());
+        QCOMPARE(question->text(), u"Enregistrer le solde avant de changer d’année ?"_s);
         // The question has just been asked: nothing has changed yet.
         QCOMPARE(w.etat().annee(), annee);
         QAbstractButton *reponse = nullptr;
@@ -175,7 +175,7 @@ private Q_SLOTS:
         } else {
             QCOMPARE(w.etat().annee(), annee);
             QCOMPARE(choix->currentData().toInt(), annee);
-            QVERIFY(w.etat().modifie());
+            QVERIFY(w.etat().modifiee());
         }
         const auto soldes = envoisBanque(banc, u"solde"_s);
         QCOMPARE(soldes.size(), enregistre ? 1 : 0);
@@ -217,7 +217,7 @@ private Q_SLOTS:
         QCOMPARE(*fin, fermee);
         QCOMPARE(w.isVisible(), !fermee);
         if (!fermee)
-            QVERIFY(w.etat().modifie());
+            QVERIFY(w.etat().modifiee());
         const auto soldes = envoisBanque(banc, u"solde"_s);
         QCOMPARE(soldes.size(), enregistre ? 1 : 0);
     }
