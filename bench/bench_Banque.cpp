@@ -497,9 +497,7 @@ void BM_Tresorerie(benchmark::State &state)
     w.resize(1320, 800);
     w.show();
     EtatTresorerie &e = w.etat();
-    const auto pret = [&e] {
-        return e.tableau().has_value() && !e.chargement() && !e.occupe();
-    };
+    const auto pret = [&e] { return e.tableau().has_value() && !e.chargement() && !e.occupe(); };
     if (!attendreQue(pret)) {
         state.SkipWithError("chargement de la trésorerie");
         return;

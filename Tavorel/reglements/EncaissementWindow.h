@@ -1,8 +1,8 @@
 #pragma once
 
+#include "gestion/SaisieFigee.h"
 #include "reglements/EtatEncaissement.h"
 #include "reglements/TableReglements.h"
-#include "gestion/SaisieFigee.h"
 
 #include <QWidget>
 

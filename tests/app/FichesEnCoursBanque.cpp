@@ -62,7 +62,8 @@ QString nombre(const QString &texte)
             QTest::mouseClick(w->findChild<QPushButton *>(u"enregistrerSolde"_s), Qt::LeftButton);
         },
     // The year before, as the keyboard picks it in the year list.
-    .suivant = [](QWidget *w) { QTest::keyClick(w->findChild<QComboBox *>(u"annee"_s), Qt::Key_Down); },
+    .suivant =
+        [](QWidget *w) { QTest::keyClick(w->findChild<QComboBox *>(u"annee"_s), Qt::Key_Down); },
     .pointChargement = point,
     .actionChargement = u"tresorerie"_s,
     .pointEnregistrement = point,
