@@ -430,13 +430,6 @@ QCoro::Task<bool> ModeleEdition::enregistrer(bool copie, bool fermer)
     co_return propre;
 }
 
-QCoro::Task<bool> ModeleEdition::enregistrerPourFermeture()
-{
-    QPointer<ModeleEdition> moi(this);
-    co_await enregistrer(false, false);
-    co_return moi && !moi->estModifie();
-}
-
 QCoro::Task<> ModeleEdition::supprimerModele()
 {
     if (travail() || !pret() || !m_env.confirmerSuppression || !autoriser())

@@ -104,8 +104,6 @@ public:
     const std::optional<QString> &erreur() const { return m_erreur; }
     // A save, a copy, a deletion, a default switch or a preview runs.
     bool travail() const { return occupe() || m_apercu; }
-    // The surfaces take edits: the template is installed and none of its saves runs.
-    bool editable() const { return pret() && !occupe(); }
     bool pagesSuivantes() const { return m_pagesSuivantes; }
     ArbreEtat &arbre() { return m_arbre; }
     ArbreEtat &arbreLignes() { return m_arbreLignes; }
@@ -137,7 +135,6 @@ public:
     // Saves the template or a copy of it, as it was when asked: what is typed meanwhile stays
     // an edit. Answers whether the window may close.
     QCoro::Task<bool> enregistrer(bool copie, bool fermer);
-    QCoro::Task<bool> enregistrerPourFermeture();
     QCoro::Task<> supprimerModele();
     QCoro::Task<> basculerDefaut(bool defaut);
     QCoro::Task<> apercuPDF();

@@ -5,9 +5,7 @@
 #include "editeur/PageModele.h"
 #include "editeur/PanneauAjout.h"
 #include "gestion/BarreOutilsFiche.h"
-#include "gestion/ControleurFermetureFiche.h"
 #include "gestion/EnregistrementsEnVol.h"
-#include "gestion/FermetureFiche.h"
 #include "gestion/SaisieFigee.h"
 
 #include <QButtonGroup>
@@ -61,46 +59,36 @@ QCoro::Task<> jusquauBout(QCoro::Task<bool> tache)
 
 ModeleWindow::ModeleWindow(FenetreModele fenetre, ModeleEdition::Environnement environnement,
                            QWidget *parent, DefilementHorizontal::Horloge ouverture)
-    : QWidget(parent)
+    // Neither pages nor moves: the form shows from the start, frozen until the record is in.
+    : FenetreFiche(Cadre{.titreBarre = u"le modèle"_s,
+                         .titreIndisponible = {},
+                         .question = {},
+                         .navigation = false},
+                   parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumHeight(720);
     m_edition = new ModeleEdition(std::move(fenetre), std::move(environnement), this);
-    QPointer<ModeleWindow> moi(this);
     QPointer<ModeleEdition> edition(m_edition);
 
-    // The guard asks with the record: its save sends the template as it is when asked, and
-    // "Ne pas enregistrer" goes back to the stored copy.
-    m_fermeture = new ControleurFermetureFiche(this);
-    new FermetureFiche(*m_fermeture, this);
-    m_fermeture->modifiee = [edition] { return edition && edition->estModifie(); };
-    m_fermeture->enregistrement = [edition] { return edition && edition->travail(); };
-    m_fermeture->enregistrer = [edition]() -> QCoro::Task<bool> {
+    // The guard and the toolbar's save send the template as it is when asked; "Ne pas
+    // enregistrer" goes back to the stored copy. A template never stored is saved as it
+    // stands; a preview on its way holds the save and the close as a save does.
+    Operations operations;
+    operations.enregistrer = [edition](bool fermer) -> QCoro::Task<bool> {
         if (!edition)
             return []() -> QCoro::Task<bool> { co_return false; }();
-        return edition->enregistrerPourFermeture();
+        return edition->enregistrer(false, fermer);
     };
-    m_fermeture->nePasEnregistrer = [edition] {
-        if (edition)
-            edition->abandonner();
-    };
-    m_fermeture->fermer = [moi] {
-        if (moi)
-            moi->close();
-    };
+    operations.enregistrable = [edition] { return edition && edition->enregistrable(); };
+    operations.travail = [edition] { return edition && edition->travail(); };
+    lier(*m_edition, std::move(operations));
 
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(0, 0, 0, 0);
     racine->setSpacing(0);
 
-    m_barre = new BarreOutilsFiche(u"le modèle"_s, this);
-    m_barre->definirNavigation(false, false);
-    // Every action is kept to its end (quitting waits for it), whatever becomes of the window.
-    m_barre->definirEnregistrer([edition] {
-        if (edition && edition->enregistrable())
-            edition->lancer(jusquauBout(edition->enregistrer(false, true)));
-    });
-    auto *actions = new QWidget(m_barre);
+    auto *actions = new QWidget(barre());
     auto *ha = new QHBoxLayout(actions);
     ha->setContentsMargins(0, 0, 0, 0);
     m_apercu = new QToolButton(actions);
@@ -115,7 +103,6 @@ ModeleWindow::ModeleWindow(FenetreModele fenetre, ModeleEdition::Environnement e
             edition->lancer(edition->apercuPDF());
     });
     auto *menuActions = new QToolButton(actions);
-    m_menuActions = menuActions;
     menuActions->setObjectName(u"actions"_s);
     menuActions->setText(u"Actions"_s);
     menuActions->setIcon(Icones::icone(u"ellipsis.circle"_s));
@@ -123,6 +110,7 @@ ModeleWindow::ModeleWindow(FenetreModele fenetre, ModeleEdition::Environnement e
     menuActions->setToolTip(u"Dupliquer, supprimer"_s);
     menuActions->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(menuActions);
+    // Every action is kept to its end (quitting waits for it), whatever becomes of the window.
     m_dupliquer = menu->addAction(u"Dupliquer"_s, this, [edition] {
         if (edition && edition->disponible())
             edition->lancer(jusquauBout(edition->enregistrer(true, false)));
@@ -132,16 +120,17 @@ ModeleWindow::ModeleWindow(FenetreModele fenetre, ModeleEdition::Environnement e
         if (edition && edition->disponible())
             edition->lancer(edition->supprimerModele());
     });
+    ajouterAction(m_dupliquer);
+    ajouterAction(m_supprimer);
     menuActions->setMenu(menu);
     ha->addWidget(menuActions);
-    m_barre->definirActions(actions);
-    racine->addWidget(m_barre);
+    barre()->definirActions(actions);
+    racine->addWidget(barre());
     QLabel *bandeau = m_edition->origine().bandeau(this);
     bandeau->setContentsMargins(10, 4, 10, 4);
     racine->addWidget(bandeau);
 
     auto *contenu = new QWidget;
-    m_contenu = contenu;
     auto *vc = new QVBoxLayout(contenu);
     vc->setContentsMargins(0, 0, 0, 0);
     vc->setSpacing(0);
@@ -166,6 +155,11 @@ ModeleWindow::ModeleWindow(FenetreModele fenetre, ModeleEdition::Environnement e
     auto *defilement = new DefilementHorizontal(contenu, 1180, this, std::move(ouverture));
     defilement->setFocusPolicy(Qt::NoFocus);
     racine->addWidget(defilement, 1);
+    // The template bar, the palette, the page and the inspector are the record's form; the
+    // page draws and takes its edits itself: the panes turn off whole with the form.
+    SaisieFigee::figerEnBloc(m_separation);
+    ajouterAuFormulaire(contenu);
+    actualiserCadre();
 
     // Zoom keys belong to this window; the main window keeps its own Ctrl+- for "Réduction".
     auto *moins = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus), this);
@@ -178,6 +172,8 @@ ModeleWindow::ModeleWindow(FenetreModele fenetre, ModeleEdition::Environnement e
     }
 
     connect(m_edition, &ModeleEdition::modeleChange, this, &ModeleWindow::actualiser);
+    // A preview starting or ending holds the save and the record's actions.
+    connect(m_edition, &ModeleEdition::etatChange, this, [this] { actualiserCadre(); });
     connect(m_edition, &ModeleEdition::etatChange, this, &ModeleWindow::actualiser);
     connect(m_edition, &ModeleEdition::zoomChange, this, &ModeleWindow::actualiser);
     connect(m_edition, &ModeleEdition::fermetureDemandee, this, &QWidget::close);
@@ -188,6 +184,7 @@ ModeleWindow::ModeleWindow(FenetreModele fenetre, ModeleEdition::Environnement e
 
 ModeleWindow::~ModeleWindow()
 {
+    disconnect(m_edition, nullptr, this, nullptr);
     // An action still on its way ends on a live state and stores its answer.
     EnregistrementsEnVol::shared().liberer(m_edition);
 }
@@ -339,23 +336,11 @@ void ModeleWindow::actualiser()
     const ModeleEdition &e = *m_edition;
     const ModeleDoc &m = e.modele();
     setWindowTitle(e.titre());
-    // Nothing acts on the template shown while the chosen one loads; while a save runs the
-    // template stays as it was sent.
-    const bool editable = e.editable();
-    if (!editable || m_fige)
-        SaisieFigee::appliquer(m_contenu, !editable);
-    m_fige = !editable;
-    m_barre->definirEtat(e.enregistrable(), e.travail());
-    m_apercu->setEnabled(e.pret() && e.ficheId() > 0 && !e.travail());
-    m_dupliquer->setEnabled(e.disponible() && !e.travail());
-    m_supprimer->setEnabled(e.disponible() && !e.travail());
-    m_menuActions->setEnabled(m_dupliquer->isEnabled() || m_supprimer->isEnabled());
-    m_separation->setEnabled(editable);
-    m_nom->setReadOnly(!editable);
-    m_aligner->setEnabled(editable);
-    m_orientation->setEnabled(editable);
-    if (m_generique)
-        m_generique->setEnabled(editable);
+    // Beside the frame's rule (nothing while the template is not available): no preview, copy
+    // or deletion while a preview is being made, and none without a record to preview on.
+    m_apercu->setEnabled(e.ficheId() > 0 && !e.travail());
+    m_dupliquer->setEnabled(!e.travail());
+    m_supprimer->setEnabled(!e.travail());
     if (!m_nom->hasFocus() || m_nom->text() != m.nom) {
         const QSignalBlocker b(m_nom);
         if (m_nom->text() != m.nom)
@@ -364,7 +349,7 @@ void ModeleWindow::actualiser()
     {
         const QSignalBlocker b(m_defaut);
         m_defaut->setChecked(m.defaut);
-        m_defaut->setEnabled(e.disponible() && !e.travail());
+        m_defaut->setEnabled(!e.travail());
     }
     if (!m_fichesFaites || m_fichesAffichees != e.fiches()) {
         m_fichesFaites = true;
@@ -396,6 +381,6 @@ void ModeleWindow::actualiser()
     {
         const QSignalBlocker b(m_repeter);
         m_repeter->setChecked(m.repeterEntete);
-        m_repeter->setEnabled(editable && e.pagesSuivantes());
+        m_repeter->setEnabled(e.pagesSuivantes());
     }
 }

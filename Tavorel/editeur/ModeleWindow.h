@@ -3,11 +3,8 @@
 #include "commun/FenetresValeurs.h"
 #include "editeur/ModeleEdition.h"
 #include "gestion/DefilementHorizontal.h"
+#include "gestion/FenetreFiche.h"
 
-#include <QWidget>
-
-class BarreOutilsFiche;
-class ControleurFermetureFiche;
 class InspecteurModele;
 class PageModele;
 class PanneauAjout;
@@ -22,7 +19,9 @@ class QToolButton;
 
 // The print-template editor window: its toolbar, the template bar, then the insertion panel,
 // the page and the inspector side by side. Everything it shows is read from its ModeleEdition.
-class ModeleWindow : public QWidget
+// In the record-window frame: the template shown while the chosen one loads, or while an action
+// holds it, takes nothing.
+class ModeleWindow : public FenetreFiche
 {
     Q_OBJECT
 
@@ -36,8 +35,6 @@ public:
     PageModele *page() const { return m_page; }
     InspecteurModele *inspecteur() const { return m_inspecteur; }
     PanneauAjout *panneau() const { return m_panneau; }
-    BarreOutilsFiche *barre() const { return m_barre; }
-    ControleurFermetureFiche *fermeture() const { return m_fermeture; }
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -48,16 +45,9 @@ private:
     void actualiser();
 
     ModeleEdition *m_edition;
-    ControleurFermetureFiche *m_fermeture;
-    BarreOutilsFiche *m_barre;
     QToolButton *m_apercu;
     QAction *m_dupliquer;
     QAction *m_supprimer;
-    // The "Actions" menu's button: off when none of its entries is on.
-    QToolButton *m_menuActions = nullptr;
-    // Under the toolbar; frozen (nothing typed) while the record loads or an action runs.
-    QWidget *m_contenu = nullptr;
-    bool m_fige = false;
     QLineEdit *m_nom;
     QCheckBox *m_defaut;
     QComboBox *m_fiches;

@@ -395,7 +395,7 @@ QStringList EtatSaisie::tablesProposees() const
 QCoro::Task<> EtatSaisie::changerTable(QString table)
 {
     QPointer<EtatSaisie> moi(this);
-    if (!editable() || (table == etat().base && etat().colonnes.isEmpty()))
+    if (!disponible() || (table == etat().base && etat().colonnes.isEmpty()))
         co_return;
     // The report the question is about: another one installed meanwhile is not dropped.
     const Prise releve = this->releve();
@@ -403,7 +403,7 @@ QCoro::Task<> EtatSaisie::changerTable(QString table)
         if (!m_env.confirmerAbandon)
             co_return;
         auto confirmer = m_env.confirmerAbandon;
-        if (!co_await confirmer(etat().nom) || !moi || !installee(releve) || !editable())
+        if (!co_await confirmer(etat().nom) || !moi || !installee(releve) || !disponible())
             co_return;
     }
     installerEtat(EtatSpec::nouveau(table), false);

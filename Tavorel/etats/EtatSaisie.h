@@ -106,8 +106,6 @@ public:
     bool enregistrable() const;
     // What the close guard and the toolbar read: a definition that can be saved has edits.
     bool modifiee() const override { return enregistrable(); }
-    // The zones take edits: the definition is installed and none of its saves runs.
-    bool editable() const { return pret() && !occupe(); }
     // "Ne pas enregistrer": back to the stored or starting copy.
     void abandonner() override;
     bool estStocke() const;

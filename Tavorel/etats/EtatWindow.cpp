@@ -13,9 +13,7 @@
 #include "etats/ModeleArbreEtat.h"
 #include "etats/VueArbreEtat.h"
 #include "gestion/BarreOutilsFiche.h"
-#include "gestion/ControleurFermetureFiche.h"
 #include "gestion/EnregistrementsEnVol.h"
-#include "gestion/FermetureFiche.h"
 #include "gestion/SaisieFigee.h"
 #include "listes/ColonneSpec.h"
 
@@ -120,7 +118,12 @@ QCoro::Task<> jusquauBout(QCoro::Task<bool> tache)
 
 EtatWindow::EtatWindow(FenetreEtat fenetre, EtatSaisie::Environnement environnement,
                        QWidget *parent, DefilementHorizontal::Horloge ouverture)
-    : QWidget(parent)
+    // Neither pages nor moves: the form shows from the start, frozen until the record is in.
+    : FenetreFiche(Cadre{.titreBarre = u"l'état"_s,
+                         .titreIndisponible = {},
+                         .question = {},
+                         .navigation = false},
+                   parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     QPointer<EtatWindow> moi(this);
@@ -136,39 +139,21 @@ EtatWindow::EtatWindow(FenetreEtat fenetre, EtatSaisie::Environnement environnem
         };
     m_saisie = new EtatSaisie(std::move(fenetre), std::move(environnement), this);
     QPointer<EtatSaisie> saisie(m_saisie);
-    // The guard asks with the record: its save sends the definition as it is when asked, and
-    // "Ne pas enregistrer" goes back to the stored copy.
-    m_fermeture = new ControleurFermetureFiche(this);
-    new FermetureFiche(*m_fermeture, this);
-    m_fermeture->modifiee = [saisie] { return saisie && saisie->modifiee(); };
-    m_fermeture->enregistrement = [saisie] { return saisie && saisie->occupe(); };
-    m_fermeture->enregistrer = [saisie]() -> QCoro::Task<bool> {
+    // The guard and the toolbar's save send the definition as it is when asked; "Ne pas
+    // enregistrer" goes back to the stored copy.
+    Operations operations;
+    operations.enregistrer = [saisie](bool fermer) -> QCoro::Task<bool> {
         if (!saisie)
             return []() -> QCoro::Task<bool> { co_return false; }();
-        return saisie->enregistrer(false, false);
+        return saisie->enregistrer(false, fermer);
     };
-    m_fermeture->nePasEnregistrer = [saisie] {
-        if (saisie)
-            saisie->abandonner();
-    };
-    m_fermeture->fermer = [moi] {
-        if (moi)
-            moi->close();
-    };
+    lier(*m_saisie, std::move(operations));
 
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(0, 0, 0, 0);
     racine->setSpacing(0);
 
-    m_barre = new BarreOutilsFiche(u"l'état"_s, this);
-    m_barre->definirNavigation(false, false);
-    // Every action is kept to its end (quitting waits for it), whatever becomes of the window.
-    m_barre->definirEnregistrer([saisie] {
-        if (saisie && saisie->disponible() && saisie->enregistrable())
-            saisie->lancer(jusquauBout(saisie->enregistrer(false, true)));
-    });
-    auto *actions = new QToolButton(m_barre);
-    m_menuActions = actions;
+    auto *actions = new QToolButton(barre());
     actions->setObjectName(u"actions"_s);
     actions->setText(u"Actions"_s);
     actions->setIcon(Icones::icone(u"ellipsis.circle"_s));
@@ -176,25 +161,26 @@ EtatWindow::EtatWindow(FenetreEtat fenetre, EtatSaisie::Environnement environnem
     actions->setToolTip(u"Dupliquer, supprimer"_s);
     actions->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(actions);
-    m_dupliquer = menu->addAction(u"Dupliquer"_s, this, [saisie] {
+    // Every action is kept to its end (quitting waits for it), whatever becomes of the window.
+    ajouterAction(menu->addAction(u"Dupliquer"_s, this, [saisie] {
         if (saisie && saisie->disponible())
             saisie->lancer(jusquauBout(saisie->enregistrer(true, false)));
-    });
+    }));
     menu->addSeparator();
     m_supprimer = menu->addAction(u"Supprimer l'état"_s, this, [saisie] {
         if (saisie && saisie->disponible())
             saisie->lancer(saisie->supprimer());
     });
+    ajouterAction(m_supprimer);
     actions->setMenu(menu);
-    m_barre->definirActions(actions);
-    racine->addWidget(m_barre);
+    barre()->definirActions(actions);
+    racine->addWidget(barre());
     // Shown while the session is away from the company the report was opened in.
     m_bandeau = m_saisie->origine().bandeau(this);
     m_bandeau->setContentsMargins(10, 4, 10, 4);
     racine->addWidget(m_bandeau);
     // Under the toolbar, the designer is laid out 1100 wide at the height the window gives.
     auto *contenu = new QWidget;
-    m_contenu = contenu;
     auto *vContenu = new QVBoxLayout(contenu);
     vContenu->setContentsMargins(0, 0, 0, 0);
     vContenu->setSpacing(0);
@@ -339,6 +325,13 @@ EtatWindow::EtatWindow(FenetreEtat fenetre, EtatSaisie::Environnement environnem
     m_defilement = new DefilementHorizontal(contenu, 1100, this, std::move(ouverture));
     m_defilement->setMinimumHeight(640);
     racine->addWidget(m_defilement, 1);
+    // The designer is the record's form; the zones whose chips, ticks and slider take clicks of
+    // their own turn off whole with it.
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_pages, m_filtres, m_colonnes, m_tris, m_cotes})
+        SaisieFigee::figerEnBloc(w);
+    ajouterAuFormulaire(contenu);
+    actualiserCadre();
 
     const auto changer = [this](const std::function<void(EtatSpec &)> &f) {
         if (m_miseAJour)
@@ -378,6 +371,7 @@ EtatWindow::EtatWindow(FenetreEtat fenetre, EtatSaisie::Environnement environnem
 
 EtatWindow::~EtatWindow()
 {
+    disconnect(m_saisie, nullptr, this, nullptr);
     // An action still on its way ends on a live state and stores its answer.
     EnregistrementsEnVol::shared().liberer(m_saisie);
 }
@@ -1040,24 +1034,9 @@ void EtatWindow::actualiser()
 void EtatWindow::actualiserActions()
 {
     const EtatSaisie &s = *m_saisie;
-    // Nothing acts on the definition shown while the stored one loads; while a save runs the
-    // definition stays as it was sent.
-    const bool editable = s.editable();
-    if (!editable || m_fige)
-        SaisieFigee::appliquer(m_contenu, !editable);
-    m_fige = !editable;
-    m_barre->definirEtat(s.disponible() && s.enregistrable(), s.occupe());
-    m_dupliquer->setEnabled(s.disponible());
-    m_supprimer->setEnabled(s.disponible() && s.estStocke());
-    m_menuActions->setEnabled(m_dupliquer->isEnabled() || m_supprimer->isEnabled());
-    m_nom->setReadOnly(!editable);
-    m_table->setEnabled(!s.enregistre() && editable);
-    if (m_generique)
-        m_generique->setEnabled(editable);
-    const QList<QWidget *> zones{m_pages, m_filtres,     m_colonnes, m_tris,
-                                 m_cotes, m_orientation, m_ajuster,  m_cadre};
-    for (QWidget *w : zones)
-        w->setEnabled(editable);
+    m_supprimer->setEnabled(s.estStocke());
+    // The table is chosen for a new report only.
+    m_table->setEnabled(!s.enregistre());
 }
 
 #include "moc_EtatWindow.cpp"

@@ -2,11 +2,8 @@
 
 #include "etats/EtatSaisie.h"
 #include "gestion/DefilementHorizontal.h"
+#include "gestion/FenetreFiche.h"
 
-#include <QWidget>
-
-class BarreOutilsFiche;
-class ControleurFermetureFiche;
 class IndicateurActivite;
 class ModeleApercu;
 class ModeleArbreEtat;
@@ -26,8 +23,10 @@ class VueArbreEtat;
 
 // The report designer: fields on the left (tree or search), filters, columns, sorts and the
 // preview in the centre, the selected column on the right, page options and exports at the
-// bottom. Titled with the report's name and the tab it was opened from.
-class EtatWindow : public QWidget
+// bottom. Titled with the report's name and the tab it was opened from. In the record-window
+// frame: the definition shown while the stored one loads, or while an action holds it, takes
+// nothing.
+class EtatWindow : public FenetreFiche
 {
     Q_OBJECT
 
@@ -38,7 +37,6 @@ public:
     ~EtatWindow() override;
 
     EtatSaisie &saisie() { return *m_saisie; }
-    BarreOutilsFiche *barre() const { return m_barre; }
     // The refusal line, visible while the session is away from the window's origin.
     QLabel *bandeau() const { return m_bandeau; }
 
@@ -102,7 +100,8 @@ private:
     QWidget *construirePanneau();
     QWidget *construireInspecteur();
     void actualiser();
-    // The toolbar, the actions and the zones that take edits, from the record.
+    // The record's own conditions on its actions (deleting a stored report, choosing the table
+    // of a new one).
     void actualiserActions();
     void actualiserFiltres();
     void actualiserColonnes();
@@ -116,15 +115,7 @@ private:
     void remplirMenuFiltre(QMenu *menu);
 
     EtatSaisie *m_saisie;
-    ControleurFermetureFiche *m_fermeture;
-    BarreOutilsFiche *m_barre;
-    QAction *m_dupliquer;
     QAction *m_supprimer;
-    // The "Actions" menu's button: off when none of its entries is on.
-    QToolButton *m_menuActions = nullptr;
-    // Under the toolbar; frozen (nothing typed) while the record loads or an action runs.
-    QWidget *m_contenu = nullptr;
-    bool m_fige = false;
     QLabel *m_bandeau;
     QLineEdit *m_nom;
     QComboBox *m_table;

@@ -119,7 +119,9 @@ void FenetreFiche::lier(FicheEnCours &fiche, Operations operations)
     QPointer<FicheEnCours> f(&fiche);
     const auto enregistrer = m_operations.enregistrer;
     m_controleur->modifiee = [f] { return f && f->modifiee(); };
-    m_controleur->enregistrement = [f] { return f && f->occupe(); };
+    m_controleur->enregistrement = [f, travail = m_operations.travail] {
+        return f && (f->occupe() || (travail && travail()));
+    };
     if (m_operations.enregistrerAvantFermeture) {
         QPointer<FenetreFiche> moi(this);
         const auto avantFermeture = m_operations.enregistrerAvantFermeture;
@@ -232,7 +234,11 @@ void FenetreFiche::actualiserCadre()
     const bool disponible = fiche.disponible();
     figer();
     if (m_barre) {
-        m_barre->definirEtat(disponible && fiche.modifiee(), fiche.occupe());
+        const bool enregistrable =
+            disponible &&
+            (m_operations.enregistrable ? m_operations.enregistrable() : fiche.modifiee());
+        m_barre->definirEtat(enregistrable,
+                             fiche.occupe() || (m_operations.travail && m_operations.travail()));
         QPointer<FenetreFiche> moi(this);
         BarreOutilsFiche::Deplacements d;
         if (disponible && m_operations.voisins) {

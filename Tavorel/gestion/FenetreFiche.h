@@ -79,6 +79,12 @@ protected:
         std::function<std::optional<QString>()> erreur;
         // True while the record is shown even though it is not ready (a reload after a save).
         std::function<bool()> visible;
+        // The toolbar's save offered, when that is not "pending edits" (a record never stored
+        // saved as it stands); asked only while the record is available.
+        std::function<bool()> enregistrable;
+        // A run of the window's own that holds no record but that the save and the close wait
+        // for, as for an action on the record (a preview being made).
+        std::function<bool()> travail;
     };
 
     FenetreFiche(Cadre cadre, QWidget *parent);

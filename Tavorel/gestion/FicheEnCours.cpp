@@ -32,6 +32,17 @@ void FicheEnCours::installe(qint64 id, const QString &code)
     Q_EMIT change();
 }
 
+void FicheEnCours::changerOrigine(OrigineFiche &origine)
+{
+    m_origine = &origine;
+    m_id = 0;
+    m_code.clear();
+    // What was taken under the previous origin is no longer the record installed.
+    ++m_installation;
+    m_pret = false;
+    Q_EMIT change();
+}
+
 void FicheEnCours::definirCode(const QString &code)
 {
     m_code = code;

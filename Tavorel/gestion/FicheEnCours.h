@@ -90,6 +90,9 @@ public:
     void chargementCommence(qint64 id);
     // The load ended without a record: stays not ready.
     void chargementEchoue();
+    // The window follows the session to another origin, holding nothing of the previous one
+    // (the company window): no record installed until the next install, under `origine`.
+    void changerOrigine(OrigineFiche &origine);
     // A new record received its code from its first save.
     void definirCode(const QString &code);
     void definirId(qint64 id) { m_id = id; }

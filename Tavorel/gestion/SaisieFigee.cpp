@@ -50,6 +50,7 @@ void ecrireSeule(QWidget *w, bool lecture)
 }
 
 constexpr const char *marqueLibre = "saisieFigeeLibre";
+constexpr const char *marqueBloc = "saisieFigeeBloc";
 
 // The controls that take typing or act on a click or a key: text fields (and a value box the
 // user can select text in, shown as a field), boxes, menus and buttons, but for the ones left
@@ -58,7 +59,7 @@ bool saisissable(QWidget *w, bool *texte)
 {
     bool lecture = false;
     *texte = lireSeule(w, &lecture);
-    if (*texte || qobject_cast<QComboBox *>(w))
+    if (*texte || qobject_cast<QComboBox *>(w) || w->property(marqueBloc).toBool())
         return true;
     if (qobject_cast<QAbstractButton *>(w))
         return !w->property(marqueLibre).toBool();
@@ -213,6 +214,11 @@ void SaisieFigee::appliquer(QWidget *formulaire, bool figee)
 void SaisieFigee::laisserLibre(QWidget *w)
 {
     w->setProperty(marqueLibre, true);
+}
+
+void SaisieFigee::figerEnBloc(QWidget *partie)
+{
+    partie->setProperty(marqueBloc, true);
 }
 
 bool SaisieFigee::figee(const QWidget *w)

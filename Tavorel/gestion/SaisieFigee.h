@@ -18,6 +18,10 @@ void appliquer(QWidget *formulaire, bool figee);
 bool figee(const QWidget *w);
 // A button that stays on while its form is frozen: the cancel of what runs.
 void laisserLibre(QWidget *w);
+// A part whose widgets take clicks by themselves, outside the controls above (chips, rows ticked
+// with a click, a drawn page, sliders): turned off whole while its form is frozen, as a button
+// is, and given back whole at the thaw.
+void figerEnBloc(QWidget *partie);
 
 // The parts of one form, frozen and thawed together by `figer`: the record frame's form while its
 // record is not available, or what an entry window sends while its action runs (the payment and

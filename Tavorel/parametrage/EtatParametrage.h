@@ -100,6 +100,9 @@ public:
     }
     // Saves of this view still in the queue.
     bool enregistrementEnCours() const { return m_enregistrements > 0; }
+    // Its part in the close guard of the window around it; the view sets its form there, which
+    // that window's frame freezes while a save of the view is queued.
+    ParticipationFermeture *participation() const { return m_participation; }
     // The selected item is shown (its detail, grid, script or mail installed) and no save of
     // this view runs: only then are its edits and the actions on it offered.
     bool disponible() const;

@@ -313,6 +313,7 @@ MailEditeur::MailEditeur(QWidget *parent) : QScrollArea(parent), m_contenu(new Q
     m_copieInv = new QLineEdit;
     g.ligne(u"Copie inv."_s, m_copieInv);
     m_objet = new QLineEdit;
+    m_objet->setObjectName(u"objet"_s);
     g.ligne(u"Objet"_s, m_objet);
     m_html = new QCheckBox(u"HTML"_s);
     m_redactionnel = new QCheckBox(u"Rédactionnel"_s);

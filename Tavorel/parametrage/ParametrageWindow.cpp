@@ -7,7 +7,7 @@
 #include "commun/ValeursFocalisees.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/EnregistrementsEnVol.h"
-#include "gestion/SaisieFigee.h"
+#include "gestion/ParticipationFermeture.h"
 #include "listes/ColonneSpec.h"
 #include "listes/Suppression.h"
 #include "parametrage/FormulairesParametrage.h"
@@ -275,6 +275,8 @@ ParametrageWindow::ParametrageWindow(EtatParametrage::Environnement env, QWidget
     : QWidget(parent), m_etat(new EtatParametrage(avecDialogues(std::move(env), this), this)),
       m_modele(new ModeleListeParametrage(this))
 {
+    // Frozen by the window around it while a save of it is queued.
+    m_etat->participation()->formulaire = this;
     auto *colonne = new QVBoxLayout(this);
     colonne->setSpacing(10);
     construireBarre(colonne);
@@ -549,16 +551,6 @@ void ParametrageWindow::actualiser()
     m_erreur->setVisible(e.erreur().has_value());
     m_erreur->setText(e.erreur().value_or(QString()));
     actualiserDetail();
-
-    // Shown read-only (greyed) while a save runs, as every record window's form does: a field
-    // that looks editable would drop what is typed without a sign. Again for a pane built
-    // meanwhile.
-    const bool fige = e.enregistrementEnCours();
-    if (fige || fige != m_fige)
-        SaisieFigee::appliquer(this, fige);
-    m_fige = fige;
-    for (Parametrage::TableauEditable *t : findChildren<Parametrage::TableauEditable *>())
-        t->setBoutonsActifs(!fige);
 }
 
 void ParametrageWindow::majEnregistrer()
@@ -589,6 +581,8 @@ void ParametrageWindow::remplacerDetail(QWidget *pane, const QString &cle)
     m_cleDetail = cle;
     m_disposDetail->addWidget(pane);
     pane->show();
+    // A pane built while a save is queued is frozen with the view: its frame looks again.
+    Q_EMIT m_etat->participation()->change();
 }
 
 void ParametrageWindow::actualiserDetail()

@@ -112,5 +112,4 @@ private:
     QLineEdit *m_recherche;
     bool m_remplissage = false;
     bool m_suiviValeurs = false;
-    bool m_fige = false;
 };

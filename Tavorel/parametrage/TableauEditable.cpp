@@ -554,11 +554,6 @@ void TableauEditable::majBoutons()
     m_moinsColonne->setEnabled(m_grille.edition().peutSupprimerColonne());
 }
 
-void TableauEditable::setBoutonsActifs(bool actifs)
-{
-    m_boutonsGrille->setEnabled(actifs);
-}
-
 void TableauEditable::copier()
 {
     QApplication::clipboard()->setText(GrilleTexte::texteAffiche(m_grille.cellules()));

@@ -92,8 +92,6 @@ public:
     QPlainTextEdit &zoneTexte() { return *m_texte; }
     // Copies the display text of the whole grid.
     void copier();
-    // The row and column buttons, off while the form is frozen.
-    void setBoutonsActifs(bool actifs);
 
 private:
     void synchroniserTexte();

@@ -5,6 +5,7 @@
 #include "gestion/OrigineFiche.h"
 #include "listes/ColonneSpec.h"
 #include "repertoire/RepertoireService.h"
+#include "societe/OrigineSession.h"
 
 #include "APIError.h"
 #include "Normalisation.h"
@@ -84,61 +85,60 @@ std::optional<QString> AutomatismeEtat::maxLogEnvoye(const QString &texte)
 
 AutomatismeEtat::AutomatismeEtat(FenetreAutomatisme fenetre, AuthViewModel *auth,
                                  std::function<void()> fermer, QObject *parent)
-    : QObject(parent), m_fenetre(std::move(fenetre)), m_fermer(std::move(fermer)),
-      m_origine(auth ? new OrigineFiche(*auth, this) : new OrigineFiche(Origine{}, this))
+    : FicheEnCoursDe<AutomatismeSaisie>(origineSession(auth), parent),
+      m_fenetre(std::move(fenetre)), m_fermer(std::move(fermer))
 {
+    origine().setParent(this);
+    texteRemplacee = u"L'automatisme a changé pendant l'opération : rien n'a été envoyé."_s;
+    connect(this, &FicheEnCours::refus, this, [this](const QString &motif) { setErreur(motif); });
 }
 
 QString AutomatismeEtat::titre() const
 {
-    return m_code.isEmpty() ? u"Nouvel automatisme"_s : u"Automatisme "_s + m_v.titre;
+    return code().isEmpty() ? u"Nouvel automatisme"_s : u"Automatisme "_s + v().titre;
 }
 
-void AutomatismeEtat::setV(const Saisie &v)
+void AutomatismeEtat::setErreur(std::optional<QString> erreur)
 {
-    if (v == m_v)
-        return;
-    m_v = v;
+    m_erreur = std::move(erreur);
     Q_EMIT change();
 }
 
 void AutomatismeEtat::charger()
 {
-    if (!m_fenetre.ligne)
+    if (pret())
         return;
-    m_code = m_fenetre.ligne->code();
-    m_v = depuis(*m_fenetre.ligne);
-    m_original = m_v;
-    Q_EMIT change();
+    if (m_fenetre.ligne)
+        installer(m_fenetre.ligne->id(), m_fenetre.ligne->code(), depuis(*m_fenetre.ligne));
+    else
+        installer(0, QString(), Saisie{});
 }
 
 QCoro::Task<bool> AutomatismeEtat::enregistrer(bool fermer)
 {
-    if (m_enregistrement)
+    if (!pret() || occupe())
         co_return false;
-    if (m_v == m_original) {
+    if (!modifiee()) {
         if (fermer && m_fermer)
             m_fermer();
         co_return true;
     }
-    if (Normalisation::sansBlancsUnicode(m_v.titre).isEmpty()) {
-        m_erreur = texteTitreVide;
-        Q_EMIT change();
+    if (Normalisation::sansBlancsUnicode(v().titre).isEmpty()) {
+        setErreur(texteTitreVide);
         co_return false;
     }
-    const auto maxLog = maxLogEnvoye(m_v.maxLog);
+    const auto maxLog = maxLogEnvoye(v().maxLog);
     if (!maxLog) {
-        m_erreur = texteMemoLogs;
-        Q_EMIT change();
+        setErreur(texteMemoLogs);
         co_return false;
     }
-    if (!m_origine->autoriser())
+    // What is sent becomes the loaded copy; typing meanwhile stays modified.
+    const std::optional<Instantane> instantane = prendre();
+    if (!instantane)
         co_return false;
-    m_enregistrement = true;
     m_erreur.reset();
     Q_EMIT change();
-    // What is sent becomes the loaded copy; typing meanwhile stays modified.
-    const Saisie envoye = m_v;
+    const Saisie &envoye = instantane->valeurs;
     Formulaire champs;
     champs.insert(u"Titre"_s, envoye.titre);
     champs.insert(u"Périodicité"_s, envoye.periodicite);
@@ -148,14 +148,12 @@ QCoro::Task<bool> AutomatismeEtat::enregistrer(bool fermer)
     champs.insert(u"Actif"_s, envoye.actif ? u"1"_s : u"0"_s);
     champs.insert(u"Messages"_s, envoye.messages ? u"1"_s : u"0"_s);
     champs.insert(u"D-MaxLog"_s, *maxLog);
-    const Origine origine = m_origine->valeur();
-    const QString code = m_code;
     QPointer<AutomatismeEtat> moi(this);
     std::optional<QString> recu;
     std::optional<QString> echec;
     try {
-        QCoro::Task<QString> tache =
-            RepertoireService::shared().enregistrer(origine, u"Automatismes"_s, code, champs);
+        QCoro::Task<QString> tache = RepertoireService::shared().enregistrer(
+            instantane->prise.origine, u"Automatismes"_s, instantane->prise.code, champs);
         recu = co_await std::move(tache);
     } catch (const APIError &e) {
         echec = e.errorDescription();
@@ -164,19 +162,18 @@ QCoro::Task<bool> AutomatismeEtat::enregistrer(bool fermer)
     }
     if (!moi)
         co_return false;
-    m_enregistrement = false;
+    // Not busy any more before the window may close.
+    instantane->prise.occupation.liberer();
     if (echec) {
-        m_erreur = echec;
-        Q_EMIT change();
+        setErreur(echec);
         co_return false;
     }
-    if (m_code.isEmpty())
-        m_code = *recu;
-    m_original = envoye;
-    Q_EMIT change();
+    if (code().isEmpty() && recu)
+        definirCode(*recu);
+    marquerEnregistre(*instantane);
     Notifications::shared().poster(Notifications::automatismesModifies);
     // Typing that came after the send is not saved: the window stays open with it.
-    if (fermer && m_fermer && m_v == m_original)
+    if (fermer && m_fermer && !modifiee())
         m_fermer();
     co_return true;
 }

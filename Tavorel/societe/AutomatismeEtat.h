@@ -1,8 +1,8 @@
 #pragma once
 
 #include "commun/FenetresValeurs.h"
+#include "gestion/FicheEnCours.h"
 
-#include <QObject>
 #include <QString>
 
 #include <QCoroTask>
@@ -11,28 +11,30 @@
 #include <optional>
 
 class AuthViewModel;
-class OrigineFiche;
 
-// The state of the automation editor: the eight values of one "Automatismes" record, edited and
-// loaded copies, and its save through the generic record save, under the company the window was
-// opened in. Main thread.
-class AutomatismeEtat : public QObject
+// The eight values of one "Automatismes" record as the editor shows them.
+struct AutomatismeSaisie
+{
+    QString titre;
+    QString periodicite;
+    QString depart;
+    QString maxLog;
+    QString script;
+    QString commentaires;
+    bool actif = false;
+    bool messages = false;
+    bool operator==(const AutomatismeSaisie &) const = default;
+};
+
+// The state of the automation editor: the record in progress (installed from the list row the
+// window was opened on, or new), and its save through the generic record save, under the
+// company the window was opened in. Main thread.
+class AutomatismeEtat : public FicheEnCoursDe<AutomatismeSaisie>
 {
     Q_OBJECT
 
 public:
-    struct Saisie
-    {
-        QString titre;
-        QString periodicite;
-        QString depart;
-        QString maxLog;
-        QString script;
-        QString commentaires;
-        bool actif = false;
-        bool messages = false;
-        bool operator==(const Saisie &) const = default;
-    };
+    using Saisie = AutomatismeSaisie;
 
     static inline const QString texteTitreVide =
         QStringLiteral("Indiquez le titre de l'automatisme.");
@@ -51,29 +53,19 @@ public:
     AutomatismeEtat(FenetreAutomatisme fenetre, AuthViewModel *auth, std::function<void()> fermer,
                     QObject *parent = nullptr);
 
-    OrigineFiche &origine() const { return *m_origine; }
-    const QString &code() const { return m_code; }
-    const Saisie &v() const { return m_v; }
-    const Saisie &original() const { return m_original; }
+    const Saisie &original() const { return charge(); }
     const std::optional<QString> &erreur() const { return m_erreur; }
-    bool enregistrement() const { return m_enregistrement; }
-    bool modifiee() const { return m_v != m_original; }
+    bool enregistrement() const { return occupe(); }
     QString titre() const;
 
-    void setV(const Saisie &v);
+    // Installs the row the window was opened on (a new automation: empty values, no code).
     void charger();
     QCoro::Task<bool> enregistrer(bool fermer);
 
-Q_SIGNALS:
-    void change();
-
 private:
+    void setErreur(std::optional<QString> erreur);
+
     FenetreAutomatisme m_fenetre;
     std::function<void()> m_fermer;
-    OrigineFiche *m_origine;
-    QString m_code;
-    Saisie m_v;
-    Saisie m_original;
     std::optional<QString> m_erreur;
-    bool m_enregistrement = false;
 };

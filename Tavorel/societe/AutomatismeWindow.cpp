@@ -1,13 +1,6 @@
 #include "societe/AutomatismeWindow.h"
 
-#include "gestion/BarreOutilsFiche.h"
-#include "gestion/ControleurFermetureFiche.h"
-#include "gestion/EnregistrementsEnVol.h"
-#include "gestion/FermetureFiche.h"
-#include "gestion/OrigineFiche.h"
 #include "gestion/ZoneTexte.h"
-
-#include "TacheDetachee.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -23,10 +16,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QCoro::Task<> enregistrerEtFermer(QPointer<AutomatismeEtat> etat)
+QCoro::Task<bool> enregistrer(QPointer<AutomatismeEtat> etat, bool fermer)
 {
-    if (etat)
-        co_await etat->enregistrer(true);
+    if (!etat)
+        co_return false;
+    QCoro::Task<bool> tache = etat->enregistrer(fermer);
+    co_return co_await std::move(tache);
 }
 
 QLabel *aide(const QString &texte)
@@ -40,22 +35,20 @@ QLabel *aide(const QString &texte)
 
 AutomatismeWindow::AutomatismeWindow(const FenetreAutomatisme &fenetre, AuthViewModel *auth,
                                      QWidget *parent)
-    : QWidget(parent), m_controleur(new ControleurFermetureFiche(this))
+    : FenetreFiche(Cadre{.titreBarre = u"Automatisme"_s,
+                         .titreIndisponible = u"Automatisme indisponible"_s,
+                         .question = u"Enregistrer les modifications de l'automatisme ?"_s,
+                         .navigation = false},
+                   parent)
 {
-    QPointer<AutomatismeWindow> moi(this);
-    m_etat = new AutomatismeEtat(fenetre, auth, [moi] {
-        if (moi)
-            moi->close();
-    }, this);
-    m_controleur->modifiee = [this] { return m_etat->modifiee(); };
-    m_controleur->enregistrement = [this] { return m_etat->enregistrement(); };
-    m_controleur->enregistrer = [this] { return m_etat->enregistrer(false); };
-    new FermetureFiche(*m_controleur, this);
-
-    m_barre = new BarreOutilsFiche(u"Automatisme"_s, this);
-    m_barre->definirNavigation(false, false);
-    m_barre->definirEnregistrer(
-        [this] { EnregistrementsEnVol::shared().lancer(m_etat, enregistrerEtFermer(m_etat)); });
+    m_etat = new AutomatismeEtat(fenetre, auth, fermeture(), this);
+    QPointer<AutomatismeEtat> etat(m_etat);
+    Operations operations;
+    operations.enregistrer = [etat](bool fermer) { return enregistrer(etat, fermer); };
+    operations.erreur = [etat]() -> std::optional<QString> {
+        return etat ? etat->erreur() : std::nullopt;
+    };
+    lier(*m_etat, std::move(operations));
 
     m_titre = new QLineEdit;
     m_titre->setObjectName(u"titre"_s);
@@ -86,11 +79,6 @@ AutomatismeWindow::AutomatismeWindow(const FenetreAutomatisme &fenetre, AuthView
     m_actif->setObjectName(u"actif"_s);
     m_messages = new QCheckBox(u"Message de progression"_s);
     m_messages->setObjectName(u"messages"_s);
-    m_erreur = new QLabel;
-    m_erreur->setObjectName(u"erreur"_s);
-    m_erreur->setTextFormat(Qt::PlainText);
-    m_erreur->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_erreur->setStyleSheet(u"color: #c0392b"_s);
 
     auto *grille = new QGridLayout;
     grille->setHorizontalSpacing(8);
@@ -99,7 +87,8 @@ AutomatismeWindow::AutomatismeWindow(const FenetreAutomatisme &fenetre, AuthView
         auto *etiquette = new QLabel(nom.isEmpty() ? QString() : nom + u" :"_s);
         // One-line fields share their label's line; a text area's label stands at its top.
         const bool zone = qobject_cast<ZoneTexte *>(champ) != nullptr;
-        grille->addWidget(etiquette, r, 0, Qt::AlignRight | (zone ? Qt::AlignTop : Qt::AlignVCenter));
+        grille->addWidget(etiquette, r, 0,
+                          Qt::AlignRight | (zone ? Qt::AlignTop : Qt::AlignVCenter));
         if (auto *z = qobject_cast<ZoneTexte *>(champ))
             ZoneTexte::aligner(*etiquette, *z);
         auto *rangee = new QHBoxLayout;
@@ -129,17 +118,11 @@ AutomatismeWindow::AutomatismeWindow(const FenetreAutomatisme &fenetre, AuthView
     grille->setRowStretch(4, 1);
     grille->setColumnStretch(1, 1);
 
-    auto *page = new QVBoxLayout;
-    page->setContentsMargins(16, 16, 16, 16);
+    auto *formulaire = new QWidget;
+    auto *page = new QVBoxLayout(formulaire);
+    page->setContentsMargins(16, 16, 16, 8);
     page->addLayout(grille, 1);
-    page->addSpacing(8);
-    page->addWidget(m_erreur);
-    auto *racine = new QVBoxLayout(this);
-    racine->setContentsMargins(0, 0, 0, 0);
-    racine->setSpacing(0);
-    racine->addWidget(m_barre);
-    racine->addWidget(m_etat->origine().bandeau(this));
-    racine->addLayout(page, 1);
+    disposer(formulaire);
     setMinimumSize(760, 580);
 
     const auto lier = [this](QLineEdit *champ, QString AutomatismeEtat::Saisie::*membre) {
@@ -167,35 +150,29 @@ AutomatismeWindow::AutomatismeWindow(const FenetreAutomatisme &fenetre, AuthView
 
 void AutomatismeWindow::modifier(const std::function<void(AutomatismeEtat::Saisie &)> &f)
 {
-    AutomatismeEtat::Saisie v = m_etat->v();
-    f(v);
-    m_etat->setV(v);
+    m_etat->modifier(f);
 }
 
 void AutomatismeWindow::showEvent(QShowEvent *e)
 {
-    QWidget::showEvent(e);
-    if (!m_charge) {
-        m_charge = true;
-        m_etat->charger();
-    }
+    FenetreFiche::showEvent(e);
+    m_etat->charger();
 }
 
 void AutomatismeWindow::actualiser()
 {
     const AutomatismeEtat::Saisie &v = m_etat->v();
     setWindowTitle(m_etat->titre() + (m_etat->modifiee() ? u" — Modifié"_s : QString()));
-    m_barre->definirEtat(m_etat->modifiee(), m_etat->enregistrement());
-    for (auto [champ, texte] : {std::pair{m_titre, v.titre}, {m_periodicite, v.periodicite},
-                                {m_depart, v.depart}, {m_maxLog, v.maxLog}})
+    for (auto [champ, texte] : {std::pair{m_titre, v.titre},
+                                {m_periodicite, v.periodicite},
+                                {m_depart, v.depart},
+                                {m_maxLog, v.maxLog}})
         if (champ->text() != texte)
             champ->setText(texte);
     m_script->definirTexte(v.script);
     m_commentaires->definirTexte(v.commentaires);
     m_actif->setChecked(v.actif);
     m_messages->setChecked(v.messages);
-    m_erreur->setText(m_etat->erreur().value_or(QString()));
-    m_erreur->setVisible(m_etat->erreur().has_value());
 }
 
 #include "moc_AutomatismeWindow.cpp"

@@ -1,18 +1,16 @@
 #pragma once
 
+#include "gestion/FenetreFiche.h"
 #include "societe/AutomatismeEtat.h"
 
-#include <QWidget>
-
-class BarreOutilsFiche;
-class ControleurFermetureFiche;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class ZoneTexte;
 
-// The automation editor: one "Automatismes" record as a form, saved with Ctrl+S (then closed).
-class AutomatismeWindow : public QWidget
+// The automation editor: one "Automatismes" record as a form in the record frame, saved with
+// Ctrl+S (then closed).
+class AutomatismeWindow : public FenetreFiche
 {
     Q_OBJECT
 
@@ -30,8 +28,6 @@ private:
     void modifier(const std::function<void(AutomatismeEtat::Saisie &)> &f);
 
     AutomatismeEtat *m_etat;
-    ControleurFermetureFiche *m_controleur;
-    BarreOutilsFiche *m_barre;
     QLineEdit *m_titre;
     QLineEdit *m_periodicite;
     QLineEdit *m_depart;
@@ -40,6 +36,4 @@ private:
     ZoneTexte *m_commentaires;
     QCheckBox *m_actif;
     QCheckBox *m_messages;
-    QLabel *m_erreur;
-    bool m_charge = false;
 };

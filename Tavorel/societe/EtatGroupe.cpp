@@ -5,6 +5,7 @@
 #include "infos/InfosEdition.h"
 #include "repertoire/RepertoireService.h"
 #include "session/AuthViewModel.h"
+#include "societe/OrigineSession.h"
 
 #include "APIError.h"
 #include "AppelAction.h"
@@ -17,7 +18,8 @@
 
 using namespace Qt::StringLiterals;
 
-std::optional<EtatGroupe::ReponseGroupe> EtatGroupe::ReponseGroupe::depuisJSON(const QJsonValue &json)
+std::optional<EtatGroupe::ReponseGroupe>
+EtatGroupe::ReponseGroupe::depuisJSON(const QJsonValue &json)
 {
     if (!json.isObject())
         return std::nullopt;
@@ -59,11 +61,14 @@ std::optional<qint64> EtatGroupe::idDuCode(const QJsonValue &reponse, const QStr
 
 EtatGroupe::EtatGroupe(FenetreGroupe fenetre, AuthViewModel *auth, std::function<void()> fermer,
                        QObject *parent)
-    : QObject(parent), m_fenetre(std::move(fenetre)), m_auth(auth), m_fermer(std::move(fermer)),
-      m_origine(auth ? new OrigineFiche(*auth, this) : new OrigineFiche(Origine{}, this)),
-      m_infos(new InfosEdition(u"Groupes"_s, m_origine->valeur(), this))
+    : FicheEnCoursDe<GroupeSaisie>(origineSession(auth), parent), m_fenetre(std::move(fenetre)),
+      m_auth(auth), m_fermer(std::move(fermer)),
+      m_infos(new InfosEdition(u"Groupes"_s, origine().valeur(), this))
 {
-    connect(m_infos, &InfosEdition::change, this, &EtatGroupe::change);
+    origine().setParent(this);
+    texteRemplacee = u"Le groupe a changé pendant l'opération : rien n'a été envoyé."_s;
+    connect(m_infos, &InfosEdition::change, this, &FicheEnCours::change);
+    connect(this, &FicheEnCours::refus, this, [this](const QString &motif) { setErreur(motif); });
 }
 
 bool EtatGroupe::reglagesAutorises() const
@@ -71,14 +76,14 @@ bool EtatGroupe::reglagesAutorises() const
     return m_auth && m_auth->utilisateur() && m_auth->utilisateur()->velcour;
 }
 
-bool EtatGroupe::estModifie() const
+bool EtatGroupe::modifiee() const
 {
-    return m_nom != m_nomOriginal || m_infos->estModifie();
+    return FicheEnCoursDe<GroupeSaisie>::modifiee() || m_infos->estModifie();
 }
 
 QString EtatGroupe::titre() const
 {
-    return m_code.isEmpty() ? u"Nouveau groupe"_s : u"Groupe "_s + m_nomOriginal;
+    return code().isEmpty() ? u"Nouveau groupe"_s : u"Groupe "_s + nomOriginal();
 }
 
 bool EtatGroupe::ajoutPossible() const
@@ -90,9 +95,12 @@ bool EtatGroupe::ajoutPossible() const
 
 void EtatGroupe::setNom(const QString &nom)
 {
-    if (nom == m_nom)
-        return;
-    m_nom = nom;
+    modifier([&](GroupeSaisie &v) { v.nom = nom; });
+}
+
+void EtatGroupe::setErreur(std::optional<QString> erreur)
+{
+    m_erreur = std::move(erreur);
     Q_EMIT change();
 }
 
@@ -104,17 +112,17 @@ void EtatGroupe::setAjout(std::optional<Ajout> ajout)
 
 QCoro::Task<> EtatGroupe::chargementInitial()
 {
-    if (!m_fenetre.ligne || m_id != 0)
+    if (pret())
         co_return;
+    if (!m_fenetre.ligne) {
+        installer(0, QString(), GroupeSaisie{});
+        co_return;
+    }
     const LigneBrute &ligne = *m_fenetre.ligne;
-    m_id = ligne.id();
-    m_code = ligne.code();
-    m_nom = ligne.texte(u"Nom"_s);
-    m_nomOriginal = m_nom;
-    Q_EMIT change();
+    installer(ligne.id(), ligne.code(), GroupeSaisie{ligne.texte(u"Nom"_s)});
     QPointer<EtatGroupe> moi(this);
     if (reglagesAutorises()) {
-        QCoro::Task<> t = m_infos->charger(m_origine->societe(), m_id);
+        QCoro::Task<> t = m_infos->charger(origine().societe(), id());
         co_await std::move(t);
         if (!moi)
             co_return;
@@ -124,9 +132,10 @@ QCoro::Task<> EtatGroupe::chargementInitial()
 
 QCoro::Task<std::optional<qint64>> EtatGroupe::chercherId(QString code)
 {
-    const Origine origine = m_origine->valeur();
+    const Origine origine = this->origine().valeur();
     try {
-        QCoro::Task<QJsonValue> t = appelAction<QJsonValue>(APIEndpoint::societe(), origine, u"lire"_s);
+        QCoro::Task<QJsonValue> t =
+            appelAction<QJsonValue>(APIEndpoint::societe(), origine, u"lire"_s);
         const QJsonValue r = co_await std::move(t);
         co_return idDuCode(r, code);
     } catch (...) {
@@ -136,98 +145,89 @@ QCoro::Task<std::optional<qint64>> EtatGroupe::chercherId(QString code)
 
 QCoro::Task<bool> EtatGroupe::enregistrer(bool fermer)
 {
-    if (m_enregistrement)
+    if (!pret() || occupe())
         co_return false;
-    if (m_nom == m_nomOriginal && !m_infos->estModifie()) {
+    if (!modifiee()) {
         if (fermer && m_fermer)
             m_fermer();
         co_return true;
     }
-    const QString nom = Normalisation::sansBlancsUnicode(m_nom).toString();
+    const QString nom = Normalisation::sansBlancsUnicode(v().nom).toString();
     if (nom.isEmpty()) {
-        m_erreur = texteNomVide;
-        Q_EMIT change();
+        setErreur(texteNomVide);
         co_return false;
     }
-    if (!m_origine->autoriser())
+    const std::optional<Instantane> instantane = prendre();
+    if (!instantane)
         co_return false;
-    m_enregistrement = true;
     m_erreur.reset();
     Q_EMIT change();
     QPointer<EtatGroupe> moi(this);
-    const QString nomEnvoye = m_nom;
-    const Origine origine = m_origine->valeur();
+    const Origine origine = instantane->prise.origine;
     try {
-        if (nom != m_nomOriginal || m_code.isEmpty()) {
+        if (nom != nomOriginal() || instantane->prise.code.isEmpty()) {
             Formulaire champs;
             champs.insert(u"Nom"_s, nom);
-            const QString code = m_code;
-            QCoro::Task<QString> t =
-                RepertoireService::shared().enregistrer(origine, u"Groupes"_s, code, champs);
+            QCoro::Task<QString> t = RepertoireService::shared().enregistrer(
+                origine, u"Groupes"_s, instantane->prise.code, champs);
             const QString recu = co_await std::move(t);
             if (!moi)
                 co_return false;
-            if (m_code.isEmpty()) {
-                m_code = recu;
+            if (instantane->prise.code.isEmpty()) {
+                definirCode(recu);
                 QCoro::Task<std::optional<qint64>> recherche = chercherId(recu);
-                const std::optional<qint64> id = co_await std::move(recherche);
+                const std::optional<qint64> trouve = co_await std::move(recherche);
                 if (!moi)
                     co_return false;
-                if (id) {
-                    m_id = *id;
+                if (trouve) {
+                    definirId(*trouve);
                     if (reglagesAutorises()) {
-                        QCoro::Task<> t = m_infos->charger(origine.societe, m_id);
+                        QCoro::Task<> t = m_infos->charger(origine.societe, *trouve);
                         co_await std::move(t);
                         if (!moi)
                             co_return false;
                     }
                 }
             }
-            // The saved name is the one sent; a name typed meanwhile stays as typed.
-            m_nomOriginal = nom;
-            if (m_nom == nomEnvoye)
-                m_nom = nom;
-            Q_EMIT change();
-        } else if (m_nom == nomEnvoye) {
-            m_nom = nom;
         }
-        if (reglagesAutorises() && m_id > 0 && m_infos->estModifie()) {
+        // The saved name is the one sent; a name typed meanwhile stays as typed.
+        marquerEnregistre(*instantane, GroupeSaisie{nom});
+        if (reglagesAutorises() && id() > 0 && m_infos->estModifie()) {
             QCoro::Task<> t = m_infos->enregistrer();
             co_await std::move(t);
         }
     } catch (...) {
         if (!moi)
             co_return false;
+        instantane->prise.occupation.liberer();
         const auto e = std::current_exception();
         try {
             std::rethrow_exception(e);
         } catch (const APIError &a) {
-            m_erreur = a.errorDescription();
+            setErreur(a.errorDescription());
         } catch (...) {
-            m_erreur = u"Enregistrement impossible"_s;
+            setErreur(u"Enregistrement impossible"_s);
         }
-        m_enregistrement = false;
-        Q_EMIT change();
         co_return false;
     }
     if (!moi)
         co_return false;
-    m_enregistrement = false;
-    Q_EMIT change();
+    // Not busy any more before the window may close.
+    instantane->prise.occupation.liberer();
     Notifications::shared().poster(Notifications::groupesModifies);
-    if (fermer && m_fermer && !estModifie())
+    if (fermer && m_fermer && !modifiee())
         m_fermer();
     co_return true;
 }
 
 QCoro::Task<> EtatGroupe::chargerUtilisateurs()
 {
-    if (m_id <= 0 || m_nomOriginal.isEmpty() || !m_origine->valide())
+    if (id() <= 0 || nomOriginal().isEmpty() || !origine().valide())
         co_return;
     QPointer<EtatGroupe> moi(this);
     Formulaire champs;
-    champs.insert(u"groupe"_s, m_nomOriginal);
-    const Origine origine = m_origine->valeur();
+    champs.insert(u"groupe"_s, nomOriginal());
+    const Origine origine = this->origine().valeur();
     try {
         QCoro::Task<std::optional<ReponseGroupe>> t = appelAction<std::optional<ReponseGroupe>>(
             APIEndpoint::societe(), origine, u"groupe-utilisateurs"_s, champs);
@@ -250,11 +250,11 @@ QCoro::Task<> EtatGroupe::ajouter()
     // One addition at a time: a second click while one runs does nothing.
     if (!m_ajout || !m_ajout->contact || m_ajoutEnCours)
         co_return;
-    if (!m_origine->autoriser())
+    if (!origine().autoriser())
         co_return;
     Ajout copie = *m_ajout;
     Formulaire champs;
-    champs.insert(u"groupe"_s, m_nomOriginal);
+    champs.insert(u"groupe"_s, nomOriginal());
     champs.insert(u"id"_s, QString::number(copie.contact->id));
     if (copie.demande) {
         champs.insert(u"login"_s, copie.login);
@@ -263,12 +263,12 @@ QCoro::Task<> EtatGroupe::ajouter()
     m_ajoutEnCours = true;
     Q_EMIT change();
     QPointer<EtatGroupe> moi(this);
-    const Origine origine = m_origine->valeur();
+    const Origine origine = this->origine().valeur();
     std::optional<ReponseGroupe> reponse;
     std::optional<QString> echec;
     try {
-        QCoro::Task<ReponseGroupe> t =
-            appelAction<ReponseGroupe>(APIEndpoint::societe(), origine, u"groupe-ajouter"_s, champs);
+        QCoro::Task<ReponseGroupe> t = appelAction<ReponseGroupe>(APIEndpoint::societe(), origine,
+                                                                  u"groupe-ajouter"_s, champs);
         reponse = co_await std::move(t);
     } catch (const APIError &e) {
         echec = e.errorDescription();

@@ -2,9 +2,9 @@
 
 #include "Contact.h"
 #include "commun/FenetresValeurs.h"
+#include "gestion/FicheEnCours.h"
 
 #include <QJsonValue>
-#include <QObject>
 #include <QString>
 #include <QUuid>
 
@@ -15,12 +15,19 @@
 
 class AuthViewModel;
 class InfosEdition;
-class OrigineFiche;
 
-// The state of the user-group window: the group's name and code, its rights (the Infos of
-// "Groupes", read and sent as the server gives them), its users and the addition of one. Every
-// request goes under the company the window was opened in; the server decides the rights.
-class EtatGroupe : public QObject
+// What the group window edits of the group itself (its rights are an Infos editor of their own).
+struct GroupeSaisie
+{
+    QString nom;
+    bool operator==(const GroupeSaisie &) const = default;
+};
+
+// The state of the user-group window: the group in progress (its name and code, installed from
+// the list row the window was opened on, or new), its rights (the Infos of "Groupes", read and
+// sent as the server gives them), its users and the addition of one. Every request goes under
+// the company the window was opened in; the server decides the rights.
+class EtatGroupe : public FicheEnCoursDe<GroupeSaisie>
 {
     Q_OBJECT
 
@@ -62,20 +69,19 @@ public:
     EtatGroupe(FenetreGroupe fenetre, AuthViewModel *auth, std::function<void()> fermer,
                QObject *parent = nullptr);
 
-    OrigineFiche &origine() const { return *m_origine; }
     InfosEdition &infos() const { return *m_infos; }
-    qint64 id() const { return m_id; }
-    const QString &code() const { return m_code; }
-    const QString &nom() const { return m_nom; }
-    const QString &nomOriginal() const { return m_nomOriginal; }
+    const QString &nom() const { return v().nom; }
+    const QString &nomOriginal() const { return charge().nom; }
     const std::optional<QString> &erreur() const { return m_erreur; }
-    bool enregistrement() const { return m_enregistrement; }
+    bool enregistrement() const { return occupe(); }
     const QList<Utilisateur> &utilisateurs() const { return m_utilisateurs; }
     const std::optional<Ajout> &ajout() const { return m_ajout; }
     bool ajoutEnCours() const { return m_ajoutEnCours; }
 
     bool reglagesAutorises() const;
-    bool estModifie() const;
+    // The name or the rights differ from the loaded ones.
+    bool modifiee() const override;
+    bool estModifie() const { return modifiee(); }
     QString titre() const;
     // "Ajouter" of the sheet: a contact, the credentials when asked, no addition running.
     bool ajoutPossible() const;
@@ -83,6 +89,8 @@ public:
     void setNom(const QString &nom);
     void setAjout(std::optional<Ajout> ajout);
 
+    // Installs the group of the row (a new group: no name, no code), then reads its rights and
+    // its users.
     QCoro::Task<> chargementInitial();
     QCoro::Task<std::optional<qint64>> chercherId(QString code);
     QCoro::Task<bool> enregistrer(bool fermer);
@@ -90,21 +98,14 @@ public:
     void commencerAjout();
     QCoro::Task<> ajouter();
 
-Q_SIGNALS:
-    void change();
-
 private:
+    void setErreur(std::optional<QString> erreur);
+
     FenetreGroupe m_fenetre;
     AuthViewModel *m_auth;
     std::function<void()> m_fermer;
-    OrigineFiche *m_origine;
     InfosEdition *m_infos;
-    qint64 m_id = 0;
-    QString m_code;
-    QString m_nom;
-    QString m_nomOriginal;
     std::optional<QString> m_erreur;
-    bool m_enregistrement = false;
     QList<Utilisateur> m_utilisateurs;
     std::optional<Ajout> m_ajout;
     bool m_ajoutEnCours = false;

@@ -1,10 +1,6 @@
 #include "societe/GroupeWindow.h"
 
 #include "commun/Icones.h"
-#include "gestion/BarreOutilsFiche.h"
-#include "gestion/ControleurFermetureFiche.h"
-#include "gestion/EnregistrementsEnVol.h"
-#include "gestion/FermetureFiche.h"
 #include "gestion/OrigineFiche.h"
 #include "infos/EncadreInfos.h"
 #include "societe/AjoutUtilisateurDialogue.h"
@@ -22,10 +18,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QCoro::Task<> enregistrerEtFermer(QPointer<EtatGroupe> etat)
+QCoro::Task<bool> enregistrer(QPointer<EtatGroupe> etat, bool fermer)
 {
-    if (etat)
-        co_await etat->enregistrer(true);
+    if (!etat)
+        co_return false;
+    QCoro::Task<bool> tache = etat->enregistrer(fermer);
+    co_return co_await std::move(tache);
 }
 
 QCoro::Task<> demarrer(QPointer<EtatGroupe> etat)
@@ -55,25 +53,24 @@ QLabel *secondaire(const QString &texte)
 
 GroupeWindow::GroupeWindow(const FenetreGroupe &fenetre, Environnement environnement,
                            QWidget *parent)
-    : QWidget(parent), m_env(std::move(environnement)),
-      m_controleur(new ControleurFermetureFiche(this))
+    : FenetreFiche(Cadre{.titreBarre = u"Groupe"_s,
+                         .titreIndisponible = u"Groupe indisponible"_s,
+                         .question = u"Enregistrer les modifications du groupe ?"_s,
+                         .navigation = false},
+                   parent),
+      m_env(std::move(environnement))
 {
-    QPointer<GroupeWindow> moi(this);
-    m_etat = new EtatGroupe(fenetre, m_env.auth, [moi] {
-        if (moi)
-            moi->close();
-    }, this);
-    m_controleur->modifiee = [this] { return m_etat->estModifie(); };
-    m_controleur->enregistrement = [this] { return m_etat->enregistrement(); };
-    m_controleur->enregistrer = [this] { return m_etat->enregistrer(false); };
-    new FermetureFiche(*m_controleur, this);
+    m_etat = new EtatGroupe(fenetre, m_env.auth, fermeture(), this);
+    QPointer<EtatGroupe> etat(m_etat);
+    Operations operations;
+    operations.enregistrer = [etat](bool fermer) { return enregistrer(etat, fermer); };
+    operations.erreur = [etat]() -> std::optional<QString> {
+        return etat ? etat->erreur() : std::nullopt;
+    };
+    lier(*m_etat, std::move(operations));
 
-    m_barre = new BarreOutilsFiche(u"Groupe"_s, this);
-    m_barre->definirNavigation(false, false);
-    m_barre->definirEnregistrer(
-        [this] { EnregistrementsEnVol::shared().lancer(m_etat, enregistrerEtFermer(m_etat)); });
-
-    auto *page = new QVBoxLayout;
+    auto *formulaire = new QWidget;
+    auto *page = new QVBoxLayout(formulaire);
     page->setContentsMargins(16, 16, 16, 16);
     page->setSpacing(12);
     auto *rangNom = new QHBoxLayout;
@@ -125,20 +122,7 @@ GroupeWindow::GroupeWindow(const FenetreGroupe &fenetre, Environnement environne
     m_droits->addWidget(titre(u"Autorisations"_s));
     colonnes->addWidget(droite, 1);
     page->addLayout(colonnes, 1);
-
-    m_erreur = new QLabel;
-    m_erreur->setObjectName(u"erreur"_s);
-    m_erreur->setTextFormat(Qt::PlainText);
-    m_erreur->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_erreur->setStyleSheet(u"color: #c0392b"_s);
-    page->addWidget(m_erreur);
-
-    auto *racine = new QVBoxLayout(this);
-    racine->setContentsMargins(0, 0, 0, 0);
-    racine->setSpacing(0);
-    racine->addWidget(m_barre);
-    racine->addWidget(m_etat->origine().bandeau(this));
-    racine->addLayout(page, 1);
+    disposer(formulaire);
     setMinimumSize(900, 520);
 
     connect(m_nom, &QLineEdit::textEdited, m_etat, &EtatGroupe::setNom);
@@ -147,7 +131,7 @@ GroupeWindow::GroupeWindow(const FenetreGroupe &fenetre, Environnement environne
             if (m_env.ouvrirFiche)
                 m_env.ouvrirFiche(i->data(Qt::UserRole).toLongLong());
     });
-    connect(m_etat, &EtatGroupe::change, this, &GroupeWindow::actualiser);
+    connect(m_etat, &FicheEnCours::change, this, &GroupeWindow::actualiser);
     actualiser();
 }
 
@@ -158,7 +142,7 @@ AjoutUtilisateurDialogue *GroupeWindow::feuille() const
 
 void GroupeWindow::showEvent(QShowEvent *e)
 {
-    QWidget::showEvent(e);
+    FenetreFiche::showEvent(e);
     if (!m_demarre) {
         m_demarre = true;
         lancerDetache(demarrer(m_etat));
@@ -177,20 +161,21 @@ void GroupeWindow::actualiserDroits()
         o.pleineHauteur = true;
         m_contenuDroits = new EncadreInfos(&m_etat->infos(), o);
     } else {
-        m_contenuDroits = secondaire(etat == 0
-                                         ? u"Les autorisations des groupes sont réglées par Velcour."_s
-                                         : u"Enregistrez le groupe pour régler ses autorisations."_s);
+        m_contenuDroits =
+            secondaire(etat == 0 ? u"Les autorisations des groupes sont réglées par Velcour."_s
+                                 : u"Enregistrez le groupe pour régler ses autorisations."_s);
         m_contenuDroits->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
         static_cast<QLabel *>(m_contenuDroits)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
     m_contenuDroits->setObjectName(u"droits"_s);
     m_droits->addWidget(m_contenuDroits, 1);
+    // Frozen with the form when it comes during a save (the rights of a group just created).
+    actualiserCadre();
 }
 
 void GroupeWindow::actualiser()
 {
     setWindowTitle(m_etat->titre() + (m_etat->estModifie() ? u" — Modifié"_s : QString()));
-    m_barre->definirEtat(m_etat->estModifie(), m_etat->enregistrement());
     if (m_nom->text() != m_etat->nom())
         m_nom->setText(m_etat->nom());
     const QList<EtatGroupe::Utilisateur> &u = m_etat->utilisateurs();
@@ -228,12 +213,11 @@ void GroupeWindow::actualiser()
     m_aucun->resize(m_utilisateurs->viewport()->size());
     if (m_ajouter) {
         m_ajouter->setEnabled(m_etat->id() != 0 && !m_etat->nomOriginal().isEmpty());
-        m_ajouter->setToolTip(m_etat->id() != 0 ? u"Ajouter un utilisateur pris dans le Répertoire"_s
-                                                : u"Enregistrez d'abord le groupe"_s);
+        m_ajouter->setToolTip(m_etat->id() != 0
+                                  ? u"Ajouter un utilisateur pris dans le Répertoire"_s
+                                  : u"Enregistrez d'abord le groupe"_s);
     }
     actualiserDroits();
-    m_erreur->setText(m_etat->erreur().value_or(QString()));
-    m_erreur->setVisible(m_etat->erreur().has_value());
 }
 
 #include "moc_GroupeWindow.cpp"

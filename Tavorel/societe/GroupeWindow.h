@@ -1,13 +1,11 @@
 #pragma once
 
+#include "gestion/FenetreFiche.h"
 #include "societe/EtatGroupe.h"
 
 #include <QPointer>
-#include <QWidget>
 
 class AjoutUtilisateurDialogue;
-class BarreOutilsFiche;
-class ControleurFermetureFiche;
 class EncadreInfos;
 class QLabel;
 class QLineEdit;
@@ -16,9 +14,9 @@ class QToolButton;
 class QVBoxLayout;
 class RepertoireViewModel;
 
-// The user-group window: the group's name, its users (with the sheet that adds one) and its
-// rights.
-class GroupeWindow : public QWidget
+// The user-group window, in the record frame: the group's name, its users (with the sheet that
+// adds one) and its rights.
+class GroupeWindow : public FenetreFiche
 {
     Q_OBJECT
 
@@ -47,8 +45,6 @@ private:
 
     Environnement m_env;
     EtatGroupe *m_etat;
-    ControleurFermetureFiche *m_controleur;
-    BarreOutilsFiche *m_barre;
     QLineEdit *m_nom;
     QListWidget *m_utilisateurs;
     QList<EtatGroupe::Utilisateur> m_utilisateursAffiches;
@@ -57,7 +53,6 @@ private:
     QVBoxLayout *m_droits;
     QWidget *m_contenuDroits = nullptr;
     int m_etatDroits = -1;
-    QLabel *m_erreur;
     QPointer<AjoutUtilisateurDialogue> m_feuille;
     bool m_demarre = false;
 };

@@ -29,15 +29,19 @@ QCoro::Task<> envoyerDepuis(QPointer<LogoSociete> logo, QString chemin)
 } // namespace
 
 ZoneLogo::ZoneLogo(LogoSociete &logo, QWidget *parent)
-    : QWidget(parent), m_logo(logo), m_indicateur(new IndicateurActivite(this))
+    : QAbstractButton(parent), m_logo(logo), m_indicateur(new IndicateurActivite(this))
 {
     setObjectName(u"zoneLogo"_s);
+    // Laid out and reached as the plain drop zone it looks like: not in the keyboard's path.
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setFixedHeight(150);
     setAcceptDrops(true);
     setCursor(Qt::PointingHandCursor);
     setToolTip(u"Logo de la société, utilisé par les modèles d'impression et les mails : glissez "
                u"un SVG ou un PNG, ou cliquez pour choisir"_s);
     m_indicateur->hide();
+    connect(this, &QAbstractButton::clicked, this, &ZoneLogo::choisirFichier);
     connect(&m_logo, &LogoSociete::change, this, [this] {
         m_indicateur->setVisible(m_logo.enCours());
         update();
@@ -111,12 +115,6 @@ void ZoneLogo::paintEvent(QPaintEvent *)
     p.drawText(QRect(0, y + 58, width(), 18), Qt::AlignCenter, u"SVG ou PNG"_s);
 }
 
-void ZoneLogo::mouseReleaseEvent(QMouseEvent *e)
-{
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-        choisirFichier();
-}
-
 void ZoneLogo::dragEnterEvent(QDragEnterEvent *e)
 {
     if (!e->mimeData()->hasUrls())
@@ -144,7 +142,7 @@ void ZoneLogo::dropEvent(QDropEvent *e)
 
 void ZoneLogo::resizeEvent(QResizeEvent *e)
 {
-    QWidget::resizeEvent(e);
+    QAbstractButton::resizeEvent(e);
     const QSize t = m_indicateur->sizeHint();
     m_indicateur->setGeometry((width() - t.width()) / 2, (height() - t.height()) / 2, t.width(),
                               t.height());

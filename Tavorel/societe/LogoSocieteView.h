@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QWidget>
 
 #include <functional>
@@ -10,8 +11,9 @@ class OrigineFiche;
 class QLabel;
 
 // The drop zone that shows the company logo: a click chooses a file, a drop of local files
-// uploads the first; the red line under it gives the last failure.
-class ZoneLogo : public QWidget
+// uploads the first; the red line under it gives the last failure. A button of the company's
+// form: off (no click, no drop) while the form takes nothing.
+class ZoneLogo : public QAbstractButton
 {
     Q_OBJECT
 
@@ -25,7 +27,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *e) override;
-    void mouseReleaseEvent(QMouseEvent *e) override;
     void dragEnterEvent(QDragEnterEvent *e) override;
     void dragLeaveEvent(QDragLeaveEvent *e) override;
     void dropEvent(QDropEvent *e) override;

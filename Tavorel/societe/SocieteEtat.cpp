@@ -8,6 +8,7 @@
 #include "listes/Suppression.h"
 #include "session/AuthViewModel.h"
 #include "session/DemandesFenetres.h"
+#include "societe/OrigineSession.h"
 
 #include "APIError.h"
 #include "AppelAction.h"
@@ -22,9 +23,8 @@
 
 using namespace Qt::StringLiterals;
 
-const QStringList SocieteEtat::champsSociete{u"Nom"_s,      u"Domaine"_s, u"Site"_s,
-                                             u"Dossier"_s,  u"Archivée"_s, u"SSL"_s,
-                                             u"Nom Site"_s};
+const QStringList SocieteEtat::champsSociete{
+    u"Nom"_s, u"Domaine"_s, u"Site"_s, u"Dossier"_s, u"Archivée"_s, u"SSL"_s, u"Nom Site"_s};
 
 const QList<std::pair<QString, QString>> SocieteEtat::optionsLocales{
     {u"MajStock"_s, u"Mise à jour du stock"_s},
@@ -122,8 +122,9 @@ QString SocieteEtat::texteLocales(const QMap<QString, qint64> &locales)
 }
 
 SocieteEtat::SocieteEtat(Environnement environnement, QObject *parent)
-    : QObject(parent), m_env(std::move(environnement))
+    : FicheEnCours(origineSession(environnement.auth), parent), m_env(std::move(environnement))
 {
+    origine().setParent(this);
     if (!m_env.confirmer)
         m_env.confirmer = [this](int nombre, QString mot) {
             return Suppression::confirmer(nombre, std::move(mot), parentDialogues());
@@ -132,7 +133,6 @@ SocieteEtat::SocieteEtat(Environnement environnement, QObject *parent)
         m_env.signaler = [this](Suppression::Bilan bilan) {
             return Suppression::signalerEchecs(std::move(bilan), parentDialogues());
         };
-    m_origine = m_env.auth ? new OrigineFiche(*m_env.auth, this) : new OrigineFiche(Origine{}, this);
     creerEditeurs();
     if (m_env.auth) {
         // Not while a save or a trash run of the window is on its way: it follows once they end.
@@ -156,8 +156,8 @@ void SocieteEtat::creerEditeurs()
 {
     delete m_infos;
     delete m_prefs;
-    m_infos = new InfosEdition(u"Sociétés"_s, m_origine->valeur(), this);
-    m_prefs = new InfosEdition(u"Préférences"_s, m_origine->valeur(), this);
+    m_infos = new InfosEdition(u"Sociétés"_s, origine().valeur(), this);
+    m_prefs = new InfosEdition(u"Préférences"_s, origine().valeur(), this);
     for (InfosEdition *e : {m_infos, m_prefs})
         connect(e, &InfosEdition::change, this, &SocieteEtat::change);
 }
@@ -205,7 +205,7 @@ QStringList SocieteEtat::modules() const
 
 qint64 SocieteEtat::societe() const
 {
-    return m_origine->societe();
+    return origine().societe();
 }
 
 void SocieteEtat::setErreur(std::optional<QString> erreur)
@@ -278,7 +278,7 @@ void SocieteEtat::appliquerOngletDemande()
 
 void SocieteEtat::suivreSession()
 {
-    if (!m_env.auth || m_origine->valide())
+    if (!m_env.auth || origine().valide())
         return;
     // Unsaved edits stay with the company they were made in: the window keeps them (and says
     // it sends nothing) rather than lose them to the new company's values.
@@ -293,8 +293,9 @@ void SocieteEtat::suivreSession()
 void SocieteEtat::adopterSession()
 {
     m_tacheChargement.annuler();
-    delete m_origine;
-    m_origine = new OrigineFiche(*m_env.auth, this);
+    OrigineFiche *ancienne = &origine();
+    changerOrigine(*new OrigineFiche(*m_env.auth, this));
+    delete ancienne;
     creerEditeurs();
     // Nothing of the previous company stays to be shown, saved or trashed under this one.
     m_v.clear();
@@ -323,8 +324,8 @@ QCoro::Task<> SocieteEtat::chargerEditeurs(QPointer<InfosEdition> infos,
 
 QCoro::Task<> SocieteEtat::charger()
 {
-    const qint64 societe = m_origine->societe();
-    if (societe <= 0 || !m_origine->valide()) {
+    const qint64 societe = origine().societe();
+    if (societe <= 0 || !origine().valide()) {
         // Nothing will load: the window says why (its origin's line) and waits no longer.
         if (m_chargement) {
             m_chargement = false;
@@ -334,7 +335,7 @@ QCoro::Task<> SocieteEtat::charger()
     }
     const TacheCle::Jeton jeton = m_tacheChargement.demarrer();
     QPointer<SocieteEtat> moi(this);
-    const Origine origine = m_origine->valeur();
+    const Origine origine = this->origine().valeur();
     m_chargement = true;
     Q_EMIT change();
     std::optional<QString> echec;
@@ -364,6 +365,9 @@ QCoro::Task<> SocieteEtat::charger()
         }
         m_listes = reponse->listes.value_or(QMap<QString, QList<LigneBrute>>{});
         m_erreur.reset();
+        // The first answer installs the company: its fields take typing from then on.
+        if (!pret())
+            installe(societe, QString());
     } else {
         m_erreur = echec;
     }
@@ -379,19 +383,18 @@ QCoro::Task<> SocieteEtat::charger()
 
 QCoro::Task<bool> SocieteEtat::enregistrer()
 {
-    if (m_enregistrement)
+    if (occupe())
         co_return false;
     if (!estModifie())
         co_return true;
-    if (!m_origine->autoriser())
+    const std::optional<Prise> prise = commencer();
+    if (!prise)
         co_return false;
     const SuiviSession::Retenue retenue = m_suivi->retenir();
-    m_enregistrement = true;
-    Q_EMIT change();
     QPointer<SocieteEtat> moi(this);
     const QPointer<InfosEdition> infos(m_infos);
     const QPointer<InfosEdition> prefs(m_prefs);
-    const Origine origine = m_origine->valeur();
+    const Origine origine = prise->origine;
     std::optional<QString> echec;
     try {
         if (m_v != m_original || m_locales != m_localesOriginales) {
@@ -424,25 +427,27 @@ QCoro::Task<bool> SocieteEtat::enregistrer()
     }
     if (!moi)
         co_return false;
-    m_enregistrement = false;
+    // Not busy any more before the window may close.
+    prise->occupation.liberer();
     m_erreur = echec;
     Q_EMIT change();
     co_return !echec;
 }
 
-QCoro::Task<> SocieteEtat::enregistrerEtFermer()
+QCoro::Task<bool> SocieteEtat::enregistrerEtFermer()
 {
     QPointer<SocieteEtat> moi(this);
     const bool ok = co_await enregistrer();
     // Typing that came after the send is not saved: the window stays open with it.
     if (moi && ok && !estModifie() && m_env.fermer)
         m_env.fermer();
+    co_return ok;
 }
 
 void SocieteEtat::nouveau(Membre membre)
 {
     // A group or an automation opened now sends under the session: only while it is the data's.
-    if (!m_origine->autoriser())
+    if (!origine().autoriser())
         return;
     if (membre == Membre::groupes) {
         if (m_env.ouvrirGroupe)
@@ -454,7 +459,7 @@ void SocieteEtat::nouveau(Membre membre)
 
 void SocieteEtat::ouvrir(Membre membre, const LigneBrute &ligne)
 {
-    if (!m_origine->autoriser())
+    if (!origine().autoriser())
         return;
     if (membre == Membre::groupes) {
         if (m_env.ouvrirGroupe)
@@ -470,9 +475,9 @@ QCoro::Task<> SocieteEtat::supprimer(Membre membre, QSet<qint64> choix)
         co_return;
     // What the run acts on is taken at the click: the rows shown and the company they belong
     // to. A reload or a change of session meanwhile changes nothing of it.
-    if (!m_origine->autoriser())
+    if (!origine().autoriser())
         co_return;
-    const Origine origine = m_origine->valeur();
+    const Origine origine = this->origine().valeur();
     QStringList codes;
     int sansCode = 0;
     const QList<LigneBrute> lignes = this->lignes(membre);
@@ -508,7 +513,8 @@ QCoro::Task<> SocieteEtat::supprimer(Membre membre, QSet<qint64> choix)
     // its first request and its report says why.
     Suppression::Bilan bilan;
     if (!codes.isEmpty()) {
-        QCoro::Task<Suppression::Bilan> run = Suppression::mettreALaCorbeille(origine, table, codes);
+        QCoro::Task<Suppression::Bilan> run =
+            Suppression::mettreALaCorbeille(origine, table, codes);
         bilan = co_await std::move(run);
         if (!moi)
             co_return;

@@ -4,11 +4,11 @@
 #include "Origine.h"
 #include "commun/FenetresValeurs.h"
 #include "commun/TacheCle.h"
+#include "gestion/FicheEnCours.h"
 #include "gestion/SuiviSession.h"
 #include "listes/Suppression.h"
 
 #include <QMap>
-#include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -21,28 +21,37 @@
 
 class AuthViewModel;
 class InfosEdition;
-class OrigineFiche;
 class QWidget;
 
-// The state of the company window: the company's record and options (edited and loaded copies),
-// its information fields and preferences, the lists of its groups and automations, their
-// selections, the load, the save and the moves to the trash. Its data belong to the company they
-// were loaded for (its origin): when the session moves to another company the window follows it
-// only while nothing is modified; otherwise it keeps the edits and sends nothing until the
-// session is back. Main thread.
-class SocieteEtat : public QObject
+// The state of the company window: the company's record in progress (installed by its first
+// load, busy while it saves) and options (edited and loaded copies), its information fields and
+// preferences, the lists of its groups and automations, their selections, the load, the save and
+// the moves to the trash. Its data belong to the company they were loaded for (its origin): when
+// the session moves to another company the window follows it only while nothing is modified;
+// otherwise it keeps the edits and sends nothing until the session is back. Main thread.
+class SocieteEtat : public FicheEnCours
 {
     Q_OBJECT
 
 public:
-    enum class Onglet { identite, parametrage, preferences, automatismes };
+    enum class Onglet
+    {
+        identite,
+        parametrage,
+        preferences,
+        automatismes
+    };
     // The tabs in display order; a tab's title is its raw value.
     static QList<Onglet> onglets();
     static QString texte(Onglet onglet);
     static std::optional<Onglet> ongletDepuis(const QString &texte);
 
     // The two lists the window keeps: groups and automations.
-    enum class Membre { groupes, automatismes };
+    enum class Membre
+    {
+        groupes,
+        automatismes
+    };
     static QString cleListe(Membre membre);
     static QString tableServeur(Membre membre);
     static QString mot(Membre membre);
@@ -85,7 +94,6 @@ public:
     explicit SocieteEtat(Environnement environnement, QObject *parent = nullptr);
     ~SocieteEtat() override;
 
-    OrigineFiche &origine() const { return *m_origine; }
     InfosEdition &infos() const { return *m_infos; }
     InfosEdition &prefs() const { return *m_prefs; }
     AuthViewModel *auth() const { return m_env.auth; }
@@ -100,11 +108,12 @@ public:
     const QString &module() const { return m_module; }
     Onglet onglet() const { return m_onglet; }
     bool chargement() const { return m_chargement; }
-    bool enregistrement() const { return m_enregistrement; }
+    bool enregistrement() const { return occupe(); }
     const std::optional<QString> &erreur() const { return m_erreur; }
     const QSet<qint64> &choisis(Membre membre) const;
 
     bool estModifie() const;
+    bool modifiee() const override { return estModifie(); }
     // The session user belongs to the maker's staff (read at each call; it protects nothing).
     bool reglagesAutorises() const;
     QString titre() const;
@@ -134,7 +143,8 @@ public:
     QCoro::Task<> charger();
     // Saves the record (when changed), then the information fields and the preferences.
     QCoro::Task<bool> enregistrer();
-    QCoro::Task<> enregistrerEtFermer();
+    // The same, then closes the window when nothing was typed since.
+    QCoro::Task<bool> enregistrerEtFermer();
 
     void nouveau(Membre membre);
     void ouvrir(Membre membre, const LigneBrute &ligne);
@@ -144,7 +154,6 @@ public:
     bool suppressionEnCours() const { return m_suppressionEnCours; }
 
 Q_SIGNALS:
-    void change();
     // The window's data now belong to another company: the tabs bind to new editors.
     void origineChange();
     void ongletChange();
@@ -160,10 +169,9 @@ private:
     QWidget *parentDialogues() const;
 
     Environnement m_env;
-    OrigineFiche *m_origine = nullptr; // child
     SuiviSession *m_suivi = new SuiviSession(this);
-    InfosEdition *m_infos = nullptr;   // child
-    InfosEdition *m_prefs = nullptr;   // child
+    InfosEdition *m_infos = nullptr; // child
+    InfosEdition *m_prefs = nullptr; // child
     Onglet m_onglet = Onglet::identite;
     QSet<qint64> m_groupesChoisis;
     QSet<qint64> m_automatismesChoisis;
@@ -175,7 +183,6 @@ private:
     QMap<QString, QList<LigneBrute>> m_listes;
     QString m_module;
     bool m_chargement = true;
-    bool m_enregistrement = false;
     bool m_suppressionEnCours = false;
     std::optional<QString> m_erreur;
     TacheCle m_tacheChargement;

@@ -5,14 +5,11 @@
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/DefilementHorizontal.h"
 #include "gestion/EnregistrementsEnVol.h"
-#include "gestion/FermetureFiche.h"
 #include "gestion/OrigineFiche.h"
 #include "gestion/ParticipationFermeture.h"
-#include "gestion/SaisieFigee.h"
 #include "infos/DonneesFicheView.h"
 #include "infos/EncadreInfos.h"
 #include "societe/ListeSociete.h"
-#include "societe/LogoSocieteView.h"
 #include "societe/OngletIdentiteSociete.h"
 #include "societe/OngletPreferencesSociete.h"
 
@@ -30,10 +27,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QCoro::Task<> enregistrerEtFermer(QPointer<SocieteEtat> etat)
+QCoro::Task<bool> enregistrer(QPointer<SocieteEtat> etat, bool fermer)
 {
-    if (etat)
-        co_await etat->enregistrerEtFermer();
+    if (!etat)
+        co_return false;
+    QCoro::Task<bool> tache = fermer ? etat->enregistrerEtFermer() : etat->enregistrer();
+    co_return co_await std::move(tache);
 }
 
 QCoro::Task<> sansReponse(QCoro::Task<bool> tache)
@@ -53,35 +52,31 @@ bool partiesEnAttente(const QObject *racine)
 } // namespace
 
 SocieteWindow::SocieteWindow(Environnement environnement, QWidget *parent)
-    : QWidget(parent), m_env(std::move(environnement)),
-      m_controleur(new ControleurFermetureFiche(this))
+    : FenetreFiche(Cadre{.titreBarre = u"Société"_s,
+                         .titreIndisponible = u"Société indisponible"_s,
+                         .question = u"Enregistrer les modifications de la société ?"_s,
+                         .navigation = false},
+                   parent),
+      m_env(std::move(environnement))
 {
     QPointer<SocieteWindow> moi(this);
     SocieteEtat::Environnement e;
     e.auth = m_env.auth;
-    e.fermer = [moi] {
-        if (moi)
-            moi->close();
-    };
+    e.fermer = fermeture();
     e.parent = [moi]() -> QWidget * { return moi; };
     e.ouvrirGroupe = m_env.ouvrirGroupe;
     e.ouvrirAutomatisme = m_env.ouvrirAutomatisme;
     e.autresModifications = [moi] { return moi && partiesEnAttente(moi); };
     m_etat = new SocieteEtat(std::move(e), this);
+    QPointer<SocieteEtat> etat(m_etat);
+    Operations operations;
+    operations.enregistrer = [etat](bool fermer) { return enregistrer(etat, fermer); };
+    lier(*m_etat, std::move(operations));
 
-    m_controleur->modifiee = [this] { return m_etat->estModifie(); };
-    m_controleur->enregistrement = [this] { return m_etat->enregistrement(); };
-    m_controleur->enregistrer = [this] { return m_etat->enregistrer(); };
-    new FermetureFiche(*m_controleur, this);
-
-    m_barre = new BarreOutilsFiche(u"Société"_s, this);
-    m_barre->definirNavigation(false, false);
-    m_barre->definirEnregistrer(
-        [this] { EnregistrementsEnVol::shared().lancer(m_etat, enregistrerEtFermer(m_etat)); });
     m_donnees = DonneesFicheView::bouton(
         u"Sociétés"_s, [this] { return m_etat->societe(); }, [this] { return m_etat->societe(); },
         nullptr);
-    m_barre->definirActions(m_donnees);
+    barre()->definirActions(m_donnees);
 
     m_erreur = new QLabel;
     m_erreur->setObjectName(u"erreur"_s);
@@ -106,10 +101,11 @@ SocieteWindow::SocieteWindow(Environnement environnement, QWidget *parent)
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(0, 0, 0, 0);
     racine->setSpacing(0);
-    racine->addWidget(m_barre);
+    racine->addWidget(barre());
     m_bandeau = m_etat->origine().bandeau(this);
     racine->addWidget(m_bandeau);
     racine->addWidget(new DefilementHorizontal(page, 900, this), 1);
+    ajouterAuFormulaire(m_onglets);
 
     m_indicateur = new IndicateurActivite(this);
     m_indicateur->setObjectName(u"chargement"_s);
@@ -148,13 +144,17 @@ SocieteWindow::SocieteWindow(Environnement environnement, QWidget *parent)
         // starts again on the new company.
         delete m_vueParametrage.data();
         installerParametrage();
+        // The new tabs take nothing until the new company is installed.
+        actualiserCadre();
     });
     actualiser();
+    actualiserCadre();
 }
 
 void SocieteWindow::construireOnglets()
 {
-    m_onglets->addTab(new OngletIdentiteSociete(*m_etat), SocieteEtat::texte(SocieteEtat::Onglet::identite));
+    m_onglets->addTab(new OngletIdentiteSociete(*m_etat),
+                      SocieteEtat::texte(SocieteEtat::Onglet::identite));
     m_hoteParametrage = new QWidget;
     m_hoteParametrage->setObjectName(u"hoteParametrage"_s);
     auto *hote = new QVBoxLayout(m_hoteParametrage);
@@ -181,6 +181,8 @@ void SocieteWindow::installerParametrage()
     if (!m_vueParametrage)
         return;
     m_hoteParametrage->layout()->addWidget(m_vueParametrage);
+    // Frozen with the tabs while the company is not installed.
+    actualiserCadre();
     // Its save is the window's too: the toolbar's actions wait for it.
     for (ParticipationFermeture *p : ParticipationFermeture::de(m_vueParametrage))
         connect(p, &ParticipationFermeture::change, this, &SocieteWindow::actualiser);
@@ -215,20 +217,11 @@ void SocieteWindow::montrerOnglet()
 
 void SocieteWindow::actualiser()
 {
-    // Without a company there is nowhere to send anything: the fields take no typing rather
-    // than keep edits that no save could send. Once the session opens one, the window follows
-    // it and its fields open. (The settings tab's own freeze during its saves is left alone.)
-    const bool lectureSeule = m_etat->societe() <= 0;
-    if (lectureSeule || m_lectureSeule) {
-        SaisieFigee::appliquer(m_onglets, lectureSeule);
-        for (LogoSocieteView *logo : m_onglets->findChildren<LogoSocieteView *>())
-            logo->setEnabled(!lectureSeule);
-    }
-    m_lectureSeule = lectureSeule;
     const bool modifie = m_etat->estModifie();
     setWindowTitle(m_etat->titre() + (modifie ? u" — Modifiée"_s : QString()));
-    m_barre->definirEtat(modifie,
-                         m_etat->enregistrement() || m_controleur->enregistrementEnCours());
+    // The settings tab's save is the window's too: the toolbar waits for it.
+    barre()->definirEtat(m_etat->disponible() && modifie,
+                         m_etat->enregistrement() || controleur()->enregistrementEnCours());
     // The company of the data can change after the window was built (none at first, a switch).
     DonneesFicheView::actualiser(m_donnees);
     m_erreur->setText(m_etat->erreur().value_or(QString()));
@@ -241,7 +234,7 @@ void SocieteWindow::actualiser()
 
 void SocieteWindow::showEvent(QShowEvent *e)
 {
-    QWidget::showEvent(e);
+    FenetreFiche::showEvent(e);
     m_etat->appliquerOngletDemande();
     montrerOnglet();
     actualiser();

@@ -1,24 +1,23 @@
 #pragma once
 
+#include "gestion/FenetreFiche.h"
 #include "societe/SocieteEtat.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <functional>
 
-class BarreOutilsFiche;
-class ControleurFermetureFiche;
 class IndicateurActivite;
 class QLabel;
 class QTabWidget;
 class QToolButton;
 class QVBoxLayout;
 
-// The company window (id "societe"): the company in use, its record, options, information
-// fields, logo and groups ("Identité"), the settings view ("Paramétrage"), its preferences
-// ("Préférences") and its server automations ("Automatismes").
-class SocieteWindow : public QWidget
+// The company window (id "societe"), in the record frame: the company in use, its record,
+// options, information fields, logo and groups ("Identité"), the settings view ("Paramétrage"),
+// its preferences ("Préférences") and its server automations ("Automatismes"). Until a company
+// is installed (none in the session, its first load not back) its tabs take nothing.
+class SocieteWindow : public FenetreFiche
 {
     Q_OBJECT
 
@@ -44,7 +43,6 @@ public:
     // The settings view while its tab shows it (or keeps an edit that could not be sent); null
     // otherwise, or while no factory is set.
     QWidget *vueParametrage() const { return m_vueParametrage; }
-    BarreOutilsFiche *barre() const { return m_barre; }
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -60,8 +58,6 @@ private:
 
     Environnement m_env;
     SocieteEtat *m_etat = nullptr;
-    ControleurFermetureFiche *m_controleur = nullptr;
-    BarreOutilsFiche *m_barre = nullptr;
     QToolButton *m_donnees = nullptr;
     QVBoxLayout *m_colonne = nullptr;
     QPointer<QLabel> m_bandeau;
@@ -71,6 +67,4 @@ private:
     QPointer<QWidget> m_vueParametrage;
     IndicateurActivite *m_indicateur = nullptr;
     bool m_premiereApparition = true;
-    // Opened without a company (the demonstration's "Société…"): shown, never edited.
-    bool m_lectureSeule = false;
 };

@@ -93,6 +93,9 @@ struct FicheEssai
     // What the company holds for the window's actions before it opens (a template of this
     // computer); gives what takes it back afterwards. Empty: nothing.
     std::function<std::function<void()>()> preparerActions = {};
+    // The record comes with the window's value (a list's row, or none for a new record):
+    // nothing loads, so there is no "before the record is installed" to act in.
+    bool sansChargement = false;
     // Set by `inscrire`: the registering file's name after "FichesEnCours".
     QString famille = {};
 };

@@ -276,6 +276,8 @@ private Q_SLOTS:
                 if (!f.suivant &&
                     (c == Cas::deplacementPendantAction || c == Cas::abandonPuisEnregistrement))
                     continue;
+                if (f.sansChargement && c == Cas::avantInstallation)
+                    continue;
                 QTest::newRow(qPrintable(f.nom + u" / "_s + QString::fromUtf8(nom))) << f << c << 0;
             }
         for (const FicheEssai &f : fiches) {

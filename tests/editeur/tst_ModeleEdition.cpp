@@ -5,8 +5,12 @@
 #include "EnvironnementEssai.h"
 
 #include "commun/BoutonAvecHover.h"
+#include "commun/IndicateurActivite.h"
+#include "editeur/InspecteurModele.h"
 #include "editeur/ModeleEdition.h"
 #include "editeur/ModeleWindow.h"
+#include "editeur/PageModele.h"
+#include "editeur/PanneauAjout.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/EnregistrementsEnVol.h"
 #include "session/AuthViewModel.h"
@@ -310,6 +314,10 @@ private Q_SLOTS:
         QTest::mouseClick(w->barre()->boutonEnregistrer(), Qt::LeftButton);
         QVERIFY(EnregistrementsEnVol::shared().occupe(&w->edition()));
         QVERIFY(nom->isReadOnly());
+        // The page takes its clicks and keys itself: it is off with the palette and the
+        // inspector.
+        QVERIFY(!w->page()->isEnabled() && !w->panneau()->isEnabled() &&
+                !w->inspecteur()->isEnabled());
         w->close();
         QCoreApplication::processEvents();
         QVERIFY(!essai::boiteOuverte());
@@ -527,6 +535,46 @@ private Q_SLOTS:
         QVERIFY(essai::attendre(e->apercuPDF()).reussi());
         QCOMPARE(pdfs.size(), 1);
         QCOMPARE(e->erreur(), u"Fiche illisible."_s);
+    }
+
+    // In its window, a template never stored offers its save as it stands. While its preview
+    // is being made the save, the preview and the actions wait for it (the save's wheel turns)
+    // and a close is refused without a question, the template still taking edits; then they
+    // come back.
+    void apercuDansLaFenetre()
+    {
+        auto w = std::make_unique<ModeleWindow>(
+            FenetreModele{QUuid::createUuid(), u"Factures"_s, std::nullopt, false},
+            environnement());
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->resize(1400, 900);
+        w->show();
+        ModeleEdition &e = w->edition();
+        QTRY_VERIFY(e.disponible() && e.donnees().has_value());
+        BoutonAvecHover *enregistrer = w->barre()->boutonEnregistrer();
+        auto *apercu = w->findChild<QToolButton *>(u"apercuPDF"_s);
+        auto *actions = w->findChild<QToolButton *>(u"actions"_s);
+        auto *nom = w->findChild<QLineEdit *>(u"nom"_s);
+        QVERIFY(apercu && actions && nom);
+        QVERIFY(!e.estModifie() && !e.enregistre());
+        QVERIFY(enregistrer->isEnabled() && apercu->isEnabled() && actions->isEnabled());
+
+        banc.serveur.panne(panne(u"donnees"_s, {}, essai::delaiEchelle(600)));
+        QTest::mouseClick(apercu, Qt::LeftButton);
+        QVERIFY(e.travail());
+        QVERIFY(!enregistrer->isEnabled() && !apercu->isEnabled() && !actions->isEnabled());
+        QVERIFY(w->barre()->indicateur()->isVisibleTo(w.get()));
+        w->close();
+        QCoreApplication::processEvents();
+        QVERIFY(!essai::boiteOuverte());
+        QVERIFY(w->isVisible());
+        QVERIFY(!nom->isReadOnly() && w->page()->isEnabled());
+
+        QTRY_VERIFY_WITH_TIMEOUT(!e.travail(), essai::delaiEchelle(10000));
+        QCOMPARE(pdfs.size(), 1);
+        QVERIFY(w->isVisible());
+        QVERIFY(enregistrer->isEnabled() && apercu->isEnabled() && actions->isEnabled());
+        QVERIFY(!w->barre()->indicateur()->isVisibleTo(w.get()));
     }
 
     // The preview draws the template its data were read for: an edit made while they come

@@ -126,7 +126,7 @@ class tst_ModeleWindow : public QObject
         return titre->parentWidget();
     }
 
-    bool enAttente() { return fenetre->fermeture()->modificationsEnAttente(); }
+    bool enAttente() { return fenetre->controleur()->modificationsEnAttente(); }
 
 private Q_SLOTS:
     void init()
@@ -425,7 +425,7 @@ private Q_SLOTS:
             QVERIFY(!essai::capturer(fenetre.get(), u"modele-inspecteur-colonne"_s).isEmpty());
         }
         // "Ne pas enregistrer" on close puts the stored footer back.
-        fenetre->fermeture()->nePasEnregistrer();
+        fenetre->controleur()->nePasEnregistrer();
         QCOMPARE(el(u"lignes"_s).colonnes.at(1).pied, ColonneEtat::Pied::moyenne);
         QVERIFY(!enAttente());
     }

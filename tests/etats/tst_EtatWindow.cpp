@@ -336,6 +336,53 @@ private Q_SLOTS:
         QVERIFY(renomme);
     }
 
+    // While a save runs, the zones whose widgets take clicks of their own are off with the
+    // form (the field tree and the search's ticks, the chips of filters, columns and sorts, the
+    // column inspector with its width slider): a tick, a chip or a slide would change the
+    // definition being sent. They come back with the form.
+    void zonesFigeesPendantUnEnregistrement()
+    {
+        const EtatSpec stocke = releveStocke();
+        QVERIFY(!stocke.id.isEmpty());
+        QPointer<EtatWindow> w = new EtatWindow(
+            FenetreEtat{QUuid::createUuid(), u"Factures"_s, u"Factures"_s, {}, stocke.id},
+            environnement());
+        w->resize(1320, 840);
+        w->show();
+        QTRY_VERIFY(w->saisie().disponible());
+        const QString colonne = w->saisie().etat().colonnes.value(0).id;
+        w->choisir(colonne);
+        w->nom()->selectAll();
+        QTest::keyClicks(w->nom(), u"Releve de mars"_s);
+        const auto zones = [&] {
+            return QList<QWidget *>{w->arbre(),
+                                    w->resultats(),
+                                    w->pastilleColonne(colonne),
+                                    w->boutonFiltre(),
+                                    w->boutonTri(),
+                                    w->inspecteur()->findChild<QSlider *>(u"largeur"_s),
+                                    w->inspecteur()->findChild<QLineEdit *>(u"titre"_s)};
+        };
+        for (QWidget *z : zones()) {
+            QVERIFY(z);
+            QVERIFY2(z->isEnabled(), qPrintable(z->objectName()));
+        }
+        lenteur(u"enregistrer"_s, 600);
+        auto tache = w->saisie().enregistrer(false, false);
+        QVERIFY(w->saisie().occupe());
+        for (QWidget *z : zones())
+            QVERIFY2(!z->isEnabled(), qPrintable(z->objectName()));
+        w->choisir({});
+        QTest::mouseClick(w->pastilleColonne(colonne), Qt::LeftButton);
+        QVERIFY(w->choisie().isEmpty());
+        QVERIFY(essai::attendre(std::move(tache)).reussi());
+        QVERIFY(w->saisie().disponible());
+        for (QWidget *z : zones())
+            QVERIFY2(z->isEnabled(), qPrintable(z->objectName()));
+        QCOMPARE(w->saisie().enregistre()->nom, u"Releve de mars"_s);
+        delete w;
+    }
+
     void composerEtGrouper()
     {
         QPointer<EtatWindow> w = new EtatWindow(

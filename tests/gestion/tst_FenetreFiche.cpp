@@ -2,11 +2,15 @@
 
 #include "BoiteMessage.h"
 
+#include "commun/BoutonAvecHover.h"
+#include "commun/IndicateurActivite.h"
 #include "gestion/BarreOutilsFiche.h"
+#include "gestion/ControleurFermetureFiche.h"
 #include "gestion/FenetreFiche.h"
 #include "gestion/FicheEnCours.h"
 #include "gestion/OrigineFiche.h"
 #include "gestion/ParticipationFermeture.h"
+#include "gestion/SaisieFigee.h"
 
 #include "SessionCourante.h"
 #include "UrlServeur.h"
@@ -100,9 +104,47 @@ struct Partie
     int abandons = 0;
 };
 
+// A window with a save condition and a run of its own (a preview), and a drawn part that takes
+// its clicks itself (a canvas) turned off whole with the form.
+class FenetreApercu : public FenetreFiche
+{
+public:
+    explicit FenetreApercu(OrigineFiche &origine)
+        : FenetreFiche(Cadre{u"Essai"_s, u"Essai indisponible"_s, u"Enregistrer l'essai ?"_s},
+                       nullptr),
+          fiche(new Fiche(origine, this))
+    {
+        Operations o;
+        o.enregistrer = [](bool) -> QCoro::Task<bool> { co_return true; };
+        o.enregistrable = [this] { return nouvelle || fiche->modifiee(); };
+        o.travail = [this] { return apercu; };
+        lier(*fiche, std::move(o));
+        auto *formulaire = new QWidget;
+        auto *colonne = new QVBoxLayout(formulaire);
+        toile = new QWidget;
+        toile->setFocusPolicy(Qt::StrongFocus);
+        colonne->addWidget(toile);
+        SaisieFigee::figerEnBloc(toile);
+        disposer(formulaire);
+    }
+    void apercevoir(bool oui)
+    {
+        apercu = oui;
+        actualiserCadre();
+    }
+
+    using FenetreFiche::actualiserCadre;
+
+    Fiche *fiche;
+    QWidget *toile;
+    bool nouvelle = true;
+    bool apercu = false;
+};
+
 } // namespace cadreEssai
 
 using cadreEssai::Fenetre;
+using cadreEssai::FenetreApercu;
 using cadreEssai::Partie;
 
 // The frame of every record window: the form and the record's actions take nothing while the
@@ -154,6 +196,48 @@ private Q_SLOTS:
         f.action->setEnabled(true);
         QCOMPARE(f.bouton->isEnabled(), libre);
         QCOMPARE(f.action->isEnabled(), libre);
+    }
+
+    // A part that draws and takes its clicks itself is off whole while the record is not
+    // available.
+    void partieFigeeEnBloc()
+    {
+        OrigineFiche o(origine());
+        FenetreApercu f(o);
+        f.show();
+        QVERIFY(!f.toile->isEnabled());
+        f.fiche->installer(1, u"C1"_s, u"Durand"_s);
+        QVERIFY(f.toile->isEnabled());
+        {
+            const FicheEnCours::Occupation occupation = f.fiche->occuper();
+            QVERIFY(!f.toile->isEnabled());
+        }
+        QVERIFY(f.toile->isEnabled());
+    }
+
+    // The window's own save condition offers the save (a record never stored, unedited); a
+    // run of its own holds the save, the wheel and the close without freezing the form.
+    void enregistrementSelonLaFenetre()
+    {
+        OrigineFiche o(origine());
+        FenetreApercu f(o);
+        f.show();
+        BoutonAvecHover *enregistrer = f.barre()->boutonEnregistrer();
+        QVERIFY(!enregistrer->isEnabled());
+        f.fiche->installer(1, u"C1"_s, u"Durand"_s);
+        QVERIFY(!f.fiche->modifiee());
+        QVERIFY(enregistrer->isEnabled());
+        f.apercevoir(true);
+        QVERIFY(!enregistrer->isEnabled());
+        QVERIFY(f.barre()->indicateur()->isVisibleTo(&f));
+        QVERIFY(f.toile->isEnabled());
+        QVERIFY(f.controleur()->enregistrementEnCours());
+        f.apercevoir(false);
+        QVERIFY(enregistrer->isEnabled());
+        QVERIFY(!f.controleur()->enregistrementEnCours());
+        f.nouvelle = false;
+        f.actualiserCadre();
+        QVERIFY(!enregistrer->isEnabled());
     }
 
     void partieFigeePendantSonEnregistrement()

@@ -5,6 +5,9 @@
 #include "commun/Notifications.h"
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/EnregistrementsEnVol.h"
+#include "gestion/FenetreFiche.h"
+#include "gestion/FicheEnCours.h"
+#include "gestion/OrigineFiche.h"
 #include "parametrage/FicheModeleMail.h"
 #include "parametrage/FormulairesParametrage.h"
 #include "parametrage/GrilleEditee.h"
@@ -35,6 +38,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -65,6 +69,26 @@ QString forme(const Grille &g)
         lignes.append(l.join(u','));
     return lignes.join(u'|');
 }
+
+// The window around the view, as the company window is: a record frame over a record installed,
+// the view one of its parts.
+class CadreEssai : public FenetreFiche
+{
+public:
+    explicit CadreEssai(AuthViewModel &auth)
+        : FenetreFiche(Cadre{u"Essai"_s, u"Essai indisponible"_s, u"Enregistrer ?"_s}, nullptr),
+          m_origine(auth), m_fiche(m_origine)
+    {
+        Operations o;
+        o.enregistrer = [](bool) -> QCoro::Task<bool> { co_return true; };
+        lier(m_fiche, std::move(o));
+        m_fiche.installer(1, u"E1"_s, 0);
+    }
+
+private:
+    OrigineFiche m_origine;
+    FicheEnCoursDe<int> m_fiche;
+};
 
 } // namespace
 
@@ -157,6 +181,39 @@ private Q_SLOTS:
         QTRY_VERIFY(!EnregistrementsEnVol::shared().occupe());
     }
 
+    // Inside its window the view takes nothing while a save of it is queued (the frame freezes
+    // the part's form), and takes typing again once it went.
+    void figeePendantEnregistrement()
+    {
+        CadreEssai cadre(*auth);
+        EtatParametrage::Environnement e;
+        e.auth = auth.get();
+        e.gestion = &gestion;
+        auto *v = new ParametrageWindow(e, &cadre);
+        auto *disposition = new QVBoxLayout(&cadre);
+        disposition->addWidget(v);
+        cadre.resize(1280, 760);
+        cadre.show();
+        QTRY_VERIFY(!v->etat().types().isEmpty() && !v->etat().lignes().isEmpty());
+        choisir(*v, u"P6A"_s);
+        auto *tableau = v->detail()->findChild<Parametrage::TableauEditable *>();
+        QVERIFY(tableau);
+        QAbstractItemModel *m = tableau->vue().model();
+        QVERIFY(m->setData(m->index(1, 2), u"45"_s, Qt::EditRole));
+        Panne lente;
+        lente.point = point;
+        lente.action = u"enregistrer"_s;
+        lente.delaiMs = essai::delaiEchelle(1500);
+        banc.serveur.panne(lente);
+        v->actionEnregistrer()->trigger();
+        QTRY_VERIFY(v->etat().enregistrementEnCours());
+        QPlainTextEdit &texte = tableau->zoneTexte();
+        QVERIFY(!texte.isEnabled() && texte.isReadOnly());
+        QVERIFY(!v->findChild<QLineEdit *>()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!v->etat().enregistrementEnCours(), 15000);
+        QTRY_VERIFY(texte.isEnabled() && !texte.isReadOnly());
+    }
+
     // The list with its count, the empty detail, the grid of an item, both grid modes.
     void listeEtGrille()
     {
@@ -191,7 +248,8 @@ private Q_SLOTS:
         // Ctrl+S saves; the item is no longer modified.
         QTest::keyClick(v.get(), Qt::Key_S, Qt::ControlModifier);
         QTRY_COMPARE(envois(u"enregistrer"_s).size(), 1);
-        QCOMPARE(envois(u"enregistrer"_s)[0].champ(u"texte"_s), u"Chèque\t0\rVirement\t45\rTraite\t60\r"_s);
+        QCOMPARE(envois(u"enregistrer"_s)[0].champ(u"texte"_s),
+                 u"Chèque\t0\rVirement\t45\rTraite\t60\r"_s);
         QTRY_VERIFY(!v->actionEnregistrer()->isEnabled());
     }
 
@@ -299,9 +357,10 @@ private Q_SLOTS:
         auto *form = v->detail()->findChild<ScriptEditeur *>();
         QCOMPARE(form->findChildren<QCheckBox *>().size() > 0, true);
         for (QCheckBox *c : form->findChildren<QCheckBox *>())
-            QVERIFY(!QStringList({u"Admin"_s, u"Uniquement pour la société"_s, u"Au démarrage le :"_s})
-                         .contains(c->text()) ||
-                    !c->isVisibleTo(form));
+            QVERIFY(
+                !QStringList({u"Admin"_s, u"Uniquement pour la société"_s, u"Au démarrage le :"_s})
+                     .contains(c->text()) ||
+                !c->isVisibleTo(form));
         auto *nom = form->findChild<QLineEdit *>();
         QVERIFY(!v->actionEnregistrer()->isEnabled());
         nom->setFocus();
@@ -336,8 +395,10 @@ private Q_SLOTS:
         QTRY_VERIFY(texteDe(v->detail()).contains(u"Chiffre d'affaires mensuel"_s));
         QVERIFY(!essai::capturer(v.get(), u"parametrage-etat"_s).isEmpty());
 
-        QJsonObject modele{{u"id"_s, u"T1"_s}, {u"nom"_s, u"Facture paysage"_s},
-                           {u"table"_s, u"Factures"_s}, {u"paysage"_s, true}};
+        QJsonObject modele{{u"id"_s, u"T1"_s},
+                           {u"nom"_s, u"Facture paysage"_s},
+                           {u"table"_s, u"Factures"_s},
+                           {u"paysage"_s, true}};
         banc.serveur.definir(u"modeles"_s, QJsonArray{modele});
         EtatParametrage::Environnement e;
         e.auth = auth.get();

@@ -3,8 +3,11 @@
 #include "EnvironnementEssai.h"
 #include "SessionSociete.h"
 
+#include "commun/BoutonAvecHover.h"
 #include "commun/Notifications.h"
+#include "gestion/BarreOutilsFiche.h"
 #include "gestion/OrigineFiche.h"
+#include "infos/EncadreInfos.h"
 #include "infos/InfosEdition.h"
 #include "societe/AjoutUtilisateurDialogue.h"
 #include "societe/EtatGroupe.h"
@@ -408,6 +411,36 @@ private Q_SLOTS:
         QVERIFY(banc.requetes(point).isEmpty());
         QVERIFY(banc.requetes(u"enregistrer"_s).isEmpty());
         QCOMPARE(e->nom(), u"Ailleurs"_s);
+    }
+
+    // During a slowed save nothing of the group takes a key or a click: a space on the "+" that
+    // had the keyboard opens no sheet, the name takes no typing; all of it comes back after.
+    void figeePendantEnregistrement()
+    {
+        GroupeWindow w(FenetreGroupe{ligne(R"({"Id": 61, "Code": "GR61", "Nom": "Commerciaux"})"),
+                                     QUuid::createUuid()},
+                       GroupeWindow::Environnement{auth.get(), nullptr, {}});
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_VERIFY(w.etat().disponible() && w.findChild<EncadreInfos *>());
+        auto *nom = w.findChild<QLineEdit *>(u"nom"_s);
+        QTest::keyClicks(nom, u" SA"_s);
+        Panne lente;
+        lente.point = u"enregistrer"_s;
+        lente.delaiMs = essai::delaiEchelle(1500);
+        banc.serveur.panne(lente);
+        w.boutonAjout()->setFocus(Qt::TabFocusReason);
+        w.barre()->boutonEnregistrer()->click();
+        QTRY_VERIFY(w.etat().enregistrement());
+        QTest::keyClick(w.boutonAjout(), Qt::Key_Space);
+        QTest::keyClick(w.focusWidget() ? w.focusWidget() : &w, Qt::Key_Space);
+        QVERIFY(!w.feuille());
+        QVERIFY(!w.boutonAjout()->isEnabled());
+        QVERIFY(!nom->isEnabled() && nom->isReadOnly());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.etat().enregistrement(), 15000);
+        QCOMPARE(w.etat().nomOriginal(), u"Commerciaux SA"_s);
+        QVERIFY(w.boutonAjout()->isEnabled());
+        QVERIFY(nom->isEnabled() && !nom->isReadOnly());
     }
 
     void fenetres()

@@ -152,12 +152,37 @@ private Q_SLOTS:
             QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
         QVERIFY(!w->findChild<QWidget *>(u"enregistrer"_s)->isEnabled());
         // Nor a logo to send, nor groups or automations to add.
-        QVERIFY(!w->findChild<QWidget *>(u"logo"_s)->isEnabled());
+        QVERIFY(!w->findChild<QWidget *>(u"zoneLogo"_s)->isEnabled());
         for (const BoutonsListe *b : w->findChildren<BoutonsListe *>())
             for (const QToolButton *t : b->findChildren<QToolButton *>())
                 QVERIFY2(!t->isEnabled(), qPrintable(t->toolTip()));
         QVERIFY(!essai::capturer(w.get(), u"societe-sans-session"_s).isEmpty());
         QVERIFY(banc.serveur.journal().isEmpty());
+    }
+
+    // Until the company's first answer is back nothing of it is installed: its fields take no
+    // typing and nothing can be saved; then they open.
+    void avantInstallation()
+    {
+        connecter(false);
+        Panne lente;
+        lente.point = u"tl/bloc/app|societe"_s;
+        lente.action = u"lire"_s;
+        lente.delaiMs = essai::delaiEchelle(1500);
+        banc.serveur.panne(lente);
+        auto w = fenetre();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        auto *nom = w->findChild<OngletIdentiteSociete *>()->findChild<QLineEdit *>(u"Nom"_s);
+        QVERIFY(nom);
+        QVERIFY(!w->etat().pret());
+        QVERIFY(!nom->isEnabled() && nom->isReadOnly());
+        QVERIFY(!w->findChild<QWidget *>(u"zoneLogo"_s)->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(w->etat().pret(), 15000);
+        QCOMPARE(nom->text(), u"Atelier Durand"_s);
+        QVERIFY(nom->isEnabled() && !nom->isReadOnly());
+        QVERIFY(w->findChild<QWidget *>(u"zoneLogo"_s)->isEnabled());
+        QTest::keyClicks(nom, u" SA"_s);
+        QCOMPARE(w->etat().v().value(u"Nom"_s), u"Atelier Durand SA"_s);
     }
 
     void onglets_data()
@@ -377,9 +402,10 @@ private Q_SLOTS:
         QTest::newRow("actif vrai") << o(R"({"Actif": true})") << 0 << QString() << u"Actif"_s;
         QTest::newRow("actif 1") << o(R"({"Actif": 1})") << 0 << QString() << u"Actif"_s;
         QTest::newRow("actif faux") << o(R"({"Actif": false})") << 0 << QString() << u"Inactif"_s;
-        QTest::newRow("commentaire CR") << o(R"({"Commentaires": "a\rb\nc"})") << 5 << u"a b\nc"_s
-                                        << u"a\rb\nc"_s;
-        QTest::newRow("titre") << o(R"({"Titre": "Relances"})") << 1 << u"Relances"_s << u"Relances"_s;
+        QTest::newRow("commentaire CR")
+            << o(R"({"Commentaires": "a\rb\nc"})") << 5 << u"a b\nc"_s << u"a\rb\nc"_s;
+        QTest::newRow("titre") << o(R"({"Titre": "Relances"})") << 1 << u"Relances"_s
+                               << u"Relances"_s;
     }
     void cellules()
     {
@@ -443,10 +469,10 @@ private Q_SLOTS:
         using Lignes = QList<std::pair<QString, QString>>;
         QTest::addColumn<Valeurs>("v");
         QTest::addColumn<Lignes>("lignes");
-        QTest::newRow("nom du site seul") << Valeurs{{u"Nom Site"_s, u"Boutique"_s}}
-                                          << Lignes{{u"Site :"_s, u"Boutique"_s}};
-        QTest::newRow("site seul") << Valeurs{{u"Site"_s, u"b1"_s}}
-                                   << Lignes{{u"Site :"_s, u"(b1)"_s}};
+        QTest::newRow("nom du site seul")
+            << Valeurs{{u"Nom Site"_s, u"Boutique"_s}} << Lignes{{u"Site :"_s, u"Boutique"_s}};
+        QTest::newRow("site seul")
+            << Valeurs{{u"Site"_s, u"b1"_s}} << Lignes{{u"Site :"_s, u"(b1)"_s}};
         QTest::newRow("domaine http") << Valeurs{{u"Domaine"_s, u"x.fr"_s}, {u"SSL"_s, u"Oui"_s}}
                                       << Lignes{{u"Domaine :"_s, u"http://x.fr"_s}};
         QTest::newRow("domaine vide") << Valeurs{{u"SSL"_s, u"1"_s}} << Lignes{};
