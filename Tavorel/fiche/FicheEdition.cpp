@@ -39,7 +39,8 @@ QString ouSinon(const QString &a, const QString &b)
 
 } // namespace
 
-FicheEdition::FicheEdition(QObject *parent) : QObject(parent) {}
+FicheEdition::FicheEdition(QObject *parent) : QObject(parent)
+{}
 
 void FicheEdition::charger(const Contact &c, const std::optional<FicheDetail> &detail)
 {
@@ -62,7 +63,7 @@ void FicheEdition::charger(const Contact &c, const std::optional<FicheDetail> &d
         prenom.clear();
     } else {
         const QStringList morceaux = c.nom.split(u' ', Qt::SkipEmptyParts);
-        prenom = !c.prenom.isEmpty() ? c.prenom
+        prenom = !c.prenom.isEmpty()    ? c.prenom
                  : morceaux.size() >= 2 ? morceaux.last()
                                         : QString();
         if (!c.nomDeFamille.isEmpty()) {
@@ -86,7 +87,8 @@ void FicheEdition::charger(const Contact &c, const std::optional<FicheDetail> &d
     typesEnTete = types;
 
     const Coordonnees co = c.coordonnees();
-    telephone = ouSinon(parLibelle(co, u"Téléphone"_s), parGenre(co, Coordonnees::Genre::telephone));
+    telephone =
+        ouSinon(parLibelle(co, u"Téléphone"_s), parGenre(co, Coordonnees::Genre::telephone));
     mobile = ouSinon(parLibelle(co, u"Mobile"_s), parGenre(co, Coordonnees::Genre::mobile));
     fax = ouSinon(parLibelle(co, u"Fax"_s), parGenre(co, Coordonnees::Genre::fax));
     ligneDirecte = parLibelle(co, u"Ligne directe"_s);
@@ -121,8 +123,6 @@ void FicheEdition::charger(const Contact &c, const std::optional<FicheDetail> &d
         web2 = infoBrute(u"Web2"_s).value_or(QString()).replace(u"<br>"_s, u"\n"_s);
         chargee = true;
     }
-    original = valeurs();
-    originalInfos = valeursIdentification();
     erreur.reset();
     m_contact = c;
     if (detail)
@@ -130,26 +130,10 @@ void FicheEdition::charger(const Contact &c, const std::optional<FicheDetail> &d
     Q_EMIT change();
 }
 
-void FicheEdition::marquerEnregistre(const QMap<QString, QString> &envoye,
-                                     const QMap<QString, QString> &identificationEnvoyee)
+void FicheEdition::retenir(const Contact &c, const FicheDetail &detail)
 {
-    original = envoye;
-    originalInfos = identificationEnvoyee;
-    Q_EMIT change();
-}
-
-void FicheEdition::rechargerApres(const Contact &c, const FicheDetail &detail,
-                                  const QMap<QString, QString> &envoye,
-                                  const QMap<QString, QString> &identificationEnvoyee)
-{
-    if (valeurs() == envoye && valeursIdentification() == identificationEnvoyee) {
-        charger(c, detail);
-        return;
-    }
     FicheEdition serveur;
     serveur.charger(c, detail);
-    original = serveur.original;
-    originalInfos = serveur.originalInfos;
     infosBrutes = serveur.infosBrutes;
     chargee = true;
     erreur.reset();
@@ -219,7 +203,8 @@ QMap<QString, QString> FicheEdition::valeurs() const
 
 QMap<QString, QString> FicheEdition::valeursIdentification() const
 {
-    return {{u"Id TVA"_s, idTVA}, {u"SIRET"_s, siret}, {u"PA"_s, pa}, {u"Compte Achat"_s, compteAchat}};
+    return {
+        {u"Id TVA"_s, idTVA}, {u"SIRET"_s, siret}, {u"PA"_s, pa}, {u"Compte Achat"_s, compteAchat}};
 }
 
 bool FicheEdition::valeurDiffere(const QString &cle, const QString &valeur,
@@ -229,21 +214,16 @@ bool FicheEdition::valeurDiffere(const QString &cle, const QString &valeur,
     return it == reference.cend() || *it != valeur;
 }
 
-bool FicheEdition::identificationDiffere(const QString &cle, const QString &valeur) const
+QMap<QString, QString> FicheEdition::champsModifies(const Valeurs &envoi, const Valeurs &reference)
 {
-    return valeurDiffere(cle, valeur, originalInfos);
-}
-
-QMap<QString, QString> FicheEdition::champsModifies() const
-{
-    const QMap<QString, QString> v = valeurs();
+    const QMap<QString, QString> &v = envoi.champs;
+    const QMap<QString, QString> &original = reference.champs;
     QMap<QString, QString> r;
     for (auto it = v.cbegin(); it != v.cend(); ++it)
         if (valeurDiffere(it.key(), it.value(), original))
             r.insert(it.key(), it.value());
-    const std::optional<QString> avant = original.contains(cleSociete)
-                                             ? std::optional(original.value(cleSociete))
-                                             : std::nullopt;
+    const std::optional<QString> avant =
+        original.contains(cleSociete) ? std::optional(original.value(cleSociete)) : std::nullopt;
     const std::optional<QString> apres =
         v.contains(cleSociete) ? std::optional(v.value(cleSociete)) : std::nullopt;
     if (avant != apres) {
@@ -256,19 +236,14 @@ QMap<QString, QString> FicheEdition::champsModifies() const
     return r;
 }
 
-QMap<QString, QString> FicheEdition::identificationModifiee() const
+QMap<QString, QString> FicheEdition::identificationModifiee(const Valeurs &envoi,
+                                                            const Valeurs &reference)
 {
-    const QMap<QString, QString> v = valeursIdentification();
     QMap<QString, QString> r;
-    for (auto it = v.cbegin(); it != v.cend(); ++it)
-        if (identificationDiffere(it.key(), it.value()))
+    for (auto it = envoi.identification.cbegin(); it != envoi.identification.cend(); ++it)
+        if (valeurDiffere(it.key(), it.value(), reference.identification))
             r.insert(it.key(), it.value());
     return r;
-}
-
-bool FicheEdition::estModifiee() const
-{
-    return chargee && (valeurs() != original || !identificationModifiee().isEmpty());
 }
 
 void FicheEdition::basculerSociete(bool societe)

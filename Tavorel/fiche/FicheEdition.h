@@ -10,16 +10,25 @@
 
 #include <optional>
 
-// The edited copy of one directory record behind its record window. Filled first from the
-// directory row, then again with the server's detail; turns the fields back into the server's
-// field names (valeurs), keeps them as loaded (original) and says what changed. The page writes
-// the public fields and calls notifier(). Main thread.
+// The fields of one directory record as its page edits them. Filled first from the directory
+// row, then again with the server's detail; turns the fields back into the server's field names
+// (`saisie`), and says which of them differ from a reference (the record's loaded values: the
+// window's record in progress keeps them, with the values sent). The page writes the public
+// fields and calls notifier(). Main thread.
 class FicheEdition : public QObject
 {
     Q_OBJECT
 
 public:
     static inline const QString cleSociete = QStringLiteral("Est une Société");
+
+    // The record's values as the server names them: its fields and its identification.
+    struct Valeurs
+    {
+        QMap<QString, QString> champs;
+        QMap<QString, QString> identification;
+        bool operator==(const Valeurs &) const = default;
+    };
 
     explicit FicheEdition(QObject *parent = nullptr);
 
@@ -60,38 +69,28 @@ public:
     QString ordre;
     QMap<QString, QString> infosBrutes;
     bool chargee = false;
-    bool enregistrement = false;
     std::optional<QString> erreur;
-    QMap<QString, QString> original;
-    QMap<QString, QString> originalInfos;
 
     // Fills the fields from the row, and from the detail when there is one (only then are the
-    // detail's fields written and chargee set). Resets original and originalInfos.
+    // detail's fields written and chargee set).
     void charger(const Contact &contact, const std::optional<FicheDetail> &detail);
-    // A save went through with these values (valeurs, valeursIdentification as it took them):
-    // they are the saved ones; what was typed since stays an edit.
-    void marquerEnregistre(const QMap<QString, QString> &envoye,
-                           const QMap<QString, QString> &identificationEnvoyee);
-    // The record read again after that save: the fields take the server's values when nothing
-    // was typed since, else they stay as typed, the server's values becoming the loaded ones.
-    void rechargerApres(const Contact &contact, const FicheDetail &detail,
-                        const QMap<QString, QString> &envoye,
-                        const QMap<QString, QString> &identificationEnvoyee);
+    // The record read again while the fields keep what was typed: what "Ne pas enregistrer"
+    // goes back to from now on.
+    void retenir(const Contact &contact, const FicheDetail &detail);
     // "Ne pas enregistrer": the fields back as last loaded.
     void abandonner();
 
     QMap<QString, QString> valeurs() const;
     QMap<QString, QString> valeursIdentification() const;
+    Valeurs saisie() const { return {valeurs(), valeursIdentification()}; }
     QString nomComplet() const;
-    // The fields to send: those that differ from original; "Nom" with them when the kind
-    // changed, and "Est une Société" empty when a company became a person.
-    QMap<QString, QString> champsModifies() const;
-    QMap<QString, QString> identificationModifiee() const;
-    bool identificationDiffere(const QString &cle, const QString &valeur) const;
+    // The fields of `envoi` to send over `reference`: those that differ; "Nom" with them when
+    // the kind changed, and "Est une Société" empty when a company became a person.
+    static QMap<QString, QString> champsModifies(const Valeurs &envoi, const Valeurs &reference);
+    static QMap<QString, QString> identificationModifiee(const Valeurs &envoi,
+                                                         const Valeurs &reference);
     static bool valeurDiffere(const QString &cle, const QString &valeur,
                               const QMap<QString, QString> &reference);
-    // The record's own changes (the window adds drafts and Infos fields).
-    bool estModifiee() const;
 
     void basculerSociete(bool societe);
     std::optional<QString> infoBrute(const QString &cle) const;

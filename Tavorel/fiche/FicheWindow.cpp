@@ -12,10 +12,8 @@
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/EnregistrementsEnVol.h"
-#include "gestion/FermetureFiche.h"
 #include "gestion/FicheEnCours.h"
 #include "gestion/OrigineFiche.h"
-#include "gestion/SaisieFigee.h"
 #include "gestion/ZoneTexte.h"
 #include "impression/ApercuServeur.h"
 #include "impression/EditeurHTML.h"
@@ -74,34 +72,31 @@ QString messageEnregistrement(std::exception_ptr e)
     }
 }
 
-QCoro::Task<> enregistrerPuisFermer(QPointer<FicheWindow> fenetre, Contact contact)
+// The save of the contact shown (closing the window once it went through when `fermer`).
+QCoro::Task<bool> enregistrerFiche(QPointer<FicheWindow> fenetre, bool fermer)
 {
     if (!fenetre)
-        co_return;
-    QCoro::Task<bool> tache = fenetre->enregistrer(std::move(contact), true);
-    co_await std::move(tache);
-}
-
-QCoro::Task<> aller(QPointer<FicheWindow> fenetre, qint64 id)
-{
-    if (!fenetre)
-        co_return;
-    QCoro::Task<bool> tache = fenetre->afficher(id);
-    co_await std::move(tache);
+        co_return false;
+    const std::optional<Contact> c = fenetre->contactAffiche();
+    if (!c)
+        co_return false;
+    QCoro::Task<bool> tache = fenetre->enregistrer(*c, fermer);
+    co_return co_await std::move(tache);
 }
 
 } // namespace
 
 // The window's record in progress: ready once the record's detail was read (at once for a
-// draft), busy while an action runs; its edits are those of the window's models.
-class FicheWindow::Fiche : public FicheEnCours
+// draft), busy while an action runs; its values are the page's fields (the edit model follows
+// them), its edits those and the Infos fields, and a draft until it is validated.
+class FicheWindow::Fiche : public FicheEnCoursDe<FicheEdition::Valeurs>
 {
 public:
     explicit Fiche(FicheWindow &fenetre)
-        : FicheEnCours(fenetre.origine(), &fenetre), m_fenetre(fenetre)
+        : FicheEnCoursDe(fenetre.origine(), &fenetre), m_fenetre(fenetre)
     {}
 
-    void installer(qint64 id, const QString &code) { installe(id, code); }
+    bool valeursModifiees() const { return FicheEnCoursDe::modifiee(); }
     bool modifiee() const override { return m_fenetre.estModifiee(); }
     void abandonner() override
     {
@@ -109,6 +104,7 @@ public:
             e->abandonner();
         if (InfosEdition *i = m_fenetre.infosEdition())
             i->abandonner();
+        FicheEnCoursDe::abandonner();
     }
 
 private:
@@ -126,12 +122,24 @@ OrigineFiche *EnvironnementFiche::creerOrigine(QObject *parent) const
 
 FicheWindow::FicheWindow(EnvironnementFiche environnement, qint64 contactId,
                          std::optional<Contact> contactInitial, bool estBrouillon, QWidget *parent)
-    : QWidget(parent), m_env(std::move(environnement)), m_contactId(contactId),
-      m_contactInitial(std::move(contactInitial)), m_estBrouillon(estBrouillon),
-      m_fermeture(std::make_unique<ControleurFermetureFiche>())
+    : FenetreFiche(Cadre{.titreBarre = u"Fiche"_s,
+                         .titreIndisponible = u"Fiche introuvable"_s,
+                         .question = ControleurFermetureFiche::texteQuestion},
+                   parent),
+      m_env(std::move(environnement)), m_contactId(contactId),
+      m_contactInitial(std::move(contactInitial)), m_estBrouillon(estBrouillon)
 {
     m_origine = m_env.creerOrigine(this);
     m_fiche = new Fiche(*this);
+    QPointer<FicheWindow> moi(this);
+    Operations operations;
+    operations.enregistrer = [moi](bool fermer) { return enregistrerFiche(moi, fermer); };
+    operations.charger = [moi](qint64 id) {
+        if (moi)
+            moi->allerA(id);
+    };
+    operations.voisins = [moi] { return moi ? moi->voisins() : Voisins(); };
+    lier(*m_fiche, std::move(operations));
     connect(m_fiche, &FicheEnCours::change, this, &FicheWindow::actualiserEtat);
     setMinimumHeight(hauteurMinimum);
     auto *tout = new QVBoxLayout(this);
@@ -149,18 +157,14 @@ FicheWindow::FicheWindow(EnvironnementFiche environnement, qint64 contactId,
 
     m_introuvable = new VueIndisponible;
     m_introuvable->setObjectName(u"ficheIntrouvable"_s);
-    m_introuvable->definir(
-        u"questionmark.folder"_s, u"Fiche introuvable"_s,
-        u"Aucune fiche du répertoire ne porte le numéro %1."_s.arg(contactId));
+    m_introuvable->definir(u"questionmark.folder"_s, u"Fiche introuvable"_s,
+                           u"Aucune fiche du répertoire ne porte le numéro %1."_s.arg(contactId));
     m_pile->addWidget(m_introuvable);
 
     m_vue = new QWidget;
     auto *vue = new QVBoxLayout(m_vue);
     vue->setContentsMargins(0, 0, 0, 0);
     vue->setSpacing(0);
-    m_barre = new BarreOutilsFiche(u"Fiche"_s, m_vue);
-    m_barre->definirNavigation(true, false);
-    m_barre->definirEnregistrer([this] { lancerEnregistrement(); });
     auto *impression = new QWidget;
     auto *rangImpression = new QHBoxLayout(impression);
     rangImpression->setContentsMargins(0, 0, 0, 0);
@@ -205,11 +209,11 @@ FicheWindow::FicheWindow(EnvironnementFiche environnement, qint64 contactId,
     rangImpression->addWidget(m_apercu);
     rangImpression->addWidget(m_imprimer);
     rangImpression->addWidget(mail.creer(impression));
-    m_barre->definirImpression(impression);
-    m_donnees = DonneesFicheView::bouton(tableRepertoire, [this] { return idAffiche(); },
-                                         [this] { return societe(); }, nullptr);
-    m_barre->definirActions(m_donnees);
-    vue->addWidget(m_barre);
+    barre()->definirImpression(impression);
+    m_donnees = DonneesFicheView::bouton(
+        tableRepertoire, [this] { return idAffiche(); }, [this] { return societe(); }, nullptr);
+    barre()->definirActions(m_donnees);
+    vue->addWidget(barre());
 
     m_onglets = new QTabWidget(m_vue);
     m_onglets->setDocumentMode(true);
@@ -217,6 +221,7 @@ FicheWindow::FicheWindow(EnvironnementFiche environnement, qint64 contactId,
     cadreOnglets->setContentsMargins(10, 10, 10, 10);
     cadreOnglets->addWidget(m_onglets);
     vue->addLayout(cadreOnglets, 1);
+    ajouterAuFormulaire(m_onglets);
     m_echecsDocuments = new QLabel(m_vue);
     m_echecsDocuments->setTextFormat(Qt::PlainText);
     m_echecsDocuments->hide();
@@ -240,12 +245,6 @@ FicheWindow::FicheWindow(EnvironnementFiche environnement, qint64 contactId,
     vue->addLayout(pied);
     m_pile->addWidget(m_vue);
 
-    m_fermeture->modifiee = [this] { return estModifiee(); };
-    m_fermeture->enregistrement = [this] { return m_edition && m_edition->enregistrement; };
-    m_fermeture->enregistrer = [this] { return enregistrerAvantFermeture(); };
-    m_fermeture->nePasEnregistrer = [this] { m_fiche->abandonner(); };
-    new FermetureFiche(*m_fermeture, this);
-
     if (m_env.repertoire)
         connect(m_env.repertoire, &RepertoireViewModel::snapshotChange, this, [this] {
             m_rangRepertoire.oublier();
@@ -254,10 +253,11 @@ FicheWindow::FicheWindow(EnvironnementFiche environnement, qint64 contactId,
             actualiserEtat();
         });
     if (m_env.repertoire)
-        connect(m_env.repertoire, &RepertoireViewModel::isSyncingChange, this, [this](bool syncing) {
-            if (!syncing && m_pile->currentWidget() == m_attente)
-                montrer();
-        });
+        connect(m_env.repertoire, &RepertoireViewModel::isSyncingChange, this,
+                [this](bool syncing) {
+                    if (!syncing && m_pile->currentWidget() == m_attente)
+                        montrer();
+                });
     // Leaving the origin or coming back: the navigation and the directory lookups follow.
     connect(m_origine, &OrigineFiche::validiteChange, this, [this](bool valide) {
         // Rows chosen in the record's lists are that company's records.
@@ -308,7 +308,7 @@ qint64 FicheWindow::societe() const
     return m_origine->societe();
 }
 
-FicheEnCours &FicheWindow::fiche() const
+FicheEnCoursDe<FicheEdition::Valeurs> &FicheWindow::fiche() const
 {
     return *m_fiche;
 }
@@ -323,8 +323,8 @@ const RepertoireSnapshot *FicheWindow::repertoireOrigine() const
 
 const Contact *FicheWindow::Rang::trouver(const QList<Contact> &liste, qint64 cherche)
 {
-    if (id == cherche && indice
-        && (*indice < 0 || (*indice < liste.size() && liste.at(*indice).id == cherche)))
+    if (id == cherche && indice &&
+        (*indice < 0 || (*indice < liste.size() && liste.at(*indice).id == cherche)))
         return *indice < 0 ? nullptr : &liste.at(*indice);
     id = cherche;
     indice = -1;
@@ -355,7 +355,7 @@ std::optional<Contact> FicheWindow::contactAffiche() const
 
 bool FicheWindow::titreModifie() const
 {
-    return m_edition && m_edition->estModifiee();
+    return m_edition && m_edition->chargee && m_fiche->valeursModifiees();
 }
 
 bool FicheWindow::estModifiee() const
@@ -372,7 +372,8 @@ QStringList FicheWindow::ongletsDocuments() const
 {
     const QStringList u = ongletsUtilisateur(m_env.auth);
     QStringList r;
-    for (const QString &k : {u"Devis"_s, u"Commandes"_s, u"Livraisons"_s, u"Factures"_s, u"Achats"_s})
+    for (const QString &k :
+         {u"Devis"_s, u"Commandes"_s, u"Livraisons"_s, u"Factures"_s, u"Achats"_s})
         if (u.contains(k))
             r.append(k);
     if (u.contains(u"Factures"_s))
@@ -425,7 +426,8 @@ void FicheWindow::montrer()
 {
     if (idAffiche() < 1) {
         // A window opened without a record has nothing to show.
-        QMetaObject::invokeMethod(this, [this] { window()->close(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { window()->close(); }, Qt::QueuedConnection);
         return;
     }
     const std::optional<Contact> c = contactAffiche();
@@ -488,7 +490,12 @@ void FicheWindow::demarrerChargement()
     m_rechargement.annuler();
     m_detail.reset();
     m_erreurChargement.reset();
-    connect(m_edition, &FicheEdition::change, this, &FicheWindow::actualiserEtat);
+    // The record's current values are the fields as typed.
+    connect(m_edition, &FicheEdition::change, this, [this] {
+        if (m_edition)
+            m_fiche->setV(m_edition->saisie());
+        actualiserEtat();
+    });
     connect(m_infos, &InfosEdition::change, this, &FicheWindow::actualiserEtat);
     // The Infos fields join the close guard; a save of their own says why it failed.
     m_infos->joindreFermeture();
@@ -509,7 +516,8 @@ void FicheWindow::construireOnglets()
     const std::optional<Contact> c = contactAffiche();
     if (!c)
         return;
-    const QString choisi = m_onglets->count() ? m_onglets->tabText(m_onglets->currentIndex()) : QString();
+    const QString choisi =
+        m_onglets->count() ? m_onglets->tabText(m_onglets->currentIndex()) : QString();
     while (m_onglets->count()) {
         QWidget *w = m_onglets->widget(0);
         m_onglets->removeTab(0);
@@ -577,12 +585,13 @@ void FicheWindow::construireOnglets()
                     col->addWidget(t);
                     auto *zone = new ZoneTexte(page, 92);
                     zone->definirTexte(m_edition->*membre);
-                    connect(zone, &ZoneTexte::texteChange, this, [this, m = membre](const QString &txt) {
-                        if (m_edition && m_edition->*m != txt) {
-                            m_edition->*m = txt;
-                            m_edition->notifier();
-                        }
-                    });
+                    connect(zone, &ZoneTexte::texteChange, this,
+                            [this, m = membre](const QString &txt) {
+                                if (m_edition && m_edition->*m != txt) {
+                                    m_edition->*m = txt;
+                                    m_edition->notifier();
+                                }
+                            });
                     connect(m_edition, &FicheEdition::change, zone, [this, zone, m = membre] {
                         if (m_edition && zone->texte() != m_edition->*m)
                             zone->definirTexte(m_edition->*m);
@@ -666,7 +675,8 @@ QCoro::Task<> FicheWindow::charger(Contact contact, TacheCle::Jeton jeton)
                 co_return;
             m_detail = detail;
             if (detail.frais && detail.frais->id == contact.id &&
-                RepertoireViewModel::signature(*detail.frais) != RepertoireViewModel::signature(contact)) {
+                RepertoireViewModel::signature(*detail.frais) !=
+                    RepertoireViewModel::signature(contact)) {
                 edition->charger(*detail.frais, detail);
                 if (m_env.repertoire)
                     lancerDetache([](QPointer<RepertoireViewModel> r, Contact c) -> QCoro::Task<> {
@@ -700,7 +710,8 @@ QCoro::Task<> FicheWindow::charger(Contact contact, TacheCle::Jeton jeton)
     // draft): it takes actions from now on.
     const std::optional<Contact> affiche = contactAffiche();
     m_fiche->installer(contact.id,
-                       affiche && affiche->id == contact.id ? affiche->code : contact.code);
+                       affiche && affiche->id == contact.id ? affiche->code : contact.code,
+                       edition ? edition->saisie() : FicheEdition::Valeurs{});
     QCoro::Task<> lectureInfos = infos->charger(contact.id);
     co_await std::move(lectureInfos);
     if (!moi || !jeton)
@@ -791,6 +802,8 @@ QCoro::Task<> FicheWindow::recharger()
 
 void FicheWindow::actualiserEtat()
 {
+    // The toolbar and the freeze: the draft's and the Infos' edits are the record's too.
+    actualiserCadre();
     if (!m_edition)
         return;
     const std::optional<Contact> c = contactAffiche();
@@ -800,21 +813,8 @@ void FicheWindow::actualiserEtat()
             titre += u" — Modifiée"_s;
         window()->setWindowTitle(titre);
     }
-    m_barre->definirEtat(m_fiche->disponible() && estModifiee(), m_edition->enregistrement);
-    // Nothing typed into the record while its save runs.
-    const bool fige = m_edition->enregistrement;
-    if (fige || fige != m_fige)
-        SaisieFigee::appliquer(m_onglets, fige);
-    m_fige = fige;
-    const auto [precedent, suivant] = voisins();
-    BarreOutilsFiche::Deplacements d;
-    QPointer<FicheWindow> moi(this);
-    if (precedent)
-        d.precedent = [moi, id = *precedent] { lancerDetache(aller(moi, id)); };
-    if (suivant)
-        d.suivant = [moi, id = *suivant] { lancerDetache(aller(moi, id)); };
-    m_barre->definirDeplacements(d);
-    m_ligneErreur->setText(m_edition->erreur ? *m_edition->erreur : m_erreurChargement.value_or(QString()));
+    m_ligneErreur->setText(m_edition->erreur ? *m_edition->erreur
+                                             : m_erreurChargement.value_or(QString()));
     QStringList dates;
     if (m_detail)
         if (const auto creation = Horodatage::date(m_detail->creation))
@@ -838,7 +838,9 @@ void FicheWindow::publierImpression()
         return;
     auto *valeurs = ValeursFenetre::de(this);
     ActionsTraitement t = valeurs->traitements().value_or(ActionsTraitement{});
-    const bool impression = m_fiche->pret() && libelleImpressionParDefaut() && !m_impressionEnCours;
+    // The menu's print waits for the record as the toolbar's does.
+    const bool impression =
+        m_fiche->disponible() && libelleImpressionParDefaut() && !m_impressionEnCours;
     QPointer<FicheWindow> moi(this);
     t.apercu = impression ? std::function<void()>([moi] {
         if (moi)
@@ -847,8 +849,9 @@ void FicheWindow::publierImpression()
                           : std::function<void()>();
     t.imprimer = impression ? std::function<void()>([moi] {
         if (moi)
-            lancerDetache(moi->imprimer(moi->libelleImpressionParDefaut(), true,
-                                        QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier)));
+            lancerDetache(
+                moi->imprimer(moi->libelleImpressionParDefaut(), true,
+                              QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier)));
     })
                             : std::function<void()>();
     t.mail = {};
@@ -865,22 +868,6 @@ bool FicheWindow::event(QEvent *e)
     return QWidget::event(e);
 }
 
-QCoro::Task<bool> FicheWindow::enregistrerAvantFermeture()
-{
-    const std::optional<Contact> c = contactAffiche();
-    if (!c)
-        co_return false;
-    QCoro::Task<bool> t = enregistrer(*c, false);
-    co_return co_await std::move(t);
-}
-
-void FicheWindow::lancerEnregistrement()
-{
-    const std::optional<Contact> c = contactAffiche();
-    if (c && m_fiche->disponible())
-        m_fiche->lancer(enregistrerPuisFermer(QPointer<FicheWindow>(this), *c));
-}
-
 QCoro::Task<bool> FicheWindow::enregistrer(Contact contact, bool fermer)
 {
     QPointer<FicheWindow> moi(this);
@@ -889,10 +876,13 @@ QCoro::Task<bool> FicheWindow::enregistrer(Contact contact, bool fermer)
     // Not before the record is in place, nor on another record than the one shown.
     if (!edition || !m_fiche->disponible() || contact.id != m_fiche->id())
         co_return false;
-    const QMap<QString, QString> champs = edition->champsModifies();
-    const QMap<QString, QString> identification = edition->identificationModifiee();
-    if (champs.isEmpty() && identification.isEmpty() && !m_estBrouillon &&
-        !(infos && infos->estModifie())) {
+    // The fields as they are now, even those written without a word to the model.
+    m_fiche->setV(edition->saisie());
+    const auto aEnvoyer = [this](const FicheEdition::Valeurs &v) {
+        return !FicheEdition::champsModifies(v, m_fiche->charge()).isEmpty() ||
+               !FicheEdition::identificationModifiee(v, m_fiche->charge()).isEmpty();
+    };
+    if (!aEnvoyer(m_fiche->v()) && !m_estBrouillon && !(infos && infos->estModifie())) {
         if (fermer)
             window()->close();
         co_return true;
@@ -901,47 +891,48 @@ QCoro::Task<bool> FicheWindow::enregistrer(Contact contact, bool fermer)
     if (!m_origine->autoriser())
         co_return false;
     // The record and its values as they are now: only these are sent, whatever is typed
-    // meanwhile.
-    const std::optional<FicheEnCours::Prise> prise = m_fiche->commencer();
-    if (!prise)
+    // meanwhile; the record is busy until the snapshot goes.
+    std::optional<Fiche::Instantane> s = m_fiche->prendre();
+    if (!s)
         co_return false;
-    const QMap<QString, QString> envoye = edition->valeurs();
-    const QMap<QString, QString> identificationEnvoyee = edition->valeursIdentification();
+    const FicheEnCours::Prise &prise = s->prise;
+    const QMap<QString, QString> champs =
+        FicheEdition::champsModifies(s->valeurs, m_fiche->charge());
+    const QMap<QString, QString> identification =
+        FicheEdition::identificationModifiee(s->valeurs, m_fiche->charge());
     InfosEdition::Instantane infosEnvoyees = infos ? infos->prendre() : InfosEdition::Instantane{};
-    if (infosEnvoyees.id != prise->id)
+    if (infosEnvoyees.id != prise.id)
         infosEnvoyees.changements.clear();
     const bool valider = m_estBrouillon && !m_brouillonFinalise;
-    const Origine origine = prise->origine;
-    edition->enregistrement = true;
+    const Origine origine = prise.origine;
     edition->erreur.reset();
     edition->notifier();
     const auto echec = [&](std::exception_ptr e) {
         if (edition) {
             edition->erreur = messageEnregistrement(e);
-            edition->enregistrement = false;
             edition->notifier();
         }
     };
     try {
         if (!champs.isEmpty()) {
             QCoro::Task<QString> t = RepertoireService::shared().enregistrer(
-                origine, tableRepertoire, prise->code, champs);
+                origine, tableRepertoire, prise.code, champs);
             co_await std::move(t);
         }
         if (!moi || !edition)
             co_return false;
         if (valider) {
             const std::optional<QString> code =
-                prise->code.isEmpty() ? std::nullopt : std::optional(prise->code);
+                prise.code.isEmpty() ? std::nullopt : std::optional(prise.code);
             QCoro::Task<BrouillonReponse> t =
-                BrouillonService::shared().valider(origine, tableRepertoire, prise->id, code);
+                BrouillonService::shared().valider(origine, tableRepertoire, prise.id, code);
             co_await std::move(t);
             if (!moi)
                 co_return false;
             m_brouillonFinalise = true;
         }
         if (!identification.isEmpty()) {
-            QCoro::Task<> t = IdentificationFiche::enregistrer(origine, prise->id, identification);
+            QCoro::Task<> t = IdentificationFiche::enregistrer(origine, prise.id, identification);
             co_await std::move(t);
         }
         if (!moi || !edition)
@@ -957,7 +948,7 @@ QCoro::Task<bool> FicheWindow::enregistrer(Contact contact, bool fermer)
     if (!moi || !edition)
         co_return false;
     // What was sent is saved; what was typed since stays an edit.
-    edition->marquerEnregistre(envoye, identificationEnvoyee);
+    m_fiche->marquerEnregistre(*s);
     if (QPointer<RepertoireViewModel> r = m_env.repertoire) {
         QCoro::Task<> t = r->synchroniser(false);
         co_await std::move(t);
@@ -965,30 +956,34 @@ QCoro::Task<bool> FicheWindow::enregistrer(Contact contact, bool fermer)
     if (!moi || !edition)
         co_return false;
     if (fermer) {
-        edition->enregistrement = false;
-        edition->notifier();
+        // The record free before the close, which waits for no save any more.
+        s->prise.occupation.liberer();
         window()->close();
         co_return true;
     }
     std::optional<Contact> trouve;
     if (const RepertoireSnapshot *r = repertoireOrigine())
         for (const Contact &c : r->contacts)
-            if (c.id == prise->id)
+            if (c.id == prise.id)
                 trouve = c;
-    if (!trouve) {
-        edition->enregistrement = false;
-        edition->notifier();
+    if (!trouve)
         co_return true;
-    }
     try {
-        QCoro::Task<FicheDetail> t = RepertoireService::shared().fiche(origine, prise->id);
+        QCoro::Task<FicheDetail> t = RepertoireService::shared().fiche(origine, prise.id);
         const FicheDetail d = co_await std::move(t);
-        if (!moi || !edition)
+        if (!moi || !edition || !m_fiche->installee(s->prise))
             co_return false;
         m_detail = d;
-        edition->rechargerApres(*trouve, d, envoye, identificationEnvoyee);
-        edition->enregistrement = false;
-        edition->notifier();
+        // The server's values are the loaded ones; the fields take them when nothing was typed
+        // since the save took its snapshot, else they stay as typed.
+        FicheEdition serveur;
+        serveur.charger(*trouve, d);
+        const bool intactes = edition->saisie() == s->valeurs;
+        m_fiche->marquerEnregistre(*s, serveur.saisie());
+        if (intactes)
+            edition->charger(*trouve, d);
+        else
+            edition->retenir(*trouve, d);
     } catch (...) {
         echec(std::current_exception());
         co_return false;
@@ -999,35 +994,17 @@ QCoro::Task<bool> FicheWindow::enregistrer(Contact contact, bool fermer)
 QCoro::Task<bool> FicheWindow::afficher(qint64 id)
 {
     QPointer<FicheWindow> moi(this);
-    // Not before the record is in place, nor while an action runs on it.
-    if (!m_fiche->disponible())
-        co_return false;
-    if (estModifiee()) {
-        Alerte::Question q;
-        q.titre = ControleurFermetureFiche::texteQuestion;
-        q.message = ControleurFermetureFiche::texteInformatif;
-        q.boutons = {u"Enregistrer"_s, u"Ne pas enregistrer"_s, u"Annuler"_s};
-        q.destructifs = {u"Ne pas enregistrer"_s};
-        QCoro::Task<int> question = Alerte::demander(q, this);
-        const int reponse = co_await std::move(question);
-        if (!moi || reponse < 0 || reponse == 2 || !m_fiche->disponible())
-            co_return false;
-        if (reponse == 0) {
-            const std::optional<Contact> c = contactAffiche();
-            if (!c)
-                co_return false;
-            QCoro::Task<bool> sauve = enregistrer(*c, false);
-            if (!co_await std::move(sauve) || !moi || !m_fiche->disponible())
-                co_return false;
-        }
-    }
-    // The edits not saved are dropped before the next record loads.
-    m_fiche->deplacer(id);
+    QCoro::Task<> deplacement = naviguer(id);
+    co_await std::move(deplacement);
+    co_return moi &&idAffiche() == id;
+}
+
+void FicheWindow::allerA(qint64 id)
+{
     m_idCourant = id;
     if (m_onglets->count())
         m_onglets->setCurrentIndex(0);
     montrer();
-    co_return true;
 }
 
 QCoro::Task<> FicheWindow::imprimer(std::optional<QString> choix, bool imprimer, bool panneau)

@@ -5,6 +5,8 @@
 #include "Popups.h"
 #include "commun/TacheCle.h"
 #include "fiche/FicheEdition.h"
+#include "gestion/FenetreFiche.h"
+#include "gestion/FicheEnCours.h"
 #include "infos/InfosEdition.h"
 #include "repertoire/FicheReponse.h"
 #include "repertoire/SousListeReponse.h"
@@ -14,13 +16,9 @@
 
 #include <QCoroTask>
 
-#include <memory>
 #include <optional>
 
 class AuthViewModel;
-class BarreOutilsFiche;
-class ControleurFermetureFiche;
-class FicheEnCours;
 class GestionState;
 class MenuAvecHover;
 class OrigineFiche;
@@ -47,12 +45,12 @@ struct EnvironnementFiche
     OrigineFiche *creerOrigine(QObject *parent) const;
 };
 
-// The window of one directory record: its page of fields and its other tabs (agenda,
-// documents, description texts, subscriptions, commissions, addresses), the save in its fixed
-// sequence of requests, preview and print through the server's models, record navigation
-// among the main window's results, and the close guard. It is one widget: in a window of its
-// own, or inside the new-contact window for a server draft.
-class FicheWindow : public QWidget
+// The window of one directory record, in the record frame (toolbar, close guard, freeze, moves):
+// its page of fields and its other tabs (agenda, documents, description texts, subscriptions,
+// commissions, addresses), the save in its fixed sequence of requests, preview and print
+// through the server's models, record navigation among the main window's results. It is one
+// widget: in a window of its own, or inside the new-contact window for a server draft.
+class FicheWindow : public FenetreFiche
 {
     Q_OBJECT
 
@@ -70,9 +68,10 @@ public:
     // The line that says why nothing is sent while the session is elsewhere.
     QLabel *bandeauOrigine() const { return m_bandeauOrigine; }
 
-    // The record in progress: its id, its install count, whether it takes actions. Its values
-    // are the edit model's, made afresh for each record.
-    FicheEnCours &fiche() const;
+    // The record in progress: its id, its install count, whether it takes actions, its values
+    // as loaded, sent and current (the page's fields, in an edit model made afresh for each
+    // record).
+    FicheEnCoursDe<FicheEdition::Valeurs> &fiche() const;
     FicheEdition *edition() const { return m_edition; }
     InfosEdition *infosEdition() const { return m_infos; }
     PageFiche *page() const { return m_page; }
@@ -81,8 +80,6 @@ public:
     bool estBrouillon() const { return m_estBrouillon; }
     bool brouillonFinalise() const { return m_brouillonFinalise; }
     const DocumentsRepertoire &documents() const { return m_documents; }
-    ControleurFermetureFiche &fermeture() const { return *m_fermeture; }
-    BarreOutilsFiche *barre() const { return m_barre; }
     QTabWidget *onglets() const { return m_onglets; }
     QLabel *ligneErreur() const { return m_ligneErreur; }
 
@@ -107,12 +104,9 @@ public:
     // record is installed or while another action runs, and when the session has left the
     // window's origin (nothing sent, the fields as typed, the refusal shown).
     QCoro::Task<bool> enregistrer(Contact contact, bool fermer);
-    // The toolbar's and the menu's save of the record shown: kept until it ends, closes the
-    // window once saved.
-    void lancerEnregistrement();
-    // Moves to record `id`; while the window holds unsaved changes the close guard's question
-    // comes first ("Enregistrer" saves without closing, then moves). Whether it moved; never
-    // before the record is installed nor while an action runs.
+    // Moves to record `id` through the frame; while the window holds unsaved changes its
+    // question comes first ("Enregistrer" saves without closing, then moves). Whether it moved;
+    // never before the record is installed nor while an action runs.
     QCoro::Task<bool> afficher(qint64 id);
     // Reads the record's detail again (its photo changed); dropped when the window moved to
     // another record or reloaded again meanwhile.
@@ -140,7 +134,8 @@ private:
     QCoro::Task<> chargerDocuments(TacheCle::Jeton jeton);
     QCoro::Task<> chargerPopups();
     QCoro::Task<> resynchroniser();
-    QCoro::Task<bool> enregistrerAvantFermeture();
+    // The frame's move, its edits settled: the next record shown.
+    void allerA(qint64 id);
     void construireOnglets();
     void installerDocuments();
     QWidget *ongletGestion();
@@ -176,7 +171,6 @@ private:
     qint64 m_idCourant = 0;
     QPointer<FicheEdition> m_edition;
     QPointer<InfosEdition> m_infos;
-    std::unique_ptr<ControleurFermetureFiche> m_fermeture;
     std::optional<FicheDetail> m_detail;
     std::optional<QString> m_erreurChargement;
     DocumentsRepertoire m_documents;
@@ -185,7 +179,6 @@ private:
     bool m_brouillonFinalise = false;
     bool m_resynchronise = false;
     bool m_resynchronisation = false;
-    bool m_fige = false;
     // Small while it says the record is missing; the record's size kept meanwhile.
     bool m_reduite = false;
     QSize m_tailleFiche;
@@ -199,7 +192,6 @@ private:
     QWidget *m_attente = nullptr;
     VueIndisponible *m_introuvable = nullptr;
     QWidget *m_vue = nullptr;
-    BarreOutilsFiche *m_barre = nullptr;
     QTabWidget *m_onglets = nullptr;
     PageFiche *m_page = nullptr;
     QLabel *m_echecsDocuments = nullptr;

@@ -277,7 +277,8 @@ QCoro::Task<> FenetreFiche::naviguer(qint64 id)
         const int reponse = co_await std::move(demande);
         if (!fenetre || !fiche || !fiche->disponible())
             co_return;
-        if (reponse == 2)
+        // "Annuler", or the box gone without an answer: the window stays on its record, edits kept.
+        if (reponse != 0 && reponse != 1)
             co_return;
         if (reponse == 0) {
             if (fiche->modifiee()) {

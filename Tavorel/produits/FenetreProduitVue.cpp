@@ -2,16 +2,13 @@
 
 #include "FormatMonnaie.h"
 
-#include "commun/FinDialogue.h"
 #include "commun/Icones.h"
 #include "commun/ValeursFocalisees.h"
 #include "commun/VueIndisponible.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/ControleurFermetureFiche.h"
 #include "gestion/EnregistrementsEnVol.h"
-#include "gestion/FermetureFiche.h"
 #include "gestion/OrigineFiche.h"
-#include "gestion/SaisieFigee.h"
 #include "gestion/ZoneTexte.h"
 #include "impression/ApercuServeur.h"
 #include "impression/ImpressionService.h"
@@ -31,17 +28,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QMenu>
-#include <QToolButton>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -49,12 +45,12 @@ using namespace MiseEnPageProduit;
 
 namespace {
 
-QCoro::Task<> aller(QPointer<ProduitWindow> etat, qint64 id)
+QCoro::Task<bool> enregistrerProduit(QPointer<ProduitWindow> etat, bool fermer)
 {
     if (!etat)
-        co_return;
-    QCoro::Task<bool> tache = etat->allerA(id);
-    co_await std::move(tache);
+        co_return false;
+    QCoro::Task<bool> tache = etat->enregistrer(fermer);
+    co_return co_await std::move(tache);
 }
 
 } // namespace
@@ -62,14 +58,14 @@ QCoro::Task<> aller(QPointer<ProduitWindow> etat, qint64 id)
 FenetreProduitVue::FenetreProduitVue(FenetreProduit fenetre,
                                      ProduitWindow::Environnement environnement, QWidget *parent,
                                      DefilementHorizontal::Horloge ouverture)
-    : QMainWindow(parent)
+    : FenetreFiche(Cadre{.titreBarre = u"Produit"_s,
+                         .titreIndisponible = u"Produit indisponible"_s,
+                         .question = ControleurFermetureFiche::texteQuestion},
+                   parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    m_garde = new ControleurFermetureFiche(this);
     if (!environnement.fermerFenetre)
-        environnement.fermerFenetre = [this] { close(); };
-    if (!environnement.confirmerDepart)
-        environnement.confirmerDepart = [this] { return demanderDepart(); };
+        environnement.fermerFenetre = fermeture();
     if (!environnement.confirmerSuppression)
         environnement.confirmerSuppression = [this](QString libelle) {
             return Suppression::confirmer(1, std::move(libelle), this);
@@ -77,23 +73,30 @@ FenetreProduitVue::FenetreProduitVue(FenetreProduit fenetre,
     m_repertoire = environnement.repertoire;
     m_etat = new ProduitWindow(fenetre, std::move(environnement), this);
 
-    m_garde->modifiee = [this] { return m_etat->modifiee(); };
-    m_garde->enregistrement = [this] { return m_etat->enregistrement; };
-    m_garde->enregistrer = [this] { return m_etat->enregistrer(false); };
-    // A draft the user typed into is abandoned rather than released, even once its edits are
-    // dropped.
-    m_garde->nePasEnregistrer = [this] {
-        m_abandonModifie = m_etat->modifiee();
-        m_etat->abandonner();
+    QPointer<ProduitWindow> etat(m_etat);
+    QPointer<FenetreProduitVue> moi(this);
+    Operations operations;
+    operations.enregistrer = [etat](bool fermer) { return enregistrerProduit(etat, fermer); };
+    operations.charger = [etat](qint64 id) {
+        if (etat)
+            lancerDetache(etat->aller(id));
     };
-    m_garde->fermer = [this] {
-        m_etat->fermer(m_abandonModifie || m_etat->modifiee());
-        close();
+    // Another company's session loads no other product of its list.
+    operations.voisins = [etat]() -> Voisins {
+        if (!etat || (etat->origine() && !etat->origine()->valide()))
+            return {};
+        return etat->voisins();
+    };
+    lier(*m_etat, std::move(operations));
+    // The close waits for a save, not for an upload: the file on its way ends with the state.
+    controleur()->enregistrement = [etat] { return etat && etat->enregistrement; };
+    controleur()->fermer = [etat, moi] {
+        if (etat)
+            etat->fermer(etat->modifiee());
+        if (moi)
+            moi->close();
     };
 
-    m_barre = new BarreOutilsFiche(u"Produit"_s, this);
-    m_barre->definirNavigation(true, false);
-    m_barre->definirEnregistrer([this] { m_etat->lancerEnregistrement(); });
     auto *impression = new QWidget;
     auto *rangImpression = sansMarges<QHBoxLayout>(impression);
     // Shift held at the choice asks for the print dialog first.
@@ -103,7 +106,8 @@ FenetreProduitVue::FenetreProduitVue(FenetreProduit fenetre,
         m.icone = imprimerPDF ? u"imprimer"_s : u"apercu"_s;
         m.hauteur = 17;
         const auto lancer = [this, imprimerPDF](const QString &entree) {
-            imprimer(entree, imprimerPDF, QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
+            imprimer(entree, imprimerPDF,
+                     QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
         };
         m.action = [this, imprimerPDF] { imprimerParDefaut(imprimerPDF); };
         m.contenu = [this, titre, imprimerPDF, lancer](QMenu &menu) {
@@ -119,14 +123,13 @@ FenetreProduitVue::FenetreProduitVue(FenetreProduit fenetre,
     m_imprimer = menuModeles(u"d'impression"_s, true);
     rangImpression->addWidget(m_apercu);
     rangImpression->addWidget(m_imprimer);
-    m_barre->definirImpression(impression);
+    barre()->definirImpression(impression);
     m_donnees = DonneesFicheView::bouton(
         u"Produits"_s, [this] { return m_etat->pret() ? m_etat->idCourant : 0; },
         [this] { return m_etat->societe(); }, this);
-    m_barre->definirActions(m_donnees);
-    addToolBar(m_barre);
+    barre()->definirActions(m_donnees);
 
-    m_faces = new QStackedWidget(this);
+    m_faces = new QStackedWidget;
     auto *chargement = new QLabel(u"Chargement…"_s, m_faces);
     chargement->setAlignment(Qt::AlignCenter);
     m_faces->addWidget(chargement);
@@ -137,19 +140,28 @@ FenetreProduitVue::FenetreProduitVue(FenetreProduit fenetre,
     // The record is laid out 1000 wide: the window widens while it opens, then scrolls sideways.
     m_defilementHorizontal =
         new DefilementHorizontal(m_faces, largeurContenu, this, std::move(ouverture));
-    setCentralWidget(m_defilementHorizontal);
-    new FermetureFiche(*m_garde, m_faces);
+    // The band is the page's own (under the general block's margins): the frame lays out the
+    // toolbar over the faces.
+    auto *racine = sansMarges<QVBoxLayout>(this);
+    racine->addWidget(barre());
+    racine->addWidget(m_defilementHorizontal, 1);
+    ajouterAuFormulaire(m_faces);
     setMinimumHeight(700);
 
     connect(m_etat, &ProduitWindow::change, this, &FenetreProduitVue::actualiser);
+    // Leaving the origin or coming back: the line, the title and the neighbours follow.
     if (m_etat->origine())
-        connect(m_etat->origine(), &OrigineFiche::validiteChange, this, &FenetreProduitVue::actualiser);
+        connect(m_etat->origine(), &OrigineFiche::validiteChange, this, [this] {
+            actualiserCadre();
+            actualiser();
+        });
     actualiser();
 }
 
 FenetreProduitVue::~FenetreProduitVue()
 {
     // An action still on its way ends on the state, which outlives the window until then.
+    disconnect(m_etat, nullptr, this, nullptr);
     m_etat->oublierFenetre();
     EnregistrementsEnVol::shared().liberer(m_etat);
 }
@@ -161,7 +173,7 @@ int FenetreProduitVue::face() const
 
 void FenetreProduitVue::showEvent(QShowEvent *event)
 {
-    QMainWindow::showEvent(event);
+    FenetreFiche::showEvent(event);
     if (std::exchange(m_demarre, true))
         return;
     m_etat->chargementInitial();
@@ -223,7 +235,8 @@ QLineEdit *FenetreProduitVue::ligneEdition(const QString &colonne, int largeur, 
         e->setAlignment(Qt::AlignRight);
     e->setAccessibleName(colonne);
     // Only the user's typing writes back: a value installed by the program is not an edit.
-    connect(e, &QLineEdit::textEdited, this, [this, colonne](const QString &t) { m_etat->ecrire(colonne, t); });
+    connect(e, &QLineEdit::textEdited, this,
+            [this, colonne](const QString &t) { m_etat->ecrire(colonne, t); });
     m_champs.insert(colonne, e);
     return e;
 }
@@ -273,9 +286,10 @@ QWidget *FenetreProduitVue::blocGeneral()
     grille->setContentsMargins(0, 0, 0, 0);
     grille->setHorizontalSpacing(14);
     grille->setVerticalSpacing(6);
-    const QList<std::pair<QString, QString>> paires = {
-        {u"Online"_s, u"Vente en ligne"_s}, {u"En avant"_s, u"Nous consulter"_s},
-        {u"Sans port"_s, u"Hors catalogue"_s}, {u"Location"_s, u"Sérialisation"_s}};
+    const QList<std::pair<QString, QString>> paires = {{u"Online"_s, u"Vente en ligne"_s},
+                                                       {u"En avant"_s, u"Nous consulter"_s},
+                                                       {u"Sans port"_s, u"Hors catalogue"_s},
+                                                       {u"Location"_s, u"Sérialisation"_s}};
     int r = 0;
     for (const auto &[a, b] : paires) {
         grille->addWidget(caseColonne(a, a), r, 0);
@@ -331,7 +345,9 @@ QWidget *FenetreProduitVue::ligneOccasion()
     m_caseOccasion = new QCheckBox(u"Occasion"_s, w);
     connect(m_caseOccasion, &QCheckBox::clicked, this, [this](bool coche) {
         const QString actuel = m_etat->valeur(u"Occasion"_s);
-        m_etat->ecrire(u"Occasion"_s, !coche ? QString() : actuel.isEmpty() ? u"Reconditionné"_s : actuel);
+        m_etat->ecrire(u"Occasion"_s, !coche             ? QString()
+                                      : actuel.isEmpty() ? u"Reconditionné"_s
+                                                         : actuel);
     });
     h->addWidget(m_caseOccasion);
     m_typeOccasion = new QWidget(w);
@@ -347,7 +363,8 @@ QWidget *FenetreProduitVue::ligneOccasion()
     return w;
 }
 
-QToolButton *FenetreProduitVue::creerMenuChoix(const QString &colonne, std::function<QStringList()> choix)
+QToolButton *FenetreProduitVue::creerMenuChoix(const QString &colonne,
+                                               std::function<QStringList()> choix)
 {
     auto *b = new QToolButton;
     b->setIcon(Icones::icone(u"chevron.down"_s));
@@ -381,8 +398,9 @@ void FenetreProduitVue::ouvrirDetailStock()
     if (!e.reponse || !e.reponse->produit || m_feuilleStock)
         return;
     const LigneBrute &p = *e.reponse->produit;
-    m_feuilleStock = new DetailStockView(e.origine() ? e.origine()->valeur() : Origine{}, p.id(),
-                                         p.texte(u"Référence"_s) + u" — "_s + p.texte(u"Désignation"_s), this);
+    m_feuilleStock =
+        new DetailStockView(e.origine() ? e.origine()->valeur() : Origine{}, p.id(),
+                            p.texte(u"Référence"_s) + u" — "_s + p.texte(u"Désignation"_s), this);
     m_feuilleStock->setAttribute(Qt::WA_DeleteOnClose);
     m_feuilleStock->setWindowModality(Qt::WindowModal);
     m_feuilleStock->open();
@@ -400,35 +418,21 @@ void FenetreProduitVue::actualiser()
     m_indisponible->definir(u"exclamationmark.triangle"_s, u"Produit indisponible"_s,
                             e.erreur.value_or(QString()));
     setWindowTitle(e.modifiee() ? e.titreFenetre() + u" — Modifié"_s : e.titreFenetre());
-    // Save, moves and the actions of the tabs wait for the record, one action at a time.
-    m_barre->definirEtat(e.disponible() && e.modifiee(), e.enregistrement);
     DonneesFicheView::actualiser(m_donnees);
     QPointer<FenetreProduitVue> moi(this);
     // Nothing to print from the loading page, nor from the former product while a move loads.
     const bool peutImprimer = e.pret() && e.titreImpressionParDefaut() && !e.impressionEnCours;
     m_apercu->setEnabled(e.pret() && !e.impressionEnCours);
     m_imprimer->setEnabled(e.pret() && !e.impressionEnCours);
+    // The menu's print waits for the record as the toolbar's does.
     const auto imprimerSi = [&](bool imprimerPDF) {
-        return peutImprimer ? std::function<void()>([moi, imprimerPDF] {
+        return peutImprimer && e.disponible() ? std::function<void()>([moi, imprimerPDF] {
             if (moi)
                 moi->imprimerParDefaut(imprimerPDF);
         })
-                            : std::function<void()>();
+                                              : std::function<void()>();
     };
     ValeursFenetre::de(this)->publierImpression(imprimerSi(false), imprimerSi(true), {});
-    const auto [precedent, suivant] = e.voisins();
-    BarreOutilsFiche::Deplacements d;
-    QPointer<ProduitWindow> etat(m_etat);
-    if (precedent)
-        d.precedent = [etat, id = *precedent] { lancerDetache(aller(etat, id)); };
-    if (suivant)
-        d.suivant = [etat, id = *suivant] { lancerDetache(aller(etat, id)); };
-    m_barre->definirDeplacements(d);
-    // Nothing typed into the form while its save runs.
-    const bool fige = e.enregistrement;
-    if (fige || fige != m_fige)
-        SaisieFigee::appliquer(m_faces, fige);
-    m_fige = fige;
 
     const QStringList onglets = e.onglets();
     bool memes = m_onglets->count() == onglets.size();
@@ -458,7 +462,8 @@ void FenetreProduitVue::actualiser()
         const bool invalide = e.champsInvalides.contains(it.key());
         if (champ->property("invalide").toBool() != invalide) {
             champ->setProperty("invalide", invalide);
-            champ->setStyleSheet(invalide ? u"QLineEdit { border: 1px solid #d72626; }"_s : QString());
+            champ->setStyleSheet(invalide ? u"QLineEdit { border: 1px solid #d72626; }"_s
+                                          : QString());
         }
     }
     for (auto it = m_cases.begin(); it != m_cases.end(); ++it)
@@ -474,21 +479,21 @@ void FenetreProduitVue::ajusterDescriptif()
     if (!m_descriptif || !m_defilement || !m_defilement->widget())
         return;
     const int haut = m_descriptif->mapTo(m_defilement->widget(), QPoint(0, 0)).y();
-    m_descriptif->definirHauteur(ProduitWindow::hauteurDescriptif(m_defilement->viewport()->height(), haut,
-                                                                  m_etat->erreur.has_value()));
+    m_descriptif->definirHauteur(ProduitWindow::hauteurDescriptif(
+        m_defilement->viewport()->height(), haut, m_etat->erreur.has_value()));
 }
 
 bool FenetreProduitVue::eventFilter(QObject *objet, QEvent *event)
 {
-    if (event->type() == QEvent::Move && m_descriptif
-        && (objet == m_descriptif || objet == m_descriptif->parentWidget()))
+    if (event->type() == QEvent::Move && m_descriptif &&
+        (objet == m_descriptif || objet == m_descriptif->parentWidget()))
         ajusterDescriptif();
-    return QMainWindow::eventFilter(objet, event);
+    return FenetreFiche::eventFilter(objet, event);
 }
 
 void FenetreProduitVue::resizeEvent(QResizeEvent *event)
 {
-    QMainWindow::resizeEvent(event);
+    FenetreFiche::resizeEvent(event);
     ajusterDescriptif();
 }
 
@@ -519,7 +524,8 @@ void FenetreProduitVue::actualiserChoix()
             continue;
         }
         const QStringList choix = m.choix();
-        if (m.bouton->property("choix").toStringList() != choix || m.bouton->menu()->isEmpty() != choix.isEmpty()) {
+        if (m.bouton->property("choix").toStringList() != choix ||
+            m.bouton->menu()->isEmpty() != choix.isEmpty()) {
             m.bouton->setProperty("choix", choix);
             QMenu *menu = m.bouton->menu();
             menu->clear();
@@ -539,8 +545,8 @@ void FenetreProduitVue::actualiserChoix()
         const QList<ProduitReponse::TVA> tvas = r ? r->tvas : QList<ProduitReponse::TVA>();
         bool memes = m_choixTVA->count() == tvas.size();
         for (int i = 0; memes && i < tvas.size(); ++i)
-            memes = m_choixTVA->itemData(i).toLongLong() == tvas.at(i).code
-                    && m_choixTVA->itemText(i) == tvas.at(i).libelle;
+            memes = m_choixTVA->itemData(i).toLongLong() == tvas.at(i).code &&
+                    m_choixTVA->itemText(i) == tvas.at(i).libelle;
         if (!memes) {
             m_choixTVA->clear();
             for (const ProduitReponse::TVA &t : tvas)
@@ -550,11 +556,13 @@ void FenetreProduitVue::actualiserChoix()
     }
     if (m_lignes.value(u"Stock min/max"_s))
         m_lignes.value(u"Stock min/max"_s)->setVisible(stockGere);
-    const auto remplir = [](QComboBox *menu, const QList<std::pair<qint64, QString>> &elements, qint64 choisi) {
+    const auto remplir = [](QComboBox *menu, const QList<std::pair<qint64, QString>> &elements,
+                            qint64 choisi) {
         const QSignalBlocker bloque(menu);
         bool memes = menu->count() == elements.size();
         for (int i = 0; memes && i < elements.size(); ++i)
-            memes = menu->itemData(i).toLongLong() == elements.at(i).first && menu->itemText(i) == elements.at(i).second;
+            memes = menu->itemData(i).toLongLong() == elements.at(i).first &&
+                    menu->itemText(i) == elements.at(i).second;
         if (!memes) {
             menu->clear();
             for (const auto &[id, nom] : elements)
@@ -619,44 +627,17 @@ QCoro::Task<> FenetreProduitVue::imprimer(QString entree, bool imprimerPDF, bool
         co_return;
     const LigneBrute p = *e.reponse->produit;
     const QString reference = p.texte(u"Référence"_s);
-    const QString nom = ImpressionService::nomPDF(u"Produits"_s, reference.isEmpty() ? p.code() : reference,
-                                                  p.texte(u"Désignation"_s));
+    const QString nom = ImpressionService::nomPDF(
+        u"Produits"_s, reference.isEmpty() ? p.code() : reference, p.texte(u"Désignation"_s));
     e.impressionEnCours = true;
     Q_EMIT e.change();
     QPointer<ProduitWindow> etat(m_etat);
-    co_await ApercuServeur::lancer(e.societe(), u"Produits"_s, p.code(), entree.mid(marque.size()), imprimerPDF,
-                                   nom, panneau, this);
+    co_await ApercuServeur::lancer(e.societe(), u"Produits"_s, p.code(), entree.mid(marque.size()),
+                                   imprimerPDF, nom, panneau, this);
     if (!etat)
         co_return;
     etat->impressionEnCours = false;
     Q_EMIT etat->change();
-}
-
-QCoro::Task<ProduitWindow::Environnement::Choix> FenetreProduitVue::demanderDepart()
-{
-    using Choix = ProduitWindow::Environnement::Choix;
-    QPointer<QMessageBox> boite = new QMessageBox(QMessageBox::Warning, windowTitle(),
-                                                  ControleurFermetureFiche::texteQuestion,
-                                                  QMessageBox::NoButton, this);
-    boite->setInformativeText(ControleurFermetureFiche::texteInformatif);
-    boite->setTextFormat(Qt::PlainText);
-    QPushButton *enregistrer = boite->addButton(u"Enregistrer"_s, QMessageBox::AcceptRole);
-    QPushButton *abandonner = boite->addButton(u"Ne pas enregistrer"_s, QMessageBox::DestructiveRole);
-    boite->addButton(u"Annuler"_s, QMessageBox::RejectRole);
-    boite->setDefaultButton(enregistrer);
-    boite->setWindowModality(Qt::WindowModal);
-    boite->open();
-    // Resumed from the event loop, the box still there to read its answer.
-    co_await FinDialogue(boite.data());
-    if (!boite)
-        co_return Choix::annuler;
-    QAbstractButton *clique = boite->clickedButton();
-    boite->deleteLater();
-    if (clique == enregistrer)
-        co_return Choix::enregistrer;
-    if (clique == abandonner)
-        co_return Choix::nePasEnregistrer;
-    co_return Choix::annuler;
 }
 
 #include "moc_FenetreProduitVue.cpp"

@@ -2,6 +2,7 @@
 
 #include "commun/FenetresValeurs.h"
 #include "gestion/DefilementHorizontal.h"
+#include "gestion/FenetreFiche.h"
 #include "produits/CompositionProduit.h"
 #include "produits/DescriptifProduit.h"
 #include "produits/DetailStockView.h"
@@ -16,27 +17,25 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <functional>
-#include <QMainWindow>
 
-class BarreOutilsFiche;
 class VueIndisponible;
 class QScrollArea;
-class ControleurFermetureFiche;
 class QCheckBox;
 class RepertoireViewModel;
 class QStackedWidget;
 class QTabBar;
 class QVBoxLayout;
 
-// The product record window: its three faces (loading, unavailable, the record), the general
-// block, the tab bar and the tab shown, the record toolbar and the close guard. It reads the
-// state object and writes the user's edits into it; nothing here builds a request.
-class FenetreProduitVue : public QMainWindow
+// The product record window, in the record frame (its toolbar, close guard and freeze): its
+// three faces (loading, unavailable, the record), the general block, the tab bar and the tab
+// shown. It reads the state object and writes the user's edits into it; nothing here builds a
+// request.
+class FenetreProduitVue : public FenetreFiche
 {
     Q_OBJECT
 
@@ -52,7 +51,7 @@ public:
 
     ProduitWindow &etat() { return *m_etat; }
     DefilementHorizontal *defilementHorizontal() const { return m_defilementHorizontal; }
-    ControleurFermetureFiche &garde() { return *m_garde; }
+    ControleurFermetureFiche &garde() { return *controleur(); }
     // The field that edits a column (null when none is shown).
     QLineEdit *champ(const QString &colonne) const { return m_champs.value(colonne); }
     QCheckBox *caseACocher(const QString &colonne) const { return m_cases.value(colonne); }
@@ -61,7 +60,8 @@ public:
     QComboBox *choixTVA() const { return m_choixTVA; }
     QComboBox *choixFamille() const { return m_choixFamille; }
     QComboBox *choixSousFamille() const { return m_choixSousFamille; }
-    // A labelled row of the window by its label ("Stock min/max", "Sous-famille"…); null when absent.
+    // A labelled row of the window by its label ("Stock min/max", "Sous-famille"…); null when
+    // absent.
     QWidget *ligne(const QString &libelle) const;
     // The choice menu of a column (its items are the choices offered).
     QToolButton *menuChoix(const QString &colonne) const;
@@ -116,8 +116,9 @@ public:
     QWidget *boutonApercu() const { return m_apercu; }
     QWidget *boutonImprimer() const { return m_imprimer; }
     // The text of one cell of a read-only row list, chosen by the column's key.
-    static QString celluleListe(const QString &cle, const LigneBrute &ligne, const FormatMonnaie &monnaie);
-    BarreOutilsFiche *barreOutils() const { return m_barre; }
+    static QString celluleListe(const QString &cle, const LigneBrute &ligne,
+                                const FormatMonnaie &monnaie);
+    BarreOutilsFiche *barreOutils() const { return barre(); }
     QLabel *ligneErreur() const { return m_erreur; }
     // The line that says why nothing is sent while the session has left the window's origin.
     QLabel *bandeauOrigine() const { return m_bandeau; }
@@ -155,11 +156,8 @@ private:
     QCheckBox *caseColonne(const QString &colonne, const QString &titre);
     void actualiser();
     void actualiserOnglet();
-    QCoro::Task<ProduitWindow::Environnement::Choix> demanderDepart();
 
     ProduitWindow *m_etat = nullptr;
-    ControleurFermetureFiche *m_garde = nullptr;
-    BarreOutilsFiche *m_barre = nullptr;
     QToolButton *m_donnees = nullptr;
     QStackedWidget *m_faces = nullptr;
     VueIndisponible *m_indisponible = nullptr;
@@ -208,7 +206,4 @@ private:
     QWidget *m_imprimer = nullptr;
     RepertoireViewModel *m_repertoire = nullptr;
     bool m_demarre = false;
-    bool m_fige = false;
-    // Whether the record was modified when the user chose not to save it.
-    bool m_abandonModifie = false;
 };

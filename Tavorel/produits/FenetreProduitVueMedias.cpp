@@ -110,8 +110,8 @@ void FenetreProduitVue::actualiserMedias()
     }
     const QString nom = e.mediaChoisiNom();
     const bool choisi = !nom.isEmpty();
-    m.ajouter->setEnabled(!e.depotEnCours && e.disponible());
-    m.retirer->setEnabled(choisi && e.disponible());
+    m.ajouter->setEnabled(!e.depotEnCours);
+    m.retirer->setEnabled(choisi);
     m.progression->setVisible(e.depotEnCours);
     m.progression->setText(e.morceauxTotal > 0 ? QString::number(e.morceauEnvoye + 1) + u'/' + QString::number(e.morceauxTotal)
                                                : u"…"_s);

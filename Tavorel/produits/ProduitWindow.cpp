@@ -646,27 +646,11 @@ void ProduitWindow::oublierFenetre()
 
 void ProduitWindow::abandonner()
 {
+    if (brouillonNonValide() && modifiee())
+        m_brouillonModifie = true;
     tarifsTypesSaisis.clear();
     m_infos->abandonner();
     FicheProduit::abandonner();
-}
-
-namespace {
-
-QCoro::Task<> enregistrerPuisFermer(QPointer<ProduitWindow> etat)
-{
-    if (!etat)
-        co_return;
-    QCoro::Task<bool> tache = etat->enregistrer(true);
-    co_await std::move(tache);
-}
-
-} // namespace
-
-void ProduitWindow::lancerEnregistrement()
-{
-    if (disponible())
-        lancer(enregistrerPuisFermer(QPointer<ProduitWindow>(this)));
 }
 
 QCoro::Task<> ProduitWindow::creer()
@@ -729,13 +713,21 @@ QCoro::Task<bool> ProduitWindow::allerA(qint64 id)
                 co_return false;
         }
     }
+    QCoro::Task<> suite = aller(id);
+    co_await std::move(suite);
+    co_return true;
+}
+
+QCoro::Task<> ProduitWindow::aller(qint64 id)
+{
+    // The draft left behind ends: abandoned when it was typed into, else released.
     if (brouillonNonValide())
         fermer(modifiee());
     // The edits not saved are dropped before the next product loads, its Infos with them.
     deplacer(id);
     idCourant = id;
-    co_await chargementInitial();
-    co_return true;
+    QCoro::Task<> chargement = chargementInitial();
+    co_await std::move(chargement);
 }
 
 #include "moc_ProduitWindow.cpp"

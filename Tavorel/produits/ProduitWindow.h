@@ -97,8 +97,6 @@ public:
 
     // The values as last loaded or saved.
     const Valeurs &original() const { return charge(); }
-    // The toolbar's and the menu's save: kept until it ends, closes the window once saved.
-    void lancerEnregistrement();
     // The window goes: nothing of it is called any more (its state may outlive it until its
     // actions end).
     void oublierFenetre();
@@ -238,12 +236,16 @@ public:
     QCoro::Task<> echangerPage();
     // Saves; closes the window afterwards when `fermer`. False when nothing was saved.
     QCoro::Task<bool> enregistrer(bool fermer);
-    // The close guard decided to close: releases or abandons an unvalidated draft. False when
-    // the session has left the origin: nothing sent, `erreur` says why.
+    // The close guard decided to close, or the window moves on: releases an unvalidated draft,
+    // or abandons it when it is `modifiee` or its edits were dropped. False when the session
+    // has left the origin: nothing sent, `erreur` says why.
     bool fermer(bool modifiee);
     QCoro::Task<bool> enregistrerOptions(QString texte);
     // Moves to another product of the list, asking first about unsaved values.
     QCoro::Task<bool> allerA(qint64 id);
+    // The move once the unsaved values are settled (the record frame asked): the draft shown
+    // ends, the next product loads.
+    QCoro::Task<> aller(qint64 id);
 
     // Values changed since the load, an Infos field, or a client-type price still being typed.
     bool modifiee() const override;
@@ -354,6 +356,9 @@ private:
     // a column whose text is still that one goes back with the server's digits.
     QMap<QString, std::pair<double, QString>> m_nombresRecus;
     QMap<QString, QString> m_envoyes;
+    // Edits were dropped from the draft ("Ne pas enregistrer"): it was typed into, so it is
+    // abandoned rather than released.
+    bool m_brouillonModifie = false;
     // The refusal last shown in `erreur`, cleared when the session comes back.
     std::optional<QString> m_refusAffiche;
 };

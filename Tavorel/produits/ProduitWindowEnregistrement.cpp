@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <utility>
 
 // The product state's exchanges of fields with the server, its save and the end of its draft.
 
@@ -248,8 +249,10 @@ bool ProduitWindow::fermer(bool modifiee)
         return false;
     const Origine origine = valeurOrigine();
     // It ends after the window: quitting waits for it.
+    const bool abandonner = modifiee || std::exchange(m_brouillonModifie, false);
     EnregistrementsEnVol::shared().lancer(
-        nullptr, libererBrouillon(modifiee, origine, reponse->produit->id(), reponse->produit->code()));
+        nullptr,
+        libererBrouillon(abandonner, origine, reponse->produit->id(), reponse->produit->code()));
     return true;
 }
 

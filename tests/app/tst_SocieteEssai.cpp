@@ -126,17 +126,18 @@ private Q_SLOTS:
         };
         const std::unique_ptr<FicheEdition> avant = lire();
         QVERIFY(avant);
+        FicheEdition::Valeurs charge = avant->saisie();
         // Two saves: the second changes a line the first wrote.
         for (const QString &texte : {valeur, QString(valeur + u"9"_s)}) {
             QString *cible = champ == u"telephone"_s ? &avant->telephone
                              : champ == u"mobile"_s  ? &avant->mobile
                                                      : &avant->email;
             *cible = texte;
-            const Formulaire champs = avant->champsModifies();
+            const Formulaire champs = FicheEdition::champsModifies(avant->saisie(), charge);
             QVERIFY(essai::attendre(
                         RepertoireService::shared().enregistrer(origine(), u"Répertoire"_s, u"C101"_s, champs))
                         .reussi());
-            avant->marquerEnregistre(avant->valeurs(), avant->valeursIdentification());
+            charge = avant->saisie();
             const std::unique_ptr<FicheEdition> apres = lire();
             QVERIFY(apres);
             QCOMPARE(champ == u"telephone"_s ? apres->telephone

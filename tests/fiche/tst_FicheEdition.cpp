@@ -34,20 +34,32 @@ private Q_SLOTS:
         QTest::addColumn<QString>("nom");
         QTest::addColumn<QString>("prenom");
         QTest::addColumn<QString>("valeurNom");
-        QTest::newRow("deux mots") << QJsonObject{{"Nom", "Durand Marie"}} << "Durand" << "Marie"
+        QTest::newRow("deux mots") << QJsonObject{{"Nom", "Durand Marie"}} << "Durand"
+                                   << "Marie"
                                    << "Durand Marie";
-        QTest::newRow("un mot") << QJsonObject{{"Nom", "Durand"}} << "Durand" << "" << "Durand";
+        QTest::newRow("un mot") << QJsonObject{{"Nom", "Durand"}} << "Durand"
+                                << ""
+                                << "Durand";
         QTest::newRow("prenom donne")
-            << QJsonObject{{"Nom", "Le Goff Anne"}, {"Prénom", "Anne"}} << "Le Goff" << "Anne"
+            << QJsonObject{{"Nom", "Le Goff Anne"}, {"Prénom", "Anne"}} << "Le Goff"
+            << "Anne"
             << "Le Goff Anne";
         // The first name is cut off the full name by characters as read, whatever their form.
         QTest::newRow("prenom decompose")
             << QJsonObject{{"Nom", "Le Goff \u00C9lo\u00EFse"}, {"Prénom", "E\u0301loi\u0308se"}}
-            << "Le Goff" << "E\u0301loi\u0308se" << "Le Goff E\u0301loi\u0308se";
+            << "Le Goff"
+            << "E\u0301loi\u0308se"
+            << "Le Goff E\u0301loi\u0308se";
         QTest::newRow("nom de famille")
-            << QJsonObject{{"Nom", "X Y"}, {"NomDeFamille", "Dupré"}} << "Dupré" << "Y" << "Dupré Y";
-        QTest::newRow("societe") << QJsonObject{{"Nom", "Garage Alpha"}, {"Prénom", "Z"}, {"Est Une Société", true}}
-                                 << "Garage Alpha" << "" << "Garage Alpha";
+            << QJsonObject{{"Nom", "X Y"}, {"NomDeFamille", "Dupré"}} << "Dupré"
+            << "Y"
+            << "Dupré Y";
+        QTest::newRow("societe") << QJsonObject{{"Nom", "Garage Alpha"},
+                                                {"Prénom", "Z"},
+                                                {"Est Une Société", true}}
+                                 << "Garage Alpha"
+                                 << ""
+                                 << "Garage Alpha";
     }
     void noms()
     {
@@ -60,7 +72,7 @@ private Q_SLOTS:
         QCOMPARE(e.nom, nom);
         QCOMPARE(e.prenom, prenom);
         QCOMPARE(e.valeurs().value("Nom"), valeurNom);
-        QVERIFY(e.champsModifies().isEmpty());
+        QVERIFY(FicheEdition::champsModifies(e.saisie(), e.saisie()).isEmpty());
     }
 
     // Values sent: types sorted, line feeds as CR, web texts with <br>, order.
@@ -74,11 +86,13 @@ private Q_SLOTS:
         QCOMPARE(e.valeurs().value("I-Web1"), QStringLiteral("un<br>deux"));
         QCOMPARE(e.siret, QStringLiteral("123"));
         QCOMPARE(e.ordre, QStringLiteral("3"));
+        const FicheEdition::Valeurs charge = e.saisie();
         e.adresse = QStringLiteral("1 rue\nBât. B");
         e.ordre.clear();
-        QCOMPARE(e.champsModifies(), (Champs{{"Adresse", "1 rue\rBât. B"}, {"Ordre", ""}}));
+        QCOMPARE(FicheEdition::champsModifies(e.saisie(), charge),
+                 (Champs{{"Adresse", "1 rue\rBât. B"}, {"Ordre", ""}}));
         e.siret = QString();
-        QCOMPARE(e.identificationModifiee(), (Champs{{"SIRET", ""}}));
+        QCOMPARE(FicheEdition::identificationModifiee(e.saisie(), charge), (Champs{{"SIRET", ""}}));
     }
 
     // A load without the detail leaves the detail's fields and `chargee` as they were.
@@ -92,9 +106,8 @@ private Q_SLOTS:
         QVERIFY(e.chargee);
         FicheEdition neuve;
         neuve.charger(contact({{"Nom", "A"}}), std::nullopt);
+        // The window counts no edit of such a record (its detail missing).
         QVERIFY(!neuve.chargee);
-        neuve.nom = QStringLiteral("Z");
-        QVERIFY(!neuve.estModifiee());
     }
 
     // Switching the kind rewrites the names; switching back gives them again.
@@ -102,15 +115,17 @@ private Q_SLOTS:
     {
         FicheEdition e;
         e.charger(contact({{"Nom", "Durand Marie"}}), detail({}));
+        const FicheEdition::Valeurs charge = e.saisie();
         e.basculerSociete(true);
         QCOMPARE(e.nom, QStringLiteral("Durand Marie"));
         QCOMPARE(e.prenom, QString());
-        QCOMPARE(e.champsModifies(), (Champs{{"Nom", "Durand Marie"}, {"Est une Société", "oui"}}));
+        QCOMPARE(FicheEdition::champsModifies(e.saisie(), charge),
+                 (Champs{{"Nom", "Durand Marie"}, {"Est une Société", "oui"}}));
         e.basculerSociete(false);
         QCOMPARE(e.nom, QStringLiteral("Durand"));
         QCOMPARE(e.prenom, QStringLiteral("Marie"));
-        QVERIFY(e.champsModifies().isEmpty());
-        QVERIFY(!e.estModifiee());
+        QVERIFY(FicheEdition::champsModifies(e.saisie(), charge).isEmpty());
+        QCOMPARE(e.saisie(), charge);
     }
 
     // A company turned into a person says so: the flag is sent empty, with the name.
@@ -118,8 +133,10 @@ private Q_SLOTS:
     {
         FicheEdition e;
         e.charger(contact({{"Nom", "Garage Alpha"}, {"Est Une Société", true}}), detail({}));
+        const FicheEdition::Valeurs charge = e.saisie();
         e.basculerSociete(false);
-        QCOMPARE(e.champsModifies(), (Champs{{"Nom", "Garage Alpha"}, {"Est une Société", ""}}));
+        QCOMPARE(FicheEdition::champsModifies(e.saisie(), charge),
+                 (Champs{{"Nom", "Garage Alpha"}, {"Est une Société", ""}}));
     }
 
     void coordonnees()

@@ -418,7 +418,7 @@ private Q_SLOTS:
         QCOMPARE(w->ligneErreur()->palette().color(QPalette::WindowText), QColor(0xD0, 0x21, 0x1B));
         QVERIFY(w->estModifiee());
         QVERIFY(w->isVisible());
-        QVERIFY(!w->edition()->enregistrement);
+        QVERIFY(!w->fiche().occupe());
     }
 
     // What is typed while a save runs stays an edit: the reload after the save keeps it and the
@@ -437,7 +437,7 @@ private Q_SLOTS:
         banc.serveur.panne(lente);
         banc.serveur.effacerJournal();
         auto tache = w->enregistrer(*w->contactAffiche(), false);
-        QVERIFY(w->edition()->enregistrement);
+        QVERIFY(w->fiche().occupe());
         QVERIFY(ville->isReadOnly());
         QVERIFY(!w->voisins().first && !w->voisins().second);
         QVERIFY(!essai::capturer(w.get(), QStringLiteral("FicheWindow-Enregistrement")).isEmpty());

@@ -157,6 +157,12 @@ private Q_SLOTS:
         QVERIFY(designation->isReadOnly());
         QVERIFY(!f->caseACocher(u"Online"_s)->isEnabled());
         QVERIFY(!suivant->isEnabled());
+        // A space typed into the stock button opens no sheet on the record being saved.
+        QToolButton *stock = f->boutonDetailStock();
+        QVERIFY(stock->isVisibleTo(f));
+        stock->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(stock, Qt::Key_Space);
+        QVERIFY(!f->feuilleStock());
         QVERIFY(!essai::capturer(f, u"produit-enregistrement"_s).isEmpty());
         QTRY_VERIFY(!f);
         QCOMPARE(banc.requetes(u"tl/bloc/app|page"_s).last().champ(u"Désignation"_s),
@@ -485,12 +491,11 @@ private Q_SLOTS:
         QVERIFY(f->etat().modifiee());
         QVERIFY(f->windowTitle().endsWith(u" — Modifié"_s));
 
-        auto depart = f->etat().allerA(212);
+        // The frame's move asks first.
+        auto depart = f->naviguer(212);
         QTRY_VERIFY(essai::boiteOuverte());
         essai::repondre(reponse);
-        const auto parti = essai::attendre(std::move(depart));
-        QVERIFY(parti.reussi());
-        QVERIFY(*parti.valeur);
+        QVERIFY(essai::attendre(std::move(depart)).reussi());
         QCOMPARE(f->etat().idCourant, 212);
         QTRY_COMPARE(f->etat().reponse->produit->id(), 212);
         // The field is left after the move: nothing of it goes into the next product.
@@ -601,6 +606,79 @@ private Q_SLOTS:
         f->etat().popups.impressionsWP.clear();
         Q_EMIT f->etat().change();
         QTRY_VERIFY(!traitements() || !traitements()->apercu);
+        delete f;
+    }
+
+    // A new product is a server draft: closed untouched it is released; typed into and closed
+    // with "Ne pas enregistrer", it is abandoned, its edits dropped first.
+    void brouillonFerme_data()
+    {
+        QTest::addColumn<QString>("reponse");
+        QTest::addColumn<QString>("point");
+        QTest::newRow("intact") << QString() << u"tl/bloc/app|brouillon-liberer"_s;
+        QTest::newRow("ne pas enregistrer")
+            << u"Ne pas enregistrer"_s << u"tl/bloc/app|brouillon-abandonner"_s;
+    }
+    void brouillonFerme()
+    {
+        QFETCH(QString, reponse);
+        QFETCH(QString, point);
+        QPointer<FenetreProduitVue> f = ouvrir(0);
+        QVERIFY(auRepos(f));
+        QVERIFY(f->etat().brouillonNonValide());
+        if (!reponse.isEmpty()) {
+            QLineEdit *designation = f->champ(u"Désignation"_s);
+            designation->setFocus();
+            QTest::keyClicks(designation, u"Nouveau"_s);
+            QVERIFY(f->etat().modifiee());
+        }
+        banc.serveur.effacerJournal();
+        f->close();
+        if (!reponse.isEmpty()) {
+            QTRY_VERIFY(essai::boiteOuverte());
+            essai::repondre(reponse);
+        }
+        QTRY_VERIFY(!f);
+        QTRY_COMPARE(banc.nombre(point), 1);
+        QCOMPARE(banc.nombre(u"tl/bloc/app|brouillon-liberer"_s) +
+                     banc.nombre(u"tl/bloc/app|brouillon-abandonner"_s),
+                 1);
+    }
+
+    // An upload holds the record: the form takes nothing until it ends, but its "Annuler" stays
+    // free and stops it; the files waiting go with it.
+    void annulerPendantEnvoi()
+    {
+        QPointer<FenetreProduitVue> f = ouvrir(210);
+        QVERIFY(auRepos(f));
+        montrerOnglet(f, u"Médias"_s);
+        QTRY_VERIFY(f->vueMedias().liste && f->vueMedias().liste->isVisible());
+        const auto &m = f->vueMedias();
+        QTemporaryDir dossier;
+        QStringList fichiers;
+        for (const auto &[nom, taille] :
+             {std::pair{u"grande.png"_s, 1500000}, {u"suite.png"_s, 10}}) {
+            QFile fichier(dossier.filePath(nom));
+            QVERIFY(fichier.open(QIODevice::WriteOnly));
+            fichier.write(QByteArray(taille, 'a'));
+            fichiers.append(fichier.fileName());
+        }
+        Panne lente;
+        lente.point = u"tl/bloc/app|produit-media"_s;
+        lente.delaiMs = 1500;
+        lente.fois = -1;
+        banc.serveur.panne(lente);
+        f->etat().envoyerFichiers(fichiers);
+        QTRY_VERIFY(f->etat().depotEnCours && !f->etat().disponible());
+        QVERIFY(f->champ(u"Désignation"_s)->isReadOnly());
+        QVERIFY(!m.ajouter->isEnabled());
+        QVERIFY(m.annuler->isVisible() && m.annuler->isEnabled());
+        m.annuler->click();
+        QVERIFY(!f->etat().depotEnCours);
+        QVERIFY(f->etat().envoisEnAttente.isEmpty());
+        banc.serveur.effacerPannes();
+        QTRY_VERIFY_WITH_TIMEOUT(f->etat().disponible(), 15000);
+        QVERIFY(!f->champ(u"Désignation"_s)->isReadOnly());
         delete f;
     }
 
@@ -978,7 +1056,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(f));
         QTRY_COMPARE(f->face(), 2);
         DefilementHorizontal *d = f->defilementHorizontal();
-        QVERIFY(d && f->centralWidget() == d);
+        QVERIFY(d && d->parentWidget() == f);
         QCOMPARE(f->minimumHeight(), 700);
         if (agrandie) {
             QTRY_COMPARE(d->viewport()->width(), 1000);
