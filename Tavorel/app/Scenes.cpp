@@ -16,6 +16,7 @@
 #include "commun/RegistreFenetres.h"
 #include "documents/DevisWindow.h"
 #include "editeur/ModeleWindow.h"
+#include "gestion/OrigineFiche.h"
 #include "lignes/ConversionView.h"
 #include "lignes/LignesEtat.h"
 #include "lignes/LignesView.h"
@@ -90,7 +91,7 @@ QCoro::Task<> enregistrerInfos(QPointer<InfosEdition> infos)
 QWidget *choixProduitRapide(LignesEtat &etat, std::function<void(LigneBrute)> choisir,
                             QWidget *parent)
 {
-    const qint64 societe = etat.saisie().societe();
+    const qint64 societe = etat.document().origine().societe();
     auto *choix = new ChoixProduit(etat.monnaie(), parent);
     choix->setSociete(societe);
     choix->setHorsCatalogueExclus(true);

@@ -993,4 +993,41 @@ QCoro::Task<bool> DevisSaisie::allerA(qint64 id)
     co_return true;
 }
 
+// --- What the lines library reads
+
+FormatMonnaie DevisSaisie::monnaie() const
+{
+    return m_env.auth ? m_env.auth->formatMonnaie() : FormatMonnaie::parDefaut();
+}
+
+QList<SousChamp> DevisSaisie::sousChampsLignes() const
+{
+    return m_env.gestion ? m_env.gestion->sousChamps().value(m_modele.tableLignes)
+                         : QList<SousChamp>();
+}
+
+QStringList DevisSaisie::comptesAchat() const
+{
+    const auto r = reponseCourante();
+    return r ? r->comptesAchat : QStringList();
+}
+
+QStringList DevisSaisie::comptesImmo() const
+{
+    const auto r = reponseCourante();
+    return r ? r->comptesImmo : QStringList();
+}
+
+QList<LigneBrute> DevisSaisie::lignesChargees() const
+{
+    const auto r = reponseCourante();
+    return r ? r->lignes : QList<LigneBrute>();
+}
+
+void DevisSaisie::suivre(QObject *recepteur, std::function<void()> suite) const
+{
+    connect(this, &DevisSaisie::change, recepteur, suite);
+    connect(this, &DevisSaisie::idDocumentChange, recepteur, suite);
+}
+
 #include "moc_DevisSaisie.cpp"

@@ -8,6 +8,7 @@
 #include "commun/FenetresValeurs.h"
 #include "commun/TacheCle.h"
 #include "documents/DevisReponse.h"
+#include "documents/DocumentLignes.h"
 #include "documents/EnteteDevis.h"
 #include "gestion/FicheEnCours.h"
 #include "impression/EnvoiMail.h"
@@ -45,7 +46,7 @@ struct InfosDocument
 // part EnregistrementDevis, printing and mail by ImpressionDevis. Every request goes under the
 // document's origin. The window shows it and asks its questions through the hooks of
 // Environnement. Main thread only.
-class DevisSaisie : public QObject
+class DevisSaisie : public QObject, public DocumentLignes
 {
     Q_OBJECT
 
@@ -87,7 +88,7 @@ public:
 
     const FenetreDevis &fenetre() const { return m_fenetre; }
     const Environnement &environnement() const { return m_env; }
-    const ModeleVente &modele() const { return m_modele; }
+    const ModeleVente &modele() const override { return m_modele; }
     const QString &genre() const { return m_modele.table; }
     bool estAchat() const { return genre() == QLatin1String("Achats"); }
     bool estDevisCommandeOuFacture() const;
@@ -95,13 +96,13 @@ public:
     QString cleVisibiliteColonnes() const;
 
     // --- Identity and reply
-    qint64 idDocument() const;
+    qint64 idDocument() const override;
     // The server, company and user the document was opened under: every request of the window
     // and of its line windows goes there, and none once the session has left it.
-    OrigineFiche &origine() const { return *m_origine; }
+    OrigineFiche &origine() const override { return *m_origine; }
     qint64 societe() const; // the origin's company; 0 when opened without one
     std::optional<DevisReponse> reponseCourante() const;
-    std::optional<LigneBrute> ligneDocument() const;
+    std::optional<LigneBrute> ligneDocument() const override;
     const std::optional<DevisReponse> &reponse() const { return m_reponse; }
     QPair<std::optional<qint64>, std::optional<qint64>> documentsVoisins() const;
 
@@ -112,15 +113,15 @@ public:
     bool modifier(const std::function<void(EnteteDevis &)> &edition);
     QMap<QString, QString> champsEntete() const;
     const QMap<QString, QString> &original() const { return m_original; }
-    bool estModifie() const;
-    bool brouillonNonValide() const;
+    bool estModifie() const override;
+    bool brouillonNonValide() const override;
     // The typed euro amount of a purchase cannot be read: the save and the recompute wait.
     bool montantEurosInvalide() const;
     bool colonneAccepte() const;
 
     // --- Lines (the lines area reads and writes them)
-    const QList<LigneBrute> &lignesLocales() const { return m_lignesLocales; }
-    void definirLignesLocales(const QList<LigneBrute> &lignes);
+    const QList<LigneBrute> &lignesLocales() const override { return m_lignesLocales; }
+    void definirLignesLocales(const QList<LigneBrute> &lignes) override;
     const QList<LigneBrute> &lignesOriginales() const { return m_lignesOriginales; }
 
     // --- Client
@@ -132,7 +133,7 @@ public:
     void effacerAlerteClient();
     const std::optional<QString> &representantChoisi() const { return m_representantChoisi; }
     // The representative shown: the one chosen here, else the reply's.
-    QString texteRepresentant() const;
+    QString texteRepresentant() const override;
     // The client's card: the one chosen here, else the directory's contact of `idClient`.
     std::optional<Contact> ficheClient() const;
     // The client's other addresses, loaded whenever the client changes (none for purchases).
@@ -172,19 +173,19 @@ public:
     void choisirRepresentant(const Contact &contact);
 
     // --- Activity
-    bool chargement() const { return m_chargement; }
-    bool enregistrement() const { return m_enregistrement; }
+    bool chargement() const override { return m_chargement; }
+    bool enregistrement() const override { return m_enregistrement; }
     bool reglementEnCours() const { return m_reglementEnCours; }
     // The record shown is the one asked for (not the former one while a move loads), no save
     // runs and no action holds it: the toolbar's save and moves wait for it.
-    bool disponible() const;
+    bool disponible() const override;
     // Held by an action that waits or asks before it writes (numbering, type, shipment, print,
     // payment): the record stays busy, so nothing moves the window to another one meanwhile.
     using Occupation = FicheEnCours::Occupation;
     Occupation occuper();
     bool occupe() const;
-    const std::optional<QString> &erreur() const { return m_erreur; }
-    void definirErreur(const std::optional<QString> &erreur);
+    const std::optional<QString> &erreur() const override { return m_erreur; }
+    void definirErreur(const std::optional<QString> &erreur) override;
     const std::optional<LigneBrute> &calcule() const { return m_calcule; }
     const Popups &popups() const { return m_popups; }
     std::optional<bool> numerotationDemandee() const { return m_numerotationDemandee; }
@@ -197,14 +198,14 @@ public:
     void installer(const DevisReponse &r, bool lignesSeulement, bool lignesEnregistrees);
     // Reloads; only the newest request's reply installs (older ones are dropped), fully when
     // any request since the last full install asked for it.
-    QCoro::Task<> recharger(bool lignesSeulement);
+    QCoro::Task<> recharger(bool lignesSeulement) override;
     // The lines another part of the window changed on the server itself (the carrier panel):
     // reloaded as the saved ones, so that they leave the document as modified as it was.
     QCoro::Task<> rechargerLignesEnregistrees();
     void oublierFenetre();
 
     // --- Saving
-    QCoro::Task<bool> enregistrer(bool fermer);
+    QCoro::Task<bool> enregistrer(bool fermer) override;
     // Closes without saving; an unvalidated draft is abandoned (modified) or released, unless
     // the session has left the document's origin. Ends once that request ended.
     QCoro::Task<> fermer(bool abandonner);
@@ -240,7 +241,7 @@ public:
     // The preview menu (no scripts) and the print menu: templates first, then the server's.
     QStringList choix(bool impression) const;
     QString nomFichierPDF() const;
-    QString nomClient() const;
+    QString nomClient() const override;
     // Saves first when needed, makes the PDF (local template or server model), checks that it
     // can be drawn, then opens or prints it; a failure is told as "Aperçu impossible" or
     // "Impression impossible". Scripts and reports are not run from this client yet.
@@ -255,6 +256,16 @@ public:
     // Moves to another record of the list; a modified document is saved first or dropped as
     // the user answers.
     QCoro::Task<bool> allerA(qint64 id);
+
+    // --- What the lines library reads besides the above (DocumentLignes)
+    FormatMonnaie monnaie() const override;
+    QList<SousChamp> sousChampsLignes() const override;
+    LigneDevisFenetreStore *fenetresLignes() const override { return m_env.lignes; }
+    QStringList comptesAchat() const override;
+    QStringList comptesImmo() const override;
+    QList<LigneBrute> lignesChargees() const override;
+    void suivre(QObject *recepteur, std::function<void()> suite) const override;
+    const QObject *objet() const override { return this; }
 
 Q_SIGNALS:
     void change();

@@ -12,6 +12,8 @@
 
 #include <QActionGroup>
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QPointer>
 #include <QStackedWidget>
@@ -248,6 +250,13 @@ void FenetreFiche::actualiserCadre()
             if (v.second)
                 d.suivant = [moi, s = *v.second] { QCoro::Task<> t = aller(moi, s); };
         }
+        if (disponible && m_operations.extremes) {
+            const Voisins e = m_operations.extremes();
+            if (e.first)
+                d.premier = [moi, p = *e.first] { QCoro::Task<> t = aller(moi, p); };
+            if (e.second)
+                d.dernier = [moi, s = *e.second] { QCoro::Task<> t = aller(moi, s); };
+        }
         m_barre->definirDeplacements(d);
     }
     if (!m_pages)
@@ -268,8 +277,12 @@ QCoro::Task<> FenetreFiche::naviguer(qint64 id)
     if (!fiche || id == fiche->id() || !fiche->disponible())
         co_return;
     const auto charger = m_operations.charger;
-    // The record's edits and its parts' (an embedded view, a child window).
-    if (modificationsEnAttente()) {
+    // The record's edits and its parts' (an embedded view), but not those of a part that keeps
+    // its own record whatever the window shows next (a document's line window).
+    const QList<ParticipationFermeture *> parties =
+        ParticipationFermeture::avantDeplacementDe(this);
+    const auto modifiee = [](const ParticipationFermeture *p) { return p->modifiee(); };
+    if (fiche->modifiee() || std::any_of(parties.cbegin(), parties.cend(), modifiee)) {
         Alerte::Question q;
         q.titre = m_cadre.question;
         q.boutons = {u"Enregistrer"_s, u"Ne pas enregistrer"_s, u"Annuler"_s};
@@ -288,13 +301,13 @@ QCoro::Task<> FenetreFiche::naviguer(qint64 id)
                 if (!ok || !fenetre || !fiche || !fiche->disponible())
                     co_return;
             }
-            QCoro::Task<bool> parties =
-                ParticipationFermeture::enregistrerParties(QPointer<const QObject>(this));
-            const bool ok = co_await std::move(parties);
+            QCoro::Task<bool> sauvegarde =
+                ParticipationFermeture::enregistrerParties(QPointer<const QObject>(this), true);
+            const bool ok = co_await std::move(sauvegarde);
             if (!ok || !fenetre || !fiche || !fiche->disponible())
                 co_return;
         } else {
-            ParticipationFermeture::abandonnerParties(this);
+            ParticipationFermeture::abandonnerParties(this, true);
         }
     }
     // Edits not saved go back to the loaded values before the next record loads.

@@ -75,6 +75,8 @@ protected:
         // Starts the load of record `id` (the record is already marked not ready).
         std::function<void(qint64 id)> charger;
         std::function<Voisins()> voisins;
+        // The first and last records, for a frame with `extremes`; unset: none.
+        std::function<Voisins()> extremes;
         // The message of the unavailable page and of the red line.
         std::function<std::optional<QString>()> erreur;
         // True while the record is shown even though it is not ready (a reload after a save).

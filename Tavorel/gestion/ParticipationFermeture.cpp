@@ -91,10 +91,18 @@ QList<ParticipationFermeture *> ParticipationFermeture::de(const QObject *racine
     return l;
 }
 
-QCoro::Task<bool> ParticipationFermeture::enregistrerParties(QPointer<const QObject> racine)
+QList<ParticipationFermeture *> ParticipationFermeture::avantDeplacementDe(const QObject *racine)
+{
+    QList<ParticipationFermeture *> l = de(racine);
+    l.removeIf([](const ParticipationFermeture *p) { return !p->avantDeplacement; });
+    return l;
+}
+
+QCoro::Task<bool> ParticipationFermeture::enregistrerParties(QPointer<const QObject> racine,
+                                                             bool deplacement)
 {
     QList<QPointer<ParticipationFermeture>> parties;
-    for (ParticipationFermeture *p : de(racine))
+    for (ParticipationFermeture *p : deplacement ? avantDeplacementDe(racine) : de(racine))
         parties.append(QPointer<ParticipationFermeture>(p));
     for (const QPointer<ParticipationFermeture> &p : std::as_const(parties)) {
         if (!racine)
@@ -108,9 +116,9 @@ QCoro::Task<bool> ParticipationFermeture::enregistrerParties(QPointer<const QObj
     co_return bool(racine);
 }
 
-void ParticipationFermeture::abandonnerParties(const QObject *racine)
+void ParticipationFermeture::abandonnerParties(const QObject *racine, bool deplacement)
 {
-    for (ParticipationFermeture *p : de(racine))
+    for (ParticipationFermeture *p : deplacement ? avantDeplacementDe(racine) : de(racine))
         if (p->abandonner)
             p->abandonner();
 }

@@ -34,6 +34,10 @@ public:
     // Its own close, for a part that is a window of its own (it closes with its owner).
     std::function<void()> fermer;
     QPointer<QWidget> formulaire;
+    // Asked before its window moves to another record too; false for a part that keeps its own
+    // record whatever its window shows next (a document's line window): a move leaves its edits
+    // to it, only the window's close and quit ask them.
+    bool avantDeplacement = true;
 
     // Asked with the window `proprietaire` is under (or is); none: withdrawn.
     void rattacher(const QObject *proprietaire);
@@ -43,10 +47,14 @@ public:
     // Every participation of the window `racine`: those registered for it or for something
     // under it, in the order they were registered.
     static QList<ParticipationFermeture *> de(const QObject *racine);
-    // Saves each part of `racine` with edits, one after the other, as long as each goes through.
-    static QCoro::Task<bool> enregistrerParties(QPointer<const QObject> racine);
-    // "Ne pas enregistrer" for each part of `racine`.
-    static void abandonnerParties(const QObject *racine);
+    // Those a move of the window's record asks (`avantDeplacement`).
+    static QList<ParticipationFermeture *> avantDeplacementDe(const QObject *racine);
+    // Saves each part of `racine` with edits, one after the other, as long as each goes through;
+    // before a move, only those a move asks.
+    static QCoro::Task<bool> enregistrerParties(QPointer<const QObject> racine,
+                                                bool deplacement = false);
+    // "Ne pas enregistrer" for each part of `racine` (before a move, those a move asks).
+    static void abandonnerParties(const QObject *racine, bool deplacement = false);
 
     // Where every participation's `change` is relayed (a frame shows its parts' state again).
     static AnnoncesParticipations *annonces();

@@ -4,9 +4,8 @@
 
 #include "commun/Notifications.h"
 #include "commun/TexteEnClair.h"
-#include "documents/DevisSaisie.h"
+#include "documents/DocumentLignes.h"
 #include "gestion/OrigineFiche.h"
-#include "session/AuthViewModel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -406,33 +405,33 @@ void ConversionView::remplirComplements()
     m_listeComplements->addStretch();
 }
 
-QCoro::Task<ConversionView *> ConversionView::ouvrirPour(DevisSaisie &saisie, QWidget *fenetre,
-                                                          std::function<void(FenetreDevis)> ouvrir)
+QCoro::Task<ConversionView *> ConversionView::ouvrirPour(DocumentLignes &document, QWidget *fenetre,
+                                                         std::function<void(FenetreDevis)> ouvrir)
 {
     // Refused before the save that may come first: the document shows why.
-    if (!saisie.origine().autoriser())
+    if (!document.origine().autoriser())
         co_return nullptr;
-    QPointer<DevisSaisie> s(&saisie);
+    QPointer<const QObject> vie(document.objet());
+    DocumentLignes *d = &document;
     QPointer<QWidget> parent(fenetre);
-    if (saisie.estModifie()) {
-        const bool enregistre = co_await saisie.enregistrer(false);
-        if (!enregistre || !s || !parent)
+    if (document.estModifie()) {
+        const bool enregistre = co_await document.enregistrer(false);
+        if (!enregistre || !vie || !parent)
             co_return nullptr;
     }
-    const auto document = s->ligneDocument();
-    if (!document)
+    const auto ligne = d->ligneDocument();
+    if (!ligne)
         co_return nullptr;
     ConversionEtat::Parametres p;
-    p.origine = s->origine().valeur();
-    p.modele = s->modele();
-    p.document = *document;
-    p.client = s->nomClient();
-    auto *auth = s->environnement().auth;
-    p.monnaie = auth ? auth->formatMonnaie() : FormatMonnaie::parDefaut();
+    p.origine = d->origine().valeur();
+    p.modele = d->modele();
+    p.document = *ligne;
+    p.client = d->nomClient();
+    p.monnaie = d->monnaie();
     auto *vue = new ConversionView(std::move(p), ouvrir, parent);
     vue->setAttribute(Qt::WA_DeleteOnClose);
     connect(&vue->etat(), &ConversionEtat::termine, parent,
-            [s, ouvrir](CommandeService::Crees crees) {
+            [vie, d, ouvrir](CommandeService::Crees crees) {
                 const std::pair<qint64, const char *> crees_[] = {
                     {crees.commande, "Commandes"}, {crees.livraison, "Livraisons"},
                     {crees.facture, "Factures"},   {crees.avoir, "Factures"},
@@ -446,8 +445,8 @@ QCoro::Task<ConversionView *> ConversionView::ouvrirPour(DevisSaisie &saisie, QW
                     ouvrir(f);
                 }
                 Notifications::shared().poster(Notifications::synchroniserListe, false);
-                if (s)
-                    s->recharger(false);
+                if (vie)
+                    d->recharger(false);
             });
     vue->open();
     co_return vue;

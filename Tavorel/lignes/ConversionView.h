@@ -7,7 +7,7 @@
 
 #include <functional>
 
-class DevisSaisie;
+class DocumentLignes;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -36,8 +36,8 @@ public:
     // The document window's convert action: saves a modified document first (a failed save
     // opens nothing), then shows the sheet over `fenetre`. Once converted, each created document
     // opens in its window, the lists are told and the document reloads. Gives the sheet shown.
-    static QCoro::Task<ConversionView *> ouvrirPour(DevisSaisie &saisie, QWidget *fenetre,
-                                                     std::function<void(FenetreDevis)> ouvrir);
+    static QCoro::Task<ConversionView *> ouvrirPour(DocumentLignes &document, QWidget *fenetre,
+                                                    std::function<void(FenetreDevis)> ouvrir);
 
 public Q_SLOTS:
     void reject() override;

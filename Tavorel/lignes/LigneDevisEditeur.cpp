@@ -77,8 +77,9 @@ std::optional<qint64> idDe(const QList<LigneBrute> &lignes, qsizetype i)
 
 LigneDevisEditeur::LigneDevisEditeur(LigneDevisFenetreStore::Contexte contexte,
                                      const Origine &origine, QObject *parent)
-    : QObject(parent), m_contexte(std::move(contexte)), m_origine(new OrigineFiche(origine, this))
+    : Fiche(*new OrigineFiche(origine), parent), m_contexte(std::move(contexte))
 {
+    this->origine().setParent(this);
     // The context's company is the document's, which is the origin's.
     m_contexte.societe = origine.societe;
 }
@@ -105,7 +106,7 @@ Origine LigneDevisEditeur::origineOuverture(const LigneDevisFenetreStore::Contex
 
 qint64 LigneDevisEditeur::societe() const
 {
-    return m_origine->societe();
+    return origine().societe();
 }
 
 LigneDevisEditeur::~LigneDevisEditeur() = default;
@@ -223,7 +224,7 @@ void LigneDevisEditeur::recalculer()
         if (modele().table != u"Factures"_s)
             v.insert(colPromo, texte(Champ::codePromo));
     }
-    m_valeurs = std::move(v);
+    setV(std::move(v));
 }
 
 void LigneDevisEditeur::definirErreur(std::optional<QString> erreur)
@@ -269,11 +270,11 @@ void LigneDevisEditeur::charger()
     champ(Champ::remiseValeur) = monnaie().nombre(remise1(), true);
     champ(Champ::remise2Valeur) = monnaie().nombre(remise2(), true);
     recalculer();
-    m_original = m_valeurs;
-    // Not ready until the line's opening page is answered.
-    m_installee = false;
-    // Replies for the line shown before are dropped from now on.
-    m_ligneAffichee.demarrer();
+    // The line as read is the loaded copy, not ready until its opening page is answered; a
+    // save of the line shown before no longer installs here.
+    Fiche::installer(l.id(), l.texte(u"Code"_s), v());
+    chargementCommence(l.id());
+    // Replies for the line shown before are dropped from now on: their install is gone.
     m_tachePage.annuler();
     Q_EMIT change();
 }
@@ -290,7 +291,7 @@ void LigneDevisEditeur::changerContexte(const LigneDevisFenetreStore::Contexte &
     const bool memeLigne = contexte.ligne.id() == m_contexte.ligne.id();
     // While the line is saved, its save's reply is the line as the server holds it: a refresh
     // then (the document reloaded after the save) does not open it a second time.
-    const bool garderSaisie = memeLigne && (estModifie() || m_enregistrement);
+    const bool garderSaisie = memeLigne && (estModifie() || occupe());
     m_contexte = contexte;
     m_contexte.societe = societe();
     if (garderSaisie) {
@@ -305,7 +306,7 @@ void LigneDevisEditeur::changerContexte(const LigneDevisFenetreStore::Contexte &
 
 void LigneDevisEditeur::modifier(Champ c, const QString &texte)
 {
-    if (m_enregistrement || m_textes.value(c) == texte)
+    if (occupe() || m_textes.value(c) == texte)
         return;
     champ(c) = texte;
     if (c == Champ::remise)
@@ -317,7 +318,7 @@ void LigneDevisEditeur::modifier(Champ c, const QString &texte)
 
 void LigneDevisEditeur::setImmobilisation(bool immobilisation)
 {
-    if (m_enregistrement || m_immobilisation == immobilisation)
+    if (occupe() || m_immobilisation == immobilisation)
         return;
     m_immobilisation = immobilisation;
     apresModification();
@@ -332,7 +333,7 @@ void LigneDevisEditeur::apresModification()
 
 void LigneDevisEditeur::soumettreRemiseValeur(int remise)
 {
-    if (m_enregistrement)
+    if (occupe())
         return;
     const std::optional<double> valeur =
         lire(remise == 1 ? Champ::remiseValeur : Champ::remise2Valeur);
@@ -385,7 +386,7 @@ void LigneDevisEditeur::installer(const LigneBrute &l, bool marquer)
     champ(Champ::remise2Valeur) = monnaie().nombre(r2 * base * q / 100, true);
     recalculer();
     if (marquer)
-        m_original = m_valeurs;
+        Fiche::installer(ligne().id(), ligne().texte(u"Code"_s), v());
     // Shown while the install is still marked: the text suggestions must not open on it.
     Q_EMIT change();
     m_appliqueServeur = false;
@@ -393,7 +394,7 @@ void LigneDevisEditeur::installer(const LigneBrute &l, bool marquer)
 
 void LigneDevisEditeur::planifierPage()
 {
-    if (m_appliqueServeur || m_enregistrement || m_original.isEmpty() || m_valeurs == m_original)
+    if (m_appliqueServeur || occupe() || charge().isEmpty() || v() == charge())
         return;
     const TacheCle::Jeton jeton = m_tachePage.demarrer();
     pageApresPause(jeton);
@@ -420,39 +421,40 @@ void LigneDevisEditeur::envoyerPage()
 
 QCoro::Task<> LigneDevisEditeur::echangerPage(FichePageService::Phase phase)
 {
-    co_await echanger(phase, m_ligneAffichee.courant());
+    co_await echanger(phase, std::nullopt);
 }
 
-QCoro::Task<> LigneDevisEditeur::echanger(FichePageService::Phase phase, TacheCle::Jeton jeton)
+QCoro::Task<> LigneDevisEditeur::echanger(FichePageService::Phase phase,
+                                          std::optional<TacheCle::Jeton> jeton)
 {
     QPointer<LigneDevisEditeur> garde(this);
-    const TacheCle::Jeton ligneJeton = m_ligneAffichee.courant();
+    // The line shown now: a reply for it installs only while it is still the one installed.
+    const Prise ligneMontree = releve();
     // The opening page of the line shown ends its load whatever its outcome: without it the
     // document's copy of the line stands.
-    const auto charge = [&] {
-        if (phase != FichePageService::Phase::debut || !garde || !ligneJeton || m_installee)
+    const auto fin = [&] {
+        if (phase != FichePageService::Phase::debut || !garde || !installee(ligneMontree) || pret())
             return;
-        m_installee = true;
-        Q_EMIT change();
+        installe(ligne().id(), ligne().texte(u"Code"_s));
     };
     // Page exchanges are not actions: once the session has left the origin they stop quietly.
-    if (societe() <= 0 || !m_origine->valide()) {
-        charge();
+    if (societe() <= 0 || !origine().valide()) {
+        fin();
         co_return;
     }
     // A mistyped number is never sent as 0.
     for (Champ c : numeriquesEnvoyes(modele()))
         if (m_illisibles.contains(c)) {
-            charge();
+            fin();
             co_return;
         }
-    const QMap<QString, QString> champs = m_valeurs;
+    const Valeurs champs = v();
     Formulaire formulaire = champs;
     formulaire.insert(champsProduitApplique());
     const qint64 id = ligne().id();
     const QString code = ligne().texte(u"Code"_s);
     const QString top = modele().table + u'|' + m_contexte.codeDevis;
-    const Origine origine = m_origine->valeur();
+    const Origine origine = this->origine().valeur();
     std::optional<FichePageReponse> reponse;
     try {
         QCoro::Task<FichePageReponse> tache = FichePageService::shared().page(
@@ -460,21 +462,21 @@ QCoro::Task<> LigneDevisEditeur::echanger(FichePageService::Phase phase, TacheCl
         reponse = co_await std::move(tache);
     } catch (...) {
         // Page exchanges started by edits fail silently: the texts stay as typed.
-        charge();
+        fin();
         co_return;
     }
-    if (!garde || !ligneJeton || !jeton || m_enregistrement || m_valeurs != champs) {
-        charge();
+    if (!garde || !installee(ligneMontree) || (jeton && !*jeton) || occupe() || v() != champs) {
+        fin();
         co_return;
     }
     definirErreur(std::nullopt);
     installer(*reponse->fiche, phase == FichePageService::Phase::debut);
-    charge();
+    fin();
 }
 
 void LigneDevisEditeur::appliquerProduit(const LigneBrute &produit)
 {
-    if (m_enregistrement)
+    if (occupe())
         return;
     definirErreur(std::nullopt);
     const QString reference = produit.texte(colReference);
@@ -493,7 +495,7 @@ void LigneDevisEditeur::appliquerProduit(const LigneBrute &produit)
 
 QCoro::Task<bool> LigneDevisEditeur::enregistrer(bool fermer)
 {
-    if (m_enregistrement)
+    if (occupe())
         co_return false;
     for (Champ c : numeriquesEnvoyes(modele())) {
         if (m_illisibles.contains(c)) {
@@ -503,20 +505,21 @@ QCoro::Task<bool> LigneDevisEditeur::enregistrer(bool fermer)
             co_return false;
         }
     }
-    // Refused before anything changes: the fields stay as typed and the window says why.
-    if (!m_origine->autoriser())
+    // Refused before anything changes (the line not ready, or the session gone from the
+    // origin): the fields stay as typed and the window says why.
+    std::optional<Instantane> s = prendre();
+    if (!s)
         co_return false;
     QPointer<LigneDevisEditeur> garde(this);
-    m_enregistrement = true;
     m_tachePage.annuler();
     definirErreur(std::nullopt);
     Q_EMIT change();
-    const qint64 id = ligne().id();
-    const QString code = ligne().texte(u"Code"_s);
-    Formulaire formulaire = m_valeurs;
+    const qint64 id = s->prise.id;
+    const QString code = s->prise.code;
+    Formulaire formulaire = s->valeurs;
     formulaire.insert(champsProduitApplique());
     const QString top = modele().table + u'|' + m_contexte.codeDevis;
-    const Origine origine = m_origine->valeur();
+    const Origine origine = s->prise.origine;
     const QString table = modele().tableLignes;
     std::optional<LigneBrute> fiche;
     std::optional<QString> echec;
@@ -528,7 +531,7 @@ QCoro::Task<bool> LigneDevisEditeur::enregistrer(bool fermer)
         fiche = reponse.fiche;
         const auto societeLigne = fiche->valeur(colSociete);
         const bool brouillon = societeLigne && societeLigne->estNombre() && societeLigne->nombre() < 0;
-        if (garde && brouillon && !brouillonValide() && !m_contexte.parentBrouillon) {
+        if (garde && brouillon && !m_idsValides.contains(id) && !m_contexte.parentBrouillon) {
             QCoro::Task<BrouillonReponse> validation = BrouillonService::shared().valider(
                 origine, table, std::optional<qint64>(id), std::optional<QString>(code));
             co_await std::move(validation);
@@ -544,19 +547,22 @@ QCoro::Task<bool> LigneDevisEditeur::enregistrer(bool fermer)
         co_return false;
     if (echec) {
         definirErreur(echec);
-        m_enregistrement = false;
         Q_EMIT change();
         co_return false;
     }
     m_idsEnregistres.insert(id);
-    installer(*fiche, true);
+    // Another line shown meanwhile: the reply is not this one's.
+    if (!installee(s->prise))
+        co_return true;
+    installer(*fiche, false);
     if (const auto apres = m_contexte.apresEnregistrement)
         co_await apres();
     if (!garde)
         co_return true;
-    m_enregistrement = false;
-    m_original = m_valeurs;
-    Q_EMIT change();
+    // What the server kept is the loaded copy now.
+    marquerEnregistre(*s, v());
+    // The close that follows needs the line free.
+    s->prise.occupation.liberer();
     if (fermer && fermerFenetre)
         fermerFenetre();
     co_return true;
@@ -592,15 +598,15 @@ void LigneDevisEditeur::abandonnerSiBrouillon()
 {
     if (!brouillonNonValide() || societe() <= 0)
         return;
-    abandonner(m_origine->valeur(), modele().tableLignes, ligne().id(), ligne().texte(u"Code"_s),
-               m_contexte.apresEnregistrement);
+    abandonnerBrouillon(origine().valeur(), modele().tableLignes, ligne().id(),
+                        ligne().texte(u"Code"_s), m_contexte.apresEnregistrement);
 }
 
 void LigneDevisEditeur::fermerSansEnregistrer()
 {
     // Decided before the window goes, and with copies: the editor goes with it.
     const bool abandon = brouillonNonValide() && societe() > 0;
-    const Origine origine = m_origine->valeur();
+    const Origine origine = this->origine().valeur();
     const QString table = modele().tableLignes;
     const qint64 id = ligne().id();
     const QString code = ligne().texte(u"Code"_s);
@@ -609,11 +615,12 @@ void LigneDevisEditeur::fermerSansEnregistrer()
     if (fermerFenetre)
         fermerFenetre();
     if (abandon)
-        abandonner(origine, table, id, code, apres);
+        abandonnerBrouillon(origine, table, id, code, apres);
 }
 
-QCoro::Task<> LigneDevisEditeur::abandonner(Origine origine, QString table, qint64 id, QString code,
-                                            std::function<QCoro::Task<>()> apres)
+QCoro::Task<> LigneDevisEditeur::abandonnerBrouillon(Origine origine, QString table, qint64 id,
+                                                     QString code,
+                                                     std::function<QCoro::Task<>()> apres)
 {
     try {
         QCoro::Task<> tache = BrouillonService::shared().terminer(

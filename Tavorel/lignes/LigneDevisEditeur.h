@@ -7,9 +7,9 @@
 #include "LigneMontants.h"
 #include "Origine.h"
 #include "commun/TacheCle.h"
+#include "gestion/FicheEnCours.h"
 
 #include <QMap>
-#include <QObject>
 #include <QSet>
 #include <QString>
 
@@ -18,18 +18,19 @@
 #include <functional>
 #include <optional>
 
-class OrigineFiche;
-
 // The edit state of one document line, without widgets: its field texts, the amounts it shows,
 // the values it sends, and its exchanges with the server (a page request after each pause in
 // the typing, the save, the abandon of a never-saved draft), all under its document's origin:
-// nothing leaves once the session has left it. The line window shows it through its form.
-// Main thread only.
-class LigneDevisEditeur : public QObject
+// nothing leaves once the session has left it. It is the line window's record in progress: the
+// values sent keyed by server column, loaded when the line's opening page is answered, busy
+// while a save runs. The line window shows it through its form. Main thread only.
+class LigneDevisEditeur : public FicheEnCoursDe<QMap<QString, QString>>
 {
     Q_OBJECT
 
 public:
+    using Valeurs = QMap<QString, QString>;
+
     // The text fields of the form.
     enum class Champ
     {
@@ -67,8 +68,7 @@ public:
     const LigneBrute &ligne() const { return m_contexte.ligne; }
     const ModeleVente &modele() const { return m_contexte.modele; }
     const FormatMonnaie &monnaie() const { return m_contexte.monnaie; }
-    // The document's origin: every request of the line goes there.
-    OrigineFiche &origine() const { return *m_origine; }
+    // The document's origin (origine()): every request of the line goes there.
     qint64 societe() const;
     // The document's origin that the context carries; without it, the session at opening with
     // the context's company (a company that is not the session's is refused at once).
@@ -79,8 +79,8 @@ public:
 
     QString texte(Champ champ) const;
     // A user's edit of a field: the values, amounts and the modified state follow at once;
-    // the page request after the pause. Refused while the line is being saved (the form is
-    // read-only then: a reply must not overwrite what is typed).
+    // the page request after the pause. Refused while the line is being saved (the frame keeps
+    // the form read-only then: a reply must not overwrite what is typed).
     void modifier(Champ champ, const QString &texte);
     bool immobilisation() const { return m_immobilisation; }
     void setImmobilisation(bool immobilisation);
@@ -102,16 +102,17 @@ public:
     double montantTTC() const;
     double marge() const;
 
-    // The editable fields keyed by server column, in the form sent; computed once per edit.
-    const QMap<QString, QString> &valeurs() const { return m_valeurs; }
-    const QMap<QString, QString> &original() const { return m_original; }
+    // The editable fields keyed by server column, in the form sent (the record's current
+    // values, v()); computed once per edit. The loaded copy (charge()) is the line as read.
+    const Valeurs &valeurs() const { return v(); }
+    const Valeurs &original() const { return charge(); }
     Formulaire champsProduitApplique() const;
-    bool estModifie() const { return m_valeurs != m_original; }
-    bool enregistrement() const { return m_enregistrement; }
-    // The line shown was read back from the server (its opening page answered, or failed and
-    // the document's copy stands) and no save runs: the save and the moves wait for it.
-    bool disponible() const { return m_installee && !m_enregistrement; }
-    bool installee() const { return m_installee; }
+    bool estModifie() const { return !(v() == charge()); }
+    // A save runs: the record is busy (its snapshot holds it).
+    bool enregistrement() const { return occupe(); }
+    // disponible(): the line shown was read back from the server (its opening page answered,
+    // or failed and the document's copy stands) and no save runs: the save and the moves wait
+    // for it.
     const std::optional<QString> &erreur() const { return m_erreur; }
     const std::optional<LigneBrute> &ligneServeur() const { return m_ligneServeur; }
     bool reappliquerProduit() const { return m_reappliquerProduit; }
@@ -138,8 +139,9 @@ public:
     void appliquerProduit(const LigneBrute &produit);
     // Submitting an "en valeur" field (1: first discount, 2: second).
     void soumettreRemiseValeur(int remise);
-    // The save; false and nothing sent while a number is unreadable or once the session has
-    // left the origin (origine() tells why). The fields are read-only until it ends.
+    // The save of the values as they are now (the record's snapshot); false and nothing sent
+    // while a number is unreadable, the line is not ready or once the session has left the
+    // origin (origine() tells why). Busy until it ends.
     QCoro::Task<bool> enregistrer(bool fermer);
     QCoro::Task<> chargerProduits();
     void installer(const LigneBrute &ligne, bool marquer);
@@ -152,8 +154,8 @@ public:
     void abandonnerSiBrouillon();
     // The draft abandon, on values only: it runs after the editor is gone. Once the session has
     // left the origin nothing is sent and `apres` is not run.
-    static QCoro::Task<> abandonner(Origine origine, QString table, qint64 id, QString code,
-                                    std::function<QCoro::Task<>()> apres);
+    static QCoro::Task<> abandonnerBrouillon(Origine origine, QString table, qint64 id,
+                                             QString code, std::function<QCoro::Task<>()> apres);
     // Cancels the pending page request (the window goes away).
     void disparaitre();
 
@@ -166,32 +168,28 @@ public:
     // The purchase account choices: (shown text, value), the current value's first.
     QList<QPair<QString, QString>> choixComptes() const;
 
-Q_SIGNALS:
-    // Any change of what the form shows.
-    void change();
+    // change(): any change of what the form shows.
 
 private:
+    using Fiche = FicheEnCoursDe<Valeurs>;
+
     QString &champ(Champ champ);
     void apresModification();
     void recalculer();
     void definirErreur(std::optional<QString> erreur);
     QCoro::Task<> pageApresPause(TacheCle::Jeton jeton);
-    QCoro::Task<> echanger(FichePageService::Phase phase, TacheCle::Jeton jeton);
+    // `jeton`: an edit's page, stale once a newer edit's leaves; none: the opening page.
+    QCoro::Task<> echanger(FichePageService::Phase phase, std::optional<TacheCle::Jeton> jeton);
     std::optional<double> lire(Champ champ) const;
     double nombre(Champ champ) const;
     QString colonneEcotaxe() const;
 
     LigneDevisFenetreStore::Contexte m_contexte;
-    OrigineFiche *m_origine = nullptr; // child
     QMap<Champ, QString> m_textes;
     qint64 m_idProduit = 0;
     bool m_immobilisation = false;
     QString m_produit;
-    bool m_enregistrement = false;
-    bool m_installee = false;
     std::optional<QString> m_erreur;
-    QMap<QString, QString> m_original;
-    QMap<QString, QString> m_valeurs;
     QSet<Champ> m_illisibles;
     // Lines whose draft this editor validated, and lines it saved: neither is ever abandoned.
     QSet<qint64> m_idsValides;
@@ -200,6 +198,4 @@ private:
     bool m_appliqueServeur = false;
     bool m_reappliquerProduit = false;
     TacheCle m_tachePage;
-    // Turns stale every reply for the line shown before.
-    TacheCle m_ligneAffichee;
 };

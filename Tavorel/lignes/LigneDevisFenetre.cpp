@@ -10,7 +10,6 @@
 #include "commun/TexteSecondaire.h"
 #include "gestion/BarreOutilsFiche.h"
 #include "gestion/ControleurFermetureFiche.h"
-#include "gestion/EnregistrementsEnVol.h"
 #include "gestion/FermetureFiche.h"
 #include "gestion/OrigineFiche.h"
 #include "gestion/ParticipationFermeture.h"
@@ -37,14 +36,12 @@ bool memeContexte(const LigneDevisFenetreStore::Contexte &a,
            a.codeDevis == b.codeDevis && a.parentBrouillon == b.parentBrouillon;
 }
 
-// The toolbar's save: kept by the registry of actions in flight until it ends, so that quitting
-// waits for it.
-QCoro::Task<> enregistrerEtFermer(QPointer<LigneDevisEditeur> editeur)
+QCoro::Task<bool> enregistrerLigne(QPointer<LigneDevisEditeur> editeur, bool fermer)
 {
     if (!editeur)
-        co_return;
-    QCoro::Task<bool> tache = editeur->enregistrer(true);
-    co_await std::move(tache);
+        co_return true;
+    QCoro::Task<bool> tache = editeur->enregistrer(fermer);
+    co_return co_await std::move(tache);
 }
 
 QWidget *centre(QWidget *parent, const QList<QWidget *> &elements)
@@ -72,49 +69,17 @@ LigneDevisFenetre::LigneDevisFenetre(FenetreLigneDevis valeur, LigneDevisFenetre
 
 LigneDevisFenetre::LigneDevisFenetre(FenetreLigneDevis valeur, LigneDevisFenetreStore &store,
                                      std::optional<Origine> origine, QWidget *parent)
-    : QMainWindow(parent), m_valeur(std::move(valeur)), m_store(&store),
-      m_origine(std::move(origine)), m_sessionOuverture(SessionCourante::shared().origine())
+    : FenetreFiche(Cadre{.titreBarre = u"Ligne"_s,
+                         .titreIndisponible = QString(),
+                         .question = ControleurFermetureFiche::texteQuestion,
+                         .navigation = true,
+                         .extremes = true},
+                   parent),
+      m_valeur(std::move(valeur)), m_store(&store), m_origine(std::move(origine)),
+      m_sessionOuverture(SessionCourante::shared().origine())
 {
     setAttribute(Qt::WA_DeleteOnClose);
     QPointer<LigneDevisFenetre> moi(this);
-    m_garde = new ControleurFermetureFiche(this);
-    m_garde->modifiee = [moi] { return moi && moi->m_editeur && moi->m_editeur->estModifie(); };
-    m_garde->enregistrement = [moi] {
-        return moi && moi->m_editeur && moi->m_editeur->enregistrement();
-    };
-    m_garde->enregistrer = [moi]() -> QCoro::Task<bool> {
-        if (!moi || !moi->m_editeur)
-            co_return true;
-        co_return co_await moi->m_editeur->enregistrer(false);
-    };
-    m_garde->fermer = [moi] {
-        if (!moi)
-            return;
-        if (moi->m_editeur)
-            moi->m_editeur->fermerSansEnregistrer();
-        else
-            moi->close();
-    };
-
-    m_barre = new BarreOutilsFiche(u"Ligne"_s, this);
-    m_barre->definirNavigation(true, true);
-    m_barre->definirEnregistrer([moi] {
-        if (moi && moi->m_editeur && moi->m_editeur->disponible())
-            EnregistrementsEnVol::shared().lancer(moi->m_editeur,
-                                                  enregistrerEtFermer(moi->m_editeur));
-    });
-    auto *scripts = new QToolButton(this);
-    scripts->setObjectName(u"scripts"_s);
-    m_scripts = scripts;
-    scripts->setIcon(Icone4D::icone(u"script-petit"_s));
-    scripts->setIconSize(QSize(20, 20));
-    scripts->setToolTip(u"Scripts"_s);
-    scripts->setPopupMode(QToolButton::InstantPopup);
-    auto *menu = new QMenu(scripts);
-    menu->addAction(u"Aucun script disponible"_s);
-    scripts->setMenu(menu);
-    m_barre->definirActions(scripts);
-    addToolBar(m_barre);
 
     m_faces = new QStackedWidget(this);
     auto *defilement = new QScrollArea(m_faces);
@@ -143,26 +108,39 @@ LigneDevisFenetre::LigneDevisFenetre(FenetreLigneDevis valeur, LigneDevisFenetre
     rendreSecondaire(m_message);
     m_echec = centre(m_faces, {icone, titre, m_message});
     m_faces->addWidget(m_echec);
-    auto *centre = new QWidget(this);
-    m_colonne = new QVBoxLayout(centre);
+    // The toolbar and the origin's band go above once the line's record is there.
+    m_colonne = new QVBoxLayout(this);
     m_colonne->setContentsMargins(0, 0, 0, 0);
     m_colonne->setSpacing(0);
     m_colonne->addWidget(m_faces, 1);
-    setCentralWidget(centre);
-    new FermetureFiche(*m_garde, m_faces);
+    // The frame's close guard holds the window from the start, the wait for a new line's draft
+    // included (its record comes with the line): every close goes through it, and a close
+    // without saving gives up a draft never saved here.
+    new FermetureFiche(*controleur(), m_faces);
+    controleur()->fermer = [moi] {
+        if (moi && moi->m_editeur)
+            moi->m_editeur->fermerSansEnregistrer();
+        else if (moi)
+            moi->close();
+    };
 
     // What the document's window asks of this one when it closes: a part of that window,
     // attached to it by its lines area, not a child of it (nor of this window, whose own guard
     // would ask it).
     m_edition = new ParticipationFermeture(&store);
-    m_edition->modifiee = m_garde->modifiee;
-    m_edition->enregistrement = m_garde->enregistrement;
-    m_edition->enregistrer = m_garde->enregistrer;
+    // The line keeps its document whatever the document window shows next: a move of that
+    // window leaves this one open with its edits, so it does not ask them.
+    m_edition->avantDeplacement = false;
+    m_edition->modifiee = [moi] { return moi && moi->m_editeur && moi->m_editeur->modifiee(); };
+    m_edition->enregistrement = [moi] { return moi && moi->m_editeur && moi->m_editeur->occupe(); };
+    m_edition->enregistrer = [moi] {
+        return enregistrerLigne(moi ? moi->m_editeur : nullptr, false);
+    };
     m_edition->abandonner = [moi] {
         if (!moi)
             return;
         // Answered by the document's guard already: this window's own does not ask again.
-        moi->m_garde->detacher();
+        moi->controleur()->detacher();
         if (moi->m_editeur) {
             moi->m_editeur->fermerSansEnregistrer();
             return;
@@ -199,7 +177,7 @@ int LigneDevisFenetre::face() const
 
 void LigneDevisFenetre::showEvent(QShowEvent *event)
 {
-    QMainWindow::showEvent(event);
+    FenetreFiche::showEvent(event);
     if (std::exchange(m_montree, true))
         return;
     if (m_editeur)
@@ -247,8 +225,6 @@ void LigneDevisFenetre::creerEditeur(const LigneDevisFenetreStore::Contexte &con
         m_origine.value_or(LigneDevisEditeur::origineOuverture(contexte, m_sessionOuverture));
     m_editeur = new LigneDevisEditeur(contexte, origine, this);
     m_editeur->pause = pauseEdition;
-    m_bandeau = m_editeur->origine().bandeau(this);
-    m_colonne->insertWidget(0, m_bandeau);
     QPointer<LigneDevisFenetre> moi(this);
     m_editeur->fermerFenetre = [moi] {
         if (moi) {
@@ -256,45 +232,75 @@ void LigneDevisFenetre::creerEditeur(const LigneDevisFenetreStore::Contexte &con
             moi->close();
         }
     };
+
+    QPointer<LigneDevisEditeur> editeur(m_editeur);
+    Operations operations;
+    operations.enregistrer = [editeur](bool fermer) { return enregistrerLigne(editeur, fermer); };
+    operations.charger = [moi](qint64 id) {
+        if (moi)
+            moi->allerALigne(id);
+    };
+    operations.voisins = [editeur] {
+        return editeur ? Voisins{editeur->lignePrecedente(), editeur->ligneSuivante()} : Voisins();
+    };
+    operations.extremes = [editeur] {
+        return editeur ? Voisins{editeur->premiereLigne(), editeur->derniereLigne()} : Voisins();
+    };
+    lier(*m_editeur, std::move(operations));
+
+    // The scripts act on the line in place: the frame keeps them off while a line loads.
+    m_scripts = new QToolButton(this);
+    m_scripts->setObjectName(u"scripts"_s);
+    m_scripts->setIcon(Icone4D::icone(u"script-petit"_s));
+    m_scripts->setIconSize(QSize(20, 20));
+    m_scripts->setToolTip(u"Scripts"_s);
+    m_scripts->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(m_scripts);
+    menu->addAction(u"Aucun script disponible"_s);
+    m_scripts->setMenu(menu);
+    barre()->definirActions(m_scripts);
+    m_colonne->insertWidget(0, barre());
+    m_bandeau = m_editeur->origine().bandeau(this);
+    m_colonne->insertWidget(1, m_bandeau);
+
     m_form = new LigneDevisForm(m_editeur);
     m_form->ouvrirProduit = [moi](qint64 id) {
         if (moi && moi->ouvrirProduit)
             moi->ouvrirProduit(id);
     };
     static_cast<QScrollArea *>(m_faces->widget(0))->setWidget(m_form);
-    connect(m_editeur, &LigneDevisEditeur::change, this, &LigneDevisFenetre::actualiser);
+    ajouterAuFormulaire(m_form);
+    connect(m_editeur, &FicheEnCours::change, this, &LigneDevisFenetre::actualiser);
+    actualiserCadre();
     if (m_montree)
         m_editeur->demarrer();
+}
+
+void LigneDevisFenetre::allerALigne(qint64 id)
+{
+    if (!m_editeur)
+        return;
+    // A never-saved draft left behind goes as it would on closing.
+    m_editeur->abandonnerSiBrouillon();
+    if (m_store) {
+        m_depart = true;
+        m_store->naviguer(m_valeur, id);
+        m_depart = false;
+    }
+    // A line the store does not hold: the line shown is read again.
+    if (m_editeur && m_editeur->ligne().id() != id)
+        m_editeur->changerContexte(m_editeur->contexte());
 }
 
 void LigneDevisFenetre::actualiser()
 {
     if (!m_editeur || m_faces->currentIndex() != 0) {
         setWindowTitle(u"Nouvelle ligne"_s);
-        m_barre->definirEtat(false, false);
-        m_barre->definirDeplacements({});
-        m_scripts->setEnabled(false);
         return;
     }
     const LigneDevisEditeur &e = *m_editeur;
     const QString sousTitre = e.sousTitre();
     setWindowTitle(sousTitre.isEmpty() ? e.titre() : e.titre() + u" — "_s + sousTitre);
-    // Nothing to save nor to move from until the line is read back from the server.
-    const bool disponible = e.disponible();
-    m_barre->definirEtat(e.estModifie() && disponible, e.enregistrement());
-    // The scripts act on the line in place: none while a line loads.
-    m_scripts->setEnabled(e.installee());
-    QPointer<LigneDevisFenetre> moi(this);
-    const auto vers = [moi, disponible](std::optional<qint64> id) -> std::function<void()> {
-        if (!id || !disponible)
-            return {};
-        return [moi, id = *id] {
-            if (moi)
-                moi->naviguerVers(id);
-        };
-    };
-    m_barre->definirDeplacements({vers(e.premiereLigne()), vers(e.lignePrecedente()),
-                                  vers(e.ligneSuivante()), vers(e.derniereLigne())});
 }
 
 QCoro::Task<LigneDevisFenetre::Depart> LigneDevisFenetre::questionDepart()
@@ -305,32 +311,6 @@ QCoro::Task<LigneDevisFenetre::Depart> LigneDevisFenetre::questionDepart()
                        {u"Ne pas enregistrer"_s}};
     const int r = co_await Alerte::demander(q, this);
     co_return r == 0 ? Depart::enregistrer : r == 1 ? Depart::nePasEnregistrer : Depart::annuler;
-}
-
-QCoro::Task<> LigneDevisFenetre::naviguerVers(qint64 id)
-{
-    if (!m_editeur || !m_editeur->disponible())
-        co_return;
-    QPointer<LigneDevisFenetre> moi(this);
-    // Leaving a modified line asks first, as closing does: its edits are never dropped unseen.
-    if (m_editeur->estModifie()) {
-        QCoro::Task<Depart> question = demanderDepart ? demanderDepart() : questionDepart();
-        const Depart d = co_await std::move(question);
-        if (!moi || !moi->m_editeur || d == Depart::annuler)
-            co_return;
-        if (d == Depart::enregistrer) {
-            const bool ok = co_await moi->m_editeur->enregistrer(false);
-            if (!moi || !ok)
-                co_return;
-        }
-    }
-    // A never-saved draft left behind goes as it would on closing.
-    m_editeur->abandonnerSiBrouillon();
-    if (m_store) {
-        m_depart = true;
-        m_store->naviguer(m_valeur, id);
-        m_depart = false;
-    }
 }
 
 QCoro::Task<> LigneDevisFenetre::autreLigneDemandee()

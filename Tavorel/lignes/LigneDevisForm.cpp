@@ -6,7 +6,6 @@
 #include "commun/Icones.h"
 #include "commun/TexteSecondaire.h"
 #include "gestion/OrigineFiche.h"
-#include "gestion/SaisieFigee.h"
 #include "impression/EditeurHTML.h"
 #include "impression/EditeurTexte.h"
 #include "listes/ColonneSpec.h"
@@ -361,12 +360,6 @@ void LigneDevisForm::actualiser()
         return;
     const LigneDevisEditeur &e = *m_editeur;
     m_miseAJour = true;
-    // Read-only (and shown so) while the line is saved, as the document's header: the reply
-    // installs what was sent, so nothing may be typed in between.
-    const bool lecture = e.enregistrement();
-    if (lecture || m_fige)
-        SaisieFigee::appliquer(this, lecture);
-    m_fige = lecture;
     for (auto it = m_champs.cbegin(); it != m_champs.cend(); ++it) {
         QLineEdit *champ = it.value();
         const QString texte = e.texte(it.key());
@@ -379,7 +372,6 @@ void LigneDevisForm::actualiser()
         }
     }
     m_choix->setReference(e.texte(Champ::reference));
-    m_choix->setEnabled(!lecture);
     if (m_texte->html() != e.texte(Champ::texte))
         m_texte->setHtml(e.texte(Champ::texte));
     if (e.appliqueServeur())
@@ -401,12 +393,9 @@ void LigneDevisForm::actualiser()
     ecrire(u"Marge HT"_s, m.texte(e.marge(), true));
     ecrire(u"% marge"_s, NombresLigne::texteMarge(e.marge(), ht, m.locale));
 
-    if (m_immobilisation) {
+    if (m_immobilisation)
         m_immobilisation->setChecked(e.immobilisation());
-        m_immobilisation->setEnabled(!lecture);
-    }
     if (m_comptes) {
-        m_comptes->setEnabled(!lecture);
         m_comptes->clear();
         for (const auto &[texte, valeur] : e.choixComptes())
             m_comptes->addItem(texte, valeur);

@@ -20,7 +20,9 @@ class SuggestionsProduits;
 // The form of a line editor: the rows of its kind of document (quote, order, invoice,
 // delivery, purchase), each field bound to the editor's text, the amount boxes, the purchase
 // account menu, the serial numbers beside an order, invoice, delivery or purchase line, and the
-// product suggestions while the text is typed.
+// product suggestions while the text is typed. The line window's frame freezes it while the line
+// is not available (loading, or a save on its way: the reply installs what was sent, so nothing
+// may be typed in between).
 class LigneDevisForm : public QWidget
 {
     Q_OBJECT
@@ -72,7 +74,5 @@ private:
     QCheckBox *m_immobilisation = nullptr;
     QLabel *m_erreur = nullptr;
     bool m_miseAJour = false;
-    // Frozen while the line is saved.
-    bool m_fige = false;
     QList<qint64> m_idsStocks;
 };

@@ -11,13 +11,10 @@
 #include "Horodatage.h"
 #include "Reglages.h"
 #include "TextesCellules.h"
-#include "documents/DevisFenetreStore.h"
-#include "documents/DevisSaisie.h"
 #include "documents/DevisService.h"
+#include "documents/DocumentLignes.h"
 #include "documents/LigneDevisFenetreStore.h"
 #include "impression/FormatHTML.h"
-#include "session/AuthViewModel.h"
-#include "session/GestionState.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -90,38 +87,29 @@ qint64 valeurNouvelleLigne()
     return --derniere;
 }
 
-// The lines as last loaded: the window's reply, else the store's preloaded one.
-QList<LigneBrute> lignesChargees(const DevisSaisie &s)
-{
-    const auto r = s.reponseCourante();
-    return r ? r->lignes : QList<LigneBrute>();
-}
-
 } // namespace
 
-LignesEtat::LignesEtat(DevisSaisie &saisie, Environnement environnement, QObject *parent)
-    : QObject(parent), m_saisie(&saisie), m_env(std::move(environnement)),
-      m_modele(ModeleVente::depuisTable(saisie.fenetre().table)),
-      m_documentSuivi(saisie.idDocument()), m_store(saisie.environnement().lignes)
+LignesEtat::LignesEtat(DocumentLignes &document, Environnement environnement, QObject *parent)
+    : QObject(parent), m_document(&document), m_vie(document.objet()),
+      m_env(std::move(environnement)), m_modele(document.modele()),
+      m_documentSuivi(document.idDocument()), m_store(document.fenetresLignes())
 {
     chargerLargeurs();
-    connect(&saisie, &DevisSaisie::idDocumentChange, this,
-            [this](qint64 id) { m_documentSuivi = id; });
-    connect(&saisie, &DevisSaisie::change, this, [this] {
-        if (m_saisie)
-            m_documentSuivi = m_saisie->idDocument();
-    });
     // The open line windows of the document shown are parts of its window: its close guard
     // asks about their edits with its own, and saves or drops them as the user answers. They
     // are attached to this state, which is under that window, while it follows their document.
-    connect(&saisie, &DevisSaisie::idDocumentChange, this, &LignesEtat::rattacherLignes);
-    connect(&saisie, &DevisSaisie::change, this, &LignesEtat::rattacherLignes);
+    document.suivre(this, [this] {
+        if (!valide())
+            return;
+        m_documentSuivi = m_document->idDocument();
+        rattacherLignes();
+    });
     if (m_store)
         connect(m_store, &LigneDevisFenetreStore::editionsChange, this,
                 &LignesEtat::rattacherLignes);
     rattacherLignes();
     // The product waiting for its serial number is one of the document's company's.
-    connect(&saisie.origine(), &OrigineFiche::validiteChange, this, [this](bool valide) {
+    connect(&document.origine(), &OrigineFiche::validiteChange, this, [this](bool valide) {
         if (valide || !m_produitEnAttente)
             return;
         m_produitEnAttente.reset();
@@ -163,8 +151,7 @@ void LignesEtat::lancer(QCoro::Task<> action)
 
 FormatMonnaie LignesEtat::monnaie() const
 {
-    auto *auth = m_saisie ? m_saisie->environnement().auth : nullptr;
-    return auth ? auth->formatMonnaie() : FormatMonnaie::parDefaut();
+    return valide() ? m_document->monnaie() : FormatMonnaie::parDefaut();
 }
 
 QList<ColonneSpec> LignesEtat::colonnesLignes() const
@@ -233,8 +220,8 @@ QSet<QString> LignesEtat::clesVisibles() const
 QList<LignesEtat::ColonneLigne> LignesEtat::colonnesDisponibles() const
 {
     QList<ColonneSpec> specs = colonnesLignes();
-    if (auto *gestion = m_saisie ? m_saisie->environnement().gestion : nullptr) {
-        const auto sousChamps = gestion->sousChamps().value(m_modele.tableLignes);
+    if (valide()) {
+        const auto sousChamps = m_document->sousChampsLignes();
         const auto [propres, autres] =
             ColonneSpec::sousColonnes(m_modele.tableLignes, specs, sousChamps);
         // Only what the sub-fields add: the base columns come back among them.
@@ -457,25 +444,23 @@ bool LignesEtat::estNegatif(const LigneBrute &ligne, const ColonneSpec &colonne)
 
 std::optional<LigneBrute> LignesEtat::ligneDocument() const
 {
-    return m_saisie->ligneDocument();
+    return m_document->ligneDocument();
 }
 
 std::optional<LignesEtat::Document> LignesEtat::documentAffiche() const
 {
-    if (!m_saisie)
+    if (!valide())
         return std::nullopt;
-    const auto devis = m_saisie->ligneDocument();
+    const auto devis = m_document->ligneDocument();
     // While a move loads, the former document's reply is still there: it is not the one shown.
-    if (!devis || devis->id() != m_saisie->idDocument())
+    if (!devis || devis->id() != m_document->idDocument())
         return std::nullopt;
     Document d;
     d.devis = *devis;
-    d.lignes = m_saisie->lignesLocales();
-    d.brouillon = m_saisie->brouillonNonValide();
-    if (const auto r = m_saisie->reponseCourante()) {
-        d.comptesAchat = r->comptesAchat;
-        d.comptesImmo = r->comptesImmo;
-    }
+    d.lignes = m_document->lignesLocales();
+    d.brouillon = m_document->brouillonNonValide();
+    d.comptesAchat = m_document->comptesAchat();
+    d.comptesImmo = m_document->comptesImmo();
     return d;
 }
 
@@ -495,32 +480,32 @@ QCoro::Task<> LignesEtat::supprimerLigne(LigneBrute ligne)
 
 QCoro::Task<> LignesEtat::supprimerLigne(LigneBrute ligne, Document document)
 {
-    if (!m_saisie->origine().autoriser())
+    if (!m_document->origine().autoriser())
         co_return;
     QPointer<LignesEtat> moi(this);
     if (m_env.confirmerSuppression) {
         const bool ok = co_await m_env.confirmerSuppression();
-        if (!ok || !moi || !m_saisie || !m_saisie->origine().autoriser())
+        if (!ok || !moi || !valide() || !m_document->origine().autoriser())
             co_return;
     }
     const qint64 devisId = document.devis.id();
     std::exception_ptr echec;
     try {
-        const Origine origine = m_saisie->origine().valeur();
+        const Origine origine = m_document->origine().valeur();
         co_await DevisService::partage().supprimerLignes(origine, ligne.code(),
                                                          document.devis.code(), m_modele);
     } catch (...) {
         echec = std::current_exception();
     }
-    if (!moi || !m_saisie)
+    if (!moi || !valide())
         co_return;
     if (echec) {
-        m_saisie->definirErreur(texteErreur(echec, u"Suppression impossible"_s));
+        m_document->definirErreur(texteErreur(echec, u"Suppression impossible"_s));
         co_return;
     }
     // The window moved on meanwhile: the document it shows lost nothing.
     if (afficheDocument(devisId))
-        co_await m_saisie->recharger(true);
+        co_await m_document->recharger(true);
 }
 
 QCoro::Task<> LignesEtat::supprimerLigneSelectionnee()
@@ -538,9 +523,9 @@ QCoro::Task<> LignesEtat::supprimerLigneSelectionnee()
 bool LignesEtat::deplacerLignes(QList<int> sources, int destination)
 {
     // Refused before the rows move: the table keeps the order the server has.
-    if (m_reordonnancement || !documentAffiche() || !m_saisie->origine().autoriser())
+    if (m_reordonnancement || !documentAffiche() || !m_document->origine().autoriser())
         return false;
-    QList<LigneBrute> lignes = m_saisie->lignesLocales();
+    QList<LigneBrute> lignes = m_document->lignesLocales();
     std::sort(sources.begin(), sources.end());
     QList<LigneBrute> deplacees;
     int avant = 0;
@@ -555,27 +540,27 @@ bool LignesEtat::deplacerLignes(QList<int> sources, int destination)
     const int cible = std::clamp(destination - avant, 0, int(lignes.size()));
     for (qsizetype i = 0; i < deplacees.size(); ++i)
         lignes.insert(cible + i, deplacees.at(i));
-    m_saisie->definirLignesLocales(lignes);
+    m_document->definirLignesLocales(lignes);
     lancer(reordonnerLignes());
     return true;
 }
 
 QCoro::Task<> LignesEtat::reordonnerLignes()
 {
-    if (!ligneDocument() || !m_saisie->origine().autoriser())
+    if (!ligneDocument() || !m_document->origine().autoriser())
         co_return;
     QMap<QString, qint64> ordres;
-    for (const LigneBrute &l : lignesChargees(*m_saisie))
+    for (const LigneBrute &l : m_document->lignesChargees())
         if (!ordres.contains(l.code()))
             ordres.insert(l.code(), LigneBrute::entierTronque(l.nombre(u"Ordre"_s)));
     definirReordonnancement(true);
     QStringList codes;
-    for (const LigneBrute &l : m_saisie->lignesLocales())
+    for (const LigneBrute &l : m_document->lignesLocales())
         codes.append(l.code());
     QPointer<LignesEtat> moi(this);
     std::exception_ptr echec;
     try {
-        const Origine origine = m_saisie->origine().valeur();
+        const Origine origine = m_document->origine().valeur();
         co_await DevisService::partage().reordonner(origine, codes, ordres, m_modele);
     } catch (...) {
         echec = std::current_exception();
@@ -583,14 +568,14 @@ QCoro::Task<> LignesEtat::reordonnerLignes()
     if (!moi)
         co_return;
     if (echec) {
-        m_saisie->definirLignesLocales(lignesChargees(*m_saisie));
+        m_document->definirLignesLocales(m_document->lignesChargees());
         // Part of the new order may already be on the server: what it holds now is shown.
-        co_await m_saisie->recharger(true);
+        co_await m_document->recharger(true);
         if (!moi)
             co_return;
-        m_saisie->definirErreur(texteErreur(echec, u"Réordonnancement impossible"_s));
+        m_document->definirErreur(texteErreur(echec, u"Réordonnancement impossible"_s));
     } else {
-        co_await m_saisie->recharger(true);
+        co_await m_document->recharger(true);
         if (!moi)
             co_return;
     }
@@ -612,7 +597,7 @@ void LignesEtat::ouvrirLigne(const LigneBrute &ligne)
 void LignesEtat::ouvrirLigne(const LigneBrute &ligne, const Document &document)
 {
     // A line window opened now would take the session's server and user, not the document's.
-    if (!m_saisie->origine().autoriser())
+    if (!m_document->origine().autoriser())
         return;
     FenetreLigneDevis f;
     f.devisId = document.devis.id();
@@ -627,13 +612,13 @@ void LignesEtat::contexteLigne(const LigneBrute &ligne, const Document &document
                                const FenetreLigneDevis &f)
 {
     const qint64 devisId = document.devis.id();
-    if (auto *store = m_saisie->environnement().lignes) {
+    if (auto *store = m_store.data()) {
         LigneDevisFenetreStore::Contexte c;
         c.ligne = ligne;
         c.modele = m_modele;
         c.codeDevis = document.devis.code();
-        c.societe = m_saisie->origine().societe();
-        c.origine = m_saisie->origine().valeur();
+        c.societe = m_document->origine().societe();
+        c.origine = m_document->origine().valeur();
         c.parentBrouillon = document.brouillon;
         c.lignesNavigation = document.lignes;
         c.monnaie = monnaie();
@@ -650,11 +635,11 @@ void LignesEtat::contexteLigne(const LigneBrute &ligne, const Document &document
         c.apresEnregistrement = [moi, f, devisId]() -> QCoro::Task<> {
             if (!moi || !moi->afficheDocument(devisId))
                 co_return;
-            co_await moi->m_saisie->recharger(true);
+            co_await moi->m_document->recharger(true);
             if (!moi || !moi->afficheDocument(devisId))
                 co_return;
-            if (auto *s = moi->m_saisie->environnement().lignes)
-                s->actualiserLignes(devisId, moi->m_saisie->lignesLocales(), f);
+            if (auto *s = moi->m_store.data())
+                s->actualiserLignes(devisId, moi->m_document->lignesLocales(), f);
         };
         store->installer(c, f);
     }
@@ -674,7 +659,7 @@ void LignesEtat::choisirLigne(std::optional<qint64> id)
 
 void LignesEtat::selectionnerLigne(qint64 id)
 {
-    for (const LigneBrute &l : m_saisie->lignesLocales())
+    for (const LigneBrute &l : m_document->lignesLocales())
         if (l.id() == id) {
             m_selection = id;
             Q_EMIT activiteChange();
@@ -685,8 +670,8 @@ void LignesEtat::selectionnerLigne(qint64 id)
 QCoro::Task<> LignesEtat::creerLigneEnFenetre()
 {
     const auto document = documentAffiche();
-    if (!document || m_saisie->origine().societe() <= 0 || m_creationEnCours ||
-        !m_saisie->origine().autoriser())
+    if (!document || m_document->origine().societe() <= 0 || m_creationEnCours ||
+        !m_document->origine().autoriser())
         co_return;
     FenetreLigneDevis f;
     f.devisId = document->devis.id();
@@ -694,8 +679,8 @@ QCoro::Task<> LignesEtat::creerLigneEnFenetre()
     f.table = m_modele.table;
     m_creationEnCours = true;
     Q_EMIT activiteChange();
-    if (auto *store = m_saisie->environnement().lignes)
-        store->preparer(f);
+    if (m_store)
+        m_store->preparer(f);
     if (m_env.ouvrirFenetreLigne)
         m_env.ouvrirFenetreLigne(f);
     co_await creerLigne(*document, f);
@@ -706,7 +691,7 @@ std::optional<LigneBrute> LignesEtat::ligneInsertion() const
     const auto selection = m_selection;
     if (!selection || selection == m_derniereCreee)
         return std::nullopt;
-    for (const LigneBrute &l : m_saisie->lignesLocales())
+    for (const LigneBrute &l : m_document->lignesLocales())
         if (l.id() == *selection)
             return l;
     return std::nullopt;
@@ -716,8 +701,8 @@ QCoro::Task<> LignesEtat::creerLigne(Document document, FenetreLigneDevis f)
 {
     const LigneBrute devis = document.devis;
     QPointer<LignesEtat> moi(this);
-    QPointer<DevisSaisie> s(m_saisie);
-    QPointer<LigneDevisFenetreStore> store(m_saisie->environnement().lignes);
+    QPointer<const QObject> s(m_vie);
+    QPointer<LigneDevisFenetreStore> store(m_store);
     const auto finir = [moi] {
         if (!moi)
             return;
@@ -729,14 +714,14 @@ QCoro::Task<> LignesEtat::creerLigne(Document document, FenetreLigneDevis f)
             store->echouer(f, message);
         finir();
     };
-    if (m_modele.table == u"Achats" && m_saisie->estModifie()) {
-        const bool enregistre = co_await m_saisie->enregistrer(false);
+    if (m_modele.table == u"Achats" && m_document->estModifie()) {
+        const bool enregistre = co_await m_document->enregistrer(false);
         if (!s || !moi) {
             finir();
             co_return;
         }
         if (!enregistre) {
-            echouer(s->erreur().value_or(u"Enregistrement de l'achat impossible"_s));
+            echouer(m_document->erreur().value_or(u"Enregistrement de l'achat impossible"_s));
             co_return;
         }
     }
@@ -760,8 +745,8 @@ QCoro::Task<> LignesEtat::creerLigne(Document document, FenetreLigneDevis f)
     champs.insert(u"top"_s, m_modele.table + u'|' + devis.code());
     // A purchase's line takes the representative shown in the header.
     if (m_modele.table == u"Achats")
-        champs.insert(u"Représentant"_s, m_saisie->texteRepresentant());
-    const Origine origine = m_saisie->origine().valeur();
+        champs.insert(u"Représentant"_s, m_document->texteRepresentant());
+    const Origine origine = m_document->origine().valeur();
     const QString tableLignes = m_modele.tableLignes;
     std::optional<LigneBrute> fiche;
     std::exception_ptr echec;
@@ -811,7 +796,7 @@ QCoro::Task<> LignesEtat::creerLigne(Document document, FenetreLigneDevis f)
     // The window may have moved to another document meanwhile: the new line goes among its
     // own document's lines, and the window's table is touched only while it shows them.
     const bool affiche = afficheDocument(devis.id());
-    QList<LigneBrute> lignes = affiche ? m_saisie->lignesLocales() : document.lignes;
+    QList<LigneBrute> lignes = affiche ? m_document->lignesLocales() : document.lignes;
     const qint64 id = fiche->id();
     const auto indexDe = [&lignes](qint64 cherche) -> qsizetype {
         for (qsizetype i = 0; i < lignes.size(); ++i)
@@ -828,7 +813,7 @@ QCoro::Task<> LignesEtat::creerLigne(Document document, FenetreLigneDevis f)
     }
     document.lignes = lignes;
     if (affiche)
-        m_saisie->definirLignesLocales(lignes);
+        m_document->definirLignesLocales(lignes);
     if (i >= 0) {
         QMap<QString, qint64> ordres;
         QStringList codes;
@@ -851,7 +836,7 @@ QCoro::Task<> LignesEtat::creerLigne(Document document, FenetreLigneDevis f)
     // second time, it would open the line again.
     if (afficheDocument(devis.id())) {
         m_derniereCreee = id;
-        co_await m_saisie->recharger(true);
+        co_await m_document->recharger(true);
         if (!s || !moi || !store || !store->enChargement(f)) {
             QCoro::Task<> abandon = abandonner(*fiche);
             co_await std::move(abandon);
@@ -898,12 +883,12 @@ void LignesEtat::validerSerieRapide()
 QCoro::Task<> LignesEtat::ajouterProduit(LigneBrute produit)
 {
     const auto document = documentAffiche();
-    if (!document || m_ajoutEnCours || !m_saisie->origine().autoriser())
+    if (!document || m_ajoutEnCours || !m_document->origine().autoriser())
         co_return;
     const LigneBrute devis = document->devis;
     m_ajoutEnCours = true;
     Q_EMIT activiteChange();
-    const Origine origine = m_saisie->origine().valeur();
+    const Origine origine = m_document->origine().valeur();
     std::optional<Formulaire> form(Formulaire{});
     form->insert(u"societe"_s, QString::number(origine.societe));
     form->insert(u"table"_s, genre());
@@ -924,7 +909,7 @@ QCoro::Task<> LignesEtat::ajouterProduit(LigneBrute produit)
     if (!moi)
         co_return;
     if (echec) {
-        m_saisie->definirErreur(texteErreur(echec, u"Ajout du produit impossible"_s));
+        m_document->definirErreur(texteErreur(echec, u"Ajout du produit impossible"_s));
         m_ajoutEnCours = false;
         Q_EMIT activiteChange();
         co_return;
@@ -932,7 +917,7 @@ QCoro::Task<> LignesEtat::ajouterProduit(LigneBrute produit)
     referenceRapide.clear();
     serieRapide.clear();
     m_produitEnAttente.reset();
-    co_await m_saisie->recharger(true);
+    co_await m_document->recharger(true);
     if (!moi)
         co_return;
     ++m_focusReference;

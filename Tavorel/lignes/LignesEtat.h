@@ -17,13 +17,14 @@
 #include <functional>
 #include <optional>
 
-#include "documents/DevisSaisie.h"
+#include "documents/DocumentLignes.h"
 #include "documents/LigneDevisFenetreStore.h"
 
 // The lines area of a document window without widgets: the columns by kind of document, their
 // visibility and widths, the text of each cell, and the actions on lines (deletion, reordering,
-// quick add of a product, opening a line). It works on the document's state (DevisSaisie), which
-// owns the lines, the selection and the reloads. Main thread only.
+// quick add of a product, opening a line). It works on the document through what the document
+// gives its lines (DocumentLignes): the document owns the lines and the reloads, this state what
+// the area shows and runs. Main thread only.
 class LignesEtat : public QObject
 {
     Q_OBJECT
@@ -44,13 +45,13 @@ public:
         std::function<void(const FenetreLigneDevis &)> ouvrirFenetreLigne;
     };
 
-    // Takes the document's line-creation command for as long as it lives.
-    LignesEtat(DevisSaisie &saisie, Environnement environnement, QObject *parent = nullptr);
+    // Over the document shown in the window it is part of.
+    LignesEtat(DocumentLignes &document, Environnement environnement, QObject *parent = nullptr);
     ~LignesEtat() override;
 
-    DevisSaisie &saisie() const { return *m_saisie; }
-    // False once the document's state is gone (its window is being destroyed).
-    bool valide() const { return !m_saisie.isNull(); }
+    DocumentLignes &document() const { return *m_document; }
+    // False once the document is gone (its window is being destroyed).
+    bool valide() const { return !m_vie.isNull(); }
     // The hooks, for a caller that makes them after the state (they may name its view).
     void definirEnvironnement(Environnement environnement) { m_env = std::move(environnement); }
     FormatMonnaie monnaie() const;
@@ -168,7 +169,8 @@ private:
     // withdrawn.
     void rattacherLignes();
 
-    QPointer<DevisSaisie> m_saisie;
+    DocumentLignes *m_document;
+    QPointer<const QObject> m_vie;
     Environnement m_env;
     ModeleVente m_modele;
     QMap<QString, double> m_largeurs;

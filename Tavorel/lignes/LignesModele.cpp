@@ -1,6 +1,6 @@
 #include "lignes/LignesModele.h"
 
-#include "documents/DevisSaisie.h"
+#include "documents/DocumentLignes.h"
 
 #include <QBrush>
 #include <QColor>
@@ -35,7 +35,7 @@ LignesModele::LignesModele(LignesEtat &etat, QObject *parent)
 
 void LignesModele::actualiser()
 {
-    const QList<LigneBrute> &lignes = m_etat.saisie().lignesLocales();
+    const QList<LigneBrute> &lignes = m_etat.document().lignesLocales();
     const QList<LignesEtat::ColonneLigne> colonnes = m_etat.colonnesAffichees();
     const auto memesColonnes = [](const QList<LignesEtat::ColonneLigne> &a,
                                   const QList<LignesEtat::ColonneLigne> &b) {

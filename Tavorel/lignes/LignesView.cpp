@@ -5,7 +5,7 @@
 #include "commun/Raccourcis.h"
 #include "commun/TexteEnClair.h"
 #include "commun/ValeursFocalisees.h"
-#include "documents/DevisSaisie.h"
+#include "documents/DocumentLignes.h"
 #include "impression/FormatHTML.h"
 #include "lignes/LignesModele.h"
 #include "listes/PoigneeLargeurColonne.h"
@@ -252,8 +252,8 @@ private:
 
 } // namespace
 
-LignesView::LignesView(DevisSaisie &saisie, Environnement environnement, QWidget *parent)
-    : QWidget(parent), m_etat(new LignesEtat(saisie, environnement.etat, this))
+LignesView::LignesView(DocumentLignes &document, Environnement environnement, QWidget *parent)
+    : QWidget(parent), m_etat(new LignesEtat(document, environnement.etat, this))
 {
     setObjectName(u"LignesView"_s);
     auto *pile = new QVBoxLayout(this);
@@ -385,7 +385,7 @@ LignesView::LignesView(DevisSaisie &saisie, Environnement environnement, QWidget
             &LignesView::placerPoignees);
     connect(m_etat, &LignesEtat::colonnesChange, this, &LignesView::actualiser);
     connect(m_etat, &LignesEtat::activiteChange, this, &LignesView::actualiser);
-    connect(&saisie, &DevisSaisie::change, this, &LignesView::actualiser);
+    document.suivre(this, [this] { actualiser(); });
     actualiser();
 }
 
@@ -405,7 +405,7 @@ std::optional<LigneBrute> LignesView::ligne(int rangee) const
     const qint64 id = m_modele->id(rangee);
     if (rangee < 0)
         return std::nullopt;
-    for (const LigneBrute &l : m_etat->saisie().lignesLocales())
+    for (const LigneBrute &l : m_etat->document().lignesLocales())
         if (l.id() == id)
             return l;
     return std::nullopt;
@@ -415,7 +415,7 @@ void LignesView::actualiser()
 {
     if (!m_etat->valide())
         return;
-    DevisSaisie &s = m_etat->saisie();
+    const DocumentLignes &s = m_etat->document();
     m_modele->actualiser();
     appliquerLargeurs();
     // The selection follows the document's, by id.

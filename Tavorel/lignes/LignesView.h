@@ -30,7 +30,7 @@ public:
             choixProduit;
     };
 
-    LignesView(DevisSaisie &saisie, Environnement environnement, QWidget *parent = nullptr);
+    LignesView(DocumentLignes &document, Environnement environnement, QWidget *parent = nullptr);
     ~LignesView() override;
 
     LignesEtat &etat() const { return *m_etat; }

@@ -432,21 +432,37 @@ void lignesDevis701(BancApp &banc)
     banc.serveur.definir(u"fiches"_s, fiches);
 }
 
+// The window of the quote 701 (its lines those the generic save finds, 801 next in its list)
+// and the window of its first line 7011 once read; none when either is missing.
+std::pair<DevisWindow *, QPointer<LigneDevisFenetre>> ligne7011Ouverte(BancApp &banc)
+{
+    lignesDevis701(banc);
+    DevisWindow *d = documentPret(701, u"Devis"_s, {701, 801});
+    if (!d)
+        return {};
+    d->findChild<LignesView *>()->etat().ouvrirLigne(d->saisie().lignesLocales().first());
+    QPointer<LigneDevisFenetre> l = derniereFenetreLigne();
+    if (!essai::attendreQue([l] { return l && l->editeur() && l->editeur()->disponible(); }, 15000))
+        return {};
+    return {d, l};
+}
+
+// The quote's window moved on to 801, installed.
+bool vers801(DevisWindow *d)
+{
+    d->barre()->boutonNavigation(Commande::ficheSuivante)->click();
+    return essai::attendreQue(
+        [d] { return d->saisie().disponible() && d->saisie().idDocument() == 801; }, 15000);
+}
+
 // The line 7011 of the quote 701 open in its window; the quote's window moves to 801. The line
 // window keeps 701's lines: saved, then moved to its document's last line and saved again,
 // every save names a line of 701 under 701.
 const bool ligneApresDeplacement = essai::inscrireScenario(ScenarioFiche{
     u"ligne de devis / déplacement du document puis enregistrement"_s, [](ScenePartagee &scene) {
-        lignesDevis701(scene.banc);
-        DevisWindow *d = documentPret(701, u"Devis"_s, {701, 801});
-        QVERIFY(d);
-        d->findChild<LignesView *>()->etat().ouvrirLigne(d->saisie().lignesLocales().first());
-        QPointer<LigneDevisFenetre> l = derniereFenetreLigne();
-        QVERIFY(l);
-        QTRY_VERIFY_WITH_TIMEOUT(l->editeur() && l->editeur()->disponible(), 15000);
-        d->barre()->boutonNavigation(Commande::ficheSuivante)->click();
-        QTRY_VERIFY_WITH_TIMEOUT(d->saisie().disponible() && d->saisie().idDocument() == 801,
-                                 15000);
+        auto [d, l] = ligne7011Ouverte(scene.banc);
+        QVERIFY(d && l);
+        QVERIFY(vers801(d));
         scene.banc.serveur.effacerJournal();
         taper(intervenant(l), u"Après"_s);
         const auto enregistre = essai::attendre(l->editeur()->enregistrer(false));
@@ -466,6 +482,28 @@ const bool ligneApresDeplacement = essai::inscrireScenario(ScenarioFiche{
         for (const RequeteRecue &q : sauves)
             QCOMPARE(q.champ(u"top"_s), u"Devis|DOC701"_s);
     }});
+
+// The line 7011 of the quote 701 typed in its window, the quote itself unmodified; the quote's
+// window moves to 801: no question, since the line window keeps its document whatever its
+// document window shows next; it stays on 701's line with what was typed, and its own close asks.
+const bool ligneModifieeApresDeplacement = essai::inscrireScenario(
+    ScenarioFiche{u"ligne de devis modifiée / déplacement du document"_s, [](ScenePartagee &scene) {
+                      auto [d, l] = ligne7011Ouverte(scene.banc);
+                      QVERIFY(d && l);
+                      taper(intervenant(l), u"Gardée"_s);
+                      QVERIFY(l->editeur()->modifiee());
+                      scene.banc.serveur.effacerJournal();
+                      QVERIFY(vers801(d));
+                      QVERIFY(!essai::boiteOuverte());
+                      QVERIFY(l);
+                      QCOMPARE(l->editeur()->ligne().id(), 7011);
+                      QCOMPARE(intervenant(l)->text(), u"Gardée"_s);
+                      QVERIFY(l->editeur()->modifiee());
+                      l->close();
+                      essai::repondre(u"Ne pas enregistrer"_s);
+                      QTRY_VERIFY_WITH_TIMEOUT(!l, 15000);
+                      QVERIFY(pagesEnregistrees(scene.banc).isEmpty());
+                  }});
 
 // A new quote: three quick clicks on the lines' "+", a line typed in a window, then the quote
 // closed with "Ne pas enregistrer": its line windows close with it, without a question of

@@ -93,6 +93,8 @@ private Q_SLOTS:
         QTRY_VERIFY(fenetre->isVisible());
         QCOMPARE(fenetre->windowTitle(), u"Café moulu 250 g"_s);
         QTRY_COMPARE(banc.nombre(u"tl/bloc/app|page"_s), 1);
+        // The form takes typing once the line is read back.
+        QTRY_VERIFY(fenetre->editeur()->disponible());
 
         // The quantity: the server's amount shows once the typing pauses.
         fenetre->activateWindow();

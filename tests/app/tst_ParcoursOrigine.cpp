@@ -133,7 +133,9 @@ Fenetres fenetres()
                   if (ouvertes.isEmpty())
                       return nullptr;
                   return attendreFenetre<LigneDevisFenetre>(
-                      ouvertes.last(), [](LigneDevisFenetre *w) { return w->editeur() != nullptr; });
+                      ouvertes.last(), [](LigneDevisFenetre *w) {
+                          return w->editeur() && w->editeur()->disponible();
+                      });
               },
               [](QWidget *w) -> QCoro::Task<> {
                   auto *l = qobject_cast<LigneDevisFenetre *>(w);

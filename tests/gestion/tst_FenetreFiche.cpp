@@ -262,15 +262,19 @@ private Q_SLOTS:
         QVERIFY(!f.champPartie->isReadOnly());
     }
 
+    // A move asks the parts' edits, but not those of a part that keeps its own record whatever
+    // the window shows next (a document's line window, attached to its document's window): the
+    // move leaves them to it, while the close still counts them.
     void deplacementDemandePourLesParties_data()
     {
-        QTest::addColumn<QString>("reponse");
+        QTest::addColumn<QString>("reponse"); // empty: no question
         QTest::addColumn<int>("enregistrements");
         QTest::addColumn<int>("abandons");
         QTest::addColumn<bool>("deplacee");
         QTest::newRow("enregistrer") << u"Enregistrer"_s << 1 << 0 << true;
         QTest::newRow("ne pas enregistrer") << u"Ne pas enregistrer"_s << 0 << 1 << true;
         QTest::newRow("annuler") << u"Annuler"_s << 0 << 0 << false;
+        QTest::newRow("seule la fenêtre à part modifiée") << QString() << 0 << 0 << true;
     }
     void deplacementDemandePourLesParties()
     {
@@ -281,16 +285,30 @@ private Q_SLOTS:
         OrigineFiche o(origine());
         Fenetre f(o);
         Partie partie(f);
+        QObject ailleurs;
+        auto *aPart = new ParticipationFermeture(&ailleurs);
+        aPart->avantDeplacement = false;
+        aPart->rattacher(f.partie);
+        int aPartTouchee = 0;
+        aPart->modifiee = [] { return true; };
+        aPart->enregistrer = [&aPartTouchee]() -> QCoro::Task<bool> {
+            ++aPartTouchee;
+            co_return true;
+        };
+        aPart->abandonner = [&aPartTouchee] { ++aPartTouchee; };
         f.show();
         f.fiche->installer(1, u"C1"_s, u"Durand"_s);
+        QVERIFY(f.controleur()->modificationsEnAttente());
         // Only the part holds an edit: the record itself is as loaded.
-        partie.modifiee = true;
+        partie.modifiee = !reponse.isEmpty();
         QCoro::Task<> deplacement = f.naviguer(2);
-        essai::repondre(reponse);
+        if (!reponse.isEmpty())
+            essai::repondre(reponse);
         QTRY_COMPARE(f.charges.size(), deplacee ? 1 : 0);
         QTRY_VERIFY(!essai::boiteOuverte());
         QCOMPARE(partie.enregistrements, enregistrements);
         QCOMPARE(partie.abandons, abandons);
+        QCOMPARE(aPartTouchee, 0);
         // The record had nothing to save.
         QCOMPARE(f.enregistrements, 0);
         QCOMPARE(f.fiche->pret(), !deplacee);

@@ -587,14 +587,14 @@ private Q_SLOTS:
         };
         const QString point = u"tl/bloc/app|brouillon-abandonner"_s;
         session.auth.choisirSociete({5, u"Durand Négoce"_s});
-        QVERIFY(essai::attendre(LigneDevisEditeur::abandonner(origine, u"Lignes Devis"_s, 8014,
-                                                              u"L8014"_s, apres))
+        QVERIFY(essai::attendre(LigneDevisEditeur::abandonnerBrouillon(origine, u"Lignes Devis"_s,
+                                                                       8014, u"L8014"_s, apres))
                     .reussi());
         QCOMPARE(banc.nombre(point), 0);
         QCOMPARE(rechargements, 0);
         session.auth.choisirSociete({3, u"Atelier Durand"_s});
-        QVERIFY(essai::attendre(LigneDevisEditeur::abandonner(origine, u"Lignes Devis"_s, 8014,
-                                                              u"L8014"_s, apres))
+        QVERIFY(essai::attendre(LigneDevisEditeur::abandonnerBrouillon(origine, u"Lignes Devis"_s,
+                                                                       8014, u"L8014"_s, apres))
                     .reussi());
         QCOMPARE(banc.nombre(point), 1);
         QCOMPARE(banc.requetes(point).first().champ(u"societe"_s), u"3"_s);

@@ -1,4 +1,5 @@
 #include "BancSession.h"
+#include "BoiteMessage.h"
 #include "CaptureFenetre.h"
 #include "ContexteLigne.h"
 #include "EnvironnementEssai.h"
@@ -11,6 +12,7 @@
 
 #include "commun/BoutonAvecHover.h"
 #include "gestion/BarreOutilsFiche.h"
+#include "gestion/ControleurFermetureFiche.h"
 #include "impression/EditeurHTML.h"
 #include "produits/ChoixProduit.h"
 
@@ -27,7 +29,6 @@ namespace tst_LigneDevisFenetre_ns {
 
 using namespace Qt::StringLiterals;
 using Champ = LigneDevisEditeur::Champ;
-using Depart = LigneDevisFenetre::Depart;
 
 namespace {
 
@@ -76,7 +77,7 @@ class tst_LigneDevisFenetre : public QObject
     }
 
     // The window of the line `id` of its kind's test document, opened under the document's
-    // origin (company 3), once its page has opened.
+    // origin (company 3), once its page has answered.
     LigneDevisFenetre *ouverte(const QString &table, qint64 id, HorlogeEssai &horloge)
     {
         const FenetreLigneDevis f{documentDe(table).toLongLong(), id, table};
@@ -85,7 +86,11 @@ class tst_LigneDevisFenetre : public QObject
         w->pauseEdition = horloge.pause();
         w->resize(900, 640);
         w->show();
-        return essai::attendreQue([this] { return banc.nombre(pointPage) == 1; }) ? w : nullptr;
+        return essai::attendreQue([this, w] {
+            return banc.nombre(pointPage) == 1 && w->editeur() && w->editeur()->disponible();
+        })
+                   ? w
+                   : nullptr;
     }
 
 private Q_SLOTS:
@@ -227,16 +232,16 @@ private Q_SLOTS:
     // Moving to another line asks about unsaved changes first.
     void navigation_data()
     {
-        QTest::addColumn<int>("reponse");
+        QTest::addColumn<QString>("reponse");
         QTest::addColumn<qint64>("ligneApres");
         QTest::addColumn<int>("enregistrements");
-        QTest::newRow("annuler") << int(Depart::annuler) << qint64(8011) << 0;
-        QTest::newRow("ne pas enregistrer") << int(Depart::nePasEnregistrer) << qint64(8012) << 0;
-        QTest::newRow("enregistrer") << int(Depart::enregistrer) << qint64(8012) << 1;
+        QTest::newRow("annuler") << u"Annuler"_s << qint64(8011) << 0;
+        QTest::newRow("ne pas enregistrer") << u"Ne pas enregistrer"_s << qint64(8012) << 0;
+        QTest::newRow("enregistrer") << u"Enregistrer"_s << qint64(8012) << 1;
     }
     void navigation()
     {
-        QFETCH(int, reponse);
+        QFETCH(QString, reponse);
         QFETCH(qint64, ligneApres);
         QFETCH(int, enregistrements);
         const FenetreLigneDevis f{801, 8011, u"Devis"_s};
@@ -246,15 +251,13 @@ private Q_SLOTS:
         store.installer(c, f);
         HorlogeEssai horloge;
         QPointer<LigneDevisFenetre> w = ouvrir(f, &horloge);
-        int questions = 0;
-        w->demanderDepart = [&, reponse]() -> QCoro::Task<Depart> {
-            ++questions;
-            co_return Depart(reponse);
-        };
         QTRY_VERIFY(w->editeur()->disponible());
         w->editeur()->modifier(Champ::intervenant, u"Nina"_s);
-        QVERIFY(essai::attendre(w->naviguerVers(8012)).reussi());
-        QCOMPARE(questions, 1);
+        QCoro::Task<> deplacement = w->naviguer(8012);
+        QTRY_VERIFY(essai::boiteOuverte());
+        QCOMPARE(essai::boiteOuverte()->text(), ControleurFermetureFiche::texteQuestion);
+        essai::repondre(reponse);
+        QVERIFY(essai::attendre(std::move(deplacement)).reussi());
         QCOMPARE(w->editeur()->ligne().id(), ligneApres);
         QCOMPARE(selections.size(), ligneApres == 8012 ? 1 : 0);
         QList<RequeteRecue> saves;
@@ -269,8 +272,8 @@ private Q_SLOTS:
         // An unmodified line moves without a question.
         if (!w->editeur()->estModifie()) {
             QTRY_VERIFY(w->editeur()->disponible());
-            QVERIFY(essai::attendre(w->naviguerVers(8013)).reussi());
-            QCOMPARE(questions, 1);
+            QVERIFY(essai::attendre(w->naviguer(8013)).reussi());
+            QVERIFY(!essai::boiteOuverte());
             QCOMPARE(w->editeur()->ligne().id(), 8013);
         }
         horloge.liberer();
@@ -288,7 +291,7 @@ private Q_SLOTS:
         store.installer(contexte(u"Devis"_s, 8014), f);
         QPointer<LigneDevisFenetre> w = ouvrir(f);
         QTRY_VERIFY(w->editeur()->disponible());
-        QVERIFY(essai::attendre(w->naviguerVers(8011)).reussi());
+        QVERIFY(essai::attendre(w->naviguer(8011)).reussi());
         QTRY_COMPARE(banc.nombre(u"tl/bloc/app|brouillon-abandonner"_s), 1);
         QTRY_COMPARE(apres, 1);
         delete w.data();
@@ -329,7 +332,7 @@ private Q_SLOTS:
         QVERIFY(quantite->isReadOnly());
         QVERIFY(form->champ(Champ::intervenant)->isReadOnly());
         QVERIFY(form->editeurTexte()->texte()->isReadOnly());
-        QVERIFY(!form->choixProduit()->isEnabled());
+        QVERIFY(form->choixProduit()->champ()->isReadOnly());
         quantite->selectAll();
         QTest::keyClicks(quantite, u"9"_s);
         w->editeur()->modifier(Champ::intervenant, u"Nina"_s);
@@ -340,7 +343,7 @@ private Q_SLOTS:
         QVERIFY(r.reussi());
         QVERIFY(*r.valeur);
         QVERIFY(!quantite->isReadOnly());
-        QVERIFY(form->choixProduit()->isEnabled());
+        QVERIFY(!form->choixProduit()->champ()->isReadOnly());
         QVERIFY(!w->editeur()->estModifie());
         QCOMPARE(w->editeur()->valeurs().value(u"Quantité"_s), u"4,00"_s);
         QCOMPARE(quantite->text(), w->editeur()->texte(Champ::quantite));

@@ -630,6 +630,8 @@ private Q_SLOTS:
         QPointer<LigneDevisFenetre> w = fenetres.value(ouvertes.value(0));
         QVERIFY(w);
         QTRY_COMPARE(banc.nombre(pointPage), 1);
+        // The form takes typing once the line is read.
+        QTRY_VERIFY(w->editeur()->disponible());
         QVERIFY(w->bandeau()->isHidden());
 
         auth.choisirSociete({5, u"Durand Négoce"_s});
@@ -788,8 +790,8 @@ private Q_SLOTS:
         banc.serveur.effacerJournal();
         seconde->close();
         premiere->close();
-        QTRY_VERIFY(premiere->garde()->question());
-        premiere->garde()->reponseAlerte(ControleurFermetureFiche::Reponse::nePasEnregistrer);
+        QTRY_VERIFY(premiere->controleur()->question());
+        premiere->controleur()->reponseAlerte(ControleurFermetureFiche::Reponse::nePasEnregistrer);
         QTRY_VERIFY(!premiere && !seconde);
         QTRY_COMPARE(banc.nombre(pointAbandon), 2);
         QStringList ids;
@@ -829,8 +831,10 @@ private Q_SLOTS:
         QPointer<LigneDevisFenetre> w = fenetres.value(ouvertes.value(0));
         QVERIFY(w);
         QTRY_VERIFY(w->editeur()->disponible());
-        QVERIFY(essai::attendre(w->naviguerVers(8012)).reussi());
+        QVERIFY(essai::attendre(w->naviguer(8012)).reussi());
         QCOMPARE(w->editeur()->ligne().id(), 8012);
+        // Its edits wait for the line to be read.
+        QTRY_VERIFY(w->editeur()->disponible());
         w->editeur()->modifier(Champ::intervenant, u"Nina"_s);
 
         reponseDepart = Depart(reponse);
@@ -865,7 +869,7 @@ private Q_SLOTS:
         w->editeur()->modifier(Champ::intervenant, u"Nina"_s);
         QVERIFY(*essai::attendre(w->editeur()->enregistrer(false)).valeur);
         QCOMPARE(w->editeur()->derniereLigne(), std::optional<qint64>(7012));
-        QVERIFY(essai::attendre(w->naviguerVers(7012)).reussi());
+        QVERIFY(essai::attendre(w->naviguer(7012)).reussi());
         QTRY_VERIFY(w->editeur()->disponible());
         w->editeur()->modifier(Champ::intervenant, u"Luc"_s);
         banc.serveur.effacerJournal();
