@@ -482,8 +482,9 @@ ServeurConnecte &serveurTresorerie()
 }
 
 // The cash-flow window: its load ("Actualiser", 0), a change of year (1, this year and the last
-// in turn) and a balance saved (2, which reads the year again); the main thread's longest stretch
-// from the click to the table drawn, beside the bare computation of the year's table.
+// in turn), a balance saved (2, which reads the year again) and a key typed in the balance (3);
+// the main thread's longest stretch from the click to the table drawn, beside the bare
+// computation of the year's table.
 void BM_Tresorerie(benchmark::State &state)
 {
     ServeurConnecte &s = serveurTresorerie();
@@ -497,9 +498,7 @@ void BM_Tresorerie(benchmark::State &state)
     w.resize(1320, 800);
     w.show();
     EtatTresorerie &e = w.etat();
-    const auto pret = [&e] {
-        return e.tableau().has_value() && !e.chargement() && !e.enregistrement();
-    };
+    const auto pret = [&e] { return e.tableau().has_value() && !e.chargement() && !e.occupe(); };
     if (!attendreQue(pret)) {
         state.SkipWithError("chargement de la trésorerie");
         return;
@@ -524,9 +523,16 @@ void BM_Tresorerie(benchmark::State &state)
                     Q_EMIT annees->activated(i);
                     break;
                 }
-                default:
+                case 2:
                     e.setSolde(QString::number(fois) + QStringLiteral(",50"));
                     w.findChild<QPushButton *>(QStringLiteral("enregistrerSolde"))->click();
+                    break;
+                default: {
+                    QKeyEvent touche(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier,
+                                     QStringLiteral("5"));
+                    QApplication::sendEvent(w.findChild<QLineEdit *>(QStringLiteral("solde")),
+                                            &touche);
+                }
                 }
                 co_await arret::repos(0);
                 co_await arret::jusqua(pret, 30);
@@ -542,10 +548,11 @@ void BM_Tresorerie(benchmark::State &state)
     arret::rapporter(state, pire, reference);
 }
 BENCHMARK(BM_Tresorerie)
-    ->ArgName("chargement_annee_solde")
+    ->ArgName("chargement_annee_solde_frappe")
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(3)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(6);
 

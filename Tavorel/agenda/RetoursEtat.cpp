@@ -76,9 +76,8 @@ QCoro::Task<Recue> telechargerPiece(Origine origine, qint64 id, QString nom)
 } // namespace
 
 RetoursEtat::RetoursEtat(Environnement environnement, QObject *parent)
-    : QObject(parent),
-      m_env(std::move(environnement)),
-      m_origine(m_env.auth ? new OrigineFiche(*m_env.auth, this) : new OrigineFiche(Origine{}, this))
+    : QObject(parent), m_env(std::move(environnement)),
+      m_origine(OrigineFiche::ouverte(m_env.auth, this))
 {
     m_minuterie.setSingleShot(true);
     connect(&m_minuterie, &QTimer::timeout, this, [this] { lancerDetache(actualiser()); });

@@ -73,9 +73,8 @@ EtatBanque::Occupation::~Occupation()
 
 EtatBanque::EtatBanque(Environnement environnement, QObject *parent)
     : QObject(parent), m_env(std::move(environnement)),
-      m_origine(m_env.auth ? new OrigineFiche(*m_env.auth, this)
-                           : new OrigineFiche(Origine{}, this)),
-      m_suivi(new SuiviSession(this)), m_du(aujourdhui()), m_au(m_du)
+      m_origine(OrigineFiche::ouverte(m_env.auth, this)), m_suivi(new SuiviSession(this)),
+      m_du(aujourdhui()), m_au(m_du)
 {
     if (!m_env.ouvrir)
         m_env.ouvrir = [](const QString &chemin) {

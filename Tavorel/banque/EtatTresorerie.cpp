@@ -20,11 +20,11 @@ using namespace Qt::StringLiterals;
 
 EtatTresorerie::EtatTresorerie(AuthViewModel *auth, QObject *parent,
                                std::function<QDate()> aujourdhui)
-    : QObject(parent), m_auth(auth),
-      m_origine(auth ? new OrigineFiche(*auth, this) : new OrigineFiche(Origine{}, this)),
+    : FicheEnCoursDe(*OrigineFiche::ouverte(auth), parent), m_auth(auth),
       m_aujourdhui(std::move(aujourdhui)), m_annee(this->aujourdhui().year())
 {
-    connect(m_origine, &OrigineFiche::validiteChange, this, [this](bool valide) {
+    origine().setParent(this);
+    connect(&origine(), &OrigineFiche::validiteChange, this, [this](bool valide) {
         if (valide)
             lancerDetache(charger());
     });
@@ -91,12 +91,6 @@ void EtatTresorerie::setAnnee(int annee)
     lancerDetache(charger());
 }
 
-void EtatTresorerie::setSolde(const QString &solde)
-{
-    m_solde = solde;
-    Q_EMIT change();
-}
-
 void EtatTresorerie::basculerCategorie(const QString &nom)
 {
     if (!m_ouvertes.remove(nom))
@@ -109,8 +103,8 @@ QCoro::Task<> EtatTresorerie::charger()
     // The newest load owns the loading flag, even one that stops at once.
     const TacheCle::Jeton jeton = m_taches.demarrer();
     m_chargement = false;
-    if (m_origine->societe() <= 0 || !m_origine->valide()) {
-        Q_EMIT change();
+    if (origine().societe() <= 0 || !origine().valide()) {
+        chargementEchoue();
         co_return;
     }
     const int annee = m_annee;
@@ -120,14 +114,12 @@ QCoro::Task<> EtatTresorerie::charger()
     // The former year's movements are freed on the pool, not row by row here.
     libererAilleurs(std::exchange(m_reponse, std::nullopt));
     m_tableau.reset();
-    m_solde.clear();
-    m_soldeInitialTexte.clear();
-    Q_EMIT change();
+    chargementCommence(annee);
     Formulaire champs;
     champs.insert(u"annee"_s, QString::number(annee));
     QPointer<EtatTresorerie> garde(this);
     try {
-        const Origine origine = m_origine->valeur();
+        const Origine origine = this->origine().valeur();
         // Read and laid out by month on the pool: a year of tens of thousands of movements
         // never holds up the window, which installs the result at once.
         const std::function<std::optional<Annee>(const QByteArray &)> lecture =
@@ -143,59 +135,56 @@ QCoro::Task<> EtatTresorerie::charger()
                                                                       champs, lecture);
         if (!garde || !jeton)
             co_return;
-        if (annee == m_annee) {
-            m_solde = texteSolde(lue.reponse.soldeInitial);
-            m_soldeInitialTexte = m_solde;
-            m_tableau = std::move(lue.tableau);
-            m_reponse = std::move(lue.reponse);
-        }
+        m_chargement = false;
+        const QString solde = texteSolde(lue.reponse.soldeInitial);
+        m_tableau = std::move(lue.tableau);
+        m_reponse = std::move(lue.reponse);
+        installer(annee, QString::number(annee), solde);
     } catch (const APIError &e) {
         if (!garde || !jeton)
             co_return;
+        m_chargement = false;
         m_erreur = e.errorDescription();
+        chargementEchoue();
     }
-    m_chargement = false;
-    Q_EMIT change();
 }
 
 QCoro::Task<bool> EtatTresorerie::enregistrerSolde()
 {
-    if (!m_reponse || m_chargement || m_enregistrement)
+    if (!m_reponse || !disponible())
         co_return false;
-    const std::optional<double> valeur = lireSolde(m_solde);
+    const std::optional<double> valeur = lireSolde(v());
     if (!valeur) {
         m_erreur = u"Saisissez un solde valide."_s;
         Q_EMIT change();
         co_return false;
     }
-    if (!m_origine->autoriser())
+    // The year and the balance as they are now: busy until the year is read again.
+    const std::optional<Instantane> s = prendre();
+    if (!s)
         co_return false;
-    m_enregistrement = true;
-    Q_EMIT change();
     Formulaire champs;
-    champs.insert(u"annee"_s, QString::number(m_annee));
+    champs.insert(u"annee"_s, QString::number(s->prise.id));
     champs.insert(u"valeur"_s, LectureSaisie::decimalPoint(*valeur));
     QPointer<EtatTresorerie> garde(this);
     try {
-        const Origine origine = m_origine->valeur();
-        (void)co_await BanqueService::shared().appeler(origine, u"solde"_s, champs);
+        (void)co_await BanqueService::shared().appeler(s->prise.origine, u"solde"_s, champs);
     } catch (const APIError &e) {
         if (!garde)
             co_return false;
         m_erreur = e.est(APIError::Cas::origineQuittee)
                        ? u"Action interrompue : la société a changé."_s
                        : e.errorDescription();
-        m_enregistrement = false;
         Q_EMIT change();
         co_return false;
     }
     if (!garde)
         co_return false;
+    marquerEnregistre(*s);
     co_await charger();
     if (!garde)
         co_return false;
     m_message = u"Solde enregistré."_s;
-    m_enregistrement = false;
     Q_EMIT change();
     co_return !m_erreur.has_value();
 }

@@ -2,6 +2,7 @@
 
 #include "banque/BanqueService.h"
 #include "commun/TacheCle.h"
+#include "gestion/FicheEnCours.h"
 
 #include "FormatMonnaie.h"
 #include "TresorerieAnnuelle.h"
@@ -14,12 +15,13 @@
 #include <optional>
 
 class AuthViewModel;
-class OrigineFiche;
 
 // The state of the yearly cash-flow window: the year shown, its movements laid out by month,
-// the opening balance typed and saved, the CSV of the table. Like every record window it keeps
-// to the company it was opened in.
-class EtatTresorerie : public QObject
+// the opening balance typed and saved, the CSV of the table. Its record in progress is the year
+// (its id) with the opening balance as typed (its values): installed once the year is read, busy
+// while the balance's save and the reading again that follows run. Like every record window it
+// keeps to the company it was opened in.
+class EtatTresorerie : public FicheEnCoursDe<QString>
 {
     Q_OBJECT
 
@@ -37,19 +39,16 @@ public:
     int annee() const { return m_annee; }
     const std::optional<BanqueReponse> &reponse() const { return m_reponse; }
     const std::optional<TresorerieAnnuelle> &tableau() const { return m_tableau; }
-    const QString &solde() const { return m_solde; }
-    const QString &soldeInitialTexte() const { return m_soldeInitialTexte; }
+    // The balance as typed; modifiee() when it differs, as text, from the one loaded.
+    const QString &solde() const { return v(); }
     const QSet<QString> &categoriesOuvertes() const { return m_ouvertes; }
     bool chargement() const { return m_chargement; }
-    bool enregistrement() const { return m_enregistrement; }
     const std::optional<QString> &erreur() const { return m_erreur; }
     const std::optional<QString> &message() const { return m_message; }
-    // The typed balance differs, as text, from the one loaded.
-    bool modifie() const { return m_solde != m_soldeInitialTexte; }
 
     // Sets the year and reloads (the window asks about a modified balance first).
     void setAnnee(int annee);
-    void setSolde(const QString &solde);
+    void setSolde(const QString &solde) { setV(solde); }
     void basculerCategorie(const QString &nom);
 
     QCoro::Task<> charger();
@@ -62,7 +61,6 @@ public:
     void exporter(const QString &chemin);
 
     FormatMonnaie format() const;
-    OrigineFiche &origine() const { return *m_origine; }
 
     // The six years offered, next year first.
     static QList<int> annees(QDate aujourdhui);
@@ -75,9 +73,6 @@ public:
     // An amount of the CSV: "%.2f" with a "," (0,00; -12,00).
     static QString texteMontantExport(double valeur);
 
-Q_SIGNALS:
-    void change();
-
 private:
     // A reply of "tresorerie" and the year's table made from it, on the pool.
     struct Annee
@@ -87,16 +82,12 @@ private:
     };
 
     AuthViewModel *m_auth;
-    OrigineFiche *m_origine; // child
     std::function<QDate()> m_aujourdhui;
     int m_annee;
     std::optional<BanqueReponse> m_reponse;
     std::optional<TresorerieAnnuelle> m_tableau;
-    QString m_solde;
-    QString m_soldeInitialTexte;
     QSet<QString> m_ouvertes;
     bool m_chargement = false;
-    bool m_enregistrement = false;
     std::optional<QString> m_erreur;
     std::optional<QString> m_message;
     TacheCle m_taches;

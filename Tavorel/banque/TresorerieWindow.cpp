@@ -6,10 +6,8 @@
 #include "commun/IndicateurActivite.h"
 #include "commun/Raccourcis.h"
 #include "commun/TexteEnClair.h"
-#include "gestion/ControleurFermetureFiche.h"
 #include "gestion/DefilementHorizontal.h"
 #include "gestion/EnregistrementsEnVol.h"
-#include "gestion/FermetureFiche.h"
 #include "gestion/OrigineFiche.h"
 #include "listes/DelegueTextes.h"
 #include "session/AuthViewModel.h"
@@ -22,7 +20,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -55,13 +52,67 @@ QTreeView *vue(QAbstractItemModel *modele)
     return v;
 }
 
+// A widget around `w`, for the frame to freeze what is under it.
+QWidget *partie(std::initializer_list<QWidget *> w)
+{
+    auto *p = new QWidget;
+    auto *rang = new QHBoxLayout(p);
+    rang->setContentsMargins(0, 0, 0, 0);
+    rang->setSpacing(12);
+    for (QWidget *e : w)
+        rang->addWidget(e);
+    return p;
+}
+
+// The save the close guard or a move waits for: counted, for quitting to wait for it too.
+QCoro::Task<bool> enregistrer(QPointer<EtatTresorerie> etat)
+{
+    if (!etat)
+        co_return false;
+    const EnregistrementsEnVol::Inscription enVol(etat);
+    QCoro::Task<bool> tache = etat->enregistrerSolde();
+    co_return co_await std::move(tache);
+}
+
+QCoro::Task<> enregistrerSeul(QPointer<EtatTresorerie> etat)
+{
+    if (etat)
+        (void)co_await etat->enregistrerSolde();
+}
+
+// A year chosen while a year is shown: the frame's move, which asks about a balance not saved;
+// the picker shows the year in place again if the move was given up.
+QCoro::Task<> aller(QPointer<TresorerieWindow> fenetre, int annee)
+{
+    if (!fenetre)
+        co_return;
+    QCoro::Task<> deplacement = fenetre->naviguer(annee);
+    co_await std::move(deplacement);
+    if (fenetre)
+        fenetre->actualiserAnnee();
+}
+
 } // namespace
 
 TresorerieWindow::TresorerieWindow(AuthViewModel *auth, QWidget *parent,
                                    std::function<QDate()> aujourdhui)
-    : QWidget(parent), m_auth(auth)
+    : FenetreFiche(Cadre{.titreBarre = u"Trésorerie"_s,
+                         .titreIndisponible = u"Trésorerie indisponible"_s,
+                         .question = u"Enregistrer le solde avant de changer d’année ?"_s,
+                         .navigation = false,
+                         .barre = false},
+                   parent),
+      m_auth(auth)
 {
     m_etat = new EtatTresorerie(auth, this, std::move(aujourdhui));
+    QPointer<EtatTresorerie> etat(m_etat);
+    Operations operations;
+    operations.enregistrer = [etat](bool) { return enregistrer(etat); };
+    operations.charger = [etat](qint64 annee) {
+        if (etat)
+            etat->setAnnee(int(annee));
+    };
+    lier(*m_etat, std::move(operations));
     setMinimumHeight(520);
     auto *contenu = new QWidget;
     auto *colonne = new QVBoxLayout(contenu);
@@ -88,31 +139,14 @@ TresorerieWindow::TresorerieWindow(AuthViewModel *auth, QWidget *parent,
     connect(m_solde, &QLineEdit::textEdited, m_etat, &EtatTresorerie::setSolde);
     m_enregistrer = new QPushButton(Icones::icone(u"checkmark"_s), u"Enregistrer le solde"_s);
     m_enregistrer->setObjectName(u"enregistrerSolde"_s);
-    connect(m_enregistrer, &QPushButton::clicked, this, [this] {
-        EnregistrementsEnVol::shared().lancer(m_etat,
-                                              [](QPointer<EtatTresorerie> e) -> QCoro::Task<> {
-                                                  if (e)
-                                                      (void)co_await e->enregistrerSolde();
-                                              }(m_etat));
-    });
+    connect(m_enregistrer, &QPushButton::clicked, this,
+            [this] { m_etat->lancer(enregistrerSeul(m_etat)); });
     auto *raccourci = new QShortcut(Raccourcis::sequence(Commande::enregistrer), this);
     connect(raccourci, &QShortcut::activated, m_enregistrer, [this] {
-        if (m_enregistrer->isEnabled() && m_enregistrer->parentWidget()->isEnabled())
+        if (m_enregistrer->isEnabled())
             m_enregistrer->click();
     });
     m_activite = new IndicateurActivite(this, 16);
-    auto *barreSolde = new QWidget;
-    auto *rangSolde = new QHBoxLayout(barreSolde);
-    rangSolde->setContentsMargins(0, 0, 0, 0);
-    rangSolde->setSpacing(12);
-    rangSolde->addWidget(TexteEnClair::etiquette(u"Année"_s));
-    rangSolde->addWidget(m_annee);
-    rangSolde->addWidget(m_soldeAu);
-    rangSolde->addWidget(m_solde);
-    rangSolde->addWidget(m_enregistrer);
-    barre->addWidget(barreSolde);
-    barre->addStretch();
-    barre->addWidget(m_activite);
     const auto bouton = [&](const QString &texte, const QString &symbole, const QString &aide) {
         auto *b = new QToolButton;
         b->setText(texte);
@@ -120,7 +154,6 @@ TresorerieWindow::TresorerieWindow(AuthViewModel *auth, QWidget *parent,
         b->setIcon(Icones::icone(symbole));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setToolTip(aide);
-        barre->addWidget(b);
         return b;
     };
     m_actualiser = bouton(u"Actualiser"_s, u"arrow.clockwise"_s, u"Actualiser"_s);
@@ -128,6 +161,22 @@ TresorerieWindow::TresorerieWindow(AuthViewModel *auth, QWidget *parent,
             [this] { lancerDetache(m_etat->charger()); });
     m_exporter = bouton(u"Exporter"_s, u"square.and.arrow.up"_s, u"Exporter le tableau"_s);
     connect(m_exporter, &QToolButton::clicked, this, &TresorerieWindow::exporter);
+    // The year and the reload stay free while a year loads or after its load failed; the
+    // balance, its save and the export wait for the year in place; all wait for the save.
+    QWidget *annee = partie({TexteEnClair::etiquette(u"Année"_s), m_annee});
+    QWidget *solde = partie({m_soldeAu, m_solde, m_enregistrer});
+    QWidget *rechargement = partie({m_actualiser});
+    QWidget *export_ = partie({m_exporter});
+    ajouterNavigation(annee);
+    ajouterNavigation(rechargement);
+    ajouterAuFormulaire(solde);
+    ajouterAuFormulaire(export_);
+    barre->addWidget(annee);
+    barre->addWidget(solde);
+    barre->addStretch();
+    barre->addWidget(m_activite);
+    barre->addWidget(rechargement);
+    barre->addWidget(export_);
     colonne->addLayout(barre);
 
     auto *bandeau = m_etat->origine().bandeau(this);
@@ -179,25 +228,22 @@ TresorerieWindow::TresorerieWindow(AuthViewModel *auth, QWidget *parent,
     racine->setContentsMargins(0, 0, 0, 0);
     racine->addWidget(new DefilementHorizontal(contenu, 1000, this));
 
-    m_fermeture = new ControleurFermetureFiche(this);
-    m_fermeture->modifiee = [this] { return m_etat->modifie(); };
-    m_fermeture->enregistrement = [this] { return m_etat->enregistrement(); };
-    m_fermeture->enregistrer = [e = QPointer<EtatTresorerie>(m_etat)]() -> QCoro::Task<bool> {
-        if (!e)
-            co_return false;
-        co_return co_await e->enregistrerSolde();
-    };
-    new FermetureFiche(*m_fermeture, this);
-
-    connect(m_etat, &EtatTresorerie::change, this, &TresorerieWindow::actualiser);
+    connect(m_etat, &FicheEnCours::change, this, &TresorerieWindow::actualiser);
     if (m_auth)
         connect(m_auth, &AuthViewModel::societeChange, this, &TresorerieWindow::actualiser);
+    actualiserCadre();
     actualiser();
+}
+
+TresorerieWindow::~TresorerieWindow()
+{
+    // A save on its way ends on the state, which goes once it has.
+    EnregistrementsEnVol::shared().liberer(m_etat);
 }
 
 void TresorerieWindow::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
+    FenetreFiche::showEvent(event);
     if (!m_charge) {
         m_charge = true;
         lancerDetache(m_etat->charger());
@@ -206,7 +252,7 @@ void TresorerieWindow::showEvent(QShowEvent *event)
 
 void TresorerieWindow::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
+    FenetreFiche::resizeEvent(event);
     ajusterColonnes();
 }
 
@@ -229,18 +275,15 @@ void TresorerieWindow::actualiser()
     const EtatTresorerie &e = *m_etat;
     const QString titre = m_auth ? m_auth->titreSociete().value_or(QString()) : QString();
     setWindowTitle(titre.isEmpty() ? u"Trésorerie"_s : u"Trésorerie — "_s + titre);
-    {
-        const QSignalBlocker b(m_annee);
-        m_annee->setCurrentIndex(m_annee->findData(e.annee()));
-    }
+    actualiserAnnee();
     m_soldeAu->setText(u"Solde au 31/12/"_s + QString::number(e.annee() - 1));
-    if (m_solde->text() != e.solde())
-        m_solde->setText(e.solde());
-    m_solde->setEnabled(e.reponse() && !e.chargement());
-    m_enregistrer->setEnabled(e.reponse() && !e.chargement() && !e.enregistrement());
-    m_enregistrer->parentWidget()->setEnabled(!e.enregistrement());
-    m_activite->setVisible(e.chargement() || e.enregistrement());
-    m_actualiser->setEnabled(!e.chargement() && !e.enregistrement() && !e.modifie());
+    // No balance shown while a year loads.
+    const QString solde = e.tableau() ? e.solde() : QString();
+    if (m_solde->text() != solde)
+        m_solde->setText(solde);
+    m_activite->setVisible(e.chargement() || e.occupe());
+    // A reload would drop the balance typed.
+    m_actualiser->setEnabled(!e.chargement() && !e.modifiee());
     m_exporter->setEnabled(e.tableau().has_value());
     m_erreur->setText(e.erreur().value_or(QString()));
     m_erreur->setVisible(e.erreur().has_value());
@@ -314,36 +357,22 @@ void TresorerieWindow::remplirTable()
     ajusterColonnes();
 }
 
+void TresorerieWindow::actualiserAnnee()
+{
+    const QSignalBlocker b(m_annee);
+    m_annee->setCurrentIndex(m_annee->findData(m_etat->annee()));
+}
+
 void TresorerieWindow::choisirAnnee(int annee)
 {
     if (annee == m_etat->annee())
         return;
-    if (!m_etat->modifie()) {
+    if (m_etat->disponible())
+        lancerDetache(aller(this, annee));
+    else if (!m_etat->occupe())
+        // A year loading or whose load failed: no balance typed to lose.
         m_etat->setAnnee(annee);
-        return;
-    }
-    auto *question = new QMessageBox(QMessageBox::Question, u"Trésorerie"_s,
-                                     u"Enregistrer le solde avant de changer d’année ?"_s,
-                                     QMessageBox::NoButton, this);
-    question->setAttribute(Qt::WA_DeleteOnClose);
-    question->setObjectName(u"questionAnnee"_s);
-    QPushButton *enregistrer = question->addButton(u"Enregistrer"_s, QMessageBox::AcceptRole);
-    QPushButton *ignorer = question->addButton(u"Ne pas enregistrer"_s, QMessageBox::DestructiveRole);
-    question->addButton(u"Annuler"_s, QMessageBox::RejectRole);
-    question->setWindowModality(Qt::ApplicationModal);
-    connect(question, &QMessageBox::finished, this, [this, question, enregistrer, ignorer, annee] {
-        const QAbstractButton *choix = question->clickedButton();
-        if (choix == ignorer)
-            m_etat->setAnnee(annee);
-        else if (choix == enregistrer)
-            EnregistrementsEnVol::shared().lancer(
-                m_etat, [](QPointer<EtatTresorerie> e, int annee) -> QCoro::Task<> {
-                    if (e && co_await e->enregistrerSolde() && e)
-                        e->setAnnee(annee);
-                }(m_etat, annee));
-        actualiser();
-    });
-    question->open();
+    actualiserAnnee();
 }
 
 void TresorerieWindow::exporter()

@@ -1,10 +1,8 @@
 #pragma once
 
 #include "banque/EtatTresorerie.h"
+#include "gestion/FenetreFiche.h"
 
-#include <QWidget>
-
-class ControleurFermetureFiche;
 class IndicateurActivite;
 class ModeleTresorerie;
 class QComboBox;
@@ -18,8 +16,9 @@ class QTreeView;
 // The yearly cash-flow window ("Trésorerie"): the year's receipts per client and charges per
 // category (opened on their tiers) month by month, the totals and end-of-month balances, the
 // opening balance typed and saved, the CSV export. The two footer rows stay under the table
-// and scroll sideways with it.
-class TresorerieWindow : public QWidget
+// and scroll sideways with it. In the record frame: the year is its record and the balance its
+// edit; the year picker moves as the frame's moves do, asking first about a balance not saved.
+class TresorerieWindow : public FenetreFiche
 {
     Q_OBJECT
 
@@ -27,12 +26,15 @@ public:
     // `aujourdhui`: the day of the years offered (the real day when empty).
     explicit TresorerieWindow(AuthViewModel *auth, QWidget *parent = nullptr,
                               std::function<QDate()> aujourdhui = {});
+    ~TresorerieWindow() override;
 
     EtatTresorerie &etat() { return *m_etat; }
     QTreeView *table() const { return m_table; }
     QTreeView *pied() const { return m_pied; }
     // The year picker's setter: asks before a modified balance is lost.
     void choisirAnnee(int annee);
+    // The picker on the year of the state.
+    void actualiserAnnee();
     void exporter();
 
 protected:
@@ -46,7 +48,6 @@ private:
 
     AuthViewModel *m_auth;
     EtatTresorerie *m_etat;
-    ControleurFermetureFiche *m_fermeture;
     QComboBox *m_annee;
     QLabel *m_soldeAu;
     QLineEdit *m_solde;

@@ -11,7 +11,6 @@
 #include "gestion/DefilementHorizontal.h"
 #include "gestion/EnregistrementsEnVol.h"
 #include "gestion/OrigineFiche.h"
-#include "gestion/SaisieFigee.h"
 #include "gestion/ZoneTexte.h"
 #include "infos/DonneesFicheView.h"
 #include "listes/DelegueTextes.h"
@@ -481,12 +480,6 @@ void CompteWindow::actualiser()
     m_tvaEncaissement->setChecked(v.tvaEncaissement);
     if (m_commentaires->texte() != v.commentaires)
         m_commentaires->definirTexte(v.commentaires);
-    // Nothing is typed into an account not in place yet, nor during its save: the reload
-    // that follows would drop it. The fields show it, greyed.
-    const bool fige = !e.editable();
-    if (fige || fige != m_fige)
-        SaisieFigee::appliquer(m_pages->widget(0), fige);
-    m_fige = fige;
     // A keystroke in the form leaves the movements table alone: it follows only the movements,
     // their filters and the money format.
     std::pair<quint64, FormatMonnaie> dessin{e.versionEcritures(), e.format()};

@@ -78,7 +78,6 @@ private:
     QLabel *m_totalCredit;
     QLabel *m_solde;
     bool m_demarre = false;
-    bool m_fige = false;
     // What the movements page was last drawn from.
     std::optional<std::pair<quint64, FormatMonnaie>> m_ecrituresDessinees;
 };

@@ -382,10 +382,13 @@ void EcritureWindow::actualiserGrille()
     const EtatEcriture &e = *m_etat;
     const FormatMonnaie format = e.format();
     QList<QUuid> ordre;
+    QList<QWidget *> nouvelles;
     for (const LigneSaisie &l : e.lignes()) {
         ordre.append(l.id);
-        if (!m_rangees.contains(l.id))
+        if (!m_rangees.contains(l.id)) {
             m_rangees.insert(l.id, creerRangee(l));
+            nouvelles.append(m_rangees[l.id].widget);
+        }
         const Rangee &r = m_rangees[l.id];
         remplacerTexte(r.piece, l.piece);
         remplacerTexte(r.compte, l.compte);
@@ -420,6 +423,9 @@ void EcritureWindow::actualiserGrille()
             m_lignesLayout->insertWidget(i, m_rangees[ordre.at(i)].widget);
         m_ordre = ordre;
     }
+    // A line laid out while the entry is frozen (its reload after a save) is frozen with it.
+    for (QWidget *w : std::as_const(nouvelles))
+        ajouterAuFormulaire(w);
 }
 
 void EcritureWindow::actualiserChoix()
@@ -460,15 +466,11 @@ void EcritureWindow::actualiser()
     barre()->definirEtat(e.disponible() && e.estModifiee() && SaisieCompta::estEquilibree(utiles),
                          e.enregistrement());
     m_supprimer->setVisible(e.numero() != 0 && e.modifiable());
-    m_supprimer->setEnabled(e.disponible());
-    // The account of a line of the entry in place: none while an entry loads.
-    m_ficheCompte->setEnabled(e.pret());
     if (e.chargement())
         return;
-    // Read-only until the entry is in place and while an action runs on it: what is typed
-    // during a save would be dropped by the reload.
-    m_entete->setEnabled(e.editable());
-    m_grille->setEnabled(e.editable());
+    // An entry the server no longer lets change is shown, not edited.
+    m_entete->setEnabled(e.modifiable());
+    m_grille->setEnabled(e.modifiable());
     {
         const QSignalBlocker b(m_journal);
         m_journal->clear();

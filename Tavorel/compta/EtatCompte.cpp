@@ -1,11 +1,10 @@
 #include "compta/EtatCompte.h"
 
 #include "compta/InitCompta.h"
-#include "compta/OrigineCompta.h"
+#include "gestion/OrigineFiche.h"
 
 #include "commun/Alerte.h"
 #include "commun/Notifications.h"
-#include "gestion/OrigineFiche.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
 
@@ -35,8 +34,8 @@ int anneeDe(const QString &date)
 } // namespace
 
 EtatCompte::EtatCompte(const FenetreCompte &fenetre, Environnement environnement, QObject *parent)
-    : FicheEnCoursDe(*origineCompta(environnement.auth), parent), m_env(std::move(environnement)),
-      m_fenetre(fenetre)
+    : FicheEnCoursDe(*OrigineFiche::ouverte(environnement.auth), parent),
+      m_env(std::move(environnement)), m_fenetre(fenetre)
 {
     origine().setParent(this);
     connect(this, &FicheEnCours::refus, this, [this](const QString &motif) { setErreur(motif); });

@@ -18,9 +18,9 @@
 
 // The frame of a window whose record is a row of its tab (E: its FicheOnglet): the record's
 // save, load and neighbours behind the toolbar and the close guard, the tab's background and the
-// record's data button; the record loads when the window first shows; the form is read-only
-// while a save runs; a save still on its way when the window closes ends on the record, which
-// outlives the window until then.
+// record's data button; the record loads when the window first shows; the form is frozen by
+// the frame while the record is not available; a save still on its way when the window closes
+// ends on the record, which outlives the window until then.
 template <typename E> class FenetreFicheOnglet : public FenetreFiche
 {
 public:
@@ -62,8 +62,6 @@ protected:
     {
         disposer(formulaire, avant);
         DonneesFicheView::actualiser(m_donnees);
-        QObject::connect(m_etat, &FicheEnCours::change, formulaire,
-                         [formulaire, e = m_etat] { formulaire->setEnabled(!e->occupe()); });
     }
 
     void showEvent(QShowEvent *evenement) override

@@ -40,9 +40,7 @@ OrigineFiche &nouvelleOrigine(const FenetreDevis &fenetre, const DevisSaisie::En
 {
     const auto origineCreation =
         fenetre.id <= 0 && env.store ? env.store->origine(fenetre) : std::nullopt;
-    return origineCreation ? *new OrigineFiche(*origineCreation)
-           : env.auth      ? *new OrigineFiche(*env.auth)
-                           : *new OrigineFiche(Origine{});
+    return origineCreation ? *new OrigineFiche(*origineCreation) : *OrigineFiche::ouverte(env.auth);
 }
 
 } // namespace

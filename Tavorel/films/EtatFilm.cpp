@@ -41,12 +41,6 @@ QImage imageBase64(const std::optional<QString> &data)
     return AfficheJPEG::lire(*decodage);
 }
 
-// The window's origin is made before the record in progress that keeps it; the state adopts it.
-OrigineFiche &nouvelleOrigine(const AuthViewModel *auth)
-{
-    return auth ? *new OrigineFiche(*auth) : *new OrigineFiche(Origine{});
-}
-
 QStringList libelles(const QList<GestionState::ValeurListe> &valeurs)
 {
     QStringList r;
@@ -58,7 +52,7 @@ QStringList libelles(const QList<GestionState::ValeurListe> &valeurs)
 } // namespace
 
 EtatFilm::EtatFilm(const FenetreFilm &fenetre, Environnement environnement, QObject *parent)
-    : FicheEnCoursDe<FilmSaisie>(nouvelleOrigine(environnement.auth), parent),
+    : FicheEnCoursDe<FilmSaisie>(*OrigineFiche::ouverte(environnement.auth), parent),
       m_env(std::move(environnement)), m_gestion(m_env.gestion), m_fenetre(fenetre)
 {
     origine().setParent(this);

@@ -14,7 +14,6 @@
 #include "gestion/DefilementHorizontal.h"
 #include "gestion/EnregistrementsEnVol.h"
 #include "gestion/OrigineFiche.h"
-#include "gestion/SaisieFigee.h"
 #include "gestion/ZoneTexte.h"
 #include "infos/DonneesFicheView.h"
 
@@ -447,12 +446,6 @@ void FilmWindow::actualiser()
     barre()->definirEtat(e.disponible() && (e.modifiee() || e.nouveau()), e.occupe());
     DonneesFicheView::actualiser(m_donnees);
 
-    // Shown read-only (greyed) while nothing may be typed, as every record window's form does
-    // during its save: a field that looks editable would drop what is typed without a sign.
-    const bool lectureSeule = !e.editable();
-    if (lectureSeule || lectureSeule != m_fige)
-        SaisieFigee::appliquer(m_defilementFiche->widget(), lectureSeule);
-    m_fige = lectureSeule;
     const FilmSaisie &v = e.v();
     texte(m_titreOriginal, v.titreOriginal);
     texte(m_titreLocal, v.titreLocal);
@@ -475,8 +468,8 @@ void FilmWindow::actualiser()
     texte(m_nationalite, v.nationalite);
     texte(m_nouvelActeur, e.nouvelActeur());
     texte(m_nouvelleActrice, e.nouvelleActrice());
-    m_ajouterActeur->setEnabled(!lectureSeule && !sansBlancs(e.nouvelActeur()).isEmpty());
-    m_ajouterActrice->setEnabled(!lectureSeule && !sansBlancs(e.nouvelleActrice()).isEmpty());
+    m_ajouterActeur->setEnabled(!sansBlancs(e.nouvelActeur()).isEmpty());
+    m_ajouterActrice->setEnabled(!sansBlancs(e.nouvelleActrice()).isEmpty());
     m_acteurs->definirNoms(v.acteurs);
     m_actrices->definirNoms(v.actrices);
     {
@@ -492,8 +485,7 @@ void FilmWindow::actualiser()
         m_typeInfo->setCurrentIndex(int(types.indexOf(e.typeInfo())));
     }
     texte(m_nouvelleInfo, e.nouvelleInfo());
-    m_ajouterInfo->setEnabled(!lectureSeule && !e.typeInfo().isEmpty() &&
-                              !e.nouvelleInfo().isEmpty());
+    m_ajouterInfo->setEnabled(!e.typeInfo().isEmpty() && !e.nouvelleInfo().isEmpty());
     QList<std::pair<QString, QString>> infos;
     for (const InfoFilm &i : v.infos)
         infos.append({i.type, i.valeur});

@@ -87,6 +87,4 @@ private:
     QScrollArea *m_defilementFiche = nullptr;
     DefilementHorizontal *m_defilementHorizontal = nullptr;
     bool m_demarre = false;
-    // The form is frozen: nothing may be typed (no film in place, or its save runs).
-    bool m_fige = false;
 };

@@ -165,11 +165,12 @@ void FenetreFiche::lier(FicheEnCours &fiche, Operations operations)
 
 void FenetreFiche::ajouterAuFormulaire(QWidget *partie)
 {
-    if (!partie || m_formulaire.contains(partie))
-        return;
-    m_formulaire.append(partie);
-    if (m_fige)
-        SaisieFigee::appliquer(partie, true);
+    m_formulaire.ajouter(partie);
+}
+
+void FenetreFiche::ajouterNavigation(QWidget *partie)
+{
+    m_navigation.ajouter(partie);
 }
 
 void FenetreFiche::ajouterAction(QAction *action)
@@ -186,12 +187,8 @@ bool FenetreFiche::modificationsEnAttente() const
 void FenetreFiche::figer()
 {
     const bool fige = !m_fiche || !m_fiche->disponible();
-    m_formulaire.removeAll(nullptr);
-    // Frozen again too: widgets added to a frozen form since.
-    if (fige || fige != m_fige)
-        for (const QPointer<QWidget> &w : std::as_const(m_formulaire))
-            SaisieFigee::appliquer(w, fige);
-    m_fige = fige;
+    m_formulaire.figer(fige);
+    m_navigation.figer(m_fiche && m_fiche->occupe());
     m_actions->setEnabled(!fige);
     if (m_barre)
         m_barre->definirActionsLibres(!fige);

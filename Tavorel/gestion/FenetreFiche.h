@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gestion/SaisieFigee.h"
+
 #include <QCoroTask>
 #include <QPointer>
 #include <QString>
@@ -100,6 +102,10 @@ protected:
     // A part of the window's form frozen with it (the form given to `disposer` is one); again
     // after widgets were added to a frozen part, `actualiserCadre`.
     void ajouterAuFormulaire(QWidget *partie);
+    // A part that moves the window to another record of its own (a year picker, a reload): it
+    // stays free while no record is installed (a load on its way, one that failed: the user goes
+    // elsewhere or tries again) and is frozen only while an action holds the record.
+    void ajouterNavigation(QWidget *partie);
     // A record action outside the form (a menu's, a key's): off while the record is not
     // available; what the window enables meanwhile waits until it is.
     void ajouterAction(QAction *action);
@@ -122,9 +128,9 @@ private:
     QStackedWidget *m_pages = nullptr;
     QLabel *m_indisponible = nullptr;
     QLabel *m_erreur = nullptr;
-    QList<QPointer<QWidget>> m_formulaire;
+    SaisieFigee::Formulaire m_formulaire;
+    SaisieFigee::Formulaire m_navigation;
     QActionGroup *m_actions = nullptr;
-    bool m_fige = false;
     // The close guard's save went through: read the record again if the window stays.
     bool m_relire = false;
 };

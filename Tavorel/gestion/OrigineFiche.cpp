@@ -12,6 +12,11 @@ std::optional<Origine> OrigineFiche::courante(const AuthViewModel &auth)
     return auth.origine();
 }
 
+OrigineFiche *OrigineFiche::ouverte(const AuthViewModel *auth, QObject *parent)
+{
+    return auth ? new OrigineFiche(*auth, parent) : new OrigineFiche(Origine{}, parent);
+}
+
 OrigineFiche::OrigineFiche(const AuthViewModel &auth, QObject *parent)
     : OrigineFiche(courante(auth).value_or(SessionCourante::composer(0, 0, QString())), parent)
 {}

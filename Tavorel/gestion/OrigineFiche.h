@@ -31,6 +31,9 @@ public:
 
     // The session now, as an origin for a window about to open; none without a company.
     static std::optional<Origine> courante(const AuthViewModel &auth);
+    // The origin of a window opening now: the session's, none without a session (`auth` null).
+    // Made before the record in progress that keeps it, which then takes it as its child.
+    static OrigineFiche *ouverte(const AuthViewModel *auth, QObject *parent = nullptr);
 
     const Origine &valeur() const { return m_origine; }
     QString serveur() const { return m_origine.serveur; }

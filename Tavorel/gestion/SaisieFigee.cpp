@@ -225,3 +225,22 @@ bool SaisieFigee::figee(const QWidget *w)
 {
     return w && (w->property(marque).isValid() || w->property(marqueVue).isValid());
 }
+
+void SaisieFigee::Formulaire::ajouter(QWidget *partie)
+{
+    if (!partie || m_parties.contains(partie))
+        return;
+    m_parties.append(partie);
+    if (m_figee)
+        appliquer(partie, true);
+}
+
+void SaisieFigee::Formulaire::figer(bool figee)
+{
+    m_parties.removeAll(nullptr);
+    // Frozen again too: widgets added to a frozen part since.
+    if (figee || figee != m_figee)
+        for (const QPointer<QWidget> &w : std::as_const(m_parties))
+            appliquer(w, figee);
+    m_figee = figee;
+}

@@ -1,6 +1,8 @@
 #pragma once
 
-class QWidget;
+#include <QList>
+#include <QPointer>
+#include <QWidget>
 
 // While a record's save runs, its form takes no typing and shows it: text fields (read-only ones
 // and selectable value boxes too) turn read-only and greyed, lists take no edit in place and no
@@ -20,5 +22,22 @@ void laisserLibre(QWidget *w);
 // with a click, a drawn page, sliders): turned off whole while its form is frozen, as a button
 // is, and given back whole at the thaw.
 void figerEnBloc(QWidget *partie);
+
+// The parts of one form, frozen and thawed together by `figer`: the record frame's form while its
+// record is not available, or what an entry window sends while its action runs (the payment and
+// deposit windows, whose record is the entry on screen, open before anything is installed). A
+// part added to a frozen form is frozen at once; frozen again, the widgets added to its parts
+// since are too.
+class Formulaire
+{
+public:
+    void ajouter(QWidget *partie);
+    void figer(bool figee);
+    bool figee() const { return m_figee; }
+
+private:
+    QList<QPointer<QWidget>> m_parties;
+    bool m_figee = false;
+};
 
 } // namespace SaisieFigee

@@ -72,14 +72,8 @@ const QStringList ProduitWindow::champsBooleens = {
 const QStringList ProduitWindow::champsDates = {u"Date Création"_s, u"Nouveauté"_s};
 const QStringList ProduitWindow::champsPrixServeur = {u"Prix Vente HT"_s, u"Prix Vente TTC"_s};
 
-OrigineFiche &ProduitWindow::nouvelleOrigine(const Environnement &environnement)
-{
-    return environnement.auth ? *new OrigineFiche(*environnement.auth)
-                              : *new OrigineFiche(Origine{});
-}
-
 ProduitWindow::ProduitWindow(FenetreProduit f, Environnement environnement, QObject *parent)
-    : FicheProduit(nouvelleOrigine(environnement), parent), fenetre(f),
+    : FicheProduit(*OrigineFiche::ouverte(environnement.auth), parent), fenetre(f),
       m_env(std::move(environnement))
 {
     m_origine = &FicheEnCours::origine();

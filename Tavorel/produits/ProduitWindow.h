@@ -338,8 +338,6 @@ private:
     // The message of a failure, `defaut` when it has none of its own.
     static QString messageErreur(const std::exception_ptr &e, const QString &defaut);
 
-    static OrigineFiche &nouvelleOrigine(const Environnement &environnement);
-
     Environnement m_env;
     OrigineFiche *m_origine = nullptr; // child
     InfosEdition *m_infos = nullptr;   // child

@@ -157,6 +157,7 @@ EncaissementWindow::EncaissementWindow(EtatEncaissement::Environnement environne
     racine->addWidget(m_etat->origine().bandeau(this));
     racine->addWidget(new DefilementHorizontal(formulaire, 980, this));
     new FermetureEchap(this);
+    m_formulaire.ajouter(formulaire);
 
     connect(m_date, &QDateEdit::dateChanged, m_etat, &EtatEncaissement::setDate);
     connect(m_banque, &QComboBox::currentIndexChanged, this,
@@ -235,11 +236,7 @@ void EncaissementWindow::actualiser()
         m_toutCocher->setChecked(e.toutCoche());
     }
     // The deposit's values stay as they were sent while it runs.
-    const bool libre = !e.actionEnCours();
-    for (QWidget *w : QList<QWidget *>{m_date, m_banque, m_toutCocher, m_imprimer})
-        w->setEnabled(libre);
-    m_remise->setReadOnly(!libre);
-    m_table.verrouillee = !libre;
+    m_formulaire.figer(e.actionEnCours());
     const QList<EtatEncaissement::Reglement> lignes = e.lignesFiltrees();
     m_ids.clear();
     QList<QStringList> textes;

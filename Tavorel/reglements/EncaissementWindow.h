@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gestion/SaisieFigee.h"
 #include "reglements/EtatEncaissement.h"
 #include "reglements/TableReglements.h"
 
@@ -53,5 +54,6 @@ private:
     QCheckBox *m_imprimer;
     QPushButton *m_remettre;
     QList<qint64> m_ids;
+    SaisieFigee::Formulaire m_formulaire;
     bool m_charge = false;
 };

@@ -6,7 +6,6 @@
 #include "impression/FusionPDF.h"
 #include "impression/ImpressionService.h"
 #include "reglements/EnvoiFusion.h"
-#include "reglements/OrigineEtat.h"
 #include "reglements/TexteDate.h"
 #include "session/AuthViewModel.h"
 
@@ -110,7 +109,7 @@ std::optional<EtatEncaissement::Reponse> EtatEncaissement::Reponse::depuisJSON(c
 }
 
 EtatEncaissement::EtatEncaissement(Environnement environnement, QObject *parent)
-    : FicheEnCoursDe<DepotEncaissement>(origineEtat(environnement.auth), parent),
+    : FicheEnCoursDe<DepotEncaissement>(*OrigineFiche::ouverte(environnement.auth), parent),
       m_env(std::move(environnement))
 {
     origine().setParent(this);

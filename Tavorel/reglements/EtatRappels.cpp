@@ -132,9 +132,7 @@ std::optional<EtatRappels::Reglages> EtatRappels::Reglages::depuisJSON(const QJs
 
 EtatRappels::EtatRappels(Environnement environnement, QObject *parent)
     : QObject(parent), m_env(std::move(environnement)),
-      m_origine(m_env.auth ? new OrigineFiche(*m_env.auth, this)
-                           : new OrigineFiche(Origine{}, this)),
-      m_blocage(pasDeBlocage)
+      m_origine(OrigineFiche::ouverte(m_env.auth, this)), m_blocage(pasDeBlocage)
 {
     if (!m_env.ouvrir)
         m_env.ouvrir = [](const QByteArray &pdf, const QString &dossier, const QString &nom) {

@@ -4,7 +4,6 @@
 #include "commun/Notifications.h"
 #include "gestion/OrigineFiche.h"
 #include "listes/Suppression.h"
-#include "reglements/OrigineEtat.h"
 #include "session/AuthViewModel.h"
 #include "session/GestionState.h"
 
@@ -16,7 +15,7 @@
 using namespace Qt::StringLiterals;
 
 EtatReglementFiche::EtatReglementFiche(qint64 id, Environnement environnement, QObject *parent)
-    : FicheEnCoursDe<ReglementSaisie>(origineEtat(environnement.auth), parent),
+    : FicheEnCoursDe<ReglementSaisie>(*OrigineFiche::ouverte(environnement.auth), parent),
       m_env(std::move(environnement))
 {
     origine().setParent(this);

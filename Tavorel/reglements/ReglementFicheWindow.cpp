@@ -7,7 +7,6 @@
 #include "gestion/DefilementHorizontal.h"
 #include "gestion/EnregistrementsEnVol.h"
 #include "gestion/OrigineFiche.h"
-#include "gestion/SaisieFigee.h"
 #include "gestion/ZoneTexte.h"
 #include "infos/DonneesFicheView.h"
 #include "session/GestionState.h"
@@ -176,7 +175,6 @@ ReglementFicheWindow::~ReglementFicheWindow()
 QWidget *ReglementFicheWindow::creerFormulaire()
 {
     auto *formulaire = new QWidget;
-    m_formulaire = formulaire;
     auto *colonne = new QVBoxLayout(formulaire);
     colonne->setContentsMargins(16, 16, 16, 16);
     colonne->setSpacing(16);
@@ -346,13 +344,6 @@ void ReglementFicheWindow::actualiser()
     const EtatReglementFiche &e = *m_etat;
     const FormatMonnaie format = e.format();
     setWindowTitle(e.titre() + (e.modifiee() ? u" — Modifié"_s : QString()));
-    // Nothing typed while a payment loads or its save runs, and the form shows it.
-    const bool libre = e.disponible();
-    if (!libre || m_fige)
-        SaisieFigee::appliquer(m_formulaire, !libre);
-    m_fige = !libre;
-    for (QWidget *w : QList<QWidget *>{m_effacer, m_supprimer})
-        w->setEnabled(libre);
     DonneesFicheView::actualiser(m_donnees);
     const auto &fiche = e.fiche();
     if (!fiche)

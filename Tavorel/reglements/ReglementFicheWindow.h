@@ -73,7 +73,4 @@ private:
     QLabel *m_aucune;
     QLabel *m_total;
     bool m_charge = false;
-    QWidget *m_formulaire = nullptr;
-    // The form is frozen: no payment in place, or an action runs.
-    bool m_fige = false;
 };

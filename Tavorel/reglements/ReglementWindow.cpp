@@ -253,6 +253,7 @@ ReglementWindow::ReglementWindow(bool achats, SaisieReglements::Environnement en
     racine->addWidget(m_saisie->origine().bandeau(this));
     racine->addWidget(new DefilementHorizontal(formulaire, 860, this));
     new FermetureEchap(this);
+    m_formulaire.ajouter(formulaire);
 
     // A lookup changes the tiers: not while a payment is on its way.
     const auto chercher = [this](QLineEdit *champ) {
@@ -403,17 +404,7 @@ void ReglementWindow::actualiser()
     const FormatMonnaie format = s.format();
     const SaisieReglements::Saisie &f = s.f();
     // The form stays as it was sent while the payment is on its way.
-    const bool libre = !s.enregistrementEnCours();
-    for (QWidget *w : QList<QWidget *>{m_tiers, m_retirer, m_date, m_auto, m_mode,
-                                       m_banqueFournisseur, m_encaisser, m_solder, m_effacer})
-        if (w)
-            w->setEnabled(libre);
-    for (QLineEdit *c : {m_numeroPiece, m_montant, m_numero, m_frais, m_payeur, m_banqueClient,
-                         m_departement, m_remise})
-        if (c)
-            c->setReadOnly(!libre);
-    m_factures.table.verrouillee = !libre;
-    m_commandes.table.verrouillee = !libre;
+    m_formulaire.figer(s.enregistrementEnCours());
     m_tiers->setContacts(s.tiersProposes());
     m_tiers->setNomCourant(s.tiers() ? s.tiers()->nom : QString());
     m_retirer->setEnabled(s.tiers().has_value());
@@ -443,9 +434,9 @@ void ReglementWindow::actualiser()
     if (m_encaisser) {
         const QSignalBlocker b(m_encaisser);
         m_encaisser->setChecked(f.encaisser);
-        m_dateBanque->setEnabled(f.encaisser && libre);
+        m_dateBanque->setEnabled(f.encaisser);
         m_remise->setEnabled(f.encaisser);
-        m_banque->setEnabled(f.encaisser && libre);
+        m_banque->setEnabled(f.encaisser);
     }
     remplirBloc(m_factures, s.piecesFiltrees(s.factures()));
     remplirBloc(m_commandes, s.piecesFiltrees(s.commandes()));
@@ -474,7 +465,7 @@ void ReglementWindow::actualiser()
     for (const auto &c : s.comptesEcart())
         comptes.append({c.libelle + u" ("_s + c.compte + u')', c.compte});
     choix(m_compteEcart, comptes, f.compteEcart);
-    m_compteEcart->setEnabled(f.solder && libre);
+    m_compteEcart->setEnabled(f.solder);
     m_note->setVisible(!f.solder);
     m_note->setText(ecart > 0       ? u"Réglement partiel : la dernière pièce cochée garde un solde."_s
                     : s.achats() ? u"Le trop-payé n'est affecté à aucun achat."_s

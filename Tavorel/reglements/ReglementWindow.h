@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gestion/SaisieFigee.h"
 #include "reglements/SaisieReglements.h"
 #include "reglements/TableReglements.h"
 
@@ -81,5 +82,6 @@ private:
     IndicateurActivite *m_activite;
     QPushButton *m_effacer;
     QPushButton *m_enregistrer;
+    SaisieFigee::Formulaire m_formulaire;
     bool m_demarre = false;
 };

@@ -7,7 +7,6 @@
 #include "listes/ListeService.h"
 #include "listes/ListeSnapshot.h"
 #include "reglements/EnvoiFusion.h"
-#include "reglements/OrigineEtat.h"
 #include "reglements/TexteDate.h"
 #include "repertoire/RepertoireViewModel.h"
 #include "session/AuthViewModel.h"
@@ -153,8 +152,8 @@ std::optional<SaisieReglements::Reponse> SaisieReglements::Reponse::depuisJSON(c
 }
 
 SaisieReglements::SaisieReglements(bool achats, Environnement environnement, QObject *parent)
-    : FicheEnCoursDe<PiecesDuTiers>(origineEtat(environnement.auth), parent), m_achats(achats),
-      m_env(std::move(environnement)), m_repertoire(m_env.repertoire)
+    : FicheEnCoursDe<PiecesDuTiers>(*OrigineFiche::ouverte(environnement.auth), parent),
+      m_achats(achats), m_env(std::move(environnement)), m_repertoire(m_env.repertoire)
 {
     origine().setParent(this);
     connect(&origine(), &OrigineFiche::validiteChange, this, &SaisieReglements::validiteChangee);

@@ -1,5 +1,6 @@
 #include "reglements/TableReglements.h"
 
+#include "gestion/SaisieFigee.h"
 #include "listes/GrilleTable.h"
 
 #include <QApplication>
@@ -40,7 +41,7 @@ Table creer(const QList<Colonne> &colonnes, QWidget *parent)
 void remplir(Table &t, const QList<QStringList> &lignes, const QList<std::optional<bool>> &coches,
              const QList<bool> &gras)
 {
-    t.modele->remplir(lignes, coches, gras, t.verrouillee);
+    t.modele->remplir(lignes, coches, gras, SaisieFigee::figee(t.vue));
 }
 
 Modele::Modele(QList<Colonne> colonnes, QObject *parent)

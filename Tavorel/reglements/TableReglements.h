@@ -67,12 +67,12 @@ struct Table
     Modele *modele = nullptr;
     GrilleTable *grille = nullptr;
     QList<Colonne> colonnes;
-    // The ticks are shown but not the user's to change (an action runs on them).
-    bool verrouillee = false;
 };
 
 Table creer(const QList<Colonne> &colonnes, QWidget *parent);
-// Replaces the rows: each row one text per column ("" for a tick column, with `coches`).
+// Replaces the rows: each row one text per column ("" for a tick column, with `coches`). The
+// ticks are shown but not the user's to change while the view is frozen (SaisieFigee: an action
+// runs on them).
 void remplir(Table &table, const QList<QStringList> &lignes,
              const QList<std::optional<bool>> &coches = {}, const QList<bool> &gras = {});
 

@@ -94,8 +94,3 @@ QCoro::Task<RetourLigne> envoyerLigne(EnvoiLigne envoi)
         retour.ligne = lignes.ligne(*trouve);
     co_return retour;
 }
-
-OrigineFiche &nouvelleOrigine(AuthViewModel *auth)
-{
-    return auth ? *new OrigineFiche(*auth) : *new OrigineFiche(Origine{});
-}

@@ -60,9 +60,6 @@ struct RetourLigne
 // reload whether it was found or not.
 QCoro::Task<RetourLigne> envoyerLigne(EnvoiLigne envoi);
 
-// The origin of a record window opened now (parentless, for its record to adopt).
-OrigineFiche &nouvelleOrigine(AuthViewModel *auth);
-
 struct TextesOnglet
 {
     // The tab whose rows hold the records.
@@ -181,7 +178,7 @@ public:
 protected:
     FicheOnglet(qint64 id, TextesOnglet textes, AuthViewModel *auth, GestionState *gestion,
                 QObject *parent)
-        : FicheEnCoursDe<V>(nouvelleOrigine(auth), parent), m_textes(std::move(textes)),
+        : FicheEnCoursDe<V>(*OrigineFiche::ouverte(auth), parent), m_textes(std::move(textes)),
           m_auth(auth), m_gestion(gestion)
     {
         this->origine().setParent(this);

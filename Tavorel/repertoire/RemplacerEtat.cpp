@@ -53,8 +53,7 @@ struct RemplacerEtat::Gel
 RemplacerEtat::RemplacerEtat(Environnement environnement, QObject *parent)
     : QObject(parent), m_env(std::move(environnement))
 {
-    m_origine =
-        m_env.auth ? new OrigineFiche(*m_env.auth, this) : new OrigineFiche(Origine{}, this);
+    m_origine = OrigineFiche::ouverte(m_env.auth, this);
     // The preview's records are the origin company's: dropped when the session leaves it, asked
     // again when it comes back.
     connect(m_origine, &OrigineFiche::validiteChange, this, [this](bool valide) {

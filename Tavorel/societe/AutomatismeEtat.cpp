@@ -5,7 +5,6 @@
 #include "gestion/OrigineFiche.h"
 #include "listes/ColonneSpec.h"
 #include "repertoire/RepertoireService.h"
-#include "societe/OrigineSession.h"
 
 #include "APIError.h"
 #include "Normalisation.h"
@@ -85,7 +84,7 @@ std::optional<QString> AutomatismeEtat::maxLogEnvoye(const QString &texte)
 
 AutomatismeEtat::AutomatismeEtat(FenetreAutomatisme fenetre, AuthViewModel *auth,
                                  std::function<void()> fermer, QObject *parent)
-    : FicheEnCoursDe<AutomatismeSaisie>(origineSession(auth), parent),
+    : FicheEnCoursDe<AutomatismeSaisie>(*OrigineFiche::ouverte(auth), parent),
       m_fenetre(std::move(fenetre)), m_fermer(std::move(fermer))
 {
     origine().setParent(this);

@@ -5,7 +5,6 @@
 #include "infos/InfosEdition.h"
 #include "repertoire/RepertoireService.h"
 #include "session/AuthViewModel.h"
-#include "societe/OrigineSession.h"
 
 #include "APIError.h"
 #include "AppelAction.h"
@@ -61,8 +60,8 @@ std::optional<qint64> EtatGroupe::idDuCode(const QJsonValue &reponse, const QStr
 
 EtatGroupe::EtatGroupe(FenetreGroupe fenetre, AuthViewModel *auth, std::function<void()> fermer,
                        QObject *parent)
-    : FicheEnCoursDe<GroupeSaisie>(origineSession(auth), parent), m_fenetre(std::move(fenetre)),
-      m_auth(auth), m_fermer(std::move(fermer)),
+    : FicheEnCoursDe<GroupeSaisie>(*OrigineFiche::ouverte(auth), parent),
+      m_fenetre(std::move(fenetre)), m_auth(auth), m_fermer(std::move(fermer)),
       m_infos(new InfosEdition(u"Groupes"_s, origine().valeur(), this))
 {
     origine().setParent(this);

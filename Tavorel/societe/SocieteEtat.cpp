@@ -8,7 +8,6 @@
 #include "listes/Suppression.h"
 #include "session/AuthViewModel.h"
 #include "session/DemandesFenetres.h"
-#include "societe/OrigineSession.h"
 
 #include "APIError.h"
 #include "AppelAction.h"
@@ -122,7 +121,8 @@ QString SocieteEtat::texteLocales(const QMap<QString, qint64> &locales)
 }
 
 SocieteEtat::SocieteEtat(Environnement environnement, QObject *parent)
-    : FicheEnCours(origineSession(environnement.auth), parent), m_env(std::move(environnement))
+    : FicheEnCours(*OrigineFiche::ouverte(environnement.auth), parent),
+      m_env(std::move(environnement))
 {
     origine().setParent(this);
     if (!m_env.confirmer)

@@ -195,7 +195,7 @@ private Q_SLOTS:
         QCOMPARE(solde->text(), u"1500,0"_s);
         solde->selectAll();
         QTest::keyClicks(solde, u"2 000,50"_s);
-        QVERIFY(t->etat().modifie());
+        QVERIFY(t->etat().modifiee());
         QTest::mouseClick(enfant<QPushButton>(t, "enregistrerSolde"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(t->etat().message(), u"Solde enregistré."_s, 10000);
         QCOMPARE(solde->text(), u"2000,5"_s);

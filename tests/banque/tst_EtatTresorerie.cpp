@@ -118,9 +118,9 @@ private Q_SLOTS:
         QCOMPARE(q[0].champ(u"societe"_s), u"3"_s);
         QVERIFY(s->tableau());
         QCOMPARE(s->solde(), u"1500,0"_s);
-        QVERIFY(!s->modifie());
+        QVERIFY(!s->modifiee());
         s->setSolde(u"1 234,56"_s);
-        QVERIFY(s->modifie());
+        QVERIFY(s->modifiee());
         const auto r = essai::attendre(s->enregistrerSolde());
         QVERIFY(r.reussi() && *r.valeur);
         const auto envoi = envoisBanque(banc, u"solde"_s);
@@ -128,7 +128,7 @@ private Q_SLOTS:
         QCOMPARE(envoi[0].champ(u"valeur"_s), u"1234.56"_s);
         QCOMPARE(envoi[0].champ(u"annee"_s), u"2026"_s);
         QCOMPARE(s->solde(), u"1234,56"_s);
-        QVERIFY(!s->modifie());
+        QVERIFY(!s->modifiee());
         QCOMPARE(s->message(), u"Solde enregistré."_s);
 
         s->setSolde(QString());

@@ -15,6 +15,7 @@
 #include <QFont>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -39,7 +40,7 @@ class TestTresorerieWindow : public QObject
         solde->setFocus();
         solde->selectAll();
         QTest::keyClicks(solde, u"2 000,50"_s);
-        QVERIFY(w.etat().modifie());
+        QVERIFY(w.etat().modifiee());
     }
 
 private Q_SLOTS:
@@ -157,8 +158,8 @@ private Q_SLOTS:
         QTest::keyClick(choix, Qt::Key_Down);
 
         QMessageBox *question = nullptr;
-        QTRY_VERIFY((question = w.findChild<QMessageBox *>(u"questionAnnee"_s)) &&
-                    question->isVisible());
+        QTRY_VERIFY((question = w.findChild<QMessageBox *>()) && question->isVisible());
+        QCOMPARE(question->text(), u"Enregistrer le solde avant de changer d’année ?"_s);
         // The question has just been asked: nothing has changed yet.
         QCOMPARE(w.etat().annee(), annee);
         QAbstractButton *reponse = nullptr;
@@ -175,12 +176,63 @@ private Q_SLOTS:
         } else {
             QCOMPARE(w.etat().annee(), annee);
             QCOMPARE(choix->currentData().toInt(), annee);
-            QVERIFY(w.etat().modifie());
+            QVERIFY(w.etat().modifiee());
         }
         const auto soldes = envoisBanque(banc, u"solde"_s);
         QCOMPARE(soldes.size(), enregistre ? 1 : 0);
         if (enregistre)
             QCOMPARE(soldes[0].champ(u"valeur"_s), u"2000.5"_s);
+    }
+
+    // The year picker is the window's move: free while no year is in place (its load failed,
+    // another year is on its way), frozen while the balance's save holds the year.
+    void anneeLibreSansAnneeEnPlace()
+    {
+        Panne echec;
+        echec.point = u"tl/bloc/app|banque"_s;
+        echec.action = u"tresorerie"_s;
+        echec.erreur = u"Base indisponible"_s;
+        banc.serveur.panne(echec);
+        TresorerieWindow w(&auth);
+        w.show();
+        QTRY_VERIFY_WITH_TIMEOUT(w.etat().erreur().has_value() && !w.etat().chargement(), 10000);
+        QVERIFY(!w.etat().pret());
+        auto *choix = w.findChild<QComboBox *>(u"annee"_s);
+        auto *actualiser = w.findChild<QAbstractButton *>(u"Actualiser"_s);
+        QVERIFY(choix->isEnabled());
+        QVERIFY(actualiser->isEnabled());
+        QVERIFY(!w.findChild<QLineEdit *>(u"solde"_s)->isEnabled());
+        const int annee = w.etat().annee();
+        Panne lente;
+        lente.point = echec.point;
+        lente.action = echec.action;
+        lente.delaiMs = essai::delaiEchelle(800);
+        banc.serveur.panne(lente);
+        choix->setFocus();
+        QTest::keyClick(choix, Qt::Key_Down);
+        QCOMPARE(w.etat().annee(), annee - 1);
+        QVERIFY(w.etat().chargement());
+        // Another year while that one loads: no question, the newest load installs.
+        QVERIFY(choix->isEnabled());
+        QTest::keyClick(choix, Qt::Key_Down);
+        QCOMPARE(w.etat().annee(), annee - 2);
+        QTRY_VERIFY_WITH_TIMEOUT(w.etat().disponible(), 10000);
+        QCOMPARE(w.etat().id(), qint64(annee - 2));
+        QVERIFY(!w.findChild<QMessageBox *>());
+
+        Panne sauvegarde = lente;
+        sauvegarde.action = u"solde"_s;
+        banc.serveur.panne(sauvegarde);
+        auto *solde = w.findChild<QLineEdit *>(u"solde"_s);
+        solde->selectAll();
+        QTest::keyClicks(solde, u"12"_s);
+        QTest::mouseClick(w.findChild<QPushButton *>(u"enregistrerSolde"_s), Qt::LeftButton);
+        QVERIFY(w.etat().occupe());
+        QVERIFY(!choix->isEnabled());
+        QVERIFY(!actualiser->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(w.etat().disponible(), 10000);
+        QVERIFY(choix->isEnabled());
+        QCOMPARE(w.etat().annee(), annee - 2);
     }
 
     void fermeture_data()
@@ -217,7 +269,7 @@ private Q_SLOTS:
         QCOMPARE(*fin, fermee);
         QCOMPARE(w.isVisible(), !fermee);
         if (!fermee)
-            QVERIFY(w.etat().modifie());
+            QVERIFY(w.etat().modifiee());
         const auto soldes = envoisBanque(banc, u"solde"_s);
         QCOMPARE(soldes.size(), enregistre ? 1 : 0);
     }

@@ -16,6 +16,7 @@
 
 #include "commun/BoutonAvecHover.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QComboBox>
@@ -66,6 +67,19 @@ Panne lente(const QString &point, const QString &action, int delaiMs)
     p.action = action;
     p.delaiMs = delaiMs;
     return p;
+}
+
+// The controls of `fenetre` that take a key or a click: none while its entry is on its way, the
+// filters and lookups included (a key typed then would act on an entry that takes nothing).
+QStringList controlesOuverts(const QWidget *fenetre)
+{
+    QStringList r;
+    for (QWidget *w : fenetre->findChildren<QWidget *>())
+        if ((qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w) ||
+             qobject_cast<QLineEdit *>(w)) &&
+            w->isEnabled())
+            r.append(QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName());
+    return r;
 }
 
 QStringList rangee(const QTableView *t, int r)
@@ -279,6 +293,7 @@ private Q_SLOTS:
         QVERIFY(f.findChild<QLineEdit *>(u"montant"_s)->isReadOnly());
         QVERIFY(
             !(factures->model()->flags(factures->model()->index(0, 0)) & Qt::ItemIsUserCheckable));
+        QVERIFY2(controlesOuverts(&f).isEmpty(), qPrintable(controlesOuverts(&f).join(u", "_s)));
         // The tiers' usual mode came with its pieces.
         QTRY_COMPARE(f.findChild<QLabel *>(u"statut"_s)->text(),
                      u"Réglement de Garage Lenoir enregistré."_s);
@@ -382,6 +397,7 @@ private Q_SLOTS:
         QVERIFY(EnregistrementsEnVol::shared().occupe(etat));
         QVERIFY(f->findChild<QLineEdit *>(u"remise"_s)->isReadOnly());
         QVERIFY(!(table->model()->flags(table->model()->index(0, 0)) & Qt::ItemIsUserCheckable));
+        QVERIFY2(controlesOuverts(f).isEmpty(), qPrintable(controlesOuverts(f).join(u", "_s)));
         delete f;
         QVERIFY(etat);
         QTRY_VERIFY_WITH_TIMEOUT(!etat, 15000);

@@ -1,4 +1,5 @@
 #include "EnvironnementEssai.h"
+#include "gestion/SaisieFigee.h"
 #include "reglements/TableReglements.h"
 
 #include <QAbstractItemModelTester>
@@ -66,14 +67,19 @@ private Q_SLOTS:
         QCOMPARE(t.vue->currentIndex().row(), 150);
         QCOMPARE(coches.size(), 1);
 
-        // Locked: the ticks show and take no click.
-        t.verrouillee = true;
+        // Frozen with its form (an action runs on the ticks): they show and take no click.
+        SaisieFigee::Formulaire formulaire;
+        formulaire.ajouter(&parent);
+        formulaire.figer(true);
         TableReglements::remplir(t, autres, etat);
         QCOMPARE(t.modele->index(150, 0).data(Qt::CheckStateRole).value<Qt::CheckState>(),
                  Qt::Checked);
         QVERIFY(!(t.modele->flags(t.modele->index(3, 0)) & Qt::ItemIsUserCheckable));
         QVERIFY(!t.modele->setData(t.modele->index(3, 0), Qt::Checked, Qt::CheckStateRole));
         QCOMPARE(coches.size(), 1);
+        formulaire.figer(false);
+        TableReglements::remplir(t, autres, etat);
+        QVERIFY(t.modele->flags(t.modele->index(3, 0)) & Qt::ItemIsUserCheckable);
 
         // Fewer rows, then more.
         TableReglements::remplir(t, lignes(3));
