@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QPointer>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -202,7 +203,11 @@ FicheModeleMail::FicheModeleMail(const FenetreModeleMail &ref, AuthViewModel &au
     addAction(m_enregistrer);
     ajouterAction(m_enregistrer);
     QAction *fermer = barre->addAction(Icones::icone(u"xmark"_s), u"Fermer"_s);
-    disposer(m_editeur, barre);
+    // The form keeps the window's margins: the frame lays its pages edge to edge.
+    auto *marges = new QWidget;
+    auto *colonne = new QVBoxLayout(marges);
+    colonne->addWidget(m_editeur);
+    disposer(marges, barre);
 
     // Kept to its end by the registry of saves in flight: quitting waits for it.
     connect(m_enregistrer, &QAction::triggered, this, [this] {

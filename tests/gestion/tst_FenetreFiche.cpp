@@ -274,6 +274,8 @@ private Q_SLOTS:
         QTest::newRow("enregistrer") << u"Enregistrer"_s << 1 << 0 << true;
         QTest::newRow("ne pas enregistrer") << u"Ne pas enregistrer"_s << 0 << 1 << true;
         QTest::newRow("annuler") << u"Annuler"_s << 0 << 0 << false;
+        // The box gone without an answer (its window torn down under it): as "Annuler".
+        QTest::newRow("sans réponse") << u"-"_s << 0 << 0 << false;
         QTest::newRow("seule la fenêtre à part modifiée") << QString() << 0 << 0 << true;
     }
     void deplacementDemandePourLesParties()
@@ -302,9 +304,14 @@ private Q_SLOTS:
         // Only the part holds an edit: the record itself is as loaded.
         partie.modifiee = !reponse.isEmpty();
         QCoro::Task<> deplacement = f.naviguer(2);
-        if (!reponse.isEmpty())
+        if (reponse == u"-"_s) {
+            QTRY_VERIFY(essai::boiteOuverte());
+            delete essai::boiteOuverte();
+        } else if (!reponse.isEmpty()) {
             essai::repondre(reponse);
-        QTRY_COMPARE(f.charges.size(), deplacee ? 1 : 0);
+        }
+        QTRY_VERIFY(deplacement.isReady());
+        QCOMPARE(f.charges.size(), deplacee ? 1 : 0);
         QTRY_VERIFY(!essai::boiteOuverte());
         QCOMPARE(partie.enregistrements, enregistrements);
         QCOMPARE(partie.abandons, abandons);

@@ -289,7 +289,7 @@ private Q_SLOTS:
         QVERIFY(!gestion.criteresListe().value(u"Factures"_s).isEmpty());
         zone.findChild<QToolButton *>(u"effacer"_s)->click();
         QCOMPARE(gestion.filtresActifs(),
-                 GestionState::filtresParDefaut(u"Factures"_s, QDate::currentDate()));
+                 GestionState::filtresParDefaut(u"Factures"_s, gestion.aujourdhui()));
         QVERIFY(gestion.criteresListe().value(u"Factures"_s).isEmpty());
     }
 };
