@@ -98,6 +98,13 @@ private Q_SLOTS:
             << APIEndpoint::etat() << formulaire({{"action", "Liste"}}) << false << etat;
         QTest::newRow("parametrage")
             << APIEndpoint::parametrage() << F() << false << std::optional<QString>(QString());
+        QTest::newRow("parametrage enregistrer")
+            << APIEndpoint::parametrage() << formulaire({{"action", "enregistrer"}}) << false
+            << std::optional<QString>(QString());
+        QTest::newRow("parametrage types")
+            << APIEndpoint::parametrage() << formulaire({{"action", "types"}}) << false << aucun;
+        QTest::newRow("parametrage detail")
+            << APIEndpoint::parametrage() << formulaire({{"action", "detail"}}) << false << aucun;
         QTest::newRow("page") << APIEndpoint::page() << formulaire({{"action", "liste"}}) << false
                               << aucun;
     }

@@ -17,6 +17,16 @@ QString actionDe(const std::optional<Formulaire> &champs)
     return champs ? champs->value(QStringLiteral("action")) : QString();
 }
 
+// The settings' reads: they change nothing kept here. Any other settings request (a save, a new
+// item, a deletion, one without an action) may change what the kept lists show.
+bool lectureParametrage(const QString &action)
+{
+    static const QStringList lectures = {
+        QStringLiteral("types"),  QStringLiteral("liste"),  QStringLiteral("detail"),
+        QStringLiteral("mail"),   QStringLiteral("script"), QStringLiteral("mail-modeles")};
+    return lectures.contains(action);
+}
+
 bool actionMemorisable(const QString &action)
 {
     return action == QLatin1String("liste") || action == QLatin1String("champs") ||
@@ -122,8 +132,13 @@ void MemoLectures::ecrire(const QString &cle, const QByteArray &corps, const Rep
 std::optional<QString> MemoLectures::prefixeEffacement(const APIEndpoint &point,
                                                        const std::optional<Formulaire> &champs)
 {
-    if (point.cas() == APIEndpoint::Cas::parametrage)
+    if (point.cas() == APIEndpoint::Cas::parametrage) {
+        // A read emptying everything would also drop the kept reads on their way: the same list
+        // would be asked twice while a window opens.
+        if (lectureParametrage(actionDe(champs)))
+            return std::nullopt;
         return QString();
+    }
     if (point.cas() == APIEndpoint::Cas::etat) {
         const QString action = actionDe(champs);
         if (!actionMemorisable(action) && action != QLatin1String("donnees"))
