@@ -40,6 +40,10 @@ void preparerEnvironnement()
     qputenv("XDG_CACHE_HOME", maison + "/.cache");
     qputenv("XDG_DATA_HOME", maison + "/.local/share");
     qputenv("XDG_RUNTIME_DIR", maison + "/run");
+    // QTest::qExec sets this one once the test object is made, and that object may already have
+    // started threads (the keychain's reads the locale variables): adding a variable moves the
+    // environment, under a reader's feet. Set here, before any thread, qExec only replaces it.
+    qputenv("QT_QTESTLIB_RUNNING", "1");
     QDir().mkpath(dossier()->path() + QStringLiteral("/run"));
     QFile::setPermissions(dossier()->path() + QStringLiteral("/run"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
