@@ -193,14 +193,8 @@ void FenetreFiche::figer()
     if (m_barre)
         m_barre->definirActionsLibres(!fige);
     // A part whose own save runs stays frozen inside a form that thawed.
-    for (ParticipationFermeture *p : ParticipationFermeture::de(this)) {
-        if (!p->formulaire)
-            continue;
-        const bool partie = fige || p->enregistrement();
-        if (partie || p->property("figeeParCadre").toBool())
-            SaisieFigee::appliquer(p->formulaire, partie);
-        p->setProperty("figeeParCadre", partie);
-    }
+    for (ParticipationFermeture *p : ParticipationFermeture::de(this))
+        p->formulaire.figer(fige || p->enregistrement());
 }
 
 void FenetreFiche::disposer(QWidget *formulaire, QWidget *avant)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gestion/SaisieFigee.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -15,7 +17,7 @@ class FicheEnCours;
 // (`rattacher`; made with a parent, it is registered for that parent), it is asked by that
 // window's close guard with the window's own record, on close, on quit and before a move.
 // Each part says whether it has edits, whether its save runs, how to save them and how to drop
-// them; `formulaire`, when set, is the part's form, which the window's frame freezes while the
+// them; `formulaire`, when given parts, is the part's form, which the window's frame freezes while the
 // part's save runs.
 class ParticipationFermeture : public QObject
 {
@@ -33,7 +35,7 @@ public:
     std::function<void()> abandonner;
     // Its own close, for a part that is a window of its own (it closes with its owner).
     std::function<void()> fermer;
-    QPointer<QWidget> formulaire;
+    SaisieFigee::Formulaire formulaire;
     // Asked before its window moves to another record too; false for a part that keeps its own
     // record whatever its window shows next (a document's line window): a move leaves its edits
     // to it, only the window's close and quit ask them.

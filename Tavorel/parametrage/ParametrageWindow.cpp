@@ -276,7 +276,7 @@ ParametrageWindow::ParametrageWindow(EtatParametrage::Environnement env, QWidget
       m_modele(new ModeleListeParametrage(this))
 {
     // Frozen by the window around it while a save of it is queued.
-    m_etat->participation()->formulaire = this;
+    m_etat->participation()->formulaire.ajouter(this);
     auto *colonne = new QVBoxLayout(this);
     colonne->setSpacing(10);
     construireBarre(colonne);

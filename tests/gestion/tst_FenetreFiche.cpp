@@ -78,7 +78,7 @@ struct Partie
 {
     explicit Partie(Fenetre &f) : p(new ParticipationFermeture(f.partie))
     {
-        p->formulaire = f.partie;
+        p->formulaire.ajouter(f.partie);
         p->modifiee = [this] { return modifiee; };
         p->enregistrement = [this] { return enregistre; };
         p->enregistrer = [this]() -> QCoro::Task<bool> {
